@@ -1,0 +1,198 @@
+#include "db/connection.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vm {
+
+namespace {
+
+QString newConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("vm-conn-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+bool runPragma(QSqlDatabase &db, const QString &sql, QSqlError *err)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        if (err)
+            *err = q.lastError();
+        return false;
+    }
+    while (q.next()) {
+    }
+    return true;
+}
+
+void setOut(OpenError *why, OpenError v, QString *error, const QString &text)
+{
+    if (why)
+        *why = v;
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+DbConnection::~DbConnection() { close(); }
+
+DbConnection::DbConnection(DbConnection &&other) noexcept
+    : name_(std::move(other.name_)), engine_(other.engine_),
+      location_(std::move(other.location_)), readOnly_(other.readOnly_)
+{
+    other.name_.clear();
+}
+
+DbConnection &DbConnection::operator=(DbConnection &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        name_ = std::move(other.name_);
+        engine_ = other.engine_;
+        location_ = std::move(other.location_);
+        readOnly_ = other.readOnly_;
+        other.name_.clear();
+    }
+    return *this;
+}
+
+void DbConnection::close()
+{
+    if (name_.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+    name_.clear();
+}
+
+QSqlDatabase DbConnection::db() const
+{
+    return name_.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name_, false);
+}
+
+DbConnection DbConnection::openSqlite(const QString &path, const ConnectionOptions &opt,
+                                      OpenError *why, QString *error)
+{
+    setOut(why, OpenError::None, error, QString());
+    const QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile()) {
+        setOut(why, OpenError::Missing, error, QStringLiteral("File not found: ") + path);
+        return {};
+    }
+    DbConnection c;
+    c.name_ = newConnectionName();
+    c.engine_ = DbEngine::Sqlite;
+    c.location_ = fi.absoluteFilePath();
+    c.readOnly_ = opt.readOnly;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.name_);
+        db.setDatabaseName(c.location_);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(opt.lockWaitMs);
+        if (opt.readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            setOut(why, OpenError::Refused, error, db.lastError().text());
+            c.close();
+            return {};
+        }
+        // The first read shows whether the file is a database at all.
+        QSqlError err;
+        if (!runPragma(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &err)) {
+            const bool notDb = Dialect::forEngine(DbEngine::Sqlite).isNotADatabase(err);
+            setOut(why, notDb ? OpenError::NotADatabase : OpenError::Refused, error, err.text());
+            db.close();
+            c.close();
+            return {};
+        }
+        if (!opt.readOnly) {
+            runPragma(db, QStringLiteral("PRAGMA journal_mode=WAL"), nullptr);
+        }
+        runPragma(db, QStringLiteral("PRAGMA synchronous=FULL"), nullptr);
+    }
+    return c;
+}
+
+DbConnection DbConnection::createSqlite(const QString &path, QString *error)
+{
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("File exists: ") + path;
+        return {};
+    }
+    DbConnection c;
+    c.name_ = newConnectionName();
+    c.engine_ = DbEngine::Sqlite;
+    c.location_ = QFileInfo(path).absoluteFilePath();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), c.name_);
+        db.setDatabaseName(c.location_);
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+            c.close();
+            return {};
+        }
+        runPragma(db, QStringLiteral("PRAGMA synchronous=FULL"), nullptr);
+    }
+    return c;
+}
+
+DbConnection DbConnection::openMariaDb(const ServerSettings &server, const QString &database,
+                                       const ConnectionOptions &opt, OpenError *why,
+                                       QString *error)
+{
+    setOut(why, OpenError::None, error, QString());
+    DbConnection c;
+    c.name_ = newConnectionName();
+    c.engine_ = DbEngine::MariaDb;
+    c.location_ = (server.socket.isEmpty() ? server.host + QLatin1Char(':') + QString::number(server.port)
+                                           : server.socket)
+        + QLatin1Char('/') + database;
+    c.readOnly_ = opt.readOnly;
+    {
+        const QString driver = QSqlDatabase::isDriverAvailable(QStringLiteral("QMARIADB"))
+            ? QStringLiteral("QMARIADB")
+            : QStringLiteral("QMYSQL");
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, c.name_);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setPassword(server.password);
+        db.setDatabaseName(database);
+        QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(server.connectTimeoutSeconds);
+        if (!server.socket.isEmpty())
+            options += QStringLiteral(";UNIX_SOCKET=") + server.socket;
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            // The driver's text never holds the password; it may name the user.
+            setOut(why, OpenError::Refused, error, db.lastError().text());
+            c.close();
+            return {};
+        }
+        // One SQL for both engines: "..." quotes identifiers, || joins texts.
+        QSqlError err;
+        const int lockWaitSeconds = qMax(1, (opt.lockWaitMs + 999) / 1000);
+        if (!runPragma(db, QStringLiteral("SET SESSION sql_mode='ANSI_QUOTES,PIPES_AS_CONCAT,NO_ENGINE_SUBSTITUTION'"), &err)
+            || !runPragma(db, QStringLiteral("SET SESSION innodb_lock_wait_timeout=%1").arg(lockWaitSeconds), &err)
+            || !runPragma(db, QStringLiteral("SET NAMES utf8mb4"), &err)) {
+            setOut(why, OpenError::Refused, error, err.text());
+            db.close();
+            c.close();
+            return {};
+        }
+        if (opt.readOnly)
+            runPragma(db, QStringLiteral("SET SESSION TRANSACTION READ ONLY"), nullptr);
+    }
+    return c;
+}
+
+} // namespace vm

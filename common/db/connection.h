@@ -1,0 +1,71 @@
+#pragma once
+// An open connection to an event database, the master database or any other
+// event file: an SQLite file by default, a database on a shared MariaDB server
+// when several PCs time one event.
+
+#include "db/dialect.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vm {
+
+// Where a MariaDB server is and how to log in. The password is a secret: it is
+// never logged or shown.
+struct ServerSettings {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 3306;
+    QString socket; // a local socket path; used instead of host and port when set
+    QString user;
+    QString password;
+    int connectTimeoutSeconds = 5;
+};
+
+struct ConnectionOptions {
+    bool readOnly = false;
+    // How long the engine itself waits for another connection's lock before it
+    // reports the lock; the executor then waits and retries once more.
+    int lockWaitMs = 2000;
+};
+
+enum class OpenError { None, Missing, NotADatabase, Refused };
+
+class DbConnection {
+public:
+    DbConnection() = default;
+    ~DbConnection();
+    DbConnection(DbConnection &&other) noexcept;
+    DbConnection &operator=(DbConnection &&other) noexcept;
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    // Opens an existing SQLite file (never creates one). WAL journal,
+    // synchronous FULL. A file that is not a database gives NotADatabase.
+    static DbConnection openSqlite(const QString &path, const ConnectionOptions &opt = {},
+                                   OpenError *why = nullptr, QString *error = nullptr);
+    // Creates a new, empty SQLite file (replacing none: fails when it exists).
+    static DbConnection createSqlite(const QString &path, QString *error = nullptr);
+    // Opens database `database` on a MariaDB server. An empty `database`
+    // connects to the server only (to create one).
+    static DbConnection openMariaDb(const ServerSettings &server, const QString &database,
+                                    const ConnectionOptions &opt = {}, OpenError *why = nullptr,
+                                    QString *error = nullptr);
+
+    bool isOpen() const { return !name_.isEmpty(); }
+    void close();
+
+    QSqlDatabase db() const;
+    DbEngine engine() const { return engine_; }
+    const Dialect &dialect() const { return Dialect::forEngine(engine_); }
+    // The file path or "server/database" (no secret); for messages and logs.
+    const QString &location() const { return location_; }
+    bool readOnly() const { return readOnly_; }
+
+private:
+    QString name_; // Qt connection name
+    DbEngine engine_ = DbEngine::Sqlite;
+    QString location_;
+    bool readOnly_ = false;
+};
+
+} // namespace vm

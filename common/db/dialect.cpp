@@ -1,0 +1,156 @@
+#include "db/dialect.h"
+
+#include "db/schema.h"
+
+#include <QSqlError>
+#include <QStringList>
+
+namespace vm {
+
+namespace {
+
+QString defaultClause(const ColumnDef &c)
+{
+    return c.defaultValue.isEmpty() ? QString() : QStringLiteral(" DEFAULT ") + c.defaultValue;
+}
+
+class SqliteDialect final : public Dialect {
+public:
+    DbEngine engine() const override { return DbEngine::Sqlite; }
+
+    QString columnType(const ColumnDef &c) const override
+    {
+        switch (c.type) {
+        case ColumnType::Id:
+            return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        case ColumnType::Int:
+            return QStringLiteral("INTEGER") + defaultClause(c);
+        case ColumnType::Real:
+            return QStringLiteral("DOUBLE") + defaultClause(c);
+        case ColumnType::Text:
+            return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.length) + defaultClause(c);
+        case ColumnType::Memo:
+            return QStringLiteral("TEXT COLLATE NOCASE") + defaultClause(c);
+        }
+        return QString();
+    }
+
+    QString tableOptions() const override { return QString(); }
+
+    bool isLockError(const QSqlError &e) const override
+    {
+        const QString code = e.nativeErrorCode();
+        // SQLITE_BUSY (5) and SQLITE_LOCKED (6), with their extended codes.
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        if (ok && ((n & 0xff) == 5 || (n & 0xff) == 6))
+            return true;
+        const QString t = e.databaseText() + QLatin1Char(' ') + e.driverText();
+        return t.contains(QLatin1String("database is locked"))
+            || t.contains(QLatin1String("database table is locked"));
+    }
+
+    bool isNotADatabase(const QSqlError &e) const override
+    {
+        const QString code = e.nativeErrorCode();
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        if (ok && ((n & 0xff) == 26 || (n & 0xff) == 11))
+            return true;
+        const QString t = e.databaseText() + QLatin1Char(' ') + e.driverText();
+        return t.contains(QLatin1String("file is not a database"))
+            || t.contains(QLatin1String("database disk image is malformed"));
+    }
+
+    QString upsert(const QString &table, const QStringList &columns,
+                   const QStringList &keyColumns) const override
+    {
+        QStringList marks, sets;
+        for (const QString &c : columns) {
+            marks << QStringLiteral("?");
+            if (!keyColumns.contains(c, Qt::CaseInsensitive))
+                sets << c + QStringLiteral("=excluded.") + c;
+        }
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO ")
+                          .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')),
+                               keyColumns.join(QLatin1Char(',')));
+        sql += sets.isEmpty() ? QStringLiteral("NOTHING")
+                              : QStringLiteral("UPDATE SET ") + sets.join(QLatin1Char(','));
+        return sql;
+    }
+
+    QString forUpdate() const override { return QString(); }
+    QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+};
+
+class MariaDbDialect final : public Dialect {
+public:
+    DbEngine engine() const override { return DbEngine::MariaDb; }
+
+    QString columnType(const ColumnDef &c) const override
+    {
+        switch (c.type) {
+        case ColumnType::Id:
+            return QStringLiteral("INT NOT NULL AUTO_INCREMENT PRIMARY KEY");
+        case ColumnType::Int:
+            return QStringLiteral("INT") + defaultClause(c);
+        case ColumnType::Real:
+            return QStringLiteral("DOUBLE") + defaultClause(c);
+        case ColumnType::Text:
+            // Long texts go off the row: a wide table of VARCHARs would pass
+            // the server's row size limit.
+            if (c.length > 64)
+                return QStringLiteral("TEXT") + defaultClause(c);
+            return QStringLiteral("VARCHAR(%1)").arg(c.length) + defaultClause(c);
+        case ColumnType::Memo:
+            return QStringLiteral("MEDIUMTEXT") + defaultClause(c);
+        }
+        return QString();
+    }
+
+    QString tableOptions() const override
+    {
+        return QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci");
+    }
+
+    bool isLockError(const QSqlError &e) const override
+    {
+        const QString code = e.nativeErrorCode();
+        // 1205 lock wait timeout, 1213 deadlock, 1206 lock table full.
+        return code == QLatin1String("1205") || code == QLatin1String("1213")
+            || code == QLatin1String("1206");
+    }
+
+    bool isNotADatabase(const QSqlError &) const override { return false; }
+
+    QString upsert(const QString &table, const QStringList &columns,
+                   const QStringList &keyColumns) const override
+    {
+        QStringList marks, sets;
+        for (const QString &c : columns) {
+            marks << QStringLiteral("?");
+            if (!keyColumns.contains(c, Qt::CaseInsensitive))
+                sets << c + QStringLiteral("=VALUES(") + c + QLatin1Char(')');
+        }
+        if (sets.isEmpty())
+            sets << keyColumns.first() + QLatin1Char('=') + keyColumns.first();
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON DUPLICATE KEY UPDATE %4")
+            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')),
+                 sets.join(QLatin1Char(',')));
+    }
+
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString beginWrite() const override { return QStringLiteral("START TRANSACTION"); }
+};
+
+} // namespace
+
+const Dialect &Dialect::forEngine(DbEngine engine)
+{
+    static const SqliteDialect sqlite;
+    static const MariaDbDialect maria;
+    return engine == DbEngine::Sqlite ? static_cast<const Dialect &>(sqlite)
+                                      : static_cast<const Dialect &>(maria);
+}
+
+} // namespace vm

@@ -1,0 +1,42 @@
+#pragma once
+// Every difference between the two database engines lives here: column types
+// of the DDL, upserts, lock errors, the "not a database" error, creating a
+// database. All other SQL of the suite is plain SQL both engines speak.
+
+#include <QString>
+
+class QSqlError;
+
+namespace vm {
+
+enum class DbEngine { Sqlite, MariaDb };
+
+struct ColumnDef;
+
+class Dialect {
+public:
+    static const Dialect &forEngine(DbEngine engine);
+    virtual ~Dialect() = default;
+
+    virtual DbEngine engine() const = 0;
+    // The type clause of a column in CREATE TABLE (with its default).
+    virtual QString columnType(const ColumnDef &c) const = 0;
+    // Clause after the closing parenthesis of CREATE TABLE.
+    virtual QString tableOptions() const = 0;
+    // The engine reported a lock held by another connection: the statement may
+    // succeed when run again.
+    virtual bool isLockError(const QSqlError &e) const = 0;
+    // The file or database is not one the engine can read.
+    virtual bool isNotADatabase(const QSqlError &e) const = 0;
+    // INSERT ... or update the row with the same unique key. `columns` are
+    // the inserted columns; `keyColumns` the unique key; the other columns are
+    // updated. Placeholders are positional (?).
+    virtual QString upsert(const QString &table, const QStringList &columns,
+                           const QStringList &keyColumns) const = 0;
+    // " FOR UPDATE" where the engine locks rows read in a transaction, else "".
+    virtual QString forUpdate() const = 0;
+    // The statement that starts a write transaction.
+    virtual QString beginWrite() const = 0;
+};
+
+} // namespace vm

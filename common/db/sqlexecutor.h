@@ -1,0 +1,86 @@
+#pragma once
+// The one way every statement of the suite reaches a database.
+//
+// ExecuteSql runs a statement with bound values and returns a complete
+// snapshot of its rows. When the engine reports a lock held by another
+// connection it waits (1000 ms by default) and runs the statement once more;
+// when that fails too the lock is reported to the caller. Every other error is
+// reported to the caller as well: nothing is swallowed.
+//
+// While SQL logging is on, each statement is appended to SqlLog.txt in the
+// data folder: a line "<date time> - <statement>" before the run and
+// "<date time> - DONE" after it. Bound values are never logged.
+
+#include "db/connection.h"
+
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <vector>
+
+namespace vm {
+
+struct SqlResult {
+    enum class Status { Ok, Error, Locked };
+    Status status = Status::Error;
+    QString error;      // the engine's text; empty on success
+    QString nativeCode; // the engine's error number
+    std::vector<QSqlRecord> rows;
+    QVariant lastInsertId;
+    int rowsAffected = -1;
+
+    bool ok() const { return status == Status::Ok; }
+    explicit operator bool() const { return ok(); }
+    bool empty() const { return rows.empty(); }
+    size_t size() const { return rows.size(); }
+    // Column of a row by name (case-insensitive) or index; null when absent.
+    QVariant value(size_t row, const QString &column) const;
+    QVariant value(size_t row, int column) const;
+    // First column of the first row, or `fallback` when there is none.
+    QVariant scalar(const QVariant &fallback = QVariant()) const;
+};
+
+struct ExecOptions {
+    int lockRetryDelayMs = 1000;
+};
+
+SqlResult ExecuteSql(DbConnection &conn, const QString &sql, const QVariantList &binds = {},
+                     const ExecOptions &opt = {});
+
+// Program-wide SQL logging switch (off at start).
+void setSqlLogging(bool on);
+bool sqlLogging();
+// Log file; default SqlLog.txt in the data folder.
+void setSqlLogPath(const QString &path);
+QString sqlLogPath();
+
+// Schema probes. Names compare without regard to case.
+bool ConnectionTableExists(DbConnection &conn, const QString &table);
+bool FindColumnInSchema(DbConnection &conn, const QString &table, const QString &column);
+bool ColumnExists(DbConnection &conn, const QString &table, const QString &column);
+bool RecordsetHasField(const QSqlRecord &record, const QString &field);
+bool RecordsetHasField(const SqlResult &result, const QString &field);
+// Column names of a table as the database holds them; empty when none.
+QStringList TableColumns(DbConnection &conn, const QString &table);
+
+// A write transaction that rolls back unless committed.
+class SqlTransaction {
+public:
+    explicit SqlTransaction(DbConnection &conn, const ExecOptions &opt = {});
+    ~SqlTransaction();
+    SqlTransaction(const SqlTransaction &) = delete;
+    SqlTransaction &operator=(const SqlTransaction &) = delete;
+
+    bool active() const { return active_; }
+    const SqlResult &beginResult() const { return begin_; }
+    bool commit(QString *error = nullptr);
+    void rollback();
+
+private:
+    DbConnection &conn_;
+    SqlResult begin_;
+    bool active_ = false;
+};
+
+} // namespace vm

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (SQLite and MariaDB).
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+./scripts/build.sh
+build_dir="${VELMAR_BUILD_DIR:-build}"
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc 2>/dev/null || echo 2)
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" "$@"
