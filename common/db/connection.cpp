@@ -183,6 +183,7 @@ DbConnection DbConnection::openMariaDb(const ServerSettings &server, const QStri
         const int lockWaitSeconds = qMax(1, (opt.lockWaitMs + 999) / 1000);
         if (!runPragma(db, QStringLiteral("SET SESSION sql_mode='ANSI_QUOTES,PIPES_AS_CONCAT,NO_ENGINE_SUBSTITUTION'"), &err)
             || !runPragma(db, QStringLiteral("SET SESSION innodb_lock_wait_timeout=%1").arg(lockWaitSeconds), &err)
+            || !runPragma(db, QStringLiteral("SET SESSION lock_wait_timeout=%1").arg(lockWaitSeconds), &err)
             || !runPragma(db, QStringLiteral("SET NAMES utf8mb4"), &err)) {
             setOut(why, OpenError::Refused, error, err.text());
             db.close();

@@ -1,6 +1,9 @@
 #include "fixtures.h"
 
 #include "core/datafolder.h"
+#include "db/eventdatabase.h"
+#include "db/eventschema.h"
+#include "db/sqlexecutor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +46,119 @@ void copyBaseFiles(const QString &folder)
     for (const QString &f : files) {
         QFile::remove(folder + QLatin1Char('/') + f);
         QFile::copy(src.filePath(f), folder + QLatin1Char('/') + f);
+        QFile::setPermissions(folder + QLatin1Char('/') + f, QFile::ReadOwner | QFile::WriteOwner);
     }
+}
+
+static QString readSmallFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+ServerSettings testServer(bool *ok, QString *why)
+{
+    ServerSettings s;
+    const QString dir = qEnvironmentVariable("VELMAR_TEST_MARIADB_DIR");
+    const QString port = dir.isEmpty() ? QString() : readSmallFile(dir + QStringLiteral("/port"));
+    const bool found = !port.isEmpty();
+    if (ok)
+        *ok = found;
+    if (!found) {
+        if (why)
+            *why = QStringLiteral("The MariaDB test server is not running (VELMAR_TEST_MARIADB_DIR=%1). "
+                                  "Run the tests through ctest or ./test.sh.")
+                       .arg(dir);
+        return s;
+    }
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = port.toInt();
+    s.user = QStringLiteral("velmar");
+    s.password = readSmallFile(dir + QStringLiteral("/password"));
+    return s;
+}
+
+std::unique_ptr<TestEvent> TestEvent::create(DbEngine engine, const QString &kind, const QString &folder,
+                                             QString *error)
+{
+    auto ev = std::unique_ptr<TestEvent>(new TestEvent);
+    ev->engine_ = engine;
+    if (engine == DbEngine::Sqlite) {
+        ev->name_ = folder + QStringLiteral("/event.TMR");
+        const QString base = QDir(baseFilesFolder()).filePath(BaseFileName(kind));
+        QFile::remove(ev->name_);
+        if (!QFile::copy(base, ev->name_)) {
+            *error = QStringLiteral("cannot copy ") + base;
+            return nullptr;
+        }
+        QFile::setPermissions(ev->name_, QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        bool ok = false;
+        const ServerSettings server = testServer(&ok, error);
+        if (!ok)
+            return nullptr;
+        setEventServer(server);
+        static int counter = 0;
+        ev->database_ = QStringLiteral("vt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        ev->name_ = folder + QLatin1Char('/') + ev->database_ + QStringLiteral("!.TMR");
+        DbConnection admin = DbConnection::openMariaDb(server, QString(), {}, nullptr, error);
+        if (!admin.isOpen())
+            return nullptr;
+        ExecuteSql(admin, QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(ev->database_));
+        const SqlResult made = ExecuteSql(admin, QStringLiteral("CREATE DATABASE \"%1\"").arg(ev->database_));
+        if (!made.ok()) {
+            *error = made.error;
+            return nullptr;
+        }
+        DbConnection c = DbConnection::openMariaDb(server, ev->database_, {}, nullptr, error);
+        if (!c.isOpen() || !CreateEventSchema(c, kind, error))
+            return nullptr;
+    }
+    ev->conn_ = ev->open();
+    if (!ev->conn_.isOpen()) {
+        *error = QStringLiteral("cannot open ") + ev->name_;
+        return nullptr;
+    }
+    return ev;
+}
+
+TestEvent::~TestEvent()
+{
+    conn_.close();
+    if (engine_ == DbEngine::MariaDb && !database_.isEmpty()) {
+        DbConnection admin = DbConnection::openMariaDb(testServer(), QString());
+        if (admin.isOpen())
+            ExecuteSql(admin, QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(database_));
+    }
+}
+
+DbConnection TestEvent::open(bool readOnly) const
+{
+    OpenResult r = OpenEventConnection(EventLocation::fromName(name_), readOnly);
+    return std::move(r.conn);
+}
+
+void EventTest::SetUp()
+{
+    TempDataFolder::SetUp();
+    copyBaseFiles(folder());
+    QString error;
+    event_ = TestEvent::create(GetParam(), kind(), folder(), &error);
+    ASSERT_TRUE(event_) << "cannot create a test event: " << error.toStdString();
+}
+
+void EventTest::TearDown()
+{
+    EventDatabase::current().CloseEventDatabase();
+    event_.reset();
+    TempDataFolder::TearDown();
+}
+
+std::string engineName(const ::testing::TestParamInfo<DbEngine> &info)
+{
+    return info.param == DbEngine::Sqlite ? "SQLite" : "MariaDB";
 }
 
 } // namespace vm::test

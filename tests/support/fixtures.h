@@ -1,7 +1,14 @@
 #pragma once
 // Test fixtures shared by every area's tests.
+//
+// TempDataFolder: a temporary folder that is the data folder while the test
+// runs, with a sink recording every message the core shows.
+// TestEvent / EventTest: a fresh event of a base kind, as an SQLite file or as
+// a database on the private MariaDB test server that ctest starts. Database
+// tests run on both engines through VM_INSTANTIATE_ENGINES.
 
 #include "core/messages.h"
+#include "db/connection.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -10,8 +17,6 @@
 
 namespace vm::test {
 
-// A temporary folder that is also the data folder while the test runs, and a
-// sink that records every message the core shows.
 class TempDataFolder : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -33,4 +38,55 @@ QString baseFilesFolder();
 // Copies the generated base files into `folder` (the data folder of a test).
 void copyBaseFiles(const QString &folder);
 
+// The private MariaDB test server. `ok` is false (with the reason) when it is
+// not running: database tests then fail, never skip.
+ServerSettings testServer(bool *ok = nullptr, QString *why = nullptr);
+
+// A fresh event of a base kind on one engine.
+class TestEvent {
+public:
+    // SQLite: a copy of VmBase<kind>.add as <folder>/event.TMR. MariaDB: a
+    // new database on the test server with the same tables and seed rows.
+    static std::unique_ptr<TestEvent> create(DbEngine engine, const QString &kind, const QString &folder,
+                                             QString *error);
+    ~TestEvent();
+
+    DbEngine engine() const { return engine_; }
+    // The event name as the programs are given it: the file path, or a
+    // "!" name for the server database.
+    const QString &name() const { return name_; }
+    const QString &database() const { return database_; }
+    // The fixture's own open connection.
+    DbConnection &conn() { return conn_; }
+    // Another connection to the same event (a second desk).
+    DbConnection open(bool readOnly = false) const;
+
+private:
+    DbEngine engine_ = DbEngine::Sqlite;
+    QString name_;
+    QString database_;
+    DbConnection conn_;
+};
+
+// A temporary data folder (with the base files) and a fresh event of kind()
+// on the engine of the test's parameter.
+class EventTest : public TempDataFolder, public ::testing::WithParamInterface<DbEngine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual QString kind() const { return QStringLiteral("Event"); }
+
+    DbConnection &db() { return event_->conn(); }
+    TestEvent &event() { return *event_; }
+    DbEngine engine() const { return GetParam(); }
+
+    std::unique_ptr<TestEvent> event_;
+};
+
+std::string engineName(const ::testing::TestParamInfo<DbEngine> &info);
+
 } // namespace vm::test
+
+#define VM_INSTANTIATE_ENGINES(Suite)                                                                    \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(vm::DbEngine::Sqlite, vm::DbEngine::MariaDb), \
+                             vm::test::engineName)

@@ -1,0 +1,162 @@
+#include "db/eventdatabase.h"
+
+#include "core/datafolder.h"
+#include "core/messages.h"
+#include "db/eventfile.h"
+#include "db/sqlexecutor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace vm {
+
+namespace {
+ServerSettings &serverSettings()
+{
+    static ServerSettings s;
+    return s;
+}
+} // namespace
+
+void setEventServer(const ServerSettings &server) { serverSettings() = server; }
+const ServerSettings &eventServer() { return serverSettings(); }
+
+EventLocation EventLocation::fromName(const QString &chosen)
+{
+    EventLocation l;
+    l.path = chosen;
+    if (chosen.contains(QLatin1Char('!'))) {
+        l.engine = DbEngine::MariaDb;
+        QString last = chosen;
+        const int slash = qMax(last.lastIndexOf(QLatin1Char('/')), last.lastIndexOf(QLatin1Char('\\')));
+        if (slash >= 0)
+            last = last.mid(slash + 1);
+        last.replace(QRegularExpression(QStringLiteral("\\.tmr"), QRegularExpression::CaseInsensitiveOption),
+                     QString());
+        last.remove(QLatin1Char('!'));
+        l.database = last;
+    }
+    return l;
+}
+
+bool EventLocation::hasValidDatabaseName() const
+{
+    static const QRegularExpression ok(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return ok.match(database).hasMatch();
+}
+
+QString EventLocation::sidePath(const QString &extension) const
+{
+    if (isServer())
+        return DataFolder::filePath(database + extension);
+    const QFileInfo fi(path);
+    return fi.dir().filePath(fi.completeBaseName() + extension);
+}
+
+EventDatabase &EventDatabase::current()
+{
+    static EventDatabase db;
+    return db;
+}
+
+QString EventDatabase::displayTextFor(const QString &path)
+{
+    const QString folder = DataFolder::path() + QLatin1Char('/');
+    if (path.startsWith(folder))
+        return path.mid(folder.size());
+    return path;
+}
+
+bool EventDatabase::OpenEventDatabase(const QString &path)
+{
+    if (!CloseEventDatabase())
+        return false;
+
+    OpenResult r = OpenEventConnection(EventLocation::fromName(path), readOnly_);
+    if (!r.conn.isOpen()) {
+        // The opener reports a plain failure as none; a failure after a repair
+        // carries the engine's text.
+        const QString err = r.raised ? r.error : QString();
+        showMessage(QStringLiteral("Cannot open event ") + path + QStringLiteral(", Err=")
+                        + QStringLiteral("0") + err,
+                    MessageIcon::None);
+        return false;
+    }
+
+    // The event row and the tables every program reads must be there.
+    const SqlResult ev = ExecuteSql(r.conn, QStringLiteral("SELECT Event_Score_Method FROM Event"));
+    if (!ev.ok() || ev.empty())
+        return false;
+    for (const char *t : {"Driver", "Classes", "EventCategories", "Announce", "Grid"}) {
+        if (!ConnectionTableExists(r.conn, QString::fromLatin1(t)))
+            return false;
+    }
+    conn_ = std::move(r.conn);
+    hasClassStatuses_ = ConnectionTableExists(conn_, QStringLiteral("ClassStatuses"));
+    currentFile_ = path;
+    return true;
+}
+
+bool EventDatabase::CloseEventDatabase()
+{
+    if (recordOnClose_.isEmpty())
+        recordOnClose_ = currentFile_;
+    const QString record = recordOnClose_;
+    if (!conn_.isOpen())
+        return true;
+    conn_.close();
+    hasClassStatuses_ = false;
+    // Recorded once: the next close records the event it closes.
+    recordOnClose_.clear();
+    if (!record.isEmpty() && recorder_)
+        recorder_(record, displayTextFor(record));
+    return true;
+}
+
+bool EventDatabase::TableExists(const QString &table)
+{
+    return conn_.isOpen() && ConnectionTableExists(conn_, table);
+}
+
+int &repairsDoneThisRun()
+{
+    static int n = 0;
+    return n;
+}
+
+OpenResult OpenJetConnection(const QString &path, bool readOnly)
+{
+    OpenResult r;
+    ConnectionOptions opt;
+    opt.readOnly = readOnly;
+    OpenError why = OpenError::None;
+    r.conn = DbConnection::openSqlite(path, opt, &why, &r.error);
+    if (r.conn.isOpen() || why != OpenError::NotADatabase)
+        return r;
+    if (repairsDoneThisRun() >= 2)
+        return r;
+    ++repairsDoneThisRun();
+    BackupEventDatabase(path, false);
+    r.conn = DbConnection::openSqlite(path, opt, &why, &r.error);
+    if (!r.conn.isOpen())
+        r.raised = true;
+    return r;
+}
+
+OpenResult OpenEventConnection(const EventLocation &where, bool readOnly)
+{
+    if (!where.isServer())
+        return OpenJetConnection(where.path, readOnly);
+    OpenResult r;
+    if (!where.hasValidDatabaseName()) {
+        r.error = QStringLiteral("Not a valid event database name: ") + where.database;
+        return r;
+    }
+    ConnectionOptions opt;
+    opt.readOnly = readOnly;
+    r.conn = DbConnection::openMariaDb(eventServer(), where.database, opt, nullptr, &r.error);
+    return r;
+}
+
+} // namespace vm

@@ -1,0 +1,101 @@
+#pragma once
+// The open event of a program: one connection to the event database, kept
+// from the open until the close, and what the program knows about it.
+//
+// An event is an SQLite file (.TMR) by default. A name carrying "!" opens a
+// database of that name on the shared MariaDB server instead: the database is
+// the last part of the path, ".TMR" (any case) and every "!" removed.
+
+#include "db/connection.h"
+
+#include <QString>
+#include <functional>
+
+namespace vm {
+
+struct EventLocation {
+    DbEngine engine = DbEngine::Sqlite;
+    QString path;     // the name as chosen: the file path, or the "!" name
+    QString database; // MariaDB: the database name; SQLite: empty
+
+    static EventLocation fromName(const QString &chosen);
+    bool isServer() const { return engine == DbEngine::MariaDb; }
+    // A database name the server may be asked for (letters, digits, _ and -).
+    bool hasValidDatabaseName() const;
+    // Path of a file kept next to the event: its base name plus `extension`
+    // (".DLG", ".ELG"); for a server event, in the data folder.
+    QString sidePath(const QString &extension) const;
+};
+
+// Where the shared MariaDB server is; set once at start-up by each program
+// from its settings.
+void setEventServer(const ServerSettings &server);
+const ServerSettings &eventServer();
+
+class EventDatabase {
+public:
+    // The program's one open event.
+    static EventDatabase &current();
+
+    // Opens the event (closing the one open first). Shows "Cannot open event
+    // <path>, Err=<n><text>" when the database cannot be opened; false with no
+    // message when it lacks the Event row or a required table.
+    bool OpenEventDatabase(const QString &path);
+    // Closes the open event and records it in the recent-events list. True
+    // when no event is open afterwards; with no event open, true and nothing
+    // recorded.
+    bool CloseEventDatabase();
+
+    bool isOpen() const { return conn_.isOpen(); }
+    DbConnection &connection() { return conn_; }
+    const QString &currentEventFile() const { return currentFile_; }
+    void setCurrentEventFile(const QString &path) { currentFile_ = path; }
+    // The file the next close records in the recent-events list.
+    void setFileToRecordOnClose(const QString &path) { recordOnClose_ = path; }
+    EventLocation location() const { return EventLocation::fromName(currentFile_); }
+
+    // True when the open event has the table (names ignore case).
+    bool TableExists(const QString &table);
+    // The open event has the optional class-status table ("Change Class
+    // Status" is offered only then).
+    bool hasClassStatuses() const { return hasClassStatuses_; }
+
+    void setReadOnly(bool on) { readOnly_ = on; }
+    // Called with (path, display text) when a close records an event; the
+    // default puts it into the recent-events list.
+    void setRecentRecorder(std::function<void(const QString &, const QString &)> f)
+    {
+        recorder_ = std::move(f);
+    }
+
+    // Display text of a path in the recent-events list: relative to the data
+    // folder when it lies below it, else the whole path.
+    static QString displayTextFor(const QString &path);
+
+private:
+    DbConnection conn_;
+    QString currentFile_;
+    QString recordOnClose_;
+    bool hasClassStatuses_ = false;
+    bool readOnly_ = false;
+    std::function<void(const QString &, const QString &)> recorder_;
+};
+
+// Outcome of opening a database file or server database.
+struct OpenResult {
+    DbConnection conn;
+    QString error;     // the engine's text when the open failed
+    bool raised = false; // failed again after a repair: the caller must report
+};
+
+// Opens an event file, the master database or another event file. A file the
+// engine cannot read as a database is repaired (at most twice in a run of the
+// program) and opened once more; only that file is touched.
+OpenResult OpenJetConnection(const QString &path, bool readOnly = false);
+// Opens a "!" event (or any event name) on the engine its name selects.
+OpenResult OpenEventConnection(const EventLocation &where, bool readOnly = false);
+
+// The count of repairs done in this run (tests reset it).
+int &repairsDoneThisRun();
+
+} // namespace vm

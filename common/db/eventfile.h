@@ -1,0 +1,28 @@
+#pragma once
+// Backup, compaction and repair of an event file.
+//
+// Compaction writes a fresh, compacted copy of an event file to a new path
+// (the target must not exist). The repair step keeps a byte copy "<file>.BCK"
+// of the damaged file, compacts the file into "tmpdb.TMR" in the data folder
+// and renames that copy over the file in one step, so a complete copy of the
+// event exists at every moment and the event is never left only as its .BCK.
+
+#include <QString>
+
+namespace vm {
+
+// Compacts `source` into the new file `target`. Shows the engine's error with
+// a warning icon and returns false on failure.
+bool CompactJetDatabase(const QString &source, const QString &target);
+bool CompactDaoDatabase(const QString &source, const QString &target);
+
+// The compaction scratch file "tmpdb.TMR" in the data folder.
+QString CompactionScratchPath();
+
+// Repairs the file: closes the open event first when it is this file, copies
+// the file to "<file>.BCK", compacts it and puts the compacted copy in its
+// place. When `reopenAsEvent` is set, opens the file again as the event.
+// Shows the failure messages; true when the file was repaired (and reopened).
+bool BackupEventDatabase(const QString &path, bool reopenAsEvent);
+
+} // namespace vm

@@ -1,0 +1,161 @@
+#include "db/newevent.h"
+
+#include "core/datafolder.h"
+#include "core/messages.h"
+#include "db/eventdatabase.h"
+#include "db/eventschema.h"
+#include "db/schema.h"
+#include "db/sqlexecutor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cstdio>
+
+namespace vm {
+
+QString DefaultBaseFileFor(int eventTypeCode)
+{
+    switch (eventTypeCode) {
+    case 1:
+        return QStringLiteral("VmBaseKas.add");
+    case 5:
+        return QStringLiteral("VmBaseOzm.add");
+    default:
+        return QStringLiteral("VmBaseEvent.add");
+    }
+}
+
+namespace {
+
+const QString kMissingBase = QStringLiteral("Cannot create new Event database.  Missing base file");
+const QString kCannotCreate = QStringLiteral("Cannot create new Event database");
+const QString kErrorCreating = QStringLiteral("Error trying to create new database ");
+
+// The kind a base file name stands for: "VmBase<kind>.add".
+QString kindOfBaseFile(const QString &baseFile)
+{
+    static const QRegularExpression re(QStringLiteral("^VmBase(\\w+)\\.add$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(QFileInfo(baseFile).fileName());
+    if (!m.hasMatch())
+        return QString();
+    for (const QString &k : SchemaCatalog::event().kinds()) {
+        if (k.compare(m.captured(1), Qt::CaseInsensitive) == 0)
+            return k;
+    }
+    return QString();
+}
+
+// Copies through a temporary name next to the target, then one rename: a
+// failed copy leaves no half file under the event's name.
+bool copyBaseFile(const QString &from, const QString &to, QString *error)
+{
+    const QString temp = to + QStringLiteral(".new");
+    QFile::remove(temp);
+    QFile src(from);
+    if (!src.copy(temp)) {
+        *error = src.errorString();
+        QFile::remove(temp);
+        return false;
+    }
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner);
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) != 0) {
+        *error = QStringLiteral("Cannot write ") + to;
+        QFile::remove(temp);
+        return false;
+    }
+    QFile::remove(to + QStringLiteral("-wal"));
+    QFile::remove(to + QStringLiteral("-shm"));
+    return true;
+}
+
+bool createOnServer(const EventLocation &where, const QString &kind, QString *error)
+{
+    if (!where.hasValidDatabaseName()) {
+        *error = QStringLiteral("Not a valid event database name: ") + where.database;
+        return false;
+    }
+    {
+        DbConnection server = DbConnection::openMariaDb(eventServer(), QString(), {}, nullptr, error);
+        if (!server.isOpen())
+            return false;
+        const SqlResult exists = ExecuteSql(
+            server, QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"),
+            {where.database});
+        if (!exists.ok()) {
+            *error = exists.error;
+            return false;
+        }
+        if (!exists.empty()) {
+            *error = QStringLiteral("The event database ") + where.database + QStringLiteral(" exists already.");
+            return false;
+        }
+        // The name was checked above: letters, digits, '_' and '-' only.
+        const SqlResult made = ExecuteSql(server, QStringLiteral("CREATE DATABASE \"%1\" CHARACTER SET utf8mb4 "
+                                                                 "COLLATE utf8mb4_general_ci")
+                                                      .arg(where.database));
+        if (!made.ok()) {
+            *error = made.error;
+            return false;
+        }
+    }
+    DbConnection conn = DbConnection::openMariaDb(eventServer(), where.database, {}, nullptr, error);
+    if (!conn.isOpen())
+        return false;
+    if (!CreateEventSchema(conn, kind, error)) {
+        ExecuteSql(conn, QStringLiteral("DROP DATABASE \"%1\"").arg(where.database));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CreateEventDatabase(const QString &eventPath, int eventTypeCode, const QString &baseFileName,
+                         const std::function<bool(const QString &)> &openEvent)
+{
+    if (eventTypeCode == 2) {
+        showMessage(QStringLiteral("This version of Dudide dud Irorero does not support RallyCross"));
+        return false;
+    }
+    EventDatabase &ev = EventDatabase::current();
+    if (!ev.CloseEventDatabase()) {
+        showMessage(QStringLiteral("Cannot close current event to create new event!"));
+        return false;
+    }
+    const QString baseName = baseFileName.isEmpty() ? DefaultBaseFileFor(eventTypeCode) : baseFileName;
+    const QString basePath = DataFolder::filePath(baseName);
+    const EventLocation where = EventLocation::fromName(eventPath);
+
+    QString error;
+    if (where.isServer()) {
+        const QString kind = kindOfBaseFile(baseName);
+        if (kind.isEmpty()) {
+            showMessage(kMissingBase);
+            return false;
+        }
+        if (!createOnServer(where, kind, &error)) {
+            showMessage(kErrorCreating + error);
+            return false;
+        }
+    } else {
+        if (!QFileInfo(basePath).isFile()) {
+            showMessage(kMissingBase);
+            return false;
+        }
+        if (!copyBaseFile(basePath, eventPath, &error)) {
+            showMessage(kErrorCreating + error);
+            return false;
+        }
+    }
+
+    const bool opened = openEvent ? openEvent(eventPath) : ev.OpenEventDatabase(eventPath);
+    if (!opened || (!openEvent && !ev.isOpen())) {
+        showMessage(kCannotCreate);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vm

@@ -1,0 +1,206 @@
+// Opening, closing and creating events, on both engines.
+#include "core/datafolder.h"
+#include "db/eventdatabase.h"
+#include "db/eventschema.h"
+#include "db/newevent.h"
+#include "db/schema.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+
+#include <QFile>
+
+using namespace vm;
+
+namespace {
+
+class EventOpen : public test::EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        EventDatabase::current().setRecentRecorder(
+            [this](const QString &path, const QString &display) { recorded_ << path + "|" + display; });
+    }
+    void TearDown() override
+    {
+        EventDatabase::current().setRecentRecorder({});
+        EventTest::TearDown();
+    }
+    QStringList recorded_;
+};
+
+TEST_P(EventOpen, OpensClosesAndRecordsTheEventLeft)
+{
+    EventDatabase &ev = EventDatabase::current();
+    EXPECT_TRUE(ev.CloseEventDatabase()); // nothing open: true, nothing recorded
+    EXPECT_TRUE(recorded_.isEmpty());
+
+    ASSERT_TRUE(ev.OpenEventDatabase(event().name())) << messages_.messages.join('\n').toStdString();
+    EXPECT_TRUE(ev.isOpen());
+    EXPECT_EQ(ev.currentEventFile(), event().name());
+    EXPECT_TRUE(ev.TableExists("driver"));
+    EXPECT_TRUE(ev.hasClassStatuses());
+
+    // A second event opened while the first is open closes and records it.
+    QString error;
+    auto second = test::TestEvent::create(engine(), "Event", folder() + "/..", &error);
+    ASSERT_TRUE(second) << error.toStdString();
+    ASSERT_TRUE(ev.OpenEventDatabase(second->name()));
+    ASSERT_EQ(recorded_.size(), 1);
+    EXPECT_TRUE(recorded_[0].startsWith(event().name() + "|"));
+    ASSERT_TRUE(ev.CloseEventDatabase());
+    ASSERT_EQ(recorded_.size(), 2);
+    EXPECT_TRUE(recorded_[1].startsWith(second->name() + "|"));
+    EXPECT_FALSE(ev.isOpen());
+    EXPECT_TRUE(messages_.messages.isEmpty());
+}
+
+TEST_P(EventOpen, EventWithoutItsRowOrTablesDoesNotOpen)
+{
+    ASSERT_TRUE(ExecuteSql(db(), "DELETE FROM Event").ok());
+    EXPECT_FALSE(EventDatabase::current().OpenEventDatabase(event().name()));
+    EXPECT_FALSE(EventDatabase::current().isOpen());
+    EXPECT_TRUE(messages_.messages.isEmpty()); // the caller shows its own
+
+    ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO Event (Event_Name, Event_Score_Method) VALUES ('x', 0)").ok());
+    ASSERT_TRUE(EventDatabase::current().OpenEventDatabase(event().name()));
+    EventDatabase::current().CloseEventDatabase();
+    ASSERT_TRUE(ExecuteSql(db(), "DROP TABLE Grid").ok());
+    EXPECT_FALSE(EventDatabase::current().OpenEventDatabase(event().name()));
+}
+
+TEST_P(EventOpen, EventWithoutClassStatusesHidesTheCommand)
+{
+    ASSERT_TRUE(ExecuteSql(db(), "DROP TABLE ClassStatuses").ok());
+    ASSERT_TRUE(EventDatabase::current().OpenEventDatabase(event().name()));
+    EXPECT_FALSE(EventDatabase::current().hasClassStatuses());
+}
+
+VM_INSTANTIATE_ENGINES(EventOpen);
+
+class EventFiles : public test::TempDataFolder {
+protected:
+    void SetUp() override
+    {
+        TempDataFolder::SetUp();
+        test::copyBaseFiles(folder());
+        repairsDoneThisRun() = 0;
+    }
+    void TearDown() override
+    {
+        EventDatabase::current().CloseEventDatabase();
+        TempDataFolder::TearDown();
+    }
+};
+
+TEST_F(EventFiles, MissingOrUnreadableFileGivesTheOpenMessage)
+{
+    EventDatabase &ev = EventDatabase::current();
+    const QString missing = dataPath("none.TMR");
+    EXPECT_FALSE(ev.OpenEventDatabase(missing));
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_EQ(messages_.messages[0], "Cannot open event " + missing + ", Err=0");
+    EXPECT_FALSE(QFile::exists(missing)); // never created by an open
+}
+
+TEST_F(EventFiles, NewEventFromEachBaseKindOpensWithItsSeedRows)
+{
+    struct Case {
+        int type;
+        QString base;
+        QString copied;
+    } cases[] = {
+        {0, "", "VmBaseEvent.add"},
+        {1, "", "VmBaseKas.add"},
+        {5, "", "VmBaseOzm.add"},
+        {3, "", "VmBaseEvent.add"},
+        {0, "VmBaseTour.add", "VmBaseTour.add"},
+        {1, "VmBaseOzm.add", "VmBaseOzm.add"},
+    };
+    for (const Case &c : cases) {
+        const QString path = dataPath(QString("new%1.TMR").arg(c.type));
+        ASSERT_TRUE(CreateEventDatabase(path, c.type, c.base)) << messages_.messages.join('\n').toStdString();
+        EventDatabase &ev = EventDatabase::current();
+        EXPECT_TRUE(ev.isOpen());
+        EXPECT_EQ(ev.currentEventFile(), path);
+        // The copy is byte for byte the chosen base file.
+        QFile a(path), b(dataPath(c.copied));
+        ev.CloseEventDatabase();
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll()) << c.copied.toStdString();
+    }
+    // Every kind the schema names: an event opens and holds one Event row.
+    for (const QString &kind : SchemaCatalog::event().kinds()) {
+        const QString path = dataPath(kind + ".TMR");
+        ASSERT_TRUE(CreateEventDatabase(path, 0, BaseFileName(kind))) << kind.toStdString();
+        EXPECT_EQ(ExecuteSql(EventDatabase::current().connection(), "SELECT count(*) FROM Event").scalar().toInt(), 1);
+    }
+    EXPECT_TRUE(messages_.messages.isEmpty());
+}
+
+TEST_F(EventFiles, RefusalsAndFailuresOfNewEvent)
+{
+    EventDatabase &ev = EventDatabase::current();
+    ASSERT_TRUE(CreateEventDatabase(dataPath("open.TMR"), 0, ""));
+
+    // RallyCross is refused before the open event is closed.
+    EXPECT_FALSE(CreateEventDatabase(dataPath("rally.TMR"), 2, "VmBaseRally.add"));
+    EXPECT_EQ(messages_.messages.last(), "This version of Dudide dud Irorero does not support RallyCross");
+    EXPECT_TRUE(ev.isOpen());
+    EXPECT_FALSE(QFile::exists(dataPath("rally.TMR")));
+
+    EXPECT_FALSE(CreateEventDatabase(dataPath("x.TMR"), 0, "VmBaseNone.add"));
+    EXPECT_EQ(messages_.messages.last(), "Cannot create new Event database.  Missing base file");
+    EXPECT_FALSE(QFile::exists(dataPath("x.TMR")));
+
+    // A copy that cannot be written is reported and nothing is opened.
+    const QString blocked = dataPath("no-such-folder/x.TMR");
+    EXPECT_FALSE(CreateEventDatabase(blocked, 0, ""));
+    EXPECT_TRUE(messages_.messages.last().startsWith("Error trying to create new database "));
+    EXPECT_FALSE(ev.isOpen());
+}
+
+TEST_F(EventFiles, AnExistingEventFileIsReplacedByTheCopy)
+{
+    const QString path = dataPath("e.TMR");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old contents");
+    f.close();
+    ASSERT_TRUE(CreateEventDatabase(path, 0, ""));
+    EXPECT_EQ(ExecuteSql(EventDatabase::current().connection(), "SELECT count(*) FROM Event").scalar().toInt(), 1);
+}
+
+TEST_F(EventFiles, RecentListTextIsRelativeBelowTheDataFolder)
+{
+    EXPECT_EQ(EventDatabase::displayTextFor(dataPath("events/a.TMR")), "events/a.TMR");
+    EXPECT_EQ(EventDatabase::displayTextFor("/elsewhere/a.TMR"), "/elsewhere/a.TMR");
+}
+
+TEST(EventLocation, ServerNamesAndSideFiles)
+{
+    struct Case {
+        QString chosen;
+        bool server;
+        QString database;
+        bool valid;
+    } cases[] = {
+        {"/events/club.TMR", false, "", false},
+        {"/events/club!.TMR", true, "club", true},
+        {"C:\\events\\!Spring_2026!.tmr", true, "Spring_2026", true},
+        {"/x/a!b.Tmr", true, "ab", true},
+        {"/x/bad name!.TMR", true, "bad name", false},
+        {"/x/x;DROP!.TMR", true, "x;DROP", false},
+    };
+    for (const Case &c : cases) {
+        const EventLocation l = EventLocation::fromName(c.chosen);
+        EXPECT_EQ(l.isServer(), c.server) << c.chosen.toStdString();
+        EXPECT_EQ(l.database, c.database) << c.chosen.toStdString();
+        if (c.server)
+            EXPECT_EQ(l.hasValidDatabaseName(), c.valid) << c.chosen.toStdString();
+    }
+    EXPECT_EQ(EventLocation::fromName("/events/club.TMR").sidePath(".DLG"), "/events/club.DLG");
+    EXPECT_EQ(EventLocation::fromName("/events/club.v2.TMR").sidePath(".TLG"), "/events/club.v2.TLG");
+}
+
+} // namespace
