@@ -75,7 +75,8 @@ rm -f "$dir/sock"
 "$mariadbd" --no-defaults --datadir="$data" "${user_args[@]}" --socket="$dir/sock" \
   --port="$port" --bind-address=127.0.0.1 --lower-case-table-names=1 --pid-file="$dir/pid" \
   --skip-name-resolve --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
-  --innodb-flush-log-at-trx-commit=2 --log-error="$dir/error.log" >/dev/null 2>&1 &
+  --innodb-flush-log-at-trx-commit=2 --innodb-file-per-table=0 --innodb-doublewrite=0 \
+  --log-error="$dir/error.log" >/dev/null 2>&1 &
 
 for _ in $(seq 1 300); do
   if "$client" --no-defaults --socket="$dir/sock" -uroot -e "SELECT 1" >/dev/null 2>&1; then

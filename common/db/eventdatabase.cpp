@@ -100,11 +100,9 @@ bool EventDatabase::OpenEventDatabase(const QString &path)
 
 bool EventDatabase::CloseEventDatabase()
 {
-    if (recordOnClose_.isEmpty())
-        recordOnClose_ = currentFile_;
-    const QString record = recordOnClose_;
     if (!conn_.isOpen())
         return true;
+    const QString record = recordOnClose_.isEmpty() ? currentFile_ : recordOnClose_;
     conn_.close();
     hasClassStatuses_ = false;
     // Recorded once: the next close records the event it closes.

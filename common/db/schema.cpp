@@ -119,9 +119,10 @@ bool SchemaCatalog::parse(const QString &text, QString *error)
     return true;
 }
 
+// Every name is quoted: some (Key) are reserved words on the server.
 static QString quoted(const QString &name)
 {
-    return name.contains(QLatin1Char(' ')) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 QStringList SchemaCatalog::createStatements(const Dialect &d, const TableDef &t)

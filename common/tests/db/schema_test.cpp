@@ -32,7 +32,7 @@ TEST(SchemaText, ParsesTablesColumnsIndexesAndKinds)
 
     const QStringList lite = c.createStatements(Dialect::forEngine(DbEngine::Sqlite), "Event");
     EXPECT_EQ(lite.size(), 3); // Driver + its index + Master Driver
-    EXPECT_TRUE(lite[0].contains("Dr_ClassDes VARCHAR(10) COLLATE NOCASE"));
+    EXPECT_TRUE(lite[0].contains("\"Dr_ClassDes\" VARCHAR(10) COLLATE NOCASE"));
     EXPECT_TRUE(lite[1].startsWith("CREATE UNIQUE INDEX"));
     const QStringList maria = c.createStatements(Dialect::forEngine(DbEngine::MariaDb), "Kas");
     EXPECT_TRUE(maria[0].contains("AUTO_INCREMENT"));

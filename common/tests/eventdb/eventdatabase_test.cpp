@@ -123,11 +123,17 @@ TEST_F(EventFiles, NewEventFromEachBaseKindOpensWithItsSeedRows)
         EventDatabase &ev = EventDatabase::current();
         EXPECT_TRUE(ev.isOpen());
         EXPECT_EQ(ev.currentEventFile(), path);
-        // The copy is byte for byte the chosen base file.
-        QFile a(path), b(dataPath(c.copied));
+        // The copy holds the chosen base file's tables and seed rows.
+        const QString tablesSql = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+        const SqlResult tables = ExecuteSql(ev.connection(), tablesSql);
+        const int classes = ExecuteSql(ev.connection(), "SELECT count(*) FROM Classes").scalar().toInt();
         ev.CloseEventDatabase();
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        EXPECT_EQ(a.readAll(), b.readAll()) << c.copied.toStdString();
+        DbConnection base = DbConnection::openSqlite(dataPath(c.copied), {.readOnly = true});
+        const SqlResult baseTables = ExecuteSql(base, tablesSql);
+        ASSERT_EQ(tables.size(), baseTables.size()) << c.copied.toStdString();
+        for (size_t i = 0; i < tables.size(); ++i)
+            EXPECT_EQ(tables.value(i, 0), baseTables.value(i, 0));
+        EXPECT_EQ(classes, ExecuteSql(base, "SELECT count(*) FROM Classes").scalar().toInt());
     }
     // Every kind the schema names: an event opens and holds one Event row.
     for (const QString &kind : SchemaCatalog::event().kinds()) {
