@@ -2,7 +2,9 @@
 
 #include "core/datafolder.h"
 #include "core/messages.h"
+#include "core/recentevents.h"
 #include "db/eventfile.h"
+#include "db/serversettings.h"
 #include "db/sqlexecutor.h"
 
 #include <QDir>
@@ -12,9 +14,10 @@
 namespace vm {
 
 namespace {
+// Read from the suite's settings the first time a program needs it.
 ServerSettings &serverSettings()
 {
-    static ServerSettings s;
+    static ServerSettings s = LoadEventServerSettings();
     return s;
 }
 } // namespace
@@ -62,10 +65,7 @@ EventDatabase &EventDatabase::current()
 
 QString EventDatabase::displayTextFor(const QString &path)
 {
-    const QString folder = DataFolder::path() + QLatin1Char('/');
-    if (path.startsWith(folder))
-        return path.mid(folder.size());
-    return path;
+    return RecentEventNameOnClose(path, DataFolder::path());
 }
 
 bool EventDatabase::OpenEventDatabase(const QString &path)
@@ -107,8 +107,12 @@ bool EventDatabase::CloseEventDatabase()
     hasClassStatuses_ = false;
     // Recorded once: the next close records the event it closes.
     recordOnClose_.clear();
-    if (!record.isEmpty() && recorder_)
-        recorder_(record, displayTextFor(record));
+    if (!record.isEmpty()) {
+        if (recorder_)
+            recorder_(record, displayTextFor(record));
+        else
+            AddRecentEvent(displayTextFor(record), record);
+    }
     return true;
 }
 

@@ -69,7 +69,7 @@ public:
     }
 
     // Display text of a path in the recent-events list: relative to the data
-    // folder when it lies below it, else the whole path.
+    // folder when it lies inside it, else the whole path.
     static QString displayTextFor(const QString &path);
 
 private:

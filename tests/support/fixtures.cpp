@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include "core/datafolder.h"
+#include "core/registry.h"
 #include "db/eventdatabase.h"
 #include "db/eventschema.h"
 #include "db/sqlexecutor.h"
@@ -16,6 +17,7 @@ void TempDataFolder::SetUp()
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
     DataFolder::setOverride(dir_->path());
+    setRegistryFilePath(dir_->path() + QStringLiteral("/registry.ini"));
     sinkGuard_ = std::make_unique<ScopedMessageSink>(&messages_);
 }
 
@@ -23,6 +25,7 @@ void TempDataFolder::TearDown()
 {
     sinkGuard_.reset();
     DataFolder::setOverride(QString());
+    setRegistryFilePath(QString());
     dir_.reset();
 }
 

@@ -1,5 +1,6 @@
 // Opening, closing and creating events, on both engines.
 #include "core/datafolder.h"
+#include "core/recentevents.h"
 #include "db/eventdatabase.h"
 #include "db/eventschema.h"
 #include "db/newevent.h"
@@ -175,6 +176,19 @@ TEST_F(EventFiles, AnExistingEventFileIsReplacedByTheCopy)
     f.close();
     ASSERT_TRUE(CreateEventDatabase(path, 0, ""));
     EXPECT_EQ(ExecuteSql(EventDatabase::current().connection(), "SELECT count(*) FROM Event").scalar().toInt(), 1);
+}
+
+TEST_F(EventFiles, ClosingAnEventPutsItOnTopOfTheRecentList)
+{
+    ASSERT_TRUE(CreateEventDatabase(dataPath("a.TMR"), 0, ""));
+    ASSERT_TRUE(CreateEventDatabase(dataPath("b.TMR"), 0, "")); // closes a
+    ASSERT_TRUE(EventDatabase::current().CloseEventDatabase()); // closes b
+    QStringList names, paths;
+    LoadRecentEvents(names, paths);
+    ASSERT_GE(paths.size(), 2);
+    EXPECT_EQ(paths[0], dataPath("b.TMR"));
+    EXPECT_EQ(names[0], "b.TMR");
+    EXPECT_EQ(paths[1], dataPath("a.TMR"));
 }
 
 TEST_F(EventFiles, RecentListTextIsRelativeBelowTheDataFolder)

@@ -1,0 +1,1118 @@
+#include "core/numformat.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace vm
+{
+
+namespace
+{
+
+// ------------------------------------------------------------ decimal text
+
+// A non-negative decimal number held as text: value = 0.d1 d2 d3 ... x 10^point.
+// `digits` has no leading and no trailing zeros; it is empty for zero.
+struct Decimal {
+    QByteArray digits;
+    int point = 0;
+
+    bool isZero() const { return digits.isEmpty(); }
+
+    // The digits before the decimal point ("" when the integer part is 0).
+    QByteArray integerDigits() const
+    {
+        if (point <= 0 || digits.isEmpty())
+            return QByteArray();
+        QByteArray out = digits.left(point);
+        if (out.size() < point)
+            out.append(QByteArray(point - out.size(), '0'));
+        return out;
+    }
+
+    // `count` digits after the decimal point (zeros where there are none).
+    QByteArray fractionDigits(int count) const
+    {
+        QByteArray out;
+        out.reserve(qMax(0, count));
+        for (int i = 0; i < count; ++i) {
+            const int idx = point + i;
+            out.append(idx >= 0 && idx < digits.size() ? digits.at(idx) : '0');
+        }
+        return out;
+    }
+};
+
+void stripTrailingZeros(QByteArray &digits)
+{
+    int n = digits.size();
+    while (n > 0 && digits.at(n - 1) == '0')
+        --n;
+    digits.truncate(n);
+}
+
+// |value| as its decimal text with 15 significant digits (VB's conversion of
+// a Double to text), exact from there on.
+Decimal toDecimal(double value)
+{
+    Decimal d;
+    if (value == 0.0 || !std::isfinite(value))
+        return d;
+    // "d.dddddddddddddde+XX": Qt's conversion does not depend on the C locale.
+    const QByteArray e = QByteArray::number(std::fabs(value), 'e', 14);
+    const int ePos = e.indexOf('e');
+    if (ePos < 0)
+        return d;
+    QByteArray digits;
+    for (int i = 0; i < ePos; ++i) {
+        const char c = e.at(i);
+        if (c >= '0' && c <= '9')
+            digits.append(c);
+    }
+    const int exponent = e.mid(ePos + 1).toInt();
+    int lead = 0;
+    while (lead < digits.size() && digits.at(lead) == '0')
+        ++lead;
+    digits.remove(0, lead);
+    stripTrailingZeros(digits);
+    d.digits = digits;
+    d.point = exponent + 1 - lead;
+    return d;
+}
+
+double toDouble(const Decimal &d, bool negative)
+{
+    if (d.isZero())
+        return 0.0;
+    QByteArray text = "0." + d.digits + 'e' + QByteArray::number(d.point);
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok)
+        return 0.0;
+    return negative ? -v : v;
+}
+
+enum class Rounding { HalfAwayFromZero, HalfEven };
+
+// Rounds to `decimals` digits after the point (negative: before it).
+Decimal roundDecimal(Decimal d, int decimals, Rounding mode)
+{
+    if (d.isZero())
+        return d;
+    const int keep = d.point + decimals; // digits that stay
+    const int n = d.digits.size();
+    if (keep >= n)
+        return d;
+    if (keep < 0)
+        return Decimal();
+    const char next = d.digits.at(keep);
+    bool up = false;
+    if (mode == Rounding::HalfAwayFromZero) {
+        up = next >= '5';
+    } else if (next > '5') {
+        up = true;
+    } else if (next == '5') {
+        // Trailing zeros are stripped: any digit after the 5 makes it more than half.
+        if (keep + 1 < n) {
+            up = true;
+        } else {
+            const int prev = keep > 0 ? d.digits.at(keep - 1) - '0' : 0;
+            up = (prev % 2) == 1;
+        }
+    }
+    QByteArray kept = d.digits.left(keep);
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && kept.at(i) == '9') {
+            kept[i] = '0';
+            --i;
+        }
+        if (i < 0) {
+            kept.prepend('1');
+            d.point += 1;
+        } else {
+            kept[i] = static_cast<char>(kept.at(i) + 1);
+        }
+    }
+    stripTrailingZeros(kept);
+    d.digits = kept;
+    if (d.digits.isEmpty())
+        d.point = 0;
+    return d;
+}
+
+double roundValue(double value, int digits, Rounding mode)
+{
+    if (!std::isfinite(value))
+        return value;
+    if (std::fabs(value) >= 1e15 && digits >= 0) {
+        // Beyond 15 significant digits the binary value is all there is.
+        if (mode == Rounding::HalfEven)
+            return std::nearbyint(value) + 0.0;
+        return std::round(value) + 0.0;
+    }
+    const Decimal r = roundDecimal(toDecimal(value), digits, mode);
+    return toDouble(r, value < 0);
+}
+
+// ------------------------------------------------------------ mask sections
+
+// Splits a mask at the semicolons that stand outside quotes and escapes.
+QStringList splitSections(const QString &mask)
+{
+    QStringList out;
+    QString cur;
+    bool inQuote = false;
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (inQuote) {
+            cur += c;
+            if (c == QLatin1Char('"'))
+                inQuote = false;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            inQuote = true;
+            cur += c;
+        } else if (c == QLatin1Char('\\')) {
+            cur += c;
+            if (i + 1 < mask.size())
+                cur += mask.at(++i);
+        } else if (c == QLatin1Char(';')) {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+// ------------------------------------------------------------ text masks
+
+struct TextToken {
+    bool placeholder = false;
+    QChar kind; // '@' or '&' for placeholders
+    QString literal; // for literals
+};
+
+QString formatTextSection(const QString &textIn, const QString &mask)
+{
+    QList<TextToken> tokens;
+    bool leftToRight = false;
+    int caseMode = 0; // 0 as is, -1 lower, +1 upper
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (c == QLatin1Char('"')) {
+            const int end = mask.indexOf(QLatin1Char('"'), i + 1);
+            const int stop = end < 0 ? mask.size() : end;
+            tokens.append({ false, QChar(), mask.mid(i + 1, stop - i - 1) });
+            i = stop;
+        } else if (c == QLatin1Char('\\')) {
+            if (i + 1 < mask.size())
+                tokens.append({ false, QChar(), QString(mask.at(++i)) });
+        } else if (c == QLatin1Char('@') || c == QLatin1Char('&')) {
+            tokens.append({ true, c, QString() });
+        } else if (c == QLatin1Char('!')) {
+            leftToRight = true;
+        } else if (c == QLatin1Char('<')) {
+            if (caseMode == 0)
+                caseMode = -1;
+        } else if (c == QLatin1Char('>')) {
+            if (caseMode == 0)
+                caseMode = 1;
+        } else {
+            tokens.append({ false, QChar(), QString(c) });
+        }
+    }
+    const QString text = caseMode < 0 ? textIn.toLower() : caseMode > 0 ? textIn.toUpper() : textIn;
+
+    int placeholders = 0;
+    for (const TextToken &t : tokens)
+        placeholders += t.placeholder ? 1 : 0;
+
+    QString out;
+    if (placeholders == 0) {
+        for (const TextToken &t : tokens)
+            out += t.literal;
+        return out + text;
+    }
+
+    const int len = text.size();
+    // A short text is aligned to the right (to the left with "!"); a long one
+    // fills the placeholders in order and its rest follows the whole mask.
+    const int missing = qMax(0, placeholders - len);
+    int p = 0; // placeholder index
+    int next = 0; // next character of the text
+    for (const TextToken &t : tokens) {
+        if (!t.placeholder) {
+            out += t.literal;
+            continue;
+        }
+        const bool empty = leftToRight ? (p >= len) : (p < missing);
+        if (empty) {
+            if (t.kind == QLatin1Char('@'))
+                out += QLatin1Char(' ');
+        } else if (next < len) {
+            out += text.at(next++);
+        }
+        ++p;
+    }
+    if (next < len)
+        out += text.mid(next);
+    return out;
+}
+
+// ------------------------------------------------------------ number masks
+
+enum class NumKind { Zero, Hash, Point, Comma, Percent, Exponent, Literal };
+
+struct NumToken {
+    NumKind kind;
+    QString text; // literal text; for Exponent: "E+" / "e-" ...
+};
+
+struct NumSection {
+    QList<NumToken> tokens;
+    bool hasDigits = false;
+    bool hasTextPlaceholders = false;
+};
+
+NumSection parseNumberSection(const QString &s)
+{
+    NumSection sec;
+    bool seenPoint = false;
+    bool seenExponent = false;
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        const ushort u = c.unicode();
+        if (u == '"') {
+            const int end = s.indexOf(QLatin1Char('"'), i + 1);
+            const int stop = end < 0 ? s.size() : end;
+            sec.tokens.append({ NumKind::Literal, s.mid(i + 1, stop - i - 1) });
+            i = stop;
+        } else if (u == '\\') {
+            if (i + 1 < s.size())
+                sec.tokens.append({ NumKind::Literal, QString(s.at(++i)) });
+        } else if (u == '0') {
+            sec.tokens.append({ NumKind::Zero, QString() });
+            sec.hasDigits = true;
+        } else if (u == '#') {
+            sec.tokens.append({ NumKind::Hash, QString() });
+            sec.hasDigits = true;
+        } else if (u == '.' && !seenPoint && !seenExponent) {
+            sec.tokens.append({ NumKind::Point, QString() });
+            seenPoint = true;
+        } else if (u == ',') {
+            sec.tokens.append({ NumKind::Comma, QString() });
+        } else if (u == '%') {
+            sec.tokens.append({ NumKind::Percent, QStringLiteral("%") });
+        } else if ((u == 'E' || u == 'e') && !seenExponent && i + 1 < s.size()
+            && (s.at(i + 1) == QLatin1Char('+') || s.at(i + 1) == QLatin1Char('-'))) {
+            sec.tokens.append({ NumKind::Exponent, s.mid(i, 2) });
+            seenExponent = true;
+            ++i;
+        } else if (u == '@' || u == '&') {
+            sec.hasTextPlaceholders = true;
+            sec.tokens.append({ NumKind::Literal, QString(c) });
+        } else {
+            sec.tokens.append({ NumKind::Literal, QString(c) });
+        }
+    }
+    return sec;
+}
+
+bool isDigitKind(NumKind k)
+{
+    return k == NumKind::Zero || k == NumKind::Hash;
+}
+
+// Writes `digits` into the placeholders of `tokens` (integer-like part):
+// a short number is padded with zeros from the first "0" placeholder on, the
+// last placeholders take one digit each from the right, and the first
+// placeholder takes every digit that is left over. `digits` is empty for a
+// zero integer part. Placeholder-free parts put the digits at `fallbackAt`.
+QString emitIntegerPart(const QList<NumToken> &tokens, QByteArray digits, bool grouping)
+{
+    int placeholders = 0;
+    int firstZero = -1;
+    for (const NumToken &t : tokens) {
+        if (isDigitKind(t.kind)) {
+            if (t.kind == NumKind::Zero && firstZero < 0)
+                firstZero = placeholders;
+            ++placeholders;
+        }
+    }
+    if (firstZero < 0)
+        firstZero = placeholders;
+    const int minLen = placeholders - firstZero;
+    if (digits.size() < minLen)
+        digits.prepend(QByteArray(minLen - digits.size(), '0'));
+    const int len = digits.size();
+
+    QString out;
+    auto emitDigit = [&](int k) {
+        out += QLatin1Char(digits.at(k));
+        const int fromRight = len - 1 - k;
+        if (grouping && fromRight > 0 && fromRight % 3 == 0)
+            out += QLatin1Char(',');
+    };
+
+    if (placeholders == 0) {
+        for (const NumToken &t : tokens)
+            out += t.text;
+        for (int k = 0; k < len; ++k)
+            emitDigit(k);
+        return out;
+    }
+
+    int p = 0;
+    for (const NumToken &t : tokens) {
+        if (!isDigitKind(t.kind)) {
+            if (t.kind != NumKind::Comma)
+                out += t.text;
+            continue;
+        }
+        if (p == 0) {
+            const int take = len - (placeholders - 1); // digits of the first placeholder
+            for (int k = 0; k < take; ++k)
+                emitDigit(k);
+        } else {
+            const int k = len - 1 - (placeholders - 1 - p);
+            if (k >= 0)
+                emitDigit(k);
+        }
+        ++p;
+    }
+    return out;
+}
+
+// Writes the fraction digits: every placeholder up to the last "0" one, and
+// beyond it as far as the last digit that is not zero.
+QString emitFractionPart(const QList<NumToken> &tokens, const QByteArray &digits)
+{
+    int lastZero = -1;
+    int p = 0;
+    for (const NumToken &t : tokens) {
+        if (isDigitKind(t.kind)) {
+            if (t.kind == NumKind::Zero)
+                lastZero = p;
+            ++p;
+        }
+    }
+    int lastNonZero = -1;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (digits.at(i) != '0')
+            lastNonZero = i;
+    }
+    const int showUpTo = qMax(lastZero, lastNonZero);
+    QString out;
+    p = 0;
+    for (const NumToken &t : tokens) {
+        if (isDigitKind(t.kind)) {
+            if (p <= showUpTo && p < digits.size())
+                out += QLatin1Char(digits.at(p));
+            ++p;
+        } else if (t.kind != NumKind::Comma) {
+            out += t.text;
+        }
+    }
+    return out;
+}
+
+struct NumberOutput {
+    QString text;
+    bool zero = true; // every shown digit is zero
+};
+
+NumberOutput formatMagnitude(double magnitude, const NumSection &sec)
+{
+    // Split the tokens into integer, fraction and exponent parts.
+    QList<NumToken> intPart, fracPart, expPart;
+    NumToken expToken { NumKind::Literal, QString() };
+    bool hasPoint = false, hasExponent = false;
+    for (const NumToken &t : sec.tokens) {
+        if (hasExponent) {
+            expPart.append(t);
+        } else if (t.kind == NumKind::Exponent) {
+            hasExponent = true;
+            expToken = t;
+        } else if (t.kind == NumKind::Point) {
+            hasPoint = true;
+        } else if (hasPoint) {
+            fracPart.append(t);
+        } else {
+            intPart.append(t);
+        }
+    }
+
+    int percents = 0;
+    for (const NumToken &t : sec.tokens)
+        percents += t.kind == NumKind::Percent ? 1 : 0;
+
+    // Commas of the integer part: after the last digit placeholder they scale
+    // by 1000 each; between digit placeholders they switch grouping on.
+    int firstDigit = -1, lastDigit = -1;
+    for (int i = 0; i < intPart.size(); ++i) {
+        if (isDigitKind(intPart.at(i).kind)) {
+            if (firstDigit < 0)
+                firstDigit = i;
+            lastDigit = i;
+        }
+    }
+    bool grouping = false;
+    int scaleCommas = 0;
+    for (int i = 0; i < intPart.size(); ++i) {
+        if (intPart.at(i).kind != NumKind::Comma)
+            continue;
+        if (lastDigit >= 0 && i > lastDigit)
+            ++scaleCommas;
+        else if (firstDigit >= 0 && i > firstDigit)
+            grouping = true;
+        else
+            intPart[i] = NumToken { NumKind::Literal, QStringLiteral(",") };
+    }
+
+    int intPlaceholders = 0, fracPlaceholders = 0;
+    for (const NumToken &t : intPart)
+        intPlaceholders += isDigitKind(t.kind) ? 1 : 0;
+    for (const NumToken &t : fracPart)
+        fracPlaceholders += isDigitKind(t.kind) ? 1 : 0;
+
+    Decimal d = toDecimal(magnitude);
+    if (!d.isZero())
+        d.point += 2 * percents - 3 * scaleCommas;
+
+    NumberOutput res;
+    if (hasExponent) {
+        int exponent = 0;
+        if (!d.isZero()) {
+            exponent = d.point - intPlaceholders;
+            d.point = intPlaceholders;
+            d = roundDecimal(d, fracPlaceholders, Rounding::HalfAwayFromZero);
+            if (d.point > intPlaceholders) {
+                d.point -= 1;
+                exponent += 1;
+            }
+        }
+        res.zero = d.isZero();
+        res.text = emitIntegerPart(intPart, d.integerDigits(), grouping);
+        if (hasPoint)
+            res.text += QLatin1Char('.');
+        res.text += emitFractionPart(fracPart, d.fractionDigits(fracPlaceholders));
+        res.text += expToken.text.at(0);
+        if (exponent < 0)
+            res.text += QLatin1Char('-');
+        else if (expToken.text.at(1) == QLatin1Char('+'))
+            res.text += QLatin1Char('+');
+        int minExpDigits = 0;
+        for (const NumToken &t : expPart)
+            minExpDigits += t.kind == NumKind::Zero ? 1 : 0;
+        QString expDigits = QString::number(std::abs(exponent));
+        if (exponent == 0 && minExpDigits == 0)
+            expDigits.clear();
+        if (expDigits.size() < minExpDigits)
+            expDigits.prepend(QString(minExpDigits - expDigits.size(), QLatin1Char('0')));
+        bool placed = false;
+        for (const NumToken &t : expPart) {
+            if (isDigitKind(t.kind)) {
+                if (!placed)
+                    res.text += expDigits;
+                placed = true;
+            } else if (t.kind != NumKind::Comma) {
+                res.text += t.text;
+            }
+        }
+        if (!placed)
+            res.text += expDigits;
+        return res;
+    }
+
+    d = roundDecimal(d, fracPlaceholders, Rounding::HalfAwayFromZero);
+    res.zero = d.isZero();
+    res.text = emitIntegerPart(intPart, d.integerDigits(), grouping);
+    if (hasPoint)
+        res.text += QLatin1Char('.');
+    res.text += emitFractionPart(fracPart, d.fractionDigits(fracPlaceholders));
+    return res;
+}
+
+QString literalsOnly(const NumSection &sec)
+{
+    QString out;
+    for (const NumToken &t : sec.tokens) {
+        if (t.kind == NumKind::Literal || t.kind == NumKind::Percent)
+            out += t.text;
+        else if (t.kind == NumKind::Point)
+            out += QLatin1Char('.');
+        else if (t.kind == NumKind::Comma)
+            out += QLatin1Char(',');
+        else if (t.kind == NumKind::Exponent)
+            out += t.text;
+    }
+    return out;
+}
+
+// ------------------------------------------------------------ dates
+
+const char *const kDayNames[]
+    = { "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday" };
+const char *const kMonthNames[] = { "January", "February", "March", "April", "May", "June", "July", "August",
+    "September", "October", "November", "December" };
+
+enum class DateKind {
+    Literal,
+    Day, // count 1..6
+    Weekday, // w
+    WeekOfYear, // ww
+    MonthOrMinute, // m / mm, resolved later
+    Month, // count 1..4
+    Minute, // count 1..2
+    Quarter,
+    DayOfYear,
+    Year2,
+    Year4,
+    Hour, // count 1..2
+    Second, // count 1..2
+    AmPm, // text holds the mask's spelling
+    LongTime, // ttttt
+};
+
+struct DateToken {
+    DateKind kind;
+    int count = 0;
+    QString text;
+};
+
+int runLength(const QString &s, int i, QChar lower)
+{
+    int n = 0;
+    while (i + n < s.size() && s.at(i + n).toLower() == lower)
+        ++n;
+    return n;
+}
+
+QList<DateToken> tokenizeDate(const QString &mask)
+{
+    QList<DateToken> out;
+    auto lit = [&](const QString &t) { out.append({ DateKind::Literal, 0, t }); };
+    for (int i = 0; i < mask.size();) {
+        const QChar c = mask.at(i);
+        const QChar lc = c.toLower();
+        if (c == QLatin1Char('"')) {
+            const int end = mask.indexOf(QLatin1Char('"'), i + 1);
+            const int stop = end < 0 ? mask.size() : end;
+            lit(mask.mid(i + 1, stop - i - 1));
+            i = stop + 1;
+            continue;
+        }
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < mask.size())
+                lit(QString(mask.at(i + 1)));
+            i += 2;
+            continue;
+        }
+        if (mask.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            out.append({ DateKind::AmPm, 5, mask.mid(i, 5) });
+            i += 5;
+            continue;
+        }
+        if (mask.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
+            out.append({ DateKind::AmPm, 4, mask.mid(i, 4) });
+            i += 4;
+            continue;
+        }
+        if (mask.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0) {
+            out.append({ DateKind::AmPm, 3, mask.mid(i, 3) });
+            i += 3;
+            continue;
+        }
+        if (lc == QLatin1Char('c')) {
+            out.append({ DateKind::Day, 5, QString() });
+            lit(QStringLiteral(" "));
+            out.append({ DateKind::LongTime, 5, QString() });
+            i += 1;
+            continue;
+        }
+        if (lc == QLatin1Char('t') && runLength(mask, i, lc) >= 5) {
+            out.append({ DateKind::LongTime, 5, QString() });
+            i += 5;
+            continue;
+        }
+        if (lc == QLatin1Char('d')) {
+            const int n = qMin(6, runLength(mask, i, lc));
+            out.append({ DateKind::Day, n, QString() });
+            i += n;
+            continue;
+        }
+        if (lc == QLatin1Char('w')) {
+            const int n = qMin(2, runLength(mask, i, lc));
+            out.append({ n == 2 ? DateKind::WeekOfYear : DateKind::Weekday, n, QString() });
+            i += n;
+            continue;
+        }
+        if (lc == QLatin1Char('m')) {
+            const int n = qMin(4, runLength(mask, i, lc));
+            out.append({ n <= 2 ? DateKind::MonthOrMinute : DateKind::Month, n, QString() });
+            i += n;
+            continue;
+        }
+        if (lc == QLatin1Char('n')) {
+            const int n = qMin(2, runLength(mask, i, lc));
+            out.append({ DateKind::Minute, n, QString() });
+            i += n;
+            continue;
+        }
+        if (lc == QLatin1Char('q')) {
+            out.append({ DateKind::Quarter, 1, QString() });
+            i += 1;
+            continue;
+        }
+        if (lc == QLatin1Char('y')) {
+            const int n = runLength(mask, i, lc);
+            if (n >= 4) {
+                out.append({ DateKind::Year4, 4, QString() });
+                i += 4;
+            } else if (n >= 2) {
+                out.append({ DateKind::Year2, 2, QString() });
+                i += 2;
+            } else {
+                out.append({ DateKind::DayOfYear, 1, QString() });
+                i += 1;
+            }
+            continue;
+        }
+        if (lc == QLatin1Char('h')) {
+            const int n = qMin(2, runLength(mask, i, lc));
+            out.append({ DateKind::Hour, n, QString() });
+            i += n;
+            continue;
+        }
+        if (lc == QLatin1Char('s')) {
+            const int n = qMin(2, runLength(mask, i, lc));
+            out.append({ DateKind::Second, n, QString() });
+            i += n;
+            continue;
+        }
+        lit(QString(c));
+        ++i;
+    }
+    // m / mm right after an hour (literals between do not count) is a minute.
+    bool afterHour = false;
+    for (DateToken &t : out) {
+        if (t.kind == DateKind::Literal)
+            continue;
+        if (t.kind == DateKind::MonthOrMinute)
+            t.kind = afterHour ? DateKind::Minute : DateKind::Month;
+        afterHour = t.kind == DateKind::Hour;
+    }
+    return out;
+}
+
+QString two(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+QString amPmText(const QString &spelling, bool pm)
+{
+    if (spelling.size() == 4) // AMPM: the designator of the (US) locale
+        return pm ? QStringLiteral("PM") : QStringLiteral("AM");
+    if (spelling.size() == 3) { // A/P
+        const QChar first = spelling.at(0);
+        const bool upper = first.isUpper();
+        return upper ? QString(pm ? QLatin1Char('P') : QLatin1Char('A'))
+                     : QString(pm ? QLatin1Char('p') : QLatin1Char('a'));
+    }
+    const bool upper = spelling.at(0).isUpper();
+    if (upper)
+        return pm ? QStringLiteral("PM") : QStringLiteral("AM");
+    return pm ? QStringLiteral("pm") : QStringLiteral("am");
+}
+
+QString longTime(const QTime &t)
+{
+    int h = t.hour() % 12;
+    if (h == 0)
+        h = 12;
+    return QString::number(h) + QLatin1Char(':') + two(t.minute()) + QLatin1Char(':') + two(t.second())
+        + (t.hour() >= 12 ? QStringLiteral(" PM") : QStringLiteral(" AM"));
+}
+
+QString shortDate(const QDate &d)
+{
+    return QString::number(d.month()) + QLatin1Char('/') + QString::number(d.day()) + QLatin1Char('/')
+        + QString::number(d.year());
+}
+
+QString longDate(const QDate &d)
+{
+    return QLatin1String(kDayNames[d.dayOfWeek() - 1]) + QStringLiteral(", ")
+        + QLatin1String(kMonthNames[d.month() - 1]) + QLatin1Char(' ') + QString::number(d.day())
+        + QStringLiteral(", ") + QString::number(d.year());
+}
+
+// ------------------------------------------------------------ Val
+
+bool isValBlank(QChar c)
+{
+    const ushort u = c.unicode();
+    return u == ' ' || u == '\t' || u == '\n';
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+int hexValue(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+double wrapRadixValue(quint64 v, bool overflow)
+{
+    if (overflow)
+        return 0.0;
+    if (v <= 0xFFFFu)
+        return v > 0x7FFFu ? static_cast<double>(static_cast<qint64>(v) - 0x10000) : static_cast<double>(v);
+    if (v <= 0xFFFFFFFFu)
+        return v > 0x7FFFFFFFu ? static_cast<double>(static_cast<qint64>(v) - 0x100000000LL)
+                               : static_cast<double>(v);
+    return static_cast<double>(v);
+}
+
+} // namespace
+
+// ================================================================ numbers
+
+QString FormatNumber(double value, const QString &mask)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (mask.isEmpty())
+        return NumberText(value, true);
+
+    const QStringList sections = splitSections(mask);
+    QString section = sections.at(0);
+    bool negativeSection = false;
+    if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty()) {
+        section = sections.at(1);
+        negativeSection = true;
+    } else if (value == 0 && sections.size() >= 3 && !sections.at(2).isEmpty()) {
+        section = sections.at(2);
+    }
+    if (section.isEmpty())
+        return NumberText(value, true);
+
+    const NumSection sec = parseNumberSection(section);
+    if (!sec.hasDigits) {
+        if (sec.hasTextPlaceholders)
+            return formatTextSection(NumberText(negativeSection ? std::fabs(value) : value, true), section);
+        return literalsOnly(sec);
+    }
+    const NumberOutput out = formatMagnitude(std::fabs(value), sec);
+    if (value < 0 && !negativeSection && !out.zero)
+        return QLatin1Char('-') + out.text;
+    return out.text;
+}
+
+QString FormatText(const QString &text, const QString &mask)
+{
+    if (mask.isEmpty())
+        return text;
+    const QStringList sections = splitSections(mask);
+    if (text.isEmpty() && sections.size() >= 2 && !sections.at(1).isEmpty())
+        return formatTextSection(text, sections.at(1));
+    return formatTextSection(text, sections.at(0));
+}
+
+QString NumberText(double value, bool leadingZero)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const Decimal d = toDecimal(value);
+    if (d.isZero())
+        return QStringLiteral("0");
+    const QString digits = QString::fromLatin1(d.digits);
+    const int n = digits.size();
+    const int exp10 = d.point - 1;
+    QString out;
+    if (exp10 < -4 || exp10 > 14) {
+        out = digits.left(1);
+        if (n > 1)
+            out += QLatin1Char('.') + digits.mid(1);
+        out += QLatin1Char('E');
+        out += QLatin1Char(exp10 < 0 ? '-' : '+');
+        out += QStringLiteral("%1").arg(std::abs(exp10), 2, 10, QLatin1Char('0'));
+    } else if (d.point <= 0) {
+        out = (leadingZero ? QStringLiteral("0.") : QStringLiteral(".")) + QString(-d.point, QLatin1Char('0'))
+            + digits;
+    } else if (d.point >= n) {
+        out = digits + QString(d.point - n, QLatin1Char('0'));
+    } else {
+        out = digits.left(d.point) + QLatin1Char('.') + digits.mid(d.point);
+    }
+    return value < 0 ? QLatin1Char('-') + out : out;
+}
+
+double RoundHalfEven(double value, int digits)
+{
+    return roundValue(value, digits, Rounding::HalfEven);
+}
+
+double RoundHalfAwayFromZero(double value, int digits)
+{
+    return roundValue(value, digits, Rounding::HalfAwayFromZero);
+}
+
+qint64 RoundToInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double r = RoundHalfEven(value, 0);
+    if (r >= 9.2233720368547758e18)
+        return std::numeric_limits<qint64>::max();
+    if (r <= -9.2233720368547758e18)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(r);
+}
+
+// ================================================================ dates
+
+QString FormatDateTime(const QDateTime &moment, const QString &maskIn)
+{
+    if (!moment.isValid())
+        return QString();
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    QString mask = maskIn;
+    if (mask.isEmpty())
+        mask = time == QTime(0, 0) ? QStringLiteral("ddddd") : QStringLiteral("ddddd ttttt");
+
+    const QList<DateToken> tokens = tokenizeDate(mask);
+    bool twelveHour = false;
+    for (const DateToken &t : tokens)
+        twelveHour = twelveHour || t.kind == DateKind::AmPm;
+
+    QString out;
+    for (const DateToken &t : tokens) {
+        switch (t.kind) {
+        case DateKind::Literal:
+            out += t.text;
+            break;
+        case DateKind::Day:
+            switch (t.count) {
+            case 1:
+                out += QString::number(date.day());
+                break;
+            case 2:
+                out += two(date.day());
+                break;
+            case 3:
+                out += QLatin1String(kDayNames[date.dayOfWeek() - 1]).left(3);
+                break;
+            case 4:
+                out += QLatin1String(kDayNames[date.dayOfWeek() - 1]);
+                break;
+            case 5:
+                out += shortDate(date);
+                break;
+            default:
+                out += longDate(date);
+                break;
+            }
+            break;
+        case DateKind::Weekday:
+            out += QString::number(date.dayOfWeek() % 7 + 1); // 1 = Sunday
+            break;
+        case DateKind::WeekOfYear: {
+            const int jan1 = QDate(date.year(), 1, 1).dayOfWeek() % 7; // 0 = Sunday
+            out += QString::number((date.dayOfYear() - 1 + jan1) / 7 + 1);
+            break;
+        }
+        case DateKind::MonthOrMinute: // resolved by the tokenizer
+        case DateKind::Month:
+            switch (t.count) {
+            case 1:
+                out += QString::number(date.month());
+                break;
+            case 2:
+                out += two(date.month());
+                break;
+            case 3:
+                out += QLatin1String(kMonthNames[date.month() - 1]).left(3);
+                break;
+            default:
+                out += QLatin1String(kMonthNames[date.month() - 1]);
+                break;
+            }
+            break;
+        case DateKind::Minute:
+            out += t.count == 1 ? QString::number(time.minute()) : two(time.minute());
+            break;
+        case DateKind::Quarter:
+            out += QString::number((date.month() - 1) / 3 + 1);
+            break;
+        case DateKind::DayOfYear:
+            out += QString::number(date.dayOfYear());
+            break;
+        case DateKind::Year2:
+            out += two(((date.year() % 100) + 100) % 100);
+            break;
+        case DateKind::Year4:
+            out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            break;
+        case DateKind::Hour: {
+            int h = time.hour();
+            if (twelveHour) {
+                h %= 12;
+                if (h == 0)
+                    h = 12;
+            }
+            out += t.count == 1 ? QString::number(h) : two(h);
+            break;
+        }
+        case DateKind::Second:
+            out += t.count == 1 ? QString::number(time.second()) : two(time.second());
+            break;
+        case DateKind::AmPm:
+            out += amPmText(t.text, time.hour() >= 12);
+            break;
+        case DateKind::LongTime:
+            out += longTime(time);
+            break;
+        }
+    }
+    return out;
+}
+
+// ================================================================ Val
+
+double Val(const QString &text)
+{
+    const int n = text.size();
+    int i = 0;
+    auto skipBlanks = [&]() {
+        while (i < n && isValBlank(text.at(i)))
+            ++i;
+    };
+
+    skipBlanks();
+    if (i < n && text.at(i) == QLatin1Char('&')) {
+        ++i;
+        skipBlanks();
+        int radix = 8;
+        if (i < n && (text.at(i) == QLatin1Char('H') || text.at(i) == QLatin1Char('h'))) {
+            radix = 16;
+            ++i;
+        } else if (i < n && (text.at(i) == QLatin1Char('O') || text.at(i) == QLatin1Char('o'))) {
+            ++i;
+        }
+        quint64 v = 0;
+        bool overflow = false;
+        bool any = false;
+        for (;;) {
+            skipBlanks();
+            if (i >= n)
+                break;
+            const int dv = hexValue(text.at(i));
+            if (dv < 0 || dv >= radix)
+                break;
+            if (v > (std::numeric_limits<quint64>::max() - static_cast<quint64>(dv))
+                    / static_cast<quint64>(radix))
+                overflow = true;
+            v = v * static_cast<quint64>(radix) + static_cast<quint64>(dv);
+            any = true;
+            ++i;
+        }
+        return any ? wrapRadixValue(v, overflow) : 0.0;
+    }
+
+    QByteArray number;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        if (text.at(i) == QLatin1Char('-'))
+            number.append('-');
+        ++i;
+    }
+    bool anyDigit = false;
+    bool seenPoint = false;
+    for (;;) {
+        skipBlanks();
+        if (i >= n)
+            break;
+        const QChar c = text.at(i);
+        if (isAsciiDigit(c)) {
+            number.append(static_cast<char>(c.unicode()));
+            anyDigit = true;
+        } else if (c == QLatin1Char('.') && !seenPoint) {
+            number.append('.');
+            seenPoint = true;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    if (!anyDigit)
+        return 0.0;
+
+    // Exponent: E or D, an optional sign, at least one digit.
+    skipBlanks();
+    if (i < n) {
+        const ushort u = text.at(i).unicode();
+        if (u == 'e' || u == 'E' || u == 'd' || u == 'D') {
+            int j = i + 1;
+            auto skipBlanksAt = [&](int &k) {
+                while (k < n && isValBlank(text.at(k)))
+                    ++k;
+            };
+            skipBlanksAt(j);
+            QByteArray exp("e");
+            if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-'))) {
+                exp.append(static_cast<char>(text.at(j).unicode()));
+                ++j;
+            }
+            bool expDigits = false;
+            for (;;) {
+                skipBlanksAt(j);
+                if (j >= n || !isAsciiDigit(text.at(j)))
+                    break;
+                exp.append(static_cast<char>(text.at(j).unicode()));
+                expDigits = true;
+                ++j;
+            }
+            if (expDigits)
+                number.append(exp);
+        }
+    }
+
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return 0.0;
+    return v + 0.0; // no negative zero
+}
+
+double Val(const QByteArray &latin1Text)
+{
+    return Val(QString::fromLatin1(latin1Text));
+}
+
+qint64 ValWhole(const QString &text)
+{
+    return RoundToInteger(Val(text));
+}
+
+} // namespace vm

@@ -1,0 +1,73 @@
+#pragma once
+// Text and value helpers (spec Part 1.128): small pure functions used across
+// VmAdmin and the other programs. None keeps state or touches a file.
+//
+// Number formatting and Val live in core/numformat.h.
+
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QtGlobal>
+
+namespace vm
+{
+
+// Trophies for a class of n entries: 0 -> 0; 1-3 -> 1; 4-6 -> 2; 7-9 -> 3;
+// from 10 on (n - 10) / 4 (remainder dropped) + 4 (10-13 -> 4, 14-17 -> 5 ...).
+// A negative count gives 0.
+qint16 TrophiesForEntries(qint16 entries);
+
+// 0 "Check", 1 "MC/Visa", 2 "Cash", any other code "Other".
+QString PaymentMethodName(int code);
+
+// The text preceded by blanks to `width` characters; a longer text keeps only
+// its last `width` characters. A width of 0 or less gives the empty text.
+QString AlignRight(const QString &text, int width);
+// The text followed by blanks to `width` characters; a longer text keeps only
+// its first `width` characters. A width of 0 or less gives the empty text.
+QString AlignLeft(const QString &text, int width);
+
+// True when the first character is 0 to 9 (codes 48-57); false for "".
+bool IsDigit(const QString &text);
+// True when the first character, in upper case, is A to Z (codes 65-90);
+// letters with accents are not letters here; false for "".
+bool IsLetter(const QString &text);
+
+// The text up to, not including, its first NUL; the whole text without one.
+QString CutAtNull(const QString &text);
+
+// Without the delimiter in the text: a list of one item, the text itself
+// (also when it is empty). Otherwise the pieces between delimiters that are
+// not empty, in order (a piece of blanks is kept); an empty list when none.
+// An empty delimiter counts as not contained.
+QStringList SplitNonEmpty(const QString &text, const QString &delimiter);
+
+// The fields of one delimited line with quoted fields (quote character q):
+// 1. the line is cut at every delimiter into pieces;
+// 2. an empty piece is an empty field; a piece that begins with q, does not
+//    end with q and holds no other q opens a quoted field, closed by the
+//    first later non-empty piece that ends with q: the field is the pieces
+//    from the opening to the closing one joined again with the delimiter,
+//    with every q removed; an opening piece that no later piece closes is a
+//    field as it stands; every other piece is a field as it stands, its
+//    quote characters included.
+// An empty line gives an empty list (as VB's Split of an empty text).
+QStringList SplitQuotedLine(const QString &line, const QString &delimiter, QChar quote);
+
+// Rejoins records whose quoted field was broken over several lines: the text
+// is cut into lines (at CR LF; a lone LF also ends a line), empty lines are
+// skipped, a line that does not end with a double quote is carried on to the
+// next line with no separator, a line that ends with one completes a record;
+// text still carried at the end is a last record. The records are joined
+// with CR LF.
+QString JoinQuotedLines(const QString &text);
+
+// True when the time of day of t is later than that of a and earlier than
+// that of b (dates ignored); a window that wraps past midnight (a later than
+// b) is never true.
+bool TimeOfDayBetween(const QTime &t, const QTime &a, const QTime &b);
+bool TimeOfDayBetween(const QDateTime &t, const QDateTime &a, const QDateTime &b);
+
+} // namespace vm

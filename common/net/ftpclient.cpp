@@ -1,0 +1,468 @@
+#include "net/ftpclient.h"
+
+#include "core/messages.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace vm
+{
+
+namespace
+{
+
+void globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// "host", "host:21", "ftp://host:21/" -> "ftp://host:21/".
+QByteArray baseUrl(const QString &server)
+{
+    QString s = server.trimmed();
+    if (s.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive))
+        s = s.mid(6);
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    QString host = s;
+    QString port = QStringLiteral("21");
+    const int colon = s.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0 && !s.contains(QLatin1Char(']'))) {
+        host = s.left(colon);
+        port = s.mid(colon + 1);
+    }
+    return "ftp://" + QUrl::toAce(host) + ':' + port.toLatin1() + '/';
+}
+
+// A remote path as the part of the URL after the host's "/": segments
+// percent-encoded; a path from the root starts with "%2F".
+QByteArray urlPath(const QString &remote, bool asFolder)
+{
+    QString path = remote.trimmed();
+    QByteArray out;
+    if (path.startsWith(QLatin1Char('/'))) {
+        out = "%2F";
+        while (path.startsWith(QLatin1Char('/')))
+            path.remove(0, 1);
+    }
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += '/';
+        out += QUrl::toPercentEncoding(parts[i]);
+    }
+    if (asFolder && !parts.isEmpty())
+        out += '/';
+    return out;
+}
+
+size_t readFromFile(char *buffer, size_t size, size_t count, void *userdata)
+{
+    auto *file = static_cast<QFile *>(userdata);
+    const qint64 n = file->read(buffer, qint64(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+size_t writeToDevice(char *data, size_t size, size_t count, void *userdata)
+{
+    auto *dev = static_cast<QIODevice *>(userdata);
+    const qint64 n = dev->write(data, qint64(size * count));
+    return n < 0 ? 0 : size_t(n);
+}
+
+size_t appendToBytes(char *data, size_t size, size_t count, void *userdata)
+{
+    static_cast<QByteArray *>(userdata)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+} // namespace
+
+struct FtpClient::Impl {
+    bool internetOpen = false;
+    CURL *conn = nullptr;
+    bool connected = false;
+    bool busy = false;
+    int connectTimeout = 15;
+    int responseTimeout = 30;
+
+    // Log-in of the open connection (kept in memory only).
+    QByteArray base, user, password;
+
+    // The server's replies: lines of the reply being read, the last whole one.
+    QByteArray partialReply;
+    int lastCode = 0;
+    QString lastText;
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *userdata)
+    {
+        auto *self = static_cast<Impl *>(userdata);
+        QByteArray line(data, qsizetype(size * count));
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        self->partialReply += (self->partialReply.isEmpty() ? QByteArray() : QByteArray("\r\n")) + line;
+        // A reply ends with a line of three digits and a blank (or just digits).
+        if (line.size() >= 3 && isdigit(uchar(line[0])) && isdigit(uchar(line[1])) && isdigit(uchar(line[2]))
+            && (line.size() == 3 || line[3] == ' ')) {
+            self->lastCode = line.left(3).toInt();
+            self->lastText = QString::fromLatin1(self->partialReply);
+            self->partialReply.clear();
+        }
+        return size * count;
+    }
+
+    // Options every request on the connection carries.
+    void prepare(const QByteArray &url)
+    {
+        curl_easy_reset(conn);
+        curl_easy_setopt(conn, CURLOPT_URL, url.constData());
+        curl_easy_setopt(conn, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(conn, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(conn, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(conn, CURLOPT_CONNECTTIMEOUT, long(connectTimeout));
+        curl_easy_setopt(conn, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(responseTimeout));
+        curl_easy_setopt(conn, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        curl_easy_setopt(conn, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(conn, CURLOPT_PROTOCOLS_STR, "ftp");
+        partialReply.clear();
+    }
+
+    // After a failure: the code and text to report.
+    void noteFailure(CURLcode rc)
+    {
+        if (lastCode == 0) {
+            lastCode = int(rc);
+            lastText = QString::fromLatin1(curl_easy_strerror(rc));
+        }
+    }
+
+    QStringList matchingNames(const QString &folder, const QString &pattern, bool *ok)
+    {
+        *ok = false;
+        QStringList names;
+        if (!conn || !connected)
+            return names;
+        QByteArray listing;
+        prepare(base + urlPath(folder, true));
+        curl_easy_setopt(conn, CURLOPT_DIRLISTONLY, 1L);
+        curl_easy_setopt(conn, CURLOPT_WRITEFUNCTION, &appendToBytes);
+        curl_easy_setopt(conn, CURLOPT_WRITEDATA, &listing);
+        if (curl_easy_perform(conn) != CURLE_OK)
+            return names;
+        *ok = true;
+        const QList<QByteArray> lines = listing.split('\n');
+        for (QByteArray line : lines) {
+            while (line.endsWith('\r'))
+                line.chop(1);
+            if (line.isEmpty())
+                continue;
+            QString name = QString::fromLatin1(line);
+            // Some servers list "folder/name"; the name is the last part.
+            const int slash = name.lastIndexOf(QLatin1Char('/'));
+            if (slash >= 0)
+                name = name.mid(slash + 1);
+            if (IsPlainFileName(name) && FtpNameMatches(name, pattern))
+                names << name;
+        }
+        return names;
+    }
+};
+
+namespace
+{
+// Marks the module busy for the length of one operation.
+struct BusyGuard {
+    explicit BusyGuard(bool &flag)
+        : flag_(flag)
+        , entered_(!flag)
+    {
+        flag_ = true;
+    }
+    ~BusyGuard()
+    {
+        if (entered_)
+            flag_ = false;
+    }
+    bool entered() const { return entered_; }
+    bool &flag_;
+    bool entered_;
+};
+} // namespace
+
+FtpClient::FtpClient()
+    : d(std::make_unique<Impl>())
+{
+}
+
+FtpClient::~FtpClient()
+{
+    FtpDisconnect();
+}
+
+bool FtpClient::openInternetHandle()
+{
+    globalInit();
+    d->internetOpen = true;
+    return true;
+}
+
+void FtpClient::closeInternetHandle()
+{
+    d->internetOpen = false;
+}
+bool FtpClient::internetHandleOpen() const
+{
+    return d->internetOpen;
+}
+bool FtpClient::FtpConnected() const
+{
+    return d->connected;
+}
+int FtpClient::lastResponseCode() const
+{
+    return d->lastCode;
+}
+QString FtpClient::lastResponseText() const
+{
+    return d->lastText;
+}
+
+void FtpClient::setTimeouts(int connectSeconds, int responseSeconds)
+{
+    d->connectTimeout = connectSeconds;
+    d->responseTimeout = responseSeconds;
+}
+
+void FtpClient::FtpConnect(
+    const QString &server, const QString &user, const QString &password, bool showErrors)
+{
+    if (!d->internetOpen)
+        return;
+    if (d->conn)
+        curl_easy_cleanup(d->conn);
+    d->conn = curl_easy_init();
+    d->connected = false;
+    d->lastCode = 0;
+    d->lastText.clear();
+    d->base = baseUrl(server);
+    d->user = user.toLatin1();
+    d->password = password.toLatin1();
+    CURLcode rc = CURLE_FAILED_INIT;
+    if (d->conn) {
+        d->prepare(d->base);
+        curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
+        rc = curl_easy_perform(d->conn);
+    }
+    if (rc == CURLE_OK) {
+        d->connected = true;
+        return;
+    }
+    d->noteFailure(rc);
+    if (d->conn) {
+        curl_easy_cleanup(d->conn);
+        d->conn = nullptr;
+    }
+    d->password.fill('\0');
+    d->password.clear();
+    if (showErrors)
+        showMessage(QStringLiteral("ERROR connecting to ") + server);
+}
+
+void FtpClient::FtpDisconnect()
+{
+    if (d->conn)
+        curl_easy_cleanup(d->conn);
+    d->conn = nullptr;
+    d->connected = false;
+    d->password.fill('\0');
+    d->password.clear();
+}
+
+bool FtpClient::FtpUploadFile(const QString &server, const QString &user, const QString &password,
+    const QString &localFile, const QString &remoteFile, int transferFlags, bool showErrors)
+{
+    BusyGuard guard(d->busy);
+    if (!guard.entered())
+        return false;
+    if (!d->connected)
+        FtpConnect(server, user, password, showErrors);
+    if (!d->connected) {
+        FtpDisconnect();
+        return false;
+    }
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showMessage(
+            QStringLiteral("Cannot open the file ") + localFile + QStringLiteral(": ") + file.errorString(),
+            MessageIcon::None);
+        FtpDisconnect();
+        return false;
+    }
+    for (int attempt = 0;;) {
+        file.seek(0);
+        d->lastCode = 0;
+        d->lastText.clear();
+        d->prepare(d->base + urlPath(remoteFile, false));
+        curl_easy_setopt(d->conn, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(d->conn, CURLOPT_READFUNCTION, &readFromFile);
+        curl_easy_setopt(d->conn, CURLOPT_READDATA, &file);
+        curl_easy_setopt(d->conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        if ((transferFlags & 3) == kTransferAscii)
+            curl_easy_setopt(d->conn, CURLOPT_TRANSFERTEXT, 1L);
+        const CURLcode rc = curl_easy_perform(d->conn);
+        if (rc == CURLE_OK) {
+            FtpDisconnect();
+            return true;
+        }
+        d->noteFailure(rc);
+        if (d->lastText.contains(QLatin1String("Timeout")) && ++attempt < 3) {
+            FtpConnect(server, user, password, showErrors);
+            if (!d->connected)
+                break;
+            continue;
+        }
+        showMessage(
+            QStringLiteral("Error ") + QString::number(d->lastCode) + QStringLiteral(": ") + d->lastText,
+            MessageIcon::Critical);
+        break;
+    }
+    FtpDisconnect();
+    return false;
+}
+
+bool FtpClient::FtpDownloadFile(const QString &server, const QString &user, const QString &password,
+    const QString &localFile, const QString &remoteFile, bool showErrors)
+{
+    BusyGuard guard(d->busy);
+    if (!guard.entered())
+        return false;
+    FtpConnect(server, user, password, showErrors);
+    bool ok = false;
+    if (d->connected) {
+        QSaveFile out(localFile);
+        if (out.open(QIODevice::WriteOnly)) {
+            d->prepare(d->base + urlPath(remoteFile, false));
+            curl_easy_setopt(d->conn, CURLOPT_WRITEFUNCTION, &writeToDevice);
+            curl_easy_setopt(d->conn, CURLOPT_WRITEDATA, static_cast<QIODevice *>(&out));
+            const CURLcode rc = curl_easy_perform(d->conn);
+            if (rc == CURLE_OK)
+                ok = out.commit();
+            else {
+                d->noteFailure(rc);
+                out.cancelWriting();
+            }
+        }
+    }
+    FtpDisconnect();
+    return ok;
+}
+
+bool FtpClient::FtpDeleteRemoteFiles(const QString &server, const QString &user, const QString &password,
+    const QString &remoteFolder, const QString &pattern, QString *status, bool showErrors)
+{
+    BusyGuard guard(d->busy);
+    if (!guard.entered())
+        return false;
+    if (!d->connected)
+        FtpConnect(server, user, password, showErrors);
+    if (!d->connected) {
+        FtpDisconnect();
+        return false;
+    }
+    DeleteMatchingRemoteFiles(remoteFolder, pattern, status);
+    FtpDisconnect();
+    return true;
+}
+
+void FtpClient::DeleteMatchingRemoteFiles(
+    const QString &remoteFolder, const QString &pattern, QString *status)
+{
+    bool ok = false;
+    const QString folder = remoteFolder.trimmed();
+    const QStringList names = d->matchingNames(folder, pattern, &ok);
+    if (names.isEmpty())
+        return;
+    if (status) {
+        *status = QStringLiteral("Removing ") + names.first();
+        // Lets the window repaint the status; the busy flag keeps a timer
+        // event from starting another operation meanwhile.
+        QCoreApplication::processEvents();
+    }
+    QString prefix = folder;
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    if (!prefix.isEmpty() || folder.startsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    // Back to the log-in folder first: the delete commands go out before any
+    // change of folder, so their paths are taken from the log-in folder.
+    d->prepare(d->base);
+    curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
+    curl_easy_perform(d->conn);
+    for (const QString &name : names) {
+        // The name came from the listing: no line breaks, no separators.
+        const QByteArray command = "DELE " + (prefix + name).toLatin1();
+        curl_slist *quote = curl_slist_append(nullptr, command.constData());
+        d->prepare(d->base);
+        curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(d->conn, CURLOPT_QUOTE, quote);
+        curl_easy_perform(d->conn); // a failed single deletion is not reported
+        curl_slist_free_all(quote);
+    }
+}
+
+void FtpClient::FtpListRemoteFiles(const QString &remoteFolder, const QString &pattern, QStringList &list)
+{
+    BusyGuard guard(d->busy);
+    if (!guard.entered())
+        return;
+    bool ok = false;
+    const QStringList names = d->matchingNames(remoteFolder.trimmed(), pattern, &ok);
+    if (!names.isEmpty())
+        list = names;
+}
+
+FtpClient &ftpModule()
+{
+    static FtpClient client;
+    return client;
+}
+
+bool IsPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20
+            || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+QString LocalPathForRemoteName(const QString &folder, const QString &name)
+{
+    if (!IsPlainFileName(name))
+        return QString();
+    QString base = folder;
+    while (base.endsWith(QLatin1Char('/')) && base.size() > 1)
+        base.chop(1);
+    return base + QLatin1Char('/') + name;
+}
+
+bool FtpNameMatches(const QString &name, const QString &pattern)
+{
+    const QString p = pattern.trimmed().isEmpty() ? QStringLiteral("*") : pattern.trimmed();
+    const QRegularExpression re(
+        QRegularExpression::wildcardToRegularExpression(p, QRegularExpression::UnanchoredWildcardConversion),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(name);
+    return m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == name.size();
+}
+
+} // namespace vm

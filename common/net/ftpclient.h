@@ -1,0 +1,105 @@
+#pragma once
+// The program's FTP client: one connection at a time, passive mode, through
+// libcurl in this process. User names and passwords go to the server only in
+// the log-in; they never appear in a URL, a command line, a message or a log.
+//
+// The operations keep the module behaviour the callers rely on: an upload
+// reuses an open connection, a download always connects anew, every upload,
+// download and delete ends disconnected, and a listing works on the open
+// connection and leaves it open. Results are true only for work that was done:
+// a failed connection or a failed transfer gives false.
+//
+// Everything runs on the calling (window) thread. An operation that lets the
+// window process events (the delete's status text) cannot be entered a second
+// time from that event processing: a call made while another runs returns
+// false at once and changes nothing.
+//
+// The server text is a host name, optionally with ":port" (default 21) and an
+// "ftp://" prefix. Remote paths starting with "/" are taken from the server's
+// root, other paths from the log-in folder.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace vm
+{
+
+class FtpClient
+{
+public:
+    // Transfer flags of an upload.
+    static constexpr int kTransferAscii = 1;
+    static constexpr int kTransferBinary = 2;
+
+    FtpClient();
+    ~FtpClient();
+    FtpClient(const FtpClient &) = delete;
+    FtpClient &operator=(const FtpClient &) = delete;
+
+    // The internet handle: each caller opens it just before it uses the
+    // module. While it is closed, FtpConnect does nothing and the transfers
+    // return false.
+    bool openInternetHandle();
+    void closeInternetHandle();
+    bool internetHandleOpen() const;
+
+    // Logs in; replaces a connection held before. On failure, with showErrors
+    // on, shows "ERROR connecting to <server>".
+    void FtpConnect(const QString &server, const QString &user, const QString &password, bool showErrors);
+    void FtpDisconnect();
+    bool FtpConnected() const;
+
+    // Sends one local file. A put whose reply says "Timeout" is tried again
+    // (three attempts in all); any other failed put shows the critical message
+    // "Error <code>: <server reply>". True only when the file was sent.
+    bool FtpUploadFile(const QString &server, const QString &user, const QString &password,
+        const QString &localFile, const QString &remoteFile, int transferFlags, bool showErrors);
+
+    // Fetches one remote file into localFile, replacing it only when the whole
+    // file arrived. One attempt, no message. True when fetched.
+    bool FtpDownloadFile(const QString &server, const QString &user, const QString &password,
+        const QString &localFile, const QString &remoteFile, bool showErrors);
+
+    // Deletes every name in remoteFolder matching pattern ("*" and "?"
+    // wildcards). The status text, when given, becomes "Removing " and the
+    // first name. False when no connection could be made.
+    bool FtpDeleteRemoteFiles(const QString &server, const QString &user, const QString &password,
+        const QString &remoteFolder, const QString &pattern, QString *status, bool showErrors);
+    // The working part of the delete, on the open connection.
+    void DeleteMatchingRemoteFiles(const QString &remoteFolder, const QString &pattern, QString *status);
+
+    // Puts the names in remoteFolder matching pattern into `list`, in the
+    // server's order, replacing what it held; when nothing matches (or there
+    // is no connection) the list is left as it was. Names that could not be
+    // used as a plain file name in a local folder (path separators, "." and
+    // "..", control characters) are never listed.
+    void FtpListRemoteFiles(const QString &remoteFolder, const QString &pattern, QStringList &list);
+
+    // The server's last reply on the connection: its code and its text.
+    int lastResponseCode() const;
+    QString lastResponseText() const;
+
+    // Connection and reply time-outs in seconds (defaults 15 and 30).
+    void setTimeouts(int connectSeconds, int responseSeconds);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The FTP module of the program: one client that every caller shares.
+FtpClient &ftpModule();
+
+// True when `name` can be used as a file name inside a local folder: not
+// empty, not "." or "..", no "/" or "\", no control characters, no ":".
+bool IsPlainFileName(const QString &name);
+
+// folder + "/" + name when the name is a plain file name; else empty, so a
+// remote name can never place a file outside the chosen folder.
+QString LocalPathForRemoteName(const QString &folder, const QString &name);
+
+// True when name matches the wildcard pattern ("*", "?"; letter case ignored).
+bool FtpNameMatches(const QString &name, const QString &pattern);
+
+} // namespace vm

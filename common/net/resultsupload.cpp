@@ -1,0 +1,56 @@
+#include "net/resultsupload.h"
+
+#include "core/profile.h"
+#include "net/ftpclient.h"
+
+#include <QFileInfo>
+
+namespace vm
+{
+
+const SecretSetting kFtpDefaultUserSetting = { "VELMAR_FTP_USER", "FtpUser", "quorvex" };
+const SecretSetting kFtpDefaultPasswordSetting = { "VELMAR_FTP_PASSWORD", "FtpPassword", "" };
+
+FtpSiteSettings FtpSiteSettings::fromProfile(const QString &profileText)
+{
+    FtpSiteSettings s;
+    const QString section = QStringLiteral("APP_SETTINGS");
+    s.site = GetProfileValue(section, QStringLiteral("FTPSite"), QString(), profileText);
+    s.user = GetProfileValue(section, QStringLiteral("FTPUser"), s.user, profileText);
+    s.password = GetProfileValue(section, QStringLiteral("FTPPassword"), s.password, profileText);
+    s.dir = GetProfileValue(section, QStringLiteral("FTPDir"), QString(), profileText);
+    return s;
+}
+
+QString FtpRemoteFolder(const QString &ftpDir)
+{
+    QString dir = ftpDir.left(255);
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+bool LoadFtpSettings(
+    const FtpSiteSettings &settings, const QString &localPath, const QString &remoteName, bool showErrors)
+{
+    return LoadFtpSettings(ftpModule(), settings, localPath, remoteName, showErrors);
+}
+
+bool LoadFtpSettings(FtpClient &client, const FtpSiteSettings &settings, const QString &localPath,
+    const QString &remoteName, bool showErrors)
+{
+    if (!client.openInternetHandle())
+        return false;
+    const QString site = settings.site.left(255);
+    const QString user = settings.user.left(255);
+    const QString password = settings.password.left(255);
+    bool result = false;
+    if (!site.isEmpty() && !user.isEmpty() && !password.isEmpty() && QFileInfo(localPath).isFile()) {
+        result = client.FtpUploadFile(site, user, password, localPath,
+            FtpRemoteFolder(settings.dir) + remoteName, FtpClient::kTransferBinary, showErrors);
+    }
+    client.closeInternetHandle();
+    return result;
+}
+
+} // namespace vm

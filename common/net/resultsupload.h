@@ -1,0 +1,51 @@
+#pragma once
+// Sending one local file to the results site's folder (run-order and
+// work-order pages). The site's log-in comes from the FTP settings of the
+// settings profile; the caller reads them into FtpSiteSettings, whose
+// defaults are what the profile keys give when they are absent:
+//   FTPSite     ""  (empty: nothing is sent)
+//   FTPUser     the installation's default user: secret setting FtpUser
+//               (env VELMAR_FTP_USER, [Secrets] FtpUser), built-in "quorvex"
+//   FTPPassword the installation's default password: secret setting
+//               FtpPassword (env VELMAR_FTP_PASSWORD, [Secrets] FtpPassword),
+//               built-in "" - the program carries no password of its own
+//   FTPDir      ""  (the remote folder; "" means "/")
+// Each value is used up to its first 255 characters.
+
+#include "core/secrets.h"
+
+#include <QString>
+
+namespace vm
+{
+
+class FtpClient;
+
+extern const SecretSetting kFtpDefaultUserSetting;
+extern const SecretSetting kFtpDefaultPasswordSetting;
+
+struct FtpSiteSettings {
+    QString site;
+    QString user = readSecretSetting(kFtpDefaultUserSetting);
+    QString password = readSecretSetting(kFtpDefaultPasswordSetting);
+    QString dir;
+
+    // The four keys of section APP_SETTINGS of a profile text, with the
+    // defaults above for absent keys.
+    static FtpSiteSettings fromProfile(const QString &profileText);
+};
+
+// The remote folder for FTPDir: the folder with "/" appended unless it ends
+// in one; "" gives "/".
+QString FtpRemoteFolder(const QString &ftpDir);
+
+// Sends localPath as remote folder + remoteName, binary, when site, user and
+// password are all set and the local file exists (else false, no message,
+// no connection). True only when the file was sent; connection and transfer
+// failures give false (their messages come from the FTP client).
+bool LoadFtpSettings(
+    const FtpSiteSettings &settings, const QString &localPath, const QString &remoteName, bool showErrors);
+bool LoadFtpSettings(FtpClient &client, const FtpSiteSettings &settings, const QString &localPath,
+    const QString &remoteName, bool showErrors);
+
+} // namespace vm

@@ -1,0 +1,211 @@
+// Window helpers: picker filters and the save target, centring, the wheel
+// forwarder's arguments and hook, and the two-choice dialog's answers.
+#include "fixtures.h"
+#include "widgets/dlgoptions.h"
+#include "widgets/windowhelpers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace
+{
+
+TEST(FilePicker, FilterListsOfTheKinds)
+{
+    EXPECT_EQ(vm::FileFilterList(QStringLiteral("TMR")),
+        QStringLiteral("Timer Database (*.TMR)|*.TMR|All Files (*.*)|*.*"));
+    EXPECT_EQ(vm::FileFilterList(QStringLiteral("IMG")),
+        QStringLiteral("All Picture Files | *.gif; *.jpg; *.bmp|Bitmap Files (*.BMP; *.DIB) | *.bmp; *.dib"
+                       "|GIF Files (*.GIF) | *.gif|JPEG Files (*.JPG) | *.jpg|All Files (*.*)|*.*"));
+    EXPECT_TRUE(vm::FileFilterList(QStringLiteral("XYZ")).isEmpty());
+
+    EXPECT_EQ(vm::FileDialogFilters(vm::FileFilterList(QStringLiteral("TMR"))),
+        (QStringList { QStringLiteral("Timer Database (*.TMR *.tmr)"), QStringLiteral("All Files (*)") }));
+    EXPECT_EQ(vm::FileDialogFilters(vm::FileFilterList(QStringLiteral("IMG"))).value(1),
+        QStringLiteral("Bitmap Files (*.bmp *.BMP *.dib *.DIB)"));
+}
+
+class SaveTarget : public vm::test::TempDataFolder
+{
+};
+
+TEST_F(SaveTarget, DeletesOnlyANonEmptyFile)
+{
+    const QString empty = dataPath(QStringLiteral("empty.TMR"));
+    const QString full = dataPath(QStringLiteral("full.TMR"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    {
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("data");
+    }
+    EXPECT_TRUE(vm::PrepareSaveTarget(empty));
+    EXPECT_TRUE(QFile::exists(empty));
+    EXPECT_TRUE(vm::PrepareSaveTarget(full));
+    EXPECT_FALSE(QFile::exists(full));
+    EXPECT_TRUE(vm::PrepareSaveTarget(dataPath(QStringLiteral("new.TMR"))));
+}
+
+TEST_F(SaveTarget, UnknownModeIsReported)
+{
+    QString path = QStringLiteral("unchanged");
+    EXPECT_FALSE(vm::GetEventFileName(nullptr, 3, path, QStringLiteral("TMR")));
+    EXPECT_EQ(path, QStringLiteral("unchanged"));
+    EXPECT_EQ(messages_.messages, QStringList { QStringLiteral("Can't execute GetEventFileName, opt = 3") });
+}
+
+// Answers the modal windows that open: the picker gets `choice`, a question
+// about overwriting gets Yes.
+class ModalDriver : public QObject
+{
+public:
+    explicit ModalDriver(const QString &choice)
+        : choice_(choice)
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                box->button(QMessageBox::Yes)->click();
+            } else if (auto *picker = qobject_cast<QFileDialog *>(modal)) {
+                pickerName = picker->objectName();
+                pickerFolder = picker->directory().absolutePath();
+                picker->selectFile(choice_);
+                QMetaObject::invokeMethod(picker, "accept", Qt::QueuedConnection);
+            }
+        });
+        timer_.start(20);
+    }
+    QString pickerName, pickerFolder;
+
+private:
+    QString choice_;
+    QTimer timer_;
+};
+
+TEST_F(SaveTarget, PickerSavesOverANonEmptyFileAfterDeletingIt)
+{
+    const QString full = dataPath(QStringLiteral("old.TMR"));
+    {
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("data");
+    }
+    ModalDriver driver(full);
+    QString path;
+    EXPECT_TRUE(vm::GetEventFileName(nullptr, 2, path, QStringLiteral("TMR")));
+    EXPECT_EQ(path, full);
+    EXPECT_FALSE(QFile::exists(full));
+    EXPECT_EQ(driver.pickerName, QStringLiteral("CMDialog1"));
+    EXPECT_EQ(QDir(driver.pickerFolder).canonicalPath(), QDir(folder()).canonicalPath());
+}
+
+TEST(Centring, OverTheMainWindowEvenBeyondTheScreen)
+{
+    EXPECT_EQ(vm::CenteredPosition(QRect(100, 50, 800, 600), QSize(200, 100)), QPoint(400, 300));
+    EXPECT_EQ(vm::CenteredPosition(QRect(0, 0, 300, 200), QSize(500, 400)), QPoint(-100, -100));
+}
+
+TEST(MouseWheel, ArgumentsAsThePlatformMessageCarriesThem)
+{
+    const vm::WheelArguments towardsUser
+        = vm::wheelArguments(Qt::NoButton, Qt::NoModifier, -120, QPoint(10, 20));
+    EXPECT_EQ(towardsUser.delta, -120);
+    EXPECT_EQ(towardsUser.keys, 0);
+    const vm::WheelArguments leftOfScreen = vm::wheelArguments(
+        Qt::LeftButton | Qt::MiddleButton, Qt::ControlModifier | Qt::ShiftModifier, 240, QPoint(-5, -7));
+    EXPECT_EQ(leftOfScreen.keys, 1 | 4 | 8 | 16);
+    EXPECT_EQ(leftOfScreen.x, 65531); // above 32767
+    EXPECT_EQ(leftOfScreen.y, -7);
+}
+
+class WheelTarget : public QWidget
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void ScrollMouseWheel(int keys, int delta, int x, int y)
+    {
+        calls << QList<int> { keys, delta, x, y };
+    }
+    QList<QList<int>> calls;
+    int wheelEventsSeen = 0;
+
+protected:
+    void wheelEvent(QWheelEvent *e) override
+    {
+        ++wheelEventsSeen;
+        e->accept();
+    }
+};
+
+TEST(MouseWheel, HookedWindowGetsScrollMouseWheelAndStillTheEvent)
+{
+    WheelTarget target;
+    auto send = [&] {
+        QWheelEvent event(QPointF(5, 5), QPointF(30, 40), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&target, &event);
+    };
+    vm::HookMouseWheel(&target);
+    send();
+    ASSERT_EQ(target.calls.size(), 1);
+    EXPECT_EQ(target.calls[0], (QList<int> { 0, -120, 30, 40 }));
+    EXPECT_EQ(target.wheelEventsSeen, 1);
+
+    vm::UnhookMouseWheel();
+    send();
+    EXPECT_EQ(target.calls.size(), 1);
+    EXPECT_EQ(target.wheelEventsSeen, 2);
+}
+
+// Runs the dialog; `act` is done on it once it shows.
+void runOptions(const std::function<void(vm::DlgOptions &)> &act)
+{
+    vm::DlgOptions dialog;
+    QTimer::singleShot(0, &dialog, [&] { act(dialog); });
+    dialog.exec();
+}
+
+TEST(TwoChoiceDialog, AnswersAndCaptions)
+{
+    vm::OptionsPrompt() = QStringLiteral("Select Barcode Print Order|Order By Last Name|Order By Car Number");
+    vm::OptionsChoice().clear();
+    runOptions([](vm::DlgOptions &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Select Barcode Print Order"));
+        EXPECT_EQ(d.findChild<QRadioButton *>(QStringLiteral("obText_1"))->text(),
+            QStringLiteral("Order By Last Name"));
+        EXPECT_TRUE(d.findChild<QRadioButton *>(QStringLiteral("obText_1"))->isChecked());
+        d.findChild<QRadioButton *>(QStringLiteral("obText_2"))->setChecked(true);
+        d.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    EXPECT_EQ(vm::OptionsChoice(), QStringLiteral("OPTION2"));
+
+    runOptions([](vm::DlgOptions &d) { d.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click(); });
+    EXPECT_EQ(vm::OptionsChoice(), QStringLiteral("OPTION1"));
+
+    runOptions([](vm::DlgOptions &d) { d.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click(); });
+    EXPECT_EQ(vm::OptionsChoice(), QString());
+
+    // The close box leaves what the caller set.
+    vm::OptionsChoice() = QStringLiteral("as set");
+    runOptions([](vm::DlgOptions &d) { d.close(); });
+    EXPECT_EQ(vm::OptionsChoice(), QStringLiteral("as set"));
+
+    vm::OptionsPrompt().clear();
+    runOptions([](vm::DlgOptions &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Dialog Caption"));
+        EXPECT_EQ(d.findChild<QRadioButton *>(QStringLiteral("obText_2"))->text(), QStringLiteral("Option2"));
+        d.reject();
+    });
+}
+
+} // namespace
+
+#include "windowhelpers_test.moc"

@@ -1,0 +1,69 @@
+#pragma once
+// Small services for the programs' windows: the file picker for event files
+// and pictures, centring a dialog over the main window, the mouse-wheel
+// forwarder, and whether this is a development run. The logic that needs no
+// window (filters, positions, wheel arguments, the save target) is in plain
+// functions of its own.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vm
+{
+
+// The filter list of a picker kind as the user sees it, descriptions and
+// patterns joined by "|": "TMR", "MDB" or "IMG", each followed by
+// "|All Files (*.*)|*.*". Empty for any other kind.
+QString FileFilterList(const QString &kind);
+
+// The same list as the file dialog takes it: one "Description (*.a *.b)"
+// per pair; "*.*" means every file; each pattern also in the other letter
+// case, since file names here are case-sensitive.
+QStringList FileDialogFilters(const QString &filterList);
+
+// Before a save: a non-empty file at `path` is deleted (an empty one is
+// kept). False when it cannot be deleted.
+bool PrepareSaveTarget(const QString &path);
+
+// Runs the file dialog (object name "CMDialog1") over `window`, starting in
+// the data folder: mode 1 opens an existing file, mode 2 saves (asking before
+// it overwrites). True with the full path in `path` when a file was chosen.
+// Another mode shows "Can't execute GetEventFileName, opt = <mode>".
+bool GetEventFileName(QWidget *window, int mode, QString &path, const QString &kind);
+
+// The top-left corner that centres a window of `size` over `mainFrame`
+// (it may lie beyond the screen).
+QPoint CenteredPosition(const QRect &mainFrame, const QSize &size);
+
+// Places `window` centred over the main window (the top-level widget named
+// "FrmMain"; over `window`'s parent when there is none).
+void CenterForm(QWidget *window);
+
+// The four arguments a hooked window's ScrollMouseWheel gets: the key flags
+// (1 left, 2 right, 4 shift, 8 control, 16 middle button), the wheel delta
+// (+120 per notch away from the user), and the pointer's screen position as
+// the 16-bit words of the platform's message (x unsigned, y signed).
+struct WheelArguments {
+    int keys = 0;
+    int delta = 0;
+    int x = 0;
+    int y = 0;
+};
+WheelArguments wheelArguments(
+    Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int delta, const QPoint &globalPosition);
+
+// Routes wheel events of `window` (one window at a time) to its invokable
+// ScrollMouseWheel(int keys, int delta, int x, int y); the events still reach
+// the window afterwards. Errors are ignored.
+void HookMouseWheel(QWidget *window);
+void UnhookMouseWheel();
+
+// True when the program was built for runs in the development environment.
+bool InDevelopmentEnvironment();
+
+} // namespace vm
