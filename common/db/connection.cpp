@@ -178,10 +178,11 @@ DbConnection DbConnection::openMariaDb(const ServerSettings &server, const QStri
             c.close();
             return {};
         }
-        // One SQL for both engines: "..." quotes identifiers, || joins texts.
+        // One SQL for both engines: "..." quotes identifiers, || joins texts,
+        // a backslash inside quotes is an ordinary character.
         QSqlError err;
         const int lockWaitSeconds = qMax(1, (opt.lockWaitMs + 999) / 1000);
-        if (!runPragma(db, QStringLiteral("SET SESSION sql_mode='ANSI_QUOTES,PIPES_AS_CONCAT,NO_ENGINE_SUBSTITUTION'"), &err)
+        if (!runPragma(db, QStringLiteral("SET SESSION sql_mode='ANSI_QUOTES,PIPES_AS_CONCAT,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION'"), &err)
             || !runPragma(db, QStringLiteral("SET SESSION innodb_lock_wait_timeout=%1").arg(lockWaitSeconds), &err)
             || !runPragma(db, QStringLiteral("SET SESSION lock_wait_timeout=%1").arg(lockWaitSeconds), &err)
             || !runPragma(db, QStringLiteral("SET NAMES utf8mb4"), &err)) {

@@ -1,0 +1,60 @@
+#pragma once
+// The two audit logs kept beside an event: the entrant log "<event>.DLG"
+// (a full picture of an entrant at each save) and the time log
+// "<event>.TLG" (one line per action of the time editors).
+//
+// A log's name is the event's base name with the log's extension, in the
+// event's folder (a server event: in the data folder), so it is never the
+// event file itself. Lines read
+//   "mm/dd/yy hh:mm:ss" + " - " + source (20 characters) + "- " + text
+// and end with CR LF. Each line opens, appends to and closes the file.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QSqlRecord;
+
+namespace vm {
+
+// Kind 0 is the time log; any other value the entrant log.
+inline constexpr int kTimeLog = 0;
+inline constexpr int kEntrantLog = 1;
+
+// The log of an event name (a file path or a "!" server name); empty for an
+// empty name.
+QString EventLogPath(const QString &eventName, int kind);
+
+// One line as written (without its CR LF).
+QString EventLogLine(const QDateTime &stamp, const QString &source, const QString &text);
+
+// Appends one line to the open event's log. With no event open nothing is
+// written and the result is true. False (and *error) when the log cannot be
+// written; lines written before stay.
+bool AppendEventLog(int kind, const QString &source, const QString &text, QString *error = nullptr);
+// The same for a named event.
+bool AppendEventLogFor(const QString &eventName, int kind, const QString &source, const QString &text,
+                       QString *error = nullptr);
+
+// The clock of the stamps (tests fix it); an empty function restores the
+// local clock.
+void setAuditLogClock(std::function<QDateTime()> clock);
+
+// A maker list of the entrant window: the chosen position and its text.
+struct MakerChoice {
+    int index = -1;
+    QString text;
+};
+
+// The texts of the entrant block of a saved entrant's Driver row: a rule of
+// 71 hyphens, "Updated " + the window caption, and one "Label     = value"
+// line per field (maker lines only for a chosen position above 0).
+QStringList DriverChangeLines(const QSqlRecord &driverRow, const QString &windowCaption, const MakerChoice &tires,
+                              const MakerChoice &car);
+// Writes that block to the open event's entrant log, source
+// "UPDATE DRIVER INFO". False at the first line that cannot be written.
+bool LogDriverChanges(const QSqlRecord &driverRow, const QString &windowCaption, const MakerChoice &tires,
+                      const MakerChoice &car, QString *error = nullptr);
+
+} // namespace vm
