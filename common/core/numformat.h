@@ -1,6 +1,6 @@
 #pragma once
 // The suite's one formatting module: the Visual-Basic-style number, date and
-// text masks the specification uses ("#00.000", "###.000", "@@",
+// text masks the suite uses ("#00.000", "###.000", "@@",
 // "mm/dd/yyyy hh:mm:ss", "hh:mm:ss ampm" ...), its two roundings, and the
 // reading of the leading number of a text (VB's Val).
 //
@@ -22,10 +22,10 @@
 // - FormatNumber (VB's Format$ with a numeric mask): halves AWAY FROM ZERO on
 //   the decimal text: FormatNumber(12.3445, "0.000") = "12.345",
 //   FormatNumber(0.0005, "0.000") = "0.001", FormatNumber(-2.5, "0") = "-3".
-//   This is the rounding of every time, margin or points text the spec
+//   This is the rounding of every time, margin or points text the suite
 //   formats with a mask.
 // - RoundHalfEven (VB's Round(x, n), CInt, CLng, and every place where the
-//   spec says "halves to the even neighbour"): halves TO EVEN on the decimal
+//   rules say "halves to the even neighbour"): halves TO EVEN on the decimal
 //   text: RoundHalfEven(12.3445, 3) = 12.344, RoundHalfEven(0.0005, 3) = 0,
 //   RoundHalfEven(59.9995, 3) = 60, RoundHalfEven(2.5) = 2,
 //   RoundHalfEven(3.5) = 4.
@@ -95,12 +95,12 @@ QString FormatText(const QString &text, const QString &mask);
 // no trailing zeros, "." as decimal point, "-" for negatives, no blanks;
 // exponent form ("1E+15", "1.5E-05") when the decimal exponent is below -4 or
 // above 14. leadingZero false writes values below 1 without the 0 before the
-// point (".25", "-.25"), as the spec's "number text"; true as "0.25" (the
-// spec's "plain number text" and "shortest decimal text").
+// point (".25", "-.25"), as the stored "number text"; true as "0.25" (the
+// "plain number text" and "shortest decimal text").
 QString NumberText(double value, bool leadingZero = true);
 
 // VB Round(value, digits) and every "halves to the even neighbour" of the
-// spec: rounded on the decimal text (see above). digits may be negative
+// rules: rounded on the decimal text (see above). digits may be negative
 // (RoundHalfEven(125, -1) = 120).
 double RoundHalfEven(double value, int digits = 0);
 // Rounded on the decimal text with halves away from zero (FormatNumber's rule).
@@ -147,7 +147,7 @@ QString FormatDateTime(const QDateTime &moment, const QString &mask);
 double Val(const QString &text);
 double Val(const QByteArray &latin1Text);
 // Val rounded to the nearest whole number with halves to even: "a number
-// taken from a text as a whole number" throughout the spec.
+// taken from a text as a whole number" throughout the suite.
 qint64 ValWhole(const QString &text);
 
 } // namespace vm

@@ -1,24 +1,24 @@
 #pragma once
-// VmAdmin's recent-events list (spec Parts 1.123, 1.102 and 7.109), kept in
+// VmAdmin's recent-events list, kept in
 // the registry stand-in (core/registry.h):
 //   key   HKEY_LOCAL_MACHINE\SOFTWARE\VmAdmin\Recent Events
 //   values "Event1" .. "Event5", most recent first, without gaps;
 //   each value "<display text>,<full path of the event file>".
 //
-// Changes from the spec, on purpose (faults mended):
+// Deliberate choices (faults of the old list mended):
 // - One entry per event file: AddRecentEvent drops every older entry with the
-//   same path, not only one whose whole text is equal. In the spec, opening
+//   same path, not only one whose whole text is equal. Formerly, opening
 //   an event records "Day1.TMR,<path>" and closing it records
 //   "<relative path>,<path>", so the same file stood in the menu twice (the
-//   spec's own example "closing it again later leaves one entry for it"
+//   list's intended behaviour "closing it again later leaves one entry for it"
 //   needs this).
 // - A value is split at the first comma that is followed (blanks aside) by an
 //   absolute path, so a display text that holds a comma ("Day 1, Heat 2.TMR")
 //   no longer splits wrongly; a value without such a comma is split at its
-//   first comma, as in the spec.
+//   first comma, as before.
 // - The display text of a closed event is its path relative to the program
 //   folder only when the file lies inside that folder (the path begins with
-//   the folder and a separator); the spec took any path that merely contained
+//   the folder and a separator); the old rule took any path that merely contained
 //   the folder's text ("/srv/Timing2/x.TMR" for the folder "/srv/Timing"
 //   gave "2/x.TMR").
 // - The rewrite (delete the key, write the values) is one atomic change of

@@ -1,5 +1,5 @@
 #pragma once
-// Registry stand-in (spec Part 1.123, design "Platform stand-ins"): the few
+// Registry stand-in: the few
 // registry keys the suite uses live in one text file with the same key and
 // value names,
 //     <config folder>/velmar/registry.ini
@@ -39,7 +39,7 @@ void setRegistryFilePath(const QString &path);
 QString RegistrySectionName(RegistryRoot root, const QString &keyPath);
 
 // Reads a value. True when the value exists and is at most 1,024 bytes long
-// (the spec's buffer; a longer value reads as missing). For a string value
+// (the old 1,024-byte buffer; a longer value reads as missing). For a string value
 // the text goes to `text`; for a binary or number value `text` is left as it
 // is (true all the same). On false `text` is unchanged.
 bool ReadRegistryValue(RegistryRoot root, const QString &keyPath, const QString &valueName, QString &text);

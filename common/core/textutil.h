@@ -1,5 +1,5 @@
 #pragma once
-// Text and value helpers (spec Part 1.128): small pure functions used across
+// Text and value helpers: small pure functions used across
 // VmAdmin and the other programs. None keeps state or touches a file.
 //
 // Number formatting and Val live in core/numformat.h.

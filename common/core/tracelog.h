@@ -1,10 +1,10 @@
 #pragma once
-// Trace log logApi.txt (spec Part 1.124): a plain-text support trace that
+// Trace log logApi.txt: a plain-text support trace that
 // every program (VmAdmin, VmEntry, VmAnnounce, VmLive ...) can write.
 //
 // - Off at start; switched on by the program's start-up, in VmAdmin when the
 //   whole command line, in upper case, is "/LOGAPI" (SwitchApiLogFromCommandLine).
-// - File: logApi.txt in the data folder (the spec's "program folder"), or the
+// - File: logApi.txt in the data folder (the "program folder"), or the
 //   path given to setApiLogPath.
 // - Line: "MM/DD/YYYY hh:mm:ss.hh: <program> - <text>" and CR LF, for example
 //   "02/03/2021 14:05:09.37: VmAdmin - ENTER VelmarOnLine() called from ".
@@ -15,7 +15,7 @@
 //   read or deleted while the program runs; lines of several runs accumulate.
 // - With tracing off nothing is written and no file is created.
 //
-// Deviation from the spec, on purpose: the spec takes the hundredths from a
+// On purpose: the old trace took the hundredths from a
 // second reading of the clock (so at a change of second they could belong to
 // the neighbouring second and a stamp could go back in time). Here one reading
 // gives both, and the hundredths are the milliseconds / 10, cut (never rounded
@@ -71,7 +71,7 @@ bool WriteApiEnter(const QString &what);
 bool WriteApiExit(const QString &what);
 
 // Writes "ENTER <what>" now and "EXIT <what>" when it goes out of scope
-// (unless dismiss() was called, for the spec's paths that leave without an
+// (unless dismiss() was called, for the paths that leave without an
 // EXIT line).
 class ApiLogScope
 {

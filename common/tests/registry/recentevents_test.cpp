@@ -1,4 +1,4 @@
-// VmAdmin's recent-events list (Parts 1.123, 1.102, 7.109).
+// VmAdmin's recent-events list.
 #include "core/recentevents.h"
 #include "core/registry.h"
 
@@ -253,7 +253,7 @@ const CloseNameCase kCloseNameCases[] = {
     { "/srv/Timing/Events/Day1.TMR", "/srv/Timing", "Events/Day1.TMR" },
     { "/srv/Timing/Day1.TMR", "/srv/Timing/", "Day1.TMR" },
     { "/home/x/Events/Day1.TMR", "/srv/Timing", "/home/x/Events/Day1.TMR" },
-    // Only a real subfolder counts (fault mended: the spec matched any text).
+    // Only a real subfolder counts (fault mended: the old rule matched any text).
     { "/srv/Timing2/Day1.TMR", "/srv/Timing", "/srv/Timing2/Day1.TMR" },
     { "/backup/srv/Timing/Day1.TMR", "/srv/Timing", "/backup/srv/Timing/Day1.TMR" },
     // Case matters on Linux.

@@ -1,4 +1,4 @@
-// Registry stand-in (Part 1.123, design "Platform stand-ins").
+// Registry stand-in.
 #include "core/registry.h"
 
 #include <QDir>

@@ -22,7 +22,7 @@ struct FormatCase {
 };
 
 const FormatCase kFormatCases[] = {
-    // The masks of the spec.
+    // The masks the suite uses.
     { 0.5, "###.000", ".500" },
     { 0.5, "##0.000", "0.500" },
     { 0.5, "#00.000", "00.500" },
@@ -342,7 +342,7 @@ const IntegerCase kIntegerCases[] = {
     { 2.4999, 2 },
     { 2.5001, 3 },
     { -0.5, 0 },
-    { 150.0 / 100.0, 2 }, // the spec's 150 cones in gate mode: 2 gates
+    { 150.0 / 100.0, 2 }, // 150 in the cone field in gate mode: 2 gates
     { 250.0 / 100.0, 2 },
     { 1e300, std::numeric_limits<qint64>::max() },
     { -1e300, std::numeric_limits<qint64>::min() },
@@ -427,7 +427,7 @@ const DateCase kDateCases[] = {
     { 2021, 2, 3, 14, 5, 9, "hh:dd :mm:mm", "14:03 :02:02" },
     { 2021, 2, 3, 14, 5, 9, "dd:hh :mm:mm", "03:14 :05:02" },
     { 2021, 2, 3, 14, 5, 9, "dd mm yyyy mm", "03 02 2021 02" },
-    // The two-lane run stamp of the spec.
+    // The two-lane run stamp.
     { 2025, 6, 14, 13, 5, 9, "mm/dd/yyyy  HH:MM:SS", "06/14/2025  13:05:09" },
     { 2009, 12, 31, 23, 59, 59, "mm/dd/yy hh:mm:ss", "12/31/09 23:59:59" },
 };

@@ -1,4 +1,4 @@
-// Text and value helpers of Part 1.128: one table of cases per function.
+// Text and value helpers: one table of cases per function.
 #include "core/textutil.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +204,7 @@ struct QuotedCase {
 };
 
 const QuotedCase kQuotedCases[] = {
-    // The spec's cases.
+    // The documented cases.
     { "12,'Smith, John',X", ",", '\'', "[12][Smith, John][X]" },
     { "12,'Smith',X", ",", '\'', "[12]['Smith'][X]" },
     { "12,'Smith, John,X", ",", '\'', "[12]['Smith][ John][X]" },
@@ -255,7 +255,7 @@ struct JoinCase {
 };
 
 const JoinCase kJoinCases[] = {
-    // The spec's case: first and third lines end with a quote, the second not.
+    // First and third lines end with a quote, the second not.
     { "\"a\",\"b\"\r\n\"c\",\"long\r\ntext\"\r\n", "\"a\",\"b\"\r\n\"c\",\"longtext\"" },
     { "\"a\"\r\n\r\n\"b\"", "\"a\"\r\n\"b\"" },
     { "\"x\r\ny\r\nz\"", "\"xyz\"" },

@@ -1,4 +1,4 @@
-// Trace log logApi.txt (Part 1.124).
+// Trace log logApi.txt.
 #include "core/tracelog.h"
 
 #include "fixtures.h"
@@ -158,7 +158,7 @@ TEST_F(TraceLogTest, EnterAndExitLines)
     }
     {
         ApiLogScope scope(QStringLiteral("VelmarOnLineByURL() called from "));
-        scope.dismiss(); // the spec's offline-marker path leaves without an EXIT line
+        scope.dismiss(); // the offline-marker path leaves without an EXIT line
     }
     const QStringList lines = QString::fromUtf8(readLog()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6);
