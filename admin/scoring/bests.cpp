@@ -1,0 +1,531 @@
+#include "scoring/bests.h"
+
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+#include "scoring/correctedtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+const QString kRunColumns = QStringLiteral(
+    "CT_ID, CT_ORDER, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone,"
+    " CT_Stat, CT_Penalty, CT_CorrectedTime, CT_TimeStamp");
+
+RunRecord runFrom(const QSqlRecord &rec)
+{
+    RunRecord r;
+    r.id = rec.value(0).toLongLong();
+    r.order = rec.value(1).toLongLong();
+    r.classDes = rec.value(2).toString();
+    r.carNumber = rec.value(3).toString();
+    r.memberId = rec.value(4).toString();
+    r.course = rec.value(5).toInt();
+    r.runNumber = rec.value(6).toInt();
+    r.time = rec.value(7).toDouble();
+    r.cone = rec.value(8).toInt();
+    r.status = rec.value(9).toInt();
+    r.penaltyNull = rec.value(10).isNull();
+    r.penalty = rec.value(10).toString();
+    r.correctedText = rec.value(11).toString();
+    r.timeStamp = rec.value(12).toString();
+    return r;
+}
+
+// What a whole-event pass needs of a run.
+const QString kLeanColumns = QStringLiteral(
+    "CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime");
+
+RunRecord leanRunFrom(const QSqlRecord &rec)
+{
+    RunRecord r;
+    r.id = rec.value(0).toLongLong();
+    r.classDes = rec.value(1).toString();
+    r.carNumber = rec.value(2).toString();
+    r.course = rec.value(3).toInt();
+    r.runNumber = rec.value(4).toInt();
+    r.time = rec.value(5).toDouble();
+    r.cone = rec.value(6).toInt();
+    r.status = rec.value(7).toInt();
+    r.correctedText = rec.value(8).toString();
+    return r;
+}
+
+int low(const RunRecord &r) { return r.status & 15; }
+bool listed(const RunRecord &r) { return low(r) != StatPlaceholder; }
+// A run that uses up one of the course's runs: not a rerun, not a placeholder
+// and not an empty slot.
+bool made(const RunRecord &r)
+{
+    const int s = low(r);
+    return s != StatNoRun && s != StatRerun && s != StatPlaceholder;
+}
+bool voidForSums(const RunRecord &r) { return r.status == StatDnf || r.status == StatDsq || r.status == StatDns; }
+
+std::vector<const RunRecord *> courseRuns(const std::vector<RunRecord> &runs, int course, bool runOrder)
+{
+    std::vector<const RunRecord *> out;
+    for (const RunRecord &r : runs) {
+        if (r.effectiveCourse() == course && listed(r))
+            out.push_back(&r);
+    }
+    if (runOrder) {
+        std::stable_sort(out.begin(), out.end(), [](const RunRecord *a, const RunRecord *b) {
+            if (a->runNumber != b->runNumber)
+                return a->runNumber < b->runNumber;
+            return a->id < b->id;
+        });
+    }
+    return out;
+}
+
+qint64 bestOrSentinel(const ScoringRules &rules, const std::vector<const RunRecord *> &runs)
+{
+    qint64 best = kNoTimeMs;
+    bool found = false;
+    int madeCount = 0;
+    for (const RunRecord *r : runs) {
+        if (made(*r))
+            ++madeCount;
+        if (low(*r) == StatClean) {
+            const qint64 v = CorrectedTimeMs(rules, r->time, r->cone, r->status);
+            if (!found || v < best)
+                best = v;
+            found = true;
+        }
+    }
+    if (found)
+        return best;
+    return madeCount >= rules.runsPerCourse ? kVoidMs : kNoTimeMs;
+}
+
+qint64 courseValue(const ScoringRules &rules, const std::vector<RunRecord> &runs, int course,
+                   const SlowestCleanLookup &slowest)
+{
+    const auto list = courseRuns(runs, course, rules.family == 6);
+    if (rules.family == 2) {
+        if (list.empty())
+            return kNoTimeMs;
+        qint64 sum = 0;
+        for (const RunRecord *r : list) {
+            sum += voidForSums(*r) ? ToMs(slowest ? slowest(r->runNumber) : 0.0) + 10000
+                                   : CorrectedTimeMs(rules, r->time, r->cone, r->status);
+        }
+        return sum;
+    }
+    if (rules.family == 6) {
+        if (list.empty())
+            return kNoTimeMs;
+        if (course == 1) {
+            for (const RunRecord *r : list) {
+                if (voidForSums(*r))
+                    return kVoidMs;
+            }
+            const RunRecord *last = list.back();
+            return CorrectedTimeMs(rules, last->time, last->cone, last->status);
+        }
+        qint64 sum = 0;
+        for (const RunRecord *r : list)
+            sum += voidForSums(*r) ? 99000 : CorrectedTimeMs(rules, r->time, r->cone, r->status);
+        return sum;
+    }
+    return bestOrSentinel(rules, list);
+}
+
+EntrantFigures motorkhana(const std::vector<RunRecord> &runs)
+{
+    qint64 best[16];
+    bool has[16] = {};
+    bool anyRun = false;
+    for (const RunRecord &r : runs) {
+        const int t = r.effectiveCourse();
+        if (t > 15 || !listed(r))
+            continue;
+        anyRun = true;
+        if (low(r) != StatClean || r.correctedText.trimmed().isEmpty())
+            continue;
+        const qint64 v = ToMs(Val(r.correctedText));
+        if (!has[t] || v < best[t])
+            best[t] = v;
+        has[t] = true;
+    }
+    EntrantFigures f;
+    qint64 sum = 0;
+    bool any = false;
+    for (int t = 1; t <= 15; ++t) {
+        if (has[t]) {
+            sum += best[t];
+            any = true;
+        }
+    }
+    // A car that has runs but no rated clean run gets a sentinel, never 0.
+    f.total = any ? FromMs(sum) : (anyRun ? kVoidTime : kNoTime);
+    f.course1 = has[1] ? FromMs(best[1]) : kNoTime;
+    f.course2 = has[2] ? FromMs(best[2]) : kNoTime;
+    return f;
+}
+
+EntrantFigures twoLane(const ScoringRules &rules, const std::vector<RunRecord> &runs)
+{
+    std::vector<qint64> values;
+    for (const RunRecord &r : runs) {
+        if (listed(r) && low(r) != StatNoRun)
+            values.push_back(CorrectedTimeMs(rules, r.time, r.cone, r.status));
+    }
+    std::sort(values.begin(), values.end());
+    EntrantFigures f;
+    if (values.empty())
+        return f;
+    f.course1 = FromMs(values[0]);
+    if (values.size() == 1) {
+        f.total = f.course1;
+        return f;
+    }
+    f.course2 = FromMs(values[1]);
+    f.total = values[1] >= kVoidMs ? kVoidTime : FromMs(values[0] + values[1]);
+    return f;
+}
+
+} // namespace
+
+QString EntrantKey(const QString &classDes, const QString &carNumber)
+{
+    return classDes.trimmed().toUpper() + QChar(0x1f) + carNumber.trimmed().toUpper();
+}
+
+EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vector<RunRecord> &runs,
+                                     const SlowestCleanLookup &slowest)
+{
+    if (rules.family == 9)
+        return motorkhana(runs);
+    if (rules.family == 1)
+        return twoLane(rules, runs);
+    const qint64 c1 = courseValue(rules, runs, 1, slowest);
+    const qint64 c2 = courseValue(rules, runs, 2, slowest);
+    bool course2Begun = false;
+    for (const RunRecord &r : runs) {
+        if (r.effectiveCourse() == 2 && made(r))
+            course2Begun = true;
+    }
+    qint64 total = c1;
+    if (rules.style == 1 && c1 < kVoidMs && (c2 != kNoTimeMs || course2Begun))
+        total = c1 + c2;
+    return EntrantFigures{FromMs(total), FromMs(c1), FromMs(c2)};
+}
+
+// ---------------------------------------------------------------- slowest
+
+void SlowestCleanTable::add(const RunRecord &run)
+{
+    const double t = run.time;
+    if (run.status != StatClean || t <= 0 || t == 999.999 || t == 999.99)
+        return;
+    const QString key = run.classDes.trimmed().toUpper() + QChar(0x1f) + QString::number(run.runNumber);
+    auto c = byClass_.find(key);
+    if (c == byClass_.end())
+        byClass_.insert(key, t);
+    else if (t > *c)
+        *c = t;
+    auto e = byEvent_.find(run.runNumber);
+    if (e == byEvent_.end())
+        byEvent_.insert(run.runNumber, t);
+    else if (t > *e)
+        *e = t;
+}
+
+double SlowestCleanTable::lookup(const QString &classDes, int runNumber) const
+{
+    const QString key = classDes.trimmed().toUpper() + QChar(0x1f) + QString::number(runNumber);
+    auto c = byClass_.find(key);
+    if (c != byClass_.end())
+        return *c;
+    return byEvent_.value(runNumber, 0.0);
+}
+
+// ---------------------------------------------------------------- reading
+
+std::vector<RunRecord> ReadEntrantRuns(DbConnection &conn, const QString &classDes, const QString &carNumber,
+                                       bool *ok, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn,
+                                   QStringLiteral("SELECT ") + kRunColumns
+                                       + QStringLiteral(" FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                        " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+                                   {classDes, carNumber});
+    if (ok)
+        *ok = r.ok();
+    if (!r.ok() && error)
+        *error = r.error;
+    std::vector<RunRecord> out;
+    out.reserve(r.size());
+    for (const QSqlRecord &rec : r.rows)
+        out.push_back(runFrom(rec));
+    return out;
+}
+
+double SlowestCleanRunTime(DbConnection &conn, const QString &classDes, int runNumber)
+{
+    const QString base = QStringLiteral("SELECT MAX(CT_Time) FROM CombTimes WHERE CT_RunNumber = ? AND CT_Stat = 1"
+                                        " AND CT_Time > 0 AND CT_Time <> 999.999 AND CT_Time <> 999.99");
+    double t = ExecuteSql(conn, base + QStringLiteral(" AND CT_ClassDes = ?"), {runNumber, classDes})
+                   .scalar(0.0)
+                   .toDouble();
+    if (t > 0)
+        return t;
+    return ExecuteSql(conn, base, {runNumber}).scalar(0.0).toDouble();
+}
+
+int GetHighestRunNumber(DbConnection &conn, const QString &memberId)
+{
+    return ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes WHERE CT_MemberID = ?"), {memberId})
+        .scalar(0)
+        .toInt();
+}
+
+int GetHighestRunNumberOfEntrant(DbConnection &conn, const QString &classDes, const QString &carNumber)
+{
+    return ExecuteSql(conn,
+                      QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
+                      {classDes, carNumber})
+        .scalar(0)
+        .toInt();
+}
+
+// ---------------------------------------------------------------- one entrant
+
+bool ComputeEntrantBests(DbConnection &conn, const ScoringRules &rules, const QString &carNumber,
+                         const QString &classDes, EntrantFigures *out, QString *error)
+{
+    bool ok = false;
+    const std::vector<RunRecord> runs = ReadEntrantRuns(conn, classDes, carNumber, &ok, error);
+    if (!ok)
+        return false;
+    *out = ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
+    return true;
+}
+
+bool RecomputeEntrantTimes(DbConnection &conn, const ScoringRules &rules, const QString &carNumber,
+                           const QString &classDes, EntrantFigures *out, QString *error, bool deskForm)
+{
+    bool ok = false;
+    const std::vector<RunRecord> runs = ReadEntrantRuns(conn, classDes, carNumber, &ok, error);
+    if (!ok)
+        return false;
+    // Motorkhana texts are ratings against the field; they are kept.
+    if (rules.family != 9) {
+        for (const RunRecord &r : runs) {
+            if (r.effectiveCourse() > 2 || !listed(r))
+                continue;
+            const QString text = RecomputedRunText(rules, r.time, r.cone, r.status, deskForm);
+            if (text == r.correctedText)
+                continue;
+            const SqlResult u = ExecuteSql(conn, QStringLiteral("UPDATE CombTimes SET CT_CorrectedTime = ? WHERE CT_ID = ?"),
+                                           {text, r.id});
+            if (!u.ok()) {
+                if (error)
+                    *error = u.error;
+                return false;
+            }
+        }
+    }
+    *out = ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
+    return true;
+}
+
+bool RecalcCorrectedTime(DbConnection &conn, const ScoringRules &rules, const QString &carNumber,
+                         const QString &classDes, EntrantFigures *out, QString *error)
+{
+    return RecomputeEntrantTimes(conn, rules, carNumber, classDes, out, error, true);
+}
+
+bool WriteEntrantFigures(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                         const QString &carNumber, const EntrantFigures &f, QString *error)
+{
+    const SqlResult u =
+        rules.family == 9
+            ? ExecuteSql(conn, QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                         {f.total, classDes, carNumber})
+            : ExecuteSql(conn,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
+                                        " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                         {f.total, f.course1, f.course2, classDes, carNumber});
+    if (!u.ok() && error)
+        *error = u.error;
+    return u.ok();
+}
+
+bool UpdateEntrantTotals(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                         const QString &carNumber, QString *error)
+{
+    EntrantFigures f;
+    if (!ComputeEntrantBests(conn, rules, carNumber, classDes, &f, error))
+        return false;
+    return WriteEntrantFigures(conn, rules, classDes, carNumber, f, error);
+}
+
+bool RefreshClassTotalsAfterDnf(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                                QString *error)
+{
+    const SqlResult n =
+        ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_ClassDes = ? AND CT_Stat = 2"), {classDes});
+    if (!n.ok()) {
+        if (error)
+            *error = n.error;
+        return false;
+    }
+    if (n.scalar(0).toInt() <= 0)
+        return true;
+    const SqlResult drivers = ExecuteSql(conn, QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ?"), {classDes});
+    if (!drivers.ok()) {
+        if (error)
+            *error = drivers.error;
+        return false;
+    }
+    for (size_t i = 0; i < drivers.size(); ++i) {
+        if (!UpdateEntrantTotals(conn, rules, classDes, drivers.value(i, 0).toString(), error))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- whole event
+
+const SlowestCleanTable &EventRuns::slowest() const
+{
+    if (!slowestBuilt_) {
+        for (const Entrant &e : entrants) {
+            for (const RunRecord &r : e.runs)
+                slowest_.add(r);
+        }
+        slowestBuilt_ = true;
+    }
+    return slowest_;
+}
+
+int EventRuns::find(const QString &classDes, const QString &carNumber) const
+{
+    return index.value(EntrantKey(classDes, carNumber), -1);
+}
+
+bool ReadEventRuns(DbConnection &conn, EventRuns *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT ") + kLeanColumns + QStringLiteral(" FROM CombTimes"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    EventRuns runs;
+    runs.index.reserve(int(r.size() / 4 + 1));
+    runs.entrants.reserve(r.size() / 4 + 1);
+    for (const QSqlRecord &rec : r.rows) {
+        RunRecord run = leanRunFrom(rec);
+        const QString key = EntrantKey(run.classDes, run.carNumber);
+        auto it = runs.index.find(key);
+        int at;
+        if (it == runs.index.end()) {
+            at = int(runs.entrants.size());
+            runs.index.insert(key, at);
+            runs.entrants.push_back({run.classDes, run.carNumber, {}});
+            runs.entrants.back().runs.reserve(16);
+        } else {
+            at = *it;
+        }
+        runs.entrants[size_t(at)].runs.push_back(std::move(run));
+    }
+    *out = std::move(runs);
+    return true;
+}
+
+EntrantFigures FiguresOf(const ScoringRules &rules, const EventRuns &runs, const QString &classDes,
+                         const QString &carNumber)
+{
+    static const std::vector<RunRecord> none;
+    const int at = runs.find(classDes, carNumber);
+    const std::vector<RunRecord> &list = at < 0 ? none : runs.entrants[size_t(at)].runs;
+    return ComputeEntrantFigures(rules, list,
+                                 [&](int run) { return runs.slowest().lookup(classDes, run); });
+}
+
+bool UpdateAllBestTimes(DbConnection &conn, const ScoringRules &rules, bool showMessageAtEnd, QString *error)
+{
+    EventRuns runs;
+    if (!ReadEventRuns(conn, &runs, error))
+        return false;
+    const SqlResult drivers = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes, DR_Number FROM Driver"));
+    if (!drivers.ok()) {
+        if (error)
+            *error = drivers.error;
+        return false;
+    }
+    SqlTransaction tx(conn);
+    for (size_t i = 0; i < drivers.size(); ++i) {
+        const QString cls = drivers.value(i, 0).toString();
+        const QString car = drivers.value(i, 1).toString();
+        if (!WriteEntrantFigures(conn, rules, cls, car, FiguresOf(rules, runs, cls, car), error))
+            return false;
+    }
+    if (!tx.commit(error))
+        return false;
+    if (showMessageAtEnd)
+        showMessage(QStringLiteral("Updated Best Times Complete"));
+    return true;
+}
+
+// ---------------------------------------------------------------- the desk
+
+bool RecalcCarBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                       const QString &carNumber, int course, EntrantFigures *out, QString *error)
+{
+    const bool byCourse = rules.family != 1 && rules.family != 6 && rules.family != 9
+                          && !(rules.style == 0 && rules.eventType == 0);
+    if (byCourse && course == 3) {
+        showMessage(QStringLiteral("No support for 3 courses yet!"));
+        return true;
+    }
+    if (byCourse && (course < 0 || course > 3)) {
+        showMessage(QStringLiteral("Bad course number"));
+        return true;
+    }
+    EntrantFigures f;
+    if (!ComputeEntrantBests(conn, rules, carNumber, classDes, &f, error))
+        return false;
+    if (!WriteEntrantFigures(conn, rules, classDes, carNumber, f, error))
+        return false;
+    if (rules.family != 9) {
+        const SqlResult u = ExecuteSql(conn,
+                                       QStringLiteral("UPDATE CombTimes SET CT_C1_Best = ?, CT_C2_Best = ?, CT_Total = ?"
+                                                      " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
+                                       {f.course1, f.course2, f.total, classDes, carNumber});
+        if (!u.ok()) {
+            if (error)
+                *error = u.error;
+            return false;
+        }
+    }
+    if (out)
+        *out = f;
+    return true;
+}
+
+bool UpdateBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                    const QString &carNumber, QString *error)
+{
+    const int n = ExecuteSql(conn,
+                             QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
+                             {classDes, carNumber})
+                      .scalar(0)
+                      .toInt();
+    int course = 1;
+    if (rules.family == 1)
+        course = n <= 3 ? 1 : (n <= 6 ? 2 : 3);
+    else if (!(rules.style == 0 && rules.eventType == 0))
+        course = n <= 3 ? 1 : 2;
+    return RecalcCarBestRuns(conn, rules, classDes, carNumber, course, nullptr, error);
+}
+
+} // namespace vm

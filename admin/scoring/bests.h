@@ -1,0 +1,130 @@
+#pragma once
+// An entrant's course values and total, from its stored runs.
+//
+// One rule serves saving runs in VmAdmin, the recomputes ("Compute Best
+// Times", "Recalculate ALL Times", opening an event) and the timing desk's
+// best-run update, so a save and a recompute of the same runs always agree.
+//
+// Course value per family:
+//   standard     the best clean corrected time; none: 9999.997 when the
+//                course's runs are used up, else 10000
+//   1 two-lane   the two best runs over both lanes (total = their sum)
+//   2 RallyCross the sum of the run values, a void run (DNF, DSQ, DNS)
+//                counting its run number's slowest clean time + 10
+//   6 flat track course 1: the last run's time in run order (9999.997 when a
+//                run is void); course 2: the sum, a void run counting 99
+//   9 Motorkhana total = the sum of each test's best rated clean run
+// A course without runs is 10000 in every family.
+// Total with Event_Style 1: course 1 when it has no valid time; course 1
+// alone while course 2 has no run made; else course 1 + course 2.
+
+#include "scoring/scoringrules.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace vm {
+
+class DbConnection;
+
+struct EntrantFigures {
+    double total = kNoTime;
+    double course1 = kNoTime;
+    double course2 = kNoTime;
+};
+
+// Slowest clean raw time of a run number in the entrant's class, else in the
+// whole event; 0 when there is none.
+using SlowestCleanLookup = std::function<double(int runNumber)>;
+
+// The figures of one entrant from all of its runs (any course).
+EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vector<RunRecord> &runs,
+                                     const SlowestCleanLookup &slowest);
+
+// Slowest clean raw times of a whole event, read once.
+class SlowestCleanTable {
+public:
+    void add(const RunRecord &run);
+    double lookup(const QString &classDes, int runNumber) const;
+
+private:
+    QHash<QString, double> byClass_; // class key + run number
+    QHash<int, double> byEvent_;
+};
+
+// Reading runs.
+std::vector<RunRecord> ReadEntrantRuns(DbConnection &conn, const QString &classDes, const QString &carNumber,
+                                       bool *ok = nullptr, QString *error = nullptr);
+// SlowestCleanRunTime of one class and run number, from the database.
+double SlowestCleanRunTime(DbConnection &conn, const QString &classDes, int runNumber);
+// Highest CT_RunNumber of the member (all courses, all classes); 0 none.
+int GetHighestRunNumber(DbConnection &conn, const QString &memberId);
+// Highest CT_RunNumber of the entrant (class and car number); 0 none.
+int GetHighestRunNumberOfEntrant(DbConnection &conn, const QString &classDes, const QString &carNumber);
+
+// Figures of one entrant, nothing written.
+bool ComputeEntrantBests(DbConnection &conn, const ScoringRules &rules, const QString &carNumber,
+                         const QString &classDes, EntrantFigures *out, QString *error = nullptr);
+// Rewrites CT_CorrectedTime of the entrant's course-1 and course-2 runs and
+// gives the figures. deskForm: the timing desk's wording (RecalcCorrectedTime).
+bool RecomputeEntrantTimes(DbConnection &conn, const ScoringRules &rules, const QString &carNumber,
+                           const QString &classDes, EntrantFigures *out, QString *error = nullptr,
+                           bool deskForm = false);
+bool RecalcCorrectedTime(DbConnection &conn, const ScoringRules &rules, const QString &carNumber,
+                         const QString &classDes, EntrantFigures *out, QString *error = nullptr);
+// Writes the figures to the entrant's Driver row (class and car number).
+// Motorkhana events keep the course values and write the total only.
+bool WriteEntrantFigures(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                         const QString &carNumber, const EntrantFigures &f, QString *error = nullptr);
+// ComputeEntrantBests + WriteEntrantFigures.
+bool UpdateEntrantTotals(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                         const QString &carNumber, QString *error = nullptr);
+// Every entrant of the class, when the class has a run of status 2.
+bool RefreshClassTotalsAfterDnf(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                                QString *error = nullptr);
+// Every entrant of the event: the runs are read once and the Driver rows
+// written in one transaction. With showMessage: "Updated Best Times Complete".
+bool UpdateAllBestTimes(DbConnection &conn, const ScoringRules &rules, bool showMessage,
+                        QString *error = nullptr);
+
+// The timing desk's best-run update of one car after a change of its runs:
+// writes the figures to the car's Driver row and to CT_C1_Best, CT_C2_Best
+// and CT_Total of all its run rows (Motorkhana: the Driver total only). The
+// course only picks the notices of the desk ("No support for 3 courses
+// yet!", "Bad course number"); the figures always come from all stored runs,
+// so a course of 0 never overwrites a good best or total.
+bool RecalcCarBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                       const QString &carNumber, int course, EntrantFigures *out = nullptr,
+                       QString *error = nullptr);
+bool UpdateBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                    const QString &carNumber, QString *error = nullptr);
+
+// All runs of the event grouped by entrant, in entrant then run order.
+struct EventRuns {
+    struct Entrant {
+        QString classDes;
+        QString carNumber;
+        std::vector<RunRecord> runs;
+    };
+    std::vector<Entrant> entrants;
+    // Slowest clean times by run number, built on first use (RallyCross).
+    const SlowestCleanTable &slowest() const;
+    // Index into entrants by the entrant key; -1 none.
+    int find(const QString &classDes, const QString &carNumber) const;
+    QHash<QString, int> index;
+
+private:
+    mutable SlowestCleanTable slowest_;
+    mutable bool slowestBuilt_ = false;
+};
+bool ReadEventRuns(DbConnection &conn, EventRuns *out, QString *error = nullptr);
+EntrantFigures FiguresOf(const ScoringRules &rules, const EventRuns &runs, const QString &classDes,
+                         const QString &carNumber);
+
+// The key under which the scoring matches an entrant's rows: class and car
+// number, blanks trimmed, letter case ignored (as the database compares).
+QString EntrantKey(const QString &classDes, const QString &carNumber);
+
+} // namespace vm

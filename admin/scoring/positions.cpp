@@ -1,0 +1,540 @@
+#include "scoring/positions.h"
+
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace vm {
+
+namespace {
+
+double round3(double v) { return RoundHalfAwayFromZero(v, 3); }
+bool timed(double value) { return ToMs(value) < kVoidMs; }
+
+// Sort key in thousandths of a millisecond: exact for every total written
+// with three decimals and any index factor, whatever float noise the product
+// carries.
+qint64 sortKey(const ClassEntry &e)
+{
+    const double key = double(ToMs(e.total)) * e.index * 1000.0;
+    return std::llround(key) * (e.dsq ? 10000 : 1);
+}
+
+bool carBefore(const QString &a, const QString &b)
+{
+    bool okA = false, okB = false;
+    const qint64 na = a.trimmed().toLongLong(&okA);
+    const qint64 nb = b.trimmed().toLongLong(&okB);
+    if (okA && okB && na != nb)
+        return na < nb;
+    if (okA != okB)
+        return okA;
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) < 0;
+}
+
+struct ClassInfo {
+    bool present = false;
+    int scoring = 0;
+    bool hasIndex = false;
+    double index = 0;
+    QString designation;
+};
+
+QString classKey(const QString &designation) { return designation.trimmed().toUpper(); }
+
+struct EntrantRow {
+    ClassEntry entry;
+    QString classInx;
+    bool classNull = false;
+    int row = 0;
+};
+
+bool readClasses(DbConnection &conn, QHash<QString, ClassInfo> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Class_Designation, Class_Scoring, Class_Index FROM Classes"));
+    if (!r.ok()) {
+        *error = r.error;
+        return false;
+    }
+    for (size_t i = 0; i < r.size(); ++i) {
+        ClassInfo c;
+        c.present = true;
+        c.designation = r.value(i, 0).toString();
+        c.scoring = r.value(i, 1).toInt();
+        c.hasIndex = !r.value(i, 2).isNull();
+        c.index = r.value(i, 2).toDouble();
+        out->insert(classKey(c.designation), c); // the last row read wins
+    }
+    return true;
+}
+
+bool readEntrants(DbConnection &conn, std::vector<EntrantRow> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Total, Dr_DSQ,"
+                                                        " DR_Name, DR_LName, DR_ClassInxDes FROM Driver"));
+    if (!r.ok()) {
+        *error = r.error;
+        return false;
+    }
+    out->reserve(r.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        EntrantRow e;
+        e.row = int(i);
+        e.classNull = r.value(i, 0).isNull() || r.value(i, 0).toString().trimmed().isEmpty();
+        e.entry.classDes = r.value(i, 0).toString();
+        e.entry.carNumber = r.value(i, 1).toString();
+        e.entry.memberId = r.value(i, 2).toString();
+        e.entry.hasTotal = !r.value(i, 3).isNull();
+        e.entry.total = r.value(i, 3).toDouble();
+        e.entry.dsq = r.value(i, 4).toInt() == -1;
+        e.entry.name = r.value(i, 5).toString();
+        e.entry.lastName = r.value(i, 6).toString();
+        e.classInx = r.value(i, 7).toString();
+        out->push_back(std::move(e));
+    }
+    return true;
+}
+
+// Best clean raw time per entrant and course (course 0 counts as course 1):
+// a run of status 2, 3, 4 or 8, without a time, or with missed gates is left
+// out.
+using BestRaw = QHash<QString, std::pair<double, double>>;
+
+void foldBestRaw(BestRaw &best, const QString &key, int course, double t)
+{
+    if (course < 1)
+        course = 1;
+    if (course > 2)
+        return;
+    auto &b = best[key];
+    if (b.first == 0 && b.second == 0)
+        b = {kNoTime, kNoTime};
+    double &slot = course == 1 ? b.first : b.second;
+    if (t < slot)
+        slot = t;
+}
+
+bool readBestRaw(DbConnection &conn, BestRaw *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn, QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, CT_CourseNum, MIN(CT_Time) FROM CombTimes"
+                             " WHERE CT_Time > 0 AND (CT_Stat IS NULL OR CT_Stat NOT IN (2, 3, 4, 8))"
+                             " AND (CT_Cone IS NULL OR CT_Cone < 100)"
+                             " GROUP BY CT_ClassDes, CT_DR_Number, CT_CourseNum"));
+    if (!r.ok()) {
+        *error = r.error;
+        return false;
+    }
+    for (size_t i = 0; i < r.size(); ++i)
+        foldBestRaw(*out, EntrantKey(r.value(i, 0).toString(), r.value(i, 1).toString()), r.value(i, 2).toInt(),
+                    r.value(i, 3).toDouble());
+    return true;
+}
+
+void bestRawFromRuns(const EventRuns &runs, BestRaw *out)
+{
+    for (const auto &e : runs.entrants) {
+        const QString key = EntrantKey(e.classDes, e.carNumber);
+        for (const RunRecord &r : e.runs) {
+            const int s = r.status;
+            if (r.time > 0 && s != 2 && s != 3 && s != 4 && s != 8 && r.cone < 100)
+                foldBestRaw(*out, key, r.course, r.time);
+        }
+    }
+}
+
+QStringList tourListMembers(const QString &path)
+{
+    QStringList out;
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return out;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList fields = line.split(QLatin1Char('|'));
+        if (fields.size() == 2)
+            out << fields.at(0).trimmed();
+    }
+    return out;
+}
+
+struct ClassResult {
+    QString designation;
+    bool present = false;
+    double combinedBest = kNoTime;
+};
+
+// The whole pass on entrants already read. Fills each entry's results, the
+// class records and the members to mark; false with the message shown when an
+// indexed entrant has no index (classes ranked before it keep their results).
+bool rankAll(const ScoringRules &rules, const FinishOptions &options, std::vector<EntrantRow> &rows,
+             const QHash<QString, ClassInfo> &classes, const BestRaw &bestRaw,
+             std::vector<ClassResult> *classResults, QStringList *tourMembers, std::vector<int> *ranked)
+{
+    std::map<QString, std::vector<int>> byClass; // ordered by designation
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].classNull)
+            byClass[classKey(rows[i].entry.classDes)].push_back(int(i));
+    }
+    const QStringList nationals =
+        options.tourChallenge && options.onlyInclude1st ? tourListMembers(options.tourChallengeList) : QStringList();
+    for (const auto &[key, members] : byClass) {
+        const ClassInfo info = classes.value(key);
+        if (options.progress)
+            options.progress(rows[size_t(members.front())].entry.classDes.trimmed());
+        std::vector<ClassEntry> entries;
+        entries.reserve(members.size());
+        for (int m : members) {
+            ClassEntry e = rows[size_t(m)].entry;
+            if (info.scoring != 0) {
+                const ClassInfo inx = classes.value(classKey(rows[size_t(m)].classInx));
+                e.hasIndex = inx.present && inx.hasIndex && inx.index > 0;
+                e.index = inx.index;
+            }
+            entries.push_back(e);
+        }
+        const ClassRanking ranking = RankClass(info.scoring, entries);
+        if (ranking.missingIndex >= 0) {
+            const ClassEntry &e = entries[size_t(ranking.missingIndex)];
+            showMessage(e.name + QLatin1Char(' ') + e.lastName + QStringLiteral(" (") + e.carNumber.trimmed()
+                        + QLatin1Char(' ') + e.classDes.trimmed() + QStringLiteral(") ")
+                        + QStringLiteral("does not have an index defined.") + QStringLiteral("\r\n")
+                        + QStringLiteral("Please define an index and re-run the Grid report."));
+            return false;
+        }
+        for (size_t j = 0; j < members.size(); ++j) {
+            rows[size_t(members[j])].entry = entries[j];
+            ranked->push_back(members[j]);
+        }
+        ClassResult cr;
+        cr.designation = info.present ? info.designation : rows[size_t(members.front())].entry.classDes;
+        cr.present = info.present;
+        if (ranking.leader >= 0) {
+            const ClassEntry &leader = entries[size_t(ranking.leader)];
+            const auto b = bestRaw.value(EntrantKey(leader.classDes, leader.carNumber), {kNoTime, kNoTime});
+            const double b1 = b.first == 0 && b.second == 0 ? kNoTime : b.first;
+            const double b2 = b.first == 0 && b.second == 0 ? kNoTime : b.second;
+            if (info.scoring == 0 || info.scoring == 1) {
+                double combined = FromMs(ToMs(b1) + ToMs(b2));
+                if (rules.style == 0 && rules.eventType == 1)
+                    combined = options.tourChallenge ? b2 : b1;
+                if (info.scoring == 1)
+                    combined = round3(combined * leader.index);
+                cr.combinedBest = combined;
+            }
+            if (options.tourChallenge && options.onlyInclude1st)
+                tourMembers->push_back(leader.memberId.trimmed().isEmpty() ? QString() : leader.memberId);
+        }
+        if (options.tourChallenge && options.onlyInclude1st) {
+            for (const ClassEntry &e : entries) {
+                if (e.finPos >= 2 && e.finPos < 10000 && !e.memberId.trimmed().isEmpty()
+                    && nationals.contains(e.memberId.trimmed()))
+                    tourMembers->push_back(e.memberId);
+            }
+        }
+        classResults->push_back(cr);
+    }
+    return true;
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Writes the results of a pass. withFigures: the bests and totals are written
+// in the same statement (ScoreEvent).
+bool writeResults(DbConnection &conn, const ScoringRules &rules, const std::vector<EntrantRow> &rows,
+                  const std::vector<EntrantFigures> *figures, const std::vector<ClassResult> &classResults,
+                  const QStringList &tourMembers, QString *error)
+{
+    auto run = [&](const QString &sql, const QVariantList &binds = {}) {
+        const SqlResult r = ExecuteSql(conn, sql, binds);
+        if (!r.ok())
+            return fail(error, r.error);
+        return true;
+    };
+    if (!figures) {
+        if (!run(QStringLiteral("UPDATE Driver SET Dr_Skip_Challenge = 0 WHERE Dr_Skip_Challenge IS NULL"))
+            || !run(QStringLiteral("UPDATE Driver SET Dr_DSQ = 0 WHERE Dr_DSQ IS NULL"))
+            || !run(QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = 10000, Dr_Prize_Amount = '0', Dr_Win_Margin = 0,"
+                                   " DR_Chal_Pos = 0, DR_Points = 0")))
+            return false;
+        for (const EntrantRow &r : rows) {
+            const ClassEntry &e = r.entry;
+            if (e.finPos == 10000 && e.margin == 0 && e.points == 0)
+                continue;
+            if (!run(QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = ?, Dr_Win_Margin = ?, DR_Points = ?"
+                                    " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                     {e.finPos, e.margin, e.points, e.classDes, e.carNumber}))
+                return false;
+        }
+    } else {
+        const QString bests = rules.family == 9 ? QString() : QStringLiteral(" DR_BestCourse1 = ?, DR_BestCourse2 = ?,");
+        const QString sql = QStringLiteral("UPDATE Driver SET DR_Total = ?,") + bests
+                            + QStringLiteral(" Dr_Fin_Pos = ?, Dr_Prize_Amount = '0', Dr_Win_Margin = ?, DR_Chal_Pos = 0,"
+                                             " DR_Points = ?, Dr_DSQ = COALESCE(Dr_DSQ, 0),"
+                                             " Dr_Skip_Challenge = COALESCE(Dr_Skip_Challenge, 0)"
+                                             " WHERE DR_ClassDes = ? AND DR_Number = ?");
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const ClassEntry &e = rows[i].entry;
+            const EntrantFigures &f = (*figures)[i];
+            QVariantList binds{f.total};
+            if (rules.family != 9)
+                binds << f.course1 << f.course2;
+            binds << e.finPos << e.margin << e.points << e.classDes << e.carNumber;
+            if (!run(sql, binds))
+                return false;
+        }
+    }
+    for (const QString &member : tourMembers) {
+        if (!member.trimmed().isEmpty()
+            && !run(QStringLiteral("UPDATE Driver SET DR_Tour_Chal = 1 WHERE DR_ZOVA_No = ?"), {member}))
+            return false;
+    }
+    if (!run(QStringLiteral("UPDATE Classes SET Class_Best_Course_1 = 0, Class_Best_Course_2 = 0, Class_Best_Course_3 = 0,"
+                            " Class_Best_Combined = 0, Class_Best_Car_Number = ' ', Class_Size = 0")))
+        return false;
+    for (const ClassResult &c : classResults) {
+        if (c.present
+            && !run(QStringLiteral("UPDATE Classes SET Class_Best_Combined = ?, Class_Best_Car_Number = '    '"
+                                   " WHERE Class_Designation = ?"),
+                    {c.combinedBest, c.designation.trimmed()}))
+            return false;
+    }
+    return true;
+}
+
+bool finishPass(DbConnection &conn, const ScoringRules &rules, const FinishOptions &options, bool withBests)
+{
+    QString error;
+    std::vector<EntrantRow> rows;
+    QHash<QString, ClassInfo> classes;
+    BestRaw bestRaw;
+    std::vector<EntrantFigures> figures;
+    bool read = readClasses(conn, &classes, &error) && readEntrants(conn, &rows, &error);
+    if (read && withBests) {
+        EventRuns runs;
+        read = ReadEventRuns(conn, &runs, &error);
+        if (read) {
+            bestRawFromRuns(runs, &bestRaw);
+            figures.reserve(rows.size());
+            for (EntrantRow &r : rows) {
+                figures.push_back(FiguresOf(rules, runs, r.entry.classDes, r.entry.carNumber));
+                r.entry.hasTotal = true;
+                r.entry.total = figures.back().total;
+            }
+        }
+    } else if (read) {
+        read = readBestRaw(conn, &bestRaw, &error);
+    }
+    if (!read) {
+        showMessage(QStringLiteral("Error updating finishing pos'ns, ") + error);
+        if (options.progress)
+            options.progress(QString());
+        return false;
+    }
+    std::vector<ClassResult> classResults;
+    QStringList tourMembers;
+    std::vector<int> ranked;
+    const bool complete = rankAll(rules, options, rows, classes, bestRaw, &classResults, &tourMembers, &ranked);
+    if (!complete) {
+        // Keep what the classes ranked before the failure got; nothing else.
+        std::vector<EntrantRow> done;
+        for (int i : ranked)
+            done.push_back(rows[size_t(i)]);
+        SqlTransaction tx(conn);
+        for (const EntrantRow &r : done) {
+            ExecuteSql(conn, QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = ?, Dr_Win_Margin = ?, DR_Points = ?"
+                                            " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                       {r.entry.finPos, r.entry.margin, r.entry.points, r.entry.classDes, r.entry.carNumber});
+        }
+        tx.commit();
+        return false;
+    }
+    SqlTransaction tx(conn);
+    if (!writeResults(conn, rules, rows, withBests ? &figures : nullptr, classResults, tourMembers, &error)
+        || !tx.commit(&error)) {
+        showMessage(QStringLiteral("Error updating finishing pos'ns, ") + error);
+        if (options.progress)
+            options.progress(QString());
+        return false;
+    }
+    if (options.progress)
+        options.progress(QString());
+    return true;
+}
+
+} // namespace
+
+int PointsForPlace(int place)
+{
+    static const int table[] = {20, 16, 13, 11, 9, 7, 6, 5, 4, 3, 2};
+    if (place < 1 || place >= 10000)
+        return 0;
+    return place <= 11 ? table[place - 1] : 1;
+}
+
+void ApplyMarginsAndPoints(int scoring, std::vector<ClassEntry> &entries, double L0, double R0)
+{
+    std::vector<ClassEntry *> byPos;
+    for (ClassEntry &e : entries) {
+        e.margin = 0;
+        e.points = 0;
+        if (e.finPos >= 1 && e.finPos < 10000)
+            byPos.push_back(&e);
+    }
+    std::stable_sort(byPos.begin(), byPos.end(), [](const ClassEntry *a, const ClassEntry *b) { return a->finPos < b->finPos; });
+    const bool leaderTimed = timed(L0);
+    const bool runnerUpTimed = timed(R0);
+    double L = 0;
+    if (scoring == 1 && leaderTimed && !byPos.empty())
+        L = round3(byPos.front()->total * byPos.front()->index);
+    for (ClassEntry *e : byPos) {
+        if (!e->hasTotal || !timed(e->total))
+            continue; // no valid time: no margin, no points
+        if (e->finPos == 1) {
+            if (leaderTimed && runnerUpTimed) {
+                if (scoring == 1) {
+                    const ClassEntry *ru = byPos.size() > 1 ? byPos[1] : nullptr;
+                    if (ru && ru->index > 0)
+                        e->margin = -round3(L / ru->index - ru->total);
+                } else {
+                    e->margin = FromMs(ToMs(R0) - ToMs(L0));
+                }
+            }
+        } else if (leaderTimed) {
+            if (scoring == 0)
+                e->margin = FromMs(ToMs(L0) - ToMs(e->total));
+            else if (scoring == 1 && e->index > 0)
+                e->margin = round3(L / e->index - e->total);
+        }
+        if (L0 > 0)
+            e->points = PointsForPlace(e->finPos);
+    }
+}
+
+ClassRanking RankClass(int scoring, std::vector<ClassEntry> &entries)
+{
+    ClassRanking out;
+    std::vector<int> eligible;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        ClassEntry &e = entries[i];
+        e.finPos = 10000;
+        e.margin = 0;
+        e.points = 0;
+        if (scoring == 0)
+            e.index = 1.0;
+        if (!e.hasTotal || e.total <= 0)
+            continue;
+        if (scoring != 0 && !e.hasIndex) {
+            out.missingIndex = int(i);
+            return out;
+        }
+        eligible.push_back(int(i));
+    }
+    std::vector<std::pair<qint64, int>> keyed;
+    keyed.reserve(eligible.size());
+    for (int i : eligible)
+        keyed.emplace_back(sortKey(entries[size_t(i)]), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return carBefore(entries[size_t(a.second)].carNumber, entries[size_t(b.second)].carNumber);
+    });
+    int p = 0;
+    for (const auto &k : keyed) {
+        ClassEntry &e = entries[size_t(k.second)];
+        e.finPos = ++p;
+        const double value = scoring == 0 ? e.total : (scoring == 1 ? e.total * e.index : kNoTime);
+        if (p == 1) {
+            out.leader = k.second;
+            out.leaderValue = value;
+        } else if (p == 2) {
+            out.runnerUpValue = value;
+        }
+    }
+    ApplyMarginsAndPoints(scoring, entries, out.leaderValue, out.runnerUpValue);
+    return out;
+}
+
+bool ComputeFinishPositions(DbConnection &conn, const ScoringRules &rules, const FinishOptions &options)
+{
+    return finishPass(conn, rules, options, false);
+}
+
+bool ScoreEvent(DbConnection &conn, const ScoringRules &rules, const FinishOptions &options)
+{
+    return finishPass(conn, rules, options, true);
+}
+
+double GetClassIndex(DbConnection &conn, const QString &classDes, bool *ok)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Class_Index FROM Classes WHERE Class_Designation = ?"), {classDes});
+    if (ok)
+        *ok = r.ok() && (r.empty() || !r.value(r.size() - 1, 0).isNull());
+    if (r.empty())
+        return 0;
+    return r.value(r.size() - 1, 0).toDouble();
+}
+
+bool ComputeWinMarginsAndPoints(DbConnection &conn, const QString &classDes, double leaderValue,
+                                double runnerUpValue, int rowCount)
+{
+    Q_UNUSED(rowCount);
+    if (classDes.trimmed().isEmpty())
+        return true;
+    const SqlResult cls = ExecuteSql(conn, QStringLiteral("SELECT Class_Scoring FROM Classes WHERE Class_Designation = ?"),
+                                     {classDes.trimmed()});
+    if (!cls.ok() || cls.empty())
+        return false;
+    const int scoring = cls.value(cls.size() - 1, 0).toInt();
+    const SqlResult r = ExecuteSql(conn,
+                                   QStringLiteral("SELECT DR_Number, DR_Total, Dr_Fin_Pos, DR_ClassInxDes FROM Driver"
+                                                  " WHERE DR_ClassDes = ? ORDER BY Dr_Fin_Pos"),
+                                   {classDes.trimmed()});
+    if (!r.ok())
+        return false;
+    std::vector<ClassEntry> entries;
+    for (size_t i = 0; i < r.size(); ++i) {
+        ClassEntry e;
+        e.classDes = classDes.trimmed();
+        e.carNumber = r.value(i, 0).toString();
+        e.hasTotal = !r.value(i, 1).isNull();
+        e.total = r.value(i, 1).toDouble();
+        e.finPos = r.value(i, 2).isNull() ? 10000 : r.value(i, 2).toInt();
+        if (scoring == 1 && e.hasTotal && e.finPos < 10000) {
+            bool ok = false;
+            e.index = GetClassIndex(conn, r.value(i, 3).toString(), &ok);
+            if (!ok || e.index == 0)
+                return false;
+        }
+        entries.push_back(e);
+    }
+    ApplyMarginsAndPoints(scoring, entries, leaderValue, runnerUpValue);
+    SqlTransaction tx(conn);
+    for (const ClassEntry &e : entries) {
+        const SqlResult u = ExecuteSql(conn,
+                                       QStringLiteral("UPDATE Driver SET Dr_Win_Margin = ?, DR_Points = ?"
+                                                      " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                       {e.margin, e.points, e.classDes, e.carNumber});
+        if (!u.ok())
+            return false;
+    }
+    return tx.commit();
+}
+
+} // namespace vm

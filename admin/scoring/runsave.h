@@ -1,0 +1,36 @@
+#pragma once
+// Storing an entrant's runs after an edit in a time-editing window: the run
+// added to the list is inserted, runs removed from it are deleted, every run
+// of the list is rewritten, the entrant's bests and total are recomputed from
+// the stored runs (the same rule as every recompute) and an Announce row
+// "Update" tells the display programs. One transaction: a failure writes
+// nothing.
+//
+// Runs and the Driver row are found by class and car number, so an entrant
+// without a member number never touches another entrant's rows.
+
+#include "scoring/scoringrules.h"
+
+#include <QString>
+
+namespace vm {
+
+class RunsGridModel;
+
+// One course's list (course layout). True when saved, and when the event is
+// locked (nothing written, "Event is Readonly.  Time changes will not be
+// saved." shown); false after a message.
+bool SaveCombTimesData(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                       const QString &carNumber, RunsGridModel &runs, int course);
+
+// Motorkhana (multi-test layout): every test of the entrant in one list; the
+// course is the test of the current row. Each run's corrected time is its
+// penalised time (shortest decimal text) and CT_Penalty the code as typed.
+bool SaveCombTimesWithPenalty(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                              const QString &carNumber, RunsGridModel &runs, int course);
+
+// The timing desk's and VmAdmin's change notice: an Announce row "Update"
+// with the class (blanks trimmed) and the member number.
+bool AddAnnounceUpdate(DbConnection &conn, const QString &classDes, const QString &memberId, QString *error = nullptr);
+
+} // namespace vm

@@ -1,0 +1,262 @@
+#include "scoring/runsgrid.h"
+
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+#include "scoring/correctedtime.h"
+
+
+namespace vm {
+
+RunsGridModel::RunsGridModel(Layout layout, QObject *parent)
+    : QAbstractTableModel(parent), layout_(layout)
+{
+}
+
+QStringList RunsGridModel::headers() const
+{
+    if (layout_ == Layout::MultiTest)
+        return {QStringLiteral("ID"), QStringLiteral("O"), QStringLiteral("TIME"), QStringLiteral("PENALTY"),
+                QStringLiteral("CORRECTED"), QStringLiteral("TEST"), QStringLiteral("TIMESTAMP")};
+    return {QStringLiteral("ID"), QStringLiteral("O"), QStringLiteral("TIME"), QStringLiteral("PENALTY"),
+            QStringLiteral("CORRECTED"), QStringLiteral("TIMESTAMP")};
+}
+
+int RunsGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int RunsGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(headers().size()); }
+
+QVariant RunsGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return cell(index.row(), index.column());
+}
+
+bool RunsGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    setCell(index.row(), index.column(), value.toString());
+    current_ = index.row();
+    return true;
+}
+
+QVariant RunsGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return QVariant();
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    const QStringList h = headers();
+    return section >= 0 && section < h.size() ? QVariant(h.at(section)) : QVariant();
+}
+
+Qt::ItemFlags RunsGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == ColTime || index.column() == ColPenalty)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QString RunsGridModel::cell(int row, int column) const
+{
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= rows_[size_t(row)].size())
+        return QString();
+    return rows_[size_t(row)].at(column);
+}
+
+void RunsGridModel::setCell(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= columnCount())
+        return;
+    rows_[size_t(row)][column] = text;
+    const QModelIndex i = this->index(row, column);
+    Q_EMIT dataChanged(i, i);
+}
+
+int RunsGridModel::appendRow()
+{
+    insertRunRow(int(rows_.size()));
+    return int(rows_.size()) - 1;
+}
+
+void RunsGridModel::insertRunRow(int at)
+{
+    at = qBound(0, at, int(rows_.size()));
+    beginInsertRows(QModelIndex(), at, at);
+    QStringList empty;
+    for (int c = 0; c < columnCount(); ++c)
+        empty << QString();
+    rows_.insert(rows_.begin() + at, empty);
+    endInsertRows();
+    current_ = at;
+}
+
+void RunsGridModel::removeRunRow(int row)
+{
+    if (row < 0 || row >= int(rows_.size()))
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+    if (current_ >= int(rows_.size()))
+        current_ = int(rows_.size()) - 1;
+}
+
+void RunsGridModel::clearRuns()
+{
+    beginResetModel();
+    rows_.clear();
+    current_ = -1;
+    endResetModel();
+}
+
+// ---------------------------------------------------------------- helpers
+
+double GetRunRawTime(const RunsGridModel &grid, int row)
+{
+    const QString t = grid.cell(row, RunsGridModel::ColTime);
+    return t.trimmed().isEmpty() ? 0.0 : Val(t);
+}
+
+int GetRunStatus(const RunsGridModel &grid, int row)
+{
+    const QString p = grid.cell(row, RunsGridModel::ColPenalty);
+    if (p == QLatin1String("DNF"))
+        return StatDnf;
+    if (p == QLatin1String("DSQ"))
+        return StatDsq;
+    if (p == QLatin1String("RL") || p == QLatin1String("RRN"))
+        return StatRerun;
+    if (p == QLatin1String("DNS"))
+        return StatDns;
+    return StatClean;
+}
+
+int GetCones(const ScoringRules &rules, const RunsGridModel &grid, int row)
+{
+    if (GetRunStatus(grid, row) != StatClean)
+        return 0;
+    const QString p = grid.cell(row, RunsGridModel::ColPenalty);
+    if (!rules.gatesCounted())
+        return int(ValWhole(p));
+    if (p.isEmpty())
+        return 0;
+    if (!p.contains(QLatin1Char('+')))
+        return int(ValWhole(p));
+    const QStringList parts = p.split(QLatin1Char('+'));
+    if (parts.size() > 3) {
+        showMessage(QStringLiteral("Error parsing Cone Penalty (GetCones)"));
+        return 0;
+    }
+    if (parts.size() == 3)
+        return int(ValWhole(parts.at(1))) + 100 * int(ValWhole(parts.at(2)));
+    return int(ValWhole(parts.at(0).isEmpty() ? parts.at(1) : parts.at(0)));
+}
+
+QString FormatRunTime(const ScoringRules &rules, const RunsGridModel &grid, int row)
+{
+    const int status = GetRunStatus(grid, row);
+    const double raw = GetRunRawTime(grid, row);
+    const int cones = GetCones(rules, grid, row);
+    QString text;
+    switch (status) {
+    case StatDnf:
+        // A DNF keeps its time only as a display (penalties of the row's
+        // cell are not counted: a status row has no cones).
+        text = rules.showDnfTimes ? FormatTimeEdit(raw) + QStringLiteral("+DNF") : QStringLiteral("DNF");
+        break;
+    case StatDsq:
+        text = QStringLiteral("DSQ");
+        break;
+    case StatRerun:
+        text = rules.family == 1 ? QStringLiteral("RL") : QStringLiteral("RRN");
+        break;
+    case StatDns:
+        text = QStringLiteral("DNS");
+        break;
+    default:
+        text = FormatTimeEdit(FromMs(PenalisedTimeMs(rules, raw, cones)));
+        break;
+    }
+    if (cones > 0)
+        text += ConeSuffix(rules, cones, rules.family == 9 ? SuffixForm::Plus : SuffixForm::ConesFirst);
+    return text;
+}
+
+QString GetCombTimesStatusText(DbConnection &conn, const ScoringRules &rules, qint64 ctId)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT CT_Stat FROM CombTimes WHERE CT_ID = ?"), {ctId});
+    if (!r.ok() || r.empty())
+        return QString();
+    return StatusWord(rules, r.value(0, 0).toInt());
+}
+
+QString PenaltyCellText(const ScoringRules &rules, int coneField, int status)
+{
+    // A run that is not clean shows its status word even when cones were
+    // stored with it: the window reads the status back from this cell.
+    if (status != StatClean && (status & 15) != StatClean)
+        return StatusWord(rules, status);
+    if (coneField <= 0)
+        return QString();
+    if (coneField > 99 && rules.gatesCounted())
+        return QStringLiteral("+%1+%2").arg(coneField % 100).arg(coneField / 100);
+    return QLatin1Char('+') + QString::number(coneField);
+}
+
+QString RawTimeCellText(double time)
+{
+    if (time == 0)
+        return QStringLiteral("0");
+    return FormatNumber(time, QStringLiteral("###.000"));
+}
+
+bool FillRunsGrid(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                  const QString &carNumber, const std::vector<RunsGridModel *> &grids, bool load)
+{
+    for (size_t k = 1; k < grids.size() && k <= 2; ++k) {
+        if (grids[k])
+            grids[k]->clearRuns();
+    }
+    if (classDes.trimmed().isEmpty() || carNumber.trimmed().isEmpty())
+        return false;
+    if (!load)
+        return true;
+    const QString order = rules.family == 6 ? QStringLiteral("CT_RunNumber, CT_ID") : QStringLiteral("CT_ORDER, CT_ID");
+    const SqlResult r = ExecuteSql(conn,
+                                   QStringLiteral("SELECT CT_ID, CT_ORDER, CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum"
+                                                  " FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ? ORDER BY ")
+                                       + order,
+                                   {classDes, carNumber});
+    if (!r.ok())
+        return false;
+    for (size_t i = 0; i < r.size(); ++i) {
+        int course = r.value(i, 6).toInt();
+        if (course < 1)
+            course = 1;
+        if (course >= int(grids.size()) || !grids[size_t(course)])
+            return false;
+        RunsGridModel &g = *grids[size_t(course)];
+        const int row = g.appendRow();
+        const int status = r.value(i, 4).toInt();
+        if ((status & 15) == StatPlaceholder)
+            continue;
+        g.setCell(row, RunsGridModel::ColId, r.value(i, 0).toString());
+        g.setCell(row, RunsGridModel::ColOrder, r.value(i, 1).toString());
+        g.setCell(row, RunsGridModel::ColTime, RawTimeCellText(r.value(i, 2).toDouble()));
+        g.setCell(row, RunsGridModel::ColPenalty, PenaltyCellText(rules, r.value(i, 3).toInt(), status));
+        g.setCell(row, g.stampColumn(), r.value(i, 5).toString());
+        g.setCell(row, RunsGridModel::ColCorrected, FormatRunTime(rules, g, row));
+    }
+    for (size_t k = 1; k < grids.size(); ++k) {
+        if (grids[k])
+            grids[k]->setCurrentRow(-1);
+    }
+    return true;
+}
+
+} // namespace vm

@@ -1,0 +1,246 @@
+// Saving runs, recomputing and ranking on a real event, on both engines.
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "scoring/bests.h"
+#include "scoring/penalty.h"
+#include "scoring/positions.h"
+#include "scoring/runsave.h"
+#include "scoring/runsgrid.h"
+
+#include <gtest/gtest.h>
+
+using namespace vm;
+
+namespace {
+
+class ScoringDb : public test::EventTest {
+protected:
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    void driver(const QString &cls, const QString &car, const QString &member)
+    {
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, DR_ClassInxDes) VALUES (?, ?, ?, 'N', 'L', ?)",
+             {cls, car, member, cls});
+    }
+    void klass(const QString &cls, int scoring = 0, double index = 1.0)
+    {
+        exec("INSERT INTO Classes (Class_Designation, Class_Scoring, Class_Index) VALUES (?, ?, ?)", {cls, scoring, index});
+    }
+    void storedRun(const QString &cls, const QString &car, const QString &member, int course, int runNumber,
+                   double time, int status = 1, int cone = 0, const QVariant &penalty = QVariant(),
+                   const QString &text = QString())
+    {
+        exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time,"
+             " CT_Stat, CT_Cone, CT_Penalty, CT_CorrectedTime, CT_ORDER) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {cls, car, member, course, runNumber, time, status, cone, penalty, text, runNumber * 10});
+    }
+    ScoringRules rules(int eventType = 0, int style = 0)
+    {
+        exec("UPDATE Event SET Event_Type = ?, Event_Style = ?, Event_NumRunsPerCourse = 3", {eventType, style});
+        ScoringRules r;
+        QString err;
+        EXPECT_TRUE(ReadScoringRules(db(), &r, &err)) << err.toStdString();
+        return r;
+    }
+    QVariant driverValue(const QString &cls, const QString &car, const QString &column)
+    {
+        return ExecuteSql(db(), "SELECT " + column + " FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?", {cls, car})
+            .scalar();
+    }
+    EntrantFigures stored(const QString &cls, const QString &car)
+    {
+        return {driverValue(cls, car, "DR_Total").toDouble(), driverValue(cls, car, "DR_BestCourse1").toDouble(),
+                driverValue(cls, car, "DR_BestCourse2").toDouble()};
+    }
+    // Adds a row at `at` the way the window does, then saves the list.
+    bool addRun(const ScoringRules &r, RunsGridModel &g, const QString &cls, const QString &car, int course,
+                int at, const QString &time, const QString &penalty = QString())
+    {
+        g.insertRunRow(at);
+        g.setCell(at, RunsGridModel::ColTime, time);
+        g.setCell(at, RunsGridModel::ColPenalty, penalty);
+        g.setCurrentRow(at);
+        return SaveCombTimesData(db(), r, cls, car, g, course);
+    }
+};
+
+TEST_P(ScoringDb, SaveAndRecomputeGiveTheSameBestsAndTotal)
+{
+    const ScoringRules r = rules(0, 1);
+    // Neither entrant has a member number: runs and rows go by class and car.
+    driver("A", "1", "");
+    driver("A", "2", "");
+    storedRun("A", "2", "", 1, 1, 40.0);
+    RunsGridModel c1, c2;
+    ASSERT_TRUE(addRun(r, c1, "A", "1", 1, 0, "45.123", "+2"));
+    ASSERT_TRUE(addRun(r, c1, "A", "1", 1, 1, "44.000", "DNF"));
+    ASSERT_TRUE(addRun(r, c1, "A", "1", 1, 2, "46.5"));
+    EXPECT_EQ(c1.cell(0, RunsGridModel::ColCorrected), "49.123(2)");
+    EXPECT_EQ(stored("A", "1").total, 46.5);
+    // The other entrant without a member number is untouched.
+    EXPECT_TRUE(driverValue("A", "2", "DR_Total").isNull());
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM CombTimes WHERE CT_DR_Number = '2'").scalar().toInt(), 1);
+
+    // Course 2 begun with a void run: course 1 plus 10000, behind every finisher.
+    ASSERT_TRUE(addRun(r, c2, "A", "1", 2, 0, "0", "DNF"));
+    const EntrantFigures saved = stored("A", "1");
+    EXPECT_EQ(saved.course1, 46.5);
+    EXPECT_EQ(saved.course2, kNoTime);
+    EXPECT_EQ(saved.total, 10046.5);
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM Announce WHERE AN_Action = 'Update' AND AN_ClassDes = 'A'")
+                  .scalar()
+                  .toInt(),
+              4);
+
+    EntrantFigures recomputed;
+    ASSERT_TRUE(RecomputeEntrantTimes(db(), r, "1", "A", &recomputed));
+    EXPECT_EQ(recomputed.total, saved.total);
+    EXPECT_EQ(recomputed.course1, saved.course1);
+    EXPECT_EQ(recomputed.course2, saved.course2);
+    ASSERT_TRUE(UpdateAllBestTimes(db(), r, true));
+    EXPECT_EQ(stored("A", "1").total, saved.total);
+    EXPECT_EQ(stored("A", "2").total, 40.0);
+    EXPECT_TRUE(messages_.messages.contains("Updated Best Times Complete"));
+
+    // The desk's update after a time dragged onto the car (course 0) keeps the good best.
+    EntrantFigures desk;
+    ASSERT_TRUE(RecalcCarBestRuns(db(), r, "A", "1", 0, &desk));
+    EXPECT_EQ(desk.course1, 46.5);
+    EXPECT_EQ(stored("A", "1").total, saved.total);
+}
+
+TEST_P(ScoringDb, InsertKeepsListOrderAndDeleteRemovesTheRun)
+{
+    const ScoringRules r = rules();
+    driver("B", "5", "M5");
+    RunsGridModel g;
+    ASSERT_TRUE(addRun(r, g, "B", "5", 1, 0, "50"));
+    ASSERT_TRUE(addRun(r, g, "B", "5", 1, 1, "49"));
+    ASSERT_TRUE(addRun(r, g, "B", "5", 1, 2, "48"));
+    const QString first = g.cell(0, RunsGridModel::ColOrder), second = g.cell(1, RunsGridModel::ColOrder),
+                  third = g.cell(2, RunsGridModel::ColOrder);
+    ASSERT_TRUE(addRun(r, g, "B", "5", 1, 1, "47.5")); // between the first and the second
+    EXPECT_EQ(g.cell(0, RunsGridModel::ColOrder), first);
+    EXPECT_EQ(g.cell(1, RunsGridModel::ColOrder), second);
+    EXPECT_EQ(g.cell(2, RunsGridModel::ColOrder), third);
+    EXPECT_EQ(g.cell(3, RunsGridModel::ColOrder), g.cell(1, RunsGridModel::ColId));
+    EXPECT_EQ(ExecuteSql(db(), "SELECT MAX(CT_RunNumber) FROM CombTimes").scalar().toInt(), 4);
+
+    // The runs come back in list order.
+    RunsGridModel c1, c2;
+    ASSERT_TRUE(FillRunsGrid(db(), r, "B", "5", {nullptr, &c1, &c2}, true));
+    ASSERT_EQ(c1.runCount(), 4);
+    EXPECT_EQ(c1.cell(1, RunsGridModel::ColTime), "47.500");
+    EXPECT_EQ(c2.runCount(), 0);
+
+    g.removeRunRow(1);
+    ASSERT_TRUE(SaveCombTimesData(db(), r, "B", "5", g, 1));
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM CombTimes").scalar().toInt(), 3);
+    EXPECT_EQ(stored("B", "5").total, 48.0);
+}
+
+TEST_P(ScoringDb, LockedEventAndBadInputWriteNothing)
+{
+    ScoringRules r = rules();
+    driver("C", "1", "M1");
+    RunsGridModel g;
+    r.readOnly = true;
+    EXPECT_TRUE(addRun(r, g, "C", "1", 1, 0, "45"));
+    EXPECT_TRUE(messages_.messages.contains("Event is Readonly.  Time changes will not be saved."));
+    r.readOnly = false;
+    EXPECT_FALSE(SaveCombTimesData(db(), r, "", "1", g, 1));
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM CombTimes").scalar().toInt(), 0);
+    EXPECT_TRUE(driverValue("C", "1", "DR_Total").isNull());
+}
+
+TEST_P(ScoringDb, PositionsMarginsAndPointsPerEntry)
+{
+    const ScoringRules r = rules();
+    klass("A");
+    klass("B");
+    // Member M1 runs in both classes: each entry keeps its own class's result.
+    driver("A", "1", "M1");
+    driver("A", "2", "M2");
+    driver("A", "3", "M3");
+    driver("A", "4", "M4");
+    driver("B", "1", "M1");
+    driver("B", "9", "M9");
+    storedRun("A", "1", "M1", 1, 1, 50.0);
+    storedRun("A", "2", "M2", 1, 1, 51.25);
+    storedRun("A", "3", "M3", 1, 1, 0, 2);
+    storedRun("A", "3", "M3", 1, 2, 0, 2);
+    storedRun("A", "3", "M3", 1, 3, 0, 2);
+    storedRun("B", "1", "M1", 1, 2, 60.0);
+    storedRun("B", "9", "M9", 1, 1, 58.5);
+    ASSERT_TRUE(UpdateAllBestTimes(db(), r, false));
+    ASSERT_TRUE(ComputeFinishPositions(db(), r));
+
+    struct Expect { const char *cls, *car; int pos; double margin; int points; };
+    const Expect expected[] = {
+        {"A", "1", 1, 1.25, 20}, {"A", "2", 2, -1.25, 16},
+        {"A", "3", 3, 0, 0},      // all runs void: placed last, no points
+        {"A", "4", 4, 0, 0},      // no runs: 10000, still behind the timed entrants
+        {"B", "9", 1, 1.5, 20}, {"B", "1", 2, -1.5, 16},
+    };
+    auto check = [&] {
+        for (const Expect &x : expected) {
+            SCOPED_TRACE(std::string(x.cls) + "/" + x.car);
+            EXPECT_EQ(driverValue(x.cls, x.car, "Dr_Fin_Pos").toInt(), x.pos);
+            EXPECT_DOUBLE_EQ(driverValue(x.cls, x.car, "Dr_Win_Margin").toDouble(), x.margin);
+            EXPECT_EQ(driverValue(x.cls, x.car, "DR_Points").toInt(), x.points);
+        }
+    };
+    check();
+    EXPECT_DOUBLE_EQ(ExecuteSql(db(), "SELECT Class_Best_Combined FROM Classes WHERE Class_Designation = 'A'")
+                         .scalar()
+                         .toDouble(),
+                     50.0 + 10000.0);
+
+    // The one-pass scoring gives the same results.
+    exec("UPDATE Driver SET Dr_Fin_Pos = NULL, Dr_Win_Margin = NULL, DR_Points = NULL, DR_Total = NULL");
+    ASSERT_TRUE(ScoreEvent(db(), r));
+    check();
+    EXPECT_EQ(stored("A", "3").total, kVoidTime);
+}
+
+TEST_P(ScoringDb, MotorkhanaPenaltiesAgainstTheField)
+{
+    const ScoringRules r = rules(9);
+    driver("M", "1", "P1");
+    driver("M", "2", "P2");
+    storedRun("M", "2", "P2", 1, 1, 40.0, 1, 0, QVariant(), "40");
+    storedRun("M", "2", "P2", 1, 2, 60.0, 1, 0, "+G", "65");
+    RunsGridModel g(RunsGridModel::Layout::MultiTest);
+    auto add = [&](const QString &time, const QString &pen, const QString &test) {
+        const int row = g.appendRow();
+        g.setCell(row, RunsGridModel::ColTime, time);
+        g.setCell(row, RunsGridModel::ColPenalty, pen);
+        g.setCell(row, g.testColumn(), test);
+        g.setCurrentRow(row);
+        return SaveCombTimesWithPenalty(db(), r, "M", "1", g, test.toInt());
+    };
+    ASSERT_TRUE(add("45", "+WD", "1")); // slowest other 60 + 5 = 65, below twice 40
+    EXPECT_EQ(g.cell(0, RunsGridModel::ColCorrected), "65");
+    ASSERT_TRUE(add("50.2", "", "2"));
+    EXPECT_DOUBLE_EQ(stored("M", "1").total, 115.2);
+    EXPECT_TRUE(driverValue("M", "1", "DR_BestCourse1").isNull());
+    EXPECT_FALSE(add("40", "+2", "16"));
+    EXPECT_TRUE(messages_.messages.last().startsWith("Error saving combined time record, "));
+    EXPECT_DOUBLE_EQ(stored("M", "1").total, 115.2);
+
+    // The desk re-rates the test after a slower clean run of another car.
+    storedRun("M", "2", "P2", 1, 3, 70.0, 1, 0, QVariant(), "70");
+    ASSERT_TRUE(UpdateMultiCourseCalcPenalties(db(), r, 1));
+    EXPECT_EQ(ExecuteSql(db(), "SELECT CT_CorrectedTime FROM CombTimes WHERE CT_DR_Number = '1' AND CT_CourseNum = 1")
+                  .scalar()
+                  .toString(),
+              "75.000");
+    EXPECT_DOUBLE_EQ(stored("M", "1").total, 125.2);
+}
+
+VM_INSTANTIATE_ENGINES(ScoringDb);
+
+} // namespace

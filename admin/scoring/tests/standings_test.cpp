@@ -1,0 +1,205 @@
+// Course values, totals, positions, margins and points without a database.
+#include "scoring/bests.h"
+#include "scoring/positions.h"
+
+#include <gtest/gtest.h>
+
+using namespace vm;
+
+namespace {
+
+RunRecord run(int course, int runNumber, double time, int status = 1, int cone = 0, const char *text = "")
+{
+    RunRecord r;
+    r.id = course * 100 + runNumber;
+    r.course = course;
+    r.runNumber = runNumber;
+    r.time = time;
+    r.status = status;
+    r.cone = cone;
+    r.correctedText = QString::fromLatin1(text);
+    return r;
+}
+
+ScoringRules twoCourses()
+{
+    ScoringRules r;
+    r.style = 1;
+    r.runsPerCourse = 3;
+    return r;
+}
+
+struct TotalCase {
+    const char *what;
+    std::vector<RunRecord> runs;
+    double c1, c2, total;
+};
+
+TEST(Totals, TwoCoursesWithVoidAndMissingRuns)
+{
+    const TotalCase cases[] = {
+        {"no runs", {}, kNoTime, kNoTime, kNoTime},
+        {"course 1 only", {run(1, 1, 45.0)}, 45.0, kNoTime, 45.0},
+        {"both courses", {run(1, 1, 45.1), run(2, 4, 52.3)}, 45.1, 52.3, 97.4},
+        {"course 2 begun, no valid run yet", {run(1, 1, 45.0), run(2, 4, 0, 2)}, 45.0, kNoTime, 10045.0},
+        {"course 2 all void",
+         {run(1, 1, 45.0), run(2, 4, 0, 2), run(2, 5, 0, 3), run(2, 6, 0, 8)},
+         45.0,
+         kVoidTime,
+         10044.997},
+        {"course 1 all void",
+         {run(1, 1, 0, 2), run(1, 2, 0, 2), run(1, 3, 0, 2), run(2, 4, 52.3)},
+         kVoidTime,
+         52.3,
+         kVoidTime},
+        {"course 1 two voids of three", {run(1, 1, 0, 2), run(1, 2, 0, 8)}, kNoTime, kNoTime, kNoTime},
+        {"a rerun does not use up a run",
+         {run(1, 1, 0, 2), run(1, 2, 0, 2), run(1, 3, 0, 4)},
+         kNoTime,
+         kNoTime,
+         kNoTime},
+        {"rerun beside a clean run", {run(1, 1, 0, 4), run(1, 2, 47.123)}, 47.123, kNoTime, 47.123},
+        {"course 0 counts as course 1", {run(1, 1, 50.0), run(0, 0, 48.0)}, 48.0, kNoTime, 48.0},
+        {"a void course-0 run never spoils a best", {run(1, 1, 50.0), run(0, 0, 0, 2)}, 50.0, kNoTime, 50.0},
+    };
+    const ScoringRules r = twoCourses();
+    for (const TotalCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const EntrantFigures f = ComputeEntrantFigures(r, c.runs, {});
+        EXPECT_EQ(f.course1, c.c1);
+        EXPECT_EQ(f.course2, c.c2);
+        EXPECT_EQ(f.total, c.total);
+    }
+}
+
+TEST(Totals, FamilyRules)
+{
+    ScoringRules rally;
+    rally.family = 2;
+    rally.runsPerCourse = 3;
+    // A DNF on run 2 counts the class's slowest clean run 2 (50.0) + 10.
+    const auto slowest = [](int runNumber) { return runNumber == 2 ? 50.0 : 0.0; };
+    EXPECT_EQ(ComputeEntrantFigures(rally, {run(1, 1, 48.0), run(1, 2, 0, 2), run(1, 3, 49.0, 1, 1)}, slowest).total,
+              48.0 + 60.0 + 51.0);
+
+    ScoringRules flat;
+    flat.family = 6;
+    // Cumulative times read in run order, whatever order the rows come in.
+    EXPECT_EQ(ComputeEntrantFigures(flat, {run(1, 3, 41.0), run(1, 1, 10.0), run(1, 2, 25.0)}, {}).course1, 41.0);
+    EXPECT_EQ(ComputeEntrantFigures(flat, {run(1, 1, 10.0), run(1, 2, 0, 2)}, {}).course1, kVoidTime);
+    EXPECT_EQ(ComputeEntrantFigures(flat, {run(2, 1, 50.0), run(2, 2, 51.0), run(2, 3, 0, 2)}, {}).course2, 200.0);
+
+    ScoringRules multi;
+    multi.family = 9;
+    EXPECT_EQ(ComputeEntrantFigures(multi,
+                                    {run(1, 1, 45, 1, 0, "45"), run(1, 2, 43.5, 1, 0, "43.5"), run(2, 3, 50.2, 1, 0, "50.2")},
+                                    {})
+                  .total,
+              93.7);
+    EXPECT_EQ(ComputeEntrantFigures(multi, {run(3, 1, 40, 1, 0, "44")}, {}).total, 44.0);
+    // No clean run: a sentinel, never 0 (which would rank first).
+    EXPECT_EQ(ComputeEntrantFigures(multi, {run(1, 1, 0, 2, 0, "DNF")}, {}).total, kVoidTime);
+    EXPECT_EQ(ComputeEntrantFigures(multi, {}, {}).total, kNoTime);
+
+    ScoringRules lanes;
+    lanes.family = 1;
+    EXPECT_EQ(ComputeEntrantFigures(lanes, {run(1, 1, 30.0), run(2, 2, 31.0), run(1, 3, 0, 2)}, {}).total, 61.0);
+    EXPECT_EQ(ComputeEntrantFigures(lanes, {run(1, 1, 30.0), run(2, 2, 0, 2)}, {}).total, kVoidTime);
+}
+
+// ------------------------------------------------------------ positions
+
+ClassEntry entry(const char *car, double total, bool hasTotal = true, bool dsq = false, double index = 1.0)
+{
+    ClassEntry e;
+    e.classDes = "A";
+    e.carNumber = QString::fromLatin1(car);
+    e.total = total;
+    e.hasTotal = hasTotal;
+    e.dsq = dsq;
+    e.index = index;
+    return e;
+}
+
+TEST(Positions, PlacesMarginsAndPointsWithTies)
+{
+    std::vector<ClassEntry> cls = {
+        entry("7", 53.0),  entry("12", 51.25), entry("3", 50.0), entry("9", 51.25),
+        entry("4", 0, false), entry("5", kVoidTime), entry("6", 49.0, true, true),
+    };
+    const ClassRanking r = RankClass(0, cls);
+    EXPECT_EQ(r.leaderValue, 50.0);
+    EXPECT_EQ(r.runnerUpValue, 51.25);
+    struct Expect { const char *car; int pos; double margin; int points; };
+    const Expect expected[] = {
+        {"3", 1, 1.25, 20},
+        {"9", 2, -1.25, 16},  // equal totals: consecutive places by car number
+        {"12", 3, -1.25, 13},
+        {"7", 4, -3.0, 11},
+        {"5", 5, 0, 0},       // no valid time: placed behind every timed entrant, no points
+        {"6", 6, 1.0, 7}, // disqualified: behind everyone, his own margin
+        {"4", 10000, 0, 0},   // no total: no place
+    };
+    for (const Expect &x : expected) {
+        SCOPED_TRACE(x.car);
+        const auto it = std::find_if(cls.begin(), cls.end(), [&](const ClassEntry &e) { return e.carNumber == x.car; });
+        ASSERT_NE(it, cls.end());
+        EXPECT_EQ(it->finPos, x.pos);
+        EXPECT_DOUBLE_EQ(it->margin, x.margin);
+        EXPECT_EQ(it->points, x.points);
+    }
+}
+
+TEST(Positions, PointsByPlace)
+{
+    const int expected[] = {0, 20, 16, 13, 11, 9, 7, 6, 5, 4, 3, 2, 1, 1};
+    for (int place = 0; place <= 13; ++place)
+        EXPECT_EQ(PointsForPlace(place), expected[place]) << place;
+    EXPECT_EQ(PointsForPlace(40), 1);
+    EXPECT_EQ(PointsForPlace(10000), 0);
+
+    std::vector<ClassEntry> many;
+    for (int i = 0; i < 14; ++i)
+        many.push_back(entry(QByteArray::number(i + 1).constData(), 40.0 + i));
+    RankClass(0, many);
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(many[size_t(i)].points, PointsForPlace(i + 1));
+}
+
+TEST(Positions, LeaderWithoutValidTimeGivesNobodyPoints)
+{
+    std::vector<ClassEntry> cls = {entry("1", kVoidTime), entry("2", kNoTime)};
+    RankClass(0, cls);
+    EXPECT_EQ(cls[0].finPos, 1);
+    EXPECT_EQ(cls[0].points, 0);
+    EXPECT_EQ(cls[1].points, 0);
+    std::vector<ClassEntry> single = {entry("1", 47.5)};
+    RankClass(0, single);
+    EXPECT_EQ(single[0].margin, 0);
+    EXPECT_EQ(single[0].points, 20);
+}
+
+TEST(Positions, IndexedAndIndexOnlyClasses)
+{
+    // Indexed: ranked by total x index, margins scaled back to raw time.
+    std::vector<ClassEntry> cls = {entry("1", 50.0, true, false, 0.9), entry("2", 46.0, true, false, 1.0)};
+    const ClassRanking r = RankClass(1, cls);
+    EXPECT_EQ(cls[0].finPos, 1); // 50 x 0.9 = 45 beats 46 x 1.0
+    EXPECT_EQ(cls[1].finPos, 2);
+    EXPECT_DOUBLE_EQ(r.leaderValue, 45.0);
+    EXPECT_DOUBLE_EQ(cls[0].margin, 1.0);  // runner-up's raw 46 - 45 / his index 1.0
+    EXPECT_DOUBLE_EQ(cls[1].margin, -1.0); // 45 / 1.0 - 46
+
+    std::vector<ClassEntry> only = {entry("1", 50.0, true, false, 0.9), entry("2", 46.0, true, false, 1.0)};
+    RankClass(99, only);
+    EXPECT_EQ(only[0].finPos, 1);
+    EXPECT_EQ(only[0].margin, 0);
+    EXPECT_EQ(only[0].points, 20);
+    EXPECT_EQ(only[1].points, 16);
+
+    std::vector<ClassEntry> missing = {entry("1", 50.0)};
+    missing[0].hasIndex = false;
+    EXPECT_EQ(RankClass(1, missing).missingIndex, 0);
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// Scoring a whole event on SQLite against the floor of reading every run once
+// and writing every entrant's result columns once, in one transaction.
+//
+// Event: 1,000 entrants in 60 classes, 8 runs each (4 on each of two courses,
+// Event_Style 1), some void runs and cones. The program prints the ratio of
+// each scoring pass to the floor as its last lines.
+#include "db/connection.h"
+#include "db/eventschema.h"
+#include "db/sqlexecutor.h"
+#include "scoring/bests.h"
+#include "scoring/positions.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace vm;
+
+namespace {
+
+constexpr int kEntrants = 1000;
+constexpr int kClasses = 60;
+constexpr int kRunsPerCourse = 4;
+
+struct Event {
+    std::unique_ptr<QTemporaryDir> dir;
+    DbConnection conn;
+    ScoringRules rules;
+};
+
+Event &event()
+{
+    static Event e = [] {
+        Event ev;
+        ev.dir = std::make_unique<QTemporaryDir>();
+        const QString path = ev.dir->filePath(QStringLiteral("bench.TMR"));
+        QString err;
+        if (!WriteBaseFile(path, QStringLiteral("Event"), &err))
+            qFatal("base file: %s", qPrintable(err));
+        ev.conn = DbConnection::openSqlite(path);
+        DbConnection &c = ev.conn;
+        SqlTransaction tx(c);
+        ExecuteSql(c, QStringLiteral("UPDATE Event SET Event_Style = 1, Event_NumCourses = 2, Event_NumRunsPerCourse = ?"),
+                   {kRunsPerCourse});
+        for (int k = 0; k < kClasses; ++k) {
+            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Scoring, Class_Index, Cl_Array_Position)"
+                                         " VALUES (?, ?, ?, ?)"),
+                       {QStringLiteral("C%1").arg(k), k % 10 == 9 ? 1 : 0, 0.8 + (k % 7) * 0.03, k});
+        }
+        unsigned seed = 12345;
+        auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) % 100000; };
+        for (int i = 0; i < kEntrants; ++i) {
+            const QString cls = QStringLiteral("C%1").arg(i % kClasses);
+            const QString car = QString::number(i + 1);
+            const QString member = QString::number(100000 + i);
+            ExecuteSql(c, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_ClassInxDes, DR_Name,"
+                                         " DR_LName) VALUES (?, ?, ?, ?, 'First', 'Last')"),
+                       {cls, car, member, cls});
+            for (int r = 0; r < 2 * kRunsPerCourse; ++r) {
+                const int course = r < kRunsPerCourse ? 1 : 2;
+                const unsigned roll = next();
+                const int status = roll % 23 == 0 ? 2 : (roll % 41 == 0 ? 8 : 1);
+                const double time = 40.0 + double(roll % 20000) / 1000.0;
+                const int cones = int(roll % 7 == 0 ? roll % 3 : 0);
+                ExecuteSql(c, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum,"
+                                             " CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_ORDER, CT_TimeStamp)"
+                                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           {cls, car, member, course, r + 1, time, cones, status, r + 1, QStringLiteral("06/01/2024 10:00:00")});
+            }
+        }
+        tx.commit();
+        ReadScoringRules(c, &ev.rules);
+        return ev;
+    }();
+    return e;
+}
+
+const QString kRunColumns = QStringLiteral(
+    "SELECT CT_ID, CT_ORDER, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone,"
+    " CT_Stat, CT_Penalty, CT_CorrectedTime, CT_TimeStamp FROM CombTimes");
+
+// The floor: every run read once, every Driver result column written once.
+void BM_Floor(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        const SqlResult runs = ExecuteSql(e.conn, kRunColumns);
+        double sum = 0;
+        for (const QSqlRecord &rec : runs.rows)
+            sum += rec.value(7).toDouble();
+        benchmark::DoNotOptimize(sum);
+        const SqlResult drivers = ExecuteSql(e.conn, QStringLiteral("SELECT DR_ClassDes, DR_Number FROM Driver"));
+        SqlTransaction tx(e.conn);
+        for (size_t i = 0; i < drivers.size(); ++i) {
+            ExecuteSql(e.conn,
+                       QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?,"
+                                      " Dr_Fin_Pos = ?, Dr_Win_Margin = ?, DR_Points = ? WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                       {90.0, 45.0, 45.0, 1, 0.0, 20, drivers.value(i, 0), drivers.value(i, 1)});
+        }
+        tx.commit();
+    }
+}
+
+// Bests and totals, then positions, margins and points, in one pass.
+void BM_ScoreEvent(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        if (!ScoreEvent(e.conn, e.rules))
+            state.SkipWithError("ScoreEvent failed");
+    }
+}
+
+// The same through the two separate commands.
+void BM_BestTimesThenPositions(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        if (!UpdateAllBestTimes(e.conn, e.rules, false) || !ComputeFinishPositions(e.conn, e.rules))
+            state.SkipWithError("scoring failed");
+    }
+}
+
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ScoreEvent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BestTimesThenPositions)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> perIteration;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            perIteration[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    event();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto &t = reporter.perIteration;
+    const auto floor = t.find("BM_Floor");
+    if (floor != t.end() && floor->second > 0) {
+        for (const char *name : {"BM_ScoreEvent", "BM_BestTimesThenPositions"}) {
+            const auto it = t.find(name);
+            if (it != t.end())
+                std::printf("ratio %s / floor: %.2f\n", name, it->second / floor->second);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
