@@ -1,0 +1,113 @@
+#pragma once
+// The seams of the timer link. Bytes from the timer end as a FinishedTime
+// handed to a TimeIntake (the finish list's intake); everything the link
+// needs of the desk window goes through DeskWindowHooks; audit entries go
+// through an AuditSink that writes the desk's audit log. Tests fill all
+// three with fakes.
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+namespace vm {
+
+// Timer protocol codes of the TimerType setting.
+enum class TimerType { Jac = 0, RaceAmerica = 1, Chrono = 2, OneStart = 3, OneStartHd = 4 };
+
+// Where a finished time came from.
+enum class TimeSource { Timer, DropFile, ManualBox, TestTool, ChallengeBox };
+
+// One finished time as the intake receives it: the seconds as text (the
+// shortest decimal text, or the fixed-width timer's 7 characters).
+struct FinishedTime {
+    QString text;
+    TimeSource source = TimeSource::Timer;
+    bool operator==(const FinishedTime &o) const { return text == o.text && source == o.source; }
+};
+
+// The time intake of the desk (JACTimer): gives the time to the first
+// waiting row of the finish list or to the challenge panes.
+class TimeIntake {
+public:
+    virtual ~TimeIntake() = default;
+    virtual void takeFinishedTime(const FinishedTime &time) = 0;
+};
+
+// The desk's audit log: one entry text (11-character tag and details) per
+// call; the writer adds the time stamp.
+class AuditSink {
+public:
+    virtual ~AuditSink() = default;
+    virtual void WriteAuditLine(const QString &text) = 0;
+};
+
+// The four serial devices of the desk.
+enum class DeskPort { Timer = 0, Barcode = 1, Tree = 2, Display = 3 };
+
+// What a port's status shows.
+enum class PortState { NotOpen, Open, Failed, Lost };
+
+// Finish-list columns the link reads and writes.
+namespace FinishCol {
+inline constexpr int Course = 1, RunNum = 2, TimeStamp = 3, Num = 4, Class = 5, Time = 6, Penalty = 7,
+                     Car = 8, Name = 9, RT = 10, SixtyFt = 11;
+}
+
+// One challenge pane as the link reads it.
+struct ChallengePaneView {
+    QString time, rt, carNo, carClass, name;
+};
+
+// What the timer link uses of the desk window. Rows count from 1.
+class DeskWindowHooks {
+public:
+    virtual ~DeskWindowHooks() = default;
+
+    // ---- finish list (lstFinish)
+    virtual int finishRowCount() const = 0; // data rows
+    virtual QString finishCell(int row, int col) const = 0;
+    virtual void setFinishCell(int row, int col, const QString &text) = 0;
+    // UpdateFinishRecordPerRec: the row written back to the finish table.
+    virtual void writeBackFinishRow(int row) = 0;
+    virtual void clearFinishRowTime(int row) = 0;   // ClearFinishRowTime
+    virtual int selectedFinishRow() const = 0;      // 0 when none
+    virtual void selectFinishRow(int row) = 0;
+    virtual void hiliteFinishRow() = 0;             // HiliteFinishRow
+    virtual void scrollFinishListToEnd() = 0;       // first visible row = last row
+    virtual int manualGridCar(const QString &car, const QString &carClass) = 0;
+    virtual int isCarOnGrid(const QString &car, const QString &carClass) const = 0;
+    virtual void addCarToFinishListBox(const QString &entry, int row, const QString &mode) = 0;
+    virtual void updateFinishCar(const QString &word) = 0;
+    // SplitCarEntry: car number and class of a car entry text.
+    virtual void splitCarEntry(const QString &entry, QString &car, QString &carClass) const = 0;
+    // Multi-desk step of the tick (count check and sync of other desks' rows).
+    virtual void syncFinishListFromOtherDesks() {}
+
+    // ---- clocks and displays
+    // Draws the running clock of a slot over its finish-list row (or the RA label).
+    virtual void showCarOnCourseClock(int slot, qint64 elapsedMs) = 0;
+    virtual void showOneStartClock(const QString &text) = 0;  // lbDisplayOneStart
+    // The clock board (RA labels, floating boxes, cars on course) changed.
+    virtual void clockBoardChanged() {}
+
+    // ---- challenge mode
+    virtual int challengeType() const { return 0; }
+    virtual ChallengePaneView challengePane(int) const { return {}; }
+    virtual void setChallengePaneRT(int, const QString &) {}
+    virtual void setChallengePaneTime(int, const QString &) {}
+
+    // ---- ports, pause, misc
+    virtual void portStatusChanged(DeskPort port, PortState state, const QString &label,
+                                   const QString &detail) = 0;
+    virtual void setPortLabelsVisible(DeskPort, bool) {}
+    virtual void addBarCodeScan(const QString &scan) = 0;   // AddBarCodeScan
+    virtual void appendDebugText(const QString &text) = 0;  // AppendDebugText
+    virtual void setPausedLook(bool paused) = 0;             // red frame and heat labels
+    // Times held while paused, handed over in arrival order on resume; the
+    // window lists them for the operator (they go to no car by themselves).
+    virtual void releaseHeldTimes(const QList<FinishedTime> &times) = 0;
+    virtual void playSoundFile(const QString &) {}            // PlaySoundFile, no wait
+    virtual void addTreeListLine(const QString &) {}          // listTree
+};
+
+} // namespace vm

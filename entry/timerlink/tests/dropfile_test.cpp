@@ -1,0 +1,199 @@
+// The drop file: its line grammar, the safe reading of the file and the
+// commands its lines carry out.
+#include "fakes.h"
+#include "timerlink/dropfile.h"
+#include "timerlink/dropline.h"
+#include "timerlink/timingdesk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace vm;
+using namespace vm::test;
+
+TEST(DropLine, Grammar)
+{
+    using K = DropCommand;
+    struct Case { const char *line; TimerType type; K::Kind kind; const char *text; const char *car; };
+    const QList<Case> cases = {
+        {"45.123", TimerType::Jac, K::Time, "45.123", ""},
+        {"  45.123 ", TimerType::Jac, K::Time, "45.123", ""},
+        {"A123456", TimerType::RaceAmerica, K::TriggerLine, "A123456", ""},
+        {"a123456", TimerType::RaceAmerica, K::Rejected, "", ""},      // not a time either
+        {"A123456", TimerType::Jac, K::Rejected, "", ""},
+        {"45.123", TimerType::OneStartHd, K::Rejected, "", ""},
+        {"B2000368000", TimerType::OneStartHd, K::TriggerLine, "B2000368000", ""},
+        {"10/04/25 14:03:27 - JAC TMR  - 47.315", TimerType::Jac, K::JacTime, "47.315", ""},
+        {"JAC TMR  - 45.123", TimerType::Jac, K::Rejected, "", ""},     // no time stamp
+        {"10/04/25 14:03:27 - JAC TMR  - rm -rf", TimerType::Jac, K::Rejected, "", ""},
+        {"10/04/25 14:03:27 - BAR CODE - Add Car, 12 STS, Ann Lee", TimerType::Jac, K::BarCode, "", "12 STS"},
+        {"10/04/25 14:03:27 - BAR CODE - Add Car", TimerType::Jac, K::Rejected, "", ""},
+        {"10/04/25 14:03:27 - ASSIGN   - Run #3, 12 STS, Mary-Ann Lee, Time=45.123, Penalty=NONE",
+         TimerType::Jac, K::Assign, "45.123", "12 STS"},
+        {"10/04/25 14:03:27 - ASSIGN   - Run #3, 12 STS, Ann, Penalty=NONE", TimerType::Jac, K::Rejected, "", ""},
+        {"10/04/25 14:03:27 - PENALTY  - 12 STS [DNF]", TimerType::Jac, K::Penalty, "DNF", "12"},
+        {"10/04/25 14:03:27 - PENALTY  - 12 STS", TimerType::Jac, K::Rejected, "", ""},
+        {"10/04/25 14:03:27 - ADD CONE - 12 STS [2]", TimerType::Jac, K::AddCone, "", "12"},
+        {"10/04/25 14:03:27 - RMV CONE - 12", TimerType::Jac, K::Rejected, "", ""},
+        {"10/04/25 14:03:27 - MAN GRID - Add Car, 12 STS", TimerType::Jac, K::ScrollOnly, "", ""},
+        {"10/04/25 14:03:27 - weird; - x", TimerType::Jac, K::Rejected, "", ""},
+        {"45.1\x01", TimerType::Jac, K::Rejected, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const DropCommand d = ParseDropLine(QString::fromLatin1(c.line), c.type);
+        EXPECT_EQ(d.kind, c.kind);
+        EXPECT_EQ(d.text, QString::fromLatin1(c.text));
+        EXPECT_EQ(d.kind == K::Penalty || d.kind == K::AddCone ? d.car : d.carEntry, QString::fromLatin1(c.car));
+    }
+}
+
+namespace {
+
+struct DeskFixture {
+    QTemporaryDir dir;
+    DeskSettings settings;
+    FakeHooks hooks;
+    FakeAudit audit;
+    FakeIntake intake;
+    TimingDesk desk{settings, hooks, audit, intake};
+    DeskFixture()
+    {
+        DeskContext c;
+        c.dropFolder = dir.path();
+        c.eventPath = dir.filePath("club.tmr");
+        desk.setContext(c);
+    }
+    void drop(const QByteArray &bytes, const QString &name = "timeSend.xxx")
+    {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+};
+
+} // namespace
+
+TEST(DropFile, LinesRunInOrderAndFileIsRemoved)
+{
+    DeskFixture f;
+    f.drop("45.123\r\n10/04/25 14:03:27 - JAC TMR  - 46.5\r\nbad line\r\n47\r\n");
+    f.desk.tick();
+    EXPECT_EQ(f.intake.texts(), (QStringList{"45.123", "46.5", "47"}));
+    EXPECT_EQ(f.intake.times[0].source, TimeSource::DropFile);
+    EXPECT_FALSE(QFile::exists(f.dir.filePath("timeSend.xxx")));
+    ASSERT_EQ(f.hooks.debug.size(), 1);
+    EXPECT_TRUE(f.hooks.debug[0].startsWith("Drop file line dropped"));
+    f.desk.tick(); // nothing runs twice
+    EXPECT_EQ(f.intake.times.size(), 3);
+}
+
+TEST(DropFile, TriggerLineIsAddedAfterPortBytesAndParsedSameTick)
+{
+    DeskFixture f;
+    f.settings.timerType = 2;
+    f.desk.timerBuffer().serial = "A001000\r";
+    f.drop("B046123\r\n");
+    f.desk.tick();
+    EXPECT_EQ(f.intake.texts(), QStringList{"45.123"});
+}
+
+TEST(DropFile, ForeignOrLinkedFileIsNotRead)
+{
+    DeskFixture f;
+    f.drop("45.123\r\n");
+    const QString path = f.dir.filePath("timeSend.xxx");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        f.desk.tick();
+        f.desk.tick();
+        EXPECT_TRUE(f.intake.times.isEmpty());
+        EXPECT_TRUE(QFile::exists(path)); // left alone
+        EXPECT_EQ(f.hooks.debug.size(), 1); // reported once
+        QFile::remove(path);
+    }
+    f.drop("45.123\r\n", "target");
+    ASSERT_TRUE(QFile::link(f.dir.filePath("target"), path));
+    f.desk.tick();
+    EXPECT_TRUE(f.intake.times.isEmpty());
+    EXPECT_TRUE(QFile::exists(f.dir.filePath("target")));
+}
+
+TEST(DropFile, SideFileInEventType9)
+{
+    DeskFixture f;
+    DeskContext c = f.desk.context();
+    c.eventType = 9;
+    c.side = "2";
+    f.desk.setContext(c);
+    f.drop("46\r\n", "timeSend2.xxx");
+    f.drop("45\r\n");
+    f.desk.tick();
+    EXPECT_EQ(f.intake.texts(), QStringList{"45"});
+    f.desk.tick();
+    EXPECT_EQ(f.intake.texts(), (QStringList{"45", "46"}));
+    EXPECT_TRUE(DropFileReader::sideName("../x").isEmpty());
+}
+
+TEST(DropFile, AuditCommands)
+{
+    DeskFixture f;
+    f.hooks.addRow("7", "STS", "40.000");
+    f.hooks.addRow("8", "GS");
+    f.desk.processTimeSend("10/04/25 14:03:27 - ASSIGN   - Run #3, 12 STS, Ann, Time=45.123, Penalty=NONE");
+    EXPECT_EQ(f.hooks.calls, (QStringList{"addCar 12STS 2 INSERT", "hilite"}));
+    EXPECT_EQ(f.intake.texts(), QStringList{"45.123"});
+    f.hooks.calls.clear();
+    f.desk.processTimeSend("10/04/25 14:03:27 - PENALTY  - 7 STS [DNF]");
+    EXPECT_EQ(f.hooks.calls, (QStringList{"select 1", "updateFinishCar [DNF]", "hilite", "scroll"}));
+    f.hooks.calls.clear();
+    f.hooks.selected = 2;
+    f.desk.processTimeSend("10/04/25 14:03:27 - ADD CONE - 999 STS [1]");
+    EXPECT_EQ(f.hooks.calls, QStringList{"manualGridCar 999 STS"}); // no entrant: selected row untouched
+    EXPECT_EQ(f.hooks.selected, 2);
+}
+
+TEST(Pause, HoldsTimesAndReleasesThemInOrderOnResume)
+{
+    DeskFixture f;
+    // The intake hands a time to the pause after its own checks.
+    QStringList given;
+    f.intake.also = [&](const FinishedTime &t) {
+        if (!f.desk.pause().holdIfPaused(t))
+            given << t.text;
+    };
+    f.desk.pause().setPaused(true);
+    EXPECT_TRUE(f.hooks.pausedLook);
+    f.desk.takeManualTime("45.123", TimeSource::Timer);
+    f.desk.takeManualTime("46.5", TimeSource::Timer);
+    EXPECT_TRUE(given.isEmpty());
+    f.desk.pause().setPaused(false);
+    EXPECT_FALSE(f.hooks.pausedLook);
+    EXPECT_EQ(f.audit.lines, (QStringList{"PAUSED   - ", "PAUSE FIN- 45.123", "PAUSE FIN- 46.5", "RESUMED  - "}));
+    ASSERT_EQ(f.hooks.released.size(), 2);
+    EXPECT_EQ(f.hooks.released[0].text, "45.123");
+    EXPECT_EQ(f.hooks.released[1].text, "46.5");
+    f.desk.takeManualTime("47", TimeSource::Timer);
+    EXPECT_EQ(given, QStringList{"47"});
+}
+
+TEST(ManualTime, AuditWordsAndLog)
+{
+    DeskFixture f;
+    f.hooks.addRow("7", "STS");
+    f.hooks.rows[0][FinishCol::Course] = "1";
+    f.hooks.rows[0][FinishCol::RunNum] = "3";
+    f.hooks.rows[0][FinishCol::TimeStamp] = "10/04/2025 14:03:27";
+    f.hooks.selected = 1;
+    f.desk.takeManualTime("45.123"); // box hidden
+    f.desk.setManualBoxVisible(true);
+    f.desk.takeManualTime("46");
+    f.desk.takeManualTime("0.001");
+    EXPECT_EQ(f.audit.lines, (QStringList{"M FINISH - 46", "GRID DNS -   1     3, 10/04/2025 14:03:27"}));
+    EXPECT_EQ(f.desk.jacLog(), "45.123\r\n46\r\n");
+    EXPECT_EQ(f.intake.texts(), (QStringList{"45.123", "46", "0.001"}));
+}

@@ -1,0 +1,140 @@
+// The tick's mapping of parsed timer events to desk actions, without ports.
+#include "fakes.h"
+#include "timerlink/timingdesk.h"
+
+#include "core/messages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vm;
+using namespace vm::test;
+
+namespace {
+
+struct Desk : ::testing::Test {
+    QTemporaryDir dir;
+    DeskSettings settings;
+    FakeHooks hooks;
+    FakeAudit audit;
+    FakeIntake intake;
+    RecordingMessageSink messages;
+    ScopedMessageSink guard{&messages};
+    TimingDesk desk{settings, hooks, audit, intake};
+    Desk()
+    {
+        DeskContext c;
+        c.eventPath = dir.filePath("club.TMR");
+        desk.setContext(c);
+    }
+};
+
+} // namespace
+
+TEST_F(Desk, JacTimeInChallengeModeAuditsThePane)
+{
+    hooks.chalType = 7;
+    hooks.panes[0] = {"", "", "5", "STS", "Dee"};
+    desk.pairing().board().starts[0] = 1234;
+    desk.timerBuffer().serial = "\x80" "321540\r\n";
+    desk.tick();
+    EXPECT_EQ(audit.lines, (QStringList{"JAC TMR  - 45.123", "JAC-CHAL -   5   STS, Dee, 45.123"}));
+    EXPECT_EQ(desk.pairing().board().starts[0], 0);
+    EXPECT_EQ(intake.texts(), QStringList{"45.123"});
+}
+
+TEST_F(Desk, FixedWidthEditionWhateverTheTimerType)
+{
+    settings.timerType = 1;
+    DeskContext c = desk.context();
+    c.eventChair = "FELLMARK";
+    desk.setContext(c);
+    desk.timerBuffer().serial = "1234045.123xyz";
+    desk.tick();
+    EXPECT_EQ(intake.texts(), QStringList{"045.123"});
+    EXPECT_TRUE(audit.lines.isEmpty());
+}
+
+TEST_F(Desk, EndIndexErrorIsShownOnceAndTheRestIsDropped)
+{
+    settings.timerType = 2;
+    desk.timerBuffer().serial = "A1000\rB2000x\rB3000\r";
+    desk.tick();
+    EXPECT_EQ(messages.messages, QStringList{"Error Getting End Index"});
+    EXPECT_TRUE(intake.times.isEmpty());
+    EXPECT_TRUE(desk.timerBuffer().isEmpty());
+}
+
+TEST_F(Desk, TestStartFeedAndLogReplay)
+{
+    settings.timerType = 2;
+    desk.timerBuffer().serial = "A1000\rB45"; // a half line from the port
+    desk.feedTestStartLine("B46123");
+    desk.tick();
+    EXPECT_EQ(intake.texts(), QStringList{"45.123"});
+    EXPECT_EQ(desk.timerBuffer().serial, "B45");
+    QFile f(dir.filePath("club.TRE"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("10/04/25 14:03:27 - B046123\r\n10/04/25 14:03:28 - b1\r\nno dash\r\n10/04/25 14:03:29 - A1\r\n");
+    f.close();
+    EXPECT_EQ(TimingDesk::timerLinesOfLog(f.fileName()), (QStringList{"B046123", "A1"}));
+    EXPECT_TRUE(TimingDesk::timerLinesOfLog(dir.filePath("none")).isEmpty());
+}
+
+TEST_F(Desk, TreeTestButtons)
+{
+    hooks.addRow("1", "A");
+    hooks.addRow("2", "B");
+    desk.treeBuffer() = "T1";
+    desk.feedTreeTestLines("T1456\r\nT1500");
+    desk.tick();
+    EXPECT_EQ(hooks.rows[0][FinishCol::RT], "0.456");
+    EXPECT_EQ(hooks.rows[1][FinishCol::RT], "0.500");
+    hooks.addRow("3", "C");
+    desk.feedTreeTestLine2("T1600");
+    desk.tick();
+    EXPECT_EQ(hooks.rows[2][FinishCol::RT], "0.600");
+    desk.treeBuffer() += "T1700\r";
+    desk.tick(); // the LF left by the CR LF does not spoil the next line
+    EXPECT_EQ(audit.lines.size(), 3);
+    QFile log(dir.filePath("club.TRE"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count('\n'), 4);
+}
+
+TEST_F(Desk, ResetFinishClearsTheRowAboveTheFirstWaitingRow)
+{
+    settings.timerType = 1;
+    hooks.addRow("1", "A", "40.1");
+    hooks.addRow("2", "B", "41.2");
+    hooks.addRow("3", "C");
+    desk.timerBuffer().serial = "A000001000\rB000046123\r";
+    desk.tick();
+    desk.resetFinish();
+    EXPECT_TRUE(hooks.calls.contains("clearTime 2"));
+    EXPECT_EQ(desk.pairing().starts(), QStringList{"000001000"});
+}
+
+TEST_F(Desk, TickIntervalAndReentryGuard)
+{
+    settings.timerInterval = 0;
+    desk.startTick();
+    EXPECT_EQ(desk.tickInterval(), 10);
+    desk.setTickInterval(3);
+    EXPECT_EQ(desk.tickInterval(), 3);
+    // A time handed over inside a tick that triggers another tick is stored once.
+    desk.timerBuffer().serial = "\x80" "321540\r\n";
+    intake.also = [&](const FinishedTime &) { desk.tick(); };
+    desk.tick();
+    EXPECT_EQ(intake.times.size(), 1);
+}
+
+TEST_F(Desk, RunningClocksAreDrawn)
+{
+    settings.timerType = 2;
+    desk.timerBuffer().serial = "A1000\r";
+    desk.tick();
+    desk.tick();
+    EXPECT_TRUE(hooks.calls.contains("clock 0"));
+}

@@ -1,0 +1,427 @@
+#include "timingdesk.h"
+
+#include "core/codepage.h"
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "core/textutil.h"
+#include "deskports.h"
+#include "dropline.h"
+#include "treelog.h"
+#include "treeprotocol.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+namespace vm {
+
+namespace {
+
+QString paneText(const ChallengePaneView &pane, const QString &value)
+{
+    return AlignRight(pane.carNo, 3) + QLatin1Char(' ') + AlignRight(pane.carClass, 5) + QStringLiteral(", ")
+           + pane.name + QStringLiteral(", ") + value;
+}
+
+} // namespace
+
+TimingDesk::TimingDesk(DeskSettings &settings, DeskWindowHooks &hooks, AuditSink &audit, TimeIntake &intake,
+                       QObject *parent)
+    : QObject(parent), settings_(settings), hooks_(hooks), audit_(audit), intake_(intake),
+      ports_(new DeskPorts(hooks, this)), pause_(audit, hooks)
+{
+    connect(ports_, &DeskPorts::timerBytes, this, [this](const QByteArray &b) { timerBuffer_.serial += b; });
+    connect(ports_, &DeskPorts::treeBytes, this, [this](const QByteArray &b) { treeBuffer_ += b; });
+    connect(&tick_, &QTimer::timeout, this, &TimingDesk::tick);
+}
+
+TimingDesk::~TimingDesk() = default;
+
+void TimingDesk::startUp(const QString &portSwitch)
+{
+    ports_->openAtStartup(settings_, context_.eventType, portSwitch);
+    startTick();
+}
+
+void TimingDesk::startTick() { setTickInterval(settings_.timerInterval); }
+
+void TimingDesk::setTickInterval(int ms)
+{
+    tick_.start(ms > 0 ? ms : 10);
+}
+
+bool TimingDesk::fixedWidth() const { return context_.eventChair.trimmed() == QLatin1String("FELLMARK"); }
+
+void TimingDesk::tick()
+{
+    if (inTick_)
+        return;
+    inTick_ = true;
+    pairing_.setTimerType(timerType());
+    pairing_.setSkipFinishes(settings_.numSkipFinishes);
+    hooks_.syncFinishListFromOtherDesks();
+    drawClocks();
+    pollDropFile();
+    runTreeBuffer();
+    runTimerBuffer();
+    inTick_ = false;
+}
+
+void TimingDesk::drawClocks()
+{
+    const ClockBoard &b = pairing_.board();
+    const qint64 now = pairing_.now();
+    const TimerType type = timerType();
+    const bool raOrChrono = type == TimerType::RaceAmerica || type == TimerType::Chrono;
+    for (int slot = 0; slot < 4; ++slot) {
+        if (b.starts[slot] <= 1)
+            continue;
+        const qint64 el = b.elapsed(slot, now);
+        const QString text = FormatNumber(double(el) / 1000.0, QStringLiteral("#0.000"));
+        if (slot == 0 && (type == TimerType::OneStart || type == TimerType::OneStartHd)) {
+            pairing_.board().oneStartLabel = text;
+            hooks_.showOneStartClock(text);
+        } else if (slot <= 1 && !raOrChrono && context_.eventType == 5) {
+            if (hooks_.challengePane(slot).carClass != QLatin1String("BYE"))
+                hooks_.setChallengePaneTime(slot, text);
+        } else {
+            hooks_.showCarOnCourseClock(slot, el);
+        }
+    }
+}
+
+void TimingDesk::pollDropFile()
+{
+    const QString folder = context_.dropFolder;
+    if (folder.isEmpty())
+        return;
+    const DropFilePoll poll = dropReader_.poll(folder, context_.eventType, context_.side);
+    for (const QString &p : poll.problems) {
+        qWarning().noquote() << p;
+        hooks_.appendDebugText(p);
+    }
+    for (const QString &line : poll.lines)
+        processTimeSend(line);
+}
+
+void TimingDesk::processTimeSend(const QString &line)
+{
+    const DropCommand c = ParseDropLine(line, timerType());
+    carryOut(c, line);
+}
+
+void TimingDesk::scrollIfRows()
+{
+    if (hooks_.finishRowCount() > 0)
+        hooks_.scrollFinishListToEnd();
+}
+
+void TimingDesk::carryOut(const DropCommand &c, const QString &line)
+{
+    switch (c.kind) {
+    case DropCommand::Rejected: {
+        const QString msg = QStringLiteral("Drop file line dropped (") + c.reason + QStringLiteral("): ") + line.left(80);
+        qWarning().noquote() << msg;
+        hooks_.appendDebugText(msg);
+        return;
+    }
+    case DropCommand::TriggerLine:
+        // After whatever the port delivered; never in its place.
+        timerBuffer_.lines << toCp1252(c.text);
+        return;
+    case DropCommand::Time:
+    case DropCommand::JacTime:
+        intake_.takeFinishedTime({c.text, TimeSource::DropFile});
+        return;
+    case DropCommand::BarCode: {
+        QString car, cls;
+        hooks_.splitCarEntry(c.carEntry, car, cls);
+        if (car.isEmpty() && cls.isEmpty())
+            return;
+        hooks_.manualGridCar(car, cls);
+        scrollIfRows();
+        hooks_.hiliteFinishRow();
+        return;
+    }
+    case DropCommand::Assign: {
+        QString car, cls;
+        hooks_.splitCarEntry(c.carEntry, car, cls);
+        if (car.isEmpty() && cls.isEmpty())
+            return;
+        int row = 0;
+        for (int r = 1; r <= hooks_.finishRowCount(); ++r)
+            if (hooks_.finishCell(r, FinishCol::Time).trimmed().isEmpty()) {
+                row = r;
+                break;
+            }
+        if (row == 0) {
+            hooks_.manualGridCar(car, cls);
+            scrollIfRows();
+        } else if (hooks_.finishCell(row, FinishCol::Num) != car || hooks_.finishCell(row, FinishCol::Class) != cls) {
+            if (hooks_.isCarOnGrid(car, cls) > 0)
+                scrollIfRows();
+            else
+                hooks_.addCarToFinishListBox((car + cls).toUpper(), row, QStringLiteral("INSERT"));
+        }
+        intake_.takeFinishedTime({c.text, TimeSource::DropFile});
+        hooks_.hiliteFinishRow();
+        return;
+    }
+    case DropCommand::Penalty:
+    case DropCommand::AddCone:
+    case DropCommand::RemoveCone: {
+        int row = hooks_.isCarOnGrid(c.car, c.carClass);
+        if (row == 0)
+            row = hooks_.manualGridCar(c.car, c.carClass);
+        if (row == 0) {
+            const QString msg = QStringLiteral("Drop file line dropped (car not on the list): ") + line.left(80);
+            qWarning().noquote() << msg;
+            hooks_.appendDebugText(msg);
+            return;
+        }
+        hooks_.selectFinishRow(row);
+        hooks_.updateFinishCar(c.kind == DropCommand::Penalty ? c.text
+                               : c.kind == DropCommand::AddCone ? QStringLiteral("+")
+                                                                 : QStringLiteral("-"));
+        hooks_.hiliteFinishRow();
+        scrollIfRows();
+        return;
+    }
+    case DropCommand::ScrollOnly:
+        scrollIfRows();
+        return;
+    }
+}
+
+void TimingDesk::runTreeBuffer()
+{
+    if (treeBuffer_.isEmpty())
+        return;
+    TreeCodes codes;
+    codes.terminator = settings_.treeTerminator;
+    codes.reactionCodes = settings_.reactionCodes;
+    codes.sixtyFtCodes = settings_.sixtyFtCodes;
+    const QList<TreeLine> lines = ParseTreeBuffer(treeBuffer_, codes);
+    for (const TreeLine &l : lines)
+        treeLine(l);
+}
+
+void TimingDesk::sendDisplay(const QString &shown)
+{
+    if (ports_->isOpen(DeskPort::Display))
+        ports_->send(DeskPort::Display, DisplayMessage(shown));
+}
+
+void TimingDesk::treeLine(const TreeLine &l)
+{
+    WriteTreeLog(context_.eventPath, l.raw);
+    if (l.layout)
+        return;
+    hooks_.addTreeListLine(l.raw);
+    const bool challenge = hooks_.challengeType() >= 7;
+    if (!l.reaction.isEmpty()) {
+        bool handled = false;
+        const QString staged = l.notStaged() ? QStringLiteral(" (Not Staged)") : QString();
+        if (challenge) {
+            const int p = hooks_.challengePane(0).rt.isEmpty() ? 0 : 1;
+            const ChallengePaneView pane = hooks_.challengePane(p);
+            hooks_.setChallengePaneRT(p, l.reaction);
+            audit_.WriteAuditLine(QStringLiteral("RT-CHAL  - ") + paneText(pane, l.reaction) + staged);
+            pairing_.board().starts[p] = pairing_.now();
+            handled = true;
+        } else {
+            int row = 0;
+            for (int r = 1; r <= hooks_.finishRowCount(); ++r)
+                if (hooks_.finishCell(r, FinishCol::RT).trimmed().isEmpty()) {
+                    row = r;
+                    break;
+                }
+            if (row > 0) {
+                hooks_.setFinishCell(row, FinishCol::RT, l.reaction);
+                if (l.redLight())
+                    hooks_.setFinishCell(row, FinishCol::Penalty, QStringLiteral("RL"));
+                hooks_.writeBackFinishRow(row);
+                ChallengePaneView v{{}, {}, hooks_.finishCell(row, FinishCol::Num),
+                                    hooks_.finishCell(row, FinishCol::Class), hooks_.finishCell(row, FinishCol::Name)};
+                audit_.WriteAuditLine(QStringLiteral("RT       - ") + paneText(v, l.reaction) + staged);
+                if (l.notStaged())
+                    hooks_.setFinishCell(row, FinishCol::Penalty, QStringLiteral("DNF"));
+                handled = true;
+            }
+        }
+        if (handled && settings_.sendRtToDisplay)
+            sendDisplay(l.reaction);
+    }
+    for (const QString &v : l.sixtyFt) {
+        bool handled = false;
+        if (challenge) {
+            const int p = hooks_.challengePane(0).rt.isEmpty() ? 0 : 1;
+            audit_.WriteAuditLine(QStringLiteral("60FT-CHAL- ") + paneText(hooks_.challengePane(p), v));
+            handled = true;
+        } else {
+            for (int r = 1; r <= hooks_.finishRowCount(); ++r) {
+                if (!hooks_.finishCell(r, FinishCol::SixtyFt).trimmed().isEmpty())
+                    continue;
+                hooks_.setFinishCell(r, FinishCol::SixtyFt, v);
+                hooks_.writeBackFinishRow(r);
+                ChallengePaneView row{{}, {}, hooks_.finishCell(r, FinishCol::Num),
+                                      hooks_.finishCell(r, FinishCol::Class), hooks_.finishCell(r, FinishCol::Name)};
+                audit_.WriteAuditLine(QStringLiteral("60FT     - ") + paneText(row, v));
+                if (hooks_.finishCell(r, FinishCol::RT).trimmed().isEmpty())
+                    hooks_.setFinishCell(r, FinishCol::RT, QStringLiteral("---"));
+                handled = true;
+                break;
+            }
+        }
+        if (handled && settings_.send60FtToDisplay)
+            sendDisplay(v);
+    }
+}
+
+void TimingDesk::jacTime(const QString &t)
+{
+    audit_.WriteAuditLine(QStringLiteral("JAC TMR  - ") + t);
+    if (hooks_.challengeType() >= 7) {
+        const int p = hooks_.challengePane(0).time.isEmpty() ? 0 : 1;
+        audit_.WriteAuditLine(QStringLiteral("JAC-CHAL - ") + paneText(hooks_.challengePane(p), t));
+        pairing_.board().starts[p] = 0;
+    }
+    takeManualTime(t, TimeSource::Timer);
+    if (settings_.finishBeep && QFile::exists(QStringLiteral("finish.wav")))
+        hooks_.playSoundFile(QStringLiteral("finish.wav"));
+}
+
+void TimingDesk::runTimerBuffer()
+{
+    if (timerBuffer_.isEmpty())
+        return;
+    TimerParseOptions o;
+    o.type = timerType();
+    o.fixedWidth = fixedWidth();
+    o.trackStarts = settings_.trackStarts;
+    const QList<TimerEvent> events = ParseTimerBuffer(timerBuffer_, o);
+    bool boardChanged = false;
+    for (const TimerEvent &e : events) {
+        switch (e.kind) {
+        case TimerEvent::TrackStart:
+            pairing_.trackStart();
+            boardChanged = true;
+            break;
+        case TimerEvent::TrackStop:
+            pairing_.trackStop();
+            boardChanged = true;
+            break;
+        case TimerEvent::Time:
+            if (o.fixedWidth)
+                takeManualTime(e.text, TimeSource::Timer);
+            else
+                jacTime(e.text);
+            break;
+        case TimerEvent::LogLine:
+            WriteTreeLog(context_.eventPath, e.text);
+            break;
+        case TimerEvent::ALine:
+            pairing_.aLine();
+            boardChanged = true;
+            break;
+        case TimerEvent::Start:
+            pairing_.start(e.text);
+            boardChanged = true;
+            break;
+        case TimerEvent::Finish: {
+            const auto r = pairing_.finish(e.text);
+            if (r.outcome == StartFinishPairing::Outcome::EndIndexError) {
+                showMessage(QStringLiteral("Error Getting End Index"));
+                timerBuffer_.clear();
+                hooks_.clockBoardChanged();
+                return;
+            }
+            if (r.outcome == StartFinishPairing::Outcome::Time) {
+                takeManualTime(r.time, TimeSource::Timer);
+                pairing_.afterHandOver(r);
+                boardChanged = true;
+            }
+            break;
+        }
+        }
+    }
+    if (boardChanged)
+        hooks_.clockBoardChanged();
+}
+
+void TimingDesk::takeManualTime(const QString &text, TimeSource source)
+{
+    const bool gridDns = text == QLatin1String("0.001");
+    if (gridDns) {
+        const int row = hooks_.selectedFinishRow();
+        auto cell = [&](int col) { return row > 0 ? hooks_.finishCell(row, col) : QString(); };
+        audit_.WriteAuditLine(QStringLiteral("GRID DNS - ") + AlignRight(cell(FinishCol::Course), 3) + QLatin1Char(' ')
+                              + AlignRight(cell(FinishCol::RunNum), 5) + QStringLiteral(", ")
+                              + cell(FinishCol::TimeStamp));
+    } else if (manualBoxVisible_) {
+        audit_.WriteAuditLine(QStringLiteral("M FINISH - ") + text);
+    }
+    intake_.takeFinishedTime({text, source});
+    if (!gridDns)
+        jacLog_ += text + QStringLiteral("\r\n");
+}
+
+void TimingDesk::takeChallengeBoxTime(const QString &text)
+{
+    intake_.takeFinishedTime({text, TimeSource::ChallengeBox});
+}
+
+void TimingDesk::feedTestStartLine(const QString &line)
+{
+    timerBuffer_.lines << toCp1252(line) + '\r';
+}
+
+QStringList TimingDesk::timerLinesOfLog(const QString &path)
+{
+    QStringList out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (QByteArray l : lines) {
+        if (l.endsWith('\r'))
+            l.chop(1);
+        const qsizetype dash = l.indexOf('-');
+        if (dash < 0)
+            continue;
+        const QByteArray rest = l.mid(dash + 2);
+        if (rest.startsWith('A') || rest.startsWith('B'))
+            out << fromCp1252(rest);
+    }
+    return out;
+}
+
+void TimingDesk::feedTreeTestLines(const QString &boxText)
+{
+    PutTreeTestLines(treeBuffer_, boxText, settings_.treeTerminator);
+}
+
+void TimingDesk::feedTreeTestLine2(const QString &boxText)
+{
+    // Replaces a half-received line; the line ends with CR LF.
+    PutTreeTestLines(treeBuffer_, QString(), settings_.treeTerminator);
+    const QByteArray term = toCp1252(settings_.treeTerminator.isEmpty() ? QStringLiteral("\r") : settings_.treeTerminator);
+    treeBuffer_.chop(term.size()); // the empty line just added
+    treeBuffer_ += toCp1252(boxText) + "\r\n";
+}
+
+void TimingDesk::resetFinish()
+{
+    int first = 0;
+    for (int r = 1; r <= hooks_.finishRowCount(); ++r)
+        if (hooks_.finishCell(r, FinishCol::Time).trimmed().isEmpty()) {
+            first = r;
+            break;
+        }
+    const int row = pairing_.resetFinish(first);
+    if (row > 0)
+        hooks_.clearFinishRowTime(row);
+    hooks_.clockBoardChanged();
+}
+
+} // namespace vm
