@@ -1,0 +1,77 @@
+#pragma once
+// The announce notice of a run: the record file in the data folder's tmp/
+// that VmAnnounce and VmLive watch, and the row of table Announce.
+//
+// The file is one value a line, CR LF after each and one more CR LF at the
+// end, Windows-1252. It is written under a temporary name starting with "."
+// (readers skip those) and renamed into place only once the run it tells of
+// is committed, so a reader never sees half a file nor a run that is not
+// stored. Its name is built from the safe characters of class and car number
+// only (letters, digits, "-" and "_"), so it always lies inside tmp/.
+
+#include <QByteArray>
+#include <QString>
+
+namespace vm {
+
+class DbConnection;
+
+struct AnnounceRecord {
+    bool challenge = false; // "PrintChallenge" in the file
+    QString classDes;       // as given; trimmed in the file
+    QString number;
+    int course = 0;
+    int run = 0;
+    double raw = 0;
+    int status = 0;
+    int cones = 0;
+    double corrected = 0;
+    QString bests; // "b1|b2" (event type 1: "b1|b2|b3")
+    double total = 0;
+    QString timeStamp;
+    QString memberId;
+};
+
+// A number as the notice writes it: 15 significant digits, plain decimal,
+// no trailing zeros (45.5, 45, 9999.997, 10000).
+QString AnnounceNumber(double value);
+// A bests value in its shortest decimal form (10000|45.123).
+inline QString BestText(double value) { return AnnounceNumber(value); }
+
+// The file's bytes: 14 value lines, 15 in event type 1.
+QByteArray AnnounceRecordBytes(const AnnounceRecord &rec, bool eventType1);
+// The file's name: class + car number (safe characters only) + "." + run.
+QString AnnounceFileName(const QString &classDes, const QString &number, int run);
+// The folder: <data folder>/tmp.
+QString AnnounceFolder();
+
+// A record file written under a temporary name, put into place by publish().
+class StagedAnnounceFile {
+public:
+    StagedAnnounceFile() = default;
+    ~StagedAnnounceFile(); // discards an unpublished file
+    StagedAnnounceFile(const StagedAnnounceFile &) = delete;
+    StagedAnnounceFile &operator=(const StagedAnnounceFile &) = delete;
+
+    // Writes the bytes under a temporary name in `folder` (created when
+    // missing). False (and *error) when the file cannot be written.
+    bool stage(const QString &folder, const QString &name, const QByteArray &bytes, QString *error = nullptr);
+    // Renames it over `name` (a file of that name is replaced).
+    bool publish(QString *error = nullptr);
+    void discard();
+    QString finalPath() const { return final_; }
+
+private:
+    QString temp_;
+    QString final_;
+};
+
+// The Announce row of a record (AN_Action always "Update").
+bool InsertAnnounceRow(DbConnection &conn, const AnnounceRecord &rec, QString *error = nullptr);
+
+// AddAnnounceMemberUpdate: trims the class (in the caller's variable) and
+// inserts the member-update row of the entry.
+bool AddAnnounceMemberUpdate(DbConnection &conn, QString &classDes, const QString &number,
+                             QString *error = nullptr);
+
+} // namespace vm

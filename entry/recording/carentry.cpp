@@ -1,0 +1,78 @@
+#include "carentry.h"
+
+#include "db/sqlexecutor.h"
+
+namespace vm {
+
+namespace {
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isLetter(QChar c)
+{
+    const QChar u = c.toUpper();
+    return u >= u'A' && u <= u'Z';
+}
+
+} // namespace
+
+void SplitCarEntry(DbConnection &conn, bool lettersInCarNumbers, const QString &text, QString *car,
+                   QString *classDes)
+{
+    QString number, cls;
+    if (text.isEmpty()) {
+        *car = QString();
+        *classDes = QString();
+        return;
+    }
+    if (lettersInCarNumbers && text.contains(u' ')) {
+        const QStringList parts = text.split(u' ');
+        *car = parts.value(0);
+        *classDes = parts.value(1);
+        return;
+    }
+    if (lettersInCarNumbers && !isDigit(text.back())) {
+        number = text;
+    } else if (isDigit(text.front())) {
+        int i = 0;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        number = text.left(i);
+        cls = text.mid(i).trimmed();
+    } else {
+        int i = 0;
+        while (i < text.size() && isLetter(text[i]))
+            ++i;
+        cls = text.left(i);
+        number = text.mid(i).trimmed();
+    }
+    if (!number.trimmed().isEmpty() && cls.trimmed().isEmpty()) {
+        const SqlResult r =
+            ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_Number = ?"), {number});
+        if (r.ok() && r.size() == 1)
+            cls = r.value(0, 0).toString().trimmed();
+    }
+    *car = number;
+    *classDes = cls;
+}
+
+QString GetAliasClass(const QStringList &aliases, const QString &classDes)
+{
+    const QString key = classDes.toUpper().trimmed();
+    for (const QString &entry : aliases) {
+        const QStringList parts = entry.split(u'-');
+        if (parts.size() >= 2 && parts[0] == key)
+            return parts[1];
+    }
+    return QString();
+}
+
+QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString &classDes, bool *ok)
+{
+    const SqlResult r = ExecuteSql(
+        conn, QStringLiteral("SELECT DR_ZOVA_No FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"), {car, classDes});
+    if (ok)
+        *ok = r.ok();
+    return r.scalar().toString();
+}
+
+} // namespace vm

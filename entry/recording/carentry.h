@@ -1,0 +1,26 @@
+#pragma once
+// A car entry text (12STR, STR12, 12 STR) split into car number and class,
+// the desk's class alias lists (Map, Bump) and the member number of an entry.
+
+#include <QString>
+#include <QStringList>
+
+namespace vm {
+
+class DbConnection;
+
+// SplitCarEntry. A bare car number takes the class of the one entry that
+// carries it (none or several: the class stays empty).
+void SplitCarEntry(DbConnection &conn, bool lettersInCarNumbers, const QString &text, QString *car,
+                   QString *classDes);
+
+// GetMappedClass / GetBumpedClass: the class an alias list ("SM-STR" values,
+// in profile order; empty entries skipped) gives for a class; empty when none.
+QString GetAliasClass(const QStringList &aliases, const QString &classDes);
+inline QString GetMappedClass(const QStringList &map, const QString &c) { return GetAliasClass(map, c); }
+inline QString GetBumpedClass(const QStringList &bump, const QString &c) { return GetAliasClass(bump, c); }
+
+// GetDriverMemberNo: DR_ZOVA_No of the entry; empty when none or NULL.
+QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString &classDes, bool *ok = nullptr);
+
+} // namespace vm

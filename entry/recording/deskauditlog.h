@@ -1,0 +1,42 @@
+#pragma once
+// The timing desk's audit log: one time-stamped line per desk action, kept
+// beside the event as "<event base name>.ELG" (enciphered lines) or, with the
+// debug setting 888, "<event base name>.NLG" (plain lines). Each line opens,
+// appends to and closes the file. With no event open nothing is written.
+
+#include "timerlink/deskhooks.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace vm {
+
+inline constexpr int kPlainAuditLogSetting = 888;
+
+// The log's path for an event name (a file path or a "!" server name);
+// empty for an empty name.
+QString DeskAuditLogPath(const QString &eventName, int debugSetting);
+// The line written for an entry (without CR LF): enciphered unless plain.
+QByteArray DeskAuditLineBytes(const QDateTime &stamp, const QString &text, bool plain);
+
+class DeskAuditLog : public AuditSink {
+public:
+    void setEventName(const QString &name) { eventName_ = name; }
+    void setDebugSetting(int value) { debug_ = value; }
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
+    // WriteAuditLog. A failure is kept in lastError() (and the result).
+    void WriteAuditLine(const QString &text) override;
+    bool write(const QString &text);
+    const QString &lastError() const { return lastError_; }
+
+private:
+    QString eventName_;
+    int debug_ = 0;
+    std::function<QDateTime()> clock_;
+    QString lastError_;
+};
+
+} // namespace vm

@@ -1,0 +1,173 @@
+#include "finishlist.h"
+
+#include "finishtable.h"
+
+#include "db/sqlexecutor.h"
+
+
+namespace vm {
+
+FinishListModel::FinishListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int FinishListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int FinishListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FinishColumn::Count;
+}
+
+QVariant FinishListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(rows_.size()))
+        return {};
+    const FinishRow &r = rows_[size_t(index.row())];
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return r[index.column()];
+    if (role == YellowRole)
+        return r.yellow && index.column() >= 1;
+    return {};
+}
+
+QVariant FinishListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case FinishColumn::Course: return courseHeading_;
+    case FinishColumn::RunNum: return QStringLiteral("Run#");
+    case FinishColumn::TimeStamp: return QStringLiteral("TimeStamp");
+    case FinishColumn::Num: return QStringLiteral("Num");
+    case FinishColumn::Class: return QStringLiteral("Class");
+    case FinishColumn::Time: return QStringLiteral("Time");
+    case FinishColumn::Penalty: return QStringLiteral("Penalty");
+    case FinishColumn::Car: return QStringLiteral("Car");
+    case FinishColumn::Name: return QStringLiteral("Name");
+    case FinishColumn::RT: return QStringLiteral("RT");
+    case FinishColumn::SixtyFt: return QStringLiteral("60FT");
+    default: return QString();
+    }
+}
+
+void FinishListModel::setCourseHeading(const QString &heading)
+{
+    courseHeading_ = heading;
+    Q_EMIT headerDataChanged(Qt::Horizontal, FinishColumn::Course, FinishColumn::Course);
+}
+
+QString FinishListModel::cell(int r, int col) const
+{
+    if (r < 1 || r > dataRowCount() || col < 0 || col >= FinishColumn::Count)
+        return QString();
+    return rows_[size_t(r - 1)][col];
+}
+
+void FinishListModel::setCell(int r, int col, const QString &text)
+{
+    if (r < 1 || r > dataRowCount() || col < 0 || col >= FinishColumn::Count)
+        return;
+    rows_[size_t(r - 1)][col] = text;
+    Q_EMIT dataChanged(index(r - 1, col), index(r - 1, col));
+}
+
+void FinishListModel::setRow(int r, const FinishRow &row)
+{
+    if (r < 1 || r > dataRowCount())
+        return;
+    rows_[size_t(r - 1)] = row;
+    Q_EMIT dataChanged(index(r - 1, 0), index(r - 1, FinishColumn::Count - 1));
+}
+
+int FinishListModel::appendRow(const FinishRow &row)
+{
+    const int at = dataRowCount();
+    beginInsertRows(QModelIndex(), at, at);
+    rows_.push_back(row);
+    endInsertRows();
+    return at + 1;
+}
+
+void FinishListModel::setRunId(int r, qint64 id)
+{
+    if (r >= 1 && r <= dataRowCount())
+        rows_[size_t(r - 1)].runId = id;
+}
+
+void FinishListModel::setYellow(int r)
+{
+    if (r < 1 || r > dataRowCount())
+        return;
+    rows_[size_t(r - 1)].yellow = true;
+    Q_EMIT dataChanged(index(r - 1, 1), index(r - 1, FinishColumn::Count - 1), {YellowRole});
+}
+
+void FinishListModel::clear()
+{
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+int FinishListModel::nextWaitingRow() const
+{
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].waiting())
+            return int(i) + 1;
+    }
+    return -1;
+}
+
+int FinishListModel::rowOfOrder(int order) const
+{
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].order() == order)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+bool FinishListModel::load(DbConnection &conn, const QString &table, QString *error)
+{
+    if (!IsFinishTableName(table)) {
+        if (error)
+            *error = QStringLiteral("Not a finish table: ") + table;
+        return false;
+    }
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY FN_Order"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    std::vector<FinishRow> rows;
+    rows.reserve(r.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        FinishRow row;
+        auto text = [&](const char *col) { return r.value(i, QLatin1String(col)).toString(); };
+        auto nonZero = [&](const char *col) {
+            const QVariant v = r.value(i, QLatin1String(col));
+            return (v.isNull() || v.toInt() == 0) ? QString() : QString::number(v.toInt());
+        };
+        row[FinishColumn::Course] = nonZero("FN_CourseNum");
+        row[FinishColumn::RunNum] = nonZero("FN_RunNum");
+        row[FinishColumn::TimeStamp] = text("FN_TimeStamp");
+        row[FinishColumn::Num] = text("FN_DrNum");
+        row[FinishColumn::Class] = text("FN_ClassDes");
+        row[FinishColumn::Time] = text("FN_Time");
+        row[FinishColumn::Penalty] = text("FN_Penalty");
+        row[FinishColumn::Car] = text("FN_Car");
+        row[FinishColumn::Name] = text("FN_DrName");
+        row[FinishColumn::RT] = text("FN_RT");
+        row[FinishColumn::SixtyFt] = text("FN_60ft");
+        row[FinishColumn::Order] = QString::number(r.value(i, QStringLiteral("FN_Order")).toInt());
+        rows.push_back(row);
+    }
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+    return true;
+}
+
+} // namespace vm

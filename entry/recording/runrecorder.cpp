@@ -1,0 +1,485 @@
+#include "runrecorder.h"
+
+#include "announce.h"
+#include "deskevent.h"
+#include "finishlist.h"
+#include "finishtable.h"
+#include "runnumbering.h"
+
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+#include "scoring/correctedtime.h"
+#include "timerlink/desksettings.h"
+
+#include <QRegularExpression>
+
+namespace vm {
+
+namespace {
+
+using namespace FinishColumn;
+
+bool isTimeText(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*\\+?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+FinishRecord recordOf(const FinishRow &row)
+{
+    FinishRecord r;
+    r.order = row.order();
+    r.course = row[Course];
+    r.runNum = row[RunNum];
+    r.timeStamp = row[TimeStamp];
+    r.number = row[Num];
+    r.classDes = row[Class];
+    r.name = row[Name];
+    r.car = row[Car];
+    r.time = row[Time];
+    r.penalty = row[Penalty];
+    r.rt = row[RT];
+    r.sixtyFt = row[SixtyFt];
+    return r;
+}
+
+// The notice's status, cones and raw time from the Penalty cell.
+struct NoticeStatus {
+    int status = 1;
+    int cones = 0;
+    bool voidRun = false;
+    double voidTime = kVoidTime;
+};
+
+NoticeStatus noticeStatus(const DeskEvent &ev, const QString &penalty)
+{
+    NoticeStatus s;
+    const QString word = penalty.trimmed().toUpper();
+    if (word == QLatin1String("DNF") || word == QLatin1String("RL")) {
+        s.status = word == QLatin1String("DNF") ? StatDnf : StatRerun;
+        s.voidRun = true;
+    } else if (ev.eventType() != 9 && (word == QLatin1String("DSQ") || word == QLatin1String("DNS"))) {
+        s.status = word == QLatin1String("DSQ") ? StatDsq : StatDns;
+        s.voidRun = true;
+        s.voidTime = word == QLatin1String("DNS") ? kDnsTime : kVoidTime;
+    } else if (penalty.contains(u'+')) {
+        const QStringList parts = penalty.split(u'+');
+        if (ev.rules.showMissedGates && parts.size() == 3)
+            s.cones = int(ValWhole(parts[1]) + 100 * ValWhole(parts[2]));
+        else
+            s.cones = int(RoundToInteger(Val(penalty)));
+    }
+    return s;
+}
+
+double noticeCorrected(const DeskEvent &ev, double raw, int cones)
+{
+    const ScoringRules &r = ev.rules;
+    if (r.showMissedGates && cones >= 100)
+        return raw + (cones % 100) * r.conePenalty + (cones / 100) * r.gatePenalty;
+    return raw + cones * r.conePenalty;
+}
+
+} // namespace
+
+RunRecorder::RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSettings &settings,
+                         FinishListModel &list, AuditSink *audit, RecorderHooks *hooks)
+    : conn_(conn), ev_(ev), settings_(settings), list_(list), audit_(audit), hooks_(hooks ? hooks : &noHooks_),
+      announceFolder_(AnnounceFolder())
+{
+}
+
+QString RunRecorder::finishTable() const
+{
+    return GetFinishTableName(ev_, courseSelector_);
+}
+
+void RunRecorder::audit(const QString &line)
+{
+    if (audit_)
+        audit_->WriteAuditLine(line);
+}
+
+void RunRecorder::takeFinishedTime(const FinishedTime &time)
+{
+    JACTimer(time.text);
+}
+
+Intake RunRecorder::JACTimer(const QString &text)
+{
+    if (busy_) {
+        waiting_ << text;
+        return Intake::Ignored;
+    }
+    busy_ = true;
+    const Intake result = intake(text);
+    while (!waiting_.isEmpty())
+        intake(waiting_.takeFirst());
+    busy_ = false;
+    return result;
+}
+
+Intake RunRecorder::intake(const QString &text)
+{
+    lastError_.clear();
+    if (text.isEmpty() || text.toUpper() == QLatin1String("TIMER RESET"))
+        return Intake::Ignored;
+    if (!isTimeText(text)) {
+        audit(QStringLiteral("JAC TMR  - ") + text + QStringLiteral(" is not a time"));
+        return Intake::NotATime;
+    }
+    const double value = Val(text);
+    if (settings_.minRunTime > 0 && value < settings_.minRunTime) {
+        audit(QStringLiteral("JAC TMR  - ") + text + QStringLiteral(" is less then MIN time of ")
+              + NumberText(settings_.minRunTime) + QStringLiteral(" seconds"));
+        return Intake::TooShort;
+    }
+    if (settings_.maxRunTime > 0 && value > settings_.maxRunTime) {
+        const int r = list_.nextWaitingRow();
+        if (r > 0)
+            list_.setYellow(r);
+    }
+    if (hooks_->paused()) {
+        audit(QStringLiteral("PAUSE FIN- ") + text);
+        return Intake::Paused;
+    }
+    const QString stamp = RunKeyStamp(clock_ ? clock_() : QDateTime::currentDateTime());
+    if (hooks_->challengeType() > 0) {
+        hooks_->takeChallengeTime(text);
+        return Intake::Challenge;
+    }
+    if (list_.dataRowCount() == 0 && !ev_.isChair("Norvale"))
+        return storeAppendedRow(text, value, stamp, true);
+    const int row = list_.nextWaitingRow();
+    if (row < 0)
+        return storeAppendedRow(text, value, stamp, false);
+    return storeFoundRow(row, text, value, stamp);
+}
+
+Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QString &stamp, bool firstOnEmptyList)
+{
+    const QString table = finishTable();
+    FinishRow row;
+    row[TimeStamp] = stamp;
+    row[Time] = FormatNumber(value, QStringLiteral("#00.000"));
+    row[Ms] = NumberText(value * 1000);
+    if (firstOnEmptyList) {
+        row[Course] = QStringLiteral("0");
+        row[RunNum] = QStringLiteral("0");
+        row[Num] = row[Class] = row[Name] = row[Car] = QStringLiteral("?");
+        row[RT] = row[SixtyFt] = QStringLiteral("0");
+    } else {
+        row[Course] = QStringLiteral("1");
+        row[RunNum] = QStringLiteral("0");
+    }
+    if (ev_.isChair("FELLMARK") && value > 0)
+        row[Penalty] = FormatNumber(100.0 / (value * value) * 1.227, QStringLiteral("0.000"));
+
+    StagedAnnounceFile file;
+    AnnounceRecord notice;
+    SqlTransaction tx(conn_);
+    QString error = tx.beginResult().error;
+    bool ok = tx.active();
+    if (ok) {
+        const int order = GetMaxFinishTableOrder(conn_, table, true, &ok, &error) + 1;
+        row[Order] = QString::number(order);
+        FinishRecord rec = recordOf(row);
+        rec.runNum = QStringLiteral("0");
+        rec.rt.clear();
+        rec.sixtyFt.clear();
+        if (!firstOnEmptyList)
+            rec.number = rec.classDes = rec.name = rec.car = QString();
+        ok = ok && AddFinishRecord(conn_, ev_, table, rec, &error);
+        if (ok && !row[Penalty].isEmpty())
+            ok = SetFinishPenalty(conn_, table, order, row[Penalty], &error);
+    }
+    const bool announce = ok && !firstOnEmptyList && settings_.announceRawTime;
+    if (announce) {
+        // A row without a car: the notice of a car that has no run yet.
+        notice.course = 1;
+        notice.raw = ev_.eventType() == 1 || !ev_.rules.showDnfTimes ? value : value;
+        notice.status = 1;
+        notice.corrected = noticeCorrected(ev_, value, 0);
+        notice.bests = ev_.eventType() == 1 ? QStringLiteral("10000|10000|10000") : QStringLiteral("10000|10000");
+        notice.total = kNoTime;
+        if (notice.corrected < kNoTime) {
+            notice.bests = BestText(notice.corrected) + QStringLiteral("|10000");
+            notice.total = notice.corrected;
+        }
+        notice.timeStamp = stamp;
+        notice.challenge = hooks_->challengeType() > 0;
+        ok = InsertAnnounceRow(conn_, notice, &error)
+             && file.stage(announceFolder_, AnnounceFileName(QString(), QString(), 0),
+                           AnnounceRecordBytes(notice, ev_.eventType() == 1), &error);
+    }
+    ok = ok && tx.commit(&error);
+    if (!ok) {
+        lastError_ = error;
+        showMessage(QStringLiteral("The time ") + text + QStringLiteral(" could not be stored: ") + error,
+                    MessageIcon::Critical);
+        return Intake::Failed;
+    }
+    if (announce && file.publish(&error))
+        lastAnnounceFile_ = file.finalPath();
+    const int r = list_.appendRow(row);
+    if (!firstOnEmptyList)
+        hooks_->showLastRow();
+    if (firstOnEmptyList)
+        return Intake::Appended;
+    if (ev_.isChair("FELLMARK"))
+        hooks_->showZdxDisplay(text, QString::number(r), QString());
+    else
+        hooks_->showZdxDisplay(text, QString(), QString());
+    if (settings_.printTimeSlip)
+        hooks_->printFinishRowTimeSlip(r);
+    audit(QStringLiteral("ASSIGN   - Run #0, ,  , , Time=") + row[Time] + QStringLiteral(", Penalty=")
+          + (row[Penalty].trimmed().isEmpty() ? QStringLiteral("NONE") : row[Penalty])
+          + QStringLiteral(", RT=N/A, 60FT=N/A"));
+    return Intake::Appended;
+}
+
+Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, const QString &stamp)
+{
+    const QString table = finishTable();
+    FinishRow row = list_.row(r);
+    StagedAnnounceFile file;
+    RunSaved saved;
+    bool stored = false;
+    QString allRunsMessage;
+
+    SqlTransaction tx(conn_);
+    QString error = tx.beginResult().error;
+    bool ok = tx.active();
+    if (ok && !settings_.allowOnlyValidCarNum && row[Class].isEmpty()) {
+        row[Class] = QStringLiteral("X");
+        const QString num = row[Num];
+        const SqlResult has = ExecuteSql(
+            conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"), {row[Class], num});
+        ok = has.ok();
+        error = has.error;
+        if (ok && has.scalar(0).toInt() == 0) {
+            const SqlResult ins = ExecuteSql(
+                conn_,
+                QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, Dr_DSQ)"
+                               " VALUES (?, ?, ?, ?, ?, 0)"),
+                {row[Class], num, num, QStringLiteral("Driver"), QStringLiteral("Number ") + num});
+            ok = ins.ok();
+            error = ins.error;
+        }
+    }
+    int count = 0;
+    if (ok)
+        count = GetCarRunCount(conn_, ev_, row[Num], row[Class], courseSelector_, &ok, &error);
+    if (ok) {
+        const std::optional<int> course = GetRunCourseNum(ev_, count + 1, courseSelector_);
+        row[Course] = ev_.eventType() == 9 ? QString::number(courseSelector_) : QString::number(course.value_or(0));
+        row[RunNum] = QString::number(count + 1);
+        row[TimeStamp] = stamp;
+        row[Time] = FormatNumber(value, QStringLiteral("#00.000"));
+        row[Ms] = NumberText(value * 1000);
+        row.runId = 0;
+        const FinishUpdate w = WriteFinishRecord(conn_, ev_, table, recordOf(row), &error);
+        ok = w != FinishUpdate::Failed;
+        if (ok && w == FinishUpdate::Written) {
+            RunInput in;
+            const RowRun what = RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &allRunsMessage);
+            if (what == RowRun::Store) {
+                in.newRun = true;
+                ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
+                stored = ok;
+            }
+        }
+    }
+    if (ok && ev_.isChair("FELLMARK") && value > 0) {
+        row[Penalty] = FormatNumber(100.0 / (value * value) * 1.227, QStringLiteral("0.000"));
+        ok = SetFinishPenalty(conn_, table, row.order(), row[Penalty], &error);
+    }
+
+    // The notice.
+    AnnounceRecord notice;
+    const bool announce = ok && settings_.announceRawTime;
+    if (announce) {
+        const int runNo = count + 1;
+        const NoticeStatus ns = noticeStatus(ev_, row[Penalty]);
+        double raw = ns.voidRun ? ns.voidTime : value;
+        double b1 = kNoTime, b2 = kNoTime, b3 = ev_.eventType() == 1 ? kNoTime : 0.0, total = kNoTime;
+        const SqlResult start =
+            ev_.eventType() == 1
+                ? ExecuteSql(conn_,
+                             QStringLiteral("SELECT CT_C1_Best, CT_C2_Best, CT_Total, CT_MemberID FROM CombTimes"
+                                            " WHERE CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID LIMIT 1"),
+                             {row[Num], row[Class]})
+                : ExecuteSql(conn_,
+                             QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total, DR_ZOVA_No FROM Driver"
+                                            " WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                             {row[Num], row[Class]});
+        ok = start.ok();
+        error = start.error;
+        if (ok && !start.empty()) {
+            auto best = [&](int col) {
+                const double v = start.value(0, col).toDouble();
+                return v == 0 ? kNoTime : v;
+            };
+            b1 = best(0);
+            b2 = best(1);
+            b3 = 0;
+            total = start.value(0, 2).toDouble();
+        }
+        double c = 0;
+        int course = 1;
+        int run = runNo;
+        if (ev_.rules.style == 0 && ev_.eventType() == 1) {
+            course = runNo <= 3 ? 0 : (runNo <= 6 ? 1 : 2);
+            c = ns.voidRun ? kVoidTime : noticeCorrected(ev_, raw, ns.cones);
+            EntrantFigures f;
+            if (ok)
+                ok = RecalcCarBestRuns(conn_, ev_.rules, row[Class], row[Num], course, &f, &error);
+            b1 = f.course1;
+            b2 = f.course2;
+            total = f.total;
+        } else if ((ev_.rules.style == 0 && ev_.eventType() == 0) || count < ev_.runsOnCourse1()) {
+            course = 1;
+            if (raw != 0) {
+                c = ns.voidRun ? ns.voidTime : noticeCorrected(ev_, raw, ns.cones);
+                if (c < b1) {
+                    b1 = c;
+                    total = c;
+                }
+            }
+        } else {
+            course = 2;
+            const int perCourse = ev_.rules.runsPerCourse;
+            run = runNo > perCourse ? runNo - perCourse : runNo;
+            c = raw == 0 ? 0 : (ns.voidRun ? ns.voidTime : noticeCorrected(ev_, raw, ns.cones));
+            if (run == 1) {
+                if (raw == 0 && count == perCourse) {
+                    c = total = b2 = kVoidTime;
+                } else {
+                    b2 = c;
+                    total = c + b1;
+                }
+            } else if (c != 0 && c < b2) {
+                b2 = c;
+                total = c + b1;
+            } else if (c == 0) {
+                c = kVoidTime;
+                if (b2 > kVoidTime)
+                    total = kVoidTime;
+            }
+        }
+        notice.classDes = row[Class];
+        notice.number = row[Num];
+        notice.course = course;
+        notice.run = run;
+        notice.raw = (ev_.eventType() != 1 && ev_.rules.showDnfTimes) ? value : raw;
+        notice.status = ns.status;
+        notice.cones = ns.cones;
+        notice.corrected = c;
+        notice.bests = BestText(b1) + u'|' + BestText(b2);
+        if (ev_.eventType() == 1)
+            notice.bests += u'|' + BestText(b3);
+        notice.total = total;
+        notice.timeStamp = row[TimeStamp];
+        notice.memberId = stored ? saved.memberId : (start.empty() ? QString() : start.value(0, 3).toString());
+        notice.challenge = hooks_->challengeType() > 0;
+        ok = ok && InsertAnnounceRow(conn_, notice, &error)
+             && file.stage(announceFolder_, AnnounceFileName(notice.classDes, notice.number, notice.run),
+                           AnnounceRecordBytes(notice, ev_.eventType() == 1), &error);
+    }
+    ok = ok && tx.commit(&error);
+    if (!ok) {
+        lastError_ = error;
+        showMessage(QStringLiteral("The time ") + text + QStringLiteral(" could not be stored: ") + error,
+                    MessageIcon::Critical);
+        return Intake::Failed;
+    }
+    // Committed: the notice may be read now.
+    if (announce && file.publish(&error))
+        lastAnnounceFile_ = file.finalPath();
+    row.runId = stored ? saved.runId : 0;
+    lastRunId_ = row.runId;
+    list_.setRow(r, row);
+    if (!allRunsMessage.isEmpty())
+        showMessage(allRunsMessage);
+
+    if (ev_.isChair("FELLMARK"))
+        hooks_->showZdxDisplay(text, QString::number(r), QString());
+    else
+        hooks_->showZdxDisplay(text, row[Num], row[Class]);
+    if (settings_.printTimeSlip)
+        hooks_->printFinishRowTimeSlip(r);
+    auto orText = [](const QString &v, const char *none) { return v.trimmed().isEmpty() ? QString::fromLatin1(none) : v; };
+    audit(QStringLiteral("ASSIGN   - Run #") + row[RunNum] + QStringLiteral(", ") + row[Num] + u' ' + row[Class]
+          + QStringLiteral(", ") + row[Name] + QStringLiteral(", Time=") + row[Time] + QStringLiteral(", Penalty=")
+          + orText(row[Penalty], "NONE") + QStringLiteral(", RT=") + orText(row[RT], "N/A")
+          + QStringLiteral(", 60FT=") + orText(row[SixtyFt], "N/A"));
+    if (edition_ == QLatin1String("MIRB"))
+        hooks_->showHeatRunCount(ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes")).scalar(0).toInt());
+    if (ev_.eventType() == 9)
+        hooks_->refreshRunsRemaining();
+    return allRunsMessage.isEmpty() ? Intake::Stored : Intake::AllRunsUsed;
+}
+
+int RunRecorder::addCar(const QString &number, const QString &classDes, const QString &name, const QString &car)
+{
+    const QString table = finishTable();
+    FinishRow row;
+    row[Num] = number;
+    row[Class] = classDes;
+    row[Name] = name;
+    row[Car] = car;
+    SqlTransaction tx(conn_);
+    QString error = tx.beginResult().error;
+    bool ok = tx.active();
+    int order = 0;
+    if (ok)
+        order = GetMaxFinishTableOrder(conn_, table, true, &ok, &error) + 1;
+    row[Order] = QString::number(order);
+    FinishRecord rec = recordOf(row);
+    rec.runNum = QStringLiteral("0");
+    ok = ok && AddFinishRecord(conn_, ev_, table, rec, &error) && tx.commit(&error);
+    if (!ok) {
+        lastError_ = error;
+        return 0;
+    }
+    return list_.appendRow(row);
+}
+
+bool RunRecorder::writeBackRow(int r)
+{
+    if (r < 1 || r > list_.dataRowCount())
+        return false;
+    FinishRow row = list_.row(r);
+    RunSaved saved;
+    QString message;
+    SqlTransaction tx(conn_);
+    QString error = tx.beginResult().error;
+    bool ok = tx.active();
+    bool stored = false;
+    if (ok) {
+        const FinishUpdate w = WriteFinishRecord(conn_, ev_, finishTable(), recordOf(row), &error);
+        ok = w != FinishUpdate::Failed;
+        if (ok && w == FinishUpdate::Written
+            && !(row[RunNum].trimmed().isEmpty() && row[TimeStamp].trimmed().isEmpty())) {
+            RunInput in;
+            if (RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &message) == RowRun::Store) {
+                ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
+                stored = ok;
+            }
+        }
+    }
+    ok = ok && tx.commit(&error);
+    if (!ok) {
+        lastError_ = error;
+        showMessage(QStringLiteral("The row could not be stored: ") + error, MessageIcon::Critical);
+        return false;
+    }
+    if (stored)
+        list_.setRunId(r, saved.runId);
+    if (!message.isEmpty())
+        showMessage(message);
+    return true;
+}
+
+} // namespace vm

@@ -1,0 +1,106 @@
+#pragma once
+// The desk's time intake (JACTimer): a finished time becomes, in ONE
+// transaction, the finish row's time, the car's run row, its bests and
+// total and the Announce row; the announce record file, written beforehand
+// under a temporary name, is renamed into place only after the commit. A
+// failure rolls everything back and leaves the finish-list row waiting.
+//
+// The intake is not re-entered: a time that arrives while one is being
+// stored (a nested event loop of a message box) waits its turn.
+
+#include "runrow.h"
+#include "timerlink/deskhooks.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vm {
+
+class DbConnection;
+class FinishListModel;
+struct DeskEvent;
+struct DeskSettings;
+
+// What the intake asks of the desk window. Defaults: a desk without a
+// display port, slips or challenge.
+class RecorderHooks {
+public:
+    virtual ~RecorderHooks() = default;
+    virtual bool paused() const { return false; }                // ckPause
+    virtual int challengeType() const { return 0; }
+    virtual void takeChallengeTime(const QString &) {}           // the challenge intake
+    virtual void showZdxDisplay(const QString &, const QString &, const QString &) {}
+    virtual void printFinishRowTimeSlip(int) {}
+    virtual void showLastRow() {}
+    virtual void showHeatRunCount(int) {}                        // MIRB edition
+    virtual void refreshRunsRemaining() {}                       // event type 9
+};
+
+enum class Intake {
+    Ignored,     // empty text or "TIMER RESET"
+    NotATime,    // refused: not a number
+    TooShort,    // refused: below MinRunTime
+    Paused,      // refused: the desk is paused
+    Challenge,   // handed to the challenge panes
+    Appended,    // a new row received the time (no run stored)
+    Stored,      // a waiting row received the time and its run
+    AllRunsUsed, // the row keeps its time; no run stored (message shown)
+    Failed,      // nothing written (message shown)
+};
+
+class RunRecorder : public TimeIntake {
+public:
+    RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSettings &settings, FinishListModel &list,
+                AuditSink *audit, RecorderHooks *hooks = nullptr);
+
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    void setCourseSelector(int course) { courseSelector_ = course; } // tbCourseNum
+    int courseSelector() const { return courseSelector_; }
+    void setEdition(const QString &edition) { edition_ = edition; }
+    void setAnnounceFolder(const QString &folder) { announceFolder_ = folder; }
+    QString finishTable() const;
+
+    // TimeIntake: JACTimer.
+    void takeFinishedTime(const FinishedTime &time) override;
+    Intake JACTimer(const QString &text);
+
+    // Puts a car at the end of the list as a waiting row (finish row with
+    // the next free FN_Order). The row number, or 0 on a failure.
+    int addCar(const QString &number, const QString &classDes, const QString &name = QString(),
+               const QString &car = QString());
+    // UpdateFinishRecordPerRec: writes a changed row back to the finish
+    // table and re-stores its run, in one transaction.
+    bool writeBackRow(int row);
+
+    const QString &lastError() const { return lastError_; }
+    // The run id and announce file of the last stored run (tests, bench).
+    qint64 lastRunId() const { return lastRunId_; }
+    const QString &lastAnnounceFile() const { return lastAnnounceFile_; }
+
+private:
+    Intake intake(const QString &text);
+    Intake storeFoundRow(int row, const QString &text, double value, const QString &stamp);
+    Intake storeAppendedRow(const QString &text, double value, const QString &stamp, bool firstOnEmptyList);
+    void audit(const QString &line);
+
+    DbConnection &conn_;
+    const DeskEvent &ev_;
+    const DeskSettings &settings_;
+    FinishListModel &list_;
+    AuditSink *audit_;
+    RecorderHooks *hooks_;
+    RecorderHooks noHooks_;
+    std::function<QDateTime()> clock_;
+    int courseSelector_ = 1;
+    QString edition_;
+    QString announceFolder_;
+    QString lastError_;
+    qint64 lastRunId_ = 0;
+    QString lastAnnounceFile_;
+    bool busy_ = false;
+    QStringList waiting_;
+};
+
+} // namespace vm

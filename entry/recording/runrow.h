@@ -1,0 +1,76 @@
+#pragma once
+// Run rows in CombTimes as the timing desk writes them, and the step from a
+// finish-list row to its run.
+//
+// A freshly timed finish row always inserts a new run row and keeps the
+// CT_ID the insert gives; later changes of that row rewrite the run by its
+// CT_ID. So two runs of one car stamped in the same second stay two runs.
+
+#include "scoring/bests.h"
+
+#include <QString>
+
+namespace vm {
+
+class DbConnection;
+struct DeskEvent;
+struct FinishRow;
+
+// The time text of a run: a time, "time+cones", "time+cones+gates",
+// "time+DNF", or a status word (DNF, DSQ, RL, RRN, DNS).
+struct RunTimeText {
+    int status = 0;
+    double raw = 0;
+    int cones = 0;
+    int gates = 0;
+    bool rerunWord = false; // the text was "RRN"
+};
+// False (and *error) when the time or a count is not a number.
+bool ParseRunTimeText(const QString &text, bool gatesCounted, RunTimeText *out, QString *error = nullptr);
+
+// A run as the writer takes it (SaveCombTimesRun's arguments).
+struct RunInput {
+    QString car, classDes, timeText, timeStamp;
+    int course = 0;    // 0: not known (keeps the stored course on update)
+    int runNumber = 0; // 0: not known
+    QString rt, sixtyFt; // "" and "---" mean none
+    QString penaltyText; // multi-course events only
+    qint64 runId = 0;     // the row's run when known: update it
+    bool newRun = false;  // a freshly timed row: always a new row
+};
+
+struct RunSaved {
+    qint64 runId = 0;
+    bool inserted = false;
+    int status = 0;
+    double raw = 0;
+    int coneField = 0;
+    double corrected = 0;
+    QString correctedText;
+    QString memberId;
+    EntrantFigures figures; // the car's bests and total after the save
+};
+
+// SaveCombTimesRun: inserts or updates the run row, then the car's bests and
+// total (multi-course events: the re-rating of the course). Run inside the
+// caller's transaction. False (and *error) on a bad time text or a database
+// error; nothing is shown.
+bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &in, RunSaved *out,
+                      QString *error = nullptr);
+
+// The finish-list row to its run (UpdateCombTimeFromFinishList).
+enum class RowRun {
+    Nothing,     // no run number, or a waiting row with the coming run shown
+    AllRunsUsed, // message: "<class> <car> has all runs.  Reject from Finish List and Audit (Time Ignored)"
+    Store,
+};
+RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow &row, RunInput *in,
+                        QString *message = nullptr);
+
+// RemoveRunFromCombTimesTable: deletes the run (by CT_ID when known, else by
+// its key) and recomputes the car's bests. Nothing for a run number below 1.
+bool RemoveRunFromCombTimesTable(DbConnection &conn, const DeskEvent &ev, const QString &car,
+                                 const QString &classDes, int runNumber, int course, const QString &timeStamp,
+                                 qint64 runId = 0, QString *error = nullptr);
+
+} // namespace vm

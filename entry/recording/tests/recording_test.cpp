@@ -1,0 +1,263 @@
+// The time intake against a real event on both engines: finish rows, run
+// rows, announce files and rows, write-backs, car entry, heat change, audit.
+#include "recording/announce.h"
+#include "recording/carentry.h"
+#include "recording/deskauditlog.h"
+#include "recording/deskevent.h"
+#include "recording/finishlist.h"
+#include "recording/heatchange.h"
+#include "recording/runrecorder.h"
+
+#include "core/datafolder.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "timerlink/desksettings.h"
+
+#include <QFile>
+
+using namespace vm;
+using namespace vm::FinishColumn;
+
+namespace {
+
+class RecordingTest : public test::EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_Type = 0, Event_Style = 0,"
+                                                    " Event_NumRunsPerCourse = 4, Event_NumRunDays = 1"))
+                        .ok());
+        for (const char *car : {"12", "7"}) {
+            ASSERT_TRUE(ExecuteSql(db(),
+                                   QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name,"
+                                                  " DR_LName) VALUES ('STR', ?, ?, 'Ann', 'Lee')"),
+                                   {QString::fromLatin1(car), QStringLiteral("M") + QString::fromLatin1(car)})
+                            .ok());
+        }
+        reload();
+    }
+    void reload()
+    {
+        QString error;
+        ASSERT_TRUE(ReadDeskEvent(db(), &ev_, &error)) << error.toStdString();
+        recorder_ = std::make_unique<RunRecorder>(db(), ev_, settings_, list_, &audit_);
+        recorder_->setClock([] { return QDateTime(QDate(2026, 7, 4), QTime(13, 5, 9)); });
+    }
+    QByteArray announceFile(const QString &name)
+    {
+        QFile f(DataFolder::path() + QStringLiteral("/tmp/") + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    int count(const QString &sql, const QVariantList &binds = {})
+    {
+        return ExecuteSql(db(), sql, binds).scalar(-1).toInt();
+    }
+
+    struct Audit : AuditSink {
+        void WriteAuditLine(const QString &t) override { lines << t; }
+        QStringList lines;
+    } audit_;
+    DeskEvent ev_;
+    DeskSettings settings_;
+    FinishListModel list_;
+    std::unique_ptr<RunRecorder> recorder_;
+};
+
+TEST_P(RecordingTest, AnnounceFileAndRowForCleanConedAndDnf)
+{
+    struct Case {
+        const char *penalty;
+        const char *time;
+        QByteArray file; // after the class, car, course and run lines
+        int status, cones;
+        const char *corrected;
+    } cases[] = {
+        {"", "45.5", "45.5\r\n1\r\n0\r\n45.5\r\n45.5\r\n10000\r\n45.5\r\n", 1, 0, "45.5"},
+        {"+2", "44.5", "44.5\r\n1\r\n2\r\n48.5\r\n45.5\r\n10000\r\n45.5\r\n", 1, 2, "48.5"},
+        {"DNF", "40", "9999.997\r\n2\r\n0\r\n9999.997\r\n45.5\r\n10000\r\n45.5\r\n", 2, 0, "9999.997"},
+    };
+    int run = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.penalty);
+        ++run;
+        const int row = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+        ASSERT_GT(row, 0);
+        list_.setCell(row, Penalty, QString::fromLatin1(c.penalty));
+        ASSERT_EQ(recorder_->JACTimer(QString::fromLatin1(c.time)), Intake::Stored) << recorder_->lastError().toStdString();
+        EXPECT_EQ(list_.cell(row, RunNum), QString::number(run));
+        const QString name = QStringLiteral("STR12.") + QString::number(run);
+        EXPECT_EQ(announceFile(name), QByteArray("Update\r\nSTR\r\n12\r\n1\r\n") + QByteArray::number(run) + "\r\n"
+                                          + c.file + "07/04/2026 13:05:09\r\nM12\r\n\r\n");
+        const SqlResult an = ExecuteSql(db(),
+                                        QStringLiteral("SELECT AN_Action, AN_ClassDes, AN_Number, AN_RunNum, AN_Stat, AN_Cone,"
+                                                       " AN_CorrectedTime, AN_MemberID, AN_TimeStamp FROM Announce"
+                                                       " WHERE AN_RunNum = ?"),
+                                        {run});
+        ASSERT_EQ(an.size(), 1u);
+        EXPECT_EQ(an.value(0, 0).toString(), QStringLiteral("Update"));
+        EXPECT_EQ(an.value(0, 2).toString(), QStringLiteral("12"));
+        EXPECT_EQ(an.value(0, 4).toInt(), c.status);
+        EXPECT_EQ(an.value(0, 5).toInt(), c.cones);
+        EXPECT_EQ(an.value(0, 6).toString(), QString::fromLatin1(c.corrected));
+        EXPECT_EQ(an.value(0, 7).toString(), QStringLiteral("M12"));
+        EXPECT_EQ(an.value(0, 8).toString(), QStringLiteral("07/04/2026 13:05:09"));
+    }
+    // The run rows and the car's bests.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_DR_Number = '12'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT CT_Stat FROM CombTimes WHERE CT_RunNumber = 3")), 2);
+    EXPECT_DOUBLE_EQ(ExecuteSql(db(), QStringLiteral("SELECT DR_Total FROM Driver WHERE DR_Number = '12'")).scalar().toDouble(),
+                     45.5);
+    EXPECT_EQ(audit_.lines.value(0),
+              QStringLiteral("ASSIGN   - Run #1, 12 STR, , Time=45.500, Penalty=NONE, RT=N/A, 60FT=N/A"));
+}
+
+TEST_P(RecordingTest, TwoRunsOfOneCarInOneSecondStayTwoRuns)
+{
+    const int a = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+    const int b = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+    ASSERT_EQ(recorder_->JACTimer(QStringLiteral("45.1")), Intake::Stored);
+    ASSERT_EQ(recorder_->JACTimer(QStringLiteral("44.2")), Intake::Stored);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 2);
+    EXPECT_NE(list_.row(a).runId, list_.row(b).runId);
+    // A penalty on the first row changes only the first run.
+    list_.setCell(a, Penalty, QStringLiteral("+1"));
+    ASSERT_TRUE(recorder_->writeBackRow(a));
+    EXPECT_EQ(count(QStringLiteral("SELECT CT_Cone FROM CombTimes WHERE CT_ID = ?"), {list_.row(a).runId}), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT CT_Cone FROM CombTimes WHERE CT_ID = ?"), {list_.row(b).runId}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 2);
+}
+
+TEST_P(RecordingTest, DsqDnsAndZeroTimeKeepTheirStatus)
+{
+    struct Case {
+        const char *penalty, *time;
+        int status;
+        const char *text;
+    } cases[] = {{"DSQ", "45.1", 3, "DSQ"}, {"DNS", "45.1", 8, "DNS"}, {"", "0", 2, "DNF"}, {"RRN", "45.1", 4, "RRN"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.penalty);
+        const int row = recorder_->addCar(QStringLiteral("7"), QStringLiteral("STR"));
+        ASSERT_EQ(recorder_->JACTimer(QString::fromLatin1(c.time)), Intake::Stored);
+        list_.setCell(row, Penalty, QString::fromLatin1(c.penalty));
+        ASSERT_TRUE(recorder_->writeBackRow(row));
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT CT_Stat, CT_CorrectedTime FROM CombTimes WHERE CT_ID = ?"),
+                                       {list_.row(row).runId});
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r.value(0, 0).toInt(), c.status);
+        EXPECT_EQ(r.value(0, 1).toString(), QString::fromLatin1(c.text));
+    }
+    // None of them is a clean time: the car has no best.
+    EXPECT_GE(ExecuteSql(db(), QStringLiteral("SELECT DR_BestCourse1 FROM Driver WHERE DR_Number = '7'")).scalar().toDouble(),
+              9999.997);
+}
+
+TEST_P(RecordingTest, RefusalsWriteNothing)
+{
+    settings_.minRunTime = 20;
+    const int row = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+    EXPECT_EQ(recorder_->JACTimer(QStringLiteral("45,1")), Intake::NotATime);
+    EXPECT_EQ(recorder_->JACTimer(QStringLiteral("4x.5")), Intake::NotATime);
+    EXPECT_EQ(recorder_->JACTimer(QStringLiteral("19.999")), Intake::TooShort);
+    EXPECT_EQ(recorder_->JACTimer(QStringLiteral("timer reset")), Intake::Ignored);
+    EXPECT_EQ(list_.cell(row, Time), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 0);
+    EXPECT_EQ(audit_.lines.value(2), QStringLiteral("JAC TMR  - 19.999 is less then MIN time of 20 seconds"));
+    EXPECT_EQ(recorder_->JACTimer(QStringLiteral("20")), Intake::Stored);
+}
+
+TEST_P(RecordingTest, FirstTimeOnAnEmptyListAndAppendedRows)
+{
+    EXPECT_EQ(recorder_->JACTimer(QStringLiteral("45.1")), Intake::Appended);
+    ASSERT_EQ(list_.dataRowCount(), 1);
+    EXPECT_EQ(list_.cell(1, Num), QStringLiteral("?"));
+    EXPECT_EQ(list_.cell(1, Time), QStringLiteral("45.100"));
+    EXPECT_TRUE(audit_.lines.isEmpty());
+    EXPECT_EQ(recorder_->JACTimer(QStringLiteral("46.2")), Intake::Appended);
+    EXPECT_EQ(list_.dataRowCount(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Finish")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT MAX(FN_Order) FROM Finish")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 0);
+}
+
+TEST_P(RecordingTest, CarEntrySplitting)
+{
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number) VALUES ('SS', '12A')")).ok());
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number) VALUES ('SS', '12')")).ok());
+    struct Case {
+        const char *text;
+        bool letters;
+        const char *car, *cls;
+    } cases[] = {
+        {"", false, "", ""},         {"12STR", false, "12", "STR"}, {"STR12", false, "12", "STR"},
+        {"str12", false, "12", "str"}, {"12 STR", false, "12", "STR"}, {"7", false, "7", "STR"},
+        {"12", false, "12", ""},     {"12 STR", true, "12", "STR"}, {"12A", true, "12A", "SS"},
+        {"A12", true, "12", "A"},    {"#5", false, "#5", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString car, cls;
+        SplitCarEntry(db(), c.letters, QString::fromLatin1(c.text), &car, &cls);
+        EXPECT_EQ(car, QString::fromLatin1(c.car));
+        EXPECT_EQ(cls, QString::fromLatin1(c.cls));
+    }
+    EXPECT_EQ(GetDriverMemberNo(db(), QStringLiteral("12"), QStringLiteral("STR")), QStringLiteral("M12"));
+    EXPECT_EQ(GetDriverMemberNo(db(), QStringLiteral("12"), QStringLiteral("SS")), QString());
+}
+
+TEST_P(RecordingTest, HeatChangeArchivesTheFinishTable)
+{
+    messages_.answers << Answer::Yes << Answer::Yes << Answer::No;
+    EXPECT_EQ(StartNewHeat(db(), ev_, 0, &audit_).result, HeatChange::NoCars);
+    EXPECT_EQ(messages_.messages.value(0),
+              QStringLiteral("No cars ran this heat, do not need to advance to next heat"));
+    recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+    ASSERT_EQ(recorder_->JACTimer(QStringLiteral("45.1")), Intake::Stored);
+    HeatChangeOutcome o = StartNewHeat(db(), ev_, list_.dataRowCount(), &audit_);
+    ASSERT_EQ(o.result, HeatChange::Done) << o.error.toStdString();
+    EXPECT_EQ(o.newHeat, 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Finish_1")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Finish")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Event_CurHeat FROM Event")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 1);
+    EXPECT_EQ(audit_.lines.last(), QStringLiteral("NEW HEAT - Heat is now 2"));
+    // The next heat starts on an empty list; Finish_2 missing, Finish_3 there.
+    list_.clear();
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("CREATE TABLE Finish_3 AS SELECT * FROM Finish")).ok());
+    recorder_->addCar(QStringLiteral("7"), QStringLiteral("STR"));
+    o = StartNewHeat(db(), ev_, list_.dataRowCount(), &audit_);
+    EXPECT_EQ(o.newHeat, 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Finish_2")), 1);
+    // Declined: nothing changes.
+    EXPECT_EQ(StartNewHeat(db(), ev_, 1, &audit_).result, HeatChange::Declined);
+    EXPECT_EQ(count(QStringLiteral("SELECT Event_CurHeat FROM Event")), 3);
+}
+
+TEST_P(RecordingTest, AuditLogBesideTheEvent)
+{
+    DeskAuditLog log;
+    log.setClock([] { return QDateTime(QDate(2025, 10, 4), QTime(14, 3, 27)); });
+    EXPECT_TRUE(log.write(QStringLiteral("JAC TMR  - 47.315"))); // no event: nothing
+    log.setEventName(event().name());
+    log.setDebugSetting(kPlainAuditLogSetting);
+    ASSERT_TRUE(log.write(QStringLiteral("JAC TMR  - 47.315")));
+    const QString plain = DeskAuditLogPath(event().name(), kPlainAuditLogSetting);
+    EXPECT_TRUE(plain.endsWith(QStringLiteral(".NLG")));
+    EXPECT_FALSE(plain.contains(u'!'));
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("10/04/25 14:03:27 - JAC TMR  - 47.315\r\n"));
+    log.setDebugSetting(0);
+    ASSERT_TRUE(log.write(QStringLiteral("JAC TMR  - 47.315")));
+    QFile e(DeskAuditLogPath(event().name(), 0));
+    ASSERT_TRUE(e.open(QIODevice::ReadOnly));
+    const QByteArray cipher = e.readAll();
+    EXPECT_EQ(cipher.size(), QByteArray("10/04/25 14:03:27 - JAC TMR  - 47.315\r\n").size());
+    EXPECT_NE(cipher, QByteArray("10/04/25 14:03:27 - JAC TMR  - 47.315\r\n"));
+    EXPECT_EQ(DeskAuditLogPath(QStringLiteral("/x/My Event.tmr"), 0), QStringLiteral("/x/My Event.ELG"));
+}
+
+VM_INSTANTIATE_ENGINES(RecordingTest);
+
+} // namespace
