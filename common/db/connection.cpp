@@ -1,5 +1,7 @@
 #include "db/connection.h"
 
+#include "db/statementcache.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlError>
@@ -38,10 +40,14 @@ void setOut(OpenError *why, OpenError v, QString *error, const QString &text)
 
 } // namespace
 
+DbConnection::DbConnection() = default;
+
 DbConnection::~DbConnection() { close(); }
 
+void DbConnection::startCache() { statements_ = std::make_unique<StatementCache>(name_); }
+
 DbConnection::DbConnection(DbConnection &&other) noexcept
-    : name_(std::move(other.name_)), engine_(other.engine_),
+    : name_(std::move(other.name_)), statements_(std::move(other.statements_)), engine_(other.engine_),
       location_(std::move(other.location_)), readOnly_(other.readOnly_)
 {
     other.name_.clear();
@@ -52,6 +58,7 @@ DbConnection &DbConnection::operator=(DbConnection &&other) noexcept
     if (this != &other) {
         close();
         name_ = std::move(other.name_);
+        statements_ = std::move(other.statements_);
         engine_ = other.engine_;
         location_ = std::move(other.location_);
         readOnly_ = other.readOnly_;
@@ -64,6 +71,7 @@ void DbConnection::close()
 {
     if (name_.isEmpty())
         return;
+    statements_.reset(); // before the connection goes
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen())
@@ -118,6 +126,7 @@ DbConnection DbConnection::openSqlite(const QString &path, const ConnectionOptio
         }
         runPragma(db, QStringLiteral("PRAGMA synchronous=FULL"), nullptr);
     }
+    c.startCache();
     return c;
 }
 
@@ -143,6 +152,7 @@ DbConnection DbConnection::createSqlite(const QString &path, QString *error)
         }
         runPragma(db, QStringLiteral("PRAGMA synchronous=FULL"), nullptr);
     }
+    c.startCache();
     return c;
 }
 
@@ -194,6 +204,7 @@ DbConnection DbConnection::openMariaDb(const ServerSettings &server, const QStri
         if (opt.readOnly)
             runPragma(db, QStringLiteral("SET SESSION TRANSACTION READ ONLY"), nullptr);
     }
+    c.startCache();
     return c;
 }
 

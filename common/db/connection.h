@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
 namespace vm {
 
 // Where a MariaDB server is and how to log in. The password is a secret: it is
@@ -32,7 +34,7 @@ enum class OpenError { None, Missing, NotADatabase, Refused };
 
 class DbConnection {
 public:
-    DbConnection() = default;
+    DbConnection();
     ~DbConnection();
     DbConnection(DbConnection &&other) noexcept;
     DbConnection &operator=(DbConnection &&other) noexcept;
@@ -61,8 +63,15 @@ public:
     const QString &location() const { return location_; }
     bool readOnly() const { return readOnly_; }
 
+    // Prepared statements of this connection, kept for reuse by the
+    // executor (nullptr when the connection is closed).
+    class StatementCache *statements() const { return statements_.get(); }
+
 private:
+    void startCache();
+
     QString name_; // Qt connection name
+    std::unique_ptr<class StatementCache> statements_;
     DbEngine engine_ = DbEngine::Sqlite;
     QString location_;
     bool readOnly_ = false;

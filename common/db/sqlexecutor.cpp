@@ -1,6 +1,7 @@
 #include "db/sqlexecutor.h"
 
 #include "core/datafolder.h"
+#include "db/statementcache.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -31,6 +32,32 @@ bool appendLog(const QString &line)
     return f.write(bytes) == bytes.size();
 }
 
+void fail(SqlResult &r, const DbConnection &conn, const QSqlError &e)
+{
+    r.status = conn.dialect().isLockError(e) ? SqlResult::Status::Locked : SqlResult::Status::Error;
+    r.error = e.text();
+    r.nativeCode = e.nativeErrorCode();
+}
+
+// Reads the rows (or the counts) of an executed query into the result.
+bool collect(QSqlQuery &q, SqlResult &r, const DbConnection &conn)
+{
+    if (q.isSelect()) {
+        while (q.next())
+            r.rows.push_back(q.record());
+        if (q.lastError().isValid()) {
+            fail(r, conn, q.lastError());
+            r.rows.clear();
+            return false;
+        }
+    } else {
+        r.rowsAffected = q.numRowsAffected();
+        r.lastInsertId = q.lastInsertId();
+    }
+    r.status = SqlResult::Status::Ok;
+    return true;
+}
+
 SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &binds)
 {
     SqlResult r;
@@ -39,43 +66,41 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
         r.error = QStringLiteral("No database connection is open.");
         return r;
     }
-    QSqlDatabase db = conn.db();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    bool ok = true;
-    if (binds.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &v : binds)
-                q.addBindValue(v);
-            ok = q.exec();
+    if (binds.isEmpty() || !conn.statements()) {
+        QSqlQuery q(conn.db());
+        q.setForwardOnly(true);
+        bool ok;
+        if (binds.isEmpty()) {
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            for (int i = 0; ok && i < binds.size(); ++i)
+                q.bindValue(i, binds[i]);
+            ok = ok && q.exec();
         }
-    }
-    if (!ok) {
-        const QSqlError e = q.lastError();
-        r.status = conn.dialect().isLockError(e) ? SqlResult::Status::Locked : SqlResult::Status::Error;
-        r.error = e.text();
-        r.nativeCode = e.nativeErrorCode();
+        if (!ok)
+            fail(r, conn, q.lastError());
+        else
+            collect(q, r, conn);
         return r;
     }
-    if (q.isSelect()) {
-        while (q.next())
-            r.rows.push_back(q.record());
-        if (q.lastError().isValid()) {
-            const QSqlError e = q.lastError();
-            r.status = conn.dialect().isLockError(e) ? SqlResult::Status::Locked : SqlResult::Status::Error;
-            r.error = e.text();
-            r.nativeCode = e.nativeErrorCode();
-            r.rows.clear();
-            return r;
-        }
-    } else {
-        r.rowsAffected = q.numRowsAffected();
-        r.lastInsertId = q.lastInsertId();
+    // Statements with values are prepared once per connection and reused.
+    QSqlQuery *q = conn.statements()->prepared(sql, &r.error, &r.nativeCode);
+    if (!q) {
+        r.status = SqlResult::Status::Error;
+        return r;
     }
-    r.status = SqlResult::Status::Ok;
+    for (int i = 0; i < binds.size(); ++i)
+        q->bindValue(i, binds[i]);
+    if (!q->exec()) {
+        fail(r, conn, q->lastError());
+        q->finish();
+        conn.statements()->forget(sql);
+        return r;
+    }
+    collect(*q, r, conn);
+    // Done with it: no statement of ours keeps a read open on the database.
+    q->finish();
     return r;
 }
 

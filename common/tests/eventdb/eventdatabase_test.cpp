@@ -216,8 +216,9 @@ TEST(EventLocation, ServerNamesAndSideFiles)
         const EventLocation l = EventLocation::fromName(c.chosen);
         EXPECT_EQ(l.isServer(), c.server) << c.chosen.toStdString();
         EXPECT_EQ(l.database, c.database) << c.chosen.toStdString();
-        if (c.server)
+        if (c.server) {
             EXPECT_EQ(l.hasValidDatabaseName(), c.valid) << c.chosen.toStdString();
+        }
     }
     EXPECT_EQ(EventLocation::fromName("/events/club.TMR").sidePath(".DLG"), "/events/club.DLG");
     EXPECT_EQ(EventLocation::fromName("/events/club.v2.TMR").sidePath(".TLG"), "/events/club.v2.TLG");

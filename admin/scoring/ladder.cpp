@@ -1,0 +1,483 @@
+// Challenge ladder set-up. The event is read once, the ladder worked out in
+// memory, the user asked about an existing ladder, and then everything is
+// written in one transaction.
+#include "scoring/ladder.h"
+
+#include "core/messages.h"
+#include "db/sqlexecutor.h"
+#include "scoring/scoringrules.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <optional>
+
+namespace vm {
+
+namespace {
+
+QString key(const QString &designation) { return designation.trimmed().toUpper(); }
+
+std::optional<double> number(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+bool isLadiesName(const QString &designation)
+{
+    const QString k = key(designation);
+    return k == QLatin1String("L1") || k == QLatin1String("L2") || k == QLatin1String("L3") || k == QLatin1String("L4");
+}
+
+bool holdsLadiesMark(const QString &designation)
+{
+    const QString k = designation.toUpper();
+    return k.contains(QLatin1String("L1")) || k.contains(QLatin1String("L2")) || k.contains(QLatin1String("L3"))
+           || k.contains(QLatin1String("L4"));
+}
+
+bool byHand(int value) { return value == kClassOutByHand || value == 1; }
+
+struct ClassRow {
+    QString designation;
+    int value = 0; // Class_Not_Runnning_Challenge (null read as 0)
+    int scoring = 0;
+    std::optional<double> index;
+    double combinedBest = 0;
+};
+
+struct Entrant {
+    qint64 id = 0;
+    QString classDes, number, name, lastName, member, indexClass;
+    std::optional<double> dsq, skip, margin, finPos, total, best1, club;
+    int tour = 0;
+    int seed = 0;
+    int slot = 0;
+};
+
+struct Ladder {
+    QHash<QString, ClassRow> classes;
+    std::vector<Entrant> entrants;
+    QStringList tooSmall;    // classes marked -2
+    QStringList outClasses;  // classes whose entrants lose the tour mark
+    QStringList tourMembers; // members marked by the tour fill-up
+};
+
+bool fail(const QString &text)
+{
+    showMessage(QStringLiteral("Error computing grid positions: ") + text);
+    return false;
+}
+
+bool read(DbConnection &conn, Ladder *l, bool *evening, QString *error)
+{
+    const SqlResult ev = ExecuteSql(conn, QStringLiteral("SELECT Event_Style, Event_Type FROM Event ORDER BY Event_ID"));
+    const SqlResult cl = ExecuteSql(conn, QStringLiteral("SELECT Class_Designation, Class_Not_Runnning_Challenge,"
+                                                         " Class_Scoring, Class_Index, Class_Best_Combined FROM Classes"));
+    const SqlResult dr = ExecuteSql(
+        conn, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, Dr_DSQ,"
+                             " Dr_Skip_Challenge, DR_Tour_Chal, Dr_Win_Margin, Dr_Fin_Pos, DR_Total, DR_BestCourse1,"
+                             " DR_ClassInxDes, DR_Club FROM Driver ORDER BY DR_ID"));
+    for (const SqlResult *r : {&ev, &cl, &dr}) {
+        if (!r->ok()) {
+            *error = r->error;
+            return false;
+        }
+    }
+    *evening = !ev.empty() && ev.value(0, 0).toInt() == 0 && ev.value(0, 1).toInt() == 1;
+    for (size_t i = 0; i < cl.size(); ++i) {
+        ClassRow c;
+        c.designation = cl.value(i, 0).toString().trimmed();
+        if (c.designation.isEmpty())
+            continue;
+        c.value = cl.value(i, 1).toInt();
+        c.scoring = cl.value(i, 2).toInt();
+        c.index = number(cl.value(i, 3));
+        c.combinedBest = cl.value(i, 4).toDouble();
+        l->classes.insert(key(c.designation), c); // the last row of a designation wins
+    }
+    l->entrants.reserve(dr.size());
+    for (size_t i = 0; i < dr.size(); ++i) {
+        Entrant e;
+        e.id = dr.value(i, 0).toLongLong();
+        e.classDes = dr.value(i, 1).toString();
+        e.number = dr.value(i, 2).toString();
+        e.name = dr.value(i, 3).toString();
+        e.lastName = dr.value(i, 4).toString();
+        e.member = dr.value(i, 5).toString();
+        e.dsq = number(dr.value(i, 6));
+        e.skip = number(dr.value(i, 7));
+        e.tour = dr.value(i, 8).toInt();
+        e.margin = number(dr.value(i, 9));
+        e.finPos = number(dr.value(i, 10));
+        e.total = number(dr.value(i, 11));
+        e.best1 = number(dr.value(i, 12));
+        e.indexClass = dr.value(i, 13).toString();
+        e.club = number(dr.value(i, 14));
+        l->entrants.push_back(std::move(e));
+    }
+    return true;
+}
+
+// Classes that run: hand marks stay, every other value goes back to 0, and a
+// class below the minimum size (L1 to L4 excepted) becomes -2.
+void markClasses(Ladder &l, int minCars)
+{
+    QHash<QString, int> sizes;
+    for (const Entrant &e : l.entrants)
+        ++sizes[key(e.classDes)];
+    for (auto it = l.classes.begin(); it != l.classes.end(); ++it) {
+        ClassRow &c = it.value();
+        if (byHand(c.value))
+            continue;
+        c.value = kClassRunsChallenge;
+        if (!isLadiesName(c.designation) && sizes.value(it.key()) < minCars) {
+            c.value = kClassTooFewEntrants;
+            l.tooSmall << c.designation;
+        }
+    }
+}
+
+// Tour challenge with winners only: entrants of classes out of the challenge
+// lose the mark, then runners-up by falling margin fill the field up to 32.
+void tourFillUp(Ladder &l)
+{
+    QSet<QString> out;
+    for (const ClassRow &c : std::as_const(l.classes)) {
+        if (c.value != kClassRunsChallenge) {
+            out.insert(key(c.designation));
+            l.outClasses << c.designation;
+        }
+    }
+    int n = 0;
+    QSet<QString> marked;
+    for (Entrant &e : l.entrants) {
+        if (out.contains(key(e.classDes)))
+            e.tour = 0;
+        if (e.tour == 1) {
+            marked.insert(e.member.trimmed().toUpper());
+            if (!isLadiesName(e.classDes))
+                ++n;
+        }
+    }
+    if (n >= 32)
+        return;
+    std::vector<const Entrant *> walk;
+    for (const Entrant &e : l.entrants)
+        walk.push_back(&e);
+    std::stable_sort(walk.begin(), walk.end(), [](const Entrant *a, const Entrant *b) {
+        if (a->margin.has_value() != b->margin.has_value())
+            return a->margin.has_value();
+        return a->margin.value_or(0) > b->margin.value_or(0);
+    });
+    for (const Entrant *e : walk) {
+        const QString member = e->member.trimmed().toUpper();
+        // A member already marked is not counted twice, and an entrant
+        // without a member number cannot be marked by it.
+        if (!e->finPos || *e->finPos == 1 || member.isEmpty() || marked.contains(member))
+            continue;
+        marked.insert(member);
+        l.tourMembers << e->member;
+        ++n;
+        if (n >= 32)
+            break;
+    }
+    for (Entrant &e : l.entrants) {
+        if (l.tourMembers.contains(e.member, Qt::CaseInsensitive) && !e.member.trimmed().isEmpty())
+            e.tour = 1;
+    }
+}
+
+// Qualifiers of the group, in seed order.
+std::vector<Entrant *> qualifiers(Ladder &l, const LadderOptions &o)
+{
+    std::vector<Entrant *> q;
+    const bool tour = o.tourChallenge;
+    for (Entrant &e : l.entrants) {
+        const auto cls = l.classes.constFind(key(e.classDes));
+        const bool hasClass = cls != l.classes.constEnd();
+        const bool runs = hasClass && cls->value == kClassRunsChallenge;
+        if (!e.dsq || *e.dsq == -1)
+            continue;
+        if (tour ? e.tour != 1 : (!e.skip || *e.skip != 0))
+            continue;
+        // An entrant without a real time has no scored result, whatever
+        // margin the scoring left on the row.
+        if (!e.margin || *e.margin >= kVoidTime || !e.total || *e.total <= 0 || *e.total >= kVoidTime)
+            continue;
+        bool in = true;
+        switch (o.group) {
+        case ChallengeGroup::Open:
+            in = tour ? e.tour >= 1
+                      : (e.finPos && *e.finPos <= o.maxChalPosition && runs && !holdsLadiesMark(e.classDes));
+            break;
+        case ChallengeGroup::Ladies:
+            in = runs && holdsLadiesMark(e.classDes);
+            break;
+        case ChallengeGroup::Cam:
+            in = runs;
+            break;
+        case ChallengeGroup::Bonus:
+            in = e.club && *e.club >= 1;
+            break;
+        case ChallengeGroup::None:
+            break;
+        }
+        if (in)
+            q.push_back(&e);
+    }
+    auto indexed = [&](const Entrant *e) -> std::optional<double> {
+        const auto cls = l.classes.constFind(key(e->classDes));
+        if (cls == l.classes.constEnd() || !cls->index)
+            return std::nullopt;
+        return *e->total * *cls->index;
+    };
+    switch (o.group) {
+    case ChallengeGroup::Open:
+        if (tour) {
+            std::stable_sort(q.begin(), q.end(), [&](const Entrant *a, const Entrant *b) {
+                const auto ka = indexed(a), kb = indexed(b);
+                if (ka.has_value() != kb.has_value())
+                    return ka.has_value(); // no class index: behind the others
+                return ka.value_or(0) < kb.value_or(0);
+            });
+            break;
+        }
+        [[fallthrough]];
+    case ChallengeGroup::Ladies:
+    case ChallengeGroup::Cam:
+        std::stable_sort(q.begin(), q.end(), [](const Entrant *a, const Entrant *b) { return *a->margin > *b->margin; });
+        break;
+    case ChallengeGroup::Bonus:
+        std::stable_sort(q.begin(), q.end(), [](const Entrant *a, const Entrant *b) { return *a->club < *b->club; });
+        break;
+    case ChallengeGroup::None:
+        break;
+    }
+    return q;
+}
+
+int slotOf(const PairingTables &p, int size, int seed)
+{
+    int slot = 0;
+    for (int j = 1; j <= size; ++j) {
+        if (p.seed(size, j) == seed)
+            slot = j; // the last position holding the seed counts
+    }
+    return slot;
+}
+
+struct LadderRow {
+    int position = 0;
+    const Entrant *entrant = nullptr;
+    double dialIn = 0;
+};
+
+// Dial-in of a placed entrant; nullopt when its index class is missing.
+std::optional<double> dialIn(const Ladder &l, const Entrant &e, const ClassRow &cls, ChallengeGroup group,
+                             bool evening)
+{
+    if (group == ChallengeGroup::Bonus) {
+        const double base = evening ? e.best1.value_or(kNoTime) : e.total.value_or(kNoTime);
+        return evening ? base : base / 2;
+    }
+    const double base = cls.combinedBest;
+    if (cls.scoring == 1) {
+        const auto inx = l.classes.constFind(key(e.indexClass));
+        if (inx == l.classes.constEnd() || !inx->index || *inx->index == 0)
+            return std::nullopt;
+        return evening ? base / *inx->index : base / *inx->index / 2;
+    }
+    return evening ? base : base / 2;
+}
+
+bool write(DbConnection &conn, const Ladder &l, const LadderOptions &o, const std::vector<Entrant *> &placed,
+           const std::vector<LadderRow> *rows, QString *error)
+{
+    auto run = [&](const QString &sql, const QVariantList &binds = {}) {
+        const SqlResult r = ExecuteSql(conn, sql, binds);
+        if (!r.ok())
+            *error = r.error;
+        return r.ok();
+    };
+    SqlTransaction tx(conn);
+    if (!tx.active()) {
+        *error = tx.beginResult().error;
+        return false;
+    }
+    if (!run(QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = 0"
+                            " WHERE Class_Not_Runnning_Challenge IS NULL OR Class_Not_Runnning_Challenge NOT IN (-1, 1)")))
+        return false;
+    for (const QString &c : l.tooSmall) {
+        if (!run(QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = -2 WHERE Class_Designation = ?"), {c}))
+            return false;
+    }
+    if (o.tourChallenge && o.onlyInclude1st) {
+        for (const QString &c : l.outClasses) {
+            if (!run(QStringLiteral("UPDATE Driver SET DR_Tour_Chal = 0 WHERE DR_ClassDes = ?"), {c}))
+                return false;
+        }
+        for (const QString &m : l.tourMembers) {
+            if (!run(QStringLiteral("UPDATE Driver SET DR_Tour_Chal = 1 WHERE DR_ZOVA_No = ?"), {m}))
+                return false;
+        }
+    }
+    if (!run(QStringLiteral("UPDATE Driver SET DR_Grid_Posn = 0")))
+        return false;
+    for (const Entrant *e : placed) {
+        if (!run(QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ?, DR_Chal_Pos = ? WHERE DR_ID = ?"),
+                 {e->slot, e->seed, e->id}))
+            return false;
+    }
+    if (rows) {
+        const QString type = ChallengeTypeOf(o.group);
+        if (!run(QStringLiteral("DELETE FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type}))
+            return false;
+        for (const LadderRow &r : *rows) {
+            const Entrant &e = *r.entrant;
+            if (!run(QStringLiteral("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName,"
+                                    " ChalDialIn) VALUES (COALESCE(?, ''), ?, ?, ?, ?, ?)"),
+                     {type, r.position, e.number.trimmed(), e.classDes.trimmed(),
+                      e.name + QLatin1Char(' ') + e.lastName, r.dialIn}))
+                return false;
+        }
+    }
+    return tx.commit(error);
+}
+
+bool isRound(int c) { return c == 2 || c == 4 || c == 8 || c == 16 || c == 32; }
+
+} // namespace
+
+QString ChallengeTypeOf(ChallengeGroup group)
+{
+    switch (group) {
+    case ChallengeGroup::Open:
+        return QStringLiteral("SUPER");
+    case ChallengeGroup::Ladies:
+        return QStringLiteral("LADIES");
+    case ChallengeGroup::Bonus:
+        return QStringLiteral("BONUS");
+    case ChallengeGroup::Cam:
+    case ChallengeGroup::None:
+        break;
+    }
+    return QLatin1String("");
+}
+
+int LadderFirstPosition(int entrants)
+{
+    switch (entrants) {
+    case 32:
+        return 1;
+    case 16:
+        return 33;
+    case 8:
+        return 49;
+    case 4:
+        return 57;
+    case 2:
+        return 61;
+    default:
+        return 0;
+    }
+}
+
+QVector<int> LadderPositions(const QVector<int> &slotList, int bracketSize)
+{
+    Q_UNUSED(bracketSize);
+    QVector<int> out;
+    const int c = int(slotList.size());
+    // A full round takes its own range of slots; any other number of placed
+    // cars is numbered from 1 in slot order (never from 0, which is no slot).
+    const int first = isRound(c) ? LadderFirstPosition(c) : 1;
+    for (int i = 0; i < c; ++i)
+        out << first + i;
+    return out;
+}
+
+bool BuildChallengeLadder(DbConnection &conn, const LadderOptions &options)
+{
+    Ladder l;
+    bool evening = false;
+    QString error;
+    if (!read(conn, &l, &evening, &error))
+        return fail(error);
+    const int size = (options.bracketSize == 4 || options.bracketSize == 8 || options.bracketSize == 16)
+                         ? options.bracketSize
+                         : 32;
+    markClasses(l, options.minChalCarsPerClass);
+    if (options.tourChallenge && options.onlyInclude1st)
+        tourFillUp(l);
+
+    const std::vector<Entrant *> q = qualifiers(l, options);
+    std::vector<Entrant *> placed;
+    for (size_t i = 0; i < q.size(); ++i) {
+        Entrant *e = q[i];
+        const int slot = slotOf(options.pairings, size, int(i) + 1);
+        if (slot > 0) {
+            e->seed = int(i) + 1;
+            e->slot = slot;
+            placed.push_back(e);
+        }
+        if (options.progress)
+            options.progress(e->lastName);
+    }
+
+    // The ladder: placed entrants that have a class, in slot order.
+    std::vector<const Entrant *> ladder;
+    for (const Entrant *e : placed) {
+        if (l.classes.contains(key(e->classDes)))
+            ladder.push_back(e);
+    }
+    std::stable_sort(ladder.begin(), ladder.end(), [](const Entrant *a, const Entrant *b) { return a->slot < b->slot; });
+    QVector<int> slotList;
+    for (const Entrant *e : ladder)
+        slotList << e->slot;
+    const QVector<int> positions = LadderPositions(slotList, size);
+    std::vector<LadderRow> rows;
+    for (size_t i = 0; i < ladder.size(); ++i) {
+        const Entrant &e = *ladder[i];
+        const auto d = dialIn(l, e, l.classes.value(key(e.classDes)), options.group, evening);
+        if (d)
+            rows.push_back({positions[qsizetype(i)], &e, *d});
+    }
+
+    const QString type = ChallengeTypeOf(options.group);
+    const SqlResult existing = ExecuteSql(
+        conn, QStringLiteral("SELECT COUNT(*) FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type});
+    if (!existing.ok())
+        return fail(existing.error);
+    bool rebuild = true;
+    if (existing.scalar(0).toInt() > 0) {
+        const QString note = QStringLiteral("NOTE: The newly created ") + type
+                             + QStringLiteral(" Challenge report may not match the running challenge");
+        if (askYesNo(QStringLiteral("Has the ") + type + QStringLiteral(" challenge order been announced and printed? ")
+                     + QStringLiteral("\r\n\r\n") + QStringLiteral("Selecting NO will RESET the ") + type
+                     + QStringLiteral(" Challenge Ladder to the first round and possibly change the order"))
+            == Answer::Yes) {
+            rebuild = false;
+        } else if (askYesNo(QStringLiteral("Confirm RESETTING ") + type
+                            + QStringLiteral(" Challenge to the first round (YES recomputes the challenge)"))
+                   != Answer::Yes) {
+            rebuild = false;
+        }
+        if (!rebuild) {
+            if (!write(conn, l, options, placed, nullptr, &error))
+                return fail(error);
+            showMessage(note);
+            return true;
+        }
+    }
+    if (!write(conn, l, options, placed, &rows, &error))
+        return fail(error);
+    return true;
+}
+
+} // namespace vm

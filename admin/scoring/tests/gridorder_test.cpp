@@ -1,0 +1,253 @@
+// Running order, heat grids with co-drivers, class-list grids, and the rules
+// of an event read for the scoring.
+#include "core/messages.h"
+#include "db/eventsettings.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "scoring/eventrules.h"
+#include "scoring/gridorder.h"
+
+#include <gtest/gtest.h>
+
+using namespace vm;
+
+namespace {
+
+class GridDb : public test::EventTest {
+protected:
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    void driver(const QString &cls, const QString &car, const QVariant &coDriver = QVariant(),
+                const QVariant &total = QVariant())
+    {
+        bool isInt = false;
+        const int n = car.toInt(&isInt);
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, Dr_Other_Dr_Nbr, DR_Total)"
+             " VALUES (?, ?, ?, ?, ?, ?)",
+             {cls, car, isInt ? QVariant(n) : QVariant(QMetaType(QMetaType::Int)), cls + car, coDriver, total});
+    }
+    void klass(const QString &cls, int position = 0, int category = 0, int runHeat = 0)
+    {
+        exec("INSERT INTO Classes (Class_Designation, Cl_Array_Position, Class_Category, Class_Run_Heat, Class_Grid_Order)"
+             " VALUES (?, ?, ?, ?, 99)",
+             {cls, position, category, runHeat});
+    }
+    void heatRow(const QString &heat, const QString &cls, int order, const QString &drNums = QString())
+    {
+        exec("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_ClassRunOrder, GH_DrNums) VALUES (?, ?, ?, ?)",
+             {heat, cls, order, drNums});
+    }
+    // "class/car=position" of every entrant, in entry order.
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        exec("DELETE FROM Classes"); // the base file's classes
+    }
+    std::string grid()
+    {
+        const SqlResult r = ExecuteSql(db(), "SELECT DR_ClassDes, DR_Number, DR_Grid_Posn FROM Driver ORDER BY DR_ID");
+        QStringList out;
+        for (size_t i = 0; i < r.size(); ++i)
+            out << r.value(i, 0).toString() + "/" + r.value(i, 1).toString() + "=" + QString::number(r.value(i, 2).toInt());
+        return out.join(' ').toStdString();
+    }
+    std::string classOrder()
+    {
+        const SqlResult r = ExecuteSql(db(), "SELECT Class_Designation, Class_Grid_Order FROM Classes ORDER BY Cl_Array_Position");
+        QStringList out;
+        for (size_t i = 0; i < r.size(); ++i)
+            out << r.value(i, 0).toString() + "=" + QString::number(r.value(i, 1).toInt());
+        return out.join(' ').toStdString();
+    }
+};
+
+TEST_P(GridDb, AuditOrderByHeatClassAndCar)
+{
+    heatRow("10", "C", 1);
+    heatRow("2", "A", 1, "-100");
+    heatRow("2", "B", 2, "ALL");
+    heatRow("2", "a", 3, "100+");
+    driver("A", "5", {}, 50);
+    driver("A", "100", {}, 49);
+    driver("A", "105", {}, 51);
+    driver("A", "7");
+    driver("A", "250", {}, 48);
+    driver("B", "3", {}, 40);
+    driver("B", "1", {}, 41);
+    driver("C", "9");
+    const QString none = "A/5=0 A/100=0 A/105=0 A/7=0 A/250=0 B/3=0 B/1=0 C/9=0";
+    const QString message = "Grid Run Order must be setup to get correct order for Audit Report";
+    struct Case { const char *heats; int mode; QString grid; bool message; };
+    const Case cases[] = {
+        // Heat 2 before heat 10; car 100 runs with the upper half.
+        {"", 0, "A/5=1 A/100=5 A/105=6 A/7=2 A/250=7 B/3=4 B/1=3 C/9=8", false},
+        {"ALL", 0, "A/5=1 A/100=5 A/105=6 A/7=2 A/250=7 B/3=4 B/1=3 C/9=8", false},
+        {"10,2", 0, "A/5=1 A/100=5 A/105=6 A/7=2 A/250=7 B/3=4 B/1=3 C/9=8", false},
+        {"2", 0, "A/5=1 A/100=5 A/105=6 A/7=2 A/250=7 B/3=4 B/1=3 C/9=0", false},
+        {"10", 0, "A/5=0 A/100=0 A/105=0 A/7=0 A/250=0 B/3=0 B/1=0 C/9=1", false},
+        {"1, 2", 0, none, true},
+        {"ByTimeStamp", 0, none, false},
+        // By total, markers ignored; class A numbered twice keeps its later numbers.
+        {"", 1, "A/5=11 A/100=10 A/105=12 A/7=8 A/250=9 B/3=6 B/1=7 C/9=13", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.heats) + " mode " + std::to_string(c.mode));
+        exec("UPDATE Driver SET DR_Grid_Posn = 77");
+        messages_.messages.clear();
+        ASSERT_TRUE(SetAuditGridOrder(db(), c.heats, c.mode));
+        EXPECT_EQ(grid(), c.grid.toStdString());
+        EXPECT_EQ(messages_.messages.contains(message), c.message);
+    }
+    exec("DELETE FROM GridHeat");
+    messages_.messages.clear();
+    ASSERT_TRUE(SetAuditGridOrder(db(), "ALL", 0));
+    EXPECT_EQ(grid(), none.toStdString());
+    EXPECT_EQ(messages_.messages, QStringList{message});
+}
+
+TEST_P(GridDb, HeatGridWithCoDrivers)
+{
+    exec("DELETE FROM EventCategories");
+    exec("INSERT INTO EventCategories (Category_ID, Category_Name, Cat_Array_Position) VALUES (0, 'Open', 0)");
+    exec("INSERT INTO EventCategories (Category_ID, Category_Name, Cat_Array_Position) VALUES (1, 'Other', 1)");
+    klass("P", 0, 0, 1); // previous heat
+    klass("A", 1, 0, 2);
+    klass("B", 2, 1, 2);
+    klass("N", 3, 0, 3); // next heat
+    klass("Q", 4, 0, 3); // next heat, walked before N
+    heatRow("1", "P", 1);
+    heatRow("02", "a", 1);
+    heatRow("2", "B", 2);
+    driver("P", "4", "104");
+    driver("P", "104", "4");
+    driver("P", "6");
+    driver("A", "1", {}, 50);
+    driver("A", "2", "102", 49);
+    driver("A", "102", "2", 48);
+    driver("B", "3", " ");
+    driver("N", "8", "108");
+    driver("N", "108", "8");
+    driver("N", "9");
+    driver("Q", "11", "111");
+    struct Case { const char *what; int heat, report; bool prev, next, second; QString grid, order; };
+    const Case cases[] = {
+        {"own heat, 1st co-driver: a class of 2 leaves its even slot empty", 2, 1, false, false, false,
+         "P/4=0 P/104=0 P/6=0 A/1=1 A/2=2 A/102=0 B/3=3 N/8=0 N/108=0 N/9=0 Q/11=0", "P=99 A=0 B=1 N=99 Q=99"},
+        {"own heat, 2nd co-driver", 2, 1, false, false, true,
+         "P/4=0 P/104=0 P/6=0 A/1=1 A/2=0 A/102=2 B/3=3 N/8=0 N/108=0 N/9=0 Q/11=0", "P=99 A=0 B=1 N=99 Q=99"},
+        {"neighbours: previous heat's second drivers, next heat's first drivers", 2, 1, true, true, false,
+         "P/4=0 P/104=1 P/6=0 A/1=7 A/2=8 A/102=0 B/3=9 N/8=5 N/108=0 N/9=0 Q/11=3", "P=0 A=3 B=4 N=2 Q=1"},
+        {"heat 1: no previous heat", 1, 1, true, false, false,
+         "P/4=1 P/104=0 P/6=2 A/1=0 A/2=0 A/102=0 B/3=0 N/8=0 N/108=0 N/9=0 Q/11=0", "P=0 A=99 B=99 N=99 Q=99"},
+        {"results order: the better finisher is the first driver", 2, 16, false, false, false,
+         "P/4=0 P/104=0 P/6=0 A/1=2 A/2=0 A/102=1 B/3=3 N/8=0 N/108=0 N/9=0 Q/11=0", "P=99 A=0 B=1 N=99 Q=99"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE Classes SET Class_Grid_Order = 99");
+        HeatGridOptions o;
+        o.reportNumber = c.report;
+        o.prevHeatSecondCoDriver = c.prev;
+        o.nextHeatFirstCoDriver = c.next;
+        o.secondCoDriver = c.second;
+        ASSERT_TRUE(ComputeGridPositions(db(), c.heat, o));
+        EXPECT_EQ(grid(), c.grid.toStdString());
+        EXPECT_EQ(classOrder(), c.order.toStdString());
+    }
+}
+
+TEST_P(GridDb, ClassListGridSharesACarsPosition)
+{
+    klass("K", 0);
+    klass("J", 1);
+    klass("EMPTY", 2);
+    driver("K", "5", "105");
+    driver("K", "7");
+    driver("K", "105", "5");
+    driver("J", "3", QVariant());
+    driver("J", "5", " 105");
+    driver("J", "105", "5");
+    driver("J", "7", "0");
+    driver("J", "100");
+    struct Case { const char *list; int report; QString grid, order; };
+    const Case cases[] = {
+        {"K", 1, "K/5=1 K/7=2 K/105=1 J/3=0 J/5=0 J/105=0 J/7=0 J/100=0", "K=1 J=99 EMPTY=99"},
+        // Compact grid: a co-driven car starts on an odd position.
+        {"J", 17, "K/5=0 K/7=0 K/105=0 J/3=1 J/5=3 J/105=3 J/7=5 J/100=6", "K=99 J=1 EMPTY=99"},
+        {" J , EMPTY,K", 1, "K/5=5 K/7=6 K/105=5 J/3=1 J/5=2 J/105=2 J/7=3 J/100=4", "K=2 J=1 EMPTY=99"},
+        {"", 1, "K/5=0 K/7=0 K/105=0 J/3=0 J/5=0 J/105=0 J/7=0 J/100=0", "K=99 J=99 EMPTY=99"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
+        exec("UPDATE Classes SET Class_Grid_Order = 99");
+        exec("UPDATE Driver SET DR_Grid_Posn = 77");
+        ClassListGridOptions o;
+        o.gridClassList = c.list;
+        o.reportNumber = c.report;
+        ASSERT_TRUE(ComputeShootoutGridOrder(db(), o));
+        EXPECT_EQ(grid(), c.grid.toStdString());
+        EXPECT_EQ(classOrder(), c.order.toStdString());
+    }
+
+    // A match-series LCQ grid runs the Super Shootout ranking first.
+    ClassListGridOptions o;
+    o.gridClassList = "K";
+    o.family = 5;
+    o.lcq = true;
+    o.superShootoutCount = 6;
+    int asked = 0;
+    o.shootoutTransferList = [&](int count, QString *list, QString *) {
+        asked = count;
+        *list = "'K5'";
+        return ExecuteSql(db(), "UPDATE Driver SET DR_Grid_Posn = 40").ok();
+    };
+    ASSERT_TRUE(ComputeShootoutGridOrder(db(), o));
+    EXPECT_EQ(asked, 6);
+    EXPECT_EQ(grid(), "K/5=1 K/7=2 K/105=1 J/3=0 J/5=0 J/105=0 J/7=0 J/100=0");
+    o.shootoutTransferList = [](int, QString *, QString *error) {
+        *error = "No ranking";
+        return false;
+    };
+    messages_.messages.clear();
+    EXPECT_FALSE(ComputeShootoutGridOrder(db(), o));
+    EXPECT_EQ(messages_.messages, QStringList{"Cannot compute grid pos'ns, No ranking,  0"});
+}
+
+TEST_P(GridDb, EventRulesFromTheEvent)
+{
+    exec("UPDATE Event SET Event_Type = 2, Event_Style = 1, Event_ConePenality = 3, Event_ShowMissedGates = 1,"
+         " Event_NumCourses = 2, Event_NumRunsPerCourse = 4");
+    ScoringRules r;
+    QString error;
+    ASSERT_TRUE(ReadEventRules(db(), &r, &error)) << error.toStdString();
+    EXPECT_EQ(r.family, 2);
+    EXPECT_EQ(r.eventType, 2);
+    EXPECT_EQ(r.style, 1);
+    EXPECT_EQ(r.numCourses, 2);
+    EXPECT_EQ(r.runsPerCourse, 4);
+    EXPECT_EQ(r.conePenalty, 3.0);
+    EXPECT_TRUE(r.gatesCounted());
+    EXPECT_FALSE(r.readOnly);
+
+    EventSettings settings;
+    settings.conePenalty = 1.5;
+    EventRulesSource source;
+    source.settings = &settings;
+    source.readOnly = true;
+    exec("UPDATE Event SET Event_Type = 7");
+    ASSERT_TRUE(ReadEventRules(db(), &r, &error, source));
+    EXPECT_EQ(r.family, 0); // not a known family
+    EXPECT_EQ(r.eventType, 7);
+    EXPECT_EQ(r.conePenalty, 1.5);
+    EXPECT_TRUE(r.readOnly);
+
+    exec("DELETE FROM Event");
+    EXPECT_FALSE(ReadEventRules(db(), &r, &error));
+}
+
+VM_INSTANTIATE_ENGINES(GridDb);
+
+} // namespace

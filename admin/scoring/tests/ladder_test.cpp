@@ -1,0 +1,317 @@
+// Challenge ladder: qualification, seeds, slots, Challenge rows and dial-ins.
+#include "core/profile.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "scoring/ladder.h"
+
+#include <gtest/gtest.h>
+
+using namespace vm;
+
+namespace {
+
+const QString kPairings = QStringLiteral(
+    "[PAIRINGS]\r\n"
+    "cat4=1,4,2,3\r\n"
+    "cat8=1,8,4,5,2,7,3,6\r\n"
+    "cat16=1,16,8,9,4,13,5,12,2,15,7,10,3,14,6,11\r\n"
+    "cat32=1,32,16,17,8,25,9,24,4,29,13,20,5,28,12,21,2,31,15,18,7,26,10,23,3,30,14,19,6,27,11,22\r\n");
+
+TEST(LadderPositions, FullRoundsAndByes)
+{
+    struct Case { const char *what; QVector<int> slotList; int size; QVector<int> positions; };
+    const Case cases[] = {
+        {"full 8", {1, 2, 3, 4, 5, 6, 7, 8}, 8, {49, 50, 51, 52, 53, 54, 55, 56}},
+        {"4 of 8: the semi-finals", {1, 3, 5, 7}, 8, {57, 58, 59, 60}},
+        {"16 of 32: the round of 16", QVector<int>(16, 0), 32, {}},
+        {"3 of 8: from 1 in slot order", {1, 5, 7}, 8, {1, 2, 3}},
+        {"5 of 8: from 1 in slot order", {1, 3, 4, 5, 7}, 8, {1, 2, 3, 4, 5}},
+        {"3 of 4", {1, 3, 4}, 4, {1, 2, 3}},
+        {"1 car", {1}, 8, {1}},
+        {"a list that is no bracket", {1, 2, 3}, 8, {1, 2, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QVector<int> expected = c.positions;
+        if (expected.isEmpty())
+            for (int i = 0; i < c.slotList.size(); ++i)
+                expected << 33 + i;
+        EXPECT_EQ(LadderPositions(c.slotList, c.size), expected);
+    }
+    EXPECT_EQ(LadderFirstPosition(32), 1);
+    EXPECT_EQ(LadderFirstPosition(3), 0);
+}
+
+class LadderDb : public test::EventTest {
+protected:
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    void klass(const QString &cls, const QVariant &value = 0, int scoring = 0, double index = 1.0, double best = 60.0)
+    {
+        exec("INSERT INTO Classes (Class_Designation, Class_Not_Runnning_Challenge, Class_Scoring, Class_Index,"
+             " Class_Best_Combined) VALUES (?, ?, ?, ?, ?)",
+             {cls, value, scoring, index, best});
+    }
+    struct D {
+        QString cls, car;
+        double margin = 0;
+        int finPos = 1;
+        double total = 60;
+        int dsq = 0, skip = 0, tour = 0, club = 0;
+        double best1 = 0;
+        QString inx = QStringLiteral(" ");
+        QString member;
+    };
+    void driver(const D &d)
+    {
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, Dr_Win_Margin, Dr_Fin_Pos,"
+             " DR_Total, Dr_DSQ, Dr_Skip_Challenge, DR_Tour_Chal, DR_Club, DR_BestCourse1, DR_ClassInxDes)"
+             " VALUES (?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {d.cls, d.car, d.member.isEmpty() ? "M" + d.cls + d.car : d.member, "L" + d.car, d.margin, d.finPos,
+              d.total, d.dsq, d.skip, d.tour, d.club, d.best1, d.inx});
+    }
+    void eventType(int type, int style) { exec("UPDATE Event SET Event_Type = ?, Event_Style = ?", {type, style}); }
+    LadderOptions options(ChallengeGroup g, int size = 8)
+    {
+        LadderOptions o;
+        o.group = g;
+        o.bracketSize = size;
+        o.minChalCarsPerClass = 1;
+        o.pairings = LoadPairingTables(kPairings);
+        return o;
+    }
+    // "position:class/car@dialin" per Challenge row of the type, in position order.
+    QStringList ladder(const QString &type)
+    {
+        const SqlResult r = ExecuteSql(db(), "SELECT ChalPosition, ChalClass, ChalCarNo, ChalDialIn, ChalName FROM Challenge"
+                                             " WHERE COALESCE(ChalType, '') = ? ORDER BY ChalPosition", {type});
+        QStringList out;
+        for (size_t i = 0; i < r.size(); ++i)
+            out << QStringLiteral("%1:%2/%3@%4").arg(r.value(i, 0).toInt()).arg(r.value(i, 1).toString(),
+                                                                              r.value(i, 2).toString())
+                       .arg(r.value(i, 3).toDouble());
+        return out;
+    }
+    int driverInt(const QString &cls, const QString &car, const QString &column)
+    {
+        return ExecuteSql(db(), "SELECT " + column + " FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?", {cls, car})
+            .scalar()
+            .toInt();
+    }
+    int classValue(const QString &cls)
+    {
+        return ExecuteSql(db(), "SELECT Class_Not_Runnning_Challenge FROM Classes WHERE Class_Designation = ?", {cls})
+            .scalar()
+            .toInt();
+    }
+};
+
+TEST_P(LadderDb, SeedsSlotsAndRowsByNumberOfQualifiers)
+{
+    // Car k of class A is seed k (margins fall with the car number).
+    struct Case { int qualifiers; int size; QStringList rows; };
+    auto rows = [](std::initializer_list<std::pair<int, int>> list) {
+        QStringList out;
+        for (const auto &[pos, car] : list)
+            out << QStringLiteral("%1:A/%2@30").arg(pos).arg(car);
+        return out;
+    };
+    const QVector<int> cat16{1, 16, 8, 9, 4, 13, 5, 12, 2, 15, 7, 10, 3, 14, 6, 11};
+    QStringList sixteen;
+    for (int j = 1; j <= 16; ++j)
+        sixteen << QStringLiteral("%1:A/%2@30").arg(32 + j).arg(cat16[j - 1]);
+    const Case cases[] = {
+        // Not a full round: numbered from 1 in slot order.
+        {3, 8, rows({{1, 1}, {2, 2}, {3, 3}})},
+        {4, 8, rows({{57, 1}, {58, 4}, {59, 2}, {60, 3}})},
+        {5, 8, rows({{1, 1}, {2, 4}, {3, 5}, {4, 2}, {5, 3}})},
+        {8, 8, rows({{49, 1}, {50, 8}, {51, 4}, {52, 5}, {53, 2}, {54, 7}, {55, 3}, {56, 6}})},
+        {9, 8, rows({{49, 1}, {50, 8}, {51, 4}, {52, 5}, {53, 2}, {54, 7}, {55, 3}, {56, 6}})},
+        {9, 16, rows({{1, 1}, {2, 8}, {3, 9}, {4, 4}, {5, 5}, {6, 2}, {7, 7}, {8, 3}, {9, 6}})},
+        {16, 16, sixteen},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 qualifiers, bracket %2").arg(c.qualifiers).arg(c.size).toStdString());
+        exec("DELETE FROM Driver");
+        exec("DELETE FROM Classes");
+        exec("DELETE FROM Challenge");
+        klass("A");
+        for (int k = 1; k <= c.qualifiers; ++k)
+            driver({"A", QString::number(k), 10.0 - k, k});
+        QStringList seen;
+        LadderOptions o = options(ChallengeGroup::Open, c.size);
+        o.progress = [&](const QString &name) { seen << name; };
+        ASSERT_TRUE(BuildChallengeLadder(db(), o));
+        EXPECT_EQ(ladder("SUPER"), c.rows);
+        EXPECT_EQ(seen.size(), c.qualifiers); // unplaced seeds pass the label too
+        for (int k = 1; k <= c.qualifiers; ++k) {
+            const bool placed = k <= c.size;
+            EXPECT_EQ(driverInt("A", QString::number(k), "DR_Chal_Pos"), placed ? k : 0) << k;
+            EXPECT_EQ(driverInt("A", QString::number(k), "DR_Grid_Posn") > 0, placed) << k;
+        }
+    }
+    EXPECT_EQ(driverInt("A", "11", "DR_Grid_Posn"), 16); // slot of seed 11 in cat16
+    EXPECT_EQ(ExecuteSql(db(), "SELECT ChalName FROM Challenge WHERE ChalPosition = 33").scalar().toString(), "N L1");
+}
+
+TEST_P(LadderDb, WhoQualifiesForEachGroup)
+{
+    klass("A");
+    klass("B");          // too small
+    klass("L1");         // ladies: never marked, whatever its size
+    klass("C", -1);      // kept out by hand
+    klass("D", 1);       // kept out by the class window's tick
+    klass("E", QVariant(QMetaType(QMetaType::Int))); // no value yet: runs
+    klass("AL2");        // a ladies class by its designation's text
+    for (int k = 1; k <= 3; ++k) {
+        driver({"A", QString::number(k), 5.0 - k, k});
+        driver({"C", QString::number(k), 9.0, k});
+        driver({"D", QString::number(k), 9.0, k});
+        driver({"E", QString::number(k), 1.0 - k, k});
+        driver({"AL2", QString::number(k), 0.5 - k, k});
+    }
+    driver({"A", "4", 8.0, 1, 60, -1});              // disqualified
+    driver({"A", "5", 7.0, 5, 9999.997});            // no real time
+    driver({"A", "6", 6.5, 6, 70, 0, -1});           // skips the challenge
+    driver({"A", "7", -9.0, 120});                    // beyond the highest position
+    driver({"B", "1", 7.5, 1});
+    driver({"L1", "1", 3.0, 1});
+    driver({"L1", "2", 2.0, 2});
+    LadderOptions o = options(ChallengeGroup::Open, 16);
+    o.minChalCarsPerClass = 3;
+    o.maxChalPosition = 99;
+    ASSERT_TRUE(BuildChallengeLadder(db(), o));
+    EXPECT_EQ(classValue("B"), -2);
+    EXPECT_EQ(classValue("L1"), 0);
+    EXPECT_EQ(classValue("C"), -1);
+    EXPECT_EQ(classValue("D"), 1);
+    EXPECT_EQ(classValue("E"), 0);
+    struct Case { ChallengeGroup group; QStringList seeds; };
+    const Case cases[] = {
+        // Open: margin order, classes out and ladies classes left out.
+        {ChallengeGroup::Open, {"A/1", "A/2", "A/3", "E/1", "E/2", "E/3"}},
+        {ChallengeGroup::Ladies, {"L1/1", "L1/2", "AL2/1", "AL2/2", "AL2/3"}},
+        {ChallengeGroup::Cam, {"A/1", "A/2", "L1/1", "A/3", "L1/2", "E/1", "AL2/1", "E/2", "AL2/2", "E/3", "AL2/3", "A/7"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(ChallengeTypeOf(c.group).toStdString());
+        exec("DELETE FROM Challenge");
+        o.group = c.group;
+        ASSERT_TRUE(BuildChallengeLadder(db(), o));
+        const SqlResult r = ExecuteSql(db(), "SELECT DR_ClassDes, DR_Number FROM Driver WHERE DR_Grid_Posn > 0"
+                                             " ORDER BY DR_Chal_Pos");
+        QStringList seeds;
+        for (size_t i = 0; i < r.size(); ++i)
+            seeds << r.value(i, 0).toString() + "/" + r.value(i, 1).toString();
+        EXPECT_EQ(seeds, c.seeds);
+        EXPECT_EQ(ladder(ChallengeTypeOf(c.group)).size(), c.seeds.size());
+    }
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM Challenge WHERE ChalType = ''").scalar().toInt(), 12);
+}
+
+TEST_P(LadderDb, DialIns)
+{
+    klass("S", 0, 0, 1.0, 61.5);
+    klass("X", 0, 1, 1.0, 50.0);   // indexed: by the entrant's index class
+    klass("PAX", 0, 0, 0.8, 0);
+    klass("ZERO", 0, 0, 0, 0);
+    driver({"S", "1", 3.0, 1, 61.5, 0, 0, 0, 2, 30.25});
+    driver({"S", "2", -1.0, 2, 62.5, 0, 0, 0, 1, 31.0});
+    driver({"X", "7", 2.0, 1, 50.0, 0, 0, 0, 0, 0, "PAX"});
+    driver({"X", "8", 1.0, 2, 52.0, 0, 0, 0, 0, 0, "GONE"}); // no such index class: no row, a gap
+    driver({"X", "9", 0.5, 3, 53.0, 0, 0, 0, 0, 0, "ZERO"});
+    struct Case { ChallengeGroup group; int type, style; QStringList rows; };
+    const Case cases[] = {
+        // Seeds S/1, X/7, X/8, X/9 fill the four slots (S/2 is seed 5).
+        // X/8 names no index class and X/9 one of factor 0: seeded and
+        // slotted, without a ladder row.
+        {ChallengeGroup::Cam, 0, 0, {"57:S/1@30.75", "59:X/7@31.25"}},
+        {ChallengeGroup::Cam, 1, 0, {"57:S/1@61.5", "59:X/7@62.5"}},
+        {ChallengeGroup::Bonus, 0, 0, {"61:S/2@31.25", "62:S/1@30.75"}},
+        {ChallengeGroup::Bonus, 1, 0, {"61:S/2@31", "62:S/1@30.25"}},
+        {ChallengeGroup::Bonus, 1, 1, {"61:S/2@31.25", "62:S/1@30.75"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 type %2 style %3").arg(ChallengeTypeOf(c.group)).arg(c.type).arg(c.style).toStdString());
+        eventType(c.type, c.style);
+        exec("DELETE FROM Challenge");
+        ASSERT_TRUE(BuildChallengeLadder(db(), options(c.group, 4)));
+        EXPECT_EQ(ladder(ChallengeTypeOf(c.group)), c.rows);
+        if (c.group == ChallengeGroup::Cam) {
+            EXPECT_EQ(driverInt("X", "8", "DR_Grid_Posn"), 4);
+            EXPECT_EQ(driverInt("X", "9", "DR_Grid_Posn"), 2);
+        }
+    }
+}
+
+TEST_P(LadderDb, ExistingLadderIsKeptUnlessTheResetIsConfirmed)
+{
+    klass("A");
+    for (int k = 1; k <= 4; ++k)
+        driver({"A", QString::number(k), 5.0 - k, k});
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo) VALUES ('SUPER', 61, '99')");
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo) VALUES ('LADIES', 61, '98')");
+    const QString q1 = QStringLiteral("Has the SUPER challenge order been announced and printed? \r\n\r\n"
+                                      "Selecting NO will RESET the SUPER Challenge Ladder to the first round and possibly change the order");
+    const QString q2 = QStringLiteral("Confirm RESETTING SUPER Challenge to the first round (YES recomputes the challenge)");
+    const QString note = QStringLiteral("NOTE: The newly created SUPER Challenge report may not match the running challenge");
+    struct Case { QList<Answer> answers; QStringList messages; int superRows; };
+    const Case cases[] = {
+        {{Answer::Yes}, {q1, note}, 1},
+        {{Answer::No, Answer::No}, {q1, q2, note}, 1},
+        {{Answer::No, Answer::Yes}, {q1, q2}, 4},
+    };
+    for (const Case &c : cases) {
+        messages_.messages.clear();
+        messages_.answers = c.answers;
+        exec("UPDATE Driver SET DR_Chal_Pos = 0");
+        ASSERT_TRUE(BuildChallengeLadder(db(), options(ChallengeGroup::Open, 4)));
+        EXPECT_EQ(messages_.messages, c.messages);
+        EXPECT_EQ(ladder("SUPER").size(), c.superRows);
+        EXPECT_EQ(driverInt("A", "2", "DR_Chal_Pos"), 2); // the entrants carry the new order either way
+    }
+    EXPECT_EQ(ladder("LADIES").size(), 1);
+    // No pairing list: nobody placed, no rows written.
+    exec("DELETE FROM Challenge");
+    LadderOptions o = options(ChallengeGroup::Open, 4);
+    o.pairings = PairingTables{};
+    ASSERT_TRUE(BuildChallengeLadder(db(), o));
+    EXPECT_EQ(ladder("SUPER").size(), 0);
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM Driver WHERE DR_Grid_Posn > 0").scalar().toInt(), 0);
+}
+
+TEST_P(LadderDb, TourFillUpCountsEachMemberOnce)
+{
+    // Twelve class winners marked, and the runner-up of X1 marked as a
+    // nationals winner: runners-up, then thirds fill up to 32, each member
+    // counted once (12 winners + 12 runners-up + the thirds of X1 to X8).
+    for (int c = 1; c <= 12; ++c) {
+        const QString cls = QStringLiteral("X%1").arg(c);
+        klass(cls);
+        driver({cls, "1", 5.0, 1, 50, 0, 0, 1});
+        driver({cls, "2", -1.0 - c / 100.0, 2, 51, 0, 0, c == 1 ? 1 : 0});
+        driver({cls, "3", -3.0 - c / 100.0, 3, 52});
+    }
+    klass("L1");
+    driver({"L1", "1", 5.0, 1, 50, 0, 0, 1}); // marked, but not counted
+    klass("OUT", -1);
+    driver({"OUT", "1", 9.0, 1, 40, 0, 0, 1}); // loses its mark
+    LadderOptions o = options(ChallengeGroup::Open, 32);
+    o.tourChallenge = o.onlyInclude1st = true;
+    o.minChalCarsPerClass = 3;
+    ASSERT_TRUE(BuildChallengeLadder(db(), o));
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM Driver WHERE DR_Tour_Chal = 1 AND DR_ClassDes <> 'L1'").scalar().toInt(), 32);
+    EXPECT_EQ(driverInt("OUT", "1", "DR_Tour_Chal"), 0);
+    EXPECT_EQ(driverInt("X8", "3", "DR_Tour_Chal"), 1);
+    EXPECT_EQ(driverInt("X9", "3", "DR_Tour_Chal"), 0);
+    // The qualifiers are seeded by total x class index: the winners (50) first.
+    EXPECT_EQ(driverInt("X1", "1", "DR_Chal_Pos"), 1);
+    EXPECT_EQ(driverInt("L1", "1", "DR_Chal_Pos"), 13);
+}
+
+VM_INSTANTIATE_ENGINES(LadderDb);
+
+} // namespace
