@@ -5,6 +5,11 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 ./scripts/build.sh
 build_dir="${VELMAR_BUILD_DIR:-build}"
+# Until the administration program exists, the timing desk gets a profile with
+# its defaults and a demo event to open when the data folder has none.
+if [ -x "$build_dir/bin/VmEntry" ] && [ ! -x "$build_dir/bin/VmAdmin" ]; then
+  "$build_dir/bin/VmEntry" --prepare-demo
+fi
 for program in VmAdmin VmEntry; do
   if [ -x "$build_dir/bin/$program" ]; then
     exec "$build_dir/bin/$program" "$@"

@@ -1,0 +1,123 @@
+#include "deskstartup.h"
+
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+
+#include <QFileInfo>
+
+namespace vm
+{
+
+QString DeskTitleWithVersion()
+{
+    return QString::fromLatin1(kDeskTitle) + QStringLiteral(" v") + QString::number(kDeskVersionMajor) + u'.'
+        + QStringLiteral("%1").arg(kDeskVersionRevision, 2, 10, QLatin1Char('0'));
+}
+
+DeskCommandLine ParseDeskCommandLine(const QStringList &arguments)
+{
+    DeskCommandLine cmd;
+    cmd.empty = arguments.isEmpty();
+    cmd.trace = arguments.join(u' ') == QLatin1String("/V35");
+    for (const QString &arg : arguments) {
+        const QString upper = arg.toUpper();
+        if (upper.startsWith(QLatin1String("/PORT="))) {
+            QString value = arg.mid(6).trimmed();
+            bool number = false;
+            const double v = value.toDouble(&number);
+            if (value.isEmpty())
+                value = QStringLiteral("0");
+            else if (number)
+                value = QString::number(RoundToInteger(v));
+            cmd.port = value;
+        } else if (upper.startsWith(QLatin1String("/TIMER="))) {
+            cmd.side = arg.mid(7).section(u'=', 0, 0);
+            cmd.hasSide = true;
+        }
+    }
+    return cmd;
+}
+
+QString TimerPortSwitch(const DeskCommandLine &cmd)
+{
+    if (cmd.empty)
+        return QString();
+    if (!cmd.port.isEmpty() && cmd.port != QLatin1String("0"))
+        return cmd.port;
+    return QStringLiteral("1");
+}
+
+QString StartupMessage(StartupOutcome outcome)
+{
+    switch (outcome) {
+    case StartupOutcome::MissingProfile:
+        return QStringLiteral("Error starting VmEntry.  Missing configuration file (code: 1N1356h).");
+    case StartupOutcome::CannotConnect:
+        return QStringLiteral("Cannot connect to Database");
+    case StartupOutcome::RallyCross:
+        return QStringLiteral("RallyCross events not supported with this software");
+    default:
+        return QString();
+    }
+}
+
+DeskStartup::DeskStartup() = default;
+
+StartupOutcome DeskStartup::readProfile(const QString &profilePath)
+{
+    settings = DeskSettings();
+    if (!QFileInfo::exists(profilePath))
+        return StartupOutcome::MissingProfile;
+    profile = std::make_unique<DeskProfile>(profilePath);
+    if (!profile->load(settings))
+        return StartupOutcome::MissingProfile;
+    // The edition has no key of the timer settings: its own line, kept as
+    // the installation wrote it.
+    edition.clear();
+    for (const QString &line : profile->text().split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QLatin1String("Edition=")))
+            edition = line.mid(8).trimmed();
+    }
+    return StartupOutcome::Ready;
+}
+
+StartupOutcome DeskStartup::openEvent(const QString &chosen)
+{
+    if (chosen.isEmpty())
+        return StartupOutcome::NoEvent;
+    location = EventLocation::fromName(chosen);
+    if (!location.isServer() && !QFileInfo(chosen).isFile())
+        return StartupOutcome::NoEvent;
+    OpenResult opened = OpenEventConnection(location);
+    if (!opened.conn.isOpen())
+        return StartupOutcome::CannotConnect;
+    conn = std::move(opened.conn);
+    return StartupOutcome::Ready;
+}
+
+StartupOutcome DeskStartup::readEvent()
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT * FROM Event"));
+    if (!r.ok() || r.empty())
+        return StartupOutcome::Ready; // defaults: event type 0
+    info.hasEventRow = true;
+    info.name = r.value(0, QStringLiteral("Event_Name"))
+                    .toString()
+                    .replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    info.date = r.value(0, QStringLiteral("Event_Date")).toString();
+    const QString heat = r.value(0, QStringLiteral("Event_CurHeat")).toString().trimmed();
+    if (!heat.isEmpty())
+        info.curHeat = NumberText(Val(heat));
+    QString error;
+    if (!ReadDeskEvent(conn, &event, &error))
+        return StartupOutcome::Ready;
+    if (event.eventType() == 2)
+        return StartupOutcome::RallyCross;
+    info.maxRuns = event.runsAllowed();
+    if (event.eventType() == 9)
+        settings.showPreRunNum = true;
+    return StartupOutcome::Ready;
+}
+
+} // namespace vm

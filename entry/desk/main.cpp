@@ -1,0 +1,85 @@
+// VmEntry: the timing desk for one-car-at-a-time events.
+#include "deskdemo.h"
+#include "mainform.h"
+
+#include "core/datafolder.h"
+#include "core/messages.h"
+#include "core/profile.h"
+#include "widgets/windowhelpers.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace
+{
+
+class MessageBoxSink : public vm::MessageSink
+{
+public:
+    void show(const QString &text, vm::MessageIcon icon, const QString &title) override
+    {
+        QMessageBox box(
+            iconOf(icon), title.isEmpty() ? QStringLiteral("VmEntry") : title, text, QMessageBox::Ok);
+        box.exec();
+    }
+    vm::Answer askYesNo(const QString &text, const QString &title, vm::Answer) override
+    {
+        return QMessageBox::question(nullptr, title.isEmpty() ? QStringLiteral("VmEntry") : title, text)
+                == QMessageBox::Yes
+            ? vm::Answer::Yes
+            : vm::Answer::No;
+    }
+
+private:
+    static QMessageBox::Icon iconOf(vm::MessageIcon icon)
+    {
+        switch (icon) {
+        case vm::MessageIcon::Information:
+            return QMessageBox::Information;
+        case vm::MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case vm::MessageIcon::Critical:
+            return QMessageBox::Critical;
+        case vm::MessageIcon::Question:
+            return QMessageBox::Question;
+        default:
+            return QMessageBox::NoIcon;
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VmEntry"));
+    QStringList args = QApplication::arguments().mid(1);
+
+    if (args.contains(QStringLiteral("--prepare-demo"))) {
+        const vm::DemoPreparation prep = vm::PrepareDeskDemo(vm::DataFolder::path());
+        if (!prep.ok) {
+            std::fprintf(stderr, "VmEntry: %s\n", qPrintable(prep.error));
+            return 1;
+        }
+        return 0;
+    }
+
+    MessageBoxSink sink;
+    vm::setMessageSink(&sink);
+    vm::DeskLaunch launch = vm::LaunchDesk(
+        args, vm::SettingsProfile::pathForProgram(QStringLiteral("VmEntry")), [](QWidget *parent) {
+            QString path;
+            if (!vm::GetEventFileName(parent, 1, path, QStringLiteral("TMR")))
+                return QString();
+            return path;
+        });
+    if (!launch.window)
+        return 0;
+    launch.window->showMaximized();
+    const int rc = app.exec();
+    launch.window.reset();
+    vm::setMessageSink(nullptr);
+    return rc;
+}

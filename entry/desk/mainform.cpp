@@ -1,0 +1,756 @@
+#include "mainform.h"
+
+#include "dlgcarinput.h"
+#include "zdxdisplay.h"
+
+#include "recording/announce.h"
+#include "recording/carentry.h"
+#include "recording/classindex.h"
+#include "recording/finishtable.h"
+#include "timerlink/deskports.h"
+
+#include "core/datafolder.h"
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vm
+{
+
+namespace
+{
+
+namespace C = FinishColumn;
+
+template <typename W> W *named(QWidget *parent, const QString &name, const QString &text = QString())
+{
+    auto *w = new W(parent);
+    w->setObjectName(name);
+    if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_base_of_v<QLabel, W>)
+        w->setText(text);
+    return w;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &text)
+{
+    return named<QPushButton>(parent, name, text);
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text)
+{
+    return named<QLabel>(parent, name, text);
+}
+
+} // namespace
+
+Mainform::Mainform(std::unique_ptr<DeskStartup> startup, const DeskCommandLine &cmd, QWidget *parent)
+    : QMainWindow(parent)
+    , st_(std::move(startup))
+    , cmd_(cmd)
+{
+    edition_ = st_->edition;
+    setObjectName(QStringLiteral("Mainform"));
+    audit_.setEventName(st_->location.path);
+    recorder_ = std::make_unique<RunRecorder>(st_->conn, st_->event, st_->settings, model_, &audit_, this);
+    desk_ = std::make_unique<FinishDesk>(
+        st_->conn, st_->event, st_->settings, model_, *recorder_, audit_, *this);
+    desk_->setErrorSoundPath(DataFolder::filePath(QStringLiteral("error.wav")));
+    scanner_ = std::make_unique<BarcodeScanner>(*desk_, st_->settings);
+    scanner_->setDebugSink([this](const QString &line) { appendDebugText(line); });
+    scanner_->setBeep([this] { beep(); });
+    timing_ = std::make_unique<TimingDesk>(st_->settings, *this, audit_, *recorder_, this);
+    DeskContext context;
+    context.eventType = st_->event.eventType();
+    context.eventChair = st_->event.chair;
+    context.eventPath = st_->location.path;
+    context.side = cmd_.hasSide ? cmd_.side : QStringLiteral("A");
+    context.dropFolder = DataFolder::path();
+    timing_->setContext(context);
+    // The tick starts when start-up ends.
+    timing_->stopTick();
+
+    buildControls();
+    connectControls();
+    states_ = DesignStates();
+    applyStates();
+}
+
+Mainform::~Mainform()
+{
+    shutDown();
+}
+
+QWidget *Mainform::control(const QString &name) const
+{
+    return findChild<QWidget *>(name);
+}
+
+void Mainform::buildControls()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+    auto *outer = new QVBoxLayout(central);
+
+    // Top frame: logo, hot-key help, timer test controls.
+    auto *top = named<QFrame>(central, QStringLiteral("frameHotKeyInfo"));
+    auto *topRow = new QHBoxLayout(top);
+    auto *logo = label(top, QStringLiteral("picVelmarLogo"), QStringLiteral("Velmar"));
+    QFont logoFont = logo->font();
+    logoFont.setPointSize(20);
+    logoFont.setBold(true);
+    logo->setFont(logoFont);
+    topRow->addWidget(logo);
+    for (int i = 0; i < 2; ++i) {
+        auto *help = label(top, QStringLiteral("lbHotKeyInfo_%1").arg(i), QString());
+        help->setTextFormat(Qt::PlainText);
+        help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        topRow->addWidget(help, 1);
+    }
+    topRow->addWidget(button(top, QStringLiteral("cmdReset_0"), QStringLiteral("Reset START")));
+    topRow->addWidget(button(top, QStringLiteral("cmdReset_1"), QStringLiteral("Reset FINISH")));
+    topRow->addWidget(button(top, QStringLiteral("cmdTrip_0"), QStringLiteral("Trip START")));
+    topRow->addWidget(button(top, QStringLiteral("cmdTrip_1"), QStringLiteral("Trip FINISH")));
+    topRow->addWidget(named<QListWidget>(top, QStringLiteral("lbOzmStart")));
+    topRow->addWidget(named<QListWidget>(top, QStringLiteral("lbOzmEnd")));
+    topRow->addWidget(named<QLineEdit>(top, QStringLiteral("tbFakeStart")));
+    topRow->addWidget(button(top, QStringLiteral("cmdFakeStart"), QStringLiteral("StartCar")));
+    top->installEventFilter(this);
+    outer->addWidget(top);
+
+    // The finish list.
+    lstFinish_ = named<QTableView>(central, QStringLiteral("lstFinish"));
+    lstFinish_->setModel(&model_);
+    QFont grid(QStringLiteral("Courier New"));
+    grid.setStyleHint(QFont::TypeWriter);
+    grid.setPointSizeF(10.5);
+    lstFinish_->setFont(grid);
+    lstFinish_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstFinish_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstFinish_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstFinish_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lstFinish_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    lstFinish_->installEventFilter(this);
+    outer->addWidget(lstFinish_, 1);
+    for (int i = 0; i < 4; ++i) {
+        lbDisplay_[i] = label(lstFinish_->viewport(), QStringLiteral("lbDisplay_%1").arg(i), QString());
+        lbDisplay_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lbDisplay_[i]->setFont(grid);
+    }
+
+    // Hidden test and debug controls.
+    auto *hidden = new QHBoxLayout;
+    tbJACTime_ = named<QLineEdit>(central, QStringLiteral("tbJACTime"));
+    hidden->addWidget(tbJACTime_);
+    hidden->addWidget(button(central, QStringLiteral("cmdTime"), QStringLiteral("&TIME")));
+    auto *edit = named<QLineEdit>(central, QStringLiteral("tbEdit"));
+    hidden->addWidget(edit);
+    tbBarcodeInput_ = named<QLineEdit>(central, QStringLiteral("tbBarcodeInput"));
+    hidden->addWidget(tbBarcodeInput_);
+    hidden->addWidget(named<QListWidget>(central, QStringLiteral("lstdebugEvent")));
+    outer->addLayout(hidden);
+    debugBox_ = named<QPlainTextEdit>(central, QStringLiteral("debugBox"));
+    debugBox_->setReadOnly(true);
+    outer->addWidget(debugBox_);
+
+    // Bottom frame: buttons, ports and counters.
+    auto *bottom = named<QFrame>(central, QStringLiteral("FrameFinishButtons"));
+    auto *rows = new QVBoxLayout(bottom);
+    auto *line1 = new QHBoxLayout;
+    line1->addWidget(label(bottom, QStringLiteral("lbHeat"), QStringLiteral("Heat:")));
+    line1->addWidget(label(bottom, QStringLiteral("lbHeatNum"), QStringLiteral("1")));
+    auto *hint = label(bottom, QStringLiteral("Label2"), QStringLiteral("[/]DNF [+]Cone"));
+    QFont hintFont(QStringLiteral("Courier New"));
+    hintFont.setPointSizeF(12.75);
+    hintFont.setBold(true);
+    hint->setFont(hintFont);
+    hint->installEventFilter(this);
+    line1->addWidget(hint, 1);
+    line1->addWidget(label(bottom, QStringLiteral("Label3"), QString()));
+    line1->addWidget(label(bottom, QStringLiteral("lblTimerSide"), QStringLiteral("A")));
+    line1->addWidget(label(bottom, QStringLiteral("lbPortJACLabel"), QStringLiteral("Timer")));
+    line1->addWidget(label(bottom, QStringLiteral("lbPortJAC"), QStringLiteral("?")));
+    line1->addWidget(label(bottom, QStringLiteral("lbPortTreeLabel"), QStringLiteral("Tree")));
+    line1->addWidget(label(bottom, QStringLiteral("lbPortTree"), QStringLiteral("?")));
+    line1->addWidget(label(bottom, QStringLiteral("lbPortTreeDisplayLabel"), QStringLiteral("Display")));
+    line1->addWidget(label(bottom, QStringLiteral("lbPortDisplay"), QStringLiteral("?")));
+    line1->addWidget(label(bottom, QStringLiteral("lbBarCodePortLabel"), QString()));
+    rows->addLayout(line1);
+
+    auto *line2 = new QHBoxLayout;
+    const QList<QPair<const char *, const char *>> buttons = { { "cmdOptions", "&Options" },
+        { "cmdDNF", "DN&F" }, { "cmdMultiPenalty", "&Penalty" }, { "cmdGate", "Missed &Gate" },
+        { "cmdClearPenalty", "Clear Penalty" }, { "cmdCone", "&Cone" }, { "cmdDSQ", "DS&Q" },
+        { "cmdRRN", "ReRun" }, { "cmdRL", "RL" }, { "cmdRestore", "&Restore" }, { "cmdDelete", "Remove" },
+        { "cmdMoveUp", "Move &Up" }, { "cmdMoveDown", "Move &Down" }, { "cmdNewHeat", "Start New Heat" } };
+    for (const auto &[name, text] : buttons)
+        line2->addWidget(button(bottom, QString::fromLatin1(name), QString::fromLatin1(text)));
+    ckPause_ = named<QCheckBox>(bottom, QStringLiteral("ckPause"), QStringLiteral("Pause"));
+    line2->addWidget(ckPause_);
+    line2->addWidget(button(bottom, QStringLiteral("cmdPrintTimeSlip"), QStringLiteral("Print Time Slip")));
+    auto *counter = named<QFrame>(bottom, QStringLiteral("pbRACarsOnCourse"));
+    auto *counterRows = new QVBoxLayout(counter);
+    counterRows->addWidget(
+        label(counter, QStringLiteral("lblRACarsOnCourseLabel"), QStringLiteral("Cars On Course")));
+    counterRows->addWidget(label(counter, QStringLiteral("lblRACarsOnCourse"), QStringLiteral("0")));
+    line2->addWidget(counter);
+    line2->addWidget(button(bottom, QStringLiteral("cmdRAClear"), QStringLiteral("Init/Clear")));
+    lbDisplayOneStart_ = label(bottom, QStringLiteral("lbDisplayOneStart"), QString());
+    line2->addWidget(lbDisplayOneStart_);
+    ckPracticeMode_
+        = named<QCheckBox>(bottom, QStringLiteral("ckPracticeMode"), QStringLiteral("Practice Mode"));
+    line2->addWidget(ckPracticeMode_);
+    line2->addWidget(named<QCheckBox>(bottom, QStringLiteral("ckRL_0"), QStringLiteral("RL")));
+    line2->addWidget(named<QCheckBox>(bottom, QStringLiteral("ckRL_1"), QStringLiteral("RL")));
+    rows->addLayout(line2);
+
+    auto *line3 = new QHBoxLayout;
+    for (int i = 1; i <= 9; ++i)
+        line3->addWidget(button(bottom, QStringLiteral("cmdChallenge_%1").arg(i), QString()));
+    line3->addWidget(label(bottom, QStringLiteral("lbSuperChalHeat"), QStringLiteral("Heat:1")));
+    line3->addWidget(named<QSpinBox>(bottom, QStringLiteral("UpDownSuperChalHeat")));
+    auto *course = named<QFrame>(bottom, QStringLiteral("frMultiCourse"));
+    auto *courseRow = new QHBoxLayout(course);
+    courseRow->addWidget(button(course, QStringLiteral("cmdCourseNumDown"), QStringLiteral("<")));
+    courseRow->addWidget(label(course, QStringLiteral("tbCourseNum"), QStringLiteral("1")));
+    courseRow->addWidget(button(course, QStringLiteral("cmdCourseNumUp"), QStringLiteral(">")));
+    line3->addWidget(course);
+    line3->addStretch(1);
+    rows->addLayout(line3);
+    outer->addWidget(bottom);
+
+    carInput_ = new DlgCarInput(this);
+    carInput_->setWindowModality(Qt::WindowModal);
+}
+
+void Mainform::connectControls()
+{
+    auto clicked = [this](const char *name, auto slot) {
+        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
+            connect(b, &QPushButton::clicked, this, slot);
+    };
+    clicked("cmdDNF", [this] { updateFinishCar(QStringLiteral("DNF")); });
+    clicked("cmdCone", [this] { updateFinishCar(QStringLiteral("+")); });
+    clicked("cmdGate", [this] { updateFinishCar(QStringLiteral("ADDGATE")); });
+    clicked("cmdDSQ", [this] { updateFinishCar(QStringLiteral("DSQ")); });
+    clicked("cmdClearPenalty", [this] { updateFinishCar(QString()); });
+    clicked("cmdRRN", [this] { updateFinishCar(QStringLiteral("RRN")); });
+    clicked("cmdRL", [this] { updateFinishCar(QStringLiteral("RL")); });
+    clicked("cmdTime", [this] {
+        timing_->takeManualTime(tbJACTime_->text());
+        tbJACTime_->clear();
+    });
+    clicked("cmdFakeStart", [this] {
+        auto *box = findChild<QLineEdit *>(QStringLiteral("tbFakeStart"));
+        timing_->feedTestStartLine(box->text());
+        box->clear();
+    });
+    for (const char *name : { "cmdDNF", "cmdCone", "cmdGate", "cmdRRN", "cmdRL" })
+        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
+            b->installEventFilter(this);
+    connect(ckPause_, &QCheckBox::toggled, this, [this](bool on) { timing_->pause().setPaused(on); });
+    connect(ckPracticeMode_, &QCheckBox::toggled, this, [this](bool on) { desk_->setPracticeMode(on); });
+    connect(carInput_, &QDialog::finished, this, [this](int result) {
+        if (result == QDialog::Accepted && !carInput_->entry().isEmpty()) {
+            int position = model_.dataRowCount() + 1;
+            if (carInput_->insertAtCurrent())
+                position = model_.dataRowCount() == 0 ? 1 : qMax(1, selectedFinishRow());
+            desk_->addCarToFinishListBox(carInput_->entry(), position);
+        }
+        focusFinishList();
+        Q_EMIT carEntryDone();
+    });
+}
+
+void Mainform::applyStates()
+{
+    for (auto it = states_.all().cbegin(); it != states_.all().cend(); ++it) {
+        QWidget *w = control(it.key());
+        if (!w)
+            continue;
+        if (it->visible)
+            w->setVisible(*it->visible);
+        if (it->enabled)
+            w->setEnabled(*it->enabled);
+        if (it->caption) {
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                b->setText(*it->caption);
+            else if (auto *l = qobject_cast<QLabel *>(w))
+                l->setText(*it->caption);
+        }
+    }
+}
+
+LayoutInputs Mainform::layoutInputs() const
+{
+    LayoutInputs in;
+    in.eventType = st_->event.eventType();
+    in.typeName = st_->event.typeName;
+    in.edition = edition_;
+    in.timerType = st_->settings.timerType;
+    in.gatesCounted = st_->event.rules.gatesCounted();
+    in.readOnly = st_->event.rules.readOnly;
+    in.printTimeSlip = st_->settings.printTimeSlip;
+    in.showReRunButton = st_->settings.showReRunButton;
+    return in;
+}
+
+void Mainform::applyColumnWidths()
+{
+    const auto widths = FinishColumnWidths(st_->event.eventType());
+    const int listWidth = lstFinish_->viewport()->width();
+    for (int c = 0; c < C::Count; ++c) {
+        const double w = widths[size_t(c)];
+        lstFinish_->setColumnHidden(c, w <= 0);
+        if (w > 0)
+            lstFinish_->setColumnWidth(c, int(RoundHalfEven(w * (c == C::Order ? width() : listWidth))));
+    }
+}
+
+void Mainform::redoLayout()
+{
+    if (isMinimized())
+        return;
+    st_->settings.timerType = ApplyLayoutPass(layoutInputs(), states_);
+    applyStates();
+    if (auto *l = findChild<QLabel *>(QStringLiteral("lbHotKeyInfo_0")))
+        l->setText(HotKeyHelpText(0).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (auto *l = findChild<QLabel *>(QStringLiteral("lbHotKeyInfo_1")))
+        l->setText(HotKeyHelpText(1)
+                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                       .replace(QStringLiteral("&&"), QStringLiteral("&")));
+    applyColumnWidths();
+    if (model_.dataRowCount() > 0) {
+        selectFinishRow(1);
+        hiliteFinishRow();
+    } else {
+        lstFinish_->clearSelection();
+    }
+}
+
+void Mainform::finishStartUp()
+{
+    const DeskEventInfo &info = st_->info;
+    if (info.hasEventRow) {
+        setWindowTitle(DeskTitleWithVersion() + QStringLiteral(" - ") + info.name.trimmed()
+            + QStringLiteral(" - ") + info.date);
+        states_.caption(QStringLiteral("lbHeatNum"), info.curHeat);
+    }
+    if (cmd_.hasSide)
+        states_.caption(QStringLiteral("lblTimerSide"), cmd_.side);
+    ApplyStartupLayout(layoutInputs(), states_);
+    trace(QStringLiteral("After SetHotkeys"));
+    trace(QStringLiteral("After setting UI elements"));
+    if (edition_ == QLatin1String("MIRB")) {
+        const SqlResult n = ExecuteSql(st_->conn, QStringLiteral("SELECT COUNT(*) FROM CombTimes"));
+        states_.caption(QStringLiteral("lbHeatNum"), QString::number(n.scalar(0).toInt()));
+    }
+    applyStates();
+    recorder_->setEdition(edition_);
+    audit_.WriteAuditLine(QStringLiteral("LOAD TMR - LOAD TMR FILE ") + info.name + QStringLiteral(" (")
+        + (st_->location.isServer() ? st_->location.database : st_->location.path) + QStringLiteral(")"));
+    desk_->loadFinishList();
+    resize(1143, 734); // 17148 x 11016 twips at 96 dpi
+    show();
+    redoLayout();
+    if (model_.dataRowCount() > 0) {
+        selectFinishRow(model_.dataRowCount());
+        hiliteFinishRow();
+    }
+    focusFinishList();
+    timing_->startUp(TimerPortSwitch(cmd_));
+}
+
+void Mainform::trace(const QString &text) const
+{
+    if (cmd_.trace)
+        showMessage(text);
+}
+
+void Mainform::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (st_)
+        applyColumnWidths();
+}
+
+void Mainform::closeEvent(QCloseEvent *event)
+{
+    shutDown();
+    QMainWindow::closeEvent(event);
+}
+
+void Mainform::shutDown()
+{
+    if (shutDownDone_ || !st_)
+        return;
+    shutDownDone_ = true;
+    timing_->stopTick();
+    timing_->ports().closeAll();
+    if (st_->profile)
+        st_->profile->save(st_->settings);
+    audit_.WriteAuditLine(
+        QStringLiteral("EXIT APP - *** NORMAL EXIT ") + DeskTitleWithVersion() + QStringLiteral(" ***"));
+}
+
+bool Mainform::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lstFinish_ && event->type() == QEvent::KeyPress) {
+        if (finishListKey(static_cast<QKeyEvent *>(event)))
+            return true;
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        toggleHiddenControls(watched->objectName());
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (mouse->button() != Qt::LeftButton && w && w->rect().contains(mouse->position().toPoint()))
+            buttonReleased(watched, mouse->button());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Mainform::toggleHiddenControls(const QString &doubleClicked)
+{
+    if (doubleClicked == QLatin1String("frameHotKeyInfo")) {
+        states_.show(QStringLiteral("cmdFakeStart"));
+        states_.show(QStringLiteral("tbFakeStart"));
+    } else if (doubleClicked == QLatin1String("Label2")) {
+        const bool shown = !control(QStringLiteral("cmdTime"))->isHidden();
+        states_.show(QStringLiteral("cmdTime"), !shown);
+        states_.show(QStringLiteral("tbJACTime"), !shown);
+        if (shown)
+            states_.hide(QStringLiteral("debugBox"));
+    } else {
+        return;
+    }
+    applyStates();
+    timing_->setManualBoxVisible(!control(QStringLiteral("cmdTime"))->isHidden());
+}
+
+void Mainform::buttonReleased(QObject *b, Qt::MouseButton)
+{
+    const QString name = b->objectName();
+    if (name == QLatin1String("cmdCone")) {
+        updateFinishCar(QStringLiteral("-"));
+    } else if (name == QLatin1String("cmdGate")) {
+        updateFinishCar(QStringLiteral("SUBGATE"));
+    } else if (name == QLatin1String("cmdDNF") || name == QLatin1String("cmdRRN")
+        || name == QLatin1String("cmdRL")) {
+        // Store the run again as it stands, then clear the penalty.
+        writeBackFinishRow(qMax(1, selectedFinishRow()));
+        updateFinishCar(QString());
+    }
+}
+
+bool Mainform::finishListKey(QKeyEvent *key)
+{
+    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    const int k = key->key();
+    auto *edit = findChild<QLineEdit *>(QStringLiteral("tbEdit"));
+    const bool editHidden = !edit || edit->isHidden();
+    if (k >= Qt::Key_0 && k <= Qt::Key_9 && !ctrl) {
+        if (!editHidden || (!keypad && st_->event.rules.readOnly))
+            return false;
+        promptCarEntry(QString(QChar(u'0' + (k - Qt::Key_0))), false);
+        return true;
+    }
+    if (k == Qt::Key_Plus || (k == Qt::Key_Equal && !keypad)) {
+        updateFinishCar(QStringLiteral("+"));
+        return true;
+    }
+    if (k == Qt::Key_Minus) {
+        updateFinishCar(QStringLiteral("-"));
+        return true;
+    }
+    if ((k == Qt::Key_C && ctrl) || (k == Qt::Key_Asterisk && keypad)) {
+        updateFinishCar(QString());
+        return true;
+    }
+    if (k == Qt::Key_Slash && editHidden) {
+        updateFinishCar(QStringLiteral("DNF"));
+        return true;
+    }
+    if (k == Qt::Key_I && ctrl) {
+        promptCarEntry(QString(), true);
+        return true;
+    }
+    if (k == Qt::Key_Delete) {
+        const int r = selectedFinishRow();
+        if (r > 0) {
+            audit_.WriteAuditLine(QStringLiteral("DEL TIME - ") + model_.cell(r, C::Num) + u' '
+                + model_.cell(r, C::Class) + QStringLiteral(" [") + model_.cell(r, C::Time) + u']');
+            clearFinishRowTime(r);
+        }
+        return true;
+    }
+    return false;
+}
+
+void Mainform::promptCarEntry(const QString &firstKey, bool insertAtCurrent)
+{
+    if (carInput_->isVisible())
+        return;
+    carInput_->start(firstKey, QStringLiteral("Enter Car/Class in Grid"), insertAtCurrent);
+    carInput_->open();
+}
+
+// ---- DeskWindowHooks
+
+int Mainform::finishRowCount() const
+{
+    return model_.dataRowCount();
+}
+QString Mainform::finishCell(int row, int col) const
+{
+    return model_.cell(row, col);
+}
+void Mainform::setFinishCell(int row, int col, const QString &text)
+{
+    model_.setCell(row, col, text);
+}
+void Mainform::writeBackFinishRow(int row)
+{
+    desk_->writeBackRow(row);
+}
+void Mainform::clearFinishRowTime(int row)
+{
+    desk_->clearFinishRowTime(row);
+}
+
+int Mainform::selectedFinishRow() const
+{
+    const QModelIndex i = lstFinish_->currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+void Mainform::selectFinishRow(int row)
+{
+    if (row >= 1 && row <= model_.dataRowCount())
+        lstFinish_->setCurrentIndex(model_.index(row - 1, 0));
+}
+
+void Mainform::hiliteFinishRow()
+{
+    if (model_.dataRowCount() < 1)
+        return;
+    const int r = qMax(1, selectedFinishRow()) - 1;
+    lstFinish_->selectionModel()->select(
+        QItemSelection(model_.index(r, 0), model_.index(r, C::Name)), QItemSelectionModel::ClearAndSelect);
+}
+
+void Mainform::scrollFinishListToEnd()
+{
+    if (model_.dataRowCount() > 1)
+        lstFinish_->scrollTo(
+            model_.index(model_.dataRowCount() - 1, C::Num), QAbstractItemView::PositionAtBottom);
+}
+
+void Mainform::showLastRow()
+{
+    scrollFinishListToEnd();
+}
+
+int Mainform::manualGridCar(const QString &car, const QString &carClass)
+{
+    return desk_->manualGridCar(car, carClass);
+}
+
+int Mainform::isCarOnGrid(const QString &car, const QString &carClass) const
+{
+    return desk_->isCarOnGrid(car, carClass);
+}
+
+void Mainform::addCarToFinishListBox(const QString &entry, int row, const QString &mode)
+{
+    int position = mode == QLatin1String("INSERT") ? row : model_.dataRowCount() + 1;
+    desk_->addCarToFinishListBox(entry, position);
+}
+
+void Mainform::updateFinishCar(const QString &word)
+{
+    desk_->updateFinishCar(word, selectedFinishRow());
+    hiliteFinishRow();
+}
+
+void Mainform::splitCarEntry(const QString &entry, QString &car, QString &carClass) const
+{
+    SplitCarEntry(st_->conn, st_->event.lettersInCarNumbers, entry, &car, &carClass);
+}
+
+void Mainform::showCarOnCourseClock(int slot, qint64 elapsedMs)
+{
+    if (slot < 0 || slot > 3 || st_->settings.timerType == 3)
+        return;
+    QLabel *box = lbDisplay_[slot];
+    int r = box->property("row").toInt();
+    if (r <= 0) {
+        const int waiting = model_.nextWaitingRow();
+        r = waiting < 0 ? 0 : waiting + slot;
+        box->setProperty("row", r);
+    }
+    if (r < 1 || r > model_.dataRowCount()) {
+        box->hide();
+        return;
+    }
+    const QRect cell = lstFinish_->visualRect(model_.index(r - 1, C::Time));
+    box->setGeometry(cell);
+    box->setText(FormatNumber(double(elapsedMs) / 1000.0, QStringLiteral("#0.000")));
+    box->setVisible(cell.isValid() && lstFinish_->viewport()->rect().contains(cell.bottomLeft()));
+}
+
+void Mainform::showOneStartClock(const QString &text)
+{
+    lbDisplayOneStart_->setText(text);
+}
+
+void Mainform::portStatusChanged(DeskPort port, PortState, const QString &labelText, const QString &)
+{
+    const char *names[] = { "lbPortJAC", "lbBarCodePortLabel", "lbPortTree", "lbPortDisplay" };
+    if (auto *l = findChild<QLabel *>(QString::fromLatin1(names[int(port)])))
+        l->setText(labelText);
+}
+
+void Mainform::setPortLabelsVisible(DeskPort port, bool on)
+{
+    if (port == DeskPort::Tree) {
+        states_.show(QStringLiteral("lbPortTree"), on);
+        states_.show(QStringLiteral("lbPortTreeLabel"), on);
+    } else if (port == DeskPort::Display) {
+        states_.show(QStringLiteral("lbPortDisplay"), on);
+        states_.show(QStringLiteral("lbPortTreeDisplayLabel"), on);
+    }
+    applyStates();
+}
+
+void Mainform::addBarCodeScan(const QString &scan)
+{
+    QString text = scan;
+    QString buffer = tbBarcodeInput_->text();
+    scanner_->addBarCodeScan(text, &buffer);
+    tbBarcodeInput_->setText(buffer);
+}
+
+void Mainform::appendDebugText(const QString &text)
+{
+    debugBox_->moveCursor(QTextCursor::End);
+    debugBox_->insertPlainText(text + QStringLiteral("\n"));
+    debugBox_->moveCursor(QTextCursor::End);
+}
+
+void Mainform::setPausedLook(bool on)
+{
+    lstFinish_->setStyleSheet(on ? QStringLiteral("QTableView { border: 3px solid red; }") : QString());
+}
+
+void Mainform::releaseHeldTimes(const QList<FinishedTime> &times)
+{
+    if (times.isEmpty())
+        return;
+    QStringList lines;
+    for (const FinishedTime &t : times)
+        lines << t.text;
+    showMessage(QStringLiteral("Times received while paused:\n") + lines.join(u'\n'));
+}
+
+void Mainform::playSoundFile(const QString &)
+{
+    QApplication::beep();
+}
+
+// ---- RecorderHooks
+
+bool Mainform::paused() const
+{
+    return ckPause_->isChecked();
+}
+
+void Mainform::showZdxDisplay(const QString &time, const QString &car, const QString &classDes)
+{
+    const bool open = timing_->ports().isOpen(DeskPort::Display);
+    double index = 1;
+    if (open && st_->settings.xtraDisplayZdxTime)
+        index = GetRealCarClassZDXIndex(st_->conn, car, classDes).value_or(1);
+    const ZdxOutput out = ComputeZdxDisplay(st_->settings, st_->event.chair, open, time, index);
+    if (out.message)
+        timing_->ports().send(DeskPort::Display, *out.message);
+    if (out.fellmarkFigure) {
+        const int row = int(Val(car));
+        if (row > 0 && row <= model_.dataRowCount()) {
+            model_.setCell(row, C::Penalty, FormatNumber(*out.fellmarkFigure, QStringLiteral("0.000")));
+            SetFinishPenalty(
+                st_->conn, desk_->finishTable(), model_.row(row).order(), model_.cell(row, C::Penalty));
+        }
+    }
+}
+
+// ---- DeskFeedback
+
+void Mainform::beep()
+{
+    QApplication::beep();
+}
+
+void Mainform::focusFinishList()
+{
+    lstFinish_->setFocus();
+}
+
+// ---- Start-up
+
+DeskLaunch LaunchDesk(
+    const QStringList &arguments, const QString &profilePath, const EventChooser &chooseEvent)
+{
+    DeskLaunch launch;
+    const DeskCommandLine cmd = ParseDeskCommandLine(arguments);
+    auto st = std::make_unique<DeskStartup>();
+    auto trace = [&](const char *text) {
+        if (cmd.trace)
+            showMessage(QString::fromLatin1(text));
+    };
+    trace("Start VmEntry");
+    trace("Start Default options");
+    trace("End Default options");
+    auto end = [&](StartupOutcome outcome) {
+        launch.outcome = outcome;
+        const QString text = StartupMessage(outcome);
+        if (!text.isEmpty())
+            showMessage(text);
+        return std::move(launch);
+    };
+    StartupOutcome outcome = st->readProfile(profilePath);
+    if (outcome != StartupOutcome::Ready)
+        return end(outcome);
+    trace("Before Readini");
+    outcome = st->openEvent(chooseEvent ? chooseEvent(nullptr) : QString());
+    if (outcome != StartupOutcome::Ready)
+        return end(outcome);
+    DeskAuditLog audit;
+    audit.setEventName(st->location.path);
+    audit.WriteAuditLine(
+        QStringLiteral("START APP- *** START ") + DeskTitleWithVersion() + QStringLiteral(" ***"));
+    outcome = st->readEvent();
+    if (outcome != StartupOutcome::Ready)
+        return end(outcome);
+    launch.window = std::make_unique<Mainform>(std::move(st), cmd);
+    launch.window->finishStartUp();
+    return launch;
+}
+
+} // namespace vm

@@ -1,0 +1,159 @@
+#pragma once
+// The timing desk window (Mainform): the finish list lstFinish over the
+// finish-list model, the desk's buttons and labels, the key commands of the
+// list, and the hooks the timer link and the run recorder call. The window
+// only connects controls to the headless desk (FinishDesk, BarcodeScanner,
+// RunRecorder, TimingDesk) and draws their state.
+
+#include "barcodescan.h"
+#include "desklayout.h"
+#include "deskstartup.h"
+#include "finishdesk.h"
+
+#include "recording/deskauditlog.h"
+#include "recording/finishlist.h"
+#include "recording/runrecorder.h"
+#include "timerlink/timingdesk.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTableView;
+class QPushButton;
+class QCheckBox;
+class QPlainTextEdit;
+class QLineEdit;
+class QFrame;
+
+namespace vm
+{
+
+class DlgCarInput;
+
+class Mainform : public QMainWindow, public DeskWindowHooks, public RecorderHooks, public DeskFeedback
+{
+    Q_OBJECT
+public:
+    Mainform(std::unique_ptr<DeskStartup> startup, const DeskCommandLine &cmd, QWidget *parent = nullptr);
+    ~Mainform() override;
+
+    // The rest of start-up once the window exists: layout, finish list,
+    // main timer and serial ports.
+    void finishStartUp();
+
+    FinishListModel &finishList() { return model_; }
+    FinishDesk &desk() { return *desk_; }
+    RunRecorder &recorder() { return *recorder_; }
+    TimingDesk &timing() { return *timing_; }
+    BarcodeScanner &scanner() { return *scanner_; }
+    DeskAuditLog &auditLog() { return audit_; }
+    DeskStartup &startup() { return *st_; }
+    const ControlStates &controlStates() const { return states_; }
+    void setEdition(const QString &edition) { edition_ = edition; }
+
+    // The layout pass (also run by every resize).
+    void redoLayout();
+
+    // ---- DeskWindowHooks
+    int finishRowCount() const override;
+    QString finishCell(int row, int col) const override;
+    void setFinishCell(int row, int col, const QString &text) override;
+    void writeBackFinishRow(int row) override;
+    void clearFinishRowTime(int row) override;
+    int selectedFinishRow() const override;
+    void selectFinishRow(int row) override;
+    void hiliteFinishRow() override;
+    void scrollFinishListToEnd() override;
+    int manualGridCar(const QString &car, const QString &carClass) override;
+    int isCarOnGrid(const QString &car, const QString &carClass) const override;
+    void addCarToFinishListBox(const QString &entry, int row, const QString &mode) override;
+    void updateFinishCar(const QString &word) override;
+    void splitCarEntry(const QString &entry, QString &car, QString &carClass) const override;
+    void showCarOnCourseClock(int slot, qint64 elapsedMs) override;
+    void showOneStartClock(const QString &text) override;
+    void portStatusChanged(
+        DeskPort port, PortState state, const QString &label, const QString &detail) override;
+    void setPortLabelsVisible(DeskPort port, bool on) override;
+    void addBarCodeScan(const QString &scan) override;
+    void appendDebugText(const QString &text) override;
+    void setPausedLook(bool paused) override;
+    void releaseHeldTimes(const QList<FinishedTime> &times) override;
+    void playSoundFile(const QString &path) override;
+
+    // ---- RecorderHooks
+    bool paused() const override;
+    void showZdxDisplay(const QString &time, const QString &car, const QString &classDes) override;
+    void showLastRow() override;
+
+    // ---- DeskFeedback
+    void beep() override;
+    void playSound(const QString &path) override { playSoundFile(path); }
+    void focusFinishList() override;
+
+    // PromptInsertCar / the car entry pop-up: opened without blocking; the
+    // entry is added when the pop-up is accepted.
+    void promptCarEntry(const QString &firstKey, bool insertAtCurrent);
+    DlgCarInput *carInput() const { return carInput_; }
+
+Q_SIGNALS:
+    void carEntryDone();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void applyStates();
+    void applyColumnWidths();
+    LayoutInputs layoutInputs() const;
+    bool finishListKey(QKeyEvent *key);
+    void buttonReleased(QObject *button, Qt::MouseButton which);
+    // The double-click gestures that show the test controls.
+    void toggleHiddenControls(const QString &doubleClicked);
+    void trace(const QString &text) const; // ShowStartupTrace
+    void shutDown();
+    QWidget *control(const QString &name) const;
+
+    std::unique_ptr<DeskStartup> st_;
+    DeskCommandLine cmd_;
+    QString edition_;
+    FinishListModel model_;
+    DeskAuditLog audit_;
+    std::unique_ptr<RunRecorder> recorder_;
+    std::unique_ptr<FinishDesk> desk_;
+    std::unique_ptr<BarcodeScanner> scanner_;
+    std::unique_ptr<TimingDesk> timing_;
+    ControlStates states_;
+    bool shutDownDone_ = false;
+
+    QTableView *lstFinish_ = nullptr;
+    QPlainTextEdit *debugBox_ = nullptr;
+    QLineEdit *tbBarcodeInput_ = nullptr;
+    QLineEdit *tbJACTime_ = nullptr;
+    QCheckBox *ckPause_ = nullptr;
+    QCheckBox *ckPracticeMode_ = nullptr;
+    QLabel *lbDisplay_[4] = {};
+    QLabel *lbDisplayOneStart_ = nullptr;
+    DlgCarInput *carInput_ = nullptr;
+};
+
+// What start-up needs from outside: the event file dialog.
+using EventChooser = std::function<QString(QWidget *parent)>;
+
+struct DeskLaunch {
+    StartupOutcome outcome = StartupOutcome::Ready;
+    std::unique_ptr<Mainform> window; // set when the outcome is Ready
+};
+
+// The whole start-up: profile, event choice, connection, Event row, window.
+// Messages of the outcomes that end the program are shown through the
+// message sink; the program then ends (the caller returns).
+DeskLaunch LaunchDesk(
+    const QStringList &arguments, const QString &profilePath, const EventChooser &chooseEvent);
+
+} // namespace vm
