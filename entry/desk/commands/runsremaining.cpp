@@ -1,0 +1,188 @@
+#include "runsremaining.h"
+
+#include "recording/deskevent.h"
+
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+#include "widgets/windowhelpers.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace vm {
+
+bool ListRunsRemaining(DbConnection &conn, const DeskEvent &ev, int test, std::vector<RemainingRow> *out,
+                       QString *error)
+{
+    out->clear();
+    const int perTest = ev.rules.runsPerCourse > 0 ? ev.rules.runsPerCourse : 2;
+    const SqlResult drivers =
+        ExecuteSql(conn, QStringLiteral("SELECT DR_ZOVA_No, DR_Name, DR_LName, DR_Number FROM Driver"));
+    if (!drivers.ok()) {
+        if (error)
+            *error = drivers.error;
+        return false;
+    }
+    struct Entrant {
+        double key;
+        QString member;
+        RemainingRow row;
+    };
+    std::vector<Entrant> entrants;
+    for (size_t i = 0; i < drivers.size(); ++i) {
+        Entrant e;
+        e.member = drivers.value(i, 0).toString();
+        e.row.number = drivers.value(i, 3).toString();
+        e.row.name = drivers.value(i, 1).toString() + u' ' + drivers.value(i, 2).toString();
+        e.key = Val(e.row.number);
+        entrants.push_back(std::move(e));
+    }
+    std::stable_sort(entrants.begin(), entrants.end(),
+                     [](const Entrant &a, const Entrant &b) { return a.key < b.key; });
+    for (Entrant &e : entrants) {
+        const SqlResult c = ExecuteSql(
+            conn, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_MemberID = ? AND CT_CourseNum = ?"),
+            {e.member, test});
+        if (!c.ok()) {
+            if (error)
+                *error = c.error;
+            return false;
+        }
+        e.row.remaining = perTest - c.scalar(0).toInt();
+        if (e.row.remaining > 0)
+            out->push_back(e.row);
+    }
+    return true;
+}
+
+DlgShowRunsRemaining::DlgShowRunsRemaining(DbConnection &conn, const DeskEvent &ev, std::function<int()> test,
+                                           QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      conn_(conn), ev_(ev), test_(std::move(test))
+{
+    setObjectName(QStringLiteral("DlgShowRunsRemaining"));
+    setWindowTitle(QStringLiteral("Drivers with Runs Remaining"));
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    auto *refresh = new QPushButton(QStringLiteral("Refresh"), this);
+    refresh->setObjectName(QStringLiteral("cmdRefresh"));
+    lbTestNum_ = new QLabel(this);
+    lbTestNum_->setObjectName(QStringLiteral("lbTestNum"));
+    lbTestNum_->setAlignment(Qt::AlignCenter);
+    QFont big = lbTestNum_->font();
+    big.setBold(true);
+    big.setPointSize(big.pointSize() + 6);
+    lbTestNum_->setFont(big);
+    grid_ = new QTableWidget(0, 3, this);
+    grid_->setObjectName(QStringLiteral("fgRunList"));
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Remaining")});
+    QFont bold = grid_->horizontalHeader()->font();
+    bold.setBold(true);
+    grid_->horizontalHeader()->setFont(bold);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(close);
+    top->addWidget(lbTestNum_, 1);
+    top->addWidget(refresh);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(grid_, 1);
+    resize(420, 480);
+
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(refresh, &QPushButton::clicked, this, &DlgShowRunsRemaining::showRunsRemaining);
+    timer_.setInterval(15000);
+    connect(&timer_, &QTimer::timeout, this, &DlgShowRunsRemaining::showRunsRemaining);
+    showRunsRemaining();
+}
+
+void DlgShowRunsRemaining::layoutColumns()
+{
+    lbTestNum_->setText(QStringLiteral("Test: ") + QString::number(test_ ? test_() : 1));
+    const int w = grid_->viewport()->width();
+    grid_->setColumnWidth(0, w / 4);
+    grid_->setColumnWidth(1, w / 2);
+    grid_->setColumnWidth(2, w - w / 4 - w / 2);
+}
+
+void DlgShowRunsRemaining::showRunsRemaining()
+{
+    grid_->setUpdatesEnabled(false);
+    layoutColumns();
+    grid_->setRowCount(0);
+    std::vector<RemainingRow> rows;
+    ListRunsRemaining(conn_, ev_, test_ ? test_() : 1, &rows); // a failed read leaves the list empty
+    grid_->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const RemainingRow &r = rows[size_t(i)];
+        auto *num = new QTableWidgetItem(r.number);
+        num->setTextAlignment(Qt::AlignCenter);
+        auto *name = new QTableWidgetItem(r.name);
+        name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        auto *rem = new QTableWidgetItem(QString::number(r.remaining));
+        rem->setTextAlignment(Qt::AlignCenter);
+        grid_->setItem(i, 0, num);
+        grid_->setItem(i, 1, name);
+        grid_->setItem(i, 2, rem);
+    }
+    grid_->setUpdatesEnabled(true);
+}
+
+void DlgShowRunsRemaining::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (parentWidget())
+        CenterForm(this);
+    layoutColumns();
+    timer_.start();
+}
+
+void DlgShowRunsRemaining::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    layoutColumns();
+}
+
+void DlgShowRunsRemaining::closeEvent(QCloseEvent *e)
+{
+    timer_.stop();
+    QDialog::closeEvent(e);
+}
+
+DlgBarCodeSimulate::DlgBarCodeSimulate(std::function<void(const QString &)> scan, QWidget *parent)
+    : QDialog(parent), scan_(std::move(scan))
+{
+    setObjectName(QStringLiteral("DlgBarCodeSimulate"));
+    setWindowTitle(QStringLiteral("Input Bar Code"));
+    auto *label = new QLabel(QStringLiteral("Bar Code:"), this);
+    tbBarcode_ = new QLineEdit(this);
+    tbBarcode_->setObjectName(QStringLiteral("tbBarcode"));
+    auto *send = new QPushButton(QStringLiteral("Send"), this);
+    send->setObjectName(QStringLiteral("cmdOK"));
+    send->setDefault(true);
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    auto *h = new QHBoxLayout(this);
+    h->addWidget(label);
+    h->addWidget(tbBarcode_, 1);
+    h->addWidget(send);
+    h->addWidget(close);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connect(send, &QPushButton::clicked, this, [this] {
+        const QString text = tbBarcode_->text();
+        tbBarcode_->clear();
+        if (scan_)
+            scan_(text);
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+}
+
+} // namespace vm

@@ -1,0 +1,256 @@
+#include "timeslip.h"
+
+#include "recording/carentry.h"
+#include "recording/classindex.h"
+#include "recording/deskevent.h"
+#include "recording/finishlist.h"
+#include "timerlink/desksettings.h"
+
+#include "core/datafile.h"
+#include "core/datafolder.h"
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "core/textcipher.h"
+#include "db/sqlexecutor.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace vm {
+
+using namespace FinishColumn;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The text of a column of the run row; no value when it has no such column.
+std::optional<QString> columnText(const QSqlRecord &rec, const QString &column)
+{
+    const int i = rec.indexOf(column.trimmed());
+    if (i < 0)
+        return std::nullopt;
+    const QVariant v = rec.value(i);
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return NumberText(v.toDouble());
+    return v.toString();
+}
+
+} // namespace
+
+QString SlipShownTime(const FinishRow &row, double conePenalty)
+{
+    const QString penalty = row[Penalty].trimmed();
+    if (penalty.isEmpty())
+        return row[Time];
+    if (penalty == QLatin1String("DNF") || penalty == QLatin1String("DNS") || penalty == QLatin1String("DSQ")
+        || penalty == QLatin1String("RRN"))
+        return penalty;
+    const double cones = Val(penalty);
+    if (cones > 0)
+        return NumberText(Val(row[Time]) + cones * conePenalty) + row[Penalty];
+    return row[Time];
+}
+
+QString PlainSlipText(const SlipRequest &req)
+{
+    return req.name + kCrLf + req.number + QStringLiteral("  ") + req.classDes + kCrLf + req.shownTime;
+}
+
+std::optional<QString> TemplateSlipText(DbConnection &conn, const QString &templateText, const SlipRequest &req,
+                                        const SlipEventTexts &event, const QDateTime &now, QString *error)
+{
+    auto fail = [&](const QString &why) -> std::optional<QString> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    const QString member = GetDriverMemberNo(conn, req.number, req.classDes);
+    // The run of this car and class (not only of the member number, which
+    // co-drivers may share).
+    QString sql = QStringLiteral(
+        "SELECT * FROM Driver INNER JOIN CombTimes ON CombTimes.CT_MemberID = Driver.DR_ZOVA_No"
+        " AND CombTimes.CT_DR_Number = Driver.DR_Number AND CombTimes.CT_ClassDes = Driver.DR_ClassDes"
+        " WHERE Driver.DR_ZOVA_No = ? AND Driver.DR_Number = ? AND Driver.DR_ClassDes = ?");
+    QVariantList binds{member, req.number.trimmed(), req.classDes.trimmed()};
+    if (req.runNumber >= 1) {
+        sql += QStringLiteral(" AND CombTimes.CT_RunNumber = ?");
+        binds << req.runNumber;
+    }
+    sql += QStringLiteral(" ORDER BY CombTimes.CT_ID");
+    const SqlResult r = ExecuteSql(conn, sql, binds);
+    if (!r.ok())
+        return fail(r.error);
+    if (r.empty())
+        return fail(QStringLiteral("No run of ") + req.number + QStringLiteral(" ") + req.classDes);
+    const QSqlRecord rec = req.runNumber >= 1 ? r.rows.front() : r.rows.back();
+
+    QStringList lines = templateText.split(kCrLf);
+    lines.removeLast(); // the text after the last CR LF is no line
+    QString slip;
+    for (const QString &line : std::as_const(lines)) {
+        const QString upper = line.toUpper();
+        if (upper.contains(QLatin1String("%CAT("))) {
+            const QStringList pieces = line.mid(5, line.size() - 7).split(u'|');
+            for (const QString &piece : pieces) {
+                if (piece.contains(QLatin1String("$COMMA$"))) {
+                    if (slip.endsWith(u' '))
+                        slip[slip.size() - 1] = u',';
+                    else
+                        slip += u',';
+                    continue;
+                }
+                const auto v = columnText(rec, piece);
+                if (!v)
+                    return fail(QStringLiteral("No column ") + piece);
+                slip += *v + u' ';
+            }
+        } else if (line.contains(QLatin1String("%TIMESTAMP%"))) {
+            const QVariant v = rec.value(QStringLiteral("CT_TimeStamp"));
+            if (v.isNull())
+                continue;
+            QDateTime at = QDateTime::fromString(v.toString().trimmed(), QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+            if (v.toString().trimmed().isEmpty() || !at.isValid())
+                at = now;
+            slip += FormatDateTime(at, QStringLiteral("mm/dd/yy hh:mm ampm"));
+        } else if (line.contains(QLatin1String("%ZDX%"))) {
+            const double corrected = Val(rec.value(QStringLiteral("CT_CorrectedTime")).toString());
+            if (corrected != 0) {
+                const double index = GetRealCarClassZDXIndex(conn, rec.value(QStringLiteral("DR_Number")).toString(),
+                                                             rec.value(QStringLiteral("DR_ClassDes")).toString())
+                                         .value_or(1.0);
+                slip += FormatNumber(corrected * index, QStringLiteral("#00.000"));
+            } else {
+                slip += u' ';
+            }
+        } else if (line.contains(QLatin1String("%EVENTDATE%"))) {
+            slip += event.date;
+        } else if (line.contains(QLatin1String("%EVENTNAME%"))) {
+            slip += event.name;
+        } else if (upper.contains(QLatin1String("<CR>"))) {
+            slip += kCrLf;
+        } else if (upper.contains(QLatin1String("%FIELD("))) {
+            const auto v = columnText(rec, line.mid(7, line.size() - 8));
+            if (!v)
+                return fail(QStringLiteral("No column ") + line.mid(7, line.size() - 8));
+            slip += *v;
+        } else {
+            slip += line;
+        }
+    }
+    return slip;
+}
+
+bool PrintSlipText(QPrinter &printer, const QString &text, int fontSize)
+{
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setBold(true);
+    font.setPointSize(fontSize > 0 ? fontSize : 14);
+    p.setFont(font);
+    const QFontMetrics fm(font, &printer);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    int y = fm.ascent();
+    QString body = text;
+    body.replace(kCrLf, QStringLiteral("\n"));
+    for (const QString &line : body.split(u'\n')) {
+        if (y > page.height()) {
+            printer.newPage();
+            y = fm.ascent();
+        }
+        p.drawText(0, y, line);
+        y += fm.lineSpacing();
+    }
+    return p.end();
+}
+
+TimeSlips::TimeSlips(DbConnection &conn, const DeskSettings &settings, const DeskEvent &ev, SlipEventTexts event)
+    : conn_(conn), settings_(settings), ev_(ev), event_(std::move(event)),
+      clock_([] { return QDateTime::currentDateTime(); })
+{
+}
+
+QString TimeSlips::templatePath() const
+{
+    return templatePath_.isEmpty() ? DataFolder::filePath(QStringLiteral("TimeSlip.dll")) : templatePath_;
+}
+
+QString TimeSlips::slipText(const SlipRequest &req, bool *fromTemplate)
+{
+    const QString path = templatePath();
+    const bool useTemplate = QFileInfo(path).isFile();
+    if (fromTemplate)
+        *fromTemplate = useTemplate;
+    if (!useTemplate)
+        return PlainSlipText(req);
+    ReadStatus status = ReadStatus::Ok;
+    const QString plain = DecipherText(ReadDataFile(path, &status));
+    if (status != ReadStatus::Ok)
+        return QString();
+    return TemplateSlipText(conn_, plain, req, event_, clock_()).value_or(QString());
+}
+
+bool TimeSlips::print(const SlipRequest &req)
+{
+    bool fromTemplate = false;
+    const QString text = slipText(req, &fromTemplate);
+    if (fromTemplate && text.isEmpty())
+        return false; // abandoned: nothing printed, nothing reported
+    std::unique_ptr<QPrinter> printer = factory_ ? factory_() : std::make_unique<QPrinter>();
+    if (!printer)
+        return false;
+    return PrintSlipText(*printer, text, settings_.timeSlipFontSize);
+}
+
+bool TimeSlips::printFinishRow(const FinishListModel &list, int row)
+{
+    if (row < 1 || row > list.dataRowCount())
+        return false;
+    const FinishRow &r = list.row(row);
+    if (r.waiting())
+        return false; // no run to print yet
+    SlipRequest req;
+    req.name = r[Name];
+    req.number = r[Num];
+    req.classDes = r[Class];
+    req.shownTime = SlipShownTime(r, ev_.rules.conePenalty);
+    req.runNumber = int(ValWhole(r[RunNum]));
+    return print(req);
+}
+
+int TimeSlips::printDriverLabels()
+{
+    const SqlResult count = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver"));
+    const qint64 n = RoundToInteger(count.scalar(0).toDouble());
+    if (!count.ok() || n < 1)
+        return 0;
+    if (askYesNo(QStringLiteral("Print labels for all Drivers (") + QString::number(n) + QStringLiteral(" cars)?"),
+                 QString(), Answer::No)
+        != Answer::Yes)
+        return 0;
+    const SqlResult drivers = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_Name, DR_LName, DR_Number, DR_ClassDes FROM Driver"
+                              " ORDER BY DR_ClassDes, DR_Number_Int"));
+    int printed = 0;
+    for (size_t i = 0; i < drivers.size(); ++i) {
+        SlipRequest req;
+        req.name = drivers.value(i, 0).toString() + u' ' + drivers.value(i, 1).toString();
+        req.number = drivers.value(i, 2).toString();
+        req.classDes = drivers.value(i, 3).toString();
+        if (print(req))
+            ++printed;
+    }
+    return printed;
+}
+
+} // namespace vm
