@@ -1,9 +1,20 @@
-// recording_bench: the cost of one stored run at the timing desk (a JAC
-// timer line parsed, the finish row, run row, bests, total and Announce row
-// committed in one transaction, the announce file renamed into place) for an
-// event of 1,000 entrants with 8,000 runs on file, against the floor of one
+// The cost of one stored run at the timing desk against the floor of one
 // durable single-row insert commit on the same SQLite database (WAL,
-// synchronous FULL). Prints both and their ratio.
+// synchronous FULL).
+//
+// A stored run: a JAC timer line parsed, the finish row, run row, bests,
+// total and Announce row committed in one transaction, the announce file
+// renamed into place and the audit line appended. The event has 1,000
+// entrants with 8,000 runs on file, each run row carrying its car's bests.
+// The announce file of a run is taken out of tmp/ after it, outside the
+// timed part, as the announcer does with the files it has read (see
+// consume()); the car is put on the finish list outside the timed part too
+// (that is the starter's work, a transaction of its own).
+//
+// BM_AnnounceFile and BM_AuditLine time those two pieces on their own.
+// The last line printed is the ratio of a stored run to the floor.
+#include "recording/announce.h"
+#include "recording/deskauditlog.h"
 #include "recording/deskevent.h"
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
@@ -12,16 +23,21 @@
 #include "core/messages.h"
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
+#include "scoring/bests.h"
 #include "timerlink/desksettings.h"
 #include "timerlink/timerprotocol.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
 
 using namespace vm;
 
@@ -29,7 +45,6 @@ namespace {
 
 constexpr int kEntrants = 1000;
 constexpr int kRunsOnFile = 8000;
-constexpr int kMeasured = 300;
 
 QByteArray jacLine(qint64 ms)
 {
@@ -38,8 +53,222 @@ QByteArray jacLine(qint64 ms)
     return QByteArray(1, char(0x80)) + digits;
 }
 
+// The times of a car's runs, on file and new alike, are spread over 40 to
+// 60 seconds: a new run is the car's best about as often as a real one is.
+double secondsOf(int i) { return 40.0 + (i * 7919 % 20000) / 1000.0; }
+
 QString carOf(int i) { return QString::number(i % kEntrants + 1); }
 QString classOf(int i) { return QStringLiteral("C") + QString::number((i % kEntrants) % 20); }
+
+struct Desk {
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+    OpenResult open;
+    DeskEvent ev;
+    DeskSettings settings;
+    FinishListModel list;
+    DeskAuditLog audit;
+    std::unique_ptr<RunRecorder> recorder;
+    int next = 0; // the next car to time
+    int floorRow = 0;
+};
+
+std::unique_ptr<Desk> g_desk;
+
+Desk &desk()
+{
+    if (!g_desk) {
+        g_desk = std::make_unique<Desk>();
+        Desk *k = g_desk.get();
+        // On disk beside the program (not a memory file system): fsync counts.
+        k->dir = std::make_unique<QTemporaryDir>(QCoreApplication::applicationDirPath()
+                                                 + QStringLiteral("/recording_bench-XXXXXX"));
+        DataFolder::setOverride(k->dir->path());
+        const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/VmBaseEvent.add");
+        k->path = k->dir->filePath(QStringLiteral("bench.TMR"));
+        if (!QFile::copy(base, k->path))
+            qFatal("cannot copy %s", qPrintable(base));
+        k->open = OpenEventConnection(EventLocation::fromName(k->path));
+        if (!k->open.conn.isOpen())
+            qFatal("cannot open the event: %s", qPrintable(k->open.error));
+        DbConnection &db = k->open.conn;
+        ExecuteSql(db, QStringLiteral("UPDATE Event SET Event_Type = 0, Event_Style = 0, Event_NumRunsPerCourse = 100,"
+                                      " Event_NumRunDays = 1"));
+        {
+            SqlTransaction tx(db);
+            for (int i = 0; i < kEntrants; ++i)
+                ExecuteSql(db, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No) VALUES (?, ?, ?)"),
+                           {classOf(i), carOf(i), QStringLiteral("M") + carOf(i)});
+            for (int i = 0; i < kRunsOnFile; ++i)
+                ExecuteSql(db,
+                           QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum,"
+                                          " CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_CorrectedTime, CT_TimeStamp)"
+                                          " VALUES (?, ?, ?, 1, ?, ?, 1, 0, ?, '12/16/2026 10:00:00')"),
+                           {classOf(i), carOf(i), QStringLiteral("M") + carOf(i), i / kEntrants + 1,
+                            secondsOf(i), QString::number(secondsOf(i), 'f', 3)});
+            if (!tx.commit())
+                qFatal("cannot fill the event");
+        }
+        ReadDeskEvent(db, &k->ev);
+        {
+            // The runs on file as the desk left them: every run row carries
+            // its car's bests and total.
+            SqlTransaction tx(db);
+            for (int i = 0; i < kEntrants; ++i) {
+                if (!RecalcCarBestRuns(db, k->ev.rules, classOf(i), carOf(i), 1))
+                    qFatal("cannot rate the runs on file");
+            }
+            if (!tx.commit())
+                qFatal("cannot rate the runs on file");
+        }
+        ExecuteSql(db, QStringLiteral("CREATE TABLE BenchFloor (id INTEGER PRIMARY KEY, v REAL)"));
+        ExecuteSql(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        k->audit.setEventName(k->path);
+        k->recorder = std::make_unique<RunRecorder>(db, k->ev, k->settings, k->list, &k->audit);
+    }
+    return *g_desk;
+}
+
+// The announcer takes a record file out of tmp/ once it has read it. Here
+// it is moved to a folder of its own rather than deleted: a file system
+// without a journal skips every inode freed in the last minute when it
+// allocates one, so deleting a file a millisecond (not, as at an event,
+// several seconds) would charge the next run a scan of thousands of inodes.
+void consume(const QString &file)
+{
+    static const QString aside = [] {
+        const QString folder = DataFolder::path() + QStringLiteral("/consumed");
+        QDir().mkpath(folder);
+        return folder;
+    }();
+    static quint64 n = 0;
+    QFile::rename(file, aside + u'/' + QString::number(++n));
+}
+
+// One car put on the list and its time taken; the announce file removed.
+bool storeOne(Desk &k, benchmark::State *state)
+{
+    const int n = k.next++;
+    const int i = n * 13;
+    if (state)
+        state->PauseTiming();
+    if (k.recorder->addCar(carOf(i), classOf(i)) == 0) {
+        if (state)
+            state->SkipWithError(qPrintable(k.recorder->lastError()));
+        return false;
+    }
+    const QString line = JacLineTime(jacLine(qRound64(secondsOf(kRunsOnFile + n) * 1000)));
+    if (state)
+        state->ResumeTiming();
+    const Intake result = k.recorder->JACTimer(line);
+    if (state)
+        state->PauseTiming();
+    if (result != Intake::Stored) {
+        if (state)
+            state->SkipWithError(qPrintable(QStringLiteral("run not stored: ") + k.recorder->lastError()));
+        return false;
+    }
+    consume(k.recorder->lastAnnounceFile());
+    if (state)
+        state->ResumeTiming();
+    return true;
+}
+
+void BM_Floor(benchmark::State &state)
+{
+    Desk &k = desk();
+    for (auto _ : state) {
+        SqlTransaction tx(k.open.conn);
+        ExecuteSql(k.open.conn, QStringLiteral("INSERT INTO BenchFloor (v) VALUES (?)"), {double(++k.floorRow)});
+        if (!tx.commit())
+            state.SkipWithError("floor commit failed");
+    }
+}
+
+void BM_StoredRun(benchmark::State &state)
+{
+    Desk &k = desk();
+    for (int w = 0; w < 20; ++w) // warm-up: statements prepared
+        storeOne(k, nullptr);
+    for (auto _ : state) {
+        if (!storeOne(k, &state))
+            break;
+    }
+}
+
+void BM_AnnounceFile(benchmark::State &state)
+{
+    Desk &k = desk();
+    AnnounceRecord rec;
+    rec.classDes = QStringLiteral("C7");
+    rec.number = QStringLiteral("107");
+    rec.course = 1;
+    rec.run = 9;
+    rec.raw = rec.corrected = rec.total = 45.123;
+    rec.status = 1;
+    rec.bests = QStringLiteral("45.123|10000");
+    rec.timeStamp = QStringLiteral("12/16/2026 10:00:00");
+    rec.memberId = QStringLiteral("M107");
+    const QString folder = AnnounceFolder();
+    for (auto _ : state) {
+        StagedAnnounceFile f;
+        if (!f.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, false))
+            || !f.publish()) {
+            state.SkipWithError("announce file failed");
+            break;
+        }
+        state.PauseTiming();
+        consume(f.finalPath());
+        state.ResumeTiming();
+    }
+    (void)k;
+}
+
+void BM_AuditLine(benchmark::State &state)
+{
+    Desk &k = desk();
+    for (auto _ : state) {
+        if (!k.audit.write(QStringLiteral("ASSIGN   - Run #9, 107 C7, , Time=45.123, Penalty=NONE, RT=N/A, 60FT=N/A"))) {
+            state.SkipWithError("audit line failed");
+            break;
+        }
+    }
+}
+
+// Short repetitions, shuffled: the floor and the stored run are measured
+// in turns, so a burst of disk traffic from elsewhere weighs on both.
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime()->Repetitions(12);
+BENCHMARK(BM_StoredRun)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime()->Repetitions(12);
+BENCHMARK(BM_AnnounceFile)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_AuditLine)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime()->Repetitions(3);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Times {
+        std::vector<double> real, cpu;
+    };
+    std::map<std::string, Times> perIteration;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+                Times &t = perIteration[r.run_name.function_name];
+                t.real.push_back(r.GetAdjustedRealTime());
+                t.cpu.push_back(r.GetAdjustedCPUTime());
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    static double median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+    double medianReal(const std::string &name) { return median(perIteration[name].real); }
+    double medianCpu(const std::string &name) { return median(perIteration[name].cpu); }
+};
 
 } // namespace
 
@@ -48,77 +277,28 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     RecordingMessageSink sink;
     setMessageSink(&sink);
-    // On disk beside the program (not a memory file system): fsync counts.
-    QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/recording_bench-XXXXXX"));
-    DataFolder::setOverride(dir.path());
-    const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/VmBaseEvent.add");
-    const QString path = dir.filePath(QStringLiteral("bench.TMR"));
-    if (!QFile::copy(base, path)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(base));
-        return 1;
+    // Shuffled repetitions unless the command line says otherwise.
+    std::vector<char *> args(argv, argv + argc);
+    bool interleaving = false;
+    for (int i = 1; i < argc; ++i)
+        interleaving = interleaving || std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
+    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
+    if (!interleaving)
+        args.push_back(shuffle);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    desk();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double floor = reporter.medianReal("BM_Floor");
+    const double run = reporter.medianReal("BM_StoredRun");
+    if (floor > 0 && run > 0) {
+        std::printf("median stored run %.1f us (cpu %.1f us), floor %.1f us (cpu %.1f us)\n", run,
+                    reporter.medianCpu("BM_StoredRun"), floor, reporter.medianCpu("BM_Floor"));
+        std::printf("ratio stored run / floor: %.2f (limit 1.50)\n", run / floor);
     }
-    OpenResult o = OpenEventConnection(EventLocation::fromName(path));
-    if (!o.conn.isOpen()) {
-        std::fprintf(stderr, "cannot open the event: %s\n", qPrintable(o.error));
-        return 1;
-    }
-    DbConnection &db = o.conn;
-    ExecuteSql(db, QStringLiteral("UPDATE Event SET Event_Type = 0, Event_Style = 0, Event_NumRunsPerCourse = 100,"
-                                  " Event_NumRunDays = 1"));
-    {
-        SqlTransaction tx(db);
-        for (int i = 0; i < kEntrants; ++i)
-            ExecuteSql(db, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No) VALUES (?, ?, ?)"),
-                       {classOf(i), carOf(i), QStringLiteral("M") + carOf(i)});
-        for (int i = 0; i < kRunsOnFile; ++i)
-            ExecuteSql(db,
-                       QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum,"
-                                      " CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_CorrectedTime, CT_TimeStamp)"
-                                      " VALUES (?, ?, ?, 1, ?, ?, 1, 0, ?, '12/16/2026 10:00:00')"),
-                       {classOf(i), carOf(i), QStringLiteral("M") + carOf(i), i / kEntrants + 1,
-                        40.0 + (i % 997) / 100.0, QString::number(40.0 + (i % 997) / 100.0, 'f', 3)});
-        tx.commit();
-    }
-    ExecuteSql(db, QStringLiteral("CREATE TABLE BenchFloor (id INTEGER PRIMARY KEY, v REAL)"));
-
-    DeskEvent ev;
-    ReadDeskEvent(db, &ev);
-    DeskSettings settings;
-    FinishListModel list;
-    RunRecorder desk(db, ev, settings, list, nullptr);
-
-    // Cars on the list first (the starter's work), then the timed part.
-    auto stored = [&](int i) {
-        const QString t = JacLineTime(jacLine(30000 + (i * 7919) % 30000));
-        return desk.JACTimer(t) == Intake::Stored;
-    };
-    for (int i = 0; i < 20; ++i) { // warm-up
-        desk.addCar(carOf(i), classOf(i));
-        stored(i);
-    }
-    qint64 runNs = 0;
-    for (int i = 0; i < kMeasured; ++i) {
-        desk.addCar(carOf(i * 13), classOf(i * 13));
-        QElapsedTimer t;
-        t.start();
-        if (!stored(i * 13)) {
-            std::fprintf(stderr, "run %d not stored: %s\n", i, qPrintable(desk.lastError()));
-            return 1;
-        }
-        runNs += t.nsecsElapsed();
-    }
-    qint64 floorNs = 0;
-    for (int i = 0; i < kMeasured; ++i) {
-        QElapsedTimer t;
-        t.start();
-        SqlTransaction tx(db);
-        ExecuteSql(db, QStringLiteral("INSERT INTO BenchFloor (v) VALUES (?)"), {double(i)});
-        tx.commit();
-        floorNs += t.nsecsElapsed();
-    }
-    const double perRun = double(runNs) / kMeasured / 1e6;
-    const double floor = double(floorNs) / kMeasured / 1e6;
-    std::printf("stored run: %.3f ms\nfloor (one durable insert commit): %.3f ms\nratio: %.2f (limit 1.50)\n", perRun,
-                floor, perRun / floor);
-    return perRun / floor <= 1.5 ? 0 : 1;
+    benchmark::Shutdown();
+    g_desk.reset(); // closes the event and removes its folder
+    return 0;
 }

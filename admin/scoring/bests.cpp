@@ -491,16 +491,61 @@ bool RecalcCarBestRuns(DbConnection &conn, const ScoringRules &rules, const QStr
         showMessage(QStringLiteral("Bad course number"));
         return true;
     }
-    EntrantFigures f;
-    if (!ComputeEntrantBests(conn, rules, carNumber, classDes, &f, error))
+    // The entrant's runs as ComputeEntrantBests reads them, with only the
+    // columns the figures are computed from.
+    const SqlResult r = ExecuteSql(conn,
+                                   QStringLiteral("SELECT CT_ID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
+                                                  " CT_CorrectedTime FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                  " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+                                   {classDes, carNumber});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
         return false;
-    if (!WriteEntrantFigures(conn, rules, classDes, carNumber, f, error))
+    }
+    std::vector<RunRecord> runs;
+    runs.reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        RunRecord run;
+        run.id = rec.value(0).toLongLong();
+        run.course = rec.value(1).toInt();
+        run.runNumber = rec.value(2).toInt();
+        run.time = rec.value(3).toDouble();
+        run.cone = rec.value(4).toInt();
+        run.status = rec.value(5).toInt();
+        run.correctedText = rec.value(6).toString();
+        runs.push_back(std::move(run));
+    }
+    const EntrantFigures f =
+        ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
+    // Only rows whose figures differ are written: a row that already holds
+    // them is left as it is (the stored values end up the same either way,
+    // and the commit writes fewer pages).
+    const SqlResult d =
+        rules.family == 9
+            ? ExecuteSql(conn,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ClassDes = ? AND DR_Number = ?"
+                                        " AND (DR_Total IS NULL OR DR_Total <> ?)"),
+                         {f.total, classDes, carNumber, f.total})
+            : ExecuteSql(conn,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
+                                        " WHERE DR_ClassDes = ? AND DR_Number = ?"
+                                        " AND (DR_Total IS NULL OR DR_Total <> ? OR DR_BestCourse1 IS NULL"
+                                        " OR DR_BestCourse1 <> ? OR DR_BestCourse2 IS NULL OR DR_BestCourse2 <> ?)"),
+                         {f.total, f.course1, f.course2, classDes, carNumber, f.total, f.course1, f.course2});
+    if (!d.ok()) {
+        if (error)
+            *error = d.error;
         return false;
+    }
     if (rules.family != 9) {
         const SqlResult u = ExecuteSql(conn,
                                        QStringLiteral("UPDATE CombTimes SET CT_C1_Best = ?, CT_C2_Best = ?, CT_Total = ?"
-                                                      " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
-                                       {f.course1, f.course2, f.total, classDes, carNumber});
+                                                      " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                      " AND (CT_C1_Best IS NULL OR CT_C1_Best <> ? OR CT_C2_Best IS NULL"
+                                                      " OR CT_C2_Best <> ? OR CT_Total IS NULL OR CT_Total <> ?)"),
+                                       {f.course1, f.course2, f.total, classDes, carNumber, f.course1, f.course2,
+                                        f.total});
         if (!u.ok()) {
             if (error)
                 *error = u.error;

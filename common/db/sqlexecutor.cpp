@@ -66,7 +66,14 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
         r.error = QStringLiteral("No database connection is open.");
         return r;
     }
-    if (binds.isEmpty() || !conn.statements()) {
+    // Statements with values are prepared once per connection and reused;
+    // so are SQLite's transaction statements, which every write runs.
+    const bool keep = conn.statements()
+                      && (!binds.isEmpty()
+                          || (conn.engine() == DbEngine::Sqlite
+                              && (sql == QLatin1String("COMMIT") || sql == QLatin1String("ROLLBACK")
+                                  || sql == conn.dialect().beginWrite())));
+    if (!keep) {
         QSqlQuery q(conn.db());
         q.setForwardOnly(true);
         bool ok;
@@ -84,7 +91,6 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
             collect(q, r, conn);
         return r;
     }
-    // Statements with values are prepared once per connection and reused.
     QSqlQuery *q = conn.statements()->prepared(sql, &r.error, &r.nativeCode);
     if (!q) {
         r.status = SqlResult::Status::Error;

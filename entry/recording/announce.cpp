@@ -13,7 +13,11 @@
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vm {
 
@@ -94,21 +98,39 @@ bool StagedAnnounceFile::stage(const QString &folder, const QString &name, const
     discard();
     if (name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String(".."))
         return failWith(error, QStringLiteral("Bad announce file name ") + name);
-    if (!QDir().mkpath(folder))
-        return failWith(error, QStringLiteral("Cannot create the folder ") + folder);
+    static const QString pid = QString::number(QCoreApplication::applicationPid());
     static quint64 serial = 0;
-    const QString temp = folder + QStringLiteral("/.") + name + QStringLiteral(".tmp")
-                         + QString::number(QCoreApplication::applicationPid()) + u'-' + QString::number(++serial);
-    QFile f(temp);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return failWith(error, QStringLiteral("Cannot write ") + temp + QStringLiteral(": ") + f.errorString());
-    if (f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
-        f.close();
-        QFile::remove(temp);
+    const QString temp =
+        folder + QStringLiteral("/.") + name + QStringLiteral(".tmp") + pid + u'-' + QString::number(++serial);
+    const QByteArray tempName = QFile::encodeName(temp);
+    // The folder is made only when it is missing.
+    int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        if (!QDir().mkpath(folder))
+            return failWith(error, QStringLiteral("Cannot create the folder ") + folder);
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
+    if (fd < 0)
+        return failWith(error, QStringLiteral("Cannot write ") + temp + QStringLiteral(": ")
+                                   + QString::fromLocal8Bit(std::strerror(errno)));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const QString why = n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("short write");
+            ::close(fd);
+            ::unlink(tempName.constData());
+            return failWith(error, QStringLiteral("Cannot write ") + temp + QStringLiteral(": ") + why);
+        }
+        done += n;
+    }
+    if (::close(fd) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(tempName.constData());
         return failWith(error, QStringLiteral("Cannot write ") + temp + QStringLiteral(": ") + why);
     }
-    f.close();
     temp_ = temp;
     final_ = folder + u'/' + name;
     return true;

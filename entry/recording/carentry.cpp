@@ -66,12 +66,14 @@ QString GetAliasClass(const QStringList &aliases, const QString &classDes)
     return QString();
 }
 
-QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString &classDes, bool *ok)
+QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString &classDes, bool *ok, bool *found)
 {
     const SqlResult r = ExecuteSql(
         conn, QStringLiteral("SELECT DR_ZOVA_No FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"), {car, classDes});
     if (ok)
         *ok = r.ok();
+    if (found)
+        *found = !r.empty();
     return r.scalar().toString();
 }
 

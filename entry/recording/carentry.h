@@ -21,6 +21,8 @@ inline QString GetMappedClass(const QStringList &map, const QString &c) { return
 inline QString GetBumpedClass(const QStringList &bump, const QString &c) { return GetAliasClass(bump, c); }
 
 // GetDriverMemberNo: DR_ZOVA_No of the entry; empty when none or NULL.
-QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString &classDes, bool *ok = nullptr);
+// *found: whether the entry has a Driver row.
+QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString &classDes, bool *ok = nullptr,
+                          bool *found = nullptr);
 
 } // namespace vm

@@ -8,6 +8,12 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vm {
 
 QString DeskAuditLogPath(const QString &eventName, int debugSetting)
@@ -28,6 +34,66 @@ QByteArray DeskAuditLineBytes(const QDateTime &stamp, const QString &text, bool 
     return cipher.encryptBytes(bytes, SuitePassPhrase());
 }
 
+DeskAuditLog::~DeskAuditLog()
+{
+    closeFile();
+}
+
+DeskAuditLog::DeskAuditLog(const DeskAuditLog &other)
+    : AuditSink(other), eventName_(other.eventName_), debug_(other.debug_), clock_(other.clock_),
+      lastError_(other.lastError_)
+{
+}
+
+DeskAuditLog &DeskAuditLog::operator=(const DeskAuditLog &other)
+{
+    if (this != &other) {
+        closeFile();
+        eventName_ = other.eventName_;
+        debug_ = other.debug_;
+        clock_ = other.clock_;
+        lastError_ = other.lastError_;
+    }
+    return *this;
+}
+
+void DeskAuditLog::closeFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    openPath_.clear();
+}
+
+// The descriptor of the file now at `path`, opened for appending when the
+// one kept open is of another path or no longer the file at that path.
+bool DeskAuditLog::openFor(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (fd_ >= 0 && path == openPath_) {
+        struct stat st;
+        if (::stat(name.constData(), &st) == 0 && quint64(st.st_dev) == dev_ && quint64(st.st_ino) == ino_)
+            return true;
+    }
+    closeFile();
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        lastError_ = QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        lastError_ = QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    openPath_ = path;
+    dev_ = quint64(st.st_dev);
+    ino_ = quint64(st.st_ino);
+    return true;
+}
+
 void DeskAuditLog::WriteAuditLine(const QString &text)
 {
     write(text);
@@ -40,14 +106,18 @@ bool DeskAuditLog::write(const QString &text)
     const QString path = DeskAuditLogPath(eventName_, debug_);
     if (path.isEmpty())
         return true;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        lastError_ = QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + f.errorString();
+    if (!openFor(path))
         return false;
-    }
     const QByteArray bytes = DeskAuditLineBytes(now, text, debug_ == kPlainAuditLogSetting) + "\r\n";
-    if (f.write(bytes) != bytes.size()) {
-        lastError_ = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + f.errorString();
+    // One write of the whole line to the end of the file.
+    ssize_t n;
+    do {
+        n = ::write(fd_, bytes.constData(), size_t(bytes.size()));
+    } while (n < 0 && errno == EINTR);
+    if (n != ssize_t(bytes.size())) {
+        lastError_ = QStringLiteral("Cannot write ") + path + QStringLiteral(": ")
+                     + (n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("short write"));
+        closeFile();
         return false;
     }
     return true;

@@ -1,8 +1,12 @@
 #pragma once
 // The timing desk's audit log: one time-stamped line per desk action, kept
 // beside the event as "<event base name>.ELG" (enciphered lines) or, with the
-// debug setting 888, "<event base name>.NLG" (plain lines). Each line opens,
-// appends to and closes the file. With no event open nothing is written.
+// debug setting 888, "<event base name>.NLG" (plain lines). Each line is
+// appended with one write to the end of the file (other writers' lines never
+// interleave with it) and is in the file when the call returns; the file is
+// kept open between lines and opened again when its name changes or the
+// file at that name is no longer the one kept open (removed or replaced).
+// With no event open nothing is written.
 
 #include "timerlink/deskhooks.h"
 
@@ -23,6 +27,12 @@ QByteArray DeskAuditLineBytes(const QDateTime &stamp, const QString &text, bool 
 
 class DeskAuditLog : public AuditSink {
 public:
+    DeskAuditLog() = default;
+    ~DeskAuditLog() override;
+    // A copy has the settings, not the open file.
+    DeskAuditLog(const DeskAuditLog &other);
+    DeskAuditLog &operator=(const DeskAuditLog &other);
+
     void setEventName(const QString &name) { eventName_ = name; }
     void setDebugSetting(int value) { debug_ = value; }
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
@@ -33,10 +43,18 @@ public:
     const QString &lastError() const { return lastError_; }
 
 private:
+    bool openFor(const QString &path);
+    void closeFile();
+
     QString eventName_;
     int debug_ = 0;
     std::function<QDateTime()> clock_;
     QString lastError_;
+    // The file kept open: its path, descriptor and identity.
+    QString openPath_;
+    int fd_ = -1;
+    quint64 dev_ = 0;
+    quint64 ino_ = 0;
 };
 
 } // namespace vm

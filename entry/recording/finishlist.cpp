@@ -4,6 +4,7 @@
 
 #include "db/sqlexecutor.h"
 
+#include <algorithm>
 
 namespace vm {
 
@@ -69,6 +70,7 @@ void FinishListModel::setCell(int r, int col, const QString &text)
     if (r < 1 || r > dataRowCount() || col < 0 || col >= FinishColumn::Count)
         return;
     rows_[size_t(r - 1)][col] = text;
+    firstMaybeWaiting_ = std::min(firstMaybeWaiting_, size_t(r - 1));
     Q_EMIT dataChanged(index(r - 1, col), index(r - 1, col));
 }
 
@@ -77,6 +79,7 @@ void FinishListModel::setRow(int r, const FinishRow &row)
     if (r < 1 || r > dataRowCount())
         return;
     rows_[size_t(r - 1)] = row;
+    firstMaybeWaiting_ = std::min(firstMaybeWaiting_, size_t(r - 1));
     Q_EMIT dataChanged(index(r - 1, 0), index(r - 1, FinishColumn::Count - 1));
 }
 
@@ -107,15 +110,19 @@ void FinishListModel::clear()
 {
     beginResetModel();
     rows_.clear();
+    firstMaybeWaiting_ = 0;
     endResetModel();
 }
 
 int FinishListModel::nextWaitingRow() const
 {
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].waiting())
+    for (size_t i = firstMaybeWaiting_; i < rows_.size(); ++i) {
+        if (rows_[i].waiting()) {
+            firstMaybeWaiting_ = i;
             return int(i) + 1;
+        }
     }
+    firstMaybeWaiting_ = rows_.size();
     return -1;
 }
 
@@ -166,6 +173,7 @@ bool FinishListModel::load(DbConnection &conn, const QString &table, QString *er
     }
     beginResetModel();
     rows_ = std::move(rows);
+    firstMaybeWaiting_ = 0;
     endResetModel();
     return true;
 }

@@ -72,6 +72,8 @@ public:
 
 private:
     std::vector<FinishRow> rows_;
+    // Every row before this index has a time: nextWaitingRow() starts here.
+    mutable size_t firstMaybeWaiting_ = 0;
     QString courseHeading_ = QStringLiteral("Course");
 };
 

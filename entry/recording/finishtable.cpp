@@ -128,15 +128,6 @@ FinishUpdate WriteFinishRecord(DbConnection &conn, const DeskEvent &ev, const QS
             *error = QStringLiteral("Not a finish table: ") + table;
         return FinishUpdate::Failed;
     }
-    const SqlResult count = ExecuteSql(
-        conn, QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE FN_Order = ?"), {rec.order});
-    if (!count.ok()) {
-        fail(count, error);
-        return FinishUpdate::Failed;
-    }
-    if (count.scalar(0).toInt() == 0)
-        return FinishUpdate::NoRow;
-
     QStringList sets;
     QVariantList vals;
     if (rec.time.trimmed().isEmpty() && rec.runNum.trimmed().isEmpty() && rec.timeStamp.trimmed().isEmpty()) {
@@ -190,7 +181,17 @@ FinishUpdate WriteFinishRecord(DbConnection &conn, const DeskEvent &ev, const QS
         fail(r, error);
         return FinishUpdate::Failed;
     }
-    return FinishUpdate::Written;
+    if (r.rowsAffected > 0)
+        return FinishUpdate::Written;
+    // No row changed: either there is no such row (nothing was written) or,
+    // on an engine that counts only changed rows, it held these values.
+    const SqlResult count = ExecuteSql(
+        conn, QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE FN_Order = ?"), {rec.order});
+    if (!count.ok()) {
+        fail(count, error);
+        return FinishUpdate::Failed;
+    }
+    return count.scalar(0).toInt() == 0 ? FinishUpdate::NoRow : FinishUpdate::Written;
 }
 
 bool SetFinishPenalty(DbConnection &conn, const QString &table, int order, const QString &penalty, QString *error)

@@ -304,27 +304,39 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
         const NoticeStatus ns = noticeStatus(ev_, row[Penalty]);
         double raw = ns.voidRun ? ns.voidTime : value;
         double b1 = kNoTime, b2 = kNoTime, b3 = ev_.eventType() == 1 ? kNoTime : 0.0, total = kNoTime;
-        const SqlResult start =
-            ev_.eventType() == 1
-                ? ExecuteSql(conn_,
-                             QStringLiteral("SELECT CT_C1_Best, CT_C2_Best, CT_Total, CT_MemberID FROM CombTimes"
-                                            " WHERE CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID LIMIT 1"),
-                             {row[Num], row[Class]})
-                : ExecuteSql(conn_,
-                             QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total, DR_ZOVA_No FROM Driver"
-                                            " WHERE DR_Number = ? AND DR_ClassDes = ?"),
-                             {row[Num], row[Class]});
-        ok = start.ok();
-        error = start.error;
-        if (ok && !start.empty()) {
-            auto best = [&](int col) {
-                const double v = start.value(0, col).toDouble();
-                return v == 0 ? kNoTime : v;
-            };
-            b1 = best(0);
-            b2 = best(1);
+        // The car's Driver bests and total: when this run's save has just
+        // written all three, they are those figures and are not read back.
+        const bool written = stored && ev_.eventType() != 1 && ev_.rules.family != 9 && saved.driverFound
+                             && saved.figuresWritten;
+        SqlResult start;
+        if (written) {
+            auto best = [](double v) { return v == 0 ? kNoTime : v; };
+            b1 = best(saved.figures.course1);
+            b2 = best(saved.figures.course2);
             b3 = 0;
-            total = start.value(0, 2).toDouble();
+            total = saved.figures.total;
+        } else {
+            start = ev_.eventType() == 1
+                        ? ExecuteSql(conn_,
+                                     QStringLiteral("SELECT CT_C1_Best, CT_C2_Best, CT_Total, CT_MemberID FROM CombTimes"
+                                                    " WHERE CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID LIMIT 1"),
+                                     {row[Num], row[Class]})
+                        : ExecuteSql(conn_,
+                                     QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total, DR_ZOVA_No FROM Driver"
+                                                    " WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                                     {row[Num], row[Class]});
+            ok = start.ok();
+            error = start.error;
+            if (ok && !start.empty()) {
+                auto best = [&](int col) {
+                    const double v = start.value(0, col).toDouble();
+                    return v == 0 ? kNoTime : v;
+                };
+                b1 = best(0);
+                b2 = best(1);
+                b3 = 0;
+                total = start.value(0, 2).toDouble();
+            }
         }
         double c = 0;
         int course = 1;

@@ -11,6 +11,9 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
+
 namespace vm {
 
 namespace {
@@ -129,7 +132,7 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
     }
 
     const bool multi = ev.eventType() == 9;
-    s.memberId = GetDriverMemberNo(conn, in.car, in.classDes);
+    s.memberId = GetDriverMemberNo(conn, in.car, in.classDes, nullptr, &s.driverFound);
     if (multi) {
         const PenaltyOwner owner{s.memberId, in.classDes, in.car};
         s.corrected = GetMultiCourseCorrectedTime(conn, rules, owner, t.raw, in.penaltyText, in.course);
@@ -163,7 +166,16 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
         QString err;
         if (multi && !UpdateMultiCourseCalcPenalties(conn, rules, in.course, &err))
             return failWith(error, err);
-        return RecalcCarBestRuns(conn, rules, in.classDes, in.car, course, &s.figures, error);
+        // The figures are given only when they were computed and written.
+        EntrantFigures f;
+        f.total = std::numeric_limits<double>::quiet_NaN();
+        if (!RecalcCarBestRuns(conn, rules, in.classDes, in.car, course, &f, error))
+            return false;
+        if (!std::isnan(f.total)) {
+            s.figures = f;
+            s.figuresWritten = true;
+        }
+        return true;
     };
 
     if (id > 0) {

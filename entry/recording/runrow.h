@@ -48,7 +48,12 @@ struct RunSaved {
     double corrected = 0;
     QString correctedText;
     QString memberId;
-    EntrantFigures figures; // the car's bests and total after the save
+    bool driverFound = false; // the car has a Driver row
+    // The car's bests and total after the save; figuresWritten: they were
+    // computed and are what the car's Driver row and run rows now hold
+    // (Motorkhana: the Driver total only).
+    EntrantFigures figures;
+    bool figuresWritten = false;
 };
 
 // SaveCombTimesRun: inserts or updates the run row, then the car's bests and

@@ -258,6 +258,33 @@ TEST_P(RecordingTest, AuditLogBesideTheEvent)
     EXPECT_EQ(DeskAuditLogPath(QStringLiteral("/x/My Event.tmr"), 0), QStringLiteral("/x/My Event.ELG"));
 }
 
+TEST_P(RecordingTest, AuditLogFollowsTheFileAtItsName)
+{
+    DeskAuditLog log;
+    log.setClock([] { return QDateTime(QDate(2025, 10, 4), QTime(14, 3, 27)); });
+    log.setEventName(event().name());
+    log.setDebugSetting(kPlainAuditLogSetting);
+    const QString plain = DeskAuditLogPath(event().name(), kPlainAuditLogSetting);
+    QFile::remove(plain);
+    ASSERT_TRUE(log.write(QStringLiteral("ONE")));
+    ASSERT_TRUE(log.write(QStringLiteral("TWO")));
+    auto contents = [&] {
+        QFile f(plain);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(contents(), QByteArray("10/04/25 14:03:27 - ONE\r\n10/04/25 14:03:27 - TWO\r\n"));
+    // A line written after the file was removed starts a new file.
+    ASSERT_TRUE(QFile::remove(plain));
+    ASSERT_TRUE(log.write(QStringLiteral("THREE")));
+    EXPECT_EQ(contents(), QByteArray("10/04/25 14:03:27 - THREE\r\n"));
+    // Another writer's lines and ours all stay in the file.
+    DeskAuditLog other = log;
+    ASSERT_TRUE(other.write(QStringLiteral("FOUR")));
+    ASSERT_TRUE(log.write(QStringLiteral("FIVE")));
+    EXPECT_EQ(contents(), QByteArray("10/04/25 14:03:27 - THREE\r\n10/04/25 14:03:27 - FOUR\r\n"
+                                     "10/04/25 14:03:27 - FIVE\r\n"));
+}
+
 VM_INSTANTIATE_ENGINES(RecordingTest);
 
 } // namespace
