@@ -63,11 +63,6 @@ FinishRecord recordOf(const FinishRow &row)
 
 } // namespace
 
-QString UnregisteredMemberNumber(const QString &classDes, const QString &number)
-{
-    return (QStringLiteral("UNREG-") + classDes.trimmed() + u'-' + number.trimmed()).left(15);
-}
-
 FinishDesk::FinishDesk(DbConnection &conn, const DeskEvent &event, const DeskSettings &settings,
     FinishListModel &list, RunRecorder &recorder, AuditSink &audit, DeskFeedback &feedback)
     : conn_(conn)

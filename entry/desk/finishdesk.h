@@ -10,6 +10,7 @@
 // to hold rows this list has not seen (another desk added them), the list is
 // reloaded from the table after the change.
 
+#include "recording/carentry.h"
 #include "recording/deskevent.h"
 #include "timerlink/deskhooks.h"
 
@@ -46,12 +47,6 @@ enum class AddCarResult {
 };
 
 enum class PenaltyResult { NoRows, ReadOnly, Applied, Failed };
-
-// The member number an unregistered car is given: "UNREG-<class>-<number>".
-// Real member numbers never take this form, so a scan of a real member can
-// never find the placeholder entrant, and the entrant is told apart from a
-// real member who happens to hold the car number as member number.
-QString UnregisteredMemberNumber(const QString &classDes, const QString &number);
 
 class FinishDesk
 {
@@ -107,6 +102,7 @@ public:
 
     DbConnection &connection() { return conn_; }
     const DeskEvent &event() const { return event_; }
+    const DeskSettings &settings() const { return settings_; }
     FinishListModel &list() { return list_; }
     AuditSink &audit() { return audit_; }
 

@@ -1,6 +1,12 @@
 #include "mainform.h"
 
 #include "dlgcarinput.h"
+#include "listcommands.h"
+#include "commands/deskoptions.h"
+#include "commands/finishsync.h"
+#include "commands/runsremaining.h"
+#include "commands/timemoves.h"
+#include "commands/timeslip.h"
 #include "zdxdisplay.h"
 
 #include "recording/announce.h"
@@ -24,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -71,6 +78,12 @@ Mainform::Mainform(std::unique_ptr<DeskStartup> startup, const DeskCommandLine &
     desk_ = std::make_unique<FinishDesk>(
         st_->conn, st_->event, st_->settings, model_, *recorder_, audit_, *this);
     desk_->setErrorSoundPath(DataFolder::filePath(QStringLiteral("error.wav")));
+    moves_ = std::make_unique<FinishTimeMoves>(st_->conn, st_->event, st_->settings, model_);
+    commands_ = std::make_unique<FinishListCommands>(*desk_, *moves_, *recorder_);
+    cellEdit_ = std::make_unique<FinishCellEdit>(*desk_);
+    sync_ = std::make_unique<FinishListSync>(st_->conn, st_->event, model_);
+    slips_ = std::make_unique<TimeSlips>(
+        st_->conn, st_->settings, st_->event, SlipEventTexts { st_->info.name, st_->info.date });
     scanner_ = std::make_unique<BarcodeScanner>(*desk_, st_->settings);
     scanner_->setDebugSink([this](const QString &line) { appendDebugText(line); });
     scanner_->setBeep([this] { beep(); });
@@ -142,11 +155,12 @@ void Mainform::buildControls()
     grid.setPointSizeF(10.5);
     lstFinish_->setFont(grid);
     lstFinish_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstFinish_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstFinish_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     lstFinish_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstFinish_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     lstFinish_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     lstFinish_->installEventFilter(this);
+    lstFinish_->viewport()->installEventFilter(this);
     outer->addWidget(lstFinish_, 1);
     for (int i = 0; i < 4; ++i) {
         lbDisplay_[i] = label(lstFinish_->viewport(), QStringLiteral("lbDisplay_%1").arg(i), QString());
@@ -159,8 +173,12 @@ void Mainform::buildControls()
     tbJACTime_ = named<QLineEdit>(central, QStringLiteral("tbJACTime"));
     hidden->addWidget(tbJACTime_);
     hidden->addWidget(button(central, QStringLiteral("cmdTime"), QStringLiteral("&TIME")));
-    auto *edit = named<QLineEdit>(central, QStringLiteral("tbEdit"));
-    hidden->addWidget(edit);
+    // The in-place edit box lies over the cell it edits.
+    tbEdit_ = named<QLineEdit>(lstFinish_->viewport(), QStringLiteral("tbEdit"));
+    tbEdit_->setAlignment(Qt::AlignCenter);
+    tbEdit_->setFont(grid);
+    tbEdit_->hide();
+    tbEdit_->installEventFilter(this);
     tbBarcodeInput_ = named<QLineEdit>(central, QStringLiteral("tbBarcodeInput"));
     hidden->addWidget(tbBarcodeInput_);
     hidden->addWidget(named<QListWidget>(central, QStringLiteral("lstdebugEvent")));
@@ -197,7 +215,7 @@ void Mainform::buildControls()
     const QList<QPair<const char *, const char *>> buttons = { { "cmdOptions", "&Options" },
         { "cmdDNF", "DN&F" }, { "cmdMultiPenalty", "&Penalty" }, { "cmdGate", "Missed &Gate" },
         { "cmdClearPenalty", "Clear Penalty" }, { "cmdCone", "&Cone" }, { "cmdDSQ", "DS&Q" },
-        { "cmdRRN", "ReRun" }, { "cmdRL", "RL" }, { "cmdRestore", "&Restore" }, { "cmdDelete", "Remove" },
+        { "cmdRRN", "ReRun" }, { "cmdRL", "RL" }, { "cmdRestore", "Res&tore" }, { "cmdDelete", "&Remove" },
         { "cmdMoveUp", "Move &Up" }, { "cmdMoveDown", "Move &Down" }, { "cmdNewHeat", "Start New Heat" } };
     for (const auto &[name, text] : buttons)
         line2->addWidget(button(bottom, QString::fromLatin1(name), QString::fromLatin1(text)));
@@ -235,6 +253,19 @@ void Mainform::buildControls()
     rows->addLayout(line3);
     outer->addWidget(bottom);
 
+    penaltyMenu_ = new QMenu(QStringLiteral("Motorkhana Penalty"), this);
+    penaltyMenu_->setObjectName(QStringLiteral("mnuMultiPenaltyPopup"));
+    const QList<QPair<const char *, const char *>> items = { { "G - Not Fully Garaged", "G" },
+        { "X - Finish Outside Garage", "X" }, { "WD - Wrong Direction", "WD" }, { "DNS - Did Not Start", "DNS" },
+        { "DNF - Did Not Finish", "DNF" }, { "FTH - Fail to Halt", "FTH" },
+        { "COG - Completely Outside Garage", "COG" }, { "REV - Reversing After Finish", "REV" } };
+    int index = 0;
+    for (const auto &[caption, tag] : items) {
+        QAction *a = penaltyMenu_->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QStringLiteral("mnuMultiPenalty_%1").arg(++index));
+        a->setData(QString::fromLatin1(tag));
+    }
+
     carInput_ = new DlgCarInput(this);
     carInput_->setWindowModality(Qt::WindowModal);
 }
@@ -245,9 +276,13 @@ void Mainform::connectControls()
         if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
             connect(b, &QPushButton::clicked, this, slot);
     };
-    clicked("cmdDNF", [this] { updateFinishCar(QStringLiteral("DNF")); });
+    for (const char *name : { "cmdDNF", "cmdGate", "cmdOptions", "cmdRestore", "cmdDelete", "cmdMoveUp",
+             "cmdMoveDown", "cmdCourseNumUp", "cmdCourseNumDown", "cmdMultiPenalty", "cmdNewHeat",
+             "cmdPrintTimeSlip" }) {
+        const QString n = QString::fromLatin1(name);
+        clicked(name, [this, n] { buttonClicked(n, Qt::LeftButton); });
+    }
     clicked("cmdCone", [this] { updateFinishCar(QStringLiteral("+")); });
-    clicked("cmdGate", [this] { updateFinishCar(QStringLiteral("ADDGATE")); });
     clicked("cmdDSQ", [this] { updateFinishCar(QStringLiteral("DSQ")); });
     clicked("cmdClearPenalty", [this] { updateFinishCar(QString()); });
     clicked("cmdRRN", [this] { updateFinishCar(QStringLiteral("RRN")); });
@@ -261,18 +296,46 @@ void Mainform::connectControls()
         timing_->feedTestStartLine(box->text());
         box->clear();
     });
-    for (const char *name : { "cmdDNF", "cmdCone", "cmdGate", "cmdRRN", "cmdRL" })
+    for (const char *name : { "cmdDNF", "cmdCone", "cmdGate", "cmdRRN", "cmdRL", "cmdOptions", "cmdRestore",
+             "cmdDelete", "cmdMoveUp", "cmdMoveDown", "cmdCourseNumUp", "cmdCourseNumDown", "cmdMultiPenalty",
+             "cmdNewHeat", "cmdPrintTimeSlip" })
         if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
             b->installEventFilter(this);
     connect(ckPause_, &QCheckBox::toggled, this, [this](bool on) { timing_->pause().setPaused(on); });
     connect(ckPracticeMode_, &QCheckBox::toggled, this, [this](bool on) { desk_->setPracticeMode(on); });
+    connect(penaltyMenu_, &QMenu::triggered, this, [this](QAction *a) {
+        commands_->motorkhanaPenalty(selectedFinishRow(), a->data().toString());
+        hiliteFinishRow();
+    });
     connect(carInput_, &QDialog::finished, this, [this](int result) {
-        if (result == QDialog::Accepted && !carInput_->entry().isEmpty()) {
+        const bool accepted = result == QDialog::Accepted && !carInput_->entry().isEmpty();
+        if (accepted && carEntryMode_ == CarEntryMode::MissedCar) {
+            // The typed car goes in at the remembered row; the times from
+            // there to the first waiting row are handed up one car.
+            struct Prompt : MissedCarPrompt {
+                FinishDesk &desk;
+                QString entry;
+                Prompt(FinishDesk &d, QString e)
+                    : desk(d)
+                    , entry(std::move(e))
+                {
+                }
+                bool insertCarAt(int row) override
+                {
+                    int position = row;
+                    return desk.addCarToFinishListBox(entry, position) == AddCarResult::Added && position == row;
+                }
+            } prompt(*desk_, carInput_->entry());
+            const MoveResult r = moves_->insertMissedCar(missedRow_, prompt);
+            reportMove(int(r), missedRow_);
+        } else if (accepted) {
             int position = model_.dataRowCount() + 1;
-            if (carInput_->insertAtCurrent())
+            if (carEntryMode_ == CarEntryMode::Insert)
                 position = model_.dataRowCount() == 0 ? 1 : qMax(1, selectedFinishRow());
             desk_->addCarToFinishListBox(carInput_->entry(), position);
         }
+        carEntryMode_ = CarEntryMode::Append;
+        missedRow_ = 0;
         focusFinishList();
         Q_EMIT carEntryDone();
     });
@@ -411,10 +474,23 @@ void Mainform::shutDown()
 
 bool Mainform::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lstFinish_ && event->type() == QEvent::KeyPress) {
+    const QEvent::Type type = event->type();
+    if (watched == lstFinish_ && type == QEvent::KeyPress) {
         if (finishListKey(static_cast<QKeyEvent *>(event)))
             return true;
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
+    } else if (watched == tbEdit_ && type == QEvent::KeyPress) {
+        if (editBoxKey(static_cast<QKeyEvent *>(event)))
+            return true;
+    } else if (lstFinish_ && watched == lstFinish_->viewport()
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick)) {
+        if (listMouse(static_cast<QMouseEvent *>(event), type))
+            return true;
+    } else if (type == QEvent::MouseButtonRelease && qobject_cast<QPushButton *>(watched)) {
+        // The shift state of a click, read by the click handler.
+        clickMods_ = static_cast<QMouseEvent *>(event)->modifiers();
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
         toggleHiddenControls(watched->objectName());
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
@@ -443,14 +519,17 @@ void Mainform::toggleHiddenControls(const QString &doubleClicked)
     timing_->setManualBoxVisible(!control(QStringLiteral("cmdTime"))->isHidden());
 }
 
-void Mainform::buttonReleased(QObject *b, Qt::MouseButton)
+void Mainform::buttonReleased(QObject *b, Qt::MouseButton which)
 {
     const QString name = b->objectName();
     if (name == QLatin1String("cmdCone")) {
         updateFinishCar(QStringLiteral("-"));
     } else if (name == QLatin1String("cmdGate")) {
-        updateFinishCar(QStringLiteral("SUBGATE"));
-    } else if (name == QLatin1String("cmdDNF") || name == QLatin1String("cmdRRN")
+        if (st_->event.rules.gatesCounted())
+            updateFinishCar(QStringLiteral("SUBGATE"));
+    } else if (name != QLatin1String("cmdRRN") && name != QLatin1String("cmdRL")) {
+        buttonClicked(name, which);
+    } else if (name == QLatin1String("cmdRRN")
         || name == QLatin1String("cmdRL")) {
         // Store the run again as it stands, then clear the penalty.
         writeBackFinishRow(qMax(1, selectedFinishRow()));
@@ -458,55 +537,11 @@ void Mainform::buttonReleased(QObject *b, Qt::MouseButton)
     }
 }
 
-bool Mainform::finishListKey(QKeyEvent *key)
-{
-    const bool keypad = key->modifiers() & Qt::KeypadModifier;
-    const bool ctrl = key->modifiers() & Qt::ControlModifier;
-    const int k = key->key();
-    auto *edit = findChild<QLineEdit *>(QStringLiteral("tbEdit"));
-    const bool editHidden = !edit || edit->isHidden();
-    if (k >= Qt::Key_0 && k <= Qt::Key_9 && !ctrl) {
-        if (!editHidden || (!keypad && st_->event.rules.readOnly))
-            return false;
-        promptCarEntry(QString(QChar(u'0' + (k - Qt::Key_0))), false);
-        return true;
-    }
-    if (k == Qt::Key_Plus || (k == Qt::Key_Equal && !keypad)) {
-        updateFinishCar(QStringLiteral("+"));
-        return true;
-    }
-    if (k == Qt::Key_Minus) {
-        updateFinishCar(QStringLiteral("-"));
-        return true;
-    }
-    if ((k == Qt::Key_C && ctrl) || (k == Qt::Key_Asterisk && keypad)) {
-        updateFinishCar(QString());
-        return true;
-    }
-    if (k == Qt::Key_Slash && editHidden) {
-        updateFinishCar(QStringLiteral("DNF"));
-        return true;
-    }
-    if (k == Qt::Key_I && ctrl) {
-        promptCarEntry(QString(), true);
-        return true;
-    }
-    if (k == Qt::Key_Delete) {
-        const int r = selectedFinishRow();
-        if (r > 0) {
-            audit_.WriteAuditLine(QStringLiteral("DEL TIME - ") + model_.cell(r, C::Num) + u' '
-                + model_.cell(r, C::Class) + QStringLiteral(" [") + model_.cell(r, C::Time) + u']');
-            clearFinishRowTime(r);
-        }
-        return true;
-    }
-    return false;
-}
-
 void Mainform::promptCarEntry(const QString &firstKey, bool insertAtCurrent)
 {
     if (carInput_->isVisible())
         return;
+    carEntryMode_ = insertAtCurrent ? CarEntryMode::Insert : CarEntryMode::Append;
     carInput_->start(firstKey, QStringLiteral("Enter Car/Class in Grid"), insertAtCurrent);
     carInput_->open();
 }
@@ -543,7 +578,7 @@ int Mainform::selectedFinishRow() const
 void Mainform::selectFinishRow(int row)
 {
     if (row >= 1 && row <= model_.dataRowCount())
-        lstFinish_->setCurrentIndex(model_.index(row - 1, 0));
+        lstFinish_->setCurrentIndex(model_.index(row - 1, C::Num)); // a visible cell: the cursor keys work
 }
 
 void Mainform::hiliteFinishRow()

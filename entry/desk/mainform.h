@@ -6,6 +6,7 @@
 // RunRecorder, TimingDesk) and draws their state.
 
 #include "barcodescan.h"
+#include "celledit.h"
 #include "desklayout.h"
 #include "deskstartup.h"
 #include "finishdesk.h"
@@ -15,7 +16,9 @@
 #include "recording/runrecorder.h"
 #include "timerlink/timingdesk.h"
 
+#include <QEvent>
 #include <QMainWindow>
+#include <QPoint>
 #include <functional>
 #include <memory>
 
@@ -26,11 +29,22 @@ class QCheckBox;
 class QPlainTextEdit;
 class QLineEdit;
 class QFrame;
+class QKeyEvent;
+class QMouseEvent;
+class QMenu;
 
 namespace vm
 {
 
 class DlgCarInput;
+class DlgShowRunsRemaining;
+class DlgBarCodeSimulate;
+class DlgDeskOptions;
+class FinishTimeMoves;
+class FinishListCommands;
+class FinishListSync;
+class TimeSlips;
+class DeskOptionsHooks;
 
 class Mainform : public QMainWindow, public DeskWindowHooks, public RecorderHooks, public DeskFeedback
 {
@@ -81,11 +95,14 @@ public:
     void setPausedLook(bool paused) override;
     void releaseHeldTimes(const QList<FinishedTime> &times) override;
     void playSoundFile(const QString &path) override;
+    void syncFinishListFromOtherDesks() override;
 
     // ---- RecorderHooks
     bool paused() const override;
     void showZdxDisplay(const QString &time, const QString &car, const QString &classDes) override;
     void showLastRow() override;
+    void printFinishRowTimeSlip(int row) override;
+    void refreshRunsRemaining() override;
 
     // ---- DeskFeedback
     void beep() override;
@@ -96,6 +113,25 @@ public:
     // entry is added when the pop-up is accepted.
     void promptCarEntry(const QString &firstKey, bool insertAtCurrent);
     DlgCarInput *carInput() const { return carInput_; }
+
+    // The list commands, the time moves and the in-place editor.
+    FinishListCommands &listCommands() { return *commands_; }
+    FinishTimeMoves &timeMoves() { return *moves_; }
+    FinishCellEdit &cellEdit() { return *cellEdit_; }
+    TimeSlips &timeSlips() { return *slips_; }
+    // The remembered click column (0 when none) and the in-place editor.
+    int clickColumn() const { return clickColumn_; }
+    void setClickColumn(int column) { clickColumn_ = column; }
+    void openCellEditor();  // a double click on the list, or Space
+    void closeCellEditor(); // nothing stored
+    QLineEdit *editBox() const { return tbEdit_; }
+    // The selected test of event type 9 (tbCourseNum) and the selector.
+    int testNumber() const;
+    void stepTestNumber(bool up);
+    DlgShowRunsRemaining *runsRemainingWindow() const { return runsRemaining_; }
+    DlgDeskOptions *optionsDialog() const { return options_; }
+    DlgBarCodeSimulate *scanTestDialog() const { return scanTest_; }
+    QMenu *penaltyMenu() const { return penaltyMenu_; }
 
 Q_SIGNALS:
     void carEntryDone();
@@ -112,7 +148,18 @@ private:
     void applyColumnWidths();
     LayoutInputs layoutInputs() const;
     bool finishListKey(QKeyEvent *key);
+    bool editBoxKey(QKeyEvent *key);
+    bool listMouse(QMouseEvent *mouse, QEvent::Type type);
+    void commitCellEditor();
     void buttonReleased(QObject *button, Qt::MouseButton which);
+    void buttonClicked(const QString &name, Qt::MouseButton which);
+    void moveTimeKey(bool up);
+    void shiftSelectedBlockUp();
+    void stopRowClock(int row);
+    void openOptions();
+    void showRunsRemainingWindow();
+    void newHeat(Qt::KeyboardModifiers mods);
+    void reportMove(int result, int selectRow);
     // The double-click gestures that show the test controls.
     void toggleHiddenControls(const QString &doubleClicked);
     void trace(const QString &text) const; // ShowStartupTrace
@@ -140,6 +187,28 @@ private:
     QLabel *lbDisplay_[4] = {};
     QLabel *lbDisplayOneStart_ = nullptr;
     DlgCarInput *carInput_ = nullptr;
+    QLineEdit *tbEdit_ = nullptr;
+    QMenu *penaltyMenu_ = nullptr;
+    DlgShowRunsRemaining *runsRemaining_ = nullptr;
+    DlgBarCodeSimulate *scanTest_ = nullptr;
+    DlgDeskOptions *options_ = nullptr;
+    std::unique_ptr<FinishTimeMoves> moves_;
+    std::unique_ptr<FinishListCommands> commands_;
+    std::unique_ptr<FinishCellEdit> cellEdit_;
+    std::unique_ptr<FinishListSync> sync_;
+    std::unique_ptr<TimeSlips> slips_;
+    std::unique_ptr<DeskOptionsHooks> optionsHooks_;
+    int clickColumn_ = 0;
+    int editRow_ = 0;
+    EditKind editKind_ = EditKind::None;
+    int dragOrigin_ = 0;
+    QPoint dragStart_;
+    Qt::KeyboardModifiers clickMods_;
+    // What an accepted car entry does: append, insert at the selected row,
+    // or insert the missed car at missedRow_ and hand the times up.
+    enum class CarEntryMode { Append, Insert, MissedCar };
+    CarEntryMode carEntryMode_ = CarEntryMode::Append;
+    int missedRow_ = 0;
 };
 
 // What start-up needs from outside: the event file dialog.

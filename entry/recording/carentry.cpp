@@ -77,4 +77,9 @@ QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString 
     return r.scalar().toString();
 }
 
+QString UnregisteredMemberNumber(const QString &classDes, const QString &number)
+{
+    return (QStringLiteral("UNREG-") + classDes.trimmed() + u'-' + number.trimmed()).left(15);
+}
+
 } // namespace vm

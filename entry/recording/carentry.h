@@ -25,4 +25,9 @@ inline QString GetBumpedClass(const QStringList &bump, const QString &c) { retur
 QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString &classDes, bool *ok = nullptr,
                           bool *found = nullptr);
 
+// Member number given to a car that is timed without being registered:
+// "UNREG-<class>-<number>", cut to the column's 15 characters. No real member
+// number has this form, so a scan of a real member never finds it.
+QString UnregisteredMemberNumber(const QString &classDes, const QString &number);
+
 } // namespace vm

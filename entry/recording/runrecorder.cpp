@@ -1,6 +1,7 @@
 #include "runrecorder.h"
 
 #include "announce.h"
+#include "carentry.h"
 #include "deskevent.h"
 #include "finishlist.h"
 #include "finishtable.h"
@@ -263,7 +264,8 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
                 conn_,
                 QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, Dr_DSQ)"
                                " VALUES (?, ?, ?, ?, ?, 0)"),
-                {row[Class], num, num, QStringLiteral("Driver"), QStringLiteral("Number ") + num});
+                {row[Class], num, UnregisteredMemberNumber(row[Class], num), QStringLiteral("Driver"),
+                 QStringLiteral("Number ") + num});
             ok = ins.ok();
             error = ins.error;
         }

@@ -1,0 +1,310 @@
+#include "listcommands.h"
+
+#include "finishdesk.h"
+
+#include "recording/announce.h"
+#include "recording/deskevent.h"
+#include "recording/finishlist.h"
+#include "recording/finishtable.h"
+#include "recording/runnumbering.h"
+#include "recording/runrecorder.h"
+#include "recording/runrow.h"
+
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+
+#include <vector>
+
+namespace vm
+{
+
+namespace
+{
+
+namespace C = FinishColumn;
+
+const QString kReadOnly = QStringLiteral("Read Only.  Cannot modify runs");
+
+// The list without row `row`; rows below it move up and their order drops
+// by one, so row n keeps FN_Order n.
+void dropListRow(FinishListModel &list, int row)
+{
+    const int h = list.row(row).order();
+    std::vector<FinishRow> kept;
+    for (int r = 1; r <= list.dataRowCount(); ++r) {
+        if (r == row)
+            continue;
+        FinishRow copy = list.row(r);
+        if (copy.order() > h)
+            copy[C::Order] = QString::number(copy.order() - 1);
+        kept.push_back(copy);
+    }
+    list.clear();
+    for (const FinishRow &r : kept)
+        list.appendRow(r);
+}
+
+} // namespace
+
+int NextTestNumber(int current, bool up, int courseTables)
+{
+    int n;
+    if (up) {
+        n = current >= 1 ? current + 1 : 1;
+        n = qMin(n, 15);
+        if (n > courseTables)
+            n -= 1;
+    } else {
+        n = current >= 2 ? current - 1 : 1;
+    }
+    return qMax(1, n);
+}
+
+FinishListCommands::FinishListCommands(FinishDesk &desk, FinishTimeMoves &moves, RunRecorder &recorder)
+    : desk_(desk)
+    , moves_(moves)
+    , recorder_(recorder)
+    , clock_([] { return QDateTime::currentDateTime(); })
+{
+}
+
+bool FinishListCommands::validRow(int row) const
+{
+    return row >= 1 && row <= desk_.list().dataRowCount();
+}
+
+QString FinishListCommands::now() const
+{
+    return RunKeyStamp(clock_());
+}
+
+ListResult FinishListCommands::deleteTime(int row, bool exactlyCtrl)
+{
+    FinishListModel &list = desk_.list();
+    if (!validRow(row))
+        return ListResult::Nothing;
+    if (desk_.event().rules.readOnly) {
+        showMessage(kReadOnly);
+        return ListResult::ReadOnly;
+    }
+    const FinishRow cells = list.row(row);
+    if (!exactlyCtrl && !cells.waiting()
+        && askYesNo(QStringLiteral("Confirm Remove Time?"), QString(), Answer::No) != Answer::Yes)
+        return ListResult::Declined;
+    if (!desk_.clearFinishRowTime(row))
+        return ListResult::Failed;
+    if (ValWhole(cells[C::RunNum]) > 0)
+        desk_.audit().WriteAuditLine(QStringLiteral("DEL TIME - TimeStamp=") + cells[C::TimeStamp]
+            + QStringLiteral(", Car/Class=") + cells[C::Num] + u' ' + cells[C::Class]
+            + QStringLiteral(", Course=") + cells[C::Course]);
+    return ListResult::Done;
+}
+
+ListResult FinishListCommands::removeRow(int row)
+{
+    FinishListModel &list = desk_.list();
+    if (list.dataRowCount() < 1 || !validRow(row))
+        return ListResult::Nothing;
+    const DeskEvent &ev = desk_.event();
+    if (ev.rules.readOnly) {
+        showMessage(kReadOnly);
+        return ListResult::ReadOnly;
+    }
+    const FinishRow cells = list.row(row);
+    if (!cells.waiting()
+        && askYesNo(QStringLiteral("Confirm Remove Time"), QString(), Answer::No) != Answer::Yes)
+        return ListResult::Declined;
+    const int run = int(ValWhole(cells[C::RunNum]));
+    const int h = cells.order();
+    const QString table = desk_.finishTable();
+    DbConnection &conn = desk_.connection();
+    QString error;
+    {
+        SqlTransaction tx(conn);
+        bool ok = tx.active();
+        if (!ok)
+            error = tx.beginResult().error;
+        if (ok)
+            GetMaxFinishTableOrder(conn, table, true, &ok, &error);
+        if (ok && run > 0)
+            ok = RemoveRunFromCombTimesTable(conn, ev, cells[C::Num], cells[C::Class], run,
+                int(ValWhole(cells[C::Course])), cells[C::TimeStamp], cells.runId, &error);
+        SqlResult del;
+        if (ok) {
+            del = ExecuteSql(conn, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FN_Order = ?"),
+                { h });
+            ok = del.ok();
+            error = del.error;
+        }
+        if (ok && del.rowsAffected > 0) {
+            const SqlResult up = ExecuteSql(conn,
+                QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FN_Order = FN_Order - 1 WHERE FN_Order > ?"),
+                { h });
+            ok = up.ok();
+            error = up.error;
+        }
+        ok = ok && tx.commit(&error);
+        if (!ok) {
+            showMessage(QStringLiteral("Cannot remove the finish-list row: ") + error, MessageIcon::Warning);
+            return ListResult::Failed;
+        }
+    }
+    if (run > 0)
+        desk_.audit().WriteAuditLine(QStringLiteral("RMV ROW  - TimeStamp=") + cells[C::TimeStamp]
+            + QStringLiteral(", Run Number=") + cells[C::RunNum] + QStringLiteral(", Car/Class=") + cells[C::Num]
+            + u' ' + cells[C::Class] + QStringLiteral(", Course=") + cells[C::Course]);
+    dropListRow(list, row);
+    return ListResult::Done;
+}
+
+ListResult FinishListCommands::restore(int row)
+{
+    if (!validRow(row))
+        return ListResult::Nothing;
+    FinishListModel &list = desk_.list();
+    const double t = Val(list.cell(row, C::Ms)) / 1000.0;
+    list.setCell(row, C::Time, t != 0 ? FormatNumber(t, QStringLiteral("00.000")) : QString());
+    return desk_.writeBackRow(row) ? ListResult::Done : ListResult::Failed;
+}
+
+ListResult FinishListCommands::toggleVoid(int row, int column)
+{
+    if (!validRow(row) || (column != C::RT && column != C::SixtyFt))
+        return ListResult::Nothing;
+    FinishListModel &list = desk_.list();
+    const bool isVoid = list.cell(row, column) == QLatin1String("---");
+    list.setCell(row, column, isVoid ? QString() : QStringLiteral("---"));
+    return desk_.writeBackRow(row) ? ListResult::Done : ListResult::Failed;
+}
+
+ListResult FinishListCommands::moveButton(
+    int row, MoveDirection dir, Qt::MouseButton button, Qt::KeyboardModifiers mods, int *selected)
+{
+    *selected = row;
+    FinishListModel &list = desk_.list();
+    if (!validRow(row) || !list.row(row).waiting())
+        return ListResult::Nothing;
+    const int other = dir == MoveDirection::Up ? row - 1 : row + 1;
+    if (ExactlyCtrl(mods) || ExactlyAlt(mods)) {
+        if (desk_.event().eventType() != 1 || !validRow(other))
+            return ListResult::Nothing;
+        const int col = ExactlyCtrl(mods) ? C::RT : C::SixtyFt;
+        const QString mine = list.cell(row, col);
+        list.setCell(row, col, list.cell(other, col));
+        list.setCell(other, col, mine);
+        *selected = other;
+        return ListResult::Done;
+    }
+    if (dir == MoveDirection::Up && button != Qt::LeftButton)
+        return ListResult::Nothing;
+    if (!validRow(other))
+        return ListResult::Nothing;
+    const MoveResult r = moves_.moveRow(row, dir);
+    if (r == MoveResult::Failed) {
+        showMessage(moves_.lastError(), MessageIcon::Warning);
+        return ListResult::Failed;
+    }
+    if (r != MoveResult::Moved)
+        return ListResult::Nothing;
+    *selected = other;
+    return ListResult::Done;
+}
+
+ListResult FinishListCommands::dnfButton(
+    int row, Qt::MouseButton button, Qt::KeyboardModifiers mods, int *selected)
+{
+    *selected = row;
+    FinishListModel &list = desk_.list();
+    const bool flatTrack = desk_.event().eventType() == 6;
+    auto result = [](PenaltyResult p) {
+        return p == PenaltyResult::Applied ? ListResult::Done
+            : p == PenaltyResult::ReadOnly ? ListResult::ReadOnly
+            : p == PenaltyResult::NoRows   ? ListResult::Nothing
+                                           : ListResult::Failed;
+    };
+    if (button != Qt::LeftButton) {
+        // The DNF taken back: the run stored again from the row, then the
+        // penalty cleared.
+        if (validRow(row) && !desk_.event().rules.readOnly)
+            desk_.writeBackRow(row);
+        return result(desk_.updateFinishCar(QString(), row));
+    }
+    if (!flatTrack)
+        return result(desk_.updateFinishCar(QStringLiteral("DNF"), row));
+    if (ExactlyShift(mods))
+        return ListResult::Nothing;
+    if (desk_.event().rules.readOnly) {
+        showMessage(kReadOnly);
+        return ListResult::ReadOnly;
+    }
+    // A new DNF row at the end of the list.
+    const int added = recorder_.addCar(QString(), QString());
+    if (added < 1) {
+        showMessage(QStringLiteral("Cannot add the DNF row: ") + recorder_.lastError(), MessageIcon::Warning);
+        return ListResult::Failed;
+    }
+    list.setCell(added, C::Course, QStringLiteral("0"));
+    list.setCell(added, C::RunNum, QStringLiteral("0"));
+    list.setCell(added, C::TimeStamp, now());
+    list.setCell(added, C::Time, QStringLiteral("999"));
+    list.setCell(added, C::Ms, QString());
+    *selected = added;
+    return result(desk_.updateFinishCar(QStringLiteral("DNF"), added));
+}
+
+ListResult FinishListCommands::motorkhanaPenalty(int row, const QString &tag)
+{
+    FinishListModel &list = desk_.list();
+    if (list.dataRowCount() >= 1 && !validRow(row))
+        row = 1;
+    const PenaltyResult applied = desk_.updateFinishCar(tag, row);
+    if (applied != PenaltyResult::Applied)
+        return applied == PenaltyResult::ReadOnly ? ListResult::ReadOnly
+            : applied == PenaltyResult::NoRows    ? ListResult::Nothing
+                                                  : ListResult::Failed;
+    if (tag != QLatin1String("DNS") || list.cell(row, C::Num).trimmed().isEmpty() || !list.row(row).waiting())
+        return ListResult::Done;
+    // A waiting car that did not start: its run is stored with 99.999. A
+    // row without a run number takes the car's next one.
+    const DeskEvent &ev = desk_.event();
+    DbConnection &conn = desk_.connection();
+    list.setCell(row, C::Time, QStringLiteral("99.999"));
+    list.setCell(row, C::TimeStamp, now());
+    if (ValWhole(list.cell(row, C::RunNum)) < 1) {
+        bool ok = true;
+        const int run
+            = GetCarRunCount(conn, ev, list.cell(row, C::Num), list.cell(row, C::Class), desk_.courseSelector(), &ok)
+            + 1;
+        list.setCell(row, C::RunNum, QString::number(run));
+        if (const auto course = GetRunCourseNum(ev, run, desk_.courseSelector()))
+            list.setCell(row, C::Course, QString::number(*course));
+    }
+    if (!desk_.writeBackRow(row))
+        return ListResult::Failed;
+    QString cls = list.cell(row, C::Class);
+    AddAnnounceMemberUpdate(conn, cls, list.cell(row, C::Num));
+    return ListResult::Done;
+}
+
+ListResult FinishListCommands::shiftBlockUp(int r1, int r2)
+{
+    if (r1 < 2 || !validRow(r1) || r2 < r1 || !validRow(r2))
+        return ListResult::Nothing;
+    if (desk_.event().rules.readOnly) {
+        showMessage(kReadOnly);
+        return ListResult::ReadOnly;
+    }
+    // Each step exchanges the times of rows k - 1 and k: the times of r1..r2
+    // climb one row and the time row r1 - 1 had travels down to r2.
+    for (int k = r1; k <= r2; ++k) {
+        const MoveResult r = moves_.moveTime(k, MoveDirection::Up, false);
+        if (r == MoveResult::Failed) {
+            showMessage(moves_.lastError(), MessageIcon::Warning);
+            return ListResult::Failed;
+        }
+    }
+    return ListResult::Done;
+}
+
+} // namespace vm

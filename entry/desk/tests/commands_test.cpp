@@ -1,0 +1,143 @@
+// In-place editing of car and time, and the row and penalty buttons, on the
+// real window: the list afterwards, the finish table and the runs.
+#include "deskwindow.h"
+
+#include "desk/listcommands.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace vm::test
+{
+namespace
+{
+
+class DeskCommandsTest : public DeskWindowTest
+{
+};
+
+struct CommandCase {
+    const char *label;
+    int row;
+    std::function<void(Mainform &, QTableView *)> act;
+    QList<Answer> answers;
+    const char *list;
+    const char *runs;
+    const char *question;
+};
+
+const QStringList kStart = { QStringLiteral("12STR=45.123"), QStringLiteral("57STS=52.500"), QStringLiteral("8AS") };
+const char *kUnchanged = "12 STR 45.123 | 57 STS 52.500 | 8 AS";
+const char *kRuns = "12:1=45.123 57:1=52.500";
+
+// Opens the editor on `column` of the selected row with Space, types and
+// ends with `end`.
+std::function<void(Mainform &, QTableView *)> edit(int column, const char *typed, Qt::Key end = Qt::Key_Return)
+{
+    return [=](Mainform &w, QTableView *list) {
+        w.setClickColumn(column);
+        QTest::keyClick(list, Qt::Key_Space);
+        ASSERT_FALSE(w.editBox()->isHidden());
+        w.editBox()->selectAll();
+        QTest::keyClicks(w.editBox(), QString::fromLatin1(typed));
+        QTest::keyClick(w.editBox(), end);
+        EXPECT_TRUE(w.editBox()->isHidden());
+    };
+}
+
+std::function<void(Mainform &, QTableView *)> press(const char *button, Qt::MouseButton b = Qt::LeftButton)
+{
+    return [=](Mainform &w, QTableView *) {
+        QTest::mouseClick(w.findChild<QPushButton *>(QString::fromLatin1(button)), b);
+    };
+}
+
+TEST_P(DeskCommandsTest, EditsAndButtonsOnASmallList)
+{
+    const CommandCase cases[] = {
+        { "time typed 45.1", 3, edit(6, "45.1"), {}, "12 STR 45.123 | 57 STS 52.500 | 8 AS 45.100",
+            "12:1=45.123 57:1=52.500 8:1=45.100", "" },
+        { "time typed 7.5", 1, edit(6, "7.5"), {}, "12 STR 07.500 | 57 STS 52.500 | 8 AS",
+            "12:1=7.500 57:1=52.500", "" },
+        { "letters dropped from a time", 1, edit(6, "4x6.5"), {}, "12 STR 46.500 | 57 STS 52.500 | 8 AS",
+            "12:1=46.500 57:1=52.500", "" },
+        { "time 0 stores nothing", 1, edit(6, "0"), {}, kUnchanged, kRuns, "" },
+        { "escape stores nothing", 1, edit(6, "33", Qt::Key_Escape), {}, kUnchanged, kRuns, "" },
+        { "car of a timed row: four-digit number kept whole", 2, edit(4, "1234str"), {},
+            "12 STR 45.123 | 1234 STR 52.500 | 8 AS", "1234:1=52.500 12:1=45.123", "" },
+        { "car of a waiting row", 3, edit(5, "57 sts"), {}, "12 STR 45.123 | 57 STS 52.500 | 57 STS", kRuns, "" },
+        { "car without class stores nothing", 3, edit(4, "77"), {}, kUnchanged, kRuns, "" },
+        { "run number typed", 1, edit(2, "2"), {}, kUnchanged, "12:2=45.123 57:1=52.500", "" },
+        { "delete in the box answered no", 2, edit(6, "", Qt::Key_Delete), { Answer::No }, kUnchanged, kRuns,
+            "Confirm Remove Time?" },
+        { "delete in the box answered yes", 2, edit(6, "", Qt::Key_Delete), { Answer::Yes },
+            "12 STR 45.123 | 57 STS | 8 AS", "12:1=45.123", "Confirm Remove Time?" },
+        { "remove answered no", 2, press("cmdDelete"), { Answer::No }, kUnchanged, kRuns, "Confirm Remove Time" },
+        { "remove answered yes", 2, press("cmdDelete"), { Answer::Yes }, "12 STR 45.123 | 8 AS", "12:1=45.123",
+            "Confirm Remove Time" },
+        { "remove a waiting row asks nothing", 3, press("cmdDelete"), {}, "12 STR 45.123 | 57 STS 52.500", kRuns,
+            "" },
+        { "move up a waiting row", 3, press("cmdMoveUp"), {}, "12 STR 45.123 | 8 AS | 57 STS 52.500", kRuns, "" },
+        { "move up with the right button does nothing", 3, press("cmdMoveUp", Qt::RightButton), {}, kUnchanged,
+            kRuns, "" },
+        { "move down on the last row does nothing", 3, press("cmdMoveDown"), {}, kUnchanged, kRuns, "" },
+        { "move of a timed row does nothing", 2, press("cmdMoveDown"), {}, kUnchanged, kRuns, "" },
+        { "dnf button", 2, press("cmdDNF"), {}, "12 STR 45.123 | 57 STS 52.500 DNF | 8 AS",
+            "12:1=45.123 57:1=0.000", "" },
+        { "dnf taken back with the right button", 2,
+            [](Mainform &w, QTableView *) {
+                QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdDNF")), Qt::LeftButton);
+                QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdDNF")), Qt::RightButton);
+            },
+            {}, kUnchanged, kRuns, "" },
+        { "cone left and right", 1,
+            [](Mainform &w, QTableView *) {
+                auto *cone = w.findChild<QPushButton *>(QStringLiteral("cmdCone"));
+                QTest::mouseClick(cone, Qt::LeftButton);
+                QTest::mouseClick(cone, Qt::LeftButton);
+                QTest::mouseClick(cone, Qt::RightButton);
+            },
+            {}, "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kRuns, "" },
+        { "restore button", 2,
+            [](Mainform &w, QTableView *list) {
+                QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+                w.selectFinishRow(2);
+                QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdRestore")), Qt::LeftButton);
+            },
+            {}, "12 STR 52.500 | 57 STS 52.500 | 8 AS", "12:1=52.500 57:1=52.500", "" },
+    };
+    bool first = true;
+    for (const CommandCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        start(kStart);
+        select(c.row);
+        messages_.answers = c.answers;
+        c.act(w(), list());
+        EXPECT_EQ(listText().toStdString(), c.list);
+        EXPECT_EQ(storedText().toStdString(), c.list);
+        EXPECT_EQ(runsText().toStdString(), c.runs);
+        EXPECT_EQ(messages_.messages.join(u'/').toStdString(), c.question);
+        launch_.window.reset();
+    }
+}
+
+TEST(DeskTestSelector, RunsWithinTheCourseTables)
+{
+    EXPECT_EQ(NextTestNumber(1, true, 3), 2);
+    EXPECT_EQ(NextTestNumber(3, true, 3), 3);
+    EXPECT_EQ(NextTestNumber(15, true, 20), 15);
+    EXPECT_EQ(NextTestNumber(0, true, 3), 1);
+    EXPECT_EQ(NextTestNumber(1, false, 3), 1);
+    EXPECT_EQ(NextTestNumber(3, false, 3), 2);
+}
+
+VM_INSTANTIATE_ENGINES(DeskCommandsTest);
+
+} // namespace
+} // namespace vm::test

@@ -1,0 +1,173 @@
+// The keys and clicks of the finish list, pressed on the real lstFinish: the
+// list afterwards, the finish table and the runs in CombTimes.
+#include "deskwindow.h"
+
+#include "desk/dlgcarinput.h"
+#include "recording/finishlist.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace vm::test
+{
+namespace
+{
+
+class DeskKeyboardTest : public DeskWindowTest
+{
+};
+
+struct Stroke {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+};
+
+struct KeyCase {
+    const char *label;
+    int row; // selected before the keys
+    std::vector<Stroke> keys;
+    QList<Answer> answers;
+    const char *list; // the list and the finish table afterwards
+    const char *runs;
+    const char *question; // the question asked, empty: none
+};
+
+const QStringList kStart = { QStringLiteral("12STR=45.123"), QStringLiteral("57STS=52.500"), QStringLiteral("8AS") };
+const char *kUnchanged = "12 STR 45.123 | 57 STS 52.500 | 8 AS";
+const char *kRuns = "12:1=45.123 57:1=52.500";
+
+TEST_P(DeskKeyboardTest, EachKeyOnASmallList)
+{
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, alt = Qt::AltModifier;
+    const KeyCase cases[] = {
+        { "delete answered yes", 2, { { Qt::Key_Delete } }, { Answer::Yes }, "12 STR 45.123 | 57 STS | 8 AS",
+            "12:1=45.123", "Confirm Remove Time?" },
+        { "delete answered no keeps the time", 2, { { Qt::Key_Delete } }, { Answer::No }, kUnchanged, kRuns,
+            "Confirm Remove Time?" },
+        { "ctrl+delete never asks", 2, { { Qt::Key_Delete, ctrl } }, {}, "12 STR 45.123 | 57 STS | 8 AS",
+            "12:1=45.123", "" },
+        { "delete on a waiting row asks nothing", 3, { { Qt::Key_Delete } }, {}, kUnchanged, kRuns, "" },
+        { "plus adds a cone", 1, { { Qt::Key_Plus } }, {}, "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kRuns, "" },
+        { "equals adds a cone", 1, { { Qt::Key_Equal } }, {}, "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kRuns,
+            "" },
+        { "minus takes it back", 1, { { Qt::Key_Plus }, { Qt::Key_Plus }, { Qt::Key_Minus } }, {},
+            "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kRuns, "" },
+        { "slash marks dnf", 2, { { Qt::Key_Slash } }, {}, "12 STR 45.123 | 57 STS 52.500 DNF | 8 AS",
+            "12:1=45.123 57:1=0.000", "" },
+        { "ctrl+c clears", 1, { { Qt::Key_Plus }, { Qt::Key_C, ctrl } }, {}, kUnchanged, kRuns, "" },
+        { "c alone does nothing", 1, { { Qt::Key_Plus }, { Qt::Key_C } }, {},
+            "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kRuns, "" },
+        { "keypad star clears", 1, { { Qt::Key_Slash }, { Qt::Key_Asterisk, Qt::KeypadModifier } }, {}, kUnchanged,
+            kRuns, "" },
+        { "alt+up moves the time and its penalty up", 2, { { Qt::Key_Plus }, { Qt::Key_Up, alt } }, {},
+            "12 STR 52.500 +1 | 57 STS 45.123 | 8 AS", "12:1=52.500 57:1=45.123", "" },
+        { "alt+up on row 1 does nothing", 1, { { Qt::Key_Up, alt } }, {}, kUnchanged, kRuns, "" },
+        { "alt+down on the last row does nothing", 3, { { Qt::Key_Down, alt } }, {}, kUnchanged, kRuns, "" },
+        { "alt+down moves the time down", 1, { { Qt::Key_Down, alt } }, {},
+            "12 STR 52.500 | 57 STS 45.123 | 8 AS", "12:1=52.500 57:1=45.123", "" },
+        { "alt+up onto a waiting row numbers it", 3, { { Qt::Key_Up, alt } }, {},
+            "12 STR 45.123 | 57 STS | 8 AS 52.500", "12:1=45.123 8:1=52.500", "" },
+        { "e erases the time and closes the gap", 1, { { Qt::Key_E } }, {}, "12 STR 52.500 | 57 STS | 8 AS",
+            "12:1=52.500", "" },
+        { "ctrl+r restores the time as received", 2, { { Qt::Key_Up, alt }, { Qt::Key_R, ctrl } }, {},
+            "12 STR 45.123 | 57 STS 45.123 | 8 AS", "12:1=45.123 57:1=45.123", "" },
+        { "r alone does nothing", 2, { { Qt::Key_Up, alt }, { Qt::Key_R } }, {},
+            "12 STR 52.500 | 57 STS 45.123 | 8 AS", "12:1=52.500 57:1=45.123", "" },
+        { "alt+page up shifts the block up", 1,
+            { { Qt::Key_Delete, ctrl }, { Qt::Key_Down }, { Qt::Key_PageUp, alt } }, {},
+            "12 STR 52.500 | 57 STS | 8 AS", "12:1=52.500", "" },
+        { "alt+page up on row 1 does nothing", 1, { { Qt::Key_PageUp, alt } }, {}, kUnchanged, kRuns, "" },
+        { "f1 does nothing", 1, { { Qt::Key_F1 } }, {}, kUnchanged, kRuns, "" },
+    };
+    bool first = true;
+    for (const KeyCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        start(kStart);
+        select(c.row);
+        messages_.answers = c.answers;
+        for (const Stroke &s : c.keys)
+            QTest::keyClick(list(), s.key, s.mods);
+        EXPECT_EQ(listText().toStdString(), c.list);
+        EXPECT_EQ(storedText().toStdString(), c.list);
+        EXPECT_EQ(runsText().toStdString(), c.runs);
+        EXPECT_EQ(messages_.messages.join(u'/').toStdString(), c.question);
+        launch_.window.reset();
+    }
+}
+
+// The void marks of RT and 60-ft (shown in event type 1).
+TEST_P(DeskKeyboardTest, VoidMarksByKeyAndCtrlRightClick)
+{
+    start(kStart, 1);
+    const FinishListModel &m = w().finishList();
+    select(1);
+    QTest::keyClick(list(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(m.cell(1, FinishColumn::RT), QStringLiteral("---"));
+    QTest::keyClick(list(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(m.cell(1, FinishColumn::RT), QString()) << "twice: empty, not the old value";
+    QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(m.cell(1, FinishColumn::SixtyFt), QStringLiteral("---"));
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT FN_60ft FROM Finish WHERE FN_Order = 1")).toString(),
+        QStringLiteral("---"));
+
+    const QRect rt = list()->visualRect(m.index(1, FinishColumn::RT));
+    ASSERT_TRUE(rt.isValid());
+    QTest::mouseClick(list()->viewport(), Qt::RightButton, Qt::ControlModifier, rt.center());
+    EXPECT_EQ(m.cell(2, FinishColumn::RT), QStringLiteral("---"));
+    QTest::mouseClick(list()->viewport(), Qt::RightButton, Qt::NoModifier, rt.center());
+    EXPECT_EQ(m.cell(2, FinishColumn::RT), QStringLiteral("---")) << "without Ctrl nothing";
+    EXPECT_EQ(w().clickColumn(), FinishColumn::RT);
+}
+
+// O: the missed car is typed; each time moves up one car. A cancelled
+// prompt moves nothing.
+TEST_P(DeskKeyboardTest, MissedCarTakesTheTimesUp)
+{
+    start(kStart);
+    select(1);
+    QTest::keyClick(list(), Qt::Key_O);
+    ASSERT_TRUE(w().carInput()->isVisible());
+    w().carInput()->reject();
+    EXPECT_EQ(listText().toStdString(), kUnchanged);
+    EXPECT_EQ(runsText().toStdString(), kRuns);
+
+    select(1);
+    QTest::keyClick(list(), Qt::Key_O);
+    ASSERT_TRUE(w().carInput()->isVisible());
+    QTest::keyClicks(w().carInput()->entryBox(), QStringLiteral("1234STR"));
+    QTest::keyClick(w().carInput()->entryBox(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !w().carInput()->isVisible(); }));
+    const char *after = "1234 STR 45.123 | 12 STR 52.500 | 57 STS | 8 AS";
+    EXPECT_EQ(listText().toStdString(), after) << messages_.messages.join(u'\n').toStdString();
+    EXPECT_EQ(storedText().toStdString(), after);
+    EXPECT_EQ(runsText().toStdString(), "1234:1=45.123 12:1=52.500");
+    EXPECT_EQ(w().selectedFinishRow(), 1);
+}
+
+TEST_P(DeskKeyboardTest, InsertAboveWithCtrlIAndAppendWithI)
+{
+    start(kStart);
+    select(2);
+    QTest::keyClick(list(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClicks(w().carInput()->entryBox(), QStringLiteral("1234STR"));
+    QTest::keyClick(w().carInput()->entryBox(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !w().carInput()->isVisible(); }));
+    select(1);
+    QTest::keyClick(list(), Qt::Key_I);
+    QTest::keyClicks(w().carInput()->entryBox(), QStringLiteral("12STR"));
+    QTest::keyClick(w().carInput()->entryBox(), Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !w().carInput()->isVisible(); }));
+    const char *after = "12 STR 45.123 | 1234 STR | 57 STS 52.500 | 8 AS | 12 STR";
+    EXPECT_EQ(listText().toStdString(), after);
+    EXPECT_EQ(storedText().toStdString(), after);
+}
+
+VM_INSTANTIATE_ENGINES(DeskKeyboardTest);
+
+} // namespace
+} // namespace vm::test
