@@ -43,23 +43,6 @@ bool allDigits(const QString &t)
     return true;
 }
 
-FinishRecord recordOf(const FinishRow &row)
-{
-    FinishRecord rec;
-    rec.order = row.order();
-    rec.course = row[C::Course];
-    rec.runNum = row[C::RunNum];
-    rec.timeStamp = row[C::TimeStamp];
-    rec.number = row[C::Num];
-    rec.classDes = row[C::Class];
-    rec.name = row[C::Name];
-    rec.car = row[C::Car];
-    rec.time = row[C::Time];
-    rec.penalty = row[C::Penalty];
-    rec.rt = row[C::RT];
-    rec.sixtyFt = row[C::SixtyFt];
-    return rec;
-}
 
 } // namespace
 
@@ -198,7 +181,7 @@ AddCarResult FinishDesk::addCarToFinishListBox(const QString &entry, int &positi
     row[C::Class] = cls;
     row[C::Car] = car.trimmed();
     row[C::Name] = name.trimmed();
-    FinishRecord rec = recordOf(row);
+    FinishRecord rec = FinishRecordOf(row);
     rec.name = name; // the table keeps the 25-character form
     rec.car = car;
     if (!insertRow(position, row, rec, position > list_.dataRowCount()))
@@ -303,7 +286,7 @@ int FinishDesk::manualGridCar(const QString &car, const QString &classDes)
             max = GetMaxFinishTableOrder(conn_, table, true, &ok, &error);
         if (ok) {
             position = max + 1;
-            FinishRecord rec = recordOf(stored);
+            FinishRecord rec = FinishRecordOf(stored);
             rec.order = position;
             rec.runNum.clear();
             ok = AddFinishRecord(conn_, event_, table, rec, &error);

@@ -27,23 +27,6 @@ bool isTimeText(const QString &text)
     return re.match(text).hasMatch();
 }
 
-FinishRecord recordOf(const FinishRow &row)
-{
-    FinishRecord r;
-    r.order = row.order();
-    r.course = row[Course];
-    r.runNum = row[RunNum];
-    r.timeStamp = row[TimeStamp];
-    r.number = row[Num];
-    r.classDes = row[Class];
-    r.name = row[Name];
-    r.car = row[Car];
-    r.time = row[Time];
-    r.penalty = row[Penalty];
-    r.rt = row[RT];
-    r.sixtyFt = row[SixtyFt];
-    return r;
-}
 
 // The notice's status, cones and raw time from the Penalty cell.
 struct NoticeStatus {
@@ -185,7 +168,7 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
     if (ok) {
         const int order = GetMaxFinishTableOrder(conn_, table, true, &ok, &error) + 1;
         row[Order] = QString::number(order);
-        FinishRecord rec = recordOf(row);
+        FinishRecord rec = FinishRecordOf(row);
         rec.runNum = QStringLiteral("0");
         rec.rt.clear();
         rec.sixtyFt.clear();
@@ -281,7 +264,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
         row[Time] = FormatNumber(value, QStringLiteral("#00.000"));
         row[Ms] = NumberText(value * 1000);
         row.runId = 0;
-        const FinishUpdate w = WriteFinishRecord(conn_, ev_, table, recordOf(row), &error);
+        const FinishUpdate w = WriteFinishRecord(conn_, ev_, table, FinishRecordOf(row), &error);
         ok = w != FinishUpdate::Failed;
         if (ok && w == FinishUpdate::Written) {
             RunInput in;
@@ -450,7 +433,7 @@ int RunRecorder::addCar(const QString &number, const QString &classDes, const QS
     if (ok)
         order = GetMaxFinishTableOrder(conn_, table, true, &ok, &error) + 1;
     row[Order] = QString::number(order);
-    FinishRecord rec = recordOf(row);
+    FinishRecord rec = FinishRecordOf(row);
     rec.runNum = QStringLiteral("0");
     ok = ok && AddFinishRecord(conn_, ev_, table, rec, &error) && tx.commit(&error);
     if (!ok) {
@@ -472,7 +455,7 @@ bool RunRecorder::writeBackRow(int r)
     bool ok = tx.active();
     bool stored = false;
     if (ok) {
-        const FinishUpdate w = WriteFinishRecord(conn_, ev_, finishTable(), recordOf(row), &error);
+        const FinishUpdate w = WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(row), &error);
         ok = w != FinishUpdate::Failed;
         if (ok && w == FinishUpdate::Written
             && !(row[RunNum].trimmed().isEmpty() && row[TimeStamp].trimmed().isEmpty())) {

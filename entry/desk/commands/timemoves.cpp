@@ -19,23 +19,6 @@ using namespace FinishColumn;
 
 namespace {
 
-FinishRecord recordOf(const FinishRow &row)
-{
-    FinishRecord r;
-    r.order = row.order();
-    r.course = row[Course];
-    r.runNum = row[RunNum];
-    r.timeStamp = row[TimeStamp];
-    r.number = row[Num];
-    r.classDes = row[Class];
-    r.name = row[Name];
-    r.car = row[Car];
-    r.time = row[Time];
-    r.penalty = row[Penalty];
-    r.rt = row[RT];
-    r.sixtyFt = row[SixtyFt];
-    return r;
-}
 
 int runNumberOf(const FinishRow &row) { return int(ValWhole(row[RunNum])); }
 
@@ -159,7 +142,7 @@ MoveResult FinishTimeMoves::commit(const std::map<int, FinishRow> &before, const
             break;
         Q_UNUSED(old);
         const FinishRow row = list_.row(r);
-        const FinishUpdate w = WriteFinishRecord(conn_, ev_, finishTable(), recordOf(row), &error);
+        const FinishUpdate w = WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(row), &error);
         if (w != FinishUpdate::Written) {
             ok = false;
             if (w == FinishUpdate::NoRow)

@@ -57,6 +57,9 @@ TEST_P(DesksTest, KilledDeskLeavesNoNoticeWithoutItsRun)
         desk.setArguments(args(QStringLiteral("A"), 0));
         desk.start();
         ASSERT_TRUE(desk.waitForStarted(5000));
+        // Killed at a random point of its storing, however slow its start.
+        while (!desk.canReadLine() && desk.state() == QProcess::Running)
+            desk.waitForReadyRead(10000);
         QThread::msleep(5 + rng->bounded(56));
         ::kill(pid_t(desk.processId()), SIGKILL);
         desk.waitForFinished(5000);

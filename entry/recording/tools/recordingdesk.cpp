@@ -45,6 +45,9 @@ int main(int argc, char **argv)
     vm::DeskSettings settings;
     vm::FinishListModel list;
     vm::RunRecorder desk(r.conn, ev, settings, list, nullptr);
+    // Tell a watching test that storing starts now.
+    std::fprintf(stdout, "ready\n");
+    std::fflush(stdout);
     int failures = 0;
     for (int i = 0; runs == 0 || i < runs; ++i) {
         const QString car = QString::number(i % cars + 1);
