@@ -268,6 +268,20 @@ void Mainform::buildControls()
 
     carInput_ = new DlgCarInput(this);
     carInput_->setWindowModality(Qt::WindowModal);
+    CarPopupHooks popupHooks;
+    popupHooks.selectedRow = [this] { return selectedFinishRow(); };
+    popupHooks.selectRow = [this](int row) { selectFinishRow(row); };
+    popupHooks.hiliteRow = [this] { hiliteFinishRow(); };
+    popupHooks.editSelectedRowCar = [this](const QString &car) {
+        // The typing box in car-edit mode and Enter, on the selected row.
+        if (model_.dataRowCount() < 1)
+            return;
+        const int row = qMax(1, selectedFinishRow());
+        cellEdit_->commit(row, EditKind::Car, car);
+        selectFinishRow(row);
+    };
+    popupHooks.beep = [this] { beep(); };
+    carInput_->attach(*desk_, popupHooks);
 }
 
 void Mainform::connectControls()

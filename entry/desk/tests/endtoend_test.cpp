@@ -195,9 +195,9 @@ TEST_P(DeskEndToEndTest, TypedCarsTimedAndConedReachEveryTable)
 
     // The audit log tells the story.
     const QStringList audit = ReadDeskAudit(event().name());
-    EXPECT_TRUE(audit.contains(QStringLiteral("ADD CAR  - 12 STR, Ann Archer")))
+    EXPECT_TRUE(audit.contains(QStringLiteral("MAN GRID - Add Car, 12 STR, Ann Archer 2019 Mazda MX-5 Red")))
         << audit.join(u'\n').toStdString();
-    EXPECT_TRUE(audit.contains(QStringLiteral("ADD CAR  - 57 STS, Bo Baker")));
+    EXPECT_TRUE(audit.contains(QStringLiteral("MAN GRID - Add Car, 57 STS, Bo Baker 2005 Honda S2000 Blue")));
     EXPECT_TRUE(audit.contains(QStringLiteral("ADD CONE - 12 STR [+1 Cone]")));
 }
 

@@ -1,0 +1,346 @@
+#include "carentrypopup.h"
+
+#include "finishdesk.h"
+
+#include "recording/announce.h"
+#include "recording/carentry.h"
+#include "recording/finishlist.h"
+#include "recording/finishtable.h"
+#include "recording/runnumbering.h"
+#include "timerlink/desksettings.h"
+
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+
+#include <algorithm>
+
+namespace vm
+{
+
+namespace
+{
+
+namespace C = FinishColumn;
+
+bool allDigits(const QString &t)
+{
+    if (t.isEmpty())
+        return false;
+    return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool blank(const QString &t)
+{
+    return t.trimmed().isEmpty();
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The multi-finish timers put a typed car on the selected timed row.
+bool multiFinishTimer(int timerType)
+{
+    return timerType == int(TimerType::OneStart) || timerType == int(TimerType::OneStartHd);
+}
+
+} // namespace
+
+CarKey CarKeyOf(QChar typed)
+{
+    switch (typed.unicode()) {
+    case 27:
+        return CarKey::Close;
+    case 8:
+        return CarKey::Backspace;
+    case 13:
+        return CarKey::Commit;
+    case u'+':
+    case u',':
+    case u'-':
+    case u'/':
+    case u':':
+    case u'.':
+        return CarKey::Append;
+    default:
+        break;
+    }
+    const char16_t c = typed.unicode();
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+        return CarKey::Append;
+    return CarKey::Ignore;
+}
+
+QString TypeIntoCarEntry(const QString &entry, QChar typed)
+{
+    switch (CarKeyOf(typed)) {
+    case CarKey::Append:
+        return entry + typed.toUpper();
+    case CarKey::Backspace:
+        return entry.left(qMax(0, entry.size() - 1));
+    default:
+        return entry;
+    }
+}
+
+CarEntryPopup::CarEntryPopup(FinishDesk &desk, CarPopupHooks hooks)
+    : desk_(desk)
+    , hooks_(std::move(hooks))
+{
+}
+
+QStringList CarEntryPopup::suggestions(const QString &entry) const
+{
+    if (entry.isEmpty())
+        return {};
+    DbConnection &conn = desk_.connection();
+    // The prefix: the entry itself when numeric, else "number class".
+    QString number = entry;
+    QString prefix = entry;
+    if (!allDigits(entry)) {
+        QString cls;
+        SplitCarEntry(conn, desk_.event().lettersInCarNumbers, entry, &number, &cls);
+        number = number.trimmed();
+        prefix = number + u' ' + cls.trimmed();
+    }
+    // The number's start is compared in SQL (a bound value, no pattern
+    // characters); "number blank class" and the numeric order are done here,
+    // as the two engines join texts and cast numbers differently.
+    const SqlResult r = ExecuteSql(conn,
+        QStringLiteral("SELECT DR_Number, DR_ClassDes, Cl_Array_Position FROM Driver, Classes"
+                       " WHERE Driver.DR_ClassDes = Classes.Class_Designation"
+                       " AND UPPER(SUBSTR(DR_Number, 1, ?)) = ?"),
+        { int(number.size()), number.toUpper() });
+    if (!r.ok()) {
+        showMessage(QStringLiteral("Cannot list the cars: ") + r.error, MessageIcon::Warning);
+        return {};
+    }
+    struct Car {
+        double value;
+        int position;
+        QString text;
+    };
+    std::vector<Car> cars;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const QString num = r.value(i, 0).toString();
+        const QString text = num + u' ' + r.value(i, 1).toString();
+        if (!text.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        cars.push_back({ Val(num), r.value(i, 2).toInt(), text });
+    }
+    std::sort(cars.begin(), cars.end(), [](const Car &a, const Car &b) {
+        if (a.value != b.value)
+            return a.value < b.value;
+        if (a.position != b.position)
+            return a.position < b.position;
+        return a.text < b.text;
+    });
+    QStringList out;
+    for (size_t i = 0; i < cars.size() && i < 10; ++i)
+        out << cars[i].text;
+    return out;
+}
+
+bool CarEntryPopup::resolve(
+    QString &number, QString &classDes, QString &name, QString &car, CarCommit::Outcome *stop)
+{
+    DbConnection &conn = desk_.connection();
+    const bool onlyValid = desk_.settings().allowOnlyValidCarNum;
+    const SqlResult count = ExecuteSql(conn,
+        QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+        { classDes, number });
+    if (!count.ok()) {
+        showMessage(QStringLiteral("Cannot look the car up: ") + count.error, MessageIcon::Warning);
+        *stop = CarCommit::Outcome::Stopped;
+        return false;
+    }
+    if (count.scalar(0).toInt() > 0)
+        return true;
+    auto classesOf = [&](const QString &n) {
+        const SqlResult r
+            = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_Number = ?"), { n });
+        return r.ok() ? r : SqlResult {};
+    };
+    if (!blank(number) && blank(classDes)) {
+        // A number only: the class of its one entry.
+        const SqlResult one = classesOf(number);
+        if (one.size() == 1) {
+            classDes = one.value(0, 0).toString().trimmed();
+        } else if (onlyValid) {
+            hooks_.beep();
+            *stop = CarCommit::Outcome::Refused;
+            return false;
+        } else {
+            classDes.clear();
+        }
+    } else if (number == QLatin1String("999") && classDes.toUpper() == QLatin1String("Z")) {
+        classDes = QStringLiteral("Z");
+        name = QLatin1String(kPlaceholderName);
+        car = QLatin1String(kPlaceholderCar);
+    } else if (onlyValid) {
+        // The whole entry as a car number (a number that carries letters).
+        const SqlResult whole = classesOf(number + classDes);
+        if (whole.size() != 1) {
+            hooks_.beep();
+            *stop = CarCommit::Outcome::Refused;
+            return false;
+        }
+        number = (number + classDes).trimmed();
+        classDes = whole.value(0, 0).toString().trimmed();
+    } else if (blank(number)) {
+        *stop = CarCommit::Outcome::Stopped;
+        return false;
+    }
+    return true;
+}
+
+CarCommit CarEntryPopup::commit(const QString &entry)
+{
+    CarCommit c;
+    QString number, cls;
+    SplitCarEntry(desk_.connection(), desk_.event().lettersInCarNumbers, entry, &number, &cls);
+    number = number.trimmed();
+    cls = cls.trimmed();
+    QString name, car;
+    if (!resolve(number, cls, name, car, &c.outcome))
+        return c;
+    desk_.driverNameAndCar(number, cls, &name, &car);
+    c.number = number;
+    c.classDes = cls;
+    c.name = name;
+    c.car = car;
+    if (multiFinishTimer(desk_.settings().timerType))
+        return putOnSelectedRow(c);
+    return append(c);
+}
+
+CarCommit CarEntryPopup::putOnSelectedRow(CarCommit c)
+{
+    c.outcome = CarCommit::Outcome::EditedRow;
+    if (hooks_.editSelectedRowCar)
+        hooks_.editSelectedRowCar(c.number + c.classDes);
+    const int selected = hooks_.selectedRow ? hooks_.selectedRow() : 0;
+    if (selected >= 1 && selected < desk_.list().dataRowCount()) {
+        if (hooks_.selectRow)
+            hooks_.selectRow(selected + 1);
+        if (hooks_.hiliteRow)
+            hooks_.hiliteRow();
+        announceNextCar(c.number, c.classDes);
+    }
+    return c;
+}
+
+void CarEntryPopup::announceNextCar(const QString &number, const QString &classDes)
+{
+    DbConnection &conn = desk_.connection();
+    AnnounceRecord rec;
+    rec.classDes = classDes;
+    rec.number = number;
+    rec.course = 1;
+    rec.bests = QStringLiteral("0|0|0");
+    rec.timeStamp = QStringLiteral("0");
+    rec.memberId = GetDriverMemberNo(conn, number, classDes);
+    QString error;
+    StagedAnnounceFile file;
+    SqlTransaction tx(conn);
+    bool ok = tx.active();
+    if (!ok)
+        error = tx.beginResult().error;
+    ok = ok && InsertAnnounceRow(conn, rec, &error)
+        && file.stage(AnnounceFolder(), AnnounceFileName(classDes, number, 0),
+            AnnounceRecordBytes(rec, desk_.event().eventType() == 1), &error)
+        && tx.commit(&error);
+    ok = ok && file.publish(&error);
+    if (!ok)
+        showMessage(QStringLiteral("Cannot announce the car: ") + error, MessageIcon::Warning);
+}
+
+int CarEntryPopup::preRunNumber(const QString &number, const QString &classDes, int row) const
+{
+    const FinishListModel &list = desk_.list();
+    int p = GetCarRunCount(desk_.connection(), desk_.event(), number, classDes, desk_.courseSelector());
+    for (int r = qMin(row, list.dataRowCount()); r >= 1; --r) {
+        if (!blank(list.cell(r, C::Time)))
+            break;
+        if (sameText(list.cell(r, C::Num), number) && sameText(list.cell(r, C::Class), classDes))
+            ++p;
+    }
+    return p;
+}
+
+int CarEntryPopup::maxRunsToCount(const QString &classDes) const
+{
+    DbConnection &conn = desk_.connection();
+    if (!FindColumnInSchema(conn, QStringLiteral("Classes"), QStringLiteral("Class_MaxRunsToCount")))
+        return 0;
+    const SqlResult r = ExecuteSql(conn,
+        QStringLiteral("SELECT Class_MaxRunsToCount FROM Classes WHERE Class_Designation = ?"), { classDes });
+    if (!r.ok() || r.empty())
+        return 0;
+    return int(Val(r.value(0, 0).toString()));
+}
+
+CarCommit CarEntryPopup::append(CarCommit c)
+{
+    FinishListModel &list = desk_.list();
+    const DeskEvent &ev = desk_.event();
+    const DeskSettings &settings = desk_.settings();
+    // A registered car is the desk's manual grid entry; any other car goes in
+    // through the desk's car entry and its cells are then set to the car as
+    // resolved here (placeholder, or the typed number and class).
+    int row = desk_.manualGridCar(c.number, c.classDes);
+    if (row == 0) {
+        int position = list.dataRowCount() + 1;
+        const QString entry = c.classDes.isEmpty() ? c.number : c.number + u' ' + c.classDes;
+        if (desk_.addCarToFinishListBox(entry, position) != AddCarResult::Added) {
+            c.outcome = CarCommit::Outcome::Failed;
+            return c;
+        }
+        row = position;
+        list.setCell(row, C::Ms, QStringLiteral(" "));
+        list.setCell(row, C::RunNum, QStringLiteral(" "));
+        list.setCell(row, C::TimeStamp, QStringLiteral(" "));
+        list.setCell(row, C::Num, c.number);
+        list.setCell(row, C::Class, c.classDes);
+        list.setCell(row, C::Name, c.name);
+        list.setCell(row, C::Car, c.car);
+        if (!desk_.writeBackRow(row)) {
+            c.outcome = CarCommit::Outcome::Failed;
+            return c;
+        }
+    }
+    c.outcome = CarCommit::Outcome::Added;
+    c.row = row;
+
+    if (settings.showPreRunNum || ev.eventType() == 9) {
+        c.preRun = preRunNumber(c.number, c.classDes, row);
+        list.setCell(row, C::RunNum, QString::number(c.preRun));
+        // The course of the run the Run# cell shows.
+        const std::optional<int> course = GetRunCourseNum(ev, c.preRun, desk_.courseSelector());
+        if (course)
+            list.setCell(row, C::Course, QString::number(*course));
+        const int m = maxRunsToCount(c.classDes);
+        c.overRunLimit = m >= 1 && c.preRun > m;
+        if (ev.eventType() == 9) {
+            // The finish row keeps the pre-run number and the selected test.
+            const QString table = desk_.finishTable();
+            const int order = list.row(row).order();
+            desk_.updateRowFieldByOrder(table, QStringLiteral("RunNum"), order, QString::number(c.preRun));
+            desk_.updateRowFieldByOrder(
+                table, QStringLiteral("CourseNum"), order, QString::number(desk_.courseSelector()));
+        }
+    }
+    if (c.overRunLimit)
+        list.setCell(row, C::Penalty, QStringLiteral("DNF"));
+    if (settings.hiliteEnteredCar) {
+        if (hooks_.selectRow)
+            hooks_.selectRow(row);
+        if (hooks_.hiliteRow)
+            hooks_.hiliteRow();
+    }
+    return c;
+}
+
+} // namespace vm
