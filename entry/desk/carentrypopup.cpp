@@ -287,29 +287,12 @@ CarCommit CarEntryPopup::append(CarCommit c)
     FinishListModel &list = desk_.list();
     const DeskEvent &ev = desk_.event();
     const DeskSettings &settings = desk_.settings();
-    // A registered car is the desk's manual grid entry; any other car goes in
-    // through the desk's car entry and its cells are then set to the car as
-    // resolved here (placeholder, or the typed number and class).
-    int row = desk_.manualGridCar(c.number, c.classDes);
+    // The car as resolved here (registered, placeholder, or as typed) goes in
+    // as one waiting row.
+    const int row = desk_.appendCar(c.number, c.classDes, c.name, c.car);
     if (row == 0) {
-        int position = list.dataRowCount() + 1;
-        const QString entry = c.classDes.isEmpty() ? c.number : c.number + u' ' + c.classDes;
-        if (desk_.addCarToFinishListBox(entry, position) != AddCarResult::Added) {
-            c.outcome = CarCommit::Outcome::Failed;
-            return c;
-        }
-        row = position;
-        list.setCell(row, C::Ms, QStringLiteral(" "));
-        list.setCell(row, C::RunNum, QStringLiteral(" "));
-        list.setCell(row, C::TimeStamp, QStringLiteral(" "));
-        list.setCell(row, C::Num, c.number);
-        list.setCell(row, C::Class, c.classDes);
-        list.setCell(row, C::Name, c.name);
-        list.setCell(row, C::Car, c.car);
-        if (!desk_.writeBackRow(row)) {
-            c.outcome = CarCommit::Outcome::Failed;
-            return c;
-        }
+        c.outcome = CarCommit::Outcome::Failed;
+        return c;
     }
     c.outcome = CarCommit::Outcome::Added;
     c.row = row;

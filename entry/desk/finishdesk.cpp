@@ -264,6 +264,11 @@ int FinishDesk::manualGridCar(const QString &car, const QString &classDes)
         return 0;
     QString name, carText;
     driverNameAndCar(car, classDes, &name, &carText);
+    return appendCar(car, classDes, name, carText);
+}
+
+int FinishDesk::appendCar(const QString &car, const QString &classDes, const QString &name, const QString &carText)
+{
     FinishRow row;
     row[C::Ms] = QStringLiteral(" ");
     row[C::RunNum] = QStringLiteral(" ");

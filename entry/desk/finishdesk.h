@@ -72,6 +72,10 @@ public:
     AddCarResult addCarToFinishListBox(const QString &entry, int &position);
     // manualGridCar: the new row's number, 0 when the car is no entrant.
     int manualGridCar(const QString &car, const QString &classDes);
+    // Appends a car already resolved (registered or not) as a waiting row,
+    // in the table and the list in one transaction, with its audit line.
+    // The new row's number, 0 on a failure (reported).
+    int appendCar(const QString &car, const QString &classDes, const QString &name, const QString &carText);
     // IsCarOnGrid: searched among the last ten rows; 0 when not there.
     int isCarOnGrid(const QString &car, const QString &classDes) const;
     // AddUnregisteredDriver: a Driver row for a car that has none. True when
