@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -53,18 +54,23 @@ private:
 
 int main(int argc, char **argv)
 {
+    // Preparing the demo needs no window, so it works without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--prepare-demo") == 0) {
+            QCoreApplication core(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("VmEntry"));
+            const vm::DemoPreparation prep = vm::PrepareDeskDemo(vm::DataFolder::path());
+            if (!prep.ok) {
+                std::fprintf(stderr, "VmEntry: %s\n", qPrintable(prep.error));
+                return 1;
+            }
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VmEntry"));
     QStringList args = QApplication::arguments().mid(1);
-
-    if (args.contains(QStringLiteral("--prepare-demo"))) {
-        const vm::DemoPreparation prep = vm::PrepareDeskDemo(vm::DataFolder::path());
-        if (!prep.ok) {
-            std::fprintf(stderr, "VmEntry: %s\n", qPrintable(prep.error));
-            return 1;
-        }
-        return 0;
-    }
 
     MessageBoxSink sink;
     vm::setMessageSink(&sink);
