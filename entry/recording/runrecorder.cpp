@@ -67,6 +67,23 @@ double noticeCorrected(const DeskEvent &ev, double raw, int cones)
 
 } // namespace
 
+// Commits a stored time; only after the commit is its notice file renamed
+// into place, so a reader never sees a notice whose run is not stored.
+bool RunRecorder::commitStoredTime(SqlTransaction &tx, StagedAnnounceFile &file, bool announce, bool ok,
+                                   const QString &text, QString &error)
+{
+    ok = ok && tx.commit(&error);
+    if (!ok) {
+        lastError_ = error;
+        showMessage(QStringLiteral("The time ") + text + QStringLiteral(" could not be stored: ") + error,
+                    MessageIcon::Critical);
+        return false;
+    }
+    if (announce && file.publish(&error))
+        lastAnnounceFile_ = file.finalPath();
+    return true;
+}
+
 RunRecorder::RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSettings &settings,
                          FinishListModel &list, AuditSink *audit, RecorderHooks *hooks)
     : conn_(conn), ev_(ev), settings_(settings), list_(list), audit_(audit), hooks_(hooks ? hooks : &noHooks_),
@@ -197,15 +214,8 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
              && file.stage(announceFolder_, AnnounceFileName(QString(), QString(), 0),
                            AnnounceRecordBytes(notice, ev_.eventType() == 1), &error);
     }
-    ok = ok && tx.commit(&error);
-    if (!ok) {
-        lastError_ = error;
-        showMessage(QStringLiteral("The time ") + text + QStringLiteral(" could not be stored: ") + error,
-                    MessageIcon::Critical);
+    if (!commitStoredTime(tx, file, announce, ok, text, error))
         return Intake::Failed;
-    }
-    if (announce && file.publish(&error))
-        lastAnnounceFile_ = file.finalPath();
     const int r = list_.appendRow(row);
     if (!firstOnEmptyList)
         hooks_->showLastRow();
@@ -384,16 +394,8 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
              && file.stage(announceFolder_, AnnounceFileName(notice.classDes, notice.number, notice.run),
                            AnnounceRecordBytes(notice, ev_.eventType() == 1), &error);
     }
-    ok = ok && tx.commit(&error);
-    if (!ok) {
-        lastError_ = error;
-        showMessage(QStringLiteral("The time ") + text + QStringLiteral(" could not be stored: ") + error,
-                    MessageIcon::Critical);
+    if (!commitStoredTime(tx, file, announce, ok, text, error))
         return Intake::Failed;
-    }
-    // Committed: the notice may be read now.
-    if (announce && file.publish(&error))
-        lastAnnounceFile_ = file.finalPath();
     row.runId = stored ? saved.runId : 0;
     lastRunId_ = row.runId;
     list_.setRow(r, row);

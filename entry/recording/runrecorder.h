@@ -18,6 +18,9 @@
 
 namespace vm {
 
+class SqlTransaction;
+class StagedAnnounceFile;
+
 class DbConnection;
 class FinishListModel;
 struct DeskEvent;
@@ -80,6 +83,8 @@ public:
     const QString &lastAnnounceFile() const { return lastAnnounceFile_; }
 
 private:
+    bool commitStoredTime(SqlTransaction &tx, StagedAnnounceFile &file, bool announce, bool ok,
+                          const QString &text, QString &error);
     Intake intake(const QString &text);
     Intake storeFoundRow(int row, const QString &text, double value, const QString &stamp);
     Intake storeAppendedRow(const QString &text, double value, const QString &stamp, bool firstOnEmptyList);
