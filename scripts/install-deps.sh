@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libxlsxwriter-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client python3 python3-pyftpdlib socat iputils-ping poppler-utils
-  sqlite3 openssl clang libclang-rt-14-dev
+  sqlite3 libsqlite3-dev openssl clang libclang-rt-14-dev
 )
 
 missing=()

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <sqlite3.h>
+
 namespace vm {
 
 namespace {
@@ -58,6 +60,153 @@ bool collect(QSqlQuery &q, SqlResult &r, const DbConnection &conn)
     return true;
 }
 
+// Binds a value the way the query layer's SQLite driver does: a null value
+// (also a null text) as NULL, numbers as numbers, bytes as a blob, the rest
+// as its text.
+int bindNative(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString *s = static_cast<const QString *>(v.constData());
+        if (s->isNull())
+            return sqlite3_bind_null(stmt, index);
+        return sqlite3_bind_text16(stmt, index, s->utf16(), int(s->size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray *b = static_cast<const QByteArray *>(v.constData());
+        if (b->isNull())
+            return sqlite3_bind_null(stmt, index);
+        return sqlite3_bind_blob(stmt, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int(stmt, index, v.toInt());
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        if (d.isNull())
+            return sqlite3_bind_null(stmt, index);
+        const QString s = d.toString(Qt::ISODateWithMs);
+        return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString s = v.toString();
+        return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    }
+}
+
+void failNative(SqlResult &r, sqlite3 *db, int rc, const char *what)
+{
+    const int primary = rc & 0xff;
+    r.status = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? SqlResult::Status::Locked : SqlResult::Status::Error;
+    r.error = QString::fromUtf8(sqlite3_errmsg(db)) + u' ' + QLatin1String(what);
+    r.nativeCode = QString::number(rc);
+}
+
+// Runs a statement on the SQLite handle directly. Kept statements are
+// reset and cleared after the run, so none keeps a read open.
+SqlResult runNative(DbConnection &conn, sqlite3 *db, const QString &sql, const QVariantList &binds)
+{
+    SqlResult r;
+    StatementCache &cache = *conn.statements();
+    NativeStatement *st = cache.native(sql, &r.error, &r.nativeCode);
+    if (!st) {
+        r.status = SqlResult::Status::Error;
+        if ((r.nativeCode.toInt() & 0xff) == SQLITE_BUSY || (r.nativeCode.toInt() & 0xff) == SQLITE_LOCKED)
+            r.status = SqlResult::Status::Locked;
+        return r;
+    }
+    sqlite3_stmt *stmt = st->stmt;
+    if (!stmt) { // only a comment or white space
+        r.status = SqlResult::Status::Ok;
+        r.rowsAffected = 0;
+        return r;
+    }
+    const int params = sqlite3_bind_parameter_count(stmt);
+    if (params != binds.size()) {
+        r.status = SqlResult::Status::Error;
+        r.error = QStringLiteral(" Parameter count mismatch");
+        r.nativeCode = QString::number(SQLITE_RANGE);
+        return r;
+    }
+    for (int i = 0; i < params; ++i) {
+        const int rc = bindNative(stmt, i + 1, binds[i]);
+        if (rc != SQLITE_OK) {
+            failNative(r, db, rc, "Parameter count mismatch");
+            sqlite3_clear_bindings(stmt);
+            return r;
+        }
+    }
+    int rc;
+    int columns = -1;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (columns < 0) {
+            // A schema change since the last run prepares the statement
+            // anew inside the step; its columns may differ now.
+            st->refreshColumns();
+            columns = sqlite3_column_count(stmt);
+        }
+        QSqlRecord rec = st->columns;
+        for (int i = 0; i < columns; ++i)
+            rec.setValue(i, columnValue(stmt, i));
+        r.rows.push_back(std::move(rec));
+    }
+    if (rc != SQLITE_DONE) {
+        // The statement's own code, not the reset's.
+        failNative(r, db, sqlite3_extended_errcode(db), "Unable to fetch row");
+        r.rows.clear();
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        cache.forgetNative(sql);
+        return r;
+    }
+    if (columns < 0)
+        st->refreshColumns();
+    if (sqlite3_column_count(stmt) == 0) {
+        r.rowsAffected = sqlite3_changes(db);
+        const qint64 id = sqlite3_last_insert_rowid(db);
+        if (id != 0)
+            r.lastInsertId = QVariant(qlonglong(id));
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    r.status = SqlResult::Status::Ok;
+    return r;
+}
+
 SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &binds)
 {
     SqlResult r;
@@ -65,6 +214,10 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
         r.status = SqlResult::Status::Error;
         r.error = QStringLiteral("No database connection is open.");
         return r;
+    }
+    if (conn.engine() == DbEngine::Sqlite && conn.statements()) {
+        if (sqlite3 *db = conn.statements()->sqliteHandle())
+            return runNative(conn, db, sql, binds);
     }
     // Statements with values are prepared once per connection and reused;
     // so are SQLite's transaction statements, which every write runs.

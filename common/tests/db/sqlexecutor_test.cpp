@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <future>
 #include <thread>
@@ -149,6 +151,101 @@ TEST_F(Executor, TransactionRollsBackUnlessCommitted)
         ASSERT_TRUE(tx.commit());
     }
     EXPECT_EQ(ExecuteSql(conn_, "SELECT count(*) FROM Driver").scalar().toInt(), 1);
+}
+
+// Values go in and come out as the query layer's own driver would give
+// them: a reader cannot tell which way a row was read.
+TEST_F(Executor, ValuesReadAsTheQueryLayerReadsThem)
+{
+    ASSERT_TRUE(ExecuteSql(conn_, "CREATE TABLE V (k INTEGER, t VARCHAR(20), d DOUBLE, i INTEGER, b BLOB)").ok());
+    struct Case {
+        const char *name;
+        QVariant text, real, whole, bytes;
+    } cases[] = {
+        {"plain", QStringLiteral("O'Neil \"x\""), 45.123, 7, QByteArray("\x01\x00\x02", 3)},
+        {"null text binds NULL", QString(), QVariant(), QVariant(), QVariant()},
+        {"empty text stays empty", QStringLiteral(""), 0.0, 0, QByteArray("")},
+        {"bool and long long", QStringLiteral("\u00e9t\u00e9 \u20ac"), 9999.997, qlonglong(1) << 40, QByteArray("z")},
+        {"true", true, -0.5, true, QByteArray()},
+        {"float", QStringLiteral("12"), QVariant(float(0.25)), QVariant(uint(4000000000u)), QByteArray()},
+    };
+    int key = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SqlResult ins = ExecuteSql(conn_, "INSERT INTO V VALUES (?, ?, ?, ?, ?)", {++key, c.text, c.real, c.whole, c.bytes});
+        ASSERT_TRUE(ins.ok()) << qPrintable(ins.error);
+        EXPECT_EQ(ins.rowsAffected, 1);
+        EXPECT_EQ(ins.lastInsertId.toLongLong(), key);
+        const SqlResult mine = ExecuteSql(conn_, "SELECT * FROM V WHERE k = ?", {key});
+        ASSERT_EQ(mine.size(), 1u);
+        QSqlQuery q(conn_.db());
+        ASSERT_TRUE(q.prepare("SELECT * FROM V WHERE k = ?"));
+        q.addBindValue(key);
+        ASSERT_TRUE(q.exec() && q.next());
+        const QSqlRecord theirs = q.record();
+        ASSERT_EQ(mine.rows[0].count(), theirs.count());
+        for (int i = 0; i < theirs.count(); ++i) {
+            SCOPED_TRACE(theirs.fieldName(i).toStdString());
+            EXPECT_EQ(mine.rows[0].fieldName(i), theirs.fieldName(i));
+            const QVariant a = mine.rows[0].value(i), b = theirs.value(i);
+            EXPECT_EQ(a.isNull(), b.isNull());
+            EXPECT_EQ(a.typeId(), b.typeId());
+            EXPECT_EQ(a, b);
+        }
+    }
+    // A null text is NULL in the database, an empty one is not.
+    EXPECT_EQ(ExecuteSql(conn_, "SELECT COUNT(*) FROM V WHERE t IS NULL").scalar().toInt(), 1);
+    EXPECT_EQ(ExecuteSql(conn_, "SELECT COUNT(*) FROM V WHERE t = ''").scalar().toInt(), 1);
+}
+
+// A kept statement over a table whose columns change reads the new
+// columns; the statement text alone does not pin them.
+TEST_F(Executor, KeptStatementFollowsASchemaChange)
+{
+    ASSERT_TRUE(ExecuteSql(conn_, "INSERT INTO Driver VALUES ('A', '1')").ok());
+    const QString all = QStringLiteral("SELECT * FROM Driver");
+    EXPECT_EQ(ExecuteSql(conn_, all).rows.at(0).count(), 2);
+    ASSERT_TRUE(ExecuteSql(conn_, "ALTER TABLE Driver ADD COLUMN Dr_Name VARCHAR(20)").ok());
+    ASSERT_TRUE(ExecuteSql(conn_, "UPDATE Driver SET Dr_Name = ?", {"Ann"}).ok());
+    SqlResult r = ExecuteSql(conn_, all);
+    ASSERT_EQ(r.rows.at(0).count(), 3);
+    EXPECT_EQ(r.value(0, "Dr_Name").toString(), "Ann");
+    ASSERT_TRUE(ExecuteSql(conn_, "ALTER TABLE Driver DROP COLUMN Dr_Number").ok());
+    r = ExecuteSql(conn_, all);
+    ASSERT_EQ(r.rows.at(0).count(), 2);
+    EXPECT_FALSE(RecordsetHasField(r, "Dr_Number"));
+    EXPECT_EQ(r.value(0, 1).toString(), "Ann");
+    // A table dropped under a kept statement is an error, not a crash.
+    ASSERT_TRUE(ExecuteSql(conn_, "DROP TABLE Driver").ok());
+    EXPECT_EQ(ExecuteSql(conn_, all).status, SqlResult::Status::Error);
+}
+
+TEST_F(Executor, RefusesWhatItCannotRunAsOneStatement)
+{
+    struct Case {
+        const char *sql;
+        QVariantList binds;
+    } cases[] = {
+        {"INSERT INTO Driver VALUES ('A','1'); DELETE FROM Driver", {}},
+        {"INSERT INTO Driver VALUES (?, ?)", {"A"}},
+        {"INSERT INTO Driver VALUES (?, ?)", {"A", "1", "extra"}},
+        {"INSERT INTO Driver VALUES ('A', '1')", {"unused"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const SqlResult r = ExecuteSql(conn_, c.sql, c.binds);
+        EXPECT_EQ(r.status, SqlResult::Status::Error);
+        EXPECT_FALSE(r.error.isEmpty());
+    }
+    EXPECT_EQ(ExecuteSql(conn_, "SELECT count(*) FROM Driver").scalar().toInt(), 0);
+    // A constraint failure reports the engine's words and leaves the
+    // statement usable.
+    ASSERT_TRUE(ExecuteSql(conn_, "CREATE UNIQUE INDEX ux ON Driver (Dr_ClassDes, Dr_Number)").ok());
+    ASSERT_TRUE(ExecuteSql(conn_, "INSERT INTO Driver VALUES (?, ?)", {"A", "1"}).ok());
+    const SqlResult dup = ExecuteSql(conn_, "INSERT INTO Driver VALUES (?, ?)", {"A", "1"});
+    EXPECT_EQ(dup.status, SqlResult::Status::Error);
+    EXPECT_TRUE(dup.error.contains("UNIQUE constraint failed")) << qPrintable(dup.error);
+    EXPECT_TRUE(ExecuteSql(conn_, "INSERT INTO Driver VALUES (?, ?)", {"A", "2"}).ok());
 }
 
 } // namespace
