@@ -1,6 +1,7 @@
 #include "db/connection.h"
 
 #include "db/statementcache.h"
+#include "db/walcheckpointer.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -47,7 +48,8 @@ DbConnection::~DbConnection() { close(); }
 void DbConnection::startCache() { statements_ = std::make_unique<StatementCache>(name_); }
 
 DbConnection::DbConnection(DbConnection &&other) noexcept
-    : name_(std::move(other.name_)), statements_(std::move(other.statements_)), engine_(other.engine_),
+    : name_(std::move(other.name_)), statements_(std::move(other.statements_)),
+      checkpointer_(std::move(other.checkpointer_)), engine_(other.engine_),
       location_(std::move(other.location_)), readOnly_(other.readOnly_)
 {
     other.name_.clear();
@@ -59,6 +61,7 @@ DbConnection &DbConnection::operator=(DbConnection &&other) noexcept
         close();
         name_ = std::move(other.name_);
         statements_ = std::move(other.statements_);
+        checkpointer_ = std::move(other.checkpointer_);
         engine_ = other.engine_;
         location_ = std::move(other.location_);
         readOnly_ = other.readOnly_;
@@ -71,7 +74,8 @@ void DbConnection::close()
 {
     if (name_.isEmpty())
         return;
-    statements_.reset(); // before the connection goes
+    checkpointer_.reset(); // its worker's connection closes first
+    statements_.reset();   // before the connection goes
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen())
@@ -127,6 +131,10 @@ DbConnection DbConnection::openSqlite(const QString &path, const ConnectionOptio
         runPragma(db, QStringLiteral("PRAGMA synchronous=FULL"), nullptr);
     }
     c.startCache();
+    if (!opt.readOnly) {
+        if (sqlite3 *h = c.statements_->sqliteHandle())
+            c.checkpointer_ = std::make_unique<WalCheckpointer>(h, c.location_);
+    }
     return c;
 }
 

@@ -72,6 +72,7 @@ private:
 
     QString name_; // Qt connection name
     std::unique_ptr<class StatementCache> statements_;
+    std::unique_ptr<class WalCheckpointer> checkpointer_;
     DbEngine engine_ = DbEngine::Sqlite;
     QString location_;
     bool readOnly_ = false;

@@ -1,0 +1,54 @@
+#pragma once
+// Moves the copying of a WAL-mode SQLite file's log into the file off the
+// writer's path.
+//
+// Left to itself, the engine copies the log back into the database inside
+// the commit that makes the log long enough: every few hundred timed runs
+// one run would wait for a thousand pages to be written and synced. Here a
+// worker thread with a connection of its own does that copying (a passive
+// checkpoint, which waits for no reader or writer) once a commit reports the
+// log at the threshold; the commit itself only notes the length. A writer
+// that commits without pause outruns the worker: at four times the threshold
+// it copies the rest itself, which is little, the worker having copied most.
+
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+
+namespace vm {
+
+class WalCheckpointer {
+public:
+    // Takes over the log copying of `writer`, an open connection to `path`.
+    WalCheckpointer(sqlite3 *writer, const QString &path, int thresholdFrames = 1000);
+    // Stops the worker (a copy under way finishes first) and gives the
+    // writer back its own copying.
+    ~WalCheckpointer();
+    WalCheckpointer(const WalCheckpointer &) = delete;
+    WalCheckpointer &operator=(const WalCheckpointer &) = delete;
+
+    // Copies done by the worker so far (for tests).
+    int checkpoints() const;
+
+private:
+    static int onCommit(void *self, sqlite3 *db, const char *schema, int frames);
+    void run();
+
+    sqlite3 *writer_;
+    QByteArray path_;
+    int threshold_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stopping_ = false;
+    bool broken_ = false; // the worker could not open its connection
+    int done_ = 0;
+    std::thread worker_; // started on the first request
+};
+
+} // namespace vm

@@ -1,0 +1,83 @@
+// The log of a WAL-mode event file is copied back by a worker thread, not
+// inside a writer's commit; the log stays short and nothing is lost.
+#include "db/connection.h"
+#include "db/sqlexecutor.h"
+#include "db/statementcache.h"
+#include "db/walcheckpointer.h"
+#include "fixtures.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <sqlite3.h>
+
+using namespace vm;
+
+namespace {
+
+class Checkpoints : public test::TempDataFolder {
+protected:
+    void SetUp() override
+    {
+        TempDataFolder::SetUp();
+        path_ = dataPath("c.TMR");
+        DbConnection c = DbConnection::createSqlite(path_);
+        ASSERT_TRUE(c.isOpen());
+        ASSERT_TRUE(ExecuteSql(c, "CREATE TABLE R (id INTEGER PRIMARY KEY, v REAL, pad TEXT)").ok());
+    }
+    qint64 walSize() const { return QFileInfo(path_ + "-wal").size(); }
+    bool store(DbConnection &c, int i)
+    {
+        SqlTransaction tx(c);
+        return ExecuteSql(c, "INSERT INTO R (v, pad) VALUES (?, ?)", {i, QString(200, u'x')}).ok() && tx.commit();
+    }
+    QString path_;
+};
+
+TEST_F(Checkpoints, WorkerKeepsTheLogShortAndLosesNothing)
+{
+    DbConnection c = DbConnection::openSqlite(path_);
+    ASSERT_TRUE(c.isOpen());
+    sqlite3 *h = c.statements()->sqliteHandle();
+    ASSERT_NE(h, nullptr);
+    qint64 longest = 0;
+    {
+        // A low threshold, so that a few hundred commits need several copies.
+        WalCheckpointer worker(h, path_, 20);
+        for (int i = 0; i < 400; ++i) {
+            ASSERT_TRUE(store(c, i));
+            longest = std::max(longest, walSize());
+        }
+        for (int wait = 0; wait < 200 && worker.checkpoints() == 0; ++wait)
+            QThread::msleep(10);
+        EXPECT_GT(worker.checkpoints(), 0);
+    }
+    // Without copies the log would hold 400 commits' pages; a writer without
+    // pause keeps it within four times the threshold (and a commit).
+    EXPECT_LT(longest, 100 * 4120);
+    c.close();
+    DbConnection again = DbConnection::openSqlite(path_);
+    EXPECT_EQ(ExecuteSql(again, "SELECT COUNT(*) FROM R").scalar().toInt(), 400);
+    EXPECT_EQ(ExecuteSql(again, "PRAGMA integrity_check").scalar().toString(), "ok");
+}
+
+// Every read-write connection has one, with the engine's usual threshold;
+// closing in the middle of the writes is clean and the file is whole.
+TEST_F(Checkpoints, EveryConnectionCopiesOffItsCommits)
+{
+    qint64 longest = 0;
+    {
+        DbConnection c = DbConnection::openSqlite(path_);
+        for (int i = 0; i < 2500; ++i) {
+            ASSERT_TRUE(store(c, i));
+            longest = std::max(longest, walSize());
+        }
+    }
+    EXPECT_LT(longest, 4100 * 4120);
+    EXPECT_FALSE(QFileInfo::exists(path_ + "-wal")); // the last close copies and removes it
+    DbConnection again = DbConnection::openSqlite(path_, ConnectionOptions{true});
+    EXPECT_EQ(ExecuteSql(again, "SELECT COUNT(*) FROM R").scalar().toInt(), 2500);
+    EXPECT_EQ(ExecuteSql(again, "PRAGMA integrity_check").scalar().toString(), "ok");
+}
+
+} // namespace
