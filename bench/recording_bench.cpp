@@ -11,8 +11,14 @@
 // consume()); the car is put on the finish list outside the timed part too
 // (that is the starter's work, a transaction of its own).
 //
+// BM_RequiredWrites is the least any way of storing a run has to make
+// durable, with nothing computed: the finish row's time, one new CombTimes
+// row, one Announce row in one commit, and the notice file renamed into
+// place after it. Its ratio to the floor is what the event's own pages and
+// the notice file cost on this machine, before any reading or scoring.
+//
 // BM_AnnounceFile and BM_AuditLine time those two pieces on their own.
-// The last line printed is the ratio of a stored run to the floor.
+// The last lines printed are the ratios to the floor.
 #include "recording/announce.h"
 #include "recording/deskauditlog.h"
 #include "recording/deskevent.h"
@@ -185,6 +191,62 @@ void BM_Floor(benchmark::State &state)
     }
 }
 
+void BM_RequiredWrites(benchmark::State &state)
+{
+    Desk &k = desk();
+    DbConnection &db = k.open.conn;
+    const QString folder = AnnounceFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int n = k.next++;
+        const int i = n * 13;
+        const int order = k.recorder->addCar(carOf(i), classOf(i)) > 0
+                              ? ExecuteSql(db, QStringLiteral("SELECT MAX(FN_Order) FROM Finish")).scalar(0).toInt()
+                              : 0;
+        if (order == 0) {
+            state.SkipWithError("car not added");
+            break;
+        }
+        const double t = secondsOf(kRunsOnFile + n);
+        state.ResumeTiming();
+        const QString time = QString::number(t, 'f', 3);
+        const QString stamp = QStringLiteral("12/16/2026 10:00:00");
+        StagedAnnounceFile file;
+        SqlTransaction tx(db);
+        bool ok = tx.active()
+                  && ExecuteSql(db,
+                                QStringLiteral("UPDATE Finish SET FN_CourseNum = 1, FN_RunNum = 9, FN_TimeStamp = ?,"
+                                               " FN_Time = ? WHERE FN_Order = ?"),
+                                {stamp, time, order})
+                         .ok()
+                  && ExecuteSql(db,
+                                QStringLiteral("INSERT INTO CombTimes (CT_DR_Number, CT_ClassDes, CT_MemberID, CT_C1_Best,"
+                                               " CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum, CT_RunNumber,"
+                                               " CT_Total, CT_CorrectedTime) VALUES (?, ?, ?, ?, ?, 0, 1, ?, 1, 9, ?, ?)"),
+                                {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), t, t, stamp, t, time})
+                         .ok();
+        AnnounceRecord rec;
+        rec.classDes = classOf(i);
+        rec.number = carOf(i);
+        rec.course = 1;
+        rec.run = 9;
+        rec.raw = rec.corrected = rec.total = t;
+        rec.status = 1;
+        rec.bests = time + QStringLiteral("|10000");
+        rec.timeStamp = stamp;
+        rec.memberId = QStringLiteral("M") + carOf(i);
+        ok = ok && InsertAnnounceRow(db, rec)
+             && file.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, false));
+        if (!ok || !tx.commit() || !file.publish()) {
+            state.SkipWithError("required writes failed");
+            break;
+        }
+        state.PauseTiming();
+        consume(file.finalPath());
+        state.ResumeTiming();
+    }
+}
+
 void BM_StoredRun(benchmark::State &state)
 {
     Desk &k = desk();
@@ -239,6 +301,7 @@ void BM_AuditLine(benchmark::State &state)
 // in turns, so a burst of disk traffic from elsewhere weighs on both.
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime()->Repetitions(12);
 BENCHMARK(BM_StoredRun)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime()->Repetitions(12);
+BENCHMARK(BM_RequiredWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime()->Repetitions(12);
 BENCHMARK(BM_AnnounceFile)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_AuditLine)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime()->Repetitions(3);
 
@@ -297,6 +360,10 @@ int main(int argc, char **argv)
         std::printf("median stored run %.1f us (cpu %.1f us), floor %.1f us (cpu %.1f us)\n", run,
                     reporter.medianCpu("BM_StoredRun"), floor, reporter.medianCpu("BM_Floor"));
         std::printf("ratio stored run / floor: %.2f (limit 1.50)\n", run / floor);
+        const double required = reporter.medianReal("BM_RequiredWrites");
+        if (required > 0)
+            std::printf("ratio required writes / floor: %.2f (median %.1f us, cpu %.1f us)\n", required / floor,
+                        required, reporter.medianCpu("BM_RequiredWrites"));
     }
     benchmark::Shutdown();
     g_desk.reset(); // closes the event and removes its folder

@@ -13,10 +13,16 @@
 #include <QFile>
 #include <QStringList>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vm {
@@ -38,6 +44,44 @@ QString piece(const QStringList &pieces, int i)
 QString orZero(const QString &text)
 {
     return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
+}
+
+// Spare names are never used twice in one process, whichever pool makes them.
+std::atomic<std::uint64_t> spareSerial{0};
+
+// Whether the spare's name still leads to the file the pool made. The pool
+// holds the file open, so its inode number cannot have gone to another file.
+bool stillInPlace(const AnnounceSparePool::Spare &spare)
+{
+    struct stat st;
+    return ::stat(spare.path.c_str(), &st) == 0 && std::uint64_t(st.st_dev) == spare.dev
+           && std::uint64_t(st.st_ino) == spare.ino;
+}
+
+// Closes a spare and removes its file, when the name is still its own.
+void dropSpare(const AnnounceSparePool::Spare &spare)
+{
+    if (stillInPlace(spare))
+        ::unlink(spare.path.c_str());
+    ::close(spare.fd);
+}
+
+// EPERM: it runs, under another user.
+bool processRuns(long pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+struct ProcessPool {
+    std::mutex mutex;
+    std::shared_ptr<AnnounceSparePool> pool;
+};
+
+// Destroyed at exit, which stops the pool and removes its unused spares.
+ProcessPool &processPool()
+{
+    static ProcessPool p;
+    return p;
 }
 
 } // namespace
@@ -88,6 +132,175 @@ QString AnnounceFolder()
     return DataFolder::path() + QStringLiteral("/tmp");
 }
 
+AnnounceSparePool::AnnounceSparePool(const QString &folder, int spares)
+    : folder_(folder), path_(QFile::encodeName(folder).toStdString()), pid_(std::to_string(long(::getpid()))),
+      size_(std::size_t(qMax(spares, 1)))
+{
+    worker_ = std::thread([this] { work(); });
+}
+
+AnnounceSparePool::~AnnounceSparePool()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+    for (const Spare &spare : spares_)
+        dropSpare(spare);
+}
+
+AnnounceSparePool::Spare AnnounceSparePool::take()
+{
+    Spare spare;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (spares_.empty())
+                return Spare();
+            spare = std::move(spares_.front());
+            spares_.pop_front();
+        }
+        if (stillInPlace(spare))
+            return spare;
+        // Removed behind our back (tmp/ emptied or replaced): the name is
+        // no longer ours.
+        ::close(spare.fd);
+    }
+}
+
+void AnnounceSparePool::refill()
+{
+    {
+        std::lock_guard lock(mutex_);
+        wanted_ = true;
+    }
+    wake_.notify_one();
+}
+
+bool AnnounceSparePool::waitIdle(int timeoutMs)
+{
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !wanted_; });
+}
+
+AnnounceSparePool::Spare AnnounceSparePool::makeSpare()
+{
+    // A name taken already (left by a process of this pid before a
+    // restart) is skipped, a few times.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        Spare spare;
+        spare.path = path_ + "/.spare" + pid_ + '-' + std::to_string(++spareSerial);
+        spare.fd = ::open(spare.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (spare.fd < 0) {
+            if (errno == EEXIST || errno == EINTR)
+                continue;
+            return Spare(); // no folder (yet), or no file to be made in it
+        }
+        struct stat st;
+        if (::fstat(spare.fd, &st) != 0) {
+            ::close(spare.fd);
+            ::unlink(spare.path.c_str());
+            return Spare();
+        }
+        spare.dev = std::uint64_t(st.st_dev);
+        spare.ino = std::uint64_t(st.st_ino);
+        return spare;
+    }
+    return Spare();
+}
+
+void AnnounceSparePool::work()
+{
+    bool swept = false;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || wanted_; });
+        if (stopping_)
+            return;
+        if (spares_.size() >= size_) {
+            wanted_ = false;
+            idle_.notify_all();
+            continue;
+        }
+        lock.unlock();
+        if (!swept)
+            swept = removeStaleSpares(path_) >= 0;
+        Spare spare = makeSpare();
+        lock.lock();
+        if (spare.fd >= 0) {
+            spares_.push_back(std::move(spare));
+        } else {
+            wanted_ = false; // tried again at the next refill()
+            idle_.notify_all();
+        }
+    }
+}
+
+std::shared_ptr<AnnounceSparePool> AnnounceSparePool::forFolder(const QString &folder)
+{
+    ProcessPool &p = processPool();
+    std::lock_guard lock(p.mutex);
+    if (!p.pool || p.pool->folder() != folder) {
+        p.pool.reset(); // the last folder's spares go first
+        p.pool = std::make_shared<AnnounceSparePool>(folder);
+    }
+    return p.pool;
+}
+
+void AnnounceSparePool::stopProcessPool()
+{
+    ProcessPool &p = processPool();
+    std::shared_ptr<AnnounceSparePool> pool; // stopped after the lock is released
+    std::lock_guard lock(p.mutex);
+    pool.swap(p.pool);
+}
+
+bool AnnounceSparePool::isSpareName(std::string_view name, long *pid)
+{
+    constexpr std::string_view prefix = ".spare";
+    if (!name.starts_with(prefix))
+        return false;
+    name.remove_prefix(prefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 10 || dash + 1 == name.size() || name[0] == '0')
+        return false;
+    long value = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (i == dash)
+            continue;
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+        if (i < dash)
+            value = value * 10 + (name[i] - '0');
+    }
+    if (value > INT_MAX)
+        return false;
+    if (pid)
+        *pid = value;
+    return true;
+}
+
+int AnnounceSparePool::removeStaleSpares(const std::string &folder)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return -1;
+    const int dirFd = ::dirfd(dir);
+    int removed = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        long pid = 0;
+        struct stat st;
+        if (isSpareName(entry->d_name, &pid) && !processRuns(pid)
+            && ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && ::unlinkat(dirFd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 StagedAnnounceFile::~StagedAnnounceFile()
 {
     discard();
@@ -98,21 +311,31 @@ bool StagedAnnounceFile::stage(const QString &folder, const QString &name, const
     discard();
     if (name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String(".."))
         return failWith(error, QStringLiteral("Bad announce file name ") + name);
-    static const QString pid = QString::number(QCoreApplication::applicationPid());
-    static quint64 serial = 0;
-    const QString temp =
-        folder + QStringLiteral("/.") + name + QStringLiteral(".tmp") + pid + u'-' + QString::number(++serial);
-    const QByteArray tempName = QFile::encodeName(temp);
-    // The folder is made only when it is missing.
-    int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        if (!QDir().mkpath(folder))
-            return failWith(error, QStringLiteral("Cannot create the folder ") + folder);
+    spares_ = AnnounceSparePool::forFolder(folder);
+    const AnnounceSparePool::Spare spare = spares_->take();
+    int fd = spare.fd;
+    QString temp;
+    QByteArray tempName;
+    if (fd >= 0) {
+        tempName = QByteArray::fromStdString(spare.path);
+        temp = QFile::decodeName(tempName);
+    } else {
+        // No spare ready: a file of its own.
+        static const QString pid = QString::number(QCoreApplication::applicationPid());
+        static quint64 serial = 0;
+        temp = folder + QStringLiteral("/.") + name + QStringLiteral(".tmp") + pid + u'-' + QString::number(++serial);
+        tempName = QFile::encodeName(temp);
+        // The folder is made only when it is missing.
         fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            if (!QDir().mkpath(folder))
+                return failWith(error, QStringLiteral("Cannot create the folder ") + folder);
+            fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        }
+        if (fd < 0)
+            return failWith(error, QStringLiteral("Cannot write ") + temp + QStringLiteral(": ")
+                                       + QString::fromLocal8Bit(std::strerror(errno)));
     }
-    if (fd < 0)
-        return failWith(error, QStringLiteral("Cannot write ") + temp + QStringLiteral(": ")
-                                   + QString::fromLocal8Bit(std::strerror(errno)));
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -146,6 +369,7 @@ bool StagedAnnounceFile::publish(QString *error)
         return failWith(error, QStringLiteral("Cannot rename the announce file to ") + final_);
     }
     temp_.clear();
+    refillSpares();
     return true;
 }
 
@@ -154,6 +378,17 @@ void StagedAnnounceFile::discard()
     if (!temp_.isEmpty())
         QFile::remove(temp_);
     temp_.clear();
+    refillSpares();
+}
+
+// Only once the notice is in place (or gone): the worker's new file then
+// does not hold up the folder while the run is being stored.
+void StagedAnnounceFile::refillSpares()
+{
+    if (spares_) {
+        spares_->refill();
+        spares_.reset();
+    }
 }
 
 bool InsertAnnounceRow(DbConnection &conn, const AnnounceRecord &rec, QString *error)
