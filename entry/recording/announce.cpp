@@ -311,13 +311,25 @@ bool StagedAnnounceFile::stage(const QString &folder, const QString &name, const
     discard();
     if (name.isEmpty() || name.contains(u'/') || name == QLatin1String(".") || name == QLatin1String(".."))
         return failWith(error, QStringLiteral("Bad announce file name ") + name);
-    spares_ = AnnounceSparePool::forFolder(folder);
-    const AnnounceSparePool::Spare spare = spares_->take();
-    int fd = spare.fd;
+    bytes_ = bytes;
+    return write(folder, name, true, error);
+}
+
+// Writes bytes_ into a spare (when `spare` and one is ready) or a temporary
+// file of its own.
+bool StagedAnnounceFile::write(const QString &folder, const QString &name, bool spare, QString *error)
+{
+    const QByteArray &bytes = bytes_;
+    AnnounceSparePool::Spare ready;
+    if (spare) {
+        spares_ = AnnounceSparePool::forFolder(folder);
+        ready = spares_->take();
+    }
+    int fd = ready.fd;
     QString temp;
     QByteArray tempName;
     if (fd >= 0) {
-        tempName = QByteArray::fromStdString(spare.path);
+        tempName = QByteArray::fromStdString(ready.path);
         temp = QFile::decodeName(tempName);
     } else {
         // No spare ready: a file of its own.
@@ -364,11 +376,20 @@ bool StagedAnnounceFile::publish(QString *error)
     if (temp_.isEmpty())
         return failWith(error, QStringLiteral("No announce file to publish"));
     // rename(2) replaces the old file in one step.
-    if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(final_).constData()) != 0) {
+    bool moved = std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(final_).constData()) == 0;
+    if (!moved && errno == ENOENT) {
+        // The temporary file is gone: the notice is written once more.
+        const int slash = int(final_.lastIndexOf(u'/'));
+        temp_.clear();
+        moved = write(final_.left(slash), final_.mid(slash + 1), false, error)
+                && std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(final_).constData()) == 0;
+    }
+    if (!moved) {
         discard();
         return failWith(error, QStringLiteral("Cannot rename the announce file to ") + final_);
     }
     temp_.clear();
+    bytes_.clear();
     refillSpares();
     return true;
 }
@@ -378,6 +399,7 @@ void StagedAnnounceFile::discard()
     if (!temp_.isEmpty())
         QFile::remove(temp_);
     temp_.clear();
+    bytes_.clear();
     refillSpares();
 }
 

@@ -141,7 +141,9 @@ public:
     // Writes the bytes under a temporary name in `folder` (created when
     // missing). False (and *error) when the file cannot be written.
     bool stage(const QString &folder, const QString &name, const QByteArray &bytes, QString *error = nullptr);
-    // Renames it over `name` (a file of that name is replaced).
+    // Renames it over `name` (a file of that name is replaced). When the
+    // temporary file has gone meanwhile (someone emptied tmp/), the notice
+    // is written again under a new temporary name and put in place.
     bool publish(QString *error = nullptr);
     void discard();
     QString finalPath() const { return final_; }
@@ -149,10 +151,12 @@ public:
     QString tempPath() const { return temp_; }
 
 private:
+    bool write(const QString &folder, const QString &name, bool spare, QString *error);
     void refillSpares();
 
     QString temp_;
     QString final_;
+    QByteArray bytes_; // kept until published, to write again if need be
     std::shared_ptr<AnnounceSparePool> spares_; // the pool stage() asked; refilled when done
 };
 

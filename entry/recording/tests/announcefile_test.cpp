@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace vm;
 
@@ -466,3 +467,55 @@ TEST_F(AnnounceFileTest, SparesOfAnEndedDeskAreGone)
 }
 
 } // namespace
+
+// A notice whose temporary file vanished before it was put in place (tmp/
+// emptied, or removed, by someone) is written again: a stored run never
+// loses its notice that way. Spare-backed and own temporary files alike.
+TEST_F(AnnounceFileTest, VanishedTemporaryFileIsWrittenAgain)
+{
+    struct Case {
+        const char *what;
+        bool (*remove)(const QStringList &temps, const QString &folder);
+    } cases[] = {
+        {"temporary files removed",
+         [](const QStringList &temps, const QString &) {
+             bool all = true;
+             for (const QString &temp : temps)
+                 all = QFile::remove(temp) && all;
+             return all;
+         }},
+        {"folder removed",
+         [](const QStringList &, const QString &folder) { return QDir(folder).removeRecursively(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        settle(folder());
+        // The spares go to the first files; the last one makes its own.
+        std::vector<std::unique_ptr<StagedAnnounceFile>> files;
+        for (int run = 1; run <= AnnounceSparePool::kSpares + 1; ++run) {
+            files.push_back(std::make_unique<StagedAnnounceFile>());
+            ASSERT_TRUE(files.back()->stage(folder(), QStringLiteral("C7107.%1").arg(run), noticeBytes(run)));
+        }
+        EXPECT_TRUE(isOwnSpare(QFileInfo(files.front()->tempPath()).fileName()));
+        EXPECT_FALSE(isOwnSpare(QFileInfo(files.back()->tempPath()).fileName()));
+        QStringList temps, expected;
+        for (auto &f : files)
+            temps << f->tempPath();
+        ASSERT_TRUE(c.remove(temps, folder()));
+        int run = 0;
+        for (auto &f : files) {
+            ++run;
+            QString error;
+            ASSERT_TRUE(f->publish(&error)) << error.toStdString();
+            const QString name = QStringLiteral("C7107.%1").arg(run);
+            EXPECT_EQ(readAll(folder() + u'/' + name), noticeBytes(run));
+            expected << name;
+        }
+        EXPECT_EQ(visible(folder()), expected);
+        for (const QString &name : hidden(folder()))
+            EXPECT_TRUE(isOwnSpare(name)) << name.toStdString();
+        AnnounceSparePool::stopProcessPool();
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+    }
+}
