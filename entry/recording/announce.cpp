@@ -1,4 +1,5 @@
 #include "announce.h"
+#include "announcespares.h"
 
 #include "carentry.h"
 

@@ -3,6 +3,7 @@
 // by discard(); the spare pool's own files never show to a reader, never
 // outlive the pool, and the spares of crashed processes are cleared.
 #include "recording/announce.h"
+#include "recording/announcespares.h"
 
 #include <QDir>
 #include <QFile>
