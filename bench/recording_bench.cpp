@@ -81,6 +81,22 @@ struct Desk {
 
 std::unique_ptr<Desk> g_desk;
 
+// The notice of a clean run 9 of entrant i at t seconds.
+AnnounceRecord noticeOf(int i, double t)
+{
+    AnnounceRecord rec;
+    rec.classDes = classOf(i);
+    rec.number = carOf(i);
+    rec.course = 1;
+    rec.run = 9;
+    rec.raw = rec.corrected = rec.total = t;
+    rec.status = 1;
+    rec.bests = QString::number(t, 'f', 3) + QStringLiteral("|10000");
+    rec.timeStamp = QStringLiteral("12/16/2026 10:00:00");
+    rec.memberId = QStringLiteral("M") + carOf(i);
+    return rec;
+}
+
 Desk &desk()
 {
     if (!g_desk) {
@@ -225,16 +241,7 @@ void BM_RequiredWrites(benchmark::State &state)
                                                " CT_Total, CT_CorrectedTime) VALUES (?, ?, ?, ?, ?, 0, 1, ?, 1, 9, ?, ?)"),
                                 {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), t, t, stamp, t, time})
                          .ok();
-        AnnounceRecord rec;
-        rec.classDes = classOf(i);
-        rec.number = carOf(i);
-        rec.course = 1;
-        rec.run = 9;
-        rec.raw = rec.corrected = rec.total = t;
-        rec.status = 1;
-        rec.bests = time + QStringLiteral("|10000");
-        rec.timeStamp = stamp;
-        rec.memberId = QStringLiteral("M") + carOf(i);
+        const AnnounceRecord rec = noticeOf(i, t);
         ok = ok && InsertAnnounceRow(db, rec)
              && file.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, false));
         if (!ok || !tx.commit() || !file.publish()) {
@@ -261,16 +268,7 @@ void BM_StoredRun(benchmark::State &state)
 void BM_AnnounceFile(benchmark::State &state)
 {
     Desk &k = desk();
-    AnnounceRecord rec;
-    rec.classDes = QStringLiteral("C7");
-    rec.number = QStringLiteral("107");
-    rec.course = 1;
-    rec.run = 9;
-    rec.raw = rec.corrected = rec.total = 45.123;
-    rec.status = 1;
-    rec.bests = QStringLiteral("45.123|10000");
-    rec.timeStamp = QStringLiteral("12/16/2026 10:00:00");
-    rec.memberId = QStringLiteral("M107");
+    const AnnounceRecord rec = noticeOf(106, 45.123);
     const QString folder = AnnounceFolder();
     for (auto _ : state) {
         StagedAnnounceFile f;

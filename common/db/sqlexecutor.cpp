@@ -60,6 +60,11 @@ bool collect(QSqlQuery &q, SqlResult &r, const DbConnection &conn)
     return true;
 }
 
+int bindText(sqlite3_stmt *stmt, int index, const QString &s)
+{
+    return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
 // Binds a value the way the query layer's SQLite driver does: a null value
 // (also a null text) as NULL, numbers as numbers, bytes as a blob, the rest
 // as its text.
@@ -70,9 +75,7 @@ int bindNative(sqlite3_stmt *stmt, int index, const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::QString: {
         const QString *s = static_cast<const QString *>(v.constData());
-        if (s->isNull())
-            return sqlite3_bind_null(stmt, index);
-        return sqlite3_bind_text16(stmt, index, s->utf16(), int(s->size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        return s->isNull() ? sqlite3_bind_null(stmt, index) : bindText(stmt, index, *s);
     }
     case QMetaType::QByteArray: {
         const QByteArray *b = static_cast<const QByteArray *>(v.constData());
@@ -99,15 +102,10 @@ int bindNative(sqlite3_stmt *stmt, int index, const QVariant &v)
         return sqlite3_bind_double(stmt, index, v.toDouble());
     case QMetaType::QDateTime: {
         const QDateTime d = v.toDateTime();
-        if (d.isNull())
-            return sqlite3_bind_null(stmt, index);
-        const QString s = d.toString(Qt::ISODateWithMs);
-        return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        return d.isNull() ? sqlite3_bind_null(stmt, index) : bindText(stmt, index, d.toString(Qt::ISODateWithMs));
     }
-    default: {
-        const QString s = v.toString();
-        return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
+    default:
+        return bindText(stmt, index, v.toString());
     }
 }
 
@@ -128,10 +126,16 @@ QVariant columnValue(sqlite3_stmt *stmt, int i)
     }
 }
 
-void failNative(SqlResult &r, sqlite3 *db, int rc, const char *what)
+// A lock held by another connection is Locked; every other failure Error.
+SqlResult::Status failureOf(int rc)
 {
     const int primary = rc & 0xff;
-    r.status = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? SqlResult::Status::Locked : SqlResult::Status::Error;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? SqlResult::Status::Locked : SqlResult::Status::Error;
+}
+
+void failNative(SqlResult &r, sqlite3 *db, int rc, const char *what)
+{
+    r.status = failureOf(rc);
     r.error = QString::fromUtf8(sqlite3_errmsg(db)) + u' ' + QLatin1String(what);
     r.nativeCode = QString::number(rc);
 }
@@ -144,9 +148,7 @@ SqlResult runNative(DbConnection &conn, sqlite3 *db, const QString &sql, const Q
     StatementCache &cache = *conn.statements();
     NativeStatement *st = cache.native(sql, &r.error, &r.nativeCode);
     if (!st) {
-        r.status = SqlResult::Status::Error;
-        if ((r.nativeCode.toInt() & 0xff) == SQLITE_BUSY || (r.nativeCode.toInt() & 0xff) == SQLITE_LOCKED)
-            r.status = SqlResult::Status::Locked;
+        r.status = failureOf(r.nativeCode.toInt());
         return r;
     }
     sqlite3_stmt *stmt = st->stmt;
@@ -219,13 +221,8 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
         if (sqlite3 *db = conn.statements()->sqliteHandle())
             return runNative(conn, db, sql, binds);
     }
-    // Statements with values are prepared once per connection and reused;
-    // so are SQLite's transaction statements, which every write runs.
-    const bool keep = conn.statements()
-                      && (!binds.isEmpty()
-                          || (conn.engine() == DbEngine::Sqlite
-                              && (sql == QLatin1String("COMMIT") || sql == QLatin1String("ROLLBACK")
-                                  || sql == conn.dialect().beginWrite())));
+    // Statements with values are prepared once per connection and reused.
+    const bool keep = conn.statements() && !binds.isEmpty();
     if (!keep) {
         QSqlQuery q(conn.db());
         q.setForwardOnly(true);
