@@ -67,6 +67,12 @@ public:
     // executor (nullptr when the connection is closed).
     class StatementCache *statements() const { return statements_.get(); }
 
+    // Set by the executor when a statement met a lock, a deadlock or a lost
+    // connection: the transaction it ran in cannot commit and must run again.
+    void noteRetryableFailure() { retryableFailure_ = true; }
+    bool retryableFailureSeen() const { return retryableFailure_; }
+    void clearRetryableFailure() { retryableFailure_ = false; }
+
 private:
     void startCache();
 
@@ -76,6 +82,7 @@ private:
     DbEngine engine_ = DbEngine::Sqlite;
     QString location_;
     bool readOnly_ = false;
+    bool retryableFailure_ = false;
 };
 
 } // namespace vm

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -299,6 +300,7 @@ SqlResult ExecuteSql(DbConnection &conn, const QString &sql, const QVariantList 
     }
     SqlResult r = runOnce(conn, sql, binds);
     if (r.status == SqlResult::Status::Locked) {
+        conn.noteRetryableFailure();
         // Another PC holds the rows: wait and run it once more, unlogged.
         QThread::msleep(static_cast<unsigned long>(qMax(0, opt.lockRetryDelayMs)));
         return runOnce(conn, sql, binds);
@@ -404,6 +406,47 @@ void SqlTransaction::rollback()
         return;
     active_ = false;
     ExecuteSql(conn_, QStringLiteral("ROLLBACK"));
+}
+
+TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransaction &)> &work,
+                          const TxOptions &opt)
+{
+    TxResult result;
+    const int attempts = qMax(1, opt.attempts);
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        result.attempts = attempt;
+        if (attempt > 1) {
+            const int lo = qMax(0, opt.backoffMinMs);
+            const int hi = qMax(lo, opt.backoffMaxMs);
+            QThread::msleep(static_cast<unsigned long>(lo + QRandomGenerator::global()->bounded(hi - lo + 1)));
+        }
+        conn.clearRetryableFailure();
+        SqlTransaction tx(conn);
+        if (!tx.active()) {
+            result.error = tx.beginResult().error;
+            if (conn.retryableFailureSeen() || tx.beginResult().status == SqlResult::Status::Locked)
+                continue;
+            result.outcome = TxOutcome::Failed;
+            return result;
+        }
+        const bool done = work(tx);
+        if (done && !conn.retryableFailureSeen()) {
+            QString error;
+            if (tx.commit(&error)) {
+                result.outcome = TxOutcome::Committed;
+                result.error.clear();
+                return result;
+            }
+            result.error = error;
+        }
+        tx.rollback();
+        if (conn.retryableFailureSeen())
+            continue;
+        result.outcome = done ? TxOutcome::Failed : TxOutcome::Abandoned;
+        return result;
+    }
+    result.outcome = TxOutcome::GaveUp;
+    return result;
 }
 
 } // namespace vm

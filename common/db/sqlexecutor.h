@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 namespace vm {
@@ -82,5 +83,35 @@ private:
     SqlResult begin_;
     bool active_ = false;
 };
+
+// How a unit of work run by RunInTransaction ended.
+enum class TxOutcome {
+    Committed, // every statement of the work is stored
+    Abandoned, // the work returned false for a reason of its own; nothing stored
+    Failed,    // an error that running again cannot mend; nothing stored
+    GaveUp,    // another connection kept winning: run again whole and still not stored
+};
+
+struct TxResult {
+    TxOutcome outcome = TxOutcome::Failed;
+    QString error; // the engine's text of the last failure
+    int attempts = 0;
+    bool committed() const { return outcome == TxOutcome::Committed; }
+};
+
+struct TxOptions {
+    int attempts = 5;       // runs of the whole work at the most
+    int backoffMinMs = 10;  // random wait between runs
+    int backoffMaxMs = 150;
+};
+
+// Runs `work` inside one write transaction and commits when it returns true.
+// When the engine reports a lock, a deadlock or a lost connection anywhere in
+// the transaction, the whole transaction is rolled back and `work` runs again
+// from the start after a short random wait. `work` must therefore read what it
+// needs inside the transaction and show nothing to anyone until the result
+// says Committed.
+TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransaction &)> &work,
+                          const TxOptions &opt = {});
 
 } // namespace vm
