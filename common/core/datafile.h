@@ -16,7 +16,8 @@
 // same folder (".<name>.tmp<random>"; folder scans should skip names that
 // start with "."), flushes it to disk and renames it over the old one, so
 // readers never see half a file and a failed write leaves the old file as it
-// was. A symbolic link at the path is replaced by the new file.
+// was. A symbolic link at the path is replaced by the new file, never written
+// through; the temporary file is made exclusively under a random name.
 // Permissions: the new file takes the old file's permission bits (a read-only
 // file, one without the owner's write bit, stays read-only; an owner-only file
 // stays owner-only); a new file gets the usual 0666 less the umask.
@@ -49,10 +50,17 @@ enum class ReadStatus {
     Unreadable // a file (or folder) is there but cannot be read
 };
 
+// The largest data file read (the largest shipped file is far below it).
+inline constexpr qint64 kMaxDataFileSize = 16 * 1024 * 1024;
+
 // The file's bytes, without the header when it has the marker (a marked file
 // shorter than the header gives nothing). Missing or unreadable: empty bytes;
 // *status and *error (when given) tell which. Nothing is shown.
-QByteArray ReadDataFileBytes(const QString &path, ReadStatus *status = nullptr, QString *error = nullptr);
+// The file is opened as core/safefile.h does: a link, a folder, a pipe or
+// device, a file of another user (root's excepted) and a file larger than
+// `maxSize` are Unreadable, and left alone.
+QByteArray ReadDataFileBytes(const QString &path, ReadStatus *status = nullptr, QString *error = nullptr,
+                             qint64 maxSize = kMaxDataFileSize);
 // The same as text, one character per byte.
 QString ReadDataFile(const QString &path, ReadStatus *status = nullptr, QString *error = nullptr);
 

@@ -195,7 +195,7 @@ QString LoadProfileText(const QString &path, ProfileLoad *result, QString *error
     };
     ReadStatus status = ReadStatus::Ok;
     QString why;
-    const QByteArray bytes = ReadDataFileBytes(path, &status, &why);
+    const QByteArray bytes = ReadDataFileBytes(path, &status, &why, kMaxProfileSize);
     if (status == ReadStatus::Missing)
         return done(ProfileLoad::Missing, why, QString());
     if (status == ReadStatus::Unreadable)

@@ -81,6 +81,10 @@ PairingTables LoadPairingTables(const QString &profileText);
 
 // ---- The file ------------------------------------------------------------
 
+// The largest profile read: real ones are a few kilobytes. A larger file is
+// refused (Unreadable) and so never overwritten.
+inline constexpr qint64 kMaxProfileSize = 1024 * 1024;
+
 enum class ProfileLoad {
     NotLoaded,   // nothing read yet
     Loaded,      // read and deciphered
@@ -89,8 +93,10 @@ enum class ProfileLoad {
     CipherFailed // read but not deciphered: an empty text; writing refused
 };
 
-// The file read whole (ReadDataFile) and deciphered (DecipherText); empty
-// when missing or unreadable, *result and *error tell why.
+// The file read whole (ReadDataFile, at most kMaxProfileSize bytes) and
+// deciphered (DecipherText); empty when missing or unreadable (a link, a
+// folder, a pipe, another user's file, too large), *result and *error tell
+// why.
 QString LoadProfileText(const QString &path, ProfileLoad *result = nullptr, QString *error = nullptr,
                         BlankText blank = BlankText::GivesEmpty);
 // The text enciphered (EncipherText) and written whole (WriteWholeFile),

@@ -1,0 +1,128 @@
+#pragma once
+// Opening files in folders that other users and programs can write to (the
+// data folder, tmp/, VmMon/, an event's folder).
+//
+// Every opening here:
+// - never follows a symbolic link at the name (O_NOFOLLOW) and never takes a
+//   terminal as its controlling one;
+// - opens readers non-blocking, so a pipe or device planted at the name cannot
+//   hang the program, and clears the flag once the file is known to be a
+//   regular file;
+// - checks what it opened on the descriptor (fstat), never on the name: a
+//   regular file, of an accepted owner, within the size cap, and for writers
+//   with one name only (no hard link to another file);
+// - creates new files exclusively (O_EXCL) under an unpredictable name (a
+//   suffix from the system's random source), so no existing file is ever cut
+//   or reused;
+// - changes permissions on the descriptor (fchmod), never through a name.
+// A refused file is left exactly as it was.
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace vm {
+
+enum class SafeFileError {
+    None,
+    Missing,     // nothing at the name
+    Link,        // a symbolic link at the name
+    NotAFile,    // a folder, pipe, device or socket at the name
+    ForeignFile, // a file of another user
+    HardLinked,  // a file with more than one name (writers only)
+    TooLarge,    // larger than the cap
+    System       // any other failure (see the text)
+};
+
+// Whose files are taken: this user's only, or also root's (files installed
+// with the programs).
+enum class SafeOwner { ThisUser, ThisUserOrRoot };
+
+// An open descriptor that closes itself; move-only.
+class SafeFile {
+public:
+    SafeFile() = default;
+    ~SafeFile();
+    SafeFile(SafeFile &&other) noexcept;
+    SafeFile &operator=(SafeFile &&other) noexcept;
+    SafeFile(const SafeFile &) = delete;
+    SafeFile &operator=(const SafeFile &) = delete;
+
+    // An existing regular file for reading. maxSize < 0: no cap.
+    static SafeFile openForReading(const QString &path, qint64 maxSize, SafeOwner owner = SafeOwner::ThisUserOrRoot);
+    // A file for appending (created with `mode`, less the umask, when
+    // missing): only a regular file of this user with one name is taken.
+    static SafeFile openForAppend(const QString &path, mode_t mode = 0666, qint64 maxSize = -1);
+    // A new file in `folder` named prefix + 16 random hexadecimal digits,
+    // made exclusively with `mode` (less the umask); path() tells its name.
+    static SafeFile createTemporary(const QString &folder, const QString &prefix, mode_t mode = 0600);
+
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    int release();
+    void close();
+
+    // The name it was opened or created under.
+    const QString &path() const { return path_; }
+    SafeFileError error() const { return error_; }
+    int systemError() const { return errno_; }
+    // Why the file was refused or could not be used, with its name.
+    QString errorText() const;
+
+    // What fstat told at the opening.
+    qint64 size() const { return size_; }
+    uint owner() const { return owner_; }
+    mode_t mode() const { return mode_; }
+    quint64 device() const { return dev_; }
+    quint64 inode() const { return ino_; }
+
+    // The whole content from the current position; more than maxSize bytes
+    // (when maxSize >= 0): empty, error() TooLarge.
+    QByteArray readAll(qint64 maxSize, bool *ok = nullptr);
+    bool writeAll(const QByteArray &bytes);
+    bool sync();
+    // fchmod on the descriptor.
+    bool setMode(mode_t mode);
+
+private:
+    SafeFile &fail(SafeFileError error, int err = 0);
+    bool checkOpened(qint64 maxSize, SafeOwner owner, bool writer);
+
+    int fd_ = -1;
+    QString path_;
+    SafeFileError error_ = SafeFileError::None;
+    int errno_ = 0;
+    qint64 size_ = 0;
+    uint owner_ = 0;
+    mode_t mode_ = 0;
+    quint64 dev_ = 0;
+    quint64 ino_ = 0;
+};
+
+// 16 hexadecimal digits from the system's random source (getrandom).
+QString RandomFileSuffix();
+
+// The whole file through SafeFile::openForReading. Missing, refused or
+// unreadable: empty bytes, *error and *why tell.
+QByteArray ReadFileSafely(const QString &path, qint64 maxSize, SafeFileError *error = nullptr,
+                          QString *why = nullptr, SafeOwner owner = SafeOwner::ThisUserOrRoot);
+
+// Replaces the file at `path` whole: a new temporary file in the same folder
+// (created exclusively with `mode`, so it never has looser permissions than
+// that), written, flushed to disk and renamed over the name; the folder is
+// flushed after. A link at the name is replaced, never followed; a folder at
+// the name is refused. `finalMode` >= 0: set on the descriptor before the
+// rename (bits the umask would have cleared). False and *error: the old file
+// is untouched.
+bool ReplaceFileSafely(const QString &path, const QByteArray &bytes, mode_t mode, QString *error = nullptr,
+                       int finalMode = -1);
+
+// Removes the name when it is not a folder, without following a link and
+// without changing any permission. No file: true.
+bool RemoveNameSafely(const QString &path);
+
+// The text of a refusal, e.g. "is a link" (for messages).
+QString SafeFileErrorText(SafeFileError error);
+
+} // namespace vm
