@@ -3,6 +3,7 @@
 
 #include "core/codepage.h"
 #include "core/numformat.h"
+#include "core/safefile.h"
 #include "core/textutil.h"
 #include "db/eventdatabase.h"
 
@@ -53,14 +54,15 @@ bool AppendEventLogFor(const QString &eventName, int kind, const QString &source
     const QString path = EventLogPath(eventName, kind);
     if (path.isEmpty())
         return true;
-    QFile f(path);
+    // Appended only to a regular file of this user with one name: a link,
+    // pipe, folder or another user's file at the name is left alone.
+    SafeFile f = SafeFile::openForAppend(path);
     const QByteArray line = toCp1252(EventLogLine(stamp, source, text) + QStringLiteral("\r\n"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(line) != line.size()) {
+    if (!f.isOpen() || !f.writeAll(line)) {
         if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
+            *error = f.errorText();
         return false;
     }
-    f.close();
     return true;
 }
 

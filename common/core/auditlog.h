@@ -7,7 +7,9 @@
 // event's folder (a server event: in the data folder), so it is never the
 // event file itself. Lines read
 //   "mm/dd/yy hh:mm:ss" + " - " + source (20 characters) + "- " + text
-// and end with CR LF. Each line opens, appends to and closes the file.
+// and end with CR LF. Each line opens, appends to and closes the file; only a
+// regular file of this user with one name is appended to (a link, pipe,
+// folder or another user's file at the name is left alone and the line fails).
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "core/instancemarker.h"
 
 #include "core/datafolder.h"
+#include "core/safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,11 +41,19 @@ QString markerPath()
     return MarkerFolder() + QLatin1Char('/') + state().name;
 }
 
-// Makes the file writable and deletes it; errors are ignored.
-void clearAndDelete(const QString &path)
+// Deletes the name when it is a regular file of this user (or, with
+// `anyOwner`, of anyone), never a folder; a link is removed itself, never
+// followed. No permission is changed: removing a name needs only the
+// folder's. Errors are ignored.
+void deleteName(const QString &path, bool anyOwner)
 {
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::ReadOwner);
-    QFile::remove(path);
+    struct stat st;
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return;
+    if (!anyOwner && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()))
+        return;
+    ::unlink(name.constData());
 }
 
 void closeMarker()
@@ -111,12 +120,13 @@ bool CreateInstanceMarker(const QString &programName)
     const QString path = MarkerFolder() + QLatin1Char('/') + name;
     // A request left from an earlier run must not end this one.
     const QString request = path + QStringLiteral("-sdn");
-    if (QFileInfo::exists(request) || QFileInfo(request).isSymLink())
-        clearAndDelete(request);
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
+    deleteName(request, true);
+    // Only a regular file of this user with one name is held: a link, a pipe,
+    // a folder or another user's file at the name is refused and left alone.
+    SafeFile marker = SafeFile::openForAppend(path, 0644);
+    if (!marker.isOpen())
         return false;
+    const int fd = marker.release();
     // The lock belongs to this open file: any other opening that asks for it,
     // in this process or another, is refused.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -132,12 +142,22 @@ bool CreateInstanceMarker(const QString &programName)
 
 void RemoveInstanceMarker()
 {
-    closeMarker();
-    if (!state().named)
+    if (!state().named) {
+        closeMarker();
         return;
+    }
     const QString path = markerPath();
-    if (QFileInfo::exists(path))
-        clearAndDelete(path);
+    struct stat held;
+    struct stat named;
+    if (state().fd >= 0) {
+        // Removed only while the name still leads to the file held open.
+        if (::fstat(state().fd, &held) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+            && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            ::unlink(QFile::encodeName(path).constData());
+        closeMarker();
+        return;
+    }
+    deleteName(path, false);
 }
 
 QString InstanceMarkerName()
@@ -177,11 +197,11 @@ bool ShutdownWatcher::checkOnce()
     };
     if (::lstat(QFile::encodeName(request).constData(), &st) != 0)
         return false;
-    if (st.st_uid != expectedOwner_)
-        return false; // someone else's file: not a request to this program
+    if (st.st_uid != expectedOwner_ || !S_ISREG(st.st_mode))
+        return false; // someone else's file, a link or a folder: not a request to this program
     ending_ = true;
     timer_->stop();
-    clearAndDelete(request);
+    deleteName(request, true);
     RemoveInstanceMarker();
     Q_EMIT shuttingDown(QStringLiteral("Shutting\r\nDown..."));
     QTimer::singleShot(noticeDelayMs_, this, &ShutdownWatcher::finish);

@@ -7,8 +7,13 @@
 //
 // The lock is an exclusive flock(): a second instance of the same program on
 // the same machine cannot take it. A shutdown request is honoured only when
-// its file belongs to the user the program runs as; a request left by any
-// other user is ignored and left in place.
+// its file is a regular file of the user the program runs as; a request left
+// by any other user is ignored and left in place.
+//
+// Nothing here changes a permission or follows a link: the marker is held
+// only when the name gives a regular file of this user with one name (a link,
+// pipe, folder or another user's file there makes CreateInstanceMarker fail
+// and is left alone), and names are removed, never written through.
 
 #include <QObject>
 #include <QString>
@@ -38,7 +43,8 @@ QString BuildMarkerName(const QStringList &sortedAddresses, const QString &compu
 // keeps it open. False on any failure (a second instance included).
 bool CreateInstanceMarker(const QString &programName);
 
-// Closes the marker file and deletes it; errors are ignored.
+// Closes the marker file and deletes its name while it still leads to the
+// file held; errors are ignored.
 void RemoveInstanceMarker();
 
 // The marker name of this program; "" until CreateInstanceMarker ran.

@@ -1,6 +1,7 @@
 #include "core/tracelog.h"
 
 #include "core/datafolder.h"
+#include "core/safefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -105,12 +106,10 @@ bool WriteApiLog(const QString &program, const QString &text)
         return true;
     const QByteArray bytes
         = (ApiLogLine(QDateTime::currentDateTime(), program, text) + QStringLiteral("\r\n")).toUtf8();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const bool ok = f.write(bytes) == bytes.size();
-    f.close();
-    return ok && f.error() == QFileDevice::NoError;
+    // Only a regular file of this user with one name: a link, pipe, folder
+    // or another user's file at the name is left alone.
+    SafeFile f = SafeFile::openForAppend(path);
+    return f.isOpen() && f.writeAll(bytes);
 }
 
 bool WriteApiLog(const QString &text)

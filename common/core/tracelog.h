@@ -14,6 +14,9 @@
 // - The file is opened, appended to and closed for every line, so it can be
 //   read or deleted while the program runs; lines of several runs accumulate.
 // - With tracing off nothing is written and no file is created.
+// - Only a regular file of this user with one name is appended to: a link,
+//   pipe, folder or another user's file at the name is left alone (the line
+//   is not written).
 //
 // On purpose: the old trace took the hundredths from a
 // second reading of the clock (so at a change of second they could belong to

@@ -2,6 +2,7 @@
 
 #include "core/codepage.h"
 #include "core/numformat.h"
+#include "core/safefile.h"
 #include "core/secrets.h"
 #include "core/textcipher.h"
 #include "db/eventdatabase.h"
@@ -72,25 +73,21 @@ bool DeskAuditLog::openFor(const QString &path)
     const QByteArray name = QFile::encodeName(path);
     if (fd_ >= 0 && path == openPath_) {
         struct stat st;
-        if (::stat(name.constData(), &st) == 0 && quint64(st.st_dev) == dev_ && quint64(st.st_ino) == ino_)
+        if (::lstat(name.constData(), &st) == 0 && quint64(st.st_dev) == dev_ && quint64(st.st_ino) == ino_)
             return true;
     }
     closeFile();
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        lastError_ = QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    // Only a regular file of this user with one name: a link, pipe, folder or
+    // another user's file at the name is left alone.
+    SafeFile f = SafeFile::openForAppend(path);
+    if (!f.isOpen()) {
+        lastError_ = f.errorText();
         return false;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        lastError_ = QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
+    dev_ = f.device();
+    ino_ = f.inode();
+    fd_ = f.release();
     openPath_ = path;
-    dev_ = quint64(st.st_dev);
-    ino_ = quint64(st.st_ino);
     return true;
 }
 

@@ -6,7 +6,9 @@
 // interleave with it) and is in the file when the call returns; the file is
 // kept open between lines and opened again when its name changes or the
 // file at that name is no longer the one kept open (removed or replaced).
-// With no event open nothing is written.
+// Only a regular file of this user with one name is appended to: a link,
+// pipe, folder or another user's file at the name is left alone and the line
+// fails (lastError()). With no event open nothing is written.
 
 #include "timerlink/deskhooks.h"
 

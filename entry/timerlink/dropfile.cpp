@@ -1,12 +1,12 @@
 #include "dropfile.h"
 
 #include "core/codepage.h"
+#include "core/safefile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vm {
@@ -25,29 +25,45 @@ QString DropFileReader::sideName(const QString &side)
 
 bool DropFileReader::readOne(const QString &path, DropFilePoll &out)
 {
-    const QFileInfo fi(path);
-    if (!fi.exists() && !fi.isSymLink())
+    // One opening: every check is made on what was opened, never on the
+    // name, and a pipe planted at the name cannot block the desk.
+    SafeFile f = SafeFile::openForReading(path, kMaxDropFile, SafeOwner::ThisUser);
+    if (f.error() == SafeFileError::Missing)
         return false;
-    if (fi.isSymLink() || !fi.isFile() || fi.ownerId() != uint(::geteuid())) {
-        const QString id = path + QLatin1Char('|') + QString::number(fi.lastModified().toMSecsSinceEpoch());
+    bool ok = f.isOpen();
+    const QByteArray bytes = ok ? f.readAll(kMaxDropFile, &ok) : QByteArray();
+    const QByteArray name = QFile::encodeName(path);
+    // Whether the name still leads to the file opened.
+    auto stillAtName = [&] {
+        struct stat st;
+        return ::lstat(name.constData(), &st) == 0 && quint64(st.st_dev) == f.device()
+               && quint64(st.st_ino) == f.inode();
+    };
+    if (f.error() == SafeFileError::TooLarge) {
+        out.problems << QStringLiteral("Drop file ignored, too large: ") + path;
+        if (stillAtName())
+            ::unlink(name.constData());
+        return true;
+    }
+    if (f.error() == SafeFileError::Link || f.error() == SafeFileError::NotAFile
+        || f.error() == SafeFileError::ForeignFile) {
+        struct stat st;
+        const quint64 ino = ::lstat(name.constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+        const QString id = path + QLatin1Char('|') + QString::number(int(f.error())) + QLatin1Char('|')
+                           + QString::number(ino);
         if (id != lastRefused_) {
             lastRefused_ = id;
             out.problems << QStringLiteral("Drop file ignored, not a file of this user: ") + path;
         }
         return true; // present, but not read: the side file waits too
     }
-    if (fi.size() > kMaxDropFile) {
-        out.problems << QStringLiteral("Drop file ignored, too large: ") + path;
-        QFile::remove(path);
-        return true;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return true; // still being written: next tick
-    const QByteArray bytes = f.read(kMaxDropFile + 1);
+    if (!ok)
+        return true; // cannot be read yet: next tick
     f.close();
-    if (!QFile::remove(path))
-        return true; // read again next tick, so nothing runs twice
+    // Deleted only while the name still leads to the file read; otherwise
+    // it is read again next tick, so nothing runs twice.
+    if (!stillAtName() || ::unlink(name.constData()) != 0)
+        return true;
     out.readPath = path;
     QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())

@@ -2,11 +2,14 @@
 // Reading the drop file "timeSend.xxx" from the program folder (and, in an
 // event of type 9, "timeSend<side>.xxx" when the plain file is absent).
 //
-// Safe form: only a regular file (no link) that belongs to this program's own
-// user is read; it is read whole (at most 64 KiB), deleted, and its lines are
-// returned in file order. A file that is not ours is left where it is and
-// reported once; one that is too large is reported and deleted. A file that
-// cannot be opened or deleted yet waits for the next tick.
+// Safe form: the name is opened once, without following a link and without
+// waiting (a pipe at the name never blocks), and every check is made on the
+// opened file: only a regular file that belongs to this program's own user is
+// read; it is read whole (at most 64 KiB), deleted while its name still leads
+// to it, and its lines are returned in file order. A link, pipe, folder or
+// another user's file is left where it is and reported once; a file that is
+// too large is reported and deleted. A file that cannot be opened or deleted
+// yet waits for the next tick.
 
 #include <QString>
 #include <QStringList>
