@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -747,6 +748,11 @@ void Mainform::showZdxDisplay(const QString &time, const QString &car, const QSt
                 st_->conn, desk_->finishTable(), model_.row(row).order(), model_.cell(row, C::Penalty));
         }
     }
+}
+
+void Mainform::showNoticeProblem(const QString &text)
+{
+    statusBar()->showMessage(text);
 }
 
 // ---- DeskFeedback

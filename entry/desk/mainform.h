@@ -103,6 +103,7 @@ public:
     void showLastRow() override;
     void printFinishRowTimeSlip(int row) override;
     void refreshRunsRemaining() override;
+    void showNoticeProblem(const QString &text) override;
 
     // ---- DeskFeedback
     void beep() override;

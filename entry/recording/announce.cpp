@@ -6,6 +6,7 @@
 #include "core/codepage.h"
 #include "core/datafolder.h"
 #include "core/numformat.h"
+#include "core/safefile.h"
 #include "db/sqlexecutor.h"
 #include "scoring/runsave.h"
 
@@ -47,8 +48,18 @@ QString orZero(const QString &text)
     return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
 }
 
-// Spare names are never used twice in one process, whichever pool makes them.
-std::atomic<std::uint64_t> spareSerial{0};
+// A value of the notice without control characters: one value stays one line
+// whatever a stored text holds (a member id with CR LF adds no line).
+QString noticeField(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control && c != QChar::LineSeparator && c != QChar::ParagraphSeparator)
+            out += c;
+    }
+    return out;
+}
 
 // Whether the spare's name still leads to the file the pool made. The pool
 // holds the file open, so its inode number cannot have gone to another file.
@@ -114,6 +125,8 @@ QByteArray AnnounceRecordBytes(const AnnounceRecord &rec, bool eventType1)
     if (eventType1)
         lines << piece(bests, 2);
     lines << AnnounceNumber(rec.total) << rec.timeStamp << rec.memberId;
+    for (QString &line : lines)
+        line = noticeField(line);
     return toCp1252(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n")));
 }
 
@@ -192,8 +205,9 @@ AnnounceSparePool::Spare AnnounceSparePool::makeSpare()
     // restart) is skipped, a few times.
     for (int attempt = 0; attempt < 8; ++attempt) {
         Spare spare;
-        spare.path = path_ + "/.spare" + pid_ + '-' + std::to_string(++spareSerial);
-        spare.fd = ::open(spare.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The number is random, so no one can take the names ahead.
+        spare.path = path_ + "/.spare" + pid_ + '-' + std::to_string(RandomFileSuffix().toULongLong(nullptr, 16));
+        spare.fd = ::open(spare.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
         if (spare.fd < 0) {
             if (errno == EEXIST || errno == EINTR)
                 continue;
@@ -333,21 +347,22 @@ bool StagedAnnounceFile::write(const QString &folder, const QString &name, bool 
         tempName = QByteArray::fromStdString(ready.path);
         temp = QFile::decodeName(tempName);
     } else {
-        // No spare ready: a file of its own.
-        static const QString pid = QString::number(QCoreApplication::applicationPid());
-        static quint64 serial = 0;
-        temp = folder + QStringLiteral("/.") + name + QStringLiteral(".tmp") + pid + u'-' + QString::number(++serial);
-        tempName = QFile::encodeName(temp);
-        // The folder is made only when it is missing.
-        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        // No spare ready: a file of its own, made exclusively under a
+        // random name (never an existing file, never through a link).
+        const QString prefix = QStringLiteral(".") + name + QStringLiteral(".tmp");
+        SafeFile own = SafeFile::createTemporary(folder, prefix, 0666);
+        if (!own.isOpen() && own.error() == SafeFileError::Missing) {
+            // The folder is made only when it is missing.
             if (!QDir().mkpath(folder))
                 return failWith(error, QStringLiteral("Cannot create the folder ") + folder);
-            fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            own = SafeFile::createTemporary(folder, prefix, 0666);
         }
-        if (fd < 0)
-            return failWith(error, QStringLiteral("Cannot write ") + temp + QStringLiteral(": ")
-                                       + QString::fromLocal8Bit(std::strerror(errno)));
+        if (!own.isOpen())
+            return failWith(error, QStringLiteral("Cannot write ") + folder + u'/' + prefix + QStringLiteral(": ")
+                                       + QString::fromLocal8Bit(std::strerror(own.systemError())));
+        temp = own.path();
+        tempName = QFile::encodeName(temp);
+        fd = own.release();
     }
     qsizetype done = 0;
     while (done < bytes.size()) {

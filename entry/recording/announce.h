@@ -11,7 +11,9 @@
 //
 // The temporary file is usually a spare: an empty hidden file that a worker
 // thread made ahead of time (AnnounceSparePool), so that storing a run does
-// not wait for the file system to allocate a new file.
+// not wait for the file system to allocate a new file. Without a spare the
+// file is made exclusively under a random name (core/safefile.h): an existing
+// file or a link at a name is never written.
 
 #include <QByteArray>
 #include <QString>
@@ -45,7 +47,8 @@ QString AnnounceNumber(double value);
 // A bests value in its shortest decimal form (10000|45.123).
 inline QString BestText(double value) { return AnnounceNumber(value); }
 
-// The file's bytes: 14 value lines, 15 in event type 1.
+// The file's bytes: 14 value lines, 15 in event type 1. Control characters
+// (CR, LF, TAB ...) are left out of every value, so each value is one line.
 QByteArray AnnounceRecordBytes(const AnnounceRecord &rec, bool eventType1);
 // The file's name: class + car number (safe characters only) + "." + run.
 QString AnnounceFileName(const QString &classDes, const QString &number, int run);

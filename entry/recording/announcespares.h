@@ -15,7 +15,9 @@
 namespace vm {
 
 // Spare files of one announce folder: a few empty hidden files
-// ".spare<pid>-<n>", made and kept open by a worker thread, that
+// ".spare<pid>-<n>" (<n> a random number, so no one can take the names
+// ahead; made exclusively, never through a link), made and kept open by a
+// worker thread, that
 // StagedAnnounceFile writes a notice into instead of creating its file.
 //
 // - take() never waits for the worker: with no spare ready it returns none

@@ -79,8 +79,17 @@ bool RunRecorder::commitStoredTime(SqlTransaction &tx, StagedAnnounceFile &file,
                     MessageIcon::Critical);
         return false;
     }
-    if (announce && file.publish(&error))
-        lastAnnounceFile_ = file.finalPath();
+    if (announce) {
+        if (file.publish(&error)) {
+            lastAnnounceFile_ = file.finalPath();
+        } else {
+            // The run is stored; its notice is not out. Said in the audit log
+            // and the desk's status, never silently dropped.
+            const QString problem = QStringLiteral("Notice of ") + text + QStringLiteral(" not published: ") + error;
+            audit(QStringLiteral("NOTICE   - ") + problem);
+            hooks_->showNoticeProblem(problem);
+        }
+    }
     return true;
 }
 

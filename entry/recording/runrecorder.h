@@ -39,6 +39,8 @@ public:
     virtual void showLastRow() {}
     virtual void showHeatRunCount(int) {}                        // MIRB edition
     virtual void refreshRunsRemaining() {}                       // event type 9
+    // A stored run whose notice could not be published: the operator's status.
+    virtual void showNoticeProblem(const QString &) {}
 };
 
 enum class Intake {
