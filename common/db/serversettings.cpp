@@ -2,9 +2,6 @@
 
 #include "core/secrets.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 
 namespace vm {
@@ -20,17 +17,14 @@ QString fromEnv(const char *name, const QString &fallback)
 ServerSettings LoadEventServerSettings()
 {
     ServerSettings s;
-    const QString file = secretSettingsFilePath();
-    if (QFileInfo::exists(file)) {
-        QSettings ini(file, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("EventServer"));
-        s.host = ini.value(QStringLiteral("Host"), s.host).toString();
-        s.port = ini.value(QStringLiteral("Port"), s.port).toInt();
-        s.user = ini.value(QStringLiteral("User"), s.user).toString();
-        s.password = ini.value(QStringLiteral("Password"), s.password).toString();
-        s.socket = ini.value(QStringLiteral("Socket"), s.socket).toString();
-        ini.endGroup();
-    }
+    ReadSecretSettingsFile([&s](const QSettings &ini) {
+        const QString g = QStringLiteral("EventServer/");
+        s.host = ini.value(g + QStringLiteral("Host"), s.host).toString();
+        s.port = ini.value(g + QStringLiteral("Port"), s.port).toInt();
+        s.user = ini.value(g + QStringLiteral("User"), s.user).toString();
+        s.password = ini.value(g + QStringLiteral("Password"), s.password).toString();
+        s.socket = ini.value(g + QStringLiteral("Socket"), s.socket).toString();
+    });
     s.host = fromEnv("VELMAR_DB_HOST", s.host);
     s.port = fromEnv("VELMAR_DB_PORT", QString::number(s.port)).toInt();
     s.user = fromEnv("VELMAR_DB_USER", s.user);
@@ -43,26 +37,19 @@ ServerSettings LoadEventServerSettings()
 
 bool SaveEventServerSettings(const ServerSettings &s, QString *error)
 {
-    const QString file = secretSettingsFilePath();
-    QDir().mkpath(QFileInfo(file).path());
-    {
-        QSettings ini(file, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("EventServer"));
-        ini.setValue(QStringLiteral("Host"), s.host);
-        ini.setValue(QStringLiteral("Port"), s.port);
-        ini.setValue(QStringLiteral("User"), s.user);
-        ini.setValue(QStringLiteral("Password"), s.password);
-        ini.setValue(QStringLiteral("Socket"), s.socket);
-        ini.endGroup();
-        ini.sync();
-        if (ini.status() != QSettings::NoError) {
-            if (error)
-                *error = QStringLiteral("Cannot write ") + file;
-            return false;
-        }
-    }
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    // Owner-only from the first byte: never readable by others, not even
+    // for a moment.
+    return ChangeSecretSettingsFile(
+        [&s](QSettings &ini) {
+            ini.beginGroup(QStringLiteral("EventServer"));
+            ini.setValue(QStringLiteral("Host"), s.host);
+            ini.setValue(QStringLiteral("Port"), s.port);
+            ini.setValue(QStringLiteral("User"), s.user);
+            ini.setValue(QStringLiteral("Password"), s.password);
+            ini.setValue(QStringLiteral("Socket"), s.socket);
+            ini.endGroup();
+        },
+        error);
 }
 
 } // namespace vm

@@ -19,7 +19,9 @@
 namespace vm {
 
 ServerSettings LoadEventServerSettings();
-// Writes the settings into the file, owner-only (0600).
+// Writes the settings into the file, owner-only (0600) from its first byte
+// (ChangeSecretSettingsFile); a file there that cannot be read safely is not
+// replaced.
 bool SaveEventServerSettings(const ServerSettings &s, QString *error = nullptr);
 
 } // namespace vm
