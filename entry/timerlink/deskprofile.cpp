@@ -13,12 +13,12 @@ bool DeskProfile::load(DeskSettings &settings)
     QString error;
     const ProfileLoad r = file_.load(&error);
     if (r != ProfileLoad::Loaded) {
-        showMessage(ProfileLineError(file_.path(), QString()));
+        showMessage(ProfileLineError(file_.path(), QString()) + QStringLiteral("\r\n") + error);
         return true; // defaults; the file is left alone
     }
     parsed_ = ParseTimerConfig(file_.text(), settings);
-    for (const QString &line : parsed_.badLines)
-        showMessage(ProfileLineError(file_.path(), line));
+    if (!parsed_.badLines.isEmpty())
+        showMessage(ProfileBadLinesMessage(file_.path(), parsed_.badLines));
     return true;
 }
 

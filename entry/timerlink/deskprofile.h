@@ -1,8 +1,10 @@
 #pragma once
 // The desk's profile file: read at start-up into DeskSettings (bad lines are
-// reported with "Error reading <path> (line=<line>)" and skipped), written
-// back on the options dialog's OK and at program end. A profile that could
-// not be read is never overwritten.
+// skipped and reported in one message, "Error reading <path> (line=<first bad
+// line>)" and their count), written back on the options dialog's OK and at
+// program end. A profile that could not be read (a link, a pipe, a folder,
+// another user's file, one larger than kMaxProfileSize) is reported once and
+// never overwritten; the desk goes on with the defaults.
 
 #include "desksettings.h"
 

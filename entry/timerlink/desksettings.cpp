@@ -136,6 +136,17 @@ QString ProfileLineError(const QString &profilePath, const QString &line)
     return QStringLiteral("Error reading ") + profilePath + QStringLiteral(" (line=") + line + QLatin1Char(')');
 }
 
+QString ProfileBadLinesMessage(const QString &profilePath, const QStringList &badLines)
+{
+    if (badLines.isEmpty())
+        return QString();
+    QString text = ProfileLineError(profilePath, badLines.first());
+    if (badLines.size() > 1)
+        text += QStringLiteral("\r\n") + QString::number(badLines.size())
+                + QStringLiteral(" lines of the profile could not be read.");
+    return text;
+}
+
 QList<QPair<QString, QString>> TimerConfigValues(const DeskSettings &s)
 {
     QList<QPair<QString, QString>> v;

@@ -80,6 +80,11 @@ ProfileParseResult ParseTimerConfig(const QString &profileText, DeskSettings &se
 // The message for a skipped line: "Error reading <path> (line=<line>)".
 QString ProfileLineError(const QString &profilePath, const QString &line);
 
+// The one message for a profile with bad lines: ProfileLineError of the
+// first, and when there are more, their count on a second line
+// ("<n> lines of the profile could not be read.").
+QString ProfileBadLinesMessage(const QString &profilePath, const QStringList &badLines);
+
 // The keys and their written values in WriteTimerConfig order (TimerType is
 // left out for a code outside 0 to 4).
 QList<QPair<QString, QString>> TimerConfigValues(const DeskSettings &settings);
