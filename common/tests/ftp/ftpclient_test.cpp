@@ -80,12 +80,16 @@ protected:
               "            return\n"
               "        return FTPHandler.ftp_STOR(self, file, mode)\n"
               "a = DummyAuthorizer()\n"
-              "a.add_user(sys.argv[3], sys.argv[4], sys.argv[2], perm='elradfmwMT')\n"
+              "a.add_user(sys.argv[3], os.environ['VELMAR_FTP_TEST_PASSWORD'], sys.argv[2], perm='elradfmwMT')\n"
               "Handler.authorizer = a\n"
               "FTPServer(('127.0.0.1', int(sys.argv[1])), Handler).serve_forever()\n";
+        // The password through the environment: a command line is visible to
+        // every user of the machine.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMAR_FTP_TEST_PASSWORD"), kPassword);
+        server_->setProcessEnvironment(env);
         server_->start(python,
-            { QStringLiteral("-c"), QString::fromLatin1(script), QString::number(port_), root_->path(), kUser,
-                kPassword });
+            { QStringLiteral("-c"), QString::fromLatin1(script), QString::number(port_), root_->path(), kUser });
         const QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired() && server_->state() != QProcess::NotRunning) {
             QTcpSocket probe;
