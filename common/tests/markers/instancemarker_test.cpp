@@ -3,6 +3,7 @@
 // program within one tick only for a request of its own user.
 #include "core/instancemarker.h"
 #include "fixtures.h"
+#include "plants.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QHostAddress>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -150,6 +152,29 @@ TEST_F(Markers, ARequestOfAnotherUserIsIgnored)
     QTimer::singleShot(1000, &wait, &QEventLoop::quit);
     wait.exec();
     EXPECT_EQ(ends, 1);
+}
+
+// The marker's name swapped for a link while the program runs (to a setgid
+// file, to a sticky folder): at exit nothing is changed through the link and
+// the link is not removed as if it were the marker.
+TEST_F(Markers, AMarkerSwappedForALinkIsNotTouchedAtExit)
+{
+    const QString stickyFolder = folder() + QStringLiteral("/sticky");
+    ASSERT_TRUE(QDir().mkpath(stickyFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(stickyFolder).constData(), 01777), 0);
+    for (const QString &victim : {vm::test::makeVictim(folder() + QStringLiteral("/victim")), stickyFolder}) {
+        SCOPED_TRACE(victim.toStdString());
+        ASSERT_TRUE(vm::CreateInstanceMarker(QStringLiteral("VmEntry")));
+        const QString marker = vm::MarkerFolder() + QLatin1Char('/') + vm::InstanceMarkerName();
+        const vm::test::FileState before = vm::test::stateOf(victim);
+        ASSERT_EQ(::unlink(QFile::encodeName(marker).constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(marker).constData()), 0);
+        vm::RemoveInstanceMarker();
+        vm::RemoveInstanceMarker(); // the second removal at the end of a shutdown
+        EXPECT_EQ(vm::test::stateOf(victim), before);
+        EXPECT_TRUE(QFileInfo(marker).isSymLink());
+        ASSERT_EQ(::unlink(QFile::encodeName(marker).constData()), 0);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/profile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -110,4 +111,53 @@ TEST(DeskSettings, ProfileFileRoundTripAndUnreadableFileIsNotReplaced)
 
     DeskSettings none;
     EXPECT_FALSE(DeskProfile(dir.filePath("missing.ECF")).load(none));
+}
+
+// A profile full of bad lines gives one message (the first bad line and the
+// count), and one larger than any real profile is refused with one message;
+// the desk goes on with the defaults either way and never overwrites it.
+TEST(DeskProfile, BadOrHugeProfilesGiveOneMessage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char *what;
+        int badLines;
+        QString expectStart;
+        QString expectPart;
+    };
+    const QString path = dir.path() + QStringLiteral("/VmEntry.ECF");
+    const QList<Case> cases = {
+        {"one bad line", 1, QStringLiteral("Error reading ") + path + QStringLiteral(" (line=TreeDisplayPort=x0)"), QString()},
+        {"20,000 bad lines", 20000, QStringLiteral("Error reading ") + path + QStringLiteral(" (line=TreeDisplayPort=x0)\r\n"),
+         QStringLiteral("20000 lines of the profile could not be read.")},
+        {"200,000 bad lines (larger than any real profile)", 200000, QStringLiteral("Error reading ") + path,
+         QStringLiteral("is too large")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text = QStringLiteral("TimerType=RA\r\n");
+        for (int i = 0; i < c.badLines; ++i)
+            text += QStringLiteral("TreeDisplayPort=x") + QString::number(i) + QStringLiteral("\r\n");
+        ASSERT_TRUE(SaveProfileText(text, path));
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+
+        RecordingMessageSink sink;
+        ScopedMessageSink guard(&sink);
+        DeskProfile profile(path);
+        DeskSettings settings;
+        EXPECT_TRUE(profile.load(settings));
+        ASSERT_EQ(sink.messages.size(), 1);
+        EXPECT_TRUE(sink.messages[0].startsWith(c.expectStart)) << sink.messages[0].left(300).toStdString();
+        EXPECT_TRUE(sink.messages[0].contains(c.expectPart)) << sink.messages[0].left(300).toStdString();
+        EXPECT_EQ(settings.treeDisplayPort, QStringLiteral("0"));
+        if (c.badLines > 100000) {
+            EXPECT_FALSE(profile.save(settings)); // never replaced by the defaults
+            QFile after(path);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), bytes);
+        }
+    }
 }

@@ -1,0 +1,166 @@
+#pragma once
+// Things another local user can leave where a program writes or reads a file
+// of a shared folder, and the checks that the program left them, and the file
+// a link points to, alone. Header-only: tests of every area use it.
+//
+// A foreign file is made by handing a file to another user id (chown), which
+// needs root: the tests run as root; elsewhere that plant is skipped.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <iostream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vm::test {
+
+enum class Plant { LinkToVictim, ForeignFile, Pipe, Folder, Oversized };
+
+inline const char *plantName(Plant p)
+{
+    switch (p) {
+    case Plant::LinkToVictim:
+        return "link to a victim";
+    case Plant::ForeignFile:
+        return "file of another user";
+    case Plant::Pipe:
+        return "pipe";
+    case Plant::Folder:
+        return "folder";
+    case Plant::Oversized:
+        return "oversized file";
+    }
+    return "";
+}
+
+inline const QList<Plant> &allPlants()
+{
+    static const QList<Plant> all = {Plant::LinkToVictim, Plant::ForeignFile, Plant::Pipe, Plant::Folder,
+                                     Plant::Oversized};
+    return all;
+}
+
+inline constexpr uid_t kForeignUid = 54321;
+inline const QByteArray kVictimBytes = "VICTIM: must never change\n";
+inline const QByteArray kForeignBytes = "FOREIGN: another user's file\n";
+
+// What a file is, to tell afterwards that nothing touched it.
+struct FileState {
+    bool exists = false;
+    QByteArray bytes;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    bool operator==(const FileState &) const = default;
+};
+
+inline FileState stateOf(const QString &path)
+{
+    FileState s;
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.mode = st.st_mode;
+    s.owner = st.st_uid;
+    if (S_ISREG(st.st_mode) && st.st_size < 1024 * 1024) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            s.bytes = f.readAll();
+    }
+    return s;
+}
+
+// A victim file outside the shared folder: what a link planted there points to.
+// Read-only and setgid, so that a permission change made through a link (even
+// one that only adds the owner's write bit) shows.
+inline QString makeVictim(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/victim.txt");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(kVictimBytes);
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), 02440);
+    return path;
+}
+
+// Leaves the plant at `path` (which must be free). False when it cannot be
+// made here (a foreign file without root).
+inline bool plant(Plant p, const QString &path, const QString &victim, qint64 oversize = 64 * 1024 * 1024)
+{
+    const QByteArray name = QFile::encodeName(path);
+    switch (p) {
+    case Plant::LinkToVictim:
+        return ::symlink(QFile::encodeName(victim).constData(), name.constData()) == 0;
+    case Plant::ForeignFile: {
+        if (::geteuid() != 0)
+            return false;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(kForeignBytes);
+        f.close();
+        return ::chmod(name.constData(), 0666) == 0 && ::chown(name.constData(), kForeignUid, kForeignUid) == 0;
+    }
+    case Plant::Pipe:
+        return ::mkfifo(name.constData(), 0666) == 0;
+    case Plant::Folder:
+        return ::mkdir(name.constData(), 0777) == 0;
+    case Plant::Oversized: {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.resize(oversize); // sparse: no disk used
+    }
+    }
+    return false;
+}
+
+// Runs `action` and gives up (ending the test program, as nothing can free a
+// thread stuck on a pipe) when it has not returned within `ms`.
+inline void runBounded(const std::function<void()> &action, int ms, const std::string &what)
+{
+    auto task = std::make_shared<std::packaged_task<void()>>(action);
+    std::future<void> done = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (done.wait_for(std::chrono::milliseconds(ms)) != std::future_status::ready) {
+        std::cerr << "HANG: " << what << " did not return within " << ms << " ms" << std::endl;
+        std::_Exit(3);
+    }
+    done.get();
+}
+
+// One row of the table a plant test prints.
+struct PlantRow {
+    QString kind;
+    Plant plant;
+    bool victimUntouched = false;
+    bool carriedOn = false;
+    QString message;
+};
+
+inline void printPlantTable(const QString &title, const QList<PlantRow> &rows)
+{
+    std::cout << "\n" << title.toStdString() << "\n"
+              << "| file | plant | victim untouched | program carried on | message |\n"
+              << "|---|---|---|---|---|\n";
+    for (const PlantRow &r : rows) {
+        QString msg = r.message;
+        msg.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QString());
+        std::cout << "| " << r.kind.toStdString() << " | " << plantName(r.plant) << " | "
+                  << (r.victimUntouched ? "yes" : "NO") << " | " << (r.carriedOn ? "yes" : "NO") << " | "
+                  << msg.toStdString() << " |\n";
+    }
+    std::cout << std::flush;
+}
+
+} // namespace vm::test
