@@ -28,6 +28,7 @@ SafeFileError errorOfOpen(int err)
 {
     switch (err) {
     case ENOENT:
+    case ENOTDIR: // a file where a folder of the path should be
         return SafeFileError::Missing;
     case ELOOP:
         return SafeFileError::Link; // O_NOFOLLOW met a link at the name
