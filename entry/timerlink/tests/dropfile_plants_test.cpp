@@ -114,6 +114,7 @@ TEST(DropFilePlants, SwapRaceNeverReadsThroughALinkAndNeverHangs)
 
     DropFileReader reader;
     long reads = 0;
+    long refusals = 0; // a link or a pipe met at the name
     long victimReads = 0;
     double slowestMs = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -124,6 +125,7 @@ TEST(DropFilePlants, SwapRaceNeverReadsThroughALinkAndNeverHangs)
         ++polls;
         if (!out.readPath.isEmpty())
             ++reads;
+        refusals += out.problems.size();
         for (const QString &line : out.lines) {
             if (line != QStringLiteral("45.123"))
                 ++victimReads;
@@ -134,11 +136,12 @@ TEST(DropFilePlants, SwapRaceNeverReadsThroughALinkAndNeverHangs)
     watching = false;
     watchdog.join();
 
-    std::printf("\nDrop file swap race (3 s): %ld swaps, %ld polls, %ld good files read, %ld reads through a link, "
-                "slowest poll %.1f ms\n",
-                swaps.load(), polls.load(), reads, victimReads, slowestMs);
+    std::printf("\nDrop file swap race (3 s): %ld swaps, %ld polls, %ld good files read, %ld links or pipes met and "
+                "refused, %ld reads through a link, slowest poll %.1f ms\n",
+                swaps.load(), polls.load(), reads, refusals, victimReads, slowestMs);
     EXPECT_EQ(victimReads, 0);
     EXPECT_GT(reads, 0);
+    EXPECT_GT(refusals, 0); // the race did put links and pipes in the desk's way
     EXPECT_GT(swaps.load(), 0);
     EXPECT_LT(slowestMs, 1000.0);
     EXPECT_EQ(stateOf(victim), before);
