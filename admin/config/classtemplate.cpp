@@ -176,20 +176,23 @@ void ClassTemplateEditor::open()
     modified_ = false;
 }
 
-void ClassTemplateEditor::chooseTemplate(int position)
+bool ClassTemplateEditor::chooseTemplate(int position)
 {
     const QStringList names = templateNames();
     const QString chosen = names.value(position);
     if (chosen != currentName_ && !currentName_.isEmpty() && modified_) {
-        if (askYesNo(QStringLiteral("Template has been modified.  Save?")) == Answer::Yes)
-            SaveClassTemplate(currentName_, currentPosition_);
-        else
+        if (askYesNo(QStringLiteral("Template has been modified.  Save?")) == Answer::Yes) {
+            if (!SaveClassTemplate(currentName_, currentPosition_))
+                return false;
+        } else {
             modified_ = false;
+        }
     }
     runsColumn_ = TemplateHasMaxRunsToCount(position);
     LoadClassTemplate(eventTypesPresent() ? chosen : QStringLiteral("Standard"), baseFileFor(position));
     currentName_ = chosen;
     currentPosition_ = position;
+    return true;
 }
 
 bool ClassTemplateEditor::TemplateHasMaxRunsToCount(int position)

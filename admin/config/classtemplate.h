@@ -61,7 +61,9 @@ public:
     // Opening: the list, then the first template chosen.
     void open();
     // Choosing the template at `position` (asks to save a modified one).
-    void chooseTemplate(int position);
+    // False when the save of the modified template failed: the edits stay
+    // and the current template stays chosen.
+    bool chooseTemplate(int position);
     bool TemplateHasMaxRunsToCount(int position);
     bool LoadClassTemplate(const QString &templateName, const QString &baseFile);
     bool SaveClassTemplate(const QString &templateName, int position);

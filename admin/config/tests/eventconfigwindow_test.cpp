@@ -308,3 +308,40 @@ VM_INSTANTIATE_ENGINES(EventConfigWindowTest);
 
 } // namespace
 } // namespace vm::config
+
+namespace vm::config {
+namespace {
+
+// A match-series event: the shootout rows are settings of the window too.
+class ShootoutWindowTest : public EventConfigWindowTest {
+protected:
+    QString kind() const override { return QStringLiteral("Ozm"); }
+};
+
+TEST_P(ShootoutWindowTest, ShootoutRowsRoundTrip)
+{
+    {
+        auto w = openWindow();
+        ASSERT_TRUE(w->ui().frOzmShootout->isVisible());
+        auto *format = w->findChild<QComboBox *>(QStringLiteral("cbOzmFormat_2"));
+        auto *number = w->findChild<QLineEdit *>(QStringLiteral("tbOzmNumPerHeat_2"));
+        ASSERT_TRUE(format && number);
+        format->setCurrentIndex(format->findText(QStringLiteral("DIFF")));
+        number->setText(QStringLiteral("12"));
+        w->findChild<QLineEdit *>(QStringLiteral("tbOzmNumPerHeat_1"))->clear();
+        w->findChild<QLineEdit *>(QStringLiteral("tbOzmNumPerHeat_3"))->clear();
+        w->ui().cmdOK->click();
+        ASSERT_EQ(w->result(), QDialog::Accepted) << messages_.messages.join(QLatin1Char('|')).toStdString();
+    }
+    const SqlResult r = query(QStringLiteral("SELECT Method, NumTransfer FROM OzmCompTypeData WHERE CompType = 2"));
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("DIFF"));
+    EXPECT_EQ(r.value(0, 1).toInt(), 12);
+    auto w = openWindow();
+    EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("cbOzmFormat_2"))->currentText(), QStringLiteral("DIFF"));
+    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("tbOzmNumPerHeat_2"))->text(), QStringLiteral("12"));
+}
+
+VM_INSTANTIATE_ENGINES(ShootoutWindowTest);
+
+} // namespace
+} // namespace vm::config

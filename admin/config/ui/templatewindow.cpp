@@ -161,7 +161,8 @@ DlgModifyClassTemplate::DlgModifyClassTemplate(ClassTemplateEditor &editor, QWid
     ui_->cbEventType->setCurrentIndex(0);
     draw();
     connect(ui_->cbEventType, &QComboBox::activated, this, [this](int position) {
-        editor_.chooseTemplate(position);
+        if (!editor_.chooseTemplate(position))
+            ui_->cbEventType->setCurrentIndex(editor_.currentPosition()); // the unsaved edits stay shown
         draw();
     });
     connect(ui_->fgClass, &QTableWidget::cellDoubleClicked, this, [this] { EditTemplateClass(0); });
