@@ -345,3 +345,45 @@ VM_INSTANTIATE_ENGINES(ShootoutWindowTest);
 
 } // namespace
 } // namespace vm::config
+
+namespace vm::config {
+namespace {
+
+class NewEventSaveTest : public vm::test::TempDataFolder {
+protected:
+    void SetUp() override
+    {
+        TempDataFolder::SetUp();
+        vm::test::copyBaseFiles(folder());
+    }
+    void TearDown() override
+    {
+        event_.CloseEventDatabase();
+        TempDataFolder::TearDown();
+    }
+    EventDatabase event_;
+};
+
+TEST_F(NewEventSaveTest, WithoutAnEventOkAsksForAFileAndMakesTheEvent)
+{
+    EventConfigController c(event_, nullptr, dataPath(QStringLiteral("web")));
+    c.activate();
+    EventRowInput in;
+    in.eventName = QStringLiteral("Fresh");
+    // Cancelling the file choice keeps the window open and the path empty.
+    c.setNewFileChooser([] { return QString(); });
+    EXPECT_FALSE(c.ok(in, c.ftpSettings()));
+    EXPECT_EQ(messages_.messages.value(0), QStringLiteral("Could not save event!"));
+    EXPECT_TRUE(event_.currentEventFile().isEmpty());
+    // A chosen file becomes the new event, made from the tour base file.
+    const QString path = dataPath(QStringLiteral("fresh.TMR"));
+    c.setNewFileChooser([path] { return path; });
+    ASSERT_TRUE(c.ok(in, c.ftpSettings())) << messages_.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(event_.currentEventFile(), path);
+    ASSERT_TRUE(event_.isOpen());
+    EXPECT_EQ(ExecuteSql(event_.connection(), QStringLiteral("SELECT Event_Name FROM Event")).scalar().toString(),
+              QStringLiteral("Fresh"));
+}
+
+} // namespace
+} // namespace vm::config

@@ -130,6 +130,11 @@ FrmEventConfig::FrmEventConfig(EventConfigController &controller, QWidget *paren
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Saving with no event open asks where the new event file goes.
+    controller_.setNewFileChooser([this] {
+        QString path;
+        return GetEventFileName(this, 2, path, QStringLiteral("TMR")) ? path : QString();
+    });
     connect(ui_->cmdOK, &QPushButton::clicked, this, &FrmEventConfig::okClicked);
     connect(ui_->cmdCancel, &QPushButton::clicked, this, &FrmEventConfig::cancelClicked);
     connect(ui_->tabEventConfig, &QTabWidget::currentChanged, this, &FrmEventConfig::ShowConfigFrame);
