@@ -11,6 +11,7 @@
 #include "db/sqlexecutor.h"
 
 #include <QCloseEvent>
+#include <QFile>
 
 namespace vm::config {
 namespace {
@@ -160,6 +161,54 @@ TEST_F(TemplateWindowTest, ARefusedSaveKeepsTheFileTheWindowAndTheEdits)
     // "No" then closes without saving.
     messages_.answers = {Answer::No};
     EXPECT_TRUE(w.close());
+}
+
+TEST_F(TemplateWindowTest, SwitchingTemplatesSavesIntoThePreviousFileAndKeepsEditsWhoseSaveFailed)
+{
+    // With the event-type list every type is a template: 0 Autocross is
+    // VmBaseEvent.add, 1 Kastrel is VmBaseKas.add.
+    ASSERT_TRUE(QFile::copy(vm::test::baseFilesFolder() + QStringLiteral("/EventTypes.dll"), dataPath(QStringLiteral("EventTypes.dll"))));
+    ASSERT_EQ(EventTypeTable::program().load(dataPath(QStringLiteral("EventTypes.dll"))), EventTypesLoad::Loaded);
+    {
+        OpenResult r = OpenJetConnection(dataPath(QStringLiteral("VmBaseEvent.add")));
+        ASSERT_TRUE(ExecuteSql(r.conn, QStringLiteral("CREATE TRIGGER refuse_bad BEFORE INSERT ON Classes "
+                                                      "WHEN NEW.Class_Designation = 'BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+                        .ok());
+    }
+    ClassTemplateEditor editor(folder());
+    DlgModifyClassTemplate w(editor);
+    w.show();
+    ASSERT_GE(w.ui().cbEventType->count(), 2);
+    EXPECT_EQ(w.ui().cbEventType->itemText(1), QStringLiteral("Kastrel"));
+    auto addClass = [&](const QString &designation) {
+        w.ui().fgClass->setCurrentCell(0, kClass);
+        hook_ = [designation](QDialog &d) {
+            auto &dlg = static_cast<DlgModifyClassTemplateClass &>(d);
+            dlg.ui().tbDesignation->setText(designation);
+            dlg.ui().tbIndex->setText(QStringLiteral("1"));
+            dlg.ui().cmdOK->click();
+            return true;
+        };
+        w.ui().cmdAdd->click();
+    };
+    // A refused save: the window stays on Autocross with the new row.
+    addClass(QStringLiteral("BAD"));
+    messages_.answers = {Answer::Yes};
+    Q_EMIT w.ui().cbEventType->activated(1);
+    EXPECT_EQ(w.ui().cbEventType->currentIndex(), 0);
+    EXPECT_EQ(editor.currentName(), QStringLiteral("Autocross"));
+    EXPECT_TRUE(editor.modified());
+    EXPECT_EQ(w.ui().fgClass->item(1, kClass)->text(), QStringLiteral("BAD"));
+    // A good save goes into the previous template's file, then Kastrel loads.
+    editor.rows()[1][kClass] = QStringLiteral("GOOD");
+    messages_.answers = {Answer::Yes};
+    Q_EMIT w.ui().cbEventType->activated(1);
+    EXPECT_EQ(editor.currentName(), QStringLiteral("Kastrel"));
+    EXPECT_FALSE(editor.modified());
+    EXPECT_EQ(inBase(QStringLiteral("SELECT COUNT(*) FROM Classes WHERE Class_Designation = 'GOOD'")).scalar().toInt(), 1);
+    OpenResult kas = OpenJetConnection(dataPath(QStringLiteral("VmBaseKas.add")));
+    EXPECT_EQ(ExecuteSql(kas.conn, QStringLiteral("SELECT COUNT(*) FROM Classes WHERE Class_Designation = 'GOOD'")).scalar().toInt(), 0);
+    EventTypeTable::program().clear();
 }
 
 TEST(TemplateClassDialogTest, OkChecks)
