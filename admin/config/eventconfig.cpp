@@ -59,11 +59,7 @@ void EventConfigController::activate()
     row_ = open ? ReadEventRowInput(conn) : EventRowInput{};
     family_ = open ? GetEventTypeFamily(conn) : 0;
 
-    QString typeName;
-    if (open && ColumnExists(conn, QStringLiteral("Event"), QStringLiteral("Event_TypeName"))) {
-        const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Event_TypeName FROM Event ORDER BY Event_ID"));
-        typeName = r.ok() && !r.empty() ? r.value(0, 0).toString() : QString();
-    }
+    const QString typeName = open ? ReadEventTypeName(conn) : QString();
     showShootout_ = family_ == 5 && typeName != QLatin1String("Castovar Challenge");
     selectedType_ = -1;
     if (!TrimBlanks(typeName).isEmpty()) {
