@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client python3 python3-pyftpdlib socat iputils-ping poppler-utils
   sqlite3 libsqlite3-dev openssl clang libclang-rt-14-dev
+  chromium
 )
 
 missing=()

@@ -268,4 +268,12 @@ EventRowInput ReadEventRowInput(DbConnection &conn, bool *ok)
     return in;
 }
 
+QString ReadEventTypeName(DbConnection &conn)
+{
+    if (!ColumnExists(conn, QStringLiteral("Event"), QStringLiteral("Event_TypeName")))
+        return {};
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Event_TypeName FROM Event ORDER BY Event_ID"));
+    return r.ok() && !r.empty() ? r.value(0, 0).toString() : QString();
+}
+
 } // namespace vm

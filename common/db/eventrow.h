@@ -74,4 +74,8 @@ bool RequeryClasses();
 // profile setting). *ok false when the row cannot be read.
 EventRowInput ReadEventRowInput(DbConnection &conn, bool *ok = nullptr);
 
+// Event_TypeName of the Event row; empty when the column is absent, the
+// value null or the row unreadable.
+QString ReadEventTypeName(DbConnection &conn);
+
 } // namespace vm

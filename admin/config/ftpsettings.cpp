@@ -1,0 +1,71 @@
+// Web-site and FTP settings.
+#include "ftpsettings.h"
+
+#include "core/numformat.h"
+#include "core/profile.h"
+#include "net/resultsupload.h"
+
+namespace vm::config {
+
+namespace {
+const QString kSection = QStringLiteral("APP_SETTINGS");
+}
+
+FtpSettingsForm LoadFtpSettingsForm(const QString &profileText)
+{
+    const FtpSiteSettings defaults;
+    auto get = [&](const char *key, const QString &def) {
+        return GetProfileValue(kSection, QString::fromLatin1(key), def, profileText).left(255);
+    };
+    FtpSettingsForm f;
+    f.site = get("FTPSite", QString());
+    f.user = get("FTPUser", defaults.user);
+    f.password = get("FTPPassword", defaults.password);
+    f.dir = get("FTPDir", QString());
+    f.entriesMins = get("LoadFTPEntrantsMins", QString());
+    f.entryDir = get("FTPEntryDir", QString());
+    return f;
+}
+
+FtpSaveOutcome CheckFtpSettings(const FtpSettingsForm &edited, const FtpSettingsForm &loaded)
+{
+    if (!edited.user.isEmpty() && !edited.password.isEmpty())
+        return FtpSaveOutcome::Saved;
+    return edited == loaded ? FtpSaveOutcome::Unchanged : FtpSaveOutcome::MissingLogin;
+}
+
+FtpSaveOutcome SaveFtpSettings(SettingsProfile &profile, const FtpSettingsForm &edited, const FtpSettingsForm &loaded)
+{
+    const FtpSaveOutcome outcome = CheckFtpSettings(edited, loaded);
+    if (outcome != FtpSaveOutcome::Saved)
+        return outcome;
+    profile.putValue(kSection, QStringLiteral("FTPSite"), edited.site);
+    profile.putValue(kSection, QStringLiteral("FTPUser"), edited.user);
+    profile.putValue(kSection, QStringLiteral("FTPPassword"), edited.password);
+    profile.putValue(kSection, QStringLiteral("FTPDir"), edited.dir);
+    profile.putValue(kSection, QStringLiteral("LoadFTPEntrantsMins"), edited.entriesMins);
+    profile.putValue(kSection, QStringLiteral("FTPEntryDir"), edited.entryDir);
+    return outcome;
+}
+
+QString MissingLoginMessage()
+{
+    return QStringLiteral("The web-site settings need a User and a Pswd.  Enter both, or Cancel.");
+}
+
+InboxTimerSetting InboxTimerFor(const QString &minutesText)
+{
+    InboxTimerSetting t;
+    const double m = Val(minutesText);
+    if (m <= 0)
+        return t;
+    if (m < 1) {
+        t.intervalMs = static_cast<int>(RoundToInteger(m * 60000));
+        return t;
+    }
+    t.intervalMs = 60000;
+    t.minutes = static_cast<int>(RoundToInteger(m));
+    return t;
+}
+
+} // namespace vm::config

@@ -1,0 +1,103 @@
+#pragma once
+// The event configuration window frmEventConfig, the class dialog
+// DlgAddClass and the test names dialog DlgCourseNames. Each class only
+// draws its controller's state and forwards its controls' events to it.
+
+#include "eventconfig.h"
+
+#include <QDialog>
+#include <functional>
+
+class QListWidget;
+class QLabel;
+
+namespace Ui {
+class frmEventConfig;
+class DlgAddClass;
+class DlgCourseNames;
+}
+
+namespace vm::config {
+
+// How the windows run a modal dialog; tests replace it to fill and close
+// the dialog themselves. True when the dialog was accepted.
+using ModalRunner = std::function<bool(QDialog &)>;
+ModalRunner &modalRunner();
+
+class DlgAddClass : public QDialog {
+    Q_OBJECT
+public:
+    explicit DlgAddClass(QWidget *parent = nullptr);
+    ~DlgAddClass() override;
+    Ui::DlgAddClass &ui() { return *ui_; }
+    QString tag() const { return tag_; }
+    ClassDialogValues values() const;
+
+private:
+    void indexedChosen();
+    void okClicked();
+    Ui::DlgAddClass *ui_;
+    QString tag_;
+};
+
+class DlgCourseNames : public QDialog {
+    Q_OBJECT
+public:
+    DlgCourseNames(DbConnection &conn, QWidget *parent = nullptr);
+    ~DlgCourseNames() override;
+    Ui::DlgCourseNames &ui() { return *ui_; }
+    QString tag() const { return tag_; }
+
+private:
+    void okClicked();
+    Ui::DlgCourseNames *ui_;
+    DbConnection &conn_;
+    QString tag_;
+};
+
+class FrmEventConfig : public QDialog {
+    Q_OBJECT
+public:
+    FrmEventConfig(EventConfigController &controller, QWidget *parent = nullptr);
+    ~FrmEventConfig() override;
+
+    Ui::frmEventConfig &ui() { return *ui_; }
+    QString tag() const { return tag_; }
+    const InboxTimerSetting &inboxTimer() const { return timer_; }
+    // The upload of "Upload Run/Work Order" (default: the results site).
+    void setUploader(PageUploader upload) { upload_ = std::move(upload); }
+
+    // Activation: every control drawn anew from the event.
+    void activate();
+    EventRowInput readEventTab() const;
+    FtpSettingsForm readFtpFrame() const;
+    void ShowConfigFrame(int index);
+    void drawHeatLists();
+
+    QListWidget *heatList(Side side, int heat) const;
+    QLabel *countLabel(Side side, int heat) const;
+    QLabel *heatLabel(Side side, int heat) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void okClicked();
+    void cancelClicked();
+    void editCategory();
+    void editClass();
+    void fillClassRow(int row);
+    bool listPosition(const QObject *list, Side *side, int *heat) const;
+    bool dropOn(QListWidget *target, QListWidget *source);
+
+    Ui::frmEventConfig *ui_;
+    EventConfigController &controller_;
+    QString tag_;
+    InboxTimerSetting timer_;
+    PageUploader upload_;
+    QListWidget *dragSource_ = nullptr;
+    bool shownOnce_ = false;
+};
+
+} // namespace vm::config

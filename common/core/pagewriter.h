@@ -1,0 +1,21 @@
+#pragma once
+// Pages that other programs (a browser, an FTP upload) read: every value
+// that goes into a page is escaped as HTML text, and a page is written to a
+// temporary name beside its final name and renamed into place, so a reader
+// sees the old page or the whole new one, never half a page.
+
+#include <QByteArray>
+#include <QString>
+
+namespace vm {
+
+// The text with &, <, >, " and ' written as character references, so the
+// page shows it as text whatever it holds.
+QString HtmlEscape(const QString &text);
+
+// Writes `bytes` as the whole file at `path` (created or replaced) through a
+// temporary file in the same folder and a rename. False with *error on
+// failure; the file at `path` is then unchanged.
+bool WritePageFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+} // namespace vm

@@ -1,0 +1,200 @@
+// The Classes table: reads, the class edit with its rename cascade, the heat
+// assignments and the heat queries of the run-order pages.
+#include "db/stores/classstore.h"
+
+#include "core/numformat.h"
+#include "db/eventsettings.h"
+
+namespace vm::db {
+
+namespace {
+
+int wholeOf(const QVariant &v)
+{
+    return v.isNull() ? 0 : static_cast<int>(RoundToInteger(Val(v.toString())));
+}
+
+QStringList designationsWhere(DbConnection &conn, const QString &column, int heat, bool *ok)
+{
+    // The column name is one of two fixed names, never outside input.
+    const SqlResult r = ExecuteSql(
+        conn, QStringLiteral("SELECT Class_Designation FROM Classes WHERE ") + column + QStringLiteral(" = ?"), {heat});
+    if (ok)
+        *ok = r.ok();
+    QStringList out;
+    for (size_t i = 0; i < r.size(); ++i)
+        out << r.value(i, 0).toString();
+    return out;
+}
+
+} // namespace
+
+std::vector<ClassRow> ClassStore::classes(bool *ok) const
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position, Class_Category"));
+    if (ok)
+        *ok = r.ok();
+    std::vector<ClassRow> out;
+    const bool runs = RecordsetHasField(r, QStringLiteral("Class_MaxRunsToCount"));
+    for (size_t i = 0; i < r.size(); ++i) {
+        ClassRow c;
+        c.position = wholeOf(r.value(i, QStringLiteral("Cl_Array_Position")));
+        c.designation = r.value(i, QStringLiteral("Class_Designation")).toString();
+        c.name = r.value(i, QStringLiteral("Class_Name")).toString();
+        c.category = r.value(i, QStringLiteral("Class_Category"));
+        c.categoryName = r.value(i, QStringLiteral("Class_CategoryName")).toString();
+        c.scoring = wholeOf(r.value(i, QStringLiteral("Class_Scoring")));
+        c.index = r.value(i, QStringLiteral("Class_Index"));
+        c.indexAdjustment = r.value(i, QStringLiteral("Class_Index_Adjustment"));
+        if (runs)
+            c.maxRunsToCount = r.value(i, QStringLiteral("Class_MaxRunsToCount"));
+        c.runHeat = wholeOf(r.value(i, QStringLiteral("Class_Run_Heat")));
+        c.workHeat = wholeOf(r.value(i, QStringLiteral("Class_Work_Heat")));
+        c.notInChallenge = wholeOf(r.value(i, QStringLiteral("Class_Not_Runnning_Challenge")));
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool ClassStore::hasMaxRunsColumn() const
+{
+    return FindColumnInSchema(conn_, QStringLiteral("Classes"), QStringLiteral("Class_MaxRunsToCount"));
+}
+
+int ClassStore::entrantCount(const QString &designation, bool withCarNumber) const
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   withCarNumber
+                                       ? QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number IS NOT NULL")
+                                       : QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ?"),
+                                   {TrimBlanks(designation)});
+    return r.ok() ? wholeOf(r.scalar(0)) : 0;
+}
+
+ClassEditResult ClassStore::updateClass(const ClassEdit &edit)
+{
+    ClassEditResult result;
+    const bool runs = hasMaxRunsColumn();
+    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+        result = ClassEditResult{};
+        const SqlResult cur = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation FROM Classes WHERE Cl_Array_Position = ?"),
+                                         {edit.position});
+        if (!cur.ok()) {
+            result.error = cur.error;
+            return false;
+        }
+        if (cur.empty()) {
+            result.outcome = ClassEditOutcome::NoSuchClass;
+            return false;
+        }
+        const QString oldDes = TrimBlanks(cur.value(0, 0).toString());
+        const QString newDes = TrimBlanks(edit.designation);
+        const bool renamed = oldDes != newDes;
+        if (renamed) {
+            if (newDes.isEmpty()) {
+                result.outcome = ClassEditOutcome::DesignationEmpty;
+                return false;
+            }
+            const SqlResult other = ExecuteSql(
+                conn_, QStringLiteral("SELECT Class_Designation FROM Classes WHERE Cl_Array_Position <> ?"), {edit.position});
+            if (!other.ok()) {
+                result.error = other.error;
+                return false;
+            }
+            for (size_t i = 0; i < other.size(); ++i) {
+                if (TrimBlanks(other.value(i, 0).toString()).compare(newDes, Qt::CaseInsensitive) == 0) {
+                    result.outcome = ClassEditOutcome::DesignationInUse;
+                    return false;
+                }
+            }
+        }
+        QString sql = QStringLiteral("UPDATE Classes SET Class_Category = ?, Class_Designation = ?, Class_Name = ?, "
+                                     "Class_Scoring = ?, Class_Index = ?");
+        QVariantList binds{edit.category, edit.designation, edit.name, edit.scoring, edit.index};
+        if (runs && edit.maxRunsToCount) {
+            sql += QStringLiteral(", Class_MaxRunsToCount = ?");
+            binds << *edit.maxRunsToCount;
+        }
+        sql += QStringLiteral(" WHERE Cl_Array_Position = ?");
+        binds << edit.position;
+        const SqlResult up = ExecuteSql(conn_, sql, binds);
+        if (!up.ok()) {
+            result.error = up.error;
+            return false;
+        }
+        if (renamed && !oldDes.isEmpty()) {
+            const SqlResult drivers = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_ClassDes = ? WHERE DR_ClassDes = ?"),
+                                                 {newDes, oldDes});
+            if (!drivers.ok()) {
+                result.error = drivers.error;
+                return false;
+            }
+            result.entrantsMoved = drivers.rowsAffected;
+            const SqlResult index = ExecuteSql(
+                conn_, QStringLiteral("UPDATE Driver SET DR_ClassInxDes = ? WHERE DR_ClassInxDes = ?"), {newDes, oldDes});
+            const SqlResult runsMoved = ExecuteSql(
+                conn_, QStringLiteral("UPDATE CombTimes SET CT_ClassDes = ? WHERE CT_ClassDes = ?"), {newDes, oldDes});
+            if (!index.ok() || !runsMoved.ok()) {
+                result.error = !index.ok() ? index.error : runsMoved.error;
+                return false;
+            }
+        }
+        result.outcome = ClassEditOutcome::Stored;
+        return true;
+    });
+    if (!tx.committed()) {
+        if (result.outcome == ClassEditOutcome::Stored)
+            result.outcome = ClassEditOutcome::Failed;
+        if (result.error.isEmpty())
+            result.error = tx.error;
+        result.entrantsMoved = 0;
+    }
+    return result;
+}
+
+TxResult ClassStore::writeHeats(const std::vector<HeatAssignment> &heats)
+{
+    return RunInTransaction(conn_, [&](SqlTransaction &) {
+        const SqlResult rows = ExecuteSql(conn_, QStringLiteral("SELECT Cl_Array_Position, Class_Designation FROM Classes"));
+        if (!rows.ok())
+            return false;
+        for (const HeatAssignment &h : heats) {
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (TrimBlanks(rows.value(i, 1).toString()) != h.designation)
+                    continue;
+                const QVariant pos = rows.value(i, 0);
+                if (h.runHeat >= 0
+                    && !ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Run_Heat = ? WHERE Cl_Array_Position = ?"),
+                                   {h.runHeat, pos}).ok())
+                    return false;
+                if (h.workHeat >= 0
+                    && !ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Work_Heat = ? WHERE Cl_Array_Position = ?"),
+                                   {h.workHeat, pos}).ok())
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+std::optional<int> ClassStore::maxRunHeat(bool *ok) const
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT MAX(Class_Run_Heat) FROM Classes"));
+    if (ok)
+        *ok = r.ok();
+    if (!r.ok() || r.empty() || r.value(0, 0).isNull())
+        return std::nullopt;
+    return wholeOf(r.value(0, 0));
+}
+
+QStringList ClassStore::runDesignations(int heat, bool *ok) const
+{
+    return designationsWhere(conn_, QStringLiteral("Class_Run_Heat"), heat, ok);
+}
+
+QStringList ClassStore::workDesignations(int heat, bool *ok) const
+{
+    return designationsWhere(conn_, QStringLiteral("Class_Work_Heat"), heat, ok);
+}
+
+} // namespace vm::db

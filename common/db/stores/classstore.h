@@ -1,0 +1,98 @@
+#pragma once
+// Reads and writes of the event's Classes table, and the counts of the
+// entrants of a class that the heat lists show.
+//
+// Every write that touches more than one row runs as one unit of work in a
+// transaction (RunInTransaction): either all of it is stored or none. A class
+// whose designation changes takes its entrants (DR_ClassDes, and the index
+// class DR_ClassInxDes) and its runs (CT_ClassDes) along in the same unit.
+
+#include "db/sqlexecutor.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace vm::db {
+
+struct ClassRow {
+    int position = 0;          // Cl_Array_Position
+    QString designation;       // Class_Designation as stored
+    QString name;              // Class_Name
+    QVariant category;         // Class_Category (null when empty)
+    QString categoryName;      // Class_CategoryName
+    int scoring = 0;           // Class_Scoring
+    QVariant index;            // Class_Index
+    QVariant indexAdjustment;  // Class_Index_Adjustment
+    QVariant maxRunsToCount;   // Class_MaxRunsToCount (null when the column is absent)
+    int runHeat = 0;           // Class_Run_Heat (0 for null)
+    int workHeat = 0;          // Class_Work_Heat (0 for null)
+    int notInChallenge = 0;    // Class_Not_Runnning_Challenge
+};
+
+// The change the class edit stores for one class, found by its position.
+struct ClassEdit {
+    int position = 0;
+    int category = 0;
+    QString designation; // stored as typed
+    QString name;        // stored as typed
+    int scoring = 0;
+    double index = 0;
+    std::optional<int> maxRunsToCount; // only written when set and the column exists
+};
+
+enum class ClassEditOutcome {
+    Stored,
+    NoSuchClass,       // no row has the position
+    DesignationEmpty,  // a renamed class would have no designation
+    DesignationInUse,  // another class already has the new designation
+    Failed,            // the database refused; nothing stored
+};
+
+struct ClassEditResult {
+    ClassEditOutcome outcome = ClassEditOutcome::Failed;
+    QString error;
+    int entrantsMoved = 0; // entrants that followed a renamed class
+    bool ok() const { return outcome == ClassEditOutcome::Stored; }
+};
+
+// One class's run or work heat as the heat lists hold it.
+struct HeatAssignment {
+    QString designation; // compared with the trimmed stored designation
+    int runHeat = -1;    // -1: leave as stored
+    int workHeat = -1;
+};
+
+class ClassStore {
+public:
+    explicit ClassStore(DbConnection &conn) : conn_(conn) {}
+
+    // Every class, ordered by Cl_Array_Position then Class_Category.
+    std::vector<ClassRow> classes(bool *ok = nullptr) const;
+    bool hasMaxRunsColumn() const;
+
+    // Entrants of a class (Driver rows whose DR_ClassDes equals the trimmed
+    // designation); withCarNumber counts only rows with a car number.
+    int entrantCount(const QString &designation, bool withCarNumber = false) const;
+
+    // Stores one class edit, with the rename cascade, as one unit of work.
+    ClassEditResult updateClass(const ClassEdit &edit);
+
+    // Stores the heats of every listed class in one unit of work. Designations
+    // compare exactly (letter case counts) with the trimmed stored value.
+    TxResult writeHeats(const std::vector<HeatAssignment> &heats);
+
+    // The highest run heat; nullopt when no class has one stored (or on error).
+    std::optional<int> maxRunHeat(bool *ok = nullptr) const;
+    // Designations of the classes that run (or work) in a heat, in the order
+    // the database returns them.
+    QStringList runDesignations(int heat, bool *ok = nullptr) const;
+    QStringList workDesignations(int heat, bool *ok = nullptr) const;
+
+private:
+    DbConnection &conn_;
+};
+
+} // namespace vm::db
