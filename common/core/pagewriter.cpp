@@ -1,8 +1,7 @@
 // HTML escaping and whole-file page writes.
 #include "core/pagewriter.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include "core/safefile.h"
 
 namespace vm {
 
@@ -25,26 +24,8 @@ QString HtmlEscape(const QString &text)
 
 bool WritePageFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    // QSaveFile writes to a temporary file in the target's folder and renames
-    // it over the target on commit; a failed write leaves the target alone.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    // Pages are read by everyone (a browser, the web server after upload).
+    return ReplaceFileSafely(path, bytes, 0644, error);
 }
 
 } // namespace vm
