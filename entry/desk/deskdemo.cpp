@@ -47,7 +47,8 @@ DemoPreparation PrepareDeskDemo(const QString &folder)
             if (!opened.conn.isOpen() || !AddDemoEntrants(opened.conn, &out.error)) {
                 if (out.error.isEmpty())
                     out.error = opened.error;
-                out.error = QStringLiteral("Cannot fill the demo event ") + event + QStringLiteral(": ") + out.error;
+                out.error = QStringLiteral("Cannot fill the demo event ") + event + QStringLiteral(": ")
+                    + out.error;
                 opened.conn.close();
                 QFile::remove(event);
                 return out;

@@ -92,15 +92,18 @@ TEST_F(DeskDemoTest, EmptyDataFolderUsesTheShippedBaseFile)
     ShippedFolder shipped;
     const DemoPreparation prep = PrepareDeskDemo(folder());
     ASSERT_TRUE(prep.ok) << prep.error.toStdString();
-    EXPECT_EQ(folderFiles(folder()), (QStringList { QStringLiteral("Demo.TMR"), QStringLiteral("VmEntry.ECF") }));
+    EXPECT_EQ(
+        folderFiles(folder()), (QStringList { QStringLiteral("Demo.TMR"), QStringLiteral("VmEntry.ECF") }));
     EXPECT_GE(countRows(prep.createdEvent, QStringLiteral("Classes")), 3);
     EXPECT_EQ(countRows(prep.createdEvent, QStringLiteral("Driver")), 4);
     // Looked up beside the executables, copied only for a writer.
     EXPECT_EQ(DataFolder::shippedFilePath(QStringLiteral("DRVRMAST.VMD")),
         QDir(shipped.path()).filePath(QStringLiteral("DRVRMAST.VMD")));
-    EXPECT_EQ(DataFolder::writableCopy(QStringLiteral("DRVRMAST.VMD")), dataPath(QStringLiteral("DRVRMAST.VMD")));
+    EXPECT_EQ(
+        DataFolder::writableCopy(QStringLiteral("DRVRMAST.VMD")), dataPath(QStringLiteral("DRVRMAST.VMD")));
     EXPECT_TRUE(QFileInfo(dataPath(QStringLiteral("DRVRMAST.VMD"))).isWritable());
-    EXPECT_EQ(DataFolder::shippedFilePath(QStringLiteral("DRVRMAST.VMD")), dataPath(QStringLiteral("DRVRMAST.VMD")));
+    EXPECT_EQ(DataFolder::shippedFilePath(QStringLiteral("DRVRMAST.VMD")),
+        dataPath(QStringLiteral("DRVRMAST.VMD")));
     QString error;
     EXPECT_TRUE(DataFolder::writableCopy(QStringLiteral("None.dll"), &error).isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("None.dll")));
@@ -154,7 +157,8 @@ TEST_F(DeskDemoTest, PrepareDemoRunsOnAnEmptyHomeAndFromAReadOnlyProgramFolder)
     QTemporaryDir home;
     env.insert(QStringLiteral("VELMAR_HOME"), home.path());
     run(program, env);
-    EXPECT_EQ(folderFiles(home.path()), (QStringList { QStringLiteral("Demo.TMR"), QStringLiteral("VmEntry.ECF") }));
+    EXPECT_EQ(folderFiles(home.path()),
+        (QStringList { QStringLiteral("Demo.TMR"), QStringLiteral("VmEntry.ECF") }));
     EXPECT_EQ(countRows(home.filePath(QStringLiteral("Demo.TMR")), QStringLiteral("Driver")), 4);
 
     // A read-only copy of the program with its shipped files. (Permissions do
@@ -163,11 +167,12 @@ TEST_F(DeskDemoTest, PrepareDemoRunsOnAnEmptyHomeAndFromAReadOnlyProgramFolder)
         return;
     QTemporaryDir install, user;
     ASSERT_TRUE(QFile::copy(program, install.filePath(QStringLiteral("VmEntry"))));
-    for (const QString &f : QDir(QCoreApplication::applicationDirPath())
-                                .entryList({ QStringLiteral("*.add"), QStringLiteral("*.VMD"),
-                                               QStringLiteral("*.dll") },
-                                    QDir::Files))
-        ASSERT_TRUE(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(f), install.filePath(f)));
+    for (const QString &f :
+        QDir(QCoreApplication::applicationDirPath())
+            .entryList(
+                { QStringLiteral("*.add"), QStringLiteral("*.VMD"), QStringLiteral("*.dll") }, QDir::Files))
+        ASSERT_TRUE(
+            QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(f), install.filePath(f)));
     QFile::setPermissions(install.path(), QFile::ReadOwner | QFile::ExeOwner);
     env.remove(QStringLiteral("VELMAR_HOME"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), user.path());

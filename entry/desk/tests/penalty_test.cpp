@@ -146,7 +146,11 @@ TEST_P(DeskPenaltyTest, WordsOnATimedRowStoreTheRun)
 // update notice, so the announcer does not keep showing the time without it.
 TEST_P(DeskPenaltyTest, StoredChangePostsTheMemberUpdateNotice)
 {
-    struct Case { const char *label; bool gates; const char *word; };
+    struct Case {
+        const char *label;
+        bool gates;
+        const char *word;
+    };
     const Case cases[] = { { "cone", false, "+" }, { "gate", true, "ADDGATE" }, { "status", false, "DNF" } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -160,8 +164,8 @@ TEST_P(DeskPenaltyTest, StoredChangePostsTheMemberUpdateNotice)
         ASSERT_EQ(recorder_->JACTimer(QStringLiteral("45.123")), Intake::Stored);
         const int before = Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Announce")).toInt();
         ASSERT_EQ(desk_->updateFinishCar(QString::fromLatin1(c.word), 1), PenaltyResult::Applied);
-        const SqlResult an = ExecuteSql(db(),
-            QStringLiteral("SELECT AN_Action, AN_ClassDes, AN_MemberID FROM Announce ORDER BY AN_ID"));
+        const SqlResult an = ExecuteSql(
+            db(), QStringLiteral("SELECT AN_Action, AN_ClassDes, AN_MemberID FROM Announce ORDER BY AN_ID"));
         ASSERT_EQ(an.size(), size_t(before + 1));
         EXPECT_EQ(an.value(before, 0).toString(), QStringLiteral("Update"));
         EXPECT_EQ(an.value(before, 1).toString(), QStringLiteral("STR"));
