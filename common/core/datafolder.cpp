@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -12,6 +13,18 @@ QString &overridePath()
 {
     static QString p;
     return p;
+}
+
+QString &shippedOverridePath()
+{
+    static QString p;
+    return p;
+}
+
+bool plainName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 QString chooseFolder()
@@ -46,6 +59,49 @@ QString DataFolder::filePath(const QString &name)
 void DataFolder::setOverride(const QString &folder)
 {
     overridePath() = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+}
+
+QString DataFolder::shippedFolder()
+{
+    if (!shippedOverridePath().isEmpty())
+        return shippedOverridePath();
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+QString DataFolder::shippedFilePath(const QString &name)
+{
+    const QString copy = filePath(name);
+    if (!plainName(name) || QFileInfo::exists(copy))
+        return copy;
+    const QString shipped = shippedFolder() + QLatin1Char('/') + name;
+    return QFileInfo::exists(shipped) ? shipped : copy;
+}
+
+QString DataFolder::writableCopy(const QString &name, QString *error)
+{
+    const QString copy = filePath(name);
+    if (!plainName(name) || QFileInfo::exists(copy))
+        return copy;
+    const QString shipped = shippedFolder() + QLatin1Char('/') + name;
+    if (!QFileInfo(shipped).isFile()) {
+        if (error)
+            *error = QStringLiteral("Cannot find ") + name + QStringLiteral(" in ") + path()
+                     + QStringLiteral(" or ") + shippedFolder();
+        return {};
+    }
+    if (!QFile::copy(shipped, copy)) {
+        if (error)
+            *error = QStringLiteral("Cannot copy ") + shipped + QStringLiteral(" to ") + copy;
+        return {};
+    }
+    // The copy is the program's own: writable whatever the shipped file was.
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return copy;
+}
+
+void DataFolder::setShippedOverride(const QString &folder)
+{
+    shippedOverridePath() = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
 }
 
 } // namespace vm

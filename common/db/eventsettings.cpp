@@ -55,7 +55,7 @@ QString TrimBlanks(const QString &text)
 
 // ---- Event-type table -----------------------------------------------------
 
-QString EventTypesFilePath() { return DataFolder::filePath(kEventTypesFile); }
+QString EventTypesFilePath() { return DataFolder::shippedFilePath(kEventTypesFile); }
 
 bool EventTypesFilePresent() { return QFileInfo(EventTypesFilePath()).isFile(); }
 

@@ -8,6 +8,7 @@
 #include "db/eventsettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace vm {
 
@@ -73,6 +74,10 @@ bool MasterDatabase::OpenMasterDatabase(const QString &profileText)
     fullPath_ = folder + QLatin1Char('/') + fileName_;
 
     if (!fileName_.isEmpty() && insideFolder(fullPath_, folder)) {
+        // The master database is written to: the data folder keeps its own
+        // copy, taken from the shipped file on first use.
+        if (!QFileInfo::exists(fullPath_))
+            DataFolder::writableCopy(fileName_);
         OpenResult opened = OpenJetConnection(QDir::cleanPath(fullPath_));
         conn_ = std::move(opened.conn);
     }

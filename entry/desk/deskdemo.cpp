@@ -2,7 +2,10 @@
 
 #include "timerlink/desksettings.h"
 
+#include "core/datafolder.h"
 #include "core/profile.h"
+#include "db/demoevent.h"
+#include "db/eventdatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +28,12 @@ DemoPreparation PrepareDeskDemo(const QString &folder)
     const QStringList events = dir.entryList(
         { QStringLiteral("*.tmr"), QStringLiteral("*.TMR"), QStringLiteral("*.Tmr") }, QDir::Files);
     if (events.isEmpty()) {
-        const QString base = dir.filePath(QStringLiteral("VmBaseEvent.add"));
+        // The base file is shipped beside the executables; a copy in the
+        // folder itself takes its place.
+        const QString name = QStringLiteral("VmBaseEvent.add");
+        const QString base = QFileInfo::exists(dir.filePath(name))
+            ? dir.filePath(name)
+            : QDir(DataFolder::shippedFolder()).filePath(name);
         const QString event = dir.filePath(QStringLiteral("Demo.TMR"));
         if (!QFile::copy(base, event)) {
             out.error = QStringLiteral("Cannot copy ") + base + QStringLiteral(" to ") + event;
@@ -33,6 +41,19 @@ DemoPreparation PrepareDeskDemo(const QString &folder)
         }
         QFile(event).setPermissions(
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        // A few classes and entrants, so a car can be added and timed at once.
+        {
+            OpenResult opened = OpenJetConnection(event);
+            if (!opened.conn.isOpen() || !AddDemoEntrants(opened.conn, &out.error)) {
+                if (out.error.isEmpty())
+                    out.error = opened.error;
+                out.error = QStringLiteral("Cannot fill the demo event ") + event + QStringLiteral(": ")
+                    + out.error;
+                opened.conn.close();
+                QFile::remove(event);
+                return out;
+            }
+        }
         out.createdEvent = event;
     }
     out.ok = true;

@@ -2,7 +2,8 @@
 // Preparation of a data folder for a first start of the timing desk while
 // no administration program writes its profile: a desk profile with the
 // start-up defaults when there is none, and a new event copied from the
-// standard base file when the folder holds no event file.
+// standard base file (shipped beside the executables) when the folder holds
+// no event file, with a few classes and entrants in it.
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "finishdesk.h"
 
+#include "recording/announce.h"
+
 #include "penaltyword.h"
 
 #include "recording/carentry.h"
@@ -391,6 +393,14 @@ PenaltyResult FinishDesk::updateFinishCar(const QString &word, int row)
             report(QStringLiteral("Cannot recompute the best runs"), error);
             return PenaltyResult::Failed;
         }
+    }
+    // The change is stored: the announcer and live results learn of it now,
+    // not only with the next run of the class.
+    if (change.changed && !practice_ && !number.trimmed().isEmpty()) {
+        QString announceClass = cls;
+        QString error;
+        if (!AddAnnounceMemberUpdate(conn_, announceClass, number, &error))
+            report(QStringLiteral("Cannot post the update notice"), error);
     }
     return PenaltyResult::Applied;
 }

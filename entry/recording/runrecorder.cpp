@@ -300,9 +300,10 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
         ok = SetFinishPenalty(conn_, table, row.order(), row[Penalty], &error);
     }
 
-    // The notice.
+    // The notice. A refused run (all runs used) is stored nowhere, so it is
+    // not announced either.
     AnnounceRecord notice;
-    const bool announce = ok && settings_.announceRawTime;
+    const bool announce = ok && settings_.announceRawTime && allRunsMessage.isEmpty();
     if (announce) {
         const int runNo = count + 1;
         const NoticeStatus ns = noticeStatus(ev_, row[Penalty]);
@@ -408,8 +409,11 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
     row.runId = stored ? saved.runId : 0;
     lastRunId_ = row.runId;
     list_.setRow(r, row);
-    if (!allRunsMessage.isEmpty())
+    if (!allRunsMessage.isEmpty()) {
         showMessage(allRunsMessage);
+        audit(QStringLiteral("NO RUN   - ") + row[Num] + u' ' + row[Class] + QStringLiteral(", Time=") + row[Time]
+              + QStringLiteral(": all runs used, time ignored, not announced"));
+    }
 
     if (ev_.isChair("FELLMARK"))
         hooks_->showZdxDisplay(text, QString::number(r), QString());

@@ -8,15 +8,24 @@
 // (`lines`), which need no line end and are handled on the tick that gets
 // them, after the port's lines.
 //
-// - JAC/FarmTek: lines end with CR LF; a line holds byte 0x80 and the time in
-//   thousandths of a second, least significant digit first. With tracked
-//   starts a line (or a buffer head) beginning with "A" starts a car clock,
-//   one beginning with "B" stops one.
+// - JAC/FarmTek: lines end with CR LF; a message is byte 0x80 and exactly six
+//   digits, the time in thousandths of a second, least significant digit
+//   first (0x80 alone reads as the time 0). With tracked starts an "A" at the
+//   head of the buffer (alone, or before its line end or the next 0x80)
+//   starts a car clock, a "B" stops one.
 // - Trigger timers (RaceAmerica, Chrono, Start/Multi Finish, HD): lines end
-//   with CR; "A" start beam, "B" finish beam, then the counter (HD: a second
-//   character "1" start or "2" finish, counter from the third).
-// - Fixed-width message (FELLMARK edition): 14 or 15 characters, a 7-character
-//   time; no line end.
+//   with CR; "A" start beam, "B" finish beam, then the counter: RA nine
+//   digits, HD a second character "1" start or "2" finish and nine digits,
+//   Chrono and Start/Multi Finish one to nine digits.
+// - Fixed-width message (FELLMARK edition): 14 or 15 printable characters, a
+//   7-character time of digits and at most one point; no line end.
+//
+// Every message is checked against its frame before anything is taken from
+// it. Bytes before a frame start are dropped; a message that does not match
+// its frame is dropped whole; an unterminated tail that grows past the
+// longest message is cut back to its next frame start. What is dropped is
+// handed back to the caller for the audit log. A valid message gives exactly
+// what it gave before these checks.
 
 #include "deskhooks.h"
 
@@ -56,8 +65,16 @@ struct TimerParseOptions {
 
 // Takes what can be parsed out of the buffer and returns the events in order;
 // what must wait for more bytes stays in buffer.serial; buffer.lines is
-// always emptied.
-QList<TimerEvent> ParseTimerBuffer(TimerBuffer &buffer, const TimerParseOptions &options);
+// always emptied. The bytes dropped as noise are appended to `dropped`.
+QList<TimerEvent> ParseTimerBuffer(TimerBuffer &buffer, const TimerParseOptions &options,
+                                   QList<QByteArray> *dropped = nullptr);
+
+// Bytes as the audit log shows them: printable characters as they are, any
+// other byte as its hex code in angle brackets ("<80>", "<0D>").
+QString ShownBytes(const QByteArray &bytes);
+
+// Whether a time text from a timer reads as zero (never a clean run).
+bool IsZeroTime(const QString &time);
 
 // The JAC time of one line without its CR LF; empty when the line carries no
 // time (no 0x80, or the null time "000000").

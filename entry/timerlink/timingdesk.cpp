@@ -23,6 +23,17 @@ QString paneText(const ChallengePaneView &pane, const QString &value)
            + pane.name + QStringLiteral(", ") + value;
 }
 
+// The audit text of bytes dropped as noise: shown as they are (hex for
+// bytes that are not printable), long runs cut short.
+QString droppedText(const QByteArray &bytes)
+{
+    constexpr qsizetype kShown = 60;
+    QString t = ShownBytes(bytes.left(kShown));
+    if (bytes.size() > kShown)
+        t += QStringLiteral(" ... (%1 bytes)").arg(bytes.size());
+    return t;
+}
+
 } // namespace
 
 TimingDesk::TimingDesk(DeskSettings &settings, DeskWindowHooks &hooks, AuditSink &audit, TimeIntake &intake,
@@ -201,7 +212,10 @@ void TimingDesk::runTreeBuffer()
     codes.terminator = settings_.treeTerminator;
     codes.reactionCodes = settings_.reactionCodes;
     codes.sixtyFtCodes = settings_.sixtyFtCodes;
-    const QList<TreeLine> lines = ParseTreeBuffer(treeBuffer_, codes);
+    QList<QByteArray> dropped;
+    const QList<TreeLine> lines = ParseTreeBuffer(treeBuffer_, codes, &dropped);
+    for (const QByteArray &d : dropped)
+        audit_.WriteAuditLine(QStringLiteral("TREE BAD - ") + droppedText(d));
     for (const TreeLine &l : lines)
         treeLine(l);
 }
@@ -299,7 +313,17 @@ void TimingDesk::runTimerBuffer()
     o.type = timerType();
     o.fixedWidth = fixedWidth();
     o.trackStarts = settings_.trackStarts;
-    const QList<TimerEvent> events = ParseTimerBuffer(timerBuffer_, o);
+    QList<QByteArray> dropped;
+    const QList<TimerEvent> events = ParseTimerBuffer(timerBuffer_, o, &dropped);
+    for (const QByteArray &d : dropped)
+        audit_.WriteAuditLine(QStringLiteral("TMR BAD  - ") + droppedText(d));
+    // A time of zero from a timer is never a run.
+    auto zero = [this](const QString &t) {
+        if (!IsZeroTime(t))
+            return false;
+        audit_.WriteAuditLine(QStringLiteral("TMR ZERO - ") + t + QStringLiteral(" (time of zero ignored)"));
+        return true;
+    };
     bool boardChanged = false;
     for (const TimerEvent &e : events) {
         switch (e.kind) {
@@ -312,6 +336,8 @@ void TimingDesk::runTimerBuffer()
             boardChanged = true;
             break;
         case TimerEvent::Time:
+            if (zero(e.text))
+                break;
             if (o.fixedWidth)
                 takeManualTime(e.text, TimeSource::Timer);
             else
@@ -337,7 +363,8 @@ void TimingDesk::runTimerBuffer()
                 return;
             }
             if (r.outcome == StartFinishPairing::Outcome::Time) {
-                takeManualTime(r.time, TimeSource::Timer);
+                if (!zero(r.time))
+                    takeManualTime(r.time, TimeSource::Timer);
                 pairing_.afterHandOver(r);
                 boardChanged = true;
             }

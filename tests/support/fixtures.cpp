@@ -17,6 +17,7 @@ void TempDataFolder::SetUp()
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
     DataFolder::setOverride(dir_->path());
+    DataFolder::setShippedOverride(dir_->path()); // a test puts the shipped files it wants there
     setRegistryFilePath(dir_->path() + QStringLiteral("/registry.ini"));
     sinkGuard_ = std::make_unique<ScopedMessageSink>(&messages_);
 }
@@ -25,6 +26,7 @@ void TempDataFolder::TearDown()
 {
     sinkGuard_.reset();
     DataFolder::setOverride(QString());
+    DataFolder::setShippedOverride(QString());
     setRegistryFilePath(QString());
     dir_.reset();
 }

@@ -182,7 +182,8 @@ TimeSlips::TimeSlips(DbConnection &conn, const DeskSettings &settings, const Des
 
 QString TimeSlips::templatePath() const
 {
-    return templatePath_.isEmpty() ? DataFolder::filePath(QStringLiteral("TimeSlip.dll")) : templatePath_;
+    return templatePath_.isEmpty() ? DataFolder::shippedFilePath(QStringLiteral("TimeSlip.dll"))
+                                   : templatePath_;
 }
 
 QString TimeSlips::slipText(const SlipRequest &req, bool *fromTemplate)

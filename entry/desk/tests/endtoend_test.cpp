@@ -160,12 +160,13 @@ TEST_P(DeskEndToEndTest, TypedCarsTimedAndConedReachEveryTable)
     EXPECT_TRUE(
         drv.value(2, 2).isNull() || drv.value(2, 2).toDouble() == 0 || drv.value(2, 2).toDouble() >= 9999);
 
-    // Announce rows: one per timed run, none for the cone.
+    // Announce rows: one per timed run, then the member's update notice
+    // for the cone.
     const SqlResult an = ExecuteSql(db(),
         QStringLiteral("SELECT AN_Action, AN_ClassDes, AN_Number, AN_RunNum, AN_Time,"
                        " AN_Stat, AN_Cone, AN_TimeStamp, AN_MemberID FROM Announce"
                        " ORDER BY AN_ID"));
-    ASSERT_EQ(an.size(), 2u);
+    ASSERT_EQ(an.size(), 3u);
     EXPECT_EQ(an.value(0, 0).toString(), QStringLiteral("Update"));
     EXPECT_EQ(an.value(0, 1).toString(), QStringLiteral("STR"));
     EXPECT_EQ(an.value(0, 2).toString(), QStringLiteral("12"));
@@ -177,6 +178,9 @@ TEST_P(DeskEndToEndTest, TypedCarsTimedAndConedReachEveryTable)
     EXPECT_EQ(an.value(0, 8).toString(), QStringLiteral("1001"));
     EXPECT_EQ(an.value(1, 2).toString(), QStringLiteral("57"));
     EXPECT_EQ(an.value(1, 8).toString(), QStringLiteral("1002"));
+    EXPECT_EQ(an.value(2, 0).toString(), QStringLiteral("Update"));
+    EXPECT_EQ(an.value(2, 1).toString(), QStringLiteral("STR"));
+    EXPECT_EQ(an.value(2, 8).toString(), QStringLiteral("1001"));
 
     // Announce files in <data folder>/tmp: 14 value lines and an empty line;
     // the notice goes out with the raw time, before the cone (course 1, no

@@ -142,6 +142,44 @@ TEST_P(DeskPenaltyTest, WordsOnATimedRowStoreTheRun)
     }
 }
 
+// A cone, a gate or a status word stored at the desk posts the member's
+// update notice, so the announcer does not keep showing the time without it.
+TEST_P(DeskPenaltyTest, StoredChangePostsTheMemberUpdateNotice)
+{
+    struct Case {
+        const char *label;
+        bool gates;
+        const char *word;
+    };
+    const Case cases[] = { { "cone", false, "+" }, { "gate", true, "ADDGATE" }, { "status", false, "DNF" } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ExecuteSql(db(), QStringLiteral("DELETE FROM Finish"));
+        ExecuteSql(db(), QStringLiteral("DELETE FROM CombTimes"));
+        ExecuteSql(db(), QStringLiteral("DELETE FROM Announce"));
+        open(c.gates);
+        list_.clear();
+        int pos = 1;
+        ASSERT_EQ(desk_->addCarToFinishListBox(QStringLiteral("12STR"), pos), AddCarResult::Added);
+        ASSERT_EQ(recorder_->JACTimer(QStringLiteral("45.123")), Intake::Stored);
+        const int before = Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Announce")).toInt();
+        ASSERT_EQ(desk_->updateFinishCar(QString::fromLatin1(c.word), 1), PenaltyResult::Applied);
+        const SqlResult an = ExecuteSql(
+            db(), QStringLiteral("SELECT AN_Action, AN_ClassDes, AN_MemberID FROM Announce ORDER BY AN_ID"));
+        ASSERT_EQ(an.size(), size_t(before + 1));
+        EXPECT_EQ(an.value(before, 0).toString(), QStringLiteral("Update"));
+        EXPECT_EQ(an.value(before, 1).toString(), QStringLiteral("STR"));
+        EXPECT_EQ(an.value(before, 2).toString(), QStringLiteral("1001"));
+        // The notice follows the stored change: the run already carries it.
+        EXPECT_NE(Scalar(db(), QStringLiteral("SELECT FN_Penalty FROM Finish WHERE FN_Order = 1")).toString(),
+            QString());
+    }
+    // A word that changes nothing posts nothing.
+    const int before = Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Announce")).toInt();
+    ASSERT_EQ(desk_->updateFinishCar(QStringLiteral("+"), 1), PenaltyResult::Applied); // DNF is closed
+    EXPECT_EQ(Scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Announce")).toInt(), before);
+}
+
 TEST_P(DeskPenaltyTest, AWaitingRowKeepsItsPenaltyForTheComingTime)
 {
     open(false);

@@ -13,7 +13,9 @@
 #include "fixtures.h"
 #include "timerlink/desksettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QMap>
 
 using namespace vm;
 using namespace vm::FinishColumn;
@@ -165,6 +167,39 @@ TEST_P(RecordingTest, RefusalsWriteNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 0);
     EXPECT_EQ(audit_.lines.value(2), QStringLiteral("JAC TMR  - 19.999 is less then MIN time of 20 seconds"));
     EXPECT_EQ(recorder_->JACTimer(QStringLiteral("20")), Intake::Stored);
+}
+
+TEST_P(RecordingTest, RefusedRunIsNeitherStoredNorAnnounced)
+{
+    Intake got = Intake::Stored;
+    int runs = 0;
+    for (; runs < 12 && got == Intake::Stored; ++runs) {
+        recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+        got = recorder_->JACTimer(QStringLiteral("45.") + QString::number(runs + 1));
+    }
+    ASSERT_EQ(got, Intake::AllRunsUsed);
+    const int stored = runs - 1;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), stored);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), stored);
+    const QStringList why = audit_.lines.filter(QStringLiteral("NO RUN   - "));
+    ASSERT_EQ(why.size(), 1) << audit_.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(why[0].startsWith(QStringLiteral("NO RUN   - 12 STR, Time=45."))) << why[0].toStdString();
+    EXPECT_TRUE(why[0].endsWith(QStringLiteral(": all runs used, time ignored, not announced")));
+    // Announce files: one per stored run; a later refused time of the car
+    // writes none and changes none.
+    const QDir tmp(DataFolder::path() + QStringLiteral("/tmp"));
+    auto files = [&] {
+        QMap<QString, QByteArray> out;
+        for (const QString &n : tmp.entryList(QDir::Files))
+            out.insert(n, announceFile(n));
+        return out;
+    };
+    const auto before = files();
+    EXPECT_EQ(before.size(), stored);
+    recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+    EXPECT_EQ(recorder_->JACTimer(QStringLiteral("40.5")), Intake::AllRunsUsed);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), stored);
+    EXPECT_EQ(files(), before);
 }
 
 TEST_P(RecordingTest, FirstTimeOnAnEmptyListAndAppendedRows)

@@ -146,6 +146,72 @@ TEST(TimerProtocol, FixedWidthMessages)
     }
 }
 
+// The faults seen on a noisy line, as bytes: only a message that matches
+// its frame gives a time; what is dropped is handed back.
+TEST(TimerProtocol, MessagesAreCheckedAgainstTheirFrame)
+{
+    struct Case {
+        const char *name;
+        TimerType type;
+        QByteArray bytes;
+        QList<E> events;
+        QByteArray left;
+        QList<QByteArray> dropped;
+    };
+    const QByteArray junk(40, 'q');
+    const QList<Case> cases = {
+        {"jac stray digit before", TimerType::Jac, "5" + jac("321540"), {{E::Time, "45.123"}}, "", {"5"}},
+        {"jac letter among digits", TimerType::Jac, jac("3215x0"), {}, "", {"\x80" "3215x0"}},
+        {"jac seven digits", TimerType::Jac, jac("3215401"), {}, "", {"\x80" "3215401"}},
+        {"jac two marks", TimerType::Jac, "\x80" "12" + jac("321540"), {{E::Time, "45.123"}}, "", {"\x80" "12"}},
+        {"jac long junk then message", TimerType::Jac, junk + jac("321540"), {{E::Time, "45.123"}}, "", {junk}},
+        {"jac long junk waits cut back", TimerType::Jac, junk + "\x80" "32", {}, "\x80" "32", {junk}},
+        {"jac lone line ends", TimerType::Jac, "\r\n\n\r" + jac("321540"), {{E::Time, "45.123"}}, "", {"\n\r"}},
+        {"jac start before a time", TimerType::Jac, "A" + jac("321540"), {{E::TrackStart, ""}, {E::Time, "45.123"}}, "", {}},
+        {"jac junk after A is no start", TimerType::Jac, "Axy\r\n", {}, "", {"Axy"}},
+        {"ra stray digit before", TimerType::RaceAmerica, "5B123456789\r",
+         {{E::LogLine, "5B123456789"}, {E::Finish, "123456789"}}, "", {"5"}},
+        {"ra letter among digits", TimerType::RaceAmerica, "B1234A6789\r", {{E::LogLine, "B1234A6789"}}, "",
+         {"B1234", "A6789"}},
+        {"chrono letter among digits", TimerType::Chrono, "B046A23\r", {{E::LogLine, "B046A23"}}, "", {"B046A23"}},
+        {"chrono junk before", TimerType::Chrono, "x?B046123\r",
+         {{E::LogLine, "x?B046123"}, {E::Finish, "046123"}}, "", {"x?"}},
+        {"hd letter among digits", TimerType::OneStartHd, "B20003x8000\r", {{E::LogLine, "B20003x8000"}}, "",
+         {"B20003x8000"}},
+        {"trigger long junk cut back", TimerType::Chrono, junk + "B04", {}, "B04", {junk}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TimerBuffer b;
+        b.serial = c.bytes;
+        TimerParseOptions o;
+        o.type = c.type;
+        QList<QByteArray> dropped;
+        EXPECT_EQ(ParseTimerBuffer(b, o, &dropped), c.events);
+        EXPECT_EQ(b.serial, c.left);
+        EXPECT_EQ(dropped, c.dropped);
+    }
+}
+
+TEST(TimerProtocol, FixedWidthNoiseBytesEndARun)
+{
+    TimerBuffer b;
+    b.serial = "\x01\r\n1234045.123xyz\x80" "1234000.5xyzab\x02" "12x4045.1y3xyz";
+    TimerParseOptions o;
+    o.fixedWidth = true;
+    QList<QByteArray> dropped;
+    EXPECT_EQ(ParseTimerBuffer(b, o, &dropped), (QList<E>{{E::Time, "045.123"}}));
+    EXPECT_TRUE(b.serial.isEmpty());
+    // "000.5xy" is no time field; "045.1y3" neither.
+    EXPECT_TRUE(dropped.contains("1234000.5xyzab"));
+    EXPECT_TRUE(dropped.contains("12x4045.1y3xyz"));
+}
+
+TEST(TimerProtocol, ShownBytes)
+{
+    EXPECT_EQ(ShownBytes("\x80" "32 x\r\n\xF9"), QStringLiteral("<80>32 x<0D><0A><F9>"));
+}
+
 TEST(TimerProtocol, DisplayMessage)
 {
     EXPECT_EQ(DisplayMessage(QStringLiteral("0.456")), QByteArray("\x80" "6540\r\n"));

@@ -56,13 +56,14 @@ TEST_F(Desk, FixedWidthEditionWhateverTheTimerType)
     EXPECT_TRUE(audit.lines.isEmpty());
 }
 
-TEST_F(Desk, EndIndexErrorIsShownOnceAndTheRestIsDropped)
+TEST_F(Desk, DamagedTriggerLineIsAuditedAndDropped)
 {
     settings.timerType = 2;
     desk.timerBuffer().serial = "A1000\rB2000x\rB3000\r";
     desk.tick();
-    EXPECT_EQ(messages.messages, QStringList{"Error Getting End Index"});
-    EXPECT_TRUE(intake.times.isEmpty());
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(intake.texts(), QStringList{"2"});
+    EXPECT_EQ(audit.lines, QStringList{"TMR BAD  - B2000x"});
     EXPECT_TRUE(desk.timerBuffer().isEmpty());
 }
 

@@ -16,7 +16,7 @@ TEST(TreeProtocol, Lines)
         {"#T1#456\r", {"0.456"}, {{}}, ""},
         {"A23L7\r512\r", {"", "0.512"}, {{}, {}}, ""},
         {"512\r", {""}, {{}}, ""},
-        {"T1xyz\r", {"0.000"}, {{}}, ""},
+        {"T1xyz\r", {""}, {{}}, ""}, // a code without its value is noise, never a red light
         {"T1456\rT14", {"0.456"}, {{}}, "T14"}, // half line waits, never read as 0.014
         {"T14", {}, {}, "T14"},
     };
@@ -31,6 +31,39 @@ TEST(TreeProtocol, Lines)
         }
         EXPECT_EQ(buf, c.left);
     }
+}
+
+TEST(TreeProtocol, ValueLinesAreCheckedAgainstTheirFrame)
+{
+    struct Case { QByteArray bytes; QString rt; QString sixty; bool garbled; };
+    const QList<Case> cases = {
+        {"x?T1456\r", "0.456", "", false},   // bytes before the code dropped
+        {"LT1456\r", "0.456", "", false},    // a stray layout letter before the code
+        {"T14x6\r", "", "", true},           // a letter among the digits
+        {"T14567890\r", "", "", true},       // seven digits: longer than any value
+        {"T1\r", "", "", true},              // a code alone
+        {"T21834\r", "", "1.834", false},
+        {"T14A26\r", "", "", true},          // a code among digits is a damaged value
+        {"512\r", "", "", false},            // no code: only logged and listed
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes.constData());
+        QByteArray buf = c.bytes;
+        QList<QByteArray> dropped;
+        const QList<TreeLine> lines = ParseTreeBuffer(buf, TreeCodes{}, &dropped);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].reaction, c.rt);
+        EXPECT_EQ(lines[0].sixtyFt, c.sixty.isEmpty() ? QStringList() : QStringList{c.sixty});
+        EXPECT_EQ(lines[0].garbled, c.garbled);
+        EXPECT_EQ(dropped.size(), c.garbled ? 1 : 0);
+    }
+    // A tail without a terminator is cut back to its next code once it is
+    // longer than any line.
+    QByteArray buf = QByteArray(50, 'q') + "T14";
+    QList<QByteArray> dropped;
+    EXPECT_TRUE(ParseTreeBuffer(buf, TreeCodes{}, &dropped).isEmpty());
+    EXPECT_EQ(buf, "T14");
+    EXPECT_EQ(dropped, QList<QByteArray>{QByteArray(50, 'q')});
 }
 
 TEST(TreeProtocol, RedLightAndNotStaged)
