@@ -4,7 +4,6 @@
 #include "core/codepage.h"
 #include "core/numformat.h"
 #include "core/textutil.h"
-#include "db/eventdatabase.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -27,49 +26,26 @@ const QString kDriverSource = QStringLiteral("UPDATE DRIVER INFO");
 
 void setAuditLogClock(std::function<QDateTime()> c) { clock() = std::move(c); }
 
-QString EventLogPath(const QString &eventName, int kind)
-{
-    if (eventName.isEmpty())
-        return QString();
-    const QString extension = kind == kTimeLog ? QStringLiteral(".TLG") : QStringLiteral(".DLG");
-    const QString path = EventLocation::fromName(eventName).sidePath(extension);
-    // An event file that already carries the log's extension keeps it and
-    // gets the extension once more: the log never replaces the event.
-    if (path.compare(eventName, Qt::CaseInsensitive) == 0)
-        return path + extension;
-    return path;
-}
-
 QString EventLogLine(const QDateTime &stamp, const QString &source, const QString &text)
 {
     return FormatDateTime(stamp, QStringLiteral("mm/dd/yy hh:mm:ss")) + QStringLiteral(" - ")
            + AlignLeft(source, 20) + QStringLiteral("- ") + text;
 }
 
-bool AppendEventLogFor(const QString &eventName, int kind, const QString &source, const QString &text,
-                       QString *error)
+bool AppendLogLine(const QString &logPath, const QString &source, const QString &text, QString *error)
 {
     const QDateTime stamp = now();
-    const QString path = EventLogPath(eventName, kind);
-    if (path.isEmpty())
+    if (logPath.isEmpty())
         return true;
-    QFile f(path);
+    QFile f(logPath);
     const QByteArray line = toCp1252(EventLogLine(stamp, source, text) + QStringLiteral("\r\n"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(line) != line.size()) {
         if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
+            *error = logPath + QStringLiteral(": ") + f.errorString();
         return false;
     }
     f.close();
     return true;
-}
-
-bool AppendEventLog(int kind, const QString &source, const QString &text, QString *error)
-{
-    const EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
-        return true;
-    return AppendEventLogFor(ev.currentEventFile(), kind, source, text, error);
 }
 
 QStringList DriverChangeLines(const QSqlRecord &row, const QString &windowCaption, const MakerChoice &tires,
@@ -115,11 +91,11 @@ QStringList DriverChangeLines(const QSqlRecord &row, const QString &windowCaptio
     return lines;
 }
 
-bool LogDriverChanges(const QSqlRecord &driverRow, const QString &windowCaption, const MakerChoice &tires,
-                      const MakerChoice &car, QString *error)
+bool WriteDriverChanges(const QString &logPath, const QSqlRecord &driverRow, const QString &windowCaption,
+                        const MakerChoice &tires, const MakerChoice &car, QString *error)
 {
     for (const QString &line : DriverChangeLines(driverRow, windowCaption, tires, car))
-        if (!AppendEventLog(kEntrantLog, kDriverSource, line, error))
+        if (!AppendLogLine(logPath, kDriverSource, line, error))
             return false;
     return true;
 }
