@@ -32,12 +32,16 @@ import sys
 WINDOW_FOLDERS = [
     "common/widgets",
     "entry/desk",
+    "admin/config/ui",
+    "admin/config/tests",  # the configuration windows' tests
 ]
 
 # Single files outside those folders that may use QtWidgets: program mains
-# (any file named main.cpp) and the GUI main of the window tests.
+# (any file named main.cpp) and the GUI main of the window tests. A test
+# executable built with that GUI main is a window test and may link windows.
+GUI_TEST_MAIN = "tests/support/guimain.cpp"
 WINDOW_FILES = [
-    "tests/support/guimain.cpp",
+    GUI_TEST_MAIN,
 ]
 
 # The data layer: the only folders whose code runs SQL through the executor.
@@ -325,7 +329,9 @@ def cmake_targets(root):
                         if a in KEYWORDS:
                             break
                         links.add(a)
-                targets.setdefault(name, {"folder": folder, "kind": "test", "links": set()})["links"] |= links
+                t = targets.setdefault(name, {"folder": folder, "kind": "test", "links": set()})
+                t["links"] |= links
+                t["gui"] = any(a.endswith(GUI_TEST_MAIN) for a in args)
             elif command == "target_link_libraries":
                 t = targets.setdefault(name, {"folder": folder, "kind": "unknown", "links": set()})
                 t["links"] |= {a for a in args[1:] if a not in KEYWORDS}
@@ -377,7 +383,7 @@ def check(root, qt_headers=None, pending_path=None):
         for lib in sorted(t["links"]):
             if lib in targets:
                 link_edges.setdefault(name, {})[lib] = "%s/CMakeLists.txt" % t["folder"]
-            if folder_may_use_widgets(t["folder"]):
+            if folder_may_use_widgets(t["folder"]) or t.get("gui"):
                 continue
             if lib in WIDGET_LINKS or lib in window_targets:
                 findings.append("widgets: %s (%s/CMakeLists.txt) links %s, but %s is not a window folder"

@@ -102,6 +102,18 @@ class LayeringCheck(unittest.TestCase):
         self.assertFails("widgets: velmar_recording (entry/recording/CMakeLists.txt) links Qt6::Widgets",
                          "widgets: velmar_timerlink (entry/timerlink/CMakeLists.txt) links velmar_widgets")
 
+    def test_a_headless_test_linking_a_window_library_fails(self):
+        self.append("common/tests/CMakeLists.txt",
+                    "\nvelmar_add_test(common_planted_tests SOURCES planted.cpp LIBS velmar_widgets)\n")
+        self.assertFails("widgets: common_planted_tests (common/tests/CMakeLists.txt) links velmar_widgets")
+
+    def test_a_window_test_with_the_gui_main_may_link_windows(self):
+        self.append("common/tests/CMakeLists.txt",
+                    "\nvelmar_add_test(common_planted_tests SOURCES planted.cpp\n"
+                    "  ${PROJECT_SOURCE_DIR}/tests/support/guimain.cpp LIBS velmar_widgets)\n")
+        rc, out = self.run_check()
+        self.assertEqual(rc, 0, out)
+
     def test_windows_may_use_widgets(self):
         self.append("entry/desk/finishdesk.cpp", "\n#include <QMessageBox>\n")
         self.append("common/widgets/CMakeLists.txt", "\ntarget_link_libraries(velmar_widgets PRIVATE Qt6::PrintSupport)\n")
