@@ -5,7 +5,6 @@
 #include "core/numformat.h"
 #include "core/safefile.h"
 #include "core/textutil.h"
-#include "db/eventdatabase.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -28,35 +27,20 @@ const QString kDriverSource = QStringLiteral("UPDATE DRIVER INFO");
 
 void setAuditLogClock(std::function<QDateTime()> c) { clock() = std::move(c); }
 
-QString EventLogPath(const QString &eventName, int kind)
-{
-    if (eventName.isEmpty())
-        return QString();
-    const QString extension = kind == kTimeLog ? QStringLiteral(".TLG") : QStringLiteral(".DLG");
-    const QString path = EventLocation::fromName(eventName).sidePath(extension);
-    // An event file that already carries the log's extension keeps it and
-    // gets the extension once more: the log never replaces the event.
-    if (path.compare(eventName, Qt::CaseInsensitive) == 0)
-        return path + extension;
-    return path;
-}
-
 QString EventLogLine(const QDateTime &stamp, const QString &source, const QString &text)
 {
     return FormatDateTime(stamp, QStringLiteral("mm/dd/yy hh:mm:ss")) + QStringLiteral(" - ")
            + AlignLeft(source, 20) + QStringLiteral("- ") + text;
 }
 
-bool AppendEventLogFor(const QString &eventName, int kind, const QString &source, const QString &text,
-                       QString *error)
+bool AppendLogLine(const QString &logPath, const QString &source, const QString &text, QString *error)
 {
     const QDateTime stamp = now();
-    const QString path = EventLogPath(eventName, kind);
-    if (path.isEmpty())
+    if (logPath.isEmpty())
         return true;
     // Appended only to a regular file of this user with one name: a link,
     // pipe, folder or another user's file at the name is left alone.
-    SafeFile f = SafeFile::openForAppend(path);
+    SafeFile f = SafeFile::openForAppend(logPath);
     const QByteArray line = toCp1252(EventLogLine(stamp, source, text) + QStringLiteral("\r\n"));
     if (!f.isOpen() || !f.writeAll(line)) {
         if (error)
@@ -64,14 +48,6 @@ bool AppendEventLogFor(const QString &eventName, int kind, const QString &source
         return false;
     }
     return true;
-}
-
-bool AppendEventLog(int kind, const QString &source, const QString &text, QString *error)
-{
-    const EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
-        return true;
-    return AppendEventLogFor(ev.currentEventFile(), kind, source, text, error);
 }
 
 QStringList DriverChangeLines(const QSqlRecord &row, const QString &windowCaption, const MakerChoice &tires,
@@ -117,11 +93,11 @@ QStringList DriverChangeLines(const QSqlRecord &row, const QString &windowCaptio
     return lines;
 }
 
-bool LogDriverChanges(const QSqlRecord &driverRow, const QString &windowCaption, const MakerChoice &tires,
-                      const MakerChoice &car, QString *error)
+bool WriteDriverChanges(const QString &logPath, const QSqlRecord &driverRow, const QString &windowCaption,
+                        const MakerChoice &tires, const MakerChoice &car, QString *error)
 {
     for (const QString &line : DriverChangeLines(driverRow, windowCaption, tires, car))
-        if (!AppendEventLog(kEntrantLog, kDriverSource, line, error))
+        if (!AppendLogLine(logPath, kDriverSource, line, error))
             return false;
     return true;
 }

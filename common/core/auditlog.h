@@ -3,13 +3,13 @@
 // (a full picture of an entrant at each save) and the time log
 // "<event>.TLG" (one line per action of the time editors).
 //
-// A log's name is the event's base name with the log's extension, in the
-// event's folder (a server event: in the data folder), so it is never the
-// event file itself. Lines read
+// Lines read
 //   "mm/dd/yy hh:mm:ss" + " - " + source (20 characters) + "- " + text
 // and end with CR LF. Each line opens, appends to and closes the file; only a
 // regular file of this user with one name is appended to (a link, pipe,
 // folder or another user's file at the name is left alone and the line fails).
+// The caller names the log file: db/eventlog.h gives the log of an event (never
+// the event file itself) and writes to the open event's logs.
 
 #include <QDateTime>
 #include <QString>
@@ -24,20 +24,13 @@ namespace vm {
 inline constexpr int kTimeLog = 0;
 inline constexpr int kEntrantLog = 1;
 
-// The log of an event name (a file path or a "!" server name); empty for an
-// empty name.
-QString EventLogPath(const QString &eventName, int kind);
-
 // One line as written (without its CR LF).
 QString EventLogLine(const QDateTime &stamp, const QString &source, const QString &text);
 
-// Appends one line to the open event's log. With no event open nothing is
+// Appends one line to the log file `logPath`. With an empty path nothing is
 // written and the result is true. False (and *error) when the log cannot be
 // written; lines written before stay.
-bool AppendEventLog(int kind, const QString &source, const QString &text, QString *error = nullptr);
-// The same for a named event.
-bool AppendEventLogFor(const QString &eventName, int kind, const QString &source, const QString &text,
-                       QString *error = nullptr);
+bool AppendLogLine(const QString &logPath, const QString &source, const QString &text, QString *error = nullptr);
 
 // The clock of the stamps (tests fix it); an empty function restores the
 // local clock.
@@ -54,9 +47,9 @@ struct MakerChoice {
 // line per field (maker lines only for a chosen position above 0).
 QStringList DriverChangeLines(const QSqlRecord &driverRow, const QString &windowCaption, const MakerChoice &tires,
                               const MakerChoice &car);
-// Writes that block to the open event's entrant log, source
-// "UPDATE DRIVER INFO". False at the first line that cannot be written.
-bool LogDriverChanges(const QSqlRecord &driverRow, const QString &windowCaption, const MakerChoice &tires,
-                      const MakerChoice &car, QString *error = nullptr);
+// Writes that block to the entrant log `logPath`, source "UPDATE DRIVER
+// INFO". False at the first line that cannot be written.
+bool WriteDriverChanges(const QString &logPath, const QSqlRecord &driverRow, const QString &windowCaption,
+                        const MakerChoice &tires, const MakerChoice &car, QString *error = nullptr);
 
 } // namespace vm

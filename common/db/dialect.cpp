@@ -1,6 +1,6 @@
 #include "db/dialect.h"
 
-#include "db/schema.h"
+#include "db/columndef.h"
 
 #include <QSqlError>
 #include <QStringList>

@@ -161,4 +161,22 @@ OpenResult OpenEventConnection(const EventLocation &where, bool readOnly)
     return r;
 }
 
+bool BackupEventDatabase(const QString &path, bool reopenAsEvent)
+{
+    EventDatabase &ev = EventDatabase::current();
+    const bool isTheEvent = ev.isOpen() && QFileInfo(ev.currentEventFile()) == QFileInfo(path);
+    if ((isTheEvent || reopenAsEvent) && !ev.CloseEventDatabase())
+        return false;
+    if (!RepairEventFile(path))
+        return false;
+    if (!reopenAsEvent)
+        return true;
+    ev.setCurrentEventFile(path);
+    if (!ev.OpenEventDatabase(path)) {
+        showMessage(QStringLiteral("Cannot reopen current database after backup. Reopen database from menu."));
+        return false;
+    }
+    return true;
+}
+
 } // namespace vm

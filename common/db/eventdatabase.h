@@ -98,4 +98,10 @@ OpenResult OpenEventConnection(const EventLocation &where, bool readOnly = false
 // The count of repairs done in this run (tests reset it).
 int &repairsDoneThisRun();
 
+// Repairs an event file (see RepairEventFile in db/eventfile.h): closes the
+// open event first when it is this file, and when `reopenAsEvent` is set opens
+// the file again as the event. Shows the failure messages; true when the file
+// was repaired (and reopened).
+bool BackupEventDatabase(const QString &path, bool reopenAsEvent);
+
 } // namespace vm

@@ -3,7 +3,6 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "db/connection.h"
-#include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 
 #include <QFile>
@@ -82,13 +81,8 @@ bool replaceFile(const QString &from, const QString &to)
 
 } // namespace
 
-bool BackupEventDatabase(const QString &path, bool reopenAsEvent)
+bool RepairEventFile(const QString &path)
 {
-    EventDatabase &ev = EventDatabase::current();
-    const bool isTheEvent = ev.isOpen() && QFileInfo(ev.currentEventFile()) == QFileInfo(path);
-    if ((isTheEvent || reopenAsEvent) && !ev.CloseEventDatabase())
-        return false;
-
     const QString bck = path + QStringLiteral(".BCK");
     if (QFileInfo::exists(bck) && !QFile::remove(bck)) {
         reportBackupFailure(QStringLiteral("Cannot delete ") + bck, EACCES);
@@ -109,16 +103,7 @@ bool BackupEventDatabase(const QString &path, bool reopenAsEvent)
     // One rename replaces the file: there is no moment without it.
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
-    if (!replaceFile(scratch, path))
-        return false;
-    if (!reopenAsEvent)
-        return true;
-    ev.setCurrentEventFile(path);
-    if (!ev.OpenEventDatabase(path)) {
-        showMessage(QStringLiteral("Cannot reopen current database after backup. Reopen database from menu."));
-        return false;
-    }
-    return true;
+    return replaceFile(scratch, path);
 }
 
 } // namespace vm

@@ -19,10 +19,10 @@ bool CompactDaoDatabase(const QString &source, const QString &target);
 // The compaction scratch file "tmpdb.TMR" in the data folder.
 QString CompactionScratchPath();
 
-// Repairs the file: closes the open event first when it is this file, copies
-// the file to "<file>.BCK", compacts it and puts the compacted copy in its
-// place. When `reopenAsEvent` is set, opens the file again as the event.
-// Shows the failure messages; true when the file was repaired (and reopened).
-bool BackupEventDatabase(const QString &path, bool reopenAsEvent);
+// Repairs the file, which must not be open: copies it to "<file>.BCK",
+// compacts it and puts the compacted copy in its place. Shows the failure
+// messages; true when the file was repaired. (BackupEventDatabase in
+// db/eventdatabase.h does the same for a file that may be the open event.)
+bool RepairEventFile(const QString &path);
 
 } // namespace vm

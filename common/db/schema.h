@@ -11,6 +11,8 @@
 //     index <Col> [<Col> ...]      a plain index
 // Text columns compare without regard to case on both engines.
 
+#include "db/columndef.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -18,15 +20,6 @@
 namespace vm {
 
 class Dialect;
-
-enum class ColumnType { Id, Int, Real, Text, Memo };
-
-struct ColumnDef {
-    QString name;
-    ColumnType type = ColumnType::Text;
-    int length = 0;       // text(n)
-    QString defaultValue; // SQL literal, empty when none
-};
 
 struct IndexDef {
     QStringList columns;

@@ -8,6 +8,25 @@
 
 namespace vm {
 
+FinishRecord FinishRecordOf(const FinishRow &row)
+{
+    using namespace FinishColumn;
+    FinishRecord r;
+    r.order = row.order();
+    r.course = row[Course];
+    r.runNum = row[RunNum];
+    r.timeStamp = row[TimeStamp];
+    r.number = row[Num];
+    r.classDes = row[Class];
+    r.name = row[Name];
+    r.car = row[Car];
+    r.time = row[Time];
+    r.penalty = row[Penalty];
+    r.rt = row[RT];
+    r.sixtyFt = row[SixtyFt];
+    return r;
+}
+
 FinishListModel::FinishListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int FinishListModel::rowCount(const QModelIndex &parent) const

@@ -33,6 +33,10 @@ struct FinishRow {
     bool waiting() const { return cells[FinishColumn::Time].trimmed().isEmpty(); }
 };
 
+struct FinishRecord;
+// The finish-table row (recording/finishtable.h) of a finish-list row.
+FinishRecord FinishRecordOf(const FinishRow &row);
+
 class FinishListModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -1,7 +1,6 @@
 #include "finishtable.h"
 
 #include "deskevent.h"
-#include "finishlist.h"
 
 #include "db/sqlexecutor.h"
 
@@ -9,25 +8,6 @@
 #include <QStringList>
 
 namespace vm {
-
-FinishRecord FinishRecordOf(const FinishRow &row)
-{
-    using namespace FinishColumn;
-    FinishRecord r;
-    r.order = row.order();
-    r.course = row[Course];
-    r.runNum = row[RunNum];
-    r.timeStamp = row[TimeStamp];
-    r.number = row[Num];
-    r.classDes = row[Class];
-    r.name = row[Name];
-    r.car = row[Car];
-    r.time = row[Time];
-    r.penalty = row[Penalty];
-    r.rt = row[RT];
-    r.sixtyFt = row[SixtyFt];
-    return r;
-}
 
 namespace {
 

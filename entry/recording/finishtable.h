@@ -33,10 +33,6 @@ struct FinishRecord {
     QString course, runNum, timeStamp, number, classDes, name, car, time, penalty, rt, sixtyFt;
 };
 
-struct FinishRow;
-// The finish-table row of a finish-list row.
-FinishRecord FinishRecordOf(const FinishRow &row);
-
 // AddFinishRecord: inserts one row (time stamp, RT, 60-ft and time only when
 // given; the course in event type 9).
 bool AddFinishRecord(DbConnection &conn, const DeskEvent &ev, const QString &table, const FinishRecord &rec,

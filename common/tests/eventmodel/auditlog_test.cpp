@@ -3,6 +3,7 @@
 #include "core/datafolder.h"
 #include "db/classtable.h"
 #include "db/eventdatabase.h"
+#include "db/eventlog.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 

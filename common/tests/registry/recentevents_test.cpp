@@ -46,7 +46,7 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(RecentEventsTest, KeyAndValueNamesAreTheSpecs)
+TEST_F(RecentEventsTest, KeyAndValueNamesEveryProgramReads)
 {
     EXPECT_EQ(RecentEventsKey(), QStringLiteral("SOFTWARE\\VmAdmin\\Recent Events"));
     EXPECT_EQ(RecentEventValueName(1), QStringLiteral("Event1"));

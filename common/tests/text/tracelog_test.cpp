@@ -65,7 +65,7 @@ TEST_P(ApiLogTimestampTable, StampsDateTimeAndHundredths)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApiLogTimestampTable, ::testing::ValuesIn(kStampCases));
 
-TEST(ApiLogLine, HasTheSpecFormat)
+TEST(ApiLogLine, IsStampProgramAndText)
 {
     const QDateTime m(QDate(2021, 2, 3), QTime(14, 5, 9, 370));
     EXPECT_EQ(ApiLogLine(m, QStringLiteral("VmAdmin"), QStringLiteral("ENTER VelmarOnLine() called from ")),

@@ -1,0 +1,31 @@
+#pragma once
+// The audit logs of an event (core/auditlog.h writes the lines): where they
+// lie, and writing to the logs of the program's open event.
+//
+// A log's name is the event's base name with the log's extension, in the
+// event's folder (a server event: in the data folder), so it is never the
+// event file itself.
+
+#include "core/auditlog.h"
+
+#include <QString>
+
+class QSqlRecord;
+
+namespace vm {
+
+// The log (kTimeLog or kEntrantLog) of an event name (a file path or a "!"
+// server name); empty for an empty name.
+QString EventLogPath(const QString &eventName, int kind);
+
+// Appends one line to the open event's log. With no event open nothing is
+// written and the result is true. False (and *error) when the log cannot be
+// written; lines written before stay.
+bool AppendEventLog(int kind, const QString &source, const QString &text, QString *error = nullptr);
+
+// Writes the entrant block of a saved entrant (DriverChangeLines) to the open
+// event's entrant log. False at the first line that cannot be written.
+bool LogDriverChanges(const QSqlRecord &driverRow, const QString &windowCaption, const MakerChoice &tires,
+                      const MakerChoice &car, QString *error = nullptr);
+
+} // namespace vm

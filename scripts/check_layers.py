@@ -1,0 +1,444 @@
+#!/usr/bin/env python3
+"""The layering check of the suite's source tree.
+
+Reads every C++ file's quoted includes and every CMakeLists.txt's link lists
+and fails (exit status 1, one line per finding) on:
+
+  - a cycle between folders: folder A includes from folder B and B, directly
+    or through others, from A (common/core must never reach common/db);
+  - a cycle between modules (a header and its .cpp count as one module):
+    foo.cpp includes bar.h while bar.cpp includes foo.h;
+  - a cycle between library targets in the link lists;
+  - a Widgets or PrintSupport header included, or Qt6::Widgets,
+    Qt6::PrintSupport or a window library linked, outside the window folders;
+  - a call of the SQL executor (ExecuteSql, SqlTransaction, RunInTransaction,
+    QSqlQuery) outside the data layer, except in the files listed in
+    scripts/layering-pending.txt; and a listed file that no longer calls it
+    (the list only shrinks).
+
+Usage: check_layers.py [--root DIR] [--qt-headers DIR] [--pending FILE]
+"""
+
+import argparse
+import os
+import re
+import sys
+
+# --- The rules: the one place that says which folder may do what. -----------
+
+# Folders (with everything below them) whose code may use QtWidgets and
+# QtPrintSupport: the shared window helpers and the windows of the programs.
+# A program's window library goes here when it is made (e.g. admin/windows).
+WINDOW_FOLDERS = [
+    "common/widgets",
+    "entry/desk",
+    "admin/config/ui",
+    "admin/config/tests",  # the configuration windows' tests
+]
+
+# Single files outside those folders that may use QtWidgets: program mains
+# (any file named main.cpp) and the GUI main of the window tests. A test
+# executable built with that GUI main is a window test and may link windows.
+GUI_TEST_MAIN = "tests/support/guimain.cpp"
+WINDOW_FILES = [
+    GUI_TEST_MAIN,
+]
+
+# The data layer: the only folders whose code runs SQL through the executor.
+DATA_LAYER = [
+    "common/db",  # with common/db/stores
+]
+
+# Code that checks or measures what the data layer stored reads and seeds rows
+# itself: test folders (any folder named tests), the shared test support and
+# the benchmarks are not held to the executor rule.
+EXECUTOR_EXEMPT = [
+    "tests/support",
+    "bench",
+]
+
+# The executor's entry points and the query class under it.
+EXECUTOR_NAMES = ["ExecuteSql", "SqlTransaction", "RunInTransaction", "QSqlQuery"]
+
+# Link names that pull QtWidgets into a target (besides the window folders'
+# own libraries, which are found from the CMake files).
+WIDGET_LINKS = {"Qt6::Widgets", "Qt6::PrintSupport", "Qt6::OpenGLWidgets", "Qt::Widgets", "Qt::PrintSupport"}
+
+# Folders a quoted include is looked up in, after the including file's own
+# folder (the include directories the CMake files give the libraries).
+INCLUDE_ROOTS = ["common", "admin", "entry", "tests/support", "."]
+
+# Folders never read (besides hidden ones and build trees).
+SKIP_DIRS = {"node_modules"}
+
+SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".cxx")
+
+PENDING_DEFAULT = "scripts/layering-pending.txt"
+
+# ------------------------------------------------------------------------------
+
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
+EXECUTOR_RE = re.compile(r"\b(" + "|".join(EXECUTOR_NAMES) + r")\b")
+
+
+def under(path, folder):
+    return path == folder or path.startswith(folder + "/")
+
+
+def in_tests(path):
+    return "tests" in path.split("/")[:-1]
+
+
+def may_use_widgets(path):
+    if os.path.basename(path) == "main.cpp" or path in WINDOW_FILES:
+        return True
+    return any(under(path, f) for f in WINDOW_FOLDERS)
+
+
+def folder_may_use_widgets(folder):
+    return any(under(folder, f) for f in WINDOW_FOLDERS)
+
+
+def strip_comments_and_strings(text):
+    """The code of a C++ file with comments and string literals blanked."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            i = n if j < 0 else j + 2
+            out.append(" ")
+        elif c == '"' or c == "'":
+            # A raw string R"(...)" ends at )" ; others at the next unescaped quote.
+            if c == '"' and i > 0 and text[i - 1] == "R":
+                j = text.find(')"', i)
+                i = n if j < 0 else j + 2
+            else:
+                j = i + 1
+                while j < n and text[j] != c and text[j] != "\n":
+                    j += 2 if text[j] == "\\" else 1
+                i = j + 1
+            out.append('""')
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def skipped_dir(parent, name):
+    """Folders never read: hidden ones, build trees (named build* or holding a
+    CMakeCache.txt) and the like."""
+    if name in SKIP_DIRS or name.startswith(".") or name.startswith("build"):
+        return True
+    return os.path.exists(os.path.join(parent, name, "CMakeCache.txt"))
+
+
+def source_files(root):
+    files = []
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel_dir = os.path.relpath(dirpath, root)
+        dirnames[:] = sorted(d for d in dirnames if not skipped_dir(dirpath, d))
+        for name in sorted(filenames):
+            if name.endswith(SOURCE_EXTENSIONS):
+                rel = os.path.normpath(os.path.join(rel_dir, name)).replace(os.sep, "/")
+                files.append(rel)
+    return files
+
+
+def widget_headers(qt_headers):
+    """Header names of QtWidgets and QtPrintSupport (from the Qt installation)."""
+    names = set()
+    candidates = [qt_headers] if qt_headers else []
+    candidates += ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/aarch64-linux-gnu/qt6", "/usr/include/qt6"]
+    for base in candidates:
+        if not base:
+            continue
+        for module in ("QtWidgets", "QtPrintSupport", "QtOpenGLWidgets"):
+            d = os.path.join(base, module)
+            if os.path.isdir(d):
+                names.add(module)
+                for entry in os.listdir(d):
+                    names.add(entry)
+                    names.add(module + "/" + entry)
+        if names:
+            return names
+    # No Qt headers found: the module includes and the classes the windows use.
+    fallback = ["QWidget", "QDialog", "QMainWindow", "QMessageBox", "QApplication", "QLabel", "QLineEdit",
+                "QPushButton", "QTableWidget", "QTableView", "QAbstractItemView", "QHeaderView", "QComboBox",
+                "QCheckBox", "QListWidget", "QFileDialog", "QPrinter", "QPrintDialog", "QAction", "QMenu"]
+    names.update(fallback)
+    names.update("QtWidgets/" + n for n in fallback)
+    names.update(["QtWidgets", "QtPrintSupport"])
+    return names
+
+
+class Tree:
+    def __init__(self, root):
+        self.root = root
+        self.files = source_files(root)
+        self.file_set = set(self.files)
+        self.texts = {}
+        for f in self.files:
+            with open(os.path.join(root, f), encoding="utf-8", errors="replace") as fh:
+                self.texts[f] = fh.read()
+
+    def resolve(self, including, name):
+        """The tree file a quoted include names, or None (generated or outside)."""
+        candidates = [os.path.join(os.path.dirname(including), name)]
+        candidates += [os.path.join(r, name) for r in INCLUDE_ROOTS]
+        for c in candidates:
+            c = os.path.normpath(c).replace(os.sep, "/")
+            if c in self.file_set:
+                return c
+        return None
+
+    def includes(self, f):
+        """(kind, name, resolved) for each include of a file."""
+        for m in INCLUDE_RE.finditer(self.texts[f]):
+            quote, name = m.group(1), m.group(2).strip()
+            resolved = self.resolve(f, name) if quote == '"' else None
+            yield quote, name, resolved
+
+
+def strongly_connected(graph):
+    """Tarjan's components of more than one node (or a node on itself)."""
+    index = {}
+    low = {}
+    stack = []
+    on_stack = set()
+    result = []
+    counter = [0]
+
+    def visit(v):
+        # Iterative depth-first search, so deep graphs need no recursion.
+        work = [(v, iter(sorted(graph.get(v, ()))))]
+        index[v] = low[v] = counter[0]
+        counter[0] += 1
+        stack.append(v)
+        on_stack.add(v)
+        while work:
+            node, it = work[-1]
+            advanced = False
+            for w in it:
+                if w not in index:
+                    index[w] = low[w] = counter[0]
+                    counter[0] += 1
+                    stack.append(w)
+                    on_stack.add(w)
+                    work.append((w, iter(sorted(graph.get(w, ())))))
+                    advanced = True
+                    break
+                if w in on_stack:
+                    low[node] = min(low[node], index[w])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                parent = work[-1][0]
+                low[parent] = min(low[parent], low[node])
+            if low[node] == index[node]:
+                comp = []
+                while True:
+                    w = stack.pop()
+                    on_stack.discard(w)
+                    comp.append(w)
+                    if w == node:
+                        break
+                if len(comp) > 1 or node in graph.get(node, ()):
+                    result.append(sorted(comp))
+
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+    return result
+
+
+def describe_cycle(comp, edges):
+    """One readable cycle through a component, with an include that makes each step."""
+    members = set(comp)
+    start = comp[0]
+    path = [start]
+    seen = {start}
+    node = start
+    while True:
+        nxt = sorted(w for w in edges.get(node, {}) if w in members)
+        back = [w for w in nxt if w == start]
+        if back and len(path) > 1:
+            path.append(start)
+            break
+        fresh = [w for w in nxt if w not in seen]
+        if not fresh:
+            path.append(start if start in nxt else nxt[0])
+            break
+        node = fresh[0]
+        seen.add(node)
+        path.append(node)
+    steps = []
+    for a, b in zip(path, path[1:]):
+        via = edges.get(a, {}).get(b)
+        steps.append("%s -> %s (%s)" % (a, b, via) if via else "%s -> %s" % (a, b))
+    return "; ".join(steps)
+
+
+# --- CMake link lists ------------------------------------------------------------
+
+COMMAND_RE = re.compile(r"\b(add_library|add_executable|velmar_add_test|target_link_libraries)\s*\(", re.I)
+KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "STATIC", "SHARED", "OBJECT", "MODULE", "SOURCES", "LIBS",
+            "EXCLUDE_FROM_ALL", "IMPORTED", "GLOBAL", "ALIAS", "WIN32", "MACOSX_BUNDLE"}
+
+
+def cmake_commands(text):
+    """(command, [arguments]) for the commands the check reads, comments removed."""
+    text = re.sub(r"#[^\n]*", "", text)
+    for m in COMMAND_RE.finditer(text):
+        depth, i = 1, m.end()
+        while i < len(text) and depth:
+            if text[i] == "(":
+                depth += 1
+            elif text[i] == ")":
+                depth -= 1
+            i += 1
+        args = text[m.end():i - 1].split()
+        yield m.group(1).lower(), args
+
+
+def cmake_targets(root):
+    """Targets by name: folder of their CMakeLists.txt, kind, and the names they link."""
+    targets = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        dirnames[:] = sorted(d for d in dirnames if not skipped_dir(dirpath, d))
+        if "CMakeLists.txt" not in filenames:
+            continue
+        folder = os.path.normpath(os.path.relpath(dirpath, root)).replace(os.sep, "/")
+        with open(os.path.join(dirpath, "CMakeLists.txt"), encoding="utf-8", errors="replace") as fh:
+            text = fh.read()
+        for command, args in cmake_commands(text):
+            if not args:
+                continue
+            name = args[0]
+            if command in ("add_library", "add_executable"):
+                targets.setdefault(name, {"folder": folder, "kind": command, "links": set()})
+            elif command == "velmar_add_test":
+                links = set()
+                if "LIBS" in args:
+                    for a in args[args.index("LIBS") + 1:]:
+                        if a in KEYWORDS:
+                            break
+                        links.add(a)
+                t = targets.setdefault(name, {"folder": folder, "kind": "test", "links": set()})
+                t["links"] |= links
+                t["gui"] = any(a.endswith(GUI_TEST_MAIN) for a in args)
+            elif command == "target_link_libraries":
+                t = targets.setdefault(name, {"folder": folder, "kind": "unknown", "links": set()})
+                t["links"] |= {a for a in args[1:] if a not in KEYWORDS}
+    return targets
+
+
+# --- The checks ------------------------------------------------------------------
+
+def check(root, qt_headers=None, pending_path=None):
+    findings = []
+    tree = Tree(root)
+    widgets = widget_headers(qt_headers)
+
+    folder_edges = {}  # folder -> {folder: "file includes name"}
+    module_edges = {}
+    for f in tree.files:
+        src_folder = os.path.dirname(f) or "."
+        src_module = os.path.splitext(f)[0]
+        for quote, name, resolved in tree.includes(f):
+            if quote == "<" and name in widgets and not may_use_widgets(f):
+                findings.append("widgets: %s includes <%s>, but %s is not a window folder" % (f, name, src_folder))
+            if quote == '"' and not may_use_widgets(f) and name.split("/")[0] in ("QtWidgets", "QtPrintSupport"):
+                findings.append("widgets: %s includes \"%s\", but %s is not a window folder" % (f, name, src_folder))
+            if resolved is None:
+                continue
+            if resolved.startswith("..") or resolved.startswith("/"):
+                continue
+            dst_folder = os.path.dirname(resolved) or "."
+            dst_module = os.path.splitext(resolved)[0]
+            if dst_folder != src_folder:
+                folder_edges.setdefault(src_folder, {}).setdefault(dst_folder, "%s includes %s" % (f, name))
+            if dst_module != src_module:
+                module_edges.setdefault(src_module, {}).setdefault(dst_module, "%s includes %s" % (f, name))
+            if not may_use_widgets(f) and may_use_widgets(resolved) and os.path.basename(resolved) != "main.cpp":
+                findings.append("widgets: %s includes %s from the window folder %s"
+                                % (f, name, dst_folder))
+
+    for comp in strongly_connected({k: set(v) for k, v in folder_edges.items()}):
+        findings.append("folder cycle: " + describe_cycle(comp, folder_edges))
+    for comp in strongly_connected({k: set(v) for k, v in module_edges.items()}):
+        findings.append("file cycle: " + describe_cycle(comp, module_edges))
+
+    # Link lists: no cycle between targets, no Widgets in a headless target.
+    targets = cmake_targets(root)
+    window_targets = {n for n, t in targets.items() if folder_may_use_widgets(t["folder"])
+                      and t["kind"] == "add_library"}
+    link_edges = {}
+    for name, t in targets.items():
+        for lib in sorted(t["links"]):
+            if lib in targets:
+                link_edges.setdefault(name, {})[lib] = "%s/CMakeLists.txt" % t["folder"]
+            if folder_may_use_widgets(t["folder"]) or t.get("gui"):
+                continue
+            if lib in WIDGET_LINKS or lib in window_targets:
+                findings.append("widgets: %s (%s/CMakeLists.txt) links %s, but %s is not a window folder"
+                                % (name, t["folder"], lib, t["folder"]))
+    for comp in strongly_connected({k: set(v) for k, v in link_edges.items()}):
+        findings.append("link cycle: " + describe_cycle(comp, link_edges))
+
+    # The executor outside the data layer.
+    pending_path = pending_path or os.path.join(root, PENDING_DEFAULT)
+    pending = []
+    if os.path.exists(pending_path):
+        with open(pending_path, encoding="utf-8") as fh:
+            for line in fh:
+                line = line.split("#", 1)[0].strip()
+                if line:
+                    pending.append(line)
+    pending_set = set(pending)
+    callers = set()
+    for f in tree.files:
+        if any(under(f, d) for d in DATA_LAYER) or in_tests(f) or any(under(f, d) for d in EXECUTOR_EXEMPT):
+            continue
+        m = EXECUTOR_RE.search(strip_comments_and_strings(tree.texts[f]))
+        if m:
+            callers.add(f)
+            if f not in pending_set:
+                findings.append("executor: %s calls %s outside the data layer (common/db, common/db/stores): "
+                                "move the SQL into a store" % (f, m.group(1)))
+    rel_pending = os.path.relpath(pending_path, root)
+    for f in pending:
+        if f not in callers:
+            findings.append("executor: %s is listed in %s but no longer calls the executor: "
+                            "remove it from the list" % (f, rel_pending))
+    return findings
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
+                        help="the source tree (default: the checkout holding this script)")
+    parser.add_argument("--qt-headers", default=None,
+                        help="the Qt include folder holding QtWidgets/ (default: the usual places)")
+    parser.add_argument("--pending", default=None,
+                        help="the list of files still calling the executor (default: %s)" % PENDING_DEFAULT)
+    args = parser.parse_args(argv)
+    root = os.path.abspath(args.root)
+    findings = check(root, args.qt_headers, args.pending)
+    for line in findings:
+        print(line)
+    if findings:
+        print("layering check: %d finding(s) in %s" % (len(findings), root))
+        return 1
+    print("layering check: no cycle, no Widgets in a headless library, the executor only in the data layer "
+          "and the listed files")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""The layering check finds what it is meant to find.
+
+Each case copies the suite's source tree (the files the check reads) into a
+temporary folder, plants one fault, and runs scripts/check-layers.sh on the
+copy: the untouched copy passes, every planted fault fails with its finding.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCE = os.path.dirname(SCRIPTS)
+CHECK = os.path.join(SCRIPTS, "check-layers.sh")
+
+
+def copy_tree(target):
+    def ignore(folder, names):
+        rel = os.path.relpath(folder, SOURCE)
+        skipped = []
+        for n in names:
+            full = os.path.join(folder, n)
+            if os.path.isdir(full):
+                if n.startswith(".") or n.startswith("build"):
+                    skipped.append(n)
+            elif not (n.endswith((".h", ".cpp", ".txt")) or n == "CMakeLists.txt") or rel.startswith("build"):
+                skipped.append(n)
+        return skipped
+
+    shutil.copytree(SOURCE, target, ignore=ignore)
+
+
+class LayeringCheck(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="velmar-layers-")
+        self.root = os.path.join(self.tmp, "src")
+        copy_tree(self.root)
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def path(self, rel):
+        return os.path.join(self.root, rel)
+
+    def append(self, rel, text):
+        with open(self.path(rel), "a", encoding="utf-8") as fh:
+            fh.write(text)
+
+    def write(self, rel, text):
+        os.makedirs(os.path.dirname(self.path(rel)), exist_ok=True)
+        with open(self.path(rel), "w", encoding="utf-8") as fh:
+            fh.write(text)
+
+    def run_check(self):
+        p = subprocess.run([CHECK, "--root", self.root], capture_output=True, text=True)
+        return p.returncode, p.stdout + p.stderr
+
+    def assertFails(self, *expected):
+        rc, out = self.run_check()
+        self.assertEqual(rc, 1, out)
+        for text in expected:
+            self.assertIn(text, out)
+        return out
+
+    def test_the_tree_as_it_is_passes(self):
+        rc, out = self.run_check()
+        self.assertEqual(rc, 0, out)
+
+    def test_a_folder_cycle_fails(self):
+        # core reaching back into db closes the loop db -> core -> db.
+        self.append("common/core/textutil.cpp", '\n#include "db/eventdatabase.h"\n')
+        out = self.assertFails("folder cycle:", "common/core -> common/db", "common/db -> common/core")
+        self.assertIn("common/core/textutil.cpp includes db/eventdatabase.h", out)
+
+    def test_a_longer_folder_cycle_fails(self):
+        # timerlink -> common already; common/io -> recording -> timerlink -> common/io.
+        self.append("common/io/serialport.h", '\n#include "recording/finishlist.h"\n')
+        self.assertFails("folder cycle:", "common/io -> entry/recording")
+
+    def test_two_files_including_each_other_fail(self):
+        self.write("entry/recording/plantfirst.h", "#pragma once\nint First();\n")
+        self.write("entry/recording/plantsecond.h", "#pragma once\nint Second();\n")
+        self.write("entry/recording/plantfirst.cpp", '#include "plantfirst.h"\n#include "plantsecond.h"\n')
+        self.write("entry/recording/plantsecond.cpp", '#include "plantsecond.h"\n#include "plantfirst.h"\n')
+        self.assertFails("file cycle:", "entry/recording/plantfirst -> entry/recording/plantsecond")
+
+    def test_a_widgets_include_in_a_headless_library_fails(self):
+        self.append("entry/recording/announce.cpp", "\n#include <QMessageBox>\n")
+        self.assertFails("widgets: entry/recording/announce.cpp includes <QMessageBox>")
+
+    def test_a_window_header_in_a_headless_library_fails(self):
+        self.append("admin/scoring/bests.cpp", '\n#include "widgets/windowhelpers.h"\n')
+        self.assertFails("widgets: admin/scoring/bests.cpp includes widgets/windowhelpers.h from the window folder")
+
+    def test_a_widgets_link_in_a_headless_library_fails(self):
+        self.append("entry/recording/CMakeLists.txt", "\ntarget_link_libraries(velmar_recording PRIVATE Qt6::Widgets)\n")
+        self.append("entry/timerlink/CMakeLists.txt", "\ntarget_link_libraries(velmar_timerlink PUBLIC velmar_widgets)\n")
+        self.assertFails("widgets: velmar_recording (entry/recording/CMakeLists.txt) links Qt6::Widgets",
+                         "widgets: velmar_timerlink (entry/timerlink/CMakeLists.txt) links velmar_widgets")
+
+    def test_a_headless_test_linking_a_window_library_fails(self):
+        self.append("common/tests/CMakeLists.txt",
+                    "\nvelmar_add_test(common_planted_tests SOURCES planted.cpp LIBS velmar_widgets)\n")
+        self.assertFails("widgets: common_planted_tests (common/tests/CMakeLists.txt) links velmar_widgets")
+
+    def test_a_window_test_with_the_gui_main_may_link_windows(self):
+        self.append("common/tests/CMakeLists.txt",
+                    "\nvelmar_add_test(common_planted_tests SOURCES planted.cpp\n"
+                    "  ${PROJECT_SOURCE_DIR}/tests/support/guimain.cpp LIBS velmar_widgets)\n")
+        rc, out = self.run_check()
+        self.assertEqual(rc, 0, out)
+
+    def test_windows_may_use_widgets(self):
+        self.append("entry/desk/finishdesk.cpp", "\n#include <QMessageBox>\n")
+        self.append("common/widgets/CMakeLists.txt", "\ntarget_link_libraries(velmar_widgets PRIVATE Qt6::PrintSupport)\n")
+        rc, out = self.run_check()
+        self.assertEqual(rc, 0, out)
+
+    def test_a_link_cycle_fails(self):
+        self.append("common/CMakeLists.txt", "\ntarget_link_libraries(velmar_common PRIVATE velmar_scoring)\n")
+        self.assertFails("link cycle:", "velmar_common -> velmar_scoring")
+
+    def test_an_executor_call_outside_the_data_layer_fails(self):
+        self.append("entry/timerlink/startfinish.cpp",
+                    "\nnamespace vm { void Planted(DbConnection &c) { ExecuteSql(c, \"DELETE FROM Driver\"); } }\n")
+        self.append("admin/scoring/penaltycodes.cpp", "\nstatic QSqlQuery *planted = nullptr;\n")
+        self.assertFails("executor: entry/timerlink/startfinish.cpp calls ExecuteSql outside the data layer",
+                         "executor: admin/scoring/penaltycodes.cpp calls QSqlQuery outside the data layer")
+
+    def test_the_executor_named_in_comments_and_texts_passes(self):
+        self.append("entry/timerlink/startfinish.cpp",
+                    "\n// Never calls ExecuteSql; RunInTransaction belongs to the stores.\n"
+                    "/* QSqlQuery */ static const char *plantedText = \"SqlTransaction\";\n")
+        rc, out = self.run_check()
+        self.assertEqual(rc, 0, out)
+
+    def test_the_data_layer_and_tests_may_call_the_executor(self):
+        self.write("common/db/stores/plantstore.cpp", "void f() { RunInTransaction(); }\n")
+        self.write("entry/timerlink/tests/plant_test.cpp", "void g() { ExecuteSql(); }\n")
+        rc, out = self.run_check()
+        self.assertEqual(rc, 0, out)
+
+    def test_a_listed_file_that_no_longer_calls_the_executor_fails(self):
+        with open(self.path("scripts/layering-pending.txt"), encoding="utf-8") as fh:
+            listed = [l.strip() for l in fh if l.strip() and not l.startswith("#")]
+        self.assertTrue(listed)
+        gone = listed[0]
+        self.write(gone, "// moved into a store\n")
+        self.assertFails("executor: %s is listed in scripts/layering-pending.txt but no longer calls the executor"
+                         % gone)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[1:])
