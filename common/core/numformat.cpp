@@ -890,6 +890,27 @@ qint64 RoundToInteger(double value)
     return static_cast<qint64>(r);
 }
 
+namespace
+{
+QString alignedTime(double value, const QString &mask, int width)
+{
+    const QString text = FormatNumber(value, mask);
+    if (text.size() >= width)
+        return text;
+    return QString(width - text.size(), QLatin1Char(' ')) + text;
+}
+} // namespace
+
+QString FormatTimeText(double value, int width)
+{
+    return alignedTime(value, QStringLiteral("###.000"), width);
+}
+
+QString FormatTimeTextZero(double value, int width)
+{
+    return alignedTime(value, QStringLiteral("#0.000"), width);
+}
+
 // ================================================================ dates
 
 QString FormatDateTime(const QDateTime &moment, const QString &maskIn)
