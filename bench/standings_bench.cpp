@@ -164,6 +164,61 @@ BENCHMARK(BM_ClassStandings)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repet
 BENCHMARK(BM_OverallFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OverallStandings)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Parts of the class display, to see where its time goes.
+void BM_PartClassRead(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        db::ClassStandingRead read;
+        db::ReadClassStanding(e.conn, kClass, false, &read);
+        benchmark::DoNotOptimize(read.drivers.size());
+    }
+}
+void BM_PartMaxRun(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db::ReadMaxRunNumber(e.conn));
+}
+void BM_PartBuild(benchmark::State &state)
+{
+    Event &e = event();
+    db::ClassStandingRead read;
+    db::ReadClassStanding(e.conn, kClass, false, &read);
+    standings::DisplayRequest req;
+    req.classText = kClass;
+    for (auto _ : state) {
+        const standings::ClassDisplay d = standings::BuildClassDisplay(e.ctx.event, read, req, e.ctx.tireMakers, 8);
+        benchmark::DoNotOptimize(d.rows.size());
+    }
+}
+void BM_PartFloorRead(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        const SqlResult drivers = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM Driver WHERE DR_ClassDes = ?"), {kClass});
+        const SqlResult runs = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM CombTimes WHERE CT_ClassDes = ?"), {kClass});
+        benchmark::DoNotOptimize(runs.size() + drivers.size());
+    }
+}
+void BM_PartSave(benchmark::State &state)
+{
+    Event &e = event();
+    db::ClassStandingRead read;
+    db::ReadClassStanding(e.conn, kClass, false, &read);
+    standings::DisplayRequest req;
+    req.classText = kClass;
+    const standings::ClassDisplay d = standings::BuildClassDisplay(e.ctx.event, read, req, e.ctx.tireMakers, 8);
+    const auto recs = standings::PositionRecords(d.standings);
+    for (auto _ : state)
+        db::SavePositions(e.conn, recs, false, nullptr, db::PositionTable::DrStatus);
+}
+BENCHMARK(BM_PartFloorRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartClassRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartMaxRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartBuild)->Unit(benchmark::kMillisecond);
+
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> median;

@@ -89,7 +89,7 @@ QString coneMark(const AnnounceEvent &ev, DisplayKind kind, const db::StandingRu
         const bool comma = kind == DisplayKind::Full ? ev.twoLane() : (ev.twoLane() && ev.showMissedGates);
         return comma ? QStringLiteral("%1,%2").arg(cones).arg(gates) : QStringLiteral("%1c%2g").arg(cones).arg(gates);
     }
-    return run.coneText;
+    return QString::number(run.cone);
 }
 
 // The fixed-width text's block of one driver.
@@ -282,19 +282,20 @@ std::vector<QString> ClassGridHeads(const AnnounceEvent &ev)
 QString RunCellText(const AnnounceEvent &ev, DisplayKind kind, const db::StandingRun &run)
 {
     const QString blank6(6, QLatin1Char(' '));
-    if (Val(run.timeText) >= 999 || run.statText == QLatin1String("0"))
+    const int s = run.statEmpty ? -1 : run.stat;
+    if (run.time >= 999 || s == 0)
         return blank6;
-    if (run.statText == QLatin1String("1"))
+    if (s == 1)
         return FormatTime00(FromMs(PenalisedTimeMs(ev.scoringRules(), run.time, run.cone)));
-    if (run.statText == QLatin1String("2"))
+    if (s == 2)
         return QStringLiteral(" DNF  ");
-    if (run.statText == QLatin1String("3"))
+    if (s == 3)
         return QStringLiteral(" DSQ  ");
-    if (run.statText == QLatin1String("4"))
+    if (s == 4)
         return (kind == DisplayKind::OneRow || ev.twoLane()) ? QStringLiteral("  RL  ") : QStringLiteral(" RRN  ");
-    if (run.statText == QLatin1String("5"))
+    if (s == 5)
         return blank6;
-    if (run.statText == QLatin1String("8"))
+    if (s == 8)
         return QStringLiteral(" DNS  ");
     // Any other status shows the run's own stored text, never a neighbour's.
     return PadRight(run.correctedText.trimmed(), 6);
@@ -462,11 +463,9 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
                 db::StandingRun p;
                 p.course = an.course;
                 p.order = 999999;
-                p.timeText = an.time;
                 p.time = Val(an.time);
-                p.statText = an.stat.trimmed();
+                p.statEmpty = an.stat.trimmed().isEmpty();
                 p.stat = int(ValWhole(an.stat));
-                p.coneText = an.cone.trimmed();
                 p.cone = int(ValWhole(an.cone));
                 p.memberId = an.memberId;
                 p.timeStamp = an.timeStamp;
@@ -479,6 +478,17 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
         std::stable_sort(runs.begin(), runs.end(), [](const db::StandingRun &a, const db::StandingRun &b) {
             return a.course != b.course ? a.course < b.course : a.order < b.order;
         });
+
+        // Each course's best of the member, for the bold mark of the text.
+        std::vector<std::pair<int, double>> bests;
+        auto courseBest = [&](int course) {
+            for (const auto &b : bests) {
+                if (b.first == course)
+                    return b.second;
+            }
+            bests.emplace_back(course, MemberCourseBest(row.runs, course));
+            return bests.back().second;
+        };
 
         int runColumn = 0;
         int currentCourse = 1;
@@ -508,7 +518,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
                 if (run.cone != 0 && ev.gatesCounted()) {
                     cell += QLatin1Char('(') + coneMark(ev, kind, run) + QLatin1Char(')') + kCrLf;
                 } else if (run.cone != 0) {
-                    cell += QLatin1Char('(') + run.coneText + QLatin1Char(')') + kCrLf;
+                    cell += QLatin1Char('(') + QString::number(run.cone) + QLatin1Char(')') + kCrLf;
                     if (rt60)
                         cell += QLatin1Char('[') + rt60Text(run) + kCrLf;
                 } else {
@@ -528,7 +538,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
             // The run's segment of the text.
             if (kind == DisplayKind::Full) {
                 QString seg;
-                const double best = MemberCourseBest(row.runs, run.course);
+                const double best = courseBest(run.course);
                 if (Val(runText) == best)
                     seg = QStringLiteral("<b>") + runText + QStringLiteral("</b>");
                 else if (runText.contains(QLatin1String("DNF")) && ev.showDnfTimes)
@@ -540,7 +550,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
                     const QString mark = coneMark(ev, kind, run);
                     seg += QLatin1Char('(') + mark + (mark.contains(QLatin1Char(',')) ? QStringLiteral(") ") : QStringLiteral(")   "));
                 } else if (run.cone != 0) {
-                    seg += QLatin1Char('(') + run.coneText + QStringLiteral(") ");
+                    seg += QLatin1Char('(') + QString::number(run.cone) + QStringLiteral(") ");
                 } else {
                     seg += QString(ev.twoLane() ? 6 : 4, QLatin1Char(' '));
                 }
@@ -554,16 +564,17 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
             QString total;
             const bool indexClass = !leftTrimmed(row.indexClassDes).isEmpty();
             const double v = rd.rankValue;
+            const QString time7 = v > 4999 ? QStringLiteral("No Time") : FormatTimeText(v, 7);
             if (v > 4999) {
                 total = QStringLiteral("No Time");
             } else if (ev.family == 2) {
                 if (pos == 1)
                     leaderRunsRank = rd.runsRank;
-                total = (pos > 1 && rd.runsRank != leaderRunsRank) || v == 0 ? QStringLiteral("No Time") : FormatTimeText(v, 7);
+                total = (pos > 1 && rd.runsRank != leaderRunsRank) || v == 0 ? QStringLiteral("No Time") : time7;
             } else if (!indexClass) {
-                total = v == 0 ? QStringLiteral("No Time") : FormatTimeText(v, 7);
+                total = v == 0 ? QStringLiteral("No Time") : time7;
             } else {
-                total = row.total * AdjustedIndex(row) == 0 ? QStringLiteral("No Time") : FormatTimeText(v, 7);
+                total = row.total * AdjustedIndex(row) == 0 ? QStringLiteral("No Time") : time7;
             }
             QString cell = total + kCrLf;
             QString diff;
@@ -586,7 +597,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
 
             if (kind == DisplayKind::Full) {
                 QString &l2 = block.lines[2];
-                const QString t = v > 4999 ? QStringLiteral("No Time") : FormatTimeText(v, 7);
+                const QString &t = time7;
                 int gap = 57 - int(l2.size()) - int(t.size());
                 if (gap < 0) {
                     l2 += QStringLiteral("   ") + t;

@@ -58,6 +58,7 @@ OverallView BuildOverallView(std::vector<db::OverallRow> rows, bool twoDays, con
                   QString()};
     for (db::OverallRow &r : rows) {
         OverallLine l;
+        l.carValue = Val(r.number);
         l.best = twoDays ? r.bestDay1 + r.bestDay2 : r.bestDay1;
         l.timed = r.indexKnown;
         l.zdxTime = l.best * r.realZdxIdx;
@@ -69,7 +70,7 @@ OverallView BuildOverallView(std::vector<db::OverallRow> rows, bool twoDays, con
             return a.timed;
         if (a.timed && a.zdxTime != b.zdxTime)
             return a.zdxTime < b.zdxTime;
-        return Val(a.row.number) < Val(b.row.number);
+        return a.carValue < b.carValue;
     });
     double leader = 0;
     for (size_t i = 0; i < view.lines.size(); ++i) {

@@ -21,6 +21,7 @@ struct OverallLine {
     bool timed = false;       // has an index time (and an index)
     double zdxTime = 9999;    // index time
     double best = 9999;       // best, or the sum of both days
+    double carValue = 0;      // the car number as a number (ties)
     std::vector<QString> cells; // columns 0 to 9
 };
 

@@ -15,10 +15,12 @@ bool LoadStandingsContext(DbConnection &eventConn, DbConnection *masterConn, con
     out->event = AnnounceEventFromRow(row, customerName);
     out->tireMakers = db::ReadTireMakers(masterConn ? *masterConn : eventConn);
     out->readOnly = readOnly;
+    out->drStatus = db::HasDrStatusTable(eventConn);
+    out->maxRunNumber = db::ReadMaxRunNumber(eventConn);
     return true;
 }
 
-bool ShowClassStandings(DbConnection &conn, const StandingsContext &ctx, DisplayRequest req, ClassDisplay *out,
+bool ShowClassStandings(DbConnection &conn, StandingsContext &ctx, DisplayRequest req, ClassDisplay *out,
                         QString *error)
 {
     const ClassSelection sel = SelectClass(req.kind, req.classText);
@@ -27,11 +29,12 @@ bool ShowClassStandings(DbConnection &conn, const StandingsContext &ctx, Display
     db::ClassStandingRead read;
     if (!db::ReadClassStanding(conn, sel.classText, sel.pattern, &read, error))
         return false;
-    const int maxRun = req.kind == DisplayKind::Full ? db::ReadMaxRunNumber(conn) : 3;
-    *out = BuildClassDisplay(ctx.event, read, req, ctx.tireMakers, maxRun);
+    ctx.maxRunNumber = qMax(ctx.maxRunNumber, req.record.runNum);
+    *out = BuildClassDisplay(ctx.event, read, req, ctx.tireMakers, ctx.maxRunNumber);
     if (ctx.readOnly || out->ranking.noStandings)
         return true;
-    return db::SavePositions(conn, PositionRecords(out->standings), out->ranking.twoCourseView, error);
+    return db::SavePositions(conn, PositionRecords(out->standings), out->ranking.twoCourseView, error,
+                             ctx.drStatus ? db::PositionTable::DrStatus : db::PositionTable::Driver);
 }
 
 bool ShowTwoCourseStandings(DbConnection &conn, const StandingsContext &ctx, const QString &classText,

@@ -23,6 +23,10 @@ struct StandingsContext {
     AnnounceEvent event;
     QHash<int, QString> tireMakers;
     bool readOnly = false; // READONLY: nothing is written back
+    bool drStatus = false; // the positions go to DrStatus (else to Driver)
+    // Highest run number of the event: read at start-up, raised by every
+    // announced run (it sets the width of the text's separator lines).
+    int maxRunNumber = 3;
 };
 bool LoadStandingsContext(DbConnection &eventConn, DbConnection *masterConn, const QString &customerName,
                           bool readOnly, StandingsContext *out, QString *error = nullptr);
@@ -30,7 +34,7 @@ bool LoadStandingsContext(DbConnection &eventConn, DbConnection *masterConn, con
 // One class display (full or one row per driver) and its write-back. False
 // with the reason when a read or the write-back fails; *out holds what was
 // built either way.
-bool ShowClassStandings(DbConnection &conn, const StandingsContext &ctx, DisplayRequest req, ClassDisplay *out,
+bool ShowClassStandings(DbConnection &conn, StandingsContext &ctx, DisplayRequest req, ClassDisplay *out,
                         QString *error = nullptr);
 
 // The two-course display of a class.

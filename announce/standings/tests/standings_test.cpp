@@ -36,11 +36,8 @@ db::StandingRun run(int course, int order, double time, int stat, int cone = 0, 
     r.order = order;
     r.runNumber = order;
     r.time = time;
-    r.timeText = QString::number(time);
     r.stat = stat;
-    r.statText = QString::number(stat);
     r.cone = cone;
-    r.coneText = QString::number(cone);
     r.memberId = member;
     r.timeStamp = QStringLiteral("06/01/2024 10:00:%1").arg(order, 2, 10, QLatin1Char('0'));
     r.correctedText = stat == 1 ? QString::number(time + cone * 2.0, 'f', 3) : QStringLiteral("DNF");

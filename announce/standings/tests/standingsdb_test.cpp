@@ -78,7 +78,7 @@ TEST_P(StandingsDb, PositionsWrittenIntoDrStatusAndReadBack)
     ASSERT_TRUE(db::SeedDrStatus(db(), &seeded, &err));
     EXPECT_EQ(seeded, 0); // a table with rows is left alone
 
-    const StandingsContext ctx = context();
+    StandingsContext ctx = context();
     DisplayRequest req;
     req.classText = "C1";
     ClassDisplay out;
@@ -124,7 +124,7 @@ TEST_P(StandingsDb, PositionsWrittenIntoDriverWithoutDrStatus)
     smallClass();
     exec("DROP TABLE DrStatus");
     driver("C1", "99", "", 50.0); // no member number: still placed and written by class and car
-    const StandingsContext ctx = context();
+    StandingsContext ctx = context();
     DisplayRequest req;
     req.kind = DisplayKind::OneRow;
     req.classText = "C1";
@@ -166,7 +166,7 @@ TEST_P(StandingsDb, GroupPatternAndRunCells)
     storedRun("SA", "1", "A1", 1, 1, 50.0, 1, 203);
     storedRun("SB", "2", "B2", 1, 1, 60.0, 2, 0);
     exec("UPDATE Driver SET DR_RunsCourse1 = 1");
-    const StandingsContext ctx = context();
+    StandingsContext ctx = context();
     DisplayRequest req;
     req.classText = "S_";
     ClassDisplay out;
@@ -192,6 +192,7 @@ TEST_P(StandingsDb, OverallViewForOneAndTwoDays)
     storedRun("A", "10", "M10", 1, 1, 50.0);
     storedRun("A", "9", "M9", 1, 1, 50.0);
     storedRun("A", "9", "M9", 1, 2, 49.0, 2, 0, "DNF");
+    storedRun("A", "10", "M10", 1, 2, 47.1, 1, 1, "49.100(1)"); // the number a suffixed text starts with
     storedRun("B", "5", "M5", 1, 1, 52.0);
     storedRun("Z", "4", "M4", 1, 1, 30.0);
     OverallView v;
@@ -201,12 +202,13 @@ TEST_P(StandingsDb, OverallViewForOneAndTwoDays)
     ASSERT_TRUE(shown);
     EXPECT_FALSE(v.twoDays);
     ASSERT_EQ(v.lines.size(), 4u);
-    const char *order[] = {"5", "9", "10", "4"};
+    const char *order[] = {"5", "10", "9", "4"};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(v.lines[size_t(i)].cells[2], order[i]) << i;
     EXPECT_EQ(v.lines[0].cells[7], "41.600");
-    EXPECT_EQ(v.lines[1].cells[6], "50.000");
-    EXPECT_EQ(v.lines[1].cells[8], "3.400");
+    EXPECT_EQ(v.lines[1].cells[6], "49.100");
+    EXPECT_EQ(v.lines[1].cells[8], "2.590");
+    EXPECT_EQ(v.lines[2].cells[6], "50.000");
     EXPECT_EQ(v.lines[2].cells[8], "3.400");
     EXPECT_EQ(v.lines[3].cells[7], "-");
 

@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vm::db {
 
@@ -36,7 +37,20 @@ double number(const QSqlRecord &r, int i)
 
 int whole(const QSqlRecord &r, int i)
 {
-    return int(RoundToInteger(number(r, i)));
+    const QVariant v = r.value(i);
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        return int(v.toLongLong());
+    default:
+        break;
+    }
+    const double d = number(r, i);
+    if (d == std::floor(d) && std::fabs(d) < 2e9)
+        return int(d);
+    return int(RoundToInteger(d));
 }
 
 bool failed(const SqlResult &res, QString *error)
@@ -87,85 +101,100 @@ bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, QString *
 bool ReadClassStanding(DbConnection &conn, const QString &classText, bool pattern, ClassStandingRead *out,
                        QString *error)
 {
-    const QString sql = QStringLiteral(
+    // The entrants with their class values, then every run of their member
+    // numbers: two statements over the same selection, so no entrant's
+    // columns are repeated on each of its runs.
+    const QString match = pattern ? QStringLiteral("LIKE") : QStringLiteral("=");
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT d.DR_ID, d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Number, d.DR_ClassInxDes, d.DR_Name, d.DR_LName, d.DR_City,"
         " d.DR_St, d.DR_Sponsor, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Car_Color, d.Dr_Other_Dr_Nbr,"
         " d.DR_Manuf_1, d.DR_Total, d.DR_BestCourse1, d.DR_BestCourse2, d.DR_RunsCourse1, d.DR_PosDay1,"
         " c.Class_Designation, c.Class_Scoring, c.Class_Index_Adjustment,"
         " ic.Class_Designation, ic.Class_Index, ic.Class_Index_Adjustment,"
-        " t.CT_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_RunNumber, t.CT_Time, t.CT_Stat, t.CT_Cone, t.CT_MemberID,"
-        " t.CT_ClassDes, t.CT_DR_Number, t.CT_TimeStamp, t.CT_CorrectedTime, t.CT_RT, t.CT_60FT,"
         " (SELECT COUNT(*) FROM CombTimes x WHERE x.CT_ClassDes = ? AND x.CT_CourseNum = 2)"
         " FROM Driver d"
-        " LEFT JOIN %1 c ON c.Class_Designation = d.DR_ClassDes"
-        " LEFT JOIN %1 ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes)"
-        " LEFT JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No"
-        " WHERE d.DR_ClassDes %2 ?"
-        " ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID")
-                            .arg(QLatin1String(kClassValues), pattern ? QStringLiteral("LIKE") : QStringLiteral("="));
-    const SqlResult r = ExecuteSql(conn, sql, {classText, classText});
+        " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
+        " LEFT JOIN Classes ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes)"
+        " WHERE d.DR_ClassDes %1 ?"
+        " ORDER BY d.DR_ID").arg(match), {classText, classText});
     if (failed(r, error))
         return false;
     ClassStandingRead read;
+    QHash<qint64, size_t> byId;
     for (const QSqlRecord &rec : r.rows) {
-        read.courseTwoRuns = number(rec, 41) > 0;
+        read.courseTwoRuns = number(rec, 27) > 0;
         const qint64 id = rec.value(0).toLongLong();
-        if (read.drivers.empty() || read.drivers.back().id != id) {
-            StandingDriverRow d;
-            d.id = id;
-            d.memberNo = text(rec, 1);
-            d.classDes = text(rec, 2);
-            d.number = text(rec, 3);
-            d.indexClassDes = text(rec, 4);
-            d.name = text(rec, 5);
-            d.lastName = text(rec, 6);
-            d.city = text(rec, 7);
-            d.state = text(rec, 8);
-            d.sponsor = text(rec, 9);
-            d.carYear = text(rec, 10);
-            d.carMake = text(rec, 11);
-            d.carModel = text(rec, 12);
-            d.carColor = text(rec, 13);
-            d.otherNumber = text(rec, 14);
-            d.hasTireCode = !isEmpty(rec, 15);
-            d.tireCode = whole(rec, 15);
-            d.totalEmpty = isEmpty(rec, 16);
-            d.total = number(rec, 16);
-            d.best1Empty = isEmpty(rec, 17);
-            d.best1 = number(rec, 17);
-            d.best2Empty = isEmpty(rec, 18);
-            d.best2 = number(rec, 18);
-            d.runsCourse1Empty = isEmpty(rec, 19);
-            d.runsCourse1 = whole(rec, 19);
-            d.posDay1 = text(rec, 20);
-            d.classFound = !rec.value(21).isNull();
-            d.classScoring = whole(rec, 22);
-            d.classIndexAdjustment = number(rec, 23);
-            d.indexClassFound = !rec.value(24).isNull();
-            d.indexClassIndex = number(rec, 25);
-            d.indexClassAdjustment = number(rec, 26);
-            read.drivers.push_back(std::move(d));
-        }
-        if (rec.value(27).isNull())
+        // A class designation stored twice repeats its entrants: keep each once.
+        if (byId.contains(id))
             continue;
+        byId.insert(id, read.drivers.size());
+        StandingDriverRow d;
+        d.id = id;
+        d.memberNo = text(rec, 1);
+        d.classDes = text(rec, 2);
+        d.number = text(rec, 3);
+        d.indexClassDes = text(rec, 4);
+        d.name = text(rec, 5);
+        d.lastName = text(rec, 6);
+        d.city = text(rec, 7);
+        d.state = text(rec, 8);
+        d.sponsor = text(rec, 9);
+        d.carYear = text(rec, 10);
+        d.carMake = text(rec, 11);
+        d.carModel = text(rec, 12);
+        d.carColor = text(rec, 13);
+        d.otherNumber = text(rec, 14);
+        d.hasTireCode = !isEmpty(rec, 15);
+        d.tireCode = whole(rec, 15);
+        d.totalEmpty = isEmpty(rec, 16);
+        d.total = number(rec, 16);
+        d.best1Empty = isEmpty(rec, 17);
+        d.best1 = number(rec, 17);
+        d.best2Empty = isEmpty(rec, 18);
+        d.best2 = number(rec, 18);
+        d.runsCourse1Empty = isEmpty(rec, 19);
+        d.runsCourse1 = whole(rec, 19);
+        d.posDay1 = text(rec, 20);
+        d.classFound = !rec.value(21).isNull();
+        d.classScoring = whole(rec, 22);
+        d.classIndexAdjustment = number(rec, 23);
+        d.indexClassFound = !rec.value(24).isNull();
+        d.indexClassIndex = number(rec, 25);
+        d.indexClassAdjustment = number(rec, 26);
+        read.drivers.push_back(std::move(d));
+    }
+    if (read.drivers.empty()) {
+        *out = std::move(read);
+        return true;
+    }
+    const SqlResult runs = ExecuteSql(conn, QStringLiteral(
+        "SELECT d.DR_ID, t.CT_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_RunNumber, t.CT_Time, t.CT_Stat, t.CT_Cone,"
+        " t.CT_MemberID, t.CT_ClassDes, t.CT_DR_Number, t.CT_TimeStamp, t.CT_CorrectedTime, t.CT_RT, t.CT_60FT"
+        " FROM Driver d JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No"
+        " WHERE d.DR_ClassDes %1 ?"
+        " ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID").arg(match), {classText});
+    if (failed(runs, error))
+        return false;
+    for (const QSqlRecord &rec : runs.rows) {
+        const auto at = byId.constFind(rec.value(0).toLongLong());
+        if (at == byId.constEnd())
+            continue; // an entrant stored after the first statement
         StandingRun run;
-        run.course = whole(rec, 28);
-        run.order = rec.value(29).toLongLong();
-        run.runNumber = whole(rec, 30);
-        run.timeText = rec.value(31).isNull() ? QString() : NumberText(number(rec, 31));
-        run.time = number(rec, 31);
-        run.statText = rec.value(32).isNull() ? QString() : QString::number(whole(rec, 32));
-        run.stat = whole(rec, 32);
-        run.coneText = rec.value(33).isNull() ? QString() : QString::number(whole(rec, 33));
-        run.cone = whole(rec, 33);
-        run.memberId = text(rec, 34);
-        run.classDes = text(rec, 35);
-        run.carNumber = text(rec, 36);
-        run.timeStamp = text(rec, 37);
-        run.correctedText = text(rec, 38);
-        run.rt = number(rec, 39);
-        run.sixtyFt = number(rec, 40);
-        read.drivers.back().runs.push_back(std::move(run));
+        run.course = whole(rec, 2);
+        run.order = rec.value(3).toLongLong();
+        run.runNumber = whole(rec, 4);
+        run.time = number(rec, 5);
+        run.stat = whole(rec, 6);
+        run.statEmpty = rec.value(6).isNull();
+        run.cone = whole(rec, 7);
+        run.memberId = text(rec, 8);
+        run.classDes = text(rec, 9);
+        run.carNumber = text(rec, 10);
+        run.timeStamp = text(rec, 11);
+        run.correctedText = text(rec, 12);
+        run.rt = number(rec, 13);
+        run.sixtyFt = number(rec, 14);
+        read.drivers[at.value()].runs.push_back(std::move(run));
     }
     *out = std::move(read);
     return true;
@@ -234,10 +263,15 @@ bool ReadEntrantRows(DbConnection &conn, std::vector<EntrantRow> *out, QString *
     return true;
 }
 
-bool SavePositions(DbConnection &conn, const std::vector<PositionRecord> &records, bool twoCourseView,
-                   QString *error)
+bool HasDrStatusTable(DbConnection &conn)
 {
-    const bool drStatus = ConnectionTableExists(conn, QStringLiteral("DrStatus"));
+    return ConnectionTableExists(conn, QStringLiteral("DrStatus"));
+}
+
+bool SavePositions(DbConnection &conn, const std::vector<PositionRecord> &records, bool twoCourseView,
+                   QString *error, PositionTable table)
+{
+    const bool drStatus = table == PositionTable::Detect ? HasDrStatusTable(conn) : table == PositionTable::DrStatus;
     QString sql;
     if (drStatus) {
         sql = twoCourseView
@@ -358,16 +392,18 @@ bool ReadStoredStanding(DbConnection &conn, const QString &carNumber, const QStr
 
 bool ReadOverallRows(DbConnection &conn, std::vector<OverallRow> *out, bool *twoDays, bool *anyRun, QString *error)
 {
-    // Entrants with their class values; then the clean runs of course 1 and 2,
-    // whose corrected-time texts are read as numbers here.
+    // Each member's best clean run per course, the corrected-time text read
+    // as the number it starts with (a status word reads 0).
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT d.DR_Number, d.DR_ClassDes, d.DR_ZOVA_No, c.Class_Designation, c.Class_Scoring, c.Class_Index,"
-        " ic.Class_Designation, ic.Class_Index, t.CT_CourseNum, t.CT_CorrectedTime, d.DR_Name, d.DR_LName,"
+        " ic.Class_Designation, ic.Class_Index, b.Best1, b.Best2, d.DR_Name, d.DR_LName,"
         " d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Car_Color"
         " FROM Driver d"
         " LEFT JOIN %1 c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN %1 ic ON ic.Class_Designation = d.DR_ClassInxDes"
-        " LEFT JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No AND t.CT_Stat = 1 AND t.CT_CourseNum IN (1, 2)"
+        " LEFT JOIN (SELECT CT_MemberID, MIN(CASE WHEN CT_CourseNum = 1 THEN CT_CorrectedTime + 0 END) AS Best1,"
+        " MIN(CASE WHEN CT_CourseNum = 2 THEN CT_CorrectedTime + 0 END) AS Best2"
+        " FROM CombTimes WHERE CT_Stat = 1 GROUP BY CT_MemberID) b ON b.CT_MemberID = d.DR_ZOVA_No"
         " ORDER BY d.DR_ID").arg(QLatin1String(kClassValues)));
     if (failed(r, error))
         return false;
@@ -377,40 +413,29 @@ bool ReadOverallRows(DbConnection &conn, std::vector<OverallRow> *out, bool *two
     *twoDays = maxCourse.scalar().toDouble() > 1;
     *anyRun = !maxCourse.scalar().isNull();
     out->clear();
-    QString lastKey;
+    out->reserve(r.size());
     for (const QSqlRecord &rec : r.rows) {
-        const QString carNumber = text(rec, 0), classDes = text(rec, 1);
-        const QString key = classDes + QChar(0) + carNumber + QChar(0) + text(rec, 2);
-        if (out->empty() || key != lastKey) {
-            lastKey = key;
-            OverallRow row;
-            row.number = carNumber;
-            row.classDes = classDes;
-            row.memberNo = text(rec, 2);
-            row.name = text(rec, 10);
-            row.lastName = text(rec, 11);
-            row.carYear = text(rec, 12);
-            row.carMake = text(rec, 13);
-            row.carModel = text(rec, 14);
-            row.carColor = text(rec, 15);
-            const bool classFound = !rec.value(3).isNull();
-            const bool indexed = classFound && whole(rec, 4) == 1;
-            if (indexed) {
-                row.indexKnown = !rec.value(6).isNull();
-                row.realZdxIdx = number(rec, 7);
-            } else {
-                row.indexKnown = classFound;
-                row.realZdxIdx = number(rec, 5);
-            }
-            out->push_back(row);
+        OverallRow row;
+        row.number = text(rec, 0);
+        row.classDes = text(rec, 1);
+        row.memberNo = text(rec, 2);
+        const bool classFound = !rec.value(3).isNull();
+        if (classFound && whole(rec, 4) == 1) {
+            row.indexKnown = !rec.value(6).isNull();
+            row.realZdxIdx = number(rec, 7);
+        } else {
+            row.indexKnown = classFound;
+            row.realZdxIdx = number(rec, 5);
         }
-        if (rec.value(8).isNull())
-            continue;
-        const double v = Val(text(rec, 9));
-        OverallRow &row = out->back();
-        double &best = whole(rec, 8) == 2 ? row.bestDay2 : row.bestDay1;
-        if (v < best)
-            best = v;
+        row.bestDay1 = rec.value(8).isNull() ? 9999 : number(rec, 8);
+        row.bestDay2 = rec.value(9).isNull() ? 9999 : number(rec, 9);
+        row.name = text(rec, 10);
+        row.lastName = text(rec, 11);
+        row.carYear = text(rec, 12);
+        row.carMake = text(rec, 13);
+        row.carModel = text(rec, 14);
+        row.carColor = text(rec, 15);
+        out->push_back(std::move(row));
     }
     return true;
 }

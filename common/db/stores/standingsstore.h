@@ -1,9 +1,9 @@
 #pragma once
 // What the announcer's standings read from the event database and the
 // positions they write back, as typed rows. Every value is a bound parameter;
-// a class is read in one statement (its entries, their class and index-class
-// values and every run of their member numbers), the write-back of a display
-// is one transaction.
+// a class is read at once (its entries with their class and index-class
+// values, then every run of their member numbers), the write-back of a
+// display is one transaction.
 
 #include <QHash>
 #include <QString>
@@ -39,11 +39,9 @@ struct StandingRun {
     qint64 order = 0;
     int runNumber = 0;
     double time = 0;
-    QString timeText; // CT_Time as its plain number text ("" when empty)
     int stat = 0;
-    QString statText; // CT_Stat as text ("" when empty)
+    bool statEmpty = false; // CT_Stat holds nothing
     int cone = 0;
-    QString coneText;
     QString memberId;
     QString classDes;
     QString carNumber;
@@ -96,7 +94,8 @@ struct ClassStandingRead {
 };
 
 // The entrants of a class (DR_ClassDes equal to the text, or LIKE it when
-// `pattern`), in one statement.
+// `pattern`) with their class values, and every run of their member numbers:
+// the whole class is read at once, nothing is looked up per entrant.
 bool ReadClassStanding(DbConnection &conn, const QString &classText, bool pattern, ClassStandingRead *out,
                        QString *error = nullptr);
 
@@ -138,13 +137,18 @@ struct PositionRecord {
     int runsCourse2 = 0;
 };
 
+// Which table holds the announcer's standings.
+enum class PositionTable { Detect, DrStatus, Driver };
+// True when the event has a DrStatus table.
+bool HasDrStatusTable(DbConnection &conn);
+
 // Writes every record into DrStatus (by member number) when the event has
 // that table, else into the Driver row of its class and car number; the
 // position after course 1 only while !twoCourseView. One transaction. A
 // record without its key (no member number, or no class or car number for
 // the Driver form) is skipped.
 bool SavePositions(DbConnection &conn, const std::vector<PositionRecord> &records, bool twoCourseView,
-                   QString *error = nullptr);
+                   QString *error = nullptr, PositionTable table = PositionTable::Detect);
 
 // Fills an empty DrStatus with one row per Driver row; a table with rows (or
 // no table) is left alone. *seeded gets the number of rows added.
