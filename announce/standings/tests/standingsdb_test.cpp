@@ -71,10 +71,11 @@ protected:
 TEST_P(StandingsDb, PositionsWrittenIntoDrStatusAndReadBack)
 {
     smallClass();
+    driver("C1", "50", "", 60.0); // no member number: its DrStatus row has no key
     int seeded = 0;
     QString err;
     ASSERT_TRUE(db::SeedDrStatus(db(), &seeded, &err)) << err.toStdString();
-    EXPECT_EQ(seeded, 3);
+    EXPECT_EQ(seeded, 4);
     ASSERT_TRUE(db::SeedDrStatus(db(), &seeded, &err));
     EXPECT_EQ(seeded, 0); // a table with rows is left alone
 
@@ -83,10 +84,13 @@ TEST_P(StandingsDb, PositionsWrittenIntoDrStatusAndReadBack)
     req.classText = "C1";
     ClassDisplay out;
     ASSERT_TRUE(ShowClassStandings(db(), ctx, req, &out, &err)) << err.toStdString();
-    ASSERT_EQ(out.rows.size(), 3u);
+    ASSERT_EQ(out.rows.size(), 4u);
     EXPECT_EQ(out.rows[0].cells[2], "7");
     EXPECT_EQ(out.rows[1].cells[2], "12");
-    EXPECT_EQ(out.rows[2].cells[2], "3");
+    EXPECT_EQ(out.rows[2].cells[2], "50");
+    EXPECT_EQ(out.rows[3].cells[2], "3");
+    // The keyless record is skipped; every other record is still written.
+    EXPECT_TRUE(value("SELECT DrStatus_CurrPos FROM DrStatus WHERE DrStatus_Dr_Number = '50'").isNull());
 
     struct Expect {
         const char *car;
@@ -94,7 +98,7 @@ TEST_P(StandingsDb, PositionsWrittenIntoDrStatusAndReadBack)
         double toFirst, toUp;
         int runs1;
     };
-    const Expect expected[] = {{"7", 1, 45, 0, 1}, {"12", 2, 45, 45, 1}, {"3", 3, 45, 46.5, 0}};
+    const Expect expected[] = {{"7", 1, 45, 0, 1}, {"12", 2, 45, 45, 1}, {"3", 4, 45, 60, 0}};
     for (const Expect &e : expected) {
         db::StoredStanding s;
         bool found = false;
@@ -324,6 +328,11 @@ TEST_P(StandingsDb, GroupBestsAreNumeric)
     EXPECT_EQ(g[1].memberId, "B");
     EXPECT_EQ(g[2].memberId, "C");
     EXPECT_EQ(g[2].best, 0);
+
+    driver("STSR", "1", "A", 99.512);
+    driver("STSX", "9", "A", 99.512);
+    ASSERT_TRUE(db::StoreGroupPlace(db(), "A", 1, &err)) << err.toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE DR_CurrPos = 1").toInt(), 2);
 }
 
 TEST_P(StandingsDb, TimesNeededByTheCommentary)

@@ -470,6 +470,15 @@ bool ReadGroupBests(DbConnection &conn, const QString &prefix, std::vector<Group
     return true;
 }
 
+bool StoreGroupPlace(DbConnection &conn, const QString &memberId, int place, QString *error)
+{
+    if (memberId.trimmed().isEmpty())
+        return true;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("UPDATE Driver SET DR_CurrPos = ? WHERE DR_ZOVA_No = ?"),
+                                   {place, memberId});
+    return !failed(r, error);
+}
+
 bool ReadIndexCandidates(DbConnection &conn, const IndexQuery &q, std::vector<IndexCandidateRow> *out,
                          QString *error)
 {

@@ -198,6 +198,10 @@ struct GroupBestRow {
     double best = 0;
 };
 bool ReadGroupBests(DbConnection &conn, const QString &prefix, std::vector<GroupBestRow> *out, QString *error = nullptr);
+// Stores a member's place in its class group as the current position of
+// every Driver row of that member number (an empty member number stores
+// nothing).
+bool StoreGroupPlace(DbConnection &conn, const QString &memberId, int place, QString *error = nullptr);
 
 // ------------------------------------------------------------ match series
 
