@@ -1,6 +1,7 @@
 #include "core/numformat.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -798,6 +799,34 @@ double wrapRadixValue(quint64 v, bool overflow)
 
 // ================================================================ numbers
 
+namespace
+{
+// Masks are few and used over and over: each is parsed once per thread.
+const QStringList &cachedSections(const QString &mask)
+{
+    thread_local QHash<QString, QStringList> cache;
+    auto it = cache.constFind(mask);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 256)
+            cache.clear();
+        it = cache.insert(mask, splitSections(mask));
+    }
+    return it.value();
+}
+
+const NumSection &cachedNumberSection(const QString &section)
+{
+    thread_local QHash<QString, NumSection> cache;
+    auto it = cache.constFind(section);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 256)
+            cache.clear();
+        it = cache.insert(section, parseNumberSection(section));
+    }
+    return it.value();
+}
+} // namespace
+
 QString FormatNumber(double value, const QString &mask)
 {
     if (!std::isfinite(value))
@@ -805,7 +834,7 @@ QString FormatNumber(double value, const QString &mask)
     if (mask.isEmpty())
         return NumberText(value, true);
 
-    const QStringList sections = splitSections(mask);
+    const QStringList sections = cachedSections(mask);
     QString section = sections.at(0);
     bool negativeSection = false;
     if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty()) {
@@ -817,7 +846,7 @@ QString FormatNumber(double value, const QString &mask)
     if (section.isEmpty())
         return NumberText(value, true);
 
-    const NumSection sec = parseNumberSection(section);
+    const NumSection sec = cachedNumberSection(section);
     if (!sec.hasDigits) {
         if (sec.hasTextPlaceholders)
             return formatTextSection(NumberText(negativeSection ? std::fabs(value) : value, true), section);
@@ -888,6 +917,27 @@ qint64 RoundToInteger(double value)
     if (r <= -9.2233720368547758e18)
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(r);
+}
+
+namespace
+{
+QString alignedTime(double value, const QString &mask, int width)
+{
+    const QString text = FormatNumber(value, mask);
+    if (text.size() >= width)
+        return text;
+    return QString(width - text.size(), QLatin1Char(' ')) + text;
+}
+} // namespace
+
+QString FormatTimeText(double value, int width)
+{
+    return alignedTime(value, QStringLiteral("###.000"), width);
+}
+
+QString FormatTimeTextZero(double value, int width)
+{
+    return alignedTime(value, QStringLiteral("#0.000"), width);
 }
 
 // ================================================================ dates

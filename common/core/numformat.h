@@ -109,6 +109,13 @@ double RoundHalfAwayFromZero(double value, int digits = 0);
 // the 64-bit range are clamped to it.
 qint64 RoundToInteger(double value);
 
+// A time right-aligned in a column of `width` characters: the value with the
+// mask "###.000" (FormatTimeText: no digit before the point below 1 s, so 0.5
+// gives ".500") or "#0.000" (FormatTimeTextZero: 0.5 gives "0.500"), blanks
+// on the left; a text longer than the column is returned whole, never cut.
+QString FormatTimeText(double value, int width);
+QString FormatTimeTextZero(double value, int width);
+
 // ---------------------------------------------------------- dates and times
 
 // VB Format$(date, mask). Letters are read without regard to case:

@@ -565,4 +565,39 @@ TEST_P(ValWholeTable, RoundsTheLeadingNumberHalvesToEven)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValWholeTable, ::testing::ValuesIn(kValWholeCases));
 
+// --------------------------------------------------- FormatTimeText(Zero)
+
+struct TimeColumnCase {
+    double value;
+    int width;
+    bool zeroBeforePoint; // FormatTimeTextZero
+    const char *expected;
+};
+
+const TimeColumnCase kTimeColumnCases[] = {
+    { 0.5, 8, false, "    .500" },
+    { 45.1234, 8, false, "  45.123" },
+    { 12345.6, 4, false, "12345.600" },
+    { 45.0, 7, false, " 45.000" },
+    { 9999.997, 7, false, "9999.997" },
+    { 0.0, 7, false, "   .000" },
+    { 7.5, 8, true, "   7.500" },
+    { 123.4567, 6, true, "123.457" },
+    { 0.0, 7, true, "  0.000" },
+    { 12.3445, 7, true, " 12.345" },
+};
+
+class TimeColumnTable : public ::testing::TestWithParam<TimeColumnCase>
+{
+};
+
+TEST_P(TimeColumnTable, RightAlignsAndNeverCuts)
+{
+    const TimeColumnCase &c = GetParam();
+    const QString got = c.zeroBeforePoint ? FormatTimeTextZero(c.value, c.width) : FormatTimeText(c.value, c.width);
+    EXPECT_EQ(got, QString::fromLatin1(c.expected)) << c.value << " in " << c.width;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeColumnTable, ::testing::ValuesIn(kTimeColumnCases));
+
 } // namespace

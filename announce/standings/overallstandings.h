@@ -1,0 +1,101 @@
+#pragma once
+// Standings by index time: the overall view of every entrant of the event,
+// the two-course class display, and the class index standings the
+// commentary asks for the time a driver needs. Pure functions of rows read
+// in one statement.
+
+#include "announceevent.h"
+#include "classstandings.h"
+#include "db/stores/standingsstore.h"
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+namespace vm::standings {
+
+// ------------------------------------------------------------ overall view
+
+struct OverallLine {
+    db::OverallRow row;
+    bool timed = false;       // has an index time (and an index)
+    double zdxTime = 9999;    // index time
+    double best = 9999;       // best, or the sum of both days
+    double carValue = 0;      // the car number as a number (ties)
+    std::vector<QString> cells; // columns 0 to 9
+};
+
+struct OverallView {
+    QString caption;
+    bool twoDays = false;
+    std::vector<QString> heads; // columns 0 to 9
+    std::vector<OverallLine> lines;
+};
+
+// Ranks every entrant by index time (ties by the car number as a number);
+// an entrant without an index (no class row) ranks behind every timed one
+// and shows "-" as index time.
+OverallView BuildOverallView(std::vector<db::OverallRow> rows, bool twoDays, const QDateTime &now = QDateTime());
+
+// The position of an entrant in the view (car number and class); 0 when not listed.
+int OverallPosition(const OverallView &view, const QString &carNumber, const QString &classDes);
+
+// ------------------------------------------------------------ two courses
+
+struct TwoCourseLine {
+    const db::StandingDriverRow *row = nullptr;
+    double best1 = 9999, best2 = 9999;
+    bool indexKnown = true;
+    double realZdxIdx = 1.0;
+    double actualClassTime = 9999;
+    int position = 0;
+    std::vector<QString> first;  // first line's cells
+    std::vector<QString> second; // second line's cells
+};
+
+struct TwoCourseView {
+    QString caption;
+    std::vector<TwoCourseLine> lines;
+    std::vector<GridRow> rows; // the cells as the grid shows them
+    QString pageText;
+};
+
+TwoCourseView BuildTwoCourseView(const AnnounceEvent &ev, const db::ClassStandingRead &read, const QString &classText,
+                                 const QHash<int, QString> &tireMakers, bool rt60Links, const QDateTime &now = QDateTime());
+
+// One run's cell of the two-course display.
+QString FormatTwoCourseRunCell(const AnnounceEvent &ev, const db::StandingRun &run);
+
+// ------------------------------------------------------------ commentary
+
+struct ClassZdxLine {
+    QString memberNo;
+    QString number;
+    double best1 = 9999, best2 = 9999;
+    double total = 9999;
+    double actualClassTime = 9999;
+};
+
+// The class's entrants by index time (one day: course-1 best; two days: the
+// sum); an entrant whose index class has no row ranks behind every other.
+std::vector<ClassZdxLine> ClassZdxStandings(const db::ClassStandingRead &read, const QString &classDes, bool *oneDay);
+
+// The time the driver must run to reach first place / pass the driver one
+// place up; 0 when there is nothing to say.
+double TimeToFirst(const std::vector<ClassZdxLine> &standings, bool oneDay, const QString &memberNo);
+double TimeToMoveUp(const std::vector<ClassZdxLine> &standings, bool oneDay, const QString &memberNo);
+
+// The cars-on-course note of a class group member: car line, place and the
+// times needed. `group` holds each member's least corrected time in the
+// group, fastest first; `standing` is the car's stored standing.
+struct GroupBest {
+    QString memberId;
+    double best = 0;
+};
+struct GroupCar {
+    QString classDes, number, name, lastName, carYear, carMake, carModel, carColor;
+};
+QString CarOnCourseGroupText(const GroupCar &car, const QString &memberId, const db::StoredStanding &standing,
+                             const std::vector<GroupBest> &group, int runsPerCourse, int *storePlace);
+
+} // namespace vm::standings

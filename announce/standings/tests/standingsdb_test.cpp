@@ -1,0 +1,350 @@
+// Standings read from and written back to a real event, on both engines:
+// positions into DrStatus and into Driver, the overall view over one and two
+// days, the knockout qualifiers, rounds and transfer counts.
+#include "db/sqlexecutor.h"
+#include "db/stores/standingsstore.h"
+#include "db/varname.h"
+#include "fixtures.h"
+#include "standings/indexstandings.h"
+#include "standings/standingsengine.h"
+#include "standings/texthelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace vm;
+using namespace vm::standings;
+
+namespace {
+
+class StandingsDb : public test::EventTest {
+protected:
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    void klass(const QString &cls, int scoring = 0, double index = 1.0, int heat = 1)
+    {
+        exec("INSERT INTO Classes (Class_Designation, Class_Scoring, Class_Index, Class_Run_Heat) VALUES (?, ?, ?, ?)",
+             {cls, scoring, index, heat});
+    }
+    void driver(const QString &cls, const QString &car, const QString &member, const QVariant &total,
+                const QString &indexClass = " ", int skip = 0)
+    {
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, DR_ClassInxDes, DR_Total,"
+             " DR_BestCourse1, Dr_Skip_Challenge) VALUES (?, ?, ?, 'Ann', ?, ?, ?, ?, ?)",
+             {cls, car, member, QStringLiteral("L") + car, indexClass, total, total, skip});
+    }
+    void storedRun(const QString &cls, const QString &car, const QString &member, int course, int runNumber, double time,
+                   int status = 1, int cone = 0, const QString &text = QString(), const QString &day = "06/01/2024")
+    {
+        const QString corrected = text.isEmpty() ? QString::number(time, 'f', 3) : text;
+        exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time,"
+             " CT_Stat, CT_Cone, CT_CorrectedTime, CT_ORDER, CT_TimeStamp) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {cls, car, member, course, runNumber, time, status, cone, corrected, runNumber,
+              day + QStringLiteral(" 10:00:%1").arg(runNumber, 2, 10, QLatin1Char('0'))});
+    }
+    QVariant value(const QString &sql, const QVariantList &binds = {})
+    {
+        return ExecuteSql(db(), sql, binds).scalar();
+    }
+    StandingsContext context()
+    {
+        StandingsContext ctx;
+        QString err;
+        EXPECT_TRUE(LoadStandingsContext(db(), nullptr, QString(), false, &ctx, &err)) << err.toStdString();
+        return ctx;
+    }
+    // A class of three: 45.0, 46.5 and one without a run.
+    void smallClass()
+    {
+        exec("UPDATE Event SET Event_Type = 0, Event_Style = 1, Event_NumRunsPerCourse = 3");
+        klass("C1");
+        driver("C1", "7", "M7", 45.0);
+        driver("C1", "12", "M12", 46.5);
+        driver("C1", "3", "M3", QVariant());
+        storedRun("C1", "7", "M7", 1, 1, 45.0);
+        storedRun("C1", "12", "M12", 1, 1, 46.5);
+    }
+};
+
+TEST_P(StandingsDb, PositionsWrittenIntoDrStatusAndReadBack)
+{
+    smallClass();
+    driver("C1", "50", "", 60.0); // no member number: its DrStatus row has no key
+    int seeded = 0;
+    QString err;
+    ASSERT_TRUE(db::SeedDrStatus(db(), &seeded, &err)) << err.toStdString();
+    EXPECT_EQ(seeded, 4);
+    ASSERT_TRUE(db::SeedDrStatus(db(), &seeded, &err));
+    EXPECT_EQ(seeded, 0); // a table with rows is left alone
+
+    StandingsContext ctx = context();
+    DisplayRequest req;
+    req.classText = "C1";
+    ClassDisplay out;
+    ASSERT_TRUE(ShowClassStandings(db(), ctx, req, &out, &err)) << err.toStdString();
+    ASSERT_EQ(out.rows.size(), 4u);
+    EXPECT_EQ(out.rows[0].cells[2], "7");
+    EXPECT_EQ(out.rows[1].cells[2], "12");
+    EXPECT_EQ(out.rows[2].cells[2], "50");
+    EXPECT_EQ(out.rows[3].cells[2], "3");
+    // The keyless record is skipped; every other record is still written.
+    EXPECT_TRUE(value("SELECT DrStatus_CurrPos FROM DrStatus WHERE DrStatus_Dr_Number = '50'").isNull());
+
+    struct Expect {
+        const char *car;
+        int pos;
+        double toFirst, toUp;
+        int runs1;
+    };
+    const Expect expected[] = {{"7", 1, 45, 0, 1}, {"12", 2, 45, 45, 1}, {"3", 4, 45, 60, 0}};
+    for (const Expect &e : expected) {
+        db::StoredStanding s;
+        bool found = false;
+        ASSERT_TRUE(db::ReadStoredStanding(db(), e.car, "C1", &s, &found, &err)) << err.toStdString();
+        ASSERT_TRUE(found) << e.car;
+        EXPECT_EQ(s.currPos, e.pos) << e.car;
+        EXPECT_EQ(s.posDay1, e.pos) << e.car;
+        EXPECT_DOUBLE_EQ(s.runToFirst, e.toFirst) << e.car;
+        EXPECT_DOUBLE_EQ(s.runToUp, e.toUp) << e.car;
+        EXPECT_EQ(s.runsCourse1, e.runs1) << e.car;
+    }
+    // Driver rows are untouched while DrStatus holds the standing.
+    EXPECT_TRUE(value("SELECT DR_CurrPos FROM Driver WHERE DR_Number = '7'").isNull());
+
+    // A course-2 run: only the current position moves on.
+    storedRun("C1", "12", "M12", 2, 1, 40.0);
+    exec("UPDATE Driver SET DR_BestCourse2 = 40, DR_Total = 86.5 WHERE DR_Number = '12'");
+    ASSERT_TRUE(ShowClassStandings(db(), ctx, req, &out, &err)) << err.toStdString();
+    EXPECT_TRUE(out.ranking.twoCourseView);
+    EXPECT_EQ(value("SELECT DrStatus_CurrPos FROM DrStatus WHERE DrStatus_MemberID = 'M12'").toInt(), 1);
+    EXPECT_EQ(value("SELECT DrStatus_PosDay1 FROM DrStatus WHERE DrStatus_MemberID = 'M12'").toInt(), 2);
+    EXPECT_EQ(value("SELECT DrStatus_RunsCourse2 FROM DrStatus WHERE DrStatus_MemberID = 'M12'").toInt(), 1);
+}
+
+TEST_P(StandingsDb, PositionsWrittenIntoDriverWithoutDrStatus)
+{
+    smallClass();
+    exec("DROP TABLE DrStatus");
+    driver("C1", "99", "", 50.0); // no member number: still placed and written by class and car
+    StandingsContext ctx = context();
+    DisplayRequest req;
+    req.kind = DisplayKind::OneRow;
+    req.classText = "C1";
+    ClassDisplay out;
+    QString err;
+    ASSERT_TRUE(ShowClassStandings(db(), ctx, req, &out, &err)) << err.toStdString();
+    EXPECT_EQ(value("SELECT DR_CurrPos FROM Driver WHERE DR_Number = '7'").toInt(), 1);
+    EXPECT_EQ(value("SELECT DR_PosDay1 FROM Driver WHERE DR_Number = '12'").toInt(), 2);
+    EXPECT_DOUBLE_EQ(value("SELECT DR_RunToUp FROM Driver WHERE DR_Number = '12'").toDouble(), 45.0);
+    EXPECT_EQ(value("SELECT DR_CurrPos FROM Driver WHERE DR_Number = '99'").toInt(), 3);
+    EXPECT_EQ(value("SELECT DR_CurrPos FROM Driver WHERE DR_Number = '3'").toInt(), 4);
+    db::StoredStanding s;
+    bool found = false;
+    ASSERT_TRUE(db::ReadStoredStanding(db(), "12", "C1", &s, &found, &err));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(s.currPos, 2);
+}
+
+TEST_P(StandingsDb, ReadOnlyWritesNothing)
+{
+    smallClass();
+    StandingsContext ctx = context();
+    ctx.readOnly = true;
+    DisplayRequest req;
+    req.classText = "C1";
+    ClassDisplay out;
+    ASSERT_TRUE(ShowClassStandings(db(), ctx, req, &out));
+    EXPECT_EQ(out.rows.size(), 3u);
+    EXPECT_TRUE(value("SELECT COUNT(*) FROM DrStatus WHERE DrStatus_CurrPos IS NOT NULL").toInt() == 0);
+}
+
+TEST_P(StandingsDb, GroupPatternAndRunCells)
+{
+    exec("UPDATE Event SET Event_Type = 2, Event_NumRunsPerCourse = 3"); // RallyCross: gates counted
+    klass("SA");
+    klass("SB");
+    driver("SA", "1", "A1", 76.0);
+    driver("SB", "2", "B2", 60.0);
+    storedRun("SA", "1", "A1", 1, 1, 50.0, 1, 203);
+    storedRun("SB", "2", "B2", 1, 1, 60.0, 2, 0);
+    exec("UPDATE Driver SET DR_RunsCourse1 = 1");
+    StandingsContext ctx = context();
+    DisplayRequest req;
+    req.classText = "S_";
+    ClassDisplay out;
+    QString err;
+    ASSERT_TRUE(ShowClassStandings(db(), ctx, req, &out, &err)) << err.toStdString();
+    ASSERT_EQ(out.rows.size(), 2u);
+    EXPECT_TRUE(out.caption.startsWith("Class standings for S [2 Cars] ("));
+    EXPECT_EQ(out.rows[0].cells[2], "2");
+    EXPECT_EQ(out.rows[0].cells[6], " DNF  \r\n");
+    EXPECT_EQ(out.rows[1].cells[6], "76.000(3c2g)\r\n");
+}
+
+TEST_P(StandingsDb, OverallViewForOneAndTwoDays)
+{
+    exec("UPDATE Event SET Event_Type = 0, Event_Style = 1");
+    klass("A", 0, 0.9);
+    klass("B", 1, 1.0);
+    klass("BX", 0, 0.8);
+    driver("A", "10", "M10", 50.0);
+    driver("A", "9", "M9", 50.0);
+    driver("B", "5", "M5", 52.0, "BX");
+    driver("Z", "4", "M4", 40.0); // class without a Classes row
+    storedRun("A", "10", "M10", 1, 1, 50.0);
+    storedRun("A", "9", "M9", 1, 1, 50.0);
+    storedRun("A", "9", "M9", 1, 2, 49.0, 2, 0, "DNF");
+    storedRun("A", "10", "M10", 1, 2, 47.1, 1, 1, "49.100(1)"); // the number a suffixed text starts with
+    storedRun("B", "5", "M5", 1, 1, 52.0);
+    storedRun("Z", "4", "M4", 1, 1, 30.0);
+    OverallView v;
+    bool shown = false;
+    QString err;
+    ASSERT_TRUE(ShowOverallStandings(db(), &v, &shown, &err)) << err.toStdString();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(v.twoDays);
+    ASSERT_EQ(v.lines.size(), 4u);
+    const char *order[] = {"5", "10", "9", "4"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(v.lines[size_t(i)].cells[2], order[i]) << i;
+    EXPECT_EQ(v.lines[0].cells[7], "41.600");
+    EXPECT_EQ(v.lines[1].cells[6], "49.100");
+    EXPECT_EQ(v.lines[1].cells[8], "2.590");
+    EXPECT_EQ(v.lines[2].cells[6], "50.000");
+    EXPECT_EQ(v.lines[2].cells[8], "3.400");
+    EXPECT_EQ(v.lines[3].cells[7], "-");
+
+    storedRun("A", "9", "M9", 2, 1, 48.0, 1, 0, QString(), "06/02/2024");
+    ASSERT_TRUE(ShowOverallStandings(db(), &v, &shown, &err)) << err.toStdString();
+    EXPECT_TRUE(v.twoDays);
+    EXPECT_EQ(v.lines[0].cells[2], "9");
+    EXPECT_EQ(v.lines[0].cells[6], "98.000");
+    EXPECT_EQ(v.lines[1].cells[6], "-");
+}
+
+TEST_P(StandingsDb, OverallViewLeftAloneWithoutRuns)
+{
+    driver("A", "1", "M1", QVariant());
+    OverallView v;
+    v.caption = "unchanged";
+    bool shown = true;
+    ASSERT_TRUE(ShowOverallStandings(db(), &v, &shown));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(v.caption, "unchanged");
+}
+
+TEST_P(StandingsDb, KnockoutQualifiersRoundsAndTransfers)
+{
+    exec("UPDATE Event SET Event_Type = 5, Event_NumRunsPerCourse = 4");
+    klass("SS", 0, 0.9, 1);
+    klass("JR", 0, 1.0, 1);
+    klass("LA", 0, 0.8, 2);
+    driver("SS", "1", "M1", QVariant());
+    driver("LA", "2", "M1", QVariant()); // the same member with a second entry
+    driver("SS", "3", "M3", QVariant());
+    driver("SS", "4", "M4", QVariant(), " ", 1); // skips challenges
+    driver("JR", "5", "M5", QVariant());
+    storedRun("SS", "1", "M1", 1, 1, 99.5);
+    storedRun("SS", "1", "M1", 1, 2, 100.2);
+    storedRun("SS", "3", "M3", 1, 1, 60.0, 2, 0, "DNF");
+    storedRun("SS", "4", "M4", 1, 1, 40.0);
+    storedRun("JR", "5", "M5", 1, 1, 30.0);
+    storedRun("SS", "3", "M3", 2, 5, 50.0);
+    storedRun("SS", "3", "M3", 2, 7, 45.0);
+
+    QString err;
+    const std::vector<IndexResult> ss = BuildHeatIndexList(db(), 1, 4, &err);
+    ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+    ASSERT_EQ(ss.size(), 3u); // one row per entry of M1, and M3
+    EXPECT_EQ(ss[0].number, "2");
+    EXPECT_DOUBLE_EQ(ss[0].bestCorrectedTime, 99.5); // the numeric minimum, not "100.2"
+    EXPECT_NEAR(ss[0].zdxTime, 79.6, 1e-9);
+    EXPECT_EQ(ss[1].number, "1");
+    EXPECT_EQ(ss[2].number, "3");
+    EXPECT_DOUBLE_EQ(ss[2].bestCorrectedTime, 999);
+    const QString list = BuildIndexListText(ss);
+    const QStringList lines = list.split("\r\n");
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], QLatin1String(kIndexListHeading));
+    EXPECT_EQ(lines[1].size(), 71);
+    EXPECT_EQ(lines[3], "  3.   3 SS    Ann L3          No Time  0.900  No Time " + PadLeft("919.400", 7) + "  1     2");
+
+    // Knockout rounds: the recorded value is a round or a run number.
+    SetVarName(db(), "CurrentKnockOutRound", "5");
+    EXPECT_EQ(GetCurrentKnockOutRound(db(), 4), "1");
+    EXPECT_EQ(GetRoundRunNumbers(db(), 0, 4), "(5,6)");
+    std::vector<IndexResult> lcq = BuildHeatIndexList(db(), 2, 4, &err);
+    ASSERT_EQ(lcq.size(), 1u);
+    EXPECT_DOUBLE_EQ(lcq[0].bestCorrectedTime, 50.0);
+    SetVarName(db(), "CurrentKnockOutRound", "2");
+    lcq = BuildHeatIndexList(db(), 2, 4, &err);
+    ASSERT_EQ(lcq.size(), 1u);
+    EXPECT_DOUBLE_EQ(lcq[0].bestCorrectedTime, 45.0);
+    EXPECT_EQ(GetCurrentHeat(db()), "0");
+
+    exec("DELETE FROM OzmCompTypeData");
+    exec("INSERT INTO OzmCompTypeData (CompType, Method, NumTransfer) VALUES (1, 'ZDX', 8), (2, 'NUMBER', 8), (3, 'number', 8)");
+    EXPECT_EQ(GetTransferCount(db(), 1, 0), 1);
+    EXPECT_EQ(GetTransferCount(db(), 2, 0), 10); // round 2 recorded
+    EXPECT_EQ(GetTransferCount(db(), 2, 4), 0);
+    EXPECT_EQ(GetTransferCount(db(), 3, 0), 0);  // a method in lower case
+    EXPECT_EQ(GetTransferCount(db(), 4, 0), 0);  // no row
+}
+
+TEST_P(StandingsDb, LiveNumberListWithoutHeatsDividesByOne)
+{
+    exec("UPDATE Event SET Event_Type = 5, Event_NumRunsPerCourse = 4");
+    klass("SS", 0, 1.0, 0);
+    for (int i = 1; i <= 3; ++i) {
+        driver("SS", QString::number(i), "M" + QString::number(i), QVariant());
+        storedRun("SS", QString::number(i), "M" + QString::number(i), 1, 1, 50.0 - i);
+    }
+    exec("DELETE FROM OzmCompTypeData");
+    exec("INSERT INTO OzmCompTypeData (CompType, Method, NumTransfer) VALUES (1, 'NUMBER', 2)");
+    SetVarName(db(), "CurrentHeat", "0");
+    int round = 0, heat = 0;
+    QString err;
+    const std::vector<IndexResult> list = LiveHeatIndexList(db(), 1, &round, &heat, 4, &err);
+    ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].number, "3");
+    EXPECT_EQ(list[1].number, "2");
+    EXPECT_EQ(list[2].number, "1");
+}
+
+TEST_P(StandingsDb, GroupBestsAreNumeric)
+{
+    storedRun("STSR", "1", "A", 1, 1, 99.512);
+    storedRun("STSX", "2", "B", 1, 1, 100.204);
+    storedRun("STSR", "3", "C", 1, 1, 40.0, 2, 0, "DNF");
+    storedRun("SM", "4", "D", 1, 1, 30.0);
+    std::vector<db::GroupBestRow> g;
+    QString err;
+    ASSERT_TRUE(db::ReadGroupBests(db(), "sts", &g, &err)) << err.toStdString();
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_EQ(g[0].memberId, "A");
+    EXPECT_EQ(g[1].memberId, "B");
+    EXPECT_EQ(g[2].memberId, "C");
+    EXPECT_EQ(g[2].best, 0);
+
+    driver("STSR", "1", "A", 99.512);
+    driver("STSX", "9", "A", 99.512);
+    ASSERT_TRUE(db::StoreGroupPlace(db(), "A", 1, &err)) << err.toStdString();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE DR_CurrPos = 1").toInt(), 2);
+}
+
+TEST_P(StandingsDb, TimesNeededByTheCommentary)
+{
+    smallClass();
+    double first = 0, up = 0;
+    QString err;
+    ASSERT_TRUE(ClassTimesNeeded(db(), "C1", "M12", &first, &up, &err)) << err.toStdString();
+    EXPECT_DOUBLE_EQ(first, 45.0);
+    EXPECT_DOUBLE_EQ(up, 0.0);
+}
+
+VM_INSTANTIATE_ENGINES(StandingsDb);
+
+} // namespace

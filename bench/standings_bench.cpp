@@ -1,0 +1,254 @@
+// The announcer's standings on SQLite against their floors.
+//
+// Event: 1,000 entrants in 60 classes, 8 runs each (4 on each of two
+// courses), scored once so bests and totals are stored, DrStatus seeded.
+// - One class: the full display of a class with its positions written back,
+//   against reading that class's Driver and CombTimes rows once and writing
+//   its positions once in one transaction.
+// - Overall: the overall view of all 1,000 entrants, against reading every
+//   Driver row once.
+// The program prints both ratios (from the medians) as its last lines.
+#include "db/connection.h"
+#include "db/eventschema.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/standingsstore.h"
+#include "scoring/positions.h"
+#include "standings/standingsengine.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace vm;
+
+namespace {
+
+constexpr int kEntrants = 1000;
+constexpr int kClasses = 60;
+constexpr int kRunsPerCourse = 4;
+const QString kClass = QStringLiteral("C7");
+
+struct Event {
+    std::unique_ptr<QTemporaryDir> dir;
+    DbConnection conn;
+    standings::StandingsContext ctx;
+};
+
+Event &event()
+{
+    static Event e = [] {
+        Event ev;
+        ev.dir = std::make_unique<QTemporaryDir>();
+        const QString path = ev.dir->filePath(QStringLiteral("bench.TMR"));
+        QString err;
+        if (!WriteBaseFile(path, QStringLiteral("Event"), &err))
+            qFatal("base file: %s", qPrintable(err));
+        ev.conn = DbConnection::openSqlite(path);
+        DbConnection &c = ev.conn;
+        {
+            SqlTransaction tx(c);
+            ExecuteSql(c, QStringLiteral("UPDATE Event SET Event_Type = 0, Event_Style = 1, Event_NumCourses = 2,"
+                                         " Event_NumRunsPerCourse = ?"),
+                       {kRunsPerCourse});
+            for (int k = 0; k < kClasses; ++k) {
+                ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Scoring, Class_Index,"
+                                             " Cl_Array_Position) VALUES (?, ?, ?, ?)"),
+                           {QStringLiteral("C%1").arg(k), k % 10 == 9 ? 1 : 0, 0.8 + (k % 7) * 0.03, k + 10});
+            }
+            unsigned seed = 12345;
+            auto next = [&] {
+                seed = seed * 1103515245u + 12345u;
+                return (seed >> 8) % 100000;
+            };
+            for (int i = 0; i < kEntrants; ++i) {
+                const QString cls = QStringLiteral("C%1").arg(i % kClasses);
+                const QString car = QString::number(i + 1);
+                const QString member = QString::number(100000 + i);
+                ExecuteSql(c, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_ClassInxDes,"
+                                             " DR_Name, DR_LName, DR_City, DR_St) VALUES (?, ?, ?, ?, 'First', 'Last',"
+                                             " 'Town', 'ST')"),
+                           {cls, car, member, cls});
+                for (int r = 0; r < 2 * kRunsPerCourse; ++r) {
+                    const int course = r < kRunsPerCourse ? 1 : 2;
+                    const unsigned roll = next();
+                    const int status = roll % 23 == 0 ? 2 : (roll % 41 == 0 ? 8 : 1);
+                    const double time = 40.0 + double(roll % 20000) / 1000.0;
+                    const int cones = int(roll % 7 == 0 ? roll % 3 : 0);
+                    ExecuteSql(c, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID,"
+                                                 " CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_ORDER,"
+                                                 " CT_TimeStamp, CT_CorrectedTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               {cls, car, member, course, r % kRunsPerCourse + 1, time, cones, status, r + 1,
+                                QStringLiteral("06/0%1/2024 10:00:00").arg(course),
+                                status == 1 ? QString::number(time + cones * 2, 'f', 3) : QStringLiteral("DNF")});
+                }
+            }
+            tx.commit();
+        }
+        ScoringRules rules;
+        ReadScoringRules(c, &rules);
+        if (!ScoreEvent(c, rules))
+            qFatal("scoring failed");
+        db::SeedDrStatus(c);
+        if (!standings::LoadStandingsContext(c, nullptr, QString(), false, &ev.ctx, &err))
+            qFatal("event: %s", qPrintable(err));
+        return ev;
+    }();
+    return e;
+}
+
+// Floor of one class: its Driver and CombTimes rows read once, its positions
+// written once in one transaction.
+void BM_ClassFloor(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        const SqlResult drivers = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM Driver WHERE DR_ClassDes = ?"), {kClass});
+        const SqlResult runs = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM CombTimes WHERE CT_ClassDes = ?"), {kClass});
+        benchmark::DoNotOptimize(runs.size());
+        const TxResult tx = RunInTransaction(e.conn, [&](SqlTransaction &) {
+            for (size_t i = 0; i < drivers.size(); ++i) {
+                ExecuteSql(e.conn,
+                           QStringLiteral("UPDATE DrStatus SET DrStatus_CurrPos = ?, DrStatus_PosDay1 = ?,"
+                                          " DrStatus_RunToFirst = ?, DrStatus_RunToUp = ?, DrStatus_RunsCourse1 = ?,"
+                                          " DrStatus_RunsCourse2 = ? WHERE DrStatus_MemberID = ?"),
+                           {int(i + 1), int(i + 1), 1.0, 1.0, 4, 4, drivers.value(i, QStringLiteral("DR_ZOVA_No"))});
+            }
+            return true;
+        });
+        if (!tx.committed())
+            state.SkipWithError("floor write failed");
+    }
+}
+
+// The full display of the class with its write-back.
+void BM_ClassStandings(benchmark::State &state)
+{
+    Event &e = event();
+    standings::DisplayRequest req;
+    req.classText = kClass;
+    for (auto _ : state) {
+        standings::ClassDisplay out;
+        if (!standings::ShowClassStandings(e.conn, e.ctx, req, &out))
+            state.SkipWithError("display failed");
+        benchmark::DoNotOptimize(out.rows.size());
+    }
+}
+
+// Floor of the overall view: every Driver row read once.
+void BM_OverallFloor(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        const SqlResult drivers = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM Driver"));
+        benchmark::DoNotOptimize(drivers.size());
+    }
+}
+
+void BM_OverallStandings(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        standings::OverallView v;
+        bool shown = false;
+        if (!standings::ShowOverallStandings(e.conn, &v, &shown) || !shown)
+            state.SkipWithError("overall view failed");
+        benchmark::DoNotOptimize(v.lines.size());
+    }
+}
+
+BENCHMARK(BM_ClassFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClassStandings)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OverallFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OverallStandings)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Parts of the class display, to see where its time goes.
+void BM_PartClassRead(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        db::ClassStandingRead read;
+        db::ReadClassStanding(e.conn, kClass, false, &read);
+        benchmark::DoNotOptimize(read.drivers.size());
+    }
+}
+void BM_PartMaxRun(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db::ReadMaxRunNumber(e.conn));
+}
+void BM_PartBuild(benchmark::State &state)
+{
+    Event &e = event();
+    db::ClassStandingRead read;
+    db::ReadClassStanding(e.conn, kClass, false, &read);
+    standings::DisplayRequest req;
+    req.classText = kClass;
+    for (auto _ : state) {
+        const standings::ClassDisplay d = standings::BuildClassDisplay(e.ctx.event, read, req, e.ctx.tireMakers, 8);
+        benchmark::DoNotOptimize(d.rows.size());
+    }
+}
+void BM_PartFloorRead(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        const SqlResult drivers = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM Driver WHERE DR_ClassDes = ?"), {kClass});
+        const SqlResult runs = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM CombTimes WHERE CT_ClassDes = ?"), {kClass});
+        benchmark::DoNotOptimize(runs.size() + drivers.size());
+    }
+}
+void BM_PartSave(benchmark::State &state)
+{
+    Event &e = event();
+    db::ClassStandingRead read;
+    db::ReadClassStanding(e.conn, kClass, false, &read);
+    standings::DisplayRequest req;
+    req.classText = kClass;
+    const standings::ClassDisplay d = standings::BuildClassDisplay(e.ctx.event, read, req, e.ctx.tireMakers, 8);
+    const auto recs = standings::PositionRecords(d.standings);
+    for (auto _ : state)
+        db::SavePositions(e.conn, recs, false, nullptr, db::PositionTable::DrStatus);
+}
+BENCHMARK(BM_PartFloorRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartClassRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartMaxRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartBuild)->Unit(benchmark::kMillisecond);
+
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> median;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            if (r.aggregate_name == "median")
+                median[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    event();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto &m = reporter.median;
+    auto ratio = [&](const char *what, const char *floor) {
+        const auto a = m.find(what), b = m.find(floor);
+        if (a != m.end() && b != m.end() && b->second > 0)
+            std::printf("ratio %s / %s (medians): %.2f\n", what, floor, a->second / b->second);
+    };
+    ratio("BM_ClassStandings", "BM_ClassFloor");
+    ratio("BM_OverallStandings", "BM_OverallFloor");
+    benchmark::Shutdown();
+    return 0;
+}
