@@ -357,6 +357,91 @@ void FinishMasterRegistration(EntrantContext *ctx)
     masterRegistration().active = false;
 }
 
+bool UpdateMasterEntrant(DbConnection &master, const DriverRecord &e, int eventType, bool *addedDriverOut,
+                         bool *addedCarOut)
+{
+    bool driverFlag = false, carFlag = false;
+    bool *addedDriver = addedDriverOut ? addedDriverOut : &driverFlag;
+    bool *addedCar = addedCarOut ? addedCarOut : &carFlag;
+    *addedDriver = *addedCar = false;
+    if (e.memberId.trimmed().isEmpty())
+        return false;
+    const QString cls = orEmpty(e.classDes).trimmed();
+    const QString description = GetCarDescription(e, true);
+    QString message;
+    const TxResult tx = RunInTransaction(master, [&](SqlTransaction &) {
+        MasterStore store(master);
+        QString err;
+        QVector<MasterDriverRecord> found;
+        *addedDriver = *addedCar = false;
+        if (!store.driversWithMember(e.memberId, &found, &err)) {
+            message = QStringLiteral("Error adding driver to master database - ") + err;
+            return false;
+        }
+        MasterDriverRecord d = found.isEmpty() ? MasterDriverRecord{} : found.front();
+        *addedDriver = found.isEmpty();
+        d.memberId = e.memberId;
+        d.name = e.name;
+        d.lastName = e.lastName;
+        d.address = e.address;
+        d.city = e.city;
+        d.state = e.state;
+        d.zip = e.zip;
+        d.homePhone = e.homePhone;
+        d.workPhone = e.workPhone;
+        d.email = e.email;
+        d.kasMember = e.kasMember;
+        d.region = e.region;
+        d.division = e.division;
+        d.sponsor = e.sponsor;
+        if (!(*addedDriver ? store.insertDriver(d, &err) : store.updateDriver(d, false, &err))) {
+            message = (*addedDriver ? QStringLiteral("Error adding driver to master database - ")
+                                   : QStringLiteral("Error updating driver in master database - "))
+                      + err;
+            return false;
+        }
+        QVector<MasterCarRecord> cars;
+        if (!store.carsOf(d.key, cls, &cars, &err)) {
+            message = QStringLiteral("Error adding car to master database - ") + err;
+            return false;
+        }
+        MasterCarRecord car;
+        for (const MasterCarRecord &c : cars)
+            if (MasterCarDescription(c, true) == description) {
+                car = c;
+                break;
+            }
+        *addedCar = car.key == 0;
+        car.driverKey = d.key;
+        car.eventType = eventType;
+        car.classDes = e.classDes;
+        car.number = e.number;
+        car.classInxDes = e.classInxDes;
+        car.numberInt = e.numberInt;
+        car.carYear = e.carYear;
+        car.carMake = e.carMake;
+        car.carModel = e.carModel;
+        car.carColor = e.carColor;
+        car.carOwner = e.carOwner;
+        car.makers = e.makers;
+        car.tireSize = e.tireSize;
+        car.tireDia = e.tireDia;
+        if (!(*addedCar ? store.insertCar(car, &err) : store.updateCar(car, true, &err))) {
+            message = (*addedCar ? QStringLiteral("Error adding car to master database - ")
+                                : QStringLiteral("Error updating car in master database - "))
+                      + err;
+            return false;
+        }
+        return true;
+    });
+    if (!tx.committed()) {
+        showMessage(message.isEmpty() ? QStringLiteral("Error updating driver in master database - ") + tx.error
+                                      : message);
+        return false;
+    }
+    return true;
+}
+
 CarryOverResult UpdateMasterFromEvent(DbConnection &event, DbConnection &master, int eventType,
                                       const std::function<void(const QString &)> &progress)
 {
@@ -381,79 +466,9 @@ CarryOverResult UpdateMasterFromEvent(DbConnection &event, DbConnection &master,
             ++result.withoutMember;
             continue;
         }
-        const QString description = GetCarDescription(e, true);
-        QString message;
         bool addedDriver = false, addedCar = false;
-        const TxResult tx = RunInTransaction(master, [&](SqlTransaction &) {
-            MasterStore store(master);
-            QString err;
-            QVector<MasterDriverRecord> found;
-            addedDriver = addedCar = false;
-            if (!store.driversWithMember(e.memberId, &found, &err)) {
-                message = QStringLiteral("Error adding driver to master database - ") + err;
-                return false;
-            }
-            MasterDriverRecord d = found.isEmpty() ? MasterDriverRecord{} : found.front();
-            addedDriver = found.isEmpty();
-            d.memberId = e.memberId;
-            d.name = e.name;
-            d.lastName = e.lastName;
-            d.address = e.address;
-            d.city = e.city;
-            d.state = e.state;
-            d.zip = e.zip;
-            d.homePhone = e.homePhone;
-            d.workPhone = e.workPhone;
-            d.email = e.email;
-            d.kasMember = e.kasMember;
-            d.region = e.region;
-            d.division = e.division;
-            d.sponsor = e.sponsor;
-            if (!(addedDriver ? store.insertDriver(d, &err) : store.updateDriver(d, false, &err))) {
-                message = (addedDriver ? QStringLiteral("Error adding driver to master database - ")
-                                       : QStringLiteral("Error updating driver in master database - "))
-                          + err;
-                return false;
-            }
-            QVector<MasterCarRecord> cars;
-            if (!store.carsOf(d.key, cls, &cars, &err)) {
-                message = QStringLiteral("Error adding car to master database - ") + err;
-                return false;
-            }
-            MasterCarRecord car;
-            for (const MasterCarRecord &c : cars)
-                if (MasterCarDescription(c, true) == description) {
-                    car = c;
-                    break;
-                }
-            addedCar = car.key == 0;
-            car.driverKey = d.key;
-            car.eventType = eventType;
-            car.classDes = e.classDes;
-            car.number = e.number;
-            car.classInxDes = e.classInxDes;
-            car.numberInt = e.numberInt;
-            car.carYear = e.carYear;
-            car.carMake = e.carMake;
-            car.carModel = e.carModel;
-            car.carColor = e.carColor;
-            car.carOwner = e.carOwner;
-            car.makers = e.makers;
-            car.tireSize = e.tireSize;
-            car.tireDia = e.tireDia;
-            if (!(addedCar ? store.insertCar(car, &err) : store.updateCar(car, true, &err))) {
-                message = (addedCar ? QStringLiteral("Error adding car to master database - ")
-                                    : QStringLiteral("Error updating car in master database - "))
-                          + err;
-                return false;
-            }
-            return true;
-        });
-        if (!tx.committed()) {
-            showMessage(message.isEmpty() ? QStringLiteral("Error updating driver in master database - ") + tx.error
-                                          : message);
+        if (!UpdateMasterEntrant(master, e, eventType, &addedDriver, &addedCar))
             return result;
-        }
         ++result.carried;
         result.driversAdded += addedDriver ? 1 : 0;
         result.carsAdded += addedCar ? 1 : 0;

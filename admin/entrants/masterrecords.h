@@ -87,6 +87,13 @@ struct CarryOverResult {
     int driversAdded = 0, carsAdded = 0;
 };
 
+// Carries one entrant over (one unit of work): its master driver found by
+// member number (the first of several; added when none), its master car by
+// class and description (added when none). False after a message; an
+// entrant without a member number is refused without one.
+bool UpdateMasterEntrant(DbConnection &master, const DriverRecord &entrant, int eventType, bool *addedDriver = nullptr,
+                         bool *addedCar = nullptr);
+
 // Carries every entrant of the event into the master database, in the
 // tree's order; progress(class) at each change of class. Stops at the first
 // failure (with its message); entrants carried before it stay carried.

@@ -196,14 +196,53 @@ TEST_P(EntrantSave, ChangedOrRemovedElsewhereIsReportedNotOverwritten)
         const SaveResult r = records.SaveEntrant(form, ctx);
         EXPECT_EQ(r.outcome, c.expected) << c.what;
         const QStringList names = rows(db(), "SELECT DR_Name FROM Driver");
-        if (c.nameAfter)
+        if (c.nameAfter) {
             EXPECT_EQ(names, QStringList({c.nameAfter})) << c.what;
-        else
+        } else {
             EXPECT_TRUE(names.isEmpty()) << c.what;
+        }
         EXPECT_EQ(messages_.messages.size(), c.expected == SaveOutcome::Saved ? 0 : 1) << c.what;
-        if (c.expected == SaveOutcome::Saved)
+        if (c.expected == SaveOutcome::Saved) {
             EXPECT_EQ(rows(db(), "SELECT DR_Total FROM Driver"), QStringList({"55.5"}));
+        }
     }
+}
+
+// A save that fails after its runs moved leaves the row, the runs, the
+// work row and the audit log as they were.
+TEST_P(EntrantSave, FailedSaveLeavesEverythingAsItWas)
+{
+    addEntrant(db(), "T1", "12", "M1", "Al");
+    addEntrant(db(), "T1", "14", "M2", "Bo");
+    addRun(db(), "T1", "12", "M1", 1, 40.0);
+    auto state = [&] {
+        return driverRows() + runRows() + workRows();
+    };
+    const QStringList before = state();
+    EntrantRecords records(db(), settings());
+    EntrantForm form;
+    EntrantContext ctx;
+    QString cls = "T1";
+    ASSERT_TRUE(records.LoadEntrantForm(cls, "12", &form, &ctx));
+    form.number = "112";
+    form.name = "Changed";
+    records.faultAt = [](const QString &step) { return step == "after run move"; };
+    SaveResult r = records.SaveEntrant(form, ctx);
+    EXPECT_EQ(r.outcome, SaveOutcome::Failed);
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_TRUE(messages_.messages[0].startsWith("Error editing driver record ")) << messages_.messages[0].toStdString();
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(logLines().isEmpty());
+
+    // Taking the number of another entrant of the class is refused the same way.
+    records.faultAt = {};
+    messages_.messages.clear();
+    form.number = "14";
+    r = records.SaveEntrant(form, ctx);
+    EXPECT_EQ(r.outcome, SaveOutcome::Duplicate);
+    EXPECT_EQ(messages_.messages,
+              QStringList({"Car number already in use for this class. Please specify a different car number"}));
+    EXPECT_EQ(state(), before);
 }
 
 // A second entrant with a taken class and car number is refused and the

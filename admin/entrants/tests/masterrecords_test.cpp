@@ -89,8 +89,9 @@ TEST_P(Master, SearchLinesAndKeys)
     for (const Case &c : cases) {
         const QVector<MasterResultLine> lines = SearchMasterDatabase(master_, c.byLastName, c.text);
         ASSERT_EQ(lines.size(), c.lines) << c.text;
-        if (c.closing)
+        if (c.closing) {
             EXPECT_EQ(lines.back().text, c.closing) << c.text;
+        }
     }
     const QVector<MasterResultLine> x = SearchMasterDatabase(master_, true, "Xyz");
     ASSERT_EQ(x.size(), 2);
