@@ -90,6 +90,8 @@ EntrantSettings ReadEntrantSettings(DbConnection &event, bool autoCheckIn, const
 EntrantRecords::EntrantRecords(DbConnection &event, EntrantSettings settings)
     : conn_(event), settings_(std::move(settings))
 {
+    workTable_ = WorkStore(conn_).present();
+    medical_ = DriverStore(conn_).hasMedical();
 }
 
 SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx)
@@ -168,7 +170,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
         }
 
     WorkStore work(conn_);
-    const bool workTable = work.present();
+    const bool workTable = workTable_;
     ScoringRules rules;
     ReadScoringRules(conn_, &rules);
 
@@ -178,6 +180,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
     int moved = 0;
     const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
         DriverStore store(conn_);
+        store.setHasMedical(medical_);
         DriverRecord r = rec;
         moved = 0;
         outcome = SaveOutcome::Failed;
@@ -221,7 +224,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
             error = QStringLiteral("injected failure");
             return false;
         }
-        const StoreResult s = update ? store.update(r) : store.insert(r);
+        const StoreResult s = update ? store.update(r, {}, false) : store.insert(r);
         if (!s.ok()) {
             error = s.error;
             switch (s.outcome) {
@@ -242,6 +245,9 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
             }
             if (moved > 0 && !RecalcCarBestRuns(conn_, rules, r.classDes, r.number, 1, nullptr, &error))
                 return false;
+        }
+        if (update) {
+            // The row as stored, with its new stamp.
             const std::optional<DriverRecord> back = store.read(r.id, &error);
             if (!back)
                 return false;
@@ -293,14 +299,12 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
     const MakerChoice tires{rec.makers[0].value_or(-1) >= 0 ? qMax(1, f.makers[0].position) : -1, f.makers[0].text};
     const MakerChoice car{rec.makers[1].value_or(-1) >= 0 ? qMax(1, f.makers[1].position) : -1, f.makers[1].text};
     const QStringList lines = DriverChangeLines(DriverFields(stored), EntryCaption(ctx), tires, car);
-    for (const QString &line : lines) {
-        QString logError;
-        if (!AppendEventLogFor(settings_.eventName, kEntrantLog, QStringLiteral("UPDATE DRIVER INFO"), line, &logError)) {
-            result.outcome = SaveOutcome::SavedWithoutLog;
-            result.message = QStringLiteral("Error writing driver record ") + logError;
-            showMessage(result.message, MessageIcon::Critical);
-            break;
-        }
+    QString logError;
+    if (!AppendEventLogLinesFor(settings_.eventName, kEntrantLog, QStringLiteral("UPDATE DRIVER INFO"), lines,
+                                &logError)) {
+        result.outcome = SaveOutcome::SavedWithoutLog;
+        result.message = QStringLiteral("Error writing driver record ") + logError;
+        showMessage(result.message, MessageIcon::Critical);
     }
     ctx.loaded = stored;
     return result;
@@ -312,6 +316,7 @@ bool EntrantRecords::LoadEntrantForm(QString &classDes, const QString &carNumber
     if (classDes == kUnclassedGroup)
         classDes = QStringLiteral("UD");
     DriverStore store(conn_);
+    store.setHasMedical(medical_);
     QString error;
     const std::optional<DriverRecord> found = store.find(classDes, carNumber, &error);
     if (!found) {
@@ -361,7 +366,7 @@ bool EntrantRecords::LoadEntrantForm(QString &classDes, const QString &carNumber
     f.memberId = textOf(r.memberId);
     f.idNumber = textOf(r.prizeAmount);
     WorkStore work(conn_);
-    if (work.present()) {
+    if (workTable_) {
         const std::optional<WorkAssignment> w = work.forMember(textOf(r.memberId));
         f.workStr = w ? w->position : QString::fromLatin1("");
         if (w) {

@@ -93,6 +93,10 @@ private:
     bool fault(const QString &step) const { return faultAt && faultAt(step); }
     DbConnection &conn_;
     EntrantSettings settings_;
+    // Tables and columns of the event, probed once: they do not change while
+    // the event is open.
+    bool workTable_ = false;
+    bool medical_ = false;
 };
 
 // Car year (with the flag), make, model and colour of an entrant, each

@@ -64,6 +64,28 @@ bool AppendEventLogFor(const QString &eventName, int kind, const QString &source
     return true;
 }
 
+bool AppendEventLogLinesFor(const QString &eventName, int kind, const QString &source, const QStringList &lines,
+                            QString *error)
+{
+    const QDateTime stamp = now();
+    const QString path = EventLogPath(eventName, kind);
+    if (path.isEmpty() || lines.isEmpty())
+        return true;
+    const QString head = EventLogLine(stamp, source, QString());
+    QString text;
+    for (const QString &line : lines)
+        text += head + line + QStringLiteral("\r\n");
+    const QByteArray bytes = toCp1252(text);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size()) {
+        if (error)
+            *error = path + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    f.close();
+    return true;
+}
+
 bool AppendEventLog(int kind, const QString &source, const QString &text, QString *error)
 {
     const EventDatabase &ev = EventDatabase::current();

@@ -37,6 +37,11 @@ bool AppendEventLog(int kind, const QString &source, const QString &text, QStrin
 bool AppendEventLogFor(const QString &eventName, int kind, const QString &source, const QString &text,
                        QString *error = nullptr);
 
+// Appends several lines with one stamp, opening the log once. False (and
+// *error) when the log cannot be written; an empty name writes nothing.
+bool AppendEventLogLinesFor(const QString &eventName, int kind, const QString &source, const QStringList &lines,
+                            QString *error = nullptr);
+
 // The clock of the stamps (tests fix it); an empty function restores the
 // local clock.
 void setAuditLogClock(std::function<QDateTime()> clock);

@@ -345,7 +345,7 @@ StoreResult DriverStore::insert(DriverRecord &rec)
     return {StoreOutcome::Ok, QString()};
 }
 
-StoreResult DriverStore::update(DriverRecord &rec, const QStringList &columns)
+StoreResult DriverStore::update(DriverRecord &rec, const QStringList &columns, bool readBack)
 {
     QString err;
     const std::optional<DriverRecord> now = readForUpdate(rec.id, &err);
@@ -371,6 +371,8 @@ StoreResult DriverStore::update(DriverRecord &rec, const QStringList &columns)
                                    binds);
     if (!r.ok())
         return {isDuplicateKeyError(r.error) ? StoreOutcome::Duplicate : StoreOutcome::Error, r.error};
+    if (!readBack)
+        return {StoreOutcome::Ok, QString()};
     const std::optional<DriverRecord> back = read(rec.id, &err);
     if (!back)
         return {StoreOutcome::Error, err};

@@ -105,8 +105,10 @@ public:
     // Adds the row; rec.id and rec.stamp receive the stored values.
     StoreResult insert(DriverRecord &rec);
     // Rewrites the row rec.id when it still holds rec.stamp. columns: the
-    // entrant columns to write (empty: all). rec.stamp is renewed.
-    StoreResult update(DriverRecord &rec, const QStringList &columns = {});
+    // entrant columns to write (empty: all). With readBack rec becomes the
+    // stored row (stamp renewed); without, the caller reads it back before
+    // the record is used for another update.
+    StoreResult update(DriverRecord &rec, const QStringList &columns = {}, bool readBack = true);
     // Deletes every row of the class and car number; *removed gets the count.
     StoreResult remove(const QString &classDes, const QString &number, int *removed = nullptr);
 
@@ -126,8 +128,10 @@ public:
     // Every row, all entrant columns, in the tree's order.
     bool listAll(QVector<DriverRecord> *out, QString *error = nullptr);
 
-    // True when the Driver table has the optional column (cached).
+    // True when the Driver table has the optional column (probed once per
+    // store; a caller that already knows can say so).
     bool hasMedical();
+    void setHasMedical(bool has) { hasMedical_ = has ? 1 : 0; }
 
     // True when an engine error means a second row with the same unique key.
     static bool isDuplicateKeyError(const QString &error);
