@@ -171,8 +171,6 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
 
     WorkStore work(conn_);
     const bool workTable = workTable_;
-    ScoringRules rules;
-    ReadScoringRules(conn_, &rules);
 
     SaveOutcome outcome = SaveOutcome::Failed;
     QString error;
@@ -243,8 +241,14 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
                 error = QStringLiteral("injected failure");
                 return false;
             }
-            if (moved > 0 && !RecalcCarBestRuns(conn_, rules, r.classDes, r.number, 1, nullptr, &error))
-                return false;
+            // The figures come from the runs and their class: a new number
+            // alone leaves them as the row holds them.
+            if (moved > 0 && r.classDes != oldClass) {
+                ScoringRules rules;
+                if (!ReadScoringRules(conn_, &rules, &error)
+                    || !RecalcCarBestRuns(conn_, rules, r.classDes, r.number, 1, nullptr, &error))
+                    return false;
+            }
         }
         if (update) {
             // The row as stored, with its new stamp.
