@@ -5,6 +5,7 @@
 #include "entrants/freenumbers.h"
 #include "fixtures.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace vm;
@@ -243,6 +244,20 @@ TEST_P(EntrantSave, FailedSaveLeavesEverythingAsItWas)
     EXPECT_EQ(messages_.messages,
               QStringList({"Car number already in use for this class. Please specify a different car number"}));
     EXPECT_EQ(state(), before);
+}
+
+// An audit log that cannot be written: the entrant is stored and the save
+// says that its audit entry is missing.
+TEST_P(EntrantSave, UnwritableLogIsReportedAfterTheRowIsStored)
+{
+    ASSERT_TRUE(QDir().mkpath(EventLogPath(event().name(), kEntrantLog))); // a folder where the log should be
+    EntrantRecords records(db(), settings());
+    EntrantContext ctx;
+    const SaveResult r = records.SaveEntrant(newForm("T1", "3", "M3", "Gil"), ctx);
+    EXPECT_EQ(r.outcome, SaveOutcome::SavedWithoutLog);
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_TRUE(messages_.messages[0].startsWith("Error writing driver record ")) << messages_.messages[0].toStdString();
+    EXPECT_EQ(rows(db(), "SELECT DR_Number, DR_Name FROM Driver"), QStringList({"3 | Gil"}));
 }
 
 // A second entrant with a taken class and car number is refused and the
