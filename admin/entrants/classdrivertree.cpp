@@ -18,7 +18,7 @@ QString driverText(const QString &number, const QString &name)
     return QStringLiteral("#") + number + QLatin1Char(' ') + name;
 }
 
-QString fullName(const DriverListEntry &e)
+QString fullName(const db::DriverListEntry &e)
 {
     QString n = e.name.trimmed();
     if (!e.lastNameNull)
@@ -84,26 +84,26 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
     driverCount_ = 0;
     caption_.clear();
 
-    ClassListStore classStore(event);
-    QVector<CategoryRow> categories;
-    QVector<ClassRow> classes;
-    QVector<DriverListEntry> drivers;
+    db::ClassListStore classStore(event);
+    QVector<db::CategoryListRow> categories;
+    QVector<db::ClassListRow> classes;
+    QVector<db::DriverListEntry> drivers;
     QString error;
     if (!classStore.categories(&categories, &error) || !classStore.classes(&classes, &error)
-        || !DriverStore(event).listForTree(&drivers, &error)) {
+        || !db::DriverStore(event).listForTree(&drivers, &error)) {
         showMessage(QStringLiteral("Error reading Driver record ") + error, MessageIcon::Critical);
         return false;
     }
-    QHash<QString, StatusColour> colours;
+    QHash<QString, db::StatusColour> colours;
     const bool statuses = classStore.statusColours(&colours);
 
     QSet<QString> withEntrants;
-    for (const DriverListEntry &d : drivers)
+    for (const db::DriverListEntry &d : drivers)
         withEntrants.insert(d.classDes.trimmed());
 
     // Categories, then classes under them, then the unclassed node.
     QHash<int, int> categoryNode; // Category_ID -> node
-    for (const CategoryRow &c : categories) {
+    for (const db::CategoryListRow &c : categories) {
         if (keys_.contains(c.name)) {
             problems_ << QStringLiteral("category %1 is named twice").arg(c.name);
             categoryNode.insert(c.id, keys_.value(c.name));
@@ -111,7 +111,7 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
         }
         categoryNode.insert(c.id, addNode(-1, CategoryNode, c.name, c.name));
     }
-    for (const ClassRow &c : classes) {
+    for (const db::ClassListRow &c : classes) {
         if (c.scoring == 99)
             continue;
         if (!showEmptyClasses && !withEntrants.contains(c.designation))
@@ -128,7 +128,7 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
         nodes_[node].designation = c.designation;
         classes_.insert(c.designation, node);
         if (statuses) {
-            const StatusColour s = colours.value(c.status);
+            const db::StatusColour s = colours.value(c.status);
             if (colours.contains(c.status) && (!s.red || !s.green || !s.blue)
                 && (s.red || s.green || s.blue))
                 problems_ << QStringLiteral("class status %1 has a half-filled colour").arg(c.status);
@@ -147,7 +147,7 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
     QString lastClass;
     int target = -1;
     bool first = true;
-    for (const DriverListEntry &d : drivers) {
+    for (const db::DriverListEntry &d : drivers) {
         QString cls = d.classDes.trimmed();
         if (cls.isEmpty())
             cls = QStringLiteral(" ");

@@ -16,13 +16,13 @@ QVector<CoDriverLine> LoadCoDriverList(DbConnection &event, const QString &class
     QVector<CoDriverLine> lines;
     if (classDes.trimmed().isEmpty())
         return lines;
-    QVector<DriverRecord> rows;
+    QVector<db::DriverRecord> rows;
     QString error;
-    if (!DriverStore(event).listClass(classDes, &rows, &error)) {
+    if (!db::DriverStore(event).listClass(classDes, &rows, &error)) {
         showMessage(QStringLiteral("Cannot load co-drivers for ") + classDes + QStringLiteral(",") + error);
         return lines;
     }
-    for (const DriverRecord &r : rows) {
+    for (const db::DriverRecord &r : rows) {
         if (r.otherDriverNumber.isNull() || !(r.otherDriverNumber.trimmed() > QStringLiteral(" ")))
             continue;
         const int own = int(RoundToInteger(Val(r.number)));
@@ -48,16 +48,16 @@ SwapResult SwapCoDriverNumbers(DbConnection &event, const QString &classDes, con
     QString message;
     auto fault = [&](const QString &step) { return faultAt && faultAt(step); };
     const TxResult tx = RunInTransaction(event, [&](SqlTransaction &) {
-        DriverStore store(event);
-        EntrantRunStore runs(event);
+        db::DriverStore store(event);
+        db::EntrantRunStore runs(event);
         QString error;
         message.clear();
-        std::optional<DriverRecord> a = store.find(classDes, first, &error);
+        std::optional<db::DriverRecord> a = store.find(classDes, first, &error);
         if (!a) {
             message = QStringLiteral("Unable to locate ") + classDes + QLatin1Char(' ') + first + QStringLiteral(" for update.");
             return false;
         }
-        std::optional<DriverRecord> b = store.find(classDes, second, &error);
+        std::optional<db::DriverRecord> b = store.find(classDes, second, &error);
         if (!b) {
             message = QStringLiteral("Unable to locate ") + classDes + QLatin1Char(' ') + second + QStringLiteral(" for update.");
             return false;
@@ -70,11 +70,11 @@ SwapResult SwapCoDriverNumbers(DbConnection &event, const QString &classDes, con
         // The first entrant waits under 999 while the second takes its number.
         a->number = QStringLiteral("999");
         a->numberInt = 999;
-        StoreResult s = store.update(*a, {QStringLiteral("DR_Number"), QStringLiteral("DR_Number_Int")});
+        db::StoreResult s = store.update(*a, {QStringLiteral("DR_Number"), QStringLiteral("DR_Number_Int")});
         if (!s.ok() || fault(QStringLiteral("first parked"))) {
             message = QStringLiteral("Error updating first driver, ")
                       + (s.ok() ? QStringLiteral("injected failure")
-                                : s.outcome == StoreOutcome::Duplicate ? QStringLiteral("car 999 is in use in this class")
+                                : s.outcome == db::StoreOutcome::Duplicate ? QStringLiteral("car 999 is in use in this class")
                                                                        : s.error);
             return false;
         }

@@ -65,7 +65,7 @@ struct EntrantContext {
     bool masterRegistration = false;  // MasterRegistrationMode
     QString selectedClass;            // SelectedClass
     QString selectedCarNumber;        // SelectedCarNumber
-    DriverRecord loaded;              // the row the window shows (edit mode)
+    db::DriverRecord loaded;              // the row the window shows (edit mode)
     qint64 masterDriverKey = 0;       // RegisteredMasterDriverKey
     qint64 masterCarKey = 0;          // RegisteredMasterCarKey
 };

@@ -67,9 +67,9 @@ QString EntryCaption(const EntrantContext &ctx)
     return QStringLiteral("Enter new ") + ctx.selectedClass + QStringLiteral(" Driver");
 }
 
-QString GetCarDescription(const DriverRecord &rec, bool withYear)
+QString GetCarDescription(const db::DriverRecord &rec, bool withYear)
 {
-    return GetCarDescription(DriverFields(rec), withYear);
+    return GetCarDescription(db::DriverFields(rec), withYear);
 }
 
 bool CheckEntrantRuns(const QString &classDes, const QString &carNumber)
@@ -83,15 +83,15 @@ EntrantSettings ReadEntrantSettings(DbConnection &event, bool autoCheckIn, const
     s.autoCheckIn = autoCheckIn;
     s.eventName = eventName;
     int type = 0;
-    ClassListStore(event).eventFacts(&s.scoreMethod, &type);
+    db::ClassListStore(event).eventFacts(&s.scoreMethod, &type);
     return s;
 }
 
 EntrantRecords::EntrantRecords(DbConnection &event, EntrantSettings settings)
     : conn_(event), settings_(std::move(settings))
 {
-    workTable_ = WorkStore(conn_).present();
-    medical_ = DriverStore(conn_).hasMedical();
+    workTable_ = db::WorkStore(conn_).present();
+    medical_ = db::DriverStore(conn_).hasMedical();
 }
 
 SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx)
@@ -104,7 +104,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
     const QString oldNumber = update ? ctx.loaded.number : QString();
 
     // The row as the window gives it.
-    DriverRecord rec = update ? ctx.loaded : DriverRecord{};
+    db::DriverRecord rec = update ? ctx.loaded : db::DriverRecord{};
     rec.number = typed(f.number);
     rec.classDes = typed(f.classDes).trimmed();
     if (!lettersAllowed)
@@ -169,17 +169,17 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
             break;
         }
 
-    WorkStore work(conn_);
+    db::WorkStore work(conn_);
     const bool workTable = workTable_;
 
     SaveOutcome outcome = SaveOutcome::Failed;
     QString error;
-    DriverRecord stored;
+    db::DriverRecord stored;
     int moved = 0;
     const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
-        DriverStore store(conn_);
+        db::DriverStore store(conn_);
         store.setHasMedical(medical_);
-        DriverRecord r = rec;
+        db::DriverRecord r = rec;
         moved = 0;
         outcome = SaveOutcome::Failed;
         if (!update && r.memberId.trimmed().isEmpty() && randomMembers) {
@@ -203,7 +203,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
                 error = QStringLiteral("cannot read the work assignments");
                 return false;
             }
-            WorkAssignment w;
+            db::WorkAssignment w;
             w.position = typed(f.position);
             if (count == 0) {
                 if (!work.classDefaults(r.classDes, &w.heats, &w.days, &error) || !work.insert(r.memberId, w, listed, &error))
@@ -222,19 +222,19 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
             error = QStringLiteral("injected failure");
             return false;
         }
-        const StoreResult s = update ? store.update(r, {}, false) : store.insert(r);
+        const db::StoreResult s = update ? store.update(r, {}, false) : store.insert(r);
         if (!s.ok()) {
             error = s.error;
             switch (s.outcome) {
-            case StoreOutcome::Changed: outcome = SaveOutcome::Changed; break;
-            case StoreOutcome::Removed: outcome = SaveOutcome::Removed; break;
-            case StoreOutcome::Duplicate: outcome = SaveOutcome::Duplicate; break;
+            case db::StoreOutcome::Changed: outcome = SaveOutcome::Changed; break;
+            case db::StoreOutcome::Removed: outcome = SaveOutcome::Removed; break;
+            case db::StoreOutcome::Duplicate: outcome = SaveOutcome::Duplicate; break;
             default: outcome = SaveOutcome::Failed; break;
             }
             return false;
         }
         if (update && (r.classDes != oldClass || r.number != oldNumber)) {
-            EntrantRunStore runs(conn_);
+            db::EntrantRunStore runs(conn_);
             if (!runs.move(oldClass, oldNumber, r.classDes, r.number, &moved, &error))
                 return false;
             if (fault(QStringLiteral("after run move"))) {
@@ -252,7 +252,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
         }
         if (update) {
             // The row as stored, with its new stamp.
-            const std::optional<DriverRecord> back = store.read(r.id, &error);
+            const std::optional<db::DriverRecord> back = store.read(r.id, &error);
             if (!back)
                 return false;
             r = *back;
@@ -302,7 +302,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
     // The audit entry of the stored row, under the caption the window showed.
     const MakerChoice tires{rec.makers[0].value_or(-1) >= 0 ? qMax(1, f.makers[0].position) : -1, f.makers[0].text};
     const MakerChoice car{rec.makers[1].value_or(-1) >= 0 ? qMax(1, f.makers[1].position) : -1, f.makers[1].text};
-    const QStringList lines = DriverChangeLines(DriverFields(stored), EntryCaption(ctx), tires, car);
+    const QStringList lines = DriverChangeLines(db::DriverFields(stored), EntryCaption(ctx), tires, car);
     QString logError;
     if (!AppendEventLogLinesFor(settings_.eventName, kEntrantLog, QStringLiteral("UPDATE DRIVER INFO"), lines,
                                 &logError)) {
@@ -319,15 +319,15 @@ bool EntrantRecords::LoadEntrantForm(QString &classDes, const QString &carNumber
 {
     if (classDes == kUnclassedGroup)
         classDes = QStringLiteral("UD");
-    DriverStore store(conn_);
+    db::DriverStore store(conn_);
     store.setHasMedical(medical_);
     QString error;
-    const std::optional<DriverRecord> found = store.find(classDes, carNumber, &error);
+    const std::optional<db::DriverRecord> found = store.find(classDes, carNumber, &error);
     if (!found) {
         showMessage(QStringLiteral("Unable to read driver data to form"));
         return false;
     }
-    const DriverRecord &r = *found;
+    const db::DriverRecord &r = *found;
     if (ctx) {
         ctx->editMode = true;
         ctx->masterRegistration = false;
@@ -342,9 +342,9 @@ bool EntrantRecords::LoadEntrantForm(QString &classDes, const QString &carNumber
     f.number = textOf(r.number).trimmed();
     f.classDes = textOf(r.classDes).trimmed();
     f.indexClass = textOf(r.classInxDes).trimmed();
-    QVector<ClassRow> classes;
-    if (ClassListStore(conn_).classes(&classes))
-        for (const ClassRow &c : classes)
+    QVector<db::ClassListRow> classes;
+    if (db::ClassListStore(conn_).classes(&classes))
+        for (const db::ClassListRow &c : classes)
             if (c.designation == f.classDes) {
                 f.classScoring = c.scoring;
                 break;
@@ -369,9 +369,9 @@ bool EntrantRecords::LoadEntrantForm(QString &classDes, const QString &carNumber
     f.division = textOf(r.division);
     f.memberId = textOf(r.memberId);
     f.idNumber = textOf(r.prizeAmount);
-    WorkStore work(conn_);
+    db::WorkStore work(conn_);
     if (workTable_) {
-        const std::optional<WorkAssignment> w = work.forMember(textOf(r.memberId));
+        const std::optional<db::WorkAssignment> w = work.forMember(textOf(r.memberId));
         f.workStr = w ? w->position : QString::fromLatin1("");
         if (w) {
             f.position = w->position;
@@ -411,11 +411,11 @@ DeleteResult EntrantRecords::DeleteEntrant(const QString &classDes, const QStrin
     DeleteResult result;
     QString error;
     const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
-        DriverStore store(conn_);
-        EntrantRunStore runs(conn_);
+        db::DriverStore store(conn_);
+        db::EntrantRunStore runs(conn_);
         result.driverRows = result.runs = 0;
-        const StoreResult s = store.remove(classDes, carNumber, &result.driverRows);
-        if (s.outcome == StoreOutcome::Error) {
+        const db::StoreResult s = store.remove(classDes, carNumber, &result.driverRows);
+        if (s.outcome == db::StoreOutcome::Error) {
             error = s.error;
             return false;
         }
@@ -443,7 +443,7 @@ bool EntrantRecords::MoveEntrantRuns(const QString &fromClass, const QString &fr
     QString error;
     int n = 0;
     const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
-        EntrantRunStore runs(conn_);
+        db::EntrantRunStore runs(conn_);
         if (!runs.move(fromClass, fromNumber, toClass, toNumber, &n, &error))
             return false;
         return n == 0 || RecalcCarBestRuns(conn_, rules, toClass, toNumber, 1, nullptr, &error);

@@ -46,7 +46,7 @@ enum class SaveOutcome {
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Failed;
-    DriverRecord stored; // the row as stored
+    db::DriverRecord stored; // the row as stored
     int runsMoved = 0;
     QString message; // what was shown
     bool stored_ok() const { return outcome == SaveOutcome::Saved || outcome == SaveOutcome::SavedWithoutLog; }
@@ -101,7 +101,7 @@ private:
 
 // Car year (with the flag), make, model and colour of an entrant, each
 // trimmed and each but the colour followed by a blank; missing parts left out.
-QString GetCarDescription(const DriverRecord &rec, bool withYear);
+QString GetCarDescription(const db::DriverRecord &rec, bool withYear);
 
 // The guard of the time windows: false when class or car number is empty.
 bool CheckEntrantRuns(const QString &classDes, const QString &carNumber);

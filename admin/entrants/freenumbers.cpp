@@ -12,7 +12,7 @@ namespace vm {
 
 QString GenerateMemberNumber(DbConnection &event, const QString &prefix, QString *error)
 {
-    DriverStore store(event);
+    db::DriverStore store(event);
     const QString head = prefix.trimmed().isEmpty() ? QString() : prefix;
     // 900000 numbers: a free one is found in a few draws unless the event
     // holds nearly all of them; the bound only guarantees an end.
@@ -35,7 +35,7 @@ QString GenerateMemberNumber(DbConnection &event, const QString &prefix, QString
 
 std::optional<int> GenerateCarNumber(DbConnection &event, QString *error)
 {
-    DriverStore store(event);
+    db::DriverStore store(event);
     QStringList numbers;
     if (!store.allNumbers(&numbers, error))
         return std::nullopt;

@@ -62,7 +62,7 @@ bool ManufacturerLists::LoadManufacturerLists(DbConnection *event, DbConnection 
             continue;
         QVector<std::pair<int, QString>> rows;
         QString error;
-        if (!ManufacturerStore(*conn, kind).readAll(&rows, &error)) {
+        if (!db::ManufacturerStore(*conn, kind).readAll(&rows, &error)) {
             showMessage(QStringLiteral("Error reading manufacturer, ") + error);
             continue;
         }
@@ -128,7 +128,7 @@ ManufacturerLists::AddOutcome ManufacturerLists::AddManufacturer(DbConnection &d
     ++next.count;
     QString error;
     const TxResult tx = RunInTransaction(db, [&](SqlTransaction &) {
-        ManufacturerStore store(db, kind);
+        db::ManufacturerStore store(db, kind);
         for (int c = 0; c < next.count; ++c)
             if (!store.write(c, next.names[size_t(c)].trimmed(), &error))
                 return false;
@@ -146,7 +146,7 @@ ManufacturerLists::AddOutcome ManufacturerLists::AddManufacturer(DbConnection &d
 
 QString ReadManufacturerDescription(DbConnection &db, int kind, int code)
 {
-    ManufacturerStore store(db, kind);
+    db::ManufacturerStore store(db, kind);
     QString name, error;
     bool found = false;
     if (!store.valid() || !db.isOpen())
@@ -164,7 +164,7 @@ bool UpdateManufacturer(DbConnection &db, int kind, int code, const QString &nam
         return false;
     QString error;
     const TxResult tx = RunInTransaction(db, [&](SqlTransaction &) {
-        return ManufacturerStore(db, kind).write(code, name, &error);
+        return db::ManufacturerStore(db, kind).write(code, name, &error);
     });
     if (!tx.committed()) {
         showMessage(QStringLiteral("Error updating manufacturer, ") + (error.isEmpty() ? tx.error : error));

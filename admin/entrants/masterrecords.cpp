@@ -16,7 +16,7 @@ QString orEmpty(const QString &s) { return s.isNull() ? QString::fromLatin1("") 
 
 QString typed(const QString &s) { return s.isNull() ? QString::fromLatin1("") : s; }
 
-QString resultLine(const MasterPair &p, int *itemValue)
+QString resultLine(const db::MasterPair &p, int *itemValue)
 {
     QString name;
     if (!p.driver.lastName.isNull())
@@ -56,13 +56,13 @@ QVector<MasterResultLine> SearchMasterDatabase(DbConnection &master, bool byLast
     const QString prefix = text.trimmed();
     if (prefix.isEmpty())
         return lines;
-    QVector<MasterPair> pairs;
+    QVector<db::MasterPair> pairs;
     QString error;
-    if (!MasterStore(master).search(byLastName, prefix, 100, &pairs, &error)) {
+    if (!db::MasterStore(master).search(byLastName, prefix, 100, &pairs, &error)) {
         showMessage(QStringLiteral("Cannot execute query, ") + error);
         return lines;
     }
-    for (const MasterPair &p : pairs) {
+    for (const db::MasterPair &p : pairs) {
         MasterResultLine l;
         l.text = resultLine(p, &l.itemValue);
         lines.append(l);
@@ -83,7 +83,7 @@ void ReadResultKeys(const MasterResultLine &line, qint64 *driverKey, qint64 *car
     *carKey = qint64(Val(parts[1]));
 }
 
-void FillFormFromMaster(const MasterDriverRecord &d, const MasterCarRecord &c, EntrantForm *f)
+void FillFormFromMaster(const db::MasterDriverRecord &d, const db::MasterCarRecord &c, EntrantForm *f)
 {
     f->number = orEmpty(c.number).trimmed();
     f->name = orEmpty(d.name);
@@ -111,7 +111,7 @@ void FillFormFromMaster(const MasterDriverRecord &d, const MasterCarRecord &c, E
     f->sponsor = orEmpty(d.sponsor);
 }
 
-void FillFormFromMaster(const MasterDriverRecord &d, const MasterCarRecord &c, MasterEntryForm *f)
+void FillFormFromMaster(const db::MasterDriverRecord &d, const db::MasterCarRecord &c, MasterEntryForm *f)
 {
     f->driverKey = d.key;
     f->carKey = c.key;
@@ -147,15 +147,15 @@ bool EditMasterRecord(DbConnection &master, qint64 driverKey, qint64 carKey, Mas
 {
     if (driverKey < 1 || carKey < 1)
         return false;
-    MasterStore store(master);
+    db::MasterStore store(master);
     QString error;
-    const std::optional<MasterDriverRecord> d = store.driver(driverKey, &error);
+    const std::optional<db::MasterDriverRecord> d = store.driver(driverKey, &error);
     if (!d) {
         if (error.isEmpty())
             showMessage(QStringLiteral("Cannot locate driver in master database"));
         return false;
     }
-    const std::optional<MasterCarRecord> c = store.car(carKey, &error);
+    const std::optional<db::MasterCarRecord> c = store.car(carKey, &error);
     if (!c) {
         if (error.isEmpty())
             showMessage(QStringLiteral("Cannot locate driver's car in master database"));
@@ -169,9 +169,9 @@ bool SaveMasterEntry(DbConnection &master, const MasterEntryForm &f)
 {
     QString message;
     const TxResult tx = RunInTransaction(master, [&](SqlTransaction &) {
-        MasterStore store(master);
+        db::MasterStore store(master);
         QString error;
-        std::optional<MasterDriverRecord> d = store.driver(f.driverKey, &error);
+        std::optional<db::MasterDriverRecord> d = store.driver(f.driverKey, &error);
         if (!d) {
             message = QStringLiteral("Error editing Master driver record ")
                       + (error.isEmpty() ? QStringLiteral("Cannot locate driver in master database") : error);
@@ -196,7 +196,7 @@ bool SaveMasterEntry(DbConnection &master, const MasterEntryForm &f)
             message = QStringLiteral("Error updating Master driver record ") + error;
             return false;
         }
-        std::optional<MasterCarRecord> c = store.car(f.carKey, &error);
+        std::optional<db::MasterCarRecord> c = store.car(f.carKey, &error);
         if (!c) {
             message = QStringLiteral("Error editing Master Car record ")
                       + (error.isEmpty() ? QStringLiteral("Cannot locate driver's car in master database") : error);
@@ -236,11 +236,11 @@ bool DeleteMasterRecord(DbConnection &master, qint64 driverKey, qint64 carKey)
     QString message;
     bool driverMissing = false;
     const TxResult tx = RunInTransaction(master, [&](SqlTransaction &) {
-        MasterStore store(master);
+        db::MasterStore store(master);
         QString error;
         message.clear();
         driverMissing = false;
-        const std::optional<MasterCarRecord> c = store.car(carKey, &error);
+        const std::optional<db::MasterCarRecord> c = store.car(carKey, &error);
         if (!c) {
             message = error.isEmpty() ? QStringLiteral("Cannot locate driver's car in master database")
                                       : QStringLiteral("Error deleting master car or driver record, ") + error;
@@ -257,7 +257,7 @@ bool DeleteMasterRecord(DbConnection &master, qint64 driverKey, qint64 carKey)
         }
         if (left > 0)
             return true;
-        const std::optional<MasterDriverRecord> d = store.driver(driverKey, &error);
+        const std::optional<db::MasterDriverRecord> d = store.driver(driverKey, &error);
         if (!d) {
             if (!error.isEmpty()) {
                 message = QStringLiteral("Error deleting master car or driver record, ") + error;
@@ -286,11 +286,11 @@ bool DeleteMasterRecord(DbConnection &master, qint64 driverKey, qint64 carKey)
 bool MasterCarExists(DbConnection &master, qint64 driverKey, const QString &classDes, const QString &description,
                      QString *error)
 {
-    QVector<MasterCarRecord> cars;
-    if (!MasterStore(master).carsOf(driverKey, classDes, &cars, error))
+    QVector<db::MasterCarRecord> cars;
+    if (!db::MasterStore(master).carsOf(driverKey, classDes, &cars, error))
         return false;
-    for (const MasterCarRecord &c : cars)
-        if (MasterCarDescription(c, true) == description)
+    for (const db::MasterCarRecord &c : cars)
+        if (db::MasterCarDescription(c, true) == description)
             return true;
     return false;
 }
@@ -306,13 +306,13 @@ bool RegisterFromMaster(DbConnection &master, DbConnection &event, const ClassTa
     };
     if (driverKey < 1 || carKey < 1)
         return leave();
-    MasterStore store(master);
-    const std::optional<MasterDriverRecord> d = store.driver(driverKey);
+    db::MasterStore store(master);
+    const std::optional<db::MasterDriverRecord> d = store.driver(driverKey);
     if (!d) {
         showMessage(QStringLiteral("Cannot locate driver in master database"));
         return leave();
     }
-    const std::optional<MasterCarRecord> c = store.car(carKey);
+    const std::optional<db::MasterCarRecord> c = store.car(carKey);
     if (!c) {
         showMessage(QStringLiteral("Cannot locate driver's car in master database"));
         return leave();
@@ -324,7 +324,7 @@ bool RegisterFromMaster(DbConnection &master, DbConnection &event, const ClassTa
             return leave();
         newClass = true;
     }
-    if (!c->number.isNull() && DriverStore(event).find(cls, c->number)) {
+    if (!c->number.isNull() && db::DriverStore(event).find(cls, c->number)) {
         if (askYesNo(QStringLiteral("Car number ") + c->number.trimmed()
                      + QStringLiteral(" already in use this event. Would you like to register this driver and "
                                       "supply a new car number?"))
@@ -357,7 +357,7 @@ void FinishMasterRegistration(EntrantContext *ctx)
     masterRegistration().active = false;
 }
 
-bool UpdateMasterEntrant(DbConnection &master, const DriverRecord &e, int eventType, bool *addedDriverOut,
+bool UpdateMasterEntrant(DbConnection &master, const db::DriverRecord &e, int eventType, bool *addedDriverOut,
                          bool *addedCarOut)
 {
     bool driverFlag = false, carFlag = false;
@@ -370,15 +370,15 @@ bool UpdateMasterEntrant(DbConnection &master, const DriverRecord &e, int eventT
     const QString description = GetCarDescription(e, true);
     QString message;
     const TxResult tx = RunInTransaction(master, [&](SqlTransaction &) {
-        MasterStore store(master);
+        db::MasterStore store(master);
         QString err;
-        QVector<MasterDriverRecord> found;
+        QVector<db::MasterDriverRecord> found;
         *addedDriver = *addedCar = false;
         if (!store.driversWithMember(e.memberId, &found, &err)) {
             message = QStringLiteral("Error adding driver to master database - ") + err;
             return false;
         }
-        MasterDriverRecord d = found.isEmpty() ? MasterDriverRecord{} : found.front();
+        db::MasterDriverRecord d = found.isEmpty() ? db::MasterDriverRecord{} : found.front();
         *addedDriver = found.isEmpty();
         d.memberId = e.memberId;
         d.name = e.name;
@@ -400,14 +400,14 @@ bool UpdateMasterEntrant(DbConnection &master, const DriverRecord &e, int eventT
                       + err;
             return false;
         }
-        QVector<MasterCarRecord> cars;
+        QVector<db::MasterCarRecord> cars;
         if (!store.carsOf(d.key, cls, &cars, &err)) {
             message = QStringLiteral("Error adding car to master database - ") + err;
             return false;
         }
-        MasterCarRecord car;
-        for (const MasterCarRecord &c : cars)
-            if (MasterCarDescription(c, true) == description) {
+        db::MasterCarRecord car;
+        for (const db::MasterCarRecord &c : cars)
+            if (db::MasterCarDescription(c, true) == description) {
                 car = c;
                 break;
             }
@@ -446,16 +446,16 @@ CarryOverResult UpdateMasterFromEvent(DbConnection &event, DbConnection &master,
                                       const std::function<void(const QString &)> &progress)
 {
     CarryOverResult result;
-    QVector<DriverRecord> entrants;
+    QVector<db::DriverRecord> entrants;
     QString error;
-    if (!DriverStore(event).listAll(&entrants, &error)) {
+    if (!db::DriverStore(event).listAll(&entrants, &error)) {
         showMessage(QStringLiteral("Error adding driver to master database - ") + error);
         return result;
     }
     if (entrants.isEmpty())
         return result;
     QString shown;
-    for (const DriverRecord &e : entrants) {
+    for (const db::DriverRecord &e : entrants) {
         const QString cls = orEmpty(e.classDes).trimmed();
         if (!cls.isEmpty() && cls != shown) {
             if (progress)

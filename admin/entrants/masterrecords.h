@@ -55,8 +55,8 @@ struct MasterEntryForm {
 
 // Fills the entrant form from a master driver and car (the columns the
 // master holds; everything else in the form stays).
-void FillFormFromMaster(const MasterDriverRecord &driver, const MasterCarRecord &car, EntrantForm *form);
-void FillFormFromMaster(const MasterDriverRecord &driver, const MasterCarRecord &car, MasterEntryForm *form);
+void FillFormFromMaster(const db::MasterDriverRecord &driver, const db::MasterCarRecord &car, EntrantForm *form);
+void FillFormFromMaster(const db::MasterDriverRecord &driver, const db::MasterCarRecord &car, MasterEntryForm *form);
 
 // Loads a driver and car for the master entry window. False (no message)
 // for a key below 1; "Cannot locate driver in master database" /
@@ -91,7 +91,7 @@ struct CarryOverResult {
 // member number (the first of several; added when none), its master car by
 // class and description (added when none). False after a message; an
 // entrant without a member number is refused without one.
-bool UpdateMasterEntrant(DbConnection &master, const DriverRecord &entrant, int eventType, bool *addedDriver = nullptr,
+bool UpdateMasterEntrant(DbConnection &master, const db::DriverRecord &entrant, int eventType, bool *addedDriver = nullptr,
                          bool *addedCar = nullptr);
 
 // Carries every entrant of the event into the master database, in the

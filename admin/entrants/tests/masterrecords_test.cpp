@@ -20,9 +20,9 @@ protected:
         QString error;
         master_ = test::makeMaster(event(), folder(), &error);
         ASSERT_TRUE(master_.isOpen()) << error.toStdString();
-        MasterStore store(master_);
+        db::MasterStore store(master_);
         auto driver = [&](const char *last, const char *first, const QVariant &member) {
-            MasterDriverRecord d;
+            db::MasterDriverRecord d;
             d.lastName = last ? QString(last) : QString();
             d.name = first;
             d.memberId = member.isNull() ? QString() : member.toString();
@@ -32,7 +32,7 @@ protected:
         };
         auto car = [&](qint64 owner, const char *cls, const char *number, const char *year, const char *make,
                        const char *model, const char *colour) {
-            MasterCarRecord c;
+            db::MasterCarRecord c;
             c.driverKey = owner;
             c.classDes = cls;
             c.number = number;

@@ -4,7 +4,7 @@
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
 
-namespace vm {
+namespace vm::db {
 
 namespace {
 
@@ -17,7 +17,7 @@ std::optional<int> component(const QVariant &v)
 
 } // namespace
 
-bool ClassListStore::categories(QVector<CategoryRow> *out, QString *error)
+bool ClassListStore::categories(QVector<CategoryListRow> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Cat_Array_Position, Category_ID"));
@@ -32,7 +32,7 @@ bool ClassListStore::categories(QVector<CategoryRow> *out, QString *error)
     return true;
 }
 
-bool ClassListStore::classes(QVector<ClassRow> *out, QString *error)
+bool ClassListStore::classes(QVector<ClassListRow> *out, QString *error)
 {
     const bool hasStatus = ColumnExists(conn_, QStringLiteral("Classes"), QStringLiteral("Class_Status"));
     const SqlResult r = ExecuteSql(
@@ -46,7 +46,7 @@ bool ClassListStore::classes(QVector<ClassRow> *out, QString *error)
     }
     out->clear();
     for (const QSqlRecord &row : r.rows) {
-        ClassRow c;
+        ClassListRow c;
         c.designation = row.value(0).toString().trimmed();
         if (c.designation.isEmpty())
             continue;
@@ -97,4 +97,4 @@ bool ClassListStore::eventFacts(int *scoreMethod, int *eventType, QString *error
     return true;
 }
 
-} // namespace vm
+} // namespace vm::db

@@ -9,15 +9,18 @@
 #include <optional>
 
 namespace vm {
-
 class DbConnection;
+}
 
-struct CategoryRow {
+namespace vm::db {
+
+
+struct CategoryListRow {
     int id = 0;
     QString name;
 };
 
-struct ClassRow {
+struct ClassListRow {
     QString designation; // trimmed
     int category = 0;
     int scoring = 0;
@@ -33,9 +36,9 @@ public:
     explicit ClassListStore(DbConnection &conn) : conn_(conn) {}
 
     // Categories in Cat_Array_Position order.
-    bool categories(QVector<CategoryRow> *out, QString *error = nullptr);
+    bool categories(QVector<CategoryListRow> *out, QString *error = nullptr);
     // Classes in Cl_Array_Position order (rows with a blank designation left out).
-    bool classes(QVector<ClassRow> *out, QString *error = nullptr);
+    bool classes(QVector<ClassListRow> *out, QString *error = nullptr);
     // ClassStatusText -> colour components; false when the table is missing
     // or cannot be read (*error then says which).
     bool statusColours(QHash<QString, StatusColour> *out, QString *error = nullptr);
@@ -46,4 +49,4 @@ private:
     DbConnection &conn_;
 };
 
-} // namespace vm
+} // namespace vm::db

@@ -9,7 +9,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 
-namespace vm {
+namespace vm::db {
 
 namespace {
 
@@ -486,4 +486,4 @@ bool DriverStore::listAll(QVector<DriverRecord> *out, QString *error)
     return true;
 }
 
-} // namespace vm
+} // namespace vm::db

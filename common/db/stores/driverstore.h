@@ -24,9 +24,12 @@
 class QSqlRecord;
 
 namespace vm {
-
 class DbConnection;
 struct SqlResult;
+}
+
+namespace vm::db {
+
 
 struct DriverRecord {
     qint64 id = 0; // DR_ID; 0 before the row is stored
@@ -149,4 +152,4 @@ QByteArray DriverStamp(const DriverRecord &rec);
 // code that reads rows by column name (the entrant audit log).
 QSqlRecord DriverFields(const DriverRecord &rec);
 
-} // namespace vm
+} // namespace vm::db

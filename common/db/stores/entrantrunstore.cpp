@@ -3,7 +3,7 @@
 
 #include "db/sqlexecutor.h"
 
-namespace vm {
+namespace vm::db {
 
 bool EntrantRunStore::runIds(const QString &classDes, const QString &number, QVector<qint64> *out, QString *error)
 {
@@ -68,4 +68,4 @@ bool EntrantRunStore::remove(const QString &classDes, const QString &number, int
     return true;
 }
 
-} // namespace vm
+} // namespace vm::db

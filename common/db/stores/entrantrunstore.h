@@ -9,8 +9,11 @@
 #include <QtGlobal>
 
 namespace vm {
-
 class DbConnection;
+}
+
+namespace vm::db {
+
 
 class EntrantRunStore {
 public:
@@ -32,4 +35,4 @@ private:
     DbConnection &conn_;
 };
 
-} // namespace vm
+} // namespace vm::db

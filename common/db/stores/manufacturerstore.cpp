@@ -4,7 +4,7 @@
 #include "db/masterdb.h"
 #include "db/sqlexecutor.h"
 
-namespace vm {
+namespace vm::db {
 
 ManufacturerStore::ManufacturerStore(DbConnection &conn, int kind)
     : conn_(conn), table_(MasterDatabase::manufacturerTable(kind))
@@ -68,4 +68,4 @@ bool ManufacturerStore::write(int code, const QString &name, QString *error)
     return true;
 }
 
-} // namespace vm
+} // namespace vm::db

@@ -9,8 +9,11 @@
 #include <utility>
 
 namespace vm {
-
 class DbConnection;
+}
+
+namespace vm::db {
+
 
 class ManufacturerStore {
 public:
@@ -30,4 +33,4 @@ private:
     QString table_;
 };
 
-} // namespace vm
+} // namespace vm::db

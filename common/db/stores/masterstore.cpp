@@ -7,7 +7,7 @@
 
 #include <QSqlRecord>
 
-namespace vm {
+namespace vm::db {
 
 namespace {
 
@@ -346,4 +346,4 @@ bool MasterStore::removeCar(qint64 key, QString *error)
     return r.ok() || fail(r, error);
 }
 
-} // namespace vm
+} // namespace vm::db

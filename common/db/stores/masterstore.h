@@ -11,8 +11,11 @@
 #include <optional>
 
 namespace vm {
-
 class DbConnection;
+}
+
+namespace vm::db {
+
 
 struct MasterDriverRecord {
     qint64 key = 0;
@@ -82,4 +85,4 @@ private:
 // colour followed by a blank; missing parts left out.
 QString MasterCarDescription(const MasterCarRecord &car, bool withYear = true);
 
-} // namespace vm
+} // namespace vm::db

@@ -3,7 +3,7 @@
 
 #include "db/sqlexecutor.h"
 
-namespace vm {
+namespace vm::db {
 
 namespace {
 
@@ -99,4 +99,4 @@ bool WorkStore::classDefaults(const QString &classDes, QString *heat, QString *d
     return true;
 }
 
-} // namespace vm
+} // namespace vm::db

@@ -7,8 +7,11 @@
 #include <optional>
 
 namespace vm {
-
 class DbConnection;
+}
+
+namespace vm::db {
+
 
 struct WorkAssignment {
     QString position;
@@ -38,4 +41,4 @@ private:
     DbConnection &conn_;
 };
 
-} // namespace vm
+} // namespace vm::db
