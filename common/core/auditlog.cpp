@@ -64,28 +64,6 @@ bool AppendEventLogFor(const QString &eventName, int kind, const QString &source
     return true;
 }
 
-bool AppendEventLogLinesFor(const QString &eventName, int kind, const QString &source, const QStringList &lines,
-                            QString *error)
-{
-    const QDateTime stamp = now();
-    const QString path = EventLogPath(eventName, kind);
-    if (path.isEmpty() || lines.isEmpty())
-        return true;
-    const QString head = EventLogLine(stamp, source, QString());
-    QString text;
-    for (const QString &line : lines)
-        text += head + line + QStringLiteral("\r\n");
-    const QByteArray bytes = toCp1252(text);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
-    f.close();
-    return true;
-}
-
 bool AppendEventLog(int kind, const QString &source, const QString &text, QString *error)
 {
     const EventDatabase &ev = EventDatabase::current();
@@ -143,6 +121,30 @@ bool LogDriverChanges(const QSqlRecord &driverRow, const QString &windowCaption,
     for (const QString &line : DriverChangeLines(driverRow, windowCaption, tires, car))
         if (!AppendEventLog(kEntrantLog, kDriverSource, line, error))
             return false;
+    return true;
+}
+
+// Several lines of one entry under one stamp, in one append. (The same
+// opening as AppendEventLogFor.)
+bool AppendEventLogLinesFor(const QString &eventName, int kind, const QString &source, const QStringList &lines,
+                            QString *error)
+{
+    const QDateTime stamp = now();
+    const QString path = EventLogPath(eventName, kind);
+    if (path.isEmpty() || lines.isEmpty())
+        return true;
+    const QString head = EventLogLine(stamp, source, QString());
+    QString text;
+    for (const QString &line : lines)
+        text += head + line + QStringLiteral("\r\n");
+    const QByteArray bytes = toCp1252(text);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size()) {
+        if (error)
+            *error = path + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    f.close();
     return true;
 }
 
