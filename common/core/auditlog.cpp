@@ -102,4 +102,24 @@ bool WriteDriverChanges(const QString &logPath, const QSqlRecord &driverRow, con
     return true;
 }
 
+// Several lines of one entry under one stamp, in one append (the same safe
+// opening as AppendLogLine).
+bool AppendLogLines(const QString &logPath, const QString &source, const QStringList &lines, QString *error)
+{
+    const QDateTime stamp = now();
+    if (logPath.isEmpty() || lines.isEmpty())
+        return true;
+    const QString head = EventLogLine(stamp, source, QString());
+    QString text;
+    for (const QString &line : lines)
+        text += head + line + QStringLiteral("\r\n");
+    SafeFile f = SafeFile::openForAppend(logPath);
+    if (!f.isOpen() || !f.writeAll(toCp1252(text))) {
+        if (error)
+            *error = f.errorText();
+        return false;
+    }
+    return true;
+}
+
 } // namespace vm

@@ -32,6 +32,12 @@ QString EventLogLine(const QDateTime &stamp, const QString &source, const QStrin
 // written; lines written before stay.
 bool AppendLogLine(const QString &logPath, const QString &source, const QString &text, QString *error = nullptr);
 
+// Appends several lines with one stamp to the log file `logPath`, opening it
+// once. False (and *error) when the log cannot be written; an empty path
+// writes nothing.
+bool AppendLogLines(const QString &logPath, const QString &source, const QStringList &lines,
+                    QString *error = nullptr);
+
 // The clock of the stamps (tests fix it); an empty function restores the
 // local clock.
 void setAuditLogClock(std::function<QDateTime()> clock);

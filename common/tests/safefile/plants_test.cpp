@@ -5,6 +5,7 @@
 // victim is never touched, and the program goes on (nothing hangs) with a
 // message that names the file.
 #include "core/auditlog.h"
+#include "db/eventlog.h"
 #include "core/datafolder.h"
 #include "core/datafile.h"
 #include "core/instancemarker.h"
@@ -93,7 +94,8 @@ TEST_F(Plants, EveryFileKindLeavesEveryPlantAndItsVictimAlone)
         {"event audit log (.TLG)", [](const QString &f) { return f + QStringLiteral("/event.TLG"); },
          [](const QString &, const QString &base) {
              QString why;
-             const bool ok = AppendEventLogFor(base + QStringLiteral("/event.TMR"), kTimeLog, QStringLiteral("TEST"), QStringLiteral("line"), &why);
+             const bool ok = AppendLogLine(EventLogPath(base + QStringLiteral("/event.TMR"), kTimeLog), QStringLiteral("TEST"),
+                                          QStringLiteral("line"), &why);
              return Outcome{!ok, why};
          },
          64 * 1024 * 1024, true},

@@ -1,0 +1,250 @@
+// Building the class and driver tree.
+#include "entrants/classdrivertree.h"
+
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "db/stores/classliststore.h"
+#include "db/stores/driverstore.h"
+
+#include <QSet>
+#include <functional>
+
+namespace vm {
+
+namespace {
+
+QString driverText(const QString &number, const QString &name)
+{
+    return QStringLiteral("#") + number + QLatin1Char(' ') + name;
+}
+
+QString fullName(const db::DriverListEntry &e)
+{
+    QString n = e.name.trimmed();
+    if (!e.lastNameNull)
+        n += QLatin1Char(' ') + e.lastName.trimmed();
+    return n;
+}
+
+} // namespace
+
+QString ClassDriverTree::DesignationOfText(const QString &text)
+{
+    QString t = text;
+    for (const QString &cut : {QStringLiteral("\t"), QStringLiteral(" ("), QStringLiteral(" [")}) {
+        const int at = t.indexOf(cut);
+        if (at > 0)
+            t = t.left(at);
+    }
+    return t.trimmed();
+}
+
+int ClassDriverTree::addNode(int parent, int tag, const QString &key, const QString &text)
+{
+    TreeNode n;
+    n.tag = tag;
+    n.key = key;
+    n.text = text;
+    n.parent = parent;
+    nodes_.append(n);
+    const int index = int(nodes_.size()) - 1;
+    if (parent >= 0)
+        nodes_[parent].children.append(index);
+    keys_.insert(key, index);
+    return index;
+}
+
+int ClassDriverTree::classNode(const QString &designation) const
+{
+    return classes_.value(designation.trimmed(), -1);
+}
+
+void ClassDriverTree::updateCount(int c)
+{
+    QString &t = nodes_[c].text;
+    const int bracket = t.indexOf(QLatin1Char('['));
+    const QString count = QString::number(nodes_[c].children.size()) + QStringLiteral(" drivers]");
+    if (bracket >= 0)
+        t = t.left(bracket) + QLatin1Char('[') + count;
+    else
+        t += QStringLiteral(" [") + count;
+}
+
+void ClassDriverTree::updateCaption()
+{
+    caption_ = QStringLiteral("All Heats (") + FormatNumber(driverCount_, QStringLiteral("##0")) + QStringLiteral(" Drivers)");
+}
+
+bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
+{
+    nodes_.clear();
+    keys_.clear();
+    classes_.clear();
+    problems_.clear();
+    driverCount_ = 0;
+    caption_.clear();
+
+    db::ClassListStore classStore(event);
+    QVector<db::CategoryListRow> categories;
+    QVector<db::ClassListRow> classes;
+    QVector<db::DriverListEntry> drivers;
+    QString error;
+    if (!classStore.categories(&categories, &error) || !classStore.classes(&classes, &error)
+        || !db::DriverStore(event).listForTree(&drivers, &error)) {
+        showMessage(QStringLiteral("Error reading Driver record ") + error, MessageIcon::Critical);
+        return false;
+    }
+    QHash<QString, db::StatusColour> colours;
+    const bool statuses = classStore.statusColours(&colours);
+
+    QSet<QString> withEntrants;
+    for (const db::DriverListEntry &d : drivers)
+        withEntrants.insert(d.classDes.trimmed());
+
+    // Categories, then classes under them, then the unclassed node.
+    QHash<int, int> categoryNode; // Category_ID -> node
+    for (const db::CategoryListRow &c : categories) {
+        if (keys_.contains(c.name)) {
+            problems_ << QStringLiteral("category %1 is named twice").arg(c.name);
+            categoryNode.insert(c.id, keys_.value(c.name));
+            continue;
+        }
+        categoryNode.insert(c.id, addNode(-1, CategoryNode, c.name, c.name));
+    }
+    for (const db::ClassListRow &c : classes) {
+        if (c.scoring == 99)
+            continue;
+        if (!showEmptyClasses && !withEntrants.contains(c.designation))
+            continue;
+        if (classes_.contains(c.designation) || keys_.contains(c.designation)) {
+            problems_ << QStringLiteral("class %1 is named twice").arg(c.designation);
+            continue;
+        }
+        const QString word = c.scoring == 0   ? QString()
+                             : c.scoring == 1 ? QStringLiteral("(Index Class)")
+                                              : QStringLiteral("(Unk Score Meth)");
+        const int node = addNode(categoryNode.value(c.category, -1), ClassNode, c.designation,
+                                 c.designation + QStringLiteral("  ") + word);
+        nodes_[node].designation = c.designation;
+        classes_.insert(c.designation, node);
+        if (statuses) {
+            const db::StatusColour s = colours.value(c.status);
+            if (colours.contains(c.status) && (!s.red || !s.green || !s.blue)
+                && (s.red || s.green || s.blue))
+                problems_ << QStringLiteral("class status %1 has a half-filled colour").arg(c.status);
+            const int colour = s.red.value_or(0) + 256 * s.green.value_or(0) + 65536 * s.blue.value_or(0);
+            nodes_[node].colour = colour;
+            nodes_[node].bold = colour > 0;
+        }
+    }
+    const int unclassed = addNode(find(QStringLiteral("Other")) >= 0 && nodes_[find(QStringLiteral("Other"))].tag == CategoryNode
+                                      ? find(QStringLiteral("Other"))
+                                      : -1,
+                                  ClassNode, QStringLiteral("UD"), QStringLiteral("Unclassed Drivers ()"));
+
+    if (drivers.isEmpty())
+        return true;
+    QString lastClass;
+    int target = -1;
+    bool first = true;
+    for (const db::DriverListEntry &d : drivers) {
+        QString cls = d.classDes.trimmed();
+        if (cls.isEmpty())
+            cls = QStringLiteral(" ");
+        QString number = d.number.trimmed();
+        if (number.isEmpty())
+            number = QStringLiteral(" ");
+        if (first || cls != lastClass) {
+            target = classNode(cls);
+            lastClass = cls;
+            first = false;
+        }
+        const int parent = target >= 0 ? target : unclassed;
+        QString key = number + (target >= 0 ? cls : QStringLiteral("UD"));
+        if (keys_.contains(key)) {
+            problems_ << QStringLiteral("driver key %1 is used twice").arg(key);
+            key += QLatin1Char('\x1f') + QString::number(d.id);
+        }
+        const int node = addNode(parent, DriverNode, key, driverText(number, fullName(d)));
+        nodes_[node].driverId = d.id;
+        updateCount(parent);
+        ++driverCount_;
+    }
+    updateCaption();
+    return true;
+}
+
+bool ClassDriverTree::RefreshDriverNode(const QString &classDes, const QString &carNumber, const QString &name)
+{
+    const int c = classNode(classDes);
+    if (c < 0)
+        return false;
+    const double value = Val(carNumber);
+    for (int child : nodes_[c].children) {
+        TreeNode &n = nodes_[child];
+        const QString text = n.text.mid(1);
+        const QString shown = text.left(text.indexOf(QLatin1Char(' ')) < 0 ? text.size() : text.indexOf(QLatin1Char(' ')));
+        if (Val(shown) == value) {
+            keys_.remove(n.key);
+            n.text = driverText(carNumber, name);
+            n.key = carNumber + classDes.trimmed();
+            keys_.insert(n.key, child);
+            return true;
+        }
+    }
+    return false;
+}
+
+int ClassDriverTree::AddDriverNode(const QString &classDes, const QString &carNumber, const QString &name, qint64 driverId)
+{
+    int parent = classNode(classDes);
+    const QString cls = parent >= 0 ? classDes.trimmed() : QStringLiteral("UD");
+    if (parent < 0)
+        parent = unclassedNode();
+    QString key = carNumber.trimmed() + cls;
+    if (keys_.contains(key))
+        key += QLatin1Char('\x1f') + QString::number(driverId);
+    const int node = addNode(parent, DriverNode, key, driverText(carNumber.trimmed(), name));
+    nodes_[node].driverId = driverId;
+    if (parent >= 0)
+        updateCount(parent);
+    ++driverCount_;
+    updateCaption();
+    return node;
+}
+
+bool ClassDriverTree::RemoveDriverNode(const QString &classDes, const QString &carNumber)
+{
+    int parent = classNode(classDes);
+    const QString cls = parent >= 0 ? classDes.trimmed() : QStringLiteral("UD");
+    const int node = find(carNumber.trimmed() + cls);
+    if (node < 0 || nodes_[node].tag != DriverNode)
+        return false;
+    parent = nodes_[node].parent;
+    if (parent >= 0) {
+        nodes_[parent].children.removeAll(node);
+        updateCount(parent);
+    }
+    keys_.remove(nodes_[node].key);
+    nodes_[node].parent = -2; // detached; numbers of other nodes stay
+    nodes_[node].tag = 0;
+    --driverCount_;
+    updateCaption();
+    return true;
+}
+
+QStringList ClassDriverTree::dump() const
+{
+    QStringList out;
+    std::function<void(int, int)> walk = [&](int n, int depth) {
+        out << QString(depth * 2, QLatin1Char(' ')) + nodes_[n].text;
+        for (int c : nodes_[n].children)
+            walk(c, depth + 1);
+    };
+    for (int i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].parent == -1 && nodes_[i].tag != 0)
+            walk(i, 0);
+    return out;
+}
+
+} // namespace vm

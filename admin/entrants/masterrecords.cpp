@@ -1,0 +1,480 @@
+// Master database search, registration, entry, removal and carry-over.
+#include "entrants/masterrecords.h"
+
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "db/classtable.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/driverstore.h"
+#include "entrants/entrants.h"
+
+namespace vm {
+
+namespace {
+
+QString orEmpty(const QString &s) { return s.isNull() ? QString::fromLatin1("") : s; }
+
+QString typed(const QString &s) { return s.isNull() ? QString::fromLatin1("") : s; }
+
+QString resultLine(const db::MasterPair &p, int *itemValue)
+{
+    QString name;
+    if (!p.driver.lastName.isNull())
+        name += p.driver.lastName.trimmed() + QStringLiteral(", ");
+    if (!p.driver.name.isNull())
+        name += p.driver.name.trimmed();
+    name += QLatin1Char('\t');
+    if (!p.driver.memberId.isNull() && !p.driver.memberId.trimmed().isEmpty())
+        name += QLatin1Char('(') + p.driver.memberId.left(9) + QStringLiteral(")\t");
+    QString line = name.left(25).leftJustified(25, QLatin1Char(' ')) + QLatin1Char('\t');
+    const QString *parts[] = {&p.car.classDes, &p.car.number, &p.car.carMake, &p.car.carModel, &p.car.carColor};
+    for (int i = 0; i < 5; ++i)
+        if (!parts[i]->isNull())
+            line += (i == 1 ? QStringLiteral("#") : QString()) + parts[i]->trimmed() + QLatin1Char(' ');
+    const QString keys = QString::number(p.driver.key) + QLatin1Char(',') + QString::number(p.car.key);
+    *itemValue = int(keys.size());
+    return line + QStringLiteral("\t\t") + keys;
+}
+
+void selectMakers(const std::array<std::optional<int>, 7> &codes, std::array<MakerSelection, kMakerKinds> &makers)
+{
+    for (int k = 0; k < kMakerKinds; ++k) {
+        const std::optional<int> c = codes[size_t(k)];
+        if (!c)
+            continue; // a missing code leaves the list as it stands
+        makers[size_t(k)] = MakerSelection{};
+        if (*c >= 0)
+            makers[size_t(k)].code = *c;
+    }
+}
+
+} // namespace
+
+QVector<MasterResultLine> SearchMasterDatabase(DbConnection &master, bool byLastName, const QString &text)
+{
+    QVector<MasterResultLine> lines;
+    const QString prefix = text.trimmed();
+    if (prefix.isEmpty())
+        return lines;
+    QVector<db::MasterPair> pairs;
+    QString error;
+    if (!db::MasterStore(master).search(byLastName, prefix, 100, &pairs, &error)) {
+        showMessage(QStringLiteral("Cannot execute query, ") + error);
+        return lines;
+    }
+    for (const db::MasterPair &p : pairs) {
+        MasterResultLine l;
+        l.text = resultLine(p, &l.itemValue);
+        lines.append(l);
+    }
+    lines.append({QStringLiteral("* * * ") + QString::number(pairs.size()) + QStringLiteral(" matching records * * *"), 0});
+    return lines;
+}
+
+void ReadResultKeys(const MasterResultLine &line, qint64 *driverKey, qint64 *carKey)
+{
+    *driverKey = *carKey = 0;
+    if (line.itemValue <= 0 || line.itemValue >= line.text.size())
+        return;
+    const QStringList parts = line.text.right(line.itemValue).split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return;
+    *driverKey = qint64(Val(parts[0]));
+    *carKey = qint64(Val(parts[1]));
+}
+
+void FillFormFromMaster(const db::MasterDriverRecord &d, const db::MasterCarRecord &c, EntrantForm *f)
+{
+    f->number = orEmpty(c.number).trimmed();
+    f->name = orEmpty(d.name);
+    f->address = orEmpty(d.address);
+    f->city = orEmpty(d.city);
+    f->state = orEmpty(d.state);
+    f->zip = orEmpty(d.zip);
+    f->lastName = orEmpty(d.lastName);
+    f->homePhone = orEmpty(d.homePhone);
+    f->workPhone = orEmpty(d.workPhone);
+    f->email = orEmpty(d.email);
+    f->tireSize = orEmpty(c.tireSize);
+    f->tireDiameter = c.tireDia ? NumberText(*c.tireDia) : QString::fromLatin1("");
+    selectMakers(c.makers, f->makers);
+    f->kasMember = d.kasMember.value_or(0) != 0 ? 1 : 0;
+    f->kasExpDate = d.hasKasExp ? orEmpty(d.kasExp) : QString::fromLatin1("");
+    f->region = orEmpty(d.region);
+    f->division = orEmpty(d.division);
+    f->memberId = orEmpty(d.memberId);
+    f->carYear = orEmpty(c.carYear);
+    f->carMake = orEmpty(c.carMake);
+    f->carModel = orEmpty(c.carModel);
+    f->carColor = orEmpty(c.carColor);
+    f->carOwner = orEmpty(c.carOwner);
+    f->sponsor = orEmpty(d.sponsor);
+}
+
+void FillFormFromMaster(const db::MasterDriverRecord &d, const db::MasterCarRecord &c, MasterEntryForm *f)
+{
+    f->driverKey = d.key;
+    f->carKey = c.key;
+    f->number = orEmpty(c.number).trimmed();
+    f->classDes = orEmpty(c.classDes).trimmed();
+    f->indexClass = orEmpty(c.classInxDes).trimmed();
+    f->name = orEmpty(d.name);
+    f->address = orEmpty(d.address);
+    f->city = orEmpty(d.city);
+    f->state = orEmpty(d.state);
+    f->zip = orEmpty(d.zip);
+    f->lastName = orEmpty(d.lastName);
+    f->homePhone = orEmpty(d.homePhone);
+    f->workPhone = orEmpty(d.workPhone);
+    f->email = orEmpty(d.email);
+    f->tireSize = orEmpty(c.tireSize);
+    f->tireDiameter = c.tireDia ? NumberText(*c.tireDia) : QString::fromLatin1("");
+    selectMakers(c.makers, f->makers);
+    f->kasMember = d.kasMember.value_or(0) != 0 ? 1 : 0;
+    f->kasExpDate = d.hasKasExp ? orEmpty(d.kasExp) : QString::fromLatin1("");
+    f->region = orEmpty(d.region);
+    f->division = orEmpty(d.division);
+    f->memberId = orEmpty(d.memberId);
+    f->carYear = orEmpty(c.carYear);
+    f->carMake = orEmpty(c.carMake);
+    f->carModel = orEmpty(c.carModel);
+    f->carColor = orEmpty(c.carColor);
+    f->carOwner = orEmpty(c.carOwner);
+    f->sponsor = orEmpty(d.sponsor);
+}
+
+bool EditMasterRecord(DbConnection &master, qint64 driverKey, qint64 carKey, MasterEntryForm *form)
+{
+    if (driverKey < 1 || carKey < 1)
+        return false;
+    db::MasterStore store(master);
+    QString error;
+    const std::optional<db::MasterDriverRecord> d = store.driver(driverKey, &error);
+    if (!d) {
+        if (error.isEmpty())
+            showMessage(QStringLiteral("Cannot locate driver in master database"));
+        return false;
+    }
+    const std::optional<db::MasterCarRecord> c = store.car(carKey, &error);
+    if (!c) {
+        if (error.isEmpty())
+            showMessage(QStringLiteral("Cannot locate driver's car in master database"));
+        return false;
+    }
+    FillFormFromMaster(*d, *c, form);
+    return true;
+}
+
+bool SaveMasterEntry(DbConnection &master, const MasterEntryForm &f)
+{
+    QString message;
+    const TxResult tx = RunInTransaction(master, [&](SqlTransaction &) {
+        db::MasterStore store(master);
+        QString error;
+        std::optional<db::MasterDriverRecord> d = store.driver(f.driverKey, &error);
+        if (!d) {
+            message = QStringLiteral("Error editing Master driver record ")
+                      + (error.isEmpty() ? QStringLiteral("Cannot locate driver in master database") : error);
+            return false;
+        }
+        d->name = typed(f.name);
+        d->lastName = typed(f.lastName);
+        d->address = typed(f.address);
+        d->city = typed(f.city);
+        d->state = typed(f.state);
+        d->zip = typed(f.zip);
+        d->homePhone = typed(f.homePhone);
+        d->workPhone = typed(f.workPhone);
+        d->email = typed(f.email);
+        d->kasMember = f.kasMember != 0 ? -1 : 0;
+        d->kasExp = typed(f.kasExpDate);
+        d->region = typed(f.region);
+        d->division = typed(f.division);
+        d->memberId = typed(f.memberId);
+        d->sponsor = typed(f.sponsor);
+        if (!store.updateDriver(*d, true, &error)) {
+            message = QStringLiteral("Error updating Master driver record ") + error;
+            return false;
+        }
+        std::optional<db::MasterCarRecord> c = store.car(f.carKey, &error);
+        if (!c) {
+            message = QStringLiteral("Error editing Master Car record ")
+                      + (error.isEmpty() ? QStringLiteral("Cannot locate driver's car in master database") : error);
+            return false;
+        }
+        c->number = typed(f.number).trimmed();
+        c->classDes = typed(f.classDes);
+        c->numberInt = Val(f.number);
+        c->classInxDes = typed(f.indexClass);
+        c->carYear = typed(f.carYear);
+        c->carMake = typed(f.carMake);
+        c->carModel = typed(f.carModel);
+        c->carColor = typed(f.carColor);
+        c->carOwner = typed(f.carOwner);
+        c->tireSize = typed(f.tireSize);
+        if (Val(f.tireDiameter) > 0)
+            c->tireDia = Val(f.tireDiameter);
+        for (int k = 0; k < kMakerKinds; ++k)
+            c->makers[size_t(k)] = f.makers[size_t(k)].code >= 0 ? f.makers[size_t(k)].code : -1;
+        if (!store.updateCar(*c, false, &error)) {
+            message = QStringLiteral("Error Updating Master Car record ") + error;
+            return false;
+        }
+        return true;
+    });
+    if (!tx.committed()) {
+        showMessage(message.isEmpty() ? QStringLiteral("Error updating Master driver record ") + tx.error : message);
+        return false;
+    }
+    return true;
+}
+
+bool DeleteMasterRecord(DbConnection &master, qint64 driverKey, qint64 carKey)
+{
+    if (driverKey < 0 || carKey < 0)
+        return false;
+    QString message;
+    bool driverMissing = false;
+    const TxResult tx = RunInTransaction(master, [&](SqlTransaction &) {
+        db::MasterStore store(master);
+        QString error;
+        message.clear();
+        driverMissing = false;
+        const std::optional<db::MasterCarRecord> c = store.car(carKey, &error);
+        if (!c) {
+            message = error.isEmpty() ? QStringLiteral("Cannot locate driver's car in master database")
+                                      : QStringLiteral("Error deleting master car or driver record, ") + error;
+            return false;
+        }
+        if (!store.removeCar(carKey, &error)) {
+            message = QStringLiteral("Error deleting master car or driver record, ") + error;
+            return false;
+        }
+        const int left = store.carCount(driverKey);
+        if (left < 0) {
+            message = QStringLiteral("Error deleting master car or driver record, cannot read the driver's cars");
+            return false;
+        }
+        if (left > 0)
+            return true;
+        const std::optional<db::MasterDriverRecord> d = store.driver(driverKey, &error);
+        if (!d) {
+            if (!error.isEmpty()) {
+                message = QStringLiteral("Error deleting master car or driver record, ") + error;
+                return false;
+            }
+            driverMissing = true; // the car goes all the same
+            return true;
+        }
+        if (!store.removeDriver(driverKey, &error)) {
+            message = QStringLiteral("Error deleting master car or driver record, ") + error;
+            return false;
+        }
+        return true;
+    });
+    if (!tx.committed()) {
+        showMessage(message.isEmpty() ? QStringLiteral("Error deleting master car or driver record, ") + tx.error : message);
+        return false;
+    }
+    if (driverMissing) {
+        showMessage(QStringLiteral("Cannot locate driver in master database"));
+        return false;
+    }
+    return true;
+}
+
+bool MasterCarExists(DbConnection &master, qint64 driverKey, const QString &classDes, const QString &description,
+                     QString *error)
+{
+    QVector<db::MasterCarRecord> cars;
+    if (!db::MasterStore(master).carsOf(driverKey, classDes, &cars, error))
+        return false;
+    for (const db::MasterCarRecord &c : cars)
+        if (db::MasterCarDescription(c, true) == description)
+            return true;
+    return false;
+}
+
+bool RegisterFromMaster(DbConnection &master, DbConnection &event, const ClassTable &classes, qint64 driverKey,
+                        qint64 carKey, EntrantForm *form, EntrantContext *ctx)
+{
+    ctx->masterRegistration = true;
+    masterRegistration().active = true;
+    auto leave = [&] {
+        FinishMasterRegistration(ctx);
+        return false;
+    };
+    if (driverKey < 1 || carKey < 1)
+        return leave();
+    db::MasterStore store(master);
+    const std::optional<db::MasterDriverRecord> d = store.driver(driverKey);
+    if (!d) {
+        showMessage(QStringLiteral("Cannot locate driver in master database"));
+        return leave();
+    }
+    const std::optional<db::MasterCarRecord> c = store.car(carKey);
+    if (!c) {
+        showMessage(QStringLiteral("Cannot locate driver's car in master database"));
+        return leave();
+    }
+    QString cls = orEmpty(c->classDes).trimmed();
+    bool newClass = false, newNumber = false;
+    if (FindClassIndex(classes, cls) == kNoClass) {
+        if (askYesNo(QStringLiteral("Invalid class for this event. Enter entrant in new class?")) != Answer::Yes)
+            return leave();
+        newClass = true;
+    }
+    if (!c->number.isNull() && db::DriverStore(event).find(cls, c->number)) {
+        if (askYesNo(QStringLiteral("Car number ") + c->number.trimmed()
+                     + QStringLiteral(" already in use this event. Would you like to register this driver and "
+                                      "supply a new car number?"))
+            != Answer::Yes)
+            return leave();
+        newNumber = true;
+    }
+    if (newClass) {
+        const ClassRecord *first = classes.classAt(0);
+        cls = first ? first->designation.trimmed() : QString();
+    }
+    ctx->selectedClass = cls;
+    FillFormFromMaster(*d, *c, form);
+    form->classDes = cls;
+    form->indexClass = orEmpty(c->classInxDes).trimmed();
+    const int index = FindClassIndex(classes, cls);
+    form->classScoring = index == kNoClass ? 0 : classes.classAt(index)->scoring;
+    ctx->masterDriverKey = d->key;
+    ctx->masterCarKey = c->key;
+    masterRegistration().carKey = qint32(c->key);
+    if (newNumber)
+        form->number = QString::fromLatin1("");
+    ctx->editMode = false;
+    return true;
+}
+
+void FinishMasterRegistration(EntrantContext *ctx)
+{
+    ctx->masterRegistration = false;
+    masterRegistration().active = false;
+}
+
+bool UpdateMasterEntrant(DbConnection &master, const db::DriverRecord &e, int eventType, bool *addedDriverOut,
+                         bool *addedCarOut)
+{
+    bool driverFlag = false, carFlag = false;
+    bool *addedDriver = addedDriverOut ? addedDriverOut : &driverFlag;
+    bool *addedCar = addedCarOut ? addedCarOut : &carFlag;
+    *addedDriver = *addedCar = false;
+    if (e.memberId.trimmed().isEmpty())
+        return false;
+    const QString cls = orEmpty(e.classDes).trimmed();
+    const QString description = GetCarDescription(e, true);
+    QString message;
+    const TxResult tx = RunInTransaction(master, [&](SqlTransaction &) {
+        db::MasterStore store(master);
+        QString err;
+        QVector<db::MasterDriverRecord> found;
+        *addedDriver = *addedCar = false;
+        if (!store.driversWithMember(e.memberId, &found, &err)) {
+            message = QStringLiteral("Error adding driver to master database - ") + err;
+            return false;
+        }
+        db::MasterDriverRecord d = found.isEmpty() ? db::MasterDriverRecord{} : found.front();
+        *addedDriver = found.isEmpty();
+        d.memberId = e.memberId;
+        d.name = e.name;
+        d.lastName = e.lastName;
+        d.address = e.address;
+        d.city = e.city;
+        d.state = e.state;
+        d.zip = e.zip;
+        d.homePhone = e.homePhone;
+        d.workPhone = e.workPhone;
+        d.email = e.email;
+        d.kasMember = e.kasMember;
+        d.region = e.region;
+        d.division = e.division;
+        d.sponsor = e.sponsor;
+        if (!(*addedDriver ? store.insertDriver(d, &err) : store.updateDriver(d, false, &err))) {
+            message = (*addedDriver ? QStringLiteral("Error adding driver to master database - ")
+                                   : QStringLiteral("Error updating driver in master database - "))
+                      + err;
+            return false;
+        }
+        QVector<db::MasterCarRecord> cars;
+        if (!store.carsOf(d.key, cls, &cars, &err)) {
+            message = QStringLiteral("Error adding car to master database - ") + err;
+            return false;
+        }
+        db::MasterCarRecord car;
+        for (const db::MasterCarRecord &c : cars)
+            if (db::MasterCarDescription(c, true) == description) {
+                car = c;
+                break;
+            }
+        *addedCar = car.key == 0;
+        car.driverKey = d.key;
+        car.eventType = eventType;
+        car.classDes = e.classDes;
+        car.number = e.number;
+        car.classInxDes = e.classInxDes;
+        car.numberInt = e.numberInt;
+        car.carYear = e.carYear;
+        car.carMake = e.carMake;
+        car.carModel = e.carModel;
+        car.carColor = e.carColor;
+        car.carOwner = e.carOwner;
+        car.makers = e.makers;
+        car.tireSize = e.tireSize;
+        car.tireDia = e.tireDia;
+        if (!(*addedCar ? store.insertCar(car, &err) : store.updateCar(car, true, &err))) {
+            message = (*addedCar ? QStringLiteral("Error adding car to master database - ")
+                                : QStringLiteral("Error updating car in master database - "))
+                      + err;
+            return false;
+        }
+        return true;
+    });
+    if (!tx.committed()) {
+        showMessage(message.isEmpty() ? QStringLiteral("Error updating driver in master database - ") + tx.error
+                                      : message);
+        return false;
+    }
+    return true;
+}
+
+CarryOverResult UpdateMasterFromEvent(DbConnection &event, DbConnection &master, int eventType,
+                                      const std::function<void(const QString &)> &progress)
+{
+    CarryOverResult result;
+    QVector<db::DriverRecord> entrants;
+    QString error;
+    if (!db::DriverStore(event).listAll(&entrants, &error)) {
+        showMessage(QStringLiteral("Error adding driver to master database - ") + error);
+        return result;
+    }
+    if (entrants.isEmpty())
+        return result;
+    QString shown;
+    for (const db::DriverRecord &e : entrants) {
+        const QString cls = orEmpty(e.classDes).trimmed();
+        if (!cls.isEmpty() && cls != shown) {
+            if (progress)
+                progress(cls);
+            shown = cls;
+        }
+        if (e.memberId.trimmed().isEmpty()) {
+            ++result.withoutMember;
+            continue;
+        }
+        bool addedDriver = false, addedCar = false;
+        if (!UpdateMasterEntrant(master, e, eventType, &addedDriver, &addedCar))
+            return result;
+        ++result.carried;
+        result.driversAdded += addedDriver ? 1 : 0;
+        result.carsAdded += addedCar ? 1 : 0;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace vm

@@ -1,0 +1,92 @@
+// The class and driver tree, on both engines.
+#include "entranttestutil.h"
+#include "entrants/classdrivertree.h"
+#include "fixtures.h"
+
+using namespace vm;
+using vm::test::addEntrant;
+using vm::test::printTable;
+using vm::test::rows;
+
+namespace {
+
+class Tree : public test::EventTest {};
+
+TEST_P(Tree, BuildShowsEveryEntrantAndWritesNothing)
+{
+    addEntrant(db(), "S1", "12", "M1", "Jan", "Doe");
+    addEntrant(db(), "S1", "3", "M2", "Al", "Bee");
+    addEntrant(db(), "PAX", "7", "M3", "Cy", "Dee");
+    addEntrant(db(), "s1", "5", "M4", "Low", "Case"); // differs in case only: no node
+    addEntrant(db(), "XX", "5", "M5", "Ex", "Tra");   // no such class
+    addEntrant(db(), "UD", "5", "M6", "Un", "Classed");
+    ExecuteSql(db(), "UPDATE Classes SET Class_Status = 'Provisional' WHERE Class_Designation = 'S1'");
+    const QStringList before = rows(db(), "SELECT DR_ID, DR_ClassDes, DR_Number, DR_Number_Int FROM Driver ORDER BY DR_ID");
+
+    ClassDriverTree tree;
+    ASSERT_TRUE(tree.BuildEventTree(db(), false));
+    printTable("tree", tree.dump());
+    EXPECT_EQ(tree.dump(), QStringList({"Street", "  S1   [2 drivers]", "    #3 Al Bee", "    #12 Jan Doe", "Prepared",
+                                        "Modified", "Index", "  PAX  (Index Class) [1 drivers]", "    #7 Cy Dee",
+                                        "Ladies", "Other", "  Unclassed Drivers () [3 drivers]", "    #5 Low Case",
+                                        "    #5 Un Classed", "    #5 Ex Tra"}))
+        << tree.dump().join("\n").toStdString();
+    EXPECT_EQ(tree.driverCount(), 6);
+    EXPECT_EQ(tree.caption(), "All Heats (6 Drivers)");
+    EXPECT_EQ(tree.nodes()[tree.classNode("S1")].colour, 255 + 256 * 128);
+    EXPECT_TRUE(tree.nodes()[tree.classNode("S1")].bold);
+    EXPECT_GE(tree.find("12S1"), 0);
+    // Three unclassed entrants with car 5: each shown, keys kept apart.
+    EXPECT_EQ(tree.problems().size(), 2);
+    // Nothing was rewritten.
+    EXPECT_EQ(rows(db(), "SELECT DR_ID, DR_ClassDes, DR_Number, DR_Number_Int FROM Driver ORDER BY DR_ID"), before);
+
+    // Single-node upkeep after a save, a swap and a delete.
+    tree.AddDriverNode("S1", "40", "New Comer", 99);
+    EXPECT_EQ(tree.nodes()[tree.classNode("S1")].text, "S1   [3 drivers]");
+    EXPECT_TRUE(tree.RefreshDriverNode("S1", "012", "Renamed"));
+    EXPECT_GE(tree.find("012S1"), 0);
+    EXPECT_TRUE(tree.RemoveDriverNode("S1", "40"));
+    EXPECT_EQ(tree.driverCount(), 6);
+    EXPECT_EQ(tree.nodes()[tree.classNode("S1")].text, "S1   [2 drivers]");
+}
+
+// Bad class rows are noted and the build goes on.
+TEST_P(Tree, BadClassRowsDoNotStopTheBuild)
+{
+    ExecuteSql(db(), "INSERT INTO EventCategories (Category_ID, Category_Name, Cat_Array_Position) VALUES (9, 'Street', 9)");
+    ExecuteSql(db(), "INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Category, Class_Scoring, Class_Status)"
+                     " VALUES (20, 'Q1', 9, 0, 'Half')");
+    ExecuteSql(db(), "INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Category, Class_Scoring)"
+                     " VALUES (21, 'S1', 0, 0)");
+    ExecuteSql(db(), "INSERT INTO ClassStatuses (ClassStatusText, ClassStatusColorRed) VALUES ('Half', 200)");
+    addEntrant(db(), "Q1", "1", "M1", "Qu", "One");
+    addEntrant(db(), "S2", "2", "M2", "Es", "Two");
+    ClassDriverTree tree;
+    ASSERT_TRUE(tree.BuildEventTree(db(), true));
+    printTable("tree with bad class rows", tree.dump());
+    printTable("problems", tree.problems());
+    EXPECT_EQ(tree.problems().size(), 3);
+    const int q1 = tree.classNode("Q1");
+    ASSERT_GE(q1, 0);
+    EXPECT_EQ(tree.nodes()[q1].colour, 200);
+    EXPECT_EQ(tree.nodes()[tree.nodes()[q1].parent].text, "Street"); // the first category of that name
+    EXPECT_EQ(tree.driverCount(), 2);
+    EXPECT_GE(tree.classNode("N"), 0); // empty classes shown on request
+}
+
+TEST_P(Tree, EmptyEventShowsClassesOnly)
+{
+    ClassDriverTree tree;
+    ASSERT_TRUE(tree.BuildEventTree(db(), false));
+    EXPECT_EQ(tree.driverCount(), 0);
+    EXPECT_EQ(tree.caption(), "");
+    EXPECT_EQ(tree.classNode("S1"), -1);
+    EXPECT_GE(tree.unclassedNode(), 0);
+    EXPECT_EQ(ClassDriverTree::DesignationOfText("AS  (Index Class) [2 drivers]"), "AS");
+    EXPECT_EQ(ClassDriverTree::DesignationOfText(" (x"), "(x");
+}
+
+VM_INSTANTIATE_ENGINES(Tree);
+
+} // namespace

@@ -1,0 +1,239 @@
+// Master database search, registration, entry, removal and carry-over on
+// a small master fixture, with the event on both engines.
+#include "db/classtable.h"
+#include "entrants/entrants.h"
+#include "entrants/masterrecords.h"
+#include "mastertestutil.h"
+
+using namespace vm;
+using vm::test::addEntrant;
+using vm::test::printTable;
+using vm::test::rows;
+
+namespace {
+
+class Master : public test::EventTest {
+protected:
+    void SetUp() override
+    {
+        test::EventTest::SetUp();
+        QString error;
+        master_ = test::makeMaster(event(), folder(), &error);
+        ASSERT_TRUE(master_.isOpen()) << error.toStdString();
+        db::MasterStore store(master_);
+        auto driver = [&](const char *last, const char *first, const QVariant &member) {
+            db::MasterDriverRecord d;
+            d.lastName = last ? QString(last) : QString();
+            d.name = first;
+            d.memberId = member.isNull() ? QString() : member.toString();
+            d.kasMember = -1;
+            EXPECT_TRUE(store.insertDriver(d));
+            return d.key;
+        };
+        auto car = [&](qint64 owner, const char *cls, const char *number, const char *year, const char *make,
+                       const char *model, const char *colour) {
+            db::MasterCarRecord c;
+            c.driverKey = owner;
+            c.classDes = cls;
+            c.number = number;
+            c.numberInt = QString(number).toDouble();
+            c.carYear = year;
+            c.carMake = make;
+            c.carModel = model;
+            c.carColor = colour;
+            c.makers[0] = 0;
+            c.makers[1] = 2;
+            EXPECT_TRUE(store.insertCar(c));
+            return c.key;
+        };
+        xyz_ = driver("Xyz", "Q", "12345");
+        xyzCar_ = car(xyz_, "ES", "7", "1999", "Rera", "Roadster", "Red");
+        doe_ = driver("Doe", "Jan", "777");
+        doeS1_ = car(doe_, "S1", "12", "2001", "Mazda", "Miata", "Blue");
+        doeS2_ = car(doe_, "S2", "12", "2005", "Honda", "S2000", "White");
+        dover_ = driver("Dover", "Ben", QVariant());
+        doverCar_ = car(dover_, "S1", "5", "1990", "Ford", "Escort", "Green");
+        ClassTable::program().reset();
+        LoadClassTable(db(), ClassTable::program());
+    }
+    void TearDown() override
+    {
+        master_.close();
+        test::EventTest::TearDown();
+    }
+    QStringList masterRows()
+    {
+        return rows(master_, "SELECT d.Dr_ZOVA_No, d.Dr_LName, c.DR_ClassDes, c.DR_Number, c.DR_Car_Color, c.Event_Type"
+                             " FROM \"Master Driver\" d INNER JOIN \"Master Car\" c ON d.\"Key\" = c.MCR_MDR_KEY"
+                             " ORDER BY d.\"Key\", c.MCR_Key");
+    }
+    DbConnection master_;
+    qint64 xyz_ = 0, xyzCar_ = 0, doe_ = 0, doeS1_ = 0, doeS2_ = 0, dover_ = 0, doverCar_ = 0;
+};
+
+TEST_P(Master, SearchLinesAndKeys)
+{
+    struct Case {
+        bool byLastName;
+        const char *text;
+        int lines;
+        const char *closing;
+    } cases[] = {
+        {true, "Do", 4, "* * * 3 matching records * * *"},
+        {true, "do", 4, "* * * 3 matching records * * *"},
+        {false, "77", 3, "* * * 2 matching records * * *"},
+        {true, "%", 1, "* * * 0 matching records * * *"},
+        {true, "Q' OR '1'='1", 1, "* * * 0 matching records * * *"},
+        {true, "   ", 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        const QVector<MasterResultLine> lines = SearchMasterDatabase(master_, c.byLastName, c.text);
+        ASSERT_EQ(lines.size(), c.lines) << c.text;
+        if (c.closing) {
+            EXPECT_EQ(lines.back().text, c.closing) << c.text;
+        }
+    }
+    const QVector<MasterResultLine> x = SearchMasterDatabase(master_, true, "Xyz");
+    ASSERT_EQ(x.size(), 2);
+    const QString keys = QString::number(xyz_) + "," + QString::number(xyzCar_);
+    EXPECT_EQ(x[0].text, "Xyz, Q\t(12345)\t" + QString(10, ' ') + "\tES #7 Rera Roadster Red \t\t" + keys);
+    EXPECT_EQ(x[0].itemValue, keys.size());
+    qint64 d = 0, c = 0;
+    ReadResultKeys(x[0], &d, &c);
+    EXPECT_EQ(d, xyz_);
+    EXPECT_EQ(c, xyzCar_);
+    ReadResultKeys(x[1], &d, &c);
+    EXPECT_EQ(d, 0);
+    const QVector<MasterResultLine> dover = SearchMasterDatabase(master_, true, "Dover");
+    EXPECT_TRUE(dover[0].text.startsWith("Dover, Ben\t" + QString(14, ' ') + "\tS1 #5 Ford Escort Green \t\t"));
+    for (const MasterResultLine &l : SearchMasterDatabase(master_, true, "Do"))
+        std::cout << "    " << QString(l.text).replace('\t', "<tab>").toStdString() << "\n";
+}
+
+TEST_P(Master, RegisterIntoTheEvent)
+{
+    addEntrant(db(), "S1", "12", "M1", "Taken");
+    EntrantForm form;
+    form.comments = "kept";
+    EntrantContext ctx;
+    messages_.answers = {Answer::Yes};
+    ASSERT_TRUE(RegisterFromMaster(master_, db(), ClassTable::program(), doe_, doeS1_, &form, &ctx));
+    EXPECT_EQ(messages_.messages, QStringList({"Car number 12 already in use this event. Would you like to register "
+                                               "this driver and supply a new car number?"}));
+    EXPECT_TRUE(ctx.masterRegistration);
+    EXPECT_TRUE(masterRegistration().active);
+    EXPECT_FALSE(ctx.editMode);
+    EXPECT_EQ(ctx.selectedClass, "S1");
+    EXPECT_EQ(form.number, "");
+    EXPECT_EQ(form.lastName, "Doe");
+    EXPECT_EQ(form.carModel, "Miata");
+    EXPECT_EQ(form.comments, "kept");
+    EXPECT_EQ(form.makers[0].code, 0);
+    EXPECT_EQ(form.makers[1].code, 2);
+    EXPECT_EQ(form.kasMember, 1);
+    EXPECT_EQ(EntryCaption(ctx), "Enter new S1 Driver");
+    // The window saves it as a new entrant, then the registration ends.
+    form.number = "21";
+    EntrantRecords records(db(), ReadEntrantSettings(db(), false, event().name()));
+    const SaveResult r = records.SaveEntrant(form, ctx);
+    EXPECT_EQ(r.outcome, SaveOutcome::Saved) << r.message.toStdString();
+    FinishMasterRegistration(&ctx);
+    EXPECT_FALSE(masterRegistration().active);
+    EXPECT_EQ(rows(db(), "SELECT DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Car_Model, DR_Manuf_1 FROM Driver WHERE DR_Number = '21'"),
+              QStringList({"S1 | 21 | 777 | Miata | 0"}));
+
+    // A class the event lacks: No registers nothing; Yes takes the first class.
+    messages_.messages.clear();
+    messages_.answers = {Answer::No};
+    EXPECT_FALSE(RegisterFromMaster(master_, db(), ClassTable::program(), xyz_, xyzCar_, &form, &ctx));
+    EXPECT_FALSE(ctx.masterRegistration);
+    EXPECT_EQ(messages_.messages, QStringList({"Invalid class for this event. Enter entrant in new class?"}));
+    messages_.answers = {Answer::Yes};
+    ASSERT_TRUE(RegisterFromMaster(master_, db(), ClassTable::program(), xyz_, xyzCar_, &form, &ctx));
+    EXPECT_EQ(ctx.selectedClass, "S1");
+    EXPECT_EQ(form.number, "7");
+    FinishMasterRegistration(&ctx);
+    messages_.messages.clear();
+    EXPECT_FALSE(RegisterFromMaster(master_, db(), ClassTable::program(), 999, xyzCar_, &form, &ctx));
+    EXPECT_EQ(messages_.messages, QStringList({"Cannot locate driver in master database"}));
+    EXPECT_FALSE(RegisterFromMaster(master_, db(), ClassTable::program(), 0, xyzCar_, &form, &ctx));
+    EXPECT_FALSE(masterRegistration().active);
+}
+
+TEST_P(Master, EditSaveAndRemove)
+{
+    MasterEntryForm f;
+    ASSERT_TRUE(EditMasterRecord(master_, doe_, doeS2_, &f));
+    EXPECT_EQ(f.classDes, "S2");
+    EXPECT_EQ(f.carColor, "White");
+    f.carColor = "Black";
+    f.tireDiameter = "0";
+    f.makers[0] = {0, 5, "Acme"}; // list position 0: its code is kept
+    f.makers[1] = {-1, -1, ""};
+    f.kasMember = 0;
+    ASSERT_TRUE(SaveMasterEntry(master_, f));
+    EXPECT_EQ(rows(master_, "SELECT DR_Car_Color, DR_Manuf_1, Dr_Manuf_2 FROM \"Master Car\" WHERE MCR_Key = ?", {doeS2_}),
+              QStringList({"Black | 5 | -1"}));
+    EXPECT_EQ(rows(master_, "SELECT Dr_Kas_Member FROM \"Master Driver\" WHERE \"Key\" = ?", {doe_}), QStringList({"0"}));
+    EXPECT_FALSE(EditMasterRecord(master_, 0, doeS2_, &f));
+    EXPECT_TRUE(messages_.messages.isEmpty());
+    EXPECT_FALSE(EditMasterRecord(master_, doe_, 4242, &f));
+    EXPECT_EQ(messages_.messages, QStringList({"Cannot locate driver's car in master database"}));
+
+    // One of two cars: the driver stays. The last car: the driver goes.
+    EXPECT_TRUE(DeleteMasterRecord(master_, doe_, doeS2_));
+    EXPECT_EQ(rows(master_, "SELECT COUNT(*) FROM \"Master Driver\" WHERE \"Key\" = ?", {doe_}), QStringList({"1"}));
+    EXPECT_TRUE(DeleteMasterRecord(master_, doe_, doeS1_));
+    EXPECT_EQ(rows(master_, "SELECT COUNT(*) FROM \"Master Driver\" WHERE \"Key\" = ?", {doe_}), QStringList({"0"}));
+    messages_.messages.clear();
+    EXPECT_FALSE(DeleteMasterRecord(master_, doe_, doeS1_));
+    EXPECT_EQ(messages_.messages, QStringList({"Cannot locate driver's car in master database"}));
+    EXPECT_FALSE(DeleteMasterRecord(master_, -1, 1));
+}
+
+// The carry-over finds drivers by member number and cars by class and
+// description; entrants without a member number never touch a master driver.
+TEST_P(Master, UpdateFromEvent)
+{
+    ExecuteSql(db(), "UPDATE Event SET Event_Type = 0");
+    addEntrant(db(), "S1", "12", "777", "Jan", "Doe");
+    ExecuteSql(db(), "UPDATE Driver SET DR_Car_Year = '2001', DR_Car_Make = 'Mazda', DR_Car_Model = 'Miata',"
+                     " DR_Car_Color = 'Blue' WHERE DR_Number = '12'");
+    addEntrant(db(), "S2", "30", "900", "New", "Person");
+    addEntrant(db(), "S2", "31", "", "No", "Member");
+    addEntrant(db(), "M1", "32", "", "Also", "Nobody");
+    printTable("master before (member | last | class | number | colour | event type)", masterRows());
+
+    QStringList progress;
+    CarryOverResult r = UpdateMasterFromEvent(db(), master_, 0, [&](const QString &c) { progress << c; });
+    printTable("master after the carry-over", masterRows());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.carried, 2);
+    EXPECT_EQ(r.withoutMember, 2);
+    EXPECT_EQ(r.driversAdded, 1);
+    EXPECT_EQ(r.carsAdded, 1);
+    EXPECT_EQ(progress, QStringList({"M1", "S1", "S2"}));
+    const QStringList once = masterRows();
+    EXPECT_TRUE(once.contains("777 | Doe | S1 | 12 | Blue | 0"));
+    EXPECT_TRUE(once.contains("900 | Person | S2 | 30 | - | 0"));
+    EXPECT_EQ(rows(master_, "SELECT COUNT(*) FROM \"Master Driver\" WHERE Dr_ZOVA_No IS NULL OR Dr_ZOVA_No = ''"),
+              QStringList({"1"})); // Dover only, untouched
+
+    // Again: nothing new. A new colour: a second car in the class.
+    r = UpdateMasterFromEvent(db(), master_, 0);
+    EXPECT_EQ(r.driversAdded + r.carsAdded, 0);
+    EXPECT_EQ(masterRows(), once);
+    ExecuteSql(db(), "UPDATE Driver SET DR_Car_Color = 'Red' WHERE DR_Number = '12'");
+    r = UpdateMasterFromEvent(db(), master_, 0);
+    EXPECT_EQ(r.carsAdded, 1);
+    EXPECT_TRUE(MasterCarExists(master_, doe_, "S1", "2001 Mazda Miata Blue"));
+    EXPECT_TRUE(MasterCarExists(master_, doe_, "S1", "2001 Mazda Miata Red"));
+    EXPECT_FALSE(MasterCarExists(master_, doe_, "S1", "2001 mazda Miata Red"));
+
+    ExecuteSql(db(), "DELETE FROM Driver");
+    EXPECT_FALSE(UpdateMasterFromEvent(db(), master_, 0).ok);
+}
+
+VM_INSTANTIATE_ENGINES(Master);
+
+} // namespace

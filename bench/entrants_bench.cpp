@@ -1,0 +1,204 @@
+// The entrant records on SQLite, against the floors they are held to:
+// - building the class and driver tree for 1,000 entrants in 60 classes,
+//   against reading every Classes and Driver row once;
+// - saving one entrant whose car number changes (8 runs move with it, bests
+//   recomputed, audit entry written), against one durable commit of one
+//   Driver row.
+// Ratios are printed from the medians of shuffled repetitions.
+#include "core/datafolder.h"
+#include "core/messages.h"
+#include "db/connection.h"
+#include "db/eventschema.h"
+#include "db/sqlexecutor.h"
+#include "entrants/classdrivertree.h"
+#include "entrants/entrants.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+using namespace vm;
+
+namespace {
+
+constexpr int kEntrants = 1000;
+constexpr int kClasses = 60;
+constexpr int kRuns = 8;
+
+struct Bench {
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+    DbConnection conn;
+    std::unique_ptr<EntrantRecords> records;
+    EntrantForm form;
+    EntrantContext ctx;
+    qint64 commitRow = 0;
+    int flip = 0;
+};
+
+std::unique_ptr<Bench> g_bench;
+
+Bench &bench()
+{
+    if (g_bench)
+        return *g_bench;
+    g_bench = std::make_unique<Bench>();
+    Bench &b = *g_bench;
+    b.dir = std::make_unique<QTemporaryDir>(QCoreApplication::applicationDirPath() + QStringLiteral("/entrants-bench-XXXXXX"));
+    DataFolder::setOverride(b.dir->path());
+    b.path = b.dir->filePath(QStringLiteral("bench.TMR"));
+    QString err;
+    if (!WriteBaseFile(b.path, QStringLiteral("Event"), &err))
+        qFatal("base file: %s", qPrintable(err));
+    b.conn = DbConnection::openSqlite(b.path);
+    DbConnection &c = b.conn;
+    {
+        SqlTransaction tx(c);
+        ExecuteSql(c, QStringLiteral("DELETE FROM Classes"));
+        for (int k = 0; k < kClasses; ++k)
+            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Category, Class_Scoring, Class_Index,"
+                                         " Cl_Array_Position, Class_Status) VALUES (?, ?, ?, 1, ?, ?)"),
+                       {QStringLiteral("C%1").arg(k), k % 6, k % 10 == 9 ? 1 : 0, k, k % 3 ? QStringLiteral("Final") : QString()});
+        for (int i = 0; i < kEntrants; ++i) {
+            const QString cls = QStringLiteral("C%1").arg(i % kClasses);
+            const QString car = QString::number(i + 1);
+            const QString member = QString::number(100000 + i);
+            ExecuteSql(c, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name,"
+                                         " DR_LName, DR_Car_Make) VALUES (?, ?, ?, ?, 'First', 'Last', 'Mazda')"),
+                       {cls, car, i + 1, member});
+            for (int r = 0; r < kRuns; ++r)
+                ExecuteSql(c, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum,"
+                                             " CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_ORDER, CT_TimeStamp) VALUES"
+                                             " (?, ?, ?, 1, ?, ?, 0, 1, ?, '06/01/2026 10:00:00')"),
+                           {cls, car, member, r + 1, 40.0 + r * 0.25 + i / 1000.0, r + 1});
+        }
+        tx.commit();
+    }
+    EntrantSettings settings;
+    settings.eventName = b.path;
+    b.records = std::make_unique<EntrantRecords>(c, settings);
+    QString cls = QStringLiteral("C7");
+    if (!b.records->LoadEntrantForm(cls, QStringLiteral("8"), &b.form, &b.ctx))
+        qFatal("cannot load the benchmark entrant");
+    b.commitRow = ExecuteSql(c, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_Number = '500'")).scalar().toLongLong();
+    return b;
+}
+
+// Floor 1: every Classes and Driver row read once.
+void BM_ReadClassesAndDrivers(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        const SqlResult classes = ExecuteSql(b.conn, QStringLiteral("SELECT * FROM Classes"));
+        const SqlResult drivers = ExecuteSql(b.conn, QStringLiteral("SELECT * FROM Driver"));
+        size_t n = 0;
+        for (const QSqlRecord &r : classes.rows)
+            n += size_t(r.count());
+        for (const QSqlRecord &r : drivers.rows)
+            n += size_t(r.count());
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_BuildTree(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        ClassDriverTree tree;
+        if (!tree.BuildEventTree(b.conn, false) || tree.driverCount() != kEntrants)
+            state.SkipWithError("tree build failed");
+        benchmark::DoNotOptimize(tree.nodes().size());
+    }
+}
+
+// Floor 2: one durable commit of one Driver row.
+void BM_CommitOneDriverRow(benchmark::State &state)
+{
+    Bench &b = bench();
+    int i = 0;
+    for (auto _ : state) {
+        SqlTransaction tx(b.conn);
+        ExecuteSql(b.conn, QStringLiteral("UPDATE Driver SET Dr_Comments = ? WHERE DR_ID = ?"),
+                   {QString::number(++i), b.commitRow});
+        if (!tx.commit())
+            state.SkipWithError("commit failed");
+    }
+}
+
+// One entrant saved with a new car number: its 8 runs move with it.
+void BM_SaveEntrantMovingRuns(benchmark::State &state)
+{
+    Bench &b = bench();
+    for (auto _ : state) {
+        b.form.number = (b.flip++ % 2) ? QStringLiteral("8") : QStringLiteral("2008");
+        const SaveResult r = b.records->SaveEntrant(b.form, b.ctx);
+        if (r.outcome != SaveOutcome::Saved || r.runsMoved != kRuns)
+            state.SkipWithError("save failed");
+        b.ctx.selectedCarNumber = r.stored.number;
+    }
+}
+
+BENCHMARK(BM_ReadClassesAndDrivers)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime()->Repetitions(9);
+BENCHMARK(BM_BuildTree)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime()->Repetitions(9);
+BENCHMARK(BM_CommitOneDriverRow)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime()->Repetitions(9);
+BENCHMARK(BM_SaveEntrantMovingRuns)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime()->Repetitions(9);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, std::vector<double>> real;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                real[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double median(const std::string &name)
+    {
+        std::vector<double> v = real[name];
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    RecordingMessageSink sink;
+    setMessageSink(&sink);
+    std::vector<char *> args(argv, argv + argc);
+    bool interleaving = false;
+    for (int i = 1; i < argc; ++i)
+        interleaving = interleaving || std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
+    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
+    if (!interleaving)
+        args.push_back(shuffle);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    bench();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double read = reporter.median("BM_ReadClassesAndDrivers");
+    const double tree = reporter.median("BM_BuildTree");
+    const double commit = reporter.median("BM_CommitOneDriverRow");
+    const double save = reporter.median("BM_SaveEntrantMovingRuns");
+    if (read > 0 && tree > 0)
+        std::printf("median tree %.1f us, read floor %.1f us; ratio tree / floor: %.2f (limit 2.00)\n", tree, read,
+                    tree / read);
+    if (commit > 0 && save > 0)
+        std::printf("median save %.1f us, commit floor %.1f us; ratio save / floor: %.2f (limit 3.00)\n", save, commit,
+                    save / commit);
+    benchmark::Shutdown();
+    g_bench.reset();
+    return 0;
+}

@@ -1,0 +1,489 @@
+// Driver rows: typed reads, stamped updates.
+#include "db/stores/driverstore.h"
+
+#include "core/numformat.h"
+#include "db/connection.h"
+#include "db/sqlexecutor.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace vm::db {
+
+namespace {
+
+enum class Kind { Text, Real, Int };
+
+struct Column {
+    const char *name;
+    Kind kind;
+};
+
+// Entrant columns in writing order. The result columns of scoring stay out.
+const Column kColumns[] = {
+    {"DR_ClassDes", Kind::Text},     {"DR_Number", Kind::Text},        {"DR_Number_Int", Kind::Real},
+    {"DR_ClassInxDes", Kind::Text},  {"DR_ZOVA_No", Kind::Text},       {"DR_Name", Kind::Text},
+    {"DR_LName", Kind::Text},        {"Dr_Addr", Kind::Text},          {"DR_City", Kind::Text},
+    {"DR_St", Kind::Text},           {"Dr_Zip", Kind::Text},           {"Dr_HomePhone", Kind::Text},
+    {"Dr_WorkPhone", Kind::Text},    {"Dr_Email", Kind::Text},         {"Dr_Region", Kind::Text},
+    {"Dr_Division", Kind::Text},     {"Dr_Comments", Kind::Text},      {"DR_Sponsor", Kind::Text},
+    {"Dr_CheckIn", Kind::Text},      {"Dr_Tire_Size", Kind::Text},     {"Dr_Tire_Dia", Kind::Real},
+    {"DR_Manuf_1", Kind::Int},       {"Dr_Manuf_2", Kind::Int},        {"Dr_Manuf_3", Kind::Int},
+    {"Dr_Manuf_4", Kind::Int},       {"Dr_Manuf_5", Kind::Int},        {"Dr_Manuf_6", Kind::Int},
+    {"Dr_Manuf_7", Kind::Int},       {"Dr_Kas_Member", Kind::Int},     {"Dr_Kas_Exp", Kind::Text},
+    {"Dr_Prize_Amount", Kind::Text}, {"Dr_Work_Str", Kind::Text},      {"Dr_DSQ", Kind::Int},
+    {"DR_Club", Kind::Int},          {"Dr_Clinic", Kind::Int},         {"DR_Points", Kind::Real},
+    {"Dr_Skip_Challenge", Kind::Int}, {"DR_Rookie", Kind::Int},        {"Dr_Medical", Kind::Text},
+    {"Dr_Pay_Meth", Kind::Int},      {"Dr_Pay_Amt", Kind::Real},       {"Dr_Pay_Info", Kind::Text},
+    {"DR_Pay_Exp", Kind::Text},      {"Dr_Pay_Print", Kind::Int},      {"Dr_Pay_Auth", Kind::Text},
+    {"DR_Car_Year", Kind::Text},     {"DR_Car_Make", Kind::Text},      {"DR_Car_Model", Kind::Text},
+    {"DR_Car_Color", Kind::Text},    {"Dr_Car_Owner", Kind::Text},     {"Dr_Other_Dr_Nbr", Kind::Text},
+};
+constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
+
+// Columns other programs write on their own: never part of the stamp.
+bool outsideStamp(const char *name)
+{
+    static const char *const names[] = {"Dr_Prize_Amount", "DR_Points", "DR_Club", "Dr_Clinic", "Dr_DSQ"};
+    for (const char *n : names)
+        if (qstricmp(n, name) == 0)
+            return true;
+    return false;
+}
+
+// Pointers to the member of each column, in kColumns order.
+QVariant get(const DriverRecord &r, int i)
+{
+    auto text = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
+    auto real = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
+    auto whole = [](const std::optional<int> &v) { return v ? QVariant(*v) : QVariant(); };
+    switch (i) {
+    case 0: return text(r.classDes);
+    case 1: return text(r.number);
+    case 2: return real(r.numberInt);
+    case 3: return text(r.classInxDes);
+    case 4: return text(r.memberId);
+    case 5: return text(r.name);
+    case 6: return text(r.lastName);
+    case 7: return text(r.address);
+    case 8: return text(r.city);
+    case 9: return text(r.state);
+    case 10: return text(r.zip);
+    case 11: return text(r.homePhone);
+    case 12: return text(r.workPhone);
+    case 13: return text(r.email);
+    case 14: return text(r.region);
+    case 15: return text(r.division);
+    case 16: return text(r.comments);
+    case 17: return text(r.sponsor);
+    case 18: return text(r.checkIn);
+    case 19: return text(r.tireSize);
+    case 20: return real(r.tireDia);
+    case 21: case 22: case 23: case 24: case 25: case 26: case 27: return whole(r.makers[size_t(i - 21)]);
+    case 28: return whole(r.kasMember);
+    case 29: return text(r.kasExp);
+    case 30: return text(r.prizeAmount);
+    case 31: return text(r.workStr);
+    case 32: return whole(r.dsq);
+    case 33: return whole(r.club);
+    case 34: return whole(r.clinic);
+    case 35: return real(r.points);
+    case 36: return whole(r.skipChallenge);
+    case 37: return whole(r.rookie);
+    case 38: return text(r.medical);
+    case 39: return whole(r.payMethod);
+    case 40: return real(r.payAmount);
+    case 41: return text(r.payInfo);
+    case 42: return text(r.payExp);
+    case 43: return whole(r.payPrint);
+    case 44: return text(r.payAuth);
+    case 45: return text(r.carYear);
+    case 46: return text(r.carMake);
+    case 47: return text(r.carModel);
+    case 48: return text(r.carColor);
+    case 49: return text(r.carOwner);
+    case 50: return text(r.otherDriverNumber);
+    }
+    return QVariant();
+}
+
+void set(DriverRecord &r, int i, const QVariant &v)
+{
+    const QString s = v.isNull() ? QString() : v.toString();
+    const std::optional<double> d = v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+    const std::optional<int> n = v.isNull() ? std::nullopt : std::optional<int>(int(RoundToInteger(v.toDouble())));
+    switch (i) {
+    case 0: r.classDes = s; break;
+    case 1: r.number = s; break;
+    case 2: r.numberInt = d; break;
+    case 3: r.classInxDes = s; break;
+    case 4: r.memberId = s; break;
+    case 5: r.name = s; break;
+    case 6: r.lastName = s; break;
+    case 7: r.address = s; break;
+    case 8: r.city = s; break;
+    case 9: r.state = s; break;
+    case 10: r.zip = s; break;
+    case 11: r.homePhone = s; break;
+    case 12: r.workPhone = s; break;
+    case 13: r.email = s; break;
+    case 14: r.region = s; break;
+    case 15: r.division = s; break;
+    case 16: r.comments = s; break;
+    case 17: r.sponsor = s; break;
+    case 18: r.checkIn = s; break;
+    case 19: r.tireSize = s; break;
+    case 20: r.tireDia = d; break;
+    case 21: case 22: case 23: case 24: case 25: case 26: case 27: r.makers[size_t(i - 21)] = n; break;
+    case 28: r.kasMember = n; break;
+    case 29: r.kasExp = s; break;
+    case 30: r.prizeAmount = s; break;
+    case 31: r.workStr = s; break;
+    case 32: r.dsq = n; break;
+    case 33: r.club = n; break;
+    case 34: r.clinic = n; break;
+    case 35: r.points = d; break;
+    case 36: r.skipChallenge = n; break;
+    case 37: r.rookie = n; break;
+    case 38: r.medical = s; break;
+    case 39: r.payMethod = n; break;
+    case 40: r.payAmount = d; break;
+    case 41: r.payInfo = s; break;
+    case 42: r.payExp = s; break;
+    case 43: r.payPrint = n; break;
+    case 44: r.payAuth = s; break;
+    case 45: r.carYear = s; break;
+    case 46: r.carMake = s; break;
+    case 47: r.carModel = s; break;
+    case 48: r.carColor = s; break;
+    case 49: r.carOwner = s; break;
+    case 50: r.otherDriverNumber = s; break;
+    }
+}
+
+int columnIndex(const QString &name)
+{
+    for (int i = 0; i < kColumnCount; ++i)
+        if (name.compare(QLatin1String(kColumns[i].name), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString selectList(bool withMedical)
+{
+    QStringList cols{QStringLiteral("DR_ID")};
+    for (const Column &c : kColumns)
+        if (withMedical || qstricmp(c.name, "Dr_Medical") != 0)
+            cols << QLatin1String(c.name);
+    return cols.join(QStringLiteral(", "));
+}
+
+DriverRecord fromRow(const QSqlRecord &row)
+{
+    DriverRecord r;
+    r.id = row.value(0).toLongLong();
+    for (int i = 1; i < row.count(); ++i) {
+        const int c = columnIndex(row.fieldName(i));
+        if (c >= 0)
+            set(r, c, row.value(i));
+    }
+    r.stamp = DriverStamp(r);
+    return r;
+}
+
+// Numeric order of a car number text, then the text.
+bool treeLess(const QString &ca, const QString &na, const QString &cb, const QString &nb)
+{
+    const int c = QString::compare(ca, cb, Qt::CaseInsensitive);
+    if (c != 0)
+        return c < 0;
+    const int exact = QString::compare(ca, cb, Qt::CaseSensitive);
+    if (exact != 0)
+        return exact < 0;
+    const double va = Val(na), vb = Val(nb);
+    if (va != vb)
+        return va < vb;
+    return na < nb;
+}
+
+} // namespace
+
+QString DriverRecord::fullName() const
+{
+    QString n = name.trimmed();
+    if (!lastName.isNull())
+        n += QLatin1Char(' ') + lastName.trimmed();
+    return n;
+}
+
+QByteArray DriverStamp(const DriverRecord &rec)
+{
+    QByteArray out;
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (outsideStamp(kColumns[i].name))
+            continue;
+        const QVariant v = get(rec, i);
+        if (v.isNull())
+            out += '\x01';
+        else if (kColumns[i].kind == Kind::Text)
+            out += v.toString().toUtf8();
+        else
+            out += QByteArray::number(v.toDouble(), 'g', 17);
+        out += '\x1f';
+    }
+    return out;
+}
+
+QSqlRecord DriverFields(const DriverRecord &rec)
+{
+    QSqlRecord row;
+    QSqlField id(QStringLiteral("DR_ID"), QMetaType(QMetaType::LongLong));
+    id.setValue(rec.id);
+    row.append(id);
+    for (int i = 0; i < kColumnCount; ++i) {
+        const QMetaType type(kColumns[i].kind == Kind::Text ? QMetaType::QString : QMetaType::Double);
+        QSqlField f(QLatin1String(kColumns[i].name), type);
+        f.setValue(get(rec, i));
+        row.append(f);
+    }
+    return row;
+}
+
+const QStringList &DriverStore::entrantColumns()
+{
+    static const QStringList cols = [] {
+        QStringList l;
+        for (const Column &c : kColumns)
+            l << QLatin1String(c.name);
+        return l;
+    }();
+    return cols;
+}
+
+bool DriverStore::hasMedical()
+{
+    if (hasMedical_ < 0)
+        hasMedical_ = ColumnExists(conn_, QStringLiteral("Driver"), QStringLiteral("Dr_Medical")) ? 1 : 0;
+    return hasMedical_ == 1;
+}
+
+bool DriverStore::isDuplicateKeyError(const QString &error)
+{
+    const QString e = error.toUpper();
+    return e.contains(QLatin1String("UNIQUE")) || e.contains(QLatin1String("DUPLICATE"));
+}
+
+std::optional<DriverRecord> DriverStore::readWhere(const QString &where, const QVariantList &binds, bool lock,
+                                                   QString *error)
+{
+    const QString sql = QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver WHERE ")
+                        + where + (lock ? conn_.dialect().forUpdate() : QString());
+    const SqlResult r = ExecuteSql(conn_, sql, binds);
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return std::nullopt;
+    }
+    for (const QSqlRecord &row : r.rows) {
+        DriverRecord rec = fromRow(row);
+        if (binds.size() == 2) {
+            // Exact texts: the engine's comparison ignores case.
+            if (rec.classDes != binds[0].toString() || rec.number != binds[1].toString())
+                continue;
+        }
+        return rec;
+    }
+    return std::nullopt;
+}
+
+std::optional<DriverRecord> DriverStore::find(const QString &classDes, const QString &number, QString *error)
+{
+    if (classDes.isNull() || number.isNull())
+        return std::nullopt;
+    return readWhere(QStringLiteral("DR_ClassDes = ? AND DR_Number = ?"), {classDes, number}, false, error);
+}
+
+std::optional<DriverRecord> DriverStore::read(qint64 id, QString *error)
+{
+    return readWhere(QStringLiteral("DR_ID = ?"), {id}, false, error);
+}
+
+std::optional<DriverRecord> DriverStore::readForUpdate(qint64 id, QString *error)
+{
+    return readWhere(QStringLiteral("DR_ID = ?"), {id}, true, error);
+}
+
+StoreResult DriverStore::insert(DriverRecord &rec)
+{
+    QStringList cols, marks;
+    QVariantList binds;
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (qstricmp(kColumns[i].name, "Dr_Medical") == 0 && !hasMedical())
+            continue;
+        const QVariant v = get(rec, i);
+        if (v.isNull())
+            continue;
+        cols << QLatin1String(kColumns[i].name);
+        marks << QStringLiteral("?");
+        binds << v;
+    }
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("INSERT INTO Driver (%1) VALUES (%2)")
+                                       .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                   binds);
+    if (!r.ok())
+        return {isDuplicateKeyError(r.error) ? StoreOutcome::Duplicate : StoreOutcome::Error, r.error};
+    QString err;
+    // The new row, by its key (the insert id is not offered by every driver).
+    std::optional<DriverRecord> back = r.lastInsertId.isValid() && !r.lastInsertId.isNull()
+                                           ? read(r.lastInsertId.toLongLong(), &err)
+                                           : find(rec.classDes, rec.number, &err);
+    if (!back)
+        return {StoreOutcome::Error, err.isEmpty() ? QStringLiteral("The new entrant cannot be read back") : err};
+    rec = *back;
+    return {StoreOutcome::Ok, QString()};
+}
+
+StoreResult DriverStore::update(DriverRecord &rec, const QStringList &columns, bool readBack)
+{
+    QString err;
+    const std::optional<DriverRecord> now = readForUpdate(rec.id, &err);
+    if (!now)
+        return {err.isEmpty() ? StoreOutcome::Removed : StoreOutcome::Error, err};
+    if (now->stamp != rec.stamp)
+        return {StoreOutcome::Changed, QString()};
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < kColumnCount; ++i) {
+        const QString name = QLatin1String(kColumns[i].name);
+        if (!columns.isEmpty() && !columns.contains(name, Qt::CaseInsensitive))
+            continue;
+        if (i == 38 && !hasMedical())
+            continue;
+        sets << name + QStringLiteral(" = ?");
+        binds << get(rec, i);
+    }
+    binds << rec.id;
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("UPDATE Driver SET ") + sets.join(QStringLiteral(", "))
+                                       + QStringLiteral(" WHERE DR_ID = ?"),
+                                   binds);
+    if (!r.ok())
+        return {isDuplicateKeyError(r.error) ? StoreOutcome::Duplicate : StoreOutcome::Error, r.error};
+    if (!readBack)
+        return {StoreOutcome::Ok, QString()};
+    const std::optional<DriverRecord> back = read(rec.id, &err);
+    if (!back)
+        return {StoreOutcome::Error, err};
+    rec = *back;
+    return {StoreOutcome::Ok, QString()};
+}
+
+StoreResult DriverStore::remove(const QString &classDes, const QString &number, int *removed)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("DELETE FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"), {classDes, number});
+    if (!r.ok())
+        return {StoreOutcome::Error, r.error};
+    if (removed)
+        *removed = r.rowsAffected;
+    return {r.rowsAffected > 0 ? StoreOutcome::Ok : StoreOutcome::NotFound, QString()};
+}
+
+int DriverStore::countWithMember(const QString &memberId)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ZOVA_No = ?"), {memberId});
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+int DriverStore::countWithNumber(const QString &number)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_Number = ?"), {number});
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+int DriverStore::countOthersWithNumber(const QString &classDes, const QString &number, qint64 exceptId)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ? AND DR_ID <> ?"),
+        {classDes, number, exceptId});
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+bool DriverStore::allNumbers(QStringList *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        if (!row.isNull(0))
+            out->append(row.value(0).toString());
+    return true;
+}
+
+bool DriverStore::listClass(const QString &classDes, QVector<DriverRecord> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT ") + selectList(hasMedical())
+                                       + QStringLiteral(" FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_Number_Int, DR_ID"),
+                                   {classDes});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(fromRow(row));
+    return true;
+}
+
+bool DriverStore::listForTree(QVector<DriverListEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    out->reserve(int(r.rows.size()));
+    for (const QSqlRecord &row : r.rows) {
+        DriverListEntry e;
+        e.id = row.value(0).toLongLong();
+        e.classDes = row.value(1).toString();
+        e.number = row.value(2).toString();
+        e.name = row.value(3).toString();
+        e.lastNameNull = row.isNull(4);
+        e.lastName = row.value(4).toString();
+        out->append(e);
+    }
+    std::stable_sort(out->begin(), out->end(), [](const DriverListEntry &a, const DriverListEntry &b) {
+        return treeLess(a.classDes.trimmed(), a.number, b.classDes.trimmed(), b.number);
+    });
+    return true;
+}
+
+bool DriverStore::listAll(QVector<DriverRecord> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(fromRow(row));
+    std::stable_sort(out->begin(), out->end(), [](const DriverRecord &a, const DriverRecord &b) {
+        return treeLess(a.classDes.trimmed(), a.number, b.classDes.trimmed(), b.number);
+    });
+    return true;
+}
+
+} // namespace vm::db

@@ -1,0 +1,155 @@
+#pragma once
+// The event's entrants: one Driver row per car number within a class.
+//
+// Reads give typed records. A record read from the database carries a stamp
+// of its entrant columns as they stood; update() stores a record only while
+// the row still holds exactly that stamp, and otherwise reports that another
+// PC changed or removed the entrant since it was read, writing nothing.
+// The result columns that scoring keeps on the row (totals, bests,
+// positions, points, the prize and club fields) are not part of the stamp,
+// so a run timed meanwhile never makes an entrant save fail.
+//
+// Every value is a bound parameter. The store runs inside the caller's
+// transaction: it opens none of its own.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+#include <QtGlobal>
+#include <array>
+#include <optional>
+
+class QSqlRecord;
+
+namespace vm {
+class DbConnection;
+struct SqlResult;
+}
+
+namespace vm::db {
+
+
+struct DriverRecord {
+    qint64 id = 0; // DR_ID; 0 before the row is stored
+    QString classDes;
+    QString number;
+    std::optional<double> numberInt;
+    QString classInxDes;
+    QString memberId; // DR_ZOVA_No
+    QString name, lastName, address, city, state, zip, homePhone, workPhone, email;
+    QString region, division, comments, sponsor;
+    QString checkIn;
+    QString tireSize;
+    std::optional<double> tireDia;
+    std::array<std::optional<int>, 7> makers{}; // DR_Manuf_1..7; -1 none
+    std::optional<int> kasMember;
+    QString kasExp;
+    QString prizeAmount; // "ID #"
+    QString workStr;
+    std::optional<int> dsq, club, clinic, skipChallenge, rookie;
+    std::optional<double> points;
+    QString medical;
+    std::optional<int> payMethod;
+    std::optional<double> payAmount;
+    QString payInfo, payExp, payAuth;
+    std::optional<int> payPrint;
+    QString carYear, carMake, carModel, carColor, carOwner;
+    QString otherDriverNumber; // Dr_Other_Dr_Nbr
+
+    // The entrant columns as they were read; empty for a new record.
+    QByteArray stamp;
+
+    // First and last name as the tree and captions show them.
+    QString fullName() const;
+};
+
+// A row of the class and driver tree.
+struct DriverListEntry {
+    qint64 id = 0;
+    QString classDes;
+    QString number;
+    QString name;
+    QString lastName;
+    bool lastNameNull = true;
+};
+
+enum class StoreOutcome {
+    Ok,
+    NotFound,  // no such row (a read, a remove)
+    Changed,   // another PC changed the entrant since it was read
+    Removed,   // another PC removed the entrant since it was read
+    Duplicate, // the class already holds that car number
+    Error,     // the engine's text in error
+};
+
+struct StoreResult {
+    StoreOutcome outcome = StoreOutcome::Error;
+    QString error;
+    bool ok() const { return outcome == StoreOutcome::Ok; }
+};
+
+class DriverStore {
+public:
+    explicit DriverStore(DbConnection &conn) : conn_(conn) {}
+
+    // Columns that make up an entrant (and its stamp), in writing order.
+    static const QStringList &entrantColumns();
+
+    // The entrant of a class and car number, compared as exact texts (the
+    // database's own comparison ignores case; a row differing only in case is
+    // not this entrant). nullopt when none; *error set on a failed read.
+    std::optional<DriverRecord> find(const QString &classDes, const QString &number, QString *error = nullptr);
+    std::optional<DriverRecord> read(qint64 id, QString *error = nullptr);
+    // Inside a write transaction: the row locked until the commit (MariaDB).
+    std::optional<DriverRecord> readForUpdate(qint64 id, QString *error = nullptr);
+
+    // Adds the row; rec.id and rec.stamp receive the stored values.
+    StoreResult insert(DriverRecord &rec);
+    // Rewrites the row rec.id when it still holds rec.stamp. columns: the
+    // entrant columns to write (empty: all). With readBack rec becomes the
+    // stored row (stamp renewed); without, the caller reads it back before
+    // the record is used for another update.
+    StoreResult update(DriverRecord &rec, const QStringList &columns = {}, bool readBack = true);
+    // Deletes every row of the class and car number; *removed gets the count.
+    StoreResult remove(const QString &classDes, const QString &number, int *removed = nullptr);
+
+    // Rows in any class holding that member number / that car number text;
+    // -1 on a failed read.
+    int countWithMember(const QString &memberId);
+    int countWithNumber(const QString &number);
+    // Another row of the class with that car number (the database's text
+    // comparison); -1 on a failed read.
+    int countOthersWithNumber(const QString &classDes, const QString &number, qint64 exceptId);
+    // Every DR_Number text of the event; false on a failed read.
+    bool allNumbers(QStringList *out, QString *error = nullptr);
+    // The rows of a class in order of DR_Number_Int (co-driver list).
+    bool listClass(const QString &classDes, QVector<DriverRecord> *out, QString *error = nullptr);
+    // Every row for the tree: class, then the numeric value of the number.
+    bool listForTree(QVector<DriverListEntry> *out, QString *error = nullptr);
+    // Every row, all entrant columns, in the tree's order.
+    bool listAll(QVector<DriverRecord> *out, QString *error = nullptr);
+
+    // True when the Driver table has the optional column (probed once per
+    // store; a caller that already knows can say so).
+    bool hasMedical();
+    void setHasMedical(bool has) { hasMedical_ = has ? 1 : 0; }
+
+    // True when an engine error means a second row with the same unique key.
+    static bool isDuplicateKeyError(const QString &error);
+
+private:
+    std::optional<DriverRecord> readWhere(const QString &where, const QVariantList &binds, bool lock,
+                                          QString *error);
+    DbConnection &conn_;
+    int hasMedical_ = -1;
+};
+
+// The text of the stamp of a record's entrant columns (as a read gives it).
+QByteArray DriverStamp(const DriverRecord &rec);
+// The record as a row of named fields (DR_ID and the entrant columns), for
+// code that reads rows by column name (the entrant audit log).
+QSqlRecord DriverFields(const DriverRecord &rec);
+
+} // namespace vm::db

@@ -1,0 +1,349 @@
+// Master drivers and cars.
+#include "db/stores/masterstore.h"
+
+#include "core/numformat.h"
+#include "db/connection.h"
+#include "db/sqlexecutor.h"
+
+#include <QSqlRecord>
+
+namespace vm::db {
+
+namespace {
+
+const QString kDriverTable = QStringLiteral("\"Master Driver\"");
+const QString kCarTable = QStringLiteral("\"Master Car\"");
+
+const char *const kDriverCols[] = {"Dr_ZOVA_No", "Dr_Name", "Dr_LName", "Dr_Addr", "DR_City", "DR_St", "Dr_Zip",
+                                   "Dr_HomePhone", "Dr_WorkPhone", "Dr_Email", "Dr_Kas_Member", "Dr_Region",
+                                   "Dr_Division", "DR_Sponsor"};
+const char *const kCarCols[] = {"DR_ClassDes", "DR_Number", "DR_ClassInxDes", "DR_Number_Int", "DR_Car_Year",
+                                "DR_Car_Make", "DR_Car_Model", "DR_Car_Color", "Dr_Car_Owner", "DR_Manuf_1",
+                                "Dr_Tire_Size", "Dr_Manuf_2", "Dr_Manuf_3", "Dr_Manuf_4", "Dr_Manuf_5",
+                                "Dr_Manuf_6", "Dr_Manuf_7", "Dr_Tire_Dia"};
+
+QString text(const QSqlRecord &r, const char *name)
+{
+    const int i = r.indexOf(QLatin1String(name));
+    return i < 0 || r.isNull(i) ? QString() : r.value(i).toString();
+}
+
+std::optional<double> real(const QSqlRecord &r, const char *name)
+{
+    const int i = r.indexOf(QLatin1String(name));
+    return i < 0 || r.isNull(i) ? std::nullopt : std::optional<double>(r.value(i).toDouble());
+}
+
+std::optional<int> whole(const QSqlRecord &r, const char *name)
+{
+    const std::optional<double> d = real(r, name);
+    return d ? std::optional<int>(int(RoundToInteger(*d))) : std::nullopt;
+}
+
+QVariant v(const QString &s) { return s.isNull() ? QVariant() : QVariant(s); }
+QVariant v(const std::optional<int> &n) { return n ? QVariant(*n) : QVariant(); }
+QVariant v(const std::optional<double> &n) { return n ? QVariant(*n) : QVariant(); }
+
+MasterDriverRecord driverFrom(const QSqlRecord &r)
+{
+    MasterDriverRecord d;
+    d.key = r.value(QStringLiteral("Key")).toLongLong();
+    d.memberId = text(r, "Dr_ZOVA_No");
+    d.name = text(r, "Dr_Name");
+    d.lastName = text(r, "Dr_LName");
+    d.address = text(r, "Dr_Addr");
+    d.city = text(r, "DR_City");
+    d.state = text(r, "DR_St");
+    d.zip = text(r, "Dr_Zip");
+    d.homePhone = text(r, "Dr_HomePhone");
+    d.workPhone = text(r, "Dr_WorkPhone");
+    d.email = text(r, "Dr_Email");
+    d.region = text(r, "Dr_Region");
+    d.division = text(r, "Dr_Division");
+    d.sponsor = text(r, "DR_Sponsor");
+    d.kasMember = whole(r, "Dr_Kas_Member");
+    d.hasKasExp = r.indexOf(QStringLiteral("Dr_Kas_Exp")) >= 0;
+    d.kasExp = text(r, "Dr_Kas_Exp");
+    return d;
+}
+
+MasterCarRecord carFrom(const QSqlRecord &r)
+{
+    MasterCarRecord c;
+    c.key = r.value(QStringLiteral("MCR_Key")).toLongLong();
+    c.driverKey = r.value(QStringLiteral("MCR_MDR_KEY")).toLongLong();
+    c.eventType = whole(r, "Event_Type");
+    c.classDes = text(r, "DR_ClassDes");
+    c.number = text(r, "DR_Number");
+    c.numberInt = real(r, "DR_Number_Int");
+    c.classInxDes = text(r, "DR_ClassInxDes");
+    c.carYear = text(r, "DR_Car_Year");
+    c.carMake = text(r, "DR_Car_Make");
+    c.carModel = text(r, "DR_Car_Model");
+    c.carColor = text(r, "DR_Car_Color");
+    c.carOwner = text(r, "Dr_Car_Owner");
+    c.tireSize = text(r, "Dr_Tire_Size");
+    c.tireDia = real(r, "Dr_Tire_Dia");
+    for (int k = 0; k < 7; ++k)
+        c.makers[size_t(k)] = whole(r, QStringLiteral("DR_Manuf_%1").arg(k + 1).toLatin1().constData());
+    return c;
+}
+
+QVariantList driverValues(const MasterDriverRecord &d)
+{
+    return {v(d.memberId), v(d.name),      v(d.lastName), v(d.address),   v(d.city),
+            v(d.state),    v(d.zip),       v(d.homePhone), v(d.workPhone), v(d.email),
+            v(d.kasMember), v(d.region),   v(d.division), v(d.sponsor)};
+}
+
+QVariantList carValues(const MasterCarRecord &c)
+{
+    return {v(c.classDes), v(c.number),   v(c.classInxDes), v(c.numberInt), v(c.carYear),   v(c.carMake),
+            v(c.carModel), v(c.carColor), v(c.carOwner),    v(c.makers[0]), v(c.tireSize),  v(c.makers[1]),
+            v(c.makers[2]), v(c.makers[3]), v(c.makers[4]), v(c.makers[5]), v(c.makers[6]), v(c.tireDia)};
+}
+
+bool fail(const SqlResult &r, QString *error)
+{
+    if (error)
+        *error = r.error;
+    return false;
+}
+
+// LIKE pattern of a prefix: the wildcard characters of the text match
+// themselves.
+QString likePrefix(const QString &prefix)
+{
+    QString p;
+    for (QChar c : prefix) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
+            p += QLatin1Char('!');
+        p += c;
+    }
+    return p + QLatin1Char('%');
+}
+
+} // namespace
+
+QString MasterCarDescription(const MasterCarRecord &car, bool withYear)
+{
+    QString t;
+    if (withYear && !car.carYear.isNull())
+        t += car.carYear.trimmed() + QLatin1Char(' ');
+    if (!car.carMake.isNull())
+        t += car.carMake.trimmed() + QLatin1Char(' ');
+    if (!car.carModel.isNull())
+        t += car.carModel.trimmed() + QLatin1Char(' ');
+    if (!car.carColor.isNull())
+        t += car.carColor.trimmed();
+    return t;
+}
+
+bool MasterStore::hasKasExp()
+{
+    if (hasKasExp_ < 0)
+        hasKasExp_ = ColumnExists(conn_, QStringLiteral("Master Driver"), QStringLiteral("Dr_Kas_Exp")) ? 1 : 0;
+    return hasKasExp_ == 1;
+}
+
+bool MasterStore::search(bool byLastName, const QString &prefix, int limit, QVector<MasterPair> *out, QString *error)
+{
+    const QString column = byLastName ? QStringLiteral("d.Dr_LName") : QStringLiteral("d.Dr_ZOVA_No");
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT d.*, c.* FROM ") + kDriverTable + QStringLiteral(" d INNER JOIN ")
+                                       + kCarTable + QStringLiteral(" c ON d.\"Key\" = c.MCR_MDR_KEY WHERE ") + column
+                                       + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY ") + column
+                                       + QStringLiteral(", d.\"Key\", c.MCR_Key"),
+                                   {likePrefix(prefix)});
+    if (!r.ok())
+        return fail(r, error);
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        if (out->size() >= limit)
+            break;
+        out->append({driverFrom(row), carFrom(row)});
+    }
+    return true;
+}
+
+std::optional<MasterDriverRecord> MasterStore::driver(qint64 key, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + kDriverTable + QStringLiteral(" WHERE \"Key\" = ?"), {key});
+    if (!r.ok()) {
+        fail(r, error);
+        return std::nullopt;
+    }
+    if (r.empty())
+        return std::nullopt;
+    return driverFrom(r.rows.front());
+}
+
+std::optional<MasterCarRecord> MasterStore::car(qint64 key, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + kCarTable + QStringLiteral(" WHERE MCR_Key = ?"), {key});
+    if (!r.ok()) {
+        fail(r, error);
+        return std::nullopt;
+    }
+    if (r.empty())
+        return std::nullopt;
+    return carFrom(r.rows.front());
+}
+
+bool MasterStore::driversWithMember(const QString &memberId, QVector<MasterDriverRecord> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT * FROM ") + kDriverTable
+                                       + QStringLiteral(" WHERE Dr_ZOVA_No = ? ORDER BY \"Key\""),
+                                   {memberId});
+    if (!r.ok())
+        return fail(r, error);
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(driverFrom(row));
+    return true;
+}
+
+bool MasterStore::carsOf(qint64 driverKey, const QString &classDes, QVector<MasterCarRecord> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT * FROM ") + kCarTable
+                                       + QStringLiteral(" WHERE MCR_MDR_KEY = ? AND DR_ClassDes = ? ORDER BY MCR_Key"),
+                                   {driverKey, classDes});
+    if (!r.ok())
+        return fail(r, error);
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(carFrom(row));
+    return true;
+}
+
+int MasterStore::carCount(qint64 driverKey)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM ") + kCarTable + QStringLiteral(" WHERE MCR_MDR_KEY = ?"), {driverKey});
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+bool MasterStore::insertDriver(MasterDriverRecord &rec, QString *error)
+{
+    QStringList cols, marks;
+    for (const char *c : kDriverCols) {
+        cols << QLatin1String(c);
+        marks << QStringLiteral("?");
+    }
+    QVariantList binds = driverValues(rec);
+    if (hasKasExp() && !rec.kasExp.isNull()) {
+        cols << QStringLiteral("Dr_Kas_Exp");
+        marks << QStringLiteral("?");
+        binds << rec.kasExp;
+    }
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("INSERT INTO ") + kDriverTable + QStringLiteral(" (")
+                                       + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                       + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                                   binds);
+    if (!r.ok())
+        return fail(r, error);
+    if (r.lastInsertId.isValid() && !r.lastInsertId.isNull()) {
+        rec.key = r.lastInsertId.toLongLong();
+        return true;
+    }
+    const SqlResult k = ExecuteSql(conn_, QStringLiteral("SELECT MAX(\"Key\") FROM ") + kDriverTable);
+    if (!k.ok())
+        return fail(k, error);
+    rec.key = k.scalar(0).toLongLong();
+    return true;
+}
+
+bool MasterStore::insertCar(MasterCarRecord &rec, QString *error)
+{
+    QStringList cols{QStringLiteral("MCR_MDR_KEY"), QStringLiteral("Event_Type")}, marks{QStringLiteral("?"), QStringLiteral("?")};
+    for (const char *c : kCarCols) {
+        cols << QLatin1String(c);
+        marks << QStringLiteral("?");
+    }
+    QVariantList binds{rec.driverKey, v(rec.eventType)};
+    binds += carValues(rec);
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("INSERT INTO ") + kCarTable + QStringLiteral(" (")
+                                       + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                       + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                                   binds);
+    if (!r.ok())
+        return fail(r, error);
+    if (r.lastInsertId.isValid() && !r.lastInsertId.isNull()) {
+        rec.key = r.lastInsertId.toLongLong();
+        return true;
+    }
+    const SqlResult k = ExecuteSql(conn_, QStringLiteral("SELECT MAX(MCR_Key) FROM ") + kCarTable);
+    if (!k.ok())
+        return fail(k, error);
+    rec.key = k.scalar(0).toLongLong();
+    return true;
+}
+
+bool MasterStore::updateDriver(const MasterDriverRecord &rec, bool withKasExp, QString *error)
+{
+    QStringList sets;
+    for (const char *c : kDriverCols)
+        sets << QLatin1String(c) + QStringLiteral(" = ?");
+    QVariantList binds = driverValues(rec);
+    if (withKasExp && hasKasExp()) {
+        sets << QStringLiteral("Dr_Kas_Exp = ?");
+        binds << v(rec.kasExp);
+    }
+    binds << rec.key;
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("UPDATE ") + kDriverTable + QStringLiteral(" SET ")
+                                       + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE \"Key\" = ?"),
+                                   binds);
+    if (!r.ok())
+        return fail(r, error);
+    if (r.rowsAffected == 0 && !driver(rec.key)) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    return true;
+}
+
+bool MasterStore::updateCar(const MasterCarRecord &rec, bool withOwnerKey, QString *error)
+{
+    QStringList sets;
+    QVariantList binds;
+    if (withOwnerKey) {
+        sets << QStringLiteral("MCR_MDR_KEY = ?") << QStringLiteral("Event_Type = ?");
+        binds << rec.driverKey << v(rec.eventType);
+    }
+    for (const char *c : kCarCols)
+        sets << QLatin1String(c) + QStringLiteral(" = ?");
+    binds += carValues(rec);
+    binds << rec.key;
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("UPDATE ") + kCarTable + QStringLiteral(" SET ")
+                                       + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE MCR_Key = ?"),
+                                   binds);
+    if (!r.ok())
+        return fail(r, error);
+    if (r.rowsAffected == 0 && !car(rec.key)) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    return true;
+}
+
+bool MasterStore::removeDriver(qint64 key, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + kDriverTable + QStringLiteral(" WHERE \"Key\" = ?"), {key});
+    return r.ok() || fail(r, error);
+}
+
+bool MasterStore::removeCar(qint64 key, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + kCarTable + QStringLiteral(" WHERE MCR_Key = ?"), {key});
+    return r.ok() || fail(r, error);
+}
+
+} // namespace vm::db

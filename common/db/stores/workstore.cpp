@@ -1,0 +1,102 @@
+// WorkDriver rows and the class defaults of a new assignment.
+#include "db/stores/workstore.h"
+
+#include "db/sqlexecutor.h"
+
+namespace vm::db {
+
+namespace {
+
+bool fail(const SqlResult &r, QString *error)
+{
+    if (error)
+        *error = r.error;
+    return false;
+}
+
+// A number read as text: 3 rather than 3.0.
+QString plain(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok && v.typeId() != QMetaType::QString && d == qint64(d))
+        return QString::number(qint64(d));
+    return v.toString();
+}
+
+} // namespace
+
+bool WorkStore::present() { return ConnectionTableExists(conn_, QStringLiteral("WorkDriver")); }
+
+int WorkStore::countForMember(const QString &memberId)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM WorkDriver WHERE Work_MemberID = ?"), {memberId});
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+std::optional<WorkAssignment> WorkStore::forMember(const QString &memberId, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT Work_Position, Work_Days, Work_Heats, Work_Assigned FROM WorkDriver WHERE Work_MemberID = ?"),
+        {memberId});
+    if (!r.ok()) {
+        fail(r, error);
+        return std::nullopt;
+    }
+    if (r.empty())
+        return std::nullopt;
+    WorkAssignment w;
+    w.position = r.value(0, 0).toString();
+    w.days = r.value(0, 1).toString();
+    w.heats = plain(r.value(0, 2));
+    w.assigned = r.value(0, 3).toString();
+    return w;
+}
+
+bool WorkStore::insert(const QString &memberId, const WorkAssignment &w, bool listed, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("INSERT INTO WorkDriver (Work_MemberID, Work_Position, Work_Heats, Work_Days,"
+                                                  " Work_Assigned) VALUES (?, ?, ?, ?, ?)"),
+                                   {memberId, w.position, w.heats, w.days,
+                                    listed ? QVariant(QStringLiteral("YES")) : QVariant()});
+    return r.ok() || fail(r, error);
+}
+
+bool WorkStore::update(const QString &memberId, const WorkAssignment &w, bool listed, QString *error)
+{
+    const SqlResult r =
+        listed ? ExecuteSql(conn_,
+                            QStringLiteral("UPDATE WorkDriver SET Work_Position = ?, Work_Heats = ?, Work_Days = ?,"
+                                           " Work_Assigned = 'YES' WHERE Work_MemberID = ?"),
+                            {w.position, w.heats, w.days, memberId})
+               : ExecuteSql(conn_,
+                            QStringLiteral("UPDATE WorkDriver SET Work_Position = ?, Work_Heats = ?, Work_Days = ?"
+                                           " WHERE Work_MemberID = ?"),
+                            {w.position, w.heats, w.days, memberId});
+    return r.ok() || fail(r, error);
+}
+
+bool WorkStore::classDefaults(const QString &classDes, QString *heat, QString *days, QString *error)
+{
+    const SqlResult h = ExecuteSql(
+        conn_, QStringLiteral("SELECT Class_Work_Heat FROM Classes WHERE Class_Designation = ?"), {classDes});
+    if (!h.ok())
+        return fail(h, error);
+    *heat = h.empty() ? QString() : plain(h.value(0, 0));
+    if (!ConnectionTableExists(conn_, QStringLiteral("WorkClass"))) {
+        days->clear();
+        return true;
+    }
+    const SqlResult d = ExecuteSql(
+        conn_, QStringLiteral("SELECT WorkClass_RunDays FROM WorkClass WHERE WorkClass_ClassDes = ?"), {classDes});
+    if (!d.ok())
+        return fail(d, error);
+    *days = d.empty() ? QString() : d.value(0, 0).toString();
+    return true;
+}
+
+} // namespace vm::db

@@ -1,0 +1,44 @@
+#pragma once
+// Work assignments of an event: WorkDriver (one row per member) and the
+// class defaults (Classes.Class_Work_Heat, WorkClass.WorkClass_RunDays).
+// Runs inside the caller's transaction; values bound.
+
+#include <QString>
+#include <optional>
+
+namespace vm {
+class DbConnection;
+}
+
+namespace vm::db {
+
+
+struct WorkAssignment {
+    QString position;
+    QString heats;
+    QString days; // TEWW, TWWE, HEFW, HWFE or ALL
+    QString assigned;
+};
+
+class WorkStore {
+public:
+    explicit WorkStore(DbConnection &conn) : conn_(conn) {}
+
+    // The event has a WorkDriver table.
+    bool present();
+    // Rows of the member; -1 on a failed read.
+    int countForMember(const QString &memberId);
+    // The member's first row; nullopt when none (or on a failed read: *error).
+    std::optional<WorkAssignment> forMember(const QString &memberId, QString *error = nullptr);
+    bool insert(const QString &memberId, const WorkAssignment &w, bool listed, QString *error = nullptr);
+    // Every row of the member; Work_Assigned only when listed.
+    bool update(const QString &memberId, const WorkAssignment &w, bool listed, QString *error = nullptr);
+    // Class defaults: the class's work heat and work-day code as texts
+    // (empty when the row or value is missing); false on a failed read.
+    bool classDefaults(const QString &classDes, QString *heat, QString *days, QString *error = nullptr);
+
+private:
+    DbConnection &conn_;
+};
+
+} // namespace vm::db
