@@ -428,7 +428,8 @@ bool stagedNoticeName(const QString &name, long *pid)
 {
     if (AnnounceSparePool::isSpareName(QFile::encodeName(name).toStdString(), pid))
         return true;
-    static const QRegularExpression re(QStringLiteral("^\\..+\\.tmp([1-9][0-9]{0,9})-[0-9]+$"));
+    // "." + name + ".tmp" + pid + "-" + a serial or random letters and digits.
+    static const QRegularExpression re(QStringLiteral("^\\..+\\.tmp([1-9][0-9]{0,9})-[0-9A-Za-z]+$"));
     const QRegularExpressionMatch m = re.match(name);
     if (!m.hasMatch())
         return false;

@@ -93,7 +93,9 @@ struct NoticeRecovery {
 
 // Finishes what desks that stopped (crashed, killed, power cut) left half
 // done in `folder`: a notice staged under a temporary name ("." + name +
-// ".tmp<pid>-<n>", or a spare ".spare<pid>-<n>") by a process that no longer
+// ".tmp<pid>-<n>", or a spare ".spare<pid>-<n>"; the pid in the name is how
+// the recovery tells a stopped desk's file from a running one's) by a process
+// that no longer
 // runs. A complete notice whose Announce row is stored (same class, car,
 // course, run, time stamp, time, status and cones) is renamed into place,
 // unless a newer file of that name is there already; any other such file is

@@ -85,12 +85,15 @@ void RunRecorder::reportUnsaved(const QString &text, const TxResult &tx)
 
 // Only after the commit is the notice file renamed into place, so a reader
 // never sees a notice whose run is not stored. A rename that fails leaves the
-// staged file for the next recovery, which publishes it (its run is stored).
-void RunRecorder::publishNotice(StagedAnnounceFile &file)
+// staged file for the next recovery, which publishes it (its run is stored);
+// the failure is said in the audit log.
+void RunRecorder::publishNotice(StagedAnnounceFile &file, const QString &text)
 {
     QString error;
     if (file.publish(&error))
         lastAnnounceFile_ = file.finalPath();
+    else
+        audit(QStringLiteral("NOTICE   - Notice of ") + text + QStringLiteral(" not published: ") + error);
 }
 
 // Staged notices left behind by a desk that stopped between its commit and
@@ -256,7 +259,7 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
         return Intake::Failed;
     }
     if (announce)
-        publishNotice(file);
+        publishNotice(file, text);
     const int r = list_.appendRow(row);
     if (!firstOnEmptyList)
         hooks_->showLastRow();
@@ -469,7 +472,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
         return Intake::Failed;
     }
     if (announce)
-        publishNotice(file);
+        publishNotice(file, text);
     row.runId = stored ? saved.runId : 0;
     lastRunId_ = row.runId;
     list_.setRow(r, row);

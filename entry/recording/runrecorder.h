@@ -99,7 +99,7 @@ public:
 
 private:
     void reportUnsaved(const QString &text, const TxResult &tx);
-    void publishNotice(StagedAnnounceFile &file);
+    void publishNotice(StagedAnnounceFile &file, const QString &text);
     void recoverNotices();
     Intake intake(const QString &text);
     Intake storeFoundRow(int row, const QString &text, double value, const QString &stamp);

@@ -196,7 +196,7 @@ TEST_P(RecordingTest, StagedNoticesOfStoppedDesksArePublishedOrRemovedAtTheNextS
         QByteArray bytes;
         bool kept;
     } cases[] = {
-        {QStringLiteral(".STR12.1.tmp") + dead + QStringLiteral("-1"), stored[0], false}, // published
+        {QStringLiteral(".STR12.1.tmp") + dead + QStringLiteral("-9fA3c2"), stored[0], false}, // published
         {QStringLiteral(".spare") + dead + QStringLiteral("-2"), stored[1], false},       // published
         {QStringLiteral(".spare") + dead + QStringLiteral("-3"), lostBytes, false},       // removed
         {QStringLiteral(".STR7.9.tmp") + dead + QStringLiteral("-4"), QByteArray(), false},
