@@ -18,7 +18,10 @@
 // the notice file cost on this machine, before any reading or scoring.
 //
 // BM_AnnounceFile and BM_AuditLine time those two pieces on their own.
-// The last lines printed are the ratios to the floor.
+// The last lines printed are the ratios to the floor, from the medians of the
+// repetitions (12 unless --benchmark_repetitions says otherwise).
+#include "medianratio.h"
+
 #include "recording/announce.h"
 #include "recording/deskauditlog.h"
 #include "recording/deskevent.h"
@@ -297,39 +300,11 @@ void BM_AuditLine(benchmark::State &state)
 
 // Short repetitions, shuffled: the floor and the stored run are measured
 // in turns, so a burst of disk traffic from elsewhere weighs on both.
-BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime()->Repetitions(12);
-BENCHMARK(BM_StoredRun)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime()->Repetitions(12);
-BENCHMARK(BM_RequiredWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime()->Repetitions(12);
-BENCHMARK(BM_AnnounceFile)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime()->Repetitions(3);
-BENCHMARK(BM_AuditLine)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime()->Repetitions(3);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    struct Times {
-        std::vector<double> real, cpu;
-    };
-    std::map<std::string, Times> perIteration;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                Times &t = perIteration[r.run_name.function_name];
-                t.real.push_back(r.GetAdjustedRealTime());
-                t.cpu.push_back(r.GetAdjustedCPUTime());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    static double median(std::vector<double> v)
-    {
-        if (v.empty())
-            return 0;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    }
-    double medianReal(const std::string &name) { return median(perIteration[name].real); }
-    double medianCpu(const std::string &name) { return median(perIteration[name].cpu); }
-};
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
+BENCHMARK(BM_StoredRun)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
+BENCHMARK(BM_RequiredWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
+BENCHMARK(BM_AnnounceFile)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime();
+BENCHMARK(BM_AuditLine)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime();
 
 } // namespace
 
@@ -338,19 +313,17 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     RecordingMessageSink sink;
     setMessageSink(&sink);
-    // Shuffled repetitions unless the command line says otherwise.
+    // Twelve shuffled repetitions unless the command line says otherwise.
     std::vector<char *> args(argv, argv + argc);
-    bool interleaving = false;
-    for (int i = 1; i < argc; ++i)
-        interleaving = interleaving || std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
     static char shuffle[] = "--benchmark_enable_random_interleaving=true";
-    if (!interleaving)
-        args.push_back(shuffle);
+    static char repetitions[] = "--benchmark_repetitions=12";
+    bench::addDefaultFlag(args, shuffle);
+    bench::addDefaultFlag(args, repetitions);
     int n = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&n, args.data());
     desk();
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floor = reporter.medianReal("BM_Floor");
     const double run = reporter.medianReal("BM_StoredRun");

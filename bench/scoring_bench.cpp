@@ -3,7 +3,10 @@
 //
 // Event: 1,000 entrants in 60 classes, 8 runs each (4 on each of two courses,
 // Event_Style 1), some void runs and cones. The program prints the ratio of
-// each scoring pass to the floor as its last lines.
+// each scoring pass to the floor as its last lines, from the medians of the
+// repetitions (--benchmark_repetitions=N; one by default).
+#include "medianratio.h"
+
 #include "db/connection.h"
 #include "db/eventschema.h"
 #include "db/sqlexecutor.h"
@@ -128,17 +131,6 @@ BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ScoreEvent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BestTimesThenPositions)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            perIteration[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,15 +138,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     event();
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto &t = reporter.perIteration;
-    const auto floor = t.find("BM_Floor");
-    if (floor != t.end() && floor->second > 0) {
+    const double floor = reporter.medianReal("BM_Floor");
+    if (floor > 0) {
         for (const char *name : {"BM_ScoreEvent", "BM_BestTimesThenPositions"}) {
-            const auto it = t.find(name);
-            if (it != t.end())
-                std::printf("ratio %s / floor: %.2f\n", name, it->second / floor->second);
+            const double t = reporter.medianReal(name);
+            if (t > 0)
+                std::printf("ratio %s / floor: %.2f\n", name, t / floor);
         }
     }
     benchmark::Shutdown();

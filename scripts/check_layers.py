@@ -11,8 +11,8 @@ and fails (exit status 1, one line per finding) on:
   - a cycle between library targets in the link lists;
   - a Widgets or PrintSupport header included, or Qt6::Widgets,
     Qt6::PrintSupport or a window library linked, outside the window folders;
-  - a call of the SQL executor (ExecuteSql, SqlTransaction, RunInTransaction,
-    QSqlQuery) outside the data layer, except in the files listed in
+  - a call of the SQL executor (ExecuteSql, SqlTransaction, QSqlQuery)
+    outside the data layer, except in the files listed in
     scripts/layering-pending.txt; and a listed file that no longer calls it
     (the list only shrinks).
 
@@ -57,8 +57,10 @@ EXECUTOR_EXEMPT = [
     "bench",
 ]
 
-# The executor's entry points and the query class under it.
-EXECUTOR_NAMES = ["ExecuteSql", "SqlTransaction", "RunInTransaction", "QSqlQuery"]
+# The executor's entry points and the query class under it. RunInTransaction
+# is not among them: code above the data layer says with it where a unit of
+# work of store calls begins and ends (and may run again), running no SQL.
+EXECUTOR_NAMES = ["ExecuteSql", "SqlTransaction", "QSqlQuery"]
 
 # Link names that pull QtWidgets into a target (besides the window folders'
 # own libraries, which are found from the CMake files).

@@ -47,7 +47,7 @@ SwapResult SwapCoDriverNumbers(DbConnection &event, const QString &classDes, con
     ReadScoringRules(event, &rules);
     QString message;
     auto fault = [&](const QString &step) { return faultAt && faultAt(step); };
-    const TxResult tx = RunInTransaction(event, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(event, [&] {
         db::DriverStore store(event);
         db::EntrantRunStore runs(event);
         QString error;

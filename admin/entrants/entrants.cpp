@@ -177,7 +177,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
     QString error;
     db::DriverRecord stored;
     int moved = 0;
-    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(conn_, [&] {
         db::DriverStore store(conn_);
         store.setHasMedical(medical_);
         db::DriverRecord r = rec;
@@ -411,7 +411,7 @@ DeleteResult EntrantRecords::DeleteEntrant(const QString &classDes, const QStrin
 {
     DeleteResult result;
     QString error;
-    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(conn_, [&] {
         db::DriverStore store(conn_);
         db::EntrantRunStore runs(conn_);
         result.driverRows = result.runs = 0;
@@ -443,7 +443,7 @@ bool EntrantRecords::MoveEntrantRuns(const QString &fromClass, const QString &fr
     ReadScoringRules(conn_, &rules);
     QString error;
     int n = 0;
-    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(conn_, [&] {
         db::EntrantRunStore runs(conn_);
         if (!runs.move(fromClass, fromNumber, toClass, toNumber, &n, &error))
             return false;

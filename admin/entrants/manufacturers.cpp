@@ -127,7 +127,7 @@ ManufacturerLists::AddOutcome ManufacturerLists::AddManufacturer(DbConnection &d
     next.names[size_t(next.count)] = slotText(name.trimmed());
     ++next.count;
     QString error;
-    const TxResult tx = RunInTransaction(db, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(db, [&] {
         db::ManufacturerStore store(db, kind);
         for (int c = 0; c < next.count; ++c)
             if (!store.write(c, next.names[size_t(c)].trimmed(), &error))
@@ -163,7 +163,7 @@ bool UpdateManufacturer(DbConnection &db, int kind, int code, const QString &nam
     if (kind < 0 || kind >= 7)
         return false;
     QString error;
-    const TxResult tx = RunInTransaction(db, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(db, [&] {
         return db::ManufacturerStore(db, kind).write(code, name, &error);
     });
     if (!tx.committed()) {

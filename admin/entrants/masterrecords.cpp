@@ -168,7 +168,7 @@ bool EditMasterRecord(DbConnection &master, qint64 driverKey, qint64 carKey, Mas
 bool SaveMasterEntry(DbConnection &master, const MasterEntryForm &f)
 {
     QString message;
-    const TxResult tx = RunInTransaction(master, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(master, [&] {
         db::MasterStore store(master);
         QString error;
         std::optional<db::MasterDriverRecord> d = store.driver(f.driverKey, &error);
@@ -235,7 +235,7 @@ bool DeleteMasterRecord(DbConnection &master, qint64 driverKey, qint64 carKey)
         return false;
     QString message;
     bool driverMissing = false;
-    const TxResult tx = RunInTransaction(master, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(master, [&] {
         db::MasterStore store(master);
         QString error;
         message.clear();
@@ -369,7 +369,7 @@ bool UpdateMasterEntrant(DbConnection &master, const db::DriverRecord &e, int ev
     const QString cls = orEmpty(e.classDes).trimmed();
     const QString description = GetCarDescription(e, true);
     QString message;
-    const TxResult tx = RunInTransaction(master, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(master, [&] {
         db::MasterStore store(master);
         QString err;
         QVector<db::MasterDriverRecord> found;

@@ -73,6 +73,12 @@ public:
     bool retryableFailureSeen() const { return retryableFailure_; }
     void clearRetryableFailure() { retryableFailure_ = false; }
 
+    // True between the start of an SqlTransaction and its commit or
+    // rollback. The executor never runs a single statement again inside
+    // a transaction: the whole transaction is what runs again.
+    bool inTransaction() const { return inTransaction_; }
+    void setInTransaction(bool on) { inTransaction_ = on; }
+
 private:
     void startCache();
 
@@ -83,6 +89,7 @@ private:
     QString location_;
     bool readOnly_ = false;
     bool retryableFailure_ = false;
+    bool inTransaction_ = false;
 };
 
 } // namespace vm

@@ -50,6 +50,9 @@ public:
             || t.contains(QLatin1String("database table is locked"));
     }
 
+    // A file on this PC: there is no connection to lose.
+    bool isConnectionLost(const QSqlError &) const override { return false; }
+
     bool isNotADatabase(const QSqlError &e) const override
     {
         const QString code = e.nativeErrorCode();
@@ -119,6 +122,15 @@ public:
         // 1205 lock wait timeout, 1213 deadlock, 1206 lock table full.
         return code == QLatin1String("1205") || code == QLatin1String("1213")
             || code == QLatin1String("1206");
+    }
+
+    bool isConnectionLost(const QSqlError &e) const override
+    {
+        const QString code = e.nativeErrorCode();
+        // 2006 server has gone away, 2013 lost connection during query,
+        // 2055 lost connection (system error); 1927 connection killed.
+        return code == QLatin1String("2006") || code == QLatin1String("2013") || code == QLatin1String("2055")
+            || code == QLatin1String("1927");
     }
 
     bool isNotADatabase(const QSqlError &) const override { return false; }

@@ -23,9 +23,13 @@ public:
     virtual QString columnType(const ColumnDef &c) const = 0;
     // Clause after the closing parenthesis of CREATE TABLE.
     virtual QString tableOptions() const = 0;
-    // The engine reported a lock held by another connection: the statement may
-    // succeed when run again.
+    // The engine reported a lock held by another connection, a lock wait
+    // that timed out or a deadlock: the work may succeed when run again
+    // (inside a transaction: the whole transaction).
     virtual bool isLockError(const QSqlError &e) const = 0;
+    // The connection to the server was lost during the statement: whatever
+    // the open transaction held is gone.
+    virtual bool isConnectionLost(const QSqlError &e) const = 0;
     // The file or database is not one the engine can read.
     virtual bool isNotADatabase(const QSqlError &e) const = 0;
     // INSERT ... or update the row with the same unique key. `columns` are

@@ -37,7 +37,10 @@ bool appendLog(const QString &line)
 
 void fail(SqlResult &r, const DbConnection &conn, const QSqlError &e)
 {
-    r.status = conn.dialect().isLockError(e) ? SqlResult::Status::Locked : SqlResult::Status::Error;
+    const Dialect &d = conn.dialect();
+    r.status = d.isLockError(e)          ? SqlResult::Status::Locked
+               : d.isConnectionLost(e) ? SqlResult::Status::Lost
+                                       : SqlResult::Status::Error;
     r.error = e.text();
     r.nativeCode = e.nativeErrorCode();
 }
@@ -298,9 +301,23 @@ SqlResult ExecuteSql(DbConnection &conn, const QString &sql, const QVariantList 
         r.error = QStringLiteral("Cannot write the SQL log ") + sqlLogPath();
         return r;
     }
+    if (conn.inTransaction() && conn.retryableFailureSeen()) {
+        // The engine has given up this transaction (MariaDB has already
+        // rolled it back after a deadlock): a statement run now would be
+        // stored on its own, outside it.
+        SqlResult r;
+        r.status = SqlResult::Status::Error;
+        r.error = QStringLiteral("The transaction met another connection's lock or lost its connection;"
+                                 " it must run again from its start.");
+        return r;
+    }
     SqlResult r = runOnce(conn, sql, binds);
-    if (r.status == SqlResult::Status::Locked) {
+    if (r.retryable() && conn.inTransaction()) {
+        // Never this statement alone: the whole transaction runs again.
         conn.noteRetryableFailure();
+        return r;
+    }
+    if (r.status == SqlResult::Status::Locked) {
         // Another PC holds the rows: wait and run it once more, unlogged.
         QThread::msleep(static_cast<unsigned long>(qMax(0, opt.lockRetryDelayMs)));
         return runOnce(conn, sql, binds);
@@ -372,8 +389,14 @@ bool RecordsetHasField(const SqlResult &result, const QString &field)
 
 SqlTransaction::SqlTransaction(DbConnection &conn, const ExecOptions &opt) : conn_(conn)
 {
+    // The start itself is one statement outside a transaction: a lock met
+    // there is waited for and tried once more.
     begin_ = ExecuteSql(conn_, conn_.dialect().beginWrite(), {}, opt);
     active_ = begin_.ok();
+    if (active_) {
+        conn_.clearRetryableFailure();
+        conn_.setInTransaction(true);
+    }
 }
 
 SqlTransaction::~SqlTransaction()
@@ -389,14 +412,22 @@ bool SqlTransaction::commit(QString *error)
             *error = begin_.error.isEmpty() ? QStringLiteral("No transaction") : begin_.error;
         return false;
     }
+    if (conn_.retryableFailureSeen()) {
+        if (error)
+            *error = QStringLiteral("The transaction met another connection's lock or lost its connection.");
+        rollback();
+        return false;
+    }
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("COMMIT"));
     if (!r.ok()) {
+        commitUnknown_ = r.status == SqlResult::Status::Lost;
         if (error)
             *error = r.error;
         rollback();
         return false;
     }
     active_ = false;
+    conn_.setInTransaction(false);
     return true;
 }
 
@@ -405,6 +436,7 @@ void SqlTransaction::rollback()
     if (!active_)
         return;
     active_ = false;
+    conn_.setInTransaction(false);
     ExecuteSql(conn_, QStringLiteral("ROLLBACK"));
 }
 
@@ -424,7 +456,7 @@ TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransa
         SqlTransaction tx(conn);
         if (!tx.active()) {
             result.error = tx.beginResult().error;
-            if (conn.retryableFailureSeen() || tx.beginResult().status == SqlResult::Status::Locked)
+            if (tx.beginResult().retryable())
                 continue;
             result.outcome = TxOutcome::Failed;
             return result;
@@ -438,6 +470,11 @@ TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransa
                 return result;
             }
             result.error = error;
+            if (tx.commitOutcomeUnknown()) {
+                result.outcome = TxOutcome::Failed;
+                result.outcomeUnknown = true;
+                return result;
+            }
         }
         tx.rollback();
         if (conn.retryableFailureSeen())
@@ -447,6 +484,11 @@ TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransa
     }
     result.outcome = TxOutcome::GaveUp;
     return result;
+}
+
+TxResult RunInTransaction(DbConnection &conn, const std::function<bool()> &work, const TxOptions &opt)
+{
+    return RunInTransaction(conn, [&work](SqlTransaction &) { return work(); }, opt);
 }
 
 } // namespace vm

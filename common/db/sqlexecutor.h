@@ -2,10 +2,15 @@
 // The one way every statement of the suite reaches a database.
 //
 // ExecuteSql runs a statement with bound values and returns a complete
-// snapshot of its rows. When the engine reports a lock held by another
-// connection it waits (1000 ms by default) and runs the statement once more;
-// when that fails too the lock is reported to the caller. Every other error is
-// reported to the caller as well: nothing is swallowed.
+// snapshot of its rows. Outside a transaction, when the engine reports a lock
+// held by another connection it waits (1000 ms by default) and runs the
+// statement once more; when that fails too the lock is reported to the
+// caller. Inside a transaction (SqlTransaction) a statement is never run
+// again: a lock, a lock wait that timed out, a deadlock or a lost connection
+// fails the whole transaction. The connection notes it, every later statement
+// of that transaction is refused without reaching the engine, and the commit
+// rolls back; RunInTransaction then runs the whole unit of work again. Every
+// other error is reported to the caller as well: nothing is swallowed.
 //
 // While SQL logging is on, each statement is appended to SqlLog.txt in the
 // data folder: a line "<date time> - <statement>" before the run and
@@ -23,7 +28,9 @@
 namespace vm {
 
 struct SqlResult {
-    enum class Status { Ok, Error, Locked };
+    // Locked: another connection's lock, a lock wait time-out or a deadlock.
+    // Lost: the connection to the server went during the statement.
+    enum class Status { Ok, Error, Locked, Lost };
     Status status = Status::Error;
     QString error;      // the engine's text; empty on success
     QString nativeCode; // the engine's error number
@@ -32,6 +39,8 @@ struct SqlResult {
     int rowsAffected = -1;
 
     bool ok() const { return status == Status::Ok; }
+    // The work it was part of may succeed when run again.
+    bool retryable() const { return status == Status::Locked || status == Status::Lost; }
     explicit operator bool() const { return ok(); }
     bool empty() const { return rows.empty(); }
     size_t size() const { return rows.size(); }
@@ -75,20 +84,27 @@ public:
 
     bool active() const { return active_; }
     const SqlResult &beginResult() const { return begin_; }
+    // Commits; refused (rolled back, false) when a statement of the
+    // transaction met a lock, a deadlock or a lost connection.
     bool commit(QString *error = nullptr);
     void rollback();
+    // The connection went while the COMMIT ran: the server may or may not
+    // have stored the transaction.
+    bool commitOutcomeUnknown() const { return commitUnknown_; }
 
 private:
     DbConnection &conn_;
     SqlResult begin_;
     bool active_ = false;
+    bool commitUnknown_ = false;
 };
 
 // How a unit of work run by RunInTransaction ended.
 enum class TxOutcome {
     Committed, // every statement of the work is stored
     Abandoned, // the work returned false for a reason of its own; nothing stored
-    Failed,    // an error that running again cannot mend; nothing stored
+    Failed,    // an error that running again cannot mend; nothing stored (but see
+               // TxResult::outcomeUnknown)
     GaveUp,    // another connection kept winning: run again whole and still not stored
 };
 
@@ -96,6 +112,9 @@ struct TxResult {
     TxOutcome outcome = TxOutcome::Failed;
     QString error; // the engine's text of the last failure
     int attempts = 0;
+    // Failed because the connection went during the COMMIT: the server may
+    // have stored it. Never run again, so a stored unit is never doubled.
+    bool outcomeUnknown = false;
     bool committed() const { return outcome == TxOutcome::Committed; }
 };
 
@@ -107,11 +126,17 @@ struct TxOptions {
 
 // Runs `work` inside one write transaction and commits when it returns true.
 // When the engine reports a lock, a deadlock or a lost connection anywhere in
-// the transaction, the whole transaction is rolled back and `work` runs again
-// from the start after a short random wait. `work` must therefore read what it
+// the transaction (its start and its commit included), the whole transaction
+// is rolled back and `work` runs again from the start after a short random
+// wait, `opt.attempts` runs at the most. `work` must therefore read what it
 // needs inside the transaction and show nothing to anyone until the result
-// says Committed.
+// says Committed. A connection lost during the COMMIT itself is not run
+// again (see TxResult::outcomeUnknown).
 TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransaction &)> &work,
                           const TxOptions &opt = {});
+
+// The same for a unit of work made of store calls: the code above the data
+// layer says where a unit of work begins and ends, and runs no SQL itself.
+TxResult RunInTransaction(DbConnection &conn, const std::function<bool()> &work, const TxOptions &opt = {});
 
 } // namespace vm

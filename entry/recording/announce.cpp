@@ -13,7 +13,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <vector>
 
 #include <atomic>
 #include <cerrno>
@@ -309,7 +312,7 @@ int AnnounceSparePool::removeStaleSpares(const std::string &folder)
         struct stat st;
         if (isSpareName(entry->d_name, &pid) && !processRuns(pid)
             && ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && ::unlinkat(dirFd, entry->d_name, 0) == 0)
+            && st.st_size == 0 && ::unlinkat(dirFd, entry->d_name, 0) == 0)
             ++removed;
     }
     ::closedir(dir);
@@ -348,8 +351,10 @@ bool StagedAnnounceFile::write(const QString &folder, const QString &name, bool 
         temp = QFile::decodeName(tempName);
     } else {
         // No spare ready: a file of its own, made exclusively under a
-        // random name (never an existing file, never through a link).
-        const QString prefix = QStringLiteral(".") + name + QStringLiteral(".tmp");
+        // random name (never an existing file, never through a link). The
+        // process id in the name tells the recovery whose file it is.
+        const QString prefix = QStringLiteral(".") + name + QStringLiteral(".tmp")
+                               + QString::number(::getpid()) + QStringLiteral("-");
         SafeFile own = SafeFile::createTemporary(folder, prefix, 0666);
         if (!own.isOpen() && own.error() == SafeFileError::Missing) {
             // The folder is made only when it is missing.
@@ -401,7 +406,10 @@ bool StagedAnnounceFile::publish(QString *error)
                 && std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(final_).constData()) == 0;
     }
     if (!moved) {
-        discard();
+        // Left staged for the recovery: its run is stored.
+        temp_.clear();
+        bytes_.clear();
+        refillSpares();
         return failWith(error, QStringLiteral("Cannot rename the announce file to ") + final_);
     }
     temp_.clear();
@@ -427,6 +435,119 @@ void StagedAnnounceFile::refillSpares()
         spares_->refill();
         spares_.reset();
     }
+}
+
+namespace {
+
+// The process and final name of a staged notice's file name; false for any
+// other name.
+bool stagedNoticeName(const QString &name, long *pid)
+{
+    if (AnnounceSparePool::isSpareName(QFile::encodeName(name).toStdString(), pid))
+        return true;
+    // "." + name + ".tmp" + pid + "-" + a serial or random letters and digits.
+    static const QRegularExpression re(QStringLiteral("^\\..+\\.tmp([1-9][0-9]{0,9})-[0-9A-Za-z]+$"));
+    const QRegularExpressionMatch m = re.match(name);
+    if (!m.hasMatch())
+        return false;
+    bool ok = false;
+    *pid = m.captured(1).toLong(&ok);
+    return ok && *pid <= INT_MAX;
+}
+
+// The values of a complete notice file: 14 lines (15 in event type 1), each
+// ended by CR LF, and one more CR LF. Empty for a file cut short.
+QStringList noticeValues(const QByteArray &bytes)
+{
+    if (!bytes.endsWith("\r\n\r\n"))
+        return {};
+    QStringList values = fromCp1252(bytes.left(bytes.size() - 4)).split(QStringLiteral("\r\n"));
+    if (values.size() != 14 && values.size() != 15)
+        return {};
+    return values;
+}
+
+// Whether the notice's Announce row is stored. -1 when it cannot be read.
+int noticeStored(DbConnection &conn, const QStringList &v)
+{
+    const qsizetype n = v.size();
+    const SqlResult r = ExecuteSql(conn,
+                                   QStringLiteral("SELECT AN_Time, AN_Stat, AN_Cone FROM Announce WHERE AN_ClassDes = ?"
+                                                  " AND AN_Number = ? AND AN_CourseNum = ? AND AN_RunNum = ?"
+                                                  " AND AN_TimeStamp = ?"),
+                                   {v[1], v[2], v[3].toInt(), v[4].toInt(), v[n - 2]});
+    if (!r.ok())
+        return -1;
+    for (size_t i = 0; i < r.size(); ++i) {
+        if (AnnounceNumber(r.value(i, 0).toDouble()) == v[5] && r.value(i, 1).toString() == v[6]
+            && r.value(i, 2).toString() == v[7])
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder)
+{
+    NoticeRecovery done;
+    const QByteArray dirName = QFile::encodeName(folder);
+    DIR *dir = ::opendir(dirName.constData());
+    if (!dir)
+        return done;
+    struct Staged {
+        QString name;
+        struct stat st;
+    };
+    std::vector<Staged> staged;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        long pid = 0;
+        Staged s{name, {}};
+        if (stagedNoticeName(name, &pid) && !processRuns(pid)
+            && ::fstatat(dirFd, entry->d_name, &s.st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st.st_mode))
+            staged.push_back(s);
+    }
+    ::closedir(dir);
+    for (const Staged &s : staged) {
+        const QString path = folder + u'/' + s.name;
+        const QByteArray pathName = QFile::encodeName(path);
+        QStringList values;
+        if (s.st.st_size > 0 && s.st.st_size < 4096) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly))
+                values = noticeValues(f.readAll());
+        }
+        const int stored = values.isEmpty() ? 0 : noticeStored(conn, values);
+        if (stored < 0) {
+            ++done.kept;
+            continue;
+        }
+        if (stored == 0) {
+            // Never written, cut short, or its run was rolled back.
+            if (::unlink(pathName.constData()) == 0)
+                ++done.removed;
+            continue;
+        }
+        const QString finalPath = folder + u'/' + AnnounceFileName(values[1], values[2], values[4].toInt());
+        const QByteArray finalName = QFile::encodeName(finalPath);
+        struct stat now;
+        const bool newer = ::stat(finalName.constData(), &now) == 0
+                           && (now.st_mtim.tv_sec > s.st.st_mtim.tv_sec
+                               || (now.st_mtim.tv_sec == s.st.st_mtim.tv_sec
+                                   && now.st_mtim.tv_nsec > s.st.st_mtim.tv_nsec));
+        if (newer) {
+            // A later notice of the same run is in place already.
+            if (::unlink(pathName.constData()) == 0)
+                ++done.removed;
+        } else if (std::rename(pathName.constData(), finalName.constData()) == 0) {
+            ++done.published;
+        }
+    }
+    return done;
 }
 
 bool InsertAnnounceRow(DbConnection &conn, const AnnounceRecord &rec, QString *error)

@@ -68,7 +68,9 @@ public:
     bool stage(const QString &folder, const QString &name, const QByteArray &bytes, QString *error = nullptr);
     // Renames it over `name` (a file of that name is replaced). When the
     // temporary file has gone meanwhile (someone emptied tmp/), the notice
-    // is written again under a new temporary name and put in place.
+    // is written again under a new temporary name and put in place. When the
+    // rename fails the staged file is left where it is: its run is stored,
+    // and RecoverStagedNotices puts it in place later.
     bool publish(QString *error = nullptr);
     void discard();
     QString finalPath() const { return final_; }
@@ -84,6 +86,25 @@ private:
     QByteArray bytes_; // kept until published, to write again if need be
     std::shared_ptr<AnnounceSparePool> spares_; // the pool stage() asked; refilled when done
 };
+
+// What RecoverStagedNotices did.
+struct NoticeRecovery {
+    int published = 0; // staged notices of stored runs put in place
+    int removed = 0;   // staged notices of runs never stored, and empty or cut files
+    int kept = 0;      // left for a later try (the database could not be read)
+};
+
+// Finishes what desks that stopped (crashed, killed, power cut) left half
+// done in `folder`: a notice staged under a temporary name ("." + name +
+// ".tmp<pid>-<n>", or a spare ".spare<pid>-<n>"; the pid in the name is how
+// the recovery tells a stopped desk's file from a running one's) by a process
+// that no longer
+// runs. A complete notice whose Announce row is stored (same class, car,
+// course, run, time stamp, time, status and cones) is renamed into place,
+// unless a newer file of that name is there already; any other such file is
+// removed. Files of running processes are never touched, so a desk storing a
+// run meanwhile is safe. Runs outside any transaction.
+NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder);
 
 // The Announce row of a record (AN_Action always "Update").
 bool InsertAnnounceRow(DbConnection &conn, const AnnounceRecord &rec, QString *error = nullptr);

@@ -28,9 +28,11 @@ namespace vm {
 // - The worker makes spares only in a folder that exists; it never makes the
 //   folder. A spare is handed out only while its name still leads to its file
 //   (someone may have emptied the folder meanwhile).
-// - When a pool starts, it removes the spares left behind by processes that
-//   no longer run (a desk that crashed): files named exactly ".spare<pid>-<n>"
-//   and nothing else. Stopping a pool removes its unused spares.
+// - When a pool starts, it removes the empty spares left behind by processes
+//   that no longer run (a desk that crashed): empty files named exactly
+//   ".spare<pid>-<n>" and nothing else. A spare that holds a notice is left to
+//   RecoverStagedNotices, which knows whether its run is stored. Stopping a
+//   pool removes its unused spares.
 // - The worker touches only the pool's own state (under its mutex) and plain
 //   paths, never a Qt object.
 class AnnounceSparePool {
@@ -67,8 +69,8 @@ public:
     // True when `name` is a spare's name, ".spare<pid>-<n>" (decimal, no
     // leading zeros in the pid), and *pid its process.
     static bool isSpareName(std::string_view name, long *pid = nullptr);
-    // Removes the spares in `folder` of processes that no longer run: the
-    // number removed, -1 when the folder cannot be read.
+    // Removes the empty spares in `folder` of processes that no longer run:
+    // the number removed, -1 when the folder cannot be read.
     static int removeStaleSpares(const std::string &folder);
 
 private:

@@ -48,6 +48,8 @@ QVariant FinishListModel::data(const QModelIndex &index, int role) const
         return r[index.column()];
     if (role == YellowRole)
         return r.yellow && index.column() >= 1;
+    if (role == UnsavedRole)
+        return r.unsaved;
     return {};
 }
 

@@ -25,6 +25,9 @@ struct FinishRow {
     std::array<QString, FinishColumn::Count> cells;
     qint64 runId = 0;   // CT_ID of the row's run; 0 when unknown
     bool yellow = false; // HighlightGridRowYellow
+    // The row holds a time whose run could not be stored (the operator was
+    // told); it is kept so the time is never lost.
+    bool unsaved = false;
 
     const QString &operator[](int col) const { return cells[size_t(col)]; }
     QString &operator[](int col) { return cells[size_t(col)]; }
@@ -43,6 +46,8 @@ public:
     // True for the cells painted yellow (columns 1 on of a marked row); the
     // window paints them (this library does not link the GUI module).
     static constexpr int YellowRole = Qt::UserRole + 1;
+    // True for every cell of a row whose time is not stored (FinishRow::unsaved).
+    static constexpr int UnsavedRole = Qt::UserRole + 2;
 
     explicit FinishListModel(QObject *parent = nullptr);
 

@@ -75,18 +75,18 @@ HeatChangeOutcome StartNewHeat(DbConnection &conn, const DeskEvent &ev, int fini
     if (castovar(ev) && !archive(conn, QStringLiteral("CombTimes"), QStringLiteral("CombTimes") + suffix, &error))
         return failed(error);
 
-    SqlTransaction tx(conn);
-    if (!tx.active())
-        return failed(tx.beginResult().error);
-    SqlResult r = ExecuteSql(conn, QStringLiteral("DELETE FROM Finish"));
-    if (r.ok() && castovar(ev))
-        r = ExecuteSql(conn, QStringLiteral("DELETE FROM CombTimes"));
-    if (r.ok())
-        r = ExecuteSql(conn, QStringLiteral("UPDATE Event SET Event_CurHeat = ?"), {n + 1});
-    if (!r.ok())
-        return failed(r.error);
-    if (!tx.commit(&error))
-        return failed(error);
+    // One unit of work, run again whole when another desk holds the rows.
+    const TxResult tx = RunInTransaction(conn, [&](SqlTransaction &) {
+        SqlResult r = ExecuteSql(conn, QStringLiteral("DELETE FROM Finish"));
+        if (r.ok() && castovar(ev))
+            r = ExecuteSql(conn, QStringLiteral("DELETE FROM CombTimes"));
+        if (r.ok())
+            r = ExecuteSql(conn, QStringLiteral("UPDATE Event SET Event_CurHeat = ?"), {n + 1});
+        error = r.error;
+        return r.ok();
+    });
+    if (!tx.committed())
+        return failed(tx.error.isEmpty() ? error : tx.error);
     // Every entry of a new round starts without runs.
     if (castovar(ev) && !UpdateAllBestTimes(conn, ev.rules, false, &error))
         return failed(error);

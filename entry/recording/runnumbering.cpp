@@ -37,6 +37,33 @@ int GetCarRunCount(DbConnection &conn, const DeskEvent &ev, const QString &car, 
     return r.scalar(0).toInt();
 }
 
+bool LockCarRuns(DbConnection &conn, const QString &car, const QString &classDes, bool *hasDriver, QString *error)
+{
+    const QString forUpdate = conn.dialect().forUpdate();
+    if (forUpdate.isEmpty() && !hasDriver)
+        return true;
+    const SqlResult r = ExecuteSql(
+        conn, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?") + forUpdate,
+        {classDes, car});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    if (hasDriver)
+        *hasDriver = !r.empty();
+    if (r.empty() && !forUpdate.isEmpty()) {
+        // No row to lock: the Event row orders the desks instead.
+        const SqlResult e = ExecuteSql(conn, QStringLiteral("SELECT Event_ID FROM Event") + forUpdate);
+        if (!e.ok()) {
+            if (error)
+                *error = e.error;
+            return false;
+        }
+    }
+    return true;
+}
+
 QString RunKeyStamp(const QDateTime &moment)
 {
     return FormatDateTime(moment, QStringLiteral("mm/dd/yyyy hh:mm:ss"));

@@ -20,6 +20,17 @@ std::optional<int> GetRunCourseNum(const DeskEvent &ev, int runNumber, int cours
 int GetCarRunCount(DbConnection &conn, const DeskEvent &ev, const QString &car, const QString &classDes,
                    int courseSelector, bool *ok = nullptr, QString *error = nullptr);
 
+// Makes the open write transaction the only one numbering the car's runs
+// until it ends; called first in the transaction, before anything is read. On
+// MariaDB the car's Driver row is locked for update (the Event row when the
+// car has none, so a new Driver row is made once). SQLite needs no row lock:
+// its write transaction begins immediately and holds the whole file. With
+// `hasDriver` the car's Driver row is looked up on both engines and
+// *hasDriver tells whether there is one. False (and *error) on a database
+// error; a lock met fails the transaction, which runs again whole.
+bool LockCarRuns(DbConnection &conn, const QString &car, const QString &classDes, bool *hasDriver = nullptr,
+                 QString *error = nullptr);
+
 // The run key "mm/dd/yyyy hh:mm:ss" of a moment (TimeStampRun).
 QString RunKeyStamp(const QDateTime &moment);
 

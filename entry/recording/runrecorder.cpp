@@ -67,30 +67,48 @@ double noticeCorrected(const DeskEvent &ev, double raw, int cones)
 
 } // namespace
 
-// Commits a stored time; only after the commit is its notice file renamed
-// into place, so a reader never sees a notice whose run is not stored.
-bool RunRecorder::commitStoredTime(SqlTransaction &tx, StagedAnnounceFile &file, bool announce, bool ok,
-                                   const QString &text, QString &error)
+// Tells the operator that a time could not be stored; the caller keeps it in
+// the finish list, marked unsaved.
+void RunRecorder::reportUnsaved(const QString &text, const TxResult &tx)
 {
-    ok = ok && tx.commit(&error);
-    if (!ok) {
-        lastError_ = error;
-        showMessage(QStringLiteral("The time ") + text + QStringLiteral(" could not be stored: ") + error,
-                    MessageIcon::Critical);
-        return false;
+    lastError_ = tx.error;
+    QString why = tx.error;
+    if (tx.outcomeUnknown)
+        why += QStringLiteral(" (the connection went while the run was being committed: check whether it is stored"
+                              " before storing it again)");
+    else if (tx.outcome == TxOutcome::GaveUp)
+        why += QStringLiteral(" (other desks held the rows through %1 tries)").arg(tx.attempts);
+    showMessage(QStringLiteral("The time ") + text + QStringLiteral(" could not be stored: ") + why
+                    + QStringLiteral("\nIt stays in the finish list, marked unsaved."),
+                MessageIcon::Critical);
+}
+
+// Only after the commit is the notice file renamed into place, so a reader
+// never sees a notice whose run is not stored. A rename that fails leaves the
+// staged file for the next recovery, which publishes it (its run is stored);
+// the failure is said in the audit log.
+void RunRecorder::publishNotice(StagedAnnounceFile &file, const QString &text)
+{
+    QString error;
+    if (file.publish(&error)) {
+        lastAnnounceFile_ = file.finalPath();
+    } else {
+        // The run is stored; its notice is not out. Said in the audit log and
+        // the desk's status, never silently dropped.
+        const QString problem = QStringLiteral("Notice of ") + text + QStringLiteral(" not published: ") + error;
+        audit(QStringLiteral("NOTICE   - ") + problem);
+        hooks_->showNoticeProblem(problem);
     }
-    if (announce) {
-        if (file.publish(&error)) {
-            lastAnnounceFile_ = file.finalPath();
-        } else {
-            // The run is stored; its notice is not out. Said in the audit log
-            // and the desk's status, never silently dropped.
-            const QString problem = QStringLiteral("Notice of ") + text + QStringLiteral(" not published: ") + error;
-            audit(QStringLiteral("NOTICE   - ") + problem);
-            hooks_->showNoticeProblem(problem);
-        }
-    }
-    return true;
+}
+
+// Staged notices left behind by a desk that stopped between its commit and
+// the rename: published when their run is stored, else removed.
+void RunRecorder::recoverNotices()
+{
+    if (recoveredFolder_ == announceFolder_)
+        return;
+    recoveredFolder_ = announceFolder_;
+    RecoverStagedNotices(conn_, announceFolder_);
 }
 
 RunRecorder::RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSettings &settings,
@@ -98,6 +116,7 @@ RunRecorder::RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSett
     : conn_(conn), ev_(ev), settings_(settings), list_(list), audit_(audit), hooks_(hooks ? hooks : &noHooks_),
       announceFolder_(AnnounceFolder())
 {
+    recoverNotices();
 }
 
 QString RunRecorder::finishTable() const
@@ -133,6 +152,7 @@ Intake RunRecorder::JACTimer(const QString &text)
 Intake RunRecorder::intake(const QString &text)
 {
     lastError_.clear();
+    recoverNotices();
     if (text.isEmpty() || text.toUpper() == QLatin1String("TIMER RESET"))
         return Intake::Ignored;
     if (!isTimeText(text)) {
@@ -187,11 +207,14 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
         row[Penalty] = FormatNumber(100.0 / (value * value) * 1.227, QStringLiteral("0.000"));
 
     StagedAnnounceFile file;
-    AnnounceRecord notice;
-    SqlTransaction tx(conn_);
-    QString error = tx.beginResult().error;
-    bool ok = tx.active();
-    if (ok) {
+    const FinishRow timed = row;
+    bool announce = false;
+    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+        // Every run of the work starts from the timed row.
+        row = timed;
+        file.discard();
+        QString error;
+        bool ok = true;
         const int order = GetMaxFinishTableOrder(conn_, table, true, &ok, &error) + 1;
         row[Order] = QString::number(order);
         FinishRecord rec = FinishRecordOf(row);
@@ -203,28 +226,45 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
         ok = ok && AddFinishRecord(conn_, ev_, table, rec, &error);
         if (ok && !row[Penalty].isEmpty())
             ok = SetFinishPenalty(conn_, table, order, row[Penalty], &error);
-    }
-    const bool announce = ok && !firstOnEmptyList && settings_.announceRawTime;
-    if (announce) {
-        // A row without a car: the notice of a car that has no run yet.
-        notice.course = 1;
-        notice.raw = ev_.eventType() == 1 || !ev_.rules.showDnfTimes ? value : value;
-        notice.status = 1;
-        notice.corrected = noticeCorrected(ev_, value, 0);
-        notice.bests = ev_.eventType() == 1 ? QStringLiteral("10000|10000|10000") : QStringLiteral("10000|10000");
-        notice.total = kNoTime;
-        if (notice.corrected < kNoTime) {
-            notice.bests = BestText(notice.corrected) + QStringLiteral("|10000");
-            notice.total = notice.corrected;
+        announce = ok && !firstOnEmptyList && settings_.announceRawTime;
+        if (announce) {
+            // A row without a car: the notice of a car that has no run yet.
+            AnnounceRecord notice;
+            notice.course = 1;
+            notice.raw = value;
+            notice.status = 1;
+            notice.corrected = noticeCorrected(ev_, value, 0);
+            notice.bests = ev_.eventType() == 1 ? QStringLiteral("10000|10000|10000") : QStringLiteral("10000|10000");
+            notice.total = kNoTime;
+            if (notice.corrected < kNoTime) {
+                notice.bests = BestText(notice.corrected) + QStringLiteral("|10000");
+                notice.total = notice.corrected;
+            }
+            notice.timeStamp = stamp;
+            notice.challenge = hooks_->challengeType() > 0;
+            ok = InsertAnnounceRow(conn_, notice, &error)
+                 && file.stage(announceFolder_, AnnounceFileName(QString(), QString(), 0),
+                               AnnounceRecordBytes(notice, ev_.eventType() == 1), &error);
         }
-        notice.timeStamp = stamp;
-        notice.challenge = hooks_->challengeType() > 0;
-        ok = InsertAnnounceRow(conn_, notice, &error)
-             && file.stage(announceFolder_, AnnounceFileName(QString(), QString(), 0),
-                           AnnounceRecordBytes(notice, ev_.eventType() == 1), &error);
-    }
-    if (!commitStoredTime(tx, file, announce, ok, text, error))
+        if (!ok)
+            lastError_ = error;
+        return ok;
+    });
+    lastStoreAttempts_ = tx.attempts;
+    if (!tx.committed()) {
+        TxResult why = tx;
+        if (why.error.isEmpty())
+            why.error = lastError_;
+        reportUnsaved(text, why);
+        // The time is kept, marked unsaved; it holds no finish row yet.
+        row = timed;
+        row[Order].clear();
+        row.unsaved = true;
+        list_.appendRow(row);
         return Intake::Failed;
+    }
+    if (announce)
+        publishNotice(file, text);
     const int r = list_.appendRow(row);
     if (!firstOnEmptyList)
         hooks_->showLastRow();
@@ -245,23 +285,36 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
 Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, const QString &stamp)
 {
     const QString table = finishTable();
-    FinishRow row = list_.row(r);
+    const FinishRow listed = list_.row(r);
+    FinishRow row;
     StagedAnnounceFile file;
     RunSaved saved;
     bool stored = false;
+    bool announce = false;
+    int count = 0;
     QString allRunsMessage;
 
-    SqlTransaction tx(conn_);
-    QString error = tx.beginResult().error;
-    bool ok = tx.active();
-    if (ok && !settings_.allowOnlyValidCarNum && row[Class].isEmpty()) {
-        row[Class] = QStringLiteral("X");
-        const QString num = row[Num];
-        const SqlResult has = ExecuteSql(
-            conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"), {row[Class], num});
-        ok = has.ok();
-        error = has.error;
-        if (ok && has.scalar(0).toInt() == 0) {
+    // One unit of work: the car's run number, finish row, run row, bests,
+    // total and Announce row. Run again whole when another desk wins a lock.
+    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+        row = listed;
+        row.unsaved = false;
+        saved = RunSaved();
+        stored = false;
+        announce = false;
+        allRunsMessage.clear();
+        file.discard();
+        QString error;
+        bool ok = true;
+        if (!settings_.allowOnlyValidCarNum && row[Class].isEmpty())
+            row[Class] = QStringLiteral("X");
+        // First of all the car's runs are this transaction's to number: no
+        // other desk counts them until it ends.
+        bool hasDriver = true;
+        const bool unregistered = !settings_.allowOnlyValidCarNum && listed[Class].isEmpty();
+        ok = LockCarRuns(conn_, row[Num], row[Class], unregistered ? &hasDriver : nullptr, &error);
+        if (ok && unregistered && !hasDriver) {
+            const QString num = row[Num];
             const SqlResult ins = ExecuteSql(
                 conn_,
                 QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, Dr_DSQ)"
@@ -271,141 +324,161 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
             ok = ins.ok();
             error = ins.error;
         }
-    }
-    int count = 0;
-    if (ok)
-        count = GetCarRunCount(conn_, ev_, row[Num], row[Class], courseSelector_, &ok, &error);
-    if (ok) {
-        const std::optional<int> course = GetRunCourseNum(ev_, count + 1, courseSelector_);
-        row[Course] = ev_.eventType() == 9 ? QString::number(courseSelector_) : QString::number(course.value_or(0));
-        row[RunNum] = QString::number(count + 1);
-        row[TimeStamp] = stamp;
-        row[Time] = FormatNumber(value, QStringLiteral("#00.000"));
-        row[Ms] = NumberText(value * 1000);
-        row.runId = 0;
-        const FinishUpdate w = WriteFinishRecord(conn_, ev_, table, FinishRecordOf(row), &error);
-        ok = w != FinishUpdate::Failed;
-        if (ok && w == FinishUpdate::Written) {
-            RunInput in;
-            const RowRun what = RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &allRunsMessage);
-            if (what == RowRun::Store) {
-                in.newRun = true;
-                ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
-                stored = ok;
-            }
-        }
-    }
-    if (ok && ev_.isChair("FELLMARK") && value > 0) {
-        row[Penalty] = FormatNumber(100.0 / (value * value) * 1.227, QStringLiteral("0.000"));
-        ok = SetFinishPenalty(conn_, table, row.order(), row[Penalty], &error);
-    }
-
-    // The notice. A refused run (all runs used) is stored nowhere, so it is
-    // not announced either.
-    AnnounceRecord notice;
-    const bool announce = ok && settings_.announceRawTime && allRunsMessage.isEmpty();
-    if (announce) {
-        const int runNo = count + 1;
-        const NoticeStatus ns = noticeStatus(ev_, row[Penalty]);
-        double raw = ns.voidRun ? ns.voidTime : value;
-        double b1 = kNoTime, b2 = kNoTime, b3 = ev_.eventType() == 1 ? kNoTime : 0.0, total = kNoTime;
-        // The car's Driver bests and total: when this run's save has just
-        // written all three, they are those figures and are not read back.
-        const bool written = stored && ev_.eventType() != 1 && ev_.rules.family != 9 && saved.driverFound
-                             && saved.figuresWritten;
-        SqlResult start;
-        if (written) {
-            auto best = [](double v) { return v == 0 ? kNoTime : v; };
-            b1 = best(saved.figures.course1);
-            b2 = best(saved.figures.course2);
-            b3 = 0;
-            total = saved.figures.total;
-        } else {
-            start = ev_.eventType() == 1
-                        ? ExecuteSql(conn_,
-                                     QStringLiteral("SELECT CT_C1_Best, CT_C2_Best, CT_Total, CT_MemberID FROM CombTimes"
-                                                    " WHERE CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID LIMIT 1"),
-                                     {row[Num], row[Class]})
-                        : ExecuteSql(conn_,
-                                     QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total, DR_ZOVA_No FROM Driver"
-                                                    " WHERE DR_Number = ? AND DR_ClassDes = ?"),
-                                     {row[Num], row[Class]});
-            ok = start.ok();
-            error = start.error;
-            if (ok && !start.empty()) {
-                auto best = [&](int col) {
-                    const double v = start.value(0, col).toDouble();
-                    return v == 0 ? kNoTime : v;
-                };
-                b1 = best(0);
-                b2 = best(1);
-                b3 = 0;
-                total = start.value(0, 2).toDouble();
-            }
-        }
-        double c = 0;
-        int course = 1;
-        int run = runNo;
-        if (ev_.rules.style == 0 && ev_.eventType() == 1) {
-            course = runNo <= 3 ? 0 : (runNo <= 6 ? 1 : 2);
-            c = ns.voidRun ? kVoidTime : noticeCorrected(ev_, raw, ns.cones);
-            EntrantFigures f;
-            if (ok)
-                ok = RecalcCarBestRuns(conn_, ev_.rules, row[Class], row[Num], course, &f, &error);
-            b1 = f.course1;
-            b2 = f.course2;
-            total = f.total;
-        } else if ((ev_.rules.style == 0 && ev_.eventType() == 0) || count < ev_.runsOnCourse1()) {
-            course = 1;
-            if (raw != 0) {
-                c = ns.voidRun ? ns.voidTime : noticeCorrected(ev_, raw, ns.cones);
-                if (c < b1) {
-                    b1 = c;
-                    total = c;
+        count = 0;
+        if (ok)
+            count = GetCarRunCount(conn_, ev_, row[Num], row[Class], courseSelector_, &ok, &error);
+        if (ok) {
+            const std::optional<int> course = GetRunCourseNum(ev_, count + 1, courseSelector_);
+            row[Course] = ev_.eventType() == 9 ? QString::number(courseSelector_) : QString::number(course.value_or(0));
+            row[RunNum] = QString::number(count + 1);
+            row[TimeStamp] = stamp;
+            row[Time] = FormatNumber(value, QStringLiteral("#00.000"));
+            row[Ms] = NumberText(value * 1000);
+            row.runId = 0;
+            const FinishUpdate w = WriteFinishRecord(conn_, ev_, table, FinishRecordOf(row), &error);
+            ok = w != FinishUpdate::Failed;
+            if (ok && w == FinishUpdate::Written) {
+                RunInput in;
+                const RowRun what = RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &allRunsMessage);
+                if (what == RowRun::Store) {
+                    in.newRun = true;
+                    ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
+                    stored = ok;
                 }
             }
-        } else {
-            course = 2;
-            const int perCourse = ev_.rules.runsPerCourse;
-            run = runNo > perCourse ? runNo - perCourse : runNo;
-            c = raw == 0 ? 0 : (ns.voidRun ? ns.voidTime : noticeCorrected(ev_, raw, ns.cones));
-            if (run == 1) {
-                if (raw == 0 && count == perCourse) {
-                    c = total = b2 = kVoidTime;
-                } else {
+        }
+        if (ok && ev_.isChair("FELLMARK") && value > 0) {
+            row[Penalty] = FormatNumber(100.0 / (value * value) * 1.227, QStringLiteral("0.000"));
+            ok = SetFinishPenalty(conn_, table, row.order(), row[Penalty], &error);
+        }
+
+        // The notice. A refused run (all runs used) is stored nowhere, so it
+        // is not announced either.
+        AnnounceRecord notice;
+        announce = ok && settings_.announceRawTime && allRunsMessage.isEmpty();
+        if (announce) {
+            const int runNo = count + 1;
+            const NoticeStatus ns = noticeStatus(ev_, row[Penalty]);
+            double raw = ns.voidRun ? ns.voidTime : value;
+            double b1 = kNoTime, b2 = kNoTime, b3 = ev_.eventType() == 1 ? kNoTime : 0.0, total = kNoTime;
+            // The car's Driver bests and total: when this run's save has just
+            // written all three, they are those figures and are not read back.
+            const bool written = stored && ev_.eventType() != 1 && ev_.rules.family != 9 && saved.driverFound
+                                 && saved.figuresWritten;
+            SqlResult start;
+            if (written) {
+                auto best = [](double v) { return v == 0 ? kNoTime : v; };
+                b1 = best(saved.figures.course1);
+                b2 = best(saved.figures.course2);
+                b3 = 0;
+                total = saved.figures.total;
+            } else {
+                start = ev_.eventType() == 1
+                            ? ExecuteSql(conn_,
+                                         QStringLiteral("SELECT CT_C1_Best, CT_C2_Best, CT_Total, CT_MemberID FROM CombTimes"
+                                                        " WHERE CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID LIMIT 1"),
+                                         {row[Num], row[Class]})
+                            : ExecuteSql(conn_,
+                                         QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total, DR_ZOVA_No FROM Driver"
+                                                        " WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                                         {row[Num], row[Class]});
+                ok = start.ok();
+                error = start.error;
+                if (ok && !start.empty()) {
+                    auto best = [&](int col) {
+                        const double v = start.value(0, col).toDouble();
+                        return v == 0 ? kNoTime : v;
+                    };
+                    b1 = best(0);
+                    b2 = best(1);
+                    b3 = 0;
+                    total = start.value(0, 2).toDouble();
+                }
+            }
+            double c = 0;
+            int course = 1;
+            int run = runNo;
+            if (ev_.rules.style == 0 && ev_.eventType() == 1) {
+                course = runNo <= 3 ? 0 : (runNo <= 6 ? 1 : 2);
+                c = ns.voidRun ? kVoidTime : noticeCorrected(ev_, raw, ns.cones);
+                EntrantFigures f;
+                if (ok)
+                    ok = RecalcCarBestRuns(conn_, ev_.rules, row[Class], row[Num], course, &f, &error);
+                b1 = f.course1;
+                b2 = f.course2;
+                total = f.total;
+            } else if ((ev_.rules.style == 0 && ev_.eventType() == 0) || count < ev_.runsOnCourse1()) {
+                course = 1;
+                if (raw != 0) {
+                    c = ns.voidRun ? ns.voidTime : noticeCorrected(ev_, raw, ns.cones);
+                    if (c < b1) {
+                        b1 = c;
+                        total = c;
+                    }
+                }
+            } else {
+                course = 2;
+                const int perCourse = ev_.rules.runsPerCourse;
+                run = runNo > perCourse ? runNo - perCourse : runNo;
+                c = raw == 0 ? 0 : (ns.voidRun ? ns.voidTime : noticeCorrected(ev_, raw, ns.cones));
+                if (run == 1) {
+                    if (raw == 0 && count == perCourse) {
+                        c = total = b2 = kVoidTime;
+                    } else {
+                        b2 = c;
+                        total = c + b1;
+                    }
+                } else if (c != 0 && c < b2) {
                     b2 = c;
                     total = c + b1;
+                } else if (c == 0) {
+                    c = kVoidTime;
+                    if (b2 > kVoidTime)
+                        total = kVoidTime;
                 }
-            } else if (c != 0 && c < b2) {
-                b2 = c;
-                total = c + b1;
-            } else if (c == 0) {
-                c = kVoidTime;
-                if (b2 > kVoidTime)
-                    total = kVoidTime;
             }
+            notice.classDes = row[Class];
+            notice.number = row[Num];
+            notice.course = course;
+            notice.run = run;
+            notice.raw = (ev_.eventType() != 1 && ev_.rules.showDnfTimes) ? value : raw;
+            notice.status = ns.status;
+            notice.cones = ns.cones;
+            notice.corrected = c;
+            notice.bests = BestText(b1) + u'|' + BestText(b2);
+            if (ev_.eventType() == 1)
+                notice.bests += u'|' + BestText(b3);
+            notice.total = total;
+            notice.timeStamp = row[TimeStamp];
+            notice.memberId = stored ? saved.memberId : (start.empty() ? QString() : start.value(0, 3).toString());
+            notice.challenge = hooks_->challengeType() > 0;
+            ok = ok && InsertAnnounceRow(conn_, notice, &error)
+                 && file.stage(announceFolder_, AnnounceFileName(notice.classDes, notice.number, notice.run),
+                               AnnounceRecordBytes(notice, ev_.eventType() == 1), &error);
         }
-        notice.classDes = row[Class];
-        notice.number = row[Num];
-        notice.course = course;
-        notice.run = run;
-        notice.raw = (ev_.eventType() != 1 && ev_.rules.showDnfTimes) ? value : raw;
-        notice.status = ns.status;
-        notice.cones = ns.cones;
-        notice.corrected = c;
-        notice.bests = BestText(b1) + u'|' + BestText(b2);
-        if (ev_.eventType() == 1)
-            notice.bests += u'|' + BestText(b3);
-        notice.total = total;
-        notice.timeStamp = row[TimeStamp];
-        notice.memberId = stored ? saved.memberId : (start.empty() ? QString() : start.value(0, 3).toString());
-        notice.challenge = hooks_->challengeType() > 0;
-        ok = ok && InsertAnnounceRow(conn_, notice, &error)
-             && file.stage(announceFolder_, AnnounceFileName(notice.classDes, notice.number, notice.run),
-                           AnnounceRecordBytes(notice, ev_.eventType() == 1), &error);
-    }
-    if (!commitStoredTime(tx, file, announce, ok, text, error))
+        if (!ok)
+            lastError_ = error;
+        return ok;
+    });
+    lastStoreAttempts_ = tx.attempts;
+    if (!tx.committed()) {
+        TxResult why = tx;
+        if (why.error.isEmpty())
+            why.error = lastError_;
+        reportUnsaved(text, why);
+        // The time stays on its row, marked unsaved: the next time goes to
+        // the next car, and nothing of this one is lost.
+        FinishRow kept = listed;
+        kept[TimeStamp] = stamp;
+        kept[Time] = FormatNumber(value, QStringLiteral("#00.000"));
+        kept[Ms] = NumberText(value * 1000);
+        kept.runId = 0;
+        kept.unsaved = true;
+        list_.setRow(r, kept);
         return Intake::Failed;
+    }
+    if (announce)
+        publishNotice(file, text);
     row.runId = stored ? saved.runId : 0;
     lastRunId_ = row.runId;
     list_.setRow(r, row);
@@ -441,18 +514,18 @@ int RunRecorder::addCar(const QString &number, const QString &classDes, const QS
     row[Class] = classDes;
     row[Name] = name;
     row[Car] = car;
-    SqlTransaction tx(conn_);
-    QString error = tx.beginResult().error;
-    bool ok = tx.active();
-    int order = 0;
-    if (ok)
-        order = GetMaxFinishTableOrder(conn_, table, true, &ok, &error) + 1;
-    row[Order] = QString::number(order);
-    FinishRecord rec = FinishRecordOf(row);
-    rec.runNum = QStringLiteral("0");
-    ok = ok && AddFinishRecord(conn_, ev_, table, rec, &error) && tx.commit(&error);
-    if (!ok) {
-        lastError_ = error;
+    QString error;
+    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+        bool ok = true;
+        // The next FN_Order is taken under the lock that orders the desks.
+        const int order = GetMaxFinishTableOrder(conn_, table, true, &ok, &error) + 1;
+        row[Order] = QString::number(order);
+        FinishRecord rec = FinishRecordOf(row);
+        rec.runNum = QStringLiteral("0");
+        return ok && AddFinishRecord(conn_, ev_, table, rec, &error);
+    });
+    if (!tx.committed()) {
+        lastError_ = tx.error.isEmpty() ? error : tx.error;
         return 0;
     }
     return list_.appendRow(row);
@@ -462,29 +535,37 @@ bool RunRecorder::writeBackRow(int r)
 {
     if (r < 1 || r > list_.dataRowCount())
         return false;
-    FinishRow row = list_.row(r);
+    const FinishRow row = list_.row(r);
     RunSaved saved;
     QString message;
-    SqlTransaction tx(conn_);
-    QString error = tx.beginResult().error;
-    bool ok = tx.active();
+    QString error;
     bool stored = false;
-    if (ok) {
-        const FinishUpdate w = WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(row), &error);
+    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+        saved = RunSaved();
+        message.clear();
+        stored = false;
+        bool ok = true;
+        const bool timed = !(row[RunNum].trimmed().isEmpty() && row[TimeStamp].trimmed().isEmpty());
+        // A run rewritten while another desk numbers the car's next one:
+        // the car's runs are this transaction's first.
+        if (timed && !row[Num].trimmed().isEmpty())
+            ok = LockCarRuns(conn_, row[Num], row[Class], nullptr, &error);
+        const FinishUpdate w = ok ? WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(row), &error)
+                                  : FinishUpdate::Failed;
         ok = w != FinishUpdate::Failed;
-        if (ok && w == FinishUpdate::Written
-            && !(row[RunNum].trimmed().isEmpty() && row[TimeStamp].trimmed().isEmpty())) {
+        if (ok && w == FinishUpdate::Written && timed) {
             RunInput in;
             if (RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &message) == RowRun::Store) {
                 ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
                 stored = ok;
             }
         }
-    }
-    ok = ok && tx.commit(&error);
-    if (!ok) {
-        lastError_ = error;
-        showMessage(QStringLiteral("The row could not be stored: ") + error, MessageIcon::Critical);
+        return ok;
+    });
+    lastStoreAttempts_ = tx.attempts;
+    if (!tx.committed()) {
+        lastError_ = tx.error.isEmpty() ? error : tx.error;
+        showMessage(QStringLiteral("The row could not be stored: ") + lastError_, MessageIcon::Critical);
         return false;
     }
     if (stored)
@@ -492,6 +573,23 @@ bool RunRecorder::writeBackRow(int r)
     if (!message.isEmpty())
         showMessage(message);
     return true;
+}
+
+Intake RunRecorder::storeUnsavedRow(int r)
+{
+    if (r < 1 || r > list_.dataRowCount() || !list_.row(r).unsaved || list_.row(r).order() <= 0)
+        return Intake::Ignored;
+    if (busy_)
+        return Intake::Ignored;
+    busy_ = true;
+    const FinishRow row = list_.row(r);
+    lastError_.clear();
+    const QString time = row[Time].trimmed();
+    const Intake result = storeFoundRow(r, time, Val(time), row[TimeStamp]);
+    while (!waiting_.isEmpty())
+        intake(waiting_.takeFirst());
+    busy_ = false;
+    return result;
 }
 
 } // namespace vm

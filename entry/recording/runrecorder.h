@@ -1,9 +1,18 @@
 #pragma once
 // The desk's time intake (JACTimer): a finished time becomes, in ONE
-// transaction, the finish row's time, the car's run row, its bests and
-// total and the Announce row; the announce record file, written beforehand
-// under a temporary name, is renamed into place only after the commit. A
-// failure rolls everything back and leaves the finish-list row waiting.
+// transaction, the finish row's time, the car's run number, run row, bests
+// and total and the Announce row; the announce record file, written
+// beforehand under a temporary name, is renamed into place only after the
+// commit. The car's runs are locked at the start of the transaction, so two
+// desks timing one car never give it the same run number. When another desk
+// wins a lock (a deadlock, a lock wait that timed out, a lost connection) the
+// whole transaction is rolled back and run again; when it still cannot
+// commit, the operator is told and the time stays on its finish-list row,
+// marked unsaved (FinishRow::unsaved), never dropped.
+//
+// Notices staged by a desk that stopped between its commit and the rename
+// are published when the recorder starts (or first takes a time after its
+// announce folder changed); those whose run was never stored are removed.
 //
 // The intake is not re-entered: a time that arrives while one is being
 // stored (a nested event loop of a message box) waits its turn.
@@ -18,8 +27,8 @@
 
 namespace vm {
 
-class SqlTransaction;
 class StagedAnnounceFile;
+struct TxResult;
 
 class DbConnection;
 class FinishListModel;
@@ -78,15 +87,22 @@ public:
     // UpdateFinishRecordPerRec: writes a changed row back to the finish
     // table and re-stores its run, in one transaction.
     bool writeBackRow(int row);
+    // Stores the run of a row whose time was kept unsaved (a car put on the
+    // list: its finish row exists). Ignored for any other row.
+    Intake storeUnsavedRow(int row);
 
     const QString &lastError() const { return lastError_; }
     // The run id and announce file of the last stored run (tests, bench).
     qint64 lastRunId() const { return lastRunId_; }
     const QString &lastAnnounceFile() const { return lastAnnounceFile_; }
+    // How many times the last store ran its transaction (1: no other desk
+    // got in the way).
+    int lastStoreAttempts() const { return lastStoreAttempts_; }
 
 private:
-    bool commitStoredTime(SqlTransaction &tx, StagedAnnounceFile &file, bool announce, bool ok,
-                          const QString &text, QString &error);
+    void reportUnsaved(const QString &text, const TxResult &tx);
+    void publishNotice(StagedAnnounceFile &file, const QString &text);
+    void recoverNotices();
     Intake intake(const QString &text);
     Intake storeFoundRow(int row, const QString &text, double value, const QString &stamp);
     Intake storeAppendedRow(const QString &text, double value, const QString &stamp, bool firstOnEmptyList);
@@ -106,6 +122,8 @@ private:
     QString lastError_;
     qint64 lastRunId_ = 0;
     QString lastAnnounceFile_;
+    QString recoveredFolder_;
+    int lastStoreAttempts_ = 0;
     bool busy_ = false;
     QStringList waiting_;
 };

@@ -1,10 +1,14 @@
-// A statement that meets another desk's lock waits a second and runs once
-// more; only a lock still held then reaches the caller. Both engines.
+// Outside a transaction, a statement that meets another desk's lock waits a
+// second and runs once more; only a lock still held then reaches the caller.
+// Inside a transaction a statement is never run again: the lock fails the
+// whole transaction, which RunInTransaction runs again from its start. Both
+// engines.
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 
 #include <future>
 #include <thread>
@@ -68,6 +72,100 @@ TEST_P(Locks, LockReleasedDuringTheWaitStores)
     other.join();
     EXPECT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(ExecuteSql(db(), "SELECT Event_Name FROM Event").scalar().toString(), "mine");
+}
+
+TEST_P(Locks, LockInsideATransactionFailsItWholeAndItRunsAgainWhole)
+{
+    DbConnection c = contender();
+    ASSERT_TRUE(c.isOpen());
+    std::promise<void> held;
+    std::thread other([&] { holdEventRow(1500, held); });
+    held.get_future().wait();
+    int runs = 0;
+    TxOptions opt;
+    opt.attempts = 12;
+    opt.backoffMinMs = 100;
+    opt.backoffMaxMs = 200;
+    const TxResult r = RunInTransaction(
+        c,
+        [&](SqlTransaction &) {
+            ++runs;
+            // Written before the lock is met: must not stay from a failed run.
+            return ExecuteSql(c, "INSERT INTO Driver (DR_ClassDes, DR_Number) VALUES ('T', ?)", {runs}).ok()
+                   && ExecuteSql(c, "UPDATE Event SET Event_Name = ?", {"mine"}).ok();
+        },
+        opt);
+    other.join();
+    EXPECT_TRUE(r.committed()) << r.error.toStdString();
+    // A run whose start met the lock never reached the work.
+    EXPECT_LE(runs, r.attempts);
+    if (engine() == DbEngine::MariaDb) {
+        // SQLite's write transaction waits for the file before the work
+        // starts; on the server the rows are met inside the work.
+        EXPECT_GE(runs, 2);
+    }
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = 'T'").scalar().toInt(), 1);
+    EXPECT_EQ(ExecuteSql(db(), "SELECT DR_Number FROM Driver WHERE DR_ClassDes = 'T'").scalar().toInt(), runs);
+    EXPECT_EQ(ExecuteSql(db(), "SELECT Event_Name FROM Event").scalar().toString(), "mine");
+}
+
+// On the server a lock met inside a transaction is not waited for a second
+// time, and nothing after it reaches the engine: no statement of a given-up
+// transaction is stored on its own. (SQLite's write transaction holds the
+// whole file from its start: no statement inside it meets a lock.)
+TEST_P(Locks, AfterALockInsideATransactionNothingMoreIsRunAndTheCommitRollsBack)
+{
+    if (engine() == DbEngine::Sqlite)
+        return;
+    DbConnection c = contender();
+    ASSERT_TRUE(c.isOpen());
+    std::promise<void> held;
+    std::thread other([&] { holdEventRow(2500, held); });
+    held.get_future().wait();
+    {
+        SqlTransaction tx(c);
+        ASSERT_TRUE(tx.active());
+        ASSERT_TRUE(ExecuteSql(c, "INSERT INTO Driver (DR_ClassDes, DR_Number) VALUES ('T', '1')").ok());
+        QElapsedTimer t;
+        t.start();
+        const SqlResult locked = ExecuteSql(c, "UPDATE Event SET Event_Name = ?", {"mine"});
+        EXPECT_EQ(locked.status, SqlResult::Status::Locked) << locked.error.toStdString();
+        EXPECT_LT(t.elapsed(), 2000); // the engine's wait only, never the retry's
+        EXPECT_TRUE(c.retryableFailureSeen());
+        const SqlResult after = ExecuteSql(c, "INSERT INTO Driver (DR_ClassDes, DR_Number) VALUES ('T', '2')");
+        EXPECT_FALSE(after.ok());
+        QString error;
+        EXPECT_FALSE(tx.commit(&error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    other.join();
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = 'T'").scalar().toInt(), 0);
+    EXPECT_EQ(ExecuteSql(db(), "SELECT Event_Name FROM Event").scalar().toString(), "held");
+}
+
+// The server's codes: deadlock and lock wait time-out are locks, a lost
+// connection is told apart; SQLite's busy and locked are locks.
+TEST(LockCodes, EachEngineClassifiesItsOwnCodes)
+{
+    struct Case {
+        DbEngine engine;
+        const char *code;
+        bool lock, lost;
+    } cases[] = {
+        {DbEngine::MariaDb, "1213", true, false}, {DbEngine::MariaDb, "1205", true, false},
+        {DbEngine::MariaDb, "2006", false, true}, {DbEngine::MariaDb, "2013", false, true},
+        {DbEngine::MariaDb, "1062", false, false}, {DbEngine::MariaDb, "1146", false, false},
+        {DbEngine::Sqlite, "5", true, false},      {DbEngine::Sqlite, "517", true, false},
+        {DbEngine::Sqlite, "6", true, false},      {DbEngine::Sqlite, "19", false, false},
+    };
+    for (const Case &c : cases) {
+        const QSqlError e(QStringLiteral("driver"), QStringLiteral("db"), QSqlError::StatementError,
+                          QString::fromLatin1(c.code));
+        const Dialect &d = Dialect::forEngine(c.engine);
+        EXPECT_EQ(d.isLockError(e), c.lock) << c.code;
+        EXPECT_EQ(d.isConnectionLost(e), c.lost) << c.code;
+    }
 }
 
 VM_INSTANTIATE_ENGINES(Locks);

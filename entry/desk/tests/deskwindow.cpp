@@ -8,6 +8,12 @@
 namespace vm::test
 {
 
+void DeskWindowTest::TearDown()
+{
+    launch_ = DeskLaunch{};
+    EventTest::TearDown();
+}
+
 void DeskWindowTest::start(const QStringList &rows, int eventType, const QStringList &profile)
 {
     WriteDeskProfile(folder(),

@@ -14,6 +14,9 @@ protected:
     // Starts the window. `rows`: "12STR=45.123" (a timed car) or "8AS" (a
     // waiting car), timed cars first.
     void start(const QStringList &rows, int eventType = 0, const QStringList &profile = {});
+    // The window ends (writing its exit line to the audit log) while the
+    // test's data folder is still the data folder.
+    void TearDown() override;
     Mainform &w() { return *launch_.window; }
     QTableView *list() const;
     void select(int row);

@@ -214,11 +214,13 @@ TEST_F(AnnounceFileTest, RunsInARowShowOnlyPublishedFilesAndSpares)
     EXPECT_EQ(visible(folder()), published);
 }
 
-TEST_F(AnnounceFileTest, StaleSparesOfDeadProcessesAreRemovedAtPoolStart)
+TEST_F(AnnounceFileTest, EmptyStaleSparesOfDeadProcessesAreRemovedAtPoolStart)
 {
     const QString dead = QString::number(deadPid());
     const QString live = QString::number(long(::getppid()));
-    enum Kind { File, Folder, Link };
+    // Empty files; a spare that holds a notice is the recovery's (it knows
+    // whether the notice's run is stored).
+    enum Kind { File, Folder, Link, Notice };
     struct Case {
         QString name;
         Kind kind;
@@ -227,6 +229,7 @@ TEST_F(AnnounceFileTest, StaleSparesOfDeadProcessesAreRemovedAtPoolStart)
     const Case cases[] = {
         {QStringLiteral(".spare") + dead + QStringLiteral("-1"), File, false},
         {QStringLiteral(".spare") + dead + QStringLiteral("-22"), File, false},
+        {QStringLiteral(".spare") + dead + QStringLiteral("-7"), Notice, true},
         {QStringLiteral(".spare") + live + QStringLiteral("-3"), File, true},
         {QStringLiteral(".C7107.9.tmp123-4"), File, true},
         {QStringLiteral(".keep"), File, true},
@@ -247,6 +250,9 @@ TEST_F(AnnounceFileTest, StaleSparesOfDeadProcessesAreRemovedAtPoolStart)
         const QString path = folder() + u'/' + c.name;
         switch (c.kind) {
         case File:
+            ASSERT_TRUE(writeFile(path, "")) << c.name.toStdString();
+            break;
+        case Notice:
             ASSERT_TRUE(writeFile(path, "old")) << c.name.toStdString();
             break;
         case Folder:

@@ -1,6 +1,7 @@
-// Desks as separate processes: a desk killed at random points never leaves
-// an announce file whose run is not stored, and two desks writing one event
-// lose and double nothing. Both engines.
+// Desks as separate processes: a desk killed at random points never loses a
+// run it confirmed nor leaves an announce file whose run is not stored, and
+// two desks timing the same cars at once lose, double and renumber nothing.
+// Both engines.
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
@@ -13,6 +14,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <map>
+#include <set>
 
 using namespace vm;
 
@@ -46,11 +49,75 @@ protected:
         return {event().name(), folder(), cls, QStringLiteral("20"), QString::number(runs)};
     }
     int count(const QString &sql) { return ExecuteSql(db(), sql).scalar(-1).toInt(); }
+
+    // A run a desk printed as confirmed: "stored <class> <car> <run> <CT_ID>".
+    struct Confirmed {
+        QString cls, car;
+        int run = 0;
+        qint64 id = 0;
+    };
+    // The complete confirmation lines of a desk's output (a desk killed
+    // while printing leaves its last line cut: that one was not confirmed).
+    static void readConfirmed(const QByteArray &out, std::vector<Confirmed> &into)
+    {
+        QList<QByteArray> lines = out.split('\n');
+        lines.removeLast(); // empty after a last newline, else a cut line
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() == 5 && f[0] == "stored")
+                into.push_back({QString::fromLatin1(f[1]), QString::fromLatin1(f[2]), f[3].toInt(), f[4].toLongLong()});
+        }
+    }
+
+    // Every confirmed run is stored once, under the CT_ID and run number the
+    // desk printed, with its Announce row and its notice file.
+    void expectStored(const std::vector<Confirmed> &confirmed)
+    {
+        std::set<qint64> ids;
+        for (const Confirmed &c : confirmed) {
+            EXPECT_TRUE(ids.insert(c.id).second) << "CT_ID " << c.id << " confirmed twice";
+            const SqlResult run = ExecuteSql(
+                db(), QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, CT_RunNumber FROM CombTimes WHERE CT_ID = ?"), {c.id});
+            ASSERT_EQ(run.size(), 1u) << "confirmed run " << c.id << " is not stored";
+            EXPECT_EQ(run.value(0, 0).toString(), c.cls);
+            EXPECT_EQ(run.value(0, 1).toString(), c.car);
+            EXPECT_EQ(run.value(0, 2).toInt(), c.run);
+            EXPECT_EQ(ExecuteSql(db(),
+                                 QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_ClassDes = ? AND AN_Number = ?"
+                                                " AND AN_RunNum = ?"),
+                                 {c.cls, c.car, c.run})
+                          .scalar(0)
+                          .toInt(),
+                      1)
+                << c.cls.toStdString() << c.car.toStdString() << " run " << c.run;
+            EXPECT_TRUE(QFile::exists(DataFolder::path() + QStringLiteral("/tmp/") + c.cls + c.car + u'.'
+                                      + QString::number(c.run)))
+                << "no notice for " << c.cls.toStdString() << c.car.toStdString() << " run " << c.run;
+        }
+    }
+
+    // Each car's runs are numbered 1..n: no gap, no number twice.
+    void expectRunsNumberedWithoutGaps()
+    {
+        const SqlResult cars = ExecuteSql(db(), QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, COUNT(*),"
+                                                               " COUNT(DISTINCT CT_RunNumber), MIN(CT_RunNumber),"
+                                                               " MAX(CT_RunNumber) FROM CombTimes"
+                                                               " GROUP BY CT_ClassDes, CT_DR_Number"));
+        ASSERT_TRUE(cars.ok());
+        for (size_t i = 0; i < cars.size(); ++i) {
+            const std::string car = (cars.value(i, 0).toString() + cars.value(i, 1).toString()).toStdString();
+            const int n = cars.value(i, 2).toInt();
+            EXPECT_EQ(cars.value(i, 3).toInt(), n) << car << ": a run number twice";
+            EXPECT_EQ(cars.value(i, 4).toInt(), 1) << car;
+            EXPECT_EQ(cars.value(i, 5).toInt(), n) << car << ": a gap in the run numbers";
+        }
+    }
 };
 
-TEST_P(DesksTest, KilledDeskLeavesNoNoticeWithoutItsRun)
+TEST_P(DesksTest, KilledDeskLosesNoConfirmedRunAndLeavesNoNoticeWithoutItsRun)
 {
     auto *rng = QRandomGenerator::global();
+    std::vector<Confirmed> confirmed;
     for (int round = 0; round < 200; ++round) {
         QProcess desk;
         desk.setProgram(deskProgram());
@@ -63,7 +130,33 @@ TEST_P(DesksTest, KilledDeskLeavesNoNoticeWithoutItsRun)
         QThread::msleep(5 + rng->bounded(56));
         ::kill(pid_t(desk.processId()), SIGKILL);
         desk.waitForFinished(5000);
+        readConfirmed(desk.readAllStandardOutput(), confirmed);
     }
+    // The desk started again: what the killed desks left half done is
+    // finished (notices of stored runs published, the others removed).
+    {
+        QProcess desk;
+        desk.setProgram(deskProgram());
+        desk.setArguments(args(QStringLiteral("A"), 1));
+        desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        desk.start();
+        ASSERT_TRUE(desk.waitForFinished(30000));
+        EXPECT_EQ(desk.exitCode(), 0);
+        readConfirmed(desk.readAllStandardOutput(), confirmed);
+    }
+    ASSERT_FALSE(confirmed.empty()) << "no desk ever confirmed a run";
+    expectStored(confirmed);
+    expectRunsNumberedWithoutGaps();
+    // Every stored run, confirmed or not, has its notice file now.
+    const SqlResult runs = ExecuteSql(db(), QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, CT_RunNumber FROM CombTimes"));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const QString name = runs.value(i, 0).toString() + runs.value(i, 1).toString() + u'.' + runs.value(i, 2).toString();
+        EXPECT_TRUE(QFile::exists(DataFolder::path() + QStringLiteral("/tmp/") + name)) << name.toStdString();
+    }
+    // No staged file stays behind: no desk runs now.
+    const QStringList left = QDir(DataFolder::path() + QStringLiteral("/tmp"))
+                                 .entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
     const QDir tmp(DataFolder::path() + QStringLiteral("/tmp"));
     const QStringList files = tmp.entryList(QDir::Files); // temporary names start with "." and are skipped
     ASSERT_FALSE(files.isEmpty()) << "no desk ever stored a run";
@@ -110,27 +203,41 @@ TEST_P(DesksTest, KilledDeskLeavesNoNoticeWithoutItsRun)
     }
 }
 
-TEST_P(DesksTest, TwoDesksLoseAndDoubleNothing)
+TEST_P(DesksTest, TwoDesksTimingTheSameCarsLoseDoubleAndRenumberNothing)
 {
+    // Both desks time cars 1..20 of class A in the same order, so they meet
+    // on one car all the time.
     QProcess a, b;
-    for (auto [p, cls] : {std::pair{&a, "A"}, std::pair{&b, "B"}}) {
+    for (QProcess *p : {&a, &b}) {
         p->setProgram(deskProgram());
-        p->setArguments(args(QString::fromLatin1(cls), 500));
+        p->setArguments(args(QStringLiteral("A"), 500));
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start();
     }
-    ASSERT_TRUE(a.waitForFinished(120000));
-    ASSERT_TRUE(b.waitForFinished(120000));
+    ASSERT_TRUE(a.waitForFinished(180000));
+    ASSERT_TRUE(b.waitForFinished(180000));
     EXPECT_EQ(a.exitCode(), 0);
     EXPECT_EQ(b.exitCode(), 0);
+    std::vector<Confirmed> confirmed;
+    readConfirmed(a.readAllStandardOutput(), confirmed);
+    readConfirmed(b.readAllStandardOutput(), confirmed);
+    EXPECT_EQ(confirmed.size(), 1000u);
+    expectStored(confirmed);
+    expectRunsNumberedWithoutGaps();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 1000);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT CT_ClassDes, CT_DR_Number, CT_RunNumber"
                                    " FROM CombTimes) x")),
               1000);
-    EXPECT_EQ(count(QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes")), 25);
+    EXPECT_EQ(count(QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes")), 50);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 1000);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Finish")), 1000);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT FN_Order) FROM Finish")), 1000);
+    // Each car's bests on its Driver row are those of all its runs, from
+    // both desks.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Driver d WHERE d.DR_ClassDes = 'A' AND d.DR_BestCourse1 <>"
+                                   " (SELECT MIN(c.CT_Time) FROM CombTimes c WHERE c.CT_ClassDes = d.DR_ClassDes"
+                                   " AND c.CT_DR_Number = d.DR_Number)")),
+              0);
 }
 
 VM_INSTANTIATE_ENGINES(DesksTest);

@@ -15,12 +15,43 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+
+#include <atomic>
+#include <future>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace vm;
 using namespace vm::FinishColumn;
 
 namespace {
+
+// The pid of a process that has ended.
+long deadPid()
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return long(child);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
 
 class RecordingTest : public test::EventTest {
 protected:
@@ -128,6 +159,160 @@ TEST_P(RecordingTest, TwoRunsOfOneCarInOneSecondStayTwoRuns)
     EXPECT_EQ(count(QStringLiteral("SELECT CT_Cone FROM CombTimes WHERE CT_ID = ?"), {list_.row(a).runId}), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT CT_Cone FROM CombTimes WHERE CT_ID = ?"), {list_.row(b).runId}), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 2);
+}
+
+// A desk that stopped between its commit and the rename of the notice, or
+// before its commit, leaves staged notices behind: the next start publishes
+// those whose run is stored and removes the others; files of running
+// processes and newer notices are left alone.
+TEST_P(RecordingTest, StagedNoticesOfStoppedDesksArePublishedOrRemovedAtTheNextStart)
+{
+    const QString tmp = DataFolder::path() + QStringLiteral("/tmp/");
+    QByteArray stored[3];
+    const char *cars[3] = {"12", "7", "12"};
+    for (int i = 0; i < 3; ++i) {
+        recorder_->addCar(QString::fromLatin1(cars[i]), QStringLiteral("STR"));
+        ASSERT_EQ(recorder_->JACTimer(QString::number(45.1 + i)), Intake::Stored);
+        stored[i] = readFile(recorder_->lastAnnounceFile());
+    }
+    // The notice of a run that was rolled back: no Announce row.
+    AnnounceRecord lost;
+    lost.classDes = QStringLiteral("STR");
+    lost.number = QStringLiteral("7");
+    lost.course = 1;
+    lost.run = 2;
+    lost.raw = lost.corrected = lost.total = 50.5;
+    lost.status = 1;
+    lost.bests = QStringLiteral("45.5|10000");
+    lost.timeStamp = QStringLiteral("07/04/2026 13:05:09");
+    const QByteArray lostBytes = AnnounceRecordBytes(lost, false);
+
+    const QString dead = QString::number(deadPid());
+    const QString live = QString::number(long(::getpid()));
+    ASSERT_TRUE(QFile::remove(tmp + QStringLiteral("STR12.1")));
+    ASSERT_TRUE(QFile::remove(tmp + QStringLiteral("STR7.1")));
+    ASSERT_TRUE(writeFile(tmp + QStringLiteral("STR12.2"), "newer"));
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        bool kept;
+    } cases[] = {
+        {QStringLiteral(".STR12.1.tmp") + dead + QStringLiteral("-9fA3c2"), stored[0], false}, // published
+        {QStringLiteral(".spare") + dead + QStringLiteral("-2"), stored[1], false},       // published
+        {QStringLiteral(".spare") + dead + QStringLiteral("-3"), lostBytes, false},       // removed
+        {QStringLiteral(".STR7.9.tmp") + dead + QStringLiteral("-4"), QByteArray(), false},
+        {QStringLiteral(".spare") + dead + QStringLiteral("-5"), stored[2].left(stored[2].size() - 3), false},
+        {QStringLiteral(".STR12.2.tmp") + dead + QStringLiteral("-6"), stored[2], false}, // older than STR12.2
+        {QStringLiteral(".STR12.1.tmp") + live + QStringLiteral("-7"), stored[0], true},  // a running desk's
+        {QStringLiteral(".STR12.1.tmp") + dead, stored[0], true},                          // not a staged name
+    };
+    for (const Case &c : cases)
+        ASSERT_TRUE(writeFile(tmp + c.name, c.bytes)) << c.name.toStdString();
+    {
+        QFile older(tmp + cases[5].name);
+        ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(older.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    reload(); // the desk starts again
+    for (const Case &c : cases)
+        EXPECT_EQ(QFileInfo::exists(tmp + c.name), c.kept) << c.name.toStdString();
+    EXPECT_EQ(readFile(tmp + QStringLiteral("STR12.1")), stored[0]);
+    EXPECT_EQ(readFile(tmp + QStringLiteral("STR7.1")), stored[1]);
+    EXPECT_EQ(readFile(tmp + QStringLiteral("STR12.2")), QByteArray("newer"));
+    EXPECT_FALSE(QFileInfo::exists(tmp + QStringLiteral("STR7.2")));
+    EXPECT_FALSE(QFileInfo::exists(tmp + QStringLiteral("STR7.9")));
+}
+
+// A run that cannot be stored is told to the operator and its time stays on
+// its row, marked unsaved; the next time goes to the next car, and the kept
+// time is stored later under the run number it gets then.
+TEST_P(RecordingTest, TimeThatCannotBeStoredStaysInTheListMarkedUnsaved)
+{
+    const int first = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+    const int second = recorder_->addCar(QStringLiteral("7"), QStringLiteral("STR"));
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("ALTER TABLE Announce RENAME TO AnnounceAway")).ok());
+    messages_.messages.clear();
+    EXPECT_EQ(recorder_->JACTimer(QStringLiteral("45.1")), Intake::Failed);
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_TRUE(messages_.messages[0].startsWith(QStringLiteral("The time 45.1 could not be stored: ")))
+        << messages_.messages[0].toStdString();
+    EXPECT_TRUE(list_.row(first).unsaved);
+    EXPECT_EQ(list_.cell(first, Time), QStringLiteral("45.100"));
+    EXPECT_TRUE(list_.data(list_.index(first - 1, Time), FinishListModel::UnsavedRole).toBool());
+    // Nothing of the run is stored, no notice shows, none stays staged.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Finish WHERE FN_Time IS NOT NULL AND FN_Time <> ' '")), 0);
+    EXPECT_TRUE(QDir(DataFolder::path() + QStringLiteral("/tmp"))
+                    .entryList(QStringList{QStringLiteral("STR*"), QStringLiteral(".STR*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("ALTER TABLE AnnounceAway RENAME TO Announce")).ok());
+    EXPECT_EQ(recorder_->JACTimer(QStringLiteral("46.2")), Intake::Stored);
+    EXPECT_EQ(list_.cell(second, Time), QStringLiteral("46.200"));
+    EXPECT_EQ(recorder_->storeUnsavedRow(second), Intake::Ignored);
+    EXPECT_EQ(recorder_->storeUnsavedRow(first), Intake::Stored) << recorder_->lastError().toStdString();
+    EXPECT_FALSE(list_.row(first).unsaved);
+    EXPECT_EQ(count(QStringLiteral("SELECT CT_RunNumber FROM CombTimes WHERE CT_DR_Number = '12'")), 1);
+    EXPECT_DOUBLE_EQ(ExecuteSql(db(), QStringLiteral("SELECT CT_Time FROM CombTimes WHERE CT_DR_Number = '12'"))
+                         .scalar()
+                         .toDouble(),
+                     45.1);
+    EXPECT_EQ(readFile(DataFolder::path() + QStringLiteral("/tmp/STR12.1")).split('\r').value(5), QByteArray("\n45.1"));
+}
+
+// A second connection takes the same rows as a run's store in the opposite
+// order (the finish row first, then the car's Driver row): the engine gives
+// up one of the two. The store's transaction is rolled back and run again
+// whole; the run is stored once, numbered 1, with one Announce row and its
+// notice. On SQLite the write transaction begins immediately, so the store
+// waits for the other writer instead and no deadlock can arise.
+TEST_P(RecordingTest, DeadlockInsideTheStoreRunsItAgainWhole)
+{
+    const int row = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+    const int order = list_.row(row).order();
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("CREATE TABLE Ballast (v INT)")).ok());
+    std::promise<void> held;
+    std::atomic<bool> otherLocked{false};
+    std::thread other([&] {
+        DbConnection c = event().open();
+        SqlTransaction tx(c);
+        if (engine() == DbEngine::MariaDb) {
+            // Much written: the engine rolls back the store, the smaller one.
+            for (int i = 0; i < 200; ++i)
+                ExecuteSql(c, QStringLiteral("INSERT INTO Ballast (v) VALUES (?)"), {i});
+            ExecuteSql(c, QStringLiteral("SELECT FN_Order FROM Finish WHERE FN_Order = ? FOR UPDATE"), {order});
+            held.set_value();
+            // The store has locked the car and waits for the finish row.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            otherLocked = ExecuteSql(c, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = 'STR' AND"
+                                                      " DR_Number = '12' FOR UPDATE"))
+                              .ok();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } else {
+            otherLocked = ExecuteSql(c, QStringLiteral("UPDATE Driver SET DR_Name = 'Held' WHERE DR_Number = '12'")).ok();
+            held.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        tx.commit();
+    });
+    held.get_future().wait();
+    const Intake got = recorder_->JACTimer(QStringLiteral("45.1"));
+    other.join();
+    ASSERT_TRUE(otherLocked) << "the second connection, not the store, was given up";
+    EXPECT_EQ(got, Intake::Stored) << recorder_->lastError().toStdString();
+    if (engine() == DbEngine::MariaDb) {
+        EXPECT_GE(recorder_->lastStoreAttempts(), 2);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT CT_RunNumber FROM CombTimes")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Finish WHERE FN_RunNum = 1")), 1);
+    EXPECT_DOUBLE_EQ(ExecuteSql(db(), QStringLiteral("SELECT DR_BestCourse1 FROM Driver WHERE DR_Number = '12'"))
+                         .scalar()
+                         .toDouble(),
+                     45.1);
+    EXPECT_TRUE(QFileInfo::exists(DataFolder::path() + QStringLiteral("/tmp/STR12.1")));
+    EXPECT_FALSE(list_.row(row).unsaved);
 }
 
 TEST_P(RecordingTest, DsqDnsAndZeroTimeKeepTheirStatus)

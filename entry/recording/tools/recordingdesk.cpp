@@ -3,6 +3,11 @@
 // the class on the finish list in turn and gives each a finished time through
 // the desk's time intake, <runs> times (0: until it is killed). Exits 0 when
 // every time was stored, 1 otherwise (each failure on stderr).
+//
+// Each run the desk confirmed (its transaction committed and its notice put
+// in place) is printed on stdout once the intake returns, as
+//   "stored <class> <car> <run number> <CT_ID>"
+// so a test can compare what was confirmed with what is stored.
 #include "recording/deskevent.h"
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
@@ -58,6 +63,10 @@ int main(int argc, char **argv)
         if (got != vm::Intake::Stored) {
             ++failures;
             std::fprintf(stderr, "run %d car %s: %s\n", i, qPrintable(car), qPrintable(desk.lastError()));
+        } else {
+            std::fprintf(stdout, "stored %s %s %s %lld\n", qPrintable(cls), qPrintable(car),
+                         qPrintable(list.cell(row, vm::FinishColumn::RunNum)), desk.lastRunId());
+            std::fflush(stdout);
         }
         // Keep the list short: the desk only ever looks at waiting rows.
         if (list.dataRowCount() > 50)

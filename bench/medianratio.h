@@ -1,0 +1,82 @@
+#pragma once
+// What the benchmark programs share: their ratios are taken from the median
+// of each benchmark's repetitions, whatever the command line asks to be shown
+// (every repetition, or only the aggregate rows), and the number of
+// repetitions is the command line's (--benchmark_repetitions=N), with a
+// default of the program's own.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vm::bench {
+
+// A console reporter that keeps each benchmark's times per repetition, or,
+// when only aggregates reach it, its median row. Runs that met an error are
+// left out.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            if (r.error_occurred)
+                continue;
+            Times &t = times_[r.run_name.function_name];
+            if (r.run_type == Run::RT_Iteration) {
+                t.real.push_back(r.GetAdjustedRealTime());
+                t.cpu.push_back(r.GetAdjustedCPUTime());
+            } else if (r.aggregate_name == "median" && r.aggregate_unit == benchmark::kTime) {
+                t.medianReal = r.GetAdjustedRealTime();
+                t.medianCpu = r.GetAdjustedCPUTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // The median real (wall) and CPU time of a benchmark in its own unit; 0
+    // when it did not run.
+    double medianReal(const std::string &name) const { return pick(name, true); }
+    double medianCpu(const std::string &name) const { return pick(name, false); }
+
+    static double median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+
+private:
+    struct Times {
+        std::vector<double> real, cpu;
+        double medianReal = 0, medianCpu = 0;
+    };
+    double pick(const std::string &name, bool real) const
+    {
+        const auto it = times_.find(name);
+        if (it == times_.end())
+            return 0;
+        const Times &t = it->second;
+        // Every repetition seen: their median. Else the aggregate's.
+        if (!t.real.empty())
+            return median(real ? t.real : t.cpu);
+        return real ? t.medianReal : t.medianCpu;
+    }
+    std::map<std::string, Times> times_;
+};
+
+// Adds `flag` ("--name=value") to the arguments unless they name it already.
+inline void addDefaultFlag(std::vector<char *> &args, char *flag)
+{
+    const char *eq = std::strchr(flag, '=');
+    const std::size_t n = eq ? std::size_t(eq - flag) : std::strlen(flag);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] && std::strncmp(args[i], flag, n) == 0 && (args[i][n] == '=' || args[i][n] == '\0'))
+            return;
+    }
+    args.push_back(flag);
+}
+
+} // namespace vm::bench
