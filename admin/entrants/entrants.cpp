@@ -199,6 +199,8 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
             return false;
         }
         if (workTable) {
+            if (!work.lockMembers(&error))
+                return false;
             const int count = work.countForMember(r.memberId);
             if (count < 0) {
                 error = QStringLiteral("cannot read the work assignments");

@@ -37,6 +37,19 @@ int WorkStore::countForMember(const QString &memberId)
     return r.ok() ? r.scalar(0).toInt() : -1;
 }
 
+bool WorkStore::lockMembers(QString *error)
+{
+    const QString forUpdate = conn_.dialect().forUpdate();
+    if (forUpdate.isEmpty())
+        return true;
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_ID FROM Event") + forUpdate);
+    if (!r.ok()) {
+        fail(r, error);
+        return false;
+    }
+    return true;
+}
+
 std::optional<WorkAssignment> WorkStore::forMember(const QString &memberId, QString *error)
 {
     const SqlResult r = ExecuteSql(

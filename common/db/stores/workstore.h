@@ -28,6 +28,10 @@ public:
     bool present();
     // Rows of the member; -1 on a failed read.
     int countForMember(const QString &memberId);
+    // Holds the event's row until the transaction ends (MariaDB; an SQLite
+    // write transaction holds the whole file already), so two PCs cannot both
+    // find a member without a row and both insert the member's first one.
+    bool lockMembers(QString *error = nullptr);
     // The member's first row; nullopt when none (or on a failed read: *error).
     std::optional<WorkAssignment> forMember(const QString &memberId, QString *error = nullptr);
     bool insert(const QString &memberId, const WorkAssignment &w, bool listed, QString *error = nullptr);
