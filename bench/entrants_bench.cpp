@@ -12,6 +12,7 @@
 #include "db/sqlexecutor.h"
 #include "entrants/classdrivertree.h"
 #include "entrants/entrants.h"
+#include "medianratio.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -43,7 +44,7 @@ struct Bench {
 
 std::unique_ptr<Bench> g_bench;
 
-Bench &bench()
+Bench &fixture()
 {
     if (g_bench)
         return *g_bench;
@@ -92,7 +93,7 @@ Bench &bench()
 // Floor 1: every Classes and Driver row read once.
 void BM_ReadClassesAndDrivers(benchmark::State &state)
 {
-    Bench &b = bench();
+    Bench &b = fixture();
     for (auto _ : state) {
         const SqlResult classes = ExecuteSql(b.conn, QStringLiteral("SELECT * FROM Classes"));
         const SqlResult drivers = ExecuteSql(b.conn, QStringLiteral("SELECT * FROM Driver"));
@@ -107,7 +108,7 @@ void BM_ReadClassesAndDrivers(benchmark::State &state)
 
 void BM_BuildTree(benchmark::State &state)
 {
-    Bench &b = bench();
+    Bench &b = fixture();
     for (auto _ : state) {
         ClassDriverTree tree;
         if (!tree.BuildEventTree(b.conn, false) || tree.driverCount() != kEntrants)
@@ -119,7 +120,7 @@ void BM_BuildTree(benchmark::State &state)
 // Floor 2: one durable commit of one Driver row.
 void BM_CommitOneDriverRow(benchmark::State &state)
 {
-    Bench &b = bench();
+    Bench &b = fixture();
     int i = 0;
     for (auto _ : state) {
         SqlTransaction tx(b.conn);
@@ -133,7 +134,7 @@ void BM_CommitOneDriverRow(benchmark::State &state)
 // One entrant saved with a new car number: its 8 runs move with it.
 void BM_SaveEntrantMovingRuns(benchmark::State &state)
 {
-    Bench &b = bench();
+    Bench &b = fixture();
     for (auto _ : state) {
         b.form.number = (b.flip++ % 2) ? QStringLiteral("8") : QStringLiteral("2008");
         const SaveResult r = b.records->SaveEntrant(b.form, b.ctx);
@@ -143,30 +144,10 @@ void BM_SaveEntrantMovingRuns(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_ReadClassesAndDrivers)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime()->Repetitions(9);
-BENCHMARK(BM_BuildTree)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime()->Repetitions(9);
-BENCHMARK(BM_CommitOneDriverRow)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime()->Repetitions(9);
-BENCHMARK(BM_SaveEntrantMovingRuns)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime()->Repetitions(9);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, std::vector<double>> real;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                real[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double median(const std::string &name)
-    {
-        std::vector<double> v = real[name];
-        if (v.empty())
-            return 0;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    }
-};
+BENCHMARK(BM_ReadClassesAndDrivers)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime();
+BENCHMARK(BM_BuildTree)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime();
+BENCHMARK(BM_CommitOneDriverRow)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime();
+BENCHMARK(BM_SaveEntrantMovingRuns)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime();
 
 } // namespace
 
@@ -176,22 +157,20 @@ int main(int argc, char **argv)
     RecordingMessageSink sink;
     setMessageSink(&sink);
     std::vector<char *> args(argv, argv + argc);
-    bool interleaving = false;
-    for (int i = 1; i < argc; ++i)
-        interleaving = interleaving || std::strncmp(argv[i], "--benchmark_enable_random_interleaving", 38) == 0;
     static char shuffle[] = "--benchmark_enable_random_interleaving=true";
-    if (!interleaving)
-        args.push_back(shuffle);
+    static char repetitions[] = "--benchmark_repetitions=9";
+    vm::bench::addDefaultFlag(args, shuffle);
+    vm::bench::addDefaultFlag(args, repetitions);
     int n = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&n, args.data());
-    bench();
-    RatioReporter reporter;
+    fixture();
+    vm::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double read = reporter.median("BM_ReadClassesAndDrivers");
-    const double tree = reporter.median("BM_BuildTree");
-    const double commit = reporter.median("BM_CommitOneDriverRow");
-    const double save = reporter.median("BM_SaveEntrantMovingRuns");
+    const double read = reporter.medianReal("BM_ReadClassesAndDrivers");
+    const double tree = reporter.medianReal("BM_BuildTree");
+    const double commit = reporter.medianReal("BM_CommitOneDriverRow");
+    const double save = reporter.medianReal("BM_SaveEntrantMovingRuns");
     if (read > 0 && tree > 0)
         std::printf("median tree %.1f us, read floor %.1f us; ratio tree / floor: %.2f (limit 2.00)\n", tree, read,
                     tree / read);
