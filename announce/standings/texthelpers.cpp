@@ -1,6 +1,7 @@
 #include "texthelpers.h"
 
 #include "core/numformat.h"
+#include "core/pagewriter.h"
 #include "core/textutil.h"
 
 #include <QDate>
@@ -148,48 +149,11 @@ QString BuildCssLinks(const QString &cssSetting)
     return out;
 }
 
-namespace {
-QString jsonEscape(const QString &s)
-{
-    QString out;
-    for (const QChar c : s) {
-        switch (c.unicode()) {
-        case '"':
-            out += QStringLiteral("\\\"");
-            break;
-        case '\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case '\b':
-            out += QStringLiteral("\\b");
-            break;
-        case '\f':
-            out += QStringLiteral("\\f");
-            break;
-        case '\n':
-            out += QStringLiteral("\\n");
-            break;
-        case '\r':
-            out += QStringLiteral("\\r");
-            break;
-        case '\t':
-            out += QStringLiteral("\\t");
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    return out;
-}
-} // namespace
 
 QString JsonPair(const QString &key, const QString &value, int kind)
 {
-    const QString v = (kind == 1 || kind == 2) ? value : QLatin1Char('"') + jsonEscape(value) + QLatin1Char('"');
-    return QLatin1Char('"') + jsonEscape(key) + QStringLiteral("\":") + v;
+    const QString v = (kind == 1 || kind == 2) ? value : QLatin1Char('"') + JsonEscape(value) + QLatin1Char('"');
+    return QLatin1Char('"') + JsonEscape(key) + QStringLiteral("\":") + v;
 }
 
 bool StartsWithLetter(const QString &text)

@@ -13,6 +13,10 @@ namespace vm {
 // page shows it as text whatever it holds.
 QString HtmlEscape(const QString &text);
 
+// The text as the inside of a JSON string: quotes, backslashes and control
+// characters escaped.
+QString JsonEscape(const QString &text);
+
 // Writes `bytes` as the whole file at `path` (created or replaced) through a
 // temporary file in the same folder and a rename. False with *error on
 // failure; the file at `path` is then unchanged.
