@@ -123,6 +123,29 @@ QString likePrefix(const QString &prefix)
     return p + QLatin1Char('%');
 }
 
+// Inserts one row and gives its key: the engine's last insert id, else the
+// highest key of the table.
+bool insertRow(DbConnection &conn, const QString &table, const QString &keyColumn, const QStringList &cols,
+               const QStringList &marks, const QVariantList &binds, qlonglong *key, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn,
+                                   QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+                                       + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                       + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                                   binds);
+    if (!r.ok())
+        return fail(r, error);
+    if (r.lastInsertId.isValid() && !r.lastInsertId.isNull()) {
+        *key = r.lastInsertId.toLongLong();
+        return true;
+    }
+    const SqlResult k = ExecuteSql(conn, QStringLiteral("SELECT MAX(") + keyColumn + QStringLiteral(") FROM ") + table);
+    if (!k.ok())
+        return fail(k, error);
+    *key = k.scalar(0).toLongLong();
+    return true;
+}
+
 } // namespace
 
 QString MasterCarDescription(const MasterCarRecord &car, bool withYear)
@@ -238,22 +261,7 @@ bool MasterStore::insertDriver(MasterDriverRecord &rec, QString *error)
         marks << QStringLiteral("?");
         binds << rec.kasExp;
     }
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("INSERT INTO ") + kDriverTable + QStringLiteral(" (")
-                                       + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                                       + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-                                   binds);
-    if (!r.ok())
-        return fail(r, error);
-    if (r.lastInsertId.isValid() && !r.lastInsertId.isNull()) {
-        rec.key = r.lastInsertId.toLongLong();
-        return true;
-    }
-    const SqlResult k = ExecuteSql(conn_, QStringLiteral("SELECT MAX(\"Key\") FROM ") + kDriverTable);
-    if (!k.ok())
-        return fail(k, error);
-    rec.key = k.scalar(0).toLongLong();
-    return true;
+    return insertRow(conn_, kDriverTable, QStringLiteral("\"Key\""), cols, marks, binds, &rec.key, error);
 }
 
 bool MasterStore::insertCar(MasterCarRecord &rec, QString *error)
@@ -265,22 +273,7 @@ bool MasterStore::insertCar(MasterCarRecord &rec, QString *error)
     }
     QVariantList binds{rec.driverKey, v(rec.eventType)};
     binds += carValues(rec);
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("INSERT INTO ") + kCarTable + QStringLiteral(" (")
-                                       + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                                       + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-                                   binds);
-    if (!r.ok())
-        return fail(r, error);
-    if (r.lastInsertId.isValid() && !r.lastInsertId.isNull()) {
-        rec.key = r.lastInsertId.toLongLong();
-        return true;
-    }
-    const SqlResult k = ExecuteSql(conn_, QStringLiteral("SELECT MAX(MCR_Key) FROM ") + kCarTable);
-    if (!k.ok())
-        return fail(k, error);
-    rec.key = k.scalar(0).toLongLong();
-    return true;
+    return insertRow(conn_, kCarTable, QStringLiteral("MCR_Key"), cols, marks, binds, &rec.key, error);
 }
 
 bool MasterStore::updateDriver(const MasterDriverRecord &rec, bool withKasExp, QString *error)
