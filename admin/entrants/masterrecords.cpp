@@ -83,7 +83,9 @@ void ReadResultKeys(const MasterResultLine &line, qint64 *driverKey, qint64 *car
     *carKey = qint64(Val(parts[1]));
 }
 
-void FillFormFromMaster(const db::MasterDriverRecord &d, const db::MasterCarRecord &c, EntrantForm *f)
+// The person and car fields both forms share.
+template <typename Form>
+void fillPersonAndCar(const db::MasterDriverRecord &d, const db::MasterCarRecord &c, Form *f)
 {
     f->number = orEmpty(c.number).trimmed();
     f->name = orEmpty(d.name);
@@ -111,36 +113,18 @@ void FillFormFromMaster(const db::MasterDriverRecord &d, const db::MasterCarReco
     f->sponsor = orEmpty(d.sponsor);
 }
 
+void FillFormFromMaster(const db::MasterDriverRecord &d, const db::MasterCarRecord &c, EntrantForm *f)
+{
+    fillPersonAndCar(d, c, f);
+}
+
 void FillFormFromMaster(const db::MasterDriverRecord &d, const db::MasterCarRecord &c, MasterEntryForm *f)
 {
+    fillPersonAndCar(d, c, f);
     f->driverKey = d.key;
     f->carKey = c.key;
-    f->number = orEmpty(c.number).trimmed();
     f->classDes = orEmpty(c.classDes).trimmed();
     f->indexClass = orEmpty(c.classInxDes).trimmed();
-    f->name = orEmpty(d.name);
-    f->address = orEmpty(d.address);
-    f->city = orEmpty(d.city);
-    f->state = orEmpty(d.state);
-    f->zip = orEmpty(d.zip);
-    f->lastName = orEmpty(d.lastName);
-    f->homePhone = orEmpty(d.homePhone);
-    f->workPhone = orEmpty(d.workPhone);
-    f->email = orEmpty(d.email);
-    f->tireSize = orEmpty(c.tireSize);
-    f->tireDiameter = c.tireDia ? NumberText(*c.tireDia) : QString::fromLatin1("");
-    selectMakers(c.makers, f->makers);
-    f->kasMember = d.kasMember.value_or(0) != 0 ? 1 : 0;
-    f->kasExpDate = d.hasKasExp ? orEmpty(d.kasExp) : QString::fromLatin1("");
-    f->region = orEmpty(d.region);
-    f->division = orEmpty(d.division);
-    f->memberId = orEmpty(d.memberId);
-    f->carYear = orEmpty(c.carYear);
-    f->carMake = orEmpty(c.carMake);
-    f->carModel = orEmpty(c.carModel);
-    f->carColor = orEmpty(c.carColor);
-    f->carOwner = orEmpty(c.carOwner);
-    f->sponsor = orEmpty(d.sponsor);
 }
 
 bool EditMasterRecord(DbConnection &master, qint64 driverKey, qint64 carKey, MasterEntryForm *form)
