@@ -71,8 +71,9 @@ double noticeCorrected(const DeskEvent &ev, double raw, int cones)
 // the finish list, marked unsaved.
 void RunRecorder::reportUnsaved(const QString &text, const TxResult &tx)
 {
-    lastError_ = tx.error;
-    QString why = tx.error;
+    // The engine's text of the last failure, else what the work itself said.
+    QString why = tx.error.isEmpty() ? lastError_ : tx.error;
+    lastError_ = why;
     if (tx.outcomeUnknown)
         why += QStringLiteral(" (the connection went while the run was being committed: check whether it is stored"
                               " before storing it again)");
@@ -252,10 +253,7 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
     });
     lastStoreAttempts_ = tx.attempts;
     if (!tx.committed()) {
-        TxResult why = tx;
-        if (why.error.isEmpty())
-            why.error = lastError_;
-        reportUnsaved(text, why);
+        reportUnsaved(text, tx);
         // The time is kept, marked unsaved; it holds no finish row yet.
         row = timed;
         row[Order].clear();
@@ -462,10 +460,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
     });
     lastStoreAttempts_ = tx.attempts;
     if (!tx.committed()) {
-        TxResult why = tx;
-        if (why.error.isEmpty())
-            why.error = lastError_;
-        reportUnsaved(text, why);
+        reportUnsaved(text, tx);
         // The time stays on its row, marked unsaved: the next time goes to
         // the next car, and nothing of this one is lost.
         FinishRow kept = listed;
