@@ -138,8 +138,8 @@ bool DbConnection::reopen(int waitMs, QString *error)
             break;
         QThread::msleep(200);
     }
-    // Kept without a cache: the executor reports every statement as lost
-    // until a reopen succeeds.
+    // Still lost: the executor tries again before its next statement and
+    // reports the statement lost while the server cannot be reached.
     startCache();
     if (error)
         *error = why;

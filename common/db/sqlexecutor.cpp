@@ -318,7 +318,13 @@ SqlResult ExecuteSql(DbConnection &conn, const QString &sql, const QVariantList 
     if (!conn.inTransaction() && conn.connectionLostSeen()) {
         // The server lost this connection earlier: open it again before a
         // new statement (never inside a transaction, whose work is gone).
-        conn.reopen();
+        QString why;
+        if (!conn.reopen(0, &why)) {
+            SqlResult r;
+            r.status = SqlResult::Status::Lost;
+            r.error = QStringLiteral("The connection to the server is lost and cannot be opened again: ") + why;
+            return r;
+        }
     }
     SqlResult r = runOnce(conn, sql, binds);
     if (r.status == SqlResult::Status::Lost)
@@ -461,6 +467,9 @@ QString TxResult::describe(const QString &workError) const
     if (outcomeUnknown)
         why += QStringLiteral(" (the connection went while it was being committed: check whether it is stored"
                               " before doing it again)");
+    else if (outcome == TxOutcome::GaveUp && connectionLost)
+        why += QStringLiteral(" (the connection to the server was lost and could not be opened again in %1 tries)")
+                   .arg(attempts);
     else if (outcome == TxOutcome::GaveUp)
         why += QStringLiteral(" (other desks held the rows through %1 tries)").arg(attempts);
     return why;
@@ -519,6 +528,7 @@ TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransa
         return result;
     }
     result.outcome = TxOutcome::GaveUp;
+    result.connectionLost = conn.connectionLostSeen();
     return result;
 }
 

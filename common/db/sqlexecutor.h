@@ -116,6 +116,8 @@ struct TxResult {
     // have stored it. Never run again, so a stored unit is never doubled.
     bool outcomeUnknown = false;
     int reconnects = 0; // times the lost connection was opened again
+    // GaveUp because the server could not be reached again.
+    bool connectionLost = false;
     bool committed() const { return outcome == TxOutcome::Committed; }
     // What to tell the operator when it did not commit: the engine's text (or
     // `workError`, the work's own reason) and why running it again did not

@@ -159,6 +159,40 @@ TEST_P(Locks, ConnectionLostOutsideATransactionIsReportedAndTheNextStatementReco
     EXPECT_EQ(ExecuteSql(db(), "SELECT Event_Name FROM Event").scalar().toString(), "next");
 }
 
+// While the server cannot be reached again the work is not run on a dead
+// connection: it gives up, saying the connection is lost, and the next
+// statement is reported lost as well, never as stored.
+TEST_P(Locks, ConnectionThatCannotBeOpenedAgainGivesUpAndSaysSo)
+{
+    if (engine() == DbEngine::Sqlite)
+        return;
+    const QString gone = event().database() + QStringLiteral("_gone");
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("CREATE DATABASE \"%1\"").arg(gone)).ok());
+    DbConnection c = DbConnection::openMariaDb(eventServer(), gone);
+    ASSERT_TRUE(c.isOpen());
+    const qlonglong first = ExecuteSql(c, "SELECT CONNECTION_ID()").scalar().toLongLong();
+    ASSERT_TRUE(ExecuteSql(c, "CREATE TABLE T (v INT)").ok());
+    // The database goes with the connection: opening it again fails.
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP DATABASE \"%1\"").arg(gone)).ok());
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("KILL CONNECTION %1").arg(first)).ok());
+    int runs = 0;
+    TxOptions opt;
+    opt.attempts = 3;
+    opt.reconnectWaitMs = 0;
+    const TxResult r = RunInTransaction(
+        c,
+        [&] {
+            ++runs;
+            return ExecuteSql(c, "INSERT INTO T (v) VALUES (?)", {runs}).ok();
+        },
+        opt);
+    EXPECT_EQ(r.outcome, TxOutcome::GaveUp);
+    EXPECT_TRUE(r.connectionLost);
+    EXPECT_LE(runs, 1); // only the run that met the lost connection
+    EXPECT_TRUE(r.describe().contains("could not be opened again")) << r.describe().toStdString();
+    EXPECT_EQ(ExecuteSql(c, "SELECT 1").status, SqlResult::Status::Lost);
+}
+
 // On the server a lock met inside a transaction is not waited for a second
 // time, and nothing after it reaches the engine: no statement of a given-up
 // transaction is stored on its own. (SQLite's write transaction holds the
