@@ -4,6 +4,8 @@
 #include "db/walcheckpointer.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,6 +33,22 @@ bool runPragma(QSqlDatabase &db, const QString &sql, QSqlError *err)
     return true;
 }
 
+// The session every MariaDB connection of the suite runs in.
+bool setUpMariaSession(QSqlDatabase &db, const ConnectionOptions &opt, QSqlError *err)
+{
+    // One SQL for both engines: "..." quotes identifiers, || joins texts,
+    // a backslash inside quotes is an ordinary character.
+    const int lockWaitSeconds = qMax(1, (opt.lockWaitMs + 999) / 1000);
+    if (!runPragma(db, QStringLiteral("SET SESSION sql_mode='ANSI_QUOTES,PIPES_AS_CONCAT,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION'"), err)
+        || !runPragma(db, QStringLiteral("SET SESSION innodb_lock_wait_timeout=%1").arg(lockWaitSeconds), err)
+        || !runPragma(db, QStringLiteral("SET SESSION lock_wait_timeout=%1").arg(lockWaitSeconds), err)
+        || !runPragma(db, QStringLiteral("SET NAMES utf8mb4"), err))
+        return false;
+    if (opt.readOnly)
+        runPragma(db, QStringLiteral("SET SESSION TRANSACTION READ ONLY"), nullptr);
+    return true;
+}
+
 void setOut(OpenError *why, OpenError v, QString *error, const QString &text)
 {
     if (why)
@@ -50,7 +68,8 @@ void DbConnection::startCache() { statements_ = std::make_unique<StatementCache>
 DbConnection::DbConnection(DbConnection &&other) noexcept
     : name_(std::move(other.name_)), statements_(std::move(other.statements_)),
       checkpointer_(std::move(other.checkpointer_)), engine_(other.engine_),
-      location_(std::move(other.location_)), readOnly_(other.readOnly_)
+      location_(std::move(other.location_)), readOnly_(other.readOnly_),
+      connectionLost_(other.connectionLost_), options_(other.options_)
 {
     other.name_.clear();
 }
@@ -65,6 +84,8 @@ DbConnection &DbConnection::operator=(DbConnection &&other) noexcept
         engine_ = other.engine_;
         location_ = std::move(other.location_);
         readOnly_ = other.readOnly_;
+        connectionLost_ = other.connectionLost_;
+        options_ = other.options_;
         other.name_.clear();
     }
     return *this;
@@ -83,6 +104,46 @@ void DbConnection::close()
     }
     QSqlDatabase::removeDatabase(name_);
     name_.clear();
+}
+
+bool DbConnection::reopen(int waitMs, QString *error)
+{
+    if (engine_ != DbEngine::MariaDb || name_.isEmpty()) {
+        connectionLost_ = false;
+        return !name_.isEmpty();
+    }
+    // The old connection's prepared statements belong to the old session.
+    statements_.reset();
+    inTransaction_ = false;
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    QElapsedTimer clock;
+    clock.start();
+    QString why;
+    for (;;) {
+        if (db.isOpen())
+            db.close();
+        if (db.open()) {
+            QSqlError err;
+            if (setUpMariaSession(db, options_, &err)) {
+                startCache();
+                connectionLost_ = false;
+                retryableFailure_ = false;
+                return true;
+            }
+            why = err.text();
+        } else {
+            why = db.lastError().text();
+        }
+        if (clock.elapsed() >= waitMs)
+            break;
+        QThread::msleep(200);
+    }
+    // Still lost: the executor tries again before its next statement and
+    // reports the statement lost while the server cannot be reached.
+    startCache();
+    if (error)
+        *error = why;
+    return false;
 }
 
 QSqlDatabase DbConnection::db() const
@@ -176,6 +237,7 @@ DbConnection DbConnection::openMariaDb(const ServerSettings &server, const QStri
                                            : server.socket)
         + QLatin1Char('/') + database;
     c.readOnly_ = opt.readOnly;
+    c.options_ = opt;
     {
         const QString driver = QSqlDatabase::isDriverAvailable(QStringLiteral("QMARIADB"))
             ? QStringLiteral("QMARIADB")
@@ -196,21 +258,13 @@ DbConnection DbConnection::openMariaDb(const ServerSettings &server, const QStri
             c.close();
             return {};
         }
-        // One SQL for both engines: "..." quotes identifiers, || joins texts,
-        // a backslash inside quotes is an ordinary character.
         QSqlError err;
-        const int lockWaitSeconds = qMax(1, (opt.lockWaitMs + 999) / 1000);
-        if (!runPragma(db, QStringLiteral("SET SESSION sql_mode='ANSI_QUOTES,PIPES_AS_CONCAT,NO_BACKSLASH_ESCAPES,NO_ENGINE_SUBSTITUTION'"), &err)
-            || !runPragma(db, QStringLiteral("SET SESSION innodb_lock_wait_timeout=%1").arg(lockWaitSeconds), &err)
-            || !runPragma(db, QStringLiteral("SET SESSION lock_wait_timeout=%1").arg(lockWaitSeconds), &err)
-            || !runPragma(db, QStringLiteral("SET NAMES utf8mb4"), &err)) {
+        if (!setUpMariaSession(db, opt, &err)) {
             setOut(why, OpenError::Refused, error, err.text());
             db.close();
             c.close();
             return {};
         }
-        if (opt.readOnly)
-            runPragma(db, QStringLiteral("SET SESSION TRANSACTION READ ONLY"), nullptr);
     }
     c.startCache();
     return c;

@@ -56,6 +56,16 @@ public:
     bool isOpen() const { return !name_.isEmpty(); }
     void close();
 
+    // Opens a MariaDB connection again after the server lost it (a restart,
+    // a killed connection): same server, login and database, the same
+    // session settings; the statements kept for the old connection are
+    // dropped. Tries until `waitMs` has passed. Nothing to do on SQLite.
+    bool reopen(int waitMs = 0, QString *error = nullptr);
+    // Set by the executor when the server lost the connection; cleared by
+    // reopen().
+    void noteConnectionLost() { connectionLost_ = true; }
+    bool connectionLostSeen() const { return connectionLost_; }
+
     QSqlDatabase db() const;
     DbEngine engine() const { return engine_; }
     const Dialect &dialect() const { return Dialect::forEngine(engine_); }
@@ -90,6 +100,8 @@ private:
     bool readOnly_ = false;
     bool retryableFailure_ = false;
     bool inTransaction_ = false;
+    bool connectionLost_ = false;
+    ConnectionOptions options_;
 };
 
 } // namespace vm

@@ -41,51 +41,48 @@ bool failed(const SqlResult &r, QString *error)
 
 bool AddDemoEntrants(DbConnection &conn, QString *error)
 {
-    SqlTransaction tx(conn);
-    if (!tx.active()) {
-        if (error)
-            *error = tx.beginResult().error;
-        return false;
-    }
-    const SqlResult drivers = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM Driver"));
-    if (failed(drivers, error))
-        return false;
-    if (drivers.scalar(0).toInt() > 0)
-        return true;
-    const SqlResult classes = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM Classes"));
-    if (failed(classes, error))
-        return false;
-    if (classes.scalar(0).toInt() == 0) {
-        int position = 0;
-        for (const DemoClass &c : kClasses) {
+    // One unit of work: the entrants go in only to an event that has none,
+    // read inside it, and all of them or none.
+    QString workError;
+    const TxResult tx = RunInTransaction(conn, [&] {
+        workError.clear();
+        const SqlResult drivers = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM Driver"));
+        if (failed(drivers, &workError))
+            return false;
+        if (drivers.scalar(0).toInt() > 0)
+            return true;
+        const SqlResult classes = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM Classes"));
+        if (failed(classes, &workError))
+            return false;
+        if (classes.scalar(0).toInt() == 0) {
+            int position = 0;
+            for (const DemoClass &c : kClasses) {
+                const SqlResult r = ExecuteSql(
+                    conn,
+                    QStringLiteral("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Name,"
+                                   " Class_Category, Class_CategoryName, Class_Scoring, Class_Index)"
+                                   " VALUES (?, ?, ?, 0, 'Street', 0, ?)"),
+                    {position++, QString::fromLatin1(c.designation), QString::fromLatin1(c.name), c.index});
+                if (failed(r, &workError))
+                    return false;
+            }
+        }
+        for (const DemoEntrant &e : kEntrants) {
             const SqlResult r = ExecuteSql(
                 conn,
-                QStringLiteral("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Name,"
-                               " Class_Category, Class_CategoryName, Class_Scoring, Class_Index)"
-                               " VALUES (?, ?, ?, 0, 'Street', 0, ?)"),
-                {position++, QString::fromLatin1(c.designation), QString::fromLatin1(c.name), c.index});
-            if (failed(r, error))
+                QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, DR_Car_Year,"
+                               " DR_Car_Make, DR_Car_Model, DR_Car_Color, Dr_DSQ) VALUES (?,?,?,?,?,?,?,?,?,0)"),
+                {QString::fromLatin1(e.classDes), QString::fromLatin1(e.number), QString::fromLatin1(e.member),
+                 QString::fromLatin1(e.first), QString::fromLatin1(e.last), QString::fromLatin1(e.year),
+                 QString::fromLatin1(e.make), QString::fromLatin1(e.model), QString::fromLatin1(e.color)});
+            if (failed(r, &workError))
                 return false;
         }
-    }
-    for (const DemoEntrant &e : kEntrants) {
-        const SqlResult r = ExecuteSql(
-            conn,
-            QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, DR_Car_Year,"
-                           " DR_Car_Make, DR_Car_Model, DR_Car_Color, Dr_DSQ) VALUES (?,?,?,?,?,?,?,?,?,0)"),
-            {QString::fromLatin1(e.classDes), QString::fromLatin1(e.number), QString::fromLatin1(e.member),
-             QString::fromLatin1(e.first), QString::fromLatin1(e.last), QString::fromLatin1(e.year),
-             QString::fromLatin1(e.make), QString::fromLatin1(e.model), QString::fromLatin1(e.color)});
-        if (failed(r, error))
-            return false;
-    }
-    QString commitError;
-    if (!tx.commit(&commitError)) {
-        if (error)
-            *error = commitError;
-        return false;
-    }
-    return true;
+        return true;
+    });
+    if (!tx.committed() && error)
+        *error = tx.describe(workError);
+    return tx.committed();
 }
 
 } // namespace vm

@@ -45,15 +45,14 @@ bool build(DbConnection &conn, const QStringList &ddl, const QStringList &seedFi
     // transaction on both engines.
     if (!runAll(conn, ddl, error))
         return false;
-    SqlTransaction tx(conn);
-    if (!tx.active()) {
-        if (error)
-            *error = tx.beginResult().error;
-        return false;
-    }
-    if (!runAll(conn, seeds, error))
-        return false;
-    return tx.commit(error);
+    QString seedError;
+    const TxResult tx = RunInTransaction(conn, [&] {
+        seedError.clear();
+        return runAll(conn, seeds, &seedError);
+    });
+    if (!tx.committed() && error)
+        *error = tx.describe(seedError);
+    return tx.committed();
 }
 
 bool writeFile(const QString &path, QString *error,

@@ -247,7 +247,11 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
     }
     QSqlQuery *q = conn.statements()->prepared(sql, &r.error, &r.nativeCode);
     if (!q) {
-        r.status = SqlResult::Status::Error;
+        // The prepare reaches the server too: a lock or a lost connection
+        // met there is told as such.
+        const QString text = r.error;
+        fail(r, conn, QSqlError(QString(), text, QSqlError::StatementError, r.nativeCode));
+        r.error = text;
         return r;
     }
     for (int i = 0; i < binds.size(); ++i)
@@ -311,7 +315,20 @@ SqlResult ExecuteSql(DbConnection &conn, const QString &sql, const QVariantList 
                                  " it must run again from its start.");
         return r;
     }
+    if (!conn.inTransaction() && conn.connectionLostSeen()) {
+        // The server lost this connection earlier: open it again before a
+        // new statement (never inside a transaction, whose work is gone).
+        QString why;
+        if (!conn.reopen(0, &why)) {
+            SqlResult r;
+            r.status = SqlResult::Status::Lost;
+            r.error = QStringLiteral("The connection to the server is lost and cannot be opened again: ") + why;
+            return r;
+        }
+    }
     SqlResult r = runOnce(conn, sql, binds);
+    if (r.status == SqlResult::Status::Lost)
+        conn.noteConnectionLost();
     if (r.retryable() && conn.inTransaction()) {
         // Never this statement alone: the whole transaction runs again.
         conn.noteRetryableFailure();
@@ -437,7 +454,25 @@ void SqlTransaction::rollback()
         return;
     active_ = false;
     conn_.setInTransaction(false);
-    ExecuteSql(conn_, QStringLiteral("ROLLBACK"));
+    // A connection the server lost has no transaction left to roll back.
+    if (!conn_.connectionLostSeen())
+        ExecuteSql(conn_, QStringLiteral("ROLLBACK"));
+}
+
+QString TxResult::describe(const QString &workError) const
+{
+    QString why = error.isEmpty() ? workError : error;
+    if (why.isEmpty())
+        why = QStringLiteral("the database refused it");
+    if (outcomeUnknown)
+        why += QStringLiteral(" (the connection went while it was being committed: check whether it is stored"
+                              " before doing it again)");
+    else if (outcome == TxOutcome::GaveUp && connectionLost)
+        why += QStringLiteral(" (the connection to the server was lost and could not be opened again in %1 tries)")
+                   .arg(attempts);
+    else if (outcome == TxOutcome::GaveUp)
+        why += QStringLiteral(" (other desks held the rows through %1 tries)").arg(attempts);
+    return why;
 }
 
 TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransaction &)> &work,
@@ -451,6 +486,16 @@ TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransa
             const int lo = qMax(0, opt.backoffMinMs);
             const int hi = qMax(lo, opt.backoffMaxMs);
             QThread::msleep(static_cast<unsigned long>(lo + QRandomGenerator::global()->bounded(hi - lo + 1)));
+        }
+        if (conn.connectionLostSeen()) {
+            // A server restart or a killed connection: the work runs again
+            // on a new connection to the same database.
+            QString error;
+            if (!conn.reopen(opt.reconnectWaitMs, &error)) {
+                result.error = error;
+                continue;
+            }
+            ++result.reconnects;
         }
         conn.clearRetryableFailure();
         SqlTransaction tx(conn);
@@ -483,6 +528,7 @@ TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransa
         return result;
     }
     result.outcome = TxOutcome::GaveUp;
+    result.connectionLost = conn.connectionLostSeen();
     return result;
 }
 

@@ -115,13 +115,23 @@ struct TxResult {
     // Failed because the connection went during the COMMIT: the server may
     // have stored it. Never run again, so a stored unit is never doubled.
     bool outcomeUnknown = false;
+    int reconnects = 0; // times the lost connection was opened again
+    // GaveUp because the server could not be reached again.
+    bool connectionLost = false;
     bool committed() const { return outcome == TxOutcome::Committed; }
+    // What to tell the operator when it did not commit: the engine's text (or
+    // `workError`, the work's own reason) and why running it again did not
+    // help.
+    QString describe(const QString &workError = QString()) const;
 };
 
 struct TxOptions {
     int attempts = 5;       // runs of the whole work at the most
     int backoffMinMs = 10;  // random wait between runs
     int backoffMaxMs = 150;
+    // How long a lost MariaDB connection is tried again (a server restart)
+    // before the attempt counts as failed.
+    int reconnectWaitMs = 10000;
 };
 
 // Runs `work` inside one write transaction and commits when it returns true.
@@ -130,8 +140,10 @@ struct TxOptions {
 // is rolled back and `work` runs again from the start after a short random
 // wait, `opt.attempts` runs at the most. `work` must therefore read what it
 // needs inside the transaction and show nothing to anyone until the result
-// says Committed. A connection lost during the COMMIT itself is not run
-// again (see TxResult::outcomeUnknown).
+// says Committed. A MariaDB connection the server lost is opened again before
+// the next run (see DbConnection::reopen). A connection lost during the
+// COMMIT itself is not run again (see TxResult::outcomeUnknown); it is
+// opened again by the next unit of work or statement.
 TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransaction &)> &work,
                           const TxOptions &opt = {});
 

@@ -241,19 +241,23 @@ void CarEntryPopup::announceNextCar(const QString &number, const QString &classD
     rec.course = 1;
     rec.bests = QStringLiteral("0|0|0");
     rec.timeStamp = QStringLiteral("0");
-    rec.memberId = GetDriverMemberNo(conn, number, classDes);
     QString error;
     StagedAnnounceFile file;
-    SqlTransaction tx(conn);
-    bool ok = tx.active();
-    if (!ok)
-        error = tx.beginResult().error;
-    ok = ok && InsertAnnounceRow(conn, rec, &error)
-        && file.stage(AnnounceFolder(), AnnounceFileName(classDes, number, 0),
-            AnnounceRecordBytes(rec, desk_.event().eventType() == 1), &error)
-        && tx.commit(&error);
-    ok = ok && file.publish(&error);
-    if (!ok)
+    // The notice row and its staged file are one unit of work; the file is
+    // put in place only once the row is committed.
+    const TxResult tx = RunInTransaction(conn, [&] {
+        file.discard();
+        error.clear();
+        rec.memberId = GetDriverMemberNo(conn, number, classDes);
+        return InsertAnnounceRow(conn, rec, &error)
+            && file.stage(AnnounceFolder(), AnnounceFileName(classDes, number, 0),
+                AnnounceRecordBytes(rec, desk_.event().eventType() == 1), &error);
+    });
+    if (!tx.committed()) {
+        showMessage(QStringLiteral("Cannot announce the car: ") + tx.describe(error), MessageIcon::Warning);
+        return;
+    }
+    if (!file.publish(&error))
         showMessage(QStringLiteral("Cannot announce the car: ") + error, MessageIcon::Warning);
 }
 

@@ -200,36 +200,37 @@ bool FinishDesk::insertRow(int &position, const FinishRow &row, FinishRecord rec
         return false;
     QString error;
     int max = 0;
-    {
-        SqlTransaction tx(conn_);
-        bool ok = tx.active();
+    const int wanted = position;
+    // One unit of work: the end of the table is read under the lock that
+    // orders the desks, later rows move down and the row goes in; run again
+    // whole when another desk wins the lock.
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        bool ok = true;
+        error.clear();
+        position = wanted;
+        max = GetMaxFinishTableOrder(conn_, table, true, &ok, &error);
         if (!ok)
-            error = tx.beginResult().error;
-        if (ok)
-            max = GetMaxFinishTableOrder(conn_, table, true, &ok, &error);
-        if (ok) {
-            if (append || position > max)
-                position = max + 1; // the end of the table, whatever other desks added
-            else {
-                const SqlResult shift = ExecuteSql(conn_,
-                    QStringLiteral("UPDATE ") + table
-                        + QStringLiteral(" SET FN_Order = FN_Order + 1 WHERE FN_Order >= ?"),
-                    { position });
-                ok = shift.ok();
+            return false;
+        if (append || position > max) {
+            position = max + 1; // the end of the table, whatever other desks added
+        } else {
+            const SqlResult shift = ExecuteSql(conn_,
+                QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FN_Order = FN_Order + 1 WHERE FN_Order >= ?"),
+                { position });
+            if (!shift.ok()) {
                 error = shift.error;
+                return false;
             }
         }
-        if (ok) {
-            rec.order = position;
-            rec.runNum.clear();
-            ok = AddFinishRecord(conn_, event_, table, rec, &error);
-        }
-        if (ok)
-            ok = tx.commit(&error);
-        if (!ok) {
-            report(QStringLiteral("Cannot add the car to the finish list"), error);
-            return false;
-        }
+        FinishRecord added = rec;
+        added.order = position;
+        added.runNum.clear();
+        return AddFinishRecord(conn_, event_, table, added, &error);
+    });
+    if (!tx.committed()) {
+        position = wanted;
+        report(QStringLiteral("Cannot add the car to the finish list"), tx.describe(error));
+        return false;
     }
     if (max != list_.dataRowCount()) {
         // Another desk changed the table since this list was loaded.
@@ -286,24 +287,21 @@ int FinishDesk::appendCar(const QString &car, const QString &classDes, const QSt
     const QString table = finishTable();
     QString error;
     int max = 0;
-    {
-        SqlTransaction tx(conn_);
-        bool ok = tx.active();
-        if (ok)
-            max = GetMaxFinishTableOrder(conn_, table, true, &ok, &error);
-        if (ok) {
-            position = max + 1;
-            FinishRecord rec = FinishRecordOf(stored);
-            rec.order = position;
-            rec.runNum.clear();
-            ok = AddFinishRecord(conn_, event_, table, rec, &error);
-        }
-        if (ok)
-            ok = tx.commit(&error);
-        if (!ok) {
-            report(QStringLiteral("Cannot add the car to the finish list"), error);
-            return 0;
-        }
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        bool ok = true;
+        error.clear();
+        max = GetMaxFinishTableOrder(conn_, table, true, &ok, &error);
+        if (!ok)
+            return false;
+        position = max + 1;
+        FinishRecord rec = FinishRecordOf(stored);
+        rec.order = position;
+        rec.runNum.clear();
+        return AddFinishRecord(conn_, event_, table, rec, &error);
+    });
+    if (!tx.committed()) {
+        report(QStringLiteral("Cannot add the car to the finish list"), tx.describe(error));
+        return 0;
     }
     if (max != list_.dataRowCount()) {
         loadFinishList();
@@ -418,27 +416,24 @@ bool FinishDesk::clearFinishRowTime(int row)
         return false;
     const FinishRow cells = list_.row(row);
     QString error;
-    SqlTransaction tx(conn_);
-    bool ok = tx.active();
-    if (ok) {
+    // The run and the row's time go together or not at all.
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        error.clear();
         const int run = int(Val(cells[C::RunNum]));
         const int course = cells[C::Course].trimmed().isEmpty() ? 1 : int(Val(cells[C::Course]));
-        ok = RemoveRunFromCombTimesTable(conn_, event_, cells[C::Num], cells[C::Class], run, course,
-            cells[C::TimeStamp], cells.runId, &error);
-    }
-    if (ok) {
+        if (!RemoveRunFromCombTimesTable(conn_, event_, cells[C::Num], cells[C::Class], run, course,
+                cells[C::TimeStamp], cells.runId, &error))
+            return false;
         const SqlResult r = ExecuteSql(conn_,
             QStringLiteral("UPDATE ") + finishTable()
                 + QStringLiteral(" SET FN_Time = NULL, FN_TimeStamp = NULL, FN_RunNum = 0"
                                  " WHERE FN_Order = ?"),
             { cells.order() });
-        ok = r.ok();
         error = r.error;
-    }
-    if (ok)
-        ok = tx.commit(&error);
-    if (!ok) {
-        report(QStringLiteral("Cannot clear the time"), error);
+        return r.ok();
+    });
+    if (!tx.committed()) {
+        report(QStringLiteral("Cannot clear the time"), tx.describe(error));
         return false;
     }
     list_.setCell(row, C::Time, QString());
@@ -454,60 +449,71 @@ bool FinishDesk::removeFinishRow(const QString &car, const QString &classDes, in
 {
     const QString table = finishTable();
     QString error;
-    SqlTransaction tx(conn_);
-    bool ok = tx.active();
-    if (ok)
+    int removed = 0;
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        bool ok = true;
+        error.clear();
+        removed = 0;
+        // Under the lock that orders the desks: no desk takes an order
+        // while the gap closes.
         GetMaxFinishTableOrder(conn_, table, true, &ok, &error);
-    SqlResult del;
-    if (ok) {
-        del = ExecuteSql(conn_,
+        if (!ok)
+            return false;
+        const SqlResult del = ExecuteSql(conn_,
             QStringLiteral("DELETE FROM ") + table
                 + QStringLiteral(" WHERE FN_ClassDes = ? AND FN_DrNum = ? AND FN_Order = ?"),
             { classDes, car, order });
-        ok = del.ok();
-        error = del.error;
+        if (!del.ok()) {
+            error = del.error;
+            return false;
+        }
+        removed = del.rowsAffected;
+        // The gap is closed only when a row really went: closing it for a row
+        // that was not there would give two rows one order.
+        if (removed > 0) {
+            const SqlResult up = ExecuteSql(conn_,
+                QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FN_Order = FN_Order - 1 WHERE FN_Order > ?"),
+                { order });
+            error = up.error;
+            return up.ok();
+        }
+        return true;
+    });
+    if (!tx.committed()) {
+        report(QStringLiteral("Cannot remove the finish-list row"), tx.describe(error));
+        return false;
     }
-    // The gap is closed only when a row really went: closing it for a row
-    // that was not there would give two rows one order.
-    if (ok && del.rowsAffected > 0) {
-        const SqlResult up = ExecuteSql(conn_,
-            QStringLiteral("UPDATE ") + table
-                + QStringLiteral(" SET FN_Order = FN_Order - 1 WHERE FN_Order > ?"),
-            { order });
-        ok = up.ok();
-        error = up.error;
-    }
-    if (ok)
-        ok = tx.commit(&error);
-    if (!ok)
-        report(QStringLiteral("Cannot remove the finish-list row"), error);
-    return ok && del.rowsAffected > 0;
+    return removed > 0;
 }
 
 bool FinishDesk::removeGridRow(const QString &car, const QString &classDes, int order)
 {
     QString error;
-    SqlTransaction tx(conn_);
-    bool ok = tx.active();
-    SqlResult del;
-    if (ok) {
-        del = ExecuteSql(conn_,
+    int removed = 0;
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        error.clear();
+        removed = 0;
+        const SqlResult del = ExecuteSql(conn_,
             QStringLiteral("DELETE FROM Grid WHERE GR_CLASSDES = ? AND GR_DR_NUMBER = ? AND GR_ORDER = ?"),
             { classDes, car, order });
-        ok = del.ok();
-        error = del.error;
+        if (!del.ok()) {
+            error = del.error;
+            return false;
+        }
+        removed = del.rowsAffected;
+        if (removed > 0) {
+            const SqlResult up = ExecuteSql(
+                conn_, QStringLiteral("UPDATE Grid SET GR_ORDER = GR_ORDER - 1 WHERE GR_ORDER > ?"), { order });
+            error = up.error;
+            return up.ok();
+        }
+        return true;
+    });
+    if (!tx.committed()) {
+        report(QStringLiteral("Cannot remove the grid row"), tx.describe(error));
+        return false;
     }
-    if (ok && del.rowsAffected > 0) {
-        const SqlResult up = ExecuteSql(
-            conn_, QStringLiteral("UPDATE Grid SET GR_ORDER = GR_ORDER - 1 WHERE GR_ORDER > ?"), { order });
-        ok = up.ok();
-        error = up.error;
-    }
-    if (ok)
-        ok = tx.commit(&error);
-    if (!ok)
-        report(QStringLiteral("Cannot remove the grid row"), error);
-    return ok && del.rowsAffected > 0;
+    return removed > 0;
 }
 
 bool FinishDesk::updateRowFieldByOrder(

@@ -120,35 +120,36 @@ ListResult FinishListCommands::removeRow(int row)
     const QString table = desk_.finishTable();
     DbConnection &conn = desk_.connection();
     QString error;
-    {
-        SqlTransaction tx(conn);
-        bool ok = tx.active();
-        if (!ok)
-            error = tx.beginResult().error;
-        if (ok)
-            GetMaxFinishTableOrder(conn, table, true, &ok, &error);
+    // The run, the row and the gap it leaves go together: one unit of work
+    // under the lock that orders the desks, run again whole when another
+    // desk wins it.
+    const TxResult tx = RunInTransaction(conn, [&] {
+        bool ok = true;
+        error.clear();
+        GetMaxFinishTableOrder(conn, table, true, &ok, &error);
         if (ok && run > 0)
             ok = RemoveRunFromCombTimesTable(conn, ev, cells[C::Num], cells[C::Class], run,
                 int(ValWhole(cells[C::Course])), cells[C::TimeStamp], cells.runId, &error);
-        SqlResult del;
-        if (ok) {
-            del = ExecuteSql(conn, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FN_Order = ?"),
-                { h });
-            ok = del.ok();
+        if (!ok)
+            return false;
+        const SqlResult del
+            = ExecuteSql(conn, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FN_Order = ?"), { h });
+        if (!del.ok()) {
             error = del.error;
+            return false;
         }
-        if (ok && del.rowsAffected > 0) {
+        if (del.rowsAffected > 0) {
             const SqlResult up = ExecuteSql(conn,
                 QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FN_Order = FN_Order - 1 WHERE FN_Order > ?"),
                 { h });
-            ok = up.ok();
             error = up.error;
+            return up.ok();
         }
-        ok = ok && tx.commit(&error);
-        if (!ok) {
-            showMessage(QStringLiteral("Cannot remove the finish-list row: ") + error, MessageIcon::Warning);
-            return ListResult::Failed;
-        }
+        return true;
+    });
+    if (!tx.committed()) {
+        showMessage(QStringLiteral("Cannot remove the finish-list row: ") + tx.describe(error), MessageIcon::Warning);
+        return ListResult::Failed;
     }
     if (run > 0)
         desk_.audit().WriteAuditLine(QStringLiteral("RMV ROW  - TimeStamp=") + cells[C::TimeStamp]

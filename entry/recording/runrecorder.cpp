@@ -77,6 +77,9 @@ void RunRecorder::reportUnsaved(const QString &text, const TxResult &tx)
     if (tx.outcomeUnknown)
         why += QStringLiteral(" (the connection went while the run was being committed: check whether it is stored"
                               " before storing it again)");
+    else if (tx.outcome == TxOutcome::GaveUp && tx.connectionLost)
+        why += QStringLiteral(" (the connection to the server was lost and could not be opened again in %1 tries)")
+                   .arg(tx.attempts);
     else if (tx.outcome == TxOutcome::GaveUp)
         why += QStringLiteral(" (other desks held the rows through %1 tries)").arg(tx.attempts);
     showMessage(QStringLiteral("The time ") + text + QStringLiteral(" could not be stored: ") + why

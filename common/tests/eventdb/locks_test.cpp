@@ -109,6 +109,90 @@ TEST_P(Locks, LockInsideATransactionFailsItWholeAndItRunsAgainWhole)
     EXPECT_EQ(ExecuteSql(db(), "SELECT Event_Name FROM Event").scalar().toString(), "mine");
 }
 
+// The server drops the connection in the middle of a unit of work (a killed
+// connection, a server restart): what the work wrote is gone with it, the
+// connection is opened again to the same database with the same session
+// settings, and the work runs again whole on it: stored once.
+TEST_P(Locks, ConnectionLostInsideTheWorkIsOpenedAgainAndTheWorkRunsAgainWhole)
+{
+    if (engine() == DbEngine::Sqlite)
+        return;
+    DbConnection c = DbConnection::openMariaDb(eventServer(), event().database());
+    ASSERT_TRUE(c.isOpen());
+    const qlonglong first = ExecuteSql(c, "SELECT CONNECTION_ID()").scalar().toLongLong();
+    int runs = 0;
+    const TxResult r = RunInTransaction(c, [&] {
+        ++runs;
+        if (!ExecuteSql(c, "INSERT INTO Driver (DR_ClassDes, DR_Number) VALUES ('T', ?)", {runs}).ok())
+            return false;
+        if (runs == 1)
+            ExecuteSql(db(), QStringLiteral("KILL CONNECTION %1").arg(first));
+        // Kept statements are prepared afresh on the new connection.
+        return ExecuteSql(c, "UPDATE Event SET Event_Name = ?", {QStringLiteral("run %1").arg(runs)}).ok();
+    });
+    EXPECT_TRUE(r.committed()) << r.error.toStdString();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(r.reconnects, 1);
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = 'T'").scalar().toInt(), 1);
+    EXPECT_EQ(ExecuteSql(db(), "SELECT DR_Number FROM Driver WHERE DR_ClassDes = 'T'").scalar().toInt(), 2);
+    EXPECT_EQ(ExecuteSql(db(), "SELECT Event_Name FROM Event").scalar().toString(), "run 2");
+    EXPECT_NE(ExecuteSql(c, "SELECT CONNECTION_ID()").scalar().toLongLong(), first);
+    // The session is the suite's own again: "..." quotes a name.
+    EXPECT_TRUE(ExecuteSql(c, "SELECT \"Event_Name\" FROM \"Event\"").ok());
+}
+
+// Outside a transaction a lost statement is reported, never run again; the
+// next statement opens the connection again.
+TEST_P(Locks, ConnectionLostOutsideATransactionIsReportedAndTheNextStatementReconnects)
+{
+    if (engine() == DbEngine::Sqlite)
+        return;
+    DbConnection c = DbConnection::openMariaDb(eventServer(), event().database());
+    ASSERT_TRUE(c.isOpen());
+    const qlonglong first = ExecuteSql(c, "SELECT CONNECTION_ID()").scalar().toLongLong();
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("KILL CONNECTION %1").arg(first)).ok());
+    const SqlResult lost = ExecuteSql(c, "UPDATE Event SET Event_Name = ?", {"lost"});
+    EXPECT_EQ(lost.status, SqlResult::Status::Lost) << lost.error.toStdString();
+    EXPECT_NE(ExecuteSql(db(), "SELECT Event_Name FROM Event").scalar().toString(), "lost");
+    const SqlResult next = ExecuteSql(c, "UPDATE Event SET Event_Name = ?", {"next"});
+    EXPECT_TRUE(next.ok()) << next.error.toStdString();
+    EXPECT_EQ(ExecuteSql(db(), "SELECT Event_Name FROM Event").scalar().toString(), "next");
+}
+
+// While the server cannot be reached again the work is not run on a dead
+// connection: it gives up, saying the connection is lost, and the next
+// statement is reported lost as well, never as stored.
+TEST_P(Locks, ConnectionThatCannotBeOpenedAgainGivesUpAndSaysSo)
+{
+    if (engine() == DbEngine::Sqlite)
+        return;
+    const QString gone = event().database() + QStringLiteral("_gone");
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("CREATE DATABASE \"%1\"").arg(gone)).ok());
+    DbConnection c = DbConnection::openMariaDb(eventServer(), gone);
+    ASSERT_TRUE(c.isOpen());
+    const qlonglong first = ExecuteSql(c, "SELECT CONNECTION_ID()").scalar().toLongLong();
+    ASSERT_TRUE(ExecuteSql(c, "CREATE TABLE T (v INT)").ok());
+    // The database goes with the connection: opening it again fails.
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP DATABASE \"%1\"").arg(gone)).ok());
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("KILL CONNECTION %1").arg(first)).ok());
+    int runs = 0;
+    TxOptions opt;
+    opt.attempts = 3;
+    opt.reconnectWaitMs = 0;
+    const TxResult r = RunInTransaction(
+        c,
+        [&] {
+            ++runs;
+            return ExecuteSql(c, "INSERT INTO T (v) VALUES (?)", {runs}).ok();
+        },
+        opt);
+    EXPECT_EQ(r.outcome, TxOutcome::GaveUp);
+    EXPECT_TRUE(r.connectionLost);
+    EXPECT_LE(runs, 1); // only the run that met the lost connection
+    EXPECT_TRUE(r.describe().contains("could not be opened again")) << r.describe().toStdString();
+    EXPECT_EQ(ExecuteSql(c, "SELECT 1").status, SqlResult::Status::Lost);
+}
+
 // On the server a lock met inside a transaction is not waited for a second
 // time, and nothing after it reaches the engine: no statement of a given-up
 // transaction is stored on its own. (SQLite's write transaction holds the

@@ -44,29 +44,36 @@ QString FinishTimeMoves::finishTable() const { return GetFinishTableName(ev_, co
 
 bool FinishTimeMoves::validRow(int r) const { return r >= 1 && r <= list_.dataRowCount(); }
 
-std::map<int, FinishRow> FinishTimeMoves::snapshot(const std::vector<int> &rows) const
+FinishTimeMoves::Rows FinishTimeMoves::snapshot(const std::vector<int> &rows) const
 {
-    std::map<int, FinishRow> s;
+    Rows s;
     for (int r : rows)
         if (validRow(r))
             s.emplace(r, list_.row(r));
     return s;
 }
 
-void FinishTimeMoves::restore(const std::map<int, FinishRow> &before)
+namespace {
+
+// SwapFinishRows on rows not yet shown: every cell of two rows except
+// FN_Order.
+void swapCells(FinishRow &ra, FinishRow &rb)
 {
-    for (const auto &[r, row] : before)
-        list_.setRow(r, row);
+    std::swap(ra.cells, rb.cells);
+    std::swap(ra.runId, rb.runId);
+    // Each row keeps its place in the finish table.
+    std::swap(ra.cells[Order], rb.cells[Order]);
 }
 
-MoveResult FinishTimeMoves::commit(const std::map<int, FinishRow> &before, const std::map<int, QString> &stampFrom)
+} // namespace
+
+MoveResult FinishTimeMoves::commit(const Rows &before, Rows after, const std::map<int, QString> &stampFrom)
 {
     lastError_.clear();
     notices_.clear();
     // A row left without a time carries no run.
-    for (const auto &[r, old] : before) {
-        Q_UNUSED(old);
-        FinishRow row = list_.row(r);
+    for (auto &[r, row] : after) {
+        Q_UNUSED(r);
         if (!row.waiting())
             continue;
         row[TimeStamp].clear();
@@ -75,7 +82,6 @@ MoveResult FinishTimeMoves::commit(const std::map<int, FinishRow> &before, const
             row[Course].clear();
         }
         row.runId = 0;
-        list_.setRow(r, row);
     }
 
     // Runs before and after, by identity.
@@ -84,113 +90,127 @@ MoveResult FinishTimeMoves::commit(const std::map<int, FinishRow> &before, const
         if (holdsRun(old))
             oldRuns.emplace(runKey(old), old);
 
-    QString error;
-    SqlTransaction tx(conn_);
-    bool ok = tx.active();
-    if (!ok)
-        error = tx.beginResult().error;
-    QSet<QString> cars;
+    // Every car that loses or gains a run, in one order for every desk.
+    QSet<QString> carSet;
     for (const auto &[r, old] : before) {
-        cars.insert(old[Class].trimmed() + u'\x1f' + old[Num].trimmed());
-        cars.insert(list_.row(r)[Class].trimmed() + u'\x1f' + list_.row(r)[Num].trimmed());
+        carSet.insert(old[Class].trimmed() + u'\x1f' + old[Num].trimmed());
+        carSet.insert(after.at(r)[Class].trimmed() + u'\x1f' + after.at(r)[Num].trimmed());
     }
+    QStringList cars(carSet.begin(), carSet.end());
+    cars.sort();
 
-    // 1. Runs that no row carries any more leave CombTimes.
     QSet<QString> kept;
-    for (const auto &[r, old] : before) {
-        Q_UNUSED(old);
-        if (holdsRun(list_.row(r)))
-            kept.insert(runKey(list_.row(r)));
-    }
-    for (auto it = oldRuns.begin(); ok && it != oldRuns.end(); ++it) {
-        if (kept.contains(it->first))
-            continue;
-        const FinishRow &o = it->second;
-        ok = RemoveRunFromCombTimesTable(conn_, ev_, o[Num], o[Class], runNumberOf(o), int(ValWhole(o[Course])),
-                                         o[TimeStamp], o.runId, &error);
+    for (const auto &[r, row] : after) {
+        Q_UNUSED(r);
+        if (holdsRun(row))
+            kept.insert(runKey(row));
     }
 
-    // 2. A row that gained a time without a run takes the car's next run.
-    for (const auto &[r, old] : before) {
-        if (!ok)
-            break;
-        Q_UNUSED(old);
-        FinishRow row = list_.row(r);
-        if (row.waiting())
-            continue;
-        if (runNumberOf(row) < 1) {
-            bool countOk = true;
-            const int run = GetCarRunCount(conn_, ev_, row[Num], row[Class], courseSelector_, &countOk, &error) + 1;
-            ok = countOk;
-            row[RunNum] = QString::number(run);
-            if (const auto course = GetRunCourseNum(ev_, run, courseSelector_))
-                row[Course] = QString::number(*course);
-            row.runId = 0;
-        }
-        if (row[TimeStamp].trimmed().isEmpty()) {
-            const auto hint = stampFrom.find(r);
-            row[TimeStamp] = hint != stampFrom.end() && !hint->second.isEmpty() ? hint->second
-                                                                                 : RunKeyStamp(clock_());
-        }
-        list_.setRow(r, row);
-    }
-
-    // 3. Every row to its own finish-table row, and its run to CombTimes.
+    // One unit of work, run again whole when another desk wins a lock: the
+    // rows are numbered afresh from `after` on every run, and nothing reaches
+    // the list before the commit.
+    QString error;
+    Rows stored;
     std::map<int, qint64> runIds;
-    for (const auto &[r, old] : before) {
-        if (!ok)
-            break;
-        Q_UNUSED(old);
-        const FinishRow row = list_.row(r);
-        const FinishUpdate w = WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(row), &error);
-        if (w != FinishUpdate::Written) {
-            ok = false;
-            if (w == FinishUpdate::NoRow)
-                error = QStringLiteral("The finish table has no row ") + QString::number(row.order());
-            break;
-        }
-        if (!holdsRun(row))
-            continue;
-        RunInput in;
-        QString message;
-        const RowRun what = RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &message);
-        if (what == RowRun::AllRunsUsed)
-            notices_ << message;
-        if (what != RowRun::Store)
-            continue;
-        const auto same = oldRuns.find(runKey(row));
-        if (same != oldRuns.end()) {
-            in.runId = same->second.runId;
-            in.newRun = false;
-        } else {
-            in.runId = 0;
-            in.newRun = true;
-        }
-        RunSaved saved;
-        ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
-        runIds[r] = saved.runId;
-    }
+    QStringList notices;
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        error.clear();
+        stored = after;
+        runIds.clear();
+        notices.clear();
 
-    // 4. The bests of every car that lost or gained a run.
-    for (const QString &car : std::as_const(cars)) {
-        if (!ok)
-            break;
-        const QStringList parts = car.split(u'\x1f');
-        if (parts.value(1).isEmpty())
-            continue;
-        ok = UpdateBestRuns(conn_, ev_.rules, parts.value(0), parts.value(1), &error);
-    }
+        // 0. The cars' runs are numbered under their lock.
+        for (const QString &car : std::as_const(cars)) {
+            const QStringList parts = car.split(u'\x1f');
+            if (parts.value(1).isEmpty())
+                continue;
+            if (!LockCarRuns(conn_, parts.value(1), parts.value(0), nullptr, &error))
+                return false;
+        }
 
-    ok = ok && tx.commit(&error);
-    if (!ok) {
-        if (tx.active())
-            tx.rollback();
-        restore(before);
-        lastError_ = error.isEmpty() ? QStringLiteral("The move could not be stored") : error;
+        // 1. Runs that no row carries any more leave CombTimes.
+        for (const auto &[key, o] : oldRuns) {
+            if (kept.contains(key))
+                continue;
+            if (!RemoveRunFromCombTimesTable(conn_, ev_, o[Num], o[Class], runNumberOf(o), int(ValWhole(o[Course])),
+                                             o[TimeStamp], o.runId, &error))
+                return false;
+        }
+
+        // 2. A row that gained a time without a run takes the car's next run.
+        for (auto &[r, row] : stored) {
+            if (row.waiting())
+                continue;
+            if (runNumberOf(row) < 1) {
+                bool countOk = true;
+                const int run = GetCarRunCount(conn_, ev_, row[Num], row[Class], courseSelector_, &countOk, &error) + 1;
+                if (!countOk)
+                    return false;
+                row[RunNum] = QString::number(run);
+                if (const auto course = GetRunCourseNum(ev_, run, courseSelector_))
+                    row[Course] = QString::number(*course);
+                row.runId = 0;
+            }
+            if (row[TimeStamp].trimmed().isEmpty()) {
+                const auto hint = stampFrom.find(r);
+                row[TimeStamp] = hint != stampFrom.end() && !hint->second.isEmpty() ? hint->second
+                                                                                     : RunKeyStamp(clock_());
+            }
+        }
+
+        // 3. Every row to its own finish-table row, and its run to CombTimes.
+        for (const auto &[r, row] : stored) {
+            const FinishUpdate w = WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(row), &error);
+            if (w != FinishUpdate::Written) {
+                if (w == FinishUpdate::NoRow)
+                    error = QStringLiteral("The finish table has no row ") + QString::number(row.order());
+                return false;
+            }
+            if (!holdsRun(row))
+                continue;
+            RunInput in;
+            QString message;
+            const RowRun what = RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &message);
+            if (what == RowRun::AllRunsUsed)
+                notices << message;
+            if (what != RowRun::Store)
+                continue;
+            const auto same = oldRuns.find(runKey(row));
+            if (same != oldRuns.end()) {
+                in.runId = same->second.runId;
+                in.newRun = false;
+            } else {
+                in.runId = 0;
+                in.newRun = true;
+            }
+            RunSaved saved;
+            if (!SaveCombTimesRun(conn_, ev_, in, &saved, &error))
+                return false;
+            runIds[r] = saved.runId;
+        }
+
+        // 4. The bests of every car that lost or gained a run.
+        for (const QString &car : std::as_const(cars)) {
+            const QStringList parts = car.split(u'\x1f');
+            if (parts.value(1).isEmpty())
+                continue;
+            if (!UpdateBestRuns(conn_, ev_.rules, parts.value(0), parts.value(1), &error))
+                return false;
+        }
+        return true;
+    });
+    lastAttempts_ = tx.attempts;
+    if (!tx.committed()) {
+        // The list still shows the rows as they were.
+        lastError_ = tx.describe(error.isEmpty() ? QStringLiteral("The move could not be stored") : error);
         return MoveResult::Failed;
     }
-    for (const auto &[r, id] : runIds)
-        list_.setRunId(r, id);
+    notices_ = notices;
+    for (auto &[r, row] : stored) {
+        if (const auto id = runIds.find(r); id != runIds.end())
+            row.runId = id->second;
+        list_.setRow(r, row);
+    }
     return MoveResult::Moved;
 }
 
@@ -205,11 +225,12 @@ MoveResult FinishTimeMoves::dropTime(int origin, int receiving)
     const QString time = list_.cell(origin, Time);
     if (time.trimmed().isEmpty())
         return MoveResult::Nothing;
-    const auto before = snapshot({origin, receiving});
-    const QString stamp = list_.cell(origin, TimeStamp).trimmed();
-    list_.setCell(origin, Time, QString());
-    list_.setCell(receiving, Time, time);
-    return commit(before, {{receiving, stamp}});
+    const Rows before = snapshot({origin, receiving});
+    Rows after = before;
+    const QString stamp = before.at(origin)[TimeStamp].trimmed();
+    after.at(origin)[Time] = QString();
+    after.at(receiving)[Time] = time;
+    return commit(before, after, {{receiving, stamp}});
 }
 
 void FinishTimeMoves::swapRows(int a, int b)
@@ -218,10 +239,7 @@ void FinishTimeMoves::swapRows(int a, int b)
         return;
     FinishRow ra = list_.row(a);
     FinishRow rb = list_.row(b);
-    std::swap(ra.cells, rb.cells);
-    std::swap(ra.runId, rb.runId);
-    // Each row keeps its place in the finish table.
-    std::swap(ra.cells[Order], rb.cells[Order]);
+    swapCells(ra, rb);
     list_.setRow(a, ra);
     list_.setRow(b, rb);
 }
@@ -231,9 +249,10 @@ MoveResult FinishTimeMoves::moveRow(int row, MoveDirection dir)
     const int other = dir == MoveDirection::Up ? row - 1 : row + 1;
     if (!validRow(row) || !validRow(other))
         return MoveResult::Nothing;
-    const auto before = snapshot({row, other});
-    swapRows(row, other);
-    return commit(before, {});
+    const Rows before = snapshot({row, other});
+    Rows after = before;
+    swapCells(after.at(row), after.at(other));
+    return commit(before, after, {});
 }
 
 MoveResult FinishTimeMoves::moveTime(int row, MoveDirection dir, bool withPenalty)
@@ -241,18 +260,14 @@ MoveResult FinishTimeMoves::moveTime(int row, MoveDirection dir, bool withPenalt
     const int other = dir == MoveDirection::Up ? row - 1 : row + 1;
     if (list_.dataRowCount() < 2 || !validRow(row) || !validRow(other))
         return MoveResult::Nothing;
-    const auto before = snapshot({row, other});
-    const QString stampRow = list_.cell(row, TimeStamp).trimmed();
-    const QString stampOther = list_.cell(other, TimeStamp).trimmed();
-    const QString t = list_.cell(row, Time);
-    list_.setCell(row, Time, list_.cell(other, Time));
-    list_.setCell(other, Time, t);
-    if (withPenalty) {
-        const QString p = list_.cell(row, Penalty);
-        list_.setCell(row, Penalty, list_.cell(other, Penalty));
-        list_.setCell(other, Penalty, p);
-    }
-    return commit(before, {{other, stampRow}, {row, stampOther}});
+    const Rows before = snapshot({row, other});
+    Rows after = before;
+    const QString stampRow = before.at(row)[TimeStamp].trimmed();
+    const QString stampOther = before.at(other)[TimeStamp].trimmed();
+    std::swap(after.at(row)[Time], after.at(other)[Time]);
+    if (withPenalty)
+        std::swap(after.at(row)[Penalty], after.at(other)[Penalty]);
+    return commit(before, after, {{other, stampRow}, {row, stampOther}});
 }
 
 MoveResult FinishTimeMoves::eraseTimeCloseGap(int row)
@@ -265,11 +280,12 @@ MoveResult FinishTimeMoves::eraseTimeCloseGap(int row)
     std::vector<int> rows;
     for (int k = row; k <= last; ++k)
         rows.push_back(k);
-    const auto before = snapshot(rows);
+    const Rows before = snapshot(rows);
+    Rows after = before;
     for (int k = row; k < last; ++k)
-        list_.setCell(k, Time, before.at(k + 1)[Time]);
-    list_.setCell(last, Time, QString());
-    return commit(before, {});
+        after.at(k)[Time] = before.at(k + 1)[Time];
+    after.at(last)[Time] = QString();
+    return commit(before, after, {});
 }
 
 MoveResult FinishTimeMoves::insertMissedCar(int row, MissedCarPrompt &prompt)
@@ -286,18 +302,19 @@ MoveResult FinishTimeMoves::insertMissedCar(int row, MissedCarPrompt &prompt)
     std::vector<int> rows;
     for (int k = row; k <= c + 1; ++k)
         rows.push_back(k);
-    const auto before = snapshot(rows);
+    const Rows before = snapshot(rows);
+    Rows after = before;
     for (int k = row; k <= c; ++k) {
-        list_.setCell(k, Time, before.at(k + 1)[Time]);
-        list_.setCell(k, TimeStamp, before.at(k + 1)[Time].trimmed().isEmpty() ? QString()
-                                                                                 : before.at(k + 1)[TimeStamp]);
-        if (list_.row(k).waiting() && ev_.eventType() != 9) {
-            list_.setCell(k, RunNum, QString());
-            list_.setCell(k, Course, QString());
+        FinishRow &to = after.at(k);
+        to[Time] = before.at(k + 1)[Time];
+        to[TimeStamp] = before.at(k + 1)[Time].trimmed().isEmpty() ? QString() : before.at(k + 1)[TimeStamp];
+        if (to.waiting() && ev_.eventType() != 9) {
+            to[RunNum].clear();
+            to[Course].clear();
         }
     }
-    list_.setCell(c + 1, Time, QString());
-    return commit(before, {});
+    after.at(c + 1)[Time] = QString();
+    return commit(before, after, {});
 }
 
 } // namespace vm

@@ -81,16 +81,22 @@ public:
     MoveResult insertMissedCar(int row, MissedCarPrompt &prompt);
 
     const QString &lastError() const { return lastError_; }
+    // Runs of the last move's unit of work (more than one: another desk
+    // held its rows).
+    int lastAttempts() const { return lastAttempts_; }
     // Messages of runs that could not be stored (a car with all its runs).
     const QStringList &notices() const { return notices_; }
 
 private:
-    // Writes rows whose cells were changed from `before` (keyed by row).
+    using Rows = std::map<int, FinishRow>; // keyed by list row
+
+    // Stores rows that were `before` as `after` in one unit of work run
+    // again whole when another desk wins a lock; the list shows `after`
+    // (numbered) only once it is committed, and keeps `before` otherwise.
     // `stampFrom`: for a row that receives a time without a run key, the
     // key it takes (empty: now).
-    MoveResult commit(const std::map<int, FinishRow> &before, const std::map<int, QString> &stampFrom);
-    std::map<int, FinishRow> snapshot(const std::vector<int> &rows) const;
-    void restore(const std::map<int, FinishRow> &before);
+    MoveResult commit(const Rows &before, Rows after, const std::map<int, QString> &stampFrom);
+    Rows snapshot(const std::vector<int> &rows) const;
     bool validRow(int r) const;
 
     DbConnection &conn_;
@@ -98,6 +104,7 @@ private:
     const DeskSettings &settings_;
     FinishListModel &list_;
     int courseSelector_ = 1;
+    int lastAttempts_ = 0;
     std::function<QDateTime()> clock_;
     QString lastError_;
     QStringList notices_;

@@ -10,6 +10,11 @@
 
 #include "db/sqlexecutor.h"
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace vm::test
 {
 namespace
@@ -139,6 +144,50 @@ TEST_P(FinishDeskTest, TwoDesksNeverShareAnOrder)
     // A row that is not there closes no gap.
     EXPECT_FALSE(a.desk->removeFinishRow(QStringLiteral("99"), QStringLiteral("STR"), 2));
     EXPECT_EQ(tableCars(db()), (QStringList { "33STS@1", "57STS@2", "8AS@3", "12STR@4" }));
+}
+
+// A car inserted into the list while another desk holds the later rows and
+// then reaches for the lock that orders the desks (the opposite order): on
+// MariaDB the engine gives up the insert, which runs again whole; on SQLite
+// the insert waits for the other writer. Either way the car is in the table
+// once, every later row moved down once, and the operator was told nothing.
+TEST_P(FinishDeskTest, InsertThatLosesALockRunsAgainWholeAndShiftsTheRowsOnce)
+{
+    Desk d(db(), settings_);
+    for (const char *car : { "12STR", "57STS", "33STS" })
+        ASSERT_EQ(d.add(QString::fromLatin1(car)), AddCarResult::Added);
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("CREATE TABLE Ballast (v INT)")).ok());
+    std::promise<void> held;
+    std::atomic<bool> otherLocked { false };
+    std::thread other([&] {
+        DbConnection c = event().open();
+        SqlTransaction tx(c);
+        if (engine() == DbEngine::MariaDb) {
+            // Much written: the engine gives up the insert, the smaller one.
+            for (int i = 0; i < 200; ++i)
+                ExecuteSql(c, QStringLiteral("INSERT INTO Ballast (v) VALUES (?)"), { i });
+            ExecuteSql(c, QStringLiteral("SELECT FN_Order FROM Finish WHERE FN_Order = 3 FOR UPDATE"));
+            held.set_value();
+            // The insert holds the desks' order lock and waits for the rows.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            otherLocked = ExecuteSql(c, QStringLiteral("SELECT Event_ID FROM Event FOR UPDATE")).ok();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } else {
+            otherLocked = ExecuteSql(c, QStringLiteral("UPDATE Event SET Event_Name = 'Held'")).ok();
+            held.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        tx.commit();
+    });
+    held.get_future().wait();
+    const AddCarResult got = d.add(QStringLiteral("8AS"), 2);
+    other.join();
+    ASSERT_TRUE(otherLocked) << "the other desk, not the insert, was given up";
+    EXPECT_EQ(got, AddCarResult::Added) << messages_.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+    const QStringList expected { "12STR@1", "8AS@2", "57STS@3", "33STS@4" };
+    EXPECT_EQ(tableCars(db()), expected);
+    EXPECT_EQ(d.cars(), expected);
 }
 
 TEST_P(FinishDeskTest, GridRowsAndFieldsByOrder)

@@ -315,6 +315,54 @@ TEST_P(RecordingTest, DeadlockInsideTheStoreRunsItAgainWhole)
     EXPECT_FALSE(list_.row(row).unsaved);
 }
 
+// The server kills the desk's connection while the store waits for a row
+// another desk holds (a server restart or a dropped network looks the same
+// to the desk): the store's transaction is gone with it. The connection is
+// opened again and the store runs again whole: the run is stored once,
+// numbered 1, with one Announce row and its notice. SQLite has no
+// connection to lose.
+TEST_P(RecordingTest, ConnectionKilledInsideTheStoreIsOpenedAgainAndTheRunStoredOnce)
+{
+    if (engine() == DbEngine::Sqlite)
+        return;
+    const int row = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+    const int order = list_.row(row).order();
+    const qlonglong deskId = ExecuteSql(db(), QStringLiteral("SELECT CONNECTION_ID()")).scalar().toLongLong();
+    ASSERT_GT(deskId, 0);
+    std::promise<void> held;
+    std::atomic<bool> killed{false};
+    std::thread other([&] {
+        DbConnection c = event().open();
+        SqlTransaction tx(c);
+        ExecuteSql(c, QStringLiteral("SELECT FN_Order FROM Finish WHERE FN_Order = ? FOR UPDATE"), {order});
+        held.set_value();
+        // The store has locked the car and waits for the finish row.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        DbConnection k = event().open();
+        killed = ExecuteSql(k, QStringLiteral("KILL CONNECTION %1").arg(deskId)).ok();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        tx.commit();
+    });
+    held.get_future().wait();
+    const Intake got = recorder_->JACTimer(QStringLiteral("45.1"));
+    other.join();
+    ASSERT_TRUE(killed);
+    EXPECT_EQ(got, Intake::Stored) << recorder_->lastError().toStdString();
+    EXPECT_GE(recorder_->lastStoreAttempts(), 2);
+    // A new connection to the same database.
+    EXPECT_NE(ExecuteSql(db(), QStringLiteral("SELECT CONNECTION_ID()")).scalar().toLongLong(), deskId);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT CT_RunNumber FROM CombTimes")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Finish WHERE FN_RunNum = 1")), 1);
+    EXPECT_TRUE(QFileInfo::exists(DataFolder::path() + QStringLiteral("/tmp/STR12.1")));
+    EXPECT_FALSE(list_.row(row).unsaved);
+    // The next run goes through the new connection as well.
+    recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+    EXPECT_EQ(recorder_->JACTimer(QStringLiteral("44.0")), Intake::Stored) << recorder_->lastError().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes")), 2);
+}
+
 TEST_P(RecordingTest, DsqDnsAndZeroTimeKeepTheirStatus)
 {
     struct Case {

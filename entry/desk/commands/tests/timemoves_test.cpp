@@ -4,6 +4,11 @@
 
 #include "core/numformat.h"
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 using namespace vm;
 using namespace vm::FinishColumn;
 
@@ -186,6 +191,60 @@ TEST_P(TimeMovesTest, InsertMissedCarHandsTheTimesUpOrChangesNothingOnCancel)
     EXPECT_DOUBLE_EQ(total("12"), 46.2);
     EXPECT_DOUBLE_EQ(Val(finishTime(1)), 45.1);
     EXPECT_TRUE(finishTime(3).isEmpty());
+}
+
+// Another desk holds the rows a move writes and then reaches for the cars
+// the move has locked, the opposite order: on MariaDB the engine gives up
+// the move (the smaller transaction), which runs again whole from the rows
+// as they were and stores the time once, as car 7's first run. On SQLite the
+// move's write transaction begins immediately and waits for the other
+// writer instead. Either way the list shows the move only once it is stored.
+TEST_P(TimeMovesTest, AMoveThatLosesALockRunsAgainWholeAndStoresTheTimeOnce)
+{
+    addCar("12", "45.1");
+    addCar("7");
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("CREATE TABLE Ballast (v INT)")).ok());
+    std::promise<void> held;
+    std::atomic<bool> otherLocked{false};
+    std::thread other([&] {
+        DbConnection c = event().open();
+        SqlTransaction tx(c);
+        if (engine() == DbEngine::MariaDb) {
+            for (int i = 0; i < 200; ++i)
+                ExecuteSql(c, QStringLiteral("INSERT INTO Ballast (v) VALUES (?)"), {i});
+            ExecuteSql(c, QStringLiteral("SELECT FN_Order FROM Finish WHERE FN_Order = 2 FOR UPDATE"));
+            held.set_value();
+            // The move has locked both cars and waits for the finish row.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            otherLocked = ExecuteSql(c, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = 'STR' AND"
+                                                       " DR_Number = '7' FOR UPDATE"))
+                              .ok();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } else {
+            otherLocked = ExecuteSql(c, QStringLiteral("UPDATE Driver SET DR_Name = 'Held' WHERE DR_Number = '7'")).ok();
+            held.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        tx.commit();
+    });
+    held.get_future().wait();
+    const MoveResult got = moves_->moveTime(1, MoveDirection::Down, false);
+    other.join();
+    ASSERT_TRUE(otherLocked) << "the other desk, not the move, was given up";
+    ASSERT_EQ(got, MoveResult::Moved) << moves_->lastError().toStdString();
+    if (engine() == DbEngine::MariaDb) {
+        EXPECT_GE(moves_->lastAttempts(), 2);
+    }
+    EXPECT_EQ(runsOf("12"), QStringList());
+    EXPECT_EQ(runsOf("7"), QStringList{QStringLiteral("45.1@1")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM CombTimes")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(total("7"), 45.1);
+    EXPECT_TRUE(finishTime(1).isEmpty());
+    EXPECT_DOUBLE_EQ(Val(finishTime(2)), 45.1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FN_RunNum FROM Finish WHERE FN_Order = 2")).toInt(), 1);
+    EXPECT_TRUE(list_.row(1).waiting());
+    EXPECT_EQ(list_.cell(2, RunNum), QStringLiteral("1"));
+    EXPECT_GT(list_.row(2).runId, 0);
 }
 
 VM_INSTANTIATE_ENGINES(TimeMovesTest);
