@@ -19,7 +19,7 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/deskeventstore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -317,8 +317,8 @@ void Mainform::finishStartUp()
     trace(QStringLiteral("After SetHotkeys"));
     trace(QStringLiteral("After setting UI elements"));
     if (edition_ == QLatin1String("MIRB")) {
-        const SqlResult n = ExecuteSql(st_->conn, QStringLiteral("SELECT COUNT(*) FROM CombTimes"));
-        states_.caption(QStringLiteral("lbHeatNum"), QString::number(n.scalar(0).toInt()));
+        db::DeskEventStore store(st_->conn);
+        states_.caption(QStringLiteral("lbHeatNum"), QString::number(store.storedRunCount()));
     }
     applyStates();
     recorder_->setEdition(edition_);
