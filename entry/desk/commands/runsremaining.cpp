@@ -5,14 +5,14 @@
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
 #include "widgets/windowhelpers.h"
+#include "ui_barcodesimulate.h"
+#include "ui_runsremaining.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace vm {
@@ -66,36 +66,20 @@ DlgShowRunsRemaining::DlgShowRunsRemaining(DbConnection &conn, const DeskEvent &
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       conn_(conn), ev_(ev), test_(std::move(test))
 {
-    setObjectName(QStringLiteral("DlgShowRunsRemaining"));
-    setWindowTitle(QStringLiteral("Drivers with Runs Remaining"));
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    auto *refresh = new QPushButton(QStringLiteral("Refresh"), this);
-    refresh->setObjectName(QStringLiteral("cmdRefresh"));
-    lbTestNum_ = new QLabel(this);
-    lbTestNum_->setObjectName(QStringLiteral("lbTestNum"));
-    lbTestNum_->setAlignment(Qt::AlignCenter);
+    // The controls come from runsremaining.ui.
+    Ui::DlgShowRunsRemaining form;
+    form.setupUi(this);
+    lbTestNum_ = form.lbTestNum;
     QFont big = lbTestNum_->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 6);
     lbTestNum_->setFont(big);
-    grid_ = new QTableWidget(0, 3, this);
-    grid_->setObjectName(QStringLiteral("fgRunList"));
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
-    grid_->setHorizontalHeaderLabels({QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Remaining")});
+    grid_ = form.fgRunList;
     QFont bold = grid_->horizontalHeader()->font();
     bold.setBold(true);
     grid_->horizontalHeader()->setFont(bold);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(close);
-    top->addWidget(lbTestNum_, 1);
-    top->addWidget(refresh);
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addWidget(grid_, 1);
-    resize(420, 480);
+    QPushButton *close = form.cmdClose;
+    QPushButton *refresh = form.cmdRefresh;
 
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(refresh, &QPushButton::clicked, this, &DlgShowRunsRemaining::showRunsRemaining);
@@ -160,22 +144,12 @@ void DlgShowRunsRemaining::closeEvent(QCloseEvent *e)
 DlgBarCodeSimulate::DlgBarCodeSimulate(std::function<void(const QString &)> scan, QWidget *parent)
     : QDialog(parent), scan_(std::move(scan))
 {
-    setObjectName(QStringLiteral("DlgBarCodeSimulate"));
-    setWindowTitle(QStringLiteral("Input Bar Code"));
-    auto *label = new QLabel(QStringLiteral("Bar Code:"), this);
-    tbBarcode_ = new QLineEdit(this);
-    tbBarcode_->setObjectName(QStringLiteral("tbBarcode"));
-    auto *send = new QPushButton(QStringLiteral("Send"), this);
-    send->setObjectName(QStringLiteral("cmdOK"));
-    send->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    auto *h = new QHBoxLayout(this);
-    h->addWidget(label);
-    h->addWidget(tbBarcode_, 1);
-    h->addWidget(send);
-    h->addWidget(close);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The controls come from barcodesimulate.ui.
+    Ui::DlgBarCodeSimulate form;
+    form.setupUi(this);
+    tbBarcode_ = form.tbBarcode;
+    QPushButton *send = form.cmdOK;
+    QPushButton *close = form.cmdClose;
     connect(send, &QPushButton::clicked, this, [this] {
         const QString text = tbBarcode_->text();
         tbBarcode_->clear();

@@ -5,6 +5,9 @@
 #include "desk/dlgcarinput.h"
 #include "recording/finishlist.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -165,6 +168,46 @@ TEST_P(DeskKeyboardTest, InsertAboveWithCtrlIAndAppendWithI)
     const char *after = "12 STR 45.123 | 1234 STR | 57 STS 52.500 | 8 AS | 12 STR";
     EXPECT_EQ(listText().toStdString(), after);
     EXPECT_EQ(storedText().toStdString(), after);
+}
+
+// Each list key is the shortcut of an action on lstFinish, and a key
+// reaches its command only through that action: a disabled action leaves the
+// list as it was, whether the key comes through the shortcut or straight to
+// the list.
+TEST_P(DeskKeyboardTest, ListKeysRunTheirActions)
+{
+    start(kStart);
+    QAction *erase = nullptr;
+    for (QAction *a : list()->actions())
+        if (a->shortcuts().contains(QKeySequence(Qt::Key_E)))
+            erase = a;
+    ASSERT_NE(erase, nullptr);
+    EXPECT_EQ(erase->shortcutContext(), Qt::WidgetShortcut);
+    const struct {
+        QKeySequence key;
+        bool found;
+    } keys[] = {{QKeySequence(Qt::Key_Delete), true}, {QKeySequence(Qt::ControlModifier | Qt::Key_Delete), true},
+                {QKeySequence(Qt::Key_Plus), true},   {QKeySequence(Qt::Key_Minus), true},
+                {QKeySequence(Qt::Key_Slash), true},  {QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk), true},
+                {QKeySequence(Qt::Key_Asterisk), false}, {QKeySequence(Qt::AltModifier | Qt::Key_Up), true},
+                {QKeySequence(Qt::Key_Up), false},    {QKeySequence(Qt::ControlModifier | Qt::Key_T), true}};
+    for (const auto &k : keys) {
+        bool found = false;
+        for (QAction *a : list()->actions())
+            found = found || a->shortcuts().contains(k.key);
+        EXPECT_EQ(found, k.found) << k.key.toString().toStdString();
+    }
+
+    select(1);
+    erase->setEnabled(false);
+    QTest::keyClick(list(), Qt::Key_E);
+    QKeyEvent direct(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+    QApplication::sendEvent(list(), &direct);
+    EXPECT_EQ(listText().toStdString(), kUnchanged);
+    erase->setEnabled(true);
+    QApplication::sendEvent(list(), &direct);
+    EXPECT_EQ(listText().toStdString(), "12 STR 52.500 | 57 STS | 8 AS");
+    EXPECT_EQ(runsText().toStdString(), "12:1=52.500");
 }
 
 VM_INSTANTIATE_ENGINES(DeskKeyboardTest);
