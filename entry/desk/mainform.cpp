@@ -163,17 +163,14 @@ void Mainform::buildControls()
     lbDisplayOneStart_ = ui_->lbDisplayOneStart;
     ckPracticeMode_ = ui_->ckPracticeMode;
 
+    // The Motorkhana penalty menu: the form's actions, each carrying the
+    // penalty word its caption starts with ("G - Not Fully Garaged": "G").
     penaltyMenu_ = new QMenu(QStringLiteral("Motorkhana Penalty"), this);
     penaltyMenu_->setObjectName(QStringLiteral("mnuMultiPenaltyPopup"));
-    const QList<QPair<const char *, const char *>> items = { { "G - Not Fully Garaged", "G" },
-        { "X - Finish Outside Garage", "X" }, { "WD - Wrong Direction", "WD" }, { "DNS - Did Not Start", "DNS" },
-        { "DNF - Did Not Finish", "DNF" }, { "FTH - Fail to Halt", "FTH" },
-        { "COG - Completely Outside Garage", "COG" }, { "REV - Reversing After Finish", "REV" } };
-    int index = 0;
-    for (const auto &[caption, tag] : items) {
-        QAction *a = penaltyMenu_->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QStringLiteral("mnuMultiPenalty_%1").arg(++index));
-        a->setData(QString::fromLatin1(tag));
+    for (QAction *a : { ui_->mnuMultiPenalty_1, ui_->mnuMultiPenalty_2, ui_->mnuMultiPenalty_3, ui_->mnuMultiPenalty_4,
+             ui_->mnuMultiPenalty_5, ui_->mnuMultiPenalty_6, ui_->mnuMultiPenalty_7, ui_->mnuMultiPenalty_8 }) {
+        a->setData(a->text().section(QStringLiteral(" - "), 0, 0));
+        penaltyMenu_->addAction(a);
     }
 
     carInput_ = new DlgCarInput(this);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 namespace vm::test
@@ -208,6 +209,29 @@ TEST_P(DeskKeyboardTest, ListKeysRunTheirActions)
     QApplication::sendEvent(list(), &direct);
     EXPECT_EQ(listText().toStdString(), "12 STR 52.500 | 57 STS | 8 AS");
     EXPECT_EQ(runsText().toStdString(), "12:1=52.500");
+}
+
+// The Motorkhana penalty menu (event type 9): each item puts the word its
+// caption starts with on the selected row.
+TEST_P(DeskKeyboardTest, PenaltyMenuItemsPutTheirWordOnTheRow)
+{
+    start(kStart, 9);
+    const QList<QAction *> items = w().penaltyMenu()->actions();
+    ASSERT_EQ(items.size(), 8);
+    EXPECT_EQ(items.first()->objectName(), QStringLiteral("mnuMultiPenalty_1"));
+    EXPECT_EQ(items.first()->text(), QStringLiteral("G - Not Fully Garaged"));
+    const struct {
+        int item;
+        const char *word;
+    } cases[] = {{0, "G"}, {2, "WD"}, {5, "FTH"}, {7, "REV"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        select(1);
+        items[c.item]->trigger();
+        EXPECT_EQ(w().finishList().cell(1, FinishColumn::Penalty), QString::fromLatin1(c.word));
+        EXPECT_TRUE(listText().startsWith(QStringLiteral("12 STR 45.123 ") + QString::fromLatin1(c.word) + u' '))
+            << listText().toStdString();
+    }
 }
 
 VM_INSTANTIATE_ENGINES(DeskKeyboardTest);
