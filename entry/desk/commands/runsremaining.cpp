@@ -3,7 +3,7 @@
 #include "recording/deskevent.h"
 
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/runsremainingstore.h"
 #include "widgets/windowhelpers.h"
 #include "ui_barcodesimulate.h"
 #include "ui_runsremaining.h"
@@ -22,39 +22,32 @@ bool ListRunsRemaining(DbConnection &conn, const DeskEvent &ev, int test, std::v
 {
     out->clear();
     const int perTest = ev.rules.runsPerCourse > 0 ? ev.rules.runsPerCourse : 2;
-    const SqlResult drivers =
-        ExecuteSql(conn, QStringLiteral("SELECT DR_ZOVA_No, DR_Name, DR_LName, DR_Number FROM Driver"));
-    if (!drivers.ok()) {
-        if (error)
-            *error = drivers.error;
+    db::RunsRemainingStore store(conn);
+    std::vector<db::RemainingEntrant> drivers;
+    if (!store.entrants(&drivers, error))
         return false;
-    }
     struct Entrant {
         double key;
         QString member;
         RemainingRow row;
     };
     std::vector<Entrant> entrants;
-    for (size_t i = 0; i < drivers.size(); ++i) {
+    entrants.reserve(drivers.size());
+    for (db::RemainingEntrant &d : drivers) {
         Entrant e;
-        e.member = drivers.value(i, 0).toString();
-        e.row.number = drivers.value(i, 3).toString();
-        e.row.name = drivers.value(i, 1).toString() + u' ' + drivers.value(i, 2).toString();
+        e.member = std::move(d.memberId);
+        e.row.number = std::move(d.number);
+        e.row.name = std::move(d.name);
         e.key = Val(e.row.number);
         entrants.push_back(std::move(e));
     }
     std::stable_sort(entrants.begin(), entrants.end(),
                      [](const Entrant &a, const Entrant &b) { return a.key < b.key; });
     for (Entrant &e : entrants) {
-        const SqlResult c = ExecuteSql(
-            conn, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_MemberID = ? AND CT_CourseNum = ?"),
-            {e.member, test});
-        if (!c.ok()) {
-            if (error)
-                *error = c.error;
+        const int runs = store.runsOnTest(e.member, test, error);
+        if (runs < 0)
             return false;
-        }
-        e.row.remaining = perTest - c.scalar(0).toInt();
+        e.row.remaining = perTest - runs;
         if (e.row.remaining > 0)
             out->push_back(e.row);
     }
