@@ -143,6 +143,8 @@ public:
     // The commands of the finish list, one action each, its keys the
     // action's shortcuts.
     const QList<QAction *> &listActions() const { return listActions_; }
+    // The in-place editor's commands (store, cancel, remove the time).
+    const QList<QAction *> &editActions() const { return editActions_; }
 
 Q_SIGNALS:
     void carEntryDone();
@@ -155,7 +157,7 @@ protected:
 private:
     void buildControls();
     void buildListActions();
-    bool listActionKey(QKeyEvent *key);
+    bool triggerActionOfKey(const QList<QAction *> &actions, QKeyEvent *key);
     void connectControls();
     void applyStates();
     void applyColumnWidths();
@@ -191,6 +193,7 @@ private:
     bool shutDownDone_ = false;
     std::unique_ptr<Ui::Mainform> ui_;
     QList<QAction *> listActions_;
+    QList<QAction *> editActions_;
 
     QTableView *lstFinish_ = nullptr;
     QPlainTextEdit *debugBox_ = nullptr;

@@ -68,7 +68,7 @@ void Mainform::buildListActions()
     // Each command of the finish list is an action on lstFinish whose
     // shortcuts are its keys. The keyboard reaches them through Qt's
     // shortcuts while the list has the focus; a key that arrives at the list
-    // itself is matched against the same shortcuts (listActionKey).
+    // itself is matched against the same shortcuts (triggerActionOfKey).
     const auto ctrl = Qt::ControlModifier, alt = Qt::AltModifier, pad = Qt::KeypadModifier;
     auto add = [this](const char *name, const QString &caption, const QList<QKeySequence> &keys, auto work) {
         auto *a = new QAction(caption, this);
@@ -158,19 +158,47 @@ void Mainform::buildListActions()
         commands_->toggleVoid(selectedFinishRow(), C::SixtyFt);
         focusFinishList();
     });
+
+    // The in-place editor's commands, actions on tbEdit.
+    auto addEdit = [this](const char *name, const QString &caption, const QList<QKeySequence> &keys, auto work) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        tbEdit_->addAction(a);
+        connect(a, &QAction::triggered, this, work);
+        editActions_ << a;
+    };
+    addEdit("actEditStore", QStringLiteral("Store Edit"),
+        { QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(pad | Qt::Key_Enter) },
+        [this] { commitCellEditor(); });
+    addEdit("actEditCancel", QStringLiteral("Cancel Edit"), { QKeySequence(Qt::Key_Escape) },
+        [this] { closeCellEditor(); });
+    auto removeTime = [this](bool unasked) {
+        return [this, unasked] {
+            const int row = editRow_;
+            closeCellEditor();
+            commands_->deleteTime(row, unasked);
+        };
+    };
+    addEdit("actEditRemoveTime", QStringLiteral("Remove Time"),
+        { QKeySequence(Qt::Key_Delete), QKeySequence(pad | Qt::Key_Delete) }, removeTime(false));
+    addEdit("actEditRemoveTimeUnasked", QStringLiteral("Remove Time Without Asking"),
+        { QKeySequence(ctrl | Qt::Key_Delete), QKeySequence(ctrl | pad | Qt::Key_Delete) }, removeTime(true));
 }
 
-// A key that reached the list itself: the action whose shortcut it is.
-// Shift is not part of a list key (a shifted "+" is still the cone); a keypad
-// key the actions do not name is taken as the same key off the keypad,
-// except "=", which only the main keyboard's key adds a cone with.
-bool Mainform::listActionKey(QKeyEvent *key)
+// A key that reached the list or the edit box itself: the action among
+// `actions` whose shortcut it is, triggered. Shift is not part of these keys
+// (a shifted "+" is still the cone); a keypad key the actions do not name is
+// taken as the same key off the keypad, except "=", which only the main
+// keyboard's key adds a cone with.
+bool Mainform::triggerActionOfKey(const QList<QAction *> &actions, QKeyEvent *key)
 {
     const Qt::KeyboardModifiers mods
         = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier);
     const auto k = Qt::Key(key->key());
-    auto find = [this](const QKeySequence &typed) -> QAction * {
-        for (QAction *a : std::as_const(listActions_))
+    auto find = [&actions](const QKeySequence &typed) -> QAction * {
+        for (QAction *a : actions)
             if (a->shortcuts().contains(typed))
                 return a;
         return nullptr;
@@ -201,7 +229,7 @@ bool Mainform::finishListKey(QKeyEvent *key)
         promptCarEntry(QString(QChar(u'0' + (k - Qt::Key_0))), false);
         return true;
     }
-    if (listActionKey(key))
+    if (triggerActionOfKey(listActions_, key))
         return true;
     // The letters and signs of the commands never reach the list itself,
     // with other modifiers than their own either.
@@ -225,20 +253,15 @@ bool Mainform::finishListKey(QKeyEvent *key)
 
 bool Mainform::editBoxKey(QKeyEvent *key)
 {
+    if (triggerActionOfKey(editActions_, key))
+        return true;
+    // What is typed: only the characters the edited column takes.
     switch (key->key()) {
-    case Qt::Key_Delete: {
-        const int row = editRow_;
-        closeCellEditor();
-        commands_->deleteTime(row, ExactlyCtrl(key->modifiers()));
-        return true;
-    }
+    case Qt::Key_Delete:
     case Qt::Key_Escape:
-        closeCellEditor();
-        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        commitCellEditor();
-        return true;
+        return true; // with other modifiers than their commands' own
     case Qt::Key_Backspace:
     case Qt::Key_Left:
     case Qt::Key_Right:

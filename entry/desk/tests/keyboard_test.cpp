@@ -234,6 +234,41 @@ TEST_P(DeskKeyboardTest, PenaltyMenuItemsPutTheirWordOnTheRow)
     }
 }
 
+// The in-place editor's Enter, Esc and Delete are actions on tbEdit: with
+// the store action disabled Enter stores nothing; Esc then closes the editor.
+TEST_P(DeskKeyboardTest, EditBoxKeysRunTheirActions)
+{
+    start(kStart);
+    QAction *store = nullptr;
+    for (QAction *a : w().editBox()->actions())
+        if (a->shortcuts().contains(QKeySequence(Qt::Key_Return)))
+            store = a;
+    ASSERT_NE(store, nullptr);
+    bool escape = false, del = false;
+    for (QAction *a : w().editBox()->actions()) {
+        escape = escape || a->shortcuts().contains(QKeySequence(Qt::Key_Escape));
+        del = del || a->shortcuts().contains(QKeySequence(Qt::Key_Delete));
+    }
+    EXPECT_TRUE(escape);
+    EXPECT_TRUE(del);
+
+    select(3);
+    w().setClickColumn(FinishColumn::Time);
+    QTest::keyClick(list(), Qt::Key_Space);
+    ASSERT_FALSE(w().editBox()->isHidden());
+    w().editBox()->selectAll();
+    QTest::keyClicks(w().editBox(), QStringLiteral("45.1"));
+    store->setEnabled(false);
+    QTest::keyClick(w().editBox(), Qt::Key_Return);
+    EXPECT_FALSE(w().editBox()->isHidden());
+    EXPECT_EQ(listText().toStdString(), kUnchanged);
+    QTest::keyClick(w().editBox(), Qt::Key_Escape);
+    EXPECT_TRUE(w().editBox()->isHidden());
+    EXPECT_EQ(listText().toStdString(), kUnchanged);
+    EXPECT_EQ(runsText().toStdString(), kRuns);
+    store->setEnabled(true);
+}
+
 VM_INSTANTIATE_ENGINES(DeskKeyboardTest);
 
 } // namespace
