@@ -1,6 +1,7 @@
 #include "dlgcarinput.h"
 
 #include "finishdesk.h"
+#include "ui_dlgcarinput.h"
 
 #include "timerlink/desksettings.h"
 
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QVBoxLayout>
 
 namespace vm
 {
@@ -54,28 +54,18 @@ DlgCarInput::DlgCarInput(QWidget *parent)
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(QStringLiteral("DlgCarInput"));
-    setWindowTitle(QStringLiteral("Enter Car/Class"));
-    setFocusPolicy(Qt::StrongFocus);
-    clEnter_ = new QLabel(this);
-    clEnter_->setObjectName(QStringLiteral("clEnter"));
+    // The form (dlgcarinput.ui) names the entry clEnter and the list of
+    // suggestions lbInputTip; the fonts of fractional size are set here.
+    Ui::DlgCarInput form;
+    form.setupUi(this);
+    clEnter_ = form.clEnter;
     clEnter_->setFont(entryFont(true));
-    clEnter_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    clEnter_->setAutoFillBackground(true);
     clEnter_->setBackgroundRole(QPalette::Window);
-    clEnter_->setFocusPolicy(Qt::NoFocus);
-    lbInputTip_ = new QListWidget(this);
-    lbInputTip_->setObjectName(QStringLiteral("lbInputTip"));
+    lbInputTip_ = form.lbInputTip;
     lbInputTip_->setFont(entryFont(false));
-    lbInputTip_->setFocusPolicy(Qt::NoFocus);
     lbInputTip_->installEventFilter(this);
     lbInputTip_->hide();
     connect(lbInputTip_, &QListWidget::itemDoubleClicked, this, &DlgCarInput::takeSuggestion);
-    auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
-    layout->addWidget(clEnter_);
-    layout->addWidget(lbInputTip_, 1);
-    layout->addStretch(0);
     setFixedSize(kWidth, kShortHeight);
 }
 

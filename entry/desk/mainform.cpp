@@ -8,6 +8,7 @@
 #include "commands/timemoves.h"
 #include "commands/timeslip.h"
 #include "zdxdisplay.h"
+#include "ui_mainform.h"
 
 #include "recording/announce.h"
 #include "recording/carentry.h"
@@ -18,7 +19,7 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/deskeventstore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,11 +54,6 @@ template <typename W> W *named(QWidget *parent, const QString &name, const QStri
     if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_base_of_v<QLabel, W>)
         w->setText(text);
     return w;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text)
-{
-    return named<QPushButton>(parent, name, text);
 }
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text)
@@ -100,6 +96,7 @@ Mainform::Mainform(std::unique_ptr<DeskStartup> startup, const DeskCommandLine &
     timing_->stopTick();
 
     buildControls();
+    buildListActions();
     connectControls();
     states_ = DesignStates();
     applyStates();
@@ -117,154 +114,63 @@ QWidget *Mainform::control(const QString &name) const
 
 void Mainform::buildControls()
 {
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("centralWidget"));
-    setCentralWidget(central);
-    auto *outer = new QVBoxLayout(central);
-
-    // Top frame: logo, hot-key help, timer test controls.
-    auto *top = named<QFrame>(central, QStringLiteral("frameHotKeyInfo"));
-    auto *topRow = new QHBoxLayout(top);
-    auto *logo = label(top, QStringLiteral("picVelmarLogo"), QStringLiteral("Velmar"));
-    QFont logoFont = logo->font();
+    // The controls come from mainform.ui; what the form cannot say (fonts of
+    // fractional size, the boxes that lie over the list's cells, the model)
+    // is set here.
+    ui_ = std::make_unique<Ui::Mainform>();
+    ui_->setupUi(this);
+    QFont logoFont = ui_->picVelmarLogo->font();
     logoFont.setPointSize(20);
     logoFont.setBold(true);
-    logo->setFont(logoFont);
-    topRow->addWidget(logo);
-    for (int i = 0; i < 2; ++i) {
-        auto *help = label(top, QStringLiteral("lbHotKeyInfo_%1").arg(i), QString());
-        help->setTextFormat(Qt::PlainText);
-        help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        topRow->addWidget(help, 1);
-    }
-    topRow->addWidget(button(top, QStringLiteral("cmdReset_0"), QStringLiteral("Reset START")));
-    topRow->addWidget(button(top, QStringLiteral("cmdReset_1"), QStringLiteral("Reset FINISH")));
-    topRow->addWidget(button(top, QStringLiteral("cmdTrip_0"), QStringLiteral("Trip START")));
-    topRow->addWidget(button(top, QStringLiteral("cmdTrip_1"), QStringLiteral("Trip FINISH")));
-    topRow->addWidget(named<QListWidget>(top, QStringLiteral("lbOzmStart")));
-    topRow->addWidget(named<QListWidget>(top, QStringLiteral("lbOzmEnd")));
-    topRow->addWidget(named<QLineEdit>(top, QStringLiteral("tbFakeStart")));
-    topRow->addWidget(button(top, QStringLiteral("cmdFakeStart"), QStringLiteral("StartCar")));
-    top->installEventFilter(this);
-    outer->addWidget(top);
+    ui_->picVelmarLogo->setFont(logoFont);
+    ui_->frameHotKeyInfo->installEventFilter(this);
 
     // The finish list.
-    lstFinish_ = named<QTableView>(central, QStringLiteral("lstFinish"));
+    lstFinish_ = ui_->lstFinish;
     lstFinish_->setModel(&model_);
     QFont grid(QStringLiteral("Courier New"));
     grid.setStyleHint(QFont::TypeWriter);
     grid.setPointSizeF(10.5);
     lstFinish_->setFont(grid);
-    lstFinish_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lstFinish_->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    lstFinish_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstFinish_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     lstFinish_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     lstFinish_->installEventFilter(this);
     lstFinish_->viewport()->installEventFilter(this);
-    outer->addWidget(lstFinish_, 1);
     for (int i = 0; i < 4; ++i) {
         lbDisplay_[i] = label(lstFinish_->viewport(), QStringLiteral("lbDisplay_%1").arg(i), QString());
         lbDisplay_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lbDisplay_[i]->setFont(grid);
     }
 
-    // Hidden test and debug controls.
-    auto *hidden = new QHBoxLayout;
-    tbJACTime_ = named<QLineEdit>(central, QStringLiteral("tbJACTime"));
-    hidden->addWidget(tbJACTime_);
-    hidden->addWidget(button(central, QStringLiteral("cmdTime"), QStringLiteral("&TIME")));
-    // The in-place edit box lies over the cell it edits.
+    // Hidden test and debug controls. The in-place edit box lies over the
+    // cell it edits.
+    tbJACTime_ = ui_->tbJACTime;
     tbEdit_ = named<QLineEdit>(lstFinish_->viewport(), QStringLiteral("tbEdit"));
     tbEdit_->setAlignment(Qt::AlignCenter);
     tbEdit_->setFont(grid);
     tbEdit_->hide();
     tbEdit_->installEventFilter(this);
-    tbBarcodeInput_ = named<QLineEdit>(central, QStringLiteral("tbBarcodeInput"));
-    hidden->addWidget(tbBarcodeInput_);
-    hidden->addWidget(named<QListWidget>(central, QStringLiteral("lstdebugEvent")));
-    outer->addLayout(hidden);
-    debugBox_ = named<QPlainTextEdit>(central, QStringLiteral("debugBox"));
-    debugBox_->setReadOnly(true);
-    outer->addWidget(debugBox_);
+    tbBarcodeInput_ = ui_->tbBarcodeInput;
+    debugBox_ = ui_->debugBox;
 
     // Bottom frame: buttons, ports and counters.
-    auto *bottom = named<QFrame>(central, QStringLiteral("FrameFinishButtons"));
-    auto *rows = new QVBoxLayout(bottom);
-    auto *line1 = new QHBoxLayout;
-    line1->addWidget(label(bottom, QStringLiteral("lbHeat"), QStringLiteral("Heat:")));
-    line1->addWidget(label(bottom, QStringLiteral("lbHeatNum"), QStringLiteral("1")));
-    auto *hint = label(bottom, QStringLiteral("Label2"), QStringLiteral("[/]DNF [+]Cone"));
     QFont hintFont(QStringLiteral("Courier New"));
     hintFont.setPointSizeF(12.75);
     hintFont.setBold(true);
-    hint->setFont(hintFont);
-    hint->installEventFilter(this);
-    line1->addWidget(hint, 1);
-    line1->addWidget(label(bottom, QStringLiteral("Label3"), QString()));
-    line1->addWidget(label(bottom, QStringLiteral("lblTimerSide"), QStringLiteral("A")));
-    line1->addWidget(label(bottom, QStringLiteral("lbPortJACLabel"), QStringLiteral("Timer")));
-    line1->addWidget(label(bottom, QStringLiteral("lbPortJAC"), QStringLiteral("?")));
-    line1->addWidget(label(bottom, QStringLiteral("lbPortTreeLabel"), QStringLiteral("Tree")));
-    line1->addWidget(label(bottom, QStringLiteral("lbPortTree"), QStringLiteral("?")));
-    line1->addWidget(label(bottom, QStringLiteral("lbPortTreeDisplayLabel"), QStringLiteral("Display")));
-    line1->addWidget(label(bottom, QStringLiteral("lbPortDisplay"), QStringLiteral("?")));
-    line1->addWidget(label(bottom, QStringLiteral("lbBarCodePortLabel"), QString()));
-    rows->addLayout(line1);
+    ui_->Label2->setFont(hintFont);
+    ui_->Label2->installEventFilter(this);
+    ckPause_ = ui_->ckPause;
+    lbDisplayOneStart_ = ui_->lbDisplayOneStart;
+    ckPracticeMode_ = ui_->ckPracticeMode;
 
-    auto *line2 = new QHBoxLayout;
-    const QList<QPair<const char *, const char *>> buttons = { { "cmdOptions", "&Options" },
-        { "cmdDNF", "DN&F" }, { "cmdMultiPenalty", "&Penalty" }, { "cmdGate", "Missed &Gate" },
-        { "cmdClearPenalty", "Clear Penalty" }, { "cmdCone", "&Cone" }, { "cmdDSQ", "DS&Q" },
-        { "cmdRRN", "ReRun" }, { "cmdRL", "RL" }, { "cmdRestore", "Res&tore" }, { "cmdDelete", "&Remove" },
-        { "cmdMoveUp", "Move &Up" }, { "cmdMoveDown", "Move &Down" }, { "cmdNewHeat", "Start New Heat" } };
-    for (const auto &[name, text] : buttons)
-        line2->addWidget(button(bottom, QString::fromLatin1(name), QString::fromLatin1(text)));
-    ckPause_ = named<QCheckBox>(bottom, QStringLiteral("ckPause"), QStringLiteral("Pause"));
-    line2->addWidget(ckPause_);
-    line2->addWidget(button(bottom, QStringLiteral("cmdPrintTimeSlip"), QStringLiteral("Print Time Slip")));
-    auto *counter = named<QFrame>(bottom, QStringLiteral("pbRACarsOnCourse"));
-    auto *counterRows = new QVBoxLayout(counter);
-    counterRows->addWidget(
-        label(counter, QStringLiteral("lblRACarsOnCourseLabel"), QStringLiteral("Cars On Course")));
-    counterRows->addWidget(label(counter, QStringLiteral("lblRACarsOnCourse"), QStringLiteral("0")));
-    line2->addWidget(counter);
-    line2->addWidget(button(bottom, QStringLiteral("cmdRAClear"), QStringLiteral("Init/Clear")));
-    lbDisplayOneStart_ = label(bottom, QStringLiteral("lbDisplayOneStart"), QString());
-    line2->addWidget(lbDisplayOneStart_);
-    ckPracticeMode_
-        = named<QCheckBox>(bottom, QStringLiteral("ckPracticeMode"), QStringLiteral("Practice Mode"));
-    line2->addWidget(ckPracticeMode_);
-    line2->addWidget(named<QCheckBox>(bottom, QStringLiteral("ckRL_0"), QStringLiteral("RL")));
-    line2->addWidget(named<QCheckBox>(bottom, QStringLiteral("ckRL_1"), QStringLiteral("RL")));
-    rows->addLayout(line2);
-
-    auto *line3 = new QHBoxLayout;
-    for (int i = 1; i <= 9; ++i)
-        line3->addWidget(button(bottom, QStringLiteral("cmdChallenge_%1").arg(i), QString()));
-    line3->addWidget(label(bottom, QStringLiteral("lbSuperChalHeat"), QStringLiteral("Heat:1")));
-    line3->addWidget(named<QSpinBox>(bottom, QStringLiteral("UpDownSuperChalHeat")));
-    auto *course = named<QFrame>(bottom, QStringLiteral("frMultiCourse"));
-    auto *courseRow = new QHBoxLayout(course);
-    courseRow->addWidget(button(course, QStringLiteral("cmdCourseNumDown"), QStringLiteral("<")));
-    courseRow->addWidget(label(course, QStringLiteral("tbCourseNum"), QStringLiteral("1")));
-    courseRow->addWidget(button(course, QStringLiteral("cmdCourseNumUp"), QStringLiteral(">")));
-    line3->addWidget(course);
-    line3->addStretch(1);
-    rows->addLayout(line3);
-    outer->addWidget(bottom);
-
+    // The Motorkhana penalty menu: the form's actions, each carrying the
+    // penalty word its caption starts with ("G - Not Fully Garaged": "G").
     penaltyMenu_ = new QMenu(QStringLiteral("Motorkhana Penalty"), this);
     penaltyMenu_->setObjectName(QStringLiteral("mnuMultiPenaltyPopup"));
-    const QList<QPair<const char *, const char *>> items = { { "G - Not Fully Garaged", "G" },
-        { "X - Finish Outside Garage", "X" }, { "WD - Wrong Direction", "WD" }, { "DNS - Did Not Start", "DNS" },
-        { "DNF - Did Not Finish", "DNF" }, { "FTH - Fail to Halt", "FTH" },
-        { "COG - Completely Outside Garage", "COG" }, { "REV - Reversing After Finish", "REV" } };
-    int index = 0;
-    for (const auto &[caption, tag] : items) {
-        QAction *a = penaltyMenu_->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QStringLiteral("mnuMultiPenalty_%1").arg(++index));
-        a->setData(QString::fromLatin1(tag));
+    for (QAction *a : { ui_->mnuMultiPenalty_1, ui_->mnuMultiPenalty_2, ui_->mnuMultiPenalty_3, ui_->mnuMultiPenalty_4,
+             ui_->mnuMultiPenalty_5, ui_->mnuMultiPenalty_6, ui_->mnuMultiPenalty_7, ui_->mnuMultiPenalty_8 }) {
+        a->setData(a->text().section(QStringLiteral(" - "), 0, 0));
+        penaltyMenu_->addAction(a);
     }
 
     carInput_ = new DlgCarInput(this);
@@ -287,35 +193,7 @@ void Mainform::buildControls()
 
 void Mainform::connectControls()
 {
-    auto clicked = [this](const char *name, auto slot) {
-        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
-            connect(b, &QPushButton::clicked, this, slot);
-    };
-    for (const char *name : { "cmdDNF", "cmdGate", "cmdOptions", "cmdRestore", "cmdDelete", "cmdMoveUp",
-             "cmdMoveDown", "cmdCourseNumUp", "cmdCourseNumDown", "cmdMultiPenalty", "cmdNewHeat",
-             "cmdPrintTimeSlip" }) {
-        const QString n = QString::fromLatin1(name);
-        clicked(name, [this, n] { buttonClicked(n, Qt::LeftButton); });
-    }
-    clicked("cmdCone", [this] { updateFinishCar(QStringLiteral("+")); });
-    clicked("cmdDSQ", [this] { updateFinishCar(QStringLiteral("DSQ")); });
-    clicked("cmdClearPenalty", [this] { updateFinishCar(QString()); });
-    clicked("cmdRRN", [this] { updateFinishCar(QStringLiteral("RRN")); });
-    clicked("cmdRL", [this] { updateFinishCar(QStringLiteral("RL")); });
-    clicked("cmdTime", [this] {
-        timing_->takeManualTime(tbJACTime_->text());
-        tbJACTime_->clear();
-    });
-    clicked("cmdFakeStart", [this] {
-        auto *box = findChild<QLineEdit *>(QStringLiteral("tbFakeStart"));
-        timing_->feedTestStartLine(box->text());
-        box->clear();
-    });
-    for (const char *name : { "cmdDNF", "cmdCone", "cmdGate", "cmdRRN", "cmdRL", "cmdOptions", "cmdRestore",
-             "cmdDelete", "cmdMoveUp", "cmdMoveDown", "cmdCourseNumUp", "cmdCourseNumDown", "cmdMultiPenalty",
-             "cmdNewHeat", "cmdPrintTimeSlip" })
-        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(name)))
-            b->installEventFilter(this);
+    connectButtons();
     connect(ckPause_, &QCheckBox::toggled, this, [this](bool on) { timing_->pause().setPaused(on); });
     connect(ckPracticeMode_, &QCheckBox::toggled, this, [this](bool on) { desk_->setPracticeMode(on); });
     connect(penaltyMenu_, &QMenu::triggered, this, [this](QAction *a) {
@@ -436,8 +314,8 @@ void Mainform::finishStartUp()
     trace(QStringLiteral("After SetHotkeys"));
     trace(QStringLiteral("After setting UI elements"));
     if (edition_ == QLatin1String("MIRB")) {
-        const SqlResult n = ExecuteSql(st_->conn, QStringLiteral("SELECT COUNT(*) FROM CombTimes"));
-        states_.caption(QStringLiteral("lbHeatNum"), QString::number(n.scalar(0).toInt()));
+        db::DeskEventStore store(st_->conn);
+        states_.caption(QStringLiteral("lbHeatNum"), QString::number(store.storedRunCount()));
     }
     applyStates();
     recorder_->setEdition(edition_);
@@ -510,8 +388,12 @@ bool Mainform::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *w = qobject_cast<QWidget *>(watched);
-        if (mouse->button() != Qt::LeftButton && w && w->rect().contains(mouse->position().toPoint()))
-            buttonReleased(watched, mouse->button());
+        if (mouse->button() != Qt::LeftButton && w && w->rect().contains(mouse->position().toPoint())) {
+            // The right or middle button on a button of the bottom frame.
+            const auto other = otherButton_.constFind(watched);
+            if (other != otherButton_.cend())
+                (*other)(mouse->button(), QApplication::keyboardModifiers());
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -532,24 +414,6 @@ void Mainform::toggleHiddenControls(const QString &doubleClicked)
     }
     applyStates();
     timing_->setManualBoxVisible(!control(QStringLiteral("cmdTime"))->isHidden());
-}
-
-void Mainform::buttonReleased(QObject *b, Qt::MouseButton which)
-{
-    const QString name = b->objectName();
-    if (name == QLatin1String("cmdCone")) {
-        updateFinishCar(QStringLiteral("-"));
-    } else if (name == QLatin1String("cmdGate")) {
-        if (st_->event.rules.gatesCounted())
-            updateFinishCar(QStringLiteral("SUBGATE"));
-    } else if (name != QLatin1String("cmdRRN") && name != QLatin1String("cmdRL")) {
-        buttonClicked(name, which);
-    } else if (name == QLatin1String("cmdRRN")
-        || name == QLatin1String("cmdRL")) {
-        // Store the run again as it stands, then clear the penalty.
-        writeBackFinishRow(qMax(1, selectedFinishRow()));
-        updateFinishCar(QString());
-    }
 }
 
 void Mainform::promptCarEntry(const QString &firstKey, bool insertAtCurrent)

@@ -17,6 +17,7 @@
 #include "timerlink/timingdesk.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QMainWindow>
 #include <QPoint>
 #include <functional>
@@ -32,6 +33,12 @@ class QFrame;
 class QKeyEvent;
 class QMouseEvent;
 class QMenu;
+class QAction;
+
+namespace Ui
+{
+class Mainform;
+}
 
 namespace vm
 {
@@ -133,6 +140,11 @@ public:
     DlgDeskOptions *optionsDialog() const { return options_; }
     DlgBarCodeSimulate *scanTestDialog() const { return scanTest_; }
     QMenu *penaltyMenu() const { return penaltyMenu_; }
+    // The commands of the finish list, one action each, its keys the
+    // action's shortcuts.
+    const QList<QAction *> &listActions() const { return listActions_; }
+    // The in-place editor's commands (store, cancel, remove the time).
+    const QList<QAction *> &editActions() const { return editActions_; }
 
 Q_SIGNALS:
     void carEntryDone();
@@ -144,6 +156,8 @@ protected:
 
 private:
     void buildControls();
+    void buildListActions();
+    bool triggerActionOfKey(const QList<QAction *> &actions, QKeyEvent *key);
     void connectControls();
     void applyStates();
     void applyColumnWidths();
@@ -152,8 +166,7 @@ private:
     bool editBoxKey(QKeyEvent *key);
     bool listMouse(QMouseEvent *mouse, QEvent::Type type);
     void commitCellEditor();
-    void buttonReleased(QObject *button, Qt::MouseButton which);
-    void buttonClicked(const QString &name, Qt::MouseButton which);
+    void connectButtons();
     void moveTimeKey(bool up);
     void shiftSelectedBlockUp();
     void stopRowClock(int row);
@@ -178,6 +191,9 @@ private:
     std::unique_ptr<TimingDesk> timing_;
     ControlStates states_;
     bool shutDownDone_ = false;
+    std::unique_ptr<Ui::Mainform> ui_;
+    QList<QAction *> listActions_;
+    QList<QAction *> editActions_;
 
     QTableView *lstFinish_ = nullptr;
     QPlainTextEdit *debugBox_ = nullptr;
@@ -205,6 +221,9 @@ private:
     int dragOrigin_ = 0;
     QPoint dragStart_;
     Qt::KeyboardModifiers clickMods_;
+    // What the right or middle button does on a button that has a second
+    // command.
+    QHash<QObject *, std::function<void(Qt::MouseButton, Qt::KeyboardModifiers)>> otherButton_;
     // What an accepted car entry does: append, insert at the selected row,
     // or insert the missed car at missedRow_ and hand the times up.
     enum class CarEntryMode { Append, Insert, MissedCar };

@@ -15,9 +15,11 @@
 #include "recording/finishtable.h"
 #include "recording/heatchange.h"
 #include "timerlink/deskports.h"
+#include "ui_mainform.h"
 
 #include "core/messages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
@@ -61,107 +63,187 @@ private:
 
 // ---- keys
 
+void Mainform::buildListActions()
+{
+    // Each command of the finish list is an action on lstFinish whose
+    // shortcuts are its keys. The keyboard reaches them through Qt's
+    // shortcuts while the list has the focus; a key that arrives at the list
+    // itself is matched against the same shortcuts (triggerActionOfKey).
+    const auto ctrl = Qt::ControlModifier, alt = Qt::AltModifier, pad = Qt::KeypadModifier;
+    auto add = [this](const char *name, const QString &caption, const QList<QKeySequence> &keys, auto work) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        lstFinish_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, work] {
+            if (DeskWindowHooks::challengeType() == 0) // the challenge mode takes no list keys
+                work();
+        });
+        listActions_ << a;
+    };
+    add("actEditCell", QStringLiteral("Edit Cell"), { QKeySequence(Qt::Key_Space) }, [this] {
+        if (tbEdit_->isHidden())
+            openCellEditor();
+    });
+    add("actRemoveTime", QStringLiteral("Remove Time"),
+        { QKeySequence(Qt::Key_Delete), QKeySequence(pad | Qt::Key_Delete) }, [this] {
+            commands_->deleteTime(selectedFinishRow(), false);
+            hiliteFinishRow();
+            focusFinishList();
+        });
+    add("actRemoveTimeUnasked", QStringLiteral("Remove Time Without Asking"),
+        { QKeySequence(ctrl | Qt::Key_Delete), QKeySequence(ctrl | pad | Qt::Key_Delete) }, [this] {
+            commands_->deleteTime(selectedFinishRow(), true);
+            hiliteFinishRow();
+            focusFinishList();
+        });
+    add("actShiftBlockUp", QStringLiteral("Shift Block Up"), { QKeySequence(alt | Qt::Key_PageUp) }, [this] {
+        if (tbEdit_->isHidden())
+            shiftSelectedBlockUp();
+    });
+    add("actCone", QStringLiteral("Add Cone"),
+        { QKeySequence(Qt::Key_Plus), QKeySequence(pad | Qt::Key_Plus), QKeySequence(Qt::Key_Equal) },
+        [this] { updateFinishCar(QStringLiteral("+")); });
+    add("actConeBack", QStringLiteral("Take Cone Back"),
+        { QKeySequence(Qt::Key_Minus), QKeySequence(pad | Qt::Key_Minus) },
+        [this] { updateFinishCar(QStringLiteral("-")); });
+    add("actClearPenalty", QStringLiteral("Clear Penalty"),
+        { QKeySequence(ctrl | Qt::Key_C), QKeySequence(pad | Qt::Key_Asterisk) },
+        [this] { updateFinishCar(QString()); });
+    add("actDnf", QStringLiteral("DNF"), { QKeySequence(Qt::Key_Slash), QKeySequence(pad | Qt::Key_Slash) },
+        [this] {
+            if (tbEdit_->isHidden())
+                updateFinishCar(QStringLiteral("DNF"));
+        });
+    add("actEraseTime", QStringLiteral("Erase Time and Close Gap"), { QKeySequence(Qt::Key_E) }, [this] {
+        const int row = selectedFinishRow();
+        if (tbEdit_->isHidden() && model_.dataRowCount() > 0)
+            reportMove(int(moves_->eraseTimeCloseGap(row)), row);
+    });
+    add("actAddCar", QStringLiteral("Add Car"), { QKeySequence(Qt::Key_I) }, [this] {
+        if (tbEdit_->isHidden())
+            promptCarEntry(QString(), false);
+    });
+    add("actInsertCar", QStringLiteral("Insert Car"), { QKeySequence(ctrl | Qt::Key_I) }, [this] {
+        if (tbEdit_->isHidden())
+            promptCarEntry(QString(), true);
+    });
+    add("actMissedCar", QStringLiteral("Missed Car"), { QKeySequence(Qt::Key_O) }, [this] {
+        const int row = selectedFinishRow();
+        if (tbEdit_->isHidden() && model_.dataRowCount() > 0 && row >= 1 && !carInput_->isVisible()) {
+            carEntryMode_ = CarEntryMode::MissedCar;
+            missedRow_ = row;
+            carInput_->start(QString(), QStringLiteral("Enter Car/Class in Grid"), true);
+            carInput_->open();
+        }
+    });
+    add("actRestoreTime", QStringLiteral("Restore Time"), { QKeySequence(ctrl | Qt::Key_R) }, [this] {
+        if (tbEdit_->isHidden()) {
+            commands_->restore(selectedFinishRow());
+            focusFinishList();
+        }
+    });
+    add("actStopClock", QStringLiteral("Stop Clock"), { QKeySequence(ctrl | Qt::Key_Z) },
+        [this] { stopRowClock(selectedFinishRow()); });
+    add("actTimeUp", QStringLiteral("Move Time Up"), { QKeySequence(alt | Qt::Key_Up) },
+        [this] { moveTimeKey(true); });
+    add("actTimeDown", QStringLiteral("Move Time Down"), { QKeySequence(alt | Qt::Key_Down) },
+        [this] { moveTimeKey(false); });
+    add("actVoidRT", QStringLiteral("Void RT"), { QKeySequence(ctrl | Qt::Key_T) }, [this] {
+        commands_->toggleVoid(selectedFinishRow(), C::RT);
+        focusFinishList();
+    });
+    add("actVoid60ft", QStringLiteral("Void 60ft"), { QKeySequence(ctrl | Qt::Key_S) }, [this] {
+        commands_->toggleVoid(selectedFinishRow(), C::SixtyFt);
+        focusFinishList();
+    });
+
+    // The in-place editor's commands, actions on tbEdit.
+    auto addEdit = [this](const char *name, const QString &caption, const QList<QKeySequence> &keys, auto work) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        tbEdit_->addAction(a);
+        connect(a, &QAction::triggered, this, work);
+        editActions_ << a;
+    };
+    addEdit("actEditStore", QStringLiteral("Store Edit"),
+        { QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(pad | Qt::Key_Enter) },
+        [this] { commitCellEditor(); });
+    addEdit("actEditCancel", QStringLiteral("Cancel Edit"), { QKeySequence(Qt::Key_Escape) },
+        [this] { closeCellEditor(); });
+    auto removeTime = [this](bool unasked) {
+        return [this, unasked] {
+            const int row = editRow_;
+            closeCellEditor();
+            commands_->deleteTime(row, unasked);
+        };
+    };
+    addEdit("actEditRemoveTime", QStringLiteral("Remove Time"),
+        { QKeySequence(Qt::Key_Delete), QKeySequence(pad | Qt::Key_Delete) }, removeTime(false));
+    addEdit("actEditRemoveTimeUnasked", QStringLiteral("Remove Time Without Asking"),
+        { QKeySequence(ctrl | Qt::Key_Delete), QKeySequence(ctrl | pad | Qt::Key_Delete) }, removeTime(true));
+}
+
+// A key that reached the list or the edit box itself: the action among
+// `actions` whose shortcut it is, triggered. Shift is not part of these keys
+// (a shifted "+" is still the cone); a keypad key the actions do not name is
+// taken as the same key off the keypad, except "=", which only the main
+// keyboard's key adds a cone with.
+bool Mainform::triggerActionOfKey(const QList<QAction *> &actions, QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers mods
+        = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier);
+    const auto k = Qt::Key(key->key());
+    auto find = [&actions](const QKeySequence &typed) -> QAction * {
+        for (QAction *a : actions)
+            if (a->shortcuts().contains(typed))
+                return a;
+        return nullptr;
+    };
+    QAction *a = find(QKeySequence(QKeyCombination(mods, k)));
+    if (!a && (mods & Qt::KeypadModifier) && k != Qt::Key_Equal)
+        a = find(QKeySequence(QKeyCombination(mods & ~Qt::KeypadModifier, k)));
+    if (!a)
+        return false;
+    a->trigger();
+    return true;
+}
+
 bool Mainform::finishListKey(QKeyEvent *key)
 {
     if (DeskWindowHooks::challengeType() != 0)
         return true; // the challenge mode takes no list keys
     const Qt::KeyboardModifiers mods = key->modifiers();
     const bool keypad = mods & Qt::KeypadModifier;
-    const bool ctrl = ExactlyCtrl(mods);
     const int k = key->key();
-    const bool editHidden = tbEdit_->isHidden();
-    const bool hasRows = model_.dataRowCount() > 0;
-    const int row = selectedFinishRow();
 
-    if (k == Qt::Key_Space) {
-        if (editHidden)
-            openCellEditor();
-        return true;
-    }
+    // A digit starts a car entry (typing, not a command).
     if (k >= Qt::Key_0 && k <= Qt::Key_9 && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         const bool testControls = !control(QStringLiteral("lstdebugEvent"))->isHidden()
             || !control(QStringLiteral("cmdTime"))->isHidden();
-        if (!editHidden || testControls || (!keypad && st_->event.rules.readOnly))
+        if (!tbEdit_->isHidden() || testControls || (!keypad && st_->event.rules.readOnly))
             return false;
         promptCarEntry(QString(QChar(u'0' + (k - Qt::Key_0))), false);
         return true;
     }
+    if (triggerActionOfKey(listActions_, key))
+        return true;
+    // The letters and signs of the commands never reach the list itself,
+    // with other modifiers than their own either.
     switch (k) {
+    case Qt::Key_Space:
     case Qt::Key_Delete:
-        commands_->deleteTime(row, ctrl);
-        hiliteFinishRow();
-        focusFinishList();
-        return true;
-    case Qt::Key_PageUp:
-        if (ExactlyAlt(mods) && editHidden) {
-            shiftSelectedBlockUp();
-            return true;
-        }
-        return false;
     case Qt::Key_Plus:
-        updateFinishCar(QStringLiteral("+"));
-        return true;
-    case Qt::Key_Equal:
-        if (keypad)
-            return false;
-        updateFinishCar(QStringLiteral("+"));
-        return true;
     case Qt::Key_Minus:
-        updateFinishCar(QStringLiteral("-"));
-        return true;
     case Qt::Key_C:
-        if (ctrl)
-            updateFinishCar(QString());
-        return true;
-    case Qt::Key_Asterisk:
-        if (!keypad)
-            return false;
-        updateFinishCar(QString());
-        return true;
-    case Qt::Key_Slash:
-        if (!editHidden)
-            return false;
-        updateFinishCar(QStringLiteral("DNF"));
-        return true;
     case Qt::Key_E:
-        if (editHidden && hasRows)
-            reportMove(int(moves_->eraseTimeCloseGap(row)), row);
-        return true;
     case Qt::Key_I:
-        if (editHidden)
-            promptCarEntry(QString(), ctrl);
-        return true;
     case Qt::Key_O:
-        if (editHidden && hasRows && row >= 1 && !carInput_->isVisible()) {
-            carEntryMode_ = CarEntryMode::MissedCar;
-            missedRow_ = row;
-            carInput_->start(QString(), QStringLiteral("Enter Car/Class in Grid"), true);
-            carInput_->open();
-        }
-        return true;
     case Qt::Key_R:
-        if (ctrl && editHidden) {
-            commands_->restore(row);
-            focusFinishList();
-        }
-        return true;
     case Qt::Key_Z:
-        if (ctrl)
-            stopRowClock(row);
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (!ExactlyAlt(mods))
-            return false; // the list's own cursor keys
-        moveTimeKey(k == Qt::Key_Up);
-        return true;
-    case Qt::Key_T:
-    case Qt::Key_S:
-        if (!ctrl)
-            return false;
-        commands_->toggleVoid(row, k == Qt::Key_T ? C::RT : C::SixtyFt);
-        focusFinishList();
-        return true;
     case Qt::Key_F1:
         return true;
     default:
@@ -171,20 +253,15 @@ bool Mainform::finishListKey(QKeyEvent *key)
 
 bool Mainform::editBoxKey(QKeyEvent *key)
 {
+    if (triggerActionOfKey(editActions_, key))
+        return true;
+    // What is typed: only the characters the edited column takes.
     switch (key->key()) {
-    case Qt::Key_Delete: {
-        const int row = editRow_;
-        closeCellEditor();
-        commands_->deleteTime(row, ExactlyCtrl(key->modifiers()));
-        return true;
-    }
+    case Qt::Key_Delete:
     case Qt::Key_Escape:
-        closeCellEditor();
-        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        commitCellEditor();
-        return true;
+        return true; // with other modifiers than their commands' own
     case Qt::Key_Backspace:
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -373,55 +450,109 @@ void Mainform::stopRowClock(int row)
 
 // ---- buttons
 
-void Mainform::buttonClicked(const QString &name, Qt::MouseButton which)
+void Mainform::connectButtons()
 {
-    const Qt::KeyboardModifiers mods = which == Qt::LeftButton ? clickMods_ : QApplication::keyboardModifiers();
-    clickMods_ = Qt::NoModifier;
-    const int row = selectedFinishRow();
-    int selected = row;
-    if (name == QLatin1String("cmdDNF")) {
-        commands_->dnfButton(row, which, mods, &selected);
+    // Each button of the bottom frame: what a click does (with the shift
+    // state of the click) and, for the buttons that have one, what the right
+    // or middle button does.
+    using Left = std::function<void(Qt::KeyboardModifiers)>;
+    using Other = std::function<void(Qt::MouseButton, Qt::KeyboardModifiers)>;
+    auto bind = [this](QPushButton *b, Left left, Other other) {
+        connect(b, &QPushButton::clicked, this, [this, left] {
+            const Qt::KeyboardModifiers mods = clickMods_;
+            clickMods_ = Qt::NoModifier;
+            left(mods);
+        });
+        if (other)
+            otherButton_.insert(b, std::move(other));
+        b->installEventFilter(this);
+    };
+    auto dnf = [this](Qt::MouseButton which, Qt::KeyboardModifiers mods) {
+        int selected = selectedFinishRow();
+        commands_->dnfButton(selectedFinishRow(), which, mods, &selected);
         selectFinishRow(selected);
         hiliteFinishRow();
-    } else if (name == QLatin1String("cmdGate")) {
-        if (st_->event.rules.gatesCounted() && which == Qt::LeftButton)
-            updateFinishCar(QStringLiteral("ADDGATE"));
-    } else if (name == QLatin1String("cmdMoveUp") || name == QLatin1String("cmdMoveDown")) {
-        const MoveDirection dir = name == QLatin1String("cmdMoveUp") ? MoveDirection::Up : MoveDirection::Down;
-        if (commands_->moveButton(row, dir, which, mods, &selected) == ListResult::Done) {
-            selectFinishRow(selected);
-            hiliteFinishRow();
-            lstFinish_->scrollTo(model_.index(selected - 1, C::Num));
-        }
-        focusFinishList();
-    } else if (which != Qt::LeftButton) {
-        if (name == QLatin1String("cmdOptions") && ExactlyShift(mods) && which == Qt::RightButton) {
+    };
+    auto move = [this](MoveDirection dir) {
+        return [this, dir](Qt::MouseButton which, Qt::KeyboardModifiers mods) {
+            int selected = selectedFinishRow();
+            if (commands_->moveButton(selectedFinishRow(), dir, which, mods, &selected) == ListResult::Done) {
+                selectFinishRow(selected);
+                hiliteFinishRow();
+                lstFinish_->scrollTo(model_.index(selected - 1, C::Num));
+            }
+            focusFinishList();
+        };
+    };
+    auto rerun = [this](const QString &word) {
+        return [this, word](Qt::KeyboardModifiers) { updateFinishCar(word); };
+    };
+    auto storeAgain = [this](Qt::MouseButton, Qt::KeyboardModifiers) {
+        // Store the run again as it stands, then clear the penalty.
+        writeBackFinishRow(qMax(1, selectedFinishRow()));
+        updateFinishCar(QString());
+    };
+    auto leftOf = [](const Other &both) { return [both](Qt::KeyboardModifiers m) { both(Qt::LeftButton, m); }; };
+
+    bind(ui_->cmdDNF, leftOf(dnf), dnf);
+    bind(ui_->cmdMoveUp, leftOf(move(MoveDirection::Up)), move(MoveDirection::Up));
+    bind(ui_->cmdMoveDown, leftOf(move(MoveDirection::Down)), move(MoveDirection::Down));
+    bind(
+        ui_->cmdGate,
+        [this](Qt::KeyboardModifiers) {
+            if (st_->event.rules.gatesCounted())
+                updateFinishCar(QStringLiteral("ADDGATE"));
+        },
+        [this](Qt::MouseButton, Qt::KeyboardModifiers) {
+            if (st_->event.rules.gatesCounted())
+                updateFinishCar(QStringLiteral("SUBGATE"));
+        });
+    bind(ui_->cmdCone, [this](Qt::KeyboardModifiers) { updateFinishCar(QStringLiteral("+")); },
+        [this](Qt::MouseButton, Qt::KeyboardModifiers) { updateFinishCar(QStringLiteral("-")); });
+    bind(ui_->cmdRRN, rerun(QStringLiteral("RRN")), storeAgain);
+    bind(ui_->cmdRL, rerun(QStringLiteral("RL")), storeAgain);
+    bind(ui_->cmdOptions, [this](Qt::KeyboardModifiers) { openOptions(); },
+        [this](Qt::MouseButton which, Qt::KeyboardModifiers mods) {
+            if (!ExactlyShift(mods) || which != Qt::RightButton)
+                return;
             if (!scanTest_)
                 scanTest_ = new DlgBarCodeSimulate([this](const QString &scan) { addBarCodeScan(scan); }, this);
             scanTest_->show();
-        } else if (name == QLatin1String("cmdPrintTimeSlip")) {
-            slips_->printDriverLabels();
-        }
-    } else if (name == QLatin1String("cmdOptions")) {
-        openOptions();
-    } else if (name == QLatin1String("cmdRestore")) {
-        commands_->restore(row);
-        focusFinishList();
-    } else if (name == QLatin1String("cmdDelete")) {
-        if (commands_->removeRow(row) == ListResult::Done && model_.dataRowCount() > 0) {
-            selectFinishRow(qMin(row, model_.dataRowCount()));
-            hiliteFinishRow();
-        }
-        focusFinishList();
-    } else if (name == QLatin1String("cmdCourseNumUp") || name == QLatin1String("cmdCourseNumDown")) {
-        stepTestNumber(name == QLatin1String("cmdCourseNumUp"));
-    } else if (name == QLatin1String("cmdMultiPenalty")) {
-        penaltyMenu_->popup(QCursor::pos());
-    } else if (name == QLatin1String("cmdNewHeat")) {
-        newHeat(mods);
-    } else if (name == QLatin1String("cmdPrintTimeSlip")) {
-        slips_->printFinishRow(model_, row);
-    }
+        });
+    bind(ui_->cmdPrintTimeSlip, [this](Qt::KeyboardModifiers) { slips_->printFinishRow(model_, selectedFinishRow()); },
+        [this](Qt::MouseButton, Qt::KeyboardModifiers) { slips_->printDriverLabels(); });
+    bind(ui_->cmdRestore,
+        [this](Qt::KeyboardModifiers) {
+            commands_->restore(selectedFinishRow());
+            focusFinishList();
+        },
+        {});
+    bind(ui_->cmdDelete,
+        [this](Qt::KeyboardModifiers) {
+            const int row = selectedFinishRow();
+            if (commands_->removeRow(row) == ListResult::Done && model_.dataRowCount() > 0) {
+                selectFinishRow(qMin(row, model_.dataRowCount()));
+                hiliteFinishRow();
+            }
+            focusFinishList();
+        },
+        {});
+    bind(ui_->cmdCourseNumUp, [this](Qt::KeyboardModifiers) { stepTestNumber(true); }, {});
+    bind(ui_->cmdCourseNumDown, [this](Qt::KeyboardModifiers) { stepTestNumber(false); }, {});
+    bind(ui_->cmdMultiPenalty, [this](Qt::KeyboardModifiers) { penaltyMenu_->popup(QCursor::pos()); }, {});
+    bind(ui_->cmdNewHeat, [this](Qt::KeyboardModifiers mods) { newHeat(mods); }, {});
+
+    // Buttons without a second button or shift state.
+    connect(ui_->cmdDSQ, &QPushButton::clicked, this, [this] { updateFinishCar(QStringLiteral("DSQ")); });
+    connect(ui_->cmdClearPenalty, &QPushButton::clicked, this, [this] { updateFinishCar(QString()); });
+    connect(ui_->cmdTime, &QPushButton::clicked, this, [this] {
+        timing_->takeManualTime(tbJACTime_->text());
+        tbJACTime_->clear();
+    });
+    connect(ui_->cmdFakeStart, &QPushButton::clicked, this, [this] {
+        timing_->feedTestStartLine(ui_->tbFakeStart->text());
+        ui_->tbFakeStart->clear();
+    });
 }
 
 void Mainform::openOptions()

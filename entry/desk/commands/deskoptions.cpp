@@ -4,20 +4,16 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/deskeventstore.h"
+#include "ui_deskoptions.h"
 #include "widgets/windowhelpers.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace vm {
@@ -95,159 +91,88 @@ DlgDeskOptions::DlgDeskOptions(DeskSettings &settings, DbConnection &conn, DeskO
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       settings_(settings), conn_(conn), hooks_(hooks)
 {
-    setObjectName(QStringLiteral("dlgOptions"));
-    setWindowTitle(QStringLiteral("Options"));
-    setModal(true);
+    // The controls come from deskoptions.ui; the values are the settings'.
+    Ui::dlgOptions form;
+    form.setupUi(this);
     const DeskSettings &s = settings;
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        edits_.insert(e->objectName(), e);
+    for (QCheckBox *c : findChildren<QCheckBox *>())
+        checks_.insert(c->objectName(), c);
+    auto setText = [this](const char *name, const QString &text) { edits_.value(QString::fromLatin1(name))->setText(text); };
+    auto setCheck = [this](const char *name, bool on) { checks_.value(QString::fromLatin1(name))->setChecked(on); };
 
-    auto *logo = new QLabel(this);
-    logo->setObjectName(QStringLiteral("picLogo"));
-    logo->setMinimumSize(48, 48);
-    auto *online = new QFrame(logo);
-    online->setObjectName(QStringLiteral("shOnLine"));
-    online->setGeometry(4, 4, 12, 12);
-    online->setAutoFillBackground(true);
-    QPalette pal = online->palette();
+    QPalette pal = form.shOnLine->palette();
     pal.setColor(QPalette::Window, hooks.onlineIndicatorColor());
-    online->setPalette(pal);
-
-    auto *timerMode = new QGroupBox(QStringLiteral(" Timer Mode "), this);
-    auto *tm = new QVBoxLayout(timerMode);
-    const char *captions[5] = {"JAC/FarmTek", "RaceAmerica AC4", "Chrono", "Start/Multi Finish Chrono",
-                               "Start/Multi Finish HD"};
-    for (int i = 0; i < 5; ++i) {
-        opTimerType_[i] = new QRadioButton(QString::fromLatin1(captions[i]), timerMode);
-        opTimerType_[i]->setObjectName(QStringLiteral("opTimerType_%1").arg(i));
-        tm->addWidget(opTimerType_[i]);
-    }
+    form.shOnLine->setPalette(pal);
+    QRadioButton *const types[5] = {form.opTimerType_0, form.opTimerType_1, form.opTimerType_2, form.opTimerType_3,
+                                    form.opTimerType_4};
+    std::copy(std::begin(types), std::end(types), std::begin(opTimerType_));
     opTimerType_[1]->hide();
 
-    auto *ports = new QGroupBox(QStringLiteral(" Port Configuration "), this);
-    auto *pf = new QFormLayout(ports);
-    pf->addRow(QStringLiteral("Timer Com Port:"), edit("tbJACComPort", s.jacComPort));
-    pf->addRow(QStringLiteral("BarCode Port:"), edit("tbBarCodeComPort", s.barCodeComPort));
-    pf->addRow(QStringLiteral("BarCode Baud:"), edit("tbBarCodeBaudRate", QString::number(s.barCodeBaudRate)));
+    setText("tbJACComPort", s.jacComPort);
+    setText("tbBarCodeComPort", s.barCodeComPort);
+    setText("tbBarCodeBaudRate", QString::number(s.barCodeBaudRate));
+    setCheck("ckAllowOnlyValidCarNum", s.allowOnlyValidCarNum);
+    setCheck("ckDragTimeRow", s.dragTimeRow);
+    setCheck("ckPrintTimeSlip", s.printTimeSlip);
+    setText("tbTimeSlipFontSize", s.timeSlipFontSize > 0 ? QString::number(s.timeSlipFontSize) : QString());
+    setCheck("ckCarNumToolTips", s.carNumToolTips);
+    setCheck("ckHiLiteEnteredCar", s.hiliteEnteredCar);
+    setText("tbMinRunTime", s.minRunTime > 0 ? NumberText(s.minRunTime) : QStringLiteral("0"));
+    setText("tbMaxRunTime", s.maxRunTime > 0 ? NumberText(s.maxRunTime) : QStringLiteral("0"));
 
-    auto *general = new QGroupBox(QStringLiteral("General Options"), this);
-    auto *gf = new QFormLayout(general);
-    gf->addRow(check("ckAllowOnlyValidCarNum", QStringLiteral("Allow Only Valid Car Nums"), s.allowOnlyValidCarNum));
-    gf->addRow(check("ckDragTimeRow", QStringLiteral("Drag Time Row"), s.dragTimeRow));
-    QCheckBox *slip = check("ckPrintTimeSlip", QStringLiteral("Print Time Slip"), s.printTimeSlip);
-    slip->setToolTip(QStringLiteral("Print Time Slips"));
-    gf->addRow(slip);
-    gf->addRow(QStringLiteral("Font Size:"),
-               edit("tbTimeSlipFontSize", s.timeSlipFontSize > 0 ? QString::number(s.timeSlipFontSize) : QString()));
-    gf->addRow(check("ckCarNumToolTips", QStringLiteral("Car Number Tool Tip"), s.carNumToolTips));
-    gf->addRow(check("ckHiLiteEnteredCar", QStringLiteral("Hilite Entered Car"), s.hiliteEnteredCar));
-    gf->addRow(QStringLiteral("Min Time:"),
-               edit("tbMinRunTime", s.minRunTime > 0 ? NumberText(s.minRunTime) : QStringLiteral("0")));
-    gf->addRow(QStringLiteral("Max Time:"),
-               edit("tbMaxRunTime", s.maxRunTime > 0 ? NumberText(s.maxRunTime) : QStringLiteral("0")));
-
-    auto *xtra = new QGroupBox(QStringLiteral(" Xtra Display "), this);
-    auto *xf = new QFormLayout(xtra);
-    xf->addRow(QStringLiteral("Port:"), edit("tbTreeDisplayPort", s.treeDisplayPort));
-    xf->addRow(QStringLiteral("Display Format:"), edit("tbXtraDisplayFormat", s.xtraDisplayFormat));
-    QCheckBox *zdx = check("ckXtraDisplayZDXTime", QStringLiteral("Display ZDX Time"), s.xtraDisplayZdxTime);
-    QCheckBox *hms = check("ckXtraDisplayHourMinSec", QStringLiteral("Display Hour:Min.Sec"), s.xtraDisplayHourMinSec);
-    xf->addRow(zdx);
-    xf->addRow(hms);
+    setText("tbTreeDisplayPort", s.treeDisplayPort);
+    setText("tbXtraDisplayFormat", s.xtraDisplayFormat);
+    QCheckBox *zdx = form.ckXtraDisplayZDXTime;
+    QCheckBox *hms = form.ckXtraDisplayHourMinSec;
+    zdx->setChecked(s.xtraDisplayZdxTime);
+    hms->setChecked(s.xtraDisplayHourMinSec);
     connect(zdx, &QCheckBox::toggled, this, [hms](bool on) { if (on) hms->setChecked(false); });
     connect(hms, &QCheckBox::toggled, this, [zdx](bool on) { if (on) zdx->setChecked(false); });
 
-    auto *more = new QGroupBox(QStringLiteral("Addition Options"), this);
-    auto *mf = new QVBoxLayout(more);
-    mf->addWidget(check("ckShowPreRunNum", QStringLiteral("Show Run Num on Entry"), s.showPreRunNum));
-    mf->addWidget(check("ckRerunButton", QStringLiteral("Show ReRun Button"), s.showReRunButton));
-    QCheckBox *big = check("ckShowBigDisplay", QStringLiteral("Show Big Display"), false);
-    mf->addWidget(big);
-    big->hide();
-    QCheckBox *dnf = check("ckShowDNFTime", QStringLiteral("Show/Save DNF Time"), false);
-    mf->addWidget(dnf);
-    dnf->hide();
+    setCheck("ckShowPreRunNum", s.showPreRunNum);
+    setCheck("ckRerunButton", s.showReRunButton);
+    form.ckShowBigDisplay->hide();
+    form.ckShowDNFTime->hide();
 
     // Carried, not shown.
-    auto *carried = new QGroupBox(QStringLiteral(" Timer Options "), this);
-    carried->setObjectName(QStringLiteral("frameCarried"));
-    auto *cf = new QFormLayout(carried);
-    QCheckBox *watch = check("ckWatchStart", QStringLiteral("Track Starts"), s.trackStarts);
-    watch->setToolTip(QStringLiteral("Check to monitor Starts"));
-    cf->addRow(watch);
-    cf->addRow(QStringLiteral("# Skip Finishes:"), edit("tbNumSkipFinishes", QString::number(s.numSkipFinishes)));
-    cf->addRow(QStringLiteral("Baud Rate:"), edit("tbBaudRate", QString::number(s.baudRate)));
-    cf->addRow(QStringLiteral("Timer Interval:"),
-               edit("tbTimerInterval", s.timerInterval < 1 ? QStringLiteral("10") : QString::number(s.timerInterval)));
-    cf->addRow(QStringLiteral("Page Length:"),
-               edit("tbPageLen", s.gridPrintPageLen < 10 ? QStringLiteral("56") : QString::number(s.gridPrintPageLen)));
-    cf->addRow(check("ckRawAnnounce", QStringLiteral("Announce Raw Time"), s.announceRawTime));
-    cf->addRow(check("ckFileModeAnnounce", QStringLiteral("File Mode Announce"),
-                     s.announceModeNotify == QLatin1String("FILE")));
-    cf->addRow(check("ckBarcodeBeep", QStringLiteral("Barcode Scan Beep"), s.barCodeScanBeep));
-    cf->addRow(check("ckStartBeep", QStringLiteral("Start Beep"), s.startBeep));
-    cf->addRow(check("ckFinishBeep", QStringLiteral("Finish Beep"), s.finishBeep));
-    cf->addRow(QStringLiteral("Com Port:"), edit("tbTreeComPort", s.treePort));
-    cf->addRow(QStringLiteral("From Tree Terminator:"), edit("tbTreeRecTerminator", TreeTerminatorText(s.treeTerminator)));
-    cf->addRow(QStringLiteral("Reaction Time Code:"), edit("tbTreeRTCode", s.reactionCodes));
-    cf->addRow(QStringLiteral("60Ft Code:"), edit("tbTree60Code", s.sixtyFtCodes));
-    cf->addRow(QStringLiteral("Tree Reset Command:"), edit("tbTreeResetCmd", s.treeResetCommand));
-    cf->addRow(check("ckTreeDisplayRT", QStringLiteral("Send RT to Display"), s.sendRtToDisplay));
-    cf->addRow(check("ckTreeDisplay60", QStringLiteral("Send 60 Ft to Display"), s.send60FtToDisplay));
-    carried->hide();
+    setCheck("ckWatchStart", s.trackStarts);
+    setText("tbNumSkipFinishes", QString::number(s.numSkipFinishes));
+    setText("tbBaudRate", QString::number(s.baudRate));
+    setText("tbTimerInterval", s.timerInterval < 1 ? QStringLiteral("10") : QString::number(s.timerInterval));
+    setText("tbPageLen", s.gridPrintPageLen < 10 ? QStringLiteral("56") : QString::number(s.gridPrintPageLen));
+    setCheck("ckRawAnnounce", s.announceRawTime);
+    setCheck("ckFileModeAnnounce", s.announceModeNotify == QLatin1String("FILE"));
+    setCheck("ckBarcodeBeep", s.barCodeScanBeep);
+    setCheck("ckStartBeep", s.startBeep);
+    setCheck("ckFinishBeep", s.finishBeep);
+    setText("tbTreeComPort", s.treePort);
+    setText("tbTreeRecTerminator", TreeTerminatorText(s.treeTerminator));
+    setText("tbTreeRTCode", s.reactionCodes);
+    setText("tbTree60Code", s.sixtyFtCodes);
+    setText("tbTreeResetCmd", s.treeResetCommand);
+    setCheck("ckTreeDisplayRT", s.sendRtToDisplay);
+    setCheck("ckTreeDisplay60", s.send60FtToDisplay);
+    form.frameCarried->hide();
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    connect(ok, &QPushButton::clicked, this, [this] { applyOk(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *grid = new QGridLayout(this);
-    grid->addWidget(logo, 0, 0);
-    grid->addWidget(timerMode, 0, 1);
-    grid->addWidget(ports, 1, 0);
-    grid->addWidget(general, 1, 1);
-    grid->addWidget(xtra, 2, 0);
-    grid->addWidget(more, 2, 1);
-    grid->addWidget(carried, 3, 0, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 4, 0, 1, 2);
-    grid->setSizeConstraint(QLayout::SetFixedSize);
+    connect(form.OKButton, &QPushButton::clicked, this, [this] { applyOk(); });
+    connect(form.CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     load();
     if (parent)
         CenterForm(this);
 }
 
-QLineEdit *DlgDeskOptions::edit(const char *name, const QString &text)
-{
-    auto *e = new QLineEdit(text, this);
-    e->setObjectName(QString::fromLatin1(name));
-    edits_.insert(e->objectName(), e);
-    return e;
-}
-
-QCheckBox *DlgDeskOptions::check(const char *name, const QString &caption, bool on)
-{
-    auto *c = new QCheckBox(caption, this);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setChecked(on);
-    checks_.insert(c->objectName(), c);
-    return c;
-}
-
 void DlgDeskOptions::load()
 {
     const int code = settings_.timerType;
     opTimerType_[code >= 0 && code <= 4 ? code : 0]->setChecked(true);
-    const SqlResult ev = ExecuteSql(conn_, QStringLiteral("SELECT Event_Client, Event_ShowDNFTimes FROM Event"));
-    if (ev.ok() && !ev.empty()) {
-        if (ev.value(0, 0).toString().trimmed().toUpper() == QLatin1String("MIRB"))
+    db::DeskEventFlags ev;
+    if (db::DeskEventStore(conn_).readFlags(&ev)) {
+        if (ev.client.toUpper() == QLatin1String("MIRB"))
             checks_.value(QStringLiteral("ckShowDNFTime"))->show();
-        checks_.value(QStringLiteral("ckShowDNFTime"))->setChecked(ev.value(0, 1).toInt() > 0);
+        checks_.value(QStringLiteral("ckShowDNFTime"))->setChecked(ev.showDnfTimes);
     }
 }
 
@@ -348,7 +273,7 @@ bool DlgDeskOptions::applyOk()
     hooks_.showReRunButton(next.showReRunButton);
     hooks_.showDnfTimesChanged(dnf);
     // A failing update leaves the Event row as it was; the desk goes on.
-    ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_ShowDNFTimes = ?"), {dnf ? 1 : 0});
+    db::DeskEventStore(conn_).setShowDnfTimes(dnf);
     hooks_.reopenPorts(settings_);
     hooks_.saveProfile(settings_);
     accept();

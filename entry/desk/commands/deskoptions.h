@@ -62,8 +62,6 @@ public:
     bool showDnfTime() const;
 
 private:
-    QLineEdit *edit(const char *name, const QString &text);
-    QCheckBox *check(const char *name, const QString &caption, bool on);
     void load();
 
     DeskSettings &settings_;

@@ -3,16 +3,16 @@
 #include "recording/deskevent.h"
 
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/runsremainingstore.h"
 #include "widgets/windowhelpers.h"
+#include "ui_barcodesimulate.h"
+#include "ui_runsremaining.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace vm {
@@ -22,39 +22,32 @@ bool ListRunsRemaining(DbConnection &conn, const DeskEvent &ev, int test, std::v
 {
     out->clear();
     const int perTest = ev.rules.runsPerCourse > 0 ? ev.rules.runsPerCourse : 2;
-    const SqlResult drivers =
-        ExecuteSql(conn, QStringLiteral("SELECT DR_ZOVA_No, DR_Name, DR_LName, DR_Number FROM Driver"));
-    if (!drivers.ok()) {
-        if (error)
-            *error = drivers.error;
+    db::RunsRemainingStore store(conn);
+    std::vector<db::RemainingEntrant> drivers;
+    if (!store.entrants(&drivers, error))
         return false;
-    }
     struct Entrant {
         double key;
         QString member;
         RemainingRow row;
     };
     std::vector<Entrant> entrants;
-    for (size_t i = 0; i < drivers.size(); ++i) {
+    entrants.reserve(drivers.size());
+    for (db::RemainingEntrant &d : drivers) {
         Entrant e;
-        e.member = drivers.value(i, 0).toString();
-        e.row.number = drivers.value(i, 3).toString();
-        e.row.name = drivers.value(i, 1).toString() + u' ' + drivers.value(i, 2).toString();
+        e.member = std::move(d.memberId);
+        e.row.number = std::move(d.number);
+        e.row.name = std::move(d.name);
         e.key = Val(e.row.number);
         entrants.push_back(std::move(e));
     }
     std::stable_sort(entrants.begin(), entrants.end(),
                      [](const Entrant &a, const Entrant &b) { return a.key < b.key; });
     for (Entrant &e : entrants) {
-        const SqlResult c = ExecuteSql(
-            conn, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_MemberID = ? AND CT_CourseNum = ?"),
-            {e.member, test});
-        if (!c.ok()) {
-            if (error)
-                *error = c.error;
+        const int runs = store.runsOnTest(e.member, test, error);
+        if (runs < 0)
             return false;
-        }
-        e.row.remaining = perTest - c.scalar(0).toInt();
+        e.row.remaining = perTest - runs;
         if (e.row.remaining > 0)
             out->push_back(e.row);
     }
@@ -66,36 +59,20 @@ DlgShowRunsRemaining::DlgShowRunsRemaining(DbConnection &conn, const DeskEvent &
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       conn_(conn), ev_(ev), test_(std::move(test))
 {
-    setObjectName(QStringLiteral("DlgShowRunsRemaining"));
-    setWindowTitle(QStringLiteral("Drivers with Runs Remaining"));
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    auto *refresh = new QPushButton(QStringLiteral("Refresh"), this);
-    refresh->setObjectName(QStringLiteral("cmdRefresh"));
-    lbTestNum_ = new QLabel(this);
-    lbTestNum_->setObjectName(QStringLiteral("lbTestNum"));
-    lbTestNum_->setAlignment(Qt::AlignCenter);
+    // The controls come from runsremaining.ui.
+    Ui::DlgShowRunsRemaining form;
+    form.setupUi(this);
+    lbTestNum_ = form.lbTestNum;
     QFont big = lbTestNum_->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 6);
     lbTestNum_->setFont(big);
-    grid_ = new QTableWidget(0, 3, this);
-    grid_->setObjectName(QStringLiteral("fgRunList"));
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
-    grid_->setHorizontalHeaderLabels({QStringLiteral("Number"), QStringLiteral("Name"), QStringLiteral("Remaining")});
+    grid_ = form.fgRunList;
     QFont bold = grid_->horizontalHeader()->font();
     bold.setBold(true);
     grid_->horizontalHeader()->setFont(bold);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(close);
-    top->addWidget(lbTestNum_, 1);
-    top->addWidget(refresh);
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addWidget(grid_, 1);
-    resize(420, 480);
+    QPushButton *close = form.cmdClose;
+    QPushButton *refresh = form.cmdRefresh;
 
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(refresh, &QPushButton::clicked, this, &DlgShowRunsRemaining::showRunsRemaining);
@@ -160,22 +137,12 @@ void DlgShowRunsRemaining::closeEvent(QCloseEvent *e)
 DlgBarCodeSimulate::DlgBarCodeSimulate(std::function<void(const QString &)> scan, QWidget *parent)
     : QDialog(parent), scan_(std::move(scan))
 {
-    setObjectName(QStringLiteral("DlgBarCodeSimulate"));
-    setWindowTitle(QStringLiteral("Input Bar Code"));
-    auto *label = new QLabel(QStringLiteral("Bar Code:"), this);
-    tbBarcode_ = new QLineEdit(this);
-    tbBarcode_->setObjectName(QStringLiteral("tbBarcode"));
-    auto *send = new QPushButton(QStringLiteral("Send"), this);
-    send->setObjectName(QStringLiteral("cmdOK"));
-    send->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    auto *h = new QHBoxLayout(this);
-    h->addWidget(label);
-    h->addWidget(tbBarcode_, 1);
-    h->addWidget(send);
-    h->addWidget(close);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The controls come from barcodesimulate.ui.
+    Ui::DlgBarCodeSimulate form;
+    form.setupUi(this);
+    tbBarcode_ = form.tbBarcode;
+    QPushButton *send = form.cmdOK;
+    QPushButton *close = form.cmdClose;
     connect(send, &QPushButton::clicked, this, [this] {
         const QString text = tbBarcode_->text();
         tbBarcode_->clear();

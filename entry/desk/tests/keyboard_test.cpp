@@ -5,7 +5,11 @@
 #include "desk/dlgcarinput.h"
 #include "recording/finishlist.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 namespace vm::test
@@ -165,6 +169,104 @@ TEST_P(DeskKeyboardTest, InsertAboveWithCtrlIAndAppendWithI)
     const char *after = "12 STR 45.123 | 1234 STR | 57 STS 52.500 | 8 AS | 12 STR";
     EXPECT_EQ(listText().toStdString(), after);
     EXPECT_EQ(storedText().toStdString(), after);
+}
+
+// Each list key is the shortcut of an action on lstFinish, and a key
+// reaches its command only through that action: a disabled action leaves the
+// list as it was, whether the key comes through the shortcut or straight to
+// the list.
+TEST_P(DeskKeyboardTest, ListKeysRunTheirActions)
+{
+    start(kStart);
+    QAction *erase = nullptr;
+    for (QAction *a : list()->actions())
+        if (a->shortcuts().contains(QKeySequence(Qt::Key_E)))
+            erase = a;
+    ASSERT_NE(erase, nullptr);
+    EXPECT_EQ(erase->shortcutContext(), Qt::WidgetShortcut);
+    const struct {
+        QKeySequence key;
+        bool found;
+    } keys[] = {{QKeySequence(Qt::Key_Delete), true}, {QKeySequence(Qt::ControlModifier | Qt::Key_Delete), true},
+                {QKeySequence(Qt::Key_Plus), true},   {QKeySequence(Qt::Key_Minus), true},
+                {QKeySequence(Qt::Key_Slash), true},  {QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk), true},
+                {QKeySequence(Qt::Key_Asterisk), false}, {QKeySequence(Qt::AltModifier | Qt::Key_Up), true},
+                {QKeySequence(Qt::Key_Up), false},    {QKeySequence(Qt::ControlModifier | Qt::Key_T), true}};
+    for (const auto &k : keys) {
+        bool found = false;
+        for (QAction *a : list()->actions())
+            found = found || a->shortcuts().contains(k.key);
+        EXPECT_EQ(found, k.found) << k.key.toString().toStdString();
+    }
+
+    select(1);
+    erase->setEnabled(false);
+    QTest::keyClick(list(), Qt::Key_E);
+    QKeyEvent direct(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+    QApplication::sendEvent(list(), &direct);
+    EXPECT_EQ(listText().toStdString(), kUnchanged);
+    erase->setEnabled(true);
+    QApplication::sendEvent(list(), &direct);
+    EXPECT_EQ(listText().toStdString(), "12 STR 52.500 | 57 STS | 8 AS");
+    EXPECT_EQ(runsText().toStdString(), "12:1=52.500");
+}
+
+// The Motorkhana penalty menu (event type 9): each item puts the word its
+// caption starts with on the selected row.
+TEST_P(DeskKeyboardTest, PenaltyMenuItemsPutTheirWordOnTheRow)
+{
+    start(kStart, 9);
+    const QList<QAction *> items = w().penaltyMenu()->actions();
+    ASSERT_EQ(items.size(), 8);
+    EXPECT_EQ(items.first()->objectName(), QStringLiteral("mnuMultiPenalty_1"));
+    EXPECT_EQ(items.first()->text(), QStringLiteral("G - Not Fully Garaged"));
+    const struct {
+        int item;
+        const char *word;
+    } cases[] = {{0, "G"}, {2, "WD"}, {5, "FTH"}, {7, "REV"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        select(1);
+        items[c.item]->trigger();
+        EXPECT_EQ(w().finishList().cell(1, FinishColumn::Penalty), QString::fromLatin1(c.word));
+        EXPECT_TRUE(listText().startsWith(QStringLiteral("12 STR 45.123 ") + QString::fromLatin1(c.word) + u' '))
+            << listText().toStdString();
+    }
+}
+
+// The in-place editor's Enter, Esc and Delete are actions on tbEdit: with
+// the store action disabled Enter stores nothing; Esc then closes the editor.
+TEST_P(DeskKeyboardTest, EditBoxKeysRunTheirActions)
+{
+    start(kStart);
+    QAction *store = nullptr;
+    for (QAction *a : w().editBox()->actions())
+        if (a->shortcuts().contains(QKeySequence(Qt::Key_Return)))
+            store = a;
+    ASSERT_NE(store, nullptr);
+    bool escape = false, del = false;
+    for (QAction *a : w().editBox()->actions()) {
+        escape = escape || a->shortcuts().contains(QKeySequence(Qt::Key_Escape));
+        del = del || a->shortcuts().contains(QKeySequence(Qt::Key_Delete));
+    }
+    EXPECT_TRUE(escape);
+    EXPECT_TRUE(del);
+
+    select(3);
+    w().setClickColumn(FinishColumn::Time);
+    QTest::keyClick(list(), Qt::Key_Space);
+    ASSERT_FALSE(w().editBox()->isHidden());
+    w().editBox()->selectAll();
+    QTest::keyClicks(w().editBox(), QStringLiteral("45.1"));
+    store->setEnabled(false);
+    QTest::keyClick(w().editBox(), Qt::Key_Return);
+    EXPECT_FALSE(w().editBox()->isHidden());
+    EXPECT_EQ(listText().toStdString(), kUnchanged);
+    QTest::keyClick(w().editBox(), Qt::Key_Escape);
+    EXPECT_TRUE(w().editBox()->isHidden());
+    EXPECT_EQ(listText().toStdString(), kUnchanged);
+    EXPECT_EQ(runsText().toStdString(), kRuns);
+    store->setEnabled(true);
 }
 
 VM_INSTANTIATE_ENGINES(DeskKeyboardTest);
