@@ -1228,6 +1228,10 @@ double Val(const QString &text)
     }
     bool anyDigit = false;
     bool seenPoint = false;
+    // The digits as a whole number and how many of them follow the point.
+    quint64 mantissa = 0;
+    int digitCount = 0;
+    int fractionDigits = 0;
     for (;;) {
         skipBlanks();
         if (i >= n)
@@ -1236,6 +1240,11 @@ double Val(const QString &text)
         if (isAsciiDigit(c)) {
             number.append(static_cast<char>(c.unicode()));
             anyDigit = true;
+            if (digitCount < 19)
+                mantissa = mantissa * 10 + (c.unicode() - '0');
+            ++digitCount;
+            if (seenPoint)
+                ++fractionDigits;
         } else if (c == QLatin1Char('.') && !seenPoint) {
             number.append('.');
             seenPoint = true;
@@ -1246,6 +1255,7 @@ double Val(const QString &text)
     }
     if (!anyDigit)
         return 0.0;
+    const qsizetype plainLength = number.size();
 
     // Exponent: E or D, an optional sign, at least one digit.
     skipBlanks();
@@ -1275,6 +1285,16 @@ double Val(const QString &text)
             if (expDigits)
                 number.append(exp);
         }
+    }
+
+    // At most 15 digits and no exponent: the digits and the power of ten
+    // are exact doubles, so one division gives the correctly rounded value,
+    // the same one the general conversion finds.
+    static const double kExactPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15 };
+    if (number.size() == plainLength && digitCount <= 15) {
+        const double v = double(mantissa) / kExactPowers[fractionDigits];
+        return (number.startsWith('-') ? -v : v) + 0.0; // no negative zero
     }
 
     bool ok = false;

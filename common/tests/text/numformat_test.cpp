@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <iomanip>
 #include <limits>
 #include <vector>
@@ -629,6 +630,41 @@ TEST_P(ValTable, ReadsTheLeadingNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValTable, ::testing::ValuesIn(kValCases));
+
+TEST(Val, ShortDecimalsReadAsTheCorrectlyRoundedDouble)
+{
+    // Texts of up to 15 digits are read without the general conversion: the
+    // value must be the one the general conversion gives.
+    std::vector<std::string> texts;
+    unsigned seed = 77;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int digits = 1 + int(seed >> 16) % 15;
+        const int point = int(seed >> 8) % (digits + 1);
+        std::string t = (seed & 1) ? "-" : "";
+        unsigned d = seed;
+        for (int k = 0; k < digits; ++k) {
+            if (k == point)
+                t += '.';
+            d = d * 1664525u + 1013904223u;
+            t += char('0' + (d >> 24) % 10);
+        }
+        texts.push_back(t);
+    }
+    for (int i = 0; i < 20000; i += 7) {
+        texts.push_back(FormatNumber(40.0 + i / 1000.0 + 0.0005, "#00.000").toStdString());
+        texts.push_back(NumberText(i / 1000.0 * 1.07).toStdString());
+    }
+    for (const char *t : { "0", "-0", "-0.000", "000123.4500", "9.", ".5", "-.5", "999999999999999", "0.000000000000001",
+                           "123456789012345", "12345678901234.5", "45.12", "0.1", "0.3", "2.675", "1.005" })
+        texts.push_back(t);
+    for (const std::string &t : texts) {
+        const double expected = QByteArray::fromStdString(t).toDouble() + 0.0;
+        const double got = Val(QString::fromStdString(t));
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "Val(\"" << t << "\") = " << std::setprecision(17) << got
+                                                            << ", expected " << expected;
+    }
+}
 
 TEST(Val, ReadsBytesAsLatin1)
 {
