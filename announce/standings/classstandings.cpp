@@ -450,6 +450,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
 
         // Runs: stored ones, and the announced run while it is not stored.
         std::vector<db::StandingRun> runs;
+        runs.reserve(row.runs.size() + 1);
         for (const db::StandingRun &r : row.runs) {
             if (ev.family == 5 && (kind == DisplayKind::OneRow || req.announceType != QLatin1String("LCQ")) && r.course != 1)
                 continue;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
@@ -1220,7 +1221,7 @@ double Val(const QString &text)
         return any ? wrapRadixValue(v, overflow) : 0.0;
     }
 
-    QByteArray number;
+    QVarLengthArray<char, 64> number;
     if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
         if (text.at(i) == QLatin1Char('-'))
             number.append('-');
@@ -1268,7 +1269,8 @@ double Val(const QString &text)
                     ++k;
             };
             skipBlanksAt(j);
-            QByteArray exp("e");
+            QVarLengthArray<char, 16> exp;
+            exp.append('e');
             if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-'))) {
                 exp.append(static_cast<char>(text.at(j).unicode()));
                 ++j;
@@ -1283,7 +1285,7 @@ double Val(const QString &text)
                 ++j;
             }
             if (expDigits)
-                number.append(exp);
+                number.append(exp.constData(), exp.size());
         }
     }
 
@@ -1294,11 +1296,11 @@ double Val(const QString &text)
                                            1e12, 1e13, 1e14, 1e15 };
     if (number.size() == plainLength && digitCount <= 15) {
         const double v = double(mantissa) / kExactPowers[fractionDigits];
-        return (number.startsWith('-') ? -v : v) + 0.0; // no negative zero
+        return (number.front() == '-' ? -v : v) + 0.0; // no negative zero
     }
 
     bool ok = false;
-    const double v = number.toDouble(&ok);
+    const double v = QByteArray(number.constData(), number.size()).toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return 0.0;
     return v + 0.0; // no negative zero
