@@ -281,12 +281,12 @@ std::vector<QString> ClassGridHeads(const AnnounceEvent &ev)
 
 QString RunCellText(const AnnounceEvent &ev, DisplayKind kind, const db::StandingRun &run)
 {
-    const QString blank6(6, QLatin1Char(' '));
     const int s = run.statEmpty ? -1 : run.stat;
+    if (s == 1 && run.time < 999)
+        return FormatTime00(FromMs(PenalisedTimeMs(ev.scoringRules(), run.time, run.cone)));
+    const QString blank6(6, QLatin1Char(' '));
     if (run.time >= 999 || s == 0)
         return blank6;
-    if (s == 1)
-        return FormatTime00(FromMs(PenalisedTimeMs(ev.scoringRules(), run.time, run.cone)));
     if (s == 2)
         return QStringLiteral(" DNF  ");
     if (s == 3)
@@ -450,6 +450,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
 
         // Runs: stored ones, and the announced run while it is not stored.
         std::vector<db::StandingRun> runs;
+        runs.reserve(row.runs.size() + 1);
         for (const db::StandingRun &r : row.runs) {
             if (ev.family == 5 && (kind == DisplayKind::OneRow || req.announceType != QLatin1String("LCQ")) && r.course != 1)
                 continue;
@@ -552,7 +553,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
                 } else if (run.cone != 0) {
                     seg += QLatin1Char('(') + QString::number(run.cone) + QStringLiteral(") ");
                 } else {
-                    seg += QString(ev.twoLane() ? 6 : 4, QLatin1Char(' '));
+                    seg += QLatin1String("      ", ev.twoLane() ? 6 : 4);
                 }
                 block.lines[textLine] += seg;
             }

@@ -4,7 +4,9 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <QVarLengthArray>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -827,7 +829,129 @@ const NumSection &cachedNumberSection(const QString &section)
 }
 } // namespace
 
+namespace
+{
+// A plain mask: one section of "#" then "0" placeholders, optionally a point
+// followed only by "0" placeholders ("000", "##0", "#00.000", "###.000",
+// "0.000", ".000"). Everything else goes through the general formatter.
+struct PlainMask {
+    int zeros = 0; // "0" placeholders of the integer part (its minimum length)
+    int decimals = 0;
+    bool point = false;
+};
+
+bool readPlainMask(const QString &mask, PlainMask *out)
+{
+    const QChar *c = mask.constData();
+    const int n = int(mask.size());
+    int i = 0;
+    while (i < n && c[i].unicode() == '#')
+        ++i;
+    const int hashes = i;
+    while (i < n && c[i].unicode() == '0') {
+        ++out->zeros;
+        ++i;
+    }
+    if (i < n && c[i].unicode() == '.') {
+        out->point = true;
+        ++i;
+        while (i < n && c[i].unicode() == '0') {
+            ++out->decimals;
+            ++i;
+        }
+    }
+    return i == n && hashes + out->zeros + out->decimals > 0;
+}
+
+const qint64 kPow10[] = { 1, 10, 100, 1000, 10000 };
+
+// The plain mask's text of `value`, with exactly the general formatter's
+// result: the 15-significant-digit decimal text of the value (correctly
+// rounded, as the general formatter's conversion) rounded with halves away
+// from zero at the mask's last decimal. Only for |value| below 1e9 and at most
+// four decimals: there the digit that decides the rounding is at most the
+// 14th significant one, so the 15th digit (the only one two correct
+// conversions may write differently, at an exact tie of the 16th) never
+// matters. Returns false where it does not apply.
+bool formatPlain(double value, const PlainMask &m, QString *out)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e9) || m.decimals > 4 || m.zeros > 12)
+        return false;
+    qint64 scaled = 0; // the rounded value times 10^decimals
+    if (magnitude != 0) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+        if (r.ec != std::errc())
+            return false;
+        // "d.dddddddddddddde[+-]XX"
+        char digits[15];
+        int nd = 0;
+        const char *p = buf;
+        for (; p < r.ptr && *p != 'e'; ++p) {
+            if (*p >= '0' && *p <= '9' && nd < 15)
+                digits[nd++] = *p;
+        }
+        if (nd != 15 || p >= r.ptr)
+            return false;
+        int exponent = 0;
+        bool negativeExponent = false;
+        for (++p; p < r.ptr; ++p) {
+            if (*p == '-')
+                negativeExponent = true;
+            else if (*p >= '0' && *p <= '9')
+                exponent = exponent * 10 + (*p - '0');
+        }
+        if (negativeExponent)
+            exponent = -exponent;
+        const int keep = exponent + 1 + m.decimals; // significant digits kept
+        if (keep >= 15)
+            return false;
+        if (keep >= 0) {
+            for (int k = 0; k < keep; ++k)
+                scaled = scaled * 10 + (digits[k] - '0');
+            if (digits[keep] >= '5')
+                ++scaled;
+        }
+    }
+    const qint64 unit = kPow10[m.decimals];
+    const qint64 whole = scaled / unit;
+    const qint64 fraction = scaled % unit;
+
+    char text[40];
+    int len = 0;
+    if (value < 0 && scaled != 0)
+        text[len++] = '-';
+    char wholeDigits[20];
+    int nw = 0;
+    for (qint64 w = whole; w > 0; w /= 10)
+        wholeDigits[nw++] = char('0' + w % 10);
+    for (int k = nw; k < m.zeros; ++k)
+        text[len++] = '0';
+    while (nw > 0)
+        text[len++] = wholeDigits[--nw];
+    if (m.point) {
+        text[len++] = '.';
+        for (int k = m.decimals - 1; k >= 0; --k)
+            text[len++] = char('0' + (fraction / kPow10[k]) % 10);
+    }
+    *out = QString::fromLatin1(text, len);
+    return true;
+}
+} // namespace
+
 QString FormatNumber(double value, const QString &mask)
+{
+    if (std::isfinite(value)) {
+        PlainMask plain;
+        QString text;
+        if (readPlainMask(mask, &plain) && formatPlain(value, plain, &text))
+            return text;
+    }
+    return detail::FormatNumberGeneral(value, mask);
+}
+
+QString detail::FormatNumberGeneral(double value, const QString &mask)
 {
     if (!std::isfinite(value))
         return QString::number(value);
@@ -846,7 +970,7 @@ QString FormatNumber(double value, const QString &mask)
     if (section.isEmpty())
         return NumberText(value, true);
 
-    const NumSection sec = cachedNumberSection(section);
+    const NumSection &sec = cachedNumberSection(section);
     if (!sec.hasDigits) {
         if (sec.hasTextPlaceholders)
             return formatTextSection(NumberText(negativeSection ? std::fabs(value) : value, true), section);
@@ -862,6 +986,12 @@ QString FormatText(const QString &text, const QString &mask)
 {
     if (mask.isEmpty())
         return text;
+    // Only "@" placeholders: the text right-aligned in them, or whole when longer.
+    bool onlyAt = true;
+    for (const QChar c : mask)
+        onlyAt = onlyAt && c.unicode() == '@';
+    if (onlyAt)
+        return text.size() >= mask.size() ? text : QString(mask.size() - text.size(), QLatin1Char(' ')) + text;
     const QStringList sections = splitSections(mask);
     if (text.isEmpty() && sections.size() >= 2 && !sections.at(1).isEmpty())
         return formatTextSection(text, sections.at(1));
@@ -1091,7 +1221,7 @@ double Val(const QString &text)
         return any ? wrapRadixValue(v, overflow) : 0.0;
     }
 
-    QByteArray number;
+    QVarLengthArray<char, 64> number;
     if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
         if (text.at(i) == QLatin1Char('-'))
             number.append('-');
@@ -1099,6 +1229,10 @@ double Val(const QString &text)
     }
     bool anyDigit = false;
     bool seenPoint = false;
+    // The digits as a whole number and how many of them follow the point.
+    quint64 mantissa = 0;
+    int digitCount = 0;
+    int fractionDigits = 0;
     for (;;) {
         skipBlanks();
         if (i >= n)
@@ -1107,6 +1241,11 @@ double Val(const QString &text)
         if (isAsciiDigit(c)) {
             number.append(static_cast<char>(c.unicode()));
             anyDigit = true;
+            if (digitCount < 19)
+                mantissa = mantissa * 10 + (c.unicode() - '0');
+            ++digitCount;
+            if (seenPoint)
+                ++fractionDigits;
         } else if (c == QLatin1Char('.') && !seenPoint) {
             number.append('.');
             seenPoint = true;
@@ -1117,6 +1256,7 @@ double Val(const QString &text)
     }
     if (!anyDigit)
         return 0.0;
+    const qsizetype plainLength = number.size();
 
     // Exponent: E or D, an optional sign, at least one digit.
     skipBlanks();
@@ -1129,7 +1269,8 @@ double Val(const QString &text)
                     ++k;
             };
             skipBlanksAt(j);
-            QByteArray exp("e");
+            QVarLengthArray<char, 16> exp;
+            exp.append('e');
             if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-'))) {
                 exp.append(static_cast<char>(text.at(j).unicode()));
                 ++j;
@@ -1144,12 +1285,22 @@ double Val(const QString &text)
                 ++j;
             }
             if (expDigits)
-                number.append(exp);
+                number.append(exp.constData(), exp.size());
         }
     }
 
+    // At most 15 digits and no exponent: the digits and the power of ten
+    // are exact doubles, so one division gives the correctly rounded value,
+    // the same one the general conversion finds.
+    static const double kExactPowers[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15 };
+    if (number.size() == plainLength && digitCount <= 15) {
+        const double v = double(mantissa) / kExactPowers[fractionDigits];
+        return (number.front() == '-' ? -v : v) + 0.0; // no negative zero
+    }
+
     bool ok = false;
-    const double v = number.toDouble(&ok);
+    const double v = QByteArray(number.constData(), number.size()).toDouble(&ok);
     if (!ok || !std::isfinite(v))
         return 0.0;
     return v + 0.0; // no negative zero

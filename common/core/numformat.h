@@ -78,6 +78,14 @@ namespace vm
 // An empty mask gives NumberText(value).
 QString FormatNumber(double value, const QString &mask);
 
+namespace detail
+{
+// FormatNumber without its shortcut for the plain masks ("#" and "0" digits,
+// a point and "0" decimals, such as "#00.000" or "000"): what the shortcut
+// must always equal. For tests; callers use FormatNumber.
+QString FormatNumberGeneral(double value, const QString &mask);
+} // namespace detail
+
 // VB Format$(text, mask) for text masks ("@@" right-aligns in two places):
 //   @  a character, or a blank when the text has none left
 //   &  a character, or nothing when the text has none left

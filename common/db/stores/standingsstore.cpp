@@ -13,21 +13,36 @@ namespace vm::db {
 
 namespace {
 
-QString text(const QSqlRecord &r, int i)
+bool isNumeric(const QVariant &v)
 {
-    const QVariant v = r.value(i);
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString text(const QVariant &v)
+{
     return v.isNull() ? QString() : v.toString();
 }
 
-bool isEmpty(const QSqlRecord &r, int i)
+bool isEmpty(const QVariant &v)
 {
-    const QVariant v = r.value(i);
-    return v.isNull() || v.toString().trimmed().isEmpty();
+    if (v.isNull())
+        return true;
+    if (isNumeric(v)) // a number's text is never blank
+        return false;
+    return v.toString().trimmed().isEmpty();
 }
 
-double number(const QSqlRecord &r, int i)
+double number(const QVariant &v)
 {
-    const QVariant v = r.value(i);
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::QString)
@@ -35,9 +50,8 @@ double number(const QSqlRecord &r, int i)
     return v.toDouble();
 }
 
-int whole(const QSqlRecord &r, int i)
+int whole(const QVariant &v)
 {
-    const QVariant v = r.value(i);
     switch (v.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
@@ -47,11 +61,45 @@ int whole(const QSqlRecord &r, int i)
     default:
         break;
     }
-    const double d = number(r, i);
+    const double d = number(v);
     if (d == std::floor(d) && std::fabs(d) < 2e9)
         return int(d);
     return int(RoundToInteger(d));
 }
+
+QString text(const QSqlRecord &r, int i)
+{
+    return text(r.value(i));
+}
+
+bool isEmpty(const QSqlRecord &r, int i)
+{
+    return isEmpty(r.value(i));
+}
+
+double number(const QSqlRecord &r, int i)
+{
+    return number(r.value(i));
+}
+
+int whole(const QSqlRecord &r, int i)
+{
+    return whole(r.value(i));
+}
+
+// Every column of a row, each taken from the record once (a record hands out
+// copies of its fields).
+template <int N>
+struct RowValues {
+    QVariant v[N];
+    explicit RowValues(const QSqlRecord &r)
+    {
+        const int n = qMin(N, int(r.count()));
+        for (int i = 0; i < n; ++i)
+            v[i] = r.value(i);
+    }
+    const QVariant &operator[](int i) const { return v[i]; }
+};
 
 bool failed(const SqlResult &res, QString *error)
 {
@@ -111,7 +159,7 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         " d.DR_Manuf_1, d.DR_Total, d.DR_BestCourse1, d.DR_BestCourse2, d.DR_RunsCourse1, d.DR_PosDay1,"
         " c.Class_Designation, c.Class_Scoring, c.Class_Index_Adjustment,"
         " ic.Class_Designation, ic.Class_Index, ic.Class_Index_Adjustment,"
-        " (SELECT COUNT(*) FROM CombTimes x WHERE x.CT_ClassDes = ? AND x.CT_CourseNum = 2)"
+        " EXISTS (SELECT 1 FROM CombTimes x WHERE x.CT_ClassDes = ? AND x.CT_CourseNum = 2)"
         " FROM Driver d"
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes)"
@@ -121,46 +169,47 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         return false;
     ClassStandingRead read;
     QHash<qint64, size_t> byId;
-    for (const QSqlRecord &rec : r.rows) {
-        read.courseTwoRuns = number(rec, 27) > 0;
-        const qint64 id = rec.value(0).toLongLong();
+    for (const QSqlRecord &record : r.rows) {
+        const RowValues<28> rec(record);
+        read.courseTwoRuns = number(rec[27]) > 0;
+        const qint64 id = rec[0].toLongLong();
         // A class designation stored twice repeats its entrants: keep each once.
         if (byId.contains(id))
             continue;
         byId.insert(id, read.drivers.size());
         StandingDriverRow d;
         d.id = id;
-        d.memberNo = text(rec, 1);
-        d.classDes = text(rec, 2);
-        d.number = text(rec, 3);
-        d.indexClassDes = text(rec, 4);
-        d.name = text(rec, 5);
-        d.lastName = text(rec, 6);
-        d.city = text(rec, 7);
-        d.state = text(rec, 8);
-        d.sponsor = text(rec, 9);
-        d.carYear = text(rec, 10);
-        d.carMake = text(rec, 11);
-        d.carModel = text(rec, 12);
-        d.carColor = text(rec, 13);
-        d.otherNumber = text(rec, 14);
-        d.hasTireCode = !isEmpty(rec, 15);
-        d.tireCode = whole(rec, 15);
-        d.totalEmpty = isEmpty(rec, 16);
-        d.total = number(rec, 16);
-        d.best1Empty = isEmpty(rec, 17);
-        d.best1 = number(rec, 17);
-        d.best2Empty = isEmpty(rec, 18);
-        d.best2 = number(rec, 18);
-        d.runsCourse1Empty = isEmpty(rec, 19);
-        d.runsCourse1 = whole(rec, 19);
-        d.posDay1 = text(rec, 20);
-        d.classFound = !rec.value(21).isNull();
-        d.classScoring = whole(rec, 22);
-        d.classIndexAdjustment = number(rec, 23);
-        d.indexClassFound = !rec.value(24).isNull();
-        d.indexClassIndex = number(rec, 25);
-        d.indexClassAdjustment = number(rec, 26);
+        d.memberNo = text(rec[1]);
+        d.classDes = text(rec[2]);
+        d.number = text(rec[3]);
+        d.indexClassDes = text(rec[4]);
+        d.name = text(rec[5]);
+        d.lastName = text(rec[6]);
+        d.city = text(rec[7]);
+        d.state = text(rec[8]);
+        d.sponsor = text(rec[9]);
+        d.carYear = text(rec[10]);
+        d.carMake = text(rec[11]);
+        d.carModel = text(rec[12]);
+        d.carColor = text(rec[13]);
+        d.otherNumber = text(rec[14]);
+        d.hasTireCode = !isEmpty(rec[15]);
+        d.tireCode = whole(rec[15]);
+        d.totalEmpty = isEmpty(rec[16]);
+        d.total = number(rec[16]);
+        d.best1Empty = isEmpty(rec[17]);
+        d.best1 = number(rec[17]);
+        d.best2Empty = isEmpty(rec[18]);
+        d.best2 = number(rec[18]);
+        d.runsCourse1Empty = isEmpty(rec[19]);
+        d.runsCourse1 = whole(rec[19]);
+        d.posDay1 = text(rec[20]);
+        d.classFound = !rec[21].isNull();
+        d.classScoring = whole(rec[22]);
+        d.classIndexAdjustment = number(rec[23]);
+        d.indexClassFound = !rec[24].isNull();
+        d.indexClassIndex = number(rec[25]);
+        d.indexClassAdjustment = number(rec[26]);
         read.drivers.push_back(std::move(d));
     }
     if (read.drivers.empty()) {
@@ -168,32 +217,33 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         return true;
     }
     const SqlResult runs = ExecuteSql(conn, QStringLiteral(
-        "SELECT d.DR_ID, t.CT_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_RunNumber, t.CT_Time, t.CT_Stat, t.CT_Cone,"
+        "SELECT d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_RunNumber, t.CT_Time, t.CT_Stat, t.CT_Cone,"
         " t.CT_MemberID, t.CT_ClassDes, t.CT_DR_Number, t.CT_TimeStamp, t.CT_CorrectedTime, t.CT_RT, t.CT_60FT"
         " FROM Driver d JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No"
         " WHERE d.DR_ClassDes %1 ?"
         " ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID").arg(match), {classText});
     if (failed(runs, error))
         return false;
-    for (const QSqlRecord &rec : runs.rows) {
-        const auto at = byId.constFind(rec.value(0).toLongLong());
+    for (const QSqlRecord &record : runs.rows) {
+        const RowValues<14> rec(record);
+        const auto at = byId.constFind(rec[0].toLongLong());
         if (at == byId.constEnd())
             continue; // an entrant stored after the first statement
         StandingRun run;
-        run.course = whole(rec, 2);
-        run.order = rec.value(3).toLongLong();
-        run.runNumber = whole(rec, 4);
-        run.time = number(rec, 5);
-        run.stat = whole(rec, 6);
-        run.statEmpty = rec.value(6).isNull();
-        run.cone = whole(rec, 7);
-        run.memberId = text(rec, 8);
-        run.classDes = text(rec, 9);
-        run.carNumber = text(rec, 10);
-        run.timeStamp = text(rec, 11);
-        run.correctedText = text(rec, 12);
-        run.rt = number(rec, 13);
-        run.sixtyFt = number(rec, 14);
+        run.course = whole(rec[1]);
+        run.order = rec[2].toLongLong();
+        run.runNumber = whole(rec[3]);
+        run.time = number(rec[4]);
+        run.stat = whole(rec[5]);
+        run.statEmpty = rec[5].isNull();
+        run.cone = whole(rec[6]);
+        run.memberId = text(rec[7]);
+        run.classDes = text(rec[8]);
+        run.carNumber = text(rec[9]);
+        run.timeStamp = text(rec[10]);
+        run.correctedText = text(rec[11]);
+        run.rt = number(rec[12]);
+        run.sixtyFt = number(rec[13]);
         read.drivers[at.value()].runs.push_back(std::move(run));
     }
     *out = std::move(read);

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iomanip>
 #include <limits>
+#include <vector>
 
 using namespace vm;
 
@@ -167,6 +170,105 @@ TEST_P(FormatNumberTable, GivesTheVisualBasicText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatNumberTable, ::testing::ValuesIn(kFormatCases));
+
+// The plain masks ("#" and "0" digits, a point, "0" decimals) take a shortcut:
+// halves, negatives, carries and values at its limits give the same text as
+// every other mask.
+const FormatCase kPlainMaskCases[] = {
+    { -12.3445, "0.000", "-12.345" },
+    { -0.0005, "0.000", "-0.001" },
+    { -0.0004, "0.000", "0.000" },
+    { -0.0001, "#00.000", "00.000" },
+    { -45.12, "#00.000", "-45.120" },
+    { 59.9995, "#00.000", "60.000" },
+    { 99.9995, "#00.000", "100.000" },
+    { 9.9995, "##0.000", "10.000" },
+    { 0.9995, "###.000", "1.000" },
+    { 0.0004, "###.000", ".000" },
+    { -0.5, "###.000", "-.500" },
+    { 2.675, "0.00", "2.68" },
+    { 1.005, "0.00", "1.01" },
+    { -2.5, "0", "-3" },
+    { 2.5, "0", "3" },
+    { -0.4, "0", "0" },
+    { 0.4, "###", "" },
+    { 0.5, "###", "1" },
+    { 1234.5, "##0", "1235" },
+    { 40.0005, "00000.000", "00040.001" },
+    { 99999.997, "00000.000", "99999.997" },
+    { 123456.5, "000", "123457" },
+    { 999999999.4, "0", "999999999" },
+    { 999999999.5, "0", "1000000000" },
+    { 123456789.0078125, "0.000", "123456789.008" },
+    { 1.23456789012345e-5, "0.0000", "0.0000" },
+    { 0.00005, "0.0000", "0.0001" },
+    { 12.34565, "0.0000", "12.3457" },
+    { 7, "#.", "7." },
+    { 0, "#.", "." },
+    { 5, ".", "." },
+    { 1e15, "0.000", "1000000000000000.000" },
+    { 1234567890.5, "0", "1234567891" },
+    { 0.5, "0.00000", "0.50000" },
+};
+
+INSTANTIATE_TEST_SUITE_P(PlainMasks, FormatNumberTable, ::testing::ValuesIn(kPlainMaskCases));
+
+TEST(FormatNumberPlainMasks, EqualTheGeneralFormatterOverManyValues)
+{
+    const char *const masks[] = { "#00.000", "##0.000", "0.000", "###.000", "#0.000", "00.000", "###0.000",
+                                  "00000.000", ".000", "000", "##0", "0", "###", "#", "0.0", "0.00", "#.0000",
+                                  "0.0000", "#." };
+    std::vector<double> values;
+    // Every thousandth up to 200 s and its halves, both signs.
+    for (int i = 0; i <= 200000; i += 307) {
+        const double v = i / 1000.0;
+        values.push_back(v);
+        values.push_back(v + 0.0005);
+        values.push_back(v + 0.00005);
+        values.push_back(-(v + 0.0005));
+        values.push_back(-v);
+    }
+    // Halves at each number of decimals, and sums that miss them by one ulp.
+    for (int i = 0; i < 20000; i += 31) {
+        for (double scale : { 1.0, 10.0, 100.0, 1000.0, 10000.0 }) {
+            const double half = (i + 0.5) / scale;
+            values.push_back(half);
+            values.push_back(-half);
+            values.push_back(std::nextafter(half, 0.0));
+            values.push_back(std::nextafter(half, 1e300));
+        }
+    }
+    // Times as the scoring computes them (time + cones x penalty), and spread
+    // magnitudes up to the shortcut's limit and beyond it.
+    for (int i = 0; i < 800; ++i) {
+        values.push_back(40.0 + (i * 7919 % 20000) / 1000.0 + (i % 3) * 2.0);
+        values.push_back(0.8 + (i % 7) * 0.03 * (40.0 + i / 1000.0));
+    }
+    unsigned seed = 2024;
+    for (int i = 0; i < 1500; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const double mantissa = double(seed % 1000000007u) / 1000000007.0;
+        const int exponent = int(seed >> 27) - 12; // 1e-12 .. 1e19
+        const double v = mantissa * std::pow(10.0, exponent);
+        values.push_back(i % 2 ? v : -v);
+    }
+    for (double v : { 999999999.0, 999999999.5, 999999999.9995, 1e9, 1e9 + 0.5, 123456789.0078125, 0.0, -0.0,
+                      5e-324, 1e-5, 4.9999999999999996e-4 })
+        values.push_back(v);
+
+    int mismatches = 0;
+    for (const char *m : masks) {
+        const QString mask = QString::fromLatin1(m);
+        for (double v : values) {
+            const QString fast = FormatNumber(v, mask);
+            const QString general = detail::FormatNumberGeneral(v, mask);
+            if (fast != general && ++mismatches <= 20)
+                ADD_FAILURE() << "FormatNumber(" << std::setprecision(17) << v << ", \"" << m << "\") = \""
+                              << fast.toStdString() << "\", general formatter \"" << general.toStdString() << "\"";
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
 
 // ------------------------------------------------------------ FormatText
 
@@ -528,6 +630,41 @@ TEST_P(ValTable, ReadsTheLeadingNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValTable, ::testing::ValuesIn(kValCases));
+
+TEST(Val, ShortDecimalsReadAsTheCorrectlyRoundedDouble)
+{
+    // Texts of up to 15 digits are read without the general conversion: the
+    // value must be the one the general conversion gives.
+    std::vector<std::string> texts;
+    unsigned seed = 77;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int digits = 1 + int(seed >> 16) % 15;
+        const int point = int(seed >> 8) % (digits + 1);
+        std::string t = (seed & 1) ? "-" : "";
+        unsigned d = seed;
+        for (int k = 0; k < digits; ++k) {
+            if (k == point)
+                t += '.';
+            d = d * 1664525u + 1013904223u;
+            t += char('0' + (d >> 24) % 10);
+        }
+        texts.push_back(t);
+    }
+    for (int i = 0; i < 20000; i += 7) {
+        texts.push_back(FormatNumber(40.0 + i / 1000.0 + 0.0005, "#00.000").toStdString());
+        texts.push_back(NumberText(i / 1000.0 * 1.07).toStdString());
+    }
+    for (const char *t : { "0", "-0", "-0.000", "000123.4500", "9.", ".5", "-.5", "999999999999999", "0.000000000000001",
+                           "123456789012345", "12345678901234.5", "45.12", "0.1", "0.3", "2.675", "1.005" })
+        texts.push_back(t);
+    for (const std::string &t : texts) {
+        const double expected = QByteArray::fromStdString(t).toDouble() + 0.0;
+        const double got = Val(QString::fromStdString(t));
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "Val(\"" << t << "\") = " << std::setprecision(17) << got
+                                                            << ", expected " << expected;
+    }
+}
 
 TEST(Val, ReadsBytesAsLatin1)
 {
