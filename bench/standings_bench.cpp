@@ -12,6 +12,7 @@
 #include "db/eventschema.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/standingsstore.h"
+#include "medianratio.h"
 #include "scoring/positions.h"
 #include "standings/standingsengine.h"
 
@@ -159,10 +160,10 @@ void BM_OverallStandings(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_ClassFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ClassStandings)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OverallFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OverallStandings)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClassFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ClassStandings)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OverallFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OverallStandings)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Parts of the class display, to see where its time goes.
 void BM_PartClassRead(benchmark::State &state)
@@ -219,33 +220,26 @@ BENCHMARK(BM_PartClassRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartMaxRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartBuild)->Unit(benchmark::kMillisecond);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> median;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            if (r.aggregate_name == "median")
-                median[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char *> args(argv, argv + argc);
+    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
+    static char repetitions[] = "--benchmark_repetitions=5";
+    vm::bench::addDefaultFlag(args, shuffle);
+    vm::bench::addDefaultFlag(args, repetitions);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
     event();
-    MedianReporter reporter;
+    vm::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto &m = reporter.median;
     auto ratio = [&](const char *what, const char *floor) {
-        const auto a = m.find(what), b = m.find(floor);
-        if (a != m.end() && b != m.end() && b->second > 0)
-            std::printf("ratio %s / %s (medians): %.2f\n", what, floor, a->second / b->second);
+        const double a = reporter.medianReal(what), b = reporter.medianReal(floor);
+        if (a > 0 && b > 0)
+            std::printf("ratio %s / %s (medians): %.2f (limit 2.00)\n", what, floor, a / b);
     };
     ratio("BM_ClassStandings", "BM_ClassFloor");
     ratio("BM_OverallStandings", "BM_OverallFloor");
