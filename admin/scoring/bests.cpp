@@ -12,30 +12,6 @@ namespace vm {
 
 namespace {
 
-const QString kRunColumns = QStringLiteral(
-    "CT_ID, CT_ORDER, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone,"
-    " CT_Stat, CT_Penalty, CT_CorrectedTime, CT_TimeStamp");
-
-RunRecord runFrom(const QSqlRecord &rec)
-{
-    RunRecord r;
-    r.id = rec.value(0).toLongLong();
-    r.order = rec.value(1).toLongLong();
-    r.classDes = rec.value(2).toString();
-    r.carNumber = rec.value(3).toString();
-    r.memberId = rec.value(4).toString();
-    r.course = rec.value(5).toInt();
-    r.runNumber = rec.value(6).toInt();
-    r.time = rec.value(7).toDouble();
-    r.cone = rec.value(8).toInt();
-    r.status = rec.value(9).toInt();
-    r.penaltyNull = rec.value(10).isNull();
-    r.penalty = rec.value(10).toString();
-    r.correctedText = rec.value(11).toString();
-    r.timeStamp = rec.value(12).toString();
-    return r;
-}
-
 // What a whole-event pass needs of a run.
 const QString kLeanColumns = QStringLiteral(
     "CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime");
@@ -251,48 +227,30 @@ double SlowestCleanTable::lookup(const QString &classDes, int runNumber) const
 std::vector<RunRecord> ReadEntrantRuns(DbConnection &conn, const QString &classDes, const QString &carNumber,
                                        bool *ok, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn,
-                                   QStringLiteral("SELECT ") + kRunColumns
-                                       + QStringLiteral(" FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                                        " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
-                                   {classDes, carNumber});
-    if (ok)
-        *ok = r.ok();
-    if (!r.ok() && error)
-        *error = r.error;
     std::vector<RunRecord> out;
-    out.reserve(r.size());
-    for (const QSqlRecord &rec : r.rows)
-        out.push_back(runFrom(rec));
+    const bool read = db::RunStore(conn).entrantRuns(classDes, carNumber, &out, error);
+    if (ok)
+        *ok = read;
     return out;
 }
 
 double SlowestCleanRunTime(DbConnection &conn, const QString &classDes, int runNumber)
 {
-    const QString base = QStringLiteral("SELECT MAX(CT_Time) FROM CombTimes WHERE CT_RunNumber = ? AND CT_Stat = 1"
-                                        " AND CT_Time > 0 AND CT_Time <> 999.999 AND CT_Time <> 999.99");
-    double t = ExecuteSql(conn, base + QStringLiteral(" AND CT_ClassDes = ?"), {runNumber, classDes})
-                   .scalar(0.0)
-                   .toDouble();
+    db::RunStore runs(conn);
+    const double t = runs.slowestCleanInClass(classDes, runNumber);
     if (t > 0)
         return t;
-    return ExecuteSql(conn, base, {runNumber}).scalar(0.0).toDouble();
+    return runs.slowestCleanInEvent(runNumber);
 }
 
 int GetHighestRunNumber(DbConnection &conn, const QString &memberId)
 {
-    return ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes WHERE CT_MemberID = ?"), {memberId})
-        .scalar(0)
-        .toInt();
+    return db::RunStore(conn).highestRunNumberOfMember(memberId);
 }
 
 int GetHighestRunNumberOfEntrant(DbConnection &conn, const QString &classDes, const QString &carNumber)
 {
-    return ExecuteSql(conn,
-                      QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
-                      {classDes, carNumber})
-        .scalar(0)
-        .toInt();
+    return db::RunStore(conn).highestRunNumberOfEntrant(classDes, carNumber);
 }
 
 // ---------------------------------------------------------------- one entrant
@@ -323,13 +281,8 @@ bool RecomputeEntrantTimes(DbConnection &conn, const ScoringRules &rules, const 
             const QString text = RecomputedRunText(rules, r.time, r.cone, r.status, deskForm);
             if (text == r.correctedText)
                 continue;
-            const SqlResult u = ExecuteSql(conn, QStringLiteral("UPDATE CombTimes SET CT_CorrectedTime = ? WHERE CT_ID = ?"),
-                                           {text, r.id});
-            if (!u.ok()) {
-                if (error)
-                    *error = u.error;
+            if (!db::RunStore(conn).setCorrectedText(r.id, text, error))
                 return false;
-            }
         }
     }
     *out = ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });

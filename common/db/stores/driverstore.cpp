@@ -486,4 +486,41 @@ bool DriverStore::listAll(QVector<DriverRecord> *out, QString *error)
     return true;
 }
 
+bool DriverStore::listKeys(QVector<DriverKey> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    out->reserve(qsizetype(r.size()));
+    for (const QSqlRecord &row : r.rows)
+        out->append({row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()});
+    return true;
+}
+
+bool DriverStore::memberOf(const QString &classDes, const QString &number, QString *memberId, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                   {classDes, number});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    *memberId = r.empty() ? QString() : r.value(0, 0).toString();
+    return true;
+}
+
+bool DriverStore::setOtherNumber(qint64 id, const QString &otherNumber, QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Other_Dr_Nbr = ? WHERE DR_ID = ?"), {otherNumber, id});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
 } // namespace vm::db

@@ -75,6 +75,13 @@ struct DriverListEntry {
     bool lastNameNull = true;
 };
 
+// The keys of an entrant row: id, class and car number.
+struct DriverKey {
+    qint64 id = 0;
+    QString classDes;
+    QString number;
+};
+
 enum class StoreOutcome {
     Ok,
     NotFound,  // no such row (a read, a remove)
@@ -130,6 +137,14 @@ public:
     bool listForTree(QVector<DriverListEntry> *out, QString *error = nullptr);
     // Every row, all entrant columns, in the tree's order.
     bool listAll(QVector<DriverRecord> *out, QString *error = nullptr);
+
+    // Id, class and car number of every row, in order of DR_ID.
+    bool listKeys(QVector<DriverKey> *out, QString *error = nullptr);
+    // DR_ZOVA_No of the entrant of a class and car number (the database's
+    // text comparison); empty when there is none. False on a failed read.
+    bool memberOf(const QString &classDes, const QString &number, QString *memberId, QString *error = nullptr);
+    // Writes the co-driver's car number (Dr_Other_Dr_Nbr) of a row.
+    bool setOtherNumber(qint64 id, const QString &otherNumber, QString *error = nullptr);
 
     // True when the Driver table has the optional column (probed once per
     // store; a caller that already knows can say so).
