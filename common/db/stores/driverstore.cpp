@@ -523,4 +523,47 @@ bool DriverStore::setOtherNumber(qint64 id, const QString &otherNumber, QString 
     return r.ok();
 }
 
+bool DriverStore::gridEntries(QVector<DriverGridEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Total, Dr_Fin_Pos,"
+                                                         " Dr_Other_Dr_Nbr, DR_Number_Int FROM Driver ORDER BY DR_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    auto number = [](const QVariant &v) { return v.isNull() ? std::optional<double>() : std::optional<double>(v.toDouble()); };
+    out->clear();
+    out->reserve(qsizetype(r.size()));
+    for (const QSqlRecord &row : r.rows) {
+        DriverGridEntry e;
+        e.id = row.value(0).toLongLong();
+        e.classDes = row.value(1).toString();
+        e.number = row.value(2).toString();
+        e.total = number(row.value(3));
+        e.finPos = number(row.value(4));
+        if (!row.value(5).isNull())
+            e.otherNumber = row.value(5).toString();
+        e.numberInt = number(row.value(6));
+        out->append(e);
+    }
+    return true;
+}
+
+bool DriverStore::clearGridPositions(QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = 0"));
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setGridPosition(qint64 id, int position, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ? WHERE DR_ID = ?"), {position, id});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
 } // namespace vm::db

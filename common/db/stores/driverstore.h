@@ -82,6 +82,17 @@ struct DriverKey {
     QString number;
 };
 
+// What the grid orders read of an entrant row.
+struct DriverGridEntry {
+    qint64 id = 0;
+    QString classDes;
+    QString number;
+    std::optional<double> total;     // DR_Total; nullopt when null
+    std::optional<double> finPos;    // Dr_Fin_Pos
+    std::optional<QString> otherNumber; // Dr_Other_Dr_Nbr
+    std::optional<double> numberInt; // DR_Number_Int
+};
+
 enum class StoreOutcome {
     Ok,
     NotFound,  // no such row (a read, a remove)
@@ -145,6 +156,12 @@ public:
     bool memberOf(const QString &classDes, const QString &number, QString *memberId, QString *error = nullptr);
     // Writes the co-driver's car number (Dr_Other_Dr_Nbr) of a row.
     bool setOtherNumber(qint64 id, const QString &otherNumber, QString *error = nullptr);
+
+    // Every row as the grid orders read it, in order of DR_ID.
+    bool gridEntries(QVector<DriverGridEntry> *out, QString *error = nullptr);
+    // DR_Grid_Posn: 0 for every row; one row's position.
+    bool clearGridPositions(QString *error = nullptr);
+    bool setGridPosition(qint64 id, int position, QString *error = nullptr);
 
     // True when the Driver table has the optional column (probed once per
     // store; a caller that already knows can say so).
