@@ -566,4 +566,73 @@ bool DriverStore::setGridPosition(qint64 id, int position, QString *error)
     return r.ok();
 }
 
+bool DriverStore::challengeEntrants(QVector<DriverChallengeEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, Dr_DSQ,"
+                              " Dr_Skip_Challenge, DR_Tour_Chal, Dr_Win_Margin, Dr_Fin_Pos, DR_Total, DR_BestCourse1,"
+                              " DR_ClassInxDes, DR_Club FROM Driver ORDER BY DR_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    auto number = [](const QVariant &v) -> std::optional<double> {
+        if (v.isNull())
+            return std::nullopt;
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return d;
+    };
+    out->clear();
+    out->reserve(qsizetype(r.size()));
+    for (const QSqlRecord &row : r.rows) {
+        DriverChallengeEntry e;
+        e.id = row.value(0).toLongLong();
+        e.classDes = row.value(1).toString();
+        e.number = row.value(2).toString();
+        e.name = row.value(3).toString();
+        e.lastName = row.value(4).toString();
+        e.memberId = row.value(5).toString();
+        e.dsq = number(row.value(6));
+        e.skipChallenge = number(row.value(7));
+        e.tourChallenge = row.value(8).toInt();
+        e.winMargin = number(row.value(9));
+        e.finPos = number(row.value(10));
+        e.total = number(row.value(11));
+        e.best1 = number(row.value(12));
+        e.indexClassDes = row.value(13).toString();
+        e.club = number(row.value(14));
+        out->append(e);
+    }
+    return true;
+}
+
+bool DriverStore::setTourChallengeOfClass(const QString &classDes, int mark, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Tour_Chal = ? WHERE DR_ClassDes = ?"), {mark, classDes});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setTourChallengeOfMember(const QString &memberId, int mark, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Tour_Chal = ? WHERE DR_ZOVA_No = ?"), {mark, memberId});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setChallengePlace(qint64 id, int gridPosition, int challengePosition, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ?, DR_Chal_Pos = ? WHERE DR_ID = ?"),
+                                   {gridPosition, challengePosition, id});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
 } // namespace vm::db

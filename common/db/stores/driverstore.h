@@ -93,6 +93,15 @@ struct DriverGridEntry {
     std::optional<double> numberInt; // DR_Number_Int
 };
 
+// What the challenge ladder reads of an entrant row. A number column holds
+// nullopt when it is null or no number.
+struct DriverChallengeEntry {
+    qint64 id = 0;
+    QString classDes, number, name, lastName, memberId, indexClassDes;
+    std::optional<double> dsq, skipChallenge, winMargin, finPos, total, best1, club;
+    int tourChallenge = 0; // DR_Tour_Chal (null read as 0)
+};
+
 enum class StoreOutcome {
     Ok,
     NotFound,  // no such row (a read, a remove)
@@ -162,6 +171,14 @@ public:
     // DR_Grid_Posn: 0 for every row; one row's position.
     bool clearGridPositions(QString *error = nullptr);
     bool setGridPosition(qint64 id, int position, QString *error = nullptr);
+
+    // Every row as the challenge ladder reads it, in order of DR_ID.
+    bool challengeEntrants(QVector<DriverChallengeEntry> *out, QString *error = nullptr);
+    // DR_Tour_Chal of every row of a class / of a member number.
+    bool setTourChallengeOfClass(const QString &classDes, int mark, QString *error = nullptr);
+    bool setTourChallengeOfMember(const QString &memberId, int mark, QString *error = nullptr);
+    // DR_Grid_Posn and DR_Chal_Pos of a row.
+    bool setChallengePlace(qint64 id, int gridPosition, int challengePosition, QString *error = nullptr);
 
     // True when the Driver table has the optional column (probed once per
     // store; a caller that already knows can say so).

@@ -7,24 +7,44 @@ namespace vm::db {
 
 bool EventRowStore::scoringValues(EventScoringValues *out, QString *error)
 {
+    bool found = false;
+    if (!read(QStringLiteral("SELECT * FROM Event"), out, &found, error))
+        return false;
+    if (!found && error)
+        *error = QStringLiteral("No event row");
+    return found;
+}
+
+bool EventRowStore::firstRow(EventScoringValues *out, bool *found, QString *error)
+{
+    return read(QStringLiteral("SELECT * FROM Event ORDER BY Event_ID"), out, found, error);
+}
+
+bool EventRowStore::read(const QString &sql, EventScoringValues *out, bool *found, QString *error)
+{
     // Every column, so an event file without one of the optional columns
     // still reads.
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM Event"));
-    if (!r.ok() || r.empty()) {
+    const SqlResult r = ExecuteSql(conn_, sql);
+    *found = false;
+    if (!r.ok()) {
         if (error)
-            *error = r.ok() ? QStringLiteral("No event row") : r.error;
+            *error = r.error;
         return false;
     }
+    EventScoringValues v;
+    if (r.empty()) {
+        *out = v;
+        return true;
+    }
     auto text = [&](const char *column) -> std::optional<QString> {
-        const QVariant v = r.value(0, QString::fromLatin1(column));
-        if (!v.isValid() || v.isNull())
+        const QVariant value = r.value(0, QString::fromLatin1(column));
+        if (!value.isValid() || value.isNull())
             return std::nullopt;
-        const QString s = v.toString();
+        const QString s = value.toString();
         if (s.trimmed().isEmpty())
             return std::nullopt;
         return s;
     };
-    EventScoringValues v;
     v.eventType = text("Event_Type");
     v.style = text("Event_Style");
     v.numCourses = text("Event_NumCourses");
@@ -34,6 +54,7 @@ bool EventRowStore::scoringValues(EventScoringValues *out, QString *error)
     v.showMissedGates = text("Event_ShowMissedGates");
     v.showDnfTimes = text("Event_ShowDNFTimes");
     *out = v;
+    *found = true;
     return true;
 }
 

@@ -33,8 +33,12 @@ public:
     // The first Event row's values; false with "No event row" when the table
     // is empty, with the engine's text on a failed read.
     bool scoringValues(EventScoringValues *out, QString *error = nullptr);
+    // The same, in order of Event_ID; an event without a row gives *found
+    // false, all values absent and true.
+    bool firstRow(EventScoringValues *out, bool *found, QString *error = nullptr);
 
 private:
+    bool read(const QString &sql, EventScoringValues *out, bool *found, QString *error);
     DbConnection &conn_;
 };
 
