@@ -635,4 +635,54 @@ bool DriverStore::setChallengePlace(qint64 id, int gridPosition, int challengePo
     return r.ok();
 }
 
+bool DriverStore::numbersOfClass(const QString &classDes, QStringList *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ?"), {classDes});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(row.value(0).toString());
+    return true;
+}
+
+bool DriverStore::setTotal(const QString &classDes, const QString &number, double total, bool onlyWhenChanged,
+                           QString *error)
+{
+    const SqlResult r =
+        onlyWhenChanged
+            ? ExecuteSql(conn_,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ClassDes = ? AND DR_Number = ?"
+                                        " AND (DR_Total IS NULL OR DR_Total <> ?)"),
+                         {total, classDes, number, total})
+            : ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                         {total, classDes, number});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setFigures(const QString &classDes, const QString &number, double total, double course1,
+                             double course2, bool onlyWhenChanged, QString *error)
+{
+    const SqlResult r =
+        onlyWhenChanged
+            ? ExecuteSql(conn_,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
+                                        " WHERE DR_ClassDes = ? AND DR_Number = ?"
+                                        " AND (DR_Total IS NULL OR DR_Total <> ? OR DR_BestCourse1 IS NULL"
+                                        " OR DR_BestCourse1 <> ? OR DR_BestCourse2 IS NULL OR DR_BestCourse2 <> ?)"),
+                         {total, course1, course2, classDes, number, total, course1, course2})
+            : ExecuteSql(conn_,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
+                                        " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                         {total, course1, course2, classDes, number});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
 } // namespace vm::db

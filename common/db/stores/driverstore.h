@@ -180,6 +180,16 @@ public:
     // DR_Grid_Posn and DR_Chal_Pos of a row.
     bool setChallengePlace(qint64 id, int gridPosition, int challengePosition, QString *error = nullptr);
 
+    // DR_Number of every row of a class.
+    bool numbersOfClass(const QString &classDes, QStringList *out, QString *error = nullptr);
+    // The scoring figures of the entrant of a class and car number: the total
+    // alone, or the total and both course bests. With onlyWhenChanged a row
+    // that already holds them is left as it is.
+    bool setTotal(const QString &classDes, const QString &number, double total, bool onlyWhenChanged = false,
+                  QString *error = nullptr);
+    bool setFigures(const QString &classDes, const QString &number, double total, double course1, double course2,
+                    bool onlyWhenChanged = false, QString *error = nullptr);
+
     // True when the Driver table has the optional column (probed once per
     // store; a caller that already knows can say so).
     bool hasMedical();

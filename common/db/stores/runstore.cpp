@@ -248,4 +248,83 @@ bool RunStore::setTestTimes(qint64 id, double time, int cone, int status, const 
                    error);
 }
 
+bool RunStore::entrantRunsForFigures(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
+                                     QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_ID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
+                                                  " CT_CorrectedTime FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                  " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+                                   {classDes, carNumber});
+    out->clear();
+    if (failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        RunRecord run;
+        run.id = rec.value(0).toLongLong();
+        run.course = rec.value(1).toInt();
+        run.runNumber = rec.value(2).toInt();
+        run.time = rec.value(3).toDouble();
+        run.cone = rec.value(4).toInt();
+        run.status = rec.value(5).toInt();
+        run.correctedText = rec.value(6).toString();
+        out->push_back(std::move(run));
+    }
+    return true;
+}
+
+bool RunStore::eventRunsLean(std::vector<RunRecord> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber,"
+                                                         " CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime FROM CombTimes"));
+    out->clear();
+    if (failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        RunRecord run;
+        run.id = rec.value(0).toLongLong();
+        run.classDes = rec.value(1).toString();
+        run.carNumber = rec.value(2).toString();
+        run.course = rec.value(3).toInt();
+        run.runNumber = rec.value(4).toInt();
+        run.time = rec.value(5).toDouble();
+        run.cone = rec.value(6).toInt();
+        run.status = rec.value(7).toInt();
+        run.correctedText = rec.value(8).toString();
+        out->push_back(std::move(run));
+    }
+    return true;
+}
+
+int RunStore::countInClassWithStatus(const QString &classDes, int status, QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_ClassDes = ? AND CT_Stat = ?"), {classDes, status});
+    if (failed(r, error))
+        return -1;
+    return r.scalar(0).toInt();
+}
+
+int RunStore::countOfEntrant(const QString &classDes, const QString &carNumber)
+{
+    return ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
+                      {classDes, carNumber})
+        .scalar(0)
+        .toInt();
+}
+
+bool RunStore::setEntrantFigures(const QString &classDes, const QString &carNumber, double course1, double course2,
+                                 double total, QString *error)
+{
+    return !failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE CombTimes SET CT_C1_Best = ?, CT_C2_Best = ?, CT_Total = ?"
+                                             " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                             " AND (CT_C1_Best IS NULL OR CT_C1_Best <> ? OR CT_C2_Best IS NULL"
+                                             " OR CT_C2_Best <> ? OR CT_Total IS NULL OR CT_Total <> ?)"),
+                              {course1, course2, total, classDes, carNumber, course1, course2, total}),
+                   error);
+}
+
 } // namespace vm::db

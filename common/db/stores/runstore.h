@@ -65,6 +65,23 @@ public:
     // or CT_ORDER, then CT_ID.
     bool entrantRunsForGrid(const QString &classDes, const QString &carNumber, bool byRunNumber,
                             std::vector<RunRecord> *out, QString *error = nullptr);
+    // The entrant's runs with the columns the figures are worked out from (id,
+    // course, run number, time, cone, status, corrected text), by course,
+    // CT_ORDER, CT_ID.
+    bool entrantRunsForFigures(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
+                               QString *error = nullptr);
+    // Every run of the event with what a whole-event pass reads (id, class,
+    // car number, course, run number, time, cone, status, corrected text).
+    bool eventRunsLean(std::vector<RunRecord> *out, QString *error = nullptr);
+    // Runs of a class with that CT_Stat; -1 on a failed read.
+    int countInClassWithStatus(const QString &classDes, int status, QString *error = nullptr);
+    // Runs of an entrant; 0 also on a failed read.
+    int countOfEntrant(const QString &classDes, const QString &carNumber);
+    // CT_C1_Best, CT_C2_Best and CT_Total of every run of the entrant; a row
+    // that already holds them is left as it is.
+    bool setEntrantFigures(const QString &classDes, const QString &carNumber, double course1, double course2,
+                           double total, QString *error = nullptr);
+
     // CT_Stat of a run; nullopt when there is no such run or the read fails.
     std::optional<int> status(qint64 id);
 
