@@ -334,26 +334,29 @@ int EventRuns::find(const QString &classDes, const QString &carNumber) const
 
 bool ReadEventRuns(DbConnection &conn, EventRuns *out, QString *error)
 {
-    std::vector<RunRecord> all;
-    if (!db::RunStore(conn).eventRunsLean(&all, error))
-        return false;
     EventRuns runs;
-    runs.index.reserve(int(all.size() / 4 + 1));
-    runs.entrants.reserve(all.size() / 4 + 1);
-    for (RunRecord &run : all) {
-        const QString key = EntrantKey(run.classDes, run.carNumber);
-        auto it = runs.index.find(key);
-        int at;
-        if (it == runs.index.end()) {
-            at = int(runs.entrants.size());
-            runs.index.insert(key, at);
-            runs.entrants.push_back({run.classDes, run.carNumber, {}});
-            runs.entrants.back().runs.reserve(16);
-        } else {
-            at = *it;
-        }
-        runs.entrants[size_t(at)].runs.push_back(std::move(run));
-    }
+    const bool read = db::RunStore(conn).eachEventRunLean(
+        [&](qsizetype count) {
+            runs.index.reserve(int(count / 4 + 1));
+            runs.entrants.reserve(size_t(count / 4 + 1));
+        },
+        [&](RunRecord &&run) {
+            const QString key = EntrantKey(run.classDes, run.carNumber);
+            auto it = runs.index.find(key);
+            int at;
+            if (it == runs.index.end()) {
+                at = int(runs.entrants.size());
+                runs.index.insert(key, at);
+                runs.entrants.push_back({run.classDes, run.carNumber, {}});
+                runs.entrants.back().runs.reserve(16);
+            } else {
+                at = *it;
+            }
+            runs.entrants[size_t(at)].runs.push_back(std::move(run));
+        },
+        error);
+    if (!read)
+        return false;
     *out = std::move(runs);
     return true;
 }

@@ -276,12 +276,19 @@ bool RunStore::entrantRunsForFigures(const QString &classDes, const QString &car
 
 bool RunStore::eventRunsLean(std::vector<RunRecord> *out, QString *error)
 {
+    out->clear();
+    return eachEventRunLean([&](qsizetype count) { out->reserve(size_t(count)); },
+                            [&](RunRecord &&run) { out->push_back(std::move(run)); }, error);
+}
+
+bool RunStore::eachEventRunLean(const std::function<void(qsizetype count)> &start,
+                                const std::function<void(RunRecord &&run)> &visit, QString *error)
+{
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber,"
                                                          " CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime FROM CombTimes"));
-    out->clear();
     if (failed(r, error))
         return false;
-    out->reserve(r.size());
+    start(qsizetype(r.size()));
     for (const QSqlRecord &rec : r.rows) {
         RunRecord run;
         run.id = rec.value(0).toLongLong();
@@ -293,7 +300,7 @@ bool RunStore::eventRunsLean(std::vector<RunRecord> *out, QString *error)
         run.cone = rec.value(6).toInt();
         run.status = rec.value(7).toInt();
         run.correctedText = rec.value(8).toString();
-        out->push_back(std::move(run));
+        visit(std::move(run));
     }
     return true;
 }

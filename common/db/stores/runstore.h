@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
     // Every run of the event with what a whole-event pass reads (id, class,
     // car number, course, run number, time, cone, status, corrected text).
     bool eventRunsLean(std::vector<RunRecord> *out, QString *error = nullptr);
+    // The same, each run handed to `visit` as it is read; *count receives the
+    // number of runs before the first is handed over.
+    bool eachEventRunLean(const std::function<void(qsizetype count)> &start,
+                          const std::function<void(RunRecord &&run)> &visit, QString *error = nullptr);
     // Runs of a class with that CT_Stat; -1 on a failed read.
     int countInClassWithStatus(const QString &classDes, int status, QString *error = nullptr);
     // Runs of an entrant; 0 also on a failed read.
