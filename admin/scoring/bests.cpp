@@ -3,6 +3,8 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/driverstore.h"
+#include "db/stores/runstore.h"
 #include "scoring/correctedtime.h"
 
 #include <algorithm>
@@ -11,49 +13,6 @@
 namespace vm {
 
 namespace {
-
-const QString kRunColumns = QStringLiteral(
-    "CT_ID, CT_ORDER, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone,"
-    " CT_Stat, CT_Penalty, CT_CorrectedTime, CT_TimeStamp");
-
-RunRecord runFrom(const QSqlRecord &rec)
-{
-    RunRecord r;
-    r.id = rec.value(0).toLongLong();
-    r.order = rec.value(1).toLongLong();
-    r.classDes = rec.value(2).toString();
-    r.carNumber = rec.value(3).toString();
-    r.memberId = rec.value(4).toString();
-    r.course = rec.value(5).toInt();
-    r.runNumber = rec.value(6).toInt();
-    r.time = rec.value(7).toDouble();
-    r.cone = rec.value(8).toInt();
-    r.status = rec.value(9).toInt();
-    r.penaltyNull = rec.value(10).isNull();
-    r.penalty = rec.value(10).toString();
-    r.correctedText = rec.value(11).toString();
-    r.timeStamp = rec.value(12).toString();
-    return r;
-}
-
-// What a whole-event pass needs of a run.
-const QString kLeanColumns = QStringLiteral(
-    "CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime");
-
-RunRecord leanRunFrom(const QSqlRecord &rec)
-{
-    RunRecord r;
-    r.id = rec.value(0).toLongLong();
-    r.classDes = rec.value(1).toString();
-    r.carNumber = rec.value(2).toString();
-    r.course = rec.value(3).toInt();
-    r.runNumber = rec.value(4).toInt();
-    r.time = rec.value(5).toDouble();
-    r.cone = rec.value(6).toInt();
-    r.status = rec.value(7).toInt();
-    r.correctedText = rec.value(8).toString();
-    return r;
-}
 
 int low(const RunRecord &r) { return r.status & 15; }
 bool listed(const RunRecord &r) { return low(r) != StatPlaceholder; }
@@ -251,48 +210,30 @@ double SlowestCleanTable::lookup(const QString &classDes, int runNumber) const
 std::vector<RunRecord> ReadEntrantRuns(DbConnection &conn, const QString &classDes, const QString &carNumber,
                                        bool *ok, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn,
-                                   QStringLiteral("SELECT ") + kRunColumns
-                                       + QStringLiteral(" FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                                        " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
-                                   {classDes, carNumber});
-    if (ok)
-        *ok = r.ok();
-    if (!r.ok() && error)
-        *error = r.error;
     std::vector<RunRecord> out;
-    out.reserve(r.size());
-    for (const QSqlRecord &rec : r.rows)
-        out.push_back(runFrom(rec));
+    const bool read = db::RunStore(conn).entrantRuns(classDes, carNumber, &out, error);
+    if (ok)
+        *ok = read;
     return out;
 }
 
 double SlowestCleanRunTime(DbConnection &conn, const QString &classDes, int runNumber)
 {
-    const QString base = QStringLiteral("SELECT MAX(CT_Time) FROM CombTimes WHERE CT_RunNumber = ? AND CT_Stat = 1"
-                                        " AND CT_Time > 0 AND CT_Time <> 999.999 AND CT_Time <> 999.99");
-    double t = ExecuteSql(conn, base + QStringLiteral(" AND CT_ClassDes = ?"), {runNumber, classDes})
-                   .scalar(0.0)
-                   .toDouble();
+    db::RunStore runs(conn);
+    const double t = runs.slowestCleanInClass(classDes, runNumber);
     if (t > 0)
         return t;
-    return ExecuteSql(conn, base, {runNumber}).scalar(0.0).toDouble();
+    return runs.slowestCleanInEvent(runNumber);
 }
 
 int GetHighestRunNumber(DbConnection &conn, const QString &memberId)
 {
-    return ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes WHERE CT_MemberID = ?"), {memberId})
-        .scalar(0)
-        .toInt();
+    return db::RunStore(conn).highestRunNumberOfMember(memberId);
 }
 
 int GetHighestRunNumberOfEntrant(DbConnection &conn, const QString &classDes, const QString &carNumber)
 {
-    return ExecuteSql(conn,
-                      QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
-                      {classDes, carNumber})
-        .scalar(0)
-        .toInt();
+    return db::RunStore(conn).highestRunNumberOfEntrant(classDes, carNumber);
 }
 
 // ---------------------------------------------------------------- one entrant
@@ -323,13 +264,8 @@ bool RecomputeEntrantTimes(DbConnection &conn, const ScoringRules &rules, const 
             const QString text = RecomputedRunText(rules, r.time, r.cone, r.status, deskForm);
             if (text == r.correctedText)
                 continue;
-            const SqlResult u = ExecuteSql(conn, QStringLiteral("UPDATE CombTimes SET CT_CorrectedTime = ? WHERE CT_ID = ?"),
-                                           {text, r.id});
-            if (!u.ok()) {
-                if (error)
-                    *error = u.error;
+            if (!db::RunStore(conn).setCorrectedText(r.id, text, error))
                 return false;
-            }
         }
     }
     *out = ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
@@ -345,17 +281,9 @@ bool RecalcCorrectedTime(DbConnection &conn, const ScoringRules &rules, const QS
 bool WriteEntrantFigures(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
                          const QString &carNumber, const EntrantFigures &f, QString *error)
 {
-    const SqlResult u =
-        rules.family == 9
-            ? ExecuteSql(conn, QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                         {f.total, classDes, carNumber})
-            : ExecuteSql(conn,
-                         QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
-                                        " WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                         {f.total, f.course1, f.course2, classDes, carNumber});
-    if (!u.ok() && error)
-        *error = u.error;
-    return u.ok();
+    db::DriverStore drivers(conn);
+    return rules.family == 9 ? drivers.setTotal(classDes, carNumber, f.total, false, error)
+                             : drivers.setFigures(classDes, carNumber, f.total, f.course1, f.course2, false, error);
 }
 
 bool UpdateEntrantTotals(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
@@ -370,23 +298,16 @@ bool UpdateEntrantTotals(DbConnection &conn, const ScoringRules &rules, const QS
 bool RefreshClassTotalsAfterDnf(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
                                 QString *error)
 {
-    const SqlResult n =
-        ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_ClassDes = ? AND CT_Stat = 2"), {classDes});
-    if (!n.ok()) {
-        if (error)
-            *error = n.error;
+    const int n = db::RunStore(conn).countInClassWithStatus(classDes, StatDnf, error);
+    if (n < 0)
         return false;
-    }
-    if (n.scalar(0).toInt() <= 0)
+    if (n == 0)
         return true;
-    const SqlResult drivers = ExecuteSql(conn, QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ?"), {classDes});
-    if (!drivers.ok()) {
-        if (error)
-            *error = drivers.error;
+    QStringList numbers;
+    if (!db::DriverStore(conn).numbersOfClass(classDes, &numbers, error))
         return false;
-    }
-    for (size_t i = 0; i < drivers.size(); ++i) {
-        if (!UpdateEntrantTotals(conn, rules, classDes, drivers.value(i, 0).toString(), error))
+    for (const QString &number : std::as_const(numbers)) {
+        if (!UpdateEntrantTotals(conn, rules, classDes, number, error))
             return false;
     }
     return true;
@@ -413,30 +334,29 @@ int EventRuns::find(const QString &classDes, const QString &carNumber) const
 
 bool ReadEventRuns(DbConnection &conn, EventRuns *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT ") + kLeanColumns + QStringLiteral(" FROM CombTimes"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
     EventRuns runs;
-    runs.index.reserve(int(r.size() / 4 + 1));
-    runs.entrants.reserve(r.size() / 4 + 1);
-    for (const QSqlRecord &rec : r.rows) {
-        RunRecord run = leanRunFrom(rec);
-        const QString key = EntrantKey(run.classDes, run.carNumber);
-        auto it = runs.index.find(key);
-        int at;
-        if (it == runs.index.end()) {
-            at = int(runs.entrants.size());
-            runs.index.insert(key, at);
-            runs.entrants.push_back({run.classDes, run.carNumber, {}});
-            runs.entrants.back().runs.reserve(16);
-        } else {
-            at = *it;
-        }
-        runs.entrants[size_t(at)].runs.push_back(std::move(run));
-    }
+    const bool read = db::RunStore(conn).eachEventRunLean(
+        [&](qsizetype count) {
+            runs.index.reserve(int(count / 4 + 1));
+            runs.entrants.reserve(size_t(count / 4 + 1));
+        },
+        [&](RunRecord &&run) {
+            const QString key = EntrantKey(run.classDes, run.carNumber);
+            auto it = runs.index.find(key);
+            int at;
+            if (it == runs.index.end()) {
+                at = int(runs.entrants.size());
+                runs.index.insert(key, at);
+                runs.entrants.push_back({run.classDes, run.carNumber, {}});
+                runs.entrants.back().runs.reserve(16);
+            } else {
+                at = *it;
+            }
+            runs.entrants[size_t(at)].runs.push_back(std::move(run));
+        },
+        error);
+    if (!read)
+        return false;
     *out = std::move(runs);
     return true;
 }
@@ -453,24 +373,29 @@ EntrantFigures FiguresOf(const ScoringRules &rules, const EventRuns &runs, const
 
 bool UpdateAllBestTimes(DbConnection &conn, const ScoringRules &rules, bool showMessageAtEnd, QString *error)
 {
-    EventRuns runs;
-    if (!ReadEventRuns(conn, &runs, error))
-        return false;
-    const SqlResult drivers = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes, DR_Number FROM Driver"));
-    if (!drivers.ok()) {
-        if (error)
-            *error = drivers.error;
-        return false;
-    }
-    SqlTransaction tx(conn);
-    for (size_t i = 0; i < drivers.size(); ++i) {
-        const QString cls = drivers.value(i, 0).toString();
-        const QString car = drivers.value(i, 1).toString();
-        if (!WriteEntrantFigures(conn, rules, cls, car, FiguresOf(rules, runs, cls, car), error))
+    // The runs and the entrants are read inside the unit of work, so a run
+    // stored meanwhile by another desk is either counted or waits.
+    QString failure;
+    const TxResult tx = RunInTransaction(conn, [&] {
+        failure.clear();
+        EventRuns runs;
+        if (!ReadEventRuns(conn, &runs, &failure))
             return false;
-    }
-    if (!tx.commit(error))
+        QVector<db::DriverKey> drivers;
+        if (!db::DriverStore(conn).listKeys(&drivers, &failure))
+            return false;
+        for (const db::DriverKey &d : std::as_const(drivers)) {
+            if (!WriteEntrantFigures(conn, rules, d.classDes, d.number, FiguresOf(rules, runs, d.classDes, d.number),
+                                     &failure))
+                return false;
+        }
+        return true;
+    });
+    if (!tx.committed()) {
+        if (error)
+            *error = failure.isEmpty() ? tx.error : failure;
         return false;
+    }
     if (showMessageAtEnd)
         showMessage(QStringLiteral("Updated Best Times Complete"));
     return true;
@@ -493,65 +418,23 @@ bool RecalcCarBestRuns(DbConnection &conn, const ScoringRules &rules, const QStr
     }
     // The entrant's runs as ComputeEntrantBests reads them, with only the
     // columns the figures are computed from.
-    const SqlResult r = ExecuteSql(conn,
-                                   QStringLiteral("SELECT CT_ID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
-                                                  " CT_CorrectedTime FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                                  " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
-                                   {classDes, carNumber});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
     std::vector<RunRecord> runs;
-    runs.reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
-        RunRecord run;
-        run.id = rec.value(0).toLongLong();
-        run.course = rec.value(1).toInt();
-        run.runNumber = rec.value(2).toInt();
-        run.time = rec.value(3).toDouble();
-        run.cone = rec.value(4).toInt();
-        run.status = rec.value(5).toInt();
-        run.correctedText = rec.value(6).toString();
-        runs.push_back(std::move(run));
-    }
+    db::RunStore runStore(conn);
+    if (!runStore.entrantRunsForFigures(classDes, carNumber, &runs, error))
+        return false;
     const EntrantFigures f =
         ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
     // Only rows whose figures differ are written: a row that already holds
     // them is left as it is (the stored values end up the same either way,
     // and the commit writes fewer pages).
-    const SqlResult d =
-        rules.family == 9
-            ? ExecuteSql(conn,
-                         QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ClassDes = ? AND DR_Number = ?"
-                                        " AND (DR_Total IS NULL OR DR_Total <> ?)"),
-                         {f.total, classDes, carNumber, f.total})
-            : ExecuteSql(conn,
-                         QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
-                                        " WHERE DR_ClassDes = ? AND DR_Number = ?"
-                                        " AND (DR_Total IS NULL OR DR_Total <> ? OR DR_BestCourse1 IS NULL"
-                                        " OR DR_BestCourse1 <> ? OR DR_BestCourse2 IS NULL OR DR_BestCourse2 <> ?)"),
-                         {f.total, f.course1, f.course2, classDes, carNumber, f.total, f.course1, f.course2});
-    if (!d.ok()) {
-        if (error)
-            *error = d.error;
+    db::DriverStore drivers(conn);
+    const bool written = rules.family == 9
+                             ? drivers.setTotal(classDes, carNumber, f.total, true, error)
+                             : drivers.setFigures(classDes, carNumber, f.total, f.course1, f.course2, true, error);
+    if (!written)
         return false;
-    }
-    if (rules.family != 9) {
-        const SqlResult u = ExecuteSql(conn,
-                                       QStringLiteral("UPDATE CombTimes SET CT_C1_Best = ?, CT_C2_Best = ?, CT_Total = ?"
-                                                      " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                                      " AND (CT_C1_Best IS NULL OR CT_C1_Best <> ? OR CT_C2_Best IS NULL"
-                                                      " OR CT_C2_Best <> ? OR CT_Total IS NULL OR CT_Total <> ?)"),
-                                       {f.course1, f.course2, f.total, classDes, carNumber, f.course1, f.course2,
-                                        f.total});
-        if (!u.ok()) {
-            if (error)
-                *error = u.error;
-            return false;
-        }
-    }
+    if (rules.family != 9 && !runStore.setEntrantFigures(classDes, carNumber, f.course1, f.course2, f.total, error))
+        return false;
     if (out)
         *out = f;
     return true;
@@ -560,11 +443,7 @@ bool RecalcCarBestRuns(DbConnection &conn, const ScoringRules &rules, const QStr
 bool UpdateBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
                     const QString &carNumber, QString *error)
 {
-    const int n = ExecuteSql(conn,
-                             QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
-                             {classDes, carNumber})
-                      .scalar(0)
-                      .toInt();
+    const int n = db::RunStore(conn).countOfEntrant(classDes, carNumber);
     int course = 1;
     if (rules.family == 1)
         course = n <= 3 ? 1 : (n <= 6 ? 2 : 3);

@@ -1,7 +1,7 @@
 #include "scoring/correctedtime.h"
 
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/eventrowstore.h"
 
 #include <cmath>
 
@@ -28,32 +28,22 @@ qint64 ToMs(double seconds)
     return std::llround(x);
 }
 
-namespace {
-bool filled(const QVariant &v) { return v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty(); }
-} // namespace
-
 bool ReadScoringRules(DbConnection &conn, ScoringRules *rules, QString *error, int familyOverride)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT * FROM Event"));
-    if (!r.ok() || r.empty()) {
-        if (error)
-            *error = r.ok() ? QStringLiteral("No event row") : r.error;
+    db::EventScoringValues v;
+    if (!db::EventRowStore(conn).scoringValues(&v, error))
         return false;
-    }
     ScoringRules out;
-    auto num = [&](const char *col, double fallback) {
-        const QVariant v = r.value(0, QString::fromLatin1(col));
-        return filled(v) ? Val(v.toString()) : fallback;
-    };
-    out.eventType = int(num("Event_Type", 0));
+    auto num = [](const std::optional<QString> &text, double fallback) { return text ? Val(*text) : fallback; };
+    out.eventType = int(num(v.eventType, 0));
     out.family = familyOverride >= 0 ? familyOverride : DefaultFamilyOf(out.eventType);
-    out.style = int(num("Event_Style", 0));
-    out.numCourses = int(num("Event_NumCourses", 1));
-    out.runsPerCourse = int(num("Event_NumRunsPerCourse", 0));
-    out.conePenalty = num("Event_ConePenality", 2.0);
-    out.gatePenalty = num("Event_GatePenality", 10.0);
-    out.showMissedGates = num("Event_ShowMissedGates", 0) > 0;
-    out.showDnfTimes = num("Event_ShowDNFTimes", 0) > 0;
+    out.style = int(num(v.style, 0));
+    out.numCourses = int(num(v.numCourses, 1));
+    out.runsPerCourse = int(num(v.runsPerCourse, 0));
+    out.conePenalty = num(v.conePenalty, 2.0);
+    out.gatePenalty = num(v.gatePenalty, 10.0);
+    out.showMissedGates = num(v.showMissedGates, 0) > 0;
+    out.showDnfTimes = num(v.showDnfTimes, 0) > 0;
     *rules = out;
     return true;
 }

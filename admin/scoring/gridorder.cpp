@@ -6,6 +6,8 @@
 #include "db/classtable.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/driverstore.h"
+#include "db/stores/gridstore.h"
 #include "scoring/positions.h"
 
 #include <QHash>
@@ -35,27 +37,24 @@ using Entries = QHash<QString, std::vector<Entry>>; // by class, in row order
 
 bool readEntries(DbConnection &conn, Entries *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Total, Dr_Fin_Pos,"
-                                                        " Dr_Other_Dr_Nbr, DR_Number_Int FROM Driver ORDER BY DR_ID"));
-    if (!r.ok()) {
-        *error = r.error;
+    QVector<db::DriverGridEntry> rows;
+    if (!db::DriverStore(conn).gridEntries(&rows, error))
         return false;
-    }
-    for (size_t i = 0; i < r.size(); ++i) {
+    auto variant = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
+    for (const db::DriverGridEntry &row : std::as_const(rows)) {
         Entry e;
-        e.id = r.value(i, 0).toLongLong();
-        e.classDes = r.value(i, 1).toString();
-        e.number = r.value(i, 2).toString();
+        e.id = row.id;
+        e.classDes = row.classDes;
+        e.number = row.number;
         e.carValue = Val(e.number);
         e.car = ValWhole(e.number.trimmed());
-        e.total = r.value(i, 3);
-        e.finPos = r.value(i, 4);
-        const QVariant other = r.value(i, 5);
-        if (!other.isNull()) {
-            const qint64 co = ValWhole(other.toString().trimmed());
+        e.total = variant(row.total);
+        e.finPos = variant(row.finPos);
+        if (row.otherNumber) {
+            const qint64 co = ValWhole(row.otherNumber->trimmed());
             e.coDriver = co > 0 ? co : 0;
         }
-        e.numberInt = r.value(i, 6);
+        e.numberInt = variant(row.numberInt);
         (*out)[key(e.classDes)].push_back(std::move(e));
     }
     return true;
@@ -75,26 +74,24 @@ std::vector<Entry> byCarNumber(std::vector<Entry> v)
     return v;
 }
 
-// Zeroes every position, then writes the positions and class places given.
+// Zeroes every position, then writes the positions and class places given;
+// inside the caller's unit of work.
 bool writeGrid(DbConnection &conn, const QHash<qint64, int> &positions, const QMap<QString, int> &classOrder,
                QString *error)
 {
-    SqlTransaction tx(conn);
-    if (!tx.active()) {
-        *error = tx.beginResult().error;
+    db::DriverStore drivers(conn);
+    if (!drivers.clearGridPositions(error))
         return false;
+    for (auto it = positions.begin(); it != positions.end(); ++it) {
+        if (!drivers.setGridPosition(it.key(), it.value(), error))
+            return false;
     }
-    SqlResult r = ExecuteSql(conn, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = 0"));
-    for (auto it = positions.begin(); r.ok() && it != positions.end(); ++it)
-        r = ExecuteSql(conn, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ? WHERE DR_ID = ?"), {it.value(), it.key()});
-    for (auto it = classOrder.begin(); r.ok() && it != classOrder.end(); ++it)
-        r = ExecuteSql(conn, QStringLiteral("UPDATE Classes SET Class_Grid_Order = ? WHERE Class_Designation = ?"),
-                       {it.value(), it.key()});
-    if (!r.ok()) {
-        *error = r.error;
-        return false;
+    db::GridStore grid(conn);
+    for (auto it = classOrder.begin(); it != classOrder.end(); ++it) {
+        if (!grid.setClassGridOrder(it.key(), it.value(), error))
+            return false;
     }
-    return tx.commit(error);
+    return true;
 }
 
 struct HeatRow {
@@ -106,13 +103,11 @@ struct HeatRow {
 
 bool readHeatRows(DbConnection &conn, std::vector<HeatRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT GH_GridHeat, GH_Class, GH_DrNums, GH_ClassRunOrder FROM GridHeat"));
-    if (!r.ok()) {
-        *error = r.error;
+    std::vector<db::GridHeatRow> rows;
+    if (!db::GridStore(conn).heatRows(&rows, error))
         return false;
-    }
-    for (size_t i = 0; i < r.size(); ++i)
-        out->push_back({r.value(i, 0).toString(), r.value(i, 1).toString(), r.value(i, 2).toString(), r.value(i, 3)});
+    for (const db::GridHeatRow &r : rows)
+        out->push_back({r.heat, r.classDes, r.drNums, r.runOrder ? QVariant(*r.runOrder) : QVariant()});
     return true;
 }
 
@@ -158,48 +153,53 @@ int HeatNumber(const QString &heat, bool *ok)
 bool SetAuditGridOrder(DbConnection &conn, const QString &heats, int orderMode, QString *error)
 {
     QString err;
-    std::vector<HeatRow> all;
-    Entries entries;
-    if (!readHeatRows(conn, &all, &err) || !readEntries(conn, &entries, &err)) {
-        setError(error, err);
-        return false;
-    }
-    std::vector<HeatRow> rows;
-    if (heats.isEmpty() || heats.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0) {
-        rows = all;
-    } else {
-        const QStringList wanted = heats.split(QLatin1Char(','));
-        for (const HeatRow &r : all) {
-            if (wanted.contains(r.heat, Qt::CaseInsensitive))
-                rows.push_back(r);
+    bool noGridOrder = false;
+    const TxResult tx = RunInTransaction(conn, [&] {
+        noGridOrder = false;
+        err.clear();
+        std::vector<HeatRow> all;
+        Entries entries;
+        if (!readHeatRows(conn, &all, &err) || !readEntries(conn, &entries, &err))
+            return false;
+        std::vector<HeatRow> rows;
+        if (heats.isEmpty() || heats.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0) {
+            rows = all;
+        } else {
+            const QStringList wanted = heats.split(QLatin1Char(','));
+            for (const HeatRow &r : all) {
+                if (wanted.contains(r.heat, Qt::CaseInsensitive))
+                    rows.push_back(r);
+            }
         }
-    }
-    sortHeatRows(rows);
-    QHash<qint64, int> positions;
-    if (rows.empty()) {
-        if (heats != QLatin1String("ByTimeStamp"))
-            showMessage(QStringLiteral("Grid Run Order must be setup to get correct order for Audit Report"));
-    }
-    int p = 1;
-    for (const HeatRow &row : rows) {
-        std::vector<Entry> cls = entries.value(key(row.classDes));
-        if (orderMode == kAuditOrderByTotal) {
-            std::stable_sort(cls.begin(), cls.end(), [](const Entry &a, const Entry &b) { return nullFirstLess(a.total, b.total); });
-            for (const Entry &e : cls)
-                positions[e.id] = p++;
-            continue;
+        sortHeatRows(rows);
+        QHash<qint64, int> positions;
+        if (rows.empty()) {
+            noGridOrder = heats != QLatin1String("ByTimeStamp");
         }
-        const bool upper = row.drNums.contains(QLatin1String("100+"));
-        const bool lower = !upper && row.drNums.contains(QLatin1String("-100"));
-        for (const Entry &e : byCarNumber(cls)) {
-            // Car 100 and every car above it run with the upper half.
-            if ((upper && e.carValue < 100) || (lower && e.carValue >= 100))
+        int p = 1;
+        for (const HeatRow &row : rows) {
+            std::vector<Entry> cls = entries.value(key(row.classDes));
+            if (orderMode == kAuditOrderByTotal) {
+                std::stable_sort(cls.begin(), cls.end(), [](const Entry &a, const Entry &b) { return nullFirstLess(a.total, b.total); });
+                for (const Entry &e : cls)
+                    positions[e.id] = p++;
                 continue;
-            positions[e.id] = p++;
+            }
+            const bool upper = row.drNums.contains(QLatin1String("100+"));
+            const bool lower = !upper && row.drNums.contains(QLatin1String("-100"));
+            for (const Entry &e : byCarNumber(cls)) {
+                // Car 100 and every car above it run with the upper half.
+                if ((upper && e.carValue < 100) || (lower && e.carValue >= 100))
+                    continue;
+                positions[e.id] = p++;
+            }
         }
-    }
-    if (!writeGrid(conn, positions, {}, &err)) {
-        setError(error, err);
+        return writeGrid(conn, positions, {}, &err);
+    });
+    if (noGridOrder)
+        showMessage(QStringLiteral("Grid Run Order must be setup to get correct order for Audit Report"));
+    if (!tx.committed()) {
+        setError(error, err.isEmpty() ? tx.error : err);
         return false;
     }
     return true;
@@ -218,110 +218,115 @@ bool ComputeGridPositions(DbConnection &conn, int heat, const HeatGridOptions &o
         showMessage(QStringLiteral("Error computing grid positions: ") + text);
         return false;
     };
-    ClassTable loaded;
-    const ClassTable *classes = o.classes;
-    if (!classes) {
-        const ClassTableLoad l = LoadClassTable(conn, loaded);
-        if (!l.ok)
-            return fail(l.error);
-        classes = &loaded;
-    }
-    const SqlResult cats = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM EventCategories"));
-    if (!cats.ok())
-        return fail(cats.error);
-    const int categories = cats.scalar(0).toInt();
     QString err;
-    Entries entries;
-    std::vector<HeatRow> heatRows;
-    if (!readEntries(conn, &entries, &err) || !readHeatRows(conn, &heatRows, &err))
-        return fail(err);
-
-    QHash<qint64, int> positions;
-    QMap<QString, int> classOrder;
-    int pos = 1;
-    int order = 0;
-    enum class Pass { PrevHeat, NextHeat, OwnHeat };
-    auto gridClass = [&](const QString &designation, Pass pass) {
-        const auto found = entries.constFind(key(designation));
-        if (found == entries.constEnd() || found->empty())
-            return;
-        std::vector<Entry> cls = *found;
-        if (byResults)
-            std::stable_sort(cls.begin(), cls.end(), [](const Entry &a, const Entry &b) { return nullFirstLess(a.finPos, b.finPos); });
-        else
-            cls = byCarNumber(std::move(cls));
-        QList<qint64> recorded;
-        bool first = true;
-        auto place = [&](const Entry &e) {
-            positions[e.id] = pos++;
-            if (first) {
-                classOrder[key(designation)] = order++;
-                first = false;
+    const TxResult tx = RunInTransaction(conn, [&] {
+        err.clear();
+        ClassTable loaded;
+        const ClassTable *classes = o.classes;
+        if (!classes) {
+            const ClassTableLoad l = LoadClassTable(conn, loaded);
+            if (!l.ok) {
+                err = l.error;
+                return false;
             }
-        };
-        for (const Entry &e : cls) {
-            const bool hasCo = e.coDriver > 0;
-            const bool coRecorded = hasCo && recorded.contains(e.coDriver);
-            switch (pass) {
-            case Pass::PrevHeat:
-                if (!hasCo)
-                    break;
-                if (coRecorded)
-                    place(e);
-                else
-                    recorded << e.car;
-                break;
-            case Pass::NextHeat:
-                if (hasCo && !coRecorded && e.car > 0) {
-                    recorded << e.car;
-                    place(e);
+            classes = &loaded;
+        }
+        const int categories = db::GridStore(conn).categoryCount(&err);
+        if (categories < 0)
+            return false;
+        Entries entries;
+        std::vector<HeatRow> heatRows;
+        if (!readEntries(conn, &entries, &err) || !readHeatRows(conn, &heatRows, &err))
+            return false;
+
+        QHash<qint64, int> positions;
+        QMap<QString, int> classOrder;
+        int pos = 1;
+        int order = 0;
+        enum class Pass { PrevHeat, NextHeat, OwnHeat };
+        auto gridClass = [&](const QString &designation, Pass pass) {
+            const auto found = entries.constFind(key(designation));
+            if (found == entries.constEnd() || found->empty())
+                return;
+            std::vector<Entry> cls = *found;
+            if (byResults)
+                std::stable_sort(cls.begin(), cls.end(), [](const Entry &a, const Entry &b) { return nullFirstLess(a.finPos, b.finPos); });
+            else
+                cls = byCarNumber(std::move(cls));
+            QList<qint64> recorded;
+            bool first = true;
+            auto place = [&](const Entry &e) {
+                positions[e.id] = pos++;
+                if (first) {
+                    classOrder[key(designation)] = order++;
+                    first = false;
                 }
-                break;
-            case Pass::OwnHeat:
-                if (!hasCo) {
-                    place(e);
-                } else if (!o.secondCoDriver) {
-                    if (!coRecorded) {
-                        if (e.car > 0)
-                            recorded << e.car;
+            };
+            for (const Entry &e : cls) {
+                const bool hasCo = e.coDriver > 0;
+                const bool coRecorded = hasCo && recorded.contains(e.coDriver);
+                switch (pass) {
+                case Pass::PrevHeat:
+                    if (!hasCo)
+                        break;
+                    if (coRecorded)
+                        place(e);
+                    else
+                        recorded << e.car;
+                    break;
+                case Pass::NextHeat:
+                    if (hasCo && !coRecorded && e.car > 0) {
+                        recorded << e.car;
                         place(e);
                     }
-                } else if (coRecorded) {
-                    place(e);
-                } else {
-                    recorded << e.car;
+                    break;
+                case Pass::OwnHeat:
+                    if (!hasCo) {
+                        place(e);
+                    } else if (!o.secondCoDriver) {
+                        if (!coRecorded) {
+                            if (e.car > 0)
+                                recorded << e.car;
+                            place(e);
+                        }
+                    } else if (coRecorded) {
+                        place(e);
+                    } else {
+                        recorded << e.car;
+                    }
+                    break;
                 }
-                break;
             }
-        }
-        if (pos % 2 == 0)
-            ++pos;
-    };
-    auto neighbourHeat = [&](int runHeat, Pass pass) {
-        for (int c = 0; c < categories; ++c) {
-            for (int i = classes->count() - 1; i >= 0; --i) {
-                const ClassRecord *r = classes->classAt(i);
-                if (r && !r->isEmpty() && r->category == c && r->runHeat == runHeat)
-                    gridClass(r->designation, pass);
+            if (pos % 2 == 0)
+                ++pos;
+        };
+        auto neighbourHeat = [&](int runHeat, Pass pass) {
+            for (int c = 0; c < categories; ++c) {
+                for (int i = classes->count() - 1; i >= 0; --i) {
+                    const ClassRecord *r = classes->classAt(i);
+                    if (r && !r->isEmpty() && r->category == c && r->runHeat == runHeat)
+                        gridClass(r->designation, pass);
+                }
             }
+        };
+        if (o.prevHeatSecondCoDriver && heat > 1)
+            neighbourHeat(heat - 1, Pass::PrevHeat);
+        if (o.nextHeatFirstCoDriver)
+            neighbourHeat(heat + 1, Pass::NextHeat);
+        std::vector<HeatRow> own;
+        for (const HeatRow &r : heatRows) {
+            bool ok = false;
+            if (HeatNumber(r.heat, &ok) == heat && ok)
+                own.push_back(r);
         }
-    };
-    if (o.prevHeatSecondCoDriver && heat > 1)
-        neighbourHeat(heat - 1, Pass::PrevHeat);
-    if (o.nextHeatFirstCoDriver)
-        neighbourHeat(heat + 1, Pass::NextHeat);
-    std::vector<HeatRow> own;
-    for (const HeatRow &r : heatRows) {
-        bool ok = false;
-        if (HeatNumber(r.heat, &ok) == heat && ok)
-            own.push_back(r);
-    }
-    std::stable_sort(own.begin(), own.end(), [](const HeatRow &a, const HeatRow &b) { return nullFirstLess(a.runOrder, b.runOrder); });
-    for (const HeatRow &r : own)
-        gridClass(r.classDes.toUpper(), Pass::OwnHeat);
+        std::stable_sort(own.begin(), own.end(), [](const HeatRow &a, const HeatRow &b) { return nullFirstLess(a.runOrder, b.runOrder); });
+        for (const HeatRow &r : own)
+            gridClass(r.classDes.toUpper(), Pass::OwnHeat);
 
-    if (!writeGrid(conn, positions, classOrder, &err))
-        return fail(err);
+        return writeGrid(conn, positions, classOrder, &err);
+    });
+    if (!tx.committed())
+        return fail(err.isEmpty() ? tx.error : err);
     return true;
 }
 
@@ -331,9 +336,12 @@ bool ComputeShootoutGridOrder(DbConnection &conn, const ClassListGridOptions &o)
         showMessage(QStringLiteral("Cannot compute grid pos'ns, ") + text + QStringLiteral(", ") + strNumber(number));
         return false;
     };
-    const SqlResult cleared = ExecuteSql(conn, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = 0"));
-    if (!cleared.ok())
-        return fail(cleared.error, cleared.nativeCode.toLongLong());
+    {
+        QString clearError;
+        const TxResult cleared = RunInTransaction(conn, [&] { return db::DriverStore(conn).clearGridPositions(&clearError); });
+        if (!cleared.committed())
+            return fail(clearError.isEmpty() ? cleared.error : clearError, 0);
+    }
     QStringList list = o.gridClassList.split(QLatin1Char(','));
     while (!list.isEmpty() && list.constLast().trimmed().isEmpty())
         list.removeLast();
@@ -346,52 +354,56 @@ bool ComputeShootoutGridOrder(DbConnection &conn, const ClassListGridOptions &o)
             return fail(err, 0);
     }
     QString err;
-    Entries entries;
-    if (!readEntries(conn, &entries, &err))
-        return fail(err, 0);
+    const TxResult tx = RunInTransaction(conn, [&] {
+        err.clear();
+        Entries entries;
+        if (!readEntries(conn, &entries, &err))
+            return false;
 
-    QHash<qint64, int> positions;
-    QMap<QString, int> classOrder;
-    int pos = 1;
-    int order = 1;
-    for (const QString &item : std::as_const(list)) {
-        const QString designation = item.trimmed();
-        std::vector<Entry> cls = entries.value(key(designation));
-        if (cls.empty())
-            continue;
-        // Car number, counting numbers above 100 as their number minus 100,
-        // so a second driver's car follows the first driver's.
-        auto number = [](const Entry &e) { return e.numberInt.isNull() ? e.car : e.numberInt.toLongLong(); };
-        std::stable_sort(cls.begin(), cls.end(), [&](const Entry &a, const Entry &b) {
-            const qint64 na = number(a), nb = number(b);
-            const qint64 ka = na > 100 ? na - 100 : na, kb = nb > 100 ? nb - 100 : nb;
-            return ka != kb ? ka < kb : na < nb;
-        });
-        QList<QPair<qint64, int>> pairs;
-        for (size_t i = 0; i < cls.size(); ++i) {
-            const Entry &e = cls[i];
-            int mine = pos;
-            bool shared = false;
-            if (e.coDriver > 0) {
-                if (o.reportNumber == kReportGridCompact && pos % 2 == 0)
-                    mine = ++pos;
-                const auto it = std::find_if(pairs.begin(), pairs.end(), [&](const auto &p) { return p.first == e.coDriver; });
-                if (it != pairs.end()) {
-                    mine = it->second;
-                    shared = true;
-                } else {
-                    pairs.append({e.car, pos});
+        QHash<qint64, int> positions;
+        QMap<QString, int> classOrder;
+        int pos = 1;
+        int order = 1;
+        for (const QString &item : std::as_const(list)) {
+            const QString designation = item.trimmed();
+            std::vector<Entry> cls = entries.value(key(designation));
+            if (cls.empty())
+                continue;
+            // Car number, counting numbers above 100 as their number minus 100,
+            // so a second driver's car follows the first driver's.
+            auto number = [](const Entry &e) { return e.numberInt.isNull() ? e.car : e.numberInt.toLongLong(); };
+            std::stable_sort(cls.begin(), cls.end(), [&](const Entry &a, const Entry &b) {
+                const qint64 na = number(a), nb = number(b);
+                const qint64 ka = na > 100 ? na - 100 : na, kb = nb > 100 ? nb - 100 : nb;
+                return ka != kb ? ka < kb : na < nb;
+            });
+            QList<QPair<qint64, int>> pairs;
+            for (size_t i = 0; i < cls.size(); ++i) {
+                const Entry &e = cls[i];
+                int mine = pos;
+                bool shared = false;
+                if (e.coDriver > 0) {
+                    if (o.reportNumber == kReportGridCompact && pos % 2 == 0)
+                        mine = ++pos;
+                    const auto it = std::find_if(pairs.begin(), pairs.end(), [&](const auto &p) { return p.first == e.coDriver; });
+                    if (it != pairs.end()) {
+                        mine = it->second;
+                        shared = true;
+                    } else {
+                        pairs.append({e.car, pos});
+                    }
                 }
+                positions[e.id] = mine;
+                if (i == 0)
+                    classOrder[key(cls.front().classDes)] = order++;
+                if (!shared)
+                    ++pos;
             }
-            positions[e.id] = mine;
-            if (i == 0)
-                classOrder[key(cls.front().classDes)] = order++;
-            if (!shared)
-                ++pos;
         }
-    }
-    if (!writeGrid(conn, positions, classOrder, &err))
-        return fail(err, 0);
+        return writeGrid(conn, positions, classOrder, &err);
+    });
+    if (!tx.committed())
+        return fail(err.isEmpty() ? tx.error : err, 0);
     return true;
 }
 

@@ -1,10 +1,13 @@
-// Challenge ladder set-up. The event is read once, the ladder worked out in
-// memory, the user asked about an existing ladder, and then everything is
-// written in one transaction.
+// Challenge ladder set-up. The user is asked about an existing ladder first;
+// then, in one unit of work, the event is read, the ladder worked out in
+// memory and everything written.
 #include "scoring/ladder.h"
 
 #include "core/messages.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/challengestore.h"
+#include "db/stores/driverstore.h"
+#include "db/stores/eventrowstore.h"
 #include "scoring/scoringrules.h"
 
 #include <QHash>
@@ -77,49 +80,44 @@ bool fail(const QString &text)
 
 bool read(DbConnection &conn, Ladder *l, bool *evening, QString *error)
 {
-    const SqlResult ev = ExecuteSql(conn, QStringLiteral("SELECT Event_Style, Event_Type FROM Event ORDER BY Event_ID"));
-    const SqlResult cl = ExecuteSql(conn, QStringLiteral("SELECT Class_Designation, Class_Not_Runnning_Challenge,"
-                                                         " Class_Scoring, Class_Index, Class_Best_Combined FROM Classes"));
-    const SqlResult dr = ExecuteSql(
-        conn, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, Dr_DSQ,"
-                             " Dr_Skip_Challenge, DR_Tour_Chal, Dr_Win_Margin, Dr_Fin_Pos, DR_Total, DR_BestCourse1,"
-                             " DR_ClassInxDes, DR_Club FROM Driver ORDER BY DR_ID"));
-    for (const SqlResult *r : {&ev, &cl, &dr}) {
-        if (!r->ok()) {
-            *error = r->error;
-            return false;
-        }
-    }
-    *evening = !ev.empty() && ev.value(0, 0).toInt() == 0 && ev.value(0, 1).toInt() == 1;
-    for (size_t i = 0; i < cl.size(); ++i) {
+    db::EventScoringValues ev;
+    bool eventFound = false;
+    std::vector<db::ChallengeClassRow> classes;
+    QVector<db::DriverChallengeEntry> drivers;
+    if (!db::EventRowStore(conn).firstRow(&ev, &eventFound, error) || !db::ChallengeStore(conn).classes(&classes, error)
+        || !db::DriverStore(conn).challengeEntrants(&drivers, error))
+        return false;
+    auto whole = [](const std::optional<QString> &v) { return v ? QVariant(*v).toInt() : 0; };
+    *evening = eventFound && whole(ev.style) == 0 && whole(ev.eventType) == 1;
+    for (const db::ChallengeClassRow &row : classes) {
         ClassRow c;
-        c.designation = cl.value(i, 0).toString().trimmed();
+        c.designation = row.designation.trimmed();
         if (c.designation.isEmpty())
             continue;
-        c.value = cl.value(i, 1).toInt();
-        c.scoring = cl.value(i, 2).toInt();
-        c.index = number(cl.value(i, 3));
-        c.combinedBest = cl.value(i, 4).toDouble();
+        c.value = row.mark;
+        c.scoring = row.scoring;
+        c.index = row.index;
+        c.combinedBest = row.combinedBest;
         l->classes.insert(key(c.designation), c); // the last row of a designation wins
     }
-    l->entrants.reserve(dr.size());
-    for (size_t i = 0; i < dr.size(); ++i) {
+    l->entrants.reserve(size_t(drivers.size()));
+    for (const db::DriverChallengeEntry &d : std::as_const(drivers)) {
         Entrant e;
-        e.id = dr.value(i, 0).toLongLong();
-        e.classDes = dr.value(i, 1).toString();
-        e.number = dr.value(i, 2).toString();
-        e.name = dr.value(i, 3).toString();
-        e.lastName = dr.value(i, 4).toString();
-        e.member = dr.value(i, 5).toString();
-        e.dsq = number(dr.value(i, 6));
-        e.skip = number(dr.value(i, 7));
-        e.tour = dr.value(i, 8).toInt();
-        e.margin = number(dr.value(i, 9));
-        e.finPos = number(dr.value(i, 10));
-        e.total = number(dr.value(i, 11));
-        e.best1 = number(dr.value(i, 12));
-        e.indexClass = dr.value(i, 13).toString();
-        e.club = number(dr.value(i, 14));
+        e.id = d.id;
+        e.classDes = d.classDes;
+        e.number = d.number;
+        e.name = d.name;
+        e.lastName = d.lastName;
+        e.member = d.memberId;
+        e.dsq = d.dsq;
+        e.skip = d.skipChallenge;
+        e.tour = d.tourChallenge;
+        e.margin = d.winMargin;
+        e.finPos = d.finPos;
+        e.total = d.total;
+        e.best1 = d.best1;
+        e.indexClass = d.indexClassDes;
+        e.club = d.club;
         l->entrants.push_back(std::move(e));
     }
     return true;
@@ -297,58 +295,46 @@ std::optional<double> dialIn(const Ladder &l, const Entrant &e, const ClassRow &
     return evening ? base : base / 2;
 }
 
+// Inside the caller's unit of work.
 bool write(DbConnection &conn, const Ladder &l, const LadderOptions &o, const std::vector<Entrant *> &placed,
            const std::vector<LadderRow> *rows, QString *error)
 {
-    auto run = [&](const QString &sql, const QVariantList &binds = {}) {
-        const SqlResult r = ExecuteSql(conn, sql, binds);
-        if (!r.ok())
-            *error = r.error;
-        return r.ok();
-    };
-    SqlTransaction tx(conn);
-    if (!tx.active()) {
-        *error = tx.beginResult().error;
-        return false;
-    }
-    if (!run(QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = 0"
-                            " WHERE Class_Not_Runnning_Challenge IS NULL OR Class_Not_Runnning_Challenge NOT IN (-1, 1)")))
+    db::ChallengeStore challenge(conn);
+    db::DriverStore drivers(conn);
+    if (!challenge.resetClassMarks(error))
         return false;
     for (const QString &c : l.tooSmall) {
-        if (!run(QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = -2 WHERE Class_Designation = ?"), {c}))
+        if (!challenge.setClassMark(c, -2, error))
             return false;
     }
     if (o.tourChallenge && o.onlyInclude1st) {
         for (const QString &c : l.outClasses) {
-            if (!run(QStringLiteral("UPDATE Driver SET DR_Tour_Chal = 0 WHERE DR_ClassDes = ?"), {c}))
+            if (!drivers.setTourChallengeOfClass(c, 0, error))
                 return false;
         }
         for (const QString &m : l.tourMembers) {
-            if (!run(QStringLiteral("UPDATE Driver SET DR_Tour_Chal = 1 WHERE DR_ZOVA_No = ?"), {m}))
+            if (!drivers.setTourChallengeOfMember(m, 1, error))
                 return false;
         }
     }
-    if (!run(QStringLiteral("UPDATE Driver SET DR_Grid_Posn = 0")))
+    if (!drivers.clearGridPositions(error))
         return false;
     for (const Entrant *e : placed) {
-        if (!run(QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ?, DR_Chal_Pos = ? WHERE DR_ID = ?"),
-                 {e->slot, e->seed, e->id}))
+        if (!drivers.setChallengePlace(e->id, e->slot, e->seed, error))
             return false;
     }
     if (rows) {
-        const QString type = ChallengeTypeOf(o.group);
-        if (!run(QStringLiteral("DELETE FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type}))
-            return false;
+        std::vector<db::ChallengeRow> out;
+        out.reserve(rows->size());
         for (const LadderRow &r : *rows) {
             const Entrant &e = *r.entrant;
-            if (!run(QStringLiteral("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName,"
-                                    " ChalDialIn) VALUES (COALESCE(?, ''), ?, ?, ?, ?, ?)"),
-                     {type, r.position, e.number.trimmed(), e.classDes.trimmed(),
-                      e.name + QLatin1Char(' ') + e.lastName, r.dialIn}))
-                return false;
+            out.push_back({r.position, e.number.trimmed(), e.classDes.trimmed(), e.name + QLatin1Char(' ') + e.lastName,
+                           r.dialIn});
         }
+        if (!challenge.replace(ChallengeTypeOf(o.group), out, error))
+            return false;
     }
-    return tx.commit(error);
+    return true;
 }
 
 bool isRound(int c) { return c == 2 || c == 4 || c == 8 || c == 16 || c == 32; }
@@ -404,60 +390,17 @@ QVector<int> LadderPositions(const QVector<int> &slotList, int bracketSize)
 
 bool BuildChallengeLadder(DbConnection &conn, const LadderOptions &options)
 {
-    Ladder l;
-    bool evening = false;
-    QString error;
-    if (!read(conn, &l, &evening, &error))
-        return fail(error);
-    const int size = (options.bracketSize == 4 || options.bracketSize == 8 || options.bracketSize == 16)
-                         ? options.bracketSize
-                         : 32;
-    markClasses(l, options.minChalCarsPerClass);
-    if (options.tourChallenge && options.onlyInclude1st)
-        tourFillUp(l);
-
-    const std::vector<Entrant *> q = qualifiers(l, options);
-    std::vector<Entrant *> placed;
-    for (size_t i = 0; i < q.size(); ++i) {
-        Entrant *e = q[i];
-        const int slot = slotOf(options.pairings, size, int(i) + 1);
-        if (slot > 0) {
-            e->seed = int(i) + 1;
-            e->slot = slot;
-            placed.push_back(e);
-        }
-        if (options.progress)
-            options.progress(e->lastName);
-    }
-
-    // The ladder: placed entrants that have a class, in slot order.
-    std::vector<const Entrant *> ladder;
-    for (const Entrant *e : placed) {
-        if (l.classes.contains(key(e->classDes)))
-            ladder.push_back(e);
-    }
-    std::stable_sort(ladder.begin(), ladder.end(), [](const Entrant *a, const Entrant *b) { return a->slot < b->slot; });
-    QVector<int> slotList;
-    for (const Entrant *e : ladder)
-        slotList << e->slot;
-    const QVector<int> positions = LadderPositions(slotList, size);
-    std::vector<LadderRow> rows;
-    for (size_t i = 0; i < ladder.size(); ++i) {
-        const Entrant &e = *ladder[i];
-        const auto d = dialIn(l, e, l.classes.value(key(e.classDes)), options.group, evening);
-        if (d)
-            rows.push_back({positions[qsizetype(i)], &e, *d});
-    }
-
+    // Asked before the unit of work starts, so no question waits while the
+    // event is held.
     const QString type = ChallengeTypeOf(options.group);
-    const SqlResult existing = ExecuteSql(
-        conn, QStringLiteral("SELECT COUNT(*) FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type});
-    if (!existing.ok())
-        return fail(existing.error);
+    QString error;
+    const int existing = db::ChallengeStore(conn).count(type, &error);
+    if (existing < 0)
+        return fail(error);
     bool rebuild = true;
-    if (existing.scalar(0).toInt() > 0) {
-        const QString note = QStringLiteral("NOTE: The newly created ") + type
-                             + QStringLiteral(" Challenge report may not match the running challenge");
+    const QString note = QStringLiteral("NOTE: The newly created ") + type
+                         + QStringLiteral(" Challenge report may not match the running challenge");
+    if (existing > 0) {
         if (askYesNo(QStringLiteral("Has the ") + type + QStringLiteral(" challenge order been announced and printed? ")
                      + QStringLiteral("\r\n\r\n") + QStringLiteral("Selecting NO will RESET the ") + type
                      + QStringLiteral(" Challenge Ladder to the first round and possibly change the order"))
@@ -468,15 +411,58 @@ bool BuildChallengeLadder(DbConnection &conn, const LadderOptions &options)
                    != Answer::Yes) {
             rebuild = false;
         }
-        if (!rebuild) {
-            if (!write(conn, l, options, placed, nullptr, &error))
-                return fail(error);
-            showMessage(note);
-            return true;
-        }
     }
-    if (!write(conn, l, options, placed, &rows, &error))
-        return fail(error);
+    const TxResult tx = RunInTransaction(conn, [&] {
+        error.clear();
+        Ladder l;
+        bool evening = false;
+        if (!read(conn, &l, &evening, &error))
+            return false;
+        const int size = (options.bracketSize == 4 || options.bracketSize == 8 || options.bracketSize == 16)
+                             ? options.bracketSize
+                             : 32;
+        markClasses(l, options.minChalCarsPerClass);
+        if (options.tourChallenge && options.onlyInclude1st)
+            tourFillUp(l);
+
+        const std::vector<Entrant *> q = qualifiers(l, options);
+        std::vector<Entrant *> placed;
+        for (size_t i = 0; i < q.size(); ++i) {
+            Entrant *e = q[i];
+            const int slot = slotOf(options.pairings, size, int(i) + 1);
+            if (slot > 0) {
+                e->seed = int(i) + 1;
+                e->slot = slot;
+                placed.push_back(e);
+            }
+            if (options.progress)
+                options.progress(e->lastName);
+        }
+
+        // The ladder: placed entrants that have a class, in slot order.
+        std::vector<const Entrant *> ladder;
+        for (const Entrant *e : placed) {
+            if (l.classes.contains(key(e->classDes)))
+                ladder.push_back(e);
+        }
+        std::stable_sort(ladder.begin(), ladder.end(), [](const Entrant *a, const Entrant *b) { return a->slot < b->slot; });
+        QVector<int> slotList;
+        for (const Entrant *e : ladder)
+            slotList << e->slot;
+        const QVector<int> positions = LadderPositions(slotList, size);
+        std::vector<LadderRow> rows;
+        for (size_t i = 0; i < ladder.size(); ++i) {
+            const Entrant &e = *ladder[i];
+            const auto d = dialIn(l, e, l.classes.value(key(e.classDes)), options.group, evening);
+            if (d)
+                rows.push_back({positions[qsizetype(i)], &e, *d});
+        }
+        return write(conn, l, options, placed, rebuild ? &rows : nullptr, &error);
+    });
+    if (!tx.committed())
+        return fail(error.isEmpty() ? tx.error : error);
+    if (!rebuild)
+        showMessage(note);
     return true;
 }
 

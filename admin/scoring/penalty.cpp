@@ -1,7 +1,7 @@
 #include "scoring/penalty.h"
 
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/runstore.h"
 #include "scoring/bests.h"
 #include "scoring/correctedtime.h"
 
@@ -33,19 +33,13 @@ struct OtherRun {
 
 std::vector<OtherRun> othersOnTest(DbConnection &conn, int test, const PenaltyOwner &owner)
 {
-    QString sql = QStringLiteral("SELECT CT_Time, CT_Stat, CT_Penalty FROM CombTimes WHERE CT_CourseNum = ? AND CT_Stat = 1"
-                                 " AND NOT (CT_ClassDes = ? AND CT_DR_Number = ?)");
-    QVariantList binds = {test, owner.classDes, owner.carNumber};
-    if (!owner.memberId.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND (CT_MemberID IS NULL OR CT_MemberID <> ?)");
-        binds << owner.memberId;
-    }
-    const SqlResult r = ExecuteSql(conn, sql, binds);
+    std::vector<RunRecord> runs;
+    db::RunStore(conn).cleanRunsOfOthers(test, owner.classDes, owner.carNumber, owner.memberId, &runs);
     std::vector<OtherRun> out;
-    out.reserve(r.size());
-    for (size_t i = 0; i < r.size(); ++i) {
-        const QString pen = r.value(i, 2).toString().trimmed();
-        out.push_back({r.value(i, 0).toDouble(), r.value(i, 1).toInt() == 1, pen.isEmpty(), isVoidingCode(pen)});
+    out.reserve(runs.size());
+    for (const RunRecord &r : runs) {
+        const QString pen = r.penalty.trimmed();
+        out.push_back({r.time, r.status == 1, pen.isEmpty(), isVoidingCode(pen)});
     }
     return out;
 }
@@ -151,33 +145,20 @@ double GetMultiCourseCorrectedTime(DbConnection &conn, const ScoringRules &rules
 
 bool UpdateMultiCourseCalcPenalties(DbConnection &conn, const ScoringRules &rules, int course, QString *error)
 {
-    const SqlResult runs = ExecuteSql(
-        conn,
-        QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_Time, CT_Penalty FROM CombTimes"
-                       " WHERE CT_CourseNum = ? AND CT_Penalty IS NOT NULL ORDER BY CT_ID"),
-        {course});
-    if (!runs.ok()) {
-        if (error)
-            *error = runs.error;
+    db::RunStore store(conn);
+    std::vector<RunRecord> runs;
+    if (!store.penalisedRuns(course, &runs, error))
         return false;
-    }
     QSet<QString> seen;
     std::vector<std::pair<QString, QString>> cars;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const PenaltyOwner owner{runs.value(i, 3).toString(), runs.value(i, 1).toString(),
-                                 runs.value(i, 2).toString()};
-        QString pen = runs.value(i, 5).toString();
-        const double t = GetMultiCourseCorrectedTime(conn, rules, owner, runs.value(i, 4).toDouble(), pen, course);
+    for (const RunRecord &run : runs) {
+        const PenaltyOwner owner{run.memberId, run.classDes, run.carNumber};
+        QString pen = run.penalty;
+        const double t = GetMultiCourseCorrectedTime(conn, rules, owner, run.time, pen, course);
         if (!pen.isEmpty() && !pen.startsWith(QLatin1Char('+')))
             pen.prepend(QLatin1Char('+'));
-        const SqlResult u = ExecuteSql(
-            conn, QStringLiteral("UPDATE CombTimes SET CT_Penalty = ?, CT_CorrectedTime = ? WHERE CT_ID = ?"),
-            {pen, FormatTime00(t), runs.value(i, 0)});
-        if (!u.ok()) {
-            if (error)
-                *error = u.error;
+        if (!store.setPenalty(run.id, pen, FormatTime00(t), error))
             return false;
-        }
         const QString key = owner.classDes.toUpper() + QChar(0x1f) + owner.carNumber.toUpper();
         if (!seen.contains(key)) {
             seen.insert(key);

@@ -3,6 +3,9 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/announcestore.h"
+#include "db/stores/driverstore.h"
+#include "db/stores/runstore.h"
 #include "scoring/bests.h"
 #include "scoring/correctedtime.h"
 #include "scoring/penalty.h"
@@ -10,6 +13,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <map>
 
 namespace vm {
 
@@ -18,18 +22,14 @@ namespace {
 const QString kSaveError = QStringLiteral("Error saving combined time record, ");
 const QString kUpdateError = QStringLiteral("Error updating combined time record, ");
 
-class SaveFailed {
-public:
-    QString prefix;
-    QString text;
+// What a row of the list gives, worked out from its cells before the save
+// starts (nothing here reads the database).
+struct RowValues {
+    double raw = 0;
+    int cones = 0;
+    int status = 0;
+    QString text; // the course layout's display text
 };
-
-void exec(DbConnection &conn, const QString &sql, const QVariantList &binds, const QString &prefix = kSaveError)
-{
-    const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (!r.ok())
-        throw SaveFailed{prefix, r.error};
-}
 
 bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes, const QString &carNumber,
               RunsGridModel &grid, int course, bool multiTest)
@@ -46,36 +46,55 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
         showMessage(kSaveError + QStringLiteral("course %1 cannot be scored.").arg(course));
         return false;
     }
-    // Cells the save writes, put back when it fails.
-    std::vector<std::pair<int, QStringList>> touched;
-    auto remember = [&](int row) {
-        QStringList cells;
-        for (int c = 0; c < grid.columnCount(); ++c)
-            cells << grid.cell(row, c);
-        touched.emplace_back(row, cells);
+    const int n = grid.runCount();
+    std::vector<RowValues> values(size_t(qMax(0, n)));
+    for (int i = 0; i < n; ++i) {
+        RowValues &v = values[size_t(i)];
+        v.raw = GetRunRawTime(grid, i);
+        v.cones = GetCones(rules, grid, i);
+        v.status = GetRunStatus(grid, i);
+        if (!multiTest)
+            v.text = FormatRunTime(rules, grid, i);
+    }
+
+    // The cells the save changes, shown in the list once the save is stored.
+    std::map<std::pair<int, int>, QString> cells;
+    auto cell = [&](int row, int column) {
+        const auto it = cells.find({row, column});
+        return it != cells.end() ? it->second : grid.cell(row, column);
+    };
+    QString failPrefix = kSaveError;
+    QString failText;
+    bool insertFailed = false;
+    bool workRan = false;
+    QStringList notices;
+    auto fail = [&](const QString &prefix, const QString &text) {
+        failPrefix = prefix;
+        failText = text;
+        return false;
     };
 
-    SqlTransaction tx(conn);
-    try {
-        if (!tx.active())
-            throw SaveFailed{kSaveError, tx.beginResult().error};
-        const SqlResult m = ExecuteSql(conn, QStringLiteral("SELECT DR_ZOVA_No FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                                       {classDes, carNumber});
-        if (!m.ok())
-            throw SaveFailed{kSaveError, m.error};
-        const QString member = m.empty() ? QString() : m.value(0, 0).toString();
+    const TxResult tx = RunInTransaction(conn, [&]() -> bool {
+        workRan = true;
+        cells.clear();
+        notices.clear();
+        insertFailed = false;
+        failText.clear();
+        QString error;
+        db::RunStore runStore(conn);
+        QString member;
+        if (!db::DriverStore(conn).memberOf(classDes, carNumber, &member, &error))
+            return fail(kSaveError, error);
 
         bool ok = false;
-        QString error;
-        std::vector<RunRecord> all = ReadEntrantRuns(conn, classDes, carNumber, &ok, &error);
+        const std::vector<RunRecord> all = ReadEntrantRuns(conn, classDes, carNumber, &ok, &error);
         if (!ok)
-            throw SaveFailed{kSaveError, error};
+            return fail(kSaveError, error);
         QSet<qint64> stored;
         for (const RunRecord &r : all) {
             if (multiTest || r.effectiveCourse() == course)
                 stored.insert(r.id);
         }
-        const int n = grid.runCount();
         const int s = int(stored.size());
         int cur = grid.currentRow();
         if (cur < 0 || cur >= n)
@@ -83,138 +102,125 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
 
         if (n > 0 && s < n) {
             // Insert the current row as a new run.
-            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
-            int runNumber;
+            db::NewRun run;
+            run.classDes = classDes;
+            run.carNumber = carNumber;
+            run.memberId = member;
+            run.course = course;
+            run.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
             if (!multiTest && rules.family == 2)
-                runNumber = n;
+                run.runNumber = n;
             else if (!multiTest && rules.family == 5)
-                runNumber = course == 1 ? cur + 1 : rules.runsPerCourse + cur + 1;
+                run.runNumber = course == 1 ? cur + 1 : rules.runsPerCourse + cur + 1;
             else
-                runNumber = (member.trimmed().isEmpty() ? GetHighestRunNumberOfEntrant(conn, classDes, carNumber)
-                                                        : GetHighestRunNumber(conn, member))
-                            + 1;
-            const SqlResult ins = ExecuteSql(
-                conn,
-                QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_TimeStamp,"
-                               " CT_RunNumber) VALUES (?, ?, ?, ?, ?, ?)"),
-                {classDes, carNumber, member, course, stamp, runNumber});
-            if (!ins.ok())
-                throw SaveFailed{kSaveError, ins.error};
-            qint64 newId = ins.lastInsertId.isValid() ? ins.lastInsertId.toLongLong() : 0;
+                run.runNumber = (member.trimmed().isEmpty() ? GetHighestRunNumberOfEntrant(conn, classDes, carNumber)
+                                                            : GetHighestRunNumber(conn, member))
+                                + 1;
+            qint64 newId = 0;
+            if (!runStore.insert(run, &newId, &error))
+                return fail(kSaveError, error);
             if (newId <= 0) {
-                const SqlResult back = ExecuteSql(conn,
-                                                  QStringLiteral("SELECT CT_ID FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                                                 " AND CT_CourseNum = ? AND CT_TimeStamp = ? ORDER BY CT_ID DESC"),
-                                                  {classDes, carNumber, course, stamp});
-                newId = back.scalar(0).toLongLong();
-            }
-            if (newId <= 0) {
-                tx.rollback();
-                showMessage(QStringLiteral("Error Inserting Time"));
+                insertFailed = true;
                 return false;
             }
             stored.insert(newId);
-            remember(cur);
-            grid.setCell(cur, RunsGridModel::ColId, QString::number(newId));
-            grid.setCell(cur, RunsGridModel::ColOrder, QString::number(newId));
-            grid.setCell(cur, grid.stampColumn(), stamp);
+            cells[{cur, RunsGridModel::ColId}] = QString::number(newId);
+            cells[{cur, RunsGridModel::ColOrder}] = QString::number(newId);
+            cells[{cur, grid.stampColumn()}] = run.timeStamp;
             if (cur == n - 1) {
-                exec(conn, QStringLiteral("UPDATE CombTimes SET CT_ORDER = ? WHERE CT_ID = ?"), {newId, newId});
+                if (!runStore.setOrder(newId, newId, &error))
+                    return fail(kSaveError, error);
             } else {
                 for (int i = cur; i < n - 1; ++i) {
-                    remember(i + 1);
-                    const QString a = grid.cell(i, RunsGridModel::ColOrder);
-                    const QString b = grid.cell(i + 1, RunsGridModel::ColOrder);
-                    grid.setCell(i, RunsGridModel::ColOrder, b);
-                    grid.setCell(i + 1, RunsGridModel::ColOrder, a);
-                    exec(conn, QStringLiteral("UPDATE CombTimes SET CT_ORDER = ? WHERE CT_ID = ?"),
-                         {b.toLongLong(), grid.cell(i, RunsGridModel::ColId).toLongLong()});
-                    exec(conn, QStringLiteral("UPDATE CombTimes SET CT_ORDER = ? WHERE CT_ID = ?"),
-                         {a.toLongLong(), grid.cell(i + 1, RunsGridModel::ColId).toLongLong()});
+                    const QString a = cell(i, RunsGridModel::ColOrder);
+                    const QString b = cell(i + 1, RunsGridModel::ColOrder);
+                    cells[{i, RunsGridModel::ColOrder}] = b;
+                    cells[{i + 1, RunsGridModel::ColOrder}] = a;
+                    if (!runStore.setOrder(cell(i, RunsGridModel::ColId).toLongLong(), b.toLongLong(), &error)
+                        || !runStore.setOrder(cell(i + 1, RunsGridModel::ColId).toLongLong(), a.toLongLong(), &error))
+                        return fail(kSaveError, error);
                 }
             }
         } else if (s > n) {
             QSet<qint64> listed;
             for (int i = 0; i < n; ++i)
-                listed.insert(grid.cell(i, RunsGridModel::ColId).toLongLong());
+                listed.insert(cell(i, RunsGridModel::ColId).toLongLong());
             for (qint64 id : std::as_const(stored)) {
-                if (!listed.contains(id))
-                    exec(conn, QStringLiteral("DELETE FROM CombTimes WHERE CT_ID = ?"), {id});
+                if (!listed.contains(id) && !runStore.remove(id, &error))
+                    return fail(kSaveError, error);
             }
         }
 
         // Rewrite every run of the list.
         const PenaltyOwner owner{member, classDes, carNumber};
         for (int i = 0; i < n; ++i) {
-            const qint64 id = grid.cell(i, RunsGridModel::ColId).toLongLong();
-            const double raw = GetRunRawTime(grid, i);
-            const int cones = GetCones(rules, grid, i);
-            const int status = GetRunStatus(grid, i);
+            const qint64 id = cell(i, RunsGridModel::ColId).toLongLong();
+            const RowValues &v = values[size_t(i)];
             if (!stored.contains(id)) {
-                showMessage(QStringLiteral("SaveCombTimesData - AddNew"));
+                notices << QStringLiteral("SaveCombTimesData - AddNew");
                 continue;
             }
             if (multiTest) {
-                const QString testText = grid.cell(i, grid.testColumn()).trimmed();
+                const QString testText = cell(i, grid.testColumn()).trimmed();
                 bool isWhole = false;
                 const int test = testText.toInt(&isWhole);
                 if (!isWhole || test < 1 || test > 15)
-                    throw SaveFailed{kSaveError, QStringLiteral("test number %1 is not 1 to 15.").arg(testText)};
-                const QString code = grid.cell(i, RunsGridModel::ColPenalty);
+                    return fail(kSaveError, QStringLiteral("test number %1 is not 1 to 15.").arg(testText));
+                const QString code = cell(i, RunsGridModel::ColPenalty);
                 bool readable = true;
-                const double p = ComputePenaltyTime(conn, rules, owner, raw, code, test, &readable);
+                const double p = ComputePenaltyTime(conn, rules, owner, v.raw, code, test, &readable);
                 if (!readable)
-                    throw SaveFailed{kSaveError, QStringLiteral("the penalty %1 cannot be read.").arg(code)};
-                exec(conn,
-                     QStringLiteral("UPDATE CombTimes SET CT_Time = ?, CT_Cone = ?, CT_Stat = ?, CT_Penalty = ?,"
-                                    " CT_CorrectedTime = ?, CT_CourseNum = ? WHERE CT_ID = ?"),
-                     {raw, cones, status, code, NumberText(p), test, id});
-                remember(i);
-                grid.setCell(i, RunsGridModel::ColCorrected, NumberText(p));
+                    return fail(kSaveError, QStringLiteral("the penalty %1 cannot be read.").arg(code));
+                if (!runStore.setTestTimes(id, v.raw, v.cones, v.status, code, NumberText(p), test, &error))
+                    return fail(kSaveError, error);
+                cells[{i, RunsGridModel::ColCorrected}] = NumberText(p);
             } else {
-                const QString text = FormatRunTime(rules, grid, i);
-                exec(conn,
-                     QStringLiteral("UPDATE CombTimes SET CT_Time = ?, CT_Cone = ?, CT_Stat = ?, CT_CorrectedTime = ?"
-                                    " WHERE CT_ID = ?"),
-                     {raw, cones, status, text, id});
-                remember(i);
-                grid.setCell(i, RunsGridModel::ColCorrected, text);
+                if (!runStore.setTimes(id, v.raw, v.cones, v.status, v.text, &error))
+                    return fail(kSaveError, error);
+                cells[{i, RunsGridModel::ColCorrected}] = v.text;
             }
         }
 
         // Bests and total from the stored runs, as every recompute does.
         EntrantFigures f;
         if (!ComputeEntrantBests(conn, rules, carNumber, classDes, &f, &error))
-            throw SaveFailed{kUpdateError, error};
+            return fail(kUpdateError, error);
         if (!WriteEntrantFigures(conn, rules, classDes, carNumber, f, &error))
-            throw SaveFailed{kUpdateError, error};
+            return fail(kUpdateError, error);
         if (!multiTest && rules.family == 2 && !RefreshClassTotalsAfterDnf(conn, rules, classDes, &error))
-            throw SaveFailed{kUpdateError, error};
+            return fail(kUpdateError, error);
         if (!AddAnnounceUpdate(conn, classDes, member, &error))
-            throw SaveFailed{kUpdateError, error};
-        if (!tx.commit(&error))
-            throw SaveFailed{kUpdateError, error};
+            return fail(kUpdateError, error);
         return true;
-    } catch (const SaveFailed &e) {
-        tx.rollback();
-        for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
-            for (int c = 0; c < it->second.size(); ++c)
-                grid.setCell(it->first, c, it->second.at(c));
-        }
-        showMessage(e.prefix + e.text);
+    });
+
+    for (const QString &notice : std::as_const(notices))
+        showMessage(notice);
+    if (tx.committed()) {
+        for (const auto &[at, text] : cells)
+            grid.setCell(at.first, at.second, text);
+        return true;
+    }
+    if (insertFailed) {
+        showMessage(QStringLiteral("Error Inserting Time"));
         return false;
     }
+    // A transaction that cannot start is a save error; a failure of the
+    // commit itself an update error.
+    if (!workRan)
+        showMessage(kSaveError + tx.error);
+    else if (tx.outcome != TxOutcome::Abandoned && !tx.error.isEmpty())
+        showMessage((failText.isEmpty() ? kUpdateError : failPrefix) + tx.error);
+    else
+        showMessage(failPrefix + failText);
+    return false;
 }
 
 } // namespace
 
 bool AddAnnounceUpdate(DbConnection &conn, const QString &classDes, const QString &memberId, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("INSERT INTO Announce (AN_Action, AN_ClassDes, AN_MemberID) VALUES (?, ?, ?)"),
-                                   {QStringLiteral("Update"), classDes.trimmed(), memberId});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return db::AnnounceStore(conn).addUpdate(classDes.trimmed(), memberId, error);
 }
 
 bool SaveCombTimesData(DbConnection &conn, const ScoringRules &rules, const QString &classDes,

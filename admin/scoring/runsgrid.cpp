@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/runstore.h"
 #include "scoring/correctedtime.h"
 
 
@@ -189,10 +189,10 @@ QString FormatRunTime(const ScoringRules &rules, const RunsGridModel &grid, int 
 
 QString GetCombTimesStatusText(DbConnection &conn, const ScoringRules &rules, qint64 ctId)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT CT_Stat FROM CombTimes WHERE CT_ID = ?"), {ctId});
-    if (!r.ok() || r.empty())
+    const std::optional<int> status = db::RunStore(conn).status(ctId);
+    if (!status)
         return QString();
-    return StatusWord(rules, r.value(0, 0).toInt());
+    return StatusWord(rules, *status);
 }
 
 QString PenaltyCellText(const ScoringRules &rules, int coneField, int status)
@@ -226,30 +226,25 @@ bool FillRunsGrid(DbConnection &conn, const ScoringRules &rules, const QString &
         return false;
     if (!load)
         return true;
-    const QString order = rules.family == 6 ? QStringLiteral("CT_RunNumber, CT_ID") : QStringLiteral("CT_ORDER, CT_ID");
-    const SqlResult r = ExecuteSql(conn,
-                                   QStringLiteral("SELECT CT_ID, CT_ORDER, CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum"
-                                                  " FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ? ORDER BY ")
-                                       + order,
-                                   {classDes, carNumber});
-    if (!r.ok())
+    std::vector<RunRecord> runs;
+    if (!db::RunStore(conn).entrantRunsForGrid(classDes, carNumber, rules.family == 6, &runs))
         return false;
-    for (size_t i = 0; i < r.size(); ++i) {
-        int course = r.value(i, 6).toInt();
+    for (const RunRecord &run : runs) {
+        int course = run.course;
         if (course < 1)
             course = 1;
         if (course >= int(grids.size()) || !grids[size_t(course)])
             return false;
         RunsGridModel &g = *grids[size_t(course)];
         const int row = g.appendRow();
-        const int status = r.value(i, 4).toInt();
+        const int status = run.status;
         if ((status & 15) == StatPlaceholder)
             continue;
-        g.setCell(row, RunsGridModel::ColId, r.value(i, 0).toString());
-        g.setCell(row, RunsGridModel::ColOrder, r.value(i, 1).toString());
-        g.setCell(row, RunsGridModel::ColTime, RawTimeCellText(r.value(i, 2).toDouble()));
-        g.setCell(row, RunsGridModel::ColPenalty, PenaltyCellText(rules, r.value(i, 3).toInt(), status));
-        g.setCell(row, g.stampColumn(), r.value(i, 5).toString());
+        g.setCell(row, RunsGridModel::ColId, QString::number(run.id));
+        g.setCell(row, RunsGridModel::ColOrder, run.orderNull ? QString() : QString::number(run.order));
+        g.setCell(row, RunsGridModel::ColTime, RawTimeCellText(run.time));
+        g.setCell(row, RunsGridModel::ColPenalty, PenaltyCellText(rules, run.cone, status));
+        g.setCell(row, g.stampColumn(), run.timeStamp);
         g.setCell(row, RunsGridModel::ColCorrected, FormatRunTime(rules, g, row));
     }
     for (size_t k = 1; k < grids.size(); ++k) {

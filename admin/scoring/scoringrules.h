@@ -7,6 +7,8 @@
 // them last. Times are worked in whole milliseconds; a double reaches the
 // caller only as the result.
 
+#include "db/stores/runstore.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -66,26 +68,7 @@ bool ReadScoringRules(DbConnection &conn, ScoringRules *rules, QString *error = 
 qint64 ToMs(double seconds);
 inline double FromMs(qint64 ms) { return double(ms) / 1000.0; }
 
-// One stored run.
-struct RunRecord {
-    qint64 id = 0;          // CT_ID
-    qint64 order = 0;       // CT_ORDER
-    QString classDes;       // CT_ClassDes
-    QString carNumber;      // CT_DR_Number
-    QString memberId;       // CT_MemberID
-    int course = 0;         // CT_CourseNum
-    int runNumber = 0;      // CT_RunNumber
-    double time = 0;        // CT_Time
-    int cone = 0;           // CT_Cone
-    int status = 0;         // CT_Stat (whole value)
-    QString penalty;        // CT_Penalty
-    bool penaltyNull = true;
-    QString correctedText;  // CT_CorrectedTime
-    QString timeStamp;      // CT_TimeStamp
-
-    // Runs stored without a course (a time dragged onto a car) score and show
-    // as course 1.
-    int effectiveCourse() const { return course < 1 ? 1 : course; }
-};
+// One stored run (the data layer's record of a CombTimes row).
+using RunRecord = db::RunRecord;
 
 } // namespace vm

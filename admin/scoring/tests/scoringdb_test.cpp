@@ -1,4 +1,5 @@
 // Saving runs, recomputing and ranking on a real event, on both engines.
+#include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 #include "scoring/bests.h"
@@ -8,6 +9,9 @@
 #include "scoring/runsgrid.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
 
 using namespace vm;
 
@@ -154,6 +158,71 @@ TEST_P(ScoringDb, LockedEventAndBadInputWriteNothing)
     EXPECT_FALSE(SaveCombTimesData(db(), r, "", "1", g, 1));
     EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM CombTimes").scalar().toInt(), 0);
     EXPECT_TRUE(driverValue("C", "1", "DR_Total").isNull());
+}
+
+TEST_P(ScoringDb, FailedSaveLeavesTheListAsItWas)
+{
+    const ScoringRules r = rules(9);
+    driver("M", "1", "P1");
+    RunsGridModel g(RunsGridModel::Layout::MultiTest);
+    auto add = [&](const QString &time, const QString &test) {
+        const int row = g.appendRow();
+        g.setCell(row, RunsGridModel::ColTime, time);
+        g.setCell(row, g.testColumn(), test);
+        g.setCurrentRow(row);
+        return SaveCombTimesWithPenalty(db(), r, "M", "1", g, test.toInt());
+    };
+    ASSERT_TRUE(add("45", "1"));
+    QList<QStringList> before;
+    for (int c = 0; c < g.columnCount(); ++c)
+        before.append({g.cell(0, c)});
+    // The new run is inserted and its cells filled before the bad test
+    // number of the second row fails the save.
+    EXPECT_FALSE(add("40", "16"));
+    for (int c = 0; c < g.columnCount(); ++c)
+        EXPECT_EQ(g.cell(0, c), before.at(c).first()) << "column " << c;
+    EXPECT_TRUE(g.cell(1, RunsGridModel::ColId).isEmpty());
+    EXPECT_TRUE(g.cell(1, RunsGridModel::ColOrder).isEmpty());
+    EXPECT_TRUE(g.cell(1, g.stampColumn()).isEmpty());
+    EXPECT_TRUE(g.cell(1, RunsGridModel::ColCorrected).isEmpty());
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM CombTimes").scalar().toInt(), 1);
+}
+
+TEST_P(ScoringDb, SaveThatMeetsAnotherDesksLockRunsAgainWholeAndStoresOneRun)
+{
+    const ScoringRules r = rules();
+    driver("H", "1", "");
+    ConnectionOptions o;
+    o.lockWaitMs = 100;
+    DbConnection desk = engine() == DbEngine::Sqlite ? DbConnection::openSqlite(event().name(), o)
+                                                     : DbConnection::openMariaDb(eventServer(), event().database(), o);
+    ASSERT_TRUE(desk.isOpen());
+    // Another desk holds the entrant's row (on SQLite the whole file) while
+    // the save runs; it lets go before the save's runs are used up.
+    std::promise<void> held;
+    const int holdMs = engine() == DbEngine::Sqlite ? 250 : 1500;
+    std::thread other([&] {
+        OpenResult h = OpenEventConnection(EventLocation::fromName(event().name()));
+        SqlTransaction tx(h.conn);
+        ExecuteSql(h.conn, "UPDATE Driver SET DR_Name = ? WHERE DR_ClassDes = 'H'", {"held"});
+        held.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        tx.commit();
+    });
+    held.get_future().wait();
+    RunsGridModel g;
+    g.insertRunRow(0);
+    g.setCell(0, RunsGridModel::ColTime, "45.5");
+    g.setCurrentRow(0);
+    const bool saved = SaveCombTimesData(desk, r, "H", "1", g, 1);
+    other.join();
+    ASSERT_TRUE(saved) << messages_.messages.join(" | ").toStdString();
+    const SqlResult runs = ExecuteSql(db(), "SELECT CT_ID, CT_RunNumber FROM CombTimes WHERE CT_ClassDes = 'H'");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs.value(0, 1).toInt(), 1);
+    EXPECT_EQ(g.cell(0, RunsGridModel::ColId), runs.value(0, 0).toString());
+    EXPECT_EQ(driverValue("H", "1", "DR_BestCourse1").toDouble(), 45.5);
+    EXPECT_EQ(driverValue("H", "1", "DR_Name").toString(), "held");
 }
 
 TEST_P(ScoringDb, PositionsMarginsAndPointsPerEntry)

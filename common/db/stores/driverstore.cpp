@@ -486,4 +486,203 @@ bool DriverStore::listAll(QVector<DriverRecord> *out, QString *error)
     return true;
 }
 
+bool DriverStore::listKeys(QVector<DriverKey> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    out->reserve(qsizetype(r.size()));
+    for (const QSqlRecord &row : r.rows)
+        out->append({row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()});
+    return true;
+}
+
+bool DriverStore::memberOf(const QString &classDes, const QString &number, QString *memberId, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                   {classDes, number});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    *memberId = r.empty() ? QString() : r.value(0, 0).toString();
+    return true;
+}
+
+bool DriverStore::setOtherNumber(qint64 id, const QString &otherNumber, QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Other_Dr_Nbr = ? WHERE DR_ID = ?"), {otherNumber, id});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::gridEntries(QVector<DriverGridEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Total, Dr_Fin_Pos,"
+                                                         " Dr_Other_Dr_Nbr, DR_Number_Int FROM Driver ORDER BY DR_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    auto number = [](const QVariant &v) { return v.isNull() ? std::optional<double>() : std::optional<double>(v.toDouble()); };
+    out->clear();
+    out->reserve(qsizetype(r.size()));
+    for (const QSqlRecord &row : r.rows) {
+        DriverGridEntry e;
+        e.id = row.value(0).toLongLong();
+        e.classDes = row.value(1).toString();
+        e.number = row.value(2).toString();
+        e.total = number(row.value(3));
+        e.finPos = number(row.value(4));
+        if (!row.value(5).isNull())
+            e.otherNumber = row.value(5).toString();
+        e.numberInt = number(row.value(6));
+        out->append(e);
+    }
+    return true;
+}
+
+bool DriverStore::clearGridPositions(QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = 0"));
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setGridPosition(qint64 id, int position, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ? WHERE DR_ID = ?"), {position, id});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::challengeEntrants(QVector<DriverChallengeEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, Dr_DSQ,"
+                              " Dr_Skip_Challenge, DR_Tour_Chal, Dr_Win_Margin, Dr_Fin_Pos, DR_Total, DR_BestCourse1,"
+                              " DR_ClassInxDes, DR_Club FROM Driver ORDER BY DR_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    auto number = [](const QVariant &v) -> std::optional<double> {
+        if (v.isNull())
+            return std::nullopt;
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return d;
+    };
+    out->clear();
+    out->reserve(qsizetype(r.size()));
+    for (const QSqlRecord &row : r.rows) {
+        DriverChallengeEntry e;
+        e.id = row.value(0).toLongLong();
+        e.classDes = row.value(1).toString();
+        e.number = row.value(2).toString();
+        e.name = row.value(3).toString();
+        e.lastName = row.value(4).toString();
+        e.memberId = row.value(5).toString();
+        e.dsq = number(row.value(6));
+        e.skipChallenge = number(row.value(7));
+        e.tourChallenge = row.value(8).toInt();
+        e.winMargin = number(row.value(9));
+        e.finPos = number(row.value(10));
+        e.total = number(row.value(11));
+        e.best1 = number(row.value(12));
+        e.indexClassDes = row.value(13).toString();
+        e.club = number(row.value(14));
+        out->append(e);
+    }
+    return true;
+}
+
+bool DriverStore::setTourChallengeOfClass(const QString &classDes, int mark, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Tour_Chal = ? WHERE DR_ClassDes = ?"), {mark, classDes});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setTourChallengeOfMember(const QString &memberId, int mark, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Tour_Chal = ? WHERE DR_ZOVA_No = ?"), {mark, memberId});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setChallengePlace(qint64 id, int gridPosition, int challengePosition, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ?, DR_Chal_Pos = ? WHERE DR_ID = ?"),
+                                   {gridPosition, challengePosition, id});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::numbersOfClass(const QString &classDes, QStringList *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ?"), {classDes});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(row.value(0).toString());
+    return true;
+}
+
+bool DriverStore::setTotal(const QString &classDes, const QString &number, double total, bool onlyWhenChanged,
+                           QString *error)
+{
+    const SqlResult r =
+        onlyWhenChanged
+            ? ExecuteSql(conn_,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ClassDes = ? AND DR_Number = ?"
+                                        " AND (DR_Total IS NULL OR DR_Total <> ?)"),
+                         {total, classDes, number, total})
+            : ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                         {total, classDes, number});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setFigures(const QString &classDes, const QString &number, double total, double course1,
+                             double course2, bool onlyWhenChanged, QString *error)
+{
+    const SqlResult r =
+        onlyWhenChanged
+            ? ExecuteSql(conn_,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
+                                        " WHERE DR_ClassDes = ? AND DR_Number = ?"
+                                        " AND (DR_Total IS NULL OR DR_Total <> ? OR DR_BestCourse1 IS NULL"
+                                        " OR DR_BestCourse1 <> ? OR DR_BestCourse2 IS NULL OR DR_BestCourse2 <> ?)"),
+                         {total, course1, course2, classDes, number, total, course1, course2})
+            : ExecuteSql(conn_,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
+                                        " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                         {total, course1, course2, classDes, number});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
 } // namespace vm::db

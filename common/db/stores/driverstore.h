@@ -75,6 +75,33 @@ struct DriverListEntry {
     bool lastNameNull = true;
 };
 
+// The keys of an entrant row: id, class and car number.
+struct DriverKey {
+    qint64 id = 0;
+    QString classDes;
+    QString number;
+};
+
+// What the grid orders read of an entrant row.
+struct DriverGridEntry {
+    qint64 id = 0;
+    QString classDes;
+    QString number;
+    std::optional<double> total;     // DR_Total; nullopt when null
+    std::optional<double> finPos;    // Dr_Fin_Pos
+    std::optional<QString> otherNumber; // Dr_Other_Dr_Nbr
+    std::optional<double> numberInt; // DR_Number_Int
+};
+
+// What the challenge ladder reads of an entrant row. A number column holds
+// nullopt when it is null or no number.
+struct DriverChallengeEntry {
+    qint64 id = 0;
+    QString classDes, number, name, lastName, memberId, indexClassDes;
+    std::optional<double> dsq, skipChallenge, winMargin, finPos, total, best1, club;
+    int tourChallenge = 0; // DR_Tour_Chal (null read as 0)
+};
+
 enum class StoreOutcome {
     Ok,
     NotFound,  // no such row (a read, a remove)
@@ -130,6 +157,38 @@ public:
     bool listForTree(QVector<DriverListEntry> *out, QString *error = nullptr);
     // Every row, all entrant columns, in the tree's order.
     bool listAll(QVector<DriverRecord> *out, QString *error = nullptr);
+
+    // Id, class and car number of every row, in order of DR_ID.
+    bool listKeys(QVector<DriverKey> *out, QString *error = nullptr);
+    // DR_ZOVA_No of the entrant of a class and car number (the database's
+    // text comparison); empty when there is none. False on a failed read.
+    bool memberOf(const QString &classDes, const QString &number, QString *memberId, QString *error = nullptr);
+    // Writes the co-driver's car number (Dr_Other_Dr_Nbr) of a row.
+    bool setOtherNumber(qint64 id, const QString &otherNumber, QString *error = nullptr);
+
+    // Every row as the grid orders read it, in order of DR_ID.
+    bool gridEntries(QVector<DriverGridEntry> *out, QString *error = nullptr);
+    // DR_Grid_Posn: 0 for every row; one row's position.
+    bool clearGridPositions(QString *error = nullptr);
+    bool setGridPosition(qint64 id, int position, QString *error = nullptr);
+
+    // Every row as the challenge ladder reads it, in order of DR_ID.
+    bool challengeEntrants(QVector<DriverChallengeEntry> *out, QString *error = nullptr);
+    // DR_Tour_Chal of every row of a class / of a member number.
+    bool setTourChallengeOfClass(const QString &classDes, int mark, QString *error = nullptr);
+    bool setTourChallengeOfMember(const QString &memberId, int mark, QString *error = nullptr);
+    // DR_Grid_Posn and DR_Chal_Pos of a row.
+    bool setChallengePlace(qint64 id, int gridPosition, int challengePosition, QString *error = nullptr);
+
+    // DR_Number of every row of a class.
+    bool numbersOfClass(const QString &classDes, QStringList *out, QString *error = nullptr);
+    // The scoring figures of the entrant of a class and car number: the total
+    // alone, or the total and both course bests. With onlyWhenChanged a row
+    // that already holds them is left as it is.
+    bool setTotal(const QString &classDes, const QString &number, double total, bool onlyWhenChanged = false,
+                  QString *error = nullptr);
+    bool setFigures(const QString &classDes, const QString &number, double total, double course1, double course2,
+                    bool onlyWhenChanged = false, QString *error = nullptr);
 
     // True when the Driver table has the optional column (probed once per
     // store; a caller that already knows can say so).

@@ -1,0 +1,82 @@
+// Reading and writing the challenge ladder's rows.
+#include "db/stores/challengestore.h"
+
+#include "db/sqlexecutor.h"
+
+namespace vm::db {
+
+namespace {
+
+bool done(const SqlResult &r, QString *error)
+{
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+} // namespace
+
+bool ChallengeStore::classes(std::vector<ChallengeClassRow> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation, Class_Not_Runnning_Challenge,"
+                                                         " Class_Scoring, Class_Index, Class_Best_Combined FROM Classes"));
+    out->clear();
+    if (!done(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &row : r.rows) {
+        ChallengeClassRow c;
+        c.designation = row.value(0).toString();
+        c.mark = row.value(1).toInt();
+        c.scoring = row.value(2).toInt();
+        const QVariant index = row.value(3);
+        bool ok = false;
+        const double d = index.toDouble(&ok);
+        if (!index.isNull() && ok)
+            c.index = d;
+        c.combinedBest = row.value(4).toDouble();
+        out->push_back(c);
+    }
+    return true;
+}
+
+bool ChallengeStore::resetClassMarks(QString *error)
+{
+    return done(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = 0"
+                                                 " WHERE Class_Not_Runnning_Challenge IS NULL OR Class_Not_Runnning_Challenge NOT IN (-1, 1)")),
+                error);
+}
+
+bool ChallengeStore::setClassMark(const QString &designation, int mark, QString *error)
+{
+    return done(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = ? WHERE Class_Designation = ?"),
+                           {mark, designation}),
+                error);
+}
+
+int ChallengeStore::count(const QString &type, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT COUNT(*) FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type});
+    if (!done(r, error))
+        return -1;
+    return r.scalar(0).toInt();
+}
+
+bool ChallengeStore::replace(const QString &type, const std::vector<ChallengeRow> &rows, QString *error)
+{
+    if (!done(ExecuteSql(conn_, QStringLiteral("DELETE FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type}),
+              error))
+        return false;
+    for (const ChallengeRow &row : rows) {
+        if (!done(ExecuteSql(conn_,
+                             QStringLiteral("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName,"
+                                            " ChalDialIn) VALUES (COALESCE(?, ''), ?, ?, ?, ?, ?)"),
+                             {type, row.position, row.carNumber, row.classDes, row.name, row.dialIn}),
+                  error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace vm::db

@@ -1,0 +1,45 @@
+#pragma once
+// The event's one Event row as the scoring reads it. Values are the stored
+// texts, so each reader applies its own rule for an empty or odd value; a
+// column an older event file lacks reads as absent. Runs inside the caller's
+// transaction, when there is one.
+
+#include <QString>
+#include <optional>
+
+namespace vm {
+class DbConnection;
+}
+
+namespace vm::db {
+
+// Each value: the column's text, nullopt when the column is absent, null or
+// blank.
+struct EventScoringValues {
+    std::optional<QString> eventType;       // Event_Type
+    std::optional<QString> style;           // Event_Style
+    std::optional<QString> numCourses;      // Event_NumCourses
+    std::optional<QString> runsPerCourse;   // Event_NumRunsPerCourse
+    std::optional<QString> conePenalty;     // Event_ConePenality
+    std::optional<QString> gatePenalty;     // Event_GatePenality
+    std::optional<QString> showMissedGates; // Event_ShowMissedGates
+    std::optional<QString> showDnfTimes;    // Event_ShowDNFTimes
+};
+
+class EventRowStore {
+public:
+    explicit EventRowStore(DbConnection &conn) : conn_(conn) {}
+
+    // The first Event row's values; false with "No event row" when the table
+    // is empty, with the engine's text on a failed read.
+    bool scoringValues(EventScoringValues *out, QString *error = nullptr);
+    // The same, in order of Event_ID; an event without a row gives *found
+    // false, all values absent and true.
+    bool firstRow(EventScoringValues *out, bool *found, QString *error = nullptr);
+
+private:
+    bool read(const QString &sql, EventScoringValues *out, bool *found, QString *error);
+    DbConnection &conn_;
+};
+
+} // namespace vm::db

@@ -1,0 +1,128 @@
+#pragma once
+// The runs of the event: CombTimes rows as the scoring reads and writes them.
+//
+// Reads give typed RunRecords; writes address a run by CT_ID or an entrant
+// by class and car number (compared as the database compares texts), so an
+// entrant without a member number never touches another entrant's rows.
+// Moving and removing all of an entrant's runs is EntrantRunStore's.
+//
+// Every value is a bound parameter. The store runs inside the caller's
+// transaction: it opens none of its own.
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vm {
+class DbConnection;
+}
+
+namespace vm::db {
+
+// One stored run.
+struct RunRecord {
+    qint64 id = 0;          // CT_ID
+    qint64 order = 0;       // CT_ORDER
+    bool orderNull = false; // CT_ORDER holds nothing
+    QString classDes;       // CT_ClassDes
+    QString carNumber;      // CT_DR_Number
+    QString memberId;       // CT_MemberID
+    int course = 0;         // CT_CourseNum
+    int runNumber = 0;      // CT_RunNumber
+    double time = 0;        // CT_Time
+    int cone = 0;           // CT_Cone
+    int status = 0;         // CT_Stat (whole value)
+    QString penalty;        // CT_Penalty
+    bool penaltyNull = true;
+    QString correctedText;  // CT_CorrectedTime
+    QString timeStamp;      // CT_TimeStamp
+
+    // Runs stored without a course (a time dragged onto a car) score and show
+    // as course 1.
+    int effectiveCourse() const { return course < 1 ? 1 : course; }
+};
+
+// The values of a new run row.
+struct NewRun {
+    QString classDes;
+    QString carNumber;
+    QString memberId;
+    int course = 0;
+    QString timeStamp;
+    int runNumber = 0;
+};
+
+class RunStore {
+public:
+    explicit RunStore(DbConnection &conn) : conn_(conn) {}
+
+    // Every run of the entrant, all columns, by course, CT_ORDER, CT_ID.
+    bool entrantRuns(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
+                     QString *error = nullptr);
+    // The runs of the entrant as the time-editing lists show them: id, order,
+    // time, cone, status, time stamp and course; in run-number order (byRunNumber)
+    // or CT_ORDER, then CT_ID.
+    bool entrantRunsForGrid(const QString &classDes, const QString &carNumber, bool byRunNumber,
+                            std::vector<RunRecord> *out, QString *error = nullptr);
+    // The entrant's runs with the columns the figures are worked out from (id,
+    // course, run number, time, cone, status, corrected text), by course,
+    // CT_ORDER, CT_ID.
+    bool entrantRunsForFigures(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
+                               QString *error = nullptr);
+    // Every run of the event with what a whole-event pass reads (id, class,
+    // car number, course, run number, time, cone, status, corrected text).
+    bool eventRunsLean(std::vector<RunRecord> *out, QString *error = nullptr);
+    // The same, each run handed to `visit` as it is read; *count receives the
+    // number of runs before the first is handed over.
+    bool eachEventRunLean(const std::function<void(qsizetype count)> &start,
+                          const std::function<void(RunRecord &&run)> &visit, QString *error = nullptr);
+    // Runs of a class with that CT_Stat; -1 on a failed read.
+    int countInClassWithStatus(const QString &classDes, int status, QString *error = nullptr);
+    // Runs of an entrant; 0 also on a failed read.
+    int countOfEntrant(const QString &classDes, const QString &carNumber);
+    // CT_C1_Best, CT_C2_Best and CT_Total of every run of the entrant; a row
+    // that already holds them is left as it is.
+    bool setEntrantFigures(const QString &classDes, const QString &carNumber, double course1, double course2,
+                           double total, QString *error = nullptr);
+
+    // CT_Stat of a run; nullopt when there is no such run or the read fails.
+    std::optional<int> status(qint64 id);
+
+    // Slowest clean time above zero of a run number in the class; 0 when none.
+    double slowestCleanInClass(const QString &classDes, int runNumber);
+    // The same over the whole event.
+    double slowestCleanInEvent(int runNumber);
+    // Highest CT_RunNumber of a member number / of an entrant; 0 when none.
+    int highestRunNumberOfMember(const QString &memberId);
+    int highestRunNumberOfEntrant(const QString &classDes, const QString &carNumber);
+
+    // Clean runs (CT_Stat 1) of a test by everyone but the entrant (class and
+    // car number; and, when memberId is not blank, that member number): time,
+    // status and penalty.
+    bool cleanRunsOfOthers(int test, const QString &classDes, const QString &carNumber, const QString &memberId,
+                           std::vector<RunRecord> *out, QString *error = nullptr);
+    // Runs of a course with a penalty (not null), by CT_ID: id, class, car
+    // number, member number, time and penalty.
+    bool penalisedRuns(int course, std::vector<RunRecord> *out, QString *error = nullptr);
+
+    // Adds a run; *id receives its CT_ID (0 when the engine gives none and
+    // no row can be found by class, number, course and time stamp).
+    bool insert(const NewRun &run, qint64 *id, QString *error = nullptr);
+    bool remove(qint64 id, QString *error = nullptr);
+    bool setOrder(qint64 id, qint64 order, QString *error = nullptr);
+    bool setCorrectedText(qint64 id, const QString &text, QString *error = nullptr);
+    bool setPenalty(qint64 id, const QString &penalty, const QString &correctedText, QString *error = nullptr);
+    // A run as a time-editing list rewrites it.
+    bool setTimes(qint64 id, double time, int cone, int status, const QString &correctedText,
+                  QString *error = nullptr);
+    // A Motorkhana run: also its penalty code and test.
+    bool setTestTimes(qint64 id, double time, int cone, int status, const QString &penalty,
+                      const QString &correctedText, int test, QString *error = nullptr);
+
+private:
+    DbConnection &conn_;
+};
+
+} // namespace vm::db
