@@ -356,18 +356,26 @@ bool finishPass(DbConnection &conn, const ScoringRules &rules, const FinishOptio
         std::vector<EntrantRow> done;
         for (int i : ranked)
             done.push_back(rows[size_t(i)]);
-        SqlTransaction tx(conn);
-        for (const EntrantRow &r : done) {
-            ExecuteSql(conn, QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = ?, Dr_Win_Margin = ?, DR_Points = ?"
-                                            " WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                       {r.entry.finPos, r.entry.margin, r.entry.points, r.entry.classDes, r.entry.carNumber});
-        }
-        tx.commit();
+        RunInTransaction(conn, [&] {
+            for (const EntrantRow &r : done) {
+                const SqlResult u =
+                    ExecuteSql(conn, QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = ?, Dr_Win_Margin = ?, DR_Points = ?"
+                                                    " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                               {r.entry.finPos, r.entry.margin, r.entry.points, r.entry.classDes, r.entry.carNumber});
+                if (!u.ok())
+                    return false;
+            }
+            return true;
+        });
         return false;
     }
-    SqlTransaction tx(conn);
-    if (!writeResults(conn, rules, rows, withBests ? &figures : nullptr, classResults, tourMembers, &error)
-        || !tx.commit(&error)) {
+    // The results are written as one unit, run again whole when another PC
+    // holds the rows.
+    const TxResult tx = RunInTransaction(conn, [&] {
+        return writeResults(conn, rules, rows, withBests ? &figures : nullptr, classResults, tourMembers, &error);
+    });
+    if (!tx.committed()) {
+        error = tx.describe(error);
         showMessage(QStringLiteral("Error updating finishing pos'ns, ") + error);
         if (options.progress)
             options.progress(QString());
@@ -525,16 +533,18 @@ bool ComputeWinMarginsAndPoints(DbConnection &conn, const QString &classDes, dou
         entries.push_back(e);
     }
     ApplyMarginsAndPoints(scoring, entries, leaderValue, runnerUpValue);
-    SqlTransaction tx(conn);
-    for (const ClassEntry &e : entries) {
-        const SqlResult u = ExecuteSql(conn,
-                                       QStringLiteral("UPDATE Driver SET Dr_Win_Margin = ?, DR_Points = ?"
-                                                      " WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                                       {e.margin, e.points, e.classDes, e.carNumber});
-        if (!u.ok())
-            return false;
-    }
-    return tx.commit();
+    return RunInTransaction(conn, [&] {
+               for (const ClassEntry &e : entries) {
+                   const SqlResult u = ExecuteSql(conn,
+                                                  QStringLiteral("UPDATE Driver SET Dr_Win_Margin = ?, DR_Points = ?"
+                                                                 " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                                  {e.margin, e.points, e.classDes, e.carNumber});
+                   if (!u.ok())
+                       return false;
+               }
+               return true;
+           })
+        .committed();
 }
 
 } // namespace vm

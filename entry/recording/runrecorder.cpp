@@ -72,16 +72,8 @@ double noticeCorrected(const DeskEvent &ev, double raw, int cones)
 void RunRecorder::reportUnsaved(const QString &text, const TxResult &tx)
 {
     // The engine's text of the last failure, else what the work itself said.
-    QString why = tx.error.isEmpty() ? lastError_ : tx.error;
-    lastError_ = why;
-    if (tx.outcomeUnknown)
-        why += QStringLiteral(" (the connection went while the run was being committed: check whether it is stored"
-                              " before storing it again)");
-    else if (tx.outcome == TxOutcome::GaveUp && tx.connectionLost)
-        why += QStringLiteral(" (the connection to the server was lost and could not be opened again in %1 tries)")
-                   .arg(tx.attempts);
-    else if (tx.outcome == TxOutcome::GaveUp)
-        why += QStringLiteral(" (other desks held the rows through %1 tries)").arg(tx.attempts);
+    lastError_ = tx.error.isEmpty() ? lastError_ : tx.error;
+    const QString why = tx.describe(lastError_);
     showMessage(QStringLiteral("The time ") + text + QStringLiteral(" could not be stored: ") + why
                     + QStringLiteral("\nIt stays in the finish list, marked unsaved."),
                 MessageIcon::Critical);
