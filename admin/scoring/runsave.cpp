@@ -82,8 +82,17 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
         failText.clear();
         QString error;
         db::RunStore runStore(conn);
+        db::DriverStore drivers(conn);
+        // The car's row is locked first (MariaDB; an SQLite write transaction
+        // holds the file), so two PCs never give the car one run number.
+        if (const std::optional<db::DriverRecord> car = drivers.find(classDes, carNumber, &error)) {
+            if (!drivers.readForUpdate(car->id, &error))
+                return fail(kSaveError, error);
+        } else if (!error.isEmpty()) {
+            return fail(kSaveError, error);
+        }
         QString member;
-        if (!db::DriverStore(conn).memberOf(classDes, carNumber, &member, &error))
+        if (!drivers.memberOf(classDes, carNumber, &member, &error))
             return fail(kSaveError, error);
 
         bool ok = false;
