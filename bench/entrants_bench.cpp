@@ -7,6 +7,7 @@
 // Ratios are printed from the medians of shuffled repetitions.
 #include "core/datafolder.h"
 #include "core/messages.h"
+#include "benchevent.h"
 #include "db/connection.h"
 #include "db/eventschema.h"
 #include "db/sqlexecutor.h"
@@ -53,10 +54,7 @@ Bench &fixture()
     b.dir = std::make_unique<QTemporaryDir>(QCoreApplication::applicationDirPath() + QStringLiteral("/entrants-bench-XXXXXX"));
     DataFolder::setOverride(b.dir->path());
     b.path = b.dir->filePath(QStringLiteral("bench.TMR"));
-    QString err;
-    if (!WriteBaseFile(b.path, QStringLiteral("Event"), &err))
-        qFatal("base file: %s", qPrintable(err));
-    b.conn = DbConnection::openSqlite(b.path);
+    b.conn = vm::bench::OpenBenchEvent(b.path);
     DbConnection &c = b.conn;
     {
         SqlTransaction tx(c);

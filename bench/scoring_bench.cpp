@@ -7,6 +7,7 @@
 // repetitions (--benchmark_repetitions=N; one by default).
 #include "medianratio.h"
 
+#include "benchevent.h"
 #include "db/connection.h"
 #include "db/eventschema.h"
 #include "db/sqlexecutor.h"
@@ -40,10 +41,7 @@ Event &event()
         Event ev;
         ev.dir = std::make_unique<QTemporaryDir>();
         const QString path = ev.dir->filePath(QStringLiteral("bench.TMR"));
-        QString err;
-        if (!WriteBaseFile(path, QStringLiteral("Event"), &err))
-            qFatal("base file: %s", qPrintable(err));
-        ev.conn = DbConnection::openSqlite(path);
+        ev.conn = vm::bench::OpenBenchEvent(path);
         DbConnection &c = ev.conn;
         SqlTransaction tx(c);
         ExecuteSql(c, QStringLiteral("UPDATE Event SET Event_Style = 1, Event_NumCourses = 2, Event_NumRunsPerCourse = ?"),

@@ -8,6 +8,7 @@
 // - Overall: the overall view of all 1,000 entrants, against reading every
 //   Driver row once.
 // The program prints both ratios (from the medians) as its last lines.
+#include "benchevent.h"
 #include "db/connection.h"
 #include "db/eventschema.h"
 #include "db/sqlexecutor.h"
@@ -44,10 +45,7 @@ Event &event()
         Event ev;
         ev.dir = std::make_unique<QTemporaryDir>();
         const QString path = ev.dir->filePath(QStringLiteral("bench.TMR"));
-        QString err;
-        if (!WriteBaseFile(path, QStringLiteral("Event"), &err))
-            qFatal("base file: %s", qPrintable(err));
-        ev.conn = DbConnection::openSqlite(path);
+        ev.conn = vm::bench::OpenBenchEvent(path);
         DbConnection &c = ev.conn;
         {
             SqlTransaction tx(c);
@@ -93,6 +91,7 @@ Event &event()
         if (!ScoreEvent(c, rules))
             qFatal("scoring failed");
         db::SeedDrStatus(c);
+        QString err;
         if (!standings::LoadStandingsContext(c, nullptr, QString(), false, &ev.ctx, &err))
             qFatal("event: %s", qPrintable(err));
         return ev;
