@@ -58,6 +58,28 @@ QString JsonEscape(const QString &s)
     return out;
 }
 
+QString PageFileName(const QString &designation, const QString &suffix)
+{
+    const QString name = designation.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1String("..")))
+        return QString();
+    for (const QChar c : name) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || c.category() == QChar::Other_Format)
+            return QString();
+        switch (u) {
+        case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+            return QString();
+        default:
+            break;
+        }
+    }
+    const QString whole = name + suffix;
+    if (whole == QLatin1String(".") || whole.contains(QLatin1Char('/')) || whole.contains(QLatin1Char('\\')))
+        return QString();
+    return whole;
+}
+
 bool WritePageFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     // Pages are read by everyone (a browser, the web server after upload).

@@ -17,6 +17,13 @@ QString HtmlEscape(const QString &text);
 // characters escaped.
 QString JsonEscape(const QString &text);
 
+// The one form of a file name made from a class designation or a car number:
+// the trimmed text + suffix when the text can stand as a plain file name in a
+// folder of pages (not empty, no "\\", "/", ":", "..", control characters, nor
+// any of * ? " < > | that file names on the results site's server cannot
+// hold); otherwise empty, and that page is neither written nor uploaded.
+QString PageFileName(const QString &designation, const QString &suffix);
+
 // Writes `bytes` as the whole file at `path` (created or replaced) through a
 // temporary file in the same folder and a rename. False with *error on
 // failure; the file at `path` is then unchanged.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
@@ -82,6 +83,41 @@ size_t appendToBytes(char *data, size_t size, size_t count, void *userdata)
     return size * count;
 }
 
+struct ByteSource {
+    const QByteArray *bytes = nullptr;
+    qsizetype pos = 0;
+};
+
+size_t readFromBytes(char *buffer, size_t size, size_t count, void *userdata)
+{
+    auto *src = static_cast<ByteSource *>(userdata);
+    const qsizetype n = std::min<qsizetype>(qsizetype(size * count), src->bytes->size() - src->pos);
+    if (n > 0)
+        memcpy(buffer, src->bytes->constData() + src->pos, size_t(n));
+    src->pos += std::max<qsizetype>(n, 0);
+    return size_t(std::max<qsizetype>(n, 0));
+}
+
+// Non-zero ends the transfer: the owner asked every transfer to stop.
+int abortCheck(void *userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *flag = static_cast<const std::atomic_bool *>(userdata);
+    return flag && flag->load() ? 1 : 0;
+}
+
+// A curl list of commands, freed with the holder.
+struct CommandList {
+    curl_slist *list = nullptr;
+    void add(const QByteArray &command) { list = curl_slist_append(list, command.constData()); }
+    ~CommandList() { curl_slist_free_all(list); }
+};
+
+// A remote name fit for a command line of the protocol: no line breaks.
+bool plainCommandName(const QString &name)
+{
+    return IsPlainFileName(name) && !name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r'));
+}
+
 } // namespace
 
 struct FtpClient::Impl {
@@ -91,6 +127,9 @@ struct FtpClient::Impl {
     bool busy = false;
     int connectTimeout = 15;
     int responseTimeout = 30;
+    bool requireTls = false;
+    QByteArray caFile;
+    const std::atomic_bool *abortFlag = nullptr;
 
     // Log-in of the open connection (kept in memory only).
     QByteArray base, user, password;
@@ -130,6 +169,19 @@ struct FtpClient::Impl {
         curl_easy_setopt(conn, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
         curl_easy_setopt(conn, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(conn, CURLOPT_PROTOCOLS_STR, "ftp");
+        // A transfer that stalls ends after the reply time-out.
+        curl_easy_setopt(conn, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(conn, CURLOPT_LOW_SPEED_TIME, long(responseTimeout));
+        if (requireTls) {
+            curl_easy_setopt(conn, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+            if (!caFile.isEmpty())
+                curl_easy_setopt(conn, CURLOPT_CAINFO, caFile.constData());
+        }
+        if (abortFlag) {
+            curl_easy_setopt(conn, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(conn, CURLOPT_XFERINFOFUNCTION, &abortCheck);
+            curl_easy_setopt(conn, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool *>(abortFlag));
+        }
         partialReply.clear();
     }
 
@@ -237,6 +289,22 @@ void FtpClient::setTimeouts(int connectSeconds, int responseSeconds)
 {
     d->connectTimeout = connectSeconds;
     d->responseTimeout = responseSeconds;
+}
+
+void FtpClient::setRequireTls(bool requireTls, const QString &caFile)
+{
+    d->requireTls = requireTls;
+    d->caFile = QFile::encodeName(caFile);
+}
+
+bool FtpClient::requireTls() const
+{
+    return d->requireTls;
+}
+
+void FtpClient::setAbortFlag(const std::atomic_bool *flag)
+{
+    d->abortFlag = flag;
 }
 
 void FtpClient::FtpConnect(
@@ -425,6 +493,122 @@ void FtpClient::FtpListRemoteFiles(const QString &remoteFolder, const QString &p
     const QStringList names = d->matchingNames(remoteFolder.trimmed(), pattern, &ok);
     if (!names.isEmpty())
         list = names;
+}
+
+bool FtpClient::PutFileByRename(const QString &server, const QString &user, const QString &password,
+    const QByteArray &content, const QString &remoteFolder, const QString &remoteName, QString *error,
+    QStringList *leftover)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!plainCommandName(remoteName))
+        return fail(QStringLiteral("not a plain file name: ") + remoteName);
+    BusyGuard guard(d->busy);
+    if (!guard.entered())
+        return fail(QStringLiteral("the FTP client is busy"));
+    openInternetHandle();
+    FtpConnect(server, user, password, false);
+    if (!d->connected) {
+        const QString why = QStringLiteral("cannot connect to ") + server + QStringLiteral(": ") + d->lastText;
+        FtpDisconnect();
+        return fail(why);
+    }
+    const QString temp = QLatin1Char('.') + remoteName + QLatin1Char('.')
+        + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".part");
+    const QString folder = remoteFolder.trimmed();
+    ByteSource source{&content, 0};
+    CommandList rename;
+    rename.add("RNFR " + temp.toUtf8());
+    rename.add("RNTO " + remoteName.toUtf8());
+    d->lastCode = 0;
+    d->lastText.clear();
+    d->prepare(d->base + urlPath(folder, true) + QUrl::toPercentEncoding(temp));
+    curl_easy_setopt(d->conn, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(d->conn, CURLOPT_READFUNCTION, &readFromBytes);
+    curl_easy_setopt(d->conn, CURLOPT_READDATA, &source);
+    curl_easy_setopt(d->conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
+    // After the whole file is stored under the temporary name (only then):
+    // the rename into place, in the folder of the transfer.
+    curl_easy_setopt(d->conn, CURLOPT_POSTQUOTE, rename.list);
+    CURLcode rc = curl_easy_perform(d->conn);
+    if (rc == CURLE_QUOTE_ERROR) {
+        // A server that renames onto no existing name: remove the old page,
+        // then rename (a reader sees the old page, none, or the new one).
+        QString path = folder;
+        while (path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        if (!path.isEmpty() || folder.startsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        CommandList replace;
+        replace.add("DELE " + (path + remoteName).toUtf8());
+        replace.add("RNFR " + (path + temp).toUtf8());
+        replace.add("RNTO " + (path + remoteName).toUtf8());
+        d->prepare(d->base);
+        curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(d->conn, CURLOPT_QUOTE, replace.list);
+        rc = curl_easy_perform(d->conn);
+    }
+    if (rc == CURLE_OK) {
+        FtpDisconnect();
+        return true;
+    }
+    d->noteFailure(rc);
+    const QString why = QStringLiteral("Error ") + QString::number(d->lastCode) + QStringLiteral(": ") + d->lastText;
+    // What the failed transfer stored under the temporary name goes now when
+    // the connection still works, else later.
+    bool cleaned = false;
+    if (d->conn && !(d->abortFlag && d->abortFlag->load())) {
+        QString path = folder;
+        while (path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        if (!path.isEmpty() || folder.startsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        CommandList drop;
+        drop.add("DELE " + (path + temp).toUtf8());
+        d->prepare(d->base);
+        curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(d->conn, CURLOPT_QUOTE, drop.list);
+        cleaned = curl_easy_perform(d->conn) == CURLE_OK;
+    }
+    if (!cleaned && leftover)
+        leftover->append(temp);
+    FtpDisconnect();
+    return fail(why);
+}
+
+bool FtpClient::DeleteRemoteNames(const QString &server, const QString &user, const QString &password,
+    const QString &remoteFolder, const QStringList &names)
+{
+    BusyGuard guard(d->busy);
+    if (!guard.entered())
+        return false;
+    openInternetHandle();
+    FtpConnect(server, user, password, false);
+    if (!d->connected) {
+        FtpDisconnect();
+        return false;
+    }
+    const QString folder = remoteFolder.trimmed();
+    QString path = folder;
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (!path.isEmpty() || folder.startsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    for (const QString &name : names) {
+        if (!plainCommandName(name))
+            continue;
+        CommandList drop;
+        drop.add("DELE " + (path + name).toUtf8());
+        d->prepare(d->base);
+        curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(d->conn, CURLOPT_QUOTE, drop.list);
+        curl_easy_perform(d->conn); // a name already gone is no failure
+    }
+    FtpDisconnect();
+    return true;
 }
 
 FtpClient &ftpModule()

@@ -18,8 +18,10 @@
 // "ftp://" prefix. Remote paths starting with "/" are taken from the server's
 // root, other paths from the log-in folder.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 namespace vm
@@ -80,8 +82,37 @@ public:
     int lastResponseCode() const;
     QString lastResponseText() const;
 
-    // Connection and reply time-outs in seconds (defaults 15 and 30).
+    // Connection and reply time-outs in seconds (defaults 15 and 30). A data
+    // transfer that moves no byte for the reply time-out ends as failed.
     void setTimeouts(int connectSeconds, int responseSeconds);
+
+    // With requireTls every connection is FTPS (explicit AUTH TLS, control and
+    // data channels): a server that does not offer TLS fails the log-in, the
+    // log-in is never sent in the clear. caFile, when not empty, names the
+    // certificates to trust in place of the system's.
+    void setRequireTls(bool requireTls, const QString &caFile = QString());
+    bool requireTls() const;
+
+    // While *flag is true every running transfer ends at once as failed
+    // (another thread may set it). nullptr: no abort.
+    void setAbortFlag(const std::atomic_bool *flag);
+
+    // Puts `content` as remoteFolder/remoteName without a browser ever seeing
+    // half of it: the bytes go to a temporary name in the same folder and are
+    // renamed into place on the server (RNFR/RNTO), replacing the old file.
+    // Connects, transfers and disconnects; shows no message. False with
+    // *error (never holding the password) when the file is not in place; a
+    // temporary file a failed transfer left is deleted when the connection
+    // still allows it, else its name is added to *leftover.
+    bool PutFileByRename(const QString &server, const QString &user, const QString &password,
+        const QByteArray &content, const QString &remoteFolder, const QString &remoteName, QString *error,
+        QStringList *leftover = nullptr);
+
+    // Deletes the named files of remoteFolder (temporary files of earlier
+    // failed transfers). Connects and disconnects; no message. True when the
+    // connection was made.
+    bool DeleteRemoteNames(const QString &server, const QString &user, const QString &password,
+        const QString &remoteFolder, const QStringList &names);
 
 private:
     struct Impl;

@@ -63,6 +63,32 @@ int ChallengeStore::count(const QString &type, QString *error)
     return r.scalar(0).toInt();
 }
 
+bool ChallengeStore::bracketRows(const QString &type, std::vector<BracketRow> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn,"
+                                                  " ChalTime1, ChalTime2 FROM Challenge WHERE ChalType = ? ORDER BY ChalPosition"),
+                                   {type});
+    if (!done(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        // The column compares without regard to case; the bracket's name does not.
+        if (row.value(0).toString() != type)
+            continue;
+        BracketRow b;
+        b.position = row.value(1).toInt();
+        b.carNumber = row.value(2).toString();
+        b.classDes = row.value(3).toString();
+        b.name = row.value(4).toString();
+        b.dialIn = row.value(5).isNull() ? QString() : row.value(5).toString();
+        b.time1 = row.value(6).toString();
+        b.time2 = row.value(7).toString();
+        out->push_back(b);
+    }
+    return true;
+}
+
 bool ChallengeStore::replace(const QString &type, const std::vector<ChallengeRow> &rows, QString *error)
 {
     if (!done(ExecuteSql(conn_, QStringLiteral("DELETE FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type}),

@@ -32,6 +32,18 @@ struct ChallengeRow {
     double dialIn = 0;
 };
 
+// A Challenge row as a bracket page shows it. Texts as stored; the dial-in
+// as its stored text ("" when null).
+struct BracketRow {
+    int position = 0;
+    QString carNumber;
+    QString classDes;
+    QString name;
+    QString dialIn;
+    QString time1;
+    QString time2;
+};
+
 class ChallengeStore {
 public:
     explicit ChallengeStore(DbConnection &conn) : conn_(conn) {}
@@ -44,6 +56,9 @@ public:
     // Challenge rows of a type (an empty type matches rows without one);
     // -1 on a failed read.
     int count(const QString &type, QString *error = nullptr);
+    // The rows whose ChalType is exactly `type` (letter case compared too),
+    // by ChalPosition.
+    bool bracketRows(const QString &type, std::vector<BracketRow> *out, QString *error = nullptr);
     // Replaces the rows of a type with `rows`.
     bool replace(const QString &type, const std::vector<ChallengeRow> &rows, QString *error = nullptr);
 

@@ -1,0 +1,499 @@
+#include "bracket.h"
+
+#include "core/numformat.h"
+#include "core/pagewriter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <map>
+#include <xlsxwriter.h>
+
+namespace vm::pages {
+
+// ------------------------------------------------------------ slot table
+
+void BracketSlotTable::clear()
+{
+    for (QString &s : slots_)
+        s.clear();
+}
+
+const QString &BracketSlotTable::text(int slot) const
+{
+    static const QString none;
+    return slot >= 0 && slot < kSlots ? slots_[size_t(slot)] : none;
+}
+
+QString BracketEntryText(const QString &carNumber, const QString &classDes, const QString &name, double dialIn)
+{
+    return carNumber + classDes + QLatin1Char(' ') + name.left(15) + QLatin1Char(' ')
+        + FormatNumber(dialIn, QStringLiteral("00.000"));
+}
+
+bool BracketSlotTable::place(int k, const QString &carNumber, const QString &classDes, const QString &name, double dialIn)
+{
+    if (k < 0 || k >= kSlots)
+        return false;
+    const int partner = k % 2 ? k + 1 : k - 1;
+    const int next = 32 + (k + 1) / 2;
+    const bool paired = k >= 1 && k <= 62;
+    const QString bye = QStringLiteral("BYE");
+    if (carNumber == bye) {
+        slots_[size_t(k)] = bye;
+        if (paired && !slots_[size_t(partner)].isEmpty() && slots_[size_t(partner)] != bye)
+            slots_[size_t(next)] = slots_[size_t(partner)];
+        return true;
+    }
+    const QString entry = BracketEntryText(carNumber, classDes, name, dialIn);
+    slots_[size_t(k)] = entry;
+    // Only a partner that is a bye (exactly "BYE") carries the car on: a name
+    // such as BYERS is a car like any other.
+    if (paired && slots_[size_t(partner)] == bye)
+        slots_[size_t(next)] = entry;
+    return true;
+}
+
+// ------------------------------------------------------------ texts
+
+QString FormatChalTime(const QString &time)
+{
+    const int plus = time.indexOf(QLatin1Char('+'));
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    if (plus < 0) {
+        if (!number.match(time).hasMatch())
+            return time;
+        return FormatNumber(Val(time), QStringLiteral("00.000"));
+    }
+    // The number before the "+" ("+2" has none: a DNF).
+    const QString before = time.left(plus);
+    if (Val(before) == 0)
+        return QStringLiteral("DNF");
+    return (number.match(before).hasMatch() ? FormatNumber(Val(before), QStringLiteral("00.000")) : before) + time.mid(plus);
+}
+
+QString FillBracketTemplate(const QString &templ, const QString &title, const std::vector<std::pair<int, QString>> &entries)
+{
+    QString page = templ;
+    page.replace(QStringLiteral("%title%"), title);
+    for (const auto &[position, entry] : entries)
+        page.replace(QLatin1Char('%') + QString::number(position) + QLatin1Char('%'), entry);
+    // Every slot token that no row filled goes.
+    static const QRegularExpression token(QStringLiteral("%\\d{1,3}%"));
+    page.remove(token);
+    return page;
+}
+
+PageTitle AnnouncerShootoutPage(const QString &type)
+{
+    const QString last = type.isEmpty() ? QString() : type.right(1);
+    PageTitle t;
+    if (type.contains(QLatin1String("SUPER"))) {
+        t.title = QStringLiteral("Top Dog Challenge Heat ") + last;
+        t.file = QStringLiteral("TopDog") + last + QStringLiteral(".html");
+    } else if (type.contains(QLatin1String("CLUB"))) {
+        t.title = QStringLiteral("Under Dog Challenge Heat ") + last;
+        t.file = QStringLiteral("UnderDog") + last + QStringLiteral(".html");
+    } else {
+        t.title = QStringLiteral("Lucky Dog Challenge");
+        t.file = QStringLiteral("LuckyDog.html");
+    }
+    t.file.remove(QLatin1Char(' '));
+    // The type's last character becomes part of a file name: only a plain one.
+    t.file = PageFileName(t.file, QString());
+    return t;
+}
+
+PageTitle LiveTemplatePage(const QString &type, bool tarnwick)
+{
+    if (tarnwick)
+        return {QStringLiteral("Tarnwick Shootout"), QStringLiteral("Shootout.html")};
+    if (type.contains(QLatin1String("SUPER")))
+        return {QStringLiteral("Super Challenge"), QStringLiteral("SuperChallenge.html")};
+    if (type.contains(QLatin1String("LADIES")))
+        return {QStringLiteral("Ladies Challenge"), QStringLiteral("LadiesChallenge.html")};
+    return {QStringLiteral("Bonus Challenge"), QStringLiteral("BonusChallenge.html")};
+}
+
+PageTitle WorkbookPage(int family, const QString &type)
+{
+    if (family == 5) {
+        static const std::map<QString, PageTitle> shootouts{
+            {QStringLiteral("SUPER"), {QStringLiteral("Kas Shootout"), QStringLiteral("KasShootout.html")}},
+            {QStringLiteral("SUPER2"), {QStringLiteral("Bracket B"), QStringLiteral("ChallengeB.html")}},
+            {QStringLiteral("SUPER3"), {QStringLiteral("Super Shootout"), QStringLiteral("SuperShootout.html")}},
+            {QStringLiteral("SUPER4"), {QStringLiteral("Ladies Shootout"), QStringLiteral("LadiesShootout.html")}},
+            {QStringLiteral("FINAL4"), {QStringLiteral("Final 4"), QStringLiteral("Final4.html")}},
+        };
+        const auto it = shootouts.find(type);
+        return it != shootouts.end() ? it->second : PageTitle{QStringLiteral("Bracket.html"), QStringLiteral("Bracket.html")};
+    }
+    if (type == QLatin1String("SUPER"))
+        return {type, QStringLiteral("SuperChallenge.html")};
+    if (type == QLatin1String("LADIES"))
+        return {type, QStringLiteral("LadiesChallenge.html")};
+    if (type == QLatin1String("BONUS"))
+        return {type, QStringLiteral("BonusChallenge.html")};
+    // Any other bracket: titled by its type, saved under the type's safe name.
+    return {type, PageFileName(type, QStringLiteral("Challenge.html"))};
+}
+
+int BracketSizeFromLowest(const std::vector<db::BracketRow> &rows)
+{
+    if (rows.empty())
+        return 8;
+    int lowest = rows.front().position;
+    for (const auto &r : rows)
+        lowest = std::min(lowest, r.position);
+    switch (lowest) {
+    case 1: return 32;
+    case 33: return 16;
+    case 49: return 8;
+    case 57: return 4;
+    case 61: return 2;
+    default: return 0;
+    }
+}
+
+// ------------------------------------------------------------ the sheet
+
+const SheetCell *BracketSheet::cellAt(int row, int col) const
+{
+    for (const SheetCell &c : cells)
+        if (c.row == row && c.col == col)
+            return &c;
+    return nullptr;
+}
+
+BracketSheet LayOutBracket(const BracketInput &in)
+{
+    BracketSheet s;
+    const PageTitle page = WorkbookPage(in.family, in.type);
+    const bool series = in.family == 5;
+    s.title = series ? page.title : page.title + QStringLiteral(" CHALLENGE");
+    s.sheetName = page.title + QStringLiteral(" CHALLENGE");
+    for (int c = 0; c < 11; ++c)
+        s.colWidths[size_t(c)] = c % 2 == 0 ? 13.56 : 5.78;
+    s.cells.push_back({1, 0, s.title, 14, true, false, true});
+    s.cells.push_back({2, 0, in.eventName + QLatin1Char(' ') + in.eventDate, 14, true, false, true});
+    s.rows = 35;
+
+    auto timeRow = [&](int position) -> const db::BracketRow * {
+        for (const auto &r : in.rows)
+            if (r.position == position)
+                return &r;
+        return nullptr;
+    };
+    auto timeText = [&](const QString &t) {
+        const QString v = t.trimmed();
+        if (v.isEmpty())
+            return QString();
+        if (series)
+            return FormatChalTime(v);
+        return in.showChalTimes ? v : QString();
+    };
+    auto entry = [&](int slot, int col, int nameRow, bool times, int underlineCols) {
+        const QStringList words = in.slotTable ? in.slotTable->text(slot).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
+        if (words.size() >= 3) {
+            s.cells.push_back({nameRow, col, words.mid(1, words.size() - 2).join(QLatin1Char(' ')), 9, false, false, false});
+            s.cells.push_back({nameRow + 1, col, words.first() + QStringLiteral(" (") + words.last() + QLatin1Char(')'), 9,
+                               false, false, false});
+        }
+        if (times) {
+            if (const db::BracketRow *r = timeRow(slot)) {
+                const QString t1 = timeText(r->time1), t2 = timeText(r->time2);
+                if (!t1.isEmpty())
+                    s.cells.push_back({nameRow, col + 1, t1, 8, false, true, false});
+                if (!t2.isEmpty())
+                    s.cells.push_back({nameRow + 1, col + 1, t2, 8, false, true, false});
+            }
+        }
+        for (int c = 0; c < underlineCols; ++c)
+            s.edges.push_back({SheetEdge::Bottom, col + c, nameRow, nameRow});
+    };
+    struct Round {
+        int first, last, col, firstRow, step, minSize, upFrom, upTo;
+        bool drawn;
+    };
+    const bool r1 = in.size >= 32, r2 = in.size >= 16, r3 = in.size >= 8;
+    const Round rounds[] = {
+        {1, 32, 0, 4, 2, 32, 0, 0, r1},
+        {33, 48, 2, 5, 4, 16, 0, 1, r2},
+        {49, 56, 4, 7, 8, 8, -1, 2, r3},
+        {57, 60, 6, 11, 16, 0, -3, 4, true},
+        {61, 62, 8, 19, 32, 0, -7, 8, true},
+        {63, 63, 10, 35, 0, 0, -15, 16, true},
+    };
+    bool previousDrawn = false;
+    for (size_t i = 0; i < std::size(rounds); ++i) {
+        const Round &rd = rounds[i];
+        if (!rd.drawn) {
+            previousDrawn = false;
+            continue;
+        }
+        const bool winner = rd.first == 63;
+        for (int slot = rd.first; slot <= rd.last; ++slot) {
+            const int r = rd.firstRow + (slot - rd.first) * rd.step;
+            entry(slot, rd.col, r, !winner, winner ? 1 : 2);
+            // The connector joins the underlines of the two entries that feed the slot.
+            const bool connect = i >= 4 || (i > 0 && previousDrawn);
+            if (i > 0 && connect)
+                s.edges.push_back({SheetEdge::Left, rd.col, r + rd.upFrom, r + rd.upTo});
+            s.rows = std::max(s.rows, r + 1);
+        }
+        previousDrawn = true;
+    }
+    const bool runoff = series ? in.mode == 8 : in.mode != 2;
+    if (runoff) {
+        s.cells.push_back({65, 8, QStringLiteral("3rd PLACE RUNOFF"), 10, true, false, false});
+        entry(65, 8, 66, false, 2);
+        entry(66, 8, 68, false, 2);
+        s.edges.push_back({SheetEdge::Right, 9, 67, 68});
+        entry(67, 10, 67, false, 1);
+        s.rows = 69;
+    }
+    return s;
+}
+
+namespace {
+
+struct CellStyle {
+    bool bottom = false, left = false, right = false;
+};
+
+QHash<quint64, CellStyle> edgeStyles(const BracketSheet &s)
+{
+    QHash<quint64, CellStyle> out;
+    auto key = [](int row, int col) { return (quint64(row) << 8) | quint64(col); };
+    for (const SheetEdge &e : s.edges)
+        for (int r = e.rowFrom; r <= e.rowTo; ++r) {
+            CellStyle &st = out[key(r, e.col)];
+            if (e.kind == SheetEdge::Bottom)
+                st.bottom = true;
+            else if (e.kind == SheetEdge::Left)
+                st.left = true;
+            else
+                st.right = true;
+        }
+    return out;
+}
+
+} // namespace
+
+QString BracketSheetHtml(const BracketSheet &s)
+{
+    const auto styles = edgeStyles(s);
+    QString h = QStringLiteral("<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>") + HtmlEscape(s.sheetName)
+        + QStringLiteral("</title>\r\n<style>table{border-collapse:collapse;font-family:Arial,sans-serif}"
+                         "td{padding:0 2px;height:1.2em;white-space:nowrap;font-size:9pt}"
+                         ".b{border-bottom:2px solid #000}.l{border-left:2px solid #000}.r{border-right:2px solid #000}"
+                         ".t{font-size:8pt;text-align:center}.h{font-size:14pt;font-weight:bold;text-align:center}"
+                         ".o{font-size:10pt;font-weight:bold}</style></head>\r\n<body>\r\n<table>\r\n<colgroup>");
+    for (double w : s.colWidths)
+        h += QStringLiteral("<col style=\"width:%1em\">").arg(w * 0.6, 0, 'f', 2);
+    h += QStringLiteral("</colgroup>\r\n");
+    for (int row = 1; row <= s.rows; ++row) {
+        h += QStringLiteral("<tr>");
+        const SheetCell *across = s.cellAt(row, 0);
+        if (across && across->centredAcross) {
+            h += QStringLiteral("<td colspan=\"11\" class=\"h\">") + HtmlEscape(across->text) + QStringLiteral("</td></tr>\r\n");
+            continue;
+        }
+        for (int col = 0; col < 11; ++col) {
+            const CellStyle st = styles.value((quint64(row) << 8) | quint64(col));
+            const SheetCell *c = s.cellAt(row, col);
+            QStringList cls;
+            if (st.bottom)
+                cls << QStringLiteral("b");
+            if (st.left)
+                cls << QStringLiteral("l");
+            if (st.right)
+                cls << QStringLiteral("r");
+            if (c && c->centred)
+                cls << QStringLiteral("t");
+            if (c && c->bold)
+                cls << QStringLiteral("o");
+            h += cls.isEmpty() ? QStringLiteral("<td>") : QStringLiteral("<td class=\"") + cls.join(QLatin1Char(' ')) + QStringLiteral("\">");
+            h += c ? HtmlEscape(c->text) : QString();
+            h += QStringLiteral("</td>");
+        }
+        h += QStringLiteral("</tr>\r\n");
+    }
+    h += QStringLiteral("</table>\r\n</body></html>\r\n");
+    return h;
+}
+
+bool WriteBracketPdf(const BracketSheet &s, const QString &path, QString *error)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(8, 8, 8, 8), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        writer.setTitle(s.sheetName);
+        writer.setCreator(QStringLiteral("Velmar Timing System"));
+        QPainter p;
+        if (!p.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("cannot draw the PDF");
+            return false;
+        }
+        const double width = writer.width(), height = writer.height();
+        double units = 0;
+        for (double w : s.colWidths)
+            units += w;
+        std::array<double, 12> x{};
+        for (int c = 0; c < 11; ++c)
+            x[size_t(c) + 1] = x[size_t(c)] + s.colWidths[size_t(c)] / units * width;
+        const double rowH = height / std::max(s.rows, 1);
+        // Fonts keep their sizes while rows are tall enough, else shrink with them.
+        const double pointsPerRow = rowH * 72.0 / writer.resolution();
+        const double scale = std::min(1.0, pointsPerRow / 12.0);
+        for (const SheetCell &c : s.cells) {
+            QFont f(QStringLiteral("Arial"));
+            f.setPointSizeF(c.fontSize * (c.centredAcross ? std::min(1.0, pointsPerRow / 16.0) : scale));
+            f.setBold(c.bold);
+            p.setFont(f);
+            const double top = (c.row - 1) * rowH;
+            if (c.centredAcross) {
+                p.drawText(QRectF(0, top, width, rowH), Qt::AlignCenter | Qt::TextDontClip, c.text);
+            } else {
+                const QRectF cell(x[size_t(c.col)], top, x[size_t(c.col) + 1] - x[size_t(c.col)], rowH);
+                p.drawText(cell.adjusted(rowH * 0.1, 0, 0, 0),
+                           (c.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignBottom | Qt::TextDontClip, c.text);
+            }
+        }
+        QPen pen(Qt::black);
+        pen.setWidthF(writer.resolution() / 72.0 * 1.5);
+        p.setPen(pen);
+        for (const SheetEdge &e : s.edges) {
+            const double top = (e.rowFrom - 1) * rowH, bottom = e.rowTo * rowH;
+            if (e.kind == SheetEdge::Bottom)
+                p.drawLine(QPointF(x[size_t(e.col)], bottom), QPointF(x[size_t(e.col) + 1], bottom));
+            else if (e.kind == SheetEdge::Left)
+                p.drawLine(QPointF(x[size_t(e.col)], top), QPointF(x[size_t(e.col)], bottom));
+            else
+                p.drawLine(QPointF(x[size_t(e.col) + 1], top), QPointF(x[size_t(e.col) + 1], bottom));
+        }
+        p.end();
+    }
+    return WritePageFile(path, buffer.data(), error);
+}
+
+bool WriteBracketWorkbook(const BracketSheet &s, const QString &path, QString *error)
+{
+    QTemporaryDir scratch(QFileInfo(path).absolutePath() + QStringLiteral("/.bracket-XXXXXX"));
+    if (!scratch.isValid()) {
+        if (error)
+            *error = QStringLiteral("cannot make a scratch folder beside ") + path;
+        return false;
+    }
+    const QByteArray tempPath = QFile::encodeName(scratch.filePath(QStringLiteral("book.xlsx")));
+    lxw_workbook *book = workbook_new(tempPath.constData());
+    if (!book) {
+        if (error)
+            *error = QStringLiteral("cannot start the workbook");
+        return false;
+    }
+    // A sheet name holds at most 31 characters and none of []:*?/\.
+    QString name = s.sheetName;
+    name.replace(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]")), QStringLiteral(" "));
+    lxw_worksheet *sheet = workbook_add_worksheet(book, name.left(31).toUtf8().constData());
+    for (int c = 0; c < 11; ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), s.colWidths[size_t(c)], nullptr);
+    const auto styles = edgeStyles(s);
+    QHash<QString, lxw_format *> formats;
+    auto formatFor = [&](const SheetCell *c, const CellStyle &st) {
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                                .arg(c ? c->fontSize : 9)
+                                .arg(c && c->bold)
+                                .arg(c && c->centred)
+                                .arg(c && c->centredAcross)
+                                .arg(st.bottom)
+                                .arg(st.left)
+                                .arg(st.right)
+                                .arg(c != nullptr);
+        auto it = formats.find(key);
+        if (it != formats.end())
+            return it.value();
+        lxw_format *f = workbook_add_format(book);
+        format_set_font_name(f, "Arial");
+        format_set_font_size(f, c ? c->fontSize : 9);
+        if (c && c->bold)
+            format_set_bold(f);
+        if (c && c->centred)
+            format_set_align(f, LXW_ALIGN_CENTER);
+        if (c && c->centredAcross)
+            format_set_align(f, LXW_ALIGN_CENTER_ACROSS);
+        if (st.bottom)
+            format_set_bottom(f, LXW_BORDER_MEDIUM);
+        if (st.left)
+            format_set_left(f, LXW_BORDER_MEDIUM);
+        if (st.right)
+            format_set_right(f, LXW_BORDER_MEDIUM);
+        formats.insert(key, f);
+        return f;
+    };
+    for (int row = 1; row <= s.rows; ++row) {
+        for (int col = 0; col < 11; ++col) {
+            const SheetCell *c = s.cellAt(row, col);
+            const CellStyle st = styles.value((quint64(row) << 8) | quint64(col));
+            const bool across = s.cellAt(row, 0) && s.cellAt(row, 0)->centredAcross;
+            lxw_format *f = formatFor(c ? c : (across ? s.cellAt(row, 0) : nullptr), st);
+            if (c) // database text is always a string, never a formula
+                worksheet_write_string(sheet, lxw_row_t(row - 1), lxw_col_t(col), c->text.toUtf8().constData(), f);
+            else if (across || st.bottom || st.left || st.right)
+                worksheet_write_blank(sheet, lxw_row_t(row - 1), lxw_col_t(col), f);
+        }
+    }
+    worksheet_set_margins(sheet, 0, 0, 0, 0);
+    worksheet_center_horizontally(sheet);
+    worksheet_center_vertically(sheet);
+    worksheet_fit_to_pages(sheet, 1, 1);
+    const lxw_error rc = workbook_close(book);
+    if (rc != LXW_NO_ERROR) {
+        if (error)
+            *error = QString::fromUtf8(lxw_strerror(rc));
+        return false;
+    }
+    QFile made(QFile::decodeName(tempPath));
+    if (!made.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = made.errorString();
+        return false;
+    }
+    return WritePageFile(path, made.readAll(), error);
+}
+
+QString BuildExcelBracket(const BracketInput &in, const QString &folder, bool pdf, QString *error)
+{
+    const PageTitle page = WorkbookPage(in.family, in.type);
+    if (page.file.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no page name for the bracket ") + in.type;
+        return QString();
+    }
+    const BracketSheet sheet = LayOutBracket(in);
+    const QString base = QDir(folder).filePath(page.file);
+    if (!WritePageFile(base, BracketSheetHtml(sheet).toUtf8(), error))
+        return QString();
+    if (!WriteBracketWorkbook(sheet, base + QStringLiteral(".xlsx"), error))
+        return QString();
+    if (pdf) {
+        if (WriteBracketPdf(sheet, base + QStringLiteral(".pdf"), error))
+            return page.file + QStringLiteral(".pdf");
+        return page.file; // the page stands when the PDF could not be made
+    }
+    return page.file;
+}
+
+} // namespace vm::pages

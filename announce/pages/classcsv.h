@@ -1,0 +1,36 @@
+#pragma once
+// The class CSV text the results site receives, its columns listed by the
+// installation in the first line of the control file "CSVUpload.ctl": Driver
+// column names and macros (%TOTAL%, %RUNS%, %EXPANDRUNSn%, %CAT(a|b)% ...).
+// The rows come from the typed page reads; column names of the control line
+// are looked up in the event's Driver table, never put into a statement as
+// written.
+
+#include "pagecontext.h"
+
+#include <QHash>
+#include <QString>
+
+namespace vm {
+class DbConnection;
+}
+
+namespace vm::pages {
+
+// Results of one build: the text, or an empty text with the message the
+// program shows ("Upload Control file Missing", "Unknown CSV output format
+// X"; empty when there is nothing to say).
+struct ClassCsv {
+    QString text;
+    QString message;
+};
+
+// The text for the control line `controlLine` (the file's first line).
+ClassCsv BuildClassCsv(DbConnection &conn, const PageContext &ctx, const QString &classDes, const QString &controlLine,
+                       const QHash<int, QString> &tireMakers, QString *error = nullptr);
+
+// The same from the control file in `programFolder` (read anew each call).
+ClassCsv UploadClassCsv(DbConnection &conn, const PageContext &ctx, const QString &programFolder, const QString &classDes,
+                        const QHash<int, QString> &tireMakers, QString *error = nullptr);
+
+} // namespace vm::pages

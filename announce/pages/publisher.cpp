@@ -1,0 +1,344 @@
+#include "publisher.h"
+
+#include "bracket.h"
+#include "classpage.h"
+#include "indexpage.h"
+#include "qualifierpage.h"
+#include "tickerpages.h"
+
+#include "core/codepage.h"
+#include "core/numformat.h"
+#include "core/pagewriter.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/challengestore.h"
+#include "db/stores/pagestore.h"
+#include "net/uploadqueue.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vm::pages {
+
+PagePublisher::PagePublisher(const QString &programFolder, UploadQueue *queue, StatusSink status)
+    : programFolder_(programFolder)
+    , queue_(queue)
+    , status_(std::move(status))
+{
+}
+
+QString PagePublisher::webFolder() const
+{
+    return QDir(programFolder_).filePath(QStringLiteral("web"));
+}
+
+QString PagePublisher::LoadTextFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+void PagePublisher::status(const QString &line) const
+{
+    if (status_)
+        status_(line);
+}
+
+bool PagePublisher::writePage(const QString &name, const QString &text, QString *error)
+{
+    QDir().mkpath(webFolder());
+    return WritePageFile(QDir(webFolder()).filePath(name), text.toUtf8(), error);
+}
+
+void PagePublisher::upload(const QString &path, const QString &remoteFolder)
+{
+    if (!queue_ || !QFile::exists(path))
+        return;
+    if (queue_->enqueueFile(path, QString(), remoteFolder))
+        status(UploadStatusLine(path, QFileInfo(path).size()));
+}
+
+bool PagePublisher::WriteClassResultsPage(DbConnection &conn, const PageContext &ctx, const QString &classDes, QString *error)
+{
+    const QString name = PageFileName(classDes, QStringLiteral(".html"));
+    if (name.isEmpty())
+        return true; // not a plain file name: nothing is published
+    const QString cls = classDes.trimmed();
+    status(QStringLiteral("Starting Format of ") + classDes);
+    db::ClassStandingRead read;
+    if (!db::ReadClassStanding(conn, cls, false, &read, error))
+        return false;
+    std::vector<QHash<QString, QString>> numbers;
+    if (!db::ReadClassDriverColumns(conn, cls, {QStringLiteral("DR_ID"), QStringLiteral("DR_Number_Int")}, &numbers, nullptr, error))
+        return false;
+    QHash<qint64, std::optional<double>> numberInt;
+    for (const auto &row : numbers) {
+        const QString v = row.value(QStringLiteral("DR_NUMBER_INT"));
+        numberInt.insert(row.value(QStringLiteral("DR_ID")).toLongLong(), v.isEmpty() ? std::nullopt : std::optional<double>(Val(v)));
+    }
+    const auto order = ClassPageOrder(read.drivers, numberInt);
+    const QString page = BuildClassTableHead(ctx, cls, int(order.size())) + BuildClassTableRows(ctx, order, tireMakers)
+        + QStringLiteral("\r\n");
+    status(QStringLiteral("Creating Tmp Class File"));
+    if (!writePage(name, page, error))
+        return false;
+    status(QStringLiteral("Uploading Class results"));
+    upload(QDir(webFolder()).filePath(name));
+    if (!writePage(QLatin1String(kCurrentRunningPage), BuildCurrentRunningPage(ctx, cls), error))
+        return false;
+    upload(QDir(webFolder()).filePath(QLatin1String(kCurrentRunningPage)));
+    // The ticker table of the run.
+    std::optional<Reaction> reaction;
+    if (ctx.event.twoLane()) {
+        Reaction r;
+        bool found = false;
+        if (!db::ReadRunReaction(conn, record.timeStamp, record.classDes, record.number, &r.rt, &r.sixtyFt, &found, error))
+            return false;
+        if (found)
+            reaction = r;
+    }
+    const QString tablePath = QDir(webFolder()).filePath(QLatin1String(kRunTickerTablePage));
+    if (!writePage(QLatin1String(kRunTickerTablePage),
+                   BuildRunTickerTablePage(LoadTextFile(tablePath), FormatTickerRow(ctx, record, entrants, reaction), ctx.event.family),
+                   error))
+        return false;
+    upload(tablePath);
+    if (ctx.event.twoLane()) {
+        const bool ladies = IsLadiesClass(cls);
+        std::vector<db::QualifierRow> rows;
+        if (!db::ReadChallengeQualifiers(conn, ladies, &rows, error))
+            return false;
+        if (!writePage(QualifierPageName(ladies), BuildQualifierPage(ctx, ladies, rows), error))
+            return false;
+        upload(QDir(webFolder()).filePath(QualifierPageName(ladies)));
+    }
+    status(QStringLiteral("Done"));
+    return true;
+}
+
+bool PagePublisher::writeTickerPages(DbConnection &conn, const PageContext &ctx, QString *error)
+{
+    const QString tickerPath = QDir(webFolder()).filePath(QLatin1String(kRunTickerPage));
+    if (!writePage(QLatin1String(kRunTickerPage),
+                   BuildRunTickerPage(LoadTextFile(tickerPath), FormatTickerText(ctx, record, entrants)), error))
+        return false;
+    std::optional<Reaction> reaction;
+    if (ctx.event.twoLane()) {
+        Reaction r;
+        bool found = false;
+        if (!db::ReadRunReaction(conn, record.timeStamp, record.classDes, record.number, &r.rt, &r.sixtyFt, &found, error))
+            return false;
+        if (found)
+            reaction = r;
+    }
+    const QString tablePath = QDir(webFolder()).filePath(QLatin1String(kRunTickerTablePage));
+    return writePage(QLatin1String(kRunTickerTablePage),
+                     BuildRunTickerTablePage(LoadTextFile(tablePath), FormatTickerRow(ctx, record, entrants, reaction),
+                                             ctx.event.family),
+                     error);
+}
+
+bool PagePublisher::PublishStandingsPages(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
+                                          const StandingsStep &step, QString *error)
+{
+    QDir().mkpath(webFolder());
+    const int family = ctx.event.family;
+    QString content = step.knockout ? step.knockoutList : step.standingsText.trimmed();
+    if (!step.knockout)
+        content.remove(QStringLiteral("\r\n"));
+    const bool publishable = !content.isEmpty() || settings.uploadEmptyClasses;
+    const QString classPage = PageFileName(step.classDes, QStringLiteral(".html"));
+    const QString csvPage = PageFileName(step.classDes, QStringLiteral(".CSV"));
+    bool ticker = step.knockout;
+    bool running = false;
+    if (!step.knockout) {
+        if (!settings.ftpOn || step.classDes.trimmed().isEmpty())
+            return true;
+        if (publishable && !classPage.isEmpty()) {
+            QString text = step.standingsText;
+            if (text.startsWith(QStringLiteral("\r\n")))
+                text = text.mid(2);
+            QString page;
+            if (ctx.refreshInterval != 0)
+                page += RefreshLine(ctx.refreshInterval) + QStringLiteral("\r\n");
+            page += WriteClassPageHeader(ctx, step.classDes, step.count) + QStringLiteral("</div>\r\n<pre>\r\n")
+                + HtmlEscape(text) + QStringLiteral("\r\n</pre>\r\n");
+            if (!writePage(classPage, page, error))
+                return false;
+        }
+        if (step.reason == 2) {
+            if (!writePage(QLatin1String(kCurrentRunningPage), BuildCurrentRunningPage(ctx, step.classDes), error))
+                return false;
+            running = true;
+            ticker = true;
+        }
+    }
+    if (ticker && !writeTickerPages(conn, ctx, error))
+        return false;
+
+    if (settings.ftpSite.trimmed().isEmpty() || !publishable)
+        return true;
+    const QString web = webFolder();
+    if (family == 5) {
+        if (!step.knockout && !classPage.isEmpty()) {
+            upload(QDir(web).filePath(classPage));
+            if (running)
+                upload(QDir(web).filePath(QLatin1String(kCurrentRunningPage)));
+        }
+    } else if (!classPage.isEmpty()) {
+        if (settings.csvUpload && !csvPage.isEmpty())
+            upload(QDir(web).filePath(csvPage));
+        upload(QDir(web).filePath(classPage));
+        if (running)
+            upload(QDir(web).filePath(QLatin1String(kCurrentRunningPage)));
+    }
+    if (step.reason == 2)
+        upload(QDir(web).filePath(QLatin1String(kRunTickerTablePage)));
+    if (family == 1) {
+        const bool ladies = IsLadiesClass(step.classDes);
+        std::vector<db::QualifierRow> rows;
+        if (!db::ReadChallengeQualifiers(conn, ladies, &rows, error))
+            return false;
+        if (!writePage(QualifierPageName(ladies), BuildQualifierPage(ctx, ladies, rows), error))
+            return false;
+        upload(QDir(web).filePath(QualifierPageName(ladies)));
+    }
+    return true;
+}
+
+QString PagePublisher::WriteIndexPages(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
+                                       const QString &kind, int heat, int round, QString *error)
+{
+    const int compType = kind == QLatin1String("SS") ? 1 : kind == QLatin1String("LCQ") ? 2 : kind == QLatin1String("LADIES") ? 3 : 0;
+    QString readError;
+    const auto results = standings::BuildHeatIndexList(conn, compType, ctx.event.runsPerCourse, &readError);
+    bool found = false;
+    const int maxHeat = db::ReadMaxRunHeat(conn, &found, nullptr);
+    const IndexResultsPage made = BuildIndexResultsHtml(ctx, results, readError.isEmpty(), 0, found ? maxHeat : 4);
+    const QString name = OzmIndexPageName(kind, heat, round);
+    if (!writePage(name, made.page, error))
+        return made.text;
+    if (!settings.uploadsSetUp())
+        return made.text;
+    upload(QDir(webFolder()).filePath(name));
+    if (kind != QLatin1String("LCQ")) {
+        const auto ladies = standings::BuildHeatIndexList(conn, 3, ctx.event.runsPerCourse, nullptr);
+        if (writePage(QLatin1String(kLadiesIndexPage), BuildLadiesIndexPage(ctx, standings::BuildIndexListText(ladies)), error))
+            upload(QDir(webFolder()).filePath(QLatin1String(kLadiesIndexPage)));
+    }
+    return made.text;
+}
+
+QString PagePublisher::GenerateChallengeBracket(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
+                                                const QString &type, int mode, QString *error)
+{
+    if (!settings.liveChal)
+        return QString();
+    status(QStringLiteral("Generating ") + type + QStringLiteral(" Challenge"));
+    std::vector<db::BracketRow> rows;
+    if (!db::ChallengeStore(conn).bracketRows(type, &rows, error))
+        return QString();
+    QString file;
+    if (ctx.event.family == 5) {
+        const PageTitle page = AnnouncerShootoutPage(type);
+        if (page.file.isEmpty())
+            return QString();
+        std::vector<std::pair<int, QString>> entries;
+        for (const auto &r : rows)
+            entries.emplace_back(r.position, HtmlEscape(r.carNumber.trimmed() + r.classDes.trimmed() + QLatin1Char(' ') + r.name.trimmed()));
+        const QString templ = LoadTextFile(QDir(programFolder_).filePath(QStringLiteral("bracket8.hdd")));
+        if (!WritePageFile(QDir(programFolder_).filePath(page.file), FillBracketTemplate(templ, HtmlEscape(page.title), entries).toUtf8(),
+                           error))
+            return QString();
+        file = page.file;
+    } else {
+        // A fresh slot table for every bracket: nothing of an earlier one leaks in.
+        BracketSlotTable slotTable;
+        for (const auto &r : rows)
+            if (!slotTable.place(r.position, r.carNumber.trimmed(), r.classDes.trimmed(), r.name.trimmed(), Val(r.dialIn))) {
+                if (error)
+                    *error = QStringLiteral("bracket slot %1 out of range").arg(r.position);
+                return QString();
+            }
+        BracketInput in;
+        in.family = ctx.event.family;
+        in.type = type;
+        in.mode = mode;
+        in.size = BracketSizeFromLowest(rows);
+        in.eventName = ctx.event.name;
+        in.eventDate = ctx.event.date;
+        in.showChalTimes = settings.showChalTimes;
+        in.slotTable = &slotTable;
+        in.rows = rows;
+        status(QStringLiteral("Generating Spreadsheet for ") + type);
+        file = BuildExcelBracket(in, programFolder_, settings.pdfChalResults, error);
+        if (file.isEmpty())
+            return QString();
+    }
+    if (settings.uploadsSetUp()) {
+        status(QStringLiteral("Sending ") + file + QStringLiteral(" to website..."));
+        upload(QDir(programFolder_).filePath(file));
+        status(QStringLiteral("Done..."));
+    }
+    return file;
+}
+
+QString PagePublisher::PublishChallengeBracket(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
+                                               const QString &type, int mode, const QString &remoteFolder, QString *error)
+{
+    if (!settings.liveChal)
+        return QString();
+    status(QStringLiteral("Generating ") + type + QStringLiteral(" Challenge"));
+    std::vector<db::BracketRow> rows;
+    if (!db::ChallengeStore(conn).bracketRows(type, &rows, error))
+        return QString();
+    int size = 8;
+    if (!rows.empty()) {
+        if (ctx.event.family == 5)
+            size = mode == 8 ? 2 : (type == QLatin1String("SUPER") ? 32 : 16);
+        else
+            size = BracketSizeFromLowest(rows);
+    }
+    BracketSlotTable slotTable; // emptied for every bracket
+    for (const auto &r : rows)
+        if (!slotTable.place(r.position, r.carNumber.trimmed(), r.classDes.trimmed(), r.name.trimmed(), Val(r.dialIn))) {
+            if (error)
+                *error = QStringLiteral("bracket slot %1 out of range").arg(r.position);
+            return QString();
+        }
+    QString local;
+    if (!settings.tarnwick && ctx.event.family != 1) {
+        BracketInput in;
+        in.family = ctx.event.family;
+        in.type = type;
+        in.mode = mode;
+        in.size = size;
+        in.eventName = ctx.event.name;
+        in.eventDate = ctx.event.date;
+        in.showChalTimes = settings.showChalTimes;
+        in.slotTable = &slotTable;
+        in.rows = rows;
+        const QString file = BuildExcelBracket(in, programFolder_, settings.pdfChalResults, error);
+        if (file.isEmpty())
+            return QString();
+        local = QDir(programFolder_).filePath(file);
+    } else {
+        const PageTitle page = LiveTemplatePage(type, settings.tarnwick);
+        QString templ = LoadTextFile(QDir(programFolder_).filePath(QStringLiteral("bracket32.hdd")));
+        std::vector<std::pair<int, QString>> entries;
+        for (const auto &r : rows) {
+            const QString entry = r.name.trimmed() == QLatin1String("BYE")
+                ? QStringLiteral("BYE")
+                : r.carNumber.trimmed() + QLatin1Char(' ') + r.classDes.trimmed() + QLatin1Char(' ') + r.name.trimmed();
+            entries.emplace_back(r.position, HtmlEscape(entry));
+        }
+        if (!writePage(page.file, FillBracketTemplate(templ, page.title, entries), error))
+            return QString();
+        local = QDir(webFolder()).filePath(page.file);
+    }
+    upload(local, remoteFolder);
+    return local;
+}
+
+} // namespace vm::pages

@@ -1,0 +1,274 @@
+// The announcer's pages from rows in memory: run cells, the ticker lists, the
+// qualifier list, the index page, and the four pages a fixture event makes,
+// opened in headless Chromium with a driver and an event whose names hold
+// <script>, quotes and an ampersand: each is shown as text, none runs.
+#include "classpage.h"
+#include "fixtures.h"
+#include "indexpage.h"
+#include "pagetestsupport.h"
+#include "qualifierpage.h"
+#include "tickerpages.h"
+
+#include "core/pagewriter.h"
+
+#include <QDir>
+
+namespace {
+
+using namespace vm;
+using namespace vm::pages;
+
+PageContext eventContext(int family = 0, int runs = 3)
+{
+    PageContext ctx;
+    ctx.event.family = family;
+    ctx.event.runsPerCourse = runs;
+    ctx.event.name = QStringLiteral("Spring Sprint");
+    ctx.event.date = QStringLiteral("06/01/2024");
+    ctx.now = QDateTime(QDate(2024, 6, 1), QTime(13, 5, 9));
+    return ctx;
+}
+
+db::StandingRun run(int course, double time, int stat, int cone, const QString &corrected)
+{
+    db::StandingRun r;
+    r.course = course;
+    r.time = time;
+    r.stat = stat;
+    r.cone = cone;
+    r.correctedText = corrected;
+    return r;
+}
+
+TEST(ClassPageRunCell, ShowsTimesPenaltiesAndTheBestRun)
+{
+    struct Case {
+        int family;
+        bool showGates, showDnf;
+        db::StandingRun cell;
+        std::vector<db::StandingRun> memberRuns;
+        QString expected;
+    };
+    const auto r1 = run(1, 45.123, 1, 2, QStringLiteral("49.123"));
+    const auto better = run(1, 44, 1, 0, QStringLiteral("44.000"));
+    const auto gate = run(1, 50, 1, 102, QStringLiteral("64.000"));
+    const auto dnf = run(1, 51.2, 2, 1, QStringLiteral("DNF"));
+    const Case cases[] = {
+        {0, false, false, r1, {r1, better}, QStringLiteral("49.123(2)")},
+        {0, false, false, r1, {r1}, QStringLiteral("<b>49.123</b>(2)")},
+        {2, false, false, gate, {gate, better}, QStringLiteral("64.000(2c1g)")},
+        {1, true, false, gate, {gate, better}, QStringLiteral("64.000(2,1)")},
+        {0, false, true, dnf, {dnf, better}, QStringLiteral("<s>53.200</s>(1)")},
+        {0, false, false, dnf, {dnf, better}, QStringLiteral("DNF(1)")},
+        {0, false, false, run(1, 999, 1, 0, QString()), {}, QStringLiteral("&nbsp;")},
+    };
+    for (const Case &c : cases) {
+        PageContext ctx = eventContext(c.family);
+        ctx.event.showMissedGates = c.showGates;
+        ctx.event.showDnfTimes = c.showDnf;
+        EXPECT_EQ(FormatPageRunCell(ctx, c.cell, c.memberRuns), c.expected) << c.expected.toStdString();
+    }
+}
+
+TEST(TickerPages, TheTableKeepsSixRowsNewestFirstAndTheTextTickerItsNewestLines)
+{
+    QString table;
+    QString ticker;
+    for (int i = 1; i <= 8; ++i) {
+        table = BuildRunTickerTablePage(table, QStringLiteral("<TR><TD>row %1</TD></TR>").arg(i), 0);
+        ticker = BuildRunTickerPage(ticker, QStringLiteral("line %1").arg(i));
+        if (i == 1) {
+            EXPECT_EQ(table.count(QStringLiteral("<TR><TD>row")), 1);
+        }
+    }
+    const QStringList lines = table.split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines[0], TickerTableHead(0));
+    EXPECT_EQ(lines.mid(1, 6), (QStringList{QStringLiteral("<TR><TD>row 8</TD></TR>"), QStringLiteral("<TR><TD>row 7</TD></TR>"),
+                                          QStringLiteral("<TR><TD>row 6</TD></TR>"), QStringLiteral("<TR><TD>row 5</TD></TR>"),
+                                          QStringLiteral("<TR><TD>row 4</TD></TR>"), QStringLiteral("<TR><TD>row 3</TD></TR>")}));
+    EXPECT_EQ(lines[7], QString());
+    EXPECT_EQ(lines[8], QStringLiteral("</Table>"));
+    EXPECT_EQ(ticker, QStringLiteral("<pre>\r\nline 3\r\nline 4\r\nline 5\r\nline 6\r\nline 7\r\nline 8\r\n\r\n</pre>\r\n"));
+}
+
+TEST(TickerPages, TimeCellsAndStatusWords)
+{
+    struct Case {
+        int family;
+        QString time, stat, cone;
+        int course;
+        QString expected; // the run and time cells
+    };
+    const QString c = QStringLiteral("<TD ALIGN=\"center\"><FONT FACE=\"Arial\">"), e = QStringLiteral("</FONT></TD>");
+    const Case cases[] = {
+        {0, QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("0"), 1, c + "3" + e + c + "DNF" + e},
+        {0, QStringLiteral("47.5"), QStringLiteral("2"), QStringLiteral("0"), 1, c + "3" + e + c + "47.500 - DNF" + e},
+        {0, QStringLiteral("45.123"), QStringLiteral("1"), QStringLiteral("3"), 1, c + "3" + e + c + "45.123 +3" + e},
+        {0, QStringLiteral("45.1"), QStringLiteral("1"), QStringLiteral("0"), 1, c + "3" + e + c + "45.100" + e},
+        {0, QStringLiteral("45"), QStringLiteral("4"), QStringLiteral("0"), 1, c + "3" + e + c + "45.000 - RRN" + e},
+        {1, QStringLiteral("45"), QStringLiteral("4"), QStringLiteral("0"), 2, c + "3 RIGHT" + e + c + "45.000 - RL" + e},
+    };
+    for (const Case &k : cases) {
+        standings::AnnounceRecord rec;
+        rec.classDes = QStringLiteral("STS");
+        rec.number = QStringLiteral("12");
+        rec.runNum = 3;
+        rec.course = k.course;
+        rec.time = k.time;
+        rec.stat = k.stat;
+        rec.cone = k.cone;
+        const QString row = FormatTickerRow(eventContext(k.family), rec, {}, std::nullopt);
+        EXPECT_TRUE(row.contains(k.expected)) << row.toStdString();
+    }
+}
+
+TEST(QualifierPage, MarginsAndCentring)
+{
+    EXPECT_EQ(MarginText(0.25), QStringLiteral("-0.250"));
+    EXPECT_EQ(MarginText(1.5), QStringLiteral("-1.500"));
+    EXPECT_EQ(MarginText(-0.25), QStringLiteral(" 0.250"));
+    EXPECT_EQ(MarginText(-9999), QStringLiteral("No Time"));
+    EXPECT_EQ(MarginText(std::nullopt), QString());
+    EXPECT_EQ(CentredLine(QString(13, QLatin1Char('x')), 57), QString(22, QLatin1Char(' ')) + QString(13, QLatin1Char('x')));
+    EXPECT_EQ(CentredLine(QString(13, QLatin1Char('x')), 98), QString(42, QLatin1Char(' ')) + QString(13, QLatin1Char('x')));
+    EXPECT_EQ(CentredLine(QString(10, QLatin1Char('d')), 57), QString(24, QLatin1Char(' ')) + QString(10, QLatin1Char('d')));
+    EXPECT_EQ(CentredLine(QString(60, QLatin1Char('n')), 57), QString(60, QLatin1Char('n')));
+}
+
+TEST(IndexPage, PlacesInEachHeatAndTheTimesNeeded)
+{
+    auto result = [](const QString &heat, const QString &car, double zdx, double index) {
+        standings::IndexResult r;
+        r.runHeat = heat;
+        r.number = car;
+        r.classDes = QStringLiteral("SS");
+        r.firstName = QStringLiteral("Ann");
+        r.lastName = QStringLiteral("Lee");
+        r.bestCorrectedTime = zdx / index;
+        r.zdxTime = zdx;
+        r.realIndex = index;
+        return r;
+    };
+    const std::vector<standings::IndexResult> rows{result("2", "1", 40, 0.8), result("1", "2", 41, 0.5), result("2", "3", 999, 0.9)};
+    const IndexResultsPage made = BuildIndexResultsHtml(eventContext(5), rows, true, 0, 2);
+    const QStringList lines = made.text.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("  1.   1 SS    Ann Lee        ")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("2     1"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("1     1"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("2     2"))) << lines[3].toStdString();
+    EXPECT_TRUE(made.page.contains(QStringLiteral("<Th colspan=10><b>Index Results - Heat2</Th>")));
+    // Row 2: 40 / 0.5 to move up and to first; row 3 behind a time: 41 / 0.9.
+    EXPECT_TRUE(made.page.contains(QStringLiteral("<td><i>80.000</i></td>\r\n<td><i>80.000</i></td>")));
+    EXPECT_TRUE(made.page.contains(QStringLiteral("<td><i>45.556</i></td>")));
+    EXPECT_EQ(OzmIndexPageName(QStringLiteral("LCQ"), 3, 2), QStringLiteral("OzmLCQ3IndexRound2.html"));
+    EXPECT_EQ(OzmIndexPageName(QStringLiteral("SS"), 2, 0), QStringLiteral("OzmSS2Index.html"));
+    EXPECT_FALSE(made.page.contains(QStringLiteral("refresh")));
+    PageContext refreshing = eventContext(5);
+    refreshing.refreshInterval = 45;
+    EXPECT_TRUE(BuildIndexResultsHtml(refreshing, rows, true, 0, 2).page.contains(QStringLiteral("<body><meta http-equiv=\"refresh\" content=\"45\">")));
+}
+
+TEST(PageFileName, OnlyPlainNamesBecomeFiles)
+{
+    struct Case {
+        QString designation;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral(" STS "), QStringLiteral("STS.html")}, {QStringLiteral("SS-L"), QStringLiteral("SS-L.html")},
+        {QStringLiteral("A B"), QStringLiteral("A B.html")},   {QStringLiteral("../x"), QString()},
+        {QStringLiteral("a/b"), QString()},                    {QStringLiteral("a\\b"), QString()},
+        {QStringLiteral("C:"), QString()},                     {QStringLiteral(".."), QString()},
+        {QStringLiteral("x\ty"), QString()},                   {QStringLiteral("a*"), QString()},
+        {QStringLiteral("<s>"), QString()},                    {QStringLiteral(""), QString()},
+        {QStringLiteral("   "), QString()},                    {QStringLiteral("a|b"), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PageFileName(c.designation, QStringLiteral(".html")), c.expected) << c.designation.toStdString();
+}
+
+// The fixture event's pages, rendered.
+class RenderedPagesTest : public vm::test::TempDataFolder {};
+
+TEST_F(RenderedPagesTest, HostileNamesAreShownAsTextOnEveryPage)
+{
+    const QString first = QStringLiteral("<script>document.title=\"pwned\"</script>");
+    const QString last = QStringLiteral("O'Neil & \"Sons\"");
+    const QString whole = first + QLatin1Char(' ') + last;
+    PageContext ctx = eventContext(1, 3);
+    ctx.event.name = QStringLiteral("<img src=x onerror=\"document.title='pwned'\"> Cup & \"Finals\"");
+
+    db::StandingDriverRow d;
+    d.id = 1;
+    d.classDes = QStringLiteral("STS");
+    d.number = QStringLiteral("12");
+    d.name = first;
+    d.lastName = last;
+    d.carYear = QStringLiteral("1999");
+    d.carMake = QStringLiteral("Mazda & Co");
+    d.totalEmpty = false;
+    d.total = 45.123;
+    d.runs = {run(1, 45.123, 1, 0, QStringLiteral("45.123"))};
+    const std::vector<db::StandingDriverRow> drivers{d};
+    const auto order = ClassPageOrder(drivers, {});
+
+    db::EntrantRow entrant;
+    entrant.classDes = QStringLiteral("STS");
+    entrant.number = QStringLiteral("12");
+    entrant.name = first;
+    entrant.lastName = last;
+    standings::AnnounceRecord rec;
+    rec.classDes = QStringLiteral("STS");
+    rec.number = QStringLiteral("12");
+    rec.runNum = 1;
+    rec.time = QStringLiteral("45.123");
+    rec.stat = QStringLiteral("1");
+    rec.timeStamp = QStringLiteral("06/01/2024 13:05:09");
+
+    db::QualifierRow q;
+    q.classDes = QStringLiteral("STS");
+    q.number = QStringLiteral("12");
+    q.name = first;
+    q.lastName = last;
+    q.winMargin = 0.5;
+
+    standings::IndexResult ir;
+    ir.number = QStringLiteral("12");
+    ir.classDes = QStringLiteral("STS");
+    ir.firstName = first;
+    ir.lastName = last;
+    ir.bestCorrectedTime = 45.123;
+    ir.realIndex = 0.9;
+    ir.zdxTime = 40.611;
+
+    const struct {
+        QString file;
+        QString html;
+    } pages[] = {
+        {QStringLiteral("STS.html"), BuildClassTableHead(ctx, QStringLiteral("STS"), 1) + BuildClassTableRows(ctx, order, {})},
+        {QStringLiteral("OzmSS1Index.html"), BuildIndexResultsHtml(ctx, {ir}, true, 1, 4).page},
+        {QStringLiteral("RunTickerTable.html"),
+         BuildRunTickerTablePage(QString(), FormatTickerRow(ctx, rec, {entrant}, Reaction{0.5, 2.1}), 1)},
+        {QStringLiteral("SuperChalQual.html"), BuildQualifierPage(ctx, false, {q})},
+    };
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.file.toStdString());
+        const QString path = dataPath(page.file);
+        ASSERT_TRUE(WritePageFile(path, page.html.toUtf8()));
+        QString error;
+        const pages::test::Rendered shown = pages::test::RenderInChromium(path, &error);
+        ASSERT_FALSE(shown.dom.isEmpty()) << error.toStdString();
+        // The qualifier list cuts names to 20 characters, the cut still holding "<script>".
+        const QString expected = page.file == QLatin1String("SuperChalQual.html") ? whole.left(20) : whole;
+        EXPECT_TRUE(shown.text.contains(expected)) << shown.text.toStdString();
+        EXPECT_FALSE(shown.dom.contains(QStringLiteral("<script"), Qt::CaseInsensitive)) << shown.dom.toStdString();
+        EXPECT_FALSE(shown.dom.contains(QStringLiteral("<img src=\"x\""), Qt::CaseInsensitive));
+        EXPECT_NE(shown.title, QStringLiteral("pwned"));
+        if (page.file != QLatin1String("RunTickerTable.html")) {
+            EXPECT_TRUE(shown.text.contains(QStringLiteral("Cup & \"Finals\""))) << shown.text.toStdString();
+        }
+    }
+}
+
+} // namespace

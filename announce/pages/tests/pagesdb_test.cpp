@@ -1,0 +1,204 @@
+// Pages from a real event on both engines: the class CSV for a control line
+// with each macro, the qualifier lists, the live class page with its
+// companions written into the web folder (and nothing queued with uploads
+// off), and the match-series bracket page from its template.
+#include "classcsv.h"
+#include "fixtures.h"
+#include "publisher.h"
+#include "qualifierpage.h"
+
+#include "db/sqlexecutor.h"
+#include "db/stores/pagestore.h"
+#include "net/uploadqueue.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using namespace vm;
+using namespace vm::pages;
+
+class PagesDb : public test::EventTest
+{
+protected:
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    void driver(const QString &cls, const QString &car, const QString &member, const QString &first, const QString &last,
+                const QVariant &total, const QVariant &margin = QVariant(), int skip = 0, const QString &indexClass = " ")
+    {
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_LName, DR_Total,"
+             " Dr_Win_Margin, Dr_Skip_Challenge, DR_ClassInxDes, DR_Car_Year, DR_Car_Make, DR_Car_Model, Dr_Fin_Pos,"
+             " DR_Rookie, DR_Chal_Pos, DR_Points, DR_Manuf_1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1999', 'Mazda', 'Miata', 1,"
+             " 1, 7, 20, 3)",
+             {cls, car, car.toInt(), member, first, last, total, margin, skip, indexClass});
+    }
+    void run(const QString &cls, const QString &car, const QString &member, int order, double time, int stat, int cone,
+             const QString &corrected)
+    {
+        exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Stat,"
+             " CT_Cone, CT_CorrectedTime, CT_ORDER, CT_TimeStamp) VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, '06/01/2024 10:00:00')",
+             {cls, car, member, order, time, stat, cone, corrected, order});
+    }
+};
+
+TEST_P(PagesDb, ClassCsvForAControlLineWithEachMacro)
+{
+    exec("INSERT INTO Classes (Class_Designation, Class_Index) VALUES ('QPX', 0.85)");
+    driver("STS", "12", "M12", "John", "Smith", 45.123, QVariant(), 0, "QPX");
+    driver("STS", "7", "M7", "Ann", "Lee", 9999.997);
+    run("STS", "12", "M12", 1, 45.1, 1, 1, "47.100");
+    run("STS", "12", "M12", 2, 50.2, 2, 0, "DNF");
+    PageContext ctx;
+    ctx.event.family = 0;
+    const QHash<int, QString> tires{{3, QStringLiteral("  Hoosier ")}};
+    struct Case {
+        QString control;
+        QString expected; // both drivers, car 7 first (DR_Number_Int order)
+    };
+    const Case cases[] = {
+        {"DR_Number,DR_LName,%TOTAL%", "\"7\",\"Lee\",\"DNF\"\r\n\"12\",\"Smith\",\"45.123\"\r\n"},
+        {"DR_Number,%EXPANDRUNS3%",
+         "\"7\",\"0\",\"0\",\"\",\"0\",\"0\",\"\",\"0\",\"0\",\"\"\r\n"
+         "\"12\",\"45.1\",\"1\",\"\",\"50.2\",\"0\",\"DNF\",\"0\",\"0\",\"\"\r\n"},
+        {"DR_Number,%expandrunsALL%", "\"7\"\r\n\"12\",\"45.1\",\"1\",\"\",\"50.2\",\"0\",\"DNF\"\r\n"},
+        {"DR_Number,%EXPANDRUNS12%", "\"7\",\"0\",\"0\",\"\",\"0\",\"0\",\"\"\r\n\"12\",\"45.1\",\"1\",\"\",\"50.2\",\"0\",\"DNF\"\r\n"},
+        {"%CAT(DR_Name|DR_LName)%", "\"Ann |Lee \"\r\n\"John |Smith \"\r\n"},
+        {"DR_Number,%RUNS%", "\"7\"\r\n\"12\",\"47.100\",\"DNF\"\r\n"},
+        {"%CLASSINDEX%,%ZDXCLASS%", "\"\",\"STS\"\r\n\"0.85\",\"QPX\"\r\n"},
+        {"%ROOKIE%,%OVERALLZDXTIME%,%CLASSPOINTS%", "\"N\",\"1\",\"1\"\r\n\"N\",\"7\",\"20\"\r\n"},
+        {"%TIRES%,%Y%,%BLANK%", "\"Hoosier\",\"Y\",\"\" \r\n\"Hoosier\",\"Y\",\"\" \r\n"},
+        {"%total%", "\"DNF\"\r\n\"45.123\"\r\n"},
+        {"DR_Number, %TOTAL%", ""},
+        {"DR_Number,%NOPE%", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        const ClassCsv csv = BuildClassCsv(db(), ctx, QStringLiteral("STS"), c.control, tires, &error);
+        EXPECT_EQ(csv.text, c.expected) << c.control.toStdString() << " " << error.toStdString();
+    }
+    EXPECT_EQ(BuildClassCsv(db(), ctx, QStringLiteral("STS"), QStringLiteral("%NOPE%"), tires).message,
+              QStringLiteral("Unknown CSV output format %NOPE%"));
+    // A column name from the file never reaches a statement as written.
+    QStringList unknown;
+    std::vector<QHash<QString, QString>> rows;
+    ASSERT_TRUE(db::ReadClassDriverColumns(db(), QStringLiteral("STS"), {QStringLiteral("DR_Number FROM Driver; DROP TABLE Driver --")},
+                                           &rows, &unknown));
+    EXPECT_EQ(unknown.size(), 1);
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(UploadClassCsv(db(), ctx, folder() + QStringLiteral("/none"), QStringLiteral("STS"), tires).message,
+              QStringLiteral("Upload Control file Missing"));
+}
+
+TEST_P(PagesDb, QualifierListsByMarginWithoutJuniorsOrSkippedDrivers)
+{
+    driver("STS", "1", "A", "Al", "One", 40, 0.25);
+    driver("STS", "2", "B", "Bo", "Two", 41, 1.5);
+    driver("LSTS", "3", "C", "Cy", "Three", 42, -0.25);
+    driver("JA", "4", "D", "Di", "Four", 43, 3.0);
+    driver("STS", "5", "E", "Ed", "Five", 44, 9.0, 1);
+    driver("lsts", "6", "F", "Fe", "Six", 45, -9999);
+    std::vector<db::QualifierRow> super, ladies;
+    ASSERT_TRUE(db::ReadChallengeQualifiers(db(), false, &super));
+    ASSERT_TRUE(db::ReadChallengeQualifiers(db(), true, &ladies));
+    ASSERT_EQ(super.size(), 3u); // the lower-case "lsts" is not a ladies class
+    EXPECT_EQ(super[0].number, QStringLiteral("2"));
+    EXPECT_EQ(super[1].number, QStringLiteral("1"));
+    EXPECT_EQ(super[2].number, QStringLiteral("6"));
+    ASSERT_EQ(ladies.size(), 1u);
+    PageContext ctx;
+    ctx.event.family = 1;
+    ctx.event.name = QStringLiteral("Drag Day");
+    const QString page = BuildQualifierPage(ctx, false, super);
+    EXPECT_TRUE(page.contains(QStringLiteral("1\tSTS\t2\t1\tBo Two              \t-1.500\t1999 Mazda Miata\t\r\n"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("3\tlsts\t6\t1\tFe Six              \tNo Time\t")));
+    EXPECT_TRUE(page.contains(QStringLiteral("\r\nSuper Challenge Qualifiers\r\n")));
+}
+
+TEST_P(PagesDb, LiveClassPageWritesEveryCompanionAndQueuesNothingWithUploadsOff)
+{
+    driver("STS", "12", "M12", "<script>x()</script>", "O'Neil & Co", 45.123);
+    run("STS", "12", "M12", 1, 45.123, 1, 0, "45.123");
+    exec("UPDATE CombTimes SET CT_RT = 0.5, CT_60FT = 2.1");
+    UploadQueue queue; // uploads off: nothing may be queued
+    QStringList lines;
+    PagePublisher publisher(folder(), &queue, [&](const QString &l) { lines << l; });
+    publisher.record.classDes = QStringLiteral("STS");
+    publisher.record.number = QStringLiteral("12");
+    publisher.record.runNum = 1;
+    publisher.record.time = QStringLiteral("45.123");
+    publisher.record.stat = QStringLiteral("1");
+    publisher.record.timeStamp = QStringLiteral("06/01/2024 10:00:00");
+    PageContext ctx;
+    ctx.event.family = 1;
+    ctx.event.runsPerCourse = 3;
+    QString error;
+    ASSERT_TRUE(publisher.WriteClassResultsPage(db(), ctx, QStringLiteral(" STS "), &error)) << error.toStdString();
+    const QString web = publisher.webFolder();
+    for (const char *name : {"STS.html", "currentRunning.html", "RunTickerTable.html", "SuperChalQual.html"})
+        EXPECT_TRUE(QFile::exists(QDir(web).filePath(QLatin1String(name)))) << name;
+    const QString page = PagePublisher::LoadTextFile(QDir(web).filePath(QStringLiteral("STS.html")));
+    EXPECT_TRUE(page.contains(QStringLiteral("&lt;script&gt;x()&lt;/script&gt; O&#39;Neil &amp; Co")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<script>")));
+    EXPECT_TRUE(PagePublisher::LoadTextFile(QDir(web).filePath(QStringLiteral("RunTickerTable.html"))).contains(QStringLiteral("0.500/2.100")));
+    EXPECT_EQ(queue.pendingCount(), 0);
+    EXPECT_EQ(lines.first(), QStringLiteral("Starting Format of  STS "));
+    EXPECT_EQ(lines.last(), QStringLiteral("Done"));
+    EXPECT_FALSE(lines.join(QLatin1Char('|')).contains(QStringLiteral("Uploading...")));
+
+    // A class that cannot be a file name publishes nothing at all.
+    QDir(web).removeRecursively();
+    ASSERT_TRUE(publisher.WriteClassResultsPage(db(), ctx, QStringLiteral("../STS"), &error));
+    EXPECT_FALSE(QDir(web).exists());
+}
+
+TEST_P(PagesDb, MatchSeriesBracketPageFromItsTemplate)
+{
+    {
+        QFile t(QDir(folder()).filePath(QStringLiteral("bracket8.hdd")));
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("<h1>%title%</h1><p>%1%</p><p>%2%</p><p>%5%</p><p>%33%</p><p>%63%</p>");
+    }
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn) VALUES"
+         " ('SUPER3', 5, ' 12 ', 'AS', 'Ann <i>Lee</i>', 8.25), ('super3', 1, '99', 'X', 'Other type', 1),"
+         " ('SUPER3', 2, '7', 'SS', 'Bo & Co', 9)");
+    PageContext ctx;
+    ctx.event.family = 5;
+    PublishSettings settings;
+    settings.liveChal = true;
+    PagePublisher publisher(folder(), nullptr);
+    QString error;
+    const QString file = publisher.GenerateChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER3"), 5, &error);
+    ASSERT_EQ(file, QStringLiteral("TopDog3.html")) << error.toStdString();
+    EXPECT_EQ(PagePublisher::LoadTextFile(QDir(folder()).filePath(file)),
+              QStringLiteral("<h1>Top Dog Challenge Heat 3</h1><p></p><p>7SS Bo &amp; Co</p><p>12AS Ann &lt;i&gt;Lee&lt;/i&gt;</p><p></p><p></p>"));
+    settings.liveChal = false;
+    EXPECT_TRUE(publisher.GenerateChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER3"), 5).isEmpty());
+}
+
+TEST_P(PagesDb, TwoBracketsInARowShareNoEntry)
+{
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn) VALUES"
+         " ('SUPER', 49, '1', 'SS', 'Leader', 8), ('SUPER', 52, '3', 'SS', 'First Bracket', 8),"
+         " ('BONUS', 49, '2', 'SS', 'Second Bracket', 8)");
+    PageContext ctx;
+    ctx.event.family = 0;
+    PublishSettings settings;
+    settings.liveChal = true;
+    PagePublisher publisher(folder(), nullptr);
+    ASSERT_EQ(publisher.PublishChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER"), 3, QString()),
+              QDir(folder()).filePath(QStringLiteral("SuperChallenge.html")));
+    ASSERT_EQ(publisher.PublishChallengeBracket(db(), ctx, settings, QStringLiteral("BONUS"), 2, QString()),
+              QDir(folder()).filePath(QStringLiteral("BonusChallenge.html")));
+    const QString bonus = PagePublisher::LoadTextFile(QDir(folder()).filePath(QStringLiteral("BonusChallenge.html")));
+    EXPECT_TRUE(bonus.contains(QStringLiteral("Second Bracket")));
+    EXPECT_FALSE(bonus.contains(QStringLiteral("First Bracket")));
+}
+
+VM_INSTANTIATE_ENGINES(PagesDb);
+
+} // namespace

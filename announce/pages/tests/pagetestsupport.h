@@ -1,0 +1,23 @@
+#pragma once
+// Helpers of the page tests: the text a page shows in headless Chromium, a
+// PDF's text through pdftotext, and the strings of an .xlsx workbook.
+
+#include <QString>
+
+namespace vm::pages::test {
+
+struct Rendered {
+    QString dom;  // the DOM Chromium built, serialised
+    QString text; // its text: tags left out, references read back
+    QString title;
+};
+// Empty dom with *error when Chromium could not be run.
+Rendered RenderInChromium(const QString &path, QString *error);
+
+// pdftotext -layout of the file; empty with *error on failure.
+QString PdfText(const QString &path, QString *error);
+
+// The text of one part of a workbook (a zip), e.g. "xl/sharedStrings.xml".
+QString WorkbookPart(const QString &path, const QString &part, QString *error);
+
+} // namespace vm::pages::test

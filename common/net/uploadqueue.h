@@ -1,0 +1,93 @@
+#pragma once
+// The suite's one upload queue: pages and files go to the results site
+// without the caller ever waiting on the network.
+//
+// - enqueue copies the bytes to send and returns at once; one worker thread
+//   owns its own FTP connection and sends one file at a time.
+// - Each file is stored on the server under a temporary name and renamed into
+//   place, so a browser never reads half a page.
+// - The queue holds one entry per remote name: a newer version of a file that
+//   is still waiting replaces the waiting one (it keeps its place in line),
+//   and a version queued while an older one is being sent follows it. So at
+//   most one transfer per remote name runs, and the server ends with the
+//   newest version.
+// - When the server cannot be reached the entries stay, and the worker tries
+//   again after a pause that doubles up to a limit; when the server returns
+//   the queue catches up. Temporary files a broken transfer left on the
+//   server are deleted once it answers again.
+// - Nothing is queued while uploads are off or no site is set.
+// - With requireTls the site is only ever reached over FTPS.
+// - The password stays in memory: no command line, no script file, no
+//   status line or error text holds it.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace vm
+{
+
+struct UploadSite {
+    bool enabled = false; // FTPOn
+    QString site;         // FTPSite: host, optionally ":port"
+    QString user;         // FTPUser
+    QString password;     // FTPPassword
+    QString folder;       // FTPDir: remote folder ("" the log-in folder)
+    bool requireTls = false;
+    QString caFile; // certificates to trust in place of the system's
+
+    bool usable() const { return enabled && !site.trimmed().isEmpty(); }
+};
+
+class UploadQueue : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UploadQueue(QObject *parent = nullptr);
+    // Ends the worker; a transfer still running is cut off and what has not
+    // been sent is dropped (call waitForIdle first to give it time).
+    ~UploadQueue() override;
+
+    void setSite(const UploadSite &site);
+    UploadSite site() const;
+    // Pause after the first failed attempt and the longest pause (ms).
+    void setRetryDelays(int firstMs, int maxMs);
+    // Connection and reply time-outs of each transfer (seconds).
+    void setTimeouts(int connectSeconds, int responseSeconds);
+
+    // Queues the file's present content under its own name (remoteName
+    // empty) or remoteName, into remoteFolder (empty: the site's folder; a
+    // relative folder is taken below the site's folder). False, and nothing
+    // queued, when uploads are off or no site is set, the file cannot be
+    // read, or the name is not a plain file name.
+    bool enqueueFile(const QString &localPath, const QString &remoteName = QString(),
+        const QString &remoteFolder = QString());
+    bool enqueueBytes(
+        const QByteArray &bytes, const QString &remoteName, const QString &remoteFolder = QString());
+
+    // Files waiting or being sent.
+    int pendingCount() const;
+    // Blocks until nothing is waiting or msecs have passed: true when idle.
+    bool waitForIdle(int msecs);
+
+    // The remote path an entry goes to: folder + "/" + name.
+    static QString remotePath(const UploadSite &site, const QString &remoteFolder, const QString &remoteName);
+
+Q_SIGNALS:
+    // A line for the status box (no password in it), from the worker thread:
+    // connect with a queued connection or the default one.
+    void statusLine(const QString &line);
+    void uploaded(const QString &remotePath);
+    void failed(const QString &remotePath, const QString &reason);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The line the status box shows for a queued file: "Uploading..." + path +
+// " ( " + size in thousands of bytes, shortest form + "K)".
+QString UploadStatusLine(const QString &localPath, qint64 bytes);
+
+} // namespace vm

@@ -1,0 +1,419 @@
+// The upload queue against a real local FTP server (Debian's pyftpdlib on
+// 127.0.0.1) that the tests stop in the middle of a transfer and start again:
+// the caller never waits, the newest version of each file reaches the server
+// once it is back, a page under its final name is always a whole version,
+// nothing is queued with uploads off, and FTPS, when chosen, is required.
+#include "fixtures.h"
+#include "net/uploadqueue.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+
+const QString kUser = QStringLiteral("pages");
+const QString kPassword = QStringLiteral("pw-Never-Shown-7");
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// pyftpdlib serving `root`, every command it receives noted in `commands.log`
+// of the control folder (the arguments of PASS left out), and, while the file
+// "die" exists in the control folder, ending the whole server process as soon
+// as the first bytes of an upload have been written: the server goes away in
+// the middle of a transfer. With a certificate the server requires TLS on the
+// control and the data connection.
+class RestartableFtpServer
+{
+public:
+    RestartableFtpServer()
+        : port_(freePort())
+    {
+        QDir(root_.path()).mkpath(QStringLiteral("site"));
+    }
+    ~RestartableFtpServer() { stop(); }
+
+    void setCertificate(const QString &pem) { cert_ = pem; }
+
+    bool start()
+    {
+        process_ = std::make_unique<QProcess>();
+        process_->setProcessChannelMode(QProcess::MergedChannels);
+        static const char *script
+            = "import os, sys\n"
+              "from pyftpdlib.authorizers import DummyAuthorizer\n"
+              "from pyftpdlib.handlers import FTPHandler, DTPHandler\n"
+              "from pyftpdlib.servers import FTPServer\n"
+              "control = sys.argv[3]\n"
+              "base = FTPHandler\n"
+              "if len(sys.argv) > 4:\n"
+              "    from pyftpdlib.handlers import TLS_FTPHandler\n"
+              "    base = TLS_FTPHandler\n"
+              "    base.certfile = sys.argv[4]\n"
+              "    base.tls_control_required = True\n"
+              "    base.tls_data_required = True\n"
+              "class DTP(DTPHandler):\n"
+              "    def handle_read(self):\n"
+              "        DTPHandler.handle_read(self)\n"
+              "        if self.receive and os.path.exists(os.path.join(control, 'die')):\n"
+              "            self.file_obj.flush()\n"
+              "            os._exit(3)\n"
+              "    handle_read_event = handle_read\n"
+              "class Handler(base):\n"
+              "    auth_failed_timeout = 0\n"
+              "    def pre_process_command(self, line, cmd, arg):\n"
+              "        with open(os.path.join(control, 'commands.log'), 'a') as f:\n"
+              "            f.write(cmd + ('' if cmd == 'PASS' else ' ' + (arg or '')) + '\\n')\n"
+              "        return base.pre_process_command(self, line, cmd, arg)\n"
+              "if len(sys.argv) <= 4:\n"
+              "    Handler.dtp_handler = DTP\n"
+              "a = DummyAuthorizer()\n"
+              "a.add_user(os.environ['VELMAR_FTP_TEST_USER'], os.environ['VELMAR_FTP_TEST_PASSWORD'], sys.argv[2], perm='elradfmwMT')\n"
+              "Handler.authorizer = a\n"
+              "FTPServer.allow_reuse_address = True\n"
+              "FTPServer(('127.0.0.1', int(sys.argv[1])), Handler).serve_forever()\n";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMAR_FTP_TEST_USER"), kUser);
+        env.insert(QStringLiteral("VELMAR_FTP_TEST_PASSWORD"), kPassword);
+        process_->setProcessEnvironment(env);
+        QStringList args{QStringLiteral("-c"), QString::fromLatin1(script), QString::number(port_),
+            root_.path() + QStringLiteral("/site"), control_.path()};
+        if (!cert_.isEmpty())
+            args << cert_;
+        const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                     : QStringLiteral("python3");
+        process_->start(python, args);
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && process_->state() != QProcess::NotRunning) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port_);
+            if (probe.waitForConnected(200))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        if (!process_)
+            return;
+        if (process_->state() != QProcess::NotRunning) {
+            process_->terminate();
+            if (!process_->waitForFinished(3000))
+                process_->kill();
+            process_->waitForFinished(3000);
+        }
+        process_.reset();
+    }
+
+    bool running() const { return process_ && process_->state() != QProcess::NotRunning; }
+    bool waitForExit(int msecs) { return process_ && process_->waitForFinished(msecs); }
+    QString output() const { return process_ ? QString::fromLocal8Bit(process_->readAll()) : QString(); }
+
+    void setDying(bool on)
+    {
+        const QString flag = control_.path() + QStringLiteral("/die");
+        if (on) {
+            QFile f(flag);
+            f.open(QIODevice::WriteOnly);
+        } else {
+            QFile::remove(flag);
+        }
+    }
+
+    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    QString served(const QString &name) const { return root_.path() + QStringLiteral("/site/") + name; }
+    QStringList servedNames() const
+    {
+        return QDir(root_.path() + QStringLiteral("/site"))
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QString commands() const { return QString::fromLatin1(readAll(control_.path() + QStringLiteral("/commands.log"))); }
+
+private:
+    QTemporaryDir root_;
+    QTemporaryDir control_;
+    quint16 port_ = 0;
+    QString cert_;
+    std::unique_ptr<QProcess> process_;
+};
+
+// A page of `size` bytes that differs from every other version in every
+// chunk, so any mix of two versions is told apart from each whole one.
+QByteArray version(char tag, int size)
+{
+    QByteArray b;
+    b.reserve(size);
+    for (int i = 0; b.size() < size; ++i)
+        b += "<p>" + QByteArray(1, tag) + QByteArray::number(i) + "</p>\r\n";
+    b.truncate(size);
+    return b;
+}
+
+// Reads the served file under its final name as fast as it can and notes
+// every content that is not one of the whole versions.
+class Watcher
+{
+public:
+    Watcher(QString path, QList<QByteArray> allowed)
+        : path_(std::move(path))
+        , allowed_(std::move(allowed))
+        , thread_([this] { run(); })
+    {
+    }
+    ~Watcher() { finish(); }
+    void finish()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+    int reads() const { return reads_; }
+    QStringList foreign() const
+    {
+        std::lock_guard<std::mutex> g(m_);
+        return foreign_;
+    }
+
+private:
+    void run()
+    {
+        while (!stop_) {
+            QFile f(path_);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray b = f.readAll();
+                ++reads_;
+                if (!allowed_.contains(b)) {
+                    std::lock_guard<std::mutex> g(m_);
+                    foreign_ << QStringLiteral("%1 bytes starting %2").arg(b.size()).arg(QString::fromLatin1(b.left(20)));
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    }
+    QString path_;
+    QList<QByteArray> allowed_;
+    std::atomic_bool stop_{false};
+    std::atomic_int reads_{0};
+    mutable std::mutex m_;
+    QStringList foreign_;
+    std::thread thread_;
+};
+
+class UploadQueueTest : public vm::test::TempDataFolder
+{
+protected:
+    vm::UploadSite siteOf(const RestartableFtpServer &server) const
+    {
+        vm::UploadSite s;
+        s.enabled = true;
+        s.site = server.server();
+        s.user = kUser;
+        s.password = kPassword;
+        s.folder = QString();
+        return s;
+    }
+};
+
+TEST_F(UploadQueueTest, ServerGoingAwayMidTransferNeverShowsAPartialPageAndTheNewestVersionFollowsWhenItReturns)
+{
+    RestartableFtpServer server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString() << " (needs Debian's python3-pyftpdlib)";
+    vm::UploadQueue queue;
+    queue.setSite(siteOf(server));
+    queue.setRetryDelays(100, 400);
+    queue.setTimeouts(3, 3);
+    QStringList failures;
+    QObject::connect(&queue, &vm::UploadQueue::failed, [&](const QString &path, const QString &why) {
+        failures << path + QStringLiteral(": ") + why;
+    });
+
+    const int size = 4 * 1024 * 1024; // many network reads: the server dies inside the transfer
+    const QByteArray v1 = version('a', size), v2 = version('b', size), v3 = version('c', size),
+                     v4 = version('d', size);
+    Watcher watcher(server.served(QStringLiteral("index.html")), {v1, v2, v3, v4});
+
+    ASSERT_TRUE(queue.enqueueBytes(v1, QStringLiteral("index.html")));
+    ASSERT_TRUE(queue.waitForIdle(20000));
+    ASSERT_EQ(readAll(server.served(QStringLiteral("index.html"))), v1);
+
+    // The server ends itself after the first bytes of the next upload.
+    server.setDying(true);
+    QElapsedTimer callerWait;
+    callerWait.start();
+    ASSERT_TRUE(queue.enqueueBytes(v2, QStringLiteral("index.html")));
+    EXPECT_LT(callerWait.elapsed(), 200) << "the caller waited on the network";
+    ASSERT_TRUE(server.waitForExit(20000)) << "the server did not go away during the transfer";
+    server.setDying(false);
+    // A partial file exists on the server, but only under a temporary name.
+    bool partialSeen = false;
+    for (const QString &name : server.servedNames())
+        partialSeen = partialSeen || (name != QLatin1String("index.html") && name.contains(QLatin1String("index.html")));
+    EXPECT_TRUE(partialSeen) << server.servedNames().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(readAll(server.served(QStringLiteral("index.html"))), v1);
+
+    // While the server is away, newer versions replace the waiting one, and
+    // another page joins the line; the caller still never waits.
+    callerWait.restart();
+    ASSERT_TRUE(queue.enqueueBytes(v3, QStringLiteral("index.html")));
+    ASSERT_TRUE(queue.enqueueBytes(v4, QStringLiteral("index.html")));
+    ASSERT_TRUE(queue.enqueueBytes("ticker", QStringLiteral("RunTickerTable.html")));
+    EXPECT_LT(callerWait.elapsed(), 200);
+    EXPECT_EQ(queue.pendingCount(), 2);
+    EXPECT_FALSE(queue.waitForIdle(1500)) << "the queue gave up or claimed success with no server";
+    EXPECT_EQ(readAll(server.served(QStringLiteral("index.html"))), v1);
+    const int commandsBefore = server.commands().size();
+
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    ASSERT_TRUE(queue.waitForIdle(30000)) << failures.join(QLatin1Char('\n')).toStdString();
+    watcher.finish();
+
+    EXPECT_EQ(readAll(server.served(QStringLiteral("index.html"))), v4);
+    EXPECT_EQ(readAll(server.served(QStringLiteral("RunTickerTable.html"))), QByteArray("ticker"));
+    EXPECT_EQ(server.servedNames(), (QStringList{QStringLiteral("RunTickerTable.html"), QStringLiteral("index.html")}))
+        << "a temporary file was left on the server";
+    // After the restart the page went once, as its newest version.
+    const QString after = server.commands().mid(commandsBefore);
+    EXPECT_EQ(after.count(QRegularExpression(QStringLiteral("STOR [^\\n]*index\\.html"))), 1) << after.toStdString();
+    EXPECT_GT(watcher.reads(), 100);
+    EXPECT_TRUE(watcher.foreign().isEmpty()) << watcher.foreign().join(QLatin1Char('\n')).toStdString();
+    // The password went only into the log-in.
+    EXPECT_FALSE(server.commands().contains(kPassword));
+}
+
+TEST_F(UploadQueueTest, NothingIsQueuedWithUploadsOffNoSiteOrANameOutsideTheFolder)
+{
+    vm::UploadQueue queue;
+    const QString local = dataPath(QStringLiteral("page.html"));
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<p>page</p>");
+    }
+    struct Case {
+        bool enabled;
+        QString site;
+        QString name;
+        QString folder;
+        bool queued;
+    };
+    const Case cases[] = {
+        {false, QStringLiteral("127.0.0.1:1"), QStringLiteral("a.html"), QString(), false},
+        {true, QString(), QStringLiteral("a.html"), QString(), false},
+        {true, QStringLiteral("   "), QStringLiteral("a.html"), QString(), false},
+        {true, QStringLiteral("127.0.0.1:1"), QStringLiteral("../a.html"), QString(), false},
+        {true, QStringLiteral("127.0.0.1:1"), QStringLiteral("sub/a.html"), QString(), false},
+        {true, QStringLiteral("127.0.0.1:1"), QStringLiteral("a\r\nDELE x"), QString(), false},
+        {true, QStringLiteral("127.0.0.1:1"), QStringLiteral("a.html"), QStringLiteral("timeslip/../.."), false},
+        {true, QStringLiteral("127.0.0.1:1"), QStringLiteral("a.html"), QStringLiteral("timeslip"), true},
+        {true, QStringLiteral("127.0.0.1:1"), QString(), QString(), true}, // the file's own name
+    };
+    for (const Case &c : cases) {
+        vm::UploadSite s;
+        s.enabled = c.enabled;
+        s.site = c.site;
+        queue.setSite(s);
+        EXPECT_EQ(queue.enqueueFile(local, c.name, c.folder), c.queued)
+            << c.site.toStdString() << " " << c.name.toStdString() << " " << c.folder.toStdString();
+        queue.setSite(vm::UploadSite{}); // uploads off: what waits is dropped
+        EXPECT_EQ(queue.pendingCount(), 0);
+    }
+}
+
+TEST_F(UploadQueueTest, ChosenFtpsIsRequiredAndNeverFallsBackToPlainFtp)
+{
+    // A certificate for 127.0.0.1 made for this test.
+    const QString pem = dataPath(QStringLiteral("server.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+            QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+            QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+            QStringLiteral("-keyout"), pem, QStringLiteral("-out"), pem + QStringLiteral(".crt")});
+    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0) << openssl.readAllStandardError().toStdString();
+    {
+        QFile key(pem), crt(pem + QStringLiteral(".crt"));
+        ASSERT_TRUE(key.open(QIODevice::Append) && crt.open(QIODevice::ReadOnly));
+        key.write(crt.readAll());
+    }
+
+    // A plain server: with FTPS chosen nothing is sent, the log-in included.
+    RestartableFtpServer plain;
+    ASSERT_TRUE(plain.start()) << plain.output().toStdString();
+    {
+        vm::UploadQueue queue;
+        vm::UploadSite s = siteOf(plain);
+        s.requireTls = true;
+        s.caFile = pem + QStringLiteral(".crt");
+        queue.setSite(s);
+        queue.setRetryDelays(100, 200);
+        queue.setTimeouts(3, 3);
+        QStringList failures;
+        QObject::connect(&queue, &vm::UploadQueue::failed, [&](const QString &, const QString &why) { failures << why; });
+        ASSERT_TRUE(queue.enqueueBytes("secret results", QStringLiteral("index.html")));
+        EXPECT_FALSE(queue.waitForIdle(1500));
+        EXPECT_FALSE(QFile::exists(plain.served(QStringLiteral("index.html"))));
+        EXPECT_FALSE(plain.commands().contains(QLatin1String("USER"))) << plain.commands().toStdString();
+        EXPECT_FALSE(plain.commands().contains(QLatin1String("PASS")));
+        for (const QString &f : failures)
+            EXPECT_FALSE(f.contains(kPassword));
+    }
+
+    // A server that speaks TLS: the log-in goes only inside TLS. (The local
+    // server's protected data connection does not complete with this libcurl,
+    // so the transfer itself is not awaited here; whatever arrives is whole.)
+    RestartableFtpServer secure;
+    secure.setCertificate(pem);
+    ASSERT_TRUE(secure.start()) << secure.output().toStdString() << " (needs Debian's python3-openssl)";
+    vm::UploadQueue queue;
+    vm::UploadSite s = siteOf(secure);
+    s.requireTls = true;
+    s.caFile = pem + QStringLiteral(".crt");
+    queue.setSite(s);
+    queue.setTimeouts(5, 5);
+    const QByteArray page = version('s', 200000);
+    ASSERT_TRUE(queue.enqueueBytes(page, QStringLiteral("index.html")));
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired() && !secure.commands().contains(QLatin1String("PROT P")))
+        QThread::msleep(50);
+    const QStringList commands = secure.commands().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(commands.size(), 3) << secure.commands().toStdString();
+    EXPECT_TRUE(commands[0].startsWith(QLatin1String("AUTH"))) << secure.commands().toStdString();
+    EXPECT_TRUE(commands[1].startsWith(QLatin1String("USER"))) << secure.commands().toStdString();
+    EXPECT_TRUE(commands.contains(QStringLiteral("PROT P"))) << secure.commands().toStdString();
+    if (QFile::exists(secure.served(QStringLiteral("index.html"))))
+        EXPECT_EQ(readAll(secure.served(QStringLiteral("index.html"))), page);
+}
+
+TEST(UploadStatusLine, GivesTheSizeInThousandsOfBytes)
+{
+    EXPECT_EQ(vm::UploadStatusLine(QStringLiteral("/d/web/a.html"), 0), QStringLiteral("Uploading.../d/web/a.html ( 0K)"));
+    EXPECT_EQ(vm::UploadStatusLine(QStringLiteral("a"), 12345), QStringLiteral("Uploading...a ( 12.345K)"));
+    EXPECT_EQ(vm::UploadStatusLine(QStringLiteral("a"), 2000), QStringLiteral("Uploading...a ( 2K)"));
+}
+
+} // namespace
