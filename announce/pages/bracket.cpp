@@ -81,13 +81,28 @@ QString FormatChalTime(const QString &time)
 
 QString FillBracketTemplate(const QString &templ, const QString &title, const std::vector<std::pair<int, QString>> &entries)
 {
-    QString page = templ;
-    page.replace(QStringLiteral("%title%"), title);
+    QHash<int, QString> byPosition;
     for (const auto &[position, entry] : entries)
-        page.replace(QLatin1Char('%') + QString::number(position) + QLatin1Char('%'), entry);
-    // Every slot token that no row filled goes.
-    static const QRegularExpression token(QStringLiteral("%\\d{1,3}%"));
-    page.remove(token);
+        if (!byPosition.contains(position)) // a second row of a position finds its token gone
+            byPosition.insert(position, entry);
+    // One pass from left to right over the tokens of the template itself:
+    // adjacent tokens ("%2%6%") are read as the template wrote them, and text
+    // that an entry brings in is never read as a token.
+    static const QRegularExpression token(QStringLiteral("%(title|\\d{1,3})%"));
+    QString page;
+    qsizetype from = 0;
+    auto it = token.globalMatch(templ);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        page += templ.mid(from, m.capturedStart() - from);
+        const QString name = m.captured(1);
+        if (name == QLatin1String("title"))
+            page += title;
+        else
+            page += byPosition.value(name.toInt()); // a slot no row fills is removed
+        from = m.capturedEnd();
+    }
+    page += templ.mid(from);
     return page;
 }
 

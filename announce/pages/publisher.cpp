@@ -7,6 +7,9 @@
 #include "tickerpages.h"
 
 #include "core/codepage.h"
+#include "core/datafile.h"
+#include "core/messages.h"
+#include "core/textcipher.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "db/sqlexecutor.h"
@@ -325,7 +328,17 @@ QString PagePublisher::PublishChallengeBracket(DbConnection &conn, const PageCon
         local = QDir(programFolder_).filePath(file);
     } else {
         const PageTitle page = LiveTemplatePage(type, settings.tarnwick);
-        QString templ = LoadTextFile(QDir(programFolder_).filePath(QStringLiteral("bracket32.hdd")));
+        QString templ;
+        if (settings.tarnwick) {
+            // The shipped, enciphered shootout template.
+            templ = DecipherText(ReadDataFile(QDir(programFolder_).filePath(QStringLiteral("VelmarShootout.dll"))));
+            if (templ.trimmed().isEmpty()) {
+                showMessage(QStringLiteral("Velmar Shootout Plugin missing"));
+                templ.clear();
+            }
+        } else {
+            templ = LoadTextFile(QDir(programFolder_).filePath(QStringLiteral("bracket32.hdd")));
+        }
         std::vector<std::pair<int, QString>> entries;
         for (const auto &r : rows) {
             const QString entry = r.name.trimmed() == QLatin1String("BYE")

@@ -7,11 +7,14 @@
 #include "indexpage.h"
 #include "pagetestsupport.h"
 #include "qualifierpage.h"
+#include "bracket.h"
 #include "tickerpages.h"
 
 #include "core/pagewriter.h"
 
 #include <QDir>
+#include <QRandomGenerator>
+#include <QSet>
 
 namespace {
 
@@ -268,6 +271,62 @@ TEST_F(RenderedPagesTest, HostileNamesAreShownAsTextOnEveryPage)
         if (page.file != QLatin1String("RunTickerTable.html")) {
             EXPECT_TRUE(shown.text.contains(QStringLiteral("Cup & \"Finals\""))) << shown.text.toStdString();
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Outside input: a bracket template is a shipped file anyone may edit. Noise
+// around the slot tokens stays as it is, every token is filled or removed.
+TEST(BracketTemplateProperty, NoiseAroundTokensKeepsOnlyTheTokensEffect)
+{
+    QRandomGenerator rng(20241217);
+    const QString alphabet = QStringLiteral("abcXYZ019 <>&\"'/=\r\n");
+    for (int round = 0; round < 300; ++round) {
+        QString templ, expected;
+        std::vector<std::pair<int, QString>> entries;
+        QSet<int> filled;
+        for (int k = 1; k <= 99; ++k)
+            if (rng.bounded(2)) {
+                entries.emplace_back(k, QStringLiteral("E%1&amp;").arg(k));
+                filled.insert(k);
+            }
+        const int pieces = int(rng.bounded(12));
+        for (int p = 0; p < pieces; ++p) {
+            QString noise;
+            for (int i = int(rng.bounded(6)); i > 0; --i)
+                noise += alphabet.at(int(rng.bounded(alphabet.size())));
+            templ += noise;
+            expected += noise;
+            const int token = 1 + int(rng.bounded(99));
+            templ += QStringLiteral("%%1%").arg(token);
+            if (filled.contains(token))
+                expected += QStringLiteral("E%1&amp;").arg(token);
+        }
+        EXPECT_EQ(FillBracketTemplate(templ, QStringLiteral("T"), entries), expected) << templ.toStdString();
+    }
+}
+
+// Outside input: class designations and car numbers come from registrations.
+TEST(PageFileNameProperty, ANameIsEitherRefusedOrPlain)
+{
+    QRandomGenerator rng(1217);
+    const QString alphabet = QStringLiteral("aZ09 -_.\\/:*?\"<>|\t\x01\u00e9");
+    for (int round = 0; round < 2000; ++round) {
+        QString s;
+        for (int i = int(rng.bounded(8)); i > 0; --i)
+            s += alphabet.at(int(rng.bounded(alphabet.size())));
+        const QString name = PageFileName(s, QStringLiteral(".html"));
+        if (name.isEmpty())
+            continue;
+        EXPECT_EQ(name, s.trimmed() + QStringLiteral(".html"));
+        for (const QChar c : name)
+            EXPECT_FALSE(c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20
+                         || QStringLiteral("*?\"<>|").contains(c))
+                << name.toStdString();
+        EXPECT_FALSE(s.contains(QLatin1String("..")));
     }
 }
 

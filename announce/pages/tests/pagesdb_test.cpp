@@ -7,12 +7,14 @@
 #include "publisher.h"
 #include "qualifierpage.h"
 
+#include "core/datafile.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/pagestore.h"
 #include "net/uploadqueue.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -199,6 +201,122 @@ TEST_P(PagesDb, TwoBracketsInARowShareNoEntry)
     EXPECT_FALSE(bonus.contains(QStringLiteral("First Bracket")));
 }
 
+TEST_P(PagesDb, TarnwickShootoutPageFromTheEncipheredTemplate)
+{
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn) VALUES"
+         " ('SUPER1', 1, '5', 'SS', 'BYE', 0), ('SUPER1', 2, '7', 'SS', 'Bo <b>', 9)");
+    PageContext ctx;
+    ctx.event.family = 1;
+    PublishSettings settings;
+    settings.liveChal = true;
+    settings.tarnwick = true;
+    PagePublisher publisher(folder(), nullptr);
+    // No template: the message, and an empty page all the same.
+    const QString page = publisher.PublishChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER1"), 3, QString());
+    ASSERT_EQ(page, QDir(publisher.webFolder()).filePath(QStringLiteral("Shootout.html")));
+    EXPECT_EQ(PagePublisher::LoadTextFile(page), QString());
+    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Velmar Shootout Plugin missing")));
+
+    QFile shipped(QDir(folder()).filePath(QStringLiteral("VelmarShootout.dll")));
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write(MakeShippedDataFile("<h1>%title%</h1>%1%|%2%|%3%"));
+    shipped.close();
+    publisher.PublishChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER1"), 3, QString());
+    EXPECT_EQ(PagePublisher::LoadTextFile(page), QStringLiteral("<h1>Tarnwick Shootout</h1>BYE|7 SS Bo &lt;b&gt;|"));
+}
+
 VM_INSTANTIATE_ENGINES(PagesDb);
+
+} // namespace
+
+namespace {
+
+using namespace vm;
+using namespace vm::pages;
+
+// The closing page step of the full display: which pages are written and
+// which are queued, by reason, uploads switch, family and knockout mode.
+class StandingsStepDb : public test::EventTest {};
+
+TEST_P(StandingsStepDb, WritesAndQueuesThePagesOfEachCase)
+{
+    struct Case {
+        const char *label;
+        int family;
+        bool knockout;
+        int reason;
+        bool ftpOn;
+        QString text;
+        bool uploadEmpty;
+        QStringList written;
+        QStringList queued;
+    };
+    const QString text = QStringLiteral("\r\n 1  12 Ann Lee  45.123\r\n");
+    const Case cases[] = {
+        {"new run", 0, false, 2, true, text, false,
+         {"STS.html", "currentRunning.html", "RunTicker.html", "RunTickerTable.html"},
+         {"STS.CSV", "STS.html", "currentRunning.html", "RunTickerTable.html"}},
+        {"refresh", 0, false, 0, true, text, false, {"STS.html"}, {"STS.CSV", "STS.html"}},
+        {"uploads off", 0, false, 2, false, text, false, {}, {}},
+        {"empty class", 0, false, 2, true, QString(), false, {"currentRunning.html", "RunTicker.html", "RunTickerTable.html"}, {}},
+        {"empty class uploaded", 0, false, 0, true, QString(), true, {"STS.html"}, {"STS.CSV", "STS.html"}},
+        {"match series", 5, false, 2, true, text, false,
+         {"STS.html", "currentRunning.html", "RunTicker.html", "RunTickerTable.html"},
+         {"STS.html", "currentRunning.html", "RunTickerTable.html"}},
+        {"knockout refresh", 5, true, 0, false, QString(), false, {"RunTicker.html", "RunTickerTable.html"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir program;
+        QDir(program.path()).mkpath(QStringLiteral("web"));
+        {
+            QFile csv(QDir(program.path()).filePath(QStringLiteral("web/STS.CSV")));
+            ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+            csv.write("\"12\"\r\n");
+        }
+        UploadQueue queue;
+        UploadSite site;
+        site.enabled = c.ftpOn;
+        site.site = QStringLiteral("127.0.0.1:1"); // nobody answers: what is queued stays queued
+        queue.setSite(site);
+        queue.setRetryDelays(60000, 60000);
+        QStringList queued;
+        PagePublisher publisher(program.path(), &queue, [&](const QString &l) {
+            if (l.startsWith(QLatin1String("Uploading...")))
+                queued << QFileInfo(l.mid(12, l.indexOf(QLatin1String(" ( ")) - 12)).fileName();
+        });
+        publisher.record.classDes = QStringLiteral("STS");
+        publisher.record.number = QStringLiteral("12");
+        publisher.record.runNum = 1;
+        publisher.record.time = QStringLiteral("45.123");
+        PageContext ctx;
+        ctx.event.family = c.family;
+        PublishSettings settings;
+        settings.ftpOn = c.ftpOn;
+        settings.ftpSite = site.site;
+        settings.csvUpload = true;
+        settings.uploadEmptyClasses = c.uploadEmpty;
+        PagePublisher::StandingsStep step;
+        step.classDes = QStringLiteral("STS");
+        step.reason = c.reason;
+        step.standingsText = c.text;
+        step.knockout = c.knockout;
+        QString error;
+        ASSERT_TRUE(publisher.PublishStandingsPages(db(), ctx, settings, step, &error)) << error.toStdString();
+        QStringList written = QDir(publisher.webFolder()).entryList(QDir::Files, QDir::Name);
+        written.removeAll(QStringLiteral("STS.CSV"));
+        QStringList expectedWritten = c.written;
+        expectedWritten.sort();
+        EXPECT_EQ(written, expectedWritten);
+        EXPECT_EQ(queued, c.queued);
+        if (written.contains(QStringLiteral("STS.html"))) {
+            const QString page = PagePublisher::LoadTextFile(QDir(publisher.webFolder()).filePath(QStringLiteral("STS.html")));
+            EXPECT_TRUE(page.contains(QStringLiteral("<pre>\r\n 1  12 Ann Lee  45.123\r\n\r\n</pre>")) || c.text.isEmpty())
+                << page.toStdString();
+        }
+    }
+}
+
+VM_INSTANTIATE_ENGINES(StandingsStepDb);
 
 } // namespace

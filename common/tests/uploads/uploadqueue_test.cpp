@@ -7,6 +7,7 @@
 #include "net/uploadqueue.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -407,6 +408,37 @@ TEST_F(UploadQueueTest, ChosenFtpsIsRequiredAndNeverFallsBackToPlainFtp)
     EXPECT_TRUE(commands.contains(QStringLiteral("PROT P"))) << secure.commands().toStdString();
     if (QFile::exists(secure.served(QStringLiteral("index.html"))))
         EXPECT_EQ(readAll(secure.served(QStringLiteral("index.html"))), page);
+}
+
+TEST_F(UploadQueueTest, AServerThatNeverAnswersEndsEachAttemptAfterTheTimeOutAndNeverHoldsTheCaller)
+{
+    // A listener that takes connections and never says a word.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    std::atomic_int failures{0};
+    QElapsedTimer clock;
+    clock.start();
+    {
+        vm::UploadQueue queue;
+        vm::UploadSite s;
+        s.enabled = true;
+        s.site = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+        s.user = kUser;
+        s.password = kPassword;
+        queue.setSite(s);
+        queue.setTimeouts(1, 1);
+        queue.setRetryDelays(50, 50);
+        QObject::connect(&queue, &vm::UploadQueue::failed, [&](const QString &, const QString &why) {
+            ++failures;
+            EXPECT_FALSE(why.contains(kPassword));
+        });
+        ASSERT_TRUE(queue.enqueueBytes("page", QStringLiteral("index.html")));
+        EXPECT_LT(clock.elapsed(), 200);
+        EXPECT_FALSE(queue.waitForIdle(3500));
+        EXPECT_GE(failures.load(), 2) << "an attempt did not end at its time-out";
+        clock.restart();
+    }
+    EXPECT_LT(clock.elapsed(), 2500) << "ending the queue waited on the silent server";
 }
 
 TEST(UploadStatusLine, GivesTheSizeInThousandsOfBytes)
