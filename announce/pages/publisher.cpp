@@ -1,6 +1,7 @@
 #include "publisher.h"
 
 #include "bracket.h"
+#include "classcsv.h"
 #include "classpage.h"
 #include "indexpage.h"
 #include "qualifierpage.h"
@@ -118,6 +119,23 @@ bool PagePublisher::WriteClassResultsPage(DbConnection &conn, const PageContext 
     }
     status(QStringLiteral("Done"));
     return true;
+}
+
+bool PagePublisher::WriteClassCsvFile(DbConnection &conn, const PageContext &ctx, const QString &classDes, QString *error)
+{
+    const QString name = PageFileName(classDes, QStringLiteral(".CSV"));
+    if (name.isEmpty())
+        return true;
+    QString readError;
+    const ClassCsv csv = UploadClassCsv(conn, ctx, programFolder_, classDes.trimmed(), tireMakers, &readError);
+    if (!readError.isEmpty()) {
+        if (error)
+            *error = readError;
+        return false;
+    }
+    if (!csv.message.isEmpty())
+        showMessage(csv.message);
+    return writePage(name, csv.text, error);
 }
 
 bool PagePublisher::writeTickerPages(DbConnection &conn, const PageContext &ctx, QString *error)

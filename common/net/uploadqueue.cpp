@@ -89,6 +89,11 @@ struct UploadQueue::Impl {
             }
             if (stop)
                 return;
+            if (!site.usable()) {
+                order.clear();
+                entries.clear();
+                continue;
+            }
             const QString key = order.front();
             const Entry entry = entries.value(key);
             inFlight = key;
@@ -175,14 +180,10 @@ void UploadQueue::setSite(const UploadSite &site)
         d->failures = 0;
         d->retryAt = Clock::now();
         if (!site.usable()) {
-            // Uploads off: nothing waits to be sent.
+            // Uploads off: nothing waits to be sent (a transfer under way ends
+            // as it ends, and is not tried again).
             d->order.clear();
-            QHash<QString, Entry> keep;
-            if (!d->inFlight.isEmpty() && d->entries.contains(d->inFlight)) {
-                keep.insert(d->inFlight, d->entries.value(d->inFlight));
-                d->order.push_back(d->inFlight);
-            }
-            d->entries = keep;
+            d->entries.clear();
         }
     }
     d->wake.notify_all();

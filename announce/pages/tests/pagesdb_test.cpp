@@ -96,6 +96,27 @@ TEST_P(PagesDb, ClassCsvForAControlLineWithEachMacro)
               QStringLiteral("Upload Control file Missing"));
 }
 
+TEST_P(PagesDb, ClassCsvFileFromTheControlFile)
+{
+    driver("STS", "12", "M12", "John", "Smith", 45.123);
+    PageContext ctx;
+    PagePublisher publisher(folder(), nullptr);
+    const QString csv = QDir(publisher.webFolder()).filePath(QStringLiteral("STS.CSV"));
+    // Without the control file: the message, and a file without data lines.
+    ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("STS")));
+    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Upload Control file Missing")));
+    EXPECT_TRUE(QFile::exists(csv));
+    EXPECT_EQ(PagePublisher::LoadTextFile(csv), QString());
+    QFile ctl(QDir(folder()).filePath(QStringLiteral("CSVUpload.ctl")));
+    ASSERT_TRUE(ctl.open(QIODevice::WriteOnly));
+    ctl.write("DR_Number,DR_LName,%TOTAL%\r\nignored,line\r\n");
+    ctl.close();
+    ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("STS")));
+    EXPECT_EQ(PagePublisher::LoadTextFile(csv), QStringLiteral("\"12\",\"Smith\",\"45.123\"\r\n"));
+    ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("../STS")));
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("STS.CSV"))));
+}
+
 TEST_P(PagesDb, QualifierListsByMarginWithoutJuniorsOrSkippedDrivers)
 {
     driver("STS", "1", "A", "Al", "One", 40, 0.25);
