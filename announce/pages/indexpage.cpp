@@ -19,11 +19,6 @@ QString timeOrNone(double t)
     return t >= 999 ? QStringLiteral("No Time") : FormatNumber(t, QStringLiteral("00.000"));
 }
 
-QString right7(const QString &t)
-{
-    return t.size() >= 7 ? t : QString(7 - t.size(), QLatin1Char(' ')) + t;
-}
-
 } // namespace
 
 IndexResultsPage BuildIndexResultsHtml(const PageContext &ctx, const std::vector<standings::IndexResult> &results,
@@ -51,11 +46,10 @@ IndexResultsPage BuildIndexResultsHtml(const PageContext &ctx, const std::vector
     if (results.empty())
         return out;
 
-    // One counter per run heat, 0 to the highest (an empty heat counts as 0).
-    QHash<QString, int> perHeat;
+    // The fixed-width lines are the index list of the standings, one form for
+    // the window and the page (places in each run heat counted for every heat).
     Q_UNUSED(maxRunHeat);
-    out.text = QStringLiteral("Pos  Nbr Class Name ") + QString(13, QLatin1Char(' ')) + QStringLiteral("Best   Index   ")
-        + QStringLiteral(" Zdx    Margin Heat Pos/Heat ") + kCrLf;
+    out.text = standings::BuildIndexListText(results);
     QString table = QStringLiteral("<Table align='center' style='width:95%' id='tbl01' class='w3-table w3-striped w3-border "
                                    "w3-bordered w3-centered'><TR class='w3-white' ALIGN='center' VALIGN='middle'>");
     const QString firstHeat = results.front().runHeat.trimmed();
@@ -111,13 +105,6 @@ IndexResultsPage BuildIndexResultsHtml(const PageContext &ctx, const std::vector
         for (const QString &c : cells)
             table += open + c + close + kCrLf;
         table += QStringLiteral("</tr>") + kCrLf;
-        const int inHeat = ++perHeat[r.runHeat.trimmed().isEmpty() ? QStringLiteral("0") : r.runHeat.trimmed()];
-        out.text += standings::PadLeft(QString::number(place), 3) + QStringLiteral(". ") + standings::PadLeft(r.number, 3)
-            + QLatin1Char(' ') + standings::PadRight(r.classDes, 5) + QLatin1Char(' ') + standings::PadRight(name, 15)
-            + QLatin1Char(' ') + right7(timeOrNone(r.bestCorrectedTime)) + QStringLiteral("  ")
-            + FormatNumber(r.realIndex, QStringLiteral("0.000")) + QStringLiteral("  ") + right7(timeOrNone(r.zdxTime))
-            + QLatin1Char(' ') + standings::PadLeft(FormatNumber(r.zdxDiff, QStringLiteral("0.000")), 7) + QStringLiteral("  ")
-            + r.runHeat + QStringLiteral("    ") + QString::number(inHeat).rightJustified(2, QLatin1Char(' ')) + kCrLf;
         previous = zdx;
     }
     out.page += table;

@@ -246,6 +246,61 @@ TEST_P(PagesDb, TarnwickShootoutPageFromTheEncipheredTemplate)
     EXPECT_EQ(PagePublisher::LoadTextFile(page), QStringLiteral("<h1>Tarnwick Shootout</h1>BYE|7 SS Bo &lt;b&gt;|"));
 }
 
+TEST_P(PagesDb, MatchSeriesIndexPagesOfEachKindHeatAndRound)
+{
+    exec("UPDATE Event SET Event_Type = 5, Event_NumRunsPerCourse = 4");
+    exec("INSERT INTO Classes (Class_Designation, Class_Scoring, Class_Index, Class_Run_Heat) VALUES"
+         " ('SSX', 0, 0.9, 1), ('LAX', 0, 0.8, 2)");
+    driver("SSX", "1", "M1", "<b>Al</b>", "O'Hara & Co", QVariant());
+    driver("LAX", "2", "M2", "Lu", "Lee", QVariant());
+    run("SSX", "1", "M1", 1, 50.0, 1, 0, "50.000");
+    run("LAX", "2", "M2", 1, 60.0, 1, 0, "60.000");
+    PageContext ctx;
+    ctx.event.family = 5;
+    ctx.event.runsPerCourse = 4;
+    struct Case {
+        const char *label;
+        QString kind;
+        int heat, round;
+        bool uploads;
+        QStringList written, queued;
+    };
+    const Case cases[] = {
+        {"shootout", "SS", 2, 0, true, {"OzmLadiesIndex.html", "OzmSS2Index.html"}, {"OzmSS2Index.html", "OzmLadiesIndex.html"}},
+        {"knockout", "LCQ", 3, 2, true, {"OzmLCQ3IndexRound2.html"}, {"OzmLCQ3IndexRound2.html"}},
+        {"uploads off", "SS", 0, 0, false, {"OzmSS0Index.html"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir program;
+        UploadQueue queue;
+        UploadSite site;
+        site.enabled = c.uploads;
+        site.site = QStringLiteral("127.0.0.1:1");
+        queue.setSite(site);
+        queue.setRetryDelays(60000, 60000);
+        QStringList queued;
+        PagePublisher publisher(program.path(), &queue, [&](const QString &l) {
+            if (l.startsWith(QLatin1String("Uploading...")))
+                queued << QFileInfo(l.mid(12, l.indexOf(QLatin1String(" ( ")) - 12)).fileName();
+        });
+        PublishSettings settings;
+        settings.ftpOn = c.uploads;
+        settings.ftpSite = site.site;
+        QString error;
+        const QString lines = publisher.WriteIndexPages(db(), ctx, settings, c.kind, c.heat, c.round, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(QDir(publisher.webFolder()).entryList(QDir::Files, QDir::Name), c.written);
+        EXPECT_EQ(queued, c.queued);
+        if (c.kind == QLatin1String("SS")) {
+            EXPECT_TRUE(lines.contains(QStringLiteral("<b>Al</b> O'Ha"))) << lines.toStdString(); // the window's text
+            const QString page = PagePublisher::LoadTextFile(QDir(publisher.webFolder()).filePath(c.written.last()));
+            EXPECT_TRUE(page.contains(QStringLiteral("&lt;b&gt;Al&lt;/b&gt; O&#39;Hara &amp; Co"))) << page.toStdString();
+            EXPECT_FALSE(page.contains(QStringLiteral("<b>Al")));
+        }
+    }
+}
+
 VM_INSTANTIATE_ENGINES(PagesDb);
 
 } // namespace
