@@ -221,7 +221,6 @@ bool UploadQueue::enqueueFile(const QString &localPath, const QString &remoteNam
     const QString name = remoteName.isEmpty() ? QFileInfo(localPath).fileName() : remoteName;
     if (!IsPlainFileName(name))
         return false;
-    Q_EMIT statusLine(UploadStatusLine(localPath, bytes.size()));
     return enqueueBytes(bytes, name, remoteFolder);
 }
 

@@ -75,9 +75,9 @@ public:
     static QString remotePath(const UploadSite &site, const QString &remoteFolder, const QString &remoteName);
 
 Q_SIGNALS:
-    // A line for the status box (no password in it), from the worker thread:
-    // connect with a queued connection or the default one.
-    void statusLine(const QString &line);
+    // From the worker thread (connect with the default or a queued
+    // connection): a file is in place on the server, or an attempt failed
+    // (the reason never holds the password; the file stays queued).
     void uploaded(const QString &remotePath);
     void failed(const QString &remotePath, const QString &reason);
 
