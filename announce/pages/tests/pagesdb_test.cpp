@@ -6,10 +6,12 @@
 #include "fixtures.h"
 #include "publisher.h"
 #include "qualifierpage.h"
+#include "pagetestsupport.h"
 
 #include "core/datafile.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/pagestore.h"
+#include "db/stores/standingsstore.h"
 #include "net/uploadqueue.h"
 
 #include <QDir>
@@ -21,7 +23,7 @@ namespace {
 using namespace vm;
 using namespace vm::pages;
 
-class PagesDb : public test::EventTest
+class PagesDb : public vm::test::EventTest
 {
 protected:
     void exec(const QString &sql, const QVariantList &binds = {})
@@ -156,6 +158,7 @@ TEST_P(PagesDb, LiveClassPageWritesEveryCompanionAndQueuesNothingWithUploadsOff)
     publisher.record.time = QStringLiteral("45.123");
     publisher.record.stat = QStringLiteral("1");
     publisher.record.timeStamp = QStringLiteral("06/01/2024 10:00:00");
+    ASSERT_TRUE(db::ReadEntrantRows(db(), &publisher.entrants));
     PageContext ctx;
     ctx.event.family = 1;
     ctx.event.runsPerCourse = 3;
@@ -168,6 +171,14 @@ TEST_P(PagesDb, LiveClassPageWritesEveryCompanionAndQueuesNothingWithUploadsOff)
     EXPECT_TRUE(page.contains(QStringLiteral("&lt;script&gt;x()&lt;/script&gt; O&#39;Neil &amp; Co")));
     EXPECT_FALSE(page.contains(QStringLiteral("<script>")));
     EXPECT_TRUE(PagePublisher::LoadTextFile(QDir(web).filePath(QStringLiteral("RunTickerTable.html"))).contains(QStringLiteral("0.500/2.100")));
+    // The pages of the fixture event as a browser shows them.
+    for (const char *name : {"STS.html", "RunTickerTable.html"}) {
+        QString renderError;
+        const auto shown = pages::test::RenderInChromium(QDir(web).filePath(QLatin1String(name)), &renderError);
+        ASSERT_FALSE(shown.dom.isEmpty()) << renderError.toStdString();
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("<script>x()</script> O'Neil & Co"))) << name << shown.text.toStdString();
+        EXPECT_FALSE(shown.dom.contains(QStringLiteral("<script"), Qt::CaseInsensitive)) << name;
+    }
     EXPECT_EQ(queue.pendingCount(), 0);
     EXPECT_EQ(lines.first(), QStringLiteral("Starting Format of  STS "));
     EXPECT_EQ(lines.last(), QStringLiteral("Done"));
@@ -312,7 +323,7 @@ using namespace vm::pages;
 
 // The closing page step of the full display: which pages are written and
 // which are queued, by reason, uploads switch, family and knockout mode.
-class StandingsStepDb : public test::EventTest {};
+class StandingsStepDb : public vm::test::EventTest {};
 
 TEST_P(StandingsStepDb, WritesAndQueuesThePagesOfEachCase)
 {
