@@ -265,6 +265,14 @@ bool WorkHeatPlanner::moveToUnassigned(int source, int index)
     return true;
 }
 
+bool WorkHeatPlanner::moveToUnassignedPlain(int source, int index)
+{
+    if (source < 1 || source > heatCount_ || index < 0 || index >= heat(source).size())
+        return false;
+    unassigned_ << heat(source).takeAt(index);
+    return true;
+}
+
 bool WorkHeatPlanner::write(QString *error)
 {
     const bool work = !runMode_;

@@ -53,6 +53,8 @@ public:
     const QStringList &heat(int k) const { return heats_[size_t(k - 1)]; }
     bool moveToHeat(int unassignedIndex, int heat);
     bool moveToUnassigned(int heat, int index);
+    // Backspace / Delete in a heat list: the item alone, no ladies move.
+    bool moveToUnassignedPlain(int heat, int index);
 
     // OK: every listed class's heat, the unassigned ones 0.
     bool write(QString *error = nullptr);

@@ -10,6 +10,7 @@
 #include "ui_frmheatinfo.h"
 #include "widgets/windowhelpers.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -275,6 +276,19 @@ void DlgWorkHeats::buildLists()
             redraw();
         });
         connect(list, &QListWidget::itemClicked, this, [this, k] { selectHeat(k); });
+        // Backspace or Delete sends the heat's selected class back to the
+        // unassigned list.
+        for (const QKeySequence key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}) {
+            auto *back = new QAction(list);
+            back->setShortcut(key);
+            back->setShortcutContext(Qt::WidgetShortcut);
+            connect(back, &QAction::triggered, this, [this, k] {
+                const int row = lists_[size_t(k - 1)]->currentRow();
+                if (row >= 0 && planner_->moveToUnassignedPlain(k, row))
+                    redraw();
+            });
+            list->addAction(back);
+        }
     }
     redraw();
 }

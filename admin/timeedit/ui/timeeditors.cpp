@@ -38,6 +38,7 @@ void TimeEditorBase::wire(const std::vector<Course> &courses, QLabel *driver, QP
     driver_ = driver;
     reverse_ = reverse;
     forward_ = forward;
+    save_ = save;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     for (size_t i = 0; i < courses_.size(); ++i) {
         const int course = int(i) + 1;
@@ -286,8 +287,11 @@ bool TimeEditorBase::eventFilter(QObject *watched, QEvent *event)
             if (event->type() == QEvent::KeyPress)
                 return boxKey(course, static_cast<QKeyEvent *>(event));
             if (event->type() == QEvent::FocusIn) {
-                if (session_.grid(course).runCount() == 0)
+                // Nothing can be typed for a course without runs.
+                if (session_.grid(course).runCount() == 0) {
+                    save_->setFocus();
                     return false;
+                }
                 lastBox_ = course;
                 const bool statusKeys = c.box->text().isEmpty() || c.box->selectedText() == c.box->text();
                 c.instructions->setText(TypingInstructions(session_.rules().family, statusKeys));
@@ -295,6 +299,8 @@ bool TimeEditorBase::eventFilter(QObject *watched, QEvent *event)
         } else if (watched == c.grid->viewport() && event->type() == QEvent::MouseButtonPress) {
             const QModelIndex at = c.grid->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
             mouseRow_ = at.isValid() ? at.row() : -1;
+        } else if (watched == c.grid && event->type() == QEvent::FocusIn && session_.grid(course).runCount() == 0) {
+            save_->setFocus();
         } else if (watched == c.grid && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -74,6 +74,7 @@ private:
     QLabel *driver_ = nullptr;
     QPushButton *reverse_ = nullptr;
     QPushButton *forward_ = nullptr;
+    QPushButton *save_ = nullptr;
     bool typed_ = false;
     int lastBox_ = 0;
     int mouseRow_ = -1;

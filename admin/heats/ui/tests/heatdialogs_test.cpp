@@ -7,7 +7,10 @@
 #include "ui_dlgendofday.h"
 #include "ui_dlglockdatabase.h"
 #include "ui_dlgrunorder.h"
+#include "ui_dlgworkheats.h"
 
+#include <QAction>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -95,6 +98,34 @@ TEST_P(HeatDialogs, EndOfDayChecksAndMarks)
     d.ui().cmdOK->click();
     EXPECT_TRUE(messages_.messages.contains("All Missing Runs for Day 1 Marked as DNS"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM CombTimes WHERE CT_Stat = 8 AND CT_CourseNum = 1"), 9);
+}
+
+TEST_P(HeatDialogs, WorkHeatsMoveClassesAndWrite)
+{
+    setUpClasses();
+    int heats = 2;
+    DlgWorkHeats d(db(), "Run Order", 0, heats);
+    ASSERT_NE(d.heatList(2), nullptr);
+    EXPECT_EQ(d.heatList(1)->count(), 2); // A and B run in heat 1
+    // Delete in heat 1 sends its selected class back.
+    d.heatList(1)->setCurrentRow(0);
+    QAction *del = nullptr;
+    for (QAction *a : d.heatList(1)->actions()) {
+        if (a->shortcut() == QKeySequence(Qt::Key_Delete))
+            del = a;
+    }
+    ASSERT_NE(del, nullptr);
+    del->trigger();
+    EXPECT_EQ(d.heatList(1)->count(), 1);
+    // Double-click on an unassigned class puts it into the selected heat.
+    d.selectHeat(2);
+    const int at = int(d.ui().lstClasses->findItems("A[", Qt::MatchStartsWith).size());
+    ASSERT_EQ(at, 1);
+    d.ui().lstClasses->itemDoubleClicked(d.ui().lstClasses->findItems("A[", Qt::MatchStartsWith).first());
+    EXPECT_EQ(d.heatList(2)->count(), 1);
+    d.ui().cmdOK->click();
+    EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'A'"), 2);
+    EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'B'"), 1);
 }
 
 VM_INSTANTIATE_ENGINES(HeatDialogs);
