@@ -34,6 +34,8 @@ WINDOW_FOLDERS = [
     "entry/desk",
     "admin/config/ui",
     "admin/config/tests",  # the configuration windows' tests
+    "admin/heats/ui",      # heat dialogs and their tests
+    "admin/timeedit/ui",   # time editors, split and join, and their tests
 ]
 
 # Single files outside those folders that may use QtWidgets: program mains

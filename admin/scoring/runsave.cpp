@@ -21,6 +21,13 @@ namespace {
 
 const QString kSaveError = QStringLiteral("Error saving combined time record, ");
 const QString kUpdateError = QStringLiteral("Error updating combined time record, ");
+} // namespace
+
+const QString kChangedElsewhere =
+    QStringLiteral("The runs of this car were changed on another PC since they were shown here. Nothing was saved: "
+                   "load the car again and make the change once more.");
+
+namespace {
 
 // What a row of the list gives, worked out from its cells before the save
 // starts (nothing here reads the database).
@@ -34,9 +41,11 @@ struct RowValues {
 bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes, const QString &carNumber,
               RunsGridModel &grid, int course, bool multiTest)
 {
+    // A locked event stores nothing, and says so as a failure: the caller
+    // keeps the edits in its window instead of taking them as stored.
     if (rules.readOnly) {
         showMessage(QStringLiteral("Event is Readonly.  Time changes will not be saved."));
-        return true;
+        return false;
     }
     if (classDes.trimmed().isEmpty() || carNumber.trimmed().isEmpty()) {
         showMessage(kSaveError + QStringLiteral("the entrant has no class or car number."));
@@ -66,6 +75,9 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
     QString failPrefix = kSaveError;
     QString failText;
     bool insertFailed = false;
+    bool changedElsewhere = false;
+    QSet<qint64> removedIds;
+    qint64 insertedId = 0;
     bool workRan = false;
     QStringList notices;
     auto fail = [&](const QString &prefix, const QString &text) {
@@ -79,6 +91,9 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
         cells.clear();
         notices.clear();
         insertFailed = false;
+        changedElsewhere = false;
+        removedIds.clear();
+        insertedId = 0;
         failText.clear();
         QString error;
         db::RunStore runStore(conn);
@@ -94,6 +109,31 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
         QString member;
         if (!drivers.memberOf(classDes, carNumber, &member, &error))
             return fail(kSaveError, error);
+
+        // The car's runs as they stand now, read under the lock: a run
+        // another PC stored after the list was loaded is seen here (or waits
+        // for this commit), never deleted or overwritten by this save.
+        std::vector<RunRecord> keys;
+        if (!runStore.entrantRunKeysLocked(classDes, carNumber, &keys, &error))
+            return fail(kSaveError, error);
+        if (grid.tracksStoredRuns()) {
+            QSet<qint64> now;
+            for (const RunRecord &k : keys) {
+                if (multiTest || k.effectiveCourse() == course)
+                    now.insert(k.id);
+            }
+            for (qint64 id : std::as_const(now)) {
+                if (!grid.storedRuns().contains(id))
+                    changedElsewhere = true;
+            }
+            for (int i = 0; i < n; ++i) {
+                const qint64 id = grid.cell(i, RunsGridModel::ColId).toLongLong();
+                if (id > 0 && grid.storedRuns().contains(id) && !now.contains(id))
+                    changedElsewhere = true;
+            }
+            if (changedElsewhere)
+                return false;
+        }
 
         bool ok = false;
         const std::vector<RunRecord> all = ReadEntrantRuns(conn, classDes, carNumber, &ok, &error);
@@ -133,6 +173,7 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
                 return false;
             }
             stored.insert(newId);
+            insertedId = newId;
             cells[{cur, RunsGridModel::ColId}] = QString::number(newId);
             cells[{cur, RunsGridModel::ColOrder}] = QString::number(newId);
             cells[{cur, grid.stampColumn()}] = run.timeStamp;
@@ -155,8 +196,11 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
             for (int i = 0; i < n; ++i)
                 listed.insert(cell(i, RunsGridModel::ColId).toLongLong());
             for (qint64 id : std::as_const(stored)) {
-                if (!listed.contains(id) && !runStore.remove(id, &error))
+                if (listed.contains(id))
+                    continue;
+                if (!runStore.remove(id, &error))
                     return fail(kSaveError, error);
+                removedIds.insert(id);
             }
         }
 
@@ -208,7 +252,15 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
     if (tx.committed()) {
         for (const auto &[at, text] : cells)
             grid.setCell(at.first, at.second, text);
+        if (insertedId > 0)
+            grid.noteStoredRun(insertedId);
+        for (qint64 id : std::as_const(removedIds))
+            grid.forgetStoredRun(id);
         return true;
+    }
+    if (changedElsewhere) {
+        showMessage(kChangedElsewhere, MessageIcon::Warning);
+        return false;
     }
     if (insertFailed) {
         showMessage(QStringLiteral("Error Inserting Time"));

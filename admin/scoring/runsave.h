@@ -17,9 +17,14 @@ namespace vm {
 
 class RunsGridModel;
 
-// One course's list (course layout). True when saved, and when the event is
-// locked (nothing written, "Event is Readonly.  Time changes will not be
-// saved." shown); false after a message.
+// What a save shows when the car's stored runs are no longer those its list
+// was loaded with (RunsGridModel::storedRuns): it writes nothing.
+extern const QString kChangedElsewhere;
+
+// One course's list (course layout). True when saved; false after a message,
+// also when the event is locked (nothing written, "Event is Readonly.  Time
+// changes will not be saved." shown) and when another PC changed the car's
+// runs since the list was loaded (kChangedElsewhere).
 bool SaveCombTimesData(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
                        const QString &carNumber, RunsGridModel &runs, int course);
 

@@ -229,12 +229,14 @@ bool FillRunsGrid(DbConnection &conn, const ScoringRules &rules, const QString &
     std::vector<RunRecord> runs;
     if (!db::RunStore(conn).entrantRunsForGrid(classDes, carNumber, rules.family == 6, &runs))
         return false;
+    std::vector<QSet<qint64>> loaded(grids.size());
     for (const RunRecord &run : runs) {
         int course = run.course;
         if (course < 1)
             course = 1;
         if (course >= int(grids.size()) || !grids[size_t(course)])
             return false;
+        loaded[size_t(course)].insert(run.id);
         RunsGridModel &g = *grids[size_t(course)];
         const int row = g.appendRow();
         const int status = run.status;
@@ -248,8 +250,10 @@ bool FillRunsGrid(DbConnection &conn, const ScoringRules &rules, const QString &
         g.setCell(row, RunsGridModel::ColCorrected, FormatRunTime(rules, g, row));
     }
     for (size_t k = 1; k < grids.size(); ++k) {
-        if (grids[k])
+        if (grids[k]) {
             grids[k]->setCurrentRow(-1);
+            grids[k]->setStoredRuns(loaded[k]);
+        }
     }
     return true;
 }

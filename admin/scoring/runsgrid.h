@@ -11,6 +11,7 @@
 #include "scoring/scoringrules.h"
 
 #include <QAbstractTableModel>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -49,10 +50,27 @@ public:
     int currentRow() const { return current_; }
     void setCurrentRow(int row) { current_ = row; }
 
+    // The stored runs this list was loaded with, and those its saves stored
+    // since. Once a list is loaded from the event, a save refuses when the
+    // entrant holds a run outside this set (another PC stored it after the
+    // load) or a listed run is gone, so an edit never removes or overwrites a
+    // run it was not shown. A list never loaded tracks nothing.
+    bool tracksStoredRuns() const { return tracks_; }
+    const QSet<qint64> &storedRuns() const { return known_; }
+    void setStoredRuns(const QSet<qint64> &ids)
+    {
+        known_ = ids;
+        tracks_ = true;
+    }
+    void noteStoredRun(qint64 id) { known_.insert(id); }
+    void forgetStoredRun(qint64 id) { known_.remove(id); }
+
 private:
     Layout layout_;
     std::vector<QStringList> rows_;
     int current_ = -1;
+    QSet<qint64> known_;
+    bool tracks_ = false;
 };
 
 // Raw time of a row: the number in its TIME cell; 0 for an empty cell.

@@ -152,7 +152,7 @@ TEST_P(ScoringDb, LockedEventAndBadInputWriteNothing)
     driver("C", "1", "M1");
     RunsGridModel g;
     r.readOnly = true;
-    EXPECT_TRUE(addRun(r, g, "C", "1", 1, 0, "45"));
+    EXPECT_FALSE(addRun(r, g, "C", "1", 1, 0, "45")); // refused: the window keeps the edit
     EXPECT_TRUE(messages_.messages.contains("Event is Readonly.  Time changes will not be saved."));
     r.readOnly = false;
     EXPECT_FALSE(SaveCombTimesData(db(), r, "", "1", g, 1));

@@ -334,4 +334,27 @@ bool RunStore::setEntrantFigures(const QString &classDes, const QString &carNumb
                    error);
 }
 
+
+bool RunStore::entrantRunKeysLocked(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
+                                    QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_ID, CT_CourseNum FROM CombTimes WHERE CT_ClassDes = ? AND "
+                                                  "CT_DR_Number = ?")
+                                       + conn_.dialect().forUpdate(),
+                                   {classDes, carNumber});
+    out->clear();
+    if (failed(r, error))
+        return false;
+    for (const QSqlRecord &rec : r.rows) {
+        RunRecord run;
+        run.id = rec.value(0).toLongLong();
+        run.course = rec.value(1).toInt();
+        run.classDes = classDes;
+        run.carNumber = carNumber;
+        out->push_back(run);
+    }
+    return true;
+}
+
 } // namespace vm::db

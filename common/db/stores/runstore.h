@@ -121,6 +121,13 @@ public:
     bool setTestTimes(qint64 id, double time, int cone, int status, const QString &penalty,
                       const QString &correctedText, int test, QString *error = nullptr);
 
+    // Id and course of every run of the entrant, read under a lock both
+    // engines honour (MariaDB: FOR UPDATE, so a run another PC stores for the
+    // car meanwhile is either seen here or waits for the caller's commit;
+    // SQLite: the write transaction already holds the file).
+    bool entrantRunKeysLocked(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
+                              QString *error = nullptr);
+
 private:
     DbConnection &conn_;
 };

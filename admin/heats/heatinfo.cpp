@@ -1,0 +1,82 @@
+// Heat information on the class table.
+#include "heatinfo.h"
+
+namespace vm::heats {
+
+QString HeatInfoModel::label(const QString &name, int value) const
+{
+    return stepped_ ? name + QStringLiteral("  ") + QString::number(value) : name + QLatin1Char(' ') + QString::number(value);
+}
+
+bool HeatInfoModel::stepWork(int delta)
+{
+    const int next = work_ + delta;
+    if (next < 1 || next > 9)
+        return false;
+    work_ = next;
+    stepped_ = true;
+    refill();
+    return true;
+}
+
+bool HeatInfoModel::stepRun(int delta)
+{
+    const int next = run_ + delta;
+    if (next < 1 || next > 9)
+        return false;
+    run_ = next;
+    stepped_ = true;
+    refill();
+    return true;
+}
+
+void HeatInfoModel::refill()
+{
+    assigned_.clear();
+    unassigned_.clear();
+    for (size_t i = 0; i < classes_.size(); ++i) {
+        HeatInfoClass &c = classes_[i];
+        const QString item = c.designation + QStringLiteral("\t\t") + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        if (c.workHeat == work_ && c.runHeat == run_)
+            assigned_ << item;
+        if (c.workHeat == 0 || c.runHeat == 0) {
+            c.workHeat = 0;
+            c.runHeat = 0;
+            unassigned_ << item;
+        }
+    }
+}
+
+bool HeatInfoModel::assign(const QList<int> &selectedUnassigned)
+{
+    bool any = false;
+    for (int i : selectedUnassigned) {
+        if (i < 0 || i >= unassigned_.size())
+            continue;
+        HeatInfoClass &c = classes_[size_t(positionOf(unassigned_.at(i)))];
+        c.workHeat = work_;
+        c.runHeat = run_;
+        any = true;
+    }
+    if (any)
+        refill();
+    return any;
+}
+
+bool HeatInfoModel::unassign(const QList<int> &selectedAssigned)
+{
+    bool any = false;
+    for (int i : selectedAssigned) {
+        if (i < 0 || i >= assigned_.size())
+            continue;
+        HeatInfoClass &c = classes_[size_t(positionOf(assigned_.at(i)))];
+        c.workHeat = 0;
+        c.runHeat = 0;
+        any = true;
+    }
+    if (any)
+        refill();
+    return any;
+}
+
+} // namespace vm::heats

@@ -1,0 +1,133 @@
+// The heat dialogs driven through their controls on a real event (both
+// engines).
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "heatdialogs.h"
+#include "ui_dlgchangeclassstatus.h"
+#include "ui_dlgendofday.h"
+#include "ui_dlglockdatabase.h"
+#include "ui_dlgrunorder.h"
+#include "ui_dlgworkheats.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace vm;
+using namespace vm::heats;
+
+namespace {
+
+class HeatDialogs : public test::EventTest {
+protected:
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    int count(const QString &sql) { return ExecuteSql(db(), sql).scalar().toInt(); }
+    void setUpClasses()
+    {
+        exec("INSERT INTO Classes (Class_Designation, Class_Run_Heat, Cl_Array_Position) VALUES ('A', 1, 1), "
+             "('B', 1, 2)");
+        for (const char *n : {"1", "2", "101"})
+            exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Name, DR_LName) VALUES ('A', ?, 'F', 'L')", {n});
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Name, DR_LName) VALUES ('B', '7', 'F', 'L')");
+    }
+};
+
+TEST_P(HeatDialogs, RunOrderAutomateAndOk)
+{
+    setUpClasses();
+    DlgRunOrder d(db(), 0);
+    EXPECT_FALSE(d.ui().frameOzm->isVisibleTo(&d));
+    EXPECT_EQ(d.ui().ClassesInHeat->count(), 2);
+    messages_.answers = {Answer::Yes};
+    d.ui().cmdAutomate->click();
+    EXPECT_EQ(d.ui().lstRunOrder->count(), 4);
+    EXPECT_EQ(d.ui().lstRunOrder->item(0)->text(), "A     (-100) [ 2]");
+    // "." in the class box stores heat 1 and shows heat 2.
+    QTest::keyClick(d.ui().tbClass, Qt::Key_Period);
+    EXPECT_EQ(d.ui().lbHeatNum->text(), "2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GridHeat WHERE GH_GridHeat = '1'"), 4);
+    d.ui().cmdOK->click();
+    EXPECT_EQ(count("SELECT Event_CurHeat FROM Event"), 2);
+}
+
+TEST_P(HeatDialogs, ClassStatusApplyAndLock)
+{
+    setUpClasses();
+    DlgChangeClassStatus s(db());
+    ASSERT_EQ(s.ui().fgClasses->rowCount(), 2);
+    s.ui().fgClasses->cellClicked(1, 0);
+    s.ui().lstChangeToClassStatus->setCurrentRow(2); // Final
+    s.ui().cmdApply->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Classes WHERE Class_Status = 'Final'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Announce WHERE AN_ClassDes = 'B'"), 1);
+
+    DlgLockDatabase l(db());
+    QSignalSpy changed(&l, &DlgLockDatabase::lockChanged);
+    l.ui().tbLockPassword_0->setText("abc");
+    l.ui().tbLockPassword_1->setText("abc");
+    l.ui().cmdLock->click();
+    EXPECT_TRUE(messages_.messages.contains("Lock password too short"));
+    l.ui().tbLockPassword_0->setText("abcdef");
+    l.ui().tbLockPassword_1->setText("abcdef");
+    l.ui().cmdLock->click();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_TRUE(changed.at(0).at(0).toBool());
+    DlgLockDatabase u(db());
+    u.ui().tbUnLockPassword->setText("abcdeF");
+    u.ui().cmdUnlock->click();
+    EXPECT_TRUE(messages_.messages.contains("Unlock password incorrect"));
+    EXPECT_TRUE(u.ui().tbUnLockPassword->text().isEmpty());
+}
+
+TEST_P(HeatDialogs, EndOfDayChecksAndMarks)
+{
+    setUpClasses();
+    exec("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_DrNums, GH_ClassRunOrder) VALUES ('1', 'A', 'ALL', 0)");
+    DlgEndOfDay d(db(), ScoringRules{});
+    d.ui().tbHeat->setText("1");
+    d.ui().cmdStart->click();
+    d.ui().cmdStart->click();
+    EXPECT_EQ(d.ui().lstMissingRuns->count(), 3); // not listed twice
+    d.ui().rbDay_1->setChecked(true);             // the marks stay on the day checked
+    d.ui().cmdOK->click();
+    EXPECT_TRUE(messages_.messages.contains("All Missing Runs for Day 1 Marked as DNS"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CombTimes WHERE CT_Stat = 8 AND CT_CourseNum = 1"), 9);
+}
+
+TEST_P(HeatDialogs, WorkHeatsMoveClassesAndWrite)
+{
+    setUpClasses();
+    int heats = 2;
+    DlgWorkHeats d(db(), "Run Order", 0, heats);
+    ASSERT_NE(d.heatList(2), nullptr);
+    EXPECT_EQ(d.heatList(1)->count(), 2); // A and B run in heat 1
+    // Delete in heat 1 sends its selected class back.
+    d.heatList(1)->setCurrentRow(0);
+    QAction *del = nullptr;
+    for (QAction *a : d.heatList(1)->actions()) {
+        if (a->shortcut() == QKeySequence(Qt::Key_Delete))
+            del = a;
+    }
+    ASSERT_NE(del, nullptr);
+    del->trigger();
+    EXPECT_EQ(d.heatList(1)->count(), 1);
+    // Double-click on an unassigned class puts it into the selected heat.
+    d.selectHeat(2);
+    const int at = int(d.ui().lstClasses->findItems("A[", Qt::MatchStartsWith).size());
+    ASSERT_EQ(at, 1);
+    d.ui().lstClasses->itemDoubleClicked(d.ui().lstClasses->findItems("A[", Qt::MatchStartsWith).first());
+    EXPECT_EQ(d.heatList(2)->count(), 1);
+    d.ui().cmdOK->click();
+    EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'A'"), 2);
+    EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'B'"), 1);
+}
+
+VM_INSTANTIATE_ENGINES(HeatDialogs);
+
+} // namespace

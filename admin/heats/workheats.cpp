@@ -1,0 +1,345 @@
+// The work heat planner.
+#include "workheats.h"
+
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/classstore.h"
+#include "db/stores/heatstore.h"
+
+#include <algorithm>
+
+namespace vm::heats {
+
+QString HeatItem(const QString &designation, int count, int width)
+{
+    return designation + QLatin1Char('[') + QString::number(count).rightJustified(width, QLatin1Char(' '))
+           + QLatin1Char(']');
+}
+
+QString ItemDesignation(const QString &item)
+{
+    const qsizetype at = item.indexOf(QLatin1Char('['));
+    return (at < 0 ? item : item.left(at)).trimmed();
+}
+
+int ItemCount(const QString &item)
+{
+    const qsizetype at = item.indexOf(QLatin1Char('['));
+    return at < 0 ? 0 : int(ValWhole(item.mid(at + 1)));
+}
+
+int GetLadiesPartnerHeat(int heatCount, int heat)
+{
+    static const int six[] = {3, 4, 5, 6, 1, 2};
+    static const int five[] = {3, 4, 5, 1, 2};
+    static const int four[] = {2, 1, 4, 3};
+    static const int three[] = {3, 1, 2};
+    if (heat < 1 || heat > heatCount)
+        return 0;
+    switch (heatCount) {
+    case 6:
+        return six[heat - 1];
+    case 5:
+        return five[heat - 1];
+    case 4:
+        return four[heat - 1];
+    case 3:
+        return three[heat - 1];
+    default:
+        return 0;
+    }
+}
+
+int GetWorkHeatForRunHeat(int family, int heatCount, int runHeat, const QString &designation)
+{
+    if (runHeat < 1 || runHeat > heatCount)
+        return 0;
+    if (family == 1) {
+        static const int ten[] = {7, 9, 1, 3, 5};
+        static const int eight[] = {5, 7, 1, 3};
+        static const int six[] = {3, 5, 1};
+        const int pair = (runHeat - 1) / 2;
+        switch (heatCount) {
+        case 10:
+            return ten[pair];
+        case 8:
+            return eight[pair];
+        case 6:
+            return six[pair];
+        default:
+            return 0;
+        }
+    }
+    const bool ladies = designation.endsWith(QLatin1Char('L'));
+    static const int six[] = {4, 5, 6, 1, 2, 3}, sixL[] = {3, 4, 5, 6, 1, 2};
+    static const int five[] = {4, 5, 1, 2, 3}, fiveL[] = {3, 4, 5, 1, 2};
+    static const int four[] = {3, 4, 1, 2};
+    static const int three[] = {3, 1, 2};
+    static const int two[] = {2, 1};
+    switch (heatCount) {
+    case 6:
+        return (ladies ? sixL : six)[runHeat - 1];
+    case 5:
+        return (ladies ? fiveL : five)[runHeat - 1];
+    case 4:
+        return four[runHeat - 1];
+    case 3:
+        return three[runHeat - 1];
+    case 2:
+        return two[runHeat - 1];
+    default:
+        return 0;
+    }
+}
+
+WorkHeatPlanner::WorkHeatPlanner(DbConnection &conn, bool runMode, int family, int heatCount)
+    : conn_(conn), runMode_(runMode), family_(family), heatCount_(std::max(0, heatCount))
+{
+}
+
+QString WorkHeatPlanner::heatLabel(int heat) const
+{
+    return lettered() ? QString(QChar(64 + heat)) : QString::number(heat);
+}
+
+QString WorkHeatPlanner::caption(int heat) const
+{
+    int total = 0;
+    for (const QString &item : this->heat(heat))
+        total += ItemCount(item);
+    return QStringLiteral("Heat ") + heatLabel(heat) + QLatin1Char('[') + QString::number(total) + QLatin1Char(']');
+}
+
+void WorkHeatPlanner::removeFromUnassigned(const QString &designation)
+{
+    for (qsizetype i = 0; i < unassigned_.size(); ++i) {
+        if (ItemDesignation(unassigned_.at(i)) == designation) {
+            unassigned_.removeAt(i);
+            return;
+        }
+    }
+}
+
+bool WorkHeatPlanner::build(QString *error)
+{
+    if (family_ == 1)
+        ladiesMove = false;
+    bool ok = true;
+    db::ClassStore store(conn_);
+    const std::vector<db::ClassRow> rows = store.classes(&ok);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("the classes cannot be read");
+        return false;
+    }
+    classes_.clear();
+    for (const db::ClassRow &r : rows) {
+        if (r.scoring == 99)
+            continue;
+        classes_.push_back({r.designation.trimmed(), runMode_ ? r.runHeat : r.workHeat,
+                            store.entrantCount(r.designation), r.position});
+    }
+    std::stable_sort(classes_.begin(), classes_.end(),
+                     [](const ClassInfo &a, const ClassInfo &b) { return a.position < b.position; });
+    heats_.assign(size_t(heatCount_), QStringList());
+    resetAll();
+    for (int k = 1; k <= heatCount_; ++k) {
+        for (const ClassInfo &c : classes_) {
+            const bool inHeat = lettered() ? (c.heat == 2 * k - 1 || c.heat == 2 * k) : c.heat == k;
+            if (!inHeat)
+                continue;
+            heats_[size_t(k - 1)] << HeatItem(c.designation, c.count);
+            removeFromUnassigned(c.designation);
+        }
+    }
+    return true;
+}
+
+void WorkHeatPlanner::resetAll()
+{
+    for (QStringList &h : heats_)
+        h.clear();
+    unassigned_.clear();
+    for (const ClassInfo &c : classes_) {
+        if (hideZeroDrivers && c.count == 0)
+            continue;
+        unassigned_ << HeatItem(c.designation, c.count);
+    }
+}
+
+int WorkHeatPlanner::findOpenClassHeat(const QString &designation) const
+{
+    const QString open = designation.left(designation.size() - 1).trimmed();
+    for (int k = 1; k <= heatCount_; ++k) {
+        for (const QString &item : heat(k)) {
+            if (ItemDesignation(item) == open)
+                return k;
+        }
+    }
+    return 0;
+}
+
+QString WorkHeatPlanner::autoGenerate(int startHeat)
+{
+    resetAll();
+    if (heatCount_ < 1)
+        return QString();
+    int h = std::clamp(startHeat, 1, heatCount_);
+    std::vector<ClassInfo> dealing;
+    for (const ClassInfo &c : classes_) {
+        if (ladiesMove && c.designation.endsWith(QLatin1Char('L')))
+            continue;
+        if (c.count == 0 && (ignoreZero || hideZeroDrivers))
+            continue;
+        dealing.push_back(c);
+    }
+    std::stable_sort(dealing.begin(), dealing.end(), [](const ClassInfo &a, const ClassInfo &b) {
+        if (a.count != b.count)
+            return a.count < b.count;
+        return a.designation < b.designation;
+    });
+    auto place = [&](const ClassInfo &c) {
+        heat(h) << HeatItem(c.designation, c.count, 3);
+        removeFromUnassigned(c.designation);
+        h = h == heatCount_ ? 1 : h + 1;
+    };
+    const size_t largest = std::min(dealing.size(), size_t(heatCount_));
+    for (size_t i = 0; i < largest; ++i)
+        place(dealing[dealing.size() - 1 - i]);
+    for (size_t i = 0; i + largest < dealing.size(); ++i)
+        place(dealing[i]);
+    // Ladies pass.
+    if (!ladiesMove)
+        return QString();
+    const QStringList left = unassigned_;
+    for (const QString &item : left) {
+        const QString d = ItemDesignation(item);
+        const int count = ItemCount(item);
+        if (count == 0 && (ignoreZero || hideZeroDrivers))
+            continue;
+        const int openHeat = findOpenClassHeat(d);
+        const int partner = GetLadiesPartnerHeat(heatCount_, openHeat);
+        if (openHeat == 0 || partner == 0)
+            return QStringLiteral("Cannot find Open Class Heat for ") + d;
+        heat(partner) << HeatItem(d, count, 3);
+        removeFromUnassigned(d);
+    }
+    return QString();
+}
+
+bool WorkHeatPlanner::moveToHeat(int unassignedIndex, int target)
+{
+    if (target < 1 || target > heatCount_ || unassignedIndex < 0 || unassignedIndex >= unassigned_.size())
+        return false;
+    const QString item = unassigned_.takeAt(unassignedIndex);
+    heat(target) << item;
+    if (ladiesMove) {
+        const QString ladies = ItemDesignation(item) + QLatin1Char('L');
+        const int partner = GetLadiesPartnerHeat(heatCount_, target);
+        for (qsizetype i = 0; partner > 0 && i < unassigned_.size(); ++i) {
+            if (ItemDesignation(unassigned_.at(i)) == ladies) {
+                heat(partner) << unassigned_.takeAt(i);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool WorkHeatPlanner::moveToUnassigned(int source, int index)
+{
+    if (source < 1 || source > heatCount_ || index < 0 || index >= heat(source).size())
+        return false;
+    const QString item = heat(source).takeAt(index);
+    unassigned_ << item;
+    if (ladiesMove) {
+        const QString ladies = ItemDesignation(item) + QLatin1Char('L');
+        const int partner = GetLadiesPartnerHeat(heatCount_, source);
+        for (qsizetype i = 0; partner > 0 && i < heat(partner).size(); ++i) {
+            if (ItemDesignation(heat(partner).at(i)) == ladies) {
+                unassigned_ << heat(partner).takeAt(i);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool WorkHeatPlanner::moveToUnassignedPlain(int source, int index)
+{
+    if (source < 1 || source > heatCount_ || index < 0 || index >= heat(source).size())
+        return false;
+    unassigned_ << heat(source).takeAt(index);
+    return true;
+}
+
+bool WorkHeatPlanner::write(QString *error)
+{
+    const bool work = !runMode_;
+    const TxResult tx = RunInTransaction(conn_, [&]() -> bool {
+        db::HeatStore store(conn_);
+        for (int k = 1; k <= heatCount_; ++k) {
+            for (const QString &item : heat(k)) {
+                if (!store.setClassHeat(work, ItemDesignation(item), lettered() ? 2 * k - 1 : k, error))
+                    return false;
+            }
+        }
+        for (const QString &item : std::as_const(unassigned_)) {
+            if (!store.setClassHeat(work, ItemDesignation(item), 0, error))
+                return false;
+        }
+        return true;
+    });
+    if (!tx.committed() && error && error->isEmpty())
+        *error = tx.error;
+    return tx.committed();
+}
+
+bool WorkHeatPlanner::generateWorkHeats(QString *error)
+{
+    if (!runMode_)
+        return false;
+    const TxResult tx = RunInTransaction(conn_, [&]() -> bool {
+        db::HeatStore store(conn_);
+        for (int k = 1; k <= heatCount_; ++k) {
+            for (const QString &item : heat(k)) {
+                const QString d = ItemDesignation(item);
+                if (!store.setClassHeat(true, d, GetWorkHeatForRunHeat(family_, heatCount_, k, d), error))
+                    return false;
+            }
+        }
+        return true;
+    });
+    if (!tx.committed() && error && error->isEmpty())
+        *error = tx.error;
+    return tx.committed();
+}
+
+bool WorkHeatPlanner::changeHeatCount(int heats, QString *error)
+{
+    if (heats < 1 || heats > 6)
+        return false;
+    if (heats < heatCount_) {
+        const TxResult tx = RunInTransaction(conn_, [&]() -> bool {
+            bool ok = true;
+            db::ClassStore classes(conn_);
+            db::HeatStore store(conn_);
+            for (const db::ClassRow &r : classes.classes(&ok)) {
+                if (r.runHeat > heats && !store.setClassHeat(false, r.designation, 0, error))
+                    return false;
+                if (r.workHeat > heats && !store.setClassHeat(true, r.designation, 0, error))
+                    return false;
+            }
+            return ok;
+        });
+        if (!tx.committed()) {
+            if (error && error->isEmpty())
+                *error = tx.error;
+            return false;
+        }
+    }
+    heatCount_ = heats;
+    return build(error);
+}
+
+} // namespace vm::heats

@@ -1,0 +1,106 @@
+// The time editor windows and the split and join dialog, driven through
+// their controls on a real event (both engines).
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "splitjoindialog.h"
+#include "timeeditors.h"
+#include "ui_frmsplittmr.h"
+#include "ui_frmtime2.h"
+#include "ui_frmtimemulti.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTableView>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace vm;
+
+namespace {
+
+class TimeEditorWindows : public test::EventTest {
+protected:
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    TimeEditContext context(int eventType)
+    {
+        exec("UPDATE Event SET Event_Type = ?, Event_Style = 0, Event_NumCourses = 1", {eventType});
+        TimeEditContext c;
+        c.conn = &db();
+        EXPECT_TRUE(ReadScoringRules(db(), &c.rules));
+        c.eventName = event().name();
+        return c;
+    }
+    QVariant value(const QString &sql) { return ExecuteSql(db(), sql).scalar(); }
+};
+
+TEST_P(TimeEditorWindows, TypedTimeIsStoredAndSaveCloses)
+{
+    exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name) VALUES ('A', '1', 'M1', 'Ann')");
+    exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Stat, "
+         "CT_Cone, CT_ORDER) VALUES ('A', '1', 'M1', 1, 1, 45.5, 1, 0, 1)");
+    FrmTime2 w(context(0), "A", "1");
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "A #1");
+    EXPECT_FALSE(w.ui().fraCourse_2->isVisible()); // one course
+    w.ui().gridTimes_1->selectRow(0);
+    EXPECT_EQ(w.ui().txtTime_1->text(), "45.500");
+    EXPECT_EQ(w.ui().lblRunNumber_1->text(), "Run # 1");
+    w.ui().txtTime_1->setFocus();
+    w.ui().txtTime_1->selectAll();
+    QTest::keyClick(w.ui().txtTime_1, Qt::Key_D); // a status key on the selected text
+    EXPECT_EQ(w.ui().txtTime_1->text(), "DNF");
+    w.ui().txtTime_1->clear();
+    QTest::keyClicks(w.ui().txtTime_1, "44x.2+1+3");
+    EXPECT_EQ(w.ui().txtTime_1->text(), "44.2+13"); // x and the second "+" refused
+    QTest::keyClick(w.ui().txtTime_1, Qt::Key_Return);
+    EXPECT_EQ(value("SELECT CT_Time FROM CombTimes").toDouble(), 44.2);
+    EXPECT_EQ(value("SELECT CT_Cone FROM CombTimes").toInt(), 13);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Announce").toInt(), 1);
+
+    // Insert on the grid stores a readable time at once.
+    w.ui().txtTime_1->setText("43");
+    w.ui().gridTimes_1->setFocus();
+    w.ui().gridTimes_1->findChild<QAction *>("actInsert_1")->trigger();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM CombTimes").toInt(), 2);
+    w.ui().cmdSaveReturn->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_P(TimeEditorWindows, MotorkhanaPenaltyMenuPutsTheCodeBehindTheTime)
+{
+    exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No) VALUES ('M', '1', 'P1')");
+    exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Stat, "
+         "CT_Cone, CT_ORDER) VALUES ('M', '1', 'P1', 1, 1, 45.1, 1, 0, 1)");
+    FrmTimeMulti w(context(9), "M", "1");
+    w.show();
+    w.ui().gridTimes->selectRow(0);
+    EXPECT_EQ(w.ui().txtTime->text(), "45.100");
+    QAction *garaged = w.penaltyMenu()->findChild<QAction *>("mnuMultiPenalty_1");
+    ASSERT_NE(garaged, nullptr);
+    EXPECT_EQ(garaged->text(), "G - Not Fully Garaged");
+    garaged->trigger();
+    EXPECT_EQ(w.ui().txtTime->text(), "45.100+G");
+    w.ui().txtTime->setFocus();
+    QTest::keyClick(w.ui().txtTime, Qt::Key_Asterisk);
+    EXPECT_EQ(value("SELECT CT_Penalty FROM CombTimes").toString(), "+G");
+    EXPECT_EQ(value("SELECT CT_CorrectedTime FROM CombTimes").toString(), "50.1");
+}
+
+TEST_P(TimeEditorWindows, SplitDialogMovesTypedClasses)
+{
+    FrmSplitTMR w(event().name(), "Club day", {"SM", "SML", "STR", "GS"});
+    w.ui().tbClassList->setText("sm, str");
+    w.ui().cmdLoadNewClasses->click();
+    EXPECT_EQ(w.ui().NewClassList->count(), 3);
+    EXPECT_EQ(w.ui().FromClassList->count(), 1);
+    EXPECT_EQ(w.ui().tbNewEventName->text(), "Club day");
+    EXPECT_TRUE(w.ui().tbClassList->text().isEmpty());
+}
+
+VM_INSTANTIATE_ENGINES(TimeEditorWindows);
+
+} // namespace
