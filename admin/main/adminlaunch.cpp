@@ -6,10 +6,13 @@
 #include "core/datafolder.h"
 #include "core/tracelog.h"
 #include "io/comport.h"
+#include "net/onlinecheck.h"
 #include "widgets/windowhelpers.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
+#include <QPixmap>
 
 namespace vm::admin {
 
@@ -26,6 +29,11 @@ AdminLaunch LaunchAdmin(const QStringList &arguments, const QString &profilePath
         setApiLogPath(DataFolder::filePath(QStringLiteral("logApi.txt")));
         setApiLogging(true);
     }
+    // The logo: a picture file "lilo.dll" beside the program, when there is one.
+    const QString logo = DataFolder::shippedFilePath(QStringLiteral("lilo.dll"));
+    QPixmap picture;
+    if (QFileInfo::exists(logo) && picture.load(logo))
+        window.ui().picLogo->setPixmap(picture);
     window.show();
 
     QDialog wait(&window, Qt::Dialog | Qt::FramelessWindowHint);
@@ -55,6 +63,18 @@ AdminLaunch LaunchAdmin(const QStringList &arguments, const QString &profilePath
 
     if (!launch.commandLine.eventPath.isEmpty())
         c.openCommandLineEvent(launch.commandLine.eventPath);
+
+    // The online test colours the hidden indicator (a file "OFFLINE" in the
+    // data folder forces offline); the update check at start-up reads its flag.
+    {
+        OnlineCheck online;
+        int colour = kOfflineColour;
+        online.VelmarOnLine(&colour, false);
+        QPalette p = window.ui().shOnLine->palette();
+        p.setColor(QPalette::Window, QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff));
+        window.ui().shOnLine->setAutoFillBackground(true);
+        window.ui().shOnLine->setPalette(p);
+    }
     c.state().defaultDisplayForm = 1;
     c.state().defaultEntrantPage = 0;
     window.ui().optCatPrint_0->setChecked(true);

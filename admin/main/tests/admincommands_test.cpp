@@ -4,13 +4,16 @@
 // cipher file tool, and the program itself starting on a fresh data folder.
 #include "admintest.h"
 #include "adminstartup.h"
+#include "dlgnewevent.h"
 #include "frmabout.h"
+#include "ui_dlgnewevent.h"
 #include "ui_frmabout.h"
 #include "ui_frmmain.h"
 
 #include "core/profile.h"
 #include "core/textcipher.h"
 #include "db/eventdatabase.h"
+#include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
 
 #include <QCoreApplication>
@@ -221,6 +224,48 @@ TEST_P(AdminCommands, UtilitiesRepairTheWholeEvent)
 
 VM_INSTANTIATE_ENGINES(AdminCommands);
 
+TEST_P(AdminCommands, ShiftReleaseOnTheLogoShowsTheSqlLogSwitch)
+{
+    Ui::FrmMain &ui = window_->ui();
+    EXPECT_FALSE(ui.ckLogSql->isVisibleTo(window_.get()));
+    QTest::mouseClick(ui.picLogo, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_FALSE(ui.ckLogSql->isVisibleTo(window_.get()));
+    QTest::mouseClick(ui.picLogo, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(ui.ckLogSql->isVisibleTo(window_.get()));
+    window_->draw(); // stays shown
+    EXPECT_TRUE(ui.ckLogSql->isVisibleTo(window_.get()));
+    ui.ckLogSql->setChecked(true);
+    EXPECT_TRUE(sqlLogging());
+    ui.ckLogSql->setChecked(false);
+    EXPECT_FALSE(sqlLogging());
+}
+
+TEST(NewEventPicker, GivesTheChosenEntryOrNothing)
+{
+    const QVector<EventTypeEntry> types{{0, QStringLiteral("Autocross"), QStringLiteral("VmBaseEvent.add")},
+                                        {2, QStringLiteral("RallyCross"), QStringLiteral("VmBaseRally.add")},
+                                        {-3, QStringLiteral("Odd"), QString()}};
+    {
+        DlgNewEvent dlg(types);
+        ASSERT_EQ(dlg.ui().lbEventTypes->count(), 3);
+        EXPECT_EQ(dlg.ui().lbEventTypes->item(1)->text(), QStringLiteral("RallyCross"));
+        dlg.ui().OKButton->click(); // nothing chosen: stays open with no answer
+        EXPECT_EQ(dlg.result(), 0);
+        EXPECT_EQ(dlg.data(), QString());
+        dlg.ui().lbEventTypes->setCurrentRow(1);
+        dlg.ui().OKButton->click();
+        EXPECT_EQ(dlg.data(), QStringLiteral("2,VmBaseRally.add,RallyCross"));
+    }
+    {
+        DlgNewEvent dlg(types);
+        dlg.ui().lbEventTypes->setCurrentRow(2);
+        Q_EMIT dlg.ui().lbEventTypes->itemDoubleClicked(dlg.ui().lbEventTypes->item(2));
+        EXPECT_EQ(dlg.data(), QStringLiteral("-3,,Odd"));
+        dlg.ui().CancelButton->click();
+        EXPECT_EQ(dlg.data(), QString());
+    }
+}
+
 class AboutBox : public vm::test::TempDataFolder {};
 
 TEST_F(AboutBox, FileToolWritesNewFilesBesideThePickedOne)
@@ -297,6 +342,10 @@ TEST(AdminProgram, StartsOnAFreshDataFolder)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VELMAR_HOME"), home.path());
     env.insert(QStringLiteral("VELMAR_REGISTRY"), home.filePath(QStringLiteral("registry.ini")));
+    {
+        QFile offline(home.filePath(QStringLiteral("OFFLINE"))); // the online test stays on this machine
+        ASSERT_TRUE(offline.open(QIODevice::WriteOnly));
+    }
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, {QStringLiteral("--smoke")});
@@ -305,6 +354,8 @@ TEST(AdminProgram, StartsOnAFreshDataFolder)
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
               QStringLiteral("VmAdmin ready: ") + AdminCaption());
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("VmMon"))).entryList(QDir::Files).isEmpty());
+    // The profile and the master database it works with are in the data folder.
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("DRVRMAST.VMD"))));
 }
 
 } // namespace
