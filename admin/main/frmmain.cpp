@@ -329,8 +329,8 @@ void FrmMain::draw()
     ui_->cmdClear->setEnabled(!list.isEmpty());
     ui_->lblPrintInstr->setVisible(controller_.printHintVisible());
     const bool options = controller_.printOptionsEnabled() && controller_.state().eventOpen;
-    ui_->optCatPrint_0->setEnabled(options || (controller_.state().eventOpen && !list.isEmpty()));
-    ui_->optCatPrint_1->setEnabled(ui_->optCatPrint_0->isEnabled());
+    ui_->optCatPrint_0->setEnabled(options);
+    ui_->optCatPrint_1->setEnabled(options);
 
     const std::optional<int> interval = controller_.inboxIntervalMs();
     if (interval) {

@@ -193,6 +193,7 @@ void AdminController::EnableEventControls(bool open)
     selectedNode_ = -1;
     for (const char *name : kEventItems)
         actions_.enable(QLatin1String(name), open);
+    printOptionsEnabled_ = open;
     const bool withMaster = open && state_.masterOpen;
     actions_.enable(QStringLiteral("mnuMasterUpdate"), withMaster);
     actions_.enable(QStringLiteral("mnuQuickReg"), withMaster);
@@ -255,7 +256,6 @@ bool AdminController::OpenEvent(const QString &path)
     state_.readOnly = false;
     event().setReadOnly(false);
     printList_.clear();
-    printOptionsEnabled_ = false;
     printHintVisible_ = false;
 
     const bool settingsLoaded = LoadEventSettings() && LoadClassTable();

@@ -96,6 +96,8 @@ TEST_P(AdminCommands, PrintListTakesEachDraggedClassOnce)
     exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name) VALUES (?, '4', 4, 'Ed')"), {a});
     ASSERT_TRUE(openFixtureEvent());
     Ui::FrmMain &ui = window_->ui();
+    EXPECT_TRUE(ui.optCatPrint_0->isEnabled()); // offered once an event is open
+    EXPECT_FALSE(ui.cmdPrint->isEnabled());
     const QString classKey = controller_->tree().nodes().at(controller_->tree().classNode(a)).key;
     window_->dropOnPrintList(classKey);
     window_->dropOnPrintList(classKey);
