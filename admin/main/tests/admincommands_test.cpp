@@ -358,6 +358,20 @@ TEST(AdminProgram, StartsOnAFreshDataFolder)
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("VmMon"))).entryList(QDir::Files).isEmpty());
     // The profile and the master database it works with are in the data folder.
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("DRVRMAST.VMD"))));
+
+    // An event named on the command line is open when the window is ready,
+    // and closing the program records it in the recent-events list.
+    const QString day1 = home.filePath(QStringLiteral("Day1.TMR"));
+    ASSERT_TRUE(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VmBaseEvent.add")), day1));
+    QFile::setPermissions(day1, QFile::ReadOwner | QFile::WriteOwner);
+    p.start(program, {QStringLiteral("--smoke"), day1});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).startsWith(QStringLiteral("VmAdmin ready: ") + AdminCaption()
+                                                                       + QStringLiteral(" - ")));
+    QFile registry(home.filePath(QStringLiteral("registry.ini")));
+    ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(registry.readAll()).contains(QStringLiteral("\"Event1\"=\"Day1.TMR,") + day1 + QLatin1Char('"')));
 }
 
 } // namespace
