@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the main program.
+# Installs what is missing, builds, and starts the administration program.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 ./scripts/build.sh
 build_dir="${VELMAR_BUILD_DIR:-build}"
-# Until the administration program exists, the timing desk gets a profile with
-# its defaults and a demo event to open when the data folder has none.
-if [ -x "$build_dir/bin/VmEntry" ] && [ ! -x "$build_dir/bin/VmAdmin" ]; then
+# A data folder without events gets the demo event (Demo.TMR) and the timing
+# desk's profile with its defaults; nothing that exists is replaced.
+if [ -x "$build_dir/bin/VmEntry" ]; then
   "$build_dir/bin/VmEntry" --prepare-demo
 fi
 for program in VmAdmin VmEntry; do

@@ -36,6 +36,14 @@ WINDOW_FOLDERS = [
     "admin/config/tests",  # the configuration windows' tests
     "admin/heats/ui",      # heat dialogs and their tests
     "admin/timeedit/ui",   # time editors, split and join, and their tests
+    "admin/main",  # VmAdmin's main window, its dialogs and their tests
+]
+
+# Folders inside a window folder that hold headless code all the same: their
+# code and libraries are held to the rules of the folders outside.
+HEADLESS_FOLDERS = [
+    "admin/main/logic",  # the main window's controller and models
+    "admin/main/ops",  # the administration operations without windows
 ]
 
 # Single files outside those folders that may use QtWidgets: program mains
@@ -96,10 +104,12 @@ def in_tests(path):
 def may_use_widgets(path):
     if os.path.basename(path) == "main.cpp" or path in WINDOW_FILES:
         return True
-    return any(under(path, f) for f in WINDOW_FOLDERS)
+    return folder_may_use_widgets(path)
 
 
 def folder_may_use_widgets(folder):
+    if any(under(folder, f) for f in HEADLESS_FOLDERS):
+        return False
     return any(under(folder, f) for f in WINDOW_FOLDERS)
 
 

@@ -206,8 +206,26 @@ int ClassDriverTree::AddDriverNode(const QString &classDes, const QString &carNu
         key += QLatin1Char('\x1f') + QString::number(driverId);
     const int node = addNode(parent, DriverNode, key, driverText(carNumber.trimmed(), name));
     nodes_[node].driverId = driverId;
-    if (parent >= 0)
+    if (parent >= 0) {
+        // In car-number order: before the first entrant whose number is higher.
+        QVector<int> &children = nodes_[parent].children;
+        children.removeLast();
+        const double value = Val(carNumber);
+        int at = int(children.size());
+        for (int i = 0; i < children.size(); ++i) {
+            const TreeNode &c = nodes_[children[i]];
+            if (c.tag != DriverNode)
+                continue;
+            const QString text = c.text.mid(1);
+            const int blank = text.indexOf(QLatin1Char(' '));
+            if (value < Val(blank < 0 ? text : text.left(blank))) {
+                at = i;
+                break;
+            }
+        }
+        children.insert(at, node);
         updateCount(parent);
+    }
     ++driverCount_;
     updateCaption();
     return node;

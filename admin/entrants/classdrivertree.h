@@ -57,7 +57,8 @@ public:
     // node. False when there is none.
     bool RefreshDriverNode(const QString &classDes, const QString &carNumber, const QString &name);
     // Adds a driver node for a newly stored entrant (under "UD" when the
-    // class has no node) and raises the count.
+    // class has no node), in car-number order among the class's entrants, and
+    // raises the count.
     int AddDriverNode(const QString &classDes, const QString &carNumber, const QString &name, qint64 driverId = 0);
     // Removes the entrant's node and lowers the count. False when none.
     bool RemoveDriverNode(const QString &classDes, const QString &carNumber);

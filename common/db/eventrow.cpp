@@ -268,6 +268,13 @@ EventRowInput ReadEventRowInput(DbConnection &conn, bool *ok)
     return in;
 }
 
+bool WriteEventTypeName(DbConnection &conn, const QString &typeName)
+{
+    if (!ColumnExists(conn, QStringLiteral("Event"), QStringLiteral("Event_TypeName")))
+        return false;
+    return ExecuteSql(conn, QStringLiteral("UPDATE Event SET Event_TypeName = ?"), {typeName}).ok();
+}
+
 QString ReadEventTypeName(DbConnection &conn)
 {
     if (!ColumnExists(conn, QStringLiteral("Event"), QStringLiteral("Event_TypeName")))

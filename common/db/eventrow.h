@@ -74,6 +74,10 @@ bool RequeryClasses();
 // profile setting). *ok false when the row cannot be read.
 EventRowInput ReadEventRowInput(DbConnection &conn, bool *ok = nullptr);
 
+// Sets Event_TypeName of the Event row (a new event's type name). True when
+// stored; false with nothing written when the column is absent.
+bool WriteEventTypeName(DbConnection &conn, const QString &typeName);
+
 // Event_TypeName of the Event row; empty when the column is absent, the
 // value null or the row unreadable.
 QString ReadEventTypeName(DbConnection &conn);

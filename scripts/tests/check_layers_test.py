@@ -114,6 +114,14 @@ class LayeringCheck(unittest.TestCase):
         rc, out = self.run_check()
         self.assertEqual(rc, 0, out)
 
+    def test_a_headless_folder_inside_a_window_folder_stays_headless(self):
+        self.write("admin/main/logic/plantlogic.cpp", "#include <QMessageBox>\n")
+        self.write("admin/main/logic/CMakeLists.txt",
+                   "add_library(velmar_plantlogic STATIC plantlogic.cpp)\n"
+                   "target_link_libraries(velmar_plantlogic PUBLIC Qt6::Widgets)\n")
+        self.assertFails("widgets: admin/main/logic/plantlogic.cpp includes <QMessageBox>",
+                         "widgets: velmar_plantlogic (admin/main/logic/CMakeLists.txt) links Qt6::Widgets")
+
     def test_windows_may_use_widgets(self):
         self.append("entry/desk/finishdesk.cpp", "\n#include <QMessageBox>\n")
         self.append("common/widgets/CMakeLists.txt", "\ntarget_link_libraries(velmar_widgets PRIVATE Qt6::PrintSupport)\n")

@@ -1,0 +1,666 @@
+#include "frmmain.h"
+
+#include "adminstartup.h"
+#include "frmabout.h"
+#include "dlgnewevent.h"
+#include "ui_frmmain.h"
+
+#include "eventconfigwindow.h"
+#include "templatewindow.h"
+
+#include "entrants/masterrecords.h"
+#include "scoring/codrivers.h"
+
+#include "core/datafolder.h"
+#include "io/serialport.h"
+#include "widgets/barcodeportquery.h"
+#include "core/messages.h"
+#include "db/eventdatabase.h"
+#include "db/eventsettings.h"
+#include "db/masterdb.h"
+#include "widgets/windowhelpers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDrag>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace vm::admin {
+namespace {
+
+QString plainCaption(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return t.trimmed();
+}
+
+bool defaultStart(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments, QFileInfo(program).absolutePath());
+}
+
+} // namespace
+
+FrmMain::FrmMain(AdminController &controller, QWidget *parent)
+    : QMainWindow(parent), ui_(new Ui::FrmMain), controller_(controller), startProgram_(defaultStart),
+      inboxTimer_(new QTimer(this)), barcodePort_(new SerialPort(this))
+{
+    ui_->setupUi(this);
+    for (QAction *a : findChildren<QAction *>())
+        if (a->objectName().contains(QLatin1String("Sep")))
+            a->setSeparator(true);
+    // The window keeps its width; the user changes its height only.
+    setFixedWidth(width());
+    inputBox_ = [this](const QString &prompt) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, AdminTitle(), prompt, QLineEdit::Normal, QString(), &ok);
+        return ok ? text : QString();
+    };
+    chooseFile_ = [this](int mode, const QString &kind) {
+        QString path;
+        return GetEventFileName(this, mode, path, kind) ? path : QString();
+    };
+    ui_->tvwClassDriver->viewport()->installEventFilter(this);
+    ui_->lstPrint->viewport()->setAcceptDrops(true);
+    ui_->lstPrint->viewport()->installEventFilter(this);
+    ui_->picLogo->installEventFilter(this);
+    ui_->fraEvent->installEventFilter(this);
+    ui_->lbBarcodePort->installEventFilter(this);
+    ui_->lstStatus->hide();
+    connectCommands();
+    draw();
+}
+
+FrmMain::~FrmMain() { delete ui_; }
+
+void FrmMain::command(const char *name, std::function<void()> handler)
+{
+    QAction *a = findChild<QAction *>(QLatin1String(name));
+    if (!a)
+        return;
+    connect(a, &QAction::triggered, this, [this, handler] {
+        handler();
+        draw();
+    });
+}
+
+void FrmMain::notAvailable(QAction *action)
+{
+    showMessage(AdminController::notAvailableText(plainCaption(action->text())));
+}
+
+void FrmMain::connectCommands()
+{
+    AdminController &c = controller_;
+    for (int i = 0; i < 4; ++i)
+        command(QStringLiteral("mnuFileNew_%1").arg(i).toLatin1().constData(), [this, i] { newEvent(i); });
+    command("mnuFileOpen", [this] { openEventFromMenu(); });
+    for (int i = 0; i < kRecentEventsMax; ++i)
+        command(QStringLiteral("mnuRecent_%1").arg(i).toLatin1().constData(), [&c, i] { c.openRecent(i); });
+    command("mnuFileExit", [this] {
+        controller_.shutDown();
+        QCoreApplication::quit();
+    });
+    command("mnuFileTransfer", [this] {
+        if (controller_.importAllowed())
+            notAvailable(ui_->mnuFileTransfer); // the import window of the registration import
+    });
+    command("mnuFileRebuild", [this] { chooseFile_(1, QStringLiteral("TMR")); });
+    command("mnuCreateFromMSR", [this] {
+        if (QFileInfo::exists(DataFolder::shippedFilePath(QStringLiteral("MSRApi.dll"))))
+            notAvailable(ui_->mnuCreateFromMSR); // the registration-service window
+        else
+            showMessage(QStringLiteral("Cannot find MSRApi file, cannot directly import from MSR"));
+    });
+    command("mnuComputeBestTimes", [&c] { c.computeBestTimes(); });
+    command("mnuRecalcAllTimes", [&c] { c.recalculateAllTimes(); });
+    command("mnuFixCarYear", [&c] { c.fixCarYears(); });
+    command("mnuClearCombTimesTable", [this] {
+        controller_.clearAllRunTimes(inputBox_(QStringLiteral("You are about to DELETE all RUN TIMES, type YES to continue")));
+    });
+    command("mnuStartTimingDesk", [this] { startTimingDesk(); });
+    command("mnuMasterOpen", [&c] { c.openMaster(); });
+    command("mnuMasterUpdate", [this] {
+        if (controller_.state().eventFile.trimmed().isEmpty()) {
+            showMessage(QStringLiteral("Please open an event first"));
+            return;
+        }
+        if (askYesNo(QStringLiteral("Update master database from event registration?")) != Answer::Yes)
+            return;
+        const CarryOverResult r = UpdateMasterFromEvent(
+            EventDatabase::current().connection(), MasterDatabase::program().connection(),
+            GetEventTypeFamily(EventDatabase::current().connection()),
+            [this](const QString &cls) { ui_->lblOutlineInfo->setText(cls); });
+        if (!r.ok)
+            showMessage(QStringLiteral("Unable to update master driver database"));
+    });
+    command("mnuCoCorrect", [] {
+        if (askYesNo(QStringLiteral("Auto-correct co-driver's numbers? (100+)")) == Answer::Yes)
+            FixCoDriverNumbers(EventDatabase::current().connection());
+    });
+    command("mnuModifyClassTemplates", [this] { modifyClassTemplates(); });
+    command("mnuHelpAbout", [this] { showAbout(); });
+    command("mnuCheckForUpdate", [this] {
+        const QString updater = DataFolder::shippedFilePath(QStringLiteral("VmUpdate.exe"));
+        if (QFileInfo::exists(updater))
+            startProgram_(updater, {});
+    });
+
+    // Commands whose windows or operations come later: each says so.
+    const char *const later[] = {
+        "mnuFileBackup",           // a compacted copy of the event file
+        "mnuSplitTMR",             // the split and join window
+        "mnuHeat",                 // the entry defaults window
+        "mnuCompact",              // compacting the event file in place
+        "mnuFixClassOrder",        // the class-order repair
+        "mnuLockEventFile",        // the event lock dialog
+        "mnuChangeMemberID",       // the member-number change window
+        "mnuChangeClassStatus",    // the class status dialog
+        "mnuRegistrationCheckIn",  // the check-in desk
+        "mnuMoveNoShows",          // the no-show window
+        "mnuContingencyCheckList", // the contingency sign-up window
+        "mnuCloseRegistration",    // closing registration
+        "mnuBonusChallenge",       // the bonus challenge list
+        "mnuSwap",                 // the co-driver swap window
+        "mnuMasterReg",            // registering entrants from the master database
+        "mnuQuickReg",             // quick registration of challenge entrants
+        "mnuSeasonPoints",         // the season points window
+        "mnuKastrelPoints",        // the two-lane points window
+    };
+    for (const char *name : later)
+        if (QAction *a = findChild<QAction *>(QLatin1String(name)))
+            connect(a, &QAction::triggered, this, [this, a] { notAvailable(a); });
+    // Every report of the Print menu comes with the report issues.
+    QList<QMenu *> printMenus{ui_->mnuPrint};
+    printMenus << ui_->mnuPrint->findChildren<QMenu *>();
+    for (QMenu *m : printMenus)
+        for (QAction *a : m->actions())
+            if (!a->menu() && !a->isSeparator())
+                connect(a, &QAction::triggered, this, [this, a] { notAvailable(a); });
+    connect(ui_->mnuPrint, &QMenu::aboutToShow, this, [this] {
+        controller_.printMenuOpened();
+        draw();
+    });
+
+    // Controls of the window.
+    connect(ui_->cmdEvent, &QPushButton::clicked, this, [this] { editEventInfo(); });
+    connect(ui_->lstPrint, &QListWidget::itemDoubleClicked, this, [this] {
+        controller_.removePrintListEntry(ui_->lstPrint->currentRow());
+        draw();
+    });
+    connect(ui_->cmdClear, &QPushButton::clicked, this, [this] {
+        controller_.clearPrintList();
+        draw();
+    });
+    connect(ui_->cmdPrint, &QPushButton::clicked, this, [this] {
+        controller_.state().printScope = 1;
+        const bool entrants = ui_->optCatPrint_0->isChecked();
+        controller_.state().printKind = entrants ? 0 : 1;
+        // The entrant and results print windows.
+        showMessage(AdminController::notAvailableText(entrants ? QStringLiteral("Print Entrants")
+                                                                : QStringLiteral("Print Results")));
+    });
+    connect(ui_->ckShowEmptyClasses, &QCheckBox::clicked, this, [this](bool on) {
+        controller_.setShowEmptyClasses(on);
+        draw();
+    });
+    auto expandAll = [this](bool expand) {
+        ui_->tvwClassDriver->hide();
+        for (QTreeWidgetItem *item : std::as_const(items_))
+            if (item->childCount() > 0)
+                item->setExpanded(expand);
+        ui_->tvwClassDriver->show();
+    };
+    connect(ui_->cmdExpand, &QPushButton::clicked, this, [expandAll] { expandAll(true); });
+    connect(ui_->cmdCollapse, &QPushButton::clicked, this, [expandAll] { expandAll(false); });
+    connect(ui_->cmdRefresh, &QPushButton::clicked, this, [this] {
+        EventDatabase &ev = EventDatabase::current();
+        ev.CloseEventDatabase();
+        ev.OpenEventDatabase(controller_.state().eventFile);
+        controller_.refreshRecentItems();
+        draw();
+    });
+    connect(ui_->cmdLName, &QPushButton::clicked, this,
+            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Find Name"))); });
+    connect(ui_->cmdSelect, &QPushButton::clicked, this,
+            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Find Car/Class"))); });
+    connect(ui_->optMode_0, &QRadioButton::toggled, this, [this](bool on) {
+        controller_.state().defaultDisplayForm = on ? 1 : 2;
+    });
+    connect(ui_->ckLogSql, &QCheckBox::toggled, this, [this](bool on) { controller_.setSqlLog(on); });
+
+    // The tree: click, double-click and its keys.
+    connect(ui_->tvwClassDriver, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { controller_.selectNode(nodeOfItem(item)); });
+    connect(ui_->tvwClassDriver, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            controller_.selectNode(nodeOfItem(item));
+    });
+    ui_->tvwClassDriver->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->tvwClassDriver, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        classStatusPopup(nodeOfItem(ui_->tvwClassDriver->itemAt(at)), ui_->tvwClassDriver->viewport()->mapToGlobal(at));
+    });
+    connect(ui_->tvwClassDriver, &QTreeWidget::itemDoubleClicked, this, [this] { openSelectedDriver(); });
+    auto treeKey = [this](const QString &name, const QList<QKeySequence> &keys, void (FrmMain::*slot)()) {
+        auto *a = new QAction(this);
+        a->setObjectName(name);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        ui_->tvwClassDriver->addAction(a);
+        connect(a, &QAction::triggered, this, [this, slot] {
+            (this->*slot)();
+            draw();
+        });
+    };
+    treeKey(QStringLiteral("actTreeOpen"), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+            &FrmMain::openSelectedDriver);
+    treeKey(QStringLiteral("actTreeDelete"), {QKeySequence(Qt::Key_Delete)}, &FrmMain::deleteSelectedDrivers);
+
+    connect(barcodePort_, &SerialPort::received, this, [](const QByteArray &) {
+        // Scans check entrants in here once the check-in by scan is part of the program.
+    });
+    connect(inboxTimer_, &QTimer::timeout, this, [] {
+        // The entrant inbox download runs here once it is part of the program.
+    });
+}
+
+// ---- Drawing ----------------------------------------------------------------------------------------
+
+void FrmMain::draw()
+{
+    const ActionStates &states = controller_.actions();
+    for (auto it = states.all().constBegin(); it != states.all().constEnd(); ++it) {
+        QObject *target = nullptr;
+        QAction *action = findChild<QAction *>(it.key());
+        QMenu *menu = action ? nullptr : findChild<QMenu *>(it.key());
+        QWidget *widget = action || menu ? nullptr : findChild<QWidget *>(it.key());
+        if (menu)
+            action = menu->menuAction();
+        target = action ? static_cast<QObject *>(action) : widget;
+        if (!target)
+            continue;
+        const ActionState &s = it.value();
+        if (action) {
+            if (s.visible)
+                action->setVisible(*s.visible);
+            if (s.enabled)
+                action->setEnabled(*s.enabled);
+            if (s.caption)
+                action->setText(*s.caption);
+        } else {
+            if (s.visible)
+                widget->setVisible(*s.visible);
+            if (s.enabled)
+                widget->setEnabled(*s.enabled);
+            if (s.caption)
+                if (auto *label = qobject_cast<QLabel *>(widget))
+                    label->setText(*s.caption);
+        }
+    }
+    for (int i = 0; i < controller_.recentItems().size() && i < kRecentEventsMax; ++i)
+        if (QAction *a = findChild<QAction *>(QStringLiteral("mnuRecent_%1").arg(i)))
+            a->setData(controller_.recentItems().at(i).path);
+
+    setWindowTitle(controller_.caption());
+    ui_->lblEventName->setText(controller_.eventName());
+    ui_->lblEventDate->setText(controller_.eventDate());
+    ui_->lbBarcodePort->setText(controller_.barcodePortLabel());
+
+    const QStringList &list = controller_.printList();
+    QStringList shown;
+    for (int i = 0; i < ui_->lstPrint->count(); ++i)
+        shown << ui_->lstPrint->item(i)->text();
+    if (shown != list) {
+        ui_->lstPrint->clear();
+        ui_->lstPrint->addItems(list);
+    }
+    ui_->cmdPrint->setEnabled(!list.isEmpty());
+    ui_->cmdClear->setEnabled(!list.isEmpty());
+    ui_->lblPrintInstr->setVisible(controller_.printHintVisible());
+    const bool options = controller_.printOptionsEnabled() && controller_.state().eventOpen;
+    ui_->optCatPrint_0->setEnabled(options);
+    ui_->optCatPrint_1->setEnabled(options);
+
+    const std::optional<int> interval = controller_.inboxIntervalMs();
+    if (interval) {
+        if (*interval <= 0) {
+            inboxTimer_->stop();
+        } else if (!inboxTimer_->isActive() || inboxTimer_->interval() != *interval) {
+            inboxTimer_->start(*interval);
+        }
+    }
+    drawTree();
+}
+
+void FrmMain::drawTree()
+{
+    QTreeWidget *tree = ui_->tvwClassDriver;
+    const QVector<TreeNode> &nodes = controller_.tree().nodes();
+    // Redrawn only when the tree changed: the texts of every node in order.
+    QStringList now;
+    now.reserve(nodes.size());
+    for (const TreeNode &n : nodes)
+        now << n.key + QLatin1Char('\x1f') + n.text + QLatin1Char('\x1f') + QString::number(n.parent)
+                   + QLatin1Char('\x1f') + QString::number(n.colour) + (n.bold ? QLatin1Char('b') : QLatin1Char('-'))
+                   + QLatin1Char('\x1f') + QString::number(n.children.size());
+    const QString signature = now.join(QLatin1Char('\x1e'));
+    if (tree->property("vmSignature").toString() == signature && items_.size() == nodes.size())
+        return;
+    QSet<QString> expanded;
+    for (auto it = items_.constBegin(); it != items_.constEnd(); ++it)
+        if (it.value()->isExpanded() && it.key() < nodes.size())
+            expanded.insert(nodes.at(it.key()).key);
+    const bool first = items_.isEmpty();
+    tree->clear();
+    items_.clear();
+    // Children in the order the tree keeps them (car-number order in a class).
+    std::function<void(int, QTreeWidgetItem *)> add = [&](int i, QTreeWidgetItem *parent) {
+        const TreeNode &n = nodes.at(i);
+        if (n.tag == 0)
+            return;
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, n.text);
+        item->setData(0, Qt::UserRole, i);
+        if (n.colour > 0)
+            item->setForeground(0, QColor(n.colour & 0xff, (n.colour >> 8) & 0xff, (n.colour >> 16) & 0xff));
+        if (n.bold) {
+            QFont f = item->font(0);
+            f.setBold(true);
+            item->setFont(0, f);
+        }
+        items_.insert(i, item);
+        for (int child : n.children)
+            add(child, item);
+    };
+    for (int i = 0; i < nodes.size(); ++i)
+        if (nodes.at(i).parent < 0)
+            add(i, nullptr);
+    // Categories open, classes as they were (closed at the first drawing).
+    for (auto it = items_.constBegin(); it != items_.constEnd(); ++it) {
+        const TreeNode &n = nodes.at(it.key());
+        it.value()->setExpanded(n.tag == CategoryNode || (!first && expanded.contains(n.key)));
+    }
+    tree->setProperty("vmSignature", signature);
+    ui_->lblOutlineInfo->setText(controller_.tree().caption());
+    const int selected = controller_.selectedNode();
+    if (QTreeWidgetItem *item = items_.value(selected))
+        tree->setCurrentItem(item);
+}
+
+QTreeWidgetItem *FrmMain::itemOfNode(int node) const { return items_.value(node); }
+
+int FrmMain::nodeOfItem(const QTreeWidgetItem *item) const
+{
+    return item ? item->data(0, Qt::UserRole).toInt() : -1;
+}
+
+bool FrmMain::nodeVisible(int node) const
+{
+    const QTreeWidgetItem *item = items_.value(node);
+    if (!item)
+        return false;
+    for (const QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+        if (!p->isExpanded())
+            return false;
+    return true;
+}
+
+void FrmMain::clickNode(int node)
+{
+    if (QTreeWidgetItem *item = items_.value(node))
+        ui_->tvwClassDriver->setCurrentItem(item);
+    controller_.selectNode(node);
+}
+
+// ---- Tree commands -----------------------------------------------------------------------------------
+
+void FrmMain::classStatusPopup(int node, const QPoint &globalAt)
+{
+    const QVector<StatusMenuItem> items = controller_.classStatusMenu(node);
+    if (items.isEmpty())
+        return;
+    QMenu popup(this);
+    popup.setObjectName(QStringLiteral("mnuClassStatus"));
+    for (const StatusMenuItem &item : items) {
+        QAction *a = popup.addAction(item.text);
+        a->setCheckable(true);
+        a->setChecked(item.ticked);
+        a->setData(item.number);
+    }
+    // Shown with its bottom edge 75 pixels below the pointer.
+    const QPoint at(globalAt.x(), globalAt.y() + 75 - popup.sizeHint().height());
+    const QAction *chosen = runStatusMenu_ ? runStatusMenu_(popup, at) : popup.exec(at);
+    if (chosen && controller_.chooseClassStatus(node, chosen->data().toInt()))
+        draw();
+}
+
+void FrmMain::openSelectedDriver()
+{
+    AdminController &c = controller_;
+    const int remembered = c.state().defaultDisplayForm;
+    ui_->tvwClassDriver->setEnabled(false);
+    const int window = c.windowForSelectedNode(nodeVisible(c.selectedNode()));
+    // The entrant window and the time editors.
+    if (window == 1)
+        showMessage(AdminController::notAvailableText(QStringLiteral("Driver Information")));
+    else if (window == 2)
+        showMessage(AdminController::notAvailableText(
+            GetEventTypeFamily(EventDatabase::current().connection()) == 9 ? QStringLiteral("Multi-test times")
+                                                                           : QStringLiteral("Edit times")));
+    ui_->tvwClassDriver->setEnabled(true);
+    c.state().defaultDisplayForm = remembered;
+}
+
+void FrmMain::deleteSelectedDrivers()
+{
+    controller_.deleteSelectedDriver(nodeVisible(controller_.selectedNode()));
+}
+
+void FrmMain::dropOnPrintList(const QString &text)
+{
+    controller_.dropOnPrintList(text);
+    draw();
+}
+
+// ---- File commands ----------------------------------------------------------------------------------
+
+void FrmMain::newEvent(int item)
+{
+    AdminController &c = controller_;
+    c.beginNewEvent();
+    std::optional<NewEventType> type;
+    if (EventTypesFilePresent()) {
+        DlgNewEvent dlg(EventTypeTable::program().entries(), this);
+        config::modalRunner()(dlg);
+        type = c.parseNewEventData(dlg.data());
+    } else {
+        type = AdminController::builtInNewEventType(item);
+    }
+    QString path;
+    if (type)
+        path = chooseFile_(2, QStringLiteral("TMR"));
+    if (!type || path.isEmpty() || !c.createNewEvent(path, *type)) {
+        c.cancelNewEvent();
+        draw();
+        return;
+    }
+    draw();
+    QString tag = QStringLiteral("2");
+    {
+        config::EventConfigController configController(EventDatabase::current(), &c.profile(),
+                                                       DataFolder::filePath(QStringLiteral("web")));
+        config::FrmEventConfig window(configController, this);
+        config::modalRunner()(window);
+        tag = window.tag();
+    }
+    c.finishNewEvent(tag);
+    draw();
+}
+
+void FrmMain::openEventFromMenu()
+{
+    const QString path = chooseFile_(1, QStringLiteral("TMR"));
+    if (path.isEmpty())
+        return;
+    controller_.openFromMenu(path);
+}
+
+void FrmMain::editEventInfo()
+{
+    AdminController &c = controller_;
+    {
+        config::EventConfigController configController(EventDatabase::current(), &c.profile(),
+                                                       DataFolder::filePath(QStringLiteral("web")));
+        config::FrmEventConfig window(configController, this);
+        config::modalRunner()(window);
+    }
+    if (!c.state().eventFile.trimmed().isEmpty() && EventDatabase::current().isOpen())
+        c.EnableEventControls(c.LoadEventSettings());
+    draw();
+}
+
+void FrmMain::startTimingDesk()
+{
+    const QString desk = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VmEntry"));
+    if (!QFileInfo(desk).isExecutable() || !startProgram_(desk, {}))
+        showMessage(QStringLiteral("Cannot start the timing desk ") + desk);
+}
+
+void FrmMain::modifyClassTemplates()
+{
+    config::ClassTemplateEditor editor(DataFolder::path());
+    config::DlgModifyClassTemplate window(editor, this);
+    config::modalRunner()(window);
+}
+
+void FrmMain::showAbout()
+{
+    if (!about_)
+        about_ = new FrmAbout(ui_->shOnLine->palette().color(QPalette::Window), this);
+    about_->show();
+    about_->raise();
+}
+
+void FrmMain::toggleHeight()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (frame.top() == available.top() && frame.height() == available.height()) {
+        resize(width(), normalHeight_);
+        move(x(), available.top() + (available.height() - frameGeometry().height()) / 2);
+    } else {
+        normalHeight_ = height();
+        move(x(), available.top());
+        resize(width(), available.height() - (frame.height() - height()));
+    }
+}
+
+// ---- Events ------------------------------------------------------------------------------------------
+
+void FrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!controller_.shutDown()) {
+        event->ignore();
+        return;
+    }
+    inboxTimer_->stop();
+    event->accept();
+}
+
+void FrmMain::keyReleaseEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && EventDatabase::current().isOpen()) {
+        // The car entry dialog, started with the digit typed.
+        showMessage(AdminController::notAvailableText(QStringLiteral("Enter Car/Class")));
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
+
+bool FrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    static QPoint pressAt;
+    if (watched == ui_->tvwClassDriver->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressAt = static_cast<QMouseEvent *>(event)->position().toPoint();
+        } else if (event->type() == QEvent::MouseMove) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if ((me->buttons() & Qt::LeftButton)
+                && (me->position().toPoint() - pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+                QTreeWidgetItem *item = ui_->tvwClassDriver->itemAt(pressAt);
+                const int node = nodeOfItem(item);
+                if (node >= 0) {
+                    controller_.selectNode(node);
+                    auto *drag = new QDrag(this);
+                    auto *data = new QMimeData;
+                    data->setText(controller_.tree().nodes().at(node).key);
+                    drag->setMimeData(data);
+                    drag->exec(Qt::CopyAction);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    if (watched == ui_->lstPrint->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *de = static_cast<QDropEvent *>(event);
+            if (de->mimeData()->hasText())
+                de->acceptProposedAction();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto *de = static_cast<QDropEvent *>(event);
+            if (de->mimeData()->hasText())
+                dropOnPrintList(de->mimeData()->text());
+            de->acceptProposedAction();
+            return true;
+        }
+        return false;
+    }
+    if (watched == ui_->picLogo) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            toggleHeight();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->modifiers() == Qt::ShiftModifier) {
+            ui_->ckLogSql->show();
+            controller_.actions().show(QStringLiteral("ckLogSql"), true);
+        }
+        return false;
+    }
+    if (watched == ui_->lbBarcodePort && event->type() == QEvent::MouseButtonDblClick) {
+        FindBarcodePort(this, *barcodePort_, ui_->lbBarcodePort, [this](const QString &value) {
+            controller_.profile().putValue(QStringLiteral("APP_SETTINGS"), QStringLiteral("BarCodePort"), value);
+        });
+        controller_.setBarcodePortLabel(ui_->lbBarcodePort->text());
+        return true;
+    }
+    if (watched == ui_->fraEvent && event->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::RightButton && me->modifiers() == Qt::ShiftModifier) {
+            ui_->shOnLine->show();
+            controller_.actions().show(QStringLiteral("shOnLine"), true);
+        }
+        return false;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace vm::admin

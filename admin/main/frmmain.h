@@ -1,0 +1,111 @@
+#pragma once
+// VmAdmin's main window FrmMain: the event frame, the print list, the class
+// and driver tree and the menus. The window draws its controller's state
+// after every command and shows the dialogs a command asks for; what the
+// commands do lives in the controller (admin/main/logic).
+
+#include "admincontroller.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QTreeWidgetItem;
+
+namespace Ui {
+class FrmMain;
+}
+
+namespace vm {
+class SerialPort;
+}
+
+namespace vm::admin {
+
+class FrmAbout;
+
+class FrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmMain(AdminController &controller, QWidget *parent = nullptr);
+    ~FrmMain() override;
+
+    Ui::FrmMain &ui() { return *ui_; }
+    AdminController &controller() { return controller_; }
+
+    // Draws the controller's state: menus, labels, caption, print list, tree.
+    void draw();
+    void drawTree();
+
+    // The file dialogs of the commands (mode 1 open, 2 save; "TMR"). Tests
+    // replace it; empty: cancelled.
+    using FileChooser = std::function<QString(int mode, const QString &kind)>;
+    void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+    // The input box of a command (prompt); tests replace it. Empty: cancelled.
+    using InputBox = std::function<QString(const QString &prompt)>;
+    void setInputBox(InputBox box) { inputBox_ = std::move(box); }
+    // Starts another program of the suite (the timing desk): program path and
+    // arguments. Tests replace it.
+    using ProgramStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
+    void setProgramStarter(ProgramStarter starter) { startProgram_ = std::move(starter); }
+
+    // The tree item of a node index, and the node of an item.
+    QTreeWidgetItem *itemOfNode(int node) const;
+    int nodeOfItem(const QTreeWidgetItem *item) const;
+    // Selects a node as a click does.
+    void clickNode(int node);
+    // The status popup of a right click on a node; tests replace how the
+    // menu runs (the action chosen, or nullptr).
+    void classStatusPopup(int node, const QPoint &globalAt);
+    using MenuRunner = std::function<QAction *(QMenu &, const QPoint &)>;
+    void setStatusMenuRunner(MenuRunner runner) { runStatusMenu_ = std::move(runner); }
+    // The commands of the tree's keys and mouse.
+    void openSelectedDriver();
+    void deleteSelectedDrivers();
+    // A text dropped on the print list (the key of a dragged tree node).
+    void dropOnPrintList(const QString &text);
+
+    // File menu commands, as the menu runs them.
+    void newEvent(int item);
+    void openEventFromMenu();
+    void editEventInfo();
+    void startTimingDesk();
+    // The timer of the entrant inbox.
+    QTimer *inboxTimer() const { return inboxTimer_; }
+
+    // The scanner port (opened by the start-up from BarCodePort).
+    SerialPort &barcodePort() { return *barcodePort_; }
+
+    // Height toggle of a double-click on the logo.
+    void toggleHeight();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void connectCommands();
+    void notAvailable(QAction *action);
+    void command(const char *name, std::function<void()> handler);
+    bool nodeVisible(int node) const;
+    void showAbout();
+    void modifyClassTemplates();
+
+    Ui::FrmMain *ui_;
+    AdminController &controller_;
+    QHash<int, QTreeWidgetItem *> items_;
+    FileChooser chooseFile_;
+    InputBox inputBox_;
+    MenuRunner runStatusMenu_;
+    ProgramStarter startProgram_;
+    QTimer *inboxTimer_;
+    SerialPort *barcodePort_;
+    QPointer<FrmAbout> about_;
+    int normalHeight_ = 486;
+};
+
+} // namespace vm::admin

@@ -1,0 +1,378 @@
+// VmAdmin's start-up, print list, commands and About box: the caption and
+// command line rules, the entrant-inbox timer setting, the print list fed
+// by dragged tree keys, commands that are not part of the program yet, the
+// cipher file tool, and the program itself starting on a fresh data folder.
+#include "admintest.h"
+#include "adminstartup.h"
+#include "dlgnewevent.h"
+#include "frmabout.h"
+#include "ui_dlgnewevent.h"
+#include "ui_frmabout.h"
+#include "ui_frmmain.h"
+
+#include "core/profile.h"
+#include "core/textcipher.h"
+#include "db/eventdatabase.h"
+#include "db/eventsettings.h"
+#include "db/sqlexecutor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace vm::admin::test {
+namespace {
+
+using AdminCommands = AdminWindowTest;
+
+TEST(AdminStartup, CaptionVersionAndCommandLine)
+{
+    struct V {
+        int major, minor, revision;
+        const char *text;
+    };
+    for (const V &v : {V{13, 0, 3, "13.03"}, V{3, 1, 2, "3.12"}, V{3, 0, 7, "3.07"}, V{3, 12, 4, "3.124"}, V{0, 1, 0, "0.10"}})
+        EXPECT_EQ(CaptionVersion(v.major, v.minor, v.revision), QLatin1String(v.text));
+    EXPECT_EQ(AboutVersion(13, 3), QStringLiteral("Version 13.3"));
+
+    struct C {
+        QStringList args;
+        bool logApi, online, smoke;
+        const char *path;
+    };
+    const C cases[] = {
+        {{}, false, false, false, ""},
+        {{QStringLiteral("/logapi")}, true, false, false, ""},
+        {{QStringLiteral("/ONLINE")}, false, true, false, ""},
+        {{QStringLiteral("/LOGAPI"), QStringLiteral("x")}, false, false, false, "/LOGAPI x"},
+        {{QStringLiteral("--smoke"), QStringLiteral("/tmp/Day 1.TMR")}, false, false, true, "/tmp/Day 1.TMR"},
+        {{QStringLiteral("/tmp/Day"), QStringLiteral("1.TMR")}, false, false, false, "/tmp/Day 1.TMR"},
+    };
+    for (const C &c : cases) {
+        const AdminCommandLine cmd = ParseAdminCommandLine(c.args);
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(cmd.logApi, c.logApi);
+        EXPECT_EQ(cmd.online, c.online);
+        EXPECT_EQ(cmd.smoke, c.smoke);
+        EXPECT_EQ(cmd.eventPath, QLatin1String(c.path));
+    }
+}
+
+TEST_P(AdminCommands, InboxTimerFollowsTheMinutesSetting)
+{
+    struct T {
+        const char *value; // nullptr: no key
+        int interval;      // -1: left as it was
+    };
+    const T cases[] = {{"0.5", 30000}, {"5", 60000}, {"1", 60000}, {"0", 0}, {"-1", 0}, {nullptr, -1}, {"soon", -1}};
+    for (const T &t : cases) {
+        SCOPED_TRACE(t.value ? t.value : "(none)");
+        controller_->profile().replaceText(
+            t.value ? QStringLiteral("[APP_SETTINGS]\r\nLoadFTPEntrantsMins=%1\r\n").arg(QLatin1String(t.value))
+                    : QStringLiteral("[APP_SETTINGS]\r\n"));
+        AdminController fresh;
+        fresh.profile().replaceText(controller_->profile().text());
+        ASSERT_TRUE(fresh.OpenEvent(event().name()));
+        if (t.interval < 0)
+            EXPECT_FALSE(fresh.inboxIntervalMs().has_value());
+        else
+            EXPECT_EQ(fresh.inboxIntervalMs().value_or(-2), t.interval);
+    }
+    // The window never lets an interval of 0 fire.
+    controller_->profile().replaceText(QStringLiteral("[APP_SETTINGS]\r\nLoadFTPEntrantsMins=0\r\n"));
+    ASSERT_TRUE(openFixtureEvent());
+    EXPECT_FALSE(window_->inboxTimer()->isActive());
+}
+
+TEST_P(AdminCommands, PrintListTakesEachDraggedClassOnce)
+{
+    const QString a = plainClass(0), b = plainClass(1);
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name) VALUES (?, '4', 4, 'Ed')"), {a});
+    ASSERT_TRUE(openFixtureEvent());
+    Ui::FrmMain &ui = window_->ui();
+    EXPECT_TRUE(ui.optCatPrint_0->isEnabled()); // offered once an event is open
+    EXPECT_FALSE(ui.cmdPrint->isEnabled());
+    const QString classKey = controller_->tree().nodes().at(controller_->tree().classNode(a)).key;
+    window_->dropOnPrintList(classKey);
+    window_->dropOnPrintList(classKey);
+    window_->dropOnPrintList(QStringLiteral("4") + a); // a driver node
+    window_->dropOnPrintList(QStringLiteral("Other")); // a category node
+    window_->dropOnPrintList(QStringLiteral("no such key"));
+    window_->dropOnPrintList(controller_->tree().nodes().at(controller_->tree().classNode(b)).key);
+    ASSERT_EQ(ui.lstPrint->count(), 2);
+    EXPECT_EQ(ui.lstPrint->item(0)->text(), a);
+    EXPECT_EQ(ui.lstPrint->item(1)->text(), b);
+    EXPECT_TRUE(ui.cmdPrint->isEnabled());
+    EXPECT_TRUE(ui.lblPrintInstr->isVisibleTo(window_.get()));
+
+    ui.cmdPrint->click();
+    EXPECT_EQ(controller_->state().printScope, 1);
+    EXPECT_EQ(controller_->state().printKind, 0);
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Print Entrants is not available yet."));
+
+    // Removing the last entry by double-click turns the buttons and the hint
+    // off but keeps the options; Clear turns the options off.
+    for (int i = 0; i < 2; ++i) {
+        ui.lstPrint->setCurrentRow(0);
+        Q_EMIT ui.lstPrint->itemDoubleClicked(ui.lstPrint->item(0));
+    }
+    EXPECT_EQ(ui.lstPrint->count(), 0);
+    EXPECT_FALSE(ui.cmdPrint->isEnabled());
+    EXPECT_FALSE(ui.cmdClear->isEnabled());
+    EXPECT_FALSE(ui.lblPrintInstr->isVisibleTo(window_.get()));
+    EXPECT_TRUE(ui.optCatPrint_1->isEnabled());
+    window_->dropOnPrintList(classKey);
+    ui.cmdClear->click();
+    EXPECT_EQ(ui.lstPrint->count(), 0);
+    EXPECT_FALSE(ui.optCatPrint_1->isEnabled());
+}
+
+TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArguments)
+{
+    ASSERT_TRUE(openFixtureEvent());
+    Ui::FrmMain &ui = window_->ui();
+    ui.mnuCompact->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Compact Event File is not available yet."));
+    ui.mnuPrintResults->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Results is not available yet."));
+    ui.mnuCloseRegistration->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Close Registration is not available yet."));
+
+    QString program;
+    QStringList arguments{QStringLiteral("unset")};
+    window_->setProgramStarter([&](const QString &p, const QStringList &a) {
+        program = p;
+        arguments = a;
+        return true;
+    });
+    ui.mnuStartTimingDesk->trigger();
+    EXPECT_EQ(QFileInfo(program).fileName(), QStringLiteral("VmEntry"));
+    EXPECT_TRUE(arguments.isEmpty());
+
+    // Import is refused once the event has an entrant.
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name) VALUES (?, '9', 9, 'Flo')"),
+         {plainClass(0)});
+    ui.mnuFileTransfer->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Cannot import driver list into an event that already has driver "
+                                                        "data.  Create a new event, then import data."));
+}
+
+TEST_P(AdminCommands, CommandLineEventThatIsMissingLeavesNoEventOpen)
+{
+    controller_->openCommandLineEvent(dataPath(QStringLiteral("Missing.TMR")));
+    window_->draw();
+    EXPECT_EQ(messages_.messages.last(),
+              QStringLiteral("Could not open event file \"") + dataPath(QStringLiteral("Missing.TMR")) + QLatin1Char('"'));
+    EXPECT_FALSE(EventDatabase::current().isOpen());
+    EXPECT_FALSE(window_->ui().pnlClassDriver->isEnabled());
+    EXPECT_EQ(window_->windowTitle(), AdminCaption());
+}
+
+TEST_P(AdminCommands, UtilitiesRepairTheWholeEvent)
+{
+    const QString a = plainClass(0);
+    exec(QStringLiteral("UPDATE Event SET Event_NumCourses = 2, Event_NumRunsPerCourse = 3, Event_Type = 0"));
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_Car_Year) "
+                        "VALUES (?, '1', 1, 'M1', 'Al', '19,99'), (?, '2', 2, 'M2', 'Bo', '2001'), (?, '3', 3, 'M3', 'Cy', NULL)"),
+         {a, a, a});
+    for (int run = 1; run <= 6; ++run)
+        exec(QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, "
+                            "CT_Time, CT_Stat, CT_Cone, CT_ORDER) VALUES (?, '1', 'M1', 1, ?, ?, 1, 0, ?)"),
+             {a, run, 40.0 + run, run});
+    exec(QStringLiteral("INSERT INTO Announce (AN_Action, AN_ClassDes) VALUES ('Update', ?)"), {a});
+    ASSERT_TRUE(openFixtureEvent());
+    Ui::FrmMain &ui = window_->ui();
+    auto count = [&](const QString &sql) { return ExecuteSql(db(), sql).scalar().toInt(); };
+
+    // Recalculate: runs 4 to 6 become course 2, then the bests are computed.
+    ui.mnuRecalcAllTimes->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Updated Best Times Complete"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = 2 AND CT_RunNumber > 3")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = 1")), 3);
+    EXPECT_DOUBLE_EQ(ExecuteSql(db(), QStringLiteral("SELECT DR_BestCourse1 FROM Driver WHERE DR_Number = '1'")).scalar().toDouble(), 41.0);
+    EXPECT_DOUBLE_EQ(ExecuteSql(db(), QStringLiteral("SELECT DR_BestCourse2 FROM Driver WHERE DR_Number = '1'")).scalar().toDouble(), 44.0);
+
+    // Fix Car Year.
+    ui.mnuFixCarYear->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Fixed all Year fields"));
+    const SqlResult years = ExecuteSql(db(), QStringLiteral("SELECT DR_Car_Year FROM Driver ORDER BY DR_Number"));
+    EXPECT_EQ(years.value(0, 0).toString(), QStringLiteral("1999"));
+    EXPECT_EQ(years.value(1, 0).toString(), QStringLiteral("2001"));
+    EXPECT_TRUE(years.value(2, 0).isNull());
+
+    // Clear ALL Run Times: only the exact "YES" and then Yes go on.
+    QString typed;
+    window_->setInputBox([&](const QString &) { return typed; });
+    for (const char *answer : {"yes", "", "YES"}) {
+        typed = QLatin1String(answer);
+        messages_.answers = {Answer::No};
+        ui.mnuClearCombTimesTable->trigger();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 6) << answer;
+    }
+    messages_.answers = {Answer::Yes};
+    ui.mnuClearCombTimesTable->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("ALL RUN TIMES DELETED"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Driver")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_Total IS NOT NULL OR DR_BestCourse1 IS NOT NULL")), 0);
+}
+
+VM_INSTANTIATE_ENGINES(AdminCommands);
+
+TEST_P(AdminCommands, ShiftReleaseOnTheLogoShowsTheSqlLogSwitch)
+{
+    Ui::FrmMain &ui = window_->ui();
+    EXPECT_FALSE(ui.ckLogSql->isVisibleTo(window_.get()));
+    QTest::mouseClick(ui.picLogo, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_FALSE(ui.ckLogSql->isVisibleTo(window_.get()));
+    QTest::mouseClick(ui.picLogo, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(ui.ckLogSql->isVisibleTo(window_.get()));
+    window_->draw(); // stays shown
+    EXPECT_TRUE(ui.ckLogSql->isVisibleTo(window_.get()));
+    ui.ckLogSql->setChecked(true);
+    EXPECT_TRUE(sqlLogging());
+    ui.ckLogSql->setChecked(false);
+    EXPECT_FALSE(sqlLogging());
+}
+
+TEST(NewEventPicker, GivesTheChosenEntryOrNothing)
+{
+    const QVector<EventTypeEntry> types{{0, QStringLiteral("Autocross"), QStringLiteral("VmBaseEvent.add")},
+                                        {2, QStringLiteral("RallyCross"), QStringLiteral("VmBaseRally.add")},
+                                        {-3, QStringLiteral("Odd"), QString()}};
+    {
+        DlgNewEvent dlg(types);
+        ASSERT_EQ(dlg.ui().lbEventTypes->count(), 3);
+        EXPECT_EQ(dlg.ui().lbEventTypes->item(1)->text(), QStringLiteral("RallyCross"));
+        dlg.ui().OKButton->click(); // nothing chosen: stays open with no answer
+        EXPECT_EQ(dlg.result(), 0);
+        EXPECT_EQ(dlg.data(), QString());
+        dlg.ui().lbEventTypes->setCurrentRow(1);
+        dlg.ui().OKButton->click();
+        EXPECT_EQ(dlg.data(), QStringLiteral("2,VmBaseRally.add,RallyCross"));
+    }
+    {
+        DlgNewEvent dlg(types);
+        dlg.ui().lbEventTypes->setCurrentRow(2);
+        Q_EMIT dlg.ui().lbEventTypes->itemDoubleClicked(dlg.ui().lbEventTypes->item(2));
+        EXPECT_EQ(dlg.data(), QStringLiteral("-3,,Odd"));
+        dlg.ui().CancelButton->click();
+        EXPECT_EQ(dlg.data(), QString());
+    }
+}
+
+class AboutBox : public vm::test::TempDataFolder {};
+
+TEST_F(AboutBox, FileToolWritesNewFilesBesideThePickedOne)
+{
+    FrmAbout box(Qt::green);
+    box.show();
+    Ui::frmAbout &ui = box.ui();
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("About VmAdmin"));
+    EXPECT_EQ(ui.lblVersion->text(), AboutVersion(kAdminVersionMajor, kAdminVersionRevision));
+    EXPECT_FALSE(ui.cmdEncrypt->isVisible());
+
+    // Only a right click with Shift alone shows the tool.
+    QTest::mouseClick(ui.lblTitle, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(ui.lblTitle, Qt::RightButton, Qt::NoModifier);
+    QTest::mouseClick(ui.lblTitle, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_FALSE(ui.cmdEncrypt->isVisible());
+    QTest::mouseClick(ui.lblTitle, Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_TRUE(ui.cmdEncrypt->isVisible());
+    EXPECT_TRUE(ui.tbInput->isReadOnly());
+
+    const QString plain = dataPath(QStringLiteral("data.txt"));
+    const QByteArray text("Autocross,0,VmBaseEvent.add\r\nTour,0,VmBaseTour.add\r\n");
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    // Nothing picked: nothing written.
+    box.setFilePicker([] { return QString(); });
+    ui.cmdFile->click();
+    ui.cmdEncrypt->click();
+    EXPECT_FALSE(QFile::exists(plain + QStringLiteral(".ENC")));
+
+    box.setFilePicker([&] { return plain; });
+    ui.cmdFile->click();
+    ui.cmdEncrypt->click();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Encoded ") + plain + QStringLiteral(" to ") + plain + QStringLiteral(".ENC"));
+    QFile enc(plain + QStringLiteral(".ENC"));
+    ASSERT_TRUE(enc.open(QIODevice::ReadOnly));
+    const QByteArray cipher = enc.readAll();
+    EXPECT_EQ(cipher, EncipherBytes(text));
+    EXPECT_NE(cipher, text);
+
+    box.setFilePicker([&] { return plain + QStringLiteral(".ENC"); });
+    ui.cmdFile->click();
+    ui.cmdDecrypt->click();
+    QFile dec(plain + QStringLiteral(".ENC.DEC"));
+    ASSERT_TRUE(dec.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dec.readAll(), text);
+    // The picked files are never written.
+    QFile original(plain);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), text);
+
+    // A failing cipher names the step and writes nothing new.
+    QFile::remove(plain + QStringLiteral(".ENC"));
+    box.setFilePicker([&] { return plain; });
+    ui.cmdFile->click();
+    ShareCryptAPI::failAtStepForTesting(CipherStep::Encrypt);
+    ui.cmdEncrypt->click();
+    ShareCryptAPI::failAtStepForTesting(std::nullopt);
+    EXPECT_TRUE(messages_.messages.last().startsWith(QStringLiteral("Cannot encipher ") + plain));
+    EXPECT_FALSE(QFile::exists(plain + QStringLiteral(".ENC")));
+}
+
+// The program on a fresh data folder reaches its window (the --smoke switch
+// ends it there) and leaves no instance marker behind.
+TEST(AdminProgram, StartsOnAFreshDataFolder)
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VmAdmin"));
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELMAR_HOME"), home.path());
+    env.insert(QStringLiteral("VELMAR_REGISTRY"), home.filePath(QStringLiteral("registry.ini")));
+    {
+        QFile offline(home.filePath(QStringLiteral("OFFLINE"))); // the online test stays on this machine
+        ASSERT_TRUE(offline.open(QIODevice::WriteOnly));
+    }
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, {QStringLiteral("--smoke")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+              QStringLiteral("VmAdmin ready: ") + AdminCaption());
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("VmMon"))).entryList(QDir::Files).isEmpty());
+    // The profile and the master database it works with are in the data folder.
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("DRVRMAST.VMD"))));
+
+    // An event named on the command line is open when the window is ready,
+    // and closing the program records it in the recent-events list.
+    const QString day1 = home.filePath(QStringLiteral("Day1.TMR"));
+    ASSERT_TRUE(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VmBaseEvent.add")), day1));
+    QFile::setPermissions(day1, QFile::ReadOwner | QFile::WriteOwner);
+    p.start(program, {QStringLiteral("--smoke"), day1});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).startsWith(QStringLiteral("VmAdmin ready: ") + AdminCaption()
+                                                                       + QStringLiteral(" - ")));
+    QFile registry(home.filePath(QStringLiteral("registry.ini")));
+    ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(registry.readAll()).contains(QStringLiteral("\"Event1\"=\"Day1.TMR,") + day1 + QLatin1Char('"')));
+}
+
+} // namespace
+} // namespace vm::admin::test
