@@ -277,17 +277,24 @@ TEST_P(InboxPassTest, ImportsCsvThenJsonAndKeepsTheMalformedOnTheServer)
     put(QStringLiteral("d.json"), fullJson().replace("\"Sponsor\"", "\"sponsor\""));
     put(QStringLiteral("e.csv"), "S1,1,Two,Lines,1\r\nS1,2,Two,Lines,2\r\n");
     put(QStringLiteral("notes.txt"), "not an entrant");
+    // A name that is a pattern: never fetched, never used to delete.
+    put(QStringLiteral("b*.csv"), "S2,9,Wild,Card,1");
 
     EntrantInbox inbox(db(), ftp_, settings());
     InboxPassResult r = inbox.DownloadFTPEntrants(settings_, hooks_);
     EXPECT_EQ(r.outcome, InboxPass::Done);
     EXPECT_EQ(r.added, 3);
-    EXPECT_EQ(r.reported, 2);
-    // CSV files first, in listing order; then JSON. The clashes got numbers.
+    EXPECT_EQ(r.reported, 3);
+    EXPECT_TRUE(status_.contains(QStringLiteral("Cannot use the inbox file name (b*.csv).")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(settings_.localFolder).filePath(QStringLiteral("b*.csv"))));
+    // CSV files first (in the server's order), then JSON. The clashes got
+    // other numbers.
     ASSERT_EQ(added_.size(), 3);
-    EXPECT_TRUE(added_[0].startsWith(QStringLiteral("S1#")));
-    EXPECT_NE(added_[0], QStringLiteral("S1#12"));
-    EXPECT_EQ(added_[1], QStringLiteral("S2#7"));
+    const QStringList csv = {added_[0], added_[1]};
+    EXPECT_TRUE(csv.contains(QStringLiteral("S2#7"))) << added_.join(u' ').toStdString();
+    const QString a = csv.contains(QStringLiteral("S2#7")) ? csv[csv.indexOf(QStringLiteral("S2#7")) ^ 1] : QString();
+    EXPECT_TRUE(a.startsWith(QStringLiteral("S1#")));
+    EXPECT_NE(a, QStringLiteral("S1#12"));
     EXPECT_TRUE(added_[2].startsWith(QStringLiteral("S2#")));
     EXPECT_NE(added_[2], QStringLiteral("S2#7"));
     EXPECT_EQ(status_.first(), QStringLiteral("Checking for Entrants..."));
@@ -295,7 +302,7 @@ TEST_P(InboxPassTest, ImportsCsvThenJsonAndKeepsTheMalformedOnTheServer)
     const QString local = QDir(settings_.localFolder).filePath(QStringLiteral("d.json"));
     EXPECT_TRUE(status_.contains(QStringLiteral("Error reading entrant") + local)) << status_.join(u'\n').toStdString();
     // Stored entrants' files are gone from the server; the malformed ones stay.
-    EXPECT_EQ(onServer(), QStringList({"d.json", "e.csv", "notes.txt"}));
+    EXPECT_EQ(onServer(), QStringList({"b*.csv", "d.json", "e.csv", "notes.txt"}));
     EXPECT_TRUE(QFileInfo::exists(local));
     for (const QString &s : std::as_const(status_))
         EXPECT_FALSE(s.contains(settings_.password));
@@ -311,7 +318,7 @@ TEST_P(InboxPassTest, ImportsCsvThenJsonAndKeepsTheMalformedOnTheServer)
     put(QStringLiteral("d.json"), fullJson("8", "S2", "444"));
     r = inbox.DownloadFTPEntrants(settings_, hooks_);
     EXPECT_EQ(r.added, 1);
-    EXPECT_EQ(onServer(), QStringList({"e.csv", "notes.txt"}));
+    EXPECT_EQ(onServer(), QStringList({"b*.csv", "e.csv", "notes.txt"}));
 }
 
 TEST_P(InboxPassTest, KeepsTheFileWhenTheEntrantCannotBeStored)
