@@ -340,6 +340,8 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
             number = *free;
         }
         form.number = json ? TruncToDefinedSize(QString::number(number), columnSize("DR_Number")) : QString::number(number);
+        if (beforeSave)
+            beforeSave(form.number);
         EntrantContext ctx;
         ctx.selectedClass = storedClass;
         // The save's own messages become the result's text: the inbox shows

@@ -27,6 +27,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace vm {
 class DbConnection;
@@ -83,6 +85,10 @@ public:
     ImportResult ImportFile(const QString &path, EntrantFileKind kind);
     // The same on content already read (path used in the texts only).
     ImportResult ImportContent(const QByteArray &content, EntrantFileKind kind, const QString &path);
+
+    // Test seam: called with the car number just before each save, where
+    // another PC could store the same number.
+    std::function<void(const QString &number)> beforeSave;
 
 private:
     DbConnection &conn_;

@@ -177,6 +177,34 @@ TEST_P(InboxDb, AddsEntrantsAndResolvesTakenNumbers)
     EXPECT_EQ(rows().size(), before);
 }
 
+// Two PCs: the other stores the requested number between the look-up and
+// the save. The inbox's entrant still arrives, under another number, and no
+// two entrants of the class share one.
+TEST_P(InboxDb, ANumberTakenMeanwhileIsReplaced)
+{
+    DbConnection other = event().open();
+    ASSERT_TRUE(other.isOpen());
+    EntrantFileImporter im(db(), settings());
+    int saves = 0;
+    im.beforeSave = [&](const QString &number) {
+        if (saves++ == 0)
+            ASSERT_TRUE(ExecuteSql(other, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name,"
+                                                         " DR_LName) VALUES ('S1', ?, ?, 'Other', 'PC')"),
+                                   {number, number.toInt()})
+                            .ok());
+    };
+    const ImportResult r = im.ImportContent("S1,12,Ann,Lee,1", EntrantFileKind::Csv, QStringLiteral("a.csv"));
+    ASSERT_EQ(r.outcome, ImportOutcome::Added) << r.detail.toStdString();
+    EXPECT_EQ(saves, 2);
+    EXPECT_NE(r.stored.number, QStringLiteral("12"));
+    EXPECT_TRUE(r.statusLine.startsWith(QStringLiteral("Ann Lee, Req #12, Assigned #"))) << r.statusLine.toStdString();
+    const SqlResult dup = ExecuteSql(db(), QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = 'S1'"
+                                                          " GROUP BY DR_Number HAVING COUNT(*) > 1"));
+    ASSERT_TRUE(dup.ok());
+    EXPECT_EQ(dup.size(), 0u);
+    EXPECT_EQ(rows().size(), 2);
+}
+
 // Noise files around valid ones: only the valid files' entrants arrive.
 TEST_P(InboxDb, NoiseFilesAddNothing)
 {
