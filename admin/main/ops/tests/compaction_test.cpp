@@ -12,6 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QCoreApplication>
 
 using namespace vm;
 using namespace vm::adminops;
@@ -142,6 +146,34 @@ TEST_F(CompactionTest, AFailedStepLeavesTheEventFileInPlace)
     EXPECT_TRUE(QFileInfo(path_).isFile());
     EXPECT_TRUE(EventDatabase::current().isOpen());
     EXPECT_EQ(drivers(), 1);
+}
+
+// A program killed at any moment of a compaction never leaves the event
+// without its file: after each kill the event file opens as a database
+// holding every row stored before the compactions began.
+TEST_F(CompactionTest, AKilledCompactionLeavesTheEventFileWhole)
+{
+    EventDatabase::current().CloseEventDatabase();
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/velmar_test_compactor");
+    ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+    QRandomGenerator rng(31337);
+    int completed = 0;
+    for (int round = 0; round < 8; ++round) {
+        QProcess p;
+        p.start(program, {path_, folder(), QStringLiteral("50")});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        QThread::msleep(20 + rng.bounded(300));
+        p.kill();
+        p.waitForFinished(5000);
+        completed += QString::fromLatin1(p.readAllStandardOutput()).count(QStringLiteral("compacted"));
+        ASSERT_TRUE(QFileInfo(path_).isFile()) << "round " << round;
+        DbConnection c = DbConnection::openSqlite(path_);
+        ASSERT_TRUE(c.isOpen()) << "round " << round;
+        EXPECT_EQ(ExecuteSql(c, QStringLiteral("PRAGMA integrity_check")).scalar(0).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(ExecuteSql(c, QStringLiteral("SELECT COUNT(*) FROM Driver")).scalar(0).toInt(), 1) << "round " << round;
+        EXPECT_EQ(ExecuteSql(c, QStringLiteral("SELECT DR_Number FROM Driver")).scalar(0).toString(), QStringLiteral("7"));
+    }
+    EXPECT_GT(completed, 0) << "no compaction completed before a kill";
 }
 
 } // namespace
