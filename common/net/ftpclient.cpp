@@ -484,6 +484,36 @@ void FtpClient::DeleteMatchingRemoteFiles(
     }
 }
 
+bool FtpClient::FtpDeleteRemoteFile(const QString &server, const QString &user, const QString &password,
+    const QString &remoteFolder, const QString &name, bool showErrors)
+{
+    if (!IsPlainFileName(name))
+        return false;
+    BusyGuard guard(d->busy);
+    if (!guard.entered())
+        return false;
+    if (!d->connected)
+        FtpConnect(server, user, password, showErrors);
+    if (!d->connected) {
+        FtpDisconnect();
+        return false;
+    }
+    QString prefix = remoteFolder.trimmed();
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    if (!prefix.isEmpty() || remoteFolder.trimmed().startsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    const QByteArray command = "DELE " + (prefix + name).toLatin1();
+    curl_slist *quote = curl_slist_append(nullptr, command.constData());
+    d->prepare(d->base);
+    curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d->conn, CURLOPT_QUOTE, quote);
+    const CURLcode rc = curl_easy_perform(d->conn);
+    curl_slist_free_all(quote);
+    FtpDisconnect();
+    return rc == CURLE_OK;
+}
+
 void FtpClient::FtpListRemoteFiles(const QString &remoteFolder, const QString &pattern, QStringList &list)
 {
     BusyGuard guard(d->busy);

@@ -68,6 +68,11 @@ public:
     // first name. False when no connection could be made.
     bool FtpDeleteRemoteFiles(const QString &server, const QString &user, const QString &password,
         const QString &remoteFolder, const QString &pattern, QString *status, bool showErrors);
+    // Deletes the one file `name` (exact, a plain file name) in remoteFolder;
+    // connects when not connected and ends disconnected. True only when the
+    // server confirmed the deletion.
+    bool FtpDeleteRemoteFile(const QString &server, const QString &user, const QString &password,
+        const QString &remoteFolder, const QString &name, bool showErrors);
     // The working part of the delete, on the open connection.
     void DeleteMatchingRemoteFiles(const QString &remoteFolder, const QString &pattern, QString *status);
 

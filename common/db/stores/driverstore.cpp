@@ -3,6 +3,7 @@
 
 #include "core/numformat.h"
 #include "db/connection.h"
+#include "db/schema.h"
 #include "db/sqlexecutor.h"
 
 #include <QSqlField>
@@ -689,6 +690,166 @@ bool DriverStore::setFigures(const QString &classDes, const QString &number, dou
     if (!r.ok() && error)
         *error = r.error;
     return r.ok();
+}
+
+} // namespace vm::db
+
+namespace vm::db {
+
+namespace {
+
+// A text for LIKE ... ESCAPE '!': the pattern characters of the text stand
+// for themselves; with wildcards, "*" and "?" become "%" and "_".
+QString likePattern(const QString &text, bool wildcards)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar ch : text) {
+        if (ch == u'!' || ch == u'%' || ch == u'_')
+            out += u'!';
+        if (wildcards && ch == u'*')
+            out += u'%';
+        else if (wildcards && ch == u'?')
+            out += u'_';
+        else
+            out += ch;
+    }
+    return out;
+}
+
+const char *sqlOperator(FilterOp op)
+{
+    switch (op) {
+    case FilterOp::Equal: return " = ?";
+    case FilterOp::Less: return " < ?";
+    case FilterOp::Greater: return " > ?";
+    case FilterOp::LessOrEqual: return " <= ?";
+    case FilterOp::GreaterOrEqual: return " >= ?";
+    case FilterOp::NotEqual: return " <> ?";
+    case FilterOp::Contains:
+    case FilterOp::Like: return " LIKE ? ESCAPE '!'";
+    }
+    return " = ?";
+}
+
+// The schema's spelling of a Driver column; empty when the table has none.
+const ColumnDef *driverColumn(const QString &name)
+{
+    const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Driver"));
+    return t ? t->column(name.trimmed()) : nullptr;
+}
+
+} // namespace
+
+bool DriverStore::keysMatching(const DriverFilter &filter, QVector<DriverKey> *out, QString *error)
+{
+    QString where;
+    QVariantList binds;
+    for (int i = 0; i < filter.terms.size(); ++i) {
+        const DriverCondition &c = filter.terms[i];
+        const ColumnDef *col = driverColumn(c.column);
+        if (!col || (c.column.trimmed().compare(QLatin1String("Dr_Medical"), Qt::CaseInsensitive) == 0 && !hasMedical())) {
+            if (error)
+                *error = QStringLiteral("Driver has no column ") + c.column;
+            return false;
+        }
+        if (i > 0)
+            where += i < filter.orBefore.size() && filter.orBefore[i] ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+        where += col->name + QLatin1String(sqlOperator(c.op));
+        if (c.op == FilterOp::Contains)
+            binds << QVariant(u'%' + likePattern(c.value.toString(), false) + u'%');
+        else if (c.op == FilterOp::Like)
+            binds << QVariant(likePattern(c.value.toString(), true));
+        else
+            binds << c.value;
+    }
+    if (!where.isEmpty())
+        where = u'(' + where + u')';
+    if (!filter.classes.isEmpty()) {
+        QStringList marks;
+        for (const QString &c : filter.classes) {
+            marks << QStringLiteral("?");
+            binds << c;
+        }
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("DR_ClassDes IN (")
+                 + marks.join(u',') + u')';
+    }
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number FROM Driver")
+                                              + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
+                                              + QStringLiteral(" ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID"),
+                                   binds);
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append({row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()});
+    return true;
+}
+
+std::optional<DriverRecord> DriverStore::firstHolding(const QString &text, bool byMember, QString *error)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QString sql = QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver WHERE ")
+                        + (byMember ? QStringLiteral("DR_ZOVA_No") : QStringLiteral("DR_LName"))
+                        + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID");
+    const SqlResult r = ExecuteSql(conn_, sql, {QVariant(u'%' + likePattern(text, false) + u'%')});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return std::nullopt;
+    }
+    if (r.rows.empty())
+        return std::nullopt;
+    return fromRow(r.rows.front());
+}
+
+bool DriverStore::setCheckIn(const QString &column, const QString &classDes, const QString &number,
+                             const QString &value, int *changed, QString *error)
+{
+    const ColumnDef *col = driverColumn(column);
+    if (!col || col->type != ColumnType::Text || !ColumnExists(conn_, QStringLiteral("Driver"), col->name)) {
+        if (error)
+            *error = QStringLiteral("Driver has no text column ") + column;
+        return false;
+    }
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET ") + col->name
+                                              + QStringLiteral(" = ? WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                   {value, classDes, number});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    if (changed)
+        *changed = r.rowsAffected;
+    return true;
+}
+
+int DriverStore::countWithoutTotal(QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_Total IS NULL OR DR_Total = 0"));
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+StoreResult DriverStore::moveToClass(DriverRecord &rec, const QString &toClass, const QString &indexClass,
+                                     const std::optional<int> &newNumber)
+{
+    QStringList cols{QStringLiteral("DR_ClassDes"), QStringLiteral("DR_ClassInxDes")};
+    rec.classDes = toClass;
+    rec.classInxDes = indexClass;
+    if (newNumber) {
+        rec.number = QString::number(*newNumber);
+        rec.numberInt = double(*newNumber);
+        cols << QStringLiteral("DR_Number") << QStringLiteral("DR_Number_Int");
+    }
+    return update(rec, cols, true);
 }
 
 } // namespace vm::db

@@ -12,6 +12,8 @@
 // Every value is a bound parameter. The store runs inside the caller's
 // transaction: it opens none of its own.
 
+#include "db/stores/driverfilter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -191,6 +193,30 @@ public:
                   QString *error = nullptr);
     bool setFigures(const QString &classDes, const QString &number, double total, double course1, double course2,
                     bool onlyWhenChanged = false, QString *error = nullptr);
+
+    // Id, class and car number of the rows that satisfy the filter (every
+    // row for an empty one), by class, then car number. Column names are
+    // checked against the schema and every value is bound; false (with
+    // *error) for a column the Driver table does not have or a failed read.
+    bool keysMatching(const DriverFilter &filter, QVector<DriverKey> *out, QString *error = nullptr);
+    // The first entrant, by class and then car number, whose member number
+    // (byMember) or last name holds `text` anywhere, letter case ignored.
+    // nullopt when none or for an empty text; *error set on a failed read.
+    std::optional<DriverRecord> firstHolding(const QString &text, bool byMember, QString *error = nullptr);
+    // Writes `value` into the check-in column `column` (a setting: it must
+    // name a text column of Driver, else nothing is written and *error says
+    // so) of the entrant of a class and car number. *changed gets the count
+    // of rows written.
+    bool setCheckIn(const QString &column, const QString &classDes, const QString &number, const QString &value,
+                    int *changed = nullptr, QString *error = nullptr);
+    // Rows whose DR_Total is 0 or empty; -1 on a failed read.
+    int countWithoutTotal(QString *error = nullptr);
+    // Moves the entrant row rec.id (as read, with its stamp) to another class
+    // with an index class and, when newNumber is set, a new car number (text
+    // and DR_Number_Int). Changed/Removed when another PC changed the row
+    // since it was read; Duplicate when the class holds the number.
+    StoreResult moveToClass(DriverRecord &rec, const QString &toClass, const QString &indexClass,
+                            const std::optional<int> &newNumber);
 
     // True when the Driver table has the optional column (probed once per
     // store; a caller that already knows can say so).

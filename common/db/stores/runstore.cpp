@@ -314,6 +314,14 @@ int RunStore::countInClassWithStatus(const QString &classDes, int status, QStrin
     return r.scalar(0).toInt();
 }
 
+int RunStore::countAll(QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes"));
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
 int RunStore::countOfEntrant(const QString &classDes, const QString &carNumber)
 {
     return ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),

@@ -80,6 +80,8 @@ public:
                           const std::function<void(RunRecord &&run)> &visit, QString *error = nullptr);
     // Runs of a class with that CT_Stat; -1 on a failed read.
     int countInClassWithStatus(const QString &classDes, int status, QString *error = nullptr);
+    // Every run of the event; -1 on a failed read.
+    int countAll(QString *error = nullptr);
     // Runs of an entrant; 0 also on a failed read.
     int countOfEntrant(const QString &classDes, const QString &carNumber);
     // Every run row of the event; -1 when the table cannot be read.

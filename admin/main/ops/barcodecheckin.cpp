@@ -1,0 +1,156 @@
+// Barcode check-in at the administration window.
+#include "barcodecheckin.h"
+
+#include "core/codepage.h"
+#include "core/numformat.h"
+#include "db/connection.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/announcestore.h"
+#include "db/stores/classstore.h"
+#include "io/serialport.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace vm::adminops {
+
+QString CleanScanText(const QString &text)
+{
+    QString t = text;
+    t.remove(QStringLiteral("\r\n"));
+    t.remove(u'\r');
+    t.remove(u'\n');
+    t.remove(u'*');
+    t.replace(QStringLiteral("%0"), QStringLiteral("-"));
+    t.remove(QChar(u'V'), Qt::CaseSensitive);
+    return t;
+}
+
+ScanPlan PlanScanLookups(const QString &t)
+{
+    static const QRegularExpression dashDigit(QStringLiteral("^-[0-9]$"));
+    static const QRegularExpression blankDigit(QStringLiteral("^ [0-9]$"));
+    ScanPlan p;
+    if (t.contains(u'-')) {
+        const QString tail = t.mid(t.indexOf(u'-'));
+        if (dashDigit.match(tail).hasMatch()) {
+            QString a = t;
+            p.lookups << a.replace(u'-', u'_');
+        }
+        QString b = t;
+        p.lookups << b.replace(u'_', u'-');
+        return p;
+    }
+    if (!t.contains(u' ')) {
+        p.lookups << t;
+        return p;
+    }
+    const QString tail = t.mid(t.indexOf(u' '));
+    if (!blankDigit.match(tail).hasMatch()) {
+        p.wait = true;
+        return p;
+    }
+    QString c = t;
+    p.lookups << c.replace(u' ', u'_');
+    return p;
+}
+
+BarcodeCheckIn::BarcodeCheckIn(DbConnection &event, const QString &checkInColumn, CheckInHooks hooks)
+    : conn_(event),
+      column_(checkInColumn.trimmed().isEmpty() ? QStringLiteral("Dr_CheckIn") : checkInColumn.trimmed()),
+      hooks_(std::move(hooks))
+{
+}
+
+ScanOutcome BarcodeCheckIn::OnScanText(const QByteArray &received)
+{
+    if (received.isEmpty())
+        return ScanOutcome::Empty;
+    QString text = fromCp1252(received);
+    while (text.startsWith(u' '))
+        text.remove(0, 1);
+    while (text.endsWith(u' '))
+        text.chop(1);
+    buffer_ = CleanScanText(buffer_ + text);
+    const ScanPlan plan = PlanScanLookups(buffer_);
+    if (plan.wait)
+        return ScanOutcome::Waiting;
+    ScanOutcome outcome = ScanOutcome::NoMatch;
+    for (const QString &candidate : plan.lookups) {
+        if (FindAndCheckIn(candidate, &outcome))
+            break;
+        if (outcome == ScanOutcome::Failed)
+            break;
+    }
+    buffer_.clear();
+    return outcome;
+}
+
+bool BarcodeCheckIn::FindAndCheckIn(const QString &text, ScanOutcome *why)
+{
+    auto result = [&](ScanOutcome o, bool r) {
+        if (why)
+            *why = o;
+        return r;
+    };
+    QString find = text;
+    find.replace(QStringLiteral("%O"), QStringLiteral("-"));
+    if (find.isEmpty())
+        return result(ScanOutcome::NoMatch, false);
+    const bool byMember = Val(find) > 0;
+    error_.clear();
+    const std::optional<db::DriverRecord> hit = db::DriverStore(conn_).firstHolding(find, byMember, &error_);
+    if (!hit)
+        return result(error_.isEmpty() ? ScanOutcome::NoMatch : ScanOutcome::Failed, false);
+
+    // An indexed class needs an index class: say so, and check in anyway.
+    bool ok = false;
+    for (const db::ClassRow &c : db::ClassStore(conn_).classes(&ok))
+        if (c.designation.compare(hit->classDes.trimmed(), Qt::CaseInsensitive) == 0 && c.scoring == 1
+            && hit->classInxDes.trimmed().isEmpty() && hooks_.message)
+            hooks_.message(hit->name + u' ' + hit->lastName
+                           + QStringLiteral(" does not have an index class assigned, please update"));
+
+    int changed = 0;
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        changed = 0;
+        if (!db::DriverStore(conn_).setCheckIn(column_, hit->classDes, hit->number, QStringLiteral("R"), &changed,
+                                               &error_))
+            return false;
+        if (changed == 0)
+            return true; // removed meanwhile: nothing to announce
+        return db::AnnounceStore(conn_).addUpdate(hit->classDes, hit->memberId, &error_);
+    });
+    if (!tx.committed()) {
+        if (error_.isEmpty())
+            error_ = tx.describe();
+        return result(ScanOutcome::Failed, false);
+    }
+    if (changed == 0)
+        return result(ScanOutcome::NoMatch, false);
+    if (hooks_.checkedIn)
+        hooks_.checkedIn(*hit);
+    return result(ScanOutcome::CheckedIn, true);
+}
+
+BarcodeScannerPort::BarcodeScannerPort(SerialPort &port, BarcodeCheckIn &checkIn, int settleMs, QObject *parent)
+    : QObject(parent), port_(port), checkIn_(checkIn), timer_(new QTimer(this))
+{
+    timer_->setSingleShot(true);
+    timer_->setInterval(settleMs);
+    connect(timer_, &QTimer::timeout, this, &BarcodeScannerPort::settle);
+    connect(&port_, &SerialPort::received, this, [this](const QByteArray &) {
+        if (!timer_->isActive())
+            timer_->start();
+    });
+}
+
+void BarcodeScannerPort::settle()
+{
+    const QByteArray bytes = port_.readAll();
+    if (bytes.isEmpty())
+        return;
+    Q_EMIT scanned(checkIn_.OnScanText(bytes));
+}
+
+} // namespace vm::adminops

@@ -1,0 +1,100 @@
+#pragma once
+// Barcode check-in at the administration window: text from the scanner's
+// serial port is cleaned, looked up as a member number (or a last name) and
+// the entrant found is checked in — the check-in column of its Driver row
+// set to "R" and an Announce row "Update" added, together in one unit of
+// work.
+//
+// Guarantees:
+// - Scanner text is data: it only ever reaches the database as a bound
+//   value of a substring match, and the check-in column (a setting) must be
+//   a text column of Driver, else nothing is written.
+// - A code that matches nobody writes nothing. A scan that ends in a blank
+//   not followed by one digit is kept and joined to the next scan's text.
+// - The port waits 500 ms after the first byte of a scan before reading it
+//   whole, on a timer: the window thread never sleeps.
+
+#include "db/stores/driverstore.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QTimer;
+
+namespace vm {
+class DbConnection;
+class SerialPort;
+}
+
+namespace vm::adminops {
+
+// Step 4 of a scan: CR LF pairs, then CR, then LF removed; "*" removed;
+// "%0" becomes "-"; upper-case "V" removed (all case-sensitive).
+QString CleanScanText(const QString &text);
+
+// The texts a scan is looked up as, in order (a later one only when the one
+// before found nobody); empty with `wait` set when the text is kept for the
+// next scan.
+struct ScanPlan {
+    QStringList lookups;
+    bool wait = false;
+};
+ScanPlan PlanScanLookups(const QString &cleaned);
+
+struct CheckInHooks {
+    // Messages with an OK button ("<first> <last> does not have an index
+    // class assigned, please update").
+    std::function<void(const QString &)> message;
+    // An entrant was checked in (the check-in window ticks its row).
+    std::function<void(const db::DriverRecord &)> checkedIn;
+};
+
+enum class ScanOutcome { Empty, CheckedIn, NoMatch, Waiting, Failed };
+
+class BarcodeCheckIn {
+public:
+    // checkInColumn: the setting RegistrationCheckin ("Dr_CheckIn" when empty).
+    BarcodeCheckIn(DbConnection &event, const QString &checkInColumn, CheckInHooks hooks);
+
+    // One read of the port (steps 3 to 8): the bytes, trimmed of blanks,
+    // are appended to the scan buffer, cleaned and looked up.
+    ScanOutcome OnScanText(const QByteArray &received);
+
+    // The check-in window's find and UpdateCheckIn "R" for one text: "%O"
+    // becomes "-"; a text whose numeric value is above 0 is looked for in
+    // the member numbers, any other in the last names. False when nobody
+    // matched or the check-in could not be stored.
+    bool FindAndCheckIn(const QString &text, ScanOutcome *why = nullptr);
+
+    const QString &buffer() const { return buffer_; }
+    const QString &lastError() const { return error_; }
+
+private:
+    DbConnection &conn_;
+    QString column_;
+    CheckInHooks hooks_;
+    QString buffer_; // tbFindBarcode
+    QString error_;
+};
+
+// The scanner port (MSComBarCode): after the first bytes of a scan it waits
+// settleMs and then hands everything received to the check-in.
+class BarcodeScannerPort : public QObject {
+    Q_OBJECT
+public:
+    BarcodeScannerPort(SerialPort &port, BarcodeCheckIn &checkIn, int settleMs = 500, QObject *parent = nullptr);
+
+Q_SIGNALS:
+    void scanned(vm::adminops::ScanOutcome outcome);
+
+private:
+    void settle();
+    SerialPort &port_;
+    BarcodeCheckIn &checkIn_;
+    QTimer *timer_;
+};
+
+} // namespace vm::adminops

@@ -1,0 +1,374 @@
+// Entrant inbox files: parsing and adding the entrant.
+#include "inboxfiles.h"
+
+#include "core/codepage.h"
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "db/connection.h"
+#include "db/schema.h"
+#include "db/stores/classstore.h"
+#include "entrants/freenumbers.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <cmath>
+
+namespace vm::adminops {
+
+namespace {
+
+// UTF-8 when the bytes are valid UTF-8, else Windows-1252 (the suite's
+// single-byte texts).
+QString decodeText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return fromCp1252(bytes);
+}
+
+// RFC 4180 records of a text: fields separated by commas, records by CR LF
+// or LF; a field in double quotes may hold commas, line ends and doubled
+// quotes. False for a quote inside an unquoted field, text after a closing
+// quote, or an unclosed quote.
+bool parseCsv(const QString &text, QVector<QStringList> *records, QString *error)
+{
+    QStringList fields;
+    QString field;
+    int i = 0;
+    const int n = text.size();
+    bool recordOpen = false;
+    while (i < n) {
+        recordOpen = true;
+        if (text[i] == u'"' && field.isEmpty()) {
+            ++i;
+            for (;;) {
+                if (i >= n) {
+                    *error = QStringLiteral("a quoted field is not closed");
+                    return false;
+                }
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += text[i++];
+            }
+            if (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
+                *error = QStringLiteral("text after a closing quote");
+                return false;
+            }
+            continue;
+        }
+        const QChar c = text[i];
+        if (c == u',') {
+            fields << field;
+            field.clear();
+            ++i;
+        } else if (c == u'\r' || c == u'\n') {
+            fields << field;
+            field.clear();
+            records->append(fields);
+            fields.clear();
+            recordOpen = false;
+            i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
+        } else if (c == u'"') {
+            *error = QStringLiteral("a quote inside an unquoted field");
+            return false;
+        } else {
+            field += c;
+            ++i;
+        }
+    }
+    if (recordOpen) {
+        fields << field;
+        records->append(fields);
+    }
+    return true;
+}
+
+// A whole number written as digits (blanks around allowed).
+bool wholeNumberText(const QString &text, qint64 *value)
+{
+    static const QRegularExpression re(QStringLiteral("^ *([0-9]{1,9}) *$"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    *value = m.captured(1).toLongLong();
+    return true;
+}
+
+int columnSize(const char *column)
+{
+    const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Driver"));
+    const ColumnDef *c = t ? t->column(QLatin1String(column)) : nullptr;
+    return c && c->length > 0 ? c->length : 255;
+}
+
+QString fullName(const InboxEntrant &e)
+{
+    return e.name.trimmed() + u' ' + e.lastName.trimmed();
+}
+
+} // namespace
+
+QString TruncToDefinedSize(const QString &value, int size)
+{
+    if (value.trimmed().isEmpty())
+        return value;
+    return value.left(size);
+}
+
+std::optional<EntrantFileKind> EntrantFileKindOf(const QString &name)
+{
+    if (name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return EntrantFileKind::Csv;
+    if (name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+        return EntrantFileKind::Json;
+    return std::nullopt;
+}
+
+EntrantFileParse ParseCsvEntrant(const QByteArray &content)
+{
+    EntrantFileParse p;
+    if (content.isEmpty()) {
+        p.empty = true;
+        return p;
+    }
+    QVector<QStringList> records;
+    if (!parseCsv(decodeText(content), &records, &p.error))
+        return p;
+    if (records.size() != 1) {
+        p.error = QStringLiteral("%1 records where one entrant is expected").arg(records.size());
+        return p;
+    }
+    const QStringList &f = records.front();
+    if (f.size() != 5) {
+        p.error = QStringLiteral("%1 fields where five are expected").arg(f.size());
+        return p;
+    }
+    InboxEntrant &e = p.entrant;
+    if (!wholeNumberText(f[1], &e.numberValue)) {
+        p.error = QStringLiteral("the car number is not a whole number");
+        return p;
+    }
+    e.classDes = f[0].trimmed();
+    e.number = f[1];
+    e.name = f[2];
+    e.lastName = f[3];
+    e.memberId = f[4];
+    if (e.classDes.isEmpty()) {
+        p.error = QStringLiteral("the class is empty");
+        return p;
+    }
+    p.ok = true;
+    return p;
+}
+
+EntrantFileParse ParseJsonEntrant(const QByteArray &content)
+{
+    EntrantFileParse p;
+    if (content.trimmed().isEmpty()) {
+        p.empty = true;
+        return p;
+    }
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(content, &err);
+    if (err.error != QJsonParseError::NoError) {
+        p.error = QStringLiteral("not JSON: ") + err.errorString();
+        return p;
+    }
+    if (!doc.isObject() || !doc.object().value(QLatin1String("Entrant")).isObject()) {
+        p.error = QStringLiteral("no \"Entrant\" object");
+        return p;
+    }
+    const QJsonObject o = doc.object().value(QLatin1String("Entrant")).toObject();
+    InboxEntrant &e = p.entrant;
+    struct Member {
+        const char *name;
+        QString *target;
+    } members[] = {{"MemberID", &e.memberId}, {"Number", &e.number},    {"Class", &e.classDes},
+                   {"FirstName", &e.name},    {"LastName", &e.lastName}, {"Address", &e.address},
+                   {"City", &e.city},         {"State", &e.state},       {"Zip", &e.zip},
+                   {"Phone1", &e.homePhone},  {"Phone2", &e.workPhone},  {"Email", &e.email},
+                   {"Year", &e.carYear},      {"Make", &e.carMake},      {"Model", &e.carModel},
+                   {"Color", &e.carColor},    {"Sponsor", &e.sponsor}};
+    for (const Member &m : members) {
+        const QJsonValue v = o.value(QLatin1String(m.name));
+        if (v.isString()) {
+            *m.target = v.toString();
+        } else if (v.isDouble()) {
+            const double d = v.toDouble();
+            *m.target = (std::floor(d) == d && std::fabs(d) < 1e15) ? QString::number(qint64(d)) : NumberText(d);
+        } else {
+            p.error = QStringLiteral("the member \"") + QLatin1String(m.name)
+                      + (v.isUndefined() ? QStringLiteral("\" is missing") : QStringLiteral("\" is not a text or a number"));
+            return p;
+        }
+    }
+    if (!wholeNumberText(e.number, &e.numberValue)) {
+        p.error = QStringLiteral("\"Number\" is not a whole number");
+        return p;
+    }
+    e.classDes = e.classDes.trimmed();
+    p.ok = true;
+    return p;
+}
+
+EntrantFileImporter::EntrantFileImporter(DbConnection &event, EntrantSettings settings)
+    : conn_(event), settings_(std::move(settings))
+{
+}
+
+ImportResult EntrantFileImporter::ImportFile(const QString &path, EntrantFileKind kind)
+{
+    QFile f(path);
+    QByteArray content;
+    if (f.open(QIODevice::ReadOnly))
+        content = f.readAll();
+    return ImportContent(content, kind, path);
+}
+
+ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, EntrantFileKind kind, const QString &path)
+{
+    ImportResult res;
+    const EntrantFileParse p = kind == EntrantFileKind::Csv ? ParseCsvEntrant(content) : ParseJsonEntrant(content);
+    if (p.empty) {
+        res.outcome = ImportOutcome::Empty;
+        return res;
+    }
+    if (!p.ok) {
+        res.outcome = ImportOutcome::Malformed;
+        res.statusLine = QStringLiteral("Error reading entrant") + path;
+        res.detail = p.error;
+        return res;
+    }
+    InboxEntrant e = p.entrant;
+    const bool json = kind == EntrantFileKind::Json;
+    const bool uniqueInEvent = (settings_.scoreMethod & 1) != 0;
+    const bool randomMembers = (settings_.scoreMethod & 2) != 0;
+    auto fail = [&](const QString &why) {
+        res.outcome = json ? ImportOutcome::Malformed : ImportOutcome::Failed;
+        res.statusLine = QStringLiteral("Error reading entrant") + path;
+        res.detail = why;
+        return res;
+    };
+
+    // Member number.
+    QString member = e.memberId;
+    if (randomMembers && (member.trimmed().isEmpty() || Val(member) == 0)) {
+        QString error;
+        member = GenerateMemberNumber(conn_, json ? QStringLiteral("J") : QStringLiteral("F"), &error);
+        if (member.isEmpty())
+            return fail(error);
+    }
+
+    // The class: a JSON entrant of a class the event lacks is stored as "UD".
+    QString storedClass = e.classDes;
+    if (json) {
+        storedClass = TruncToDefinedSize(storedClass, columnSize("DR_ClassDes"));
+        bool ok = false;
+        bool known = false;
+        for (const db::ClassRow &c : db::ClassStore(conn_).classes(&ok))
+            if (c.designation.compare(storedClass, Qt::CaseInsensitive) == 0)
+                known = true;
+        if (!ok)
+            return fail(QStringLiteral("cannot read the classes"));
+        if (!known)
+            storedClass = QStringLiteral("UD");
+    }
+
+    // Is the requested number taken (same numeric value)?
+    auto numberTaken = [&](qint64 value, QString *error) -> int {
+        QStringList numbers;
+        db::DriverStore store(conn_);
+        const bool ok = uniqueInEvent ? store.allNumbers(&numbers, error)
+                                      : store.numbersOfClass(e.classDes, &numbers, error);
+        if (!ok)
+            return -1;
+        for (const QString &n : numbers)
+            if (Val(n) == double(value))
+                return 1;
+        return 0;
+    };
+
+    EntrantForm form;
+    form.classDes = storedClass;
+    form.name = e.name;
+    form.lastName = e.lastName;
+    form.memberId = member;
+    if (json) {
+        form.name = TruncToDefinedSize(e.name, columnSize("DR_Name"));
+        form.lastName = TruncToDefinedSize(e.lastName, columnSize("DR_LName"));
+        form.address = TruncToDefinedSize(e.address, columnSize("Dr_Addr"));
+        form.city = TruncToDefinedSize(e.city, columnSize("DR_City"));
+        form.state = TruncToDefinedSize(e.state, columnSize("DR_St"));
+        form.zip = TruncToDefinedSize(e.zip, columnSize("Dr_Zip"));
+        form.homePhone = TruncToDefinedSize(e.homePhone, columnSize("Dr_HomePhone"));
+        form.workPhone = TruncToDefinedSize(e.workPhone, columnSize("Dr_WorkPhone"));
+        form.email = TruncToDefinedSize(e.email, columnSize("Dr_Email"));
+        form.carYear = TruncToDefinedSize(e.carYear, columnSize("DR_Car_Year"));
+        form.carMake = TruncToDefinedSize(e.carMake, columnSize("DR_Car_Make"));
+        form.carModel = TruncToDefinedSize(e.carModel, columnSize("DR_Car_Model"));
+        form.carColor = TruncToDefinedSize(e.carColor, columnSize("DR_Car_Color"));
+        form.sponsor = TruncToDefinedSize(e.sponsor, columnSize("DR_Sponsor"));
+        form.memberId = TruncToDefinedSize(member, columnSize("DR_ZOVA_No"));
+    }
+
+    // Save; a number another PC took meanwhile is replaced and tried again.
+    EntrantRecords records(conn_, settings_);
+    QString error;
+    const int taken = numberTaken(e.numberValue, &error);
+    if (taken < 0)
+        return fail(error);
+    qint64 number = e.numberValue;
+    bool assigned = taken > 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (assigned) {
+            const std::optional<int> free = GenerateCarNumber(conn_, &error);
+            if (!free)
+                return fail(error);
+            number = *free;
+        }
+        form.number = json ? TruncToDefinedSize(QString::number(number), columnSize("DR_Number")) : QString::number(number);
+        if (beforeSave)
+            beforeSave(form.number);
+        EntrantContext ctx;
+        ctx.selectedClass = storedClass;
+        // The save's own messages become the result's text: the inbox shows
+        // no message box.
+        RecordingMessageSink quiet;
+        ScopedMessageSink guard(&quiet);
+        const SaveResult saved = records.SaveEntrant(form, ctx);
+        if (saved.stored_ok()) {
+            res.outcome = ImportOutcome::Added;
+            res.stored = saved.stored;
+            const QString name = fullName(e);
+            if (double(e.numberValue) != Val(saved.stored.number))
+                res.statusLine = name + QStringLiteral(", Req #") + e.number + QStringLiteral(", Assigned #")
+                                 + saved.stored.number;
+            else
+                res.statusLine = name + QStringLiteral(", Registered as #") + saved.stored.number;
+            return res;
+        }
+        if (saved.outcome != SaveOutcome::Duplicate) {
+            res.outcome = ImportOutcome::Failed;
+            res.statusLine = QStringLiteral("Error reading entrant") + path;
+            res.detail = saved.message;
+            return res;
+        }
+        assigned = true;
+    }
+    return fail(QStringLiteral("no free car number could be stored"));
+}
+
+} // namespace vm::adminops

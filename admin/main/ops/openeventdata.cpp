@@ -1,0 +1,49 @@
+// The headless part of opening an event.
+#include "openeventdata.h"
+
+#include "scoring/bests.h"
+#include "core/messages.h"
+#include "db/connection.h"
+#include "db/stores/driverstore.h"
+#include "db/stores/runstore.h"
+#include "scoring/scoringrules.h"
+
+namespace vm::adminops {
+
+bool LoadOpenEventData(DbConnection &event, const QString &profileText, bool showEmptyClasses, OpenEventData *out)
+{
+    bool ok = false;
+    out->settings = ReadEventSettings(event, profileText, &ok);
+    out->settingsLoaded = ok;
+    if (!ok)
+        out->problems << QStringLiteral("the Event row could not be read");
+    const ClassTableLoad cl = LoadClassTable(event, out->classes);
+    out->classesLoaded = cl.ok;
+    if (!cl.ok)
+        out->problems << QStringLiteral("the classes could not be read: ") + cl.error;
+
+    if (out->settingsLoaded && out->classesLoaded) {
+        RecordingMessageSink quiet;
+        ScopedMessageSink guard(&quiet);
+        out->treeBuilt = out->tree.BuildEventTree(event, showEmptyClasses);
+        out->problems << quiet.messages;
+    }
+
+    QString error;
+    const int withoutTotal = db::DriverStore(event).countWithoutTotal(&error);
+    if (withoutTotal > 0) {
+        const int runs = db::RunStore(event).countAll(&error);
+        if (runs > 0) {
+            ScoringRules rules;
+            if (ReadScoringRules(event, &rules, &error) && UpdateAllBestTimes(event, rules, false, &error))
+                out->totalsRecomputed = true;
+            else
+                out->problems << QStringLiteral("the totals could not be recomputed: ") + error;
+        }
+    }
+    if (withoutTotal < 0)
+        out->problems << QStringLiteral("the totals could not be read: ") + error;
+    return out->settingsLoaded && out->classesLoaded && out->treeBuilt;
+}
+
+} // namespace vm::adminops

@@ -1,0 +1,179 @@
+// Compacting the open event file: the compacted file takes the event's name
+// with every row kept, the old file is kept as .BCK, the questions about
+// left-over files are asked, the event is open again afterwards, and a
+// failure at any step leaves the event file in place.
+#include "ops/compaction.h"
+#include "fixtures.h"
+
+#include "core/datafolder.h"
+#include "db/eventdatabase.h"
+#include "db/sqlexecutor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QCoreApplication>
+
+using namespace vm;
+using namespace vm::adminops;
+
+namespace {
+
+class CompactionTest : public vm::test::TempDataFolder {
+protected:
+    void SetUp() override
+    {
+        TempDataFolder::SetUp();
+        vm::test::copyBaseFiles(folder());
+        QDir().mkpath(folder() + QStringLiteral("/events"));
+        path_ = folder() + QStringLiteral("/events/Day1.TMR");
+        ASSERT_TRUE(QFile::copy(QDir(vm::test::baseFilesFolder()).filePath(QStringLiteral("VmBaseEvent.add")), path_));
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        EventDatabase &ev = EventDatabase::current();
+        ev.setRecentRecorder([](const QString &, const QString &) {});
+        ASSERT_TRUE(ev.OpenEventDatabase(path_));
+        // Rows to keep, and rows deleted so there is space to give back.
+        SqlTransaction tx(ev.connection());
+        for (int i = 0; i < 400; ++i)
+            ExecuteSql(ev.connection(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Comments) VALUES ('S1', ?, ?)"),
+                       {QString::number(i), QString(200, u'x')});
+        ExecuteSql(ev.connection(), QStringLiteral("DELETE FROM Driver WHERE DR_Number_Int IS NULL AND DR_Number <> '7'"));
+        tx.commit();
+        // Closed and opened again: the file holds the freed space now.
+        ASSERT_TRUE(ev.CloseEventDatabase());
+        ASSERT_TRUE(ev.OpenEventDatabase(path_));
+        hooks_.ask = [this](const QString &text, const QString &title, QuestionButtons b) {
+            asked_ << text + u'|' + title + (b == QuestionButtons::YesNoCancel ? QStringLiteral("|YNC") : QStringLiteral("|YN"));
+            return answers_.isEmpty() ? QuestionAnswer::No : answers_.takeFirst();
+        };
+        hooks_.message = [this](const QString &m) { shown_ << m; };
+        hooks_.clearTree = [this] { ++cleared_; };
+    }
+    void TearDown() override
+    {
+        EventDatabase::current().CloseEventDatabase();
+        EventDatabase::current().setRecentRecorder({});
+        TempDataFolder::TearDown();
+    }
+    int drivers()
+    {
+        return ExecuteSql(EventDatabase::current().connection(), QStringLiteral("SELECT COUNT(*) FROM Driver")).scalar(0).toInt();
+    }
+    QString path_;
+    CompactHooks hooks_;
+    QStringList asked_, shown_;
+    QList<QuestionAnswer> answers_;
+    int cleared_ = 0;
+};
+
+TEST_F(CompactionTest, CompactsBesideTheEventAndKeepsTheOldFile)
+{
+    const qint64 before = QFileInfo(path_).size();
+    EXPECT_EQ(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::Compacted);
+    EXPECT_EQ(shown_, QStringList({"Database Compact Complete"}));
+    EXPECT_TRUE(asked_.isEmpty());
+    EXPECT_TRUE(EventDatabase::current().isOpen());
+    EXPECT_EQ(drivers(), 1);
+    EXPECT_LT(QFileInfo(path_).size(), before);
+    EXPECT_EQ(QFileInfo(path_ + QStringLiteral(".BCK")).size(), before);
+    EXPECT_FALSE(QFileInfo::exists(CompactScratchPathFor(path_)));
+    EXPECT_FALSE(QFileInfo::exists(DataFolder::filePath(QStringLiteral("tmpdb.TMR"))));
+
+    // Twice in a row: the kept copy is asked about; Yes replaces it with
+    // the file the first compaction wrote.
+    const qint64 compacted = QFileInfo(path_).size();
+    shown_.clear();
+    answers_ = {QuestionAnswer::Yes};
+    EXPECT_EQ(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::Compacted);
+    EXPECT_EQ(asked_, QStringList({"Backup already exists.  Overwrite?||YN"}));
+    EXPECT_EQ(QFileInfo(path_ + QStringLiteral(".BCK")).size(), compacted);
+    EXPECT_EQ(drivers(), 1);
+}
+
+TEST_F(CompactionTest, LeftOverFilesAreAskedAboutAndNoKeepsEverything)
+{
+    QFile left(CompactScratchPathFor(path_));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("old scratch");
+    left.close();
+    const qint64 before = QFileInfo(path_).size();
+    answers_ = {QuestionAnswer::No};
+    EXPECT_EQ(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::Cancelled);
+    EXPECT_EQ(asked_, QStringList({"Backup already exists. Overwrite?|Attention!|YNC"}));
+    EXPECT_EQ(QFileInfo(path_).size(), before);
+    EXPECT_TRUE(EventDatabase::current().isOpen()) << "the event is open again after an early end";
+    EXPECT_EQ(drivers(), 1);
+
+    // Yes to the scratch file, No to the kept copy: the event stays as it was.
+    QFile bck(path_ + QStringLiteral(".BCK"));
+    ASSERT_TRUE(bck.open(QIODevice::WriteOnly));
+    bck.write("older");
+    bck.close();
+    asked_.clear();
+    answers_ = {QuestionAnswer::Yes, QuestionAnswer::No};
+    EXPECT_EQ(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::Cancelled);
+    EXPECT_EQ(asked_.size(), 2);
+    EXPECT_EQ(QFileInfo(path_).size(), before);
+    EXPECT_EQ(QFileInfo(path_ + QStringLiteral(".BCK")).size(), 5);
+    EXPECT_TRUE(EventDatabase::current().isOpen());
+}
+
+TEST_F(CompactionTest, AFailedStepLeavesTheEventFileInPlace)
+{
+    // A folder where the kept copy would go: it cannot be removed.
+    ASSERT_TRUE(QDir().mkpath(path_ + QStringLiteral(".BCK/inside")));
+    answers_ = {QuestionAnswer::Yes};
+    EXPECT_EQ(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::BackupFailed);
+    ASSERT_EQ(shown_.size(), 1);
+    EXPECT_TRUE(shown_[0].startsWith(QStringLiteral("Cannot Backup Database: "))) << shown_[0].toStdString();
+    EXPECT_TRUE(QFileInfo(path_).isFile());
+    EXPECT_TRUE(EventDatabase::current().isOpen());
+    EXPECT_EQ(drivers(), 1);
+    EXPECT_EQ(cleared_, 0);
+
+    // The scratch file stays after an early end, as the next compaction's
+    // question. One that cannot be removed: the event keeps its file.
+    EXPECT_TRUE(QFileInfo(CompactScratchPathFor(path_)).isFile());
+    QFile::remove(CompactScratchPathFor(path_));
+    QDir(path_ + QStringLiteral(".BCK")).removeRecursively();
+    shown_.clear();
+    QDir().mkpath(CompactScratchPathFor(path_) + QStringLiteral("/inside"));
+    answers_ = {QuestionAnswer::Yes};
+    EXPECT_NE(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::Compacted);
+    EXPECT_TRUE(QFileInfo(path_).isFile());
+    EXPECT_TRUE(EventDatabase::current().isOpen());
+    EXPECT_EQ(drivers(), 1);
+}
+
+// A program killed at any moment of a compaction never leaves the event
+// without its file: after each kill the event file opens as a database
+// holding every row stored before the compactions began.
+TEST_F(CompactionTest, AKilledCompactionLeavesTheEventFileWhole)
+{
+    EventDatabase::current().CloseEventDatabase();
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/velmar_test_compactor");
+    ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+    QRandomGenerator rng(31337);
+    int completed = 0;
+    for (int round = 0; round < 8; ++round) {
+        QProcess p;
+        p.start(program, {path_, folder(), QStringLiteral("50")});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        QThread::msleep(20 + rng.bounded(300));
+        p.kill();
+        p.waitForFinished(5000);
+        completed += QString::fromLatin1(p.readAllStandardOutput()).count(QStringLiteral("compacted"));
+        ASSERT_TRUE(QFileInfo(path_).isFile()) << "round " << round;
+        DbConnection c = DbConnection::openSqlite(path_);
+        ASSERT_TRUE(c.isOpen()) << "round " << round;
+        EXPECT_EQ(ExecuteSql(c, QStringLiteral("PRAGMA integrity_check")).scalar(0).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(ExecuteSql(c, QStringLiteral("SELECT COUNT(*) FROM Driver")).scalar(0).toInt(), 1) << "round " << round;
+        EXPECT_EQ(ExecuteSql(c, QStringLiteral("SELECT DR_Number FROM Driver")).scalar(0).toString(), QStringLiteral("7"));
+    }
+    EXPECT_GT(completed, 0) << "no compaction completed before a kill";
+}
+
+} // namespace

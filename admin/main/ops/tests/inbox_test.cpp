@@ -1,0 +1,419 @@
+// The entrant inbox: CSV and JSON files parsed (a table of good and bad
+// files), entrants added with their car-number clashes resolved, and whole
+// passes against a real local FTP server on both engines: a remote file is
+// deleted only after its entrant is stored, a malformed file is reported and
+// kept on the server, and a pass is never re-entered.
+#include "ops/entrantinbox.h"
+#include "fixtures.h"
+#include "localservers.h"
+
+#include "db/sqlexecutor.h"
+#include "net/ftpclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+using namespace vm;
+using namespace vm::adminops;
+
+namespace {
+
+QByteArray fullJson(const char *number = "12", const char *cls = "S1", const char *member = "5551")
+{
+    return QByteArray("{\"Entrant\":{\"MemberID\":\"") + member + "\",\"Number\":" + number + ",\"Class\":\" " + cls
+           + " \",\"FirstName\":\"Jo\",\"LastName\":\"Park\",\"Address\":\"1 Main\",\"City\":\"Town\",\"State\":\"KS\","
+             "\"Zip\":\"66000\",\"Phone1\":\"555\",\"Phone2\":\"556\",\"Email\":\"jo@example.org\",\"Year\":2019,"
+             "\"Make\":\"Mazda\",\"Model\":\"MX-5\",\"Color\":\"Red\",\"Sponsor\":\"Acme\",\"Extra\":[1,2]}}";
+}
+
+TEST(InboxFileParse, ReadsCsvRecordsWhole)
+{
+    struct Case {
+        const char *content;
+        bool ok;
+        bool empty;
+        const char *cls, *number, *last, *member;
+    } cases[] = {
+        {"STS,12,Ann,Lee,12345", true, false, "STS", "12", "Lee", "12345"},
+        {" STS ,12,Ann,Lee,12345\r\n", true, false, "STS", "12", "Lee", "12345"},
+        {"STS,012,Ann,\"Lee, Jr.\",", true, false, "STS", "012", "Lee, Jr.", ""},
+        {"", false, true, "", "", "", ""},
+        {"STS,12,Ann,Lee", false, false, "", "", "", ""},
+        {"STS,12,Ann,Lee,1,2", false, false, "", "", "", ""},
+        {"STS,12,Ann,Lee,1\r\nSTS,13,Bob,Ray,2", false, false, "", "", "", ""},
+        {"STS,12a,Ann,Lee,1", false, false, "", "", "", ""},
+        {"STS,,Ann,Lee,1", false, false, "", "", "", ""},
+        {",12,Ann,Lee,1", false, false, "", "", "", ""},
+        {"STS,12,An\"n,Lee,1", false, false, "", "", "", ""},
+        {"STS,12,\"Ann,Lee,1", false, false, "", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        const EntrantFileParse p = ParseCsvEntrant(QByteArray(c.content));
+        EXPECT_EQ(p.ok, c.ok) << c.content << " " << p.error.toStdString();
+        EXPECT_EQ(p.empty, c.empty) << c.content;
+        if (p.ok) {
+            EXPECT_EQ(p.entrant.classDes, QString::fromUtf8(c.cls));
+            EXPECT_EQ(p.entrant.number, QString::fromUtf8(c.number));
+            EXPECT_EQ(p.entrant.lastName, QString::fromUtf8(c.last));
+            EXPECT_EQ(p.entrant.memberId, QString::fromUtf8(c.member));
+        }
+    }
+}
+
+TEST(InboxFileParse, ReadsJsonEntrantsWithEveryMember)
+{
+    EntrantFileParse p = ParseJsonEntrant(fullJson());
+    ASSERT_TRUE(p.ok) << p.error.toStdString();
+    EXPECT_EQ(p.entrant.classDes, QStringLiteral("S1"));
+    EXPECT_EQ(p.entrant.numberValue, 12);
+    EXPECT_EQ(p.entrant.carYear, QStringLiteral("2019"));
+    EXPECT_EQ(p.entrant.sponsor, QStringLiteral("Acme"));
+
+    struct Case {
+        QByteArray content;
+        bool ok;
+    } cases[] = {
+        {fullJson("\"14\""), true},
+        {fullJson("12.5"), false},
+        {fullJson("\"12b\""), false},
+        {fullJson("null"), false},
+        {fullJson().replace("\"Sponsor\"", "\"sponsor\""), false},
+        {fullJson().replace("\"Acme\"", "null"), false},
+        {fullJson().replace("\"Acme\"", "true"), false},
+        {fullJson().left(40), false},
+        {"[1,2,3]", false},
+        {"{\"Entrant\":3}", false},
+        {"not json", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseJsonEntrant(c.content).ok, c.ok) << c.content.constData();
+    EXPECT_TRUE(ParseJsonEntrant("  \r\n").empty);
+}
+
+TEST(InboxFileParse, CutsValuesButLeavesBlanks)
+{
+    EXPECT_EQ(TruncToDefinedSize(QStringLiteral("abcdef"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(TruncToDefinedSize(QStringLiteral("ab"), 3), QStringLiteral("ab"));
+    EXPECT_EQ(TruncToDefinedSize(QStringLiteral("      "), 3), QStringLiteral("      "));
+    EXPECT_EQ(TruncToDefinedSize(QString(), 3), QString());
+}
+
+class InboxDb : public vm::test::EventTest {
+protected:
+    void addDriver(const QString &cls, const QString &number, const QString &member = QString())
+    {
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No,"
+                                                    " DR_Name, DR_LName) VALUES (?, ?, ?, ?, 'Old', 'Entrant')"),
+                               {cls, number, number.toInt(), member})
+                        .ok());
+    }
+    void setScoreMethod(int m)
+    {
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_Score_Method = ?"), {m}).ok());
+    }
+    EntrantSettings settings() { return ReadEntrantSettings(db(), false, QString()); }
+    QStringList rows()
+    {
+        QStringList out;
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No"
+                                                            " FROM Driver ORDER BY DR_ID"));
+        for (const QSqlRecord &row : r.rows)
+            out << QStringList{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                               row.value(3).toString(), row.value(4).toString()}
+                       .join(u'|');
+        return out;
+    }
+};
+
+TEST_P(InboxDb, AddsEntrantsAndResolvesTakenNumbers)
+{
+    addDriver(QStringLiteral("S1"), QStringLiteral("12"));
+    addDriver(QStringLiteral("S2"), QStringLiteral("14"));
+    EntrantFileImporter per(db(), settings());
+    const QString path = QStringLiteral("/inbox/a.csv");
+
+    // Free in its class: registered as asked.
+    ImportResult r = per.ImportContent("S2,12,Ann,Lee,12345", EntrantFileKind::Csv, path);
+    ASSERT_EQ(r.outcome, ImportOutcome::Added) << r.detail.toStdString();
+    EXPECT_EQ(r.statusLine, QStringLiteral("Ann Lee, Registered as #12"));
+    // Taken in its class: a free random number instead.
+    r = per.ImportContent("S1,12,Bob,Ray,777", EntrantFileKind::Csv, path);
+    ASSERT_EQ(r.outcome, ImportOutcome::Added);
+    const int assigned = r.stored.number.toInt();
+    EXPECT_GE(assigned, 1);
+    EXPECT_LE(assigned, 999);
+    EXPECT_NE(assigned, 12);
+    EXPECT_EQ(r.statusLine, QStringLiteral("Bob Ray, Req #12, Assigned #") + r.stored.number);
+
+    // Unique numbers in the event: 14 is held by S2, so an S1 entrant asking
+    // for 14 gets another; random member numbers for an empty one.
+    setScoreMethod(3);
+    EntrantFileImporter unique(db(), settings());
+    r = unique.ImportContent("S1,014,Cy,Doe,", EntrantFileKind::Csv, path);
+    ASSERT_EQ(r.outcome, ImportOutcome::Added);
+    EXPECT_NE(r.stored.number, QStringLiteral("14"));
+    EXPECT_TRUE(r.statusLine.startsWith(QStringLiteral("Cy Doe, Req #014, Assigned #"))) << r.statusLine.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^F[1-9][0-9]{5}$")).match(r.stored.memberId).hasMatch())
+        << r.stored.memberId.toStdString();
+
+    // JSON: an unknown class becomes UD, long values are cut, J members.
+    QByteArray json = fullJson("\"31\"", "ZZTOP", "0");
+    json.replace("\"Park\"", "\"" + QByteArray(40, 'p') + "\"");
+    r = unique.ImportContent(json, EntrantFileKind::Json, QStringLiteral("/inbox/b.json"));
+    ASSERT_EQ(r.outcome, ImportOutcome::Added) << r.detail.toStdString();
+    EXPECT_EQ(r.stored.classDes, QStringLiteral("UD"));
+    EXPECT_EQ(r.stored.number, QStringLiteral("31"));
+    EXPECT_EQ(r.stored.lastName, QString(30, u'p'));
+    EXPECT_TRUE(r.stored.memberId.startsWith(u'J'));
+    EXPECT_EQ(r.statusLine, QStringLiteral("Jo ") + QString(40, u'p') + QStringLiteral(", Registered as #31"));
+
+    // Malformed: reported with the path, nothing stored.
+    const int before = rows().size();
+    r = unique.ImportContent(fullJson().replace("\"Sponsor\"", "\"sponsor\""), EntrantFileKind::Json,
+                             QStringLiteral("/inbox/c.json"));
+    EXPECT_EQ(r.outcome, ImportOutcome::Malformed);
+    EXPECT_EQ(r.statusLine, QStringLiteral("Error reading entrant/inbox/c.json"));
+    EXPECT_EQ(rows().size(), before);
+}
+
+// Two PCs: the other stores the requested number between the look-up and
+// the save. The inbox's entrant still arrives, under another number, and no
+// two entrants of the class share one.
+TEST_P(InboxDb, ANumberTakenMeanwhileIsReplaced)
+{
+    DbConnection other = event().open();
+    ASSERT_TRUE(other.isOpen());
+    EntrantFileImporter im(db(), settings());
+    int saves = 0;
+    im.beforeSave = [&](const QString &number) {
+        if (saves++ == 0)
+            ASSERT_TRUE(ExecuteSql(other, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name,"
+                                                         " DR_LName) VALUES ('S1', ?, ?, 'Other', 'PC')"),
+                                   {number, number.toInt()})
+                            .ok());
+    };
+    const ImportResult r = im.ImportContent("S1,12,Ann,Lee,1", EntrantFileKind::Csv, QStringLiteral("a.csv"));
+    ASSERT_EQ(r.outcome, ImportOutcome::Added) << r.detail.toStdString();
+    EXPECT_EQ(saves, 2);
+    EXPECT_NE(r.stored.number, QStringLiteral("12"));
+    EXPECT_TRUE(r.statusLine.startsWith(QStringLiteral("Ann Lee, Req #12, Assigned #"))) << r.statusLine.toStdString();
+    const SqlResult dup = ExecuteSql(db(), QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = 'S1'"
+                                                          " GROUP BY DR_Number HAVING COUNT(*) > 1"));
+    ASSERT_TRUE(dup.ok());
+    EXPECT_EQ(dup.size(), 0u);
+    EXPECT_EQ(rows().size(), 2);
+}
+
+// Noise files around valid ones: only the valid files' entrants arrive.
+TEST_P(InboxDb, NoiseFilesAddNothing)
+{
+    EntrantFileImporter im(db(), settings());
+    QRandomGenerator rng(77);
+    const QByteArray valid = "S1,21,Val,Id,999";
+    int added = 0;
+    for (int i = 0; i < 120; ++i) {
+        QByteArray noise = valid;
+        const int edits = 1 + int(rng.bounded(4));
+        for (int e = 0; e < edits; ++e) {
+            const char pool[] = ",\"\r\nxZ9 ;{}";
+            noise.insert(int(rng.bounded(noise.size() + 1)), pool[rng.bounded(int(sizeof pool) - 1)]);
+        }
+        const EntrantFileParse p = ParseCsvEntrant(noise);
+        const ImportResult r = im.ImportContent(noise, EntrantFileKind::Csv, QStringLiteral("n.csv"));
+        if (!p.ok) {
+            EXPECT_NE(r.outcome, ImportOutcome::Added) << noise.constData();
+            continue;
+        }
+        // A mutation that still parses adds exactly the entrant it reads.
+        ASSERT_EQ(r.outcome, ImportOutcome::Added) << noise.constData();
+        EXPECT_EQ(r.stored.classDes, p.entrant.classDes);
+        EXPECT_EQ(r.stored.lastName, p.entrant.lastName);
+        ++added;
+    }
+    EXPECT_EQ(rows().size(), added);
+    // JSON noise: anything but a parse adds nothing.
+    const int before = rows().size();
+    for (int i = 0; i < 60; ++i) {
+        QByteArray noise = fullJson("\"40\"");
+        noise.remove(int(rng.bounded(noise.size())), 1 + int(rng.bounded(3)));
+        const EntrantFileParse p = ParseJsonEntrant(noise);
+        const ImportResult r = im.ImportContent(noise, EntrantFileKind::Json, QStringLiteral("n.json"));
+        EXPECT_EQ(r.outcome == ImportOutcome::Added, p.ok) << noise.constData();
+        if (p.ok)
+            ++added;
+    }
+    EXPECT_EQ(rows().size(), added);
+    EXPECT_GE(rows().size(), before);
+}
+
+VM_INSTANTIATE_ENGINES(InboxDb);
+
+// Whole passes against the local FTP server.
+class InboxPassTest : public InboxDb {
+protected:
+    static void SetUpTestSuite() { server_ = new vm::test::LocalFtpServer; }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override
+    {
+        InboxDb::SetUp();
+        ASSERT_TRUE(server_->ready()) << "the local FTP server (python3-pyftpdlib) did not start: "
+                                      << server_->output().toStdString();
+        inboxDir_ = QDir(server_->root()).filePath(QStringLiteral("incoming"));
+        QDir(inboxDir_).removeRecursively();
+        QDir().mkpath(inboxDir_);
+        ftp_.setTimeouts(5, 10);
+        settings_.site = server_->site();
+        settings_.user = QString::fromLatin1(vm::test::LocalFtpServer::kUser);
+        settings_.password = QString::fromLatin1(vm::test::LocalFtpServer::kPassword);
+        settings_.entryDir = QStringLiteral("incoming/");
+        settings_.localFolder = dataPath(QStringLiteral("Entrant"));
+        hooks_.status = [this](const QString &s) { status_ << s; };
+        hooks_.entrantAdded = [this](const db::DriverRecord &r) { added_ << r.classDes + u'#' + r.number; };
+    }
+    void put(const QString &name, const QByteArray &content)
+    {
+        QFile f(QDir(inboxDir_).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QStringList onServer()
+    {
+        QStringList l = QDir(inboxDir_).entryList(QDir::Files);
+        l.sort();
+        return l;
+    }
+    static vm::test::LocalFtpServer *server_;
+    QString inboxDir_;
+    FtpClient ftp_;
+    InboxSettings settings_;
+    InboxHooks hooks_;
+    QStringList status_, added_;
+};
+vm::test::LocalFtpServer *InboxPassTest::server_ = nullptr;
+
+TEST_P(InboxPassTest, ImportsCsvThenJsonAndKeepsTheMalformedOnTheServer)
+{
+    addDriver(QStringLiteral("S1"), QStringLiteral("12"));
+    put(QStringLiteral("a.csv"), "S1,12,Ann,Lee,12345");
+    put(QStringLiteral("b.csv"), "S2,7,Bob,Ray,222\r\n");
+    put(QStringLiteral("c.json"), fullJson("7", "S2", "333"));
+    put(QStringLiteral("d.json"), fullJson().replace("\"Sponsor\"", "\"sponsor\""));
+    put(QStringLiteral("e.csv"), "S1,1,Two,Lines,1\r\nS1,2,Two,Lines,2\r\n");
+    put(QStringLiteral("notes.txt"), "not an entrant");
+    // A name that is a pattern: never fetched, never used to delete.
+    put(QStringLiteral("b*.csv"), "S2,9,Wild,Card,1");
+
+    EntrantInbox inbox(db(), ftp_, settings());
+    InboxPassResult r = inbox.DownloadFTPEntrants(settings_, hooks_);
+    EXPECT_EQ(r.outcome, InboxPass::Done);
+    EXPECT_EQ(r.added, 3);
+    EXPECT_EQ(r.reported, 3);
+    EXPECT_TRUE(status_.contains(QStringLiteral("Cannot use the inbox file name (b*.csv).")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(settings_.localFolder).filePath(QStringLiteral("b*.csv"))));
+    // CSV files first (in the server's order), then JSON. The clashes got
+    // other numbers.
+    ASSERT_EQ(added_.size(), 3);
+    const QStringList csv = {added_[0], added_[1]};
+    EXPECT_TRUE(csv.contains(QStringLiteral("S2#7"))) << added_.join(u' ').toStdString();
+    const QString a = csv.contains(QStringLiteral("S2#7")) ? csv[csv.indexOf(QStringLiteral("S2#7")) ^ 1] : QString();
+    EXPECT_TRUE(a.startsWith(QStringLiteral("S1#")));
+    EXPECT_NE(a, QStringLiteral("S1#12"));
+    EXPECT_TRUE(added_[2].startsWith(QStringLiteral("S2#")));
+    EXPECT_NE(added_[2], QStringLiteral("S2#7"));
+    EXPECT_EQ(status_.first(), QStringLiteral("Checking for Entrants..."));
+    EXPECT_TRUE(status_.contains(QStringLiteral("Bob Ray, Registered as #7")));
+    const QString local = QDir(settings_.localFolder).filePath(QStringLiteral("d.json"));
+    EXPECT_TRUE(status_.contains(QStringLiteral("Error reading entrant") + local)) << status_.join(u'\n').toStdString();
+    // Stored entrants' files are gone from the server; the malformed ones stay.
+    EXPECT_EQ(onServer(), QStringList({"b*.csv", "d.json", "e.csv", "notes.txt"}));
+    EXPECT_TRUE(QFileInfo::exists(local));
+    for (const QString &s : std::as_const(status_))
+        EXPECT_FALSE(s.contains(settings_.password));
+
+    // A second pass adds nothing and does not report the same files again.
+    status_.clear();
+    r = inbox.DownloadFTPEntrants(settings_, hooks_);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_EQ(r.reported, 0);
+    EXPECT_EQ(status_, QStringList({"Checking for Entrants..."}));
+    EXPECT_EQ(rows().size(), 4);
+    // A mended file is imported and removed.
+    put(QStringLiteral("d.json"), fullJson("8", "S2", "444"));
+    r = inbox.DownloadFTPEntrants(settings_, hooks_);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(onServer(), QStringList({"b*.csv", "e.csv", "notes.txt"}));
+}
+
+TEST_P(InboxPassTest, KeepsTheFileWhenTheEntrantCannotBeStored)
+{
+    put(QStringLiteral("a.csv"), "S1,12,Ann,Lee,12345");
+    // A read-only connection: every save fails.
+    DbConnection readOnly = event().open(true);
+    ASSERT_TRUE(readOnly.isOpen());
+    EntrantInbox inbox(readOnly, ftp_, settings());
+    const InboxPassResult r = inbox.DownloadFTPEntrants(settings_, hooks_);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_EQ(r.reported, 1);
+    EXPECT_EQ(onServer(), QStringList({"a.csv"}));
+    EXPECT_TRUE(rows().isEmpty());
+    // Writable again: the next pass stores it once and removes it.
+    EntrantInbox writable(db(), ftp_, settings());
+    EXPECT_EQ(writable.DownloadFTPEntrants(settings_, hooks_).added, 1);
+    EXPECT_EQ(writable.DownloadFTPEntrants(settings_, hooks_).added, 0);
+    EXPECT_TRUE(onServer().isEmpty());
+    EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_P(InboxPassTest, IsNeverReEnteredAndNamesTheFailedLogin)
+{
+    put(QStringLiteral("a.csv"), "S1,12,Ann,Lee,12345");
+    EntrantInbox inbox(db(), ftp_, settings());
+    std::optional<InboxPass> inner;
+    InboxHooks hooks = hooks_;
+    hooks.status = [&](const QString &s) {
+        status_ << s;
+        if (!inner)
+            inner = inbox.DownloadFTPEntrants(settings_, hooks_).outcome; // a tick during the pass
+    };
+    EXPECT_EQ(inbox.DownloadFTPEntrants(settings_, hooks).outcome, InboxPass::Done);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(*inner, InboxPass::Busy);
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_FALSE(inbox.running());
+
+    status_.clear();
+    InboxSettings wrong = settings_;
+    wrong.password = QStringLiteral("wrong-secret");
+    EXPECT_EQ(inbox.DownloadFTPEntrants(wrong, hooks_).outcome, InboxPass::NoConnection);
+    EXPECT_EQ(status_, QStringList({"Checking for Entrants...", "Cannot connect to FTP Site",
+                                    " Site: " + wrong.site + ",User:user,Dir:incoming"}));
+}
+
+TEST(InboxTimer, CountsMinutesAtTheMinuteInterval)
+{
+    struct Case {
+        int interval, minutes;
+        QVector<bool> due;
+    } cases[] = {
+        {30000, 3, {true, true, true}},
+        {60000, 3, {false, false, true, false, false, true}},
+        {60000, 1, {true, true}},
+        {60000, 0, {true, true}},
+    };
+    for (const Case &c : cases) {
+        DbConnection none;
+        FtpClient ftp;
+        EntrantInbox inbox(none, ftp, EntrantSettings{});
+        for (int i = 0; i < c.due.size(); ++i)
+            EXPECT_EQ(inbox.TickDue(c.interval, c.minutes), c.due[i]) << c.interval << "/" << c.minutes << " tick " << i;
+    }
+}
+
+VM_INSTANTIATE_ENGINES(InboxPassTest);
+
+} // namespace

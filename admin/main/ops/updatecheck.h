@@ -1,0 +1,90 @@
+#pragma once
+// The update check: the update site's file list ("_filelist.txt", six
+// comma-separated fields a line: program file name, version text, and four
+// fields for the updater) against the versions of the programs installed
+// beside VmAdmin. The first program the list offers a newer version of is
+// offered to the user; Yes starts the updater "VmUpdate" with "/GO".
+//
+// Guarantees:
+// - Only a newer version is offered: version texts are compared part by
+//   part as numbers (1.10 is newer than 1.9; 1.2.0.5 equals 1.2.0.5; a part
+//   written negative is read as the unsigned 16-bit value it stands for). A
+//   line whose version text is not four (or fewer) dot-separated numbers is
+//   skipped, as is any line that is not exactly six fields.
+// - The list is fetched over HTTP(S) only, into the "Update" folder, and
+//   written whole or not at all; nothing of it is run or used as a path.
+// - Every failure (offline, no list, a malformed list) ends the check
+//   without a message.
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace vm::adminops {
+
+// The programs that take part (lbVmUpdate), in order.
+QStringList UpdateProgramList();
+
+// "1.2.0.5" -> {1, 2, 0, 5}; one to four parts, each a whole number of 16
+// bits written in decimal (a negative part stands for its unsigned value).
+std::optional<QVector<int>> ParseVersionText(const QString &text);
+// -1, 0 or 1 as a is older than, equal to or newer than b (missing parts
+// count as 0); nullopt when either is not a version text.
+std::optional<int> CompareVersions(const QString &a, const QString &b);
+
+struct UpdateOffer {
+    QString program;   // field 1 as the list writes it
+    QString installed; // the installed version text
+    QString offered;   // field 2
+};
+
+// The first line of the list that offers a newer version of an installed
+// program. installed: program file name in lower case -> version text (a
+// program missing from the map is not installed). nullopt when none, or the
+// list is empty or holds no CR LF.
+std::optional<UpdateOffer> FindUpdateOffer(const QByteArray &listText, const QMap<QString, QString> &installed);
+
+// The version compiled into the suite's programs ("0.1.0.0").
+QString SuiteVersionText();
+// Every program of the list whose file lies in programFolder, with the
+// suite's version.
+QMap<QString, QString> InstalledProgramVersions(const QString &programFolder);
+
+// base + "/Update/" + edition (trimmed) + "/_filelist.txt".
+QUrl UpdateListUrl(const QString &baseUrl, const QString &edition);
+
+// DownloadFile: an HTTP GET; on status 200 with a body the body is written
+// to localFile (whole, replacing it) and the result is true. Anything else
+// is false; a failure on the way (no request possible, the file not
+// writable) shows "error downloading <url>" when showError is set.
+bool DownloadFile(const QUrl &url, const QString &localFile, bool showError, int timeoutMs = 15000);
+
+struct UpdateCheckSettings {
+    bool online = false;
+    QString baseUrl;
+    QString edition;
+    QString programFolder;            // where the programs and VmUpdate lie
+    QString updateFolder;             // "Update" in the data folder
+    QMap<QString, QString> installed; // see FindUpdateOffer
+};
+
+struct UpdateCheckHooks {
+    // "Newer version of <program> exists.  Do you wish to update?"; true on Yes.
+    std::function<bool(const QString &)> ask;
+    // Starts the updater; default: VmUpdate in the program folder with "/GO",
+    // detached, in the program folder.
+    std::function<bool(const QString &program, const QStringList &arguments, const QString &folder)> startUpdater;
+};
+
+enum class UpdateCheckOutcome { Offline, NoList, UpToDate, Declined, UpdaterStarted, UpdaterNotStarted };
+
+// CheckForUpdate.
+UpdateCheckOutcome CheckForUpdate(const UpdateCheckSettings &settings, const UpdateCheckHooks &hooks,
+                                  UpdateOffer *offer = nullptr);
+
+} // namespace vm::adminops
