@@ -34,6 +34,7 @@ WINDOW_FOLDERS = [
     "entry/desk",
     "admin/config/ui",
     "admin/config/tests",  # the configuration windows' tests
+    "announce/app",
 ]
 
 # Single files outside those folders that may use QtWidgets: program mains
