@@ -4,7 +4,6 @@
 #include "core/instancemarker.h"
 #include "core/messages.h"
 #include "db/eventdatabase.h"
-#include "db/serversettings.h"
 #include "db/stores/announcerstore.h"
 #include "db/stores/standingsstore.h"
 
@@ -60,8 +59,7 @@ StartResult StartAnnouncer(const QStringList &arguments, const std::function<QSt
     }
     s->eventName = name;
     const bool readOnly = s->switches.readOnly;
-    if (where.isServer())
-        setEventServer(LoadEventServerSettings());
+    // A "!" event opens on the shared server of the suite's settings.
     OpenResult opened = OpenEventConnection(where, readOnly);
     if (!opened.conn.isOpen()) {
         showMessage(QStringLiteral("Cannot open event ") + name + QStringLiteral(": ") + opened.error);
@@ -89,13 +87,15 @@ StartResult StartAnnouncer(const QStringList &arguments, const std::function<QSt
     const int family = ctx.event.family;
     s->controller = std::make_unique<AnnounceController>(s->conn, std::move(ctx), s->settings, s->switches);
     AnnounceController &c = *s->controller;
-    if (family == 0 || family == 5)
-        c.refreshCarsOnGrid();
+    // DrStatus is seeded before the first cars-on-course notes are made,
+    // so a first start already has a note for every car waiting.
     if (!readOnly) {
         int seeded = 0;
         if (!db::SeedDrStatus(s->conn, &seeded, &error))
             c.addStatusLine(QStringLiteral("DrStatus: ") + error);
     }
+    if (family == 0 || family == 5)
+        c.refreshCarsOnGrid();
     if (s->switches.clear) {
         db::AnnouncerStore store(s->conn);
         if (!store.clearAnnounceTable(&error))

@@ -37,8 +37,9 @@ protected:
                                                     " Event_Name = 'Spring Sprint', Event_Date = '07/04/2026'"),
                                {setup.type, setup.style, runsPerCourse})
                         .ok());
-        if (!setup.drStatus)
+        if (!setup.drStatus) {
             ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP TABLE DrStatus")).ok());
+        }
         struct Car {
             const char *number, *first, *last;
         } cars[] = {{"12", "Ann", "Lee"}, {"7", "Bob", "Ray"}, {"3", "Cy", "Dee"}};
@@ -54,10 +55,11 @@ protected:
         if (ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Classes WHERE Class_Designation = 'STR'"))
                 .scalar(0)
                 .toInt()
-            == 0)
+            == 0) {
             ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Category,"
                                                         " Cl_Array_Position) VALUES ('STR', 1, 99)"))
                             .ok());
+        }
         QString error;
         ASSERT_TRUE(ReadDeskEvent(db(), &deskEvent_, &error)) << error.toStdString();
         recorder_ = std::make_unique<RunRecorder>(db(), deskEvent_, deskSettings_, list_, &audit_);

@@ -92,11 +92,12 @@ protected:
                            {QString::fromLatin1(cls)})
                     .scalar(0)
                     .toInt()
-                == 0)
+                == 0) {
                 ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Category,"
                                                             " Cl_Array_Position) VALUES (?, 0, 0)"),
                                        {QString::fromLatin1(cls)})
                                 .ok());
+            }
         }
     }
 
@@ -121,20 +122,6 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
-    // The classes shown, from the captions (each names its class).
-    QStringList shownClasses(const QStringList &classes) const
-    {
-        QStringList out;
-        for (const QString &caption : shown_) {
-            for (const QString &cls : classes) {
-                if (caption.contains(QStringLiteral(" ") + cls + QStringLiteral(" "))
-                    || caption.endsWith(u' ' + cls) || caption.startsWith(cls + u' '))
-                    out << cls;
-            }
-        }
-        return out;
-    }
-
     QStringList shown_;
     static inline QTemporaryDir *root_ = nullptr;
     static inline QProcess *server_ = nullptr;
