@@ -106,6 +106,8 @@ Event &event()
         ev.controller = std::make_unique<announcer::AnnounceController>(ev.conn, ev.ctx, announcer::AnnounceSettings(), sw);
         QDir().mkpath(ev.controller->watchFolder());
         ev.controller->intake().setPauseAfterRecord(0);
+        ev.controller->startWatching();
+        ev.controller->intake().stop(); // the benchmark queues and takes each file itself
         return ev;
     }();
     return e;
