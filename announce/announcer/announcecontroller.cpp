@@ -222,12 +222,18 @@ bool AnnounceController::displayStandings(const QString &classText, int reason, 
         req.now = QDateTime::currentDateTime();
         standings::ClassDisplay display;
         ok = standings::ShowClassStandings(conn_, ctx_, req, &display, &error);
-        // A failed write-back still leaves the display that was built.
-        grid_.showClass(display);
-        caption_ = display.caption;
-        lastDisplay_ = std::move(display);
+        // A failed write-back still leaves the display that was built; a
+        // failed read leaves the grid as it was.
+        if (ok || !display.caption.isEmpty()) {
+            grid_.showClass(display);
+            caption_ = display.caption;
+            lastDisplay_ = std::move(display);
+        } else {
+            lastDisplay_ = standings::ClassDisplay();
+        }
     }
-    if (ok || !caption_.isEmpty()) {
+    const bool shown = ok || (mode != 3 && !lastDisplay_.caption.isEmpty());
+    if (shown) {
         if (!classText.contains(u'_') && !classText.contains(u'%'))
             currentClass_ = classText.trimmed();
         highlightRow_ = -1;
@@ -235,7 +241,7 @@ bool AnnounceController::displayStandings(const QString &classText, int reason, 
     }
     if (!ok)
         addStatusLine(QStringLiteral("Standings of ") + classText.trimmed() + QStringLiteral(": ") + error);
-    return ok;
+    return shown;
 }
 
 bool AnnounceController::displayOverall()

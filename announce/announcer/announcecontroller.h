@@ -76,8 +76,9 @@ public:
     // Follows <base>/tmp (the data folder when the base is empty).
     void startWatching();
     void processRecord(const QString &path, AnnounceFileRecord &record);
-    // The one way a class is shown; false (and a status line) when the
-    // display failed.
+    // The one way a class is shown. False when nothing could be shown; a
+    // failure (a read, or the positions' write-back after the display was
+    // built) adds a status line.
     bool displayStandings(const QString &classText, int reason, const QString &runClass = QString());
     bool displayOverall();
     void refreshCarsOnGrid();

@@ -231,6 +231,21 @@ TEST_P(AnnounceAppTest, KeysSwitchTheViews)
         EXPECT_TRUE(list->item(0)->text().startsWith(QString::fromLatin1(c.title))) << list->item(0)->text().toStdString();
         EXPECT_TRUE(head->styleSheet().contains(QString::fromLatin1(c.colour)));
     }
+    // The keys themselves reach the actions (the grid has the focus).
+    w.activateWindow();
+    if (QTest::qWaitForWindowActive(&w)) {
+        w.findChild<QTableView *>(QStringLiteral("displayGrid"))->setFocus();
+        QTest::keyClick(&w, Qt::Key_F4);
+        ASSERT_GT(list->count(), 0);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Ladies Index Results"));
+        QTest::keyClick(&w, Qt::Key_F1);
+        EXPECT_FALSE(frame->isVisible());
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("SuperShootout Index Results"));
+    } else {
+        ADD_FAILURE() << "the window did not become active";
+    }
     // The \ key switches to the overall view and back.
     triggerKey(w, QStringLiteral("Backslash"));
     EXPECT_EQ(s.controller->viewMode(), 1);
