@@ -3,6 +3,7 @@
 #include "announcestartup.h"
 #include "mainform.h"
 
+#include "core/instancemarker.h"
 #include "core/messages.h"
 #include "widgets/windowhelpers.h"
 
@@ -46,6 +47,13 @@ int main(int argc, char **argv)
         return result == vm::announcer::StartResult::NoEvent ? 0 : 1;
     vm::announceapp::MainForm window(*session.controller, session.caption);
     window.showMaximized();
+    // A shutdown request for this copy (VmMon/<marker>-sdn) closes the window,
+    // which stops the watch and closes the database, then ends the program.
+    vm::ShutdownWatcher shutdownWatch;
+    QObject::connect(&shutdownWatch, &vm::ShutdownWatcher::shuttingDown, &window, [&window](const QString &) {
+        window.close();
+    });
+    shutdownWatch.start();
     const int code = QApplication::exec();
     session.close();
     vm::setMessageSink(nullptr);
