@@ -3,6 +3,7 @@
 
 #include "carentry.h"
 
+#include "core/announcerecord.h"
 #include "core/codepage.h"
 #include "core/datafolder.h"
 #include "core/numformat.h"
@@ -51,19 +52,6 @@ QString orZero(const QString &text)
     return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
 }
 
-// A value of the notice without control characters: one value stays one line
-// whatever a stored text holds (a member id with CR LF adds no line).
-QString noticeField(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() != QChar::Other_Control && c != QChar::LineSeparator && c != QChar::ParagraphSeparator)
-            out += c;
-    }
-    return out;
-}
-
 // Whether the spare's name still leads to the file the pool made. The pool
 // holds the file open, so its inode number cannot have gone to another file.
 bool stillInPlace(const AnnounceSparePool::Spare &spare)
@@ -103,34 +91,30 @@ ProcessPool &processPool()
 
 QString AnnounceNumber(double value)
 {
-    const QString text = NumberText(value);
-    if (!text.contains(u'E'))
-        return text;
-    // Very small or very large values: plain decimal all the same.
-    QString plain = QString::number(RoundHalfAwayFromZero(value, 15), 'f', 15);
-    if (plain.contains(u'.')) {
-        while (plain.endsWith(u'0'))
-            plain.chop(1);
-        if (plain.endsWith(u'.'))
-            plain.chop(1);
-    }
-    return plain;
+    return AnnounceNumberText(value);
 }
 
 QByteArray AnnounceRecordBytes(const AnnounceRecord &rec, bool eventType1)
 {
     const QStringList bests = rec.bests.split(u'|');
-    QStringList lines;
-    lines << (rec.challenge ? QStringLiteral("PrintChallenge") : QStringLiteral("Update")) << rec.classDes.trimmed()
-          << rec.number.trimmed() << QString::number(rec.course) << QString::number(rec.run) << AnnounceNumber(rec.raw)
-          << QString::number(rec.status) << QString::number(rec.cones) << AnnounceNumber(rec.corrected)
-          << orZero(piece(bests, 0)) << orZero(piece(bests, 1));
-    if (eventType1)
-        lines << piece(bests, 2);
-    lines << AnnounceNumber(rec.total) << rec.timeStamp << rec.memberId;
-    for (QString &line : lines)
-        line = noticeField(line);
-    return toCp1252(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n")));
+    AnnounceFileRecord file;
+    file.action = rec.challenge ? QStringLiteral("PrintChallenge") : QStringLiteral("Update");
+    file.classDes = rec.classDes;
+    file.number = rec.number;
+    file.course = rec.course;
+    file.run = rec.run;
+    file.raw = rec.raw;
+    file.status = rec.status;
+    file.cones = rec.cones;
+    file.corrected = rec.corrected;
+    file.c1Best = piece(bests, 0);
+    file.c2Best = piece(bests, 1);
+    file.hasC3Best = eventType1;
+    file.c3Best = piece(bests, 2);
+    file.total = rec.total;
+    file.timeStamp = rec.timeStamp;
+    file.memberId = rec.memberId;
+    return AnnounceFileBytes(file);
 }
 
 QString AnnounceFileName(const QString &classDes, const QString &number, int run)

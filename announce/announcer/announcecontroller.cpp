@@ -1,0 +1,683 @@
+#include "announcecontroller.h"
+
+#include "core/datafolder.h"
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "core/safefile.h"
+#include "db/connection.h"
+#include "db/stores/announcerstore.h"
+#include "db/varname.h"
+#include "remotecommands.h"
+#include "standings/indexstandings.h"
+#include "net/ftpclient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vm::announcer {
+
+using standings::AnnounceEvent;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kIndexHead = QStringLiteral(
+    "Pos  Nbr Class Name              Best   Index    Zdx    Margin Heat Pos/Heat");
+const QString kHeatIndexHead = QStringLiteral(
+    "Pos    Nbr Class Name                     Best   Index    Zdx    ToRun");
+
+standings::AnnounceRecord standingsRecord(const AnnounceFileRecord &r)
+{
+    standings::AnnounceRecord out;
+    out.action = r.action;
+    out.classDes = r.classDes;
+    out.number = r.number;
+    out.course = r.course;
+    out.runNum = r.run;
+    out.time = AnnounceNumberText(r.raw);
+    out.stat = QString::number(r.status);
+    out.cone = QString::number(r.cones);
+    out.correctedTime = AnnounceNumberText(r.corrected);
+    out.c1Best = r.c1BestValue();
+    out.c2Best = r.c2BestValue();
+    out.total = r.total;
+    out.timeStamp = r.timeStamp;
+    out.memberId = r.memberId;
+    return out;
+}
+
+QString carItem(const QString &classDes, const QString &number)
+{
+    return classDes.trimmed() + u' ' + number.trimmed();
+}
+
+} // namespace
+
+AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsContext ctx, AnnounceSettings settings,
+                                       AnnounceSwitches switches, QObject *parent)
+    : QObject(parent), conn_(conn), ctx_(std::move(ctx)), settings_(std::move(settings)),
+      switches_(std::move(switches)), intake_(std::make_unique<WatchFolderIntake>()),
+      ftp_(std::make_unique<FtpClient>())
+{
+    mainAnnounce_ = !switches_.readOnly;
+    ctx_.readOnly = ctx_.readOnly || switches_.readOnly;
+    intake_->setHandler([this](const QString &path, AnnounceFileRecord &rec) { processRecord(path, rec); });
+    // Live mode publishes and takes the next record without the pause.
+    intake_->setPauseAfterRecord(switches_.live ? 0 : 500);
+    connect(intake_.get(), &WatchFolderIntake::fileSkipped, this, [this](const QString &path, const QString &why) {
+        addStatusLine(QStringLiteral("Skipped ") + QFileInfo(path).fileName() + QStringLiteral(": ") + why);
+    });
+    ftp_->setTimeouts(5, 10);
+}
+
+AnnounceController::~AnnounceController() = default;
+
+QString AnnounceController::watchFolder() const
+{
+    const QString base = switches_.watchBase.isEmpty() ? DataFolder::path() : switches_.watchBase;
+    return base + QStringLiteral("/tmp");
+}
+
+void AnnounceController::startWatching()
+{
+    intake_->start(watchFolder());
+}
+
+void AnnounceController::addStatusLine(const QString &text)
+{
+    statusText_ += QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")) + u' ' + text
+                   + kCrLf;
+    Q_EMIT statusChanged();
+}
+
+void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &rec)
+{
+    if (closed_)
+        return;
+    const AnnounceEvent &ev = ctx_.event;
+    bool toEnd = false;
+    if (rec.action == QLatin1String("DeleteGrid")) {
+        onGrid_.removeOne(carItem(rec.classDes, rec.number));
+        Q_EMIT carsChanged();
+    } else if (rec.action == QLatin1String("PrintChallenge")) {
+        // Challenge brackets are published by their own page writer.
+        addStatusLine(QStringLiteral("Challenge bracket ") + rec.classDes.trimmed());
+        toEnd = true;
+    } else {
+        // R1: a record without a class is a run of the class on screen.
+        if (rec.classDes.trimmed().isEmpty() && !currentClass_.isEmpty())
+            rec.classDes = currentClass_;
+        if (switches_.live) {
+            current_ = rec;
+            addStatusLine(QStringLiteral("Publishing ") + rec.classDes.trimmed());
+            if (mainAnnounce_)
+                RemoveNameSafely(path);
+            return;
+        }
+        db::AnnouncerStore store(conn_);
+        db::DriverStatus status;
+        bool found = false;
+        QString error;
+        if (!store.driverStatus(rec.number, rec.classDes, &status, &found, &error))
+            addStatusLine(QStringLiteral("Driver status: ") + error);
+        const db::DriverStatus *row = found ? &status : nullptr;
+        const QString announceType = ev.family == 5 ? GetVarName(conn_, QStringLiteral("VmAnnounceType")) : QString();
+        QString text = NameLine(ev, rec, row, announceType);
+        ticker_ = text + kCrLf;
+        text += kCrLf + RunLine(ev, rec, row);
+        ticker_ = text + kCrLf;
+        Q_EMIT tickerChanged();
+        const int previous = row ? int(RoundToInteger(Val(row->currPos))) : 0;
+        current_ = rec;
+        // R9: the class display (or the overall view).
+        const bool overall = viewMode_ == 1;
+        bool shown = false;
+        if (!heldClass_.isEmpty()) {
+            if (rec.classDes.trimmed() == heldClass_.trimmed())
+                shown = displayStandings(rec.classDes, 2);
+        } else if (overall) {
+            shown = displayOverall();
+        } else {
+            shown = displayStandings(rec.classDes, 2);
+        }
+        // R10: the position line; none when the car is not among the standings shown.
+        int now = 0;
+        if (shown && ev.family != 5) {
+            if (overall) {
+                now = standings::OverallPosition(lastOverall_, rec.number, rec.classDes);
+            } else {
+                for (const standings::DriverStanding &d : lastDisplay_.standings) {
+                    if (d.carNumber == rec.number && d.entryClassDes == rec.classDes) {
+                        now = d.position;
+                        break;
+                    }
+                }
+            }
+        }
+        if (ev.family == 5) {
+            if (announceType == QLatin1String("LCQ"))
+                text += kCrLf;
+        } else if (now > 0) {
+            text += kCrLf + PositionLine(rec, row, previous, now, overall) + kCrLf;
+        } else {
+            text += kCrLf;
+        }
+        // R11: the highlight and the whole commentary.
+        highlightRow_ = now > 0 ? now - 1 : -1;
+        ticker_ = text;
+        Q_EMIT tickerChanged();
+        Q_EMIT gridChanged();
+        onGrid_.removeOne(carItem(rec.classDes, rec.number));
+    }
+    if (!toEnd) {
+        // E1, E2.
+        if (indexView_.visible && ev.family != 5)
+            displayOverall();
+        if (!carsText_.isEmpty()) {
+            QString text;
+            for (const QString &item : std::as_const(onGrid_)) {
+                const QStringList parts = item.split(u' ');
+                text += gridCarText(parts.value(0), parts.value(1)) + kCrLf;
+            }
+            if (text != carsText_) {
+                carsText_ = text;
+            }
+            Q_EMIT carsChanged();
+        } else {
+            refreshCarsOnGrid();
+        }
+    }
+    // E3: the main announce computer removes the file; the intake pauses.
+    if (mainAnnounce_ && !RemoveNameSafely(path))
+        addStatusLine(QStringLiteral("Cannot remove ") + path);
+}
+
+bool AnnounceController::displayStandings(const QString &classText, int reason, const QString &runClass)
+{
+    if (closed_)
+        return false;
+    QString error;
+    bool ok = false;
+    const int mode = settings_.displayMode;
+    if (mode == 3) {
+        standings::TwoCourseView view;
+        const QString cls = reason == 2 && !current_.classDes.isEmpty() ? current_.classDes : classText;
+        ok = standings::ShowTwoCourseStandings(conn_, ctx_, cls, settings_.rt60, &view, &error);
+        if (ok) {
+            grid_.showTwoCourses(view, standings::ClassGridHeads(ctx_.event));
+            lastDisplay_ = standings::ClassDisplay();
+            caption_ = grid_.caption();
+        }
+    } else {
+        standings::DisplayRequest req;
+        req.kind = mode == 2 ? standings::DisplayKind::OneRow : standings::DisplayKind::Full;
+        req.classText = classText;
+        req.reason = reason;
+        req.runClassText = mode == 2 ? QString() : runClass;
+        req.record = standingsRecord(current_);
+        req.rt60View = showReactionTimes_;
+        req.smallBrowser = settings_.ftpSmallBrowser;
+        req.rt60Links = settings_.rt60;
+        req.now = QDateTime::currentDateTime();
+        standings::ClassDisplay display;
+        ok = standings::ShowClassStandings(conn_, ctx_, req, &display, &error);
+        // A failed write-back still leaves the display that was built; a
+        // failed read leaves the grid as it was.
+        if (ok || !display.caption.isEmpty()) {
+            grid_.showClass(display);
+            caption_ = display.caption;
+            lastDisplay_ = std::move(display);
+        } else {
+            lastDisplay_ = standings::ClassDisplay();
+        }
+    }
+    const bool shown = ok || (mode != 3 && !lastDisplay_.caption.isEmpty());
+    if (shown) {
+        if (!classText.contains(u'_') && !classText.contains(u'%'))
+            currentClass_ = classText.trimmed();
+        highlightRow_ = -1;
+        Q_EMIT gridChanged();
+    }
+    if (!ok)
+        addStatusLine(QStringLiteral("Standings of ") + classText.trimmed() + QStringLiteral(": ") + error);
+    return shown;
+}
+
+bool AnnounceController::displayOverall()
+{
+    QString error;
+    standings::OverallView view;
+    bool shown = false;
+    if (!standings::ShowOverallStandings(conn_, &view, &shown, &error)) {
+        addStatusLine(QStringLiteral("Overall standings: ") + error);
+        return false;
+    }
+    indexViewKind_.clear();
+    if (!shown)
+        return false;
+    lastOverall_ = view;
+    grid_.showOverall(view);
+    caption_ = grid_.caption();
+    highlightRow_ = -1;
+    Q_EMIT gridChanged();
+    return true;
+}
+
+QString AnnounceController::gridCarText(const QString &classDes, const QString &number)
+{
+    db::AnnouncerStore store(conn_);
+    db::DriverStatus status;
+    bool found = false;
+    if (!store.driverStatus(number, classDes, &status, &found) || !found)
+        return QString();
+    // The class ranking is read once, and only when a stored gap is 0.
+    bool read = false;
+    double toFirst = 0, toMoveUp = 0;
+    auto lookup = [&] {
+        if (!read) {
+            read = true;
+            standings::ClassTimesNeeded(conn_, status.classDes, status.memberNo, &toFirst, &toMoveUp);
+        }
+    };
+    GapLookups gaps;
+    gaps.toFirst = [&] {
+        lookup();
+        return toFirst;
+    };
+    gaps.toMoveUp = [&] {
+        lookup();
+        return toMoveUp;
+    };
+    return GridCarText(ctx_.event, &status, gaps);
+}
+
+void AnnounceController::refreshCarsOnGrid()
+{
+    if (closed_)
+        return;
+    db::AnnouncerStore store(conn_);
+    std::vector<db::QueuedCar> queue;
+    QString error;
+    if (!store.finishQueue(&queue, &error)) {
+        addStatusLine(QStringLiteral("Cars on course: ") + error);
+        return;
+    }
+    for (const db::QueuedCar &car : queue) {
+        const QString item = carItem(car.classDes, car.number);
+        if (!onGrid_.contains(item))
+            onGrid_.append(item);
+    }
+    QString text;
+    for (const QString &item : std::as_const(onGrid_)) {
+        if (item.trimmed().isEmpty())
+            continue;
+        const QStringList parts = item.split(u' ');
+        text += gridCarText(parts.value(0), parts.value(1)) + kCrLf;
+    }
+    if (text != carsText_)
+        carsText_ = text;
+    Q_EMIT carsChanged();
+}
+
+void AnnounceController::showFirstClass()
+{
+    if (!onGrid_.isEmpty())
+        displayStandings(onGrid_.first().section(u' ', 0, 0), 0);
+}
+
+KeyAction AnnounceController::processKey(int key, const QString &text, bool keypad)
+{
+    const AnnounceEvent &ev = ctx_.event;
+    const bool indexKeys = ev.family == 5 && settings_.liveZdx;
+    if (keypad && key == Qt::Key_0) {
+        displayStandings(currentClass_, 1);
+        return KeyAction::Consumed;
+    }
+    switch (key) {
+    case Qt::Key_Space:
+        heldClass_ = heldClass_.isEmpty() ? currentClass_ : QString();
+        Q_EMIT heldChanged();
+        return KeyAction::Consumed;
+    case Qt::Key_AsciiTilde:
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_F15:
+        displayStandings(currentClass_, 1);
+        return KeyAction::Consumed;
+    case Qt::Key_Slash:
+    case Qt::Key_Question:
+        return KeyAction::Ignored;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar:
+        if (viewMode_ == 1) {
+            viewMode_ = 0;
+            displayStandings(currentClass_, 0);
+        } else {
+            viewMode_ = 1;
+            displayOverall();
+        }
+        return KeyAction::Ignored;
+    case Qt::Key_F1:
+        if (!indexKeys)
+            return KeyAction::Ignored;
+        if (indexView_.visible) {
+            indexView_.visible = false;
+            Q_EMIT indexViewChanged();
+        } else if (GetVarName(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ")) {
+            indexViewKind_.clear();
+            const int round = standings::GetCurrentKnockOutRound(conn_, ev.runsPerCourse).toInt();
+            buildIndexView(2,
+                           QStringLiteral("Heat ") + standings::GetCurrentHeat(conn_) + QStringLiteral(" KnockOut Round ")
+                               + QString::number(round) + QStringLiteral(" Results (")
+                               + QString::number(standings::GetTransferCount(conn_, 2, 0)) + QStringLiteral(" Transfer)"),
+                           QStringLiteral("red"), kIndexHead);
+        } else {
+            indexViewKind_.clear();
+            buildIndexView(1, QStringLiteral("SuperShootout Index Results"), QStringLiteral("green"), kIndexHead);
+        }
+        return KeyAction::Ignored;
+    case Qt::Key_F2:
+        if (!indexKeys)
+            return KeyAction::Ignored;
+        indexViewKind_ = QStringLiteral("SS|0");
+        buildIndexView(1, QStringLiteral("SuperShootout Index Results"), QStringLiteral("green"), kIndexHead);
+        return KeyAction::Ignored;
+    case Qt::Key_F3: {
+        if (!indexKeys)
+            return KeyAction::Ignored;
+        indexViewKind_ = QStringLiteral("LCQ|0");
+        const int r = int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentKnockOutRound"))));
+        const QString n = QString::number(standings::GetTransferCount(conn_, 2, 0));
+        const QString title = r > ev.runsPerCourse
+            ? QStringLiteral("KnockOut Round ") + QString::number(r - ev.runsPerCourse) + QStringLiteral(" Results (")
+                  + n + QStringLiteral(" Transfer)")
+            : QStringLiteral("Heat ") + standings::GetCurrentHeat(conn_) + QStringLiteral(" KnockOut Round ")
+                  + standings::GetCurrentKnockOutRound(conn_, ev.runsPerCourse) + QStringLiteral(" Results (") + n
+                  + QStringLiteral(" Transfer)");
+        buildIndexView(2, title, QStringLiteral("red"), kIndexHead);
+        return KeyAction::Ignored;
+    }
+    case Qt::Key_F4:
+        if (!indexKeys)
+            return KeyAction::Ignored;
+        indexViewKind_ = QStringLiteral("LADIES|0");
+        buildIndexView(3, QStringLiteral("Ladies Index Results"), QStringLiteral("blue"), kIndexHead);
+        return KeyAction::Ignored;
+    case Qt::Key_F5:
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+    case Qt::Key_F8: {
+        if (!indexKeys)
+            return KeyAction::Ignored;
+        const int r = 5 + (key - Qt::Key_F5);
+        indexViewKind_ = QStringLiteral("LCQ|0");
+        const QString n = QString::number(standings::GetTransferCount(conn_, 2, r));
+        const QString title = r > ev.runsPerCourse
+            ? QStringLiteral("KnockOut Round ") + QString::number(r - ev.runsPerCourse) + QStringLiteral(" Results (")
+                  + n + QStringLiteral(" Transfer)")
+            : QStringLiteral("KnockOut Round Results (") + n + QStringLiteral(" Transfer)");
+        buildIndexView(2, title, QStringLiteral("red"), kIndexHead);
+        return KeyAction::Ignored;
+    }
+    case Qt::Key_F9:
+        if (ev.family == 1)
+            showReactionTimes_ = !showReactionTimes_;
+        return KeyAction::Ignored;
+    case Qt::Key_F10:
+    case Qt::Key_F11:
+    case Qt::Key_F12:
+        return KeyAction::Ignored; // fonts and row heights: the window's own
+    default:
+        break;
+    }
+    if (key >= Qt::Key_1 && key <= Qt::Key_5 && !keypad) {
+        if (!indexKeys)
+            return KeyAction::Ignored;
+        const int d = key - Qt::Key_0;
+        QString kind = indexViewKind_.section(u'|', 0, 0);
+        if (kind.isEmpty())
+            kind = GetVarName(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ") ? QStringLiteral("LCQ")
+                                                                                             : QStringLiteral("SS");
+        if (indexViewKind_.isEmpty())
+            indexViewKind_ = kind + u'|' + QString::number(d);
+        const int compType = kind == QLatin1String("SS") ? 1 : kind == QLatin1String("LADIES") ? 3 : 2;
+        const QString title = kind == QLatin1String("SS")
+            ? QStringLiteral("SuperShootout Index Results, Heat: ") + QString::number(d)
+            : QStringLiteral("KnockOut Index Results, Heat: ") + QString::number(d);
+        const QString colour = compType == 1 ? QStringLiteral("green") : compType == 3 ? QStringLiteral("blue")
+                                                                                       : QStringLiteral("red");
+        buildIndexView(compType, title, colour, kHeatIndexHead);
+        return KeyAction::Ignored;
+    }
+    const QString upper = text.toUpper();
+    if (upper.size() == 1 && upper[0] >= u'A' && upper[0] <= u'Z')
+        return KeyAction::OpenClassPicker;
+    return KeyAction::Consumed;
+}
+
+void AnnounceController::buildIndexView(int compType, const QString &title, const QString &colour,
+                                        const QString &head)
+{
+    QString error;
+    const std::vector<standings::IndexResult> list =
+        standings::BuildHeatIndexList(conn_, compType, ctx_.event.runsPerCourse, &error);
+    indexView_.visible = true;
+    indexView_.head = head;
+    indexView_.title = title;
+    indexView_.colour = colour;
+    indexView_.lines.clear();
+    if (!title.isEmpty())
+        indexView_.lines << title;
+    const QStringList lines = standings::BuildIndexListText(list).split(kCrLf);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (!lines[i].isEmpty())
+            indexView_.lines << lines[i];
+    }
+    if (!error.isEmpty())
+        addStatusLine(QStringLiteral("Index view: ") + error);
+    Q_EMIT indexViewChanged();
+}
+
+void AnnounceController::showLcqIndex(int h, int k)
+{
+    const AnnounceEvent &ev = ctx_.event;
+    QString title;
+    const int rpc = ev.runsPerCourse;
+    if (h > 0 && k > 0)
+        title = QStringLiteral("Heat %1 KnockOut Round %2 Results (%3 Transfer)")
+                    .arg(h)
+                    .arg(k)
+                    .arg(standings::GetTransferCount(conn_, 2, k));
+    else if (h > 0 && k == 0)
+        title = QStringLiteral("Heat %1 KnockOut Round %2 Results (%3 Transfer)")
+                    .arg(h)
+                    .arg(standings::GetCurrentKnockOutRound(conn_, rpc))
+                    .arg(standings::GetTransferCount(conn_, 2, 0));
+    else if (h == 0 && k > 0)
+        title = QStringLiteral("Heat %1 KnockOut Round %2 Results (%3 Transfer)")
+                    .arg(standings::GetCurrentHeat(conn_))
+                    .arg(k)
+                    .arg(standings::GetTransferCount(conn_, 2, k));
+    buildIndexView(2, title, QStringLiteral("red"), kIndexHead);
+}
+
+PickerAction AnnounceController::classPickerEnter(const QString &typed)
+{
+    const QString code = typed.toUpper();
+    const AnnounceEvent &ev = ctx_.event;
+    if (ev.family == 5 && settings_.liveZdx) {
+        auto digitAfter = [&](QChar letter, int low, int high) {
+            const qsizetype at = code.indexOf(letter);
+            if (at < 0 || at + 1 >= code.size())
+                return -1;
+            const int d = code[at + 1].digitValue();
+            return d >= low && d <= high ? d : -1;
+        };
+        const int round = digitAfter(u'K', 1, 3);
+        const int heat = digitAfter(u'H', 1, 6);
+        if (round > 0 || heat > 0) {
+            showLcqIndex(heat > 0 ? heat : int(ValWhole(standings::GetCurrentHeat(conn_))),
+                         round > 0 ? round : int(ValWhole(standings::GetCurrentKnockOutRound(conn_, ev.runsPerCourse))));
+            displayStandings(currentClass_, 0);
+            return PickerAction::Close;
+        }
+        if (code.contains(QLatin1String("TD")) || code.contains(QLatin1String("UD"))
+            || code.contains(QLatin1String("LD"))) {
+            addStatusLine(QStringLiteral("Challenge bracket ") + code);
+            return PickerAction::Close;
+        }
+    }
+    db::AnnouncerStore store(conn_);
+    const int exists = store.classExists(code);
+    QString shown = code;
+    if (ev.farholtChair()) {
+        if (exists != 1)
+            shown = code + u'_';
+    } else if (exists != 1 && !code.contains(u'_')) {
+        return PickerAction::Beep;
+    }
+    currentClass_ = shown;
+    displayStandings(shown, 0);
+    if (switches_.live)
+        addStatusLine(QStringLiteral("Publishing ") + shown);
+    return PickerAction::Close;
+}
+
+void AnnounceController::tick()
+{
+    if (closed_)
+        return;
+    if (ctx_.event.family != 1) {
+        onGrid_.clear();
+        refreshCarsOnGrid();
+    }
+    if (remoteDue())
+        pollRemoteCommands();
+}
+
+bool AnnounceController::remoteDue() const
+{
+    return settings_.remoteCmds && settings_.ftpOn && !settings_.ftpSite.isEmpty()
+           && (nextRemotePoll_.isNull() || QDateTime::currentDateTimeUtc() >= nextRemotePoll_);
+}
+
+void AnnounceController::noteRemoteFailure()
+{
+    remoteBackoffMs_ = std::min(remoteBackoffMs_ * 2, int(kRemoteMaxBackoffMs));
+    nextRemotePoll_ = QDateTime::currentDateTimeUtc().addMSecs(remoteBackoffMs_);
+    if (!remoteErrorShown_ && !settings_.suppressErrors)
+        showMessage(QStringLiteral("ERROR connecting to ") + settings_.ftpSite);
+    remoteErrorShown_ = true;
+    addStatusLine(QStringLiteral("ERROR connecting to ") + settings_.ftpSite);
+}
+
+bool AnnounceController::pollRemoteCommands()
+{
+    if (closed_ || !settings_.remoteCmds || !settings_.ftpOn || settings_.ftpSite.isEmpty())
+        return false;
+    const QString site = settings_.ftpSite, user = settings_.ftpUser, pw = settings_.ftpPassword;
+    const QString folder = settings_.ftpDir.trimmed();
+    const QString remote = folder + QStringLiteral("/VmAnnounce.cmd");
+    FtpClient &ftp = *ftp_;
+    ftp.openInternetHandle();
+    ftp.FtpConnect(site, user, pw, false);
+    if (!ftp.FtpConnected()) {
+        ftp.closeInternetHandle();
+        noteRemoteFailure();
+        return false;
+    }
+    ftp.FtpDisconnect();
+    remoteBackoffMs_ = kRemotePollMs;
+    remoteErrorShown_ = false;
+    nextRemotePoll_ = QDateTime::currentDateTimeUtc().addMSecs(kRemotePollMs);
+    const QString webFolder = DataFolder::path() + QStringLiteral("/web");
+    QDir().mkpath(webFolder);
+    const QString local = webFolder + QStringLiteral("/VmAnnounce.cmd");
+    if (!ftp.FtpDownloadFile(site, user, pw, local, remote, false)) {
+        ftp.closeInternetHandle();
+        return false; // no command file
+    }
+    const QByteArray bytes = ReadFileSafely(local, 64 * 1024);
+    RemoveNameSafely(local);
+    if (!undeletedCommands_.isEmpty() && bytes == undeletedCommands_) {
+        // Run already; only its delete failed.
+        addStatusLine(QStringLiteral("Remote commands already run"));
+    } else {
+        db::AnnouncerStore store(conn_);
+        for (const RemoteCommand &cmd : ParseRemoteCommands(bytes)) {
+            if (cmd.all) {
+                const QDateTime now = QDateTime::currentDateTimeUtc();
+                if (!lastRefreshAll_.isNull() && lastRefreshAll_.msecsTo(now) < kRefreshAllGapMs) {
+                    addStatusLine(QStringLiteral("REFRESH ALL skipped: run less than 30 seconds ago"));
+                    continue;
+                }
+                lastRefreshAll_ = now;
+                updateAllClasses();
+            } else if (store.classExists(cmd.classDes) == 1) {
+                displayStandings(cmd.classDes, 0);
+            } else {
+                addStatusLine(QStringLiteral("REFRESH: no class ") + cmd.classDes);
+            }
+        }
+    }
+    ftp.FtpDeleteRemoteFiles(site, user, pw, folder, QStringLiteral("VmAnnounce.cmd"), nullptr, false);
+    // The delete is confirmed by listing the folder again.
+    QStringList left;
+    ftp.FtpConnect(site, user, pw, false);
+    if (ftp.FtpConnected())
+        ftp.FtpListRemoteFiles(folder, QStringLiteral("VmAnnounce.cmd"), left);
+    const bool deleted = ftp.FtpConnected() && left.isEmpty();
+    ftp.FtpDisconnect();
+    ftp.closeInternetHandle();
+    undeletedCommands_ = deleted ? QByteArray() : bytes;
+    if (!deleted)
+        addStatusLine(QStringLiteral("Cannot delete the remote command file"));
+    return true;
+}
+
+void AnnounceController::updateAllClasses(const std::function<void(const QString &)> &status)
+{
+    db::AnnouncerStore store(conn_);
+    QStringList classes;
+    QString error;
+    if (!store.classDesignations(&classes, &error)) {
+        addStatusLine(QStringLiteral("Classes: ") + error);
+        return;
+    }
+    for (const QString &cls : std::as_const(classes)) {
+        if (status)
+            status(QStringLiteral("Updating ") + cls + QStringLiteral(" to the Web"));
+        displayStandings(cls, 0);
+    }
+    if (status)
+        status(QStringLiteral("Finished Updating ALL Classes to the Web"));
+}
+
+int AnnounceController::clearPendingUpdates()
+{
+    const QString folder = watchFolder();
+    QDir dir(folder);
+    if (!dir.exists())
+        return 0;
+    // The names first, then each one that is still there. Hidden names are
+    // the writers' staged files, not pending updates.
+    const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot);
+    int removed = 0;
+    for (const QString &name : names) {
+        const QString path = folder + u'/' + name;
+        if (QFileInfo::exists(path) && RemoveNameSafely(path))
+            ++removed;
+    }
+    return removed;
+}
+
+void AnnounceController::shutdown()
+{
+    if (closed_)
+        return;
+    intake_->stop();
+    closed_ = true;
+    conn_.close();
+}
+
+} // namespace vm::announcer

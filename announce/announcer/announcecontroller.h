@@ -1,0 +1,162 @@
+#pragma once
+// VmAnnounce's logic behind its main window: takes in each announce record
+// from the watched folder, writes the three-line commentary, shows the class
+// standings (which writes the positions back), keeps the cars on course with
+// their notes, acts on the keys and the class picker, and polls the results
+// site for remote commands. The window only shows what this holds.
+//
+// Everything runs on the window thread and nothing here lets events run, so
+// a key or a tick is served only between two records, never inside one.
+
+#include "announcesettings.h"
+#include "commentary.h"
+
+#include "core/announcerecord.h"
+#include "core/watchfolder.h"
+#include "standings/standingsengine.h"
+#include "standings/standingsmodel.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace vm {
+class DbConnection;
+class FtpClient;
+}
+
+namespace vm::announcer {
+
+// The index panel of match-series events.
+struct IndexView {
+    bool visible = false;
+    QString head;   // lbOzmIndex
+    QString title;  // first line, may be empty
+    QStringList lines;
+    QString colour; // "green", "red", "blue"
+};
+
+// What the window does with a key.
+enum class KeyAction { Ignored, Consumed, OpenClassPicker };
+// What the class picker does after Enter.
+enum class PickerAction { Close, Beep };
+
+class AnnounceController : public QObject {
+    Q_OBJECT
+public:
+    AnnounceController(DbConnection &conn, standings::StandingsContext ctx, AnnounceSettings settings,
+                       AnnounceSwitches switches, QObject *parent = nullptr);
+    ~AnnounceController() override;
+
+    // ---- what the window shows
+    standings::StandingsGridModel &grid() { return grid_; }
+    const QString &ticker() const { return ticker_; }
+    const QStringList &carsOnCourse() const { return onGrid_; } // LstOnGrid
+    const QString &carsText() const { return carsText_; }       // lstGrid
+    const QString &caption() const { return caption_; }         // lbClassDisplay
+    int highlightRow() const { return highlightRow_; }          // model row; -1 none
+    const QString &statusText() const { return statusText_; }   // tbLive
+    const IndexView &indexView() const { return indexView_; }
+    const QString &currentClass() const { return currentClass_; }
+    const QString &heldClass() const { return heldClass_; }
+    int viewMode() const { return viewMode_; }
+    bool showReactionTimes() const { return showReactionTimes_; }
+    bool mainAnnounce() const { return mainAnnounce_; }
+    void setMainAnnounce(bool on) { mainAnnounce_ = on; }
+    const AnnounceFileRecord &currentRecord() const { return current_; }
+    const standings::AnnounceEvent &event() const { return ctx_.event; }
+    AnnounceSettings &settings() { return settings_; }
+    const AnnounceSwitches &switches() const { return switches_; }
+    WatchFolderIntake &intake() { return *intake_; }
+    QString watchFolder() const;
+
+    // ---- work
+    // Follows <base>/tmp (the data folder when the base is empty).
+    void startWatching();
+    void processRecord(const QString &path, AnnounceFileRecord &record);
+    // The one way a class is shown. False when nothing could be shown; a
+    // failure (a read, or the positions' write-back after the display was
+    // built) adds a status line.
+    bool displayStandings(const QString &classText, int reason, const QString &runClass = QString());
+    bool displayOverall();
+    void refreshCarsOnGrid();
+    QString gridCarText(const QString &classDes, const QString &number);
+    // The first display at start-up: the class of the first car on course.
+    void showFirstClass();
+
+    // Keys as Qt reports them (Qt::Key), with the key's text.
+    KeyAction processKey(int key, const QString &text, bool keypad = false);
+    // Enter in the class picker with the code typed.
+    PickerAction classPickerEnter(const QString &code);
+    // Opens the index view for a heat and a knockout round (0: the current).
+    void showLcqIndex(int heat, int round);
+
+    // The refresh tick (every 250 ms): cars on course, then the remote
+    // command check when it is due.
+    void tick();
+    // One remote command check now. True when a command file was taken.
+    bool pollRemoteCommands();
+    QDateTime nextRemotePoll() const { return nextRemotePoll_; }
+    static constexpr int kRemotePollMs = 5000;
+    static constexpr int kRemoteMaxBackoffMs = 60000;
+    static constexpr int kRefreshAllGapMs = 30000;
+
+    // Update ALL Classes to Web: every class in category order.
+    void updateAllClasses(const std::function<void(const QString &)> &status = {});
+    // Empties the watched folder's tmp/ (its files; nothing below).
+    int clearPendingUpdates();
+    // Stops the watch and the remote checks and closes the event database.
+    void shutdown();
+
+    void addStatusLine(const QString &text);
+
+Q_SIGNALS:
+    void tickerChanged();
+    void carsChanged();
+    void gridChanged();
+    void indexViewChanged();
+    void heldChanged();
+    void statusChanged();
+
+private:
+    bool remoteDue() const;
+    void noteRemoteFailure();
+    void buildIndexView(int compType, const QString &title, const QString &colour, const QString &head);
+
+    DbConnection &conn_;
+    standings::StandingsContext ctx_;
+    AnnounceSettings settings_;
+    AnnounceSwitches switches_;
+    standings::StandingsGridModel grid_;
+    std::unique_ptr<WatchFolderIntake> intake_;
+    std::unique_ptr<FtpClient> ftp_;
+
+    QString ticker_;
+    QStringList onGrid_;
+    QString carsText_;
+    QString caption_;
+    int highlightRow_ = -1;
+    QString statusText_;
+    IndexView indexView_;
+    QString indexViewKind_;
+    QString currentClass_;
+    QString heldClass_;
+    int viewMode_ = 0;
+    bool showReactionTimes_ = false;
+    bool mainAnnounce_ = true;
+    AnnounceFileRecord current_;
+    standings::ClassDisplay lastDisplay_;
+    standings::OverallView lastOverall_;
+    bool closed_ = false;
+
+    // Remote commands.
+    QDateTime nextRemotePoll_;
+    int remoteBackoffMs_ = kRemotePollMs;
+    bool remoteErrorShown_ = false;
+    QByteArray undeletedCommands_; // a file run whose remote delete failed
+    QDateTime lastRefreshAll_;
+};
+
+} // namespace vm::announcer

@@ -1,0 +1,48 @@
+#pragma once
+// The announcer's commentary on one run and the notes on the cars on course:
+// pure functions of the run's record, the car's stored standing (as the last
+// display left it, so it tells of the car before this run) and the event.
+
+#include "standings/announceevent.h"
+#include "core/announcerecord.h"
+#include "db/stores/announcerstore.h"
+
+#include <QString>
+#include <functional>
+
+namespace vm::announcer {
+
+// "1st", "2nd", "3rd", "4th", "11th", "21st", "0th", and "101th": the suffix
+// follows n only up to 93.
+QString AnnouncerOrdinal(int n);
+
+// The run's result text by status ("45.5+2=49.500", "DNF", "DNS", "?e?").
+QString RunResultText(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec);
+// The run's corrected time: raw + cones x cone penalty (+ gates x gate penalty).
+double RunCorrectedTime(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec);
+
+// The comparison with the car's stored bests (" (Improves by 0.250)",
+// " (Slower by 1.000)", " (Improves over No Time)"); empty without a status.
+QString ComparisonText(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec,
+                       const db::DriverStatus *status, const QString &resultText);
+
+// "Ann Lee (STR 12) was in 3rd. " with the day-1 part; announceType is the
+// VarName "VmAnnounceType".
+QString NameLine(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status,
+                 const QString &announceType);
+// "  with run #2 of 45.500 (Improves by 0.250)".
+QString RunLine(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status);
+// "  moves from 3rd to 1st in STR." (no CR LF).
+QString PositionLine(const AnnounceFileRecord &rec, const db::DriverStatus *status, int previous, int now,
+                     bool overall);
+
+// The note of one car on course: two lines (the second without CR LF), ""
+// without a status. toFirst / toMoveUp give the class ranking's gaps when the
+// stored ones are 0.
+struct GapLookups {
+    std::function<double()> toFirst;
+    std::function<double()> toMoveUp;
+};
+QString GridCarText(const standings::AnnounceEvent &ev, const db::DriverStatus *status, const GapLookups &gaps);
+
+} // namespace vm::announcer

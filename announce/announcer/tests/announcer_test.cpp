@@ -1,0 +1,422 @@
+// The announcer against a real event on both engines: runs the timing desk's
+// own run recording stores and announces are taken from the watched folder
+// and come out as standings, commentary and positions; the cars on course
+// come from the finish queue; remote commands come from a local FTP server.
+#include "announcerfixture.h"
+
+#include "commentary.h"
+#include "remotecommands.h"
+
+#include "core/datafolder.h"
+#include "core/profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+using namespace vm;
+using namespace vm::announcer;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString tickerOf(const char *a, const char *b, const char *c)
+{
+    return QString::fromLatin1(a) + kCrLf + QString::fromLatin1(b) + kCrLf + QString::fromLatin1(c) + kCrLf;
+}
+
+struct RunStep {
+    const char *car;
+    const char *time;
+    const char *penalty;
+    QString ticker;          // the whole commentary
+    std::vector<const char *> order; // the cars of the standings, leader first
+};
+
+struct SequenceCase {
+    test::EventSetup setup;
+    std::vector<RunStep> steps;
+};
+
+// Family 0 keeps its standings in the Driver row in one case and in DrStatus
+// in the other: DrStatus holds no bests, so no comparison is made there.
+const SequenceCase kSequences[] = {
+    {{"Family0Driver", 0, 1, false},
+     {{"7", "50", "", tickerOf("Bob Ray (STR 7)", "  with run #1 of 50.000", "  moves to 1st in STR."), {"7"}},
+      {"12", "45.5", "", tickerOf("Ann Lee (STR 12)", "  with run #1 of 45.500", "  moves to 1st in STR."),
+       {"12", "7"}},
+      {"12", "44.5", "+2",
+       tickerOf("Ann Lee (STR 12) was in 1st. ", "  with run #2 of 44.5+2=48.500 (Slower by 3.000)",
+                "  stays in 1st in STR."),
+       {"12", "7"}},
+      {"7", "44", "", tickerOf("Bob Ray (STR 7) was in 2nd. ", "  with run #2 of 44.000", "  moves from 2nd to 1st in STR."),
+       {"7", "12"}},
+      {"3", "40", "DNF",
+       tickerOf("Cy Dee (STR 3)", "  with run #1 of DNF (Improves over No Time)", "  moves to 3rd in STR."),
+       {"7", "12", "3"}}}},
+    {{"Family0DrStatus", 0, 1, true},
+     {{"7", "50", "", tickerOf("Bob Ray (STR 7)", "  with run #1 of 50.000", "  moves to 1st in STR."), {"7"}},
+      {"12", "45.5", "", tickerOf("Ann Lee (STR 12)", "  with run #1 of 45.500", "  moves to 1st in STR."),
+       {"12", "7"}},
+      {"12", "44.5", "+2",
+       tickerOf("Ann Lee (STR 12) was in 1st. ", "  with run #2 of 44.5+2=48.500", "  stays in 1st in STR."),
+       {"12", "7"}},
+      {"7", "44", "", tickerOf("Bob Ray (STR 7) was in 2nd. ", "  with run #2 of 44.000", "  moves from 2nd to 1st in STR."),
+       {"7", "12"}},
+      {"3", "40", "DNF", tickerOf("Cy Dee (STR 3)", "  with run #1 of DNF", "  moves to 3rd in STR."),
+       {"7", "12", "3"}}}},
+    {{"Family1TwoLane", 3, 1, true},
+     {{"7", "12.5", "", tickerOf("Bob Ray (STR 7)", "  with run #1 of 12.500", "  moves to 1st in STR."), {"7"}},
+      {"12", "11.75", "", tickerOf("Ann Lee (STR 12)", "  with run #1 of 11.750", "  moves to 1st in STR."),
+       {"12", "7"}},
+      {"7", "11.5", "", tickerOf("Bob Ray (STR 7) was in 2nd. ", "  with run #2 of 11.500", "  moves from 2nd to 1st in STR."),
+       {"7", "12"}},
+      {"3", "40", "DNF", tickerOf("Cy Dee (STR 3)", "  with run #1 of DNF", "  moves to 3rd in STR."),
+       {"7", "12", "3"}}}},
+};
+
+class AnnouncerTest : public test::AnnouncerFixture {};
+
+TEST_P(AnnouncerTest, FinishesBecomeStandingsWithCommentary)
+{
+    for (const SequenceCase &c : kSequences) {
+        SCOPED_TRACE(c.setup.name);
+        TearDown();
+        SetUp();
+        prepareEvent(c.setup);
+        AnnounceController &ann = makeController();
+        EXPECT_EQ(ann.event().family, c.setup.type == 0 ? 0 : 1);
+        for (const RunStep &step : c.steps) {
+            SCOPED_TRACE(step.car);
+            timeCar(QString::fromLatin1(step.car), QString::fromLatin1(step.time), QString::fromLatin1(step.penalty));
+            ASSERT_EQ(takeFiles(), 1);
+            EXPECT_EQ(ann.ticker(), step.ticker);
+            // The standings in the window's model, leader first, and the
+            // car of the run highlighted at its place.
+            std::vector<QString> shown;
+            for (int r = 0; r < ann.grid().rowCount(); ++r) {
+                const QString car = ann.grid().cellText(r, 2).section(u'\n', 0, 0).trimmed();
+                if (!car.isEmpty())
+                    shown.push_back(car);
+            }
+            std::vector<QString> expected;
+            for (const char *e : step.order)
+                expected.push_back(QString::fromLatin1(e));
+            // Cars that have not run follow those that have.
+            ASSERT_EQ(shown.size(), 3u);
+            shown.resize(expected.size());
+            EXPECT_EQ(shown, expected);
+            ASSERT_GE(ann.highlightRow(), 0);
+            EXPECT_EQ(ann.grid().cellText(ann.highlightRow(), 2).section(u'\n', 0, 0).trimmed(),
+                      QString::fromLatin1(step.car));
+            EXPECT_EQ(ann.currentClass(), QStringLiteral("STR"));
+        }
+        // The main announce computer removed every file it took.
+        EXPECT_TRUE(QDir(ann.watchFolder()).entryList(QDir::Files).isEmpty());
+        controller_.reset();
+    }
+}
+
+TEST_P(AnnouncerTest, ReadOnlyLeavesTheFilesAndWritesNoPosition)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceSwitches sw;
+    sw.readOnly = true;
+    AnnounceController &ann = makeController(sw);
+    timeCar(QStringLiteral("12"), QStringLiteral("45.5"));
+    ASSERT_EQ(takeFiles(), 1);
+    EXPECT_TRUE(ann.ticker().startsWith(QStringLiteral("Ann Lee (STR 12)\r\n  with run #1 of 45.500\r\n")));
+    EXPECT_EQ(QDir(ann.watchFolder()).entryList(QDir::Files).size(), 1);
+    // Taken once: the file left in place is not announced again.
+    EXPECT_EQ(takeFiles(), 0);
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_CurrPos IS NOT NULL"))
+                  .scalar(-1)
+                  .toInt(),
+              0);
+}
+
+TEST_P(AnnouncerTest, CarsOnCourseComeFromTheFinishQueue)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceController &ann = makeController();
+    // Car 7 has run; 12, 3 and 7 again wait at the start.
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    for (const char *car : {"12", "3", "7"})
+        ASSERT_GT(recorder_->addCar(QString::fromLatin1(car), QStringLiteral("STR")), 0);
+    for (int refresh = 0; refresh < 2; ++refresh)
+        ann.refreshCarsOnGrid();
+    EXPECT_EQ(ann.carsOnCourse(),
+              QStringList({QStringLiteral("STR 12"), QStringLiteral("STR 3"), QStringLiteral("STR 7")}));
+    const QStringList notes = ann.carsText().split(kCrLf);
+    ASSERT_GE(notes.size(), 6);
+    EXPECT_EQ(notes[0], QStringLiteral("STR 12 (Ann Lee) 2019 Mazda MX-5 Red"));
+    // Shown in the standings already (with a place), but without a run.
+    EXPECT_EQ(notes[1], QStringLiteral("  Has not run yet."));
+    EXPECT_EQ(notes[4], QStringLiteral("STR 7 (Bob Ray) 2019 Mazda MX-5 Red"));
+    EXPECT_EQ(notes[5], QStringLiteral("  Currently in 1st. "));
+
+    // Car 12 finishes: it leaves the list and the tick does not bring it back.
+    ASSERT_EQ(recorder_->JACTimer(QStringLiteral("49")), Intake::Stored);
+    ASSERT_EQ(takeFiles(), 1);
+    EXPECT_EQ(ann.carsOnCourse(), QStringList({QStringLiteral("STR 3"), QStringLiteral("STR 7")}));
+    ann.tick();
+    EXPECT_EQ(ann.carsOnCourse(), QStringList({QStringLiteral("STR 3"), QStringLiteral("STR 7")}));
+    // Bob Ray is now second and is told the time that puts him first.
+    EXPECT_TRUE(ann.carsText().contains(QStringLiteral("STR 7 (Bob Ray) 2019 Mazda MX-5 Red\r\n  Currently in 2nd.   Needs 49.000 to move into 1st. ")))
+        << ann.carsText().toStdString();
+}
+
+TEST_P(AnnouncerTest, ARecordWithoutAClassIsARunOfTheClassShown)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceController &ann = makeController();
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    AnnounceFileRecord rec;
+    rec.classDes = QString();
+    rec.number = QStringLiteral("7");
+    rec.course = 1;
+    rec.run = 1;
+    rec.raw = 50;
+    rec.status = 1;
+    const QString path = ann.watchFolder() + QStringLiteral("/blank.1");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(AnnounceFileBytes(rec));
+    f.close();
+    ASSERT_EQ(takeFiles(), 1);
+    EXPECT_TRUE(ann.ticker().startsWith(QStringLiteral("Bob Ray (STR 7)"))) << ann.ticker().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_P(AnnouncerTest, HeldClassAnnouncesOtherClassesWithoutRedrawing)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
+                                                " VALUES ('GS', '44', 'M44', 'Di', 'Fox')"))
+                    .ok());
+    AnnounceController &ann = makeController();
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    EXPECT_EQ(ann.processKey(Qt::Key_Space, QStringLiteral(" ")), KeyAction::Consumed);
+    EXPECT_EQ(ann.heldClass(), QStringLiteral("STR"));
+    const int row = recorder_->addCar(QStringLiteral("44"), QStringLiteral("GS"));
+    ASSERT_GT(row, 0);
+    ASSERT_EQ(recorder_->JACTimer(QStringLiteral("47")), Intake::Stored);
+    ASSERT_EQ(takeFiles(), 1);
+    EXPECT_TRUE(ann.ticker().startsWith(QStringLiteral("Di Fox (GS 44)\r\n  with run #1 of 47.000\r\n")));
+    EXPECT_EQ(ann.grid().cellText(0, 2).section(u'\n', 0, 0).trimmed(), QStringLiteral("7"));
+    EXPECT_EQ(ann.currentClass(), QStringLiteral("STR"));
+}
+
+TEST_P(AnnouncerTest, ClassPickerShowsAClassAndRefusesAnUnknownCode)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceController &ann = makeController();
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    EXPECT_EQ(ann.classPickerEnter(QStringLiteral("XYZ")), PickerAction::Beep);
+    EXPECT_EQ(ann.currentClass(), QStringLiteral("STR"));
+    EXPECT_EQ(ann.classPickerEnter(QStringLiteral("str")), PickerAction::Close);
+    EXPECT_EQ(ann.currentClass(), QStringLiteral("STR"));
+    EXPECT_EQ(ann.grid().cellText(0, 2).section(u'\n', 0, 0).trimmed(), QStringLiteral("7"));
+}
+
+TEST_P(AnnouncerTest, ClearingPendingUpdatesEmptiesTheWatchedFolder)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceController &ann = makeController();
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    timeCar(QStringLiteral("12"), QStringLiteral("51"));
+    EXPECT_EQ(QDir(ann.watchFolder()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(ann.clearPendingUpdates(), 2);
+    EXPECT_EQ(takeFiles(), 0);
+}
+
+VM_INSTANTIATE_ENGINES(AnnouncerTest);
+
+// ------------------------------------------------------------ commentary rules
+
+standings::AnnounceEvent eventOf(int family, bool showDnf = false, bool gates = false)
+{
+    standings::AnnounceEvent ev;
+    ev.family = family;
+    ev.style = 1;
+    ev.conePenalty = 2;
+    ev.gatePenalty = 10;
+    ev.showDnfTimes = showDnf;
+    ev.showMissedGates = gates;
+    ev.runsPerCourse = 4;
+    return ev;
+}
+
+TEST(Commentary, ResultTexts)
+{
+    struct Case {
+        int status, cones;
+        double raw;
+        bool gates, showDnf;
+        const char *text;
+    } cases[] = {
+        {1, 0, 45.5, false, false, "45.500"},   {1, 2, 45.5, false, false, "45.5+2=49.500"},
+        {1, 101, 45.5, true, false, "45.5+1c+1g=57.500"}, {1, 151, 45.5, true, false, "45.5+51c+1g=157.500"},
+        {1, 101, 45.5, false, false, "45.5+101=247.500"}, {2, 0, 45.5, false, false, "DNF"},
+        {2, 1, 45.5, false, true, "47.500+DNF"}, {3, 0, 0, false, false, "DSQ"},
+        {4, 0, 0, false, false, "RL"},          {8, 0, 0, false, false, "DNS"},
+        {0, 0, 0, false, false, "?0?"},         {5, 0, 0, false, false, "?5?"},
+        {9, 0, 0, false, false, "?e?"},
+    };
+    for (const Case &c : cases) {
+        AnnounceFileRecord r;
+        r.status = c.status;
+        r.cones = c.cones;
+        r.raw = c.raw;
+        EXPECT_EQ(RunResultText(eventOf(0, c.showDnf, c.gates), r), QString::fromLatin1(c.text)) << c.text;
+    }
+}
+
+TEST(Commentary, OrdinalsStopAt93)
+{
+    const std::pair<int, const char *> cases[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},
+                                                  {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"},
+                                                  {92, "92nd"}, {93, "93rd"}, {0, "0th"},   {101, "101th"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(AnnouncerOrdinal(c.first), QString::fromLatin1(c.second));
+}
+
+TEST(Commentary, PositionLines)
+{
+    db::DriverStatus ran;
+    ran.runsCourse1 = QStringLiteral("2");
+    AnnounceFileRecord r;
+    r.classDes = QStringLiteral("STR ");
+    r.course = 1;
+    r.run = 3;
+    EXPECT_EQ(PositionLine(r, &ran, 2, 2, false), QStringLiteral("  stays in 2nd in STR."));
+    EXPECT_EQ(PositionLine(r, &ran, 3, 1, false), QStringLiteral("  moves from 3rd to 1st in STR."));
+    EXPECT_EQ(PositionLine(r, &ran, 3, 1, true), QStringLiteral("  is 1st Overall."));
+    r.course = 2;
+    r.run = 1;
+    EXPECT_EQ(PositionLine(r, &ran, 3, 3, false), QStringLiteral("  moves to 3rd in STR."));
+    EXPECT_EQ(PositionLine(r, &ran, 3, 2, false), QStringLiteral("  moves to 2nd in STR."));
+}
+
+// ------------------------------------------------------------ settings
+
+TEST(AnnounceSettingsFile, ValuesAsTheFileGivesThem)
+{
+    struct Case {
+        const char *line;
+        std::function<bool(const AnnounceSettings &)> check;
+    } cases[] = {
+        {"FTPAutoRefreshInterval=-5", [](const AnnounceSettings &s) { return s.ftpAutoRefreshInterval == 45; }},
+        {"FTPAutoRefreshInterval=0", [](const AnnounceSettings &s) { return s.ftpAutoRefreshInterval == 0; }},
+        {"FTPAutoRefreshInterval=abc", [](const AnnounceSettings &s) { return s.ftpAutoRefreshInterval == 0; }},
+        {"LogoWidth=-10", [](const AnnounceSettings &s) { return s.logoWidth == 3600; }},
+        {"LogoWidth=2000", [](const AnnounceSettings &s) { return s.logoWidth == 2000; }},
+        {"DisplayMode=2.5", [](const AnnounceSettings &s) { return s.displayMode == 1; }},
+        {"DisplayMode=3", [](const AnnounceSettings &s) { return s.displayMode == 3; }},
+        {"LiveZdx=true", [](const AnnounceSettings &s) { return !s.liveZdx; }},
+        {"LiveZdx=True", [](const AnnounceSettings &s) { return s.liveZdx; }},
+        {"PassiveMode=true", [](const AnnounceSettings &s) { return s.passiveMode; }},
+        {"ftpsite=x", [](const AnnounceSettings &s) { return s.ftpSite.isEmpty(); }},
+        {"FTPOn=True\r\nFTPSite=ftp.example.org", [](const AnnounceSettings &s) { return !s.ftpOn && s.ftpSite.isEmpty(); }},
+        {"EditionName=Dunmere=x", [](const AnnounceSettings &s) { return s.editionName == QLatin1String("Dunmere"); }},
+    };
+    for (const Case &c : cases) {
+        AnnounceSettings s;
+        ParseAnnounceSettings(QString::fromLatin1(c.line), &s);
+        EXPECT_TRUE(c.check(s)) << c.line;
+    }
+}
+
+class SettingsRoundTrip : public test::TempDataFolder {};
+
+TEST_F(SettingsRoundTrip, TheEncipheredFileGivesBackWhatWasWritten)
+{
+    AnnounceSettings written;
+    written.ftpAutoRefreshInterval = 30;
+    written.liveZdx = true;
+    written.ftpSmallBrowser = false;
+    written.remoteCmds = true;
+    written.suppressErrors = true;
+    written.csvUpload = true;
+    written.displayMode = 2;
+    written.logoHeight = 900;
+    written.editionName = QStringLiteral("Club");
+    QString error;
+    ASSERT_TRUE(SaveProfileText(AnnounceSettingsText(written), AnnounceSettingsPath(), &error)) << error.toStdString();
+    // Enciphered on disk: no key in the clear.
+    QFile raw(AnnounceSettingsPath());
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(raw.readAll().contains("LiveZdx"));
+    bool found = false;
+    AnnounceSettings read;
+    ParseAnnounceSettings(ReadAnnounceSettingsFile(AnnounceSettingsPath(), &found), &read);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(AnnounceSettingsText(read), AnnounceSettingsText(written));
+    EXPECT_TRUE(messages_.messages.isEmpty());
+    // A missing file says so and leaves the defaults.
+    QFile::remove(AnnounceSettingsPath());
+    AnnounceSettings defaults;
+    ParseAnnounceSettings(ReadAnnounceSettingsFile(AnnounceSettingsPath(), &found), &defaults);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("VmAnnounce configuration missing")}));
+    EXPECT_EQ(AnnounceSettingsText(defaults), AnnounceSettingsText(AnnounceSettings()));
+}
+
+TEST(AnnounceSwitchesLine, WordsOfTheCommandLine)
+{
+    const AnnounceSwitches w = ParseAnnounceSwitches(
+        {QStringLiteral("/vmstartannounce"), QStringLiteral("readonly"), QStringLiteral("/Clear"),
+         QStringLiteral("DIR=/srv/Events")});
+    EXPECT_TRUE(w.startSwitch);
+    EXPECT_TRUE(w.readOnly);
+    EXPECT_TRUE(w.clear);
+    EXPECT_FALSE(w.live);
+    EXPECT_EQ(w.watchBase, QStringLiteral("/srv/Events"));
+    EXPECT_FALSE(ParseAnnounceSwitches({QStringLiteral("READONLY")}).startSwitch);
+}
+
+// ------------------------------------------------------------ remote command file
+
+TEST(RemoteCommandFile, OnlyRefreshLinesAreCommands)
+{
+    const std::vector<RemoteCommand> cmds = ParseRemoteCommands(
+        "' a comment REFRESH ALL\r\nrefresh sm\r\nREFRESHED STR\r\nREFRESH ALL\r\nREFRESH\r\n"
+        "REFRESH ../etc\r\nREFRESH STR;rm\r\nDELETE STR\r\nrefresh gs\n");
+    const std::vector<RemoteCommand> expected = {
+        {false, QStringLiteral("SM")}, {true, QString()}, {false, QStringLiteral("GS")}};
+    EXPECT_EQ(cmds, expected);
+}
+
+// Random lines around one command: only that command comes out.
+TEST(RemoteCommandFile, NoiseAroundACommandLeavesOnlyTheCommand)
+{
+    QRandomGenerator rng(12);
+    for (int i = 0; i < 500; ++i) {
+        QByteArray file;
+        const int before = int(rng.bounded(5));
+        for (int k = 0; k < 6; ++k) {
+            if (k == before)
+                file += "REFRESH STR\r\n";
+            QByteArray junk;
+            for (int n = int(rng.bounded(40)); n > 0; --n) {
+                char ch = char(rng.bounded(256));
+                if (ch == '\r' || ch == '\n')
+                    ch = ' ';
+                junk += ch;
+            }
+            if (junk.toUpper().startsWith("REFRESH "))
+                junk.prepend('x');
+            file += junk + "\r\n";
+        }
+        const std::vector<RemoteCommand> expected = {{false, QStringLiteral("STR")}};
+        EXPECT_EQ(ParseRemoteCommands(file), expected) << file.toStdString();
+    }
+}
+
+} // namespace

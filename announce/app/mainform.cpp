@@ -1,0 +1,252 @@
+#include "mainform.h"
+#include "ui_mainform.h"
+
+#include "announcecontroller.h"
+#include "dlgclass.h"
+#include "dlgoptions.h"
+
+#include "core/messages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace vm::announceapp {
+
+MainForm::MainForm(announcer::AnnounceController &controller, const QString &caption, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::MainForm>()), controller_(controller)
+{
+    ui_->setupUi(this);
+    if (!caption.isEmpty())
+        setWindowTitle(caption);
+    ui_->displayGrid->setModel(&controller.grid());
+    ui_->displayGrid->verticalHeader()->setVisible(false);
+    ui_->displayGrid->setMouseTracking(true);
+    for (QWidget *hidden : std::initializer_list<QWidget *>{ui_->cmdOptions, ui_->ckMainAnnounce, ui_->lbWatchDir,
+                                                           ui_->tbLive, ui_->LstOnGrid, ui_->frmOzmIndex,
+                                                           ui_->picVelmarLogo})
+        hidden->setVisible(false);
+    ui_->ckMainAnnounce->setChecked(controller.mainAnnounce());
+    connect(ui_->ckMainAnnounce, &QCheckBox::toggled, this, [this](bool on) { controller_.setMainAnnounce(on); });
+    ui_->lbWatchDir->setText(controller.watchFolder());
+
+    const auto &ev = controller.event();
+    if (controller.switches().live) {
+        ui_->displayGrid->setVisible(false);
+        ui_->tbLive->setVisible(true);
+    }
+    if (ev.family == 1 || ev.farholtChair())
+        ui_->PaneTop->setVisible(false);
+    if (ev.family == 5)
+        ui_->cmdOptions->setVisible(true);
+
+    connect(&controller, &announcer::AnnounceController::tickerChanged, this, &MainForm::showTicker);
+    connect(&controller, &announcer::AnnounceController::carsChanged, this, &MainForm::showCars);
+    connect(&controller, &announcer::AnnounceController::gridChanged, this, &MainForm::showGrid);
+    connect(&controller, &announcer::AnnounceController::indexViewChanged, this, &MainForm::showIndexView);
+    connect(&controller, &announcer::AnnounceController::heldChanged, this, &MainForm::showHeld);
+    connect(&controller, &announcer::AnnounceController::statusChanged, this, &MainForm::showStatus);
+    connect(ui_->cmdOptions, &QPushButton::clicked, this, &MainForm::openOptions);
+    ui_->lbClassDisplay->installEventFilter(this);
+    ui_->txtTicker->viewport()->installEventFilter(this);
+    ui_->picVelmarLogo->installEventFilter(this);
+    ui_->displayGrid->viewport()->installEventFilter(this);
+
+    // The keys: each one an action with its key as shortcut.
+    addKey(QStringLiteral("Space"), QKeySequence(Qt::Key_Space), Qt::Key_Space, QStringLiteral(" "));
+    addKey(QStringLiteral("Tilde"), QKeySequence(Qt::Key_AsciiTilde), Qt::Key_AsciiTilde, QStringLiteral("~"));
+    addKey(QStringLiteral("Grave"), QKeySequence(Qt::Key_QuoteLeft), Qt::Key_QuoteLeft, QStringLiteral("`"));
+    addKey(QStringLiteral("F15"), QKeySequence(Qt::Key_F15), Qt::Key_F15, QString());
+    addKey(QStringLiteral("Pad0"), QKeySequence(Qt::KeypadModifier | Qt::Key_0), Qt::Key_0, QStringLiteral("0"), true);
+    addKey(QStringLiteral("Backslash"), QKeySequence(Qt::Key_Backslash), Qt::Key_Backslash, QStringLiteral("\\"));
+    addKey(QStringLiteral("Bar"), QKeySequence(Qt::Key_Bar), Qt::Key_Bar, QStringLiteral("|"));
+    for (int f = 1; f <= 12; ++f)
+        addKey(QStringLiteral("F%1").arg(f), QKeySequence(Qt::Key_F1 + f - 1), Qt::Key_F1 + f - 1, QString());
+    for (int d = 1; d <= 5; ++d)
+        addKey(QString::number(d), QKeySequence(Qt::Key_0 + d), Qt::Key_0 + d, QString::number(d));
+    for (char c = 'A'; c <= 'Z'; ++c)
+        addKey(QString(QChar::fromLatin1(c)), QKeySequence(Qt::Key_A + (c - 'A')), Qt::Key_A + (c - 'A'),
+               QString(QChar::fromLatin1(c)));
+    // The numeric pad's digits 1 to 9 read as letters "a" to "i".
+    for (int d = 1; d <= 9; ++d)
+        addKey(QStringLiteral("Pad%1").arg(d), QKeySequence(Qt::KeypadModifier | (Qt::Key_0 + d)), Qt::Key_0 + d,
+               QString(QChar::fromLatin1(char('A' + d - 1))), true);
+
+    timer1_ = new QTimer(this);
+    timer1_->setInterval(250);
+    connect(timer1_, &QTimer::timeout, &controller, &announcer::AnnounceController::tick);
+    timer1_->start();
+
+    if (ev.family == 5)
+        onKey(Qt::Key_F1, QString(), false);
+    showTicker();
+    showCars();
+    showGrid();
+    showStatus();
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::addKey(const QString &name, const QKeySequence &keys, int key, const QString &text, bool keypad)
+{
+    auto *action = new QAction(this);
+    action->setObjectName(QStringLiteral("actKey") + name);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, key, text, keypad] { onKey(key, text, keypad); });
+    addAction(action);
+}
+
+void MainForm::onKey(int key, const QString &text, bool keypad)
+{
+    if (key == Qt::Key_F10) {
+        QFont f = ui_->displayGrid->font();
+        f.setFamily(f.family() != QLatin1String("MS Sans Serif") ? QStringLiteral("MS Sans Serif")
+                                                                 : QStringLiteral("Courier New"));
+        ui_->displayGrid->setFont(f);
+        return;
+    }
+    if (key == Qt::Key_F11 || key == Qt::Key_F12) {
+        changeFonts(key == Qt::Key_F11 ? -1 : 1);
+        return;
+    }
+    if (keypad && key != Qt::Key_0) {
+        openClassPicker(text);
+        return;
+    }
+    if (controller_.processKey(key, text, keypad) == announcer::KeyAction::OpenClassPicker)
+        openClassPicker(text.toUpper());
+}
+
+void MainForm::changeFonts(int step)
+{
+    auto change = [step](QWidget *w) {
+        QFont f = w->font();
+        const int size = f.pointSize();
+        if ((step < 0 && size > 5) || (step > 0 && size < 72)) {
+            f.setPointSize(size + step);
+            w->setFont(f);
+            return true;
+        }
+        return false;
+    };
+    change(ui_->txtTicker);
+    change(ui_->lstGrid);
+    if (change(ui_->displayGrid)) {
+        rowHeight_ = qMax(8, rowHeight_ + 3 * step);
+        ui_->displayGrid->verticalHeader()->setDefaultSectionSize(rowHeight_);
+    }
+}
+
+void MainForm::openClassPicker(const QString &letter)
+{
+    if (picker_ && picker_->isVisible()) {
+        picker_->setCode(letter);
+        return;
+    }
+    delete picker_;
+    picker_ = new DlgClass(controller_, this);
+    picker_->setCode(letter);
+    picker_->open();
+}
+
+void MainForm::openOptions()
+{
+    AnnounceOptionsDialog dialog(controller_, this);
+    dialog.exec();
+}
+
+void MainForm::confirmClearPendingUpdates()
+{
+    if (askYesNo(QStringLiteral("Confirm clearing pending updates"), QStringLiteral("VmAnnounce")) == Answer::Yes)
+        controller_.clearPendingUpdates();
+}
+
+bool MainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_->lbClassDisplay && event->type() == QEvent::MouseButtonDblClick) {
+        ui_->cmdOptions->setVisible(true);
+        ui_->cmdOptions->setEnabled(true);
+    } else if (watched == ui_->txtTicker->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto *m = static_cast<QMouseEvent *>(event);
+        if (m->button() == Qt::LeftButton && m->modifiers() == Qt::ControlModifier)
+            openOptions();
+    } else if (watched == ui_->picVelmarLogo) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            confirmClearPendingUpdates();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *m = static_cast<QMouseEvent *>(event);
+            if (m->button() == Qt::RightButton && m->modifiers() == Qt::ShiftModifier)
+                openOptions();
+        }
+    } else if (watched == ui_->displayGrid->viewport() && event->type() == QEvent::MouseMove) {
+        ui_->displayGrid->setFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainForm::closeEvent(QCloseEvent *event)
+{
+    // The watch and the tick stop, the database closes; then this window
+    // (and with it this process, not any other) ends.
+    timer1_->stop();
+    controller_.shutdown();
+    QWidget::closeEvent(event);
+}
+
+void MainForm::showTicker()
+{
+    if (ui_->txtTicker->toPlainText() != controller_.ticker())
+        ui_->txtTicker->setPlainText(QString(controller_.ticker()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    ui_->txtTicker->moveCursor(QTextCursor::End);
+}
+
+void MainForm::showCars()
+{
+    const QString text = QString(controller_.carsText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (ui_->lstGrid->toPlainText() != text)
+        ui_->lstGrid->setPlainText(text);
+    ui_->LstOnGrid->clear();
+    ui_->LstOnGrid->addItems(controller_.carsOnCourse());
+}
+
+void MainForm::showGrid()
+{
+    ui_->lbClassDisplay->setText(controller_.caption().isEmpty() ? QStringLiteral("Class Standings")
+                                                                 : controller_.caption());
+    const int row = controller_.highlightRow();
+    if (row >= 0 && row < controller_.grid().rowCount()) {
+        ui_->displayGrid->selectRow(row);
+        ui_->displayGrid->scrollTo(controller_.grid().index(row, 0), QAbstractItemView::PositionAtTop);
+    } else {
+        ui_->displayGrid->clearSelection();
+    }
+}
+
+void MainForm::showIndexView()
+{
+    const announcer::IndexView &v = controller_.indexView();
+    ui_->frmOzmIndex->setVisible(v.visible);
+    ui_->lstGrid->setVisible(!v.visible);
+    ui_->lbOzmIndex->setText(v.head);
+    ui_->lbOzmIndex->setStyleSheet(QStringLiteral("color: ") + v.colour);
+    ui_->lstOzmIndex->clear();
+    ui_->lstOzmIndex->addItems(v.lines);
+}
+
+void MainForm::showHeld()
+{
+    const bool held = !controller_.heldClass().isEmpty();
+    ui_->lbClassDisplay->setStyleSheet(held ? QStringLiteral("color: red") : QString());
+    ui_->txtTicker->setStyleSheet(held ? QStringLiteral("background: rgb(175,175,175)") : QString());
+}
+
+void MainForm::showStatus()
+{
+    ui_->tbLive->setPlainText(QString(controller_.statusText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    ui_->tbLive->moveCursor(QTextCursor::End);
+}
+
+} // namespace vm::announceapp

@@ -1,0 +1,328 @@
+// VmAnnounce's windows on the offscreen platform: the start-up refusals, a
+// start on an SQLite and a MariaDB event (read-only too), a finish written
+// by the timing desk's run recording arriving through the watched folder
+// into the commentary box and the standings grid, the cars on course, the
+// keys that switch the views, the class picker and the options dialog.
+#include "../../announcer/tests/announcerfixture.h"
+
+#include "dlgclass.h"
+#include "dlgoptions.h"
+#include "mainform.h"
+
+#include "core/instancemarker.h"
+#include "core/profile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace vm;
+using namespace vm::announcer;
+using vm::announceapp::MainForm;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &done, int ms = 5000)
+{
+    QDeadlineTimer d(ms);
+    while (!done() && !d.hasExpired())
+        QTest::qWait(20);
+    return done();
+}
+
+class AnnounceAppTest : public test::AnnouncerFixture {
+protected:
+    void TearDown() override
+    {
+        RemoveInstanceMarker();
+        AnnouncerFixture::TearDown();
+    }
+    void writeSettings(const AnnounceSettings &s)
+    {
+        QString error;
+        ASSERT_TRUE(SaveProfileText(AnnounceSettingsText(s), AnnounceSettingsPath(), &error)) << error.toStdString();
+    }
+    QStringList startArgs(const QStringList &more = {}) const
+    {
+        return QStringList{QStringLiteral("/VmStartAnnounce")} + more
+               + QStringList{QStringLiteral("EVENT=") + event_->name()};
+    }
+    void triggerKey(MainForm &w, const QString &name)
+    {
+        auto *action = w.findChild<QAction *>(QStringLiteral("actKey") + name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        action->trigger();
+    }
+};
+
+TEST_P(AnnounceAppTest, StartUpRefusals)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    writeSettings(AnnounceSettings());
+    {
+        // No start switch.
+        AnnouncerSession s;
+        EXPECT_EQ(StartAnnouncer({QStringLiteral("EVENT=") + event_->name()}, nullptr, &s),
+                  StartResult::NoStartSwitch);
+        EXPECT_FALSE(s.conn.isOpen());
+    }
+    {
+        // A second copy.
+        ASSERT_TRUE(ClaimAnnouncerInstance());
+        AnnouncerSession s;
+        EXPECT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::AlreadyRunning);
+        EXPECT_FALSE(s.conn.isOpen());
+        RemoveInstanceMarker();
+    }
+    {
+        // No event chosen: ends without a word.
+        AnnouncerSession s;
+        EXPECT_EQ(StartAnnouncer({QStringLiteral("/VmStartAnnounce")}, [] { return QString(); }, &s),
+                  StartResult::NoEvent);
+    }
+    EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Please start the Announce Program from VmStartAnnounce"),
+                                               QStringLiteral("VmAnnounce already running")}));
+    messages_.messages.clear();
+    {
+        // No settings file: said, and the start goes on with the defaults.
+        QFile::remove(AnnounceSettingsPath());
+        AnnouncerSession s;
+        ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+        EXPECT_FALSE(s.settingsFound);
+        EXPECT_EQ(AnnounceSettingsText(s.settings), AnnounceSettingsText(AnnounceSettings()));
+        EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("VmAnnounce configuration missing")}));
+    }
+}
+
+TEST_P(AnnounceAppTest, AFinishArrivesAsStandingsAndCommentary)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    AnnounceSettings file;
+    file.liveZdx = true;
+    file.displayMode = 1;
+    file.editionName = QStringLiteral("Club");
+    writeSettings(file);
+    // A car already on course when the announcer starts.
+    ASSERT_GT(recorder_->addCar(QStringLiteral("7"), QStringLiteral("STR")), 0);
+
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    EXPECT_TRUE(s.settingsFound);
+    EXPECT_EQ(AnnounceSettingsText(s.settings), AnnounceSettingsText(file)); // the settings file read back
+    EXPECT_EQ(s.caption, QStringLiteral("VmAnnounce v1.00 - Spring Sprint - 07/04/2026"));
+    s.controller->intake().setPauseAfterRecord(0);
+    MainForm w(*s.controller, s.caption);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), s.caption);
+    auto *ticker = w.findChild<QPlainTextEdit *>(QStringLiteral("txtTicker"));
+    auto *cars = w.findChild<QPlainTextEdit *>(QStringLiteral("lstGrid"));
+    auto *grid = w.findChild<QTableView *>(QStringLiteral("displayGrid"));
+    auto *main = w.findChild<QCheckBox *>(QStringLiteral("ckMainAnnounce"));
+    ASSERT_TRUE(ticker && cars && grid && main);
+    EXPECT_TRUE(main->isChecked());
+    // The first class shown is that of the first car on course.
+    EXPECT_EQ(s.controller->currentClass(), QStringLiteral("STR"));
+    EXPECT_TRUE(cars->toPlainText().startsWith(QStringLiteral("STR 7 (Bob Ray) 2019 Mazda MX-5 Red\n"))) << cars->toPlainText().toStdString();
+
+    // The desk times car 7: the file reaches the window through the watch.
+    ASSERT_EQ(recorder_->JACTimer(QStringLiteral("50")), Intake::Stored);
+    ASSERT_TRUE(waitUntil([&] { return ticker->toPlainText().startsWith(QStringLiteral("Bob Ray (STR 7)")); }));
+    EXPECT_EQ(ticker->toPlainText(),
+              QStringLiteral("Bob Ray (STR 7)\n  with run #1 of 50.000\n  moves to 1st in STR.\n"));
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    ASSERT_FALSE(grid->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(grid->selectionModel()->selectedRows().first().row(), 0);
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString().section(u'\n', 0, 0).trimmed(), QStringLiteral("7"));
+    // The car left the cars on course; the file left the folder.
+    EXPECT_TRUE(waitUntil([&] { return !cars->toPlainText().contains(QStringLiteral("STR 7 (Bob")); }));
+    EXPECT_TRUE(waitUntil([&] { return QDir(s.controller->watchFolder()).entryList(QDir::Files).isEmpty(); }));
+
+    // Car 12 takes the lead.
+    timeCar(QStringLiteral("12"), QStringLiteral("45.5"));
+    ASSERT_TRUE(waitUntil([&] { return ticker->toPlainText().startsWith(QStringLiteral("Ann Lee (STR 12)")); }));
+    EXPECT_EQ(ticker->toPlainText(),
+              QStringLiteral("Ann Lee (STR 12)\n  with run #1 of 45.500\n  moves to 1st in STR.\n"));
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString().section(u'\n', 0, 0).trimmed(), QStringLiteral("12"));
+    EXPECT_EQ(grid->model()->index(1, 2).data().toString().section(u'\n', 0, 0).trimmed(), QStringLiteral("7"));
+
+    // Closing ends the watch and closes the database.
+    w.close();
+    EXPECT_FALSE(s.conn.isOpen());
+    timeCar(QStringLiteral("3"), QStringLiteral("52"));
+    QTest::qWait(300);
+    EXPECT_EQ(QDir(s.controller->watchFolder()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_P(AnnounceAppTest, ReadOnlyStartLeavesTheFiles)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    writeSettings(AnnounceSettings());
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs({QStringLiteral("READONLY")}), nullptr, &s), StartResult::Started);
+    EXPECT_EQ(s.caption, QStringLiteral("VmAnnounce v1.00 - Spring Sprint (READONLY) - 07/04/2026"));
+    s.controller->intake().setPauseAfterRecord(0);
+    MainForm w(*s.controller, s.caption);
+    w.show();
+    EXPECT_FALSE(w.findChild<QCheckBox *>(QStringLiteral("ckMainAnnounce"))->isChecked());
+    auto *ticker = w.findChild<QPlainTextEdit *>(QStringLiteral("txtTicker"));
+    timeCar(QStringLiteral("12"), QStringLiteral("45.5"));
+    ASSERT_TRUE(waitUntil([&] { return ticker->toPlainText().startsWith(QStringLiteral("Ann Lee (STR 12)")); }));
+    QTest::qWait(300);
+    EXPECT_EQ(QDir(s.controller->watchFolder()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_CurrPos IS NOT NULL")).scalar(-1).toInt(),
+              0);
+    w.close();
+}
+
+TEST_P(AnnounceAppTest, KeysSwitchTheViews)
+{
+    prepareEvent({"MatchSeries", 5, 1, true});
+    AnnounceSettings file;
+    file.liveZdx = true;
+    writeSettings(file);
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    MainForm w(*s.controller, s.caption);
+    w.show();
+    auto *frame = w.findChild<QWidget *>(QStringLiteral("frmOzmIndex"));
+    auto *head = w.findChild<QLabel *>(QStringLiteral("lbOzmIndex"));
+    auto *list = w.findChild<QListWidget *>(QStringLiteral("lstOzmIndex"));
+    auto *cars = w.findChild<QWidget *>(QStringLiteral("lstGrid"));
+    ASSERT_TRUE(frame && head && list && cars);
+    // The match series opens with the index view (F1 at start-up).
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("SuperShootout Index Results"));
+    struct Case {
+        const char *key;
+        const char *title; // the first line; "" for the view hidden
+        const char *colour;
+    } cases[] = {
+        {"F1", "", ""},
+        {"F1", "SuperShootout Index Results", "green"},
+        {"F2", "SuperShootout Index Results", "green"},
+        {"F3", "Heat ", "red"},
+        {"F4", "Ladies Index Results", "blue"},
+        {"F5", "KnockOut Round 1 Results (", "red"},
+        {"F6", "KnockOut Round 2 Results (", "red"},
+        {"F7", "KnockOut Round 3 Results (", "red"},
+        {"F8", "KnockOut Round 4 Results (", "red"},
+        {"2", "KnockOut Index Results, Heat: 2", "red"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        triggerKey(w, QString::fromLatin1(c.key));
+        if (!*c.title) {
+            EXPECT_FALSE(frame->isVisible());
+            EXPECT_TRUE(cars->isVisible());
+            continue;
+        }
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_FALSE(cars->isVisible());
+        ASSERT_GT(list->count(), 0);
+        EXPECT_TRUE(list->item(0)->text().startsWith(QString::fromLatin1(c.title))) << list->item(0)->text().toStdString();
+        EXPECT_TRUE(head->styleSheet().contains(QString::fromLatin1(c.colour)));
+    }
+    // The keys themselves reach the actions (the grid has the focus).
+    w.activateWindow();
+    if (QTest::qWaitForWindowActive(&w)) {
+        w.findChild<QTableView *>(QStringLiteral("displayGrid"))->setFocus();
+        QTest::keyClick(&w, Qt::Key_F4);
+        ASSERT_GT(list->count(), 0);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Ladies Index Results"));
+        QTest::keyClick(&w, Qt::Key_F1);
+        EXPECT_FALSE(frame->isVisible());
+        QTest::keyClick(&w, Qt::Key_F2);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("SuperShootout Index Results"));
+    } else {
+        ADD_FAILURE() << "the window did not become active";
+    }
+    // The \ key switches to the overall view and back.
+    triggerKey(w, QStringLiteral("Backslash"));
+    EXPECT_EQ(s.controller->viewMode(), 1);
+    triggerKey(w, QStringLiteral("Backslash"));
+    EXPECT_EQ(s.controller->viewMode(), 0);
+    w.close();
+}
+
+TEST_P(AnnounceAppTest, ClassPickerAndHold)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    writeSettings(AnnounceSettings());
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    MainForm w(*s.controller, s.caption);
+    w.show();
+    triggerKey(w, QStringLiteral("S"));
+    vm::announceapp::DlgClass *picker = w.classPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("Enter Class to Display"));
+    EXPECT_EQ(picker->code(), QStringLiteral("S"));
+    QTest::keyClicks(picker, QStringLiteral("t-r "));
+    EXPECT_EQ(picker->code(), QStringLiteral("STR"));
+    QTest::keyClick(picker, Qt::Key_Backspace);
+    EXPECT_EQ(picker->code(), QStringLiteral("ST"));
+    QTest::keyClicks(picker, QStringLiteral("rx"));
+    QTest::keyClick(picker, Qt::Key_Return); // STRX names no class: code emptied, still open
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->code(), QString());
+    QTest::keyClicks(picker, QStringLiteral("str"));
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(s.controller->currentClass(), QStringLiteral("STR"));
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbClassDisplay"))->text(), s.controller->caption());
+    // Space holds the class and lets it go.
+    triggerKey(w, QStringLiteral("Space"));
+    EXPECT_EQ(s.controller->heldClass(), QStringLiteral("STR"));
+    triggerKey(w, QStringLiteral("Space"));
+    EXPECT_EQ(s.controller->heldClass(), QString());
+    w.close();
+}
+
+TEST_P(AnnounceAppTest, OptionsCancelChangesNothing)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    AnnounceSettings file;
+    file.remoteCmds = true;
+    file.liveChal = true;
+    file.displayMode = 2;
+    writeSettings(file);
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    const QString before = AnnounceSettingsText(s.controller->settings());
+    {
+        vm::announceapp::AnnounceOptionsDialog dialog(*s.controller);
+        dialog.findChild<QLineEdit *>(QStringLiteral("tbSite"))->setText(QStringLiteral("ftp.example.org"));
+        dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+    }
+    EXPECT_EQ(AnnounceSettingsText(s.controller->settings()), before);
+    EXPECT_TRUE(s.controller->settings().ftpSite.isEmpty());
+    {
+        vm::announceapp::AnnounceOptionsDialog dialog(*s.controller);
+        dialog.findChild<QCheckBox *>(QStringLiteral("ckFTPOn"))->setChecked(true);
+        dialog.findChild<QLineEdit *>(QStringLiteral("tbSite"))->setText(QStringLiteral("ftp.example.org"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("tbAutoRefreshInterval"))->setText(QStringLiteral("-10"));
+        dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    }
+    const AnnounceSettings &after = s.controller->settings();
+    EXPECT_TRUE(after.ftpOn);
+    EXPECT_EQ(after.ftpSite, QStringLiteral("ftp.example.org"));
+    EXPECT_EQ(after.ftpAutoRefreshInterval, 0);
+    // The switches the dialog does not show keep what the file said.
+    EXPECT_TRUE(after.remoteCmds);
+    EXPECT_TRUE(after.liveChal);
+    EXPECT_EQ(after.displayMode, 2);
+}
+
+VM_INSTANTIATE_ENGINES(AnnounceAppTest);
+
+} // namespace

@@ -1,0 +1,189 @@
+// The announcer's intake on SQLite against the standings engine.
+//
+// Event: 1,000 entrants in 60 classes, 8 runs each (8,000 runs), scored, DrStatus
+// seeded (the standings benchmark's event).
+// - Recompute: the standings engine's display of one class with its
+//   positions written back.
+// - Announce: an announce record file of a run of that class lying in the
+//   watched folder, from the moment the intake picks it up (read, checked)
+//   to the commentary written, the class standings computed and written back
+//   and the window's model updated, the file removed. The folder scan's
+//   interval is not part of it: the file is put in place and queued before
+//   the clock runs.
+// The program prints the ratio of the medians as its last line (limit 3.00).
+#include "announcecontroller.h"
+#include "benchevent.h"
+#include "core/announcerecord.h"
+#include "db/connection.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/standingsstore.h"
+#include "medianratio.h"
+#include "scoring/positions.h"
+#include "standings/standingsengine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+using namespace vm;
+
+namespace {
+
+constexpr int kEntrants = 1000;
+constexpr int kClasses = 60;
+constexpr int kRunsPerCourse = 4;
+const QString kClass = QStringLiteral("C7");
+
+struct Event {
+    std::unique_ptr<QTemporaryDir> dir;
+    DbConnection conn;
+    standings::StandingsContext ctx;
+    std::unique_ptr<announcer::AnnounceController> controller;
+};
+
+Event &event()
+{
+    static Event e = [] {
+        Event ev;
+        ev.dir = std::make_unique<QTemporaryDir>();
+        const QString path = ev.dir->filePath(QStringLiteral("bench.TMR"));
+        ev.conn = vm::bench::OpenBenchEvent(path);
+        DbConnection &c = ev.conn;
+        {
+            SqlTransaction tx(c);
+            ExecuteSql(c, QStringLiteral("UPDATE Event SET Event_Type = 0, Event_Style = 1, Event_NumCourses = 2,"
+                                         " Event_NumRunsPerCourse = ?"),
+                       {kRunsPerCourse});
+            for (int k = 0; k < kClasses; ++k) {
+                ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Scoring, Class_Index,"
+                                             " Cl_Array_Position) VALUES (?, ?, ?, ?)"),
+                           {QStringLiteral("C%1").arg(k), k % 10 == 9 ? 1 : 0, 0.8 + (k % 7) * 0.03, k + 10});
+            }
+            unsigned seed = 12345;
+            auto next = [&] {
+                seed = seed * 1103515245u + 12345u;
+                return (seed >> 8) % 100000;
+            };
+            for (int i = 0; i < kEntrants; ++i) {
+                const QString cls = QStringLiteral("C%1").arg(i % kClasses);
+                const QString car = QString::number(i + 1);
+                const QString member = QString::number(100000 + i);
+                ExecuteSql(c, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_ClassInxDes,"
+                                             " DR_Name, DR_LName, DR_City, DR_St) VALUES (?, ?, ?, ?, 'First', 'Last',"
+                                             " 'Town', 'ST')"),
+                           {cls, car, member, cls});
+                for (int r = 0; r < 2 * kRunsPerCourse; ++r) {
+                    const int course = r < kRunsPerCourse ? 1 : 2;
+                    const unsigned roll = next();
+                    const int status = roll % 23 == 0 ? 2 : (roll % 41 == 0 ? 8 : 1);
+                    const double time = 40.0 + double(roll % 20000) / 1000.0;
+                    const int cones = int(roll % 7 == 0 ? roll % 3 : 0);
+                    ExecuteSql(c, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID,"
+                                                 " CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_ORDER,"
+                                                 " CT_TimeStamp, CT_CorrectedTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               {cls, car, member, course, r % kRunsPerCourse + 1, time, cones, status, r + 1,
+                                QStringLiteral("06/0%1/2024 10:00:00").arg(course),
+                                status == 1 ? QString::number(time + cones * 2, 'f', 3) : QStringLiteral("DNF")});
+                }
+            }
+            tx.commit();
+        }
+        ScoringRules rules;
+        ReadScoringRules(c, &rules);
+        if (!ScoreEvent(c, rules))
+            qFatal("scoring failed");
+        db::SeedDrStatus(c);
+        QString err;
+        if (!standings::LoadStandingsContext(c, nullptr, QString(), false, &ev.ctx, &err))
+            qFatal("event: %s", qPrintable(err));
+        announcer::AnnounceSwitches sw;
+        sw.startSwitch = true;
+        sw.watchBase = ev.dir->path();
+        ev.controller = std::make_unique<announcer::AnnounceController>(ev.conn, ev.ctx, announcer::AnnounceSettings(), sw);
+        QDir().mkpath(ev.controller->watchFolder());
+        ev.controller->intake().setPauseAfterRecord(0);
+        ev.controller->startWatching();
+        ev.controller->intake().stop(); // the benchmark queues and takes each file itself
+        return ev;
+    }();
+    return e;
+}
+
+void BM_ClassRecompute(benchmark::State &state)
+{
+    Event &e = event();
+    standings::DisplayRequest req;
+    req.classText = kClass;
+    for (auto _ : state) {
+        standings::ClassDisplay out;
+        if (!standings::ShowClassStandings(e.conn, e.ctx, req, &out))
+            state.SkipWithError("display failed");
+        benchmark::DoNotOptimize(out.rows.size());
+    }
+}
+
+void BM_AnnounceFile(benchmark::State &state)
+{
+    Event &e = event();
+    announcer::AnnounceController &c = *e.controller;
+    AnnounceFileRecord rec;
+    rec.classDes = kClass;
+    rec.number = QStringLiteral("8"); // entrant 7 is in class C7
+    rec.course = 1;
+    rec.run = 4;
+    rec.raw = 41.25;
+    rec.status = 1;
+    rec.corrected = 41.25;
+    rec.timeStamp = QStringLiteral("06/01/2024 10:00:00");
+    rec.memberId = QStringLiteral("100007");
+    const QByteArray bytes = AnnounceFileBytes(rec);
+    const QString folder = c.watchFolder();
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Staged and renamed into place, as the desks write it.
+        const QString name = QStringLiteral("C78.%1").arg(++serial);
+        QFile f(folder + QStringLiteral("/.") + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        QFile::rename(f.fileName(), folder + u'/' + name);
+        c.intake().scanNow();
+        state.ResumeTiming();
+        if (!c.intake().processNextNow())
+            state.SkipWithError("no record taken");
+        benchmark::DoNotOptimize(c.grid().rowCount());
+    }
+    if (c.highlightRow() < 0 || !c.ticker().contains(QStringLiteral("with run #4")))
+        state.SkipWithError("no commentary");
+}
+
+BENCHMARK(BM_ClassRecompute)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AnnounceFile)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<char *> args(argv, argv + argc);
+    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
+    static char repetitions[] = "--benchmark_repetitions=5";
+    vm::bench::addDefaultFlag(args, shuffle);
+    vm::bench::addDefaultFlag(args, repetitions);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    event();
+    vm::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double a = reporter.medianReal("BM_AnnounceFile"), b = reporter.medianReal("BM_ClassRecompute");
+    if (a > 0 && b > 0)
+        std::printf("ratio BM_AnnounceFile / BM_ClassRecompute (medians): %.2f (limit 3.00)\n", a / b);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,203 @@
+#include "core/announcerecord.h"
+
+#include "core/codepage.h"
+#include "core/numformat.h"
+#include "core/safefile.h"
+
+#include <QStringList>
+
+namespace vm {
+
+namespace {
+
+// A text value without control characters: one value stays one line.
+QString oneLine(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control && c != QChar::LineSeparator && c != QChar::ParagraphSeparator)
+            out += c;
+    }
+    return out;
+}
+
+QString orZero(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// "-"? and 1 to 9 digits.
+bool wholeNumber(const QString &text, int *value)
+{
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    const qsizetype digits = text.size() - i;
+    if (digits < 1 || digits > 9)
+        return false;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i]))
+            return false;
+    }
+    *value = text.toInt();
+    return true;
+}
+
+// "-"? digits ("." digits)? or "-"? "." digits; at most 20 characters.
+bool timeNumber(const QString &text, double *value)
+{
+    if (text.size() > 20)
+        return false;
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    int before = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+        ++before;
+    }
+    int after = -1;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        after = 0;
+        while (i < text.size() && isDigit(text[i])) {
+            ++i;
+            ++after;
+        }
+    }
+    if (i != text.size() || after == 0 || (before == 0 && after < 1))
+        return false;
+    *value = Val(text);
+    return true;
+}
+
+bool printable(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+double AnnounceFileRecord::c1BestValue() const
+{
+    return Val(c1Best);
+}
+
+double AnnounceFileRecord::c2BestValue() const
+{
+    return Val(c2Best);
+}
+
+double AnnounceFileRecord::c3BestValue() const
+{
+    return hasC3Best && !c3Best.isEmpty() ? Val(c3Best) : 10000.0;
+}
+
+QString AnnounceNumberText(double value)
+{
+    const QString text = NumberText(value);
+    if (!text.contains(u'E'))
+        return text;
+    // Very small or very large values: plain decimal all the same.
+    QString plain = QString::number(RoundHalfAwayFromZero(value, 15), 'f', 15);
+    if (plain.contains(u'.')) {
+        while (plain.endsWith(u'0'))
+            plain.chop(1);
+        if (plain.endsWith(u'.'))
+            plain.chop(1);
+    }
+    return plain;
+}
+
+QByteArray AnnounceFileBytes(const AnnounceFileRecord &rec)
+{
+    QStringList lines;
+    lines << rec.action << rec.classDes.trimmed() << rec.number.trimmed() << QString::number(rec.course)
+          << QString::number(rec.run) << AnnounceNumberText(rec.raw) << QString::number(rec.status)
+          << QString::number(rec.cones) << AnnounceNumberText(rec.corrected) << orZero(rec.c1Best)
+          << orZero(rec.c2Best);
+    if (rec.hasC3Best)
+        lines << rec.c3Best;
+    lines << AnnounceNumberText(rec.total) << rec.timeStamp << rec.memberId;
+    for (QString &line : lines)
+        line = oneLine(line);
+    return toCp1252(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n")));
+}
+
+AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, AnnounceFileRecord *out)
+{
+    if (bytes.size() > kMaxAnnounceFileSize)
+        return AnnounceFileStatus::TooLarge;
+    if (bytes.trimmed().isEmpty())
+        return AnnounceFileStatus::Blank;
+    if (!bytes.endsWith("\r\n\r\n"))
+        return AnnounceFileStatus::Cut;
+    const QStringList v = fromCp1252(bytes.left(bytes.size() - 4)).split(QStringLiteral("\r\n"));
+    if (v.size() < 14)
+        return AnnounceFileStatus::Cut;
+    if (v.size() > 15)
+        return AnnounceFileStatus::Malformed;
+    for (const QString &line : v) {
+        if (!printable(line))
+            return AnnounceFileStatus::Malformed;
+    }
+    AnnounceFileRecord r;
+    const bool three = v.size() == 15;
+    r.action = v[0];
+    r.classDes = v[1];
+    r.number = v[2];
+    double ignored = 0;
+    const int total = three ? 12 : 11;
+    if (r.action.trimmed().isEmpty() || !wholeNumber(v[3], &r.course) || !wholeNumber(v[4], &r.run)
+        || !timeNumber(v[5], &r.raw) || !wholeNumber(v[6], &r.status) || !wholeNumber(v[7], &r.cones)
+        || !timeNumber(v[8], &r.corrected) || !timeNumber(v[9], &ignored) || !timeNumber(v[10], &ignored)
+        || (three && !v[11].isEmpty() && !timeNumber(v[11], &ignored)) || !timeNumber(v[total], &r.total))
+        return AnnounceFileStatus::Malformed;
+    r.c1Best = v[9];
+    r.c2Best = v[10];
+    r.hasC3Best = three;
+    if (three)
+        r.c3Best = v[11];
+    r.timeStamp = v[total + 1];
+    r.memberId = v[total + 2];
+    *out = r;
+    return AnnounceFileStatus::Ok;
+}
+
+AnnounceFileStatus ReadAnnounceFile(const QString &path, AnnounceFileRecord *out)
+{
+    SafeFileError error = SafeFileError::None;
+    const QByteArray bytes = ReadFileSafely(path, kMaxAnnounceFileSize, &error);
+    if (error == SafeFileError::TooLarge)
+        return AnnounceFileStatus::TooLarge;
+    if (error != SafeFileError::None)
+        return AnnounceFileStatus::Unreadable;
+    return ParseAnnounceFile(bytes, out);
+}
+
+QString AnnounceFileStatusText(AnnounceFileStatus status)
+{
+    switch (status) {
+    case AnnounceFileStatus::Ok:
+        return QStringLiteral("complete");
+    case AnnounceFileStatus::Blank:
+        return QStringLiteral("blank");
+    case AnnounceFileStatus::Cut:
+        return QStringLiteral("cut short");
+    case AnnounceFileStatus::Malformed:
+        return QStringLiteral("not an announce record");
+    case AnnounceFileStatus::TooLarge:
+        return QStringLiteral("too large");
+    case AnnounceFileStatus::Unreadable:
+        return QStringLiteral("not readable");
+    }
+    return QString();
+}
+
+} // namespace vm

@@ -1,0 +1,77 @@
+#pragma once
+// The announce record file: the small notice the timing desks write into the
+// data folder's tmp/ for every stored run, and that the announcer and the
+// live program take in. One definition for writers and readers.
+//
+// Bytes: one value a line in Windows-1252, every line ended by CR LF, and one
+// more CR LF after the last value, which marks a complete file. Values, in
+// order: action ("Update", "PrintChallenge", "DeleteGrid"), class, car
+// number, course, run, raw time, status, cones, corrected time, course-1
+// best, course-2 best, [course-3 best: event type 1 only], total, time stamp,
+// member number. So 14 values, or 15 with the course-3 best.
+//
+// The reader takes only a complete file whose numbers match their grammar
+// (whole numbers: an optional "-" and up to 9 digits; times: an optional "-",
+// digits and at most one "." with digits after it); anything else (an empty
+// or blank file, a file cut short, a stray line break, a number with text
+// after it) is refused with the reason, never half read.
+
+#include <QByteArray>
+#include <QString>
+
+namespace vm {
+
+struct AnnounceFileRecord {
+    QString action = QStringLiteral("Update");
+    QString classDes;
+    QString number;
+    int course = 0;
+    int run = 0;
+    double raw = 0;
+    int status = 0;
+    int cones = 0;
+    double corrected = 0;
+    // The bests as written ("0" when the desk had none, "10000" for no time).
+    QString c1Best = QStringLiteral("0");
+    QString c2Best = QStringLiteral("0");
+    bool hasC3Best = false; // event type 1 files carry a third best
+    QString c3Best;
+    double total = 0;
+    QString timeStamp;
+    QString memberId;
+
+    double c1BestValue() const;
+    double c2BestValue() const;
+    double c3BestValue() const; // 10000 when the file has none
+};
+
+// A number as the file writes it: at most 15 significant digits, plain
+// decimal, no trailing zeros (45.5, 45, 9999.997, 10000).
+QString AnnounceNumberText(double value);
+
+// The file's bytes. Control characters are left out of every text value, so
+// each value stays one line.
+QByteArray AnnounceFileBytes(const AnnounceFileRecord &rec);
+
+enum class AnnounceFileStatus {
+    Ok,
+    Blank,     // empty, or only blanks and line ends (a writer not done yet)
+    Cut,       // no closing empty line, or too few values
+    Malformed, // a value out of its grammar, too many values, a stray CR or LF
+    TooLarge,
+    Unreadable // not a regular file of this user, or gone
+};
+
+// Largest file read; real ones are under 200 bytes.
+inline constexpr qint64 kMaxAnnounceFileSize = 4096;
+
+// Parses the bytes; *out is filled only for Ok.
+AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, AnnounceFileRecord *out);
+
+// Reads a file without following a link (a regular file of this user, at most
+// kMaxAnnounceFileSize bytes) and parses it.
+AnnounceFileStatus ReadAnnounceFile(const QString &path, AnnounceFileRecord *out);
+
+QString AnnounceFileStatusText(AnnounceFileStatus status);
+
+} // namespace vm

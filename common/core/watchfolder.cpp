@@ -1,0 +1,217 @@
+#include "core/watchfolder.h"
+
+#include "core/safefile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace vm {
+
+WatchFolderIntake::WatchFolderIntake(QObject *parent)
+    : QObject(parent), watcher_(new QFileSystemWatcher(this)), scanTimer_(new QTimer(this)),
+      workTimer_(new QTimer(this))
+{
+    scanTimer_->setInterval(250);
+    workTimer_->setSingleShot(true);
+    connect(scanTimer_, &QTimer::timeout, this, &WatchFolderIntake::scanNow);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &WatchFolderIntake::scanNow);
+    connect(workTimer_, &QTimer::timeout, this, &WatchFolderIntake::work);
+}
+
+WatchFolderIntake::~WatchFolderIntake() = default;
+
+void WatchFolderIntake::setScanInterval(int ms)
+{
+    scanTimer_->setInterval(ms);
+}
+
+void WatchFolderIntake::start(const QString &folder)
+{
+    stop();
+    folder_ = folder;
+    running_ = true;
+    watchFolder();
+    scanTimer_->start();
+    scanNow();
+}
+
+void WatchFolderIntake::stop()
+{
+    running_ = false;
+    scanTimer_->stop();
+    workTimer_->stop();
+    if (!watcher_->directories().isEmpty())
+        watcher_->removePaths(watcher_->directories());
+    queue_.clear();
+    reads_of_.clear();
+}
+
+void WatchFolderIntake::watchFolder()
+{
+    if (watcher_->directories().isEmpty() && QFileInfo(folder_).isDir())
+        watcher_->addPath(folder_);
+}
+
+bool WatchFolderIntake::signatureOf(const QString &path, Signature *out)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    out->size = qint64(st.st_size);
+    out->mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out->inode = quint64(st.st_ino);
+    return true;
+}
+
+void WatchFolderIntake::scanNow()
+{
+    if (folder_.isEmpty())
+        return;
+    watchFolder();
+    QDir dir(folder_);
+    // Regular files only; hidden names (staged files of the writers) are not listed.
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    struct Found {
+        QString name;
+        qint64 mtimeNs;
+    };
+    std::vector<Found> fresh;
+    QSet<QString> present;
+    for (const QFileInfo &info : entries) {
+        const QString name = info.fileName();
+        present.insert(name);
+        Signature sig;
+        if (!signatureOf(folder_ + u'/' + name, &sig))
+            continue;
+        const auto seen = seen_.constFind(name);
+        if (seen != seen_.constEnd() && *seen == sig)
+            continue;
+        if (std::any_of(queue_.begin(), queue_.end(), [&](const Queued &q) { return q.name == name; }))
+            continue;
+        fresh.push_back({name, sig.mtimeNs});
+    }
+    // Names gone from the folder are forgotten: a new file of that name is new.
+    for (auto it = seen_.begin(); it != seen_.end();) {
+        if (!present.contains(it.key()))
+            it = seen_.erase(it);
+        else
+            ++it;
+    }
+    std::sort(fresh.begin(), fresh.end(), [](const Found &a, const Found &b) {
+        return a.mtimeNs != b.mtimeNs ? a.mtimeNs < b.mtimeNs : a.name < b.name;
+    });
+    for (const Found &f : fresh)
+        queue_.push_back({f.name, 0});
+    if (!queue_.empty() && !inHandler_ && !workTimer_->isActive())
+        schedule(0);
+}
+
+void WatchFolderIntake::schedule(int delayMs)
+{
+    workTimer_->start(std::max(delayMs, 0));
+}
+
+// The first queued file whose read is due; -1 (and the wait) when none is.
+qsizetype WatchFolderIntake::readyIndex(qint64 now, qint64 *wait) const
+{
+    qint64 soonest = -1;
+    for (qsizetype i = 0; i < qsizetype(queue_.size()); ++i) {
+        const qint64 due = queue_[size_t(i)].notBefore;
+        if (due <= now)
+            return i;
+        if (soonest < 0 || due < soonest)
+            soonest = due;
+    }
+    if (wait)
+        *wait = soonest < 0 ? -1 : soonest - now;
+    return -1;
+}
+
+void WatchFolderIntake::work()
+{
+    if (inHandler_ || queue_.empty())
+        return;
+    handleFirst(true);
+}
+
+bool WatchFolderIntake::processNextNow()
+{
+    if (inHandler_ || queue_.empty())
+        return false;
+    workTimer_->stop();
+    return handleFirst(false);
+}
+
+// Reads the first queued file that is due and hands it on; a blank or cut
+// file goes to the back of the queue and is read again after the retry
+// interval.
+bool WatchFolderIntake::handleFirst(bool retryBlank)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 wait = -1;
+    const qsizetype at = retryBlank ? readyIndex(now, &wait) : 0;
+    if (at < 0) {
+        if (wait >= 0)
+            schedule(int(wait));
+        return false;
+    }
+    const QString name = queue_[size_t(at)].name;
+    queue_.erase(queue_.begin() + at);
+    const QString path = folder_ + u'/' + name;
+    auto next = [this] {
+        if (!queue_.empty() && !workTimer_->isActive())
+            schedule(0);
+    };
+    Signature before;
+    if (!signatureOf(path, &before)) {
+        // Gone (another announcer took it) or no longer a file.
+        reads_of_.remove(name);
+        next();
+        return false;
+    }
+    AnnounceFileRecord record;
+    const AnnounceFileStatus status = ReadAnnounceFile(path, &record);
+    const int reads = ++reads_of_[name];
+    if (status != AnnounceFileStatus::Ok) {
+        const bool unfinished = status == AnnounceFileStatus::Blank || status == AnnounceFileStatus::Cut;
+        if (unfinished && retryBlank && reads < reads_) {
+            queue_.push_back({name, now + retryMs_});
+            next();
+            if (!workTimer_->isActive()) {
+                qint64 w = -1;
+                if (readyIndex(QDateTime::currentMSecsSinceEpoch(), &w) < 0 && w >= 0)
+                    schedule(int(w));
+            }
+            return false;
+        }
+        // Skipped until it changes; never handled as a run.
+        reads_of_.remove(name);
+        Signature changed;
+        if (signatureOf(path, &changed))
+            seen_.insert(name, changed);
+        Q_EMIT fileSkipped(path, AnnounceFileStatusText(status));
+        next();
+        return false;
+    }
+    reads_of_.remove(name);
+    seen_.insert(name, before);
+    inHandler_ = true;
+    if (handler_)
+        handler_(path, record);
+    inHandler_ = false;
+    Q_EMIT recordHandled(path);
+    // The pause holds back the next file, one found meanwhile included.
+    if (running_)
+        schedule(pauseMs_);
+    return true;
+}
+
+} // namespace vm

@@ -1,0 +1,117 @@
+#pragma once
+// The intake of announce record files from a watched folder (the data
+// folder's tmp/), shared by the announcer and the live program.
+//
+// The folder is followed by a change notification and, because changes
+// written by other computers on a share are not notified, by a folder scan
+// every 250 ms. Every scan puts the new files (regular files whose names do
+// not start with "."; writers stage under such names) into a queue in the
+// order of their modification time, then name; the queue is worked off one
+// file at a time on the caller's thread, with a pause after each record (500
+// ms by default: the announcer's rate of about two records a second).
+//
+// Nothing here lets events run: the handler is called from a timer and runs
+// to its end before the next file, tick or key is served, and a handler that
+// does let events run still cannot enter a second record (the intake holds
+// it until the first one returns).
+//
+// A file is read only when complete (core/announcerecord.h). A blank or cut
+// file is read again 250 ms later, up to six reads in all; a file still
+// blank or cut after that, and a malformed or unreadable one, is skipped
+// (fileSkipped) and taken again only once it changes (size, time or inode).
+// A file that was handled and is still there (a read-only announcer does not
+// delete files, a delete may fail) is likewise taken again only when it
+// changes, e.g. when a desk writes the same run anew.
+
+#include "core/announcerecord.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+class QFileSystemWatcher;
+class QTimer;
+
+namespace vm {
+
+class WatchFolderIntake : public QObject {
+    Q_OBJECT
+public:
+    // Called once per complete record, with the file's path. The record may
+    // be changed by the handler (nothing reads it after).
+    using Handler = std::function<void(const QString &path, AnnounceFileRecord &record)>;
+
+    explicit WatchFolderIntake(QObject *parent = nullptr);
+    ~WatchFolderIntake() override;
+
+    void setHandler(Handler handler) { handler_ = std::move(handler); }
+    void setScanInterval(int ms);
+    void setPauseAfterRecord(int ms) { pauseMs_ = ms; }
+    void setBlankRetry(int intervalMs, int reads)
+    {
+        retryMs_ = intervalMs;
+        reads_ = reads;
+    }
+
+    // Starts following the folder (it need not exist yet: the scan finds it
+    // once it does). A file lying there already is taken in at once.
+    void start(const QString &folder);
+    void stop();
+    bool running() const { return running_; }
+    const QString &folder() const { return folder_; }
+
+    // The state of the work (for the window and the tests).
+    bool busy() const { return inHandler_; }
+    int queued() const { return int(queue_.size()); }
+
+    // One scan now; queues what is new and starts the work when idle.
+    void scanNow();
+    // Reads and handles the first queued file now, without the blank-file
+    // retry. False when the queue is empty or a record is being handled.
+    bool processNextNow();
+
+Q_SIGNALS:
+    void recordHandled(const QString &path);
+    void fileSkipped(const QString &path, const QString &why);
+
+private:
+    struct Signature {
+        qint64 size = -1;
+        qint64 mtimeNs = 0;
+        quint64 inode = 0;
+        bool operator==(const Signature &o) const
+        {
+            return size == o.size && mtimeNs == o.mtimeNs && inode == o.inode;
+        }
+    };
+    static bool signatureOf(const QString &path, Signature *out);
+    void schedule(int delayMs);
+    void work();
+    bool handleFirst(bool retryBlank);
+    qsizetype readyIndex(qint64 now, qint64 *wait) const;
+    void watchFolder();
+
+    Handler handler_;
+    QFileSystemWatcher *watcher_ = nullptr;
+    QTimer *scanTimer_ = nullptr;
+    QTimer *workTimer_ = nullptr;
+    QString folder_;
+    bool running_ = false;
+    bool inHandler_ = false;
+    int pauseMs_ = 500;
+    int retryMs_ = 250;
+    int reads_ = 6;
+    struct Queued {
+        QString name;
+        qint64 notBefore = 0; // ms since the epoch: a blank or cut file waits for its next read
+    };
+    std::deque<Queued> queue_;        // oldest first
+    QHash<QString, int> reads_of_;    // reads of a file still blank or cut
+    QHash<QString, Signature> seen_;  // handled or skipped, as they were then
+};
+
+} // namespace vm

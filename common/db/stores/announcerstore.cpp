@@ -1,0 +1,99 @@
+#include "db/stores/announcerstore.h"
+
+#include "db/sqlexecutor.h"
+
+#include <QSqlRecord>
+
+namespace vm::db {
+
+namespace {
+
+bool failed(const SqlResult &r, QString *error)
+{
+    if (r.ok())
+        return false;
+    if (error)
+        *error = r.error;
+    return true;
+}
+
+QString cell(const SqlResult &r, size_t row, int col)
+{
+    const QVariant v = r.value(row, col);
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+bool AnnouncerStore::driverStatus(const QString &carNumber, const QString &classDes, DriverStatus *out, bool *found,
+                                  QString *error)
+{
+    *found = false;
+    const bool drStatus = ConnectionTableExists(conn_, QStringLiteral("DrStatus"));
+    const QString sql = drStatus
+        ? QStringLiteral("SELECT d.DR_ClassDes, d.DR_Number, d.DR_Name, d.DR_LName, d.DR_Car_Year, d.DR_Car_Make,"
+                         " d.DR_Car_Model, d.DR_Car_Color, d.DR_ZOVA_No, s.DrStatus_CurrPos, s.DrStatus_PosDay1,"
+                         " s.DrStatus_BestCourse1, s.DrStatus_BestCourse2, s.DrStatus_Total, s.DrStatus_RunToFirst,"
+                         " s.DrStatus_RunToUp, s.DrStatus_RunsCourse1, s.DrStatus_RunsCourse2"
+                         " FROM Driver d JOIN DrStatus s ON s.DrStatus_MemberID = d.DR_ZOVA_No"
+                         " WHERE d.DR_Number = ? AND d.DR_ClassDes = ? ORDER BY d.DR_ID")
+        : QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model,"
+                         " DR_Car_Color, DR_ZOVA_No, DR_CurrPos, DR_PosDay1, DR_BestCourse1, DR_BestCourse2,"
+                         " DR_Total, DR_RunToFirst, DR_RunToUp, DR_RunsCourse1, DR_RunsCourse2"
+                         " FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ? ORDER BY DR_ID");
+    const SqlResult r = ExecuteSql(conn_, sql, {carNumber, classDes});
+    if (failed(r, error))
+        return false;
+    if (r.empty())
+        return true;
+    DriverStatus s;
+    int c = 0;
+    for (QString *field : {&s.classDes, &s.number, &s.name, &s.lastName, &s.carYear, &s.carMake, &s.carModel,
+                           &s.carColor, &s.memberNo, &s.currPos, &s.posDay1, &s.bestCourse1, &s.bestCourse2,
+                           &s.total, &s.runToFirst, &s.runToUp, &s.runsCourse1, &s.runsCourse2})
+        *field = cell(r, 0, c++);
+    *out = s;
+    *found = true;
+    return true;
+}
+
+bool AnnouncerStore::finishQueue(std::vector<QueuedCar> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT FN_ClassDes, FN_DrNum FROM Finish"
+                                                         " WHERE FN_Time IS NULL OR FN_Time = '' ORDER BY FN_Order"));
+    if (failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (size_t i = 0; i < r.size(); ++i)
+        out->push_back({cell(r, i, 0), cell(r, i, 1)});
+    return true;
+}
+
+bool AnnouncerStore::classDesignations(QStringList *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT Class_Designation FROM Classes ORDER BY Class_Category, Cl_Array_Position"));
+    if (failed(r, error))
+        return false;
+    for (size_t i = 0; i < r.size(); ++i)
+        out->append(cell(r, i, 0));
+    return true;
+}
+
+int AnnouncerStore::classExists(const QString &designation, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Classes WHERE Class_Designation = ?"),
+                                   {designation});
+    if (failed(r, error))
+        return -1;
+    return r.scalar(0).toInt() > 0 ? 1 : 0;
+}
+
+bool AnnouncerStore::clearAnnounceTable(QString *error)
+{
+    return !failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM Announce")), error);
+}
+
+} // namespace vm::db

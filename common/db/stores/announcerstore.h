@@ -1,0 +1,55 @@
+#pragma once
+// What the announcer reads and clears besides the standings: a car's stored
+// standing with its name and car, the finish queue of cars on course, the
+// class list, and table Announce. Values bound; no transaction of its own.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vm {
+class DbConnection;
+}
+
+namespace vm::db {
+
+// A car's standing as the last display stored it (DrStatus joined with
+// Driver when the event has DrStatus, else the Driver row). Number columns
+// are kept as their texts: an empty text means the column holds nothing.
+struct DriverStatus {
+    QString classDes, number, name, lastName;
+    QString carYear, carMake, carModel, carColor;
+    QString memberNo;
+    QString currPos, posDay1;
+    QString bestCourse1, bestCourse2, total;
+    QString runToFirst, runToUp;
+    QString runsCourse1, runsCourse2;
+};
+
+// A car waiting in the finish queue (a Finish row without a time).
+struct QueuedCar {
+    QString classDes;
+    QString number;
+};
+
+class AnnouncerStore {
+public:
+    explicit AnnouncerStore(DbConnection &conn) : conn_(conn) {}
+
+    // *found false (true returned) when the car has no row.
+    bool driverStatus(const QString &carNumber, const QString &classDes, DriverStatus *out, bool *found,
+                      QString *error = nullptr);
+    // Finish rows whose FN_Time is empty or null, by FN_Order.
+    bool finishQueue(std::vector<QueuedCar> *out, QString *error = nullptr);
+    // Class designations by Class_Category, then Cl_Array_Position.
+    bool classDesignations(QStringList *out, QString *error = nullptr);
+    // Whether a class of exactly this designation exists (-1 on failure).
+    int classExists(const QString &designation, QString *error = nullptr);
+    // Empties table Announce.
+    bool clearAnnounceTable(QString *error = nullptr);
+
+private:
+    DbConnection &conn_;
+};
+
+} // namespace vm::db

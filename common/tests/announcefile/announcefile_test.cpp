@@ -1,0 +1,342 @@
+// The announce record file: what the writer makes the reader takes back
+// whole; cut, blank and malformed files are refused, never half read; and
+// the watched-folder intake hands on exactly the complete records, one at a
+// time, in time order.
+#include "core/announcerecord.h"
+#include "core/watchfolder.h"
+
+#include "fixtures.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+using namespace vm;
+
+namespace {
+
+AnnounceFileRecord sample()
+{
+    AnnounceFileRecord r;
+    r.classDes = QStringLiteral("STR");
+    r.number = QStringLiteral("12");
+    r.course = 1;
+    r.run = 3;
+    r.raw = 45.5;
+    r.status = 1;
+    r.cones = 2;
+    r.corrected = 49.5;
+    r.c1Best = QStringLiteral("45.5");
+    r.c2Best = QStringLiteral("10000");
+    r.total = 45.5;
+    r.timeStamp = QStringLiteral("07/04/2026 13:05:09");
+    r.memberId = QStringLiteral("M12");
+    return r;
+}
+
+void expectSame(const AnnounceFileRecord &a, const AnnounceFileRecord &b)
+{
+    EXPECT_EQ(a.action, b.action);
+    EXPECT_EQ(a.classDes, b.classDes);
+    EXPECT_EQ(a.number, b.number);
+    EXPECT_EQ(a.course, b.course);
+    EXPECT_EQ(a.run, b.run);
+    EXPECT_DOUBLE_EQ(a.raw, b.raw);
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.cones, b.cones);
+    EXPECT_DOUBLE_EQ(a.corrected, b.corrected);
+    EXPECT_EQ(a.c1Best, b.c1Best);
+    EXPECT_EQ(a.c2Best, b.c2Best);
+    EXPECT_EQ(a.hasC3Best, b.hasC3Best);
+    EXPECT_EQ(a.c3Best, b.c3Best);
+    EXPECT_DOUBLE_EQ(a.total, b.total);
+    EXPECT_EQ(a.timeStamp, b.timeStamp);
+    EXPECT_EQ(a.memberId, b.memberId);
+}
+
+TEST(AnnounceFile, WrittenBytesAreTheDesksFormat)
+{
+    EXPECT_EQ(AnnounceFileBytes(sample()),
+              QByteArray("Update\r\nSTR\r\n12\r\n1\r\n3\r\n45.5\r\n1\r\n2\r\n49.5\r\n45.5\r\n10000\r\n45.5\r\n"
+                         "07/04/2026 13:05:09\r\nM12\r\n\r\n"));
+}
+
+TEST(AnnounceFile, WhatIsWrittenIsReadBack)
+{
+    std::vector<AnnounceFileRecord> cases;
+    cases.push_back(sample());
+    AnnounceFileRecord dnf = sample();
+    dnf.status = 2;
+    dnf.raw = 9999.997;
+    dnf.corrected = 9999.997;
+    cases.push_back(dnf);
+    AnnounceFileRecord twoLane = sample();
+    twoLane.hasC3Best = true;
+    twoLane.c3Best = QStringLiteral("44.25");
+    cases.push_back(twoLane);
+    AnnounceFileRecord emptyThird = twoLane;
+    emptyThird.c3Best.clear();
+    cases.push_back(emptyThird);
+    AnnounceFileRecord blanks = sample();
+    blanks.classDes.clear();
+    blanks.memberId.clear();
+    blanks.action = QStringLiteral("DeleteGrid");
+    blanks.raw = 0.25;
+    blanks.total = -1;
+    cases.push_back(blanks);
+    AnnounceFileRecord accents = sample();
+    accents.timeStamp = QStringLiteral("Zoë ±");
+    cases.push_back(accents);
+    for (const AnnounceFileRecord &c : cases) {
+        AnnounceFileRecord back;
+        ASSERT_EQ(ParseAnnounceFile(AnnounceFileBytes(c), &back), AnnounceFileStatus::Ok)
+            << AnnounceFileBytes(c).toStdString();
+        expectSame(back, c);
+    }
+}
+
+TEST(AnnounceFile, EveryCutOfACompleteFileIsRefused)
+{
+    for (bool three : {false, true}) {
+        AnnounceFileRecord r = sample();
+        r.hasC3Best = three;
+        r.c3Best = QStringLiteral("1");
+        const QByteArray whole = AnnounceFileBytes(r);
+        for (qsizetype n = 0; n < whole.size(); ++n) {
+            AnnounceFileRecord out;
+            out.classDes = QStringLiteral("untouched");
+            const AnnounceFileStatus s = ParseAnnounceFile(whole.left(n), &out);
+            EXPECT_TRUE(s == AnnounceFileStatus::Cut || s == AnnounceFileStatus::Blank) << n;
+            EXPECT_EQ(out.classDes, QStringLiteral("untouched"));
+        }
+    }
+}
+
+TEST(AnnounceFile, MalformedFilesAreRefused)
+{
+    const QByteArray good = AnnounceFileBytes(sample());
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        AnnounceFileStatus status;
+    };
+    QByteArray lines16 = good;
+    lines16.insert(good.size() - 2, "x\r\n\r\n"); // two more values
+    const Case cases[] = {
+        {"empty", "", AnnounceFileStatus::Blank},
+        {"blank lines", "  \r\n\r\n \r\n", AnnounceFileStatus::Blank},
+        {"time with text after", QByteArray(good).replace("\r\n45.5\r\n1\r\n", "\r\n45.5x\r\n1\r\n"),
+         AnnounceFileStatus::Malformed},
+        {"run not a number", QByteArray(good).replace("\r\n1\r\n3\r\n", "\r\n1\r\nthree\r\n"),
+         AnnounceFileStatus::Malformed},
+        {"stray line feed", QByteArray(good).replace("STR", "S\nTR"), AnnounceFileStatus::Malformed},
+        {"no action", QByteArray(good).replace("Update", ""), AnnounceFileStatus::Malformed},
+        {"too many values", lines16, AnnounceFileStatus::Malformed},
+        {"huge", QByteArray(5000, 'x') + "\r\n\r\n", AnnounceFileStatus::TooLarge},
+        {"lf only", QByteArray(good).replace("\r\n", "\n"), AnnounceFileStatus::Cut},
+    };
+    for (const Case &c : cases) {
+        AnnounceFileRecord out;
+        EXPECT_EQ(ParseAnnounceFile(c.bytes, &out), c.status) << c.name;
+    }
+}
+
+// Noise: random bytes put into a complete file never give a record other than
+// the file's own (a change the grammar allows, like a digit for a digit, gives
+// a record whose bytes are the noisy file's).
+TEST(AnnounceFile, NoiseNeverGivesAHalfReadRecord)
+{
+    const QByteArray good = AnnounceFileBytes(sample());
+    QRandomGenerator rng(26);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray noisy = good;
+        const int changes = 1 + int(rng.bounded(3));
+        for (int k = 0; k < changes; ++k) {
+            const int at = int(rng.bounded(noisy.size()));
+            const char byte = char(rng.bounded(256));
+            switch (rng.bounded(3)) {
+            case 0:
+                noisy[at] = byte;
+                break;
+            case 1:
+                noisy.insert(at, byte);
+                break;
+            default:
+                noisy.remove(at, 1);
+            }
+        }
+        AnnounceFileRecord out;
+        if (ParseAnnounceFile(noisy, &out) == AnnounceFileStatus::Ok) {
+            // Whatever was taken is exactly what the bytes say.
+            AnnounceFileRecord again;
+            ASSERT_EQ(ParseAnnounceFile(AnnounceFileBytes(out), &again), AnnounceFileStatus::Ok);
+            expectSame(again, out);
+            EXPECT_TRUE(noisy.endsWith("\r\n\r\n"));
+        }
+    }
+}
+
+// ------------------------------------------------------------ the intake
+
+class IntakeTest : public test::TempDataFolder {
+protected:
+    void SetUp() override
+    {
+        TempDataFolder::SetUp();
+        folder_ = folder() + QStringLiteral("/tmp");
+        QDir().mkpath(folder_);
+        intake_.setPauseAfterRecord(0);
+        intake_.setScanInterval(20);
+        intake_.setBlankRetry(30, 6);
+        intake_.setHandler([this](const QString &path, AnnounceFileRecord &rec) {
+            handled_ << QFileInfo(path).fileName() + u':' + rec.number;
+            if (removeAfter_)
+                QFile::remove(path);
+        });
+    }
+    void write(const QString &name, const QByteArray &bytes, qint64 mtimeSec = 0)
+    {
+        QFile f(folder_ + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        if (mtimeSec) {
+            struct utimbuf t{time_t(mtimeSec), time_t(mtimeSec)};
+            ::utime(QFile::encodeName(f.fileName()).constData(), &t);
+        }
+    }
+    QByteArray record(const QString &number)
+    {
+        AnnounceFileRecord r = sample();
+        r.number = number;
+        return AnnounceFileBytes(r);
+    }
+    void runFor(int ms)
+    {
+        QDeadlineTimer d(ms);
+        while (!d.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+    }
+    bool waitFor(int count, int ms = 3000)
+    {
+        QDeadlineTimer d(ms);
+        while (handled_.size() < count && !d.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+        return handled_.size() >= count;
+    }
+
+    QString folder_;
+    WatchFolderIntake intake_;
+    QStringList handled_;
+    bool removeAfter_ = true;
+};
+
+TEST_F(IntakeTest, FilesAreTakenOneAtATimeInTimeOrder)
+{
+    // Names against their times: the times decide.
+    write(QStringLiteral("A1.1"), record(QStringLiteral("3")), 1700000300);
+    write(QStringLiteral("B2.1"), record(QStringLiteral("1")), 1700000100);
+    write(QStringLiteral("C3.1"), record(QStringLiteral("2")), 1700000200);
+    intake_.start(folder_);
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_EQ(handled_, QStringList({QStringLiteral("B2.1:1"), QStringLiteral("C3.1:2"), QStringLiteral("A1.1:3")}));
+    EXPECT_TRUE(QDir(folder_).isEmpty());
+}
+
+TEST_F(IntakeTest, NoiseAroundARecordLeavesOnlyTheRecord)
+{
+    QRandomGenerator rng(7);
+    intake_.start(folder_);
+    for (int i = 0; i < 20; ++i) {
+        QByteArray junk;
+        for (int k = 0, n = int(rng.bounded(300)); k < n; ++k)
+            junk.append(char(rng.bounded(256)));
+        write(QStringLiteral("junk%1").arg(i), junk);
+    }
+    write(QStringLiteral(".STR12.9.tmp1-abc"), record(QStringLiteral("99"))); // a writer's staged file
+    write(QStringLiteral("STR12.1"), record(QStringLiteral("12")));
+    ASSERT_TRUE(waitFor(1));
+    runFor(400); // every junk file read its six times
+    EXPECT_EQ(handled_, QStringList({QStringLiteral("STR12.1:12")}));
+}
+
+TEST_F(IntakeTest, ABlankFileIsReadAgainAndSkippedWhenItStaysBlank)
+{
+    intake_.start(folder_);
+    write(QStringLiteral("late.1"), QByteArray());
+    QTimer::singleShot(70, [&] { write(QStringLiteral("late.1"), record(QStringLiteral("5"))); });
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(handled_.value(0), QStringLiteral("late.1:5"));
+
+    // Still blank after six reads: skipped, never handled as a run...
+    QStringList skipped;
+    QObject::connect(&intake_, &WatchFolderIntake::fileSkipped, [&](const QString &p, const QString &) { skipped << p; });
+    write(QStringLiteral("never.1"), QByteArray("\r\n\r\n"));
+    runFor(500);
+    EXPECT_EQ(handled_.size(), 1);
+    EXPECT_EQ(skipped.size(), 1);
+    // ... and taken once it changes.
+    write(QStringLiteral("never.1"), record(QStringLiteral("6")));
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(handled_.value(1), QStringLiteral("never.1:6"));
+}
+
+TEST_F(IntakeTest, AFileLeftInPlaceIsTakenAgainOnlyWhenRewritten)
+{
+    removeAfter_ = false; // a read-only announcer
+    write(QStringLiteral("STR12.1"), record(QStringLiteral("12")), 1700000000);
+    intake_.start(folder_);
+    ASSERT_TRUE(waitFor(1));
+    runFor(300);
+    EXPECT_EQ(handled_.size(), 1);
+    write(QStringLiteral("STR12.1"), record(QStringLiteral("13")), 1700000050);
+    ASSERT_TRUE(waitFor(2));
+    runFor(200);
+    EXPECT_EQ(handled_, QStringList({QStringLiteral("STR12.1:12"), QStringLiteral("STR12.1:13")}));
+}
+
+TEST_F(IntakeTest, AHandlerThatLetsEventsRunIsNotEnteredTwice)
+{
+    int depth = 0, deepest = 0;
+    intake_.setHandler([&](const QString &path, AnnounceFileRecord &rec) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        // Scans and ticks arrive meanwhile.
+        runFor(80);
+        handled_ << rec.number;
+        QFile::remove(path);
+        --depth;
+    });
+    write(QStringLiteral("a.1"), record(QStringLiteral("1")), 1700000001);
+    write(QStringLiteral("b.1"), record(QStringLiteral("2")), 1700000002);
+    write(QStringLiteral("c.1"), record(QStringLiteral("3")), 1700000003);
+    intake_.start(folder_);
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(handled_, QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+TEST_F(IntakeTest, AFolderMadeLaterIsFollowed)
+{
+    const QString later = folder() + QStringLiteral("/later/tmp");
+    intake_.start(later);
+    runFor(60);
+    QDir().mkpath(later);
+    folder_ = later;
+    write(QStringLiteral("x.1"), record(QStringLiteral("8")));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(handled_.value(0), QStringLiteral("x.1:8"));
+}
+
+} // namespace
