@@ -404,12 +404,6 @@ int DriverStore::countWithNumber(const QString &number)
     return r.ok() ? r.scalar(0).toInt() : -1;
 }
 
-int DriverStore::countWithoutTotal()
-{
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_Total IS NULL OR DR_Total = 0"));
-    return r.ok() ? r.scalar(0).toInt() : -1;
-}
-
 int DriverStore::countOthersWithNumber(const QString &classDes, const QString &number, qint64 exceptId)
 {
     const SqlResult r = ExecuteSql(

@@ -148,8 +148,6 @@ public:
     // -1 on a failed read.
     int countWithMember(const QString &memberId);
     int countWithNumber(const QString &number);
-    // Entrants whose DR_Total is 0 or empty; -1 when the table cannot be read.
-    int countWithoutTotal();
     // Another row of the class with that car number (the database's text
     // comparison); -1 on a failed read.
     int countOthersWithNumber(const QString &classDes, const QString &number, qint64 exceptId);

@@ -330,12 +330,6 @@ int RunStore::countOfEntrant(const QString &classDes, const QString &carNumber)
         .toInt();
 }
 
-int RunStore::countAll()
-{
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes"));
-    return r.ok() ? r.scalar(0).toInt() : -1;
-}
-
 bool RunStore::setEntrantFigures(const QString &classDes, const QString &carNumber, double course1, double course2,
                                  double total, QString *error)
 {

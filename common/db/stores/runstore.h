@@ -84,8 +84,6 @@ public:
     int countAll(QString *error = nullptr);
     // Runs of an entrant; 0 also on a failed read.
     int countOfEntrant(const QString &classDes, const QString &carNumber);
-    // Every run row of the event; -1 when the table cannot be read.
-    int countAll();
     // CT_C1_Best, CT_C2_Best and CT_Total of every run of the entrant; a row
     // that already holds them is left as it is.
     bool setEntrantFigures(const QString &classDes, const QString &carNumber, double course1, double course2,
