@@ -225,7 +225,8 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
             error = QStringLiteral("injected failure");
             return false;
         }
-        const db::StoreResult s = update ? store.update(r, {}, false) : store.insert(r);
+        // Either way r becomes the row as stored, with its new stamp.
+        const db::StoreResult s = update ? store.update(r) : store.insert(r);
         if (!s.ok()) {
             error = s.error;
             switch (s.outcome) {
@@ -252,13 +253,6 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
                     || !RecalcCarBestRuns(conn_, rules, r.classDes, r.number, 1, nullptr, &error))
                     return false;
             }
-        }
-        if (update) {
-            // The row as stored, with its new stamp.
-            const std::optional<db::DriverRecord> back = store.read(r.id, &error);
-            if (!back)
-                return false;
-            r = *back;
         }
         stored = r;
         outcome = SaveOutcome::Saved;
