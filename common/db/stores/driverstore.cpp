@@ -234,12 +234,26 @@ DriverRecord fromRow(const QSqlRecord &row)
     return r;
 }
 
-// The update of every entrant column of one row (DR_ID bound last).
-QString updateAllSql(bool withMedical)
+// The columns of the Driver indexes. An update leaves out those whose value
+// is already stored, so the engine does not rewrite their index entries.
+constexpr int kIndexedColumns[] = {0, 1, 4}; // DR_ClassDes, DR_Number, DR_ZOVA_No
+constexpr int kIndexedCount = int(sizeof(kIndexedColumns) / sizeof(kIndexedColumns[0]));
+
+bool skipped(int column, unsigned unchanged)
+{
+    for (int k = 0; k < kIndexedCount; ++k)
+        if (kIndexedColumns[k] == column)
+            return (unchanged >> k) & 1u;
+    return false;
+}
+
+// The update of every entrant column of one row but the indexed ones set in
+// `unchanged` (a bit per kIndexedColumns entry), DR_ID bound last.
+QString updateAllSql(bool withMedical, unsigned unchanged)
 {
     QStringList sets;
     for (int i = 0; i < kColumnCount; ++i)
-        if (i != kMedicalColumn || withMedical)
+        if ((i != kMedicalColumn || withMedical) && !skipped(i, unchanged))
             sets << QLatin1String(kColumns[i].name) + QStringLiteral(" = ?");
     return QStringLiteral("UPDATE Driver SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE DR_ID = ?");
 }
@@ -433,11 +447,25 @@ StoreResult DriverStore::update(DriverRecord &rec, const QStringList &columns, b
     binds.reserve(kColumnCount + 1);
     QString sql;
     if (columns.isEmpty()) {
-        // The whole entrant: the statement is the same for every save.
-        static const QString all[2] = {updateAllSql(false), updateAllSql(true)};
-        sql = all[medical ? 1 : 0];
+        // The whole entrant, but an indexed column that already holds the
+        // exact value is left as it is: one of a few fixed statements.
+        static const auto statements = [] {
+            std::array<std::array<QString, 1u << kIndexedCount>, 2> all;
+            for (unsigned m = 0; m < (1u << kIndexedCount); ++m) {
+                all[0][m] = updateAllSql(false, m);
+                all[1][m] = updateAllSql(true, m);
+            }
+            return all;
+        }();
+        unsigned unchanged = 0;
+        for (int k = 0; k < kIndexedCount; ++k) {
+            const QVariant mine = get(rec, kIndexedColumns[k]), stored = get(*now, kIndexedColumns[k]);
+            if (mine.isNull() == stored.isNull() && mine.toString() == stored.toString())
+                unchanged |= 1u << k;
+        }
+        sql = statements[medical ? 1 : 0][unchanged];
         for (int i = 0; i < kColumnCount; ++i)
-            if (i != kMedicalColumn || medical) {
+            if ((i != kMedicalColumn || medical) && !skipped(i, unchanged)) {
                 binds << get(rec, i);
                 written[size_t(i)] = true;
             }
