@@ -369,6 +369,7 @@ TEST_P(EntrantSave, StoredRowIsWhatAReadGives)
              f.points = "-3.5";
          }},
         {"a text that is not valid UTF-16", [](EntrantForm &f) { f.sponsor = QString(QChar(0xD800)) + "x"; }},
+        {"member number in other letters", [](EntrantForm &f) { f.memberId = "m5"; }},
         {"medical box and makers", [](EntrantForm &f) {
              f.medical = 1;
              f.makers[1] = {0, 7, "Acme"};
@@ -393,6 +394,8 @@ TEST_P(EntrantSave, StoredRowIsWhatAReadGives)
         const std::optional<db::DriverRecord> read = db::DriverStore(db()).read(r.stored.id);
         ASSERT_TRUE(read) << c.what;
         EXPECT_EQ(fields(r.stored), fields(*read)) << c.what;
+        EXPECT_EQ(read->number, form.number) << c.what;
+        EXPECT_EQ(read->memberId, form.memberId) << c.what;
         EXPECT_EQ(r.stored.stamp.toHex().toStdString(), read->stamp.toHex().toStdString()) << c.what;
         EXPECT_EQ(ctx.loaded.stamp.toHex().toStdString(), read->stamp.toHex().toStdString()) << c.what;
         // The window saves again without loading: not a change made elsewhere.
