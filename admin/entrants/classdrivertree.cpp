@@ -3,7 +3,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/stores/classliststore.h"
+#include "db/stores/classstore.h"
 #include "db/stores/driverstore.h"
 
 #include <QSet>
@@ -84,15 +84,31 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
     driverCount_ = 0;
     caption_.clear();
 
-    db::ClassListStore classStore(event);
+    db::ClassStore classStore(event);
     QVector<db::CategoryListRow> categories;
-    QVector<db::ClassListRow> classes;
+    std::vector<db::ClassRow> classRows;
     QVector<db::DriverListEntry> drivers;
     QString error;
-    if (!classStore.categories(&categories, &error) || !classStore.classes(&classes, &error)
+    bool classesRead = false;
+    if (!classStore.categories(&categories, &error) || (classRows = classStore.classes(&classesRead, &error), !classesRead)
         || !db::DriverStore(event).listForTree(&drivers, &error)) {
         showMessage(QStringLiteral("Error reading Driver record ") + error, MessageIcon::Critical);
         return false;
+    }
+    // The classes as the tree takes them: designation trimmed, rows with a
+    // blank designation left out.
+    struct TreeClass {
+        QString designation;
+        int category = 0;
+        int scoring = 0;
+        QString status;
+    };
+    QVector<TreeClass> classes;
+    classes.reserve(qsizetype(classRows.size()));
+    for (const db::ClassRow &row : classRows) {
+        const QString designation = row.designation.trimmed();
+        if (!designation.isEmpty())
+            classes.append({designation, row.category.toInt(), row.scoring, row.status});
     }
     QHash<QString, db::StatusColour> colours;
     const bool statuses = classStore.statusColours(&colours);
@@ -111,7 +127,7 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
         }
         categoryNode.insert(c.id, addNode(-1, CategoryNode, c.name, c.name));
     }
-    for (const db::ClassListRow &c : classes) {
+    for (const TreeClass &c : classes) {
         if (c.scoring == 99)
             continue;
         if (!showEmptyClasses && !withEntrants.contains(c.designation))

@@ -7,7 +7,7 @@
 #include "core/numformat.h"
 #include "db/classtable.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/classliststore.h"
+#include "db/stores/classstore.h"
 #include "db/stores/entrantrunstore.h"
 #include "db/stores/workstore.h"
 #include "entrants/freenumbers.h"
@@ -84,7 +84,7 @@ EntrantSettings ReadEntrantSettings(DbConnection &event, bool autoCheckIn, const
     s.autoCheckIn = autoCheckIn;
     s.eventName = eventName;
     int type = 0;
-    db::ClassListStore(event).eventFacts(&s.scoreMethod, &type);
+    db::ClassStore(event).numberingRules(&s.scoreMethod, &type);
     return s;
 }
 
@@ -225,7 +225,8 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
             error = QStringLiteral("injected failure");
             return false;
         }
-        const db::StoreResult s = update ? store.update(r, {}, false) : store.insert(r);
+        // Either way r becomes the row as stored, with its new stamp.
+        const db::StoreResult s = update ? store.update(r) : store.insert(r);
         if (!s.ok()) {
             error = s.error;
             switch (s.outcome) {
@@ -252,13 +253,6 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
                     || !RecalcCarBestRuns(conn_, rules, r.classDes, r.number, 1, nullptr, &error))
                     return false;
             }
-        }
-        if (update) {
-            // The row as stored, with its new stamp.
-            const std::optional<db::DriverRecord> back = store.read(r.id, &error);
-            if (!back)
-                return false;
-            r = *back;
         }
         stored = r;
         outcome = SaveOutcome::Saved;
@@ -345,13 +339,11 @@ bool EntrantRecords::LoadEntrantForm(QString &classDes, const QString &carNumber
     f.number = textOf(r.number).trimmed();
     f.classDes = textOf(r.classDes).trimmed();
     f.indexClass = textOf(r.classInxDes).trimmed();
-    QVector<db::ClassListRow> classes;
-    if (db::ClassListStore(conn_).classes(&classes))
-        for (const db::ClassListRow &c : classes)
-            if (c.designation == f.classDes) {
-                f.classScoring = c.scoring;
-                break;
-            }
+    for (const db::ClassRow &c : db::ClassStore(conn_).classes())
+        if (!f.classDes.isEmpty() && c.designation.trimmed() == f.classDes) {
+            f.classScoring = c.scoring;
+            break;
+        }
     f.name = textOf(r.name);
     f.address = textOf(r.address);
     f.city = textOf(r.city);

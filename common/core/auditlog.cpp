@@ -53,9 +53,29 @@ bool AppendLogLine(const QString &logPath, const QString &source, const QString 
 QStringList DriverChangeLines(const QSqlRecord &row, const QString &windowCaption, const MakerChoice &tires,
                               const MakerChoice &car)
 {
+    // Each name is looked for from the field after the last one found, going
+    // round once: a row whose fields stand in the entry's order finds each at
+    // the first look. A field's name is fetched from the row once. Letter
+    // case is ignored.
+    const int count = row.count();
+    QList<QString> names(count);
+    QList<bool> fetched(count, false);
+    int next = 0;
     auto value = [&](const char *column) {
-        const int i = row.indexOf(QLatin1String(column));
-        return i < 0 || row.isNull(i) ? QString() : row.value(i).toString();
+        const QLatin1String name(column);
+        for (int k = 0; k < count; ++k) {
+            const int i = (next + k) % count;
+            if (!fetched[i]) {
+                names[i] = row.fieldName(i);
+                fetched[i] = true;
+            }
+            if (names[i].size() == name.size() && names[i].compare(name, Qt::CaseInsensitive) == 0) {
+                next = i + 1;
+                const QVariant v = row.value(i);
+                return v.isNull() ? QString() : v.toString();
+            }
+        }
+        return QString();
     };
     QStringList lines;
     lines << QString(71, QLatin1Char('-'));
@@ -111,8 +131,15 @@ bool AppendLogLines(const QString &logPath, const QString &source, const QString
         return true;
     const QString head = EventLogLine(stamp, source, QString());
     QString text;
+    qsizetype size = 0;
     for (const QString &line : lines)
-        text += head + line + QStringLiteral("\r\n");
+        size += head.size() + line.size() + 2;
+    text.reserve(size);
+    for (const QString &line : lines) {
+        text += head;
+        text += line;
+        text += QLatin1String("\r\n");
+    }
     SafeFile f = SafeFile::openForAppend(logPath);
     if (!f.isOpen() || !f.writeAll(toCp1252(text))) {
         if (error)

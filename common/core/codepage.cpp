@@ -60,6 +60,11 @@ QByteArray toCp1252(QStringView text, bool *lossless)
     QByteArray bytes(text.size(), Qt::Uninitialized);
     bool all = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) { // ASCII is the same byte in the code page
+            bytes[i] = static_cast<char>(u);
+            continue;
+        }
         bool ok = true;
         bytes[i] = static_cast<char>(charToCp1252(text[i], &ok));
         all = all && ok;

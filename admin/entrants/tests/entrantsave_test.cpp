@@ -346,6 +346,67 @@ TEST_P(EntrantSave, EditKeepsWhatTheWindowDoesNotSet)
               QStringList({"24.5 | ID9 | R | 3 | 2"}));
 }
 
+// What a save hands back as the stored row is what a read of the row gives,
+// stamp and all, whatever the engine made of the values: so the next save
+// from the same window is not taken for a change made elsewhere.
+TEST_P(EntrantSave, StoredRowIsWhatAReadGives)
+{
+    addEntrant(db(), "T1", "5", "M5", "Gus");
+    struct Case {
+        const char *what;
+        std::function<void(EntrantForm &)> change;
+    } cases[] = {
+        {"plain edit", [](EntrantForm &f) { f.comments = "quick"; }},
+        {"car number with a fraction", [](EntrantForm &f) { f.number = "1.5"; }},
+        {"trailing blanks and empty texts", [](EntrantForm &f) {
+             f.name = "Gus  ";
+             f.city = "";
+             f.carColor = " red ";
+         }},
+        {"numbers with fractions", [](EntrantForm &f) {
+             f.tireDiameter = "24.25";
+             f.payAmount = "12.345";
+             f.points = "-3.5";
+         }},
+        {"a text that is not valid UTF-16", [](EntrantForm &f) { f.sponsor = QString(QChar(0xD800)) + "x"; }},
+        {"member number in other letters", [](EntrantForm &f) { f.memberId = "m5"; }},
+        {"medical box and makers", [](EntrantForm &f) {
+             f.medical = 1;
+             f.makers[1] = {0, 7, "Acme"};
+         }},
+    };
+    EntrantRecords records(db(), settings());
+    EntrantForm form;
+    EntrantContext ctx;
+    QString cls = "T1";
+    ASSERT_TRUE(records.LoadEntrantForm(cls, "5", &form, &ctx));
+    auto fields = [](const db::DriverRecord &r) {
+        QStringList out;
+        const QSqlRecord row = db::DriverFields(r);
+        for (int i = 0; i < row.count(); ++i)
+            out << row.fieldName(i) + "=" + (row.isNull(i) ? QStringLiteral("<null>") : row.value(i).toString());
+        return out.join('\n').toStdString();
+    };
+    for (const Case &c : cases) {
+        c.change(form);
+        const SaveResult r = records.SaveEntrant(form, ctx);
+        ASSERT_EQ(r.outcome, SaveOutcome::Saved) << c.what << ": " << r.message.toStdString();
+        const std::optional<db::DriverRecord> read = db::DriverStore(db()).read(r.stored.id);
+        ASSERT_TRUE(read) << c.what;
+        EXPECT_EQ(fields(r.stored), fields(*read)) << c.what;
+        EXPECT_EQ(read->number, form.number) << c.what;
+        EXPECT_EQ(read->memberId, form.memberId) << c.what;
+        EXPECT_EQ(r.stored.stamp.toHex().toStdString(), read->stamp.toHex().toStdString()) << c.what;
+        EXPECT_EQ(ctx.loaded.stamp.toHex().toStdString(), read->stamp.toHex().toStdString()) << c.what;
+        // The window saves again without loading: not a change made elsewhere.
+        form.comments += "+";
+        const SaveResult again = records.SaveEntrant(form, ctx);
+        EXPECT_EQ(again.outcome, SaveOutcome::Saved) << c.what << ": " << again.message.toStdString();
+        ctx.selectedCarNumber = again.stored.number;
+    }
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join("; ").toStdString();
+}
+
 // Loading an entrant leaves nothing of the entrant loaded before.
 TEST_P(EntrantSave, LoadingClearsWhatTheLastEntrantLeft)
 {

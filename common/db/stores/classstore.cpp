@@ -5,6 +5,8 @@
 #include "core/numformat.h"
 #include "db/eventsettings.h"
 
+#include <QSqlRecord>
+
 namespace vm::db {
 
 namespace {
@@ -12,6 +14,14 @@ namespace {
 int wholeOf(const QVariant &v)
 {
     return v.isNull() ? 0 : static_cast<int>(RoundToInteger(Val(v.toString())));
+}
+
+// A colour component: absent when null or blank.
+std::optional<int> component(const QVariant &v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return int(RoundToInteger(v.toDouble()));
 }
 
 QStringList designationsWhere(DbConnection &conn, const QString &column, int heat, bool *ok)
@@ -29,31 +39,98 @@ QStringList designationsWhere(DbConnection &conn, const QString &column, int hea
 
 } // namespace
 
-std::vector<ClassRow> ClassStore::classes(bool *ok) const
+std::vector<ClassRow> ClassStore::classes(bool *ok, QString *error) const
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position, Class_Category"));
     if (ok)
         *ok = r.ok();
+    if (!r.ok() && error)
+        *error = r.error;
     std::vector<ClassRow> out;
-    const bool runs = RecordsetHasField(r, QStringLiteral("Class_MaxRunsToCount"));
+    if (r.empty())
+        return out;
+    // Each column's place, found once by name (-1: the event lacks it).
+    const QSqlRecord &first = r.rows.front();
+    auto at = [&](const char *name) { return first.indexOf(QLatin1String(name)); };
+    const int position = at("Cl_Array_Position"), designation = at("Class_Designation"), name = at("Class_Name"),
+              category = at("Class_Category"), categoryName = at("Class_CategoryName"), scoring = at("Class_Scoring"),
+              index = at("Class_Index"), indexAdjustment = at("Class_Index_Adjustment"),
+              maxRuns = at("Class_MaxRunsToCount"), runHeat = at("Class_Run_Heat"), workHeat = at("Class_Work_Heat"),
+              notInChallenge = at("Class_Not_Runnning_Challenge"), status = at("Class_Status");
+    out.reserve(r.size());
     for (size_t i = 0; i < r.size(); ++i) {
+        auto value = [&](int column) { return column < 0 ? QVariant() : r.value(i, column); };
         ClassRow c;
-        c.position = wholeOf(r.value(i, QStringLiteral("Cl_Array_Position")));
-        c.designation = r.value(i, QStringLiteral("Class_Designation")).toString();
-        c.name = r.value(i, QStringLiteral("Class_Name")).toString();
-        c.category = r.value(i, QStringLiteral("Class_Category"));
-        c.categoryName = r.value(i, QStringLiteral("Class_CategoryName")).toString();
-        c.scoring = wholeOf(r.value(i, QStringLiteral("Class_Scoring")));
-        c.index = r.value(i, QStringLiteral("Class_Index"));
-        c.indexAdjustment = r.value(i, QStringLiteral("Class_Index_Adjustment"));
-        if (runs)
-            c.maxRunsToCount = r.value(i, QStringLiteral("Class_MaxRunsToCount"));
-        c.runHeat = wholeOf(r.value(i, QStringLiteral("Class_Run_Heat")));
-        c.workHeat = wholeOf(r.value(i, QStringLiteral("Class_Work_Heat")));
-        c.notInChallenge = wholeOf(r.value(i, QStringLiteral("Class_Not_Runnning_Challenge")));
+        c.position = wholeOf(value(position));
+        c.designation = value(designation).toString();
+        c.name = value(name).toString();
+        c.category = value(category);
+        c.categoryName = value(categoryName).toString();
+        c.scoring = wholeOf(value(scoring));
+        c.index = value(index);
+        c.indexAdjustment = value(indexAdjustment);
+        if (maxRuns >= 0)
+            c.maxRunsToCount = value(maxRuns);
+        c.runHeat = wholeOf(value(runHeat));
+        c.workHeat = wholeOf(value(workHeat));
+        c.notInChallenge = wholeOf(value(notInChallenge));
+        c.status = value(status).toString();
         out.push_back(c);
     }
     return out;
+}
+
+bool ClassStore::categories(QVector<CategoryListRow> *out, QString *error) const
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Cat_Array_Position, Category_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append({row.value(0).toInt(), row.value(1).toString().trimmed()});
+    return true;
+}
+
+bool ClassStore::statusColours(QHash<QString, StatusColour> *out, QString *error) const
+{
+    out->clear();
+    if (!ConnectionTableExists(conn_, QStringLiteral("ClassStatuses"))) {
+        if (error)
+            *error = QStringLiteral("no ClassStatuses table");
+        return false;
+    }
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT ClassStatusText, ClassStatusColorRed, ClassStatusColorGreen, ClassStatusColorBlue"
+                              " FROM ClassStatuses"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    for (const QSqlRecord &row : r.rows) {
+        const QString key = row.value(0).toString();
+        if (out->contains(key))
+            continue; // the first row of a status text counts
+        out->insert(key, {component(row.value(1)), component(row.value(2)), component(row.value(3))});
+    }
+    return true;
+}
+
+bool ClassStore::numberingRules(int *scoreMethod, int *eventType, QString *error) const
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_Score_Method, Event_Type FROM Event"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    *scoreMethod = r.empty() ? 0 : int(RoundToInteger(r.value(0, 0).toDouble()));
+    *eventType = r.empty() ? 0 : int(RoundToInteger(r.value(0, 1).toDouble()));
+    return true;
 }
 
 bool ClassStore::hasMaxRunsColumn() const

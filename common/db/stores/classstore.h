@@ -1,5 +1,7 @@
 #pragma once
-// Reads and writes of the event's Classes table, and the counts of the
+// Reads and writes of the event's Classes table family: the classes, the
+// categories in the order the class tree shows them, the class-status
+// colours and the Event row's numbering rules; and the counts of the
 // entrants of a class that the heat lists show.
 //
 // Every write that touches more than one row runs as one unit of work in a
@@ -9,9 +11,11 @@
 
 #include "db/sqlexecutor.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <optional>
 #include <vector>
 
@@ -30,6 +34,19 @@ struct ClassRow {
     int runHeat = 0;           // Class_Run_Heat (0 for null)
     int workHeat = 0;          // Class_Work_Heat (0 for null)
     int notInChallenge = 0;    // Class_Not_Runnning_Challenge
+    QString status;            // Class_Status ("" when null or the column is absent)
+};
+
+// A category as the class tree shows it.
+struct CategoryListRow {
+    int id = 0;
+    QString name; // trimmed
+};
+
+// The colour of a class status; a component is absent when its cell is
+// null or blank.
+struct StatusColour {
+    std::optional<int> red, green, blue;
 };
 
 // The change the class edit stores for one class, found by its position.
@@ -69,8 +86,17 @@ class ClassStore {
 public:
     explicit ClassStore(DbConnection &conn) : conn_(conn) {}
 
-    // Every class, ordered by Cl_Array_Position then Class_Category.
-    std::vector<ClassRow> classes(bool *ok = nullptr) const;
+    // Every class, ordered by Cl_Array_Position then Class_Category. On a
+    // failed read: empty, *ok false and *error the engine's text.
+    std::vector<ClassRow> classes(bool *ok = nullptr, QString *error = nullptr) const;
+    // Categories in Cat_Array_Position order (then Category_ID).
+    bool categories(QVector<CategoryListRow> *out, QString *error = nullptr) const;
+    // ClassStatusText -> colour components, the first row of a text
+    // counting; false when the table is missing or cannot be read (*error
+    // then says which).
+    bool statusColours(QHash<QString, StatusColour> *out, QString *error = nullptr) const;
+    // Event_Score_Method and Event_Type of the Event row (null reads 0).
+    bool numberingRules(int *scoreMethod, int *eventType, QString *error = nullptr) const;
     bool hasMaxRunsColumn() const;
 
     // Entrants of a class (Driver rows whose DR_ClassDes equals the trimmed

@@ -9,6 +9,8 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace vm::db {
 
@@ -42,6 +44,7 @@ const Column kColumns[] = {
     {"DR_Car_Color", Kind::Text},    {"Dr_Car_Owner", Kind::Text},     {"Dr_Other_Dr_Nbr", Kind::Text},
 };
 constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
+constexpr int kMedicalColumn = 38; // Dr_Medical, which older events lack
 
 // Columns other programs write on their own: never part of the stamp.
 bool outsideStamp(const char *name)
@@ -111,9 +114,22 @@ QVariant get(const DriverRecord &r, int i)
 
 void set(DriverRecord &r, int i, const QVariant &v)
 {
-    const QString s = v.isNull() ? QString() : v.toString();
-    const std::optional<double> d = v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-    const std::optional<int> n = v.isNull() ? std::nullopt : std::optional<int>(int(RoundToInteger(v.toDouble())));
+    // Only the form the column's kind needs is made: turning every value
+    // into text, a number and a rounded whole costs more than the read.
+    QString s;
+    std::optional<double> d;
+    std::optional<int> n;
+    if (!v.isNull()) {
+        switch (kColumns[i].kind) {
+        case Kind::Text: s = v.toString(); break;
+        case Kind::Real: d = v.toDouble(); break;
+        case Kind::Int:
+            n = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
+                    ? int(v.toLongLong())
+                    : int(RoundToInteger(v.toDouble()));
+            break;
+        }
+    }
     switch (i) {
     case 0: r.classDes = s; break;
     case 1: r.number = s; break;
@@ -171,26 +187,76 @@ int columnIndex(const QString &name)
     return -1;
 }
 
-QString selectList(bool withMedical)
+// DR_ID and the entrant columns, in kColumns order (Dr_Medical left out when
+// the table lacks it); made once.
+const QString &selectList(bool withMedical)
 {
-    QStringList cols{QStringLiteral("DR_ID")};
-    for (const Column &c : kColumns)
-        if (withMedical || qstricmp(c.name, "Dr_Medical") != 0)
-            cols << QLatin1String(c.name);
-    return cols.join(QStringLiteral(", "));
+    static const QString lists[2] = {[] {
+                                         QStringList cols{QStringLiteral("DR_ID")};
+                                         for (const Column &c : kColumns)
+                                             if (qstricmp(c.name, "Dr_Medical") != 0)
+                                                 cols << QLatin1String(c.name);
+                                         return cols.join(QStringLiteral(", "));
+                                     }(),
+                                     [] {
+                                         QStringList cols{QStringLiteral("DR_ID")};
+                                         for (const Column &c : kColumns)
+                                             cols << QLatin1String(c.name);
+                                         return cols.join(QStringLiteral(", "));
+                                     }()};
+    return lists[withMedical ? 1 : 0];
 }
 
+// A row read with selectList(): the fields stand in kColumns order after
+// DR_ID, so each is taken by its place. A row of any other shape is matched
+// by name.
 DriverRecord fromRow(const QSqlRecord &row)
 {
     DriverRecord r;
     r.id = row.value(0).toLongLong();
-    for (int i = 1; i < row.count(); ++i) {
-        const int c = columnIndex(row.fieldName(i));
-        if (c >= 0)
-            set(r, c, row.value(i));
+    const int count = row.count();
+    const bool withMedical = count == kColumnCount + 1;
+    if ((withMedical || count == kColumnCount)
+        && row.fieldName(count - 1).compare(QLatin1String(kColumns[kColumnCount - 1].name), Qt::CaseInsensitive) == 0) {
+        int field = 1;
+        for (int i = 0; i < kColumnCount; ++i) {
+            if (i == kMedicalColumn && !withMedical)
+                continue;
+            set(r, i, row.value(field++));
+        }
+    } else {
+        for (int i = 1; i < count; ++i) {
+            const int c = columnIndex(row.fieldName(i));
+            if (c >= 0)
+                set(r, c, row.value(i));
+        }
     }
     r.stamp = DriverStamp(r);
     return r;
+}
+
+// The columns of the Driver indexes. An update leaves out those whose value
+// is already stored, so the engine does not rewrite their index entries.
+constexpr int kIndexedColumns[] = {0, 1, 4}; // DR_ClassDes, DR_Number, DR_ZOVA_No
+constexpr int kIndexedCount = int(sizeof(kIndexedColumns) / sizeof(kIndexedColumns[0]));
+
+bool skipped(int column, unsigned unchanged)
+{
+    for (int k = 0; k < kIndexedCount; ++k)
+        if (kIndexedColumns[k] == column)
+            return (unchanged >> k) & 1u;
+    return false;
+}
+
+// The update of every entrant column of one row but the indexed ones set in
+// `unchanged` (a bit per kIndexedColumns entry), DR_ID bound last.
+QString updateAllSql(bool withMedical, unsigned unchanged)
+{
+    QStringList sets;
+    for (int i = 0; i < kColumnCount; ++i)
+        if ((i != kMedicalColumn || withMedical) && !skipped(i, unchanged))
+            sets << QLatin1String(kColumns[i].name) + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE Driver SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE DR_ID = ?");
 }
 
 // Numeric order of a car number text, then the text.
@@ -220,34 +286,56 @@ QString DriverRecord::fullName() const
 
 QByteArray DriverStamp(const DriverRecord &rec)
 {
+    static const auto inStamp = [] {
+        std::array<bool, kColumnCount> in{};
+        for (int i = 0; i < kColumnCount; ++i)
+            in[size_t(i)] = !outsideStamp(kColumns[i].name);
+        return in;
+    }();
+    // Per column: a null mark, or the text's length and UTF-16 units, or the
+    // number's eight bytes; so two stamps are equal exactly when every value
+    // is (a zero counts as one value whatever its sign).
     QByteArray out;
+    out.reserve(1024);
     for (int i = 0; i < kColumnCount; ++i) {
-        if (outsideStamp(kColumns[i].name))
+        if (!inStamp[size_t(i)])
             continue;
         const QVariant v = get(rec, i);
-        if (v.isNull())
-            out += '\x01';
-        else if (kColumns[i].kind == Kind::Text)
-            out += v.toString().toUtf8();
-        else
-            out += QByteArray::number(v.toDouble(), 'g', 17);
-        out += '\x1f';
+        if (v.isNull()) {
+            out += 'N';
+        } else if (kColumns[i].kind == Kind::Text) {
+            const QString t = v.toString();
+            const qint32 units = qint32(t.size());
+            out += 'T';
+            out.append(reinterpret_cast<const char *>(&units), sizeof units);
+            out.append(reinterpret_cast<const char *>(t.utf16()), qsizetype(units) * 2);
+        } else {
+            double d = v.toDouble();
+            if (d == 0)
+                d = 0; // -0 and 0 alike
+            out += 'D';
+            out.append(reinterpret_cast<const char *>(&d), sizeof d);
+        }
     }
     return out;
 }
 
 QSqlRecord DriverFields(const DriverRecord &rec)
 {
-    QSqlRecord row;
-    QSqlField id(QStringLiteral("DR_ID"), QMetaType(QMetaType::LongLong));
-    id.setValue(rec.id);
-    row.append(id);
-    for (int i = 0; i < kColumnCount; ++i) {
-        const QMetaType type(kColumns[i].kind == Kind::Text ? QMetaType::QString : QMetaType::Double);
-        QSqlField f(QLatin1String(kColumns[i].name), type);
-        f.setValue(get(rec, i));
-        row.append(f);
-    }
+    // The names and types are the same for every record: made once, then
+    // each copy only takes the values.
+    static const QSqlRecord empty = [] {
+        QSqlRecord row;
+        row.append(QSqlField(QStringLiteral("DR_ID"), QMetaType(QMetaType::LongLong)));
+        for (int i = 0; i < kColumnCount; ++i)
+            row.append(QSqlField(QLatin1String(kColumns[i].name),
+                                 QMetaType(kColumns[i].kind == Kind::Text ? QMetaType::QString : QMetaType::Double)));
+        return row;
+    }();
+    QSqlRecord row = empty;
+    row.setValue(0, rec.id);
+    for (int i = 0; i < kColumnCount; ++i)
+        row.setValue(i + 1, get(rec, i));
     return row;
 }
 
@@ -354,31 +442,91 @@ StoreResult DriverStore::update(DriverRecord &rec, const QStringList &columns, b
         return {err.isEmpty() ? StoreOutcome::Removed : StoreOutcome::Error, err};
     if (now->stamp != rec.stamp)
         return {StoreOutcome::Changed, QString()};
-    QStringList sets;
+    const bool medical = hasMedical();
+    std::array<bool, kColumnCount> written{};
     QVariantList binds;
-    for (int i = 0; i < kColumnCount; ++i) {
-        const QString name = QLatin1String(kColumns[i].name);
-        if (!columns.isEmpty() && !columns.contains(name, Qt::CaseInsensitive))
-            continue;
-        if (i == 38 && !hasMedical())
-            continue;
-        sets << name + QStringLiteral(" = ?");
-        binds << get(rec, i);
+    binds.reserve(kColumnCount + 1);
+    QString sql;
+    if (columns.isEmpty()) {
+        // The whole entrant, but an indexed column that already holds the
+        // exact value is left as it is: one of a few fixed statements.
+        static const auto statements = [] {
+            std::array<std::array<QString, 1u << kIndexedCount>, 2> all;
+            for (unsigned m = 0; m < (1u << kIndexedCount); ++m) {
+                all[0][m] = updateAllSql(false, m);
+                all[1][m] = updateAllSql(true, m);
+            }
+            return all;
+        }();
+        unsigned unchanged = 0;
+        for (int k = 0; k < kIndexedCount; ++k) {
+            const QVariant mine = get(rec, kIndexedColumns[k]), stored = get(*now, kIndexedColumns[k]);
+            if (mine.isNull() == stored.isNull() && mine.toString() == stored.toString())
+                unchanged |= 1u << k;
+        }
+        sql = statements[medical ? 1 : 0][unchanged];
+        for (int i = 0; i < kColumnCount; ++i)
+            if ((i != kMedicalColumn || medical) && !skipped(i, unchanged)) {
+                binds << get(rec, i);
+                written[size_t(i)] = true;
+            }
+    } else {
+        QStringList sets;
+        for (int i = 0; i < kColumnCount; ++i) {
+            const QString name = QLatin1String(kColumns[i].name);
+            if (!columns.contains(name, Qt::CaseInsensitive))
+                continue;
+            if (i == kMedicalColumn && !medical)
+                continue;
+            sets << name + QStringLiteral(" = ?");
+            binds << get(rec, i);
+            written[size_t(i)] = true;
+        }
+        sql = QStringLiteral("UPDATE Driver SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE DR_ID = ?");
     }
     binds << rec.id;
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("UPDATE Driver SET ") + sets.join(QStringLiteral(", "))
-                                       + QStringLiteral(" WHERE DR_ID = ?"),
-                                   binds);
+    const SqlResult r = ExecuteSql(conn_, sql, binds);
     if (!r.ok())
         return {isDuplicateKeyError(r.error) ? StoreOutcome::Duplicate : StoreOutcome::Error, r.error};
     if (!readBack)
         return {StoreOutcome::Ok, QString()};
+    if (keepsValuesAsBound(binds)) {
+        // The row as stored is the locked row with the written values in
+        // place: no second read.
+        DriverRecord stored = *now;
+        for (int i = 0; i < kColumnCount; ++i)
+            if (written[size_t(i)])
+                set(stored, i, get(rec, i));
+        stored.stamp = DriverStamp(stored);
+        rec = stored;
+        return {StoreOutcome::Ok, QString()};
+    }
     const std::optional<DriverRecord> back = read(rec.id, &err);
     if (!back)
         return {StoreOutcome::Error, err};
     rec = *back;
     return {StoreOutcome::Ok, QString()};
+}
+
+bool DriverStore::keepsValuesAsBound(const QVariantList &binds) const
+{
+    // SQLite keeps a text in a text column, a number in a number column and
+    // a whole number in a real column as bound (a non-whole number in an int
+    // column stays as it is), so a read gives back what was written; but a
+    // text that is not valid UTF-16 is stored mended and a NaN as null. A
+    // server may round a number into an int column or cut a text to its
+    // column's length: there the row is always read back.
+    if (conn_.engine() != DbEngine::Sqlite)
+        return false;
+    for (const QVariant &v : binds) {
+        if (v.typeId() == QMetaType::QString) {
+            if (!QStringView(*static_cast<const QString *>(v.constData())).isValidUtf16())
+                return false;
+        } else if (v.typeId() == QMetaType::Double && !std::isfinite(v.toDouble())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 StoreResult DriverStore::remove(const QString &classDes, const QString &number, int *removed)

@@ -138,8 +138,10 @@ public:
     StoreResult insert(DriverRecord &rec);
     // Rewrites the row rec.id when it still holds rec.stamp. columns: the
     // entrant columns to write (empty: all). With readBack rec becomes the
-    // stored row (stamp renewed); without, the caller reads it back before
-    // the record is used for another update.
+    // stored row (stamp renewed): read again where the engine may store a
+    // value otherwise than it was given, else the locked row with the
+    // written values in place. Without, the caller reads it back before the
+    // record is used for another update.
     StoreResult update(DriverRecord &rec, const QStringList &columns = {}, bool readBack = true);
     // Deletes every row of the class and car number; *removed gets the count.
     StoreResult remove(const QString &classDes, const QString &number, int *removed = nullptr);
@@ -227,11 +229,15 @@ public:
 private:
     std::optional<DriverRecord> readWhere(const QString &where, const QVariantList &binds, bool lock,
                                           QString *error);
+    // True when the engine stores every one of these bound values exactly as
+    // given, so that a read would give them back unchanged.
+    bool keepsValuesAsBound(const QVariantList &binds) const;
     DbConnection &conn_;
     int hasMedical_ = -1;
 };
 
-// The text of the stamp of a record's entrant columns (as a read gives it).
+// The stamp of a record's entrant columns (as a read gives it): bytes that
+// are equal exactly when the stamped values are.
 QByteArray DriverStamp(const DriverRecord &rec);
 // The record as a row of named fields (DR_ID and the entrant columns), for
 // code that reads rows by column name (the entrant audit log).
