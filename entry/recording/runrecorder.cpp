@@ -69,6 +69,116 @@ double noticeCorrected(const DeskEvent &ev, double raw, int cones)
     return raw + cones * r.conePenalty;
 }
 
+// The notice of a time stored on a car's row: the run's course and number
+// as the announcer counts them, its corrected time, and the car's bests and
+// total (those the save has just written, else read back inside the same
+// transaction). False (and *error) when a read fails.
+bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, double value, int count,
+                 const RunSaved &saved, bool stored, AnnounceRecord *notice, QString *error)
+{
+    bool ok = true;
+    const int runNo = count + 1;
+    const NoticeStatus ns = noticeStatus(ev, row[Penalty]);
+    double raw = ns.voidRun ? ns.voidTime : value;
+    double b1 = kNoTime, b2 = kNoTime, b3 = ev.eventType() == 1 ? kNoTime : 0.0, total = kNoTime;
+    // The car's Driver bests and total: when this run's save has just
+    // written all three, they are those figures and are not read back.
+    const bool written = stored && ev.eventType() != 1 && ev.rules.family != 9 && saved.driverFound
+                         && saved.figuresWritten;
+    // Read back when not written: the first run's (event type 1) or
+    // the Driver row's figures and member number.
+    bool startFound = false;
+    QString startMember;
+    if (written) {
+        auto best = [](double v) { return v == 0 ? kNoTime : v; };
+        b1 = best(saved.figures.course1);
+        b2 = best(saved.figures.course2);
+        b3 = 0;
+        total = saved.figures.total;
+    } else {
+        double first = 0, second = 0, sum = 0;
+        if (ev.eventType() == 1) {
+            db::RunStore::FirstRunFigures f;
+            ok = db::RunStore(conn).firstRunFigures(row[Num], row[Class], &f, &startFound, error);
+            first = f.c1Best;
+            second = f.c2Best;
+            sum = f.total;
+            startMember = f.memberId;
+        } else {
+            db::DriverStore::Standing f;
+            ok = db::DriverStore(conn).standing(row[Num], row[Class], &f, &startFound, error);
+            first = f.best1;
+            second = f.best2;
+            sum = f.total;
+            startMember = f.memberId;
+        }
+        if (ok && startFound) {
+            auto best = [](double v) { return v == 0 ? kNoTime : v; };
+            b1 = best(first);
+            b2 = best(second);
+            b3 = 0;
+            total = sum;
+        }
+    }
+    double c = 0;
+    int course = 1;
+    int run = runNo;
+    if (ev.rules.style == 0 && ev.eventType() == 1) {
+        course = runNo <= 3 ? 0 : (runNo <= 6 ? 1 : 2);
+        c = ns.voidRun ? kVoidTime : noticeCorrected(ev, raw, ns.cones);
+        EntrantFigures f;
+        if (ok)
+            ok = RecalcCarBestRuns(conn, ev.rules, row[Class], row[Num], course, &f, error);
+        b1 = f.course1;
+        b2 = f.course2;
+        total = f.total;
+    } else if ((ev.rules.style == 0 && ev.eventType() == 0) || count < ev.runsOnCourse1()) {
+        course = 1;
+        if (raw != 0) {
+            c = ns.voidRun ? ns.voidTime : noticeCorrected(ev, raw, ns.cones);
+            if (c < b1) {
+                b1 = c;
+                total = c;
+            }
+        }
+    } else {
+        course = 2;
+        const int perCourse = ev.rules.runsPerCourse;
+        run = runNo > perCourse ? runNo - perCourse : runNo;
+        c = raw == 0 ? 0 : (ns.voidRun ? ns.voidTime : noticeCorrected(ev, raw, ns.cones));
+        if (run == 1) {
+            if (raw == 0 && count == perCourse) {
+                c = total = b2 = kVoidTime;
+            } else {
+                b2 = c;
+                total = c + b1;
+            }
+        } else if (c != 0 && c < b2) {
+            b2 = c;
+            total = c + b1;
+        } else if (c == 0) {
+            c = kVoidTime;
+            if (b2 > kVoidTime)
+                total = kVoidTime;
+        }
+    }
+    notice->classDes = row[Class];
+    notice->number = row[Num];
+    notice->course = course;
+    notice->run = run;
+    notice->raw = (ev.eventType() != 1 && ev.rules.showDnfTimes) ? value : raw;
+    notice->status = ns.status;
+    notice->cones = ns.cones;
+    notice->corrected = c;
+    notice->bests = BestText(b1) + u'|' + BestText(b2);
+    if (ev.eventType() == 1)
+        notice->bests += u'|' + BestText(b3);
+    notice->total = total;
+    notice->timeStamp = row[TimeStamp];
+    notice->memberId = stored ? saved.memberId : (startFound ? startMember : QString());
+    return ok;
+}
+
 } // namespace
 
 // Tells the operator that a time could not be stored; the caller keeps it in
@@ -340,105 +450,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
         AnnounceRecord notice;
         announce = ok && settings_.announceRawTime && allRunsMessage.isEmpty();
         if (announce) {
-            const int runNo = count + 1;
-            const NoticeStatus ns = noticeStatus(ev_, row[Penalty]);
-            double raw = ns.voidRun ? ns.voidTime : value;
-            double b1 = kNoTime, b2 = kNoTime, b3 = ev_.eventType() == 1 ? kNoTime : 0.0, total = kNoTime;
-            // The car's Driver bests and total: when this run's save has just
-            // written all three, they are those figures and are not read back.
-            const bool written = stored && ev_.eventType() != 1 && ev_.rules.family != 9 && saved.driverFound
-                                 && saved.figuresWritten;
-            // Read back when not written: the first run's (event type 1) or
-            // the Driver row's figures and member number.
-            bool startFound = false;
-            QString startMember;
-            if (written) {
-                auto best = [](double v) { return v == 0 ? kNoTime : v; };
-                b1 = best(saved.figures.course1);
-                b2 = best(saved.figures.course2);
-                b3 = 0;
-                total = saved.figures.total;
-            } else {
-                double first = 0, second = 0, sum = 0;
-                if (ev_.eventType() == 1) {
-                    db::RunStore::FirstRunFigures f;
-                    ok = db::RunStore(conn_).firstRunFigures(row[Num], row[Class], &f, &startFound, &error);
-                    first = f.c1Best;
-                    second = f.c2Best;
-                    sum = f.total;
-                    startMember = f.memberId;
-                } else {
-                    db::DriverStore::Standing f;
-                    ok = db::DriverStore(conn_).standing(row[Num], row[Class], &f, &startFound, &error);
-                    first = f.best1;
-                    second = f.best2;
-                    sum = f.total;
-                    startMember = f.memberId;
-                }
-                if (ok && startFound) {
-                    auto best = [](double v) { return v == 0 ? kNoTime : v; };
-                    b1 = best(first);
-                    b2 = best(second);
-                    b3 = 0;
-                    total = sum;
-                }
-            }
-            double c = 0;
-            int course = 1;
-            int run = runNo;
-            if (ev_.rules.style == 0 && ev_.eventType() == 1) {
-                course = runNo <= 3 ? 0 : (runNo <= 6 ? 1 : 2);
-                c = ns.voidRun ? kVoidTime : noticeCorrected(ev_, raw, ns.cones);
-                EntrantFigures f;
-                if (ok)
-                    ok = RecalcCarBestRuns(conn_, ev_.rules, row[Class], row[Num], course, &f, &error);
-                b1 = f.course1;
-                b2 = f.course2;
-                total = f.total;
-            } else if ((ev_.rules.style == 0 && ev_.eventType() == 0) || count < ev_.runsOnCourse1()) {
-                course = 1;
-                if (raw != 0) {
-                    c = ns.voidRun ? ns.voidTime : noticeCorrected(ev_, raw, ns.cones);
-                    if (c < b1) {
-                        b1 = c;
-                        total = c;
-                    }
-                }
-            } else {
-                course = 2;
-                const int perCourse = ev_.rules.runsPerCourse;
-                run = runNo > perCourse ? runNo - perCourse : runNo;
-                c = raw == 0 ? 0 : (ns.voidRun ? ns.voidTime : noticeCorrected(ev_, raw, ns.cones));
-                if (run == 1) {
-                    if (raw == 0 && count == perCourse) {
-                        c = total = b2 = kVoidTime;
-                    } else {
-                        b2 = c;
-                        total = c + b1;
-                    }
-                } else if (c != 0 && c < b2) {
-                    b2 = c;
-                    total = c + b1;
-                } else if (c == 0) {
-                    c = kVoidTime;
-                    if (b2 > kVoidTime)
-                        total = kVoidTime;
-                }
-            }
-            notice.classDes = row[Class];
-            notice.number = row[Num];
-            notice.course = course;
-            notice.run = run;
-            notice.raw = (ev_.eventType() != 1 && ev_.rules.showDnfTimes) ? value : raw;
-            notice.status = ns.status;
-            notice.cones = ns.cones;
-            notice.corrected = c;
-            notice.bests = BestText(b1) + u'|' + BestText(b2);
-            if (ev_.eventType() == 1)
-                notice.bests += u'|' + BestText(b3);
-            notice.total = total;
-            notice.timeStamp = row[TimeStamp];
-            notice.memberId = stored ? saved.memberId : (startFound ? startMember : QString());
+            ok = noticeOfRun(conn_, ev_, row, value, count, saved, stored, &notice, &error);
             notice.challenge = hooks_->challengeType() > 0;
             ok = ok && AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, &error);
         }

@@ -101,14 +101,13 @@ bool ParseRunTimeText(const QString &text, bool gatesCounted, RunTimeText *out, 
     return true;
 }
 
-bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &in, RunSaved *out, QString *error)
-{
-    const ScoringRules &rules = ev.rules;
-    const bool gates = rules.gatesCounted();
-    RunTimeText t;
-    if (!ParseRunTimeText(in.timeText, gates, &t, error))
-        return false;
+namespace {
 
+// The status, cone field and corrected time (value and text) of a run's
+// time text.
+RunSaved scoredTimeText(const ScoringRules &rules, const RunTimeText &t)
+{
+    const bool gates = rules.gatesCounted();
     RunSaved s;
     s.raw = t.raw;
     s.status = t.status;
@@ -130,6 +129,64 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
         s.corrected = DetermineTime(rules, t.raw, s.coneField, StatClean);
         s.correctedText = DeskRunRowText(rules, t.raw, s.coneField, StatClean);
     }
+    return s;
+}
+
+// A new run row of a time text: its course-1 best and total, and for a run
+// without gates its corrected time (written to *s as well).
+db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, const RunTimeText &t, RunSaved &s)
+{
+    const bool gates = rules.gatesCounted();
+    double c1Best = 0, total = 0;
+    if (t.raw == 0) {
+        c1Best = total = s.corrected;
+    } else {
+        c1Best = t.raw + t.cones * rules.conePenalty;
+        total = c1Best + (gates ? t.gates * rules.gatePenalty : 0.0);
+        if (!gates && !t.rerunWord) {
+            if (s.status == StatDnf) {
+                s.correctedText = QStringLiteral("DNF");
+                s.corrected = kVoidTime;
+            } else {
+                s.corrected = c1Best;
+                s.correctedText = DeskRunRowText(rules, t.raw, s.coneField, StatClean);
+            }
+        }
+    }
+    db::NewRun run;
+    run.carNumber = in.car;
+    run.classDes = in.classDes;
+    run.memberId = s.memberId;
+    run.c1Best = c1Best;
+    run.time = s.raw;
+    run.cone = s.coneField;
+    run.status = s.status;
+    if (given(in.rt))
+        run.rt = Val(in.rt);
+    if (given(in.sixtyFt))
+        run.sixtyFt = Val(in.sixtyFt);
+    run.timeStamp = in.timeStamp;
+    run.course = in.course;
+    run.runNumber = in.runNumber;
+    run.total = total;
+    if (multi)
+        run.penalty = in.penaltyText;
+    run.correctedText = s.correctedText;
+    run.orderIsId = true;
+    return run;
+}
+
+} // namespace
+
+bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &in, RunSaved *out, QString *error)
+{
+    const ScoringRules &rules = ev.rules;
+    const bool gates = rules.gatesCounted();
+    RunTimeText t;
+    if (!ParseRunTimeText(in.timeText, gates, &t, error))
+        return false;
+
+    RunSaved s = scoredTimeText(rules, t);
 
     const bool multi = ev.eventType() == 9;
     s.memberId = GetDriverMemberNo(conn, in.car, in.classDes, nullptr, &s.driverFound);
@@ -201,42 +258,7 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
     }
 
     // A new run row.
-    double c1Best = 0, total = 0;
-    if (t.raw == 0) {
-        c1Best = total = s.corrected;
-    } else {
-        c1Best = t.raw + t.cones * rules.conePenalty;
-        total = c1Best + (gates ? t.gates * rules.gatePenalty : 0.0);
-        if (!gates && !t.rerunWord) {
-            if (s.status == StatDnf) {
-                s.correctedText = QStringLiteral("DNF");
-                s.corrected = kVoidTime;
-            } else {
-                s.corrected = c1Best;
-                s.correctedText = DeskRunRowText(rules, t.raw, s.coneField, StatClean);
-            }
-        }
-    }
-    db::NewRun run;
-    run.carNumber = in.car;
-    run.classDes = in.classDes;
-    run.memberId = s.memberId;
-    run.c1Best = c1Best;
-    run.time = s.raw;
-    run.cone = s.coneField;
-    run.status = s.status;
-    if (given(in.rt))
-        run.rt = Val(in.rt);
-    if (given(in.sixtyFt))
-        run.sixtyFt = Val(in.sixtyFt);
-    run.timeStamp = in.timeStamp;
-    run.course = in.course;
-    run.runNumber = in.runNumber;
-    run.total = total;
-    if (multi)
-        run.penalty = in.penaltyText;
-    run.correctedText = s.correctedText;
-    run.orderIsId = true;
+    const db::NewRun run = newRunRow(rules, multi, in, t, s);
     if (!runs.insert(run, &s.runId, error))
         return false;
     s.inserted = true;
