@@ -31,116 +31,6 @@ struct RowValues {
     QString text; // the course layout's display text
 };
 
-using CellEdits = std::map<std::pair<int, int>, QString>;
-
-// A cell of the list as the save has changed it so far.
-QString editedCell(const CellEdits &cells, const RunsGridModel &grid, int row, int column)
-{
-    const auto it = cells.find({row, column});
-    return it != cells.end() ? it->second : grid.cell(row, column);
-}
-
-struct Entrant {
-    QString classDes, carNumber, memberId;
-};
-
-// Inserts the list's current row `cur` as a new run, numbered as the event's
-// rules say, and moves it to its place in the list's run order. The cells it
-// changes go into `cells`, the new run's id into `stored`. False with *error
-// on a failed write, or with *noId when the engine gave no id for the run.
-bool insertCurrentRun(DbConnection &conn, const ScoringRules &rules, db::RunStore &runStore, const Entrant &who,
-                      const RunsGridModel &grid, int course, bool multiTest, int cur, CellEdits &cells,
-                      QSet<qint64> &stored, bool *noId, QString *error)
-{
-    const int n = grid.runCount();
-    auto cell = [&](int row, int column) { return editedCell(cells, grid, row, column); };
-    db::NewRun run;
-    run.classDes = who.classDes;
-    run.carNumber = who.carNumber;
-    run.memberId = who.memberId;
-    run.course = course;
-    run.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
-    if (!multiTest && rules.family == 2)
-        run.runNumber = n;
-    else if (!multiTest && rules.family == 5)
-        run.runNumber = course == 1 ? cur + 1 : rules.runsPerCourse + cur + 1;
-    else
-        run.runNumber = (who.memberId.trimmed().isEmpty() ? GetHighestRunNumberOfEntrant(conn, who.classDes, who.carNumber)
-                                                    : GetHighestRunNumber(conn, who.memberId))
-                        + 1;
-    qint64 newId = 0;
-    if (!runStore.insert(run, &newId, error))
-        return false;
-    if (newId <= 0) {
-        *noId = true;
-        return false;
-    }
-    stored.insert(newId);
-    cells[{cur, RunsGridModel::ColId}] = QString::number(newId);
-    cells[{cur, RunsGridModel::ColOrder}] = QString::number(newId);
-    cells[{cur, grid.stampColumn()}] = run.timeStamp;
-    if (cur == n - 1) {
-        if (!runStore.setOrder(newId, newId, error))
-            return false;
-    } else {
-        for (int i = cur; i < n - 1; ++i) {
-            const QString a = cell(i, RunsGridModel::ColOrder);
-            const QString b = cell(i + 1, RunsGridModel::ColOrder);
-            cells[{i, RunsGridModel::ColOrder}] = b;
-            cells[{i + 1, RunsGridModel::ColOrder}] = a;
-            if (!runStore.setOrder(cell(i, RunsGridModel::ColId).toLongLong(), b.toLongLong(), error)
-                || !runStore.setOrder(cell(i + 1, RunsGridModel::ColId).toLongLong(), a.toLongLong(), error))
-                return false;
-        }
-    }
-    return true;
-}
-
-bool failWith(QString *error, const QString &text)
-{
-    *error = text;
-    return false;
-}
-
-// Every run of the list rewritten from its row (a row whose run is not
-// stored is noted and left); the corrected texts go into `cells`.
-bool rewriteListedRuns(DbConnection &conn, const ScoringRules &rules, db::RunStore &runStore, const Entrant &who,
-                       const RunsGridModel &grid, const std::vector<RowValues> &values, bool multiTest,
-                       const QSet<qint64> &stored, CellEdits &cells, QStringList &notices, QString *error)
-{
-    const int n = grid.runCount();
-    auto cell = [&](int row, int column) { return editedCell(cells, grid, row, column); };
-    const PenaltyOwner owner{who.memberId, who.classDes, who.carNumber};
-    for (int i = 0; i < n; ++i) {
-        const qint64 id = cell(i, RunsGridModel::ColId).toLongLong();
-        const RowValues &v = values[size_t(i)];
-        if (!stored.contains(id)) {
-            notices << QStringLiteral("SaveCombTimesData - AddNew");
-            continue;
-        }
-        if (multiTest) {
-            const QString testText = cell(i, grid.testColumn()).trimmed();
-            bool isWhole = false;
-            const int test = testText.toInt(&isWhole);
-            if (!isWhole || test < 1 || test > 15)
-                return failWith(error, QStringLiteral("test number %1 is not 1 to 15.").arg(testText));
-            const QString code = cell(i, RunsGridModel::ColPenalty);
-            bool readable = true;
-            const double p = ComputePenaltyTime(conn, rules, owner, v.raw, code, test, &readable);
-            if (!readable)
-                return failWith(error, QStringLiteral("the penalty %1 cannot be read.").arg(code));
-            if (!runStore.setTestTimes(id, v.raw, v.cones, v.status, code, NumberText(p), test, error))
-                return false;
-            cells[{i, RunsGridModel::ColCorrected}] = NumberText(p);
-        } else {
-            if (!runStore.setTimes(id, v.raw, v.cones, v.status, v.text, error))
-                return false;
-            cells[{i, RunsGridModel::ColCorrected}] = v.text;
-        }
-    }
-    return true;
-}
-
 bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes, const QString &carNumber,
               RunsGridModel &grid, int course, bool multiTest)
 {
@@ -168,8 +58,11 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
     }
 
     // The cells the save changes, shown in the list once the save is stored.
-    CellEdits cells;
-    auto cell = [&](int row, int column) { return editedCell(cells, grid, row, column); };
+    std::map<std::pair<int, int>, QString> cells;
+    auto cell = [&](int row, int column) {
+        const auto it = cells.find({row, column});
+        return it != cells.end() ? it->second : grid.cell(row, column);
+    };
     QString failPrefix = kSaveError;
     QString failText;
     bool insertFailed = false;
@@ -217,11 +110,45 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
             cur = n - 1;
 
         if (n > 0 && s < n) {
-            bool noId = false;
-            if (!insertCurrentRun(conn, rules, runStore, {classDes, carNumber, member}, grid, course, multiTest, cur,
-                                  cells, stored, &noId, &error)) {
-                insertFailed = noId;
-                return noId ? false : fail(kSaveError, error);
+            // Insert the current row as a new run.
+            db::NewRun run;
+            run.classDes = classDes;
+            run.carNumber = carNumber;
+            run.memberId = member;
+            run.course = course;
+            run.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+            if (!multiTest && rules.family == 2)
+                run.runNumber = n;
+            else if (!multiTest && rules.family == 5)
+                run.runNumber = course == 1 ? cur + 1 : rules.runsPerCourse + cur + 1;
+            else
+                run.runNumber = (member.trimmed().isEmpty() ? GetHighestRunNumberOfEntrant(conn, classDes, carNumber)
+                                                            : GetHighestRunNumber(conn, member))
+                                + 1;
+            qint64 newId = 0;
+            if (!runStore.insert(run, &newId, &error))
+                return fail(kSaveError, error);
+            if (newId <= 0) {
+                insertFailed = true;
+                return false;
+            }
+            stored.insert(newId);
+            cells[{cur, RunsGridModel::ColId}] = QString::number(newId);
+            cells[{cur, RunsGridModel::ColOrder}] = QString::number(newId);
+            cells[{cur, grid.stampColumn()}] = run.timeStamp;
+            if (cur == n - 1) {
+                if (!runStore.setOrder(newId, newId, &error))
+                    return fail(kSaveError, error);
+            } else {
+                for (int i = cur; i < n - 1; ++i) {
+                    const QString a = cell(i, RunsGridModel::ColOrder);
+                    const QString b = cell(i + 1, RunsGridModel::ColOrder);
+                    cells[{i, RunsGridModel::ColOrder}] = b;
+                    cells[{i + 1, RunsGridModel::ColOrder}] = a;
+                    if (!runStore.setOrder(cell(i, RunsGridModel::ColId).toLongLong(), b.toLongLong(), &error)
+                        || !runStore.setOrder(cell(i + 1, RunsGridModel::ColId).toLongLong(), a.toLongLong(), &error))
+                        return fail(kSaveError, error);
+                }
             }
         } else if (s > n) {
             QSet<qint64> listed;
@@ -234,9 +161,34 @@ bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &clas
         }
 
         // Rewrite every run of the list.
-        if (!rewriteListedRuns(conn, rules, runStore, {classDes, carNumber, member}, grid, values, multiTest, stored,
-                               cells, notices, &error))
-            return fail(kSaveError, error);
+        const PenaltyOwner owner{member, classDes, carNumber};
+        for (int i = 0; i < n; ++i) {
+            const qint64 id = cell(i, RunsGridModel::ColId).toLongLong();
+            const RowValues &v = values[size_t(i)];
+            if (!stored.contains(id)) {
+                notices << QStringLiteral("SaveCombTimesData - AddNew");
+                continue;
+            }
+            if (multiTest) {
+                const QString testText = cell(i, grid.testColumn()).trimmed();
+                bool isWhole = false;
+                const int test = testText.toInt(&isWhole);
+                if (!isWhole || test < 1 || test > 15)
+                    return fail(kSaveError, QStringLiteral("test number %1 is not 1 to 15.").arg(testText));
+                const QString code = cell(i, RunsGridModel::ColPenalty);
+                bool readable = true;
+                const double p = ComputePenaltyTime(conn, rules, owner, v.raw, code, test, &readable);
+                if (!readable)
+                    return fail(kSaveError, QStringLiteral("the penalty %1 cannot be read.").arg(code));
+                if (!runStore.setTestTimes(id, v.raw, v.cones, v.status, code, NumberText(p), test, &error))
+                    return fail(kSaveError, error);
+                cells[{i, RunsGridModel::ColCorrected}] = NumberText(p);
+            } else {
+                if (!runStore.setTimes(id, v.raw, v.cones, v.status, v.text, &error))
+                    return fail(kSaveError, error);
+                cells[{i, RunsGridModel::ColCorrected}] = v.text;
+            }
+        }
 
         // Bests and total from the stored runs, as every recompute does.
         EntrantFigures f;

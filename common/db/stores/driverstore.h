@@ -193,6 +193,14 @@ public:
     bool setFigures(const QString &classDes, const QString &number, double total, double course1, double course2,
                     bool onlyWhenChanged = false, QString *error = nullptr);
 
+    // True when the Driver table has the optional column (probed once per
+    // store; a caller that already knows can say so).
+    bool hasMedical();
+    void setHasMedical(bool has) { hasMedical_ = has ? 1 : 0; }
+
+    // True when an engine error means a second row with the same unique key.
+    static bool isDuplicateKeyError(const QString &error);
+
     // The desk's look-ups. A car number alone: the classes of its rows.
     bool classesOfNumber(const QString &number, QStringList *out, QString *error = nullptr);
     // Rows of a class and car number (the database's text comparison); -1 on
@@ -246,14 +254,6 @@ public:
         int classPosition = 0;
     };
     bool numbersStartingWith(const QString &start, std::vector<NumberMatch> *out, QString *error = nullptr);
-
-    // True when the Driver table has the optional column (probed once per
-    // store; a caller that already knows can say so).
-    bool hasMedical();
-    void setHasMedical(bool has) { hasMedical_ = has ? 1 : 0; }
-
-    // True when an engine error means a second row with the same unique key.
-    static bool isDuplicateKeyError(const QString &error);
 
 private:
     std::optional<DriverRecord> readWhere(const QString &where, const QVariantList &binds, bool lock,
