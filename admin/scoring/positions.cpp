@@ -3,6 +3,10 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/classindexstore.h"
+#include "db/stores/driverstore.h"
+#include "db/stores/resultsstore.h"
+#include "db/stores/runstore.h"
 
 #include <QFile>
 #include <QHash>
@@ -59,18 +63,16 @@ struct EntrantRow {
 
 bool readClasses(DbConnection &conn, QHash<QString, ClassInfo> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Class_Designation, Class_Scoring, Class_Index FROM Classes"));
-    if (!r.ok()) {
-        *error = r.error;
+    std::vector<db::ClassScoringRow> rows;
+    if (!db::ResultsStore(conn).classes(&rows, error))
         return false;
-    }
-    for (size_t i = 0; i < r.size(); ++i) {
+    for (const db::ClassScoringRow &row : rows) {
         ClassInfo c;
         c.present = true;
-        c.designation = r.value(i, 0).toString();
-        c.scoring = r.value(i, 1).toInt();
-        c.hasIndex = !r.value(i, 2).isNull();
-        c.index = r.value(i, 2).toDouble();
+        c.designation = row.designation;
+        c.scoring = row.scoring;
+        c.hasIndex = row.index.has_value();
+        c.index = row.index.value_or(0);
         out->insert(classKey(c.designation), c); // the last row read wins
     }
     return true;
@@ -78,26 +80,24 @@ bool readClasses(DbConnection &conn, QHash<QString, ClassInfo> *out, QString *er
 
 bool readEntrants(DbConnection &conn, std::vector<EntrantRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Total, Dr_DSQ,"
-                                                        " DR_Name, DR_LName, DR_ClassInxDes FROM Driver"));
-    if (!r.ok()) {
-        *error = r.error;
+    std::vector<db::EntrantResultRow> rows;
+    if (!db::ResultsStore(conn).entrants(&rows, error))
         return false;
-    }
-    out->reserve(r.size());
-    for (size_t i = 0; i < r.size(); ++i) {
+    out->reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const db::EntrantResultRow &r = rows[i];
         EntrantRow e;
         e.row = int(i);
-        e.classNull = r.value(i, 0).isNull() || r.value(i, 0).toString().trimmed().isEmpty();
-        e.entry.classDes = r.value(i, 0).toString();
-        e.entry.carNumber = r.value(i, 1).toString();
-        e.entry.memberId = r.value(i, 2).toString();
-        e.entry.hasTotal = !r.value(i, 3).isNull();
-        e.entry.total = r.value(i, 3).toDouble();
-        e.entry.dsq = r.value(i, 4).toInt() == -1;
-        e.entry.name = r.value(i, 5).toString();
-        e.entry.lastName = r.value(i, 6).toString();
-        e.classInx = r.value(i, 7).toString();
+        e.classNull = r.classDes.isNull() || r.classDes.trimmed().isEmpty();
+        e.entry.classDes = r.classDes;
+        e.entry.carNumber = r.carNumber;
+        e.entry.memberId = r.memberId;
+        e.entry.hasTotal = r.total.has_value();
+        e.entry.total = r.total.value_or(0);
+        e.entry.dsq = r.dsq == -1;
+        e.entry.name = r.name;
+        e.entry.lastName = r.lastName;
+        e.classInx = r.indexClassDes;
         out->push_back(std::move(e));
     }
     return true;
@@ -124,18 +124,11 @@ void foldBestRaw(BestRaw &best, const QString &key, int course, double t)
 
 bool readBestRaw(DbConnection &conn, BestRaw *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(
-        conn, QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, CT_CourseNum, MIN(CT_Time) FROM CombTimes"
-                             " WHERE CT_Time > 0 AND (CT_Stat IS NULL OR CT_Stat NOT IN (2, 3, 4, 8))"
-                             " AND (CT_Cone IS NULL OR CT_Cone < 100)"
-                             " GROUP BY CT_ClassDes, CT_DR_Number, CT_CourseNum"));
-    if (!r.ok()) {
-        *error = r.error;
+    std::vector<db::RunStore::BestRaw> rows;
+    if (!db::RunStore(conn).bestRawTimes(&rows, error))
         return false;
-    }
-    for (size_t i = 0; i < r.size(); ++i)
-        foldBestRaw(*out, EntrantKey(r.value(i, 0).toString(), r.value(i, 1).toString()), r.value(i, 2).toInt(),
-                    r.value(i, 3).toDouble());
+    for (const db::RunStore::BestRaw &r : rows)
+        foldBestRaw(*out, EntrantKey(r.classDes, r.carNumber), r.course, r.time);
     return true;
 }
 
@@ -248,71 +241,43 @@ bool rankAll(const ScoringRules &rules, const FinishOptions &options, std::vecto
     return true;
 }
 
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 // Writes the results of a pass. withFigures: the bests and totals are written
 // in the same statement (ScoreEvent).
 bool writeResults(DbConnection &conn, const ScoringRules &rules, const std::vector<EntrantRow> &rows,
                   const std::vector<EntrantFigures> *figures, const std::vector<ClassResult> &classResults,
                   const QStringList &tourMembers, QString *error)
 {
-    auto run = [&](const QString &sql, const QVariantList &binds = {}) {
-        const SqlResult r = ExecuteSql(conn, sql, binds);
-        if (!r.ok())
-            return fail(error, r.error);
-        return true;
+    db::ResultsStore results(conn);
+    auto place = [](const ClassEntry &e) {
+        return db::EntrantPlace{e.classDes, e.carNumber, e.finPos, e.margin, e.points};
     };
     if (!figures) {
-        if (!run(QStringLiteral("UPDATE Driver SET Dr_Skip_Challenge = 0 WHERE Dr_Skip_Challenge IS NULL"))
-            || !run(QStringLiteral("UPDATE Driver SET Dr_DSQ = 0 WHERE Dr_DSQ IS NULL"))
-            || !run(QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = 10000, Dr_Prize_Amount = '0', Dr_Win_Margin = 0,"
-                                   " DR_Chal_Pos = 0, DR_Points = 0")))
+        if (!results.resetPlaces(error))
             return false;
         for (const EntrantRow &r : rows) {
             const ClassEntry &e = r.entry;
             if (e.finPos == 10000 && e.margin == 0 && e.points == 0)
                 continue;
-            if (!run(QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = ?, Dr_Win_Margin = ?, DR_Points = ?"
-                                    " WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                     {e.finPos, e.margin, e.points, e.classDes, e.carNumber}))
+            if (!results.setPlace(place(e), error))
                 return false;
         }
     } else {
-        const QString bests = rules.family == 9 ? QString() : QStringLiteral(" DR_BestCourse1 = ?, DR_BestCourse2 = ?,");
-        const QString sql = QStringLiteral("UPDATE Driver SET DR_Total = ?,") + bests
-                            + QStringLiteral(" Dr_Fin_Pos = ?, Dr_Prize_Amount = '0', Dr_Win_Margin = ?, DR_Chal_Pos = 0,"
-                                             " DR_Points = ?, Dr_DSQ = COALESCE(Dr_DSQ, 0),"
-                                             " Dr_Skip_Challenge = COALESCE(Dr_Skip_Challenge, 0)"
-                                             " WHERE DR_ClassDes = ? AND DR_Number = ?");
         for (size_t i = 0; i < rows.size(); ++i) {
-            const ClassEntry &e = rows[i].entry;
             const EntrantFigures &f = (*figures)[i];
-            QVariantList binds{f.total};
-            if (rules.family != 9)
-                binds << f.course1 << f.course2;
-            binds << e.finPos << e.margin << e.points << e.classDes << e.carNumber;
-            if (!run(sql, binds))
+            if (!results.setFiguresAndPlace(place(rows[i].entry), f.total, rules.family != 9, f.course1, f.course2,
+                                            error))
                 return false;
         }
     }
+    db::DriverStore drivers(conn);
     for (const QString &member : tourMembers) {
-        if (!member.trimmed().isEmpty()
-            && !run(QStringLiteral("UPDATE Driver SET DR_Tour_Chal = 1 WHERE DR_ZOVA_No = ?"), {member}))
+        if (!member.trimmed().isEmpty() && !drivers.setTourChallengeOfMember(member, 1, error))
             return false;
     }
-    if (!run(QStringLiteral("UPDATE Classes SET Class_Best_Course_1 = 0, Class_Best_Course_2 = 0, Class_Best_Course_3 = 0,"
-                            " Class_Best_Combined = 0, Class_Best_Car_Number = ' ', Class_Size = 0")))
+    if (!results.resetClassFigures(error))
         return false;
     for (const ClassResult &c : classResults) {
-        if (c.present
-            && !run(QStringLiteral("UPDATE Classes SET Class_Best_Combined = ?, Class_Best_Car_Number = '    '"
-                                   " WHERE Class_Designation = ?"),
-                    {c.combinedBest, c.designation.trimmed()}))
+        if (c.present && !results.setClassCombinedBest(c.designation.trimmed(), c.combinedBest, error))
             return false;
     }
     return true;
@@ -357,12 +322,10 @@ bool finishPass(DbConnection &conn, const ScoringRules &rules, const FinishOptio
         for (int i : ranked)
             done.push_back(rows[size_t(i)]);
         RunInTransaction(conn, [&] {
+            db::ResultsStore results(conn);
             for (const EntrantRow &r : done) {
-                const SqlResult u =
-                    ExecuteSql(conn, QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = ?, Dr_Win_Margin = ?, DR_Points = ?"
-                                                    " WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                               {r.entry.finPos, r.entry.margin, r.entry.points, r.entry.classDes, r.entry.carNumber});
-                if (!u.ok())
+                const ClassEntry &e = r.entry;
+                if (!results.setPlace({e.classDes, e.carNumber, e.finPos, e.margin, e.points}))
                     return false;
             }
             return true;
@@ -491,12 +454,13 @@ bool ScoreEvent(DbConnection &conn, const ScoringRules &rules, const FinishOptio
 
 double GetClassIndex(DbConnection &conn, const QString &classDes, bool *ok)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Class_Index FROM Classes WHERE Class_Designation = ?"), {classDes});
+    std::vector<QVariant> values;
+    const bool read = db::ClassIndexStore(conn).indexValues(classDes, &values);
     if (ok)
-        *ok = r.ok() && (r.empty() || !r.value(r.size() - 1, 0).isNull());
-    if (r.empty())
+        *ok = read && (values.empty() || !values.back().isNull());
+    if (values.empty())
         return 0;
-    return r.value(r.size() - 1, 0).toDouble();
+    return values.back().toDouble();
 }
 
 bool ComputeWinMarginsAndPoints(DbConnection &conn, const QString &classDes, double leaderValue,
@@ -505,28 +469,23 @@ bool ComputeWinMarginsAndPoints(DbConnection &conn, const QString &classDes, dou
     Q_UNUSED(rowCount);
     if (classDes.trimmed().isEmpty())
         return true;
-    const SqlResult cls = ExecuteSql(conn, QStringLiteral("SELECT Class_Scoring FROM Classes WHERE Class_Designation = ?"),
-                                     {classDes.trimmed()});
-    if (!cls.ok() || cls.empty())
+    int scoring = 0;
+    if (!db::ClassIndexStore(conn).scoring(classDes.trimmed(), &scoring))
         return false;
-    const int scoring = cls.value(cls.size() - 1, 0).toInt();
-    const SqlResult r = ExecuteSql(conn,
-                                   QStringLiteral("SELECT DR_Number, DR_Total, Dr_Fin_Pos, DR_ClassInxDes FROM Driver"
-                                                  " WHERE DR_ClassDes = ? ORDER BY Dr_Fin_Pos"),
-                                   {classDes.trimmed()});
-    if (!r.ok())
+    std::vector<db::ClassPlaceRow> places;
+    if (!db::ResultsStore(conn).classPlaces(classDes.trimmed(), &places))
         return false;
     std::vector<ClassEntry> entries;
-    for (size_t i = 0; i < r.size(); ++i) {
+    for (const db::ClassPlaceRow &p : places) {
         ClassEntry e;
         e.classDes = classDes.trimmed();
-        e.carNumber = r.value(i, 0).toString();
-        e.hasTotal = !r.value(i, 1).isNull();
-        e.total = r.value(i, 1).toDouble();
-        e.finPos = r.value(i, 2).isNull() ? 10000 : r.value(i, 2).toInt();
+        e.carNumber = p.carNumber;
+        e.hasTotal = p.total.has_value();
+        e.total = p.total.value_or(0);
+        e.finPos = p.finPos.value_or(10000);
         if (scoring == 1 && e.hasTotal && e.finPos < 10000) {
             bool ok = false;
-            e.index = GetClassIndex(conn, r.value(i, 3).toString(), &ok);
+            e.index = GetClassIndex(conn, p.indexClassDes, &ok);
             if (!ok || e.index == 0)
                 return false;
         }
@@ -534,12 +493,9 @@ bool ComputeWinMarginsAndPoints(DbConnection &conn, const QString &classDes, dou
     }
     ApplyMarginsAndPoints(scoring, entries, leaderValue, runnerUpValue);
     return RunInTransaction(conn, [&] {
+               db::ResultsStore results(conn);
                for (const ClassEntry &e : entries) {
-                   const SqlResult u = ExecuteSql(conn,
-                                                  QStringLiteral("UPDATE Driver SET Dr_Win_Margin = ?, DR_Points = ?"
-                                                                 " WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                                                  {e.margin, e.points, e.classDes, e.carNumber});
-                   if (!u.ok())
+                   if (!results.setMarginAndPoints({e.classDes, e.carNumber, e.finPos, e.margin, e.points}))
                        return false;
                }
                return true;

@@ -78,16 +78,12 @@ std::optional<int> BuiltInEventTypeForText(const QString &itemText)
     return std::nullopt;
 }
 
-bool WriteEventRecord(DbConnection &conn, const EventRowInput &in, EventSettings &settings,
-                      SettingsProfile *profile)
+namespace {
+
+// The Event row's columns the input sets: only columns the table has, texts
+// only when they fit their column.
+RowChanges eventRowChanges(const QStringList &existing, const EventRowInput &in)
 {
-    const SqlResult current = ExecuteSql(conn, QStringLiteral("SELECT * FROM Event ORDER BY Event_ID"));
-    if (!current.ok()) {
-        showMessage(QStringLiteral("Error adding first event record ") + errorText(current));
-        return false;
-    }
-    const bool newRow = current.empty();
-    const QStringList existing = TableColumns(conn, QStringLiteral("Event"));
     RowChanges row;
     auto setText = [&](const QString &column, const QString &text) {
         if (hasColumn(existing, column) && textFits(column, text))
@@ -135,6 +131,90 @@ bool WriteEventRecord(DbConnection &conn, const EventRowInput &in, EventSettings
     setNumber(QStringLiteral("Event_ShowDNFTimes"), in.showDnfTimes ? 1 : 0);
     setNumber(QStringLiteral("Event_ShowMissedGates"), in.showMissedGates ? 1 : 0);
     setNumber(QStringLiteral("Event_GatePenality"), Val(in.secsPerGate));
+    return row;
+}
+
+// Inserts the row into an event without one, else updates the first row.
+SqlResult storeEventRow(DbConnection &conn, const SqlResult &current, const QStringList &existing,
+                        const RowChanges &row)
+{
+    SqlResult stored;
+    if (current.empty()) {
+        QStringList marks;
+        for (int i = 0; i < row.columns.size(); ++i)
+            marks << QStringLiteral("?");
+        return ExecuteSql(conn,
+                          QStringLiteral("INSERT INTO Event (") + row.columns.join(QStringLiteral(", "))
+                              + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                          row.values);
+    }
+    if (row.columns.isEmpty()) {
+        stored.status = SqlResult::Status::Ok;
+        return stored;
+    }
+    QStringList sets;
+    for (const QString &c : row.columns)
+        sets << c + QStringLiteral(" = ?");
+    QVariantList binds = row.values;
+    QString sql = QStringLiteral("UPDATE Event SET ") + sets.join(QStringLiteral(", "));
+    if (hasColumn(existing, QStringLiteral("Event_ID"))) {
+        sql += QStringLiteral(" WHERE Event_ID = ?");
+        binds << current.value(0, QStringLiteral("Event_ID"));
+    }
+    return ExecuteSql(conn, sql, binds);
+}
+
+// The program's settings follow what the row now holds.
+void followStoredEventRow(DbConnection &conn, const QStringList &existing, const EventRowInput &in,
+                          EventSettings &settings)
+{
+    const SqlResult after = ExecuteSql(conn, QStringLiteral("SELECT * FROM Event ORDER BY Event_ID"));
+    if (!after.ok() || after.empty())
+        return;
+    auto col = [&](const char *c) { return after.value(0, QLatin1String(c)); };
+    if (hasColumn(existing, QStringLiteral("Event_ConePenality")))
+        settings.conePenalty = Val(col("Event_ConePenality").toString());
+    if (hasColumn(existing, QStringLiteral("Event_GatePenality")))
+        settings.gatePenalty = Val(col("Event_GatePenality").toString());
+    if (hasColumn(existing, QStringLiteral("Event_ShowDNFTimes")))
+        settings.showDnfTimes = in.showDnfTimes;
+    if (hasColumn(existing, QStringLiteral("Event_ShowMissedGates")))
+        settings.showMissedGates = in.showMissedGates;
+}
+
+// The transfer count and method of each competition type of a shoot-out
+// event whose count is given.
+bool writeOzmTransfers(DbConnection &conn, const EventRowInput &in)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (TrimBlanks(in.ozmNumPerHeat[i]).isEmpty())
+            continue;
+        const std::optional<double> transfer = typedNumber(in.ozmNumPerHeat[i]);
+        if (!transfer)
+            continue;
+        const SqlResult r = ExecuteSql(
+            conn, QStringLiteral("UPDATE OzmCompTypeData SET NumTransfer = ?, Method = ? WHERE CompType = ?"),
+            {*transfer, in.ozmFormat[i], i + 1});
+        if (!r.ok()) {
+            showMessage(QStringLiteral("Error writing event record ") + errorText(r));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteEventRecord(DbConnection &conn, const EventRowInput &in, EventSettings &settings,
+                      SettingsProfile *profile)
+{
+    const SqlResult current = ExecuteSql(conn, QStringLiteral("SELECT * FROM Event ORDER BY Event_ID"));
+    if (!current.ok()) {
+        showMessage(QStringLiteral("Error adding first event record ") + errorText(current));
+        return false;
+    }
+    const QStringList existing = TableColumns(conn, QStringLiteral("Event"));
+    const RowChanges row = eventRowChanges(existing, in);
 
     // The check-in choice is kept by the profile whatever happens to the row.
     if (profile)
@@ -142,64 +222,14 @@ bool WriteEventRecord(DbConnection &conn, const EventRowInput &in, EventSettings
                           in.autoDriverCheckin ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     settings.autoCheckIn = in.autoDriverCheckin;
 
-    SqlResult stored;
-    if (newRow) {
-        QStringList marks;
-        for (int i = 0; i < row.columns.size(); ++i)
-            marks << QStringLiteral("?");
-        stored = ExecuteSql(conn,
-                            QStringLiteral("INSERT INTO Event (") + row.columns.join(QStringLiteral(", "))
-                                + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                            row.values);
-    } else if (!row.columns.isEmpty()) {
-        QStringList sets;
-        for (const QString &c : row.columns)
-            sets << c + QStringLiteral(" = ?");
-        QVariantList binds = row.values;
-        QString sql = QStringLiteral("UPDATE Event SET ") + sets.join(QStringLiteral(", "));
-        if (hasColumn(existing, QStringLiteral("Event_ID"))) {
-            sql += QStringLiteral(" WHERE Event_ID = ?");
-            binds << current.value(0, QStringLiteral("Event_ID"));
-        }
-        stored = ExecuteSql(conn, sql, binds);
-    } else {
-        stored.status = SqlResult::Status::Ok;
-    }
+    const SqlResult stored = storeEventRow(conn, current, existing, row);
     if (!stored.ok()) {
         showMessage(QStringLiteral("Error writing event record ") + errorText(stored));
         return false;
     }
-
-    // The program's settings follow what the row now holds.
-    const SqlResult after = ExecuteSql(conn, QStringLiteral("SELECT * FROM Event ORDER BY Event_ID"));
-    if (after.ok() && !after.empty()) {
-        auto col = [&](const char *c) { return after.value(0, QLatin1String(c)); };
-        if (hasColumn(existing, QStringLiteral("Event_ConePenality")))
-            settings.conePenalty = Val(col("Event_ConePenality").toString());
-        if (hasColumn(existing, QStringLiteral("Event_GatePenality")))
-            settings.gatePenalty = Val(col("Event_GatePenality").toString());
-        if (hasColumn(existing, QStringLiteral("Event_ShowDNFTimes")))
-            settings.showDnfTimes = in.showDnfTimes;
-        if (hasColumn(existing, QStringLiteral("Event_ShowMissedGates")))
-            settings.showMissedGates = in.showMissedGates;
-    }
-
-    if (GetEventTypeFamily(conn) == 5) {
-        for (int i = 0; i < 3; ++i) {
-            if (TrimBlanks(in.ozmNumPerHeat[i]).isEmpty())
-                continue;
-            const std::optional<double> transfer = typedNumber(in.ozmNumPerHeat[i]);
-            if (!transfer)
-                continue;
-            const SqlResult r = ExecuteSql(
-                conn, QStringLiteral("UPDATE OzmCompTypeData SET NumTransfer = ?, Method = ? WHERE CompType = ?"),
-                {*transfer, in.ozmFormat[i], i + 1});
-            if (!r.ok()) {
-                showMessage(QStringLiteral("Error writing event record ") + errorText(r));
-                return false;
-            }
-        }
-    }
+    followStoredEventRow(conn, existing, in, settings);
+    if (GetEventTypeFamily(conn) == 5 && !writeOzmTransfers(conn, in))
+        return false;
     return true;
 }
 

@@ -213,6 +213,39 @@ SqlResult runNative(DbConnection &conn, sqlite3 *db, const QString &sql, const Q
     return r;
 }
 
+// Why a statement text cannot run as one statement with `values` bound
+// values: a second statement after a ";", or a count of "?" placeholders
+// other than the count of values (quoted texts and names are skipped).
+// Empty when it can.
+QString notOneStatement(const QString &sql, qsizetype values)
+{
+    qsizetype marks = 0;
+    QChar quote;
+    bool ended = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (ended) {
+            if (!c.isSpace())
+                return QStringLiteral("Only one statement can run at a time.");
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`')
+            quote = c;
+        else if (c == u'?')
+            ++marks;
+        else if (c == u';')
+            ended = true;
+    }
+    if (marks != values)
+        return QStringLiteral("The statement has %1 placeholders but %2 values were given.").arg(marks).arg(values);
+    return QString();
+}
+
 SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &binds)
 {
     SqlResult r;
@@ -224,6 +257,14 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
     if (conn.engine() == DbEngine::Sqlite && conn.statements()) {
         if (sqlite3 *db = conn.statements()->sqliteHandle())
             return runNative(conn, db, sql, binds);
+    }
+    // The server would run a second statement of the text, or a statement
+    // whose values do not match its placeholders, without a word: refused
+    // here as SQLite refuses them.
+    if (const QString refused = notOneStatement(sql, binds.size()); !refused.isEmpty()) {
+        r.status = SqlResult::Status::Error;
+        r.error = refused;
+        return r;
     }
     // Statements with values are prepared once per connection and reused.
     const bool keep = conn.statements() && !binds.isEmpty();

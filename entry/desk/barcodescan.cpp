@@ -5,7 +5,7 @@
 #include "recording/finishlist.h"
 #include "timerlink/desksettings.h"
 
-#include "db/sqlexecutor.h"
+#include "db/stores/driverstore.h"
 
 #include <QLocale>
 
@@ -37,19 +37,17 @@ ScanResult BarcodeScanner::addBarCodeScan(QString &scan, QString *buffer)
     tries[1] = QString(scan).replace(u'-', u'_');
     tries[2] = QString(tries[1]).replace(u'_', u'-');
     tries[3] = tries[2].contains(u'-') ? tries[2].left(tries[2].indexOf(u'-')) : tries[2];
-    SqlResult found;
+    std::vector<db::DriverListEntry> found;
+    db::DriverStore drivers(desk_.connection());
     for (const QString &t : tries) {
-        found = ExecuteSql(desk_.connection(),
-            QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ZOVA_No, DR_Name, DR_LName FROM Driver"
-                           " WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
-            { t });
-        if (found.ok() && !found.empty())
+        if (drivers.entrantsOfMember(t, &found) && !found.empty())
             break;
+        found.clear();
     }
     ScanResult result = ScanResult::NotFound;
-    if (found.ok() && !found.empty()) {
-        const QString number = found.value(0, 0).toString().trimmed();
-        const QString cls = found.value(0, 1).toString().trimmed().toUpper();
+    if (!found.empty()) {
+        const QString number = found.front().number.trimmed();
+        const QString cls = found.front().classDes.trimmed().toUpper();
         const QString key = number + cls;
         if (buffer)
             *buffer = key;

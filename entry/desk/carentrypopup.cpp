@@ -12,6 +12,8 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/classindexstore.h"
+#include "db/stores/driverstore.h"
 
 #include <algorithm>
 
@@ -108,13 +110,10 @@ QStringList CarEntryPopup::suggestions(const QString &entry) const
     // The number's start is compared in SQL (a bound value, no pattern
     // characters); "number blank class" and the numeric order are done here,
     // as the two engines join texts and cast numbers differently.
-    const SqlResult r = ExecuteSql(conn,
-        QStringLiteral("SELECT DR_Number, DR_ClassDes, Cl_Array_Position FROM Driver, Classes"
-                       " WHERE Driver.DR_ClassDes = Classes.Class_Designation"
-                       " AND UPPER(SUBSTR(DR_Number, 1, ?)) = ?"),
-        { int(number.size()), number.toUpper() });
-    if (!r.ok()) {
-        showMessage(QStringLiteral("Cannot list the cars: ") + r.error, MessageIcon::Warning);
+    std::vector<db::DriverStore::NumberMatch> matches;
+    QString error;
+    if (!db::DriverStore(conn).numbersStartingWith(number, &matches, &error)) {
+        showMessage(QStringLiteral("Cannot list the cars: ") + error, MessageIcon::Warning);
         return {};
     }
     struct Car {
@@ -123,12 +122,11 @@ QStringList CarEntryPopup::suggestions(const QString &entry) const
         QString text;
     };
     std::vector<Car> cars;
-    for (size_t i = 0; i < r.size(); ++i) {
-        const QString num = r.value(i, 0).toString();
-        const QString text = num + u' ' + r.value(i, 1).toString();
+    for (const db::DriverStore::NumberMatch &m : matches) {
+        const QString text = m.number + u' ' + m.classDes;
         if (!text.startsWith(prefix, Qt::CaseInsensitive))
             continue;
-        cars.push_back({ Val(num), r.value(i, 2).toInt(), text });
+        cars.push_back({ Val(m.number), m.classPosition, text });
     }
     std::sort(cars.begin(), cars.end(), [](const Car &a, const Car &b) {
         if (a.value != b.value)
@@ -148,26 +146,25 @@ bool CarEntryPopup::resolve(
 {
     DbConnection &conn = desk_.connection();
     const bool onlyValid = desk_.settings().allowOnlyValidCarNum;
-    const SqlResult count = ExecuteSql(conn,
-        QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
-        { classDes, number });
-    if (!count.ok()) {
-        showMessage(QStringLiteral("Cannot look the car up: ") + count.error, MessageIcon::Warning);
+    db::DriverStore drivers(conn);
+    QString error;
+    const int count = drivers.countEntrant(classDes, number, &error);
+    if (count < 0) {
+        showMessage(QStringLiteral("Cannot look the car up: ") + error, MessageIcon::Warning);
         *stop = CarCommit::Outcome::Stopped;
         return false;
     }
-    if (count.scalar(0).toInt() > 0)
+    if (count > 0)
         return true;
     auto classesOf = [&](const QString &n) {
-        const SqlResult r
-            = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_Number = ?"), { n });
-        return r.ok() ? r : SqlResult {};
+        QStringList classes;
+        return drivers.classesOfNumber(n, &classes) ? classes : QStringList {};
     };
     if (!blank(number) && blank(classDes)) {
         // A number only: the class of its one entry.
-        const SqlResult one = classesOf(number);
+        const QStringList one = classesOf(number);
         if (one.size() == 1) {
-            classDes = one.value(0, 0).toString().trimmed();
+            classDes = one.front().trimmed();
         } else if (onlyValid) {
             hooks_.beep();
             *stop = CarCommit::Outcome::Refused;
@@ -181,14 +178,14 @@ bool CarEntryPopup::resolve(
         car = QLatin1String(kPlaceholderCar);
     } else if (onlyValid) {
         // The whole entry as a car number (a number that carries letters).
-        const SqlResult whole = classesOf(number + classDes);
+        const QStringList whole = classesOf(number + classDes);
         if (whole.size() != 1) {
             hooks_.beep();
             *stop = CarCommit::Outcome::Refused;
             return false;
         }
         number = (number + classDes).trimmed();
-        classDes = whole.value(0, 0).toString().trimmed();
+        classDes = whole.front().trimmed();
     } else if (blank(number)) {
         *stop = CarCommit::Outcome::Stopped;
         return false;
@@ -249,9 +246,7 @@ void CarEntryPopup::announceNextCar(const QString &number, const QString &classD
         file.discard();
         error.clear();
         rec.memberId = GetDriverMemberNo(conn, number, classDes);
-        return InsertAnnounceRow(conn, rec, &error)
-            && file.stage(AnnounceFolder(), AnnounceFileName(classDes, number, 0),
-                AnnounceRecordBytes(rec, desk_.event().eventType() == 1), &error);
+        return AddAnnounce(conn, file, AnnounceFolder(), rec, desk_.event().eventType() == 1, &error);
     });
     if (!tx.committed()) {
         showMessage(QStringLiteral("Cannot announce the car: ") + tx.describe(error), MessageIcon::Warning);
@@ -276,14 +271,10 @@ int CarEntryPopup::preRunNumber(const QString &number, const QString &classDes, 
 
 int CarEntryPopup::maxRunsToCount(const QString &classDes) const
 {
-    DbConnection &conn = desk_.connection();
-    if (!FindColumnInSchema(conn, QStringLiteral("Classes"), QStringLiteral("Class_MaxRunsToCount")))
+    const QVariant v = db::ClassIndexStore(desk_.connection()).maxRunsToCount(classDes);
+    if (v.isNull())
         return 0;
-    const SqlResult r = ExecuteSql(conn,
-        QStringLiteral("SELECT Class_MaxRunsToCount FROM Classes WHERE Class_Designation = ?"), { classDes });
-    if (!r.ok() || r.empty())
-        return 0;
-    return int(Val(r.value(0, 0).toString()));
+    return int(Val(v.toString()));
 }
 
 CarCommit CarEntryPopup::append(CarCommit c)

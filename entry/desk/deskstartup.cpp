@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/eventrowstore.h"
 
 #include <QFileInfo>
 
@@ -98,17 +98,14 @@ StartupOutcome DeskStartup::openEvent(const QString &chosen)
 
 StartupOutcome DeskStartup::readEvent()
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT * FROM Event"));
-    if (!r.ok() || r.empty())
+    db::DeskEventRow row;
+    if (!db::EventRowStore(conn).deskRow(&row))
         return StartupOutcome::Ready; // defaults: event type 0
     info.hasEventRow = true;
-    info.name = r.value(0, QStringLiteral("Event_Name"))
-                    .toString()
-                    .replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    info.date = r.value(0, QStringLiteral("Event_Date")).toString();
-    const QString heat = r.value(0, QStringLiteral("Event_CurHeat")).toString().trimmed();
-    if (!heat.isEmpty())
-        info.curHeat = NumberText(Val(heat));
+    info.name = row.name.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    info.date = row.date;
+    if (!row.curHeat.isEmpty())
+        info.curHeat = NumberText(Val(row.curHeat));
     QString error;
     if (!ReadDeskEvent(conn, &event, &error))
         return StartupOutcome::Ready;

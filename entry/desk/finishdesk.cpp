@@ -14,6 +14,9 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/driverstore.h"
+#include "db/stores/finishtablestore.h"
+#include "db/stores/gridstore.h"
 #include "scoring/bests.h"
 
 namespace vm
@@ -24,25 +27,10 @@ namespace
 
 namespace C = FinishColumn;
 
-QString text(const SqlResult &r, size_t row, const char *col)
-{
-    return r.value(row, QLatin1String(col)).toString();
-}
-
 // LeftAlignText: the text padded with blanks and cut to `width`.
 QString leftAlign(const QString &t, int width)
 {
     return (t + QString(width, u' ')).left(width);
-}
-
-bool allDigits(const QString &t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
 }
 
 
@@ -89,17 +77,14 @@ bool FinishDesk::loadFinishList()
 
 bool FinishDesk::lookUpEntrant(const QString &car, const QString &classDes, QString *name, QString *carText)
 {
-    const SqlResult r = ExecuteSql(conn_,
-        QStringLiteral("SELECT DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model,"
-                       " DR_Car_Color FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"),
-        { car, classDes });
-    if (!r.ok() || r.empty())
+    std::vector<db::DriverStore::NameAndCar> rows;
+    if (!db::DriverStore(conn_).namesAndCars(car, classDes, &rows) || rows.empty())
         return false;
-    const size_t last = r.size() - 1;
-    *name = leftAlign(text(r, last, "DR_Name").trimmed() + u' ' + text(r, last, "DR_LName").trimmed(), 25);
+    const db::DriverStore::NameAndCar &r = rows.back();
+    *name = leftAlign(r.name.trimmed() + u' ' + r.lastName.trimmed(), 25);
     QString c;
-    for (const char *col : { "DR_Car_Year", "DR_Car_Make", "DR_Car_Model", "DR_Car_Color" })
-        c += text(r, last, col).trimmed() + u' ';
+    for (const QString &part : { r.carYear, r.carMake, r.carModel, r.carColor })
+        c += part.trimmed() + u' ';
     *carText = c;
     return true;
 }
@@ -107,16 +92,12 @@ bool FinishDesk::lookUpEntrant(const QString &car, const QString &classDes, QStr
 bool FinishDesk::driverNameAndCar(
     const QString &car, const QString &classDes, QString *name, QString *carText)
 {
-    const SqlResult r = ExecuteSql(conn_,
-        QStringLiteral("SELECT DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model,"
-                       " DR_Car_Color FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"),
-        { car.toUpper(), classDes.toUpper() });
-    if (!r.ok() || r.empty())
+    std::vector<db::DriverStore::NameAndCar> rows;
+    if (!db::DriverStore(conn_).namesAndCars(car.toUpper(), classDes.toUpper(), &rows) || rows.empty())
         return false;
-    *name = text(r, 0, "DR_Name") + u' ' + text(r, 0, "DR_LName");
-    *carText = QStringList { text(r, 0, "DR_Car_Year"), text(r, 0, "DR_Car_Make"), text(r, 0, "DR_Car_Model"),
-        text(r, 0, "DR_Car_Color") }
-                   .join(u' ');
+    const db::DriverStore::NameAndCar &r = rows.front();
+    *name = r.name + u' ' + r.lastName;
+    *carText = QStringList { r.carYear, r.carMake, r.carModel, r.carColor }.join(u' ');
     return true;
 }
 
@@ -152,10 +133,9 @@ AddCarResult FinishDesk::addCarToFinishListBox(const QString &entry, int &positi
         }
     }
     if (!found) {
-        const SqlResult one = ExecuteSql(
-            conn_, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_Number = ?"), { number });
-        if (one.ok() && one.size() == 1) {
-            cls = one.value(0, 0).toString().trimmed();
+        QStringList one;
+        if (db::DriverStore(conn_).classesOfNumber(number, &one) && one.size() == 1) {
+            cls = one.front().trimmed();
             if (!lookUpEntrant(number, cls, &name, &car))
                 return AddCarResult::NotFound;
             found = true;
@@ -204,28 +184,12 @@ bool FinishDesk::insertRow(int &position, const FinishRow &row, FinishRecord rec
     // One unit of work: the end of the table is read under the lock that
     // orders the desks, later rows move down and the row goes in; run again
     // whole when another desk wins the lock.
+    // Past the end: the end of the table, whatever other desks added.
+    const FinishRecord waiting = WaitingFinishRecord(rec.number, rec.classDes, rec.name, rec.car);
     const TxResult tx = RunInTransaction(conn_, [&] {
-        bool ok = true;
         error.clear();
-        position = wanted;
-        max = GetMaxFinishTableOrder(conn_, table, true, &ok, &error);
-        if (!ok)
-            return false;
-        if (append || position > max) {
-            position = max + 1; // the end of the table, whatever other desks added
-        } else {
-            const SqlResult shift = ExecuteSql(conn_,
-                QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FN_Order = FN_Order + 1 WHERE FN_Order >= ?"),
-                { position });
-            if (!shift.ok()) {
-                error = shift.error;
-                return false;
-            }
-        }
-        FinishRecord added = rec;
-        added.order = position;
-        added.runNum.clear();
-        return AddFinishRecord(conn_, event_, table, added, &error);
+        return db::FinishTableStore(conn_).place(
+            table, waiting, event_.eventType() == 9, append ? 0 : wanted, &position, &max, &error);
     });
     if (!tx.committed()) {
         position = wanted;
@@ -260,10 +224,7 @@ bool FinishDesk::insertRow(int &position, const FinishRow &row, FinishRecord rec
 
 int FinishDesk::manualGridCar(const QString &car, const QString &classDes)
 {
-    const SqlResult count = ExecuteSql(conn_,
-        QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
-        { classDes, car });
-    if (!count.ok() || count.scalar(0).toInt() == 0)
+    if (db::DriverStore(conn_).countEntrant(classDes, car) <= 0)
         return 0;
     QString name, carText;
     driverNameAndCar(car, classDes, &name, &carText);
@@ -280,24 +241,14 @@ int FinishDesk::appendCar(const QString &car, const QString &classDes, const QSt
     row[C::Class] = classDes;
     row[C::Name] = name;
     row[C::Car] = carText;
-    FinishRow stored = row;
-    stored[C::Time] = QStringLiteral(" ");
     int position = list_.dataRowCount() + 1;
-    // The row keeps its blank time stamp and time in the table.
     const QString table = finishTable();
+    const FinishRecord waiting = WaitingFinishRecord(car, classDes, name, carText);
     QString error;
     int max = 0;
     const TxResult tx = RunInTransaction(conn_, [&] {
-        bool ok = true;
         error.clear();
-        max = GetMaxFinishTableOrder(conn_, table, true, &ok, &error);
-        if (!ok)
-            return false;
-        position = max + 1;
-        FinishRecord rec = FinishRecordOf(stored);
-        rec.order = position;
-        rec.runNum.clear();
-        return AddFinishRecord(conn_, event_, table, rec, &error);
+        return db::FinishTableStore(conn_).place(table, waiting, event_.eventType() == 9, 0, &position, &max, &error);
     });
     if (!tx.committed()) {
         report(QStringLiteral("Cannot add the car to the finish list"), tx.describe(error));
@@ -329,20 +280,12 @@ bool FinishDesk::addUnregisteredDriver(const QString &classDes, const QString &n
 {
     // Any row of this class and number counts, with or without a member
     // number: a second insert would break the one-entry-per-car rule.
-    const SqlResult count = ExecuteSql(conn_,
-        QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
-        { classDes, number });
-    if (!count.ok() || count.empty() || count.scalar(0).toInt() != 0)
+    db::DriverStore drivers(conn_);
+    if (drivers.countEntrant(classDes, number) != 0)
         return false;
-    const SqlResult ins = ExecuteSql(conn_,
-        QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, "
-                       "DR_LName, Dr_DSQ)"
-                       " VALUES (?,?,?,?,?,?,0)"),
-        { classDes, number, allDigits(number) ? QVariant(number.toLongLong()) : QVariant(),
-            UnregisteredMemberNumber(classDes, number), QStringLiteral("Driver"),
-            QStringLiteral("Number ") + number });
-    if (!ins.ok()) {
-        report(QStringLiteral("Cannot add the unregistered car"), ins.error);
+    QString error;
+    if (!drivers.addUnregistered(classDes, number, &error)) {
+        report(QStringLiteral("Cannot add the unregistered car"), error);
         return false;
     }
     return true;
@@ -424,13 +367,7 @@ bool FinishDesk::clearFinishRowTime(int row)
         if (!RemoveRunFromCombTimesTable(conn_, event_, cells[C::Num], cells[C::Class], run, course,
                 cells[C::TimeStamp], cells.runId, &error))
             return false;
-        const SqlResult r = ExecuteSql(conn_,
-            QStringLiteral("UPDATE ") + finishTable()
-                + QStringLiteral(" SET FN_Time = NULL, FN_TimeStamp = NULL, FN_RunNum = 0"
-                                 " WHERE FN_Order = ?"),
-            { cells.order() });
-        error = r.error;
-        return r.ok();
+        return db::FinishTableStore(conn_).clearTime(finishTable(), cells.order(), &error);
     });
     if (!tx.committed()) {
         report(QStringLiteral("Cannot clear the time"), tx.describe(error));
@@ -451,33 +388,8 @@ bool FinishDesk::removeFinishRow(const QString &car, const QString &classDes, in
     QString error;
     int removed = 0;
     const TxResult tx = RunInTransaction(conn_, [&] {
-        bool ok = true;
         error.clear();
-        removed = 0;
-        // Under the lock that orders the desks: no desk takes an order
-        // while the gap closes.
-        GetMaxFinishTableOrder(conn_, table, true, &ok, &error);
-        if (!ok)
-            return false;
-        const SqlResult del = ExecuteSql(conn_,
-            QStringLiteral("DELETE FROM ") + table
-                + QStringLiteral(" WHERE FN_ClassDes = ? AND FN_DrNum = ? AND FN_Order = ?"),
-            { classDes, car, order });
-        if (!del.ok()) {
-            error = del.error;
-            return false;
-        }
-        removed = del.rowsAffected;
-        // The gap is closed only when a row really went: closing it for a row
-        // that was not there would give two rows one order.
-        if (removed > 0) {
-            const SqlResult up = ExecuteSql(conn_,
-                QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FN_Order = FN_Order - 1 WHERE FN_Order > ?"),
-                { order });
-            error = up.error;
-            return up.ok();
-        }
-        return true;
+        return db::FinishTableStore(conn_).removeCarAndCloseGap(table, order, car, classDes, &removed, &error);
     });
     if (!tx.committed()) {
         report(QStringLiteral("Cannot remove the finish-list row"), tx.describe(error));
@@ -492,22 +404,7 @@ bool FinishDesk::removeGridRow(const QString &car, const QString &classDes, int 
     int removed = 0;
     const TxResult tx = RunInTransaction(conn_, [&] {
         error.clear();
-        removed = 0;
-        const SqlResult del = ExecuteSql(conn_,
-            QStringLiteral("DELETE FROM Grid WHERE GR_CLASSDES = ? AND GR_DR_NUMBER = ? AND GR_ORDER = ?"),
-            { classDes, car, order });
-        if (!del.ok()) {
-            error = del.error;
-            return false;
-        }
-        removed = del.rowsAffected;
-        if (removed > 0) {
-            const SqlResult up = ExecuteSql(
-                conn_, QStringLiteral("UPDATE Grid SET GR_ORDER = GR_ORDER - 1 WHERE GR_ORDER > ?"), { order });
-            error = up.error;
-            return up.ok();
-        }
-        return true;
+        return db::GridStore(conn_).removeGridRow(car, classDes, order, &removed, &error);
     });
     if (!tx.committed()) {
         report(QStringLiteral("Cannot remove the grid row"), tx.describe(error));
@@ -519,19 +416,9 @@ bool FinishDesk::removeGridRow(const QString &car, const QString &classDes, int 
 bool FinishDesk::updateRowFieldByOrder(
     const QString &table, const QString &field, int order, const QString &value)
 {
-    const bool grid = table.toUpper() == QLatin1String("GRID");
-    if (!grid && !IsFinishTableName(table))
-        return false;
-    const QString prefix = grid ? QStringLiteral("GR_") : QStringLiteral("FN_");
-    // The column must be one the table has: names never come from outside
-    // unchecked.
-    if (!ColumnExists(conn_, table, prefix + field))
-        return false;
-    const SqlResult r = ExecuteSql(conn_,
-        QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + prefix + field
-            + QStringLiteral(" = ? WHERE ") + prefix + QStringLiteral("Order = ?"),
-        { value, order });
-    return r.ok();
+    if (table.toUpper() == QLatin1String("GRID"))
+        return db::GridStore(conn_).setGridField(field, order, value);
+    return db::FinishTableStore(conn_).setField(table, field, order, value);
 }
 
 } // namespace vm

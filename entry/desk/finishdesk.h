@@ -25,7 +25,10 @@ class FinishListModel;
 class RunRecorder;
 struct DeskSettings;
 struct FinishRow;
+namespace db {
 struct FinishRecord;
+}
+using FinishRecord = db::FinishRecord;
 
 // Sounds and prompts the commands ask of the window.
 class DeskFeedback

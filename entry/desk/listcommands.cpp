@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/finishtablestore.h"
 
 #include <vector>
 
@@ -124,28 +125,16 @@ ListResult FinishListCommands::removeRow(int row)
     // under the lock that orders the desks, run again whole when another
     // desk wins it.
     const TxResult tx = RunInTransaction(conn, [&] {
-        bool ok = true;
         error.clear();
-        GetMaxFinishTableOrder(conn, table, true, &ok, &error);
+        db::FinishTableStore finish(conn);
+        // The order lock first: no desk takes an order while the gap closes.
+        bool ok = true;
+        finish.maxOrder(table, true, &ok, &error);
         if (ok && run > 0)
             ok = RemoveRunFromCombTimesTable(conn, ev, cells[C::Num], cells[C::Class], run,
                 int(ValWhole(cells[C::Course])), cells[C::TimeStamp], cells.runId, &error);
-        if (!ok)
-            return false;
-        const SqlResult del
-            = ExecuteSql(conn, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FN_Order = ?"), { h });
-        if (!del.ok()) {
-            error = del.error;
-            return false;
-        }
-        if (del.rowsAffected > 0) {
-            const SqlResult up = ExecuteSql(conn,
-                QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FN_Order = FN_Order - 1 WHERE FN_Order > ?"),
-                { h });
-            error = up.error;
-            return up.ok();
-        }
-        return true;
+        int removed = 0;
+        return ok && finish.removeAndCloseGap(table, h, &removed, &error);
     });
     if (!tx.committed()) {
         showMessage(QStringLiteral("Cannot remove the finish-list row: ") + tx.describe(error), MessageIcon::Warning);
@@ -273,13 +262,11 @@ ListResult FinishListCommands::motorkhanaPenalty(int row, const QString &tag)
     list.setCell(row, C::Time, QStringLiteral("99.999"));
     list.setCell(row, C::TimeStamp, now());
     if (ValWhole(list.cell(row, C::RunNum)) < 1) {
-        bool ok = true;
-        const int run
-            = GetCarRunCount(conn, ev, list.cell(row, C::Num), list.cell(row, C::Class), desk_.courseSelector(), &ok)
-            + 1;
-        list.setCell(row, C::RunNum, QString::number(run));
-        if (const auto course = GetRunCourseNum(ev, run, desk_.courseSelector()))
-            list.setCell(row, C::Course, QString::number(*course));
+        FinishRow numbered = list.row(row);
+        if (UpdateRunNum(conn, ev, desk_.courseSelector(), numbered)) {
+            list.setCell(row, C::RunNum, numbered[C::RunNum]);
+            list.setCell(row, C::Course, numbered[C::Course]);
+        }
     }
     if (!desk_.writeBackRow(row))
         return ListResult::Failed;

@@ -1,5 +1,6 @@
 #include "zdxdisplay.h"
 
+#include "recording/deskevent.h"
 #include "timerlink/desksettings.h"
 
 #include "core/numformat.h"
@@ -54,7 +55,7 @@ ZdxOutput ComputeZdxDisplay(const DeskSettings &settings, const QString &chair, 
         return out; // no figure from a zero or unreadable time
     if (!portOpen) {
         if (fellmark)
-            out.fellmarkFigure = 1.227 * 100 / (t * t);
+            out.fellmarkFigure = FellmarkFigure(t);
         return out;
     }
     if (settings.xtraDisplayZdxTime) {
@@ -68,7 +69,7 @@ ZdxOutput ComputeZdxDisplay(const DeskSettings &settings, const QString &chair, 
         return out;
     }
     if (fellmark) {
-        out.fellmarkFigure = 1.227 * 100 / (t * t);
+        out.fellmarkFigure = FellmarkFigure(t);
         out.message = ZdxDigitMessage(*out.fellmarkFigure);
         return out;
     }

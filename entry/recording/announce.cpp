@@ -8,7 +8,7 @@
 #include "core/datafolder.h"
 #include "core/numformat.h"
 #include "core/safefile.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/announcestore.h"
 #include "scoring/runsave.h"
 
 #include <QCoreApplication>
@@ -455,16 +455,11 @@ QStringList noticeValues(const QByteArray &bytes)
 int noticeStored(DbConnection &conn, const QStringList &v)
 {
     const qsizetype n = v.size();
-    const SqlResult r = ExecuteSql(conn,
-                                   QStringLiteral("SELECT AN_Time, AN_Stat, AN_Cone FROM Announce WHERE AN_ClassDes = ?"
-                                                  " AND AN_Number = ? AND AN_CourseNum = ? AND AN_RunNum = ?"
-                                                  " AND AN_TimeStamp = ?"),
-                                   {v[1], v[2], v[3].toInt(), v[4].toInt(), v[n - 2]});
-    if (!r.ok())
+    std::vector<db::StoredNotice> rows;
+    if (!db::AnnounceStore(conn).notices(v[1], v[2], v[3].toInt(), v[4].toInt(), v[n - 2], &rows))
         return -1;
-    for (size_t i = 0; i < r.size(); ++i) {
-        if (AnnounceNumber(r.value(i, 0).toDouble()) == v[5] && r.value(i, 1).toString() == v[6]
-            && r.value(i, 2).toString() == v[7])
+    for (const db::StoredNotice &row : rows) {
+        if (AnnounceNumber(row.time) == v[5] && row.status == v[6] && row.cones == v[7])
             return 1;
     }
     return 0;
@@ -537,15 +532,29 @@ NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder)
 bool InsertAnnounceRow(DbConnection &conn, const AnnounceRecord &rec, QString *error)
 {
     const QStringList bests = rec.bests.split(u'|');
-    const SqlResult r = ExecuteSql(
-        conn,
-        QStringLiteral("INSERT INTO Announce (AN_Action,AN_ClassDes,AN_Number,AN_CourseNum,AN_RunNum,AN_Time,AN_Stat,"
-                       "AN_Cone,AN_CorrectedTime,AN_C1Best,AN_C2Best,AN_Total,AN_TimeStamp,AN_MemberID)"
-                       " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {QStringLiteral("Update"), rec.classDes, rec.number, rec.course, rec.run, rec.raw, rec.status, rec.cones,
-         AnnounceNumber(rec.corrected), orZero(piece(bests, 0)), Val(piece(bests, 1)), rec.total, rec.timeStamp,
-         rec.memberId});
-    return r.ok() || failWith(error, r.error);
+    db::AnnounceRow row;
+    row.classDes = rec.classDes;
+    row.number = rec.number;
+    row.course = rec.course;
+    row.run = rec.run;
+    row.time = rec.raw;
+    row.status = rec.status;
+    row.cones = rec.cones;
+    row.correctedText = AnnounceNumber(rec.corrected);
+    row.c1Best = orZero(piece(bests, 0));
+    row.c2Best = Val(piece(bests, 1));
+    row.total = rec.total;
+    row.timeStamp = rec.timeStamp;
+    row.memberId = rec.memberId;
+    return db::AnnounceStore(conn).addNotice(row, error);
+}
+
+bool AddAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const AnnounceRecord &rec,
+                 bool eventType1, QString *error)
+{
+    return file.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, eventType1),
+                      error)
+           && InsertAnnounceRow(conn, rec, error);
 }
 
 bool AddAnnounceMemberUpdate(DbConnection &conn, QString &classDes, const QString &number, QString *error)

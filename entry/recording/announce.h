@@ -109,6 +109,13 @@ NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder);
 // The Announce row of a record (AN_Action always "Update").
 bool InsertAnnounceRow(DbConnection &conn, const AnnounceRecord &rec, QString *error = nullptr);
 
+// AddAnnounce: the notice of a run, inside the caller's transaction. The
+// record file (named by class, car number and run) is staged in `folder`,
+// then the Announce row is added. The caller publishes the file once the
+// transaction commits, and discards it when the work runs again.
+bool AddAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const AnnounceRecord &rec,
+                 bool eventType1, QString *error = nullptr);
+
 // AddAnnounceMemberUpdate: trims the class (in the caller's variable) and
 // inserts the member-update row of the entry.
 bool AddAnnounceMemberUpdate(DbConnection &conn, QString &classDes, const QString &number,

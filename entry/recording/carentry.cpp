@@ -1,6 +1,6 @@
 #include "carentry.h"
 
-#include "db/sqlexecutor.h"
+#include "db/stores/driverstore.h"
 
 namespace vm {
 
@@ -46,10 +46,9 @@ void SplitCarEntry(DbConnection &conn, bool lettersInCarNumbers, const QString &
         number = text.mid(i).trimmed();
     }
     if (!number.trimmed().isEmpty() && cls.trimmed().isEmpty()) {
-        const SqlResult r =
-            ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_Number = ?"), {number});
-        if (r.ok() && r.size() == 1)
-            cls = r.value(0, 0).toString().trimmed();
+        QStringList classes;
+        if (db::DriverStore(conn).classesOfNumber(number, &classes) && classes.size() == 1)
+            cls = classes.front().trimmed();
     }
     *car = number;
     *classDes = cls;
@@ -68,18 +67,16 @@ QString GetAliasClass(const QStringList &aliases, const QString &classDes)
 
 QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString &classDes, bool *ok, bool *found)
 {
-    const SqlResult r = ExecuteSql(
-        conn, QStringLiteral("SELECT DR_ZOVA_No FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"), {car, classDes});
+    QString member;
+    const bool read = db::DriverStore(conn).findMember(car, classDes, &member, found);
     if (ok)
-        *ok = r.ok();
-    if (found)
-        *found = !r.empty();
-    return r.scalar().toString();
+        *ok = read;
+    return member;
 }
 
 QString UnregisteredMemberNumber(const QString &classDes, const QString &number)
 {
-    return (QStringLiteral("UNREG-") + classDes.trimmed() + u'-' + number.trimmed()).left(15);
+    return db::DriverStore::unregisteredMemberNumber(classDes, number);
 }
 
 } // namespace vm

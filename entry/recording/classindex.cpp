@@ -1,34 +1,31 @@
 #include "classindex.h"
 
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/classindexstore.h"
+#include "db/stores/driverstore.h"
 
 namespace vm {
 
 double GetClassZDXIndex(DbConnection &conn, const QString &classDes)
 {
-    const SqlResult r =
-        ExecuteSql(conn, QStringLiteral("SELECT Class_Index FROM Classes WHERE Class_Designation = ?"), {classDes});
-    if (!r.ok() || r.empty())
+    std::vector<QVariant> values;
+    if (!db::ClassIndexStore(conn).indexValues(classDes, &values) || values.empty())
         return 1.0;
-    return Val(r.value(0, 0).toString().trimmed());
+    return Val(values.front().toString().trimmed());
 }
 
 std::optional<double> GetRealCarClassZDXIndex(DbConnection &conn, const QString &car, const QString &classDes)
 {
-    const SqlResult d = ExecuteSql(
-        conn, QStringLiteral("SELECT DR_ClassDes, DR_ClassInxDes FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
-        {classDes, car});
-    if (!d.ok())
+    std::vector<std::pair<QString, QString>> rows;
+    if (!db::DriverStore(conn).indexClasses(classDes, car, &rows))
         return std::nullopt;
+    db::ClassIndexStore classes(conn);
     std::optional<double> result;
-    for (size_t i = 0; i < d.size(); ++i) {
-        const QString inx = d.value(i, 1).toString().trimmed();
-        const QString cls = inx.isEmpty() ? d.value(i, 0).toString() : inx;
-        const SqlResult c =
-            ExecuteSql(conn, QStringLiteral("SELECT Class_Index FROM Classes WHERE Class_Designation = ?"), {cls});
-        if (c.ok() && !c.empty() && !c.value(0, 0).isNull())
-            result = Val(c.value(0, 0).toString().trimmed());
+    for (const auto &[cls, inxText] : rows) {
+        const QString inx = inxText.trimmed();
+        std::vector<QVariant> values;
+        if (classes.indexValues(inx.isEmpty() ? cls : inx, &values) && !values.empty() && !values.front().isNull())
+            result = Val(values.front().toString().trimmed());
     }
     return result;
 }

@@ -30,4 +30,8 @@ struct DeskEvent {
 // Reads the Event row. False (and *error) when there is none.
 bool ReadDeskEvent(DbConnection &conn, DeskEvent *out, QString *error = nullptr);
 
+// The figure a FELLMARK desk shows and keeps in the Penalty cell for a time
+// of `seconds` (above 0): 1.227 x 100 / t².
+double FellmarkFigure(double seconds);
+
 } // namespace vm

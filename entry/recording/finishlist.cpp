@@ -2,7 +2,6 @@
 
 #include "finishtable.h"
 
-#include "db/sqlexecutor.h"
 
 #include <algorithm>
 
@@ -163,33 +162,26 @@ bool FinishListModel::load(DbConnection &conn, const QString &table, QString *er
             *error = QStringLiteral("Not a finish table: ") + table;
         return false;
     }
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY FN_Order"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    std::vector<db::FinishTableRow> stored;
+    if (!db::FinishTableStore(conn).rows(table, &stored, error))
         return false;
-    }
     std::vector<FinishRow> rows;
-    rows.reserve(r.size());
-    for (size_t i = 0; i < r.size(); ++i) {
+    rows.reserve(stored.size());
+    auto nonZero = [](int v) { return v == 0 ? QString() : QString::number(v); };
+    for (const db::FinishTableRow &s : stored) {
         FinishRow row;
-        auto text = [&](const char *col) { return r.value(i, QLatin1String(col)).toString(); };
-        auto nonZero = [&](const char *col) {
-            const QVariant v = r.value(i, QLatin1String(col));
-            return (v.isNull() || v.toInt() == 0) ? QString() : QString::number(v.toInt());
-        };
-        row[FinishColumn::Course] = nonZero("FN_CourseNum");
-        row[FinishColumn::RunNum] = nonZero("FN_RunNum");
-        row[FinishColumn::TimeStamp] = text("FN_TimeStamp");
-        row[FinishColumn::Num] = text("FN_DrNum");
-        row[FinishColumn::Class] = text("FN_ClassDes");
-        row[FinishColumn::Time] = text("FN_Time");
-        row[FinishColumn::Penalty] = text("FN_Penalty");
-        row[FinishColumn::Car] = text("FN_Car");
-        row[FinishColumn::Name] = text("FN_DrName");
-        row[FinishColumn::RT] = text("FN_RT");
-        row[FinishColumn::SixtyFt] = text("FN_60ft");
-        row[FinishColumn::Order] = QString::number(r.value(i, QStringLiteral("FN_Order")).toInt());
+        row[FinishColumn::Course] = nonZero(s.course);
+        row[FinishColumn::RunNum] = nonZero(s.runNumber);
+        row[FinishColumn::TimeStamp] = s.timeStamp;
+        row[FinishColumn::Num] = s.number;
+        row[FinishColumn::Class] = s.classDes;
+        row[FinishColumn::Time] = s.time;
+        row[FinishColumn::Penalty] = s.penalty;
+        row[FinishColumn::Car] = s.car;
+        row[FinishColumn::Name] = s.name;
+        row[FinishColumn::RT] = s.rt;
+        row[FinishColumn::SixtyFt] = s.sixtyFt;
+        row[FinishColumn::Order] = QString::number(s.order);
         rows.push_back(row);
     }
     beginResetModel();

@@ -36,7 +36,10 @@ struct FinishRow {
     bool waiting() const { return cells[FinishColumn::Time].trimmed().isEmpty(); }
 };
 
+namespace db {
 struct FinishRecord;
+}
+using FinishRecord = db::FinishRecord;
 // The finish-table row (recording/finishtable.h) of a finish-list row.
 FinishRecord FinishRecordOf(const FinishRow &row);
 

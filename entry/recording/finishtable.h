@@ -4,6 +4,8 @@
 // bound; table names are built here and checked against the finish-table
 // pattern before they reach a statement.
 
+#include "db/stores/finishtablestore.h"
+
 #include <QString>
 
 namespace vm {
@@ -28,10 +30,15 @@ int GetMaxFinishTableOrder(DbConnection &conn, const QString &table, bool lock =
                            QString *error = nullptr);
 
 // One finish-table row as the desk writes it (cells of a finish-list row).
-struct FinishRecord {
-    int order = 0;
-    QString course, runNum, timeStamp, number, classDes, name, car, time, penalty, rt, sixtyFt;
-};
+using FinishRecord = db::FinishRecord;
+using FinishUpdate = db::FinishUpdate;
+
+// The finish record of a car put on the list to wait for its time: the car's
+// number, class, name and car text, FN_RunNum 0, and no time stamp, time,
+// penalty, RT or 60-ft (those stay null until the car is timed). Every way
+// a car is put on the list stores this record (db::FinishTableStore::place).
+FinishRecord WaitingFinishRecord(const QString &number, const QString &classDes, const QString &name,
+                                 const QString &car);
 
 // AddFinishRecord: inserts one row (time stamp, RT, 60-ft and time only when
 // given; the course in event type 9).
@@ -40,7 +47,6 @@ bool AddFinishRecord(DbConnection &conn, const DeskEvent &ev, const QString &tab
 
 // The table part of UpdateFinishRecord: rewrites the row with that FN_Order.
 // The run of the row is written by the caller.
-enum class FinishUpdate { Written, NoRow, Failed };
 FinishUpdate WriteFinishRecord(DbConnection &conn, const DeskEvent &ev, const QString &table,
                                const FinishRecord &rec, QString *error = nullptr);
 

@@ -4,10 +4,13 @@
 
 #include "core/messages.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/archivestore.h"
+#include "db/stores/eventrowstore.h"
+#include "db/stores/finishtablestore.h"
+#include "db/stores/runstore.h"
 #include "scoring/bests.h"
 #include "timerlink/deskhooks.h"
 
-#include <QRegularExpression>
 
 namespace vm {
 
@@ -20,32 +23,19 @@ bool castovar(const DeskEvent &ev)
 
 bool archive(DbConnection &conn, const QString &source, const QString &target, QString *error)
 {
-    if (!IsArchiveTableName(target)) {
-        *error = QStringLiteral("Bad archive name ") + target;
-        return false;
-    }
-    const SqlResult r =
-        ExecuteSql(conn, QStringLiteral("CREATE TABLE ") + target + QStringLiteral(" AS SELECT * FROM ") + source);
-    if (!r.ok())
-        *error = r.error;
-    return r.ok();
+    return db::ArchiveStore(conn).copy(source, target, error);
 }
 
 } // namespace
 
 bool IsArchiveTableName(const QString &table)
 {
-    static const QRegularExpression re(QStringLiteral("^(Finish|CombTimes)_([1-9]|[1-9][0-9])$"));
-    return re.match(table).hasMatch();
+    return db::ArchiveStore::isArchiveName(table);
 }
 
 int FindArchiveNumber(DbConnection &conn)
 {
-    for (int n = 1; n <= 98; ++n) {
-        if (!ConnectionTableExists(conn, QStringLiteral("Finish_") + QString::number(n)))
-            return n;
-    }
-    return 99;
+    return db::ArchiveStore(conn).nextArchiveNumber();
 }
 
 HeatChangeOutcome StartNewHeat(DbConnection &conn, const DeskEvent &ev, int finishRows, AuditSink *audit)
@@ -76,14 +66,11 @@ HeatChangeOutcome StartNewHeat(DbConnection &conn, const DeskEvent &ev, int fini
         return failed(error);
 
     // One unit of work, run again whole when another desk holds the rows.
-    const TxResult tx = RunInTransaction(conn, [&](SqlTransaction &) {
-        SqlResult r = ExecuteSql(conn, QStringLiteral("DELETE FROM Finish"));
-        if (r.ok() && castovar(ev))
-            r = ExecuteSql(conn, QStringLiteral("DELETE FROM CombTimes"));
-        if (r.ok())
-            r = ExecuteSql(conn, QStringLiteral("UPDATE Event SET Event_CurHeat = ?"), {n + 1});
-        error = r.error;
-        return r.ok();
+    const TxResult tx = RunInTransaction(conn, [&] {
+        error.clear();
+        return db::FinishTableStore(conn).clear(QStringLiteral("Finish"), &error)
+               && (!castovar(ev) || db::RunStore(conn).removeAll(&error))
+               && db::EventRowStore(conn).setCurrentHeat(n + 1, &error);
     });
     if (!tx.committed())
         return failed(tx.error.isEmpty() ? error : tx.error);

@@ -2,7 +2,7 @@
 
 #include "core/numformat.h"
 #include "db/eventdatabase.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/runstore.h"
 
 namespace vm {
 
@@ -37,24 +37,16 @@ bool ReadImportLines(const QString &eventName, int heat, int run, int day, QStri
             *error = o.error;
         return false;
     }
-    const SqlResult r = ExecuteSql(
-        o.conn,
-        QStringLiteral("SELECT DISTINCT c.CT_DR_Number, c.CT_ClassDes, c.CT_Time, c.CT_Cone, c.CT_Stat, c.CT_ID"
-                       " FROM CombTimes c JOIN Classes k ON c.CT_ClassDes = k.Class_Designation"
-                       " WHERE k.Class_Run_Heat = ? AND c.CT_RunNumber = ? AND c.CT_CourseNum = ? ORDER BY c.CT_ID"),
-        {heat, run, day == 1 ? 1 : 2});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    std::vector<db::RunTexts> runs;
+    if (!db::RunStore(o.conn).heatRuns(heat, run, day == 1 ? 1 : 2, &runs, error))
         return false;
-    }
-    for (size_t i = 0; i < r.size(); ++i) {
+    for (const db::RunTexts &r : runs) {
         ImportLine l;
-        l.car = r.value(i, 0).toString().trimmed();
-        l.classDes = r.value(i, 1).toString().trimmed();
-        l.time = r.value(i, 2).toString();
-        l.cones = r.value(i, 3).toString();
-        l.status = r.value(i, 4).toString();
+        l.car = r.carNumber.trimmed();
+        l.classDes = r.classDes.trimmed();
+        l.time = r.time;
+        l.cones = r.cone;
+        l.status = r.status;
         l.run = run;
         lines->append(ImportLineText(l));
     }

@@ -1,9 +1,11 @@
 #include "runnumbering.h"
 
 #include "deskevent.h"
+#include "finishlist.h"
 
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/driverstore.h"
+#include "db/stores/runstore.h"
 
 namespace vm {
 
@@ -19,49 +21,35 @@ std::optional<int> GetRunCourseNum(const DeskEvent &ev, int runNumber, int cours
     return std::nullopt;
 }
 
+bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, FinishRow &row, int *runNumber,
+                  QString *error)
+{
+    using namespace FinishColumn;
+    bool ok = true;
+    const int run = GetCarRunCount(conn, ev, row[Num], row[Class], courseSelector, &ok, error) + 1;
+    if (!ok)
+        return false;
+    row[RunNum] = QString::number(run);
+    const std::optional<int> course = GetRunCourseNum(ev, run, courseSelector);
+    row[Course] = course ? QString::number(*course) : QString();
+    if (runNumber)
+        *runNumber = run;
+    return true;
+}
+
 int GetCarRunCount(DbConnection &conn, const DeskEvent &ev, const QString &car, const QString &classDes,
                    int courseSelector, bool *ok, QString *error)
 {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_DR_Number = ? AND CT_ClassDes = ?"
-                                 " AND CT_Stat IS NOT NULL AND CT_Stat <> 0 AND CT_Stat <> 5");
-    QVariantList binds{car, classDes};
-    if (ev.eventType() == 9) {
-        sql += QStringLiteral(" AND CT_CourseNum = ?");
-        binds << (courseSelector >= 1 ? courseSelector : 1);
-    }
-    const SqlResult r = ExecuteSql(conn, sql, binds);
+    const int course = ev.eventType() == 9 ? (courseSelector >= 1 ? courseSelector : 1) : 0;
+    const int n = db::RunStore(conn).countCountedRuns(car, classDes, course, error);
     if (ok)
-        *ok = r.ok();
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.scalar(0).toInt();
+        *ok = n >= 0;
+    return qMax(n, 0);
 }
 
 bool LockCarRuns(DbConnection &conn, const QString &car, const QString &classDes, bool *hasDriver, QString *error)
 {
-    const QString forUpdate = conn.dialect().forUpdate();
-    if (forUpdate.isEmpty() && !hasDriver)
-        return true;
-    const SqlResult r = ExecuteSql(
-        conn, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?") + forUpdate,
-        {classDes, car});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    if (hasDriver)
-        *hasDriver = !r.empty();
-    if (r.empty() && !forUpdate.isEmpty()) {
-        // No row to lock: the Event row orders the desks instead.
-        const SqlResult e = ExecuteSql(conn, QStringLiteral("SELECT Event_ID FROM Event") + forUpdate);
-        if (!e.ok()) {
-            if (error)
-                *error = e.error;
-            return false;
-        }
-    }
-    return true;
+    return db::DriverStore(conn).lockEntrant(classDes, car, hasDriver, error);
 }
 
 QString RunKeyStamp(const QDateTime &moment)

@@ -9,11 +9,20 @@ namespace vm {
 
 class DbConnection;
 struct DeskEvent;
+struct FinishRow;
 
 // GetRunCourseNum: event type 9: the course selector (1 when below 1); with
 // the same-course-per-day flag: 1 for one course, else 2 above
 // Event_NumRunsPerCourse and 1 up to it; otherwise no course.
 std::optional<int> GetRunCourseNum(const DeskEvent &ev, int runNumber, int courseSelector);
+
+// UpdateRunNum: the row's next run number (its car's counted runs + 1) into
+// the Run# cell, and the course of that run into the Course cell (blank when
+// the run has no course of its own). Only the row changes; the caller writes
+// it to the finish table. *runNumber gets the run number. False (and
+// *error) when the runs cannot be counted.
+bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, FinishRow &row,
+                  int *runNumber = nullptr, QString *error = nullptr);
 
 // GetCarRunCount: the car's counted runs (status not empty, 0 or 5); in
 // event type 9 only those of the selected course.

@@ -10,6 +10,10 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/deskeventstore.h"
+#include "db/stores/driverstore.h"
+#include "db/stores/finishtablestore.h"
+#include "db/stores/runstore.h"
 #include "scoring/correctedtime.h"
 #include "timerlink/desksettings.h"
 
@@ -63,6 +67,116 @@ double noticeCorrected(const DeskEvent &ev, double raw, int cones)
     if (r.showMissedGates && cones >= 100)
         return raw + (cones % 100) * r.conePenalty + (cones / 100) * r.gatePenalty;
     return raw + cones * r.conePenalty;
+}
+
+// The notice of a time stored on a car's row: the run's course and number
+// as the announcer counts them, its corrected time, and the car's bests and
+// total (those the save has just written, else read back inside the same
+// transaction). False (and *error) when a read fails.
+bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, double value, int count,
+                 const RunSaved &saved, bool stored, AnnounceRecord *notice, QString *error)
+{
+    bool ok = true;
+    const int runNo = count + 1;
+    const NoticeStatus ns = noticeStatus(ev, row[Penalty]);
+    double raw = ns.voidRun ? ns.voidTime : value;
+    double b1 = kNoTime, b2 = kNoTime, b3 = ev.eventType() == 1 ? kNoTime : 0.0, total = kNoTime;
+    // The car's Driver bests and total: when this run's save has just
+    // written all three, they are those figures and are not read back.
+    const bool written = stored && ev.eventType() != 1 && ev.rules.family != 9 && saved.driverFound
+                         && saved.figuresWritten;
+    // Read back when not written: the first run's (event type 1) or
+    // the Driver row's figures and member number.
+    bool startFound = false;
+    QString startMember;
+    if (written) {
+        auto best = [](double v) { return v == 0 ? kNoTime : v; };
+        b1 = best(saved.figures.course1);
+        b2 = best(saved.figures.course2);
+        b3 = 0;
+        total = saved.figures.total;
+    } else {
+        double first = 0, second = 0, sum = 0;
+        if (ev.eventType() == 1) {
+            db::RunStore::FirstRunFigures f;
+            ok = db::RunStore(conn).firstRunFigures(row[Num], row[Class], &f, &startFound, error);
+            first = f.c1Best;
+            second = f.c2Best;
+            sum = f.total;
+            startMember = f.memberId;
+        } else {
+            db::DriverStore::Standing f;
+            ok = db::DriverStore(conn).standing(row[Num], row[Class], &f, &startFound, error);
+            first = f.best1;
+            second = f.best2;
+            sum = f.total;
+            startMember = f.memberId;
+        }
+        if (ok && startFound) {
+            auto best = [](double v) { return v == 0 ? kNoTime : v; };
+            b1 = best(first);
+            b2 = best(second);
+            b3 = 0;
+            total = sum;
+        }
+    }
+    double c = 0;
+    int course = 1;
+    int run = runNo;
+    if (ev.rules.style == 0 && ev.eventType() == 1) {
+        course = runNo <= 3 ? 0 : (runNo <= 6 ? 1 : 2);
+        c = ns.voidRun ? kVoidTime : noticeCorrected(ev, raw, ns.cones);
+        EntrantFigures f;
+        if (ok)
+            ok = RecalcCarBestRuns(conn, ev.rules, row[Class], row[Num], course, &f, error);
+        b1 = f.course1;
+        b2 = f.course2;
+        total = f.total;
+    } else if ((ev.rules.style == 0 && ev.eventType() == 0) || count < ev.runsOnCourse1()) {
+        course = 1;
+        if (raw != 0) {
+            c = ns.voidRun ? ns.voidTime : noticeCorrected(ev, raw, ns.cones);
+            if (c < b1) {
+                b1 = c;
+                total = c;
+            }
+        }
+    } else {
+        course = 2;
+        const int perCourse = ev.rules.runsPerCourse;
+        run = runNo > perCourse ? runNo - perCourse : runNo;
+        c = raw == 0 ? 0 : (ns.voidRun ? ns.voidTime : noticeCorrected(ev, raw, ns.cones));
+        if (run == 1) {
+            if (raw == 0 && count == perCourse) {
+                c = total = b2 = kVoidTime;
+            } else {
+                b2 = c;
+                total = c + b1;
+            }
+        } else if (c != 0 && c < b2) {
+            b2 = c;
+            total = c + b1;
+        } else if (c == 0) {
+            c = kVoidTime;
+            if (b2 > kVoidTime)
+                total = kVoidTime;
+        }
+    }
+    notice->classDes = row[Class];
+    notice->number = row[Num];
+    notice->course = course;
+    notice->run = run;
+    notice->raw = (ev.eventType() != 1 && ev.rules.showDnfTimes) ? value : raw;
+    notice->status = ns.status;
+    notice->cones = ns.cones;
+    notice->corrected = c;
+    notice->bests = BestText(b1) + u'|' + BestText(b2);
+    if (ev.eventType() == 1)
+        notice->bests += u'|' + BestText(b3);
+    notice->total = total;
+    notice->timeStamp = row[TimeStamp];
+    notice->memberId = stored ? saved.memberId : (startFound ? startMember : QString());
+    return ok;
 }
 
 } // namespace
@@ -200,28 +314,26 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
         row[RunNum] = QStringLiteral("0");
     }
     if (ev_.isChair("FELLMARK") && value > 0)
-        row[Penalty] = FormatNumber(100.0 / (value * value) * 1.227, QStringLiteral("0.000"));
+        row[Penalty] = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
 
     StagedAnnounceFile file;
     const FinishRow timed = row;
     bool announce = false;
-    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(conn_, [&] {
         // Every run of the work starts from the timed row.
         row = timed;
         file.discard();
         QString error;
         bool ok = true;
-        const int order = GetMaxFinishTableOrder(conn_, table, true, &ok, &error) + 1;
-        row[Order] = QString::number(order);
         FinishRecord rec = FinishRecordOf(row);
         rec.runNum = QStringLiteral("0");
         rec.rt.clear();
         rec.sixtyFt.clear();
         if (!firstOnEmptyList)
             rec.number = rec.classDes = rec.name = rec.car = QString();
-        ok = ok && AddFinishRecord(conn_, ev_, table, rec, &error);
-        if (ok && !row[Penalty].isEmpty())
-            ok = SetFinishPenalty(conn_, table, order, row[Penalty], &error);
+        int order = 0;
+        ok = db::FinishTableStore(conn_).place(table, rec, ev_.eventType() == 9, 0, &order, nullptr, &error);
+        row[Order] = QString::number(order);
         announce = ok && !firstOnEmptyList && settings_.announceRawTime;
         if (announce) {
             // A row without a car: the notice of a car that has no run yet.
@@ -238,9 +350,7 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
             }
             notice.timeStamp = stamp;
             notice.challenge = hooks_->challengeType() > 0;
-            ok = InsertAnnounceRow(conn_, notice, &error)
-                 && file.stage(announceFolder_, AnnounceFileName(QString(), QString(), 0),
-                               AnnounceRecordBytes(notice, ev_.eventType() == 1), &error);
+            ok = AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, &error);
         }
         if (!ok)
             lastError_ = error;
@@ -289,7 +399,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
 
     // One unit of work: the car's run number, finish row, run row, bests,
     // total and Announce row. Run again whole when another desk wins a lock.
-    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(conn_, [&] {
         row = listed;
         row.unsaved = false;
         saved = RunSaved();
@@ -306,24 +416,14 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
         bool hasDriver = true;
         const bool unregistered = !settings_.allowOnlyValidCarNum && listed[Class].isEmpty();
         ok = LockCarRuns(conn_, row[Num], row[Class], unregistered ? &hasDriver : nullptr, &error);
-        if (ok && unregistered && !hasDriver) {
-            const QString num = row[Num];
-            const SqlResult ins = ExecuteSql(
-                conn_,
-                QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, Dr_DSQ)"
-                               " VALUES (?, ?, ?, ?, ?, 0)"),
-                {row[Class], num, UnregisteredMemberNumber(row[Class], num), QStringLiteral("Driver"),
-                 QStringLiteral("Number ") + num});
-            ok = ins.ok();
-            error = ins.error;
-        }
+        if (ok && unregistered && !hasDriver)
+            ok = db::DriverStore(conn_).addUnregistered(row[Class], row[Num], &error);
         count = 0;
+        int runNumber = 0;
         if (ok)
-            count = GetCarRunCount(conn_, ev_, row[Num], row[Class], courseSelector_, &ok, &error);
+            ok = UpdateRunNum(conn_, ev_, courseSelector_, row, &runNumber, &error);
         if (ok) {
-            const std::optional<int> course = GetRunCourseNum(ev_, count + 1, courseSelector_);
-            row[Course] = ev_.eventType() == 9 ? QString::number(courseSelector_) : QString::number(course.value_or(0));
-            row[RunNum] = QString::number(count + 1);
+            count = runNumber - 1;
             row[TimeStamp] = stamp;
             row[Time] = FormatNumber(value, QStringLiteral("#00.000"));
             row[Ms] = NumberText(value * 1000);
@@ -341,7 +441,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
             }
         }
         if (ok && ev_.isChair("FELLMARK") && value > 0) {
-            row[Penalty] = FormatNumber(100.0 / (value * value) * 1.227, QStringLiteral("0.000"));
+            row[Penalty] = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
             ok = SetFinishPenalty(conn_, table, row.order(), row[Penalty], &error);
         }
 
@@ -350,104 +450,9 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
         AnnounceRecord notice;
         announce = ok && settings_.announceRawTime && allRunsMessage.isEmpty();
         if (announce) {
-            const int runNo = count + 1;
-            const NoticeStatus ns = noticeStatus(ev_, row[Penalty]);
-            double raw = ns.voidRun ? ns.voidTime : value;
-            double b1 = kNoTime, b2 = kNoTime, b3 = ev_.eventType() == 1 ? kNoTime : 0.0, total = kNoTime;
-            // The car's Driver bests and total: when this run's save has just
-            // written all three, they are those figures and are not read back.
-            const bool written = stored && ev_.eventType() != 1 && ev_.rules.family != 9 && saved.driverFound
-                                 && saved.figuresWritten;
-            SqlResult start;
-            if (written) {
-                auto best = [](double v) { return v == 0 ? kNoTime : v; };
-                b1 = best(saved.figures.course1);
-                b2 = best(saved.figures.course2);
-                b3 = 0;
-                total = saved.figures.total;
-            } else {
-                start = ev_.eventType() == 1
-                            ? ExecuteSql(conn_,
-                                         QStringLiteral("SELECT CT_C1_Best, CT_C2_Best, CT_Total, CT_MemberID FROM CombTimes"
-                                                        " WHERE CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID LIMIT 1"),
-                                         {row[Num], row[Class]})
-                            : ExecuteSql(conn_,
-                                         QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total, DR_ZOVA_No FROM Driver"
-                                                        " WHERE DR_Number = ? AND DR_ClassDes = ?"),
-                                         {row[Num], row[Class]});
-                ok = start.ok();
-                error = start.error;
-                if (ok && !start.empty()) {
-                    auto best = [&](int col) {
-                        const double v = start.value(0, col).toDouble();
-                        return v == 0 ? kNoTime : v;
-                    };
-                    b1 = best(0);
-                    b2 = best(1);
-                    b3 = 0;
-                    total = start.value(0, 2).toDouble();
-                }
-            }
-            double c = 0;
-            int course = 1;
-            int run = runNo;
-            if (ev_.rules.style == 0 && ev_.eventType() == 1) {
-                course = runNo <= 3 ? 0 : (runNo <= 6 ? 1 : 2);
-                c = ns.voidRun ? kVoidTime : noticeCorrected(ev_, raw, ns.cones);
-                EntrantFigures f;
-                if (ok)
-                    ok = RecalcCarBestRuns(conn_, ev_.rules, row[Class], row[Num], course, &f, &error);
-                b1 = f.course1;
-                b2 = f.course2;
-                total = f.total;
-            } else if ((ev_.rules.style == 0 && ev_.eventType() == 0) || count < ev_.runsOnCourse1()) {
-                course = 1;
-                if (raw != 0) {
-                    c = ns.voidRun ? ns.voidTime : noticeCorrected(ev_, raw, ns.cones);
-                    if (c < b1) {
-                        b1 = c;
-                        total = c;
-                    }
-                }
-            } else {
-                course = 2;
-                const int perCourse = ev_.rules.runsPerCourse;
-                run = runNo > perCourse ? runNo - perCourse : runNo;
-                c = raw == 0 ? 0 : (ns.voidRun ? ns.voidTime : noticeCorrected(ev_, raw, ns.cones));
-                if (run == 1) {
-                    if (raw == 0 && count == perCourse) {
-                        c = total = b2 = kVoidTime;
-                    } else {
-                        b2 = c;
-                        total = c + b1;
-                    }
-                } else if (c != 0 && c < b2) {
-                    b2 = c;
-                    total = c + b1;
-                } else if (c == 0) {
-                    c = kVoidTime;
-                    if (b2 > kVoidTime)
-                        total = kVoidTime;
-                }
-            }
-            notice.classDes = row[Class];
-            notice.number = row[Num];
-            notice.course = course;
-            notice.run = run;
-            notice.raw = (ev_.eventType() != 1 && ev_.rules.showDnfTimes) ? value : raw;
-            notice.status = ns.status;
-            notice.cones = ns.cones;
-            notice.corrected = c;
-            notice.bests = BestText(b1) + u'|' + BestText(b2);
-            if (ev_.eventType() == 1)
-                notice.bests += u'|' + BestText(b3);
-            notice.total = total;
-            notice.timeStamp = row[TimeStamp];
-            notice.memberId = stored ? saved.memberId : (start.empty() ? QString() : start.value(0, 3).toString());
+            ok = noticeOfRun(conn_, ev_, row, value, count, saved, stored, &notice, &error);
             notice.challenge = hooks_->challengeType() > 0;
-            ok = ok && InsertAnnounceRow(conn_, notice, &error)
-                 && file.stage(announceFolder_, AnnounceFileName(notice.classDes, notice.number, notice.run),
-                               AnnounceRecordBytes(notice, ev_.eventType() == 1), &error);
+            ok = ok && AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, &error);
         }
         if (!ok)
             lastError_ = error;
@@ -490,7 +495,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
           + orText(row[Penalty], "NONE") + QStringLiteral(", RT=") + orText(row[RT], "N/A")
           + QStringLiteral(", 60FT=") + orText(row[SixtyFt], "N/A"));
     if (edition_ == QLatin1String("MIRB"))
-        hooks_->showHeatRunCount(ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes")).scalar(0).toInt());
+        hooks_->showHeatRunCount(db::DeskEventStore(conn_).storedRunCount());
     if (ev_.eventType() == 9)
         hooks_->refreshRunsRemaining();
     return allRunsMessage.isEmpty() ? Intake::Stored : Intake::AllRunsUsed;
@@ -505,14 +510,13 @@ int RunRecorder::addCar(const QString &number, const QString &classDes, const QS
     row[Name] = name;
     row[Car] = car;
     QString error;
-    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
-        bool ok = true;
+    const TxResult tx = RunInTransaction(conn_, [&] {
         // The next FN_Order is taken under the lock that orders the desks.
-        const int order = GetMaxFinishTableOrder(conn_, table, true, &ok, &error) + 1;
+        int order = 0;
+        const bool ok = db::FinishTableStore(conn_).place(table, WaitingFinishRecord(number, classDes, name, car), ev_.eventType() == 9, 0,
+                                                          &order, nullptr, &error);
         row[Order] = QString::number(order);
-        FinishRecord rec = FinishRecordOf(row);
-        rec.runNum = QStringLiteral("0");
-        return ok && AddFinishRecord(conn_, ev_, table, rec, &error);
+        return ok;
     });
     if (!tx.committed()) {
         lastError_ = tx.error.isEmpty() ? error : tx.error;
@@ -530,7 +534,7 @@ bool RunRecorder::writeBackRow(int r)
     QString message;
     QString error;
     bool stored = false;
-    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+    const TxResult tx = RunInTransaction(conn_, [&] {
         saved = RunSaved();
         message.clear();
         stored = false;

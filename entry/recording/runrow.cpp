@@ -5,7 +5,7 @@
 #include "finishlist.h"
 
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/runstore.h"
 #include "scoring/correctedtime.h"
 #include "scoring/penalty.h"
 
@@ -101,14 +101,13 @@ bool ParseRunTimeText(const QString &text, bool gatesCounted, RunTimeText *out, 
     return true;
 }
 
-bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &in, RunSaved *out, QString *error)
-{
-    const ScoringRules &rules = ev.rules;
-    const bool gates = rules.gatesCounted();
-    RunTimeText t;
-    if (!ParseRunTimeText(in.timeText, gates, &t, error))
-        return false;
+namespace {
 
+// The status, cone field and corrected time (value and text) of a run's
+// time text.
+RunSaved scoredTimeText(const ScoringRules &rules, const RunTimeText &t)
+{
+    const bool gates = rules.gatesCounted();
     RunSaved s;
     s.raw = t.raw;
     s.status = t.status;
@@ -130,6 +129,64 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
         s.corrected = DetermineTime(rules, t.raw, s.coneField, StatClean);
         s.correctedText = DeskRunRowText(rules, t.raw, s.coneField, StatClean);
     }
+    return s;
+}
+
+// A new run row of a time text: its course-1 best and total, and for a run
+// without gates its corrected time (written to *s as well).
+db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, const RunTimeText &t, RunSaved &s)
+{
+    const bool gates = rules.gatesCounted();
+    double c1Best = 0, total = 0;
+    if (t.raw == 0) {
+        c1Best = total = s.corrected;
+    } else {
+        c1Best = t.raw + t.cones * rules.conePenalty;
+        total = c1Best + (gates ? t.gates * rules.gatePenalty : 0.0);
+        if (!gates && !t.rerunWord) {
+            if (s.status == StatDnf) {
+                s.correctedText = QStringLiteral("DNF");
+                s.corrected = kVoidTime;
+            } else {
+                s.corrected = c1Best;
+                s.correctedText = DeskRunRowText(rules, t.raw, s.coneField, StatClean);
+            }
+        }
+    }
+    db::NewRun run;
+    run.carNumber = in.car;
+    run.classDes = in.classDes;
+    run.memberId = s.memberId;
+    run.c1Best = c1Best;
+    run.time = s.raw;
+    run.cone = s.coneField;
+    run.status = s.status;
+    if (given(in.rt))
+        run.rt = Val(in.rt);
+    if (given(in.sixtyFt))
+        run.sixtyFt = Val(in.sixtyFt);
+    run.timeStamp = in.timeStamp;
+    run.course = in.course;
+    run.runNumber = in.runNumber;
+    run.total = total;
+    if (multi)
+        run.penalty = in.penaltyText;
+    run.correctedText = s.correctedText;
+    run.orderIsId = true;
+    return run;
+}
+
+} // namespace
+
+bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &in, RunSaved *out, QString *error)
+{
+    const ScoringRules &rules = ev.rules;
+    const bool gates = rules.gatesCounted();
+    RunTimeText t;
+    if (!ParseRunTimeText(in.timeText, gates, &t, error))
+        return false;
+
+    RunSaved s = scoredTimeText(rules, t);
 
     const bool multi = ev.eventType() == 9;
     s.memberId = GetDriverMemberNo(conn, in.car, in.classDes, nullptr, &s.driverFound);
@@ -141,22 +198,19 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
 
     // Which row: the row's own run, else the run key (a second run of the
     // car in the same second is told apart by its run number).
+    db::RunStore runs(conn);
     qint64 id = 0;
     if (in.runId > 0) {
-        const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT CT_ID FROM CombTimes WHERE CT_ID = ?"), {in.runId});
-        if (!r.ok())
-            return failWith(error, r.error);
-        id = r.scalar(0).toLongLong();
+        id = runs.existingId(in.runId, error);
+        if (id < 0)
+            return false;
     } else if (!in.newRun) {
-        const SqlResult r = ExecuteSql(conn,
-                                       QStringLiteral("SELECT CT_ID, CT_RunNumber FROM CombTimes WHERE CT_TimeStamp = ?"
-                                                      " AND CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID"),
-                                       {in.timeStamp, in.car, in.classDes});
-        if (!r.ok())
-            return failWith(error, r.error);
-        for (size_t i = 0; i < r.size() && id == 0; ++i) {
-            if (r.size() == 1 || in.runNumber <= 0 || r.value(i, 1).toInt() == in.runNumber)
-                id = r.value(i, 0).toLongLong();
+        std::vector<std::pair<qint64, int>> atStamp;
+        if (!runs.runsAtTimeStamp(in.timeStamp, in.car, in.classDes, &atStamp, error))
+            return false;
+        for (size_t i = 0; i < atStamp.size() && id == 0; ++i) {
+            if (atStamp.size() == 1 || in.runNumber <= 0 || atStamp[i].second == in.runNumber)
+                id = atStamp[i].first;
         }
     }
 
@@ -179,31 +233,23 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
     };
 
     if (id > 0) {
-        QStringList sets;
-        QVariantList vals;
-        if (in.runNumber > 0) {
-            sets << QStringLiteral("CT_RunNumber = ?");
-            vals << in.runNumber;
-        }
-        if (in.course > 0) {
-            sets << QStringLiteral("CT_CourseNum = ?");
-            vals << in.course;
-        }
-        sets << QStringLiteral("CT_Cone = ?") << QStringLiteral("CT_Stat = ?") << QStringLiteral("CT_Time = ?");
-        vals << s.coneField << s.status << s.raw;
+        db::RunRewrite w;
+        if (in.runNumber > 0)
+            w.runNumber = in.runNumber;
+        if (in.course > 0)
+            w.course = in.course;
+        w.cone = s.coneField;
+        w.status = s.status;
+        w.time = s.raw;
         if (multi) {
             QString pen = in.penaltyText;
             if (!pen.isEmpty() && !pen.startsWith(u'+'))
                 pen.prepend(u'+');
-            sets << QStringLiteral("CT_Penalty = ?");
-            vals << pen;
+            w.penalty = pen;
         }
-        sets << QStringLiteral("CT_CorrectedTime = ?");
-        vals << s.correctedText << id;
-        const SqlResult u = ExecuteSql(
-            conn, QStringLiteral("UPDATE CombTimes SET ") + sets.join(u',') + QStringLiteral(" WHERE CT_ID = ?"), vals);
-        if (!u.ok())
-            return failWith(error, u.error);
+        w.correctedText = s.correctedText;
+        if (!runs.rewrite(id, w, error))
+            return false;
         s.runId = id;
         if (!recalc(in.course))
             return false;
@@ -212,60 +258,12 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
     }
 
     // A new run row.
-    double c1Best = 0, total = 0;
-    if (t.raw == 0) {
-        c1Best = total = s.corrected;
-    } else {
-        c1Best = t.raw + t.cones * rules.conePenalty;
-        total = c1Best + (gates ? t.gates * rules.gatePenalty : 0.0);
-        if (!gates && !t.rerunWord) {
-            if (s.status == StatDnf) {
-                s.correctedText = QStringLiteral("DNF");
-                s.corrected = kVoidTime;
-            } else {
-                s.corrected = c1Best;
-                s.correctedText = DeskRunRowText(rules, t.raw, s.coneField, StatClean);
-            }
-        }
-    }
-    QStringList cols{QStringLiteral("CT_DR_Number"), QStringLiteral("CT_ClassDes"), QStringLiteral("CT_MemberID"),
-                     QStringLiteral("CT_C1_Best"),   QStringLiteral("CT_Time"),     QStringLiteral("CT_Cone"),
-                     QStringLiteral("CT_Stat")};
-    QVariantList vals{in.car, in.classDes, s.memberId, c1Best, s.raw, s.coneField, s.status};
-    if (given(in.rt)) {
-        cols << QStringLiteral("CT_RT");
-        vals << Val(in.rt);
-    }
-    if (given(in.sixtyFt)) {
-        cols << QStringLiteral("CT_60FT");
-        vals << Val(in.sixtyFt);
-    }
-    cols << QStringLiteral("CT_TimeStamp") << QStringLiteral("CT_CourseNum") << QStringLiteral("CT_RunNumber")
-         << QStringLiteral("CT_Total");
-    vals << in.timeStamp << in.course << in.runNumber << total;
-    if (multi && !in.penaltyText.isEmpty()) {
-        cols << QStringLiteral("CT_Penalty");
-        vals << in.penaltyText;
-    }
-    cols << QStringLiteral("CT_CorrectedTime");
-    vals << s.correctedText;
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < cols.size(); ++i)
-        marks += QStringLiteral(",?");
-    const SqlResult ins = ExecuteSql(conn,
-                                     QStringLiteral("INSERT INTO CombTimes (") + cols.join(u',')
-                                         + QStringLiteral(") VALUES (") + marks + QStringLiteral(")"),
-                                     vals);
-    if (!ins.ok())
-        return failWith(error, ins.error);
-    s.runId = ins.lastInsertId.toLongLong();
+    const db::NewRun run = newRunRow(rules, multi, in, t, s);
+    if (!runs.insert(run, &s.runId, error))
+        return false;
     s.inserted = true;
     if (s.runId <= 0)
         return failWith(error, QStringLiteral("The database gave no id for the new run"));
-    const SqlResult ord =
-        ExecuteSql(conn, QStringLiteral("UPDATE CombTimes SET CT_ORDER = ? WHERE CT_ID = ?"), {s.runId, s.runId});
-    if (!ord.ok())
-        return failWith(error, ord.error);
     if (!recalc(in.course))
         return false;
     *out = s;
@@ -365,18 +363,13 @@ bool RemoveRunFromCombTimesTable(DbConnection &conn, const DeskEvent &ev, const 
 {
     if (runNumber <= 0)
         return true;
-    SqlResult d;
-    if (runId > 0) {
-        d = ExecuteSql(conn, QStringLiteral("DELETE FROM CombTimes WHERE CT_ID = ?"), {runId});
-    } else {
-        d = ExecuteSql(conn,
-                       QStringLiteral("DELETE FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                      " AND CT_TimeStamp = ? AND CT_RunNumber = ?"),
-                       {classDes, car, timeStamp, runNumber});
-    }
-    if (!d.ok())
-        return failWith(error, d.error);
-    if (d.rowsAffected == 0)
+    db::RunStore runs(conn);
+    int removed = 0;
+    const bool ok = runId > 0 ? runs.remove(runId, error, &removed)
+                              : runs.removeByKey(classDes, car, timeStamp, runNumber, error, &removed);
+    if (!ok)
+        return false;
+    if (removed == 0)
         return true;
     return RecalcCarBestRuns(conn, ev.rules, classDes, car, course, nullptr, error);
 }

@@ -152,14 +152,22 @@ class LayeringCheck(unittest.TestCase):
         rc, out = self.run_check()
         self.assertEqual(rc, 0, out)
 
+    def listed(self, rel):
+        self.append("scripts/layering-pending.txt", rel + "\n")
+
     def test_a_listed_file_that_no_longer_calls_the_executor_fails(self):
-        with open(self.path("scripts/layering-pending.txt"), encoding="utf-8") as fh:
-            listed = [l.strip() for l in fh if l.strip() and not l.startswith("#")]
-        self.assertTrue(listed)
-        gone = listed[0]
+        gone = "entry/timerlink/startfinish.cpp"
+        self.listed(gone)
         self.write(gone, "// moved into a store\n")
         self.assertFails("executor: %s is listed in scripts/layering-pending.txt but no longer calls the executor"
                          % gone)
+
+    def test_a_listed_file_that_still_calls_the_executor_passes(self):
+        still = "entry/timerlink/startfinish.cpp"
+        self.listed(still)
+        self.append(still, "\nnamespace vm { void Planted(DbConnection &c) { ExecuteSql(c, \"DELETE FROM Driver\"); } }\n")
+        rc, out = self.run_check()
+        self.assertEqual(rc, 0, out)
 
 
 if __name__ == "__main__":

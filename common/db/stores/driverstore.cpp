@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/eventrowstore.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -832,6 +833,210 @@ bool DriverStore::setFigures(const QString &classDes, const QString &number, dou
     if (!r.ok() && error)
         *error = r.error;
     return r.ok();
+}
+
+namespace {
+
+bool readFailed(const SqlResult &r, QString *error)
+{
+    if (r.ok())
+        return false;
+    if (error)
+        *error = r.error;
+    return true;
+}
+
+bool allDigits(const QString &t)
+{
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool DriverStore::classesOfNumber(const QString &number, QStringList *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_Number = ?"), {number});
+    if (readFailed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(row.value(0).toString());
+    return true;
+}
+
+int DriverStore::countEntrant(const QString &classDes, const QString &number, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                   {classDes, number});
+    if (readFailed(r, error) || r.empty())
+        return -1;
+    return r.scalar(0).toInt();
+}
+
+int DriverStore::countAll(QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver"));
+    if (readFailed(r, error) || r.empty())
+        return -1;
+    return int(RoundToInteger(r.scalar(0).toDouble()));
+}
+
+bool DriverStore::findMember(const QString &number, const QString &classDes, QString *memberId, bool *found,
+                             QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                                   {number, classDes});
+    if (found)
+        *found = !r.empty();
+    *memberId = r.scalar().toString();
+    return !readFailed(r, error);
+}
+
+bool DriverStore::lockEntrant(const QString &classDes, const QString &number, bool *found, QString *error)
+{
+    const QString forUpdate = conn_.dialect().forUpdate();
+    if (forUpdate.isEmpty() && !found)
+        return true;
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?") + forUpdate,
+        {classDes, number});
+    if (readFailed(r, error))
+        return false;
+    if (found)
+        *found = !r.empty();
+    if (r.empty() && !forUpdate.isEmpty()) {
+        // No row to lock: the Event row orders the desks instead.
+        if (!EventRowStore(conn_).lock(error))
+            return false;
+    }
+    return true;
+}
+
+QString DriverStore::unregisteredMemberNumber(const QString &classDes, const QString &number)
+{
+    return (QStringLiteral("UNREG-") + classDes.trimmed() + u'-' + number.trimmed()).left(15);
+}
+
+bool DriverStore::addUnregistered(const QString &classDes, const QString &number, QString *error)
+{
+    return !readFailed(ExecuteSql(conn_,
+                                  QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No,"
+                                                 " DR_Name, DR_LName, Dr_DSQ) VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                                  {classDes, number, allDigits(number) ? QVariant(number.toDouble()) : QVariant(),
+                                   unregisteredMemberNumber(classDes, number), QStringLiteral("Driver"),
+                                   QStringLiteral("Number ") + number}),
+                       error);
+}
+
+bool DriverStore::namesAndCars(const QString &number, const QString &classDes, std::vector<NameAndCar> *out,
+                               QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model,"
+                                                  " DR_Car_Color FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                                   {number, classDes});
+    if (readFailed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                        row.value(3).toString(), row.value(4).toString(), row.value(5).toString()});
+    return true;
+}
+
+bool DriverStore::indexClasses(const QString &classDes, const QString &number,
+                               std::vector<std::pair<QString, QString>> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_ClassDes, DR_ClassInxDes FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+        {classDes, number});
+    if (readFailed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->emplace_back(row.value(0).toString(), row.value(1).toString());
+    return true;
+}
+
+bool DriverStore::standing(const QString &number, const QString &classDes, Standing *out, bool *found, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total, DR_ZOVA_No FROM Driver"
+                                                  " WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                                   {number, classDes});
+    if (readFailed(r, error))
+        return false;
+    *found = !r.empty();
+    if (*found) {
+        out->best1 = r.value(0, 0).toDouble();
+        out->best2 = r.value(0, 1).toDouble();
+        out->total = r.value(0, 2).toDouble();
+        out->memberId = r.value(0, 3).toString();
+    }
+    return true;
+}
+
+bool DriverStore::entrantsOfMember(const QString &memberId, std::vector<DriverListEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ZOVA_No, DR_Name, DR_LName, DR_ID"
+                                                  " FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
+                                   {memberId});
+    if (readFailed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        DriverListEntry e;
+        e.number = row.value(0).toString();
+        e.classDes = row.value(1).toString();
+        e.memberId = row.value(2).toString();
+        e.name = row.value(3).toString();
+        e.lastName = row.value(4).toString();
+        e.lastNameNull = row.value(4).isNull();
+        e.id = row.value(5).toLongLong();
+        out->push_back(e);
+    }
+    return true;
+}
+
+bool DriverStore::labelList(std::vector<DriverListEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Name, DR_LName, DR_Number, DR_ClassDes FROM Driver"
+                                                         " ORDER BY DR_ClassDes, DR_Number_Int"));
+    if (readFailed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        DriverListEntry e;
+        e.name = row.value(0).toString();
+        e.lastName = row.value(1).toString();
+        e.lastNameNull = row.value(1).isNull();
+        e.number = row.value(2).toString();
+        e.classDes = row.value(3).toString();
+        out->push_back(e);
+    }
+    return true;
+}
+
+bool DriverStore::numbersStartingWith(const QString &start, std::vector<NumberMatch> *out, QString *error)
+{
+    // The start is compared in SQL as a bound value (no pattern characters).
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_Number, DR_ClassDes, Cl_Array_Position FROM Driver, Classes"
+                                                  " WHERE Driver.DR_ClassDes = Classes.Class_Designation"
+                                                  " AND UPPER(SUBSTR(DR_Number, 1, ?)) = ?"),
+                                   {int(start.size()), start.toUpper()});
+    if (readFailed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()});
+    return true;
 }
 
 } // namespace vm::db

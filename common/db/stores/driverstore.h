@@ -22,6 +22,8 @@
 #include <QtGlobal>
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QSqlRecord;
 
@@ -75,6 +77,7 @@ struct DriverListEntry {
     QString name;
     QString lastName;
     bool lastNameNull = true;
+    QString memberId; // DR_ZOVA_No, where a read gives it
 };
 
 // The keys of an entrant row: id, class and car number.
@@ -225,6 +228,60 @@ public:
 
     // True when an engine error means a second row with the same unique key.
     static bool isDuplicateKeyError(const QString &error);
+
+    // The desk's look-ups. A car number alone: the classes of its rows.
+    bool classesOfNumber(const QString &number, QStringList *out, QString *error = nullptr);
+    // Rows of a class and car number (the database's text comparison); -1 on
+    // a failed read.
+    int countEntrant(const QString &classDes, const QString &number, QString *error = nullptr);
+    // Every row; -1 on a failed read.
+    int countAll(QString *error = nullptr);
+    // The member number of the first row of a car number and class: *found
+    // false when there is none. False on a failed read.
+    bool findMember(const QString &number, const QString &classDes, QString *memberId, bool *found,
+                    QString *error = nullptr);
+    // Inside a write transaction: the entrant's row locked until the commit
+    // (MariaDB); without a row the Event row is locked instead, so desks
+    // numbering a car without an entry still take turns. *found (when given)
+    // says whether the entrant has a row.
+    bool lockEntrant(const QString &classDes, const QString &number, bool *found = nullptr, QString *error = nullptr);
+    // Adds the entry of a car that is not registered: "Driver" "Number <n>",
+    // member number UNREG-<class>-<number> (15 characters at most),
+    // DR_Number_Int the number's value when it is all digits, Dr_DSQ 0. The
+    // caller has made sure the class holds no such car.
+    bool addUnregistered(const QString &classDes, const QString &number, QString *error = nullptr);
+    static QString unregisteredMemberNumber(const QString &classDes, const QString &number);
+
+    // Name and car texts of the rows of a car number and class.
+    struct NameAndCar {
+        QString name, lastName, carYear, carMake, carModel, carColor;
+    };
+    bool namesAndCars(const QString &number, const QString &classDes, std::vector<NameAndCar> *out,
+                      QString *error = nullptr);
+    // Class and index class of the rows of a class and car number.
+    bool indexClasses(const QString &classDes, const QString &number, std::vector<std::pair<QString, QString>> *out,
+                      QString *error = nullptr);
+    // The first row's course bests, total and member number of a car number
+    // and class; *found false when there is none.
+    struct Standing {
+        double best1 = 0, best2 = 0, total = 0;
+        QString memberId;
+    };
+    bool standing(const QString &number, const QString &classDes, Standing *out, bool *found,
+                  QString *error = nullptr);
+    // Rows of a member number in order of DR_ID: car number, class, member
+    // number, name and last name.
+    bool entrantsOfMember(const QString &memberId, std::vector<DriverListEntry> *out, QString *error = nullptr);
+    // Every row for the labels: name, last name, car number and class, by
+    // class then DR_Number_Int.
+    bool labelList(std::vector<DriverListEntry> *out, QString *error = nullptr);
+    // Car numbers whose start (letter case ignored) is `start`, with their
+    // class and the class's Cl_Array_Position; only entrants of a class.
+    struct NumberMatch {
+        QString number, classDes;
+        int classPosition = 0;
+    };
+    bool numbersStartingWith(const QString &start, std::vector<NumberMatch> *out, QString *error = nullptr);
 
 private:
     std::optional<DriverRecord> readWhere(const QString &where, const QVariantList &binds, bool lock,

@@ -1,6 +1,7 @@
 // Reading the Event row's scoring values.
 #include "db/stores/eventrowstore.h"
 
+#include "db/connection.h"
 #include "db/sqlexecutor.h"
 
 namespace vm::db {
@@ -56,6 +57,46 @@ bool EventRowStore::read(const QString &sql, EventScoringValues *out, bool *foun
     *out = v;
     *found = true;
     return true;
+}
+
+bool EventRowStore::deskRow(DeskEventRow *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM Event"));
+    if (!r.ok() || r.empty()) {
+        if (error)
+            *error = r.ok() ? QStringLiteral("No Event row") : r.error;
+        return false;
+    }
+    auto text = [&](const char *col) { return r.value(0, QLatin1String(col)).toString(); };
+    out->name = text("Event_Name");
+    out->date = text("Event_Date");
+    out->curHeat = text("Event_CurHeat").trimmed();
+    out->chair = text("Event_Chair");
+    out->typeName = text("Event_TypeName");
+    const QVariant days = r.value(0, QStringLiteral("Event_NumRunDays"));
+    out->numRunDays = days.isNull() ? std::nullopt : std::optional<int>(days.toInt());
+    out->sameCoursePerDay = text("Event_AllRunsSameCoursePerDay").trimmed();
+    out->scoreMethod = r.value(0, QStringLiteral("Event_Score_Method")).toInt();
+    return true;
+}
+
+bool EventRowStore::lock(QString *error)
+{
+    const QString forUpdate = conn_.dialect().forUpdate();
+    if (forUpdate.isEmpty())
+        return true;
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_ID FROM Event") + forUpdate);
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool EventRowStore::setCurrentHeat(int heat, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_CurHeat = ?"), {heat});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
 }
 
 } // namespace vm::db

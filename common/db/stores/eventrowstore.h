@@ -26,6 +26,18 @@ struct EventScoringValues {
     std::optional<QString> showDnfTimes;    // Event_ShowDNFTimes
 };
 
+// The Event row's values the timing desk reads at start-up.
+struct DeskEventRow {
+    QString name;            // Event_Name as stored
+    QString date;            // Event_Date
+    QString curHeat;         // Event_CurHeat, trimmed
+    QString chair;           // Event_Chair
+    QString typeName;        // Event_TypeName
+    std::optional<int> numRunDays; // Event_NumRunDays; nullopt when null
+    QString sameCoursePerDay;      // Event_AllRunsSameCoursePerDay, trimmed
+    int scoreMethod = 0;     // Event_Score_Method
+};
+
 class EventRowStore {
 public:
     explicit EventRowStore(DbConnection &conn) : conn_(conn) {}
@@ -36,6 +48,16 @@ public:
     // The same, in order of Event_ID; an event without a row gives *found
     // false, all values absent and true.
     bool firstRow(EventScoringValues *out, bool *found, QString *error = nullptr);
+
+    // The first Event row as the desk reads it; false with "No Event row"
+    // when the table is empty, with the engine's text on a failed read.
+    bool deskRow(DeskEventRow *out, QString *error = nullptr);
+    // Inside a write transaction: the Event row locked until the commit
+    // (MariaDB; SQLite's write transaction holds the file already). Desks
+    // take finish orders and number cars without an entry under it.
+    bool lock(QString *error = nullptr);
+    // Event_CurHeat.
+    bool setCurrentHeat(int heat, QString *error = nullptr);
 
 private:
     bool read(const QString &sql, EventScoringValues *out, bool *found, QString *error);

@@ -47,4 +47,39 @@ int GridStore::categoryCount(QString *error)
     return r.scalar(0).toInt();
 }
 
+bool GridStore::removeGridRow(const QString &carNumber, const QString &classDes, int order, int *removed,
+                              QString *error)
+{
+    *removed = 0;
+    const SqlResult del = ExecuteSql(
+        conn_, QStringLiteral("DELETE FROM Grid WHERE GR_CLASSDES = ? AND GR_DR_NUMBER = ? AND GR_ORDER = ?"),
+        {classDes, carNumber, order});
+    if (!del.ok()) {
+        if (error)
+            *error = del.error;
+        return false;
+    }
+    *removed = del.rowsAffected;
+    // The gap is closed only when a row really went.
+    if (del.rowsAffected <= 0)
+        return true;
+    const SqlResult up =
+        ExecuteSql(conn_, QStringLiteral("UPDATE Grid SET GR_ORDER = GR_ORDER - 1 WHERE GR_ORDER > ?"), {order});
+    if (!up.ok() && error)
+        *error = up.error;
+    return up.ok();
+}
+
+bool GridStore::setGridField(const QString &field, int order, const QString &value)
+{
+    const QString column = QStringLiteral("GR_") + field;
+    // The column must be one the table has: names never come from outside
+    // unchecked.
+    if (!ColumnExists(conn_, QStringLiteral("Grid"), column))
+        return false;
+    return ExecuteSql(conn_, QStringLiteral("UPDATE Grid SET ") + column + QStringLiteral(" = ? WHERE GR_Order = ?"),
+                      {value, order})
+        .ok();
+}
+
 } // namespace vm::db

@@ -32,6 +32,13 @@ public:
     // Rows of EventCategories; -1 on a failed read.
     int categoryCount(QString *error = nullptr);
 
+    // The staging grid (table Grid): removes the row of a car number and
+    // class at that GR_ORDER and closes the gap; *removed: rows deleted.
+    bool removeGridRow(const QString &carNumber, const QString &classDes, int order, int *removed,
+                       QString *error = nullptr);
+    // GR_<field> of the row at that GR_ORDER, when the table has that column.
+    bool setGridField(const QString &field, int order, const QString &value);
+
 private:
     DbConnection &conn_;
 };

@@ -3,6 +3,8 @@
 
 #include "db/sqlexecutor.h"
 
+#include <QSqlRecord>
+
 namespace vm::db {
 
 namespace {
@@ -184,11 +186,38 @@ bool RunStore::penalisedRuns(int course, std::vector<RunRecord> *out, QString *e
 
 bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
 {
-    const SqlResult ins = ExecuteSql(
-        conn_,
-        QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_TimeStamp,"
-                       " CT_RunNumber) VALUES (?, ?, ?, ?, ?, ?)"),
-        {run.classDes, run.carNumber, run.memberId, run.course, run.timeStamp, run.runNumber});
+    QStringList cols{QStringLiteral("CT_ClassDes"), QStringLiteral("CT_DR_Number"), QStringLiteral("CT_MemberID"),
+                     QStringLiteral("CT_CourseNum"), QStringLiteral("CT_TimeStamp"), QStringLiteral("CT_RunNumber")};
+    QVariantList vals{run.classDes, run.carNumber, run.memberId, run.course, run.timeStamp, run.runNumber};
+    auto add = [&](const char *col, const QVariant &v) {
+        cols << QLatin1String(col);
+        vals << v;
+    };
+    if (run.c1Best)
+        add("CT_C1_Best", *run.c1Best);
+    if (run.time)
+        add("CT_Time", *run.time);
+    if (run.cone)
+        add("CT_Cone", *run.cone);
+    if (run.status)
+        add("CT_Stat", *run.status);
+    if (run.rt)
+        add("CT_RT", *run.rt);
+    if (run.sixtyFt)
+        add("CT_60FT", *run.sixtyFt);
+    if (run.total)
+        add("CT_Total", *run.total);
+    if (!run.penalty.isEmpty())
+        add("CT_Penalty", run.penalty);
+    if (run.correctedText)
+        add("CT_CorrectedTime", *run.correctedText);
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < cols.size(); ++i)
+        marks += QStringLiteral(", ?");
+    const SqlResult ins = ExecuteSql(conn_,
+                                     QStringLiteral("INSERT INTO CombTimes (") + cols.join(QStringLiteral(", "))
+                                         + QStringLiteral(") VALUES (") + marks + u')',
+                                     vals);
     if (failed(ins, error))
         return false;
     qint64 newId = ins.lastInsertId.isValid() ? ins.lastInsertId.toLongLong() : 0;
@@ -200,12 +229,185 @@ bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
         newId = back.scalar(0).toLongLong();
     }
     *id = newId;
+    if (run.orderIsId && newId > 0 && !setOrder(newId, newId, error))
+        return false;
     return true;
 }
 
-bool RunStore::remove(qint64 id, QString *error)
+bool RunStore::rewrite(qint64 id, const RunRewrite &run, QString *error)
 {
-    return !failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM CombTimes WHERE CT_ID = ?"), {id}), error);
+    QStringList sets;
+    QVariantList vals;
+    if (run.runNumber) {
+        sets << QStringLiteral("CT_RunNumber = ?");
+        vals << *run.runNumber;
+    }
+    if (run.course) {
+        sets << QStringLiteral("CT_CourseNum = ?");
+        vals << *run.course;
+    }
+    sets << QStringLiteral("CT_Cone = ?") << QStringLiteral("CT_Stat = ?") << QStringLiteral("CT_Time = ?");
+    vals << run.cone << run.status << run.time;
+    if (run.penalty) {
+        sets << QStringLiteral("CT_Penalty = ?");
+        vals << *run.penalty;
+    }
+    sets << QStringLiteral("CT_CorrectedTime = ?");
+    vals << run.correctedText << id;
+    return !failed(ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET ") + sets.join(u',') + QStringLiteral(" WHERE CT_ID = ?"),
+                              vals),
+                   error);
+}
+
+std::optional<QVariant> NamedValues::value(const QString &name) const
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return values.value(i);
+    }
+    return std::nullopt;
+}
+
+int RunStore::countCountedRuns(const QString &carNumber, const QString &classDes, int course, QString *error)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_DR_Number = ? AND CT_ClassDes = ?"
+                                 " AND CT_Stat IS NOT NULL AND CT_Stat <> 0 AND CT_Stat <> 5");
+    QVariantList binds{carNumber, classDes};
+    if (course >= 1) {
+        sql += QStringLiteral(" AND CT_CourseNum = ?");
+        binds << course;
+    }
+    const SqlResult r = ExecuteSql(conn_, sql, binds);
+    if (failed(r, error))
+        return -1;
+    return r.scalar(0).toInt();
+}
+
+bool RunStore::firstRunFigures(const QString &carNumber, const QString &classDes, FirstRunFigures *out, bool *found,
+                               QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_C1_Best, CT_C2_Best, CT_Total, CT_MemberID FROM CombTimes"
+                                                  " WHERE CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID LIMIT 1"),
+                                   {carNumber, classDes});
+    if (failed(r, error))
+        return false;
+    *found = !r.empty();
+    if (*found) {
+        out->c1Best = r.value(0, 0).toDouble();
+        out->c2Best = r.value(0, 1).toDouble();
+        out->total = r.value(0, 2).toDouble();
+        out->memberId = r.value(0, 3).toString();
+    }
+    return true;
+}
+
+qint64 RunStore::existingId(qint64 id, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_ID FROM CombTimes WHERE CT_ID = ?"), {id});
+    if (failed(r, error))
+        return -1;
+    return r.scalar(0).toLongLong();
+}
+
+bool RunStore::runsAtTimeStamp(const QString &timeStamp, const QString &carNumber, const QString &classDes,
+                               std::vector<std::pair<qint64, int>> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_ID, CT_RunNumber FROM CombTimes WHERE CT_TimeStamp = ?"
+                                                  " AND CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID"),
+                                   {timeStamp, carNumber, classDes});
+    if (failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->emplace_back(row.value(0).toLongLong(), row.value(1).toInt());
+    return true;
+}
+
+bool RunStore::heatRuns(int heat, int runNumber, int course, std::vector<RunTexts> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_,
+        QStringLiteral("SELECT DISTINCT c.CT_DR_Number, c.CT_ClassDes, c.CT_Time, c.CT_Cone, c.CT_Stat, c.CT_ID"
+                       " FROM CombTimes c JOIN Classes k ON c.CT_ClassDes = k.Class_Designation"
+                       " WHERE k.Class_Run_Heat = ? AND c.CT_RunNumber = ? AND c.CT_CourseNum = ? ORDER BY c.CT_ID"),
+        {heat, runNumber, course});
+    if (failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                        row.value(3).toString(), row.value(4).toString()});
+    return true;
+}
+
+bool RunStore::slipRows(const QString &memberId, const QString &carNumber, const QString &classDes, int runNumber,
+                        std::vector<NamedValues> *out, QString *error)
+{
+    QString sql = QStringLiteral(
+        "SELECT * FROM Driver INNER JOIN CombTimes ON CombTimes.CT_MemberID = Driver.DR_ZOVA_No"
+        " AND CombTimes.CT_DR_Number = Driver.DR_Number AND CombTimes.CT_ClassDes = Driver.DR_ClassDes"
+        " WHERE Driver.DR_ZOVA_No = ? AND Driver.DR_Number = ? AND Driver.DR_ClassDes = ?");
+    QVariantList binds{memberId, carNumber, classDes};
+    if (runNumber >= 1) {
+        sql += QStringLiteral(" AND CombTimes.CT_RunNumber = ?");
+        binds << runNumber;
+    }
+    sql += QStringLiteral(" ORDER BY CombTimes.CT_ID");
+    const SqlResult r = ExecuteSql(conn_, sql, binds);
+    if (failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        NamedValues v;
+        for (int i = 0; i < row.count(); ++i) {
+            v.names << row.fieldName(i);
+            v.values << row.value(i);
+        }
+        out->push_back(std::move(v));
+    }
+    return true;
+}
+
+bool RunStore::bestRawTimes(std::vector<BestRaw> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, CT_CourseNum, MIN(CT_Time) FROM CombTimes"
+                              " WHERE CT_Time > 0 AND (CT_Stat IS NULL OR CT_Stat NOT IN (2, 3, 4, 8))"
+                              " AND (CT_Cone IS NULL OR CT_Cone < 100)"
+                              " GROUP BY CT_ClassDes, CT_DR_Number, CT_CourseNum"));
+    if (failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt(), row.value(3).toDouble()});
+    return true;
+}
+
+bool RunStore::removeByKey(const QString &classDes, const QString &carNumber, const QString &timeStamp, int runNumber,
+                           QString *error, int *removed)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("DELETE FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                  " AND CT_TimeStamp = ? AND CT_RunNumber = ?"),
+                                   {classDes, carNumber, timeStamp, runNumber});
+    if (removed)
+        *removed = r.rowsAffected;
+    return !failed(r, error);
+}
+
+bool RunStore::removeAll(QString *error)
+{
+    return !failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM CombTimes")), error);
+}
+
+bool RunStore::remove(qint64 id, QString *error, int *removed)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM CombTimes WHERE CT_ID = ?"), {id});
+    if (removed)
+        *removed = r.rowsAffected;
+    return !failed(r, error);
 }
 
 bool RunStore::setOrder(qint64 id, qint64 order, QString *error)

@@ -10,9 +10,13 @@
 // transaction: it opens none of its own.
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <QtGlobal>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vm {
@@ -44,7 +48,9 @@ struct RunRecord {
     int effectiveCourse() const { return course < 1 ? 1 : course; }
 };
 
-// The values of a new run row.
+// The values of a new run row. The figures are written when given (the
+// desk's intake knows them at once); a run added without them (a time
+// editor's new row) gets them from setTimes.
 struct NewRun {
     QString classDes;
     QString carNumber;
@@ -52,6 +58,42 @@ struct NewRun {
     int course = 0;
     QString timeStamp;
     int runNumber = 0;
+    std::optional<double> time;    // CT_Time
+    std::optional<int> cone;       // CT_Cone
+    std::optional<int> status;     // CT_Stat
+    std::optional<double> c1Best;  // CT_C1_Best
+    std::optional<double> total;   // CT_Total
+    std::optional<double> rt;      // CT_RT
+    std::optional<double> sixtyFt; // CT_60FT
+    QString penalty;               // CT_Penalty, when not empty
+    std::optional<QString> correctedText; // CT_CorrectedTime, when given
+    bool orderIsId = false;        // CT_ORDER becomes the new CT_ID
+};
+
+// A stored run rewritten from its finish-list row: run number and course
+// only when given, the penalty only when given (multi-course events).
+struct RunRewrite {
+    std::optional<int> runNumber;
+    std::optional<int> course;
+    double time = 0;
+    int cone = 0;
+    int status = 0;
+    std::optional<QString> penalty;
+    QString correctedText;
+};
+
+// A run as the import list shows it: the stored values as texts.
+struct RunTexts {
+    QString carNumber, classDes, time, cone, status;
+};
+
+// Every column of a run joined with its entrant's Driver row, by name (the
+// time-slip templates name the columns they print).
+struct NamedValues {
+    QStringList names;
+    QVariantList values;
+    // The value of a column (letter case ignored); nullopt when there is none.
+    std::optional<QVariant> value(const QString &name) const;
 };
 
 class RunStore {
@@ -109,16 +151,56 @@ public:
     // number, member number, time and penalty.
     bool penalisedRuns(int course, std::vector<RunRecord> *out, QString *error = nullptr);
 
+    // Runs of an entrant that count (CT_Stat not null, 0 or 5); only those of
+    // `course` when it is 1 or more. -1 on a failed read.
+    int countCountedRuns(const QString &carNumber, const QString &classDes, int course, QString *error = nullptr);
+    // CT_C1_Best, CT_C2_Best, CT_Total and CT_MemberID of the entrant's first
+    // run (by CT_ID); *found false when the entrant has none.
+    struct FirstRunFigures {
+        double c1Best = 0, c2Best = 0, total = 0;
+        QString memberId;
+    };
+    bool firstRunFigures(const QString &carNumber, const QString &classDes, FirstRunFigures *out, bool *found,
+                         QString *error = nullptr);
+    // CT_ID when that run exists, 0 when not; -1 on a failed read.
+    qint64 existingId(qint64 id, QString *error = nullptr);
+    // CT_ID and CT_RunNumber of the entrant's runs with that time stamp, by CT_ID.
+    bool runsAtTimeStamp(const QString &timeStamp, const QString &carNumber, const QString &classDes,
+                         std::vector<std::pair<qint64, int>> *out, QString *error = nullptr);
+    // Distinct runs of a run number on a course by the classes of a run heat,
+    // by CT_ID.
+    bool heatRuns(int heat, int runNumber, int course, std::vector<RunTexts> *out, QString *error = nullptr);
+    // The entrant's runs (of a run number when it is 1 or more) joined with
+    // its Driver row, matched by member number, car number and class, by CT_ID.
+    bool slipRows(const QString &memberId, const QString &carNumber, const QString &classDes, int runNumber,
+                  std::vector<NamedValues> *out, QString *error = nullptr);
+    // The least clean raw time (above 0, status not 2, 3, 4 or 8, no missed
+    // gate) of every class, car number and course that has one.
+    struct BestRaw {
+        QString classDes, carNumber;
+        int course = 0;
+        double time = 0;
+    };
+    bool bestRawTimes(std::vector<BestRaw> *out, QString *error = nullptr);
+    // The run of an entrant with that time stamp and run number removed.
+    bool removeByKey(const QString &classDes, const QString &carNumber, const QString &timeStamp, int runNumber,
+                     QString *error = nullptr, int *removed = nullptr);
+    // Every run removed (a new round of a challenge).
+    bool removeAll(QString *error = nullptr);
+
     // Adds a run; *id receives its CT_ID (0 when the engine gives none and
     // no row can be found by class, number, course and time stamp).
     bool insert(const NewRun &run, qint64 *id, QString *error = nullptr);
-    bool remove(qint64 id, QString *error = nullptr);
+    // *removed (when given): the rows deleted.
+    bool remove(qint64 id, QString *error = nullptr, int *removed = nullptr);
     bool setOrder(qint64 id, qint64 order, QString *error = nullptr);
     bool setCorrectedText(qint64 id, const QString &text, QString *error = nullptr);
     bool setPenalty(qint64 id, const QString &penalty, const QString &correctedText, QString *error = nullptr);
     // A run as a time-editing list rewrites it.
     bool setTimes(qint64 id, double time, int cone, int status, const QString &correctedText,
                   QString *error = nullptr);
+    // A run as the desk rewrites it from its finish-list row.
+    bool rewrite(qint64 id, const RunRewrite &run, QString *error = nullptr);
     // A Motorkhana run: also its penalty code and test.
     bool setTestTimes(qint64 id, double time, int cone, int status, const QString &penalty,
                       const QString &correctedText, int test, QString *error = nullptr);

@@ -42,30 +42,6 @@ protected:
     DbConnection conn_;
 };
 
-TEST_F(Executor, ReturnsRowsAndBindsValues)
-{
-    ASSERT_TRUE(ExecuteSql(conn_, "INSERT INTO Driver VALUES (?, ?)", {"SS", "12"}).ok());
-    ASSERT_TRUE(ExecuteSql(conn_, "INSERT INTO Driver VALUES (?, ?)", {"ss", "O'NEIL"}).ok());
-    const SqlResult r = ExecuteSql(conn_, "SELECT Dr_Number FROM Driver WHERE Dr_ClassDes = ? ORDER BY Dr_Number", {"Ss"});
-    ASSERT_TRUE(r.ok());
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r.value(0, "DR_NUMBER").toString(), "12");
-    EXPECT_EQ(r.value(1, 0).toString(), "O'NEIL");
-    EXPECT_EQ(ExecuteSql(conn_, "SELECT count(*) FROM Driver").scalar().toInt(), 2);
-}
-
-TEST_F(Executor, ReportsEveryErrorToTheCaller)
-{
-    const SqlResult syntax = ExecuteSql(conn_, "SELEKT 1");
-    EXPECT_EQ(syntax.status, SqlResult::Status::Error);
-    EXPECT_FALSE(syntax.error.isEmpty());
-    const SqlResult missing = ExecuteSql(conn_, "SELECT x FROM NoSuchTable");
-    EXPECT_EQ(missing.status, SqlResult::Status::Error);
-    DbConnection none;
-    EXPECT_EQ(ExecuteSql(none, "SELECT 1").status, SqlResult::Status::Error);
-    EXPECT_TRUE(messages_.messages.isEmpty());
-}
-
 TEST_F(Executor, LockedStatementWaitsOneSecondAndRetriesOnce)
 {
     DbConnection holder = DbConnection::openSqlite(path_);
@@ -137,22 +113,6 @@ TEST_F(Executor, SchemaProbesIgnoreCase)
     EXPECT_FALSE(ConnectionTableExists(none, "Driver"));
 }
 
-TEST_F(Executor, TransactionRollsBackUnlessCommitted)
-{
-    {
-        SqlTransaction tx(conn_);
-        ASSERT_TRUE(tx.active());
-        ExecuteSql(conn_, "INSERT INTO Driver VALUES ('A','1')");
-    }
-    EXPECT_EQ(ExecuteSql(conn_, "SELECT count(*) FROM Driver").scalar().toInt(), 0);
-    {
-        SqlTransaction tx(conn_);
-        ExecuteSql(conn_, "INSERT INTO Driver VALUES ('A','1')");
-        ASSERT_TRUE(tx.commit());
-    }
-    EXPECT_EQ(ExecuteSql(conn_, "SELECT count(*) FROM Driver").scalar().toInt(), 1);
-}
-
 // Values go in and come out as the query layer's own driver would give
 // them: a reader cannot tell which way a row was read.
 TEST_F(Executor, ValuesReadAsTheQueryLayerReadsThem)
@@ -220,32 +180,86 @@ TEST_F(Executor, KeptStatementFollowsASchemaChange)
     EXPECT_EQ(ExecuteSql(conn_, all).status, SqlResult::Status::Error);
 }
 
-TEST_F(Executor, RefusesWhatItCannotRunAsOneStatement)
+// The executor's behaviour that does not depend on the engine, on both.
+class ExecutorOnBothEngines : public test::EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        const QString nocase = engine() == DbEngine::Sqlite ? QStringLiteral(" COLLATE NOCASE") : QString();
+        ASSERT_TRUE(ExecuteSql(db(), "CREATE TABLE XDriver (Dr_ClassDes VARCHAR(10)" + nocase + ", Dr_Number VARCHAR(10))").ok());
+    }
+};
+
+TEST_P(ExecutorOnBothEngines, ReturnsRowsAndBindsValues)
+{
+    ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO XDriver VALUES (?, ?)", {"SS", "12"}).ok());
+    ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO XDriver VALUES (?, ?)", {"ss", "O'NEIL"}).ok());
+    const SqlResult r = ExecuteSql(db(), "SELECT Dr_Number FROM XDriver WHERE Dr_ClassDes = ? ORDER BY Dr_Number", {"Ss"});
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r.value(0, "DR_NUMBER").toString(), "12");
+    EXPECT_EQ(r.value(1, 0).toString(), "O'NEIL");
+    EXPECT_EQ(ExecuteSql(db(), "SELECT count(*) FROM XDriver").scalar().toInt(), 2);
+}
+
+TEST_P(ExecutorOnBothEngines, ReportsEveryErrorToTheCaller)
+{
+    const SqlResult syntax = ExecuteSql(db(), "SELEKT 1");
+    EXPECT_EQ(syntax.status, SqlResult::Status::Error);
+    EXPECT_FALSE(syntax.error.isEmpty());
+    const SqlResult missing = ExecuteSql(db(), "SELECT x FROM NoSuchTable");
+    EXPECT_EQ(missing.status, SqlResult::Status::Error);
+    DbConnection none;
+    EXPECT_EQ(ExecuteSql(none, "SELECT 1").status, SqlResult::Status::Error);
+    EXPECT_TRUE(messages_.messages.isEmpty());
+}
+
+TEST_P(ExecutorOnBothEngines, TransactionRollsBackUnlessCommitted)
+{
+    {
+        SqlTransaction tx(db());
+        ASSERT_TRUE(tx.active());
+        ExecuteSql(db(), "INSERT INTO XDriver VALUES ('A','1')");
+    }
+    EXPECT_EQ(ExecuteSql(db(), "SELECT count(*) FROM XDriver").scalar().toInt(), 0);
+    {
+        SqlTransaction tx(db());
+        ExecuteSql(db(), "INSERT INTO XDriver VALUES ('A','1')");
+        ASSERT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(ExecuteSql(db(), "SELECT count(*) FROM XDriver").scalar().toInt(), 1);
+}
+
+TEST_P(ExecutorOnBothEngines, RefusesWhatItCannotRunAsOneStatement)
 {
     struct Case {
         const char *sql;
         QVariantList binds;
     } cases[] = {
-        {"INSERT INTO Driver VALUES ('A','1'); DELETE FROM Driver", {}},
-        {"INSERT INTO Driver VALUES (?, ?)", {"A"}},
-        {"INSERT INTO Driver VALUES (?, ?)", {"A", "1", "extra"}},
-        {"INSERT INTO Driver VALUES ('A', '1')", {"unused"}},
+        {"INSERT INTO XDriver VALUES ('A','1'); DELETE FROM XDriver", {}},
+        {"INSERT INTO XDriver VALUES (?, ?)", {"A"}},
+        {"INSERT INTO XDriver VALUES (?, ?)", {"A", "1", "extra"}},
+        {"INSERT INTO XDriver VALUES ('A', '1')", {"unused"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);
-        const SqlResult r = ExecuteSql(conn_, c.sql, c.binds);
+        const SqlResult r = ExecuteSql(db(), c.sql, c.binds);
         EXPECT_EQ(r.status, SqlResult::Status::Error);
         EXPECT_FALSE(r.error.isEmpty());
     }
-    EXPECT_EQ(ExecuteSql(conn_, "SELECT count(*) FROM Driver").scalar().toInt(), 0);
+    EXPECT_EQ(ExecuteSql(db(), "SELECT count(*) FROM XDriver").scalar().toInt(), 0);
     // A constraint failure reports the engine's words and leaves the
     // statement usable.
-    ASSERT_TRUE(ExecuteSql(conn_, "CREATE UNIQUE INDEX ux ON Driver (Dr_ClassDes, Dr_Number)").ok());
-    ASSERT_TRUE(ExecuteSql(conn_, "INSERT INTO Driver VALUES (?, ?)", {"A", "1"}).ok());
-    const SqlResult dup = ExecuteSql(conn_, "INSERT INTO Driver VALUES (?, ?)", {"A", "1"});
+    ASSERT_TRUE(ExecuteSql(db(), "CREATE UNIQUE INDEX ux ON XDriver (Dr_ClassDes, Dr_Number)").ok());
+    ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO XDriver VALUES (?, ?)", {"A", "1"}).ok());
+    const SqlResult dup = ExecuteSql(db(), "INSERT INTO XDriver VALUES (?, ?)", {"A", "1"});
     EXPECT_EQ(dup.status, SqlResult::Status::Error);
-    EXPECT_TRUE(dup.error.contains("UNIQUE constraint failed")) << qPrintable(dup.error);
-    EXPECT_TRUE(ExecuteSql(conn_, "INSERT INTO Driver VALUES (?, ?)", {"A", "2"}).ok());
+    EXPECT_TRUE(dup.error.contains(engine() == DbEngine::Sqlite ? "UNIQUE constraint failed" : "Duplicate entry"))
+        << qPrintable(dup.error);
+    EXPECT_TRUE(ExecuteSql(db(), "INSERT INTO XDriver VALUES (?, ?)", {"A", "2"}).ok());
 }
+
+VM_INSTANTIATE_ENGINES(ExecutorOnBothEngines);
 
 } // namespace

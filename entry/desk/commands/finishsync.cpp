@@ -5,7 +5,7 @@
 #include "recording/finishtable.h"
 
 #include "core/numformat.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/finishtablestore.h"
 
 #include <QRegularExpression>
 
@@ -40,14 +40,9 @@ bool FinishListSync::tick(const QString &table)
         lastError_ = QStringLiteral("Not a finish table: ") + table;
         return false;
     }
-    const SqlResult count = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM ") + table);
-    if (!count.ok()) {
-        lastError_ = count.error;
+    const int n = db::FinishTableStore(conn_).count(table, &lastError_);
+    if (n < 0)
         return false;
-    }
-    if (count.empty())
-        return false;
-    const int n = count.scalar(0).toInt();
     if (n == finishTableRecs_)
         return false;
     if (appendNewRows(table) < 0)
@@ -65,35 +60,25 @@ int FinishListSync::appendNewRows(const QString &table)
     int lastOrder = 0;
     for (int r = 1; r <= list_.dataRowCount(); ++r)
         lastOrder = qMax(lastOrder, list_.row(r).order());
-    const SqlResult rows = ExecuteSql(
-        conn_,
-        QStringLiteral("SELECT FN_RunNum, FN_CourseNum, FN_TimeStamp, FN_DrNum, FN_ClassDes, FN_DrName, FN_Car,"
-                       " FN_Time, FN_Penalty, FN_RT, FN_60ft, FN_Order FROM ")
-            + table + QStringLiteral(" WHERE FN_Order > ? ORDER BY FN_Order"),
-        {lastOrder});
-    if (!rows.ok()) {
-        lastError_ = rows.error;
+    std::vector<db::FinishTableRow> rows;
+    if (!db::FinishTableStore(conn_).rows(table, &rows, &lastError_, lastOrder))
         return -1;
-    }
     int added = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        auto text = [&](const char *col) { return rows.value(i, QLatin1String(col)).toString().trimmed(); };
+    for (const db::FinishTableRow &stored : rows) {
         FinishRow row;
-        const int run = int(ValWhole(text("FN_RunNum")));
-        row[RunNum] = run != 0 ? QString::number(run) : QString();
-        const int course = int(ValWhole(text("FN_CourseNum")));
-        row[Course] = course != 0 ? QString::number(course) : QString();
-        row[TimeStamp] = text("FN_TimeStamp");
-        row[Num] = carNumberCell(text("FN_DrNum"));
-        row[Class] = text("FN_ClassDes");
-        row[Name] = text("FN_DrName");
-        row[Car] = text("FN_Car");
-        row[Time] = text("FN_Time");
-        row[Penalty] = text("FN_Penalty");
-        row[RT] = text("FN_RT");
-        row[SixtyFt] = text("FN_60ft");
+        row[RunNum] = stored.runNumber != 0 ? QString::number(stored.runNumber) : QString();
+        row[Course] = stored.course != 0 ? QString::number(stored.course) : QString();
+        row[TimeStamp] = stored.timeStamp.trimmed();
+        row[Num] = carNumberCell(stored.number.trimmed());
+        row[Class] = stored.classDes.trimmed();
+        row[Name] = stored.name.trimmed();
+        row[Car] = stored.car.trimmed();
+        row[Time] = stored.time.trimmed();
+        row[Penalty] = stored.penalty.trimmed();
+        row[RT] = stored.rt.trimmed();
+        row[SixtyFt] = stored.sixtyFt.trimmed();
         row[Ms] = NumberText(Val(row[Time]) * 1000);
-        row[Order] = QString::number(ValWhole(text("FN_Order")));
+        row[Order] = QString::number(stored.order);
         list_.appendRow(row);
         ++added;
     }

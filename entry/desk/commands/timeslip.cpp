@@ -11,15 +11,14 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "core/textcipher.h"
-#include "db/sqlexecutor.h"
+#include "db/stores/driverstore.h"
+#include "db/stores/runstore.h"
 
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
-#include <QSqlField>
-#include <QSqlRecord>
 
 namespace vm {
 
@@ -30,12 +29,12 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The text of a column of the run row; no value when it has no such column.
-std::optional<QString> columnText(const QSqlRecord &rec, const QString &column)
+std::optional<QString> columnText(const db::NamedValues &rec, const QString &column)
 {
-    const int i = rec.indexOf(column.trimmed());
-    if (i < 0)
+    const std::optional<QVariant> found = rec.value(column.trimmed());
+    if (!found)
         return std::nullopt;
-    const QVariant v = rec.value(i);
+    const QVariant &v = *found;
     if (v.isNull())
         return QString();
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
@@ -75,22 +74,14 @@ std::optional<QString> TemplateSlipText(DbConnection &conn, const QString &templ
     const QString member = GetDriverMemberNo(conn, req.number, req.classDes);
     // The run of this car and class (not only of the member number, which
     // co-drivers may share).
-    QString sql = QStringLiteral(
-        "SELECT * FROM Driver INNER JOIN CombTimes ON CombTimes.CT_MemberID = Driver.DR_ZOVA_No"
-        " AND CombTimes.CT_DR_Number = Driver.DR_Number AND CombTimes.CT_ClassDes = Driver.DR_ClassDes"
-        " WHERE Driver.DR_ZOVA_No = ? AND Driver.DR_Number = ? AND Driver.DR_ClassDes = ?");
-    QVariantList binds{member, req.number.trimmed(), req.classDes.trimmed()};
-    if (req.runNumber >= 1) {
-        sql += QStringLiteral(" AND CombTimes.CT_RunNumber = ?");
-        binds << req.runNumber;
-    }
-    sql += QStringLiteral(" ORDER BY CombTimes.CT_ID");
-    const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (!r.ok())
-        return fail(r.error);
-    if (r.empty())
+    std::vector<db::NamedValues> runs;
+    QString readError;
+    if (!db::RunStore(conn).slipRows(member, req.number.trimmed(), req.classDes.trimmed(), req.runNumber, &runs,
+                                     &readError))
+        return fail(readError);
+    if (runs.empty())
         return fail(QStringLiteral("No run of ") + req.number + QStringLiteral(" ") + req.classDes);
-    const QSqlRecord rec = req.runNumber >= 1 ? r.rows.front() : r.rows.back();
+    const db::NamedValues &rec = req.runNumber >= 1 ? runs.front() : runs.back();
 
     QStringList lines = templateText.split(kCrLf);
     lines.removeLast(); // the text after the last CR LF is no line
@@ -113,7 +104,7 @@ std::optional<QString> TemplateSlipText(DbConnection &conn, const QString &templ
                 slip += *v + u' ';
             }
         } else if (line.contains(QLatin1String("%TIMESTAMP%"))) {
-            const QVariant v = rec.value(QStringLiteral("CT_TimeStamp"));
+            const QVariant v = rec.value(QStringLiteral("CT_TimeStamp")).value_or(QVariant());
             if (v.isNull())
                 continue;
             QDateTime at = QDateTime::fromString(v.toString().trimmed(), QStringLiteral("MM/dd/yyyy HH:mm:ss"));
@@ -121,10 +112,11 @@ std::optional<QString> TemplateSlipText(DbConnection &conn, const QString &templ
                 at = now;
             slip += FormatDateTime(at, QStringLiteral("mm/dd/yy hh:mm ampm"));
         } else if (line.contains(QLatin1String("%ZDX%"))) {
-            const double corrected = Val(rec.value(QStringLiteral("CT_CorrectedTime")).toString());
+            const double corrected = Val(rec.value(QStringLiteral("CT_CorrectedTime")).value_or(QVariant()).toString());
             if (corrected != 0) {
-                const double index = GetRealCarClassZDXIndex(conn, rec.value(QStringLiteral("DR_Number")).toString(),
-                                                             rec.value(QStringLiteral("DR_ClassDes")).toString())
+                const double index = GetRealCarClassZDXIndex(
+                                         conn, rec.value(QStringLiteral("DR_Number")).value_or(QVariant()).toString(),
+                                         rec.value(QStringLiteral("DR_ClassDes")).value_or(QVariant()).toString())
                                          .value_or(1.0);
                 slip += FormatNumber(corrected * index, QStringLiteral("#00.000"));
             } else {
@@ -231,23 +223,22 @@ bool TimeSlips::printFinishRow(const FinishListModel &list, int row)
 
 int TimeSlips::printDriverLabels()
 {
-    const SqlResult count = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver"));
-    const qint64 n = RoundToInteger(count.scalar(0).toDouble());
-    if (!count.ok() || n < 1)
+    db::DriverStore drivers(conn_);
+    const qint64 n = drivers.countAll();
+    if (n < 1)
         return 0;
     if (askYesNo(QStringLiteral("Print labels for all Drivers (") + QString::number(n) + QStringLiteral(" cars)?"),
                  QString(), Answer::No)
         != Answer::Yes)
         return 0;
-    const SqlResult drivers = ExecuteSql(
-        conn_, QStringLiteral("SELECT DR_Name, DR_LName, DR_Number, DR_ClassDes FROM Driver"
-                              " ORDER BY DR_ClassDes, DR_Number_Int"));
+    std::vector<db::DriverListEntry> labels;
+    drivers.labelList(&labels);
     int printed = 0;
-    for (size_t i = 0; i < drivers.size(); ++i) {
+    for (const db::DriverListEntry &d : labels) {
         SlipRequest req;
-        req.name = drivers.value(i, 0).toString() + u' ' + drivers.value(i, 1).toString();
-        req.number = drivers.value(i, 2).toString();
-        req.classDes = drivers.value(i, 3).toString();
+        req.name = d.name + u' ' + d.lastName;
+        req.number = d.number;
+        req.classDes = d.classDes;
         if (print(req))
             ++printed;
     }
