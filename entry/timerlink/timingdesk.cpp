@@ -142,7 +142,7 @@ void TimingDesk::carryOut(const DropCommand &c, const QString &line)
         return;
     case DropCommand::Time:
     case DropCommand::JacTime:
-        intake_.takeFinishedTime({c.text, TimeSource::DropFile});
+        intake_.takeFinishedTime({c.text, TimeSource::DropFile, c.time});
         return;
     case DropCommand::BarCode: {
         QString car, cls;
@@ -174,7 +174,7 @@ void TimingDesk::carryOut(const DropCommand &c, const QString &line)
             else
                 hooks_.addCarToFinishListBox((car + cls).toUpper(), row, QStringLiteral("INSERT"));
         }
-        intake_.takeFinishedTime({c.text, TimeSource::DropFile});
+        intake_.takeFinishedTime({c.text, TimeSource::DropFile, c.time});
         hooks_.hiliteFinishRow();
         return;
     }
@@ -243,25 +243,9 @@ void TimingDesk::treeLine(const TreeLine &l)
             audit_.WriteAuditLine(QStringLiteral("RT-CHAL  - ") + paneText(pane, l.reaction) + staged);
             pairing_.board().starts[p] = pairing_.now();
             handled = true;
-        } else {
-            int row = 0;
-            for (int r = 1; r <= hooks_.finishRowCount(); ++r)
-                if (hooks_.finishCell(r, FinishCol::RT).trimmed().isEmpty()) {
-                    row = r;
-                    break;
-                }
-            if (row > 0) {
-                hooks_.setFinishCell(row, FinishCol::RT, l.reaction);
-                if (l.redLight())
-                    hooks_.setFinishCell(row, FinishCol::Penalty, QStringLiteral("RL"));
-                hooks_.writeBackFinishRow(row);
-                ChallengePaneView v{{}, {}, hooks_.finishCell(row, FinishCol::Num),
-                                    hooks_.finishCell(row, FinishCol::Class), hooks_.finishCell(row, FinishCol::Name)};
-                audit_.WriteAuditLine(QStringLiteral("RT       - ") + paneText(v, l.reaction) + staged);
-                if (l.notStaged())
-                    hooks_.setFinishCell(row, FinishCol::Penalty, QStringLiteral("DNF"));
-                handled = true;
-            }
+        } else if (const auto car = tree_->takeReactionTime({l.reaction, l.redLight(), l.notStaged()})) {
+            audit_.WriteAuditLine(QStringLiteral("RT       - ") + paneText(*car, l.reaction) + staged);
+            handled = true;
         }
         if (handled && settings_.sendRtToDisplay)
             sendDisplay(l.reaction);
@@ -272,35 +256,24 @@ void TimingDesk::treeLine(const TreeLine &l)
             const int p = hooks_.challengePane(0).rt.isEmpty() ? 0 : 1;
             audit_.WriteAuditLine(QStringLiteral("60FT-CHAL- ") + paneText(hooks_.challengePane(p), v));
             handled = true;
-        } else {
-            for (int r = 1; r <= hooks_.finishRowCount(); ++r) {
-                if (!hooks_.finishCell(r, FinishCol::SixtyFt).trimmed().isEmpty())
-                    continue;
-                hooks_.setFinishCell(r, FinishCol::SixtyFt, v);
-                hooks_.writeBackFinishRow(r);
-                ChallengePaneView row{{}, {}, hooks_.finishCell(r, FinishCol::Num),
-                                      hooks_.finishCell(r, FinishCol::Class), hooks_.finishCell(r, FinishCol::Name)};
-                audit_.WriteAuditLine(QStringLiteral("60FT     - ") + paneText(row, v));
-                if (hooks_.finishCell(r, FinishCol::RT).trimmed().isEmpty())
-                    hooks_.setFinishCell(r, FinishCol::RT, QStringLiteral("---"));
-                handled = true;
-                break;
-            }
+        } else if (const auto car = tree_->takeSixtyFtTime({v})) {
+            audit_.WriteAuditLine(QStringLiteral("60FT     - ") + paneText(*car, v));
+            handled = true;
         }
         if (handled && settings_.send60FtToDisplay)
             sendDisplay(v);
     }
 }
 
-void TimingDesk::jacTime(const QString &t)
+void TimingDesk::jacTime(const FinishedTime &t)
 {
-    audit_.WriteAuditLine(QStringLiteral("JAC TMR  - ") + t);
+    audit_.WriteAuditLine(QStringLiteral("JAC TMR  - ") + t.text);
     if (hooks_.challengeType() >= 7) {
         const int p = hooks_.challengePane(0).time.isEmpty() ? 0 : 1;
-        audit_.WriteAuditLine(QStringLiteral("JAC-CHAL - ") + paneText(hooks_.challengePane(p), t));
+        audit_.WriteAuditLine(QStringLiteral("JAC-CHAL - ") + paneText(hooks_.challengePane(p), t.text));
         pairing_.board().starts[p] = 0;
     }
-    takeManualTime(t, TimeSource::Timer);
+    handOverTime(t);
     if (settings_.finishBeep && QFile::exists(QStringLiteral("finish.wav")))
         hooks_.playSoundFile(QStringLiteral("finish.wav"));
 }
@@ -339,9 +312,9 @@ void TimingDesk::runTimerBuffer()
             if (zero(e.text))
                 break;
             if (o.fixedWidth)
-                takeManualTime(e.text, TimeSource::Timer);
+                handOverTime({e.text, TimeSource::Timer, e.time});
             else
-                jacTime(e.text);
+                jacTime({e.text, TimeSource::Timer, e.time});
             break;
         case TimerEvent::LogLine:
             WriteTreeLog(context_.eventPath, e.text);
@@ -364,7 +337,7 @@ void TimingDesk::runTimerBuffer()
             }
             if (r.outcome == StartFinishPairing::Outcome::Time) {
                 if (!zero(r.time))
-                    takeManualTime(r.time, TimeSource::Timer);
+                    handOverTime({r.time, TimeSource::Timer, r.runTime});
                 pairing_.afterHandOver(r);
                 boardChanged = true;
             }
@@ -376,9 +349,15 @@ void TimingDesk::runTimerBuffer()
         hooks_.clockBoardChanged();
 }
 
-void TimingDesk::takeManualTime(const QString &text, TimeSource source)
+void TimingDesk::takeTypedTime(const QString &text, TimeSource source)
 {
-    const bool gridDns = text == QLatin1String("0.001");
+    handOverTime({text, source, RunTime::fromText(text)});
+}
+
+void TimingDesk::handOverTime(const FinishedTime &time)
+{
+    const QString &text = time.text;
+    const bool gridDns = time.time == RunTime::fromMs(1);
     if (gridDns) {
         const int row = hooks_.selectedFinishRow();
         auto cell = [&](int col) { return row > 0 ? hooks_.finishCell(row, col) : QString(); };
@@ -388,14 +367,14 @@ void TimingDesk::takeManualTime(const QString &text, TimeSource source)
     } else if (manualBoxVisible_) {
         audit_.WriteAuditLine(QStringLiteral("M FINISH - ") + text);
     }
-    intake_.takeFinishedTime({text, source});
+    intake_.takeFinishedTime(time);
     if (!gridDns)
         jacLog_ += text + QStringLiteral("\r\n");
 }
 
 void TimingDesk::takeChallengeBoxTime(const QString &text)
 {
-    intake_.takeFinishedTime({text, TimeSource::ChallengeBox});
+    intake_.takeFinishedTime({text, TimeSource::ChallengeBox, RunTime::fromText(text)});
 }
 
 void TimingDesk::feedTestStartLine(const QString &line)

@@ -126,7 +126,7 @@ TEST_F(DeskDemoTest, DemoEventOpensAndTimesACar)
     Mainform &w = *l.window;
     EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("VmEntry"))) << w.windowTitle().toStdString();
     ASSERT_GT(w.manualGridCar(QStringLiteral("12"), QStringLiteral("S1")), 0);
-    w.timing().takeManualTime(QStringLiteral("45.123"));
+    w.timing().takeTypedTime(QStringLiteral("45.123"));
     FinishListModel &list = w.finishList();
     ASSERT_EQ(list.dataRowCount(), 1);
     EXPECT_EQ(list.cell(1, FinishColumn::Name).startsWith(QStringLiteral("Ann")), true)
