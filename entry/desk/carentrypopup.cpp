@@ -85,7 +85,7 @@ QString TypeIntoCarEntry(const QString &entry, QChar typed)
     }
 }
 
-CarEntryPopup::CarEntryPopup(FinishDesk &desk, CarPopupHooks hooks)
+CarEntryPopup::CarEntryPopup(FinishListEditor &desk, CarPopupHooks hooks)
     : desk_(desk)
     , hooks_(std::move(hooks))
 {

@@ -53,7 +53,7 @@ QChar FilterEditChar(EditKind kind, QChar c)
     }
 }
 
-FinishCellEdit::FinishCellEdit(FinishDesk &desk)
+FinishCellEdit::FinishCellEdit(FinishListEditor &desk)
     : desk_(desk)
     , clock_([] { return QDateTime::currentDateTime(); })
 {

@@ -27,7 +27,7 @@ DeskController::DeskController(
 {
     audit_.setEventName(st_->location.path);
     recorder_ = std::make_unique<RunRecorder>(st_->conn, st_->event, st_->settings, model_, &audit_, this);
-    desk_ = std::make_unique<FinishDesk>(st_->conn, st_->event, st_->settings, model_, *recorder_, audit_, *this);
+    desk_ = std::make_unique<FinishListEditor>(st_->conn, st_->event, st_->settings, model_, *recorder_, audit_, *this);
     desk_->setErrorSoundPath(DataFolder::filePath(QStringLiteral("error.wav")));
     moves_ = std::make_unique<FinishTimeMoves>(st_->conn, st_->event, st_->settings, model_);
     commands_ = std::make_unique<FinishListCommands>(*desk_, *moves_, *recorder_);
@@ -36,7 +36,7 @@ DeskController::DeskController(
     scanner_ = std::make_unique<BarcodeScanner>(*desk_, st_->settings);
     scanner_->setDebugSink([this](const QString &line) { appendDebugText(line); });
     scanner_->setBeep([this] { beep(); });
-    timing_ = std::make_unique<TimingDesk>(st_->settings, *this, audit_, *recorder_, this);
+    timing_ = std::make_unique<TimerLink>(st_->settings, *this, audit_, *recorder_, this);
     DeskContext context;
     context.eventType = st_->event.eventType();
     context.eventChair = st_->event.chair;

@@ -16,7 +16,7 @@
 #include "recording/deskauditlog.h"
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
-#include "timerlink/timingdesk.h"
+#include "timerlink/timerlink.h"
 
 #include <QObject>
 #include <QStringList>
@@ -66,13 +66,13 @@ public:
     FinishListModel &finishList() { return model_; }
     DeskAuditLog &auditLog() { return audit_; }
     RunRecorder &recorder() { return *recorder_; }
-    FinishDesk &desk() { return *desk_; }
+    FinishListEditor &desk() { return *desk_; }
     FinishTimeMoves &timeMoves() { return *moves_; }
     FinishListCommands &listCommands() { return *commands_; }
     FinishCellEdit &cellEdit() { return *cellEdit_; }
     FinishListSync &sync() { return *sync_; }
     BarcodeScanner &scanner() { return *scanner_; }
-    TimingDesk &timing() { return *timing_; }
+    TimerLink &timing() { return *timing_; }
 
     // ckPause: the intake refuses times while paused (the timer link holds
     // what arrives meanwhile).
@@ -131,13 +131,13 @@ private:
     FinishListModel model_;
     DeskAuditLog audit_;
     std::unique_ptr<RunRecorder> recorder_;
-    std::unique_ptr<FinishDesk> desk_;
+    std::unique_ptr<FinishListEditor> desk_;
     std::unique_ptr<FinishTimeMoves> moves_;
     std::unique_ptr<FinishListCommands> commands_;
     std::unique_ptr<FinishCellEdit> cellEdit_;
     std::unique_ptr<FinishListSync> sync_;
     std::unique_ptr<BarcodeScanner> scanner_;
-    std::unique_ptr<TimingDesk> timing_;
+    std::unique_ptr<TimerLink> timing_;
     bool paused_ = false;
     bool shutDownDone_ = false;
 };

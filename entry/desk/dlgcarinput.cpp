@@ -71,7 +71,7 @@ DlgCarInput::DlgCarInput(QWidget *parent)
 
 DlgCarInput::~DlgCarInput() = default;
 
-void DlgCarInput::attach(FinishDesk &desk, const CarPopupHooks &hooks)
+void DlgCarInput::attach(FinishListEditor &desk, const CarPopupHooks &hooks)
 {
     desk_ = &desk;
     logic_ = std::make_unique<CarEntryPopup>(desk, hooks);

@@ -48,7 +48,7 @@ bool allDigits(const QString &t)
 
 } // namespace
 
-FinishDesk::FinishDesk(DbConnection &conn, const DeskEvent &event, const DeskSettings &settings,
+FinishListEditor::FinishListEditor(DbConnection &conn, const DeskEvent &event, const DeskSettings &settings,
     FinishListModel &list, RunRecorder &recorder, AuditSink &audit, DeskFeedback &feedback)
     : conn_(conn)
     , event_(event)
@@ -60,23 +60,23 @@ FinishDesk::FinishDesk(DbConnection &conn, const DeskEvent &event, const DeskSet
 {
 }
 
-void FinishDesk::setCourseSelector(int course)
+void FinishListEditor::setCourseSelector(int course)
 {
     course_ = course;
     recorder_.setCourseSelector(course);
 }
 
-QString FinishDesk::finishTable() const
+QString FinishListEditor::finishTable() const
 {
     return GetFinishTableName(event_, course_);
 }
 
-void FinishDesk::report(const QString &what, const QString &error)
+void FinishListEditor::report(const QString &what, const QString &error)
 {
     showMessage(what + QStringLiteral(": ") + error, MessageIcon::Warning);
 }
 
-bool FinishDesk::loadFinishList()
+bool FinishListEditor::loadFinishList()
 {
     list_.setCourseHeading(event_.eventType() == 9 ? QStringLiteral("Test") : QStringLiteral("Course"));
     QString error;
@@ -87,7 +87,7 @@ bool FinishDesk::loadFinishList()
     return true;
 }
 
-bool FinishDesk::lookUpEntrant(const QString &car, const QString &classDes, QString *name, QString *carText)
+bool FinishListEditor::lookUpEntrant(const QString &car, const QString &classDes, QString *name, QString *carText)
 {
     const SqlResult r = ExecuteSql(conn_,
         QStringLiteral("SELECT DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model,"
@@ -104,7 +104,7 @@ bool FinishDesk::lookUpEntrant(const QString &car, const QString &classDes, QStr
     return true;
 }
 
-bool FinishDesk::driverNameAndCar(
+bool FinishListEditor::driverNameAndCar(
     const QString &car, const QString &classDes, QString *name, QString *carText)
 {
     const SqlResult r = ExecuteSql(conn_,
@@ -120,7 +120,7 @@ bool FinishDesk::driverNameAndCar(
     return true;
 }
 
-AddCarResult FinishDesk::addCarToFinishListBox(const QString &entry, int &position)
+AddCarResult FinishListEditor::addCarToFinishListBox(const QString &entry, int &position)
 {
     if (entry.isEmpty())
         return AddCarResult::Empty;
@@ -193,7 +193,7 @@ AddCarResult FinishDesk::addCarToFinishListBox(const QString &entry, int &positi
     return AddCarResult::Added;
 }
 
-bool FinishDesk::insertRow(int &position, const FinishRow &row, FinishRecord rec, bool append)
+bool FinishListEditor::insertRow(int &position, const FinishRow &row, FinishRecord rec, bool append)
 {
     const QString table = finishTable();
     if (!IsFinishTableName(table))
@@ -258,7 +258,7 @@ bool FinishDesk::insertRow(int &position, const FinishRow &row, FinishRecord rec
     return true;
 }
 
-int FinishDesk::manualGridCar(const QString &car, const QString &classDes)
+int FinishListEditor::manualGridCar(const QString &car, const QString &classDes)
 {
     const SqlResult count = ExecuteSql(conn_,
         QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
@@ -270,7 +270,7 @@ int FinishDesk::manualGridCar(const QString &car, const QString &classDes)
     return appendCar(car, classDes, name, carText);
 }
 
-int FinishDesk::appendCar(const QString &car, const QString &classDes, const QString &name, const QString &carText)
+int FinishListEditor::appendCar(const QString &car, const QString &classDes, const QString &name, const QString &carText)
 {
     FinishRow row;
     row[C::Ms] = QStringLiteral(" ");
@@ -314,7 +314,7 @@ int FinishDesk::appendCar(const QString &car, const QString &classDes, const QSt
     return position;
 }
 
-int FinishDesk::isCarOnGrid(const QString &car, const QString &classDes) const
+int FinishListEditor::isCarOnGrid(const QString &car, const QString &classDes) const
 {
     const int rows = list_.dataRowCount() + 1; // grid rows with the heading
     const int stop = rows >= 10 ? rows - 10 : 1;
@@ -325,7 +325,7 @@ int FinishDesk::isCarOnGrid(const QString &car, const QString &classDes) const
     return 0;
 }
 
-bool FinishDesk::addUnregisteredDriver(const QString &classDes, const QString &number)
+bool FinishListEditor::addUnregisteredDriver(const QString &classDes, const QString &number)
 {
     // Any row of this class and number counts, with or without a member
     // number: a second insert would break the one-entry-per-car rule.
@@ -348,7 +348,7 @@ bool FinishDesk::addUnregisteredDriver(const QString &classDes, const QString &n
     return true;
 }
 
-int FinishDesk::bestsCourseForRun(const QString &runCell) const
+int FinishListEditor::bestsCourseForRun(const QString &runCell) const
 {
     const int run = int(Val(runCell));
     switch (event_.eventType()) {
@@ -363,7 +363,7 @@ int FinishDesk::bestsCourseForRun(const QString &runCell) const
     }
 }
 
-PenaltyResult FinishDesk::updateFinishCar(const QString &word, int row)
+PenaltyResult FinishListEditor::updateFinishCar(const QString &word, int row)
 {
     if (event_.rules.readOnly) {
         showMessage(QStringLiteral("Read Only.  Cannot modify runs"));
@@ -403,14 +403,14 @@ PenaltyResult FinishDesk::updateFinishCar(const QString &word, int row)
     return PenaltyResult::Applied;
 }
 
-bool FinishDesk::writeBackRow(int row)
+bool FinishListEditor::writeBackRow(int row)
 {
     if (practice_)
         return true;
     return recorder_.writeBackRow(row);
 }
 
-bool FinishDesk::clearFinishRowTime(int row)
+bool FinishListEditor::clearFinishRowTime(int row)
 {
     if (row < 1 || row > list_.dataRowCount())
         return false;
@@ -445,7 +445,7 @@ bool FinishDesk::clearFinishRowTime(int row)
     return true;
 }
 
-bool FinishDesk::removeFinishRow(const QString &car, const QString &classDes, int order)
+bool FinishListEditor::removeFinishRow(const QString &car, const QString &classDes, int order)
 {
     const QString table = finishTable();
     QString error;
@@ -486,7 +486,7 @@ bool FinishDesk::removeFinishRow(const QString &car, const QString &classDes, in
     return removed > 0;
 }
 
-bool FinishDesk::removeGridRow(const QString &car, const QString &classDes, int order)
+bool FinishListEditor::removeGridRow(const QString &car, const QString &classDes, int order)
 {
     QString error;
     int removed = 0;
@@ -516,7 +516,7 @@ bool FinishDesk::removeGridRow(const QString &car, const QString &classDes, int 
     return removed > 0;
 }
 
-bool FinishDesk::updateRowFieldByOrder(
+bool FinishListEditor::updateRowFieldByOrder(
     const QString &table, const QString &field, int order, const QString &value)
 {
     const bool grid = table.toUpper() == QLatin1String("GRID");

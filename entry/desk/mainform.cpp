@@ -183,9 +183,9 @@ void Mainform::connectControls()
             // The typed car goes in at the remembered row; the times from
             // there to the first waiting row are handed up one car.
             struct Prompt : MissedCarPrompt {
-                FinishDesk &desk;
+                FinishListEditor &desk;
                 QString entry;
-                Prompt(FinishDesk &d, QString e)
+                Prompt(FinishListEditor &d, QString e)
                     : desk(d)
                     , entry(std::move(e))
                 {

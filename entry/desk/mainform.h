@@ -59,9 +59,9 @@ public:
 
     DeskController &controller() { return *controller_; }
     FinishListModel &finishList() { return model_; }
-    FinishDesk &desk() { return *desk_; }
+    FinishListEditor &desk() { return *desk_; }
     RunRecorder &recorder() { return *recorder_; }
-    TimingDesk &timing() { return *timing_; }
+    TimerLink &timing() { return *timing_; }
     BarcodeScanner &scanner() { return *scanner_; }
     DeskAuditLog &auditLog() { return audit_; }
     DeskStartup &startup() { return *st_; }
@@ -168,9 +168,9 @@ private:
     FinishListModel &model_;
     DeskAuditLog &audit_;
     RunRecorder *recorder_;
-    FinishDesk *desk_;
+    FinishListEditor *desk_;
     BarcodeScanner *scanner_;
-    TimingDesk *timing_;
+    TimerLink *timing_;
     FinishTimeMoves *moves_;
     FinishListCommands *commands_;
     FinishCellEdit *cellEdit_;

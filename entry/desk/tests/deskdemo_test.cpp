@@ -5,7 +5,7 @@
 #include "desk/deskstartup.h"
 #include "recording/finishlist.h"
 #include "timerlink/deskprofile.h"
-#include "timerlink/timingdesk.h"
+#include "timerlink/timerlink.h"
 
 #include "core/datafolder.h"
 #include "db/eventdatabase.h"

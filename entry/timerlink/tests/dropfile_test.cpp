@@ -3,7 +3,7 @@
 #include "fakes.h"
 #include "timerlink/dropfile.h"
 #include "timerlink/dropline.h"
-#include "timerlink/timingdesk.h"
+#include "timerlink/timerlink.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +60,7 @@ struct DeskFixture {
     FakeHooks hooks;
     FakeAudit audit;
     FakeIntake intake;
-    TimingDesk desk{settings, hooks, audit, intake};
+    TimerLink desk{settings, hooks, audit, intake};
     DeskFixture()
     {
         DeskContext c;

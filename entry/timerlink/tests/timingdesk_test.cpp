@@ -1,6 +1,6 @@
 // The tick's mapping of parsed timer events to desk actions, without ports.
 #include "fakes.h"
-#include "timerlink/timingdesk.h"
+#include "timerlink/timerlink.h"
 
 #include "core/messages.h"
 
@@ -21,7 +21,7 @@ struct Desk : ::testing::Test {
     FakeIntake intake;
     RecordingMessageSink messages;
     ScopedMessageSink guard{&messages};
-    TimingDesk desk{settings, hooks, audit, intake};
+    TimerLink desk{settings, hooks, audit, intake};
     Desk()
     {
         DeskContext c;
@@ -79,8 +79,8 @@ TEST_F(Desk, TestStartFeedAndLogReplay)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("10/04/25 14:03:27 - B046123\r\n10/04/25 14:03:28 - b1\r\nno dash\r\n10/04/25 14:03:29 - A1\r\n");
     f.close();
-    EXPECT_EQ(TimingDesk::timerLinesOfLog(f.fileName()), (QStringList{"B046123", "A1"}));
-    EXPECT_TRUE(TimingDesk::timerLinesOfLog(dir.filePath("none")).isEmpty());
+    EXPECT_EQ(TimerLink::timerLinesOfLog(f.fileName()), (QStringList{"B046123", "A1"}));
+    EXPECT_TRUE(TimerLink::timerLinesOfLog(dir.filePath("none")).isEmpty());
 }
 
 TEST_F(Desk, TreeTestButtons)

@@ -1,4 +1,4 @@
-#include "timingdesk.h"
+#include "timerlink.h"
 
 #include "core/codepage.h"
 #include "core/messages.h"
@@ -36,34 +36,34 @@ QString droppedText(const QByteArray &bytes)
 
 } // namespace
 
-TimingDesk::TimingDesk(DeskSettings &settings, DeskWindowHooks &hooks, AuditSink &audit, TimeIntake &intake,
+TimerLink::TimerLink(DeskSettings &settings, DeskWindowHooks &hooks, AuditSink &audit, TimeIntake &intake,
                        QObject *parent)
     : QObject(parent), settings_(settings), hooks_(hooks), audit_(audit), intake_(intake),
       ports_(new DeskPorts(hooks, this)), pause_(audit, hooks)
 {
     connect(ports_, &DeskPorts::timerBytes, this, [this](const QByteArray &b) { timerBuffer_.serial += b; });
     connect(ports_, &DeskPorts::treeBytes, this, [this](const QByteArray &b) { treeBuffer_ += b; });
-    connect(&tick_, &QTimer::timeout, this, &TimingDesk::tick);
+    connect(&tick_, &QTimer::timeout, this, &TimerLink::tick);
 }
 
-TimingDesk::~TimingDesk() = default;
+TimerLink::~TimerLink() = default;
 
-void TimingDesk::startUp(const QString &portSwitch)
+void TimerLink::startUp(const QString &portSwitch)
 {
     ports_->openAtStartup(settings_, context_.eventType, portSwitch);
     startTick();
 }
 
-void TimingDesk::startTick() { setTickInterval(settings_.timerInterval); }
+void TimerLink::startTick() { setTickInterval(settings_.timerInterval); }
 
-void TimingDesk::setTickInterval(int ms)
+void TimerLink::setTickInterval(int ms)
 {
     tick_.start(ms > 0 ? ms : 10);
 }
 
-bool TimingDesk::fixedWidth() const { return context_.eventChair.trimmed() == QLatin1String("FELLMARK"); }
+bool TimerLink::fixedWidth() const { return context_.eventChair.trimmed() == QLatin1String("FELLMARK"); }
 
-void TimingDesk::tick()
+void TimerLink::tick()
 {
     if (inTick_)
         return;
@@ -78,7 +78,7 @@ void TimingDesk::tick()
     inTick_ = false;
 }
 
-void TimingDesk::drawClocks()
+void TimerLink::drawClocks()
 {
     const ClockBoard &b = pairing_.board();
     const qint64 now = pairing_.now();
@@ -101,7 +101,7 @@ void TimingDesk::drawClocks()
     }
 }
 
-void TimingDesk::pollDropFile()
+void TimerLink::pollDropFile()
 {
     const QString folder = context_.dropFolder;
     if (folder.isEmpty())
@@ -115,19 +115,19 @@ void TimingDesk::pollDropFile()
         processTimeSend(line);
 }
 
-void TimingDesk::processTimeSend(const QString &line)
+void TimerLink::processTimeSend(const QString &line)
 {
     const DropCommand c = ParseDropLine(line, timerType());
     carryOut(c, line);
 }
 
-void TimingDesk::scrollIfRows()
+void TimerLink::scrollIfRows()
 {
     if (hooks_.finishRowCount() > 0)
         hooks_.scrollFinishListToEnd();
 }
 
-void TimingDesk::carryOut(const DropCommand &c, const QString &line)
+void TimerLink::carryOut(const DropCommand &c, const QString &line)
 {
     switch (c.kind) {
     case DropCommand::Rejected: {
@@ -204,7 +204,7 @@ void TimingDesk::carryOut(const DropCommand &c, const QString &line)
     }
 }
 
-void TimingDesk::runTreeBuffer()
+void TimerLink::runTreeBuffer()
 {
     if (treeBuffer_.isEmpty())
         return;
@@ -220,13 +220,13 @@ void TimingDesk::runTreeBuffer()
         treeLine(l);
 }
 
-void TimingDesk::sendDisplay(const QString &shown)
+void TimerLink::sendDisplay(const QString &shown)
 {
     if (ports_->isOpen(DeskPort::Display))
         ports_->send(DeskPort::Display, DisplayMessage(shown));
 }
 
-void TimingDesk::treeLine(const TreeLine &l)
+void TimerLink::treeLine(const TreeLine &l)
 {
     WriteTreeLog(context_.eventPath, l.raw);
     if (l.layout)
@@ -265,7 +265,7 @@ void TimingDesk::treeLine(const TreeLine &l)
     }
 }
 
-void TimingDesk::jacTime(const FinishedTime &t)
+void TimerLink::jacTime(const FinishedTime &t)
 {
     audit_.WriteAuditLine(QStringLiteral("JAC TMR  - ") + t.text);
     if (hooks_.challengeType() >= 7) {
@@ -278,7 +278,7 @@ void TimingDesk::jacTime(const FinishedTime &t)
         hooks_.playSoundFile(QStringLiteral("finish.wav"));
 }
 
-void TimingDesk::runTimerBuffer()
+void TimerLink::runTimerBuffer()
 {
     if (timerBuffer_.isEmpty())
         return;
@@ -349,12 +349,12 @@ void TimingDesk::runTimerBuffer()
         hooks_.clockBoardChanged();
 }
 
-void TimingDesk::takeTypedTime(const QString &text, TimeSource source)
+void TimerLink::takeTypedTime(const QString &text, TimeSource source)
 {
     handOverTime({text, source, RunTime::fromText(text)});
 }
 
-void TimingDesk::handOverTime(const FinishedTime &time)
+void TimerLink::handOverTime(const FinishedTime &time)
 {
     const QString &text = time.text;
     const bool gridDns = time.time == RunTime::fromMs(1);
@@ -372,17 +372,17 @@ void TimingDesk::handOverTime(const FinishedTime &time)
         jacLog_ += text + QStringLiteral("\r\n");
 }
 
-void TimingDesk::takeChallengeBoxTime(const QString &text)
+void TimerLink::takeChallengeBoxTime(const QString &text)
 {
     intake_.takeFinishedTime({text, TimeSource::ChallengeBox, RunTime::fromText(text)});
 }
 
-void TimingDesk::feedTestStartLine(const QString &line)
+void TimerLink::feedTestStartLine(const QString &line)
 {
     timerBuffer_.lines << toCp1252(line) + '\r';
 }
 
-QStringList TimingDesk::timerLinesOfLog(const QString &path)
+QStringList TimerLink::timerLinesOfLog(const QString &path)
 {
     QStringList out;
     QFile f(path);
@@ -402,12 +402,12 @@ QStringList TimingDesk::timerLinesOfLog(const QString &path)
     return out;
 }
 
-void TimingDesk::feedTreeTestLines(const QString &boxText)
+void TimerLink::feedTreeTestLines(const QString &boxText)
 {
     PutTreeTestLines(treeBuffer_, boxText, settings_.treeTerminator);
 }
 
-void TimingDesk::feedTreeTestLine2(const QString &boxText)
+void TimerLink::feedTreeTestLine2(const QString &boxText)
 {
     // Replaces a half-received line; the line ends with CR LF.
     PutTreeTestLines(treeBuffer_, QString(), settings_.treeTerminator);
@@ -416,7 +416,7 @@ void TimingDesk::feedTreeTestLine2(const QString &boxText)
     treeBuffer_ += toCp1252(boxText) + "\r\n";
 }
 
-void TimingDesk::resetFinish()
+void TimerLink::resetFinish()
 {
     int first = 0;
     for (int r = 1; r <= hooks_.finishRowCount(); ++r)

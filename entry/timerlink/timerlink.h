@@ -34,12 +34,12 @@ struct DeskContext {
     QString dropFolder;    // folder of the drop file (the data folder)
 };
 
-class TimingDesk : public QObject {
+class TimerLink : public QObject {
     Q_OBJECT
 public:
-    TimingDesk(DeskSettings &settings, DeskWindowHooks &hooks, AuditSink &audit, TimeIntake &intake,
+    TimerLink(DeskSettings &settings, DeskWindowHooks &hooks, AuditSink &audit, TimeIntake &intake,
                QObject *parent = nullptr);
-    ~TimingDesk() override;
+    ~TimerLink() override;
 
     void setContext(const DeskContext &context) { context_ = context; }
     // Where the start tree's reaction and 60-ft times go outside challenge
