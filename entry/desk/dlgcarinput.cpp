@@ -1,6 +1,6 @@
 #include "dlgcarinput.h"
 
-#include "finishdesk.h"
+#include "deskcore/finishlisteditor.h"
 #include "ui_dlgcarinput.h"
 
 #include "timerlink/desksettings.h"

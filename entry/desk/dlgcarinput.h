@@ -11,7 +11,7 @@
 // never runs a nested event loop: the window opens it and reacts to
 // finished().
 
-#include "carentrypopup.h"
+#include "deskcore/carentrypopup.h"
 
 #include <QDialog>
 #include <memory>

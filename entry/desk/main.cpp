@@ -1,5 +1,5 @@
 // VmEntry: the timing desk for one-car-at-a-time events.
-#include "deskdemo.h"
+#include "deskcore/deskdemo.h"
 #include "mainform.h"
 
 #include "core/datafolder.h"

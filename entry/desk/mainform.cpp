@@ -1,13 +1,13 @@
 #include "mainform.h"
 
 #include "dlgcarinput.h"
-#include "listcommands.h"
+#include "deskcore/listcommands.h"
 #include "commands/deskoptions.h"
-#include "commands/finishsync.h"
+#include "deskcore/finishsync.h"
 #include "commands/runsremaining.h"
-#include "commands/timemoves.h"
+#include "deskcore/timemoves.h"
 #include "commands/timeslip.h"
-#include "zdxdisplay.h"
+#include "deskcore/zdxdisplay.h"
 #include "ui_mainform.h"
 
 #include "recording/announce.h"

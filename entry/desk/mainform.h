@@ -5,9 +5,9 @@
 // hooks) is the DeskController the window owns; the window forwards the
 // operator's actions to it and draws what it asks for (DeskView).
 
-#include "celledit.h"
-#include "deskcontroller.h"
-#include "desklayout.h"
+#include "deskcore/celledit.h"
+#include "deskcore/deskcontroller.h"
+#include "deskcore/desklayout.h"
 
 #include <QEvent>
 #include <QHash>

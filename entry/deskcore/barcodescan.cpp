@@ -1,6 +1,6 @@
 #include "barcodescan.h"
 
-#include "finishdesk.h"
+#include "finishlisteditor.h"
 
 #include "recording/finishlist.h"
 #include "timerlink/desksettings.h"

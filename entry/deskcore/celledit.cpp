@@ -1,6 +1,6 @@
 #include "celledit.h"
 
-#include "finishdesk.h"
+#include "finishlisteditor.h"
 
 #include "recording/announce.h"
 #include "recording/carentry.h"

@@ -2,8 +2,8 @@
 
 #include "listcommands.h"
 #include "zdxdisplay.h"
-#include "commands/finishsync.h"
-#include "commands/timemoves.h"
+#include "finishsync.h"
+#include "timemoves.h"
 
 #include "recording/classindex.h"
 #include "recording/carentry.h"

@@ -11,7 +11,7 @@
 #include "barcodescan.h"
 #include "celledit.h"
 #include "deskstartup.h"
-#include "finishdesk.h"
+#include "finishlisteditor.h"
 
 #include "recording/deskauditlog.h"
 #include "recording/finishlist.h"

@@ -1,4 +1,4 @@
-#include "finishdesk.h"
+#include "finishlisteditor.h"
 
 #include "recording/announce.h"
 

@@ -1,6 +1,6 @@
 #include "listcommands.h"
 
-#include "finishdesk.h"
+#include "finishlisteditor.h"
 
 #include "recording/announce.h"
 #include "recording/deskevent.h"

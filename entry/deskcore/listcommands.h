@@ -8,7 +8,7 @@
 // the run recorder's write-back; a question answered anything but Yes
 // changes nothing.
 
-#include "commands/timemoves.h"
+#include "timemoves.h"
 
 #include <QDateTime>
 #include <QString>

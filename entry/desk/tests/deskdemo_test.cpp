@@ -1,8 +1,8 @@
 // The first-start preparation of a data folder.
 #include "desktest.h"
 
-#include "desk/deskdemo.h"
-#include "desk/deskstartup.h"
+#include "deskcore/deskdemo.h"
+#include "deskcore/deskstartup.h"
 #include "recording/finishlist.h"
 #include "timerlink/deskprofile.h"
 #include "timerlink/timerlink.h"

@@ -2,7 +2,7 @@
 // desks on one table), table upkeep and barcode scans.
 #include "desktest.h"
 
-#include "desk/barcodescan.h"
+#include "deskcore/barcodescan.h"
 
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"

@@ -2,7 +2,7 @@
 // line, and the run stored from it.
 #include "desktest.h"
 
-#include "desk/penaltyword.h"
+#include "deskcore/penaltyword.h"
 
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
