@@ -1,6 +1,6 @@
 #include "dlgcarinput.h"
 
-#include "finishdesk.h"
+#include "deskcore/finishlisteditor.h"
 #include "ui_dlgcarinput.h"
 
 #include "timerlink/desksettings.h"
@@ -71,7 +71,7 @@ DlgCarInput::DlgCarInput(QWidget *parent)
 
 DlgCarInput::~DlgCarInput() = default;
 
-void DlgCarInput::attach(FinishDesk &desk, const CarPopupHooks &hooks)
+void DlgCarInput::attach(FinishListEditor &desk, const CarPopupHooks &hooks)
 {
     desk_ = &desk;
     logic_ = std::make_unique<CarEntryPopup>(desk, hooks);

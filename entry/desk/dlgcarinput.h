@@ -11,7 +11,7 @@
 // never runs a nested event loop: the window opens it and reacts to
 // finished().
 
-#include "carentrypopup.h"
+#include "deskcore/carentrypopup.h"
 
 #include <QDialog>
 #include <memory>
@@ -32,7 +32,7 @@ public:
 
     // The desk the entry is added to and the window's hooks; without them
     // Enter only accepts the entry.
-    void attach(FinishDesk &desk, const CarPopupHooks &hooks);
+    void attach(FinishListEditor &desk, const CarPopupHooks &hooks);
 
     // Starts a new entry: `firstKey` typed already (empty for a prompt),
     // `prompt` the caption of a prompt.
@@ -65,7 +65,7 @@ private:
     QLabel *clEnter_;
     QListWidget *lbInputTip_;
     std::unique_ptr<CarEntryPopup> logic_;
-    FinishDesk *desk_ = nullptr;
+    FinishListEditor *desk_ = nullptr;
     CarCommit last_;
     bool carEntry_ = false; // opened by a digit: Enter adds the car
     bool insert_ = false;

@@ -1,56 +1,16 @@
 // VmEntry: the timing desk for one-car-at-a-time events.
-#include "deskdemo.h"
+#include "deskcore/deskdemo.h"
 #include "mainform.h"
 
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/profile.h"
+#include "widgets/messageboxsink.h"
 #include "widgets/windowhelpers.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <cstdio>
 #include <cstring>
-
-namespace
-{
-
-class MessageBoxSink : public vm::MessageSink
-{
-public:
-    void show(const QString &text, vm::MessageIcon icon, const QString &title) override
-    {
-        QMessageBox box(
-            iconOf(icon), title.isEmpty() ? QStringLiteral("VmEntry") : title, text, QMessageBox::Ok);
-        box.exec();
-    }
-    vm::Answer askYesNo(const QString &text, const QString &title, vm::Answer) override
-    {
-        return QMessageBox::question(nullptr, title.isEmpty() ? QStringLiteral("VmEntry") : title, text)
-                == QMessageBox::Yes
-            ? vm::Answer::Yes
-            : vm::Answer::No;
-    }
-
-private:
-    static QMessageBox::Icon iconOf(vm::MessageIcon icon)
-    {
-        switch (icon) {
-        case vm::MessageIcon::Information:
-            return QMessageBox::Information;
-        case vm::MessageIcon::Warning:
-            return QMessageBox::Warning;
-        case vm::MessageIcon::Critical:
-            return QMessageBox::Critical;
-        case vm::MessageIcon::Question:
-            return QMessageBox::Question;
-        default:
-            return QMessageBox::NoIcon;
-        }
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -72,7 +32,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("VmEntry"));
     QStringList args = QApplication::arguments().mid(1);
 
-    MessageBoxSink sink;
+    vm::MessageBoxSink sink(QStringLiteral("VmEntry"));
     vm::setMessageSink(&sink);
     vm::DeskLaunch launch = vm::LaunchDesk(
         args, vm::SettingsProfile::pathForProgram(QStringLiteral("VmEntry")), [](QWidget *parent) {

@@ -1,13 +1,13 @@
 #include "mainform.h"
 
 #include "dlgcarinput.h"
-#include "listcommands.h"
+#include "deskcore/listcommands.h"
 #include "commands/deskoptions.h"
-#include "commands/finishsync.h"
+#include "deskcore/finishsync.h"
 #include "commands/runsremaining.h"
-#include "commands/timemoves.h"
+#include "deskcore/timemoves.h"
 #include "commands/timeslip.h"
-#include "zdxdisplay.h"
+#include "deskcore/zdxdisplay.h"
 #include "ui_mainform.h"
 
 #include "recording/announce.h"
@@ -47,54 +47,28 @@ namespace
 
 namespace C = FinishColumn;
 
-template <typename W> W *named(QWidget *parent, const QString &name, const QString &text = QString())
-{
-    auto *w = new W(parent);
-    w->setObjectName(name);
-    if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_base_of_v<QLabel, W>)
-        w->setText(text);
-    return w;
-}
-
-QLabel *label(QWidget *parent, const QString &name, const QString &text)
-{
-    return named<QLabel>(parent, name, text);
-}
-
 } // namespace
 
 Mainform::Mainform(std::unique_ptr<DeskStartup> startup, const DeskCommandLine &cmd, QWidget *parent)
     : QMainWindow(parent)
-    , st_(std::move(startup))
+    , controller_(std::make_unique<DeskController>(
+          std::move(startup), cmd.hasSide ? cmd.side : QStringLiteral("A"), *this))
+    , st_(&controller_->startup())
+    , model_(controller_->finishList())
+    , audit_(controller_->auditLog())
+    , recorder_(&controller_->recorder())
+    , desk_(&controller_->desk())
+    , scanner_(&controller_->scanner())
+    , timing_(&controller_->timing())
+    , moves_(&controller_->timeMoves())
+    , commands_(&controller_->listCommands())
+    , cellEdit_(&controller_->cellEdit())
     , cmd_(cmd)
 {
     edition_ = st_->edition;
     setObjectName(QStringLiteral("Mainform"));
-    audit_.setEventName(st_->location.path);
-    recorder_ = std::make_unique<RunRecorder>(st_->conn, st_->event, st_->settings, model_, &audit_, this);
-    desk_ = std::make_unique<FinishDesk>(
-        st_->conn, st_->event, st_->settings, model_, *recorder_, audit_, *this);
-    desk_->setErrorSoundPath(DataFolder::filePath(QStringLiteral("error.wav")));
-    moves_ = std::make_unique<FinishTimeMoves>(st_->conn, st_->event, st_->settings, model_);
-    commands_ = std::make_unique<FinishListCommands>(*desk_, *moves_, *recorder_);
-    cellEdit_ = std::make_unique<FinishCellEdit>(*desk_);
-    sync_ = std::make_unique<FinishListSync>(st_->conn, st_->event, model_);
     slips_ = std::make_unique<TimeSlips>(
         st_->conn, st_->settings, st_->event, SlipEventTexts { st_->info.name, st_->info.date });
-    scanner_ = std::make_unique<BarcodeScanner>(*desk_, st_->settings);
-    scanner_->setDebugSink([this](const QString &line) { appendDebugText(line); });
-    scanner_->setBeep([this] { beep(); });
-    timing_ = std::make_unique<TimingDesk>(st_->settings, *this, audit_, *recorder_, this);
-    DeskContext context;
-    context.eventType = st_->event.eventType();
-    context.eventChair = st_->event.chair;
-    context.eventPath = st_->location.path;
-    context.side = cmd_.hasSide ? cmd_.side : QStringLiteral("A");
-    context.dropFolder = DataFolder::path();
-    timing_->setContext(context);
-    // The tick starts when start-up ends.
-    timing_->stopTick();
-
     buildControls();
     buildListActions();
     connectControls();
@@ -136,20 +110,23 @@ void Mainform::buildControls()
     lstFinish_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     lstFinish_->installEventFilter(this);
     lstFinish_->viewport()->installEventFilter(this);
-    for (int i = 0; i < 4; ++i) {
-        lbDisplay_[i] = label(lstFinish_->viewport(), QStringLiteral("lbDisplay_%1").arg(i), QString());
-        lbDisplay_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lbDisplay_[i]->setFont(grid);
+    // The running clocks and the in-place edit box lie over the cells they
+    // show: the form's boxes move onto the list's viewport.
+    int i = 0;
+    for (QLabel *box : { ui_->lbDisplay_0, ui_->lbDisplay_1, ui_->lbDisplay_2, ui_->lbDisplay_3 }) {
+        box->setParent(lstFinish_->viewport());
+        box->setFont(grid);
+        box->hide();
+        lbDisplay_[i++] = box;
     }
-
-    // Hidden test and debug controls. The in-place edit box lies over the
-    // cell it edits.
-    tbJACTime_ = ui_->tbJACTime;
-    tbEdit_ = named<QLineEdit>(lstFinish_->viewport(), QStringLiteral("tbEdit"));
-    tbEdit_->setAlignment(Qt::AlignCenter);
+    tbEdit_ = ui_->tbEdit;
+    tbEdit_->setParent(lstFinish_->viewport());
     tbEdit_->setFont(grid);
     tbEdit_->hide();
     tbEdit_->installEventFilter(this);
+
+    // Hidden test and debug controls.
+    tbJACTime_ = ui_->tbJACTime;
     tbBarcodeInput_ = ui_->tbBarcodeInput;
     debugBox_ = ui_->debugBox;
 
@@ -194,7 +171,7 @@ void Mainform::buildControls()
 void Mainform::connectControls()
 {
     connectButtons();
-    connect(ckPause_, &QCheckBox::toggled, this, [this](bool on) { timing_->pause().setPaused(on); });
+    connect(ckPause_, &QCheckBox::toggled, this, [this](bool on) { controller_->setPaused(on); });
     connect(ckPracticeMode_, &QCheckBox::toggled, this, [this](bool on) { desk_->setPracticeMode(on); });
     connect(penaltyMenu_, &QMenu::triggered, this, [this](QAction *a) {
         commands_->motorkhanaPenalty(selectedFinishRow(), a->data().toString());
@@ -206,9 +183,9 @@ void Mainform::connectControls()
             // The typed car goes in at the remembered row; the times from
             // there to the first waiting row are handed up one car.
             struct Prompt : MissedCarPrompt {
-                FinishDesk &desk;
+                FinishListEditor &desk;
                 QString entry;
-                Prompt(FinishDesk &d, QString e)
+                Prompt(FinishListEditor &d, QString e)
                     : desk(d)
                     , entry(std::move(e))
                 {
@@ -354,15 +331,7 @@ void Mainform::closeEvent(QCloseEvent *event)
 
 void Mainform::shutDown()
 {
-    if (shutDownDone_ || !st_)
-        return;
-    shutDownDone_ = true;
-    timing_->stopTick();
-    timing_->ports().closeAll();
-    if (st_->profile)
-        st_->profile->save(st_->settings);
-    audit_.WriteAuditLine(
-        QStringLiteral("EXIT APP - *** NORMAL EXIT ") + DeskTitleWithVersion() + QStringLiteral(" ***"));
+    controller_->shutDown();
 }
 
 bool Mainform::eventFilter(QObject *watched, QEvent *event)
@@ -425,28 +394,7 @@ void Mainform::promptCarEntry(const QString &firstKey, bool insertAtCurrent)
     carInput_->open();
 }
 
-// ---- DeskWindowHooks
-
-int Mainform::finishRowCount() const
-{
-    return model_.dataRowCount();
-}
-QString Mainform::finishCell(int row, int col) const
-{
-    return model_.cell(row, col);
-}
-void Mainform::setFinishCell(int row, int col, const QString &text)
-{
-    model_.setCell(row, col, text);
-}
-void Mainform::writeBackFinishRow(int row)
-{
-    desk_->writeBackRow(row);
-}
-void Mainform::clearFinishRowTime(int row)
-{
-    desk_->clearFinishRowTime(row);
-}
+// ---- DeskView
 
 int Mainform::selectedFinishRow() const
 {
@@ -476,38 +424,6 @@ void Mainform::scrollFinishListToEnd()
             model_.index(model_.dataRowCount() - 1, C::Num), QAbstractItemView::PositionAtBottom);
 }
 
-void Mainform::showLastRow()
-{
-    scrollFinishListToEnd();
-}
-
-int Mainform::manualGridCar(const QString &car, const QString &carClass)
-{
-    return desk_->manualGridCar(car, carClass);
-}
-
-int Mainform::isCarOnGrid(const QString &car, const QString &carClass) const
-{
-    return desk_->isCarOnGrid(car, carClass);
-}
-
-void Mainform::addCarToFinishListBox(const QString &entry, int row, const QString &mode)
-{
-    int position = mode == QLatin1String("INSERT") ? row : model_.dataRowCount() + 1;
-    desk_->addCarToFinishListBox(entry, position);
-}
-
-void Mainform::updateFinishCar(const QString &word)
-{
-    desk_->updateFinishCar(word, selectedFinishRow());
-    hiliteFinishRow();
-}
-
-void Mainform::splitCarEntry(const QString &entry, QString &car, QString &carClass) const
-{
-    SplitCarEntry(st_->conn, st_->event.lettersInCarNumbers, entry, &car, &carClass);
-}
-
 void Mainform::showCarOnCourseClock(int slot, qint64 elapsedMs)
 {
     if (slot < 0 || slot > 3 || st_->settings.timerType == 3)
@@ -534,7 +450,7 @@ void Mainform::showOneStartClock(const QString &text)
     lbDisplayOneStart_->setText(text);
 }
 
-void Mainform::portStatusChanged(DeskPort port, PortState, const QString &labelText, const QString &)
+void Mainform::showPortStatus(DeskPort port, const QString &labelText)
 {
     const char *names[] = { "lbPortJAC", "lbBarCodePortLabel", "lbPortTree", "lbPortDisplay" };
     if (auto *l = findChild<QLabel *>(QString::fromLatin1(names[int(port)])))
@@ -553,12 +469,14 @@ void Mainform::setPortLabelsVisible(DeskPort port, bool on)
     applyStates();
 }
 
-void Mainform::addBarCodeScan(const QString &scan)
+QString Mainform::barcodeBuffer() const
 {
-    QString text = scan;
-    QString buffer = tbBarcodeInput_->text();
-    scanner_->addBarCodeScan(text, &buffer);
-    tbBarcodeInput_->setText(buffer);
+    return tbBarcodeInput_->text();
+}
+
+void Mainform::setBarcodeBuffer(const QString &text)
+{
+    tbBarcodeInput_->setText(text);
 }
 
 void Mainform::appendDebugText(const QString &text)
@@ -573,53 +491,10 @@ void Mainform::setPausedLook(bool on)
     lstFinish_->setStyleSheet(on ? QStringLiteral("QTableView { border: 3px solid red; }") : QString());
 }
 
-void Mainform::releaseHeldTimes(const QList<FinishedTime> &times)
-{
-    if (times.isEmpty())
-        return;
-    QStringList lines;
-    for (const FinishedTime &t : times)
-        lines << t.text;
-    showMessage(QStringLiteral("Times received while paused:\n") + lines.join(u'\n'));
-}
-
-void Mainform::playSoundFile(const QString &)
-{
-    QApplication::beep();
-}
-
-// ---- RecorderHooks
-
-bool Mainform::paused() const
-{
-    return ckPause_->isChecked();
-}
-
-void Mainform::showZdxDisplay(const QString &time, const QString &car, const QString &classDes)
-{
-    const bool open = timing_->ports().isOpen(DeskPort::Display);
-    double index = 1;
-    if (open && st_->settings.xtraDisplayZdxTime)
-        index = GetRealCarClassZDXIndex(st_->conn, car, classDes).value_or(1);
-    const ZdxOutput out = ComputeZdxDisplay(st_->settings, st_->event.chair, open, time, index);
-    if (out.message)
-        timing_->ports().send(DeskPort::Display, *out.message);
-    if (out.fellmarkFigure) {
-        const int row = int(Val(car));
-        if (row > 0 && row <= model_.dataRowCount()) {
-            model_.setCell(row, C::Penalty, FormatNumber(*out.fellmarkFigure, QStringLiteral("0.000")));
-            SetFinishPenalty(
-                st_->conn, desk_->finishTable(), model_.row(row).order(), model_.cell(row, C::Penalty));
-        }
-    }
-}
-
 void Mainform::showNoticeProblem(const QString &text)
 {
     statusBar()->showMessage(text);
 }
-
-// ---- DeskFeedback
 
 void Mainform::beep()
 {

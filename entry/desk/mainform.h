@@ -1,20 +1,13 @@
 #pragma once
 // The timing desk window (Mainform): the finish list lstFinish over the
-// finish-list model, the desk's buttons and labels, the key commands of the
-// list, and the hooks the timer link and the run recorder call. The window
-// only connects controls to the headless desk (FinishDesk, BarcodeScanner,
-// RunRecorder, TimingDesk) and draws their state.
+// finish-list model, the desk's buttons and labels and the key commands of
+// the list. The desk itself (finish list, recorder, timer link and their
+// hooks) is the DeskController the window owns; the window forwards the
+// operator's actions to it and draws what it asks for (DeskView).
 
-#include "barcodescan.h"
-#include "celledit.h"
-#include "desklayout.h"
-#include "deskstartup.h"
-#include "finishdesk.h"
-
-#include "recording/deskauditlog.h"
-#include "recording/finishlist.h"
-#include "recording/runrecorder.h"
-#include "timerlink/timingdesk.h"
+#include "deskcore/celledit.h"
+#include "deskcore/deskcontroller.h"
+#include "deskcore/desklayout.h"
 
 #include <QEvent>
 #include <QHash>
@@ -53,7 +46,7 @@ class FinishListSync;
 class TimeSlips;
 class DeskOptionsHooks;
 
-class Mainform : public QMainWindow, public DeskWindowHooks, public RecorderHooks, public DeskFeedback
+class Mainform : public QMainWindow, public DeskView
 {
     Q_OBJECT
 public:
@@ -64,10 +57,11 @@ public:
     // main timer and serial ports.
     void finishStartUp();
 
+    DeskController &controller() { return *controller_; }
     FinishListModel &finishList() { return model_; }
-    FinishDesk &desk() { return *desk_; }
+    FinishListEditor &desk() { return *desk_; }
     RunRecorder &recorder() { return *recorder_; }
-    TimingDesk &timing() { return *timing_; }
+    TimerLink &timing() { return *timing_; }
     BarcodeScanner &scanner() { return *scanner_; }
     DeskAuditLog &auditLog() { return audit_; }
     DeskStartup &startup() { return *st_; }
@@ -77,45 +71,33 @@ public:
     // The layout pass (also run by every resize).
     void redoLayout();
 
-    // ---- DeskWindowHooks
-    int finishRowCount() const override;
-    QString finishCell(int row, int col) const override;
-    void setFinishCell(int row, int col, const QString &text) override;
-    void writeBackFinishRow(int row) override;
-    void clearFinishRowTime(int row) override;
+    // ---- DeskView
     int selectedFinishRow() const override;
     void selectFinishRow(int row) override;
     void hiliteFinishRow() override;
     void scrollFinishListToEnd() override;
-    int manualGridCar(const QString &car, const QString &carClass) override;
-    int isCarOnGrid(const QString &car, const QString &carClass) const override;
-    void addCarToFinishListBox(const QString &entry, int row, const QString &mode) override;
-    void updateFinishCar(const QString &word) override;
-    void splitCarEntry(const QString &entry, QString &car, QString &carClass) const override;
+    void focusFinishList() override;
     void showCarOnCourseClock(int slot, qint64 elapsedMs) override;
     void showOneStartClock(const QString &text) override;
-    void portStatusChanged(
-        DeskPort port, PortState state, const QString &label, const QString &detail) override;
+    void showPortStatus(DeskPort port, const QString &label) override;
     void setPortLabelsVisible(DeskPort port, bool on) override;
-    void addBarCodeScan(const QString &scan) override;
+    QString barcodeBuffer() const override;
+    void setBarcodeBuffer(const QString &text) override;
     void appendDebugText(const QString &text) override;
     void setPausedLook(bool paused) override;
-    void releaseHeldTimes(const QList<FinishedTime> &times) override;
-    void playSoundFile(const QString &path) override;
-    void syncFinishListFromOtherDesks() override;
-
-    // ---- RecorderHooks
-    bool paused() const override;
-    void showZdxDisplay(const QString &time, const QString &car, const QString &classDes) override;
-    void showLastRow() override;
-    void printFinishRowTimeSlip(int row) override;
-    void refreshRunsRemaining() override;
     void showNoticeProblem(const QString &text) override;
-
-    // ---- DeskFeedback
+    void refreshRunsRemaining() override;
+    void printFinishRowTimeSlip(int row) override;
     void beep() override;
-    void playSound(const QString &path) override { playSoundFile(path); }
-    void focusFinishList() override;
+
+    // The operator's actions that the scanner port, the drop file and the
+    // keyboard share, forwarded to the desk.
+    void addBarCodeScan(const QString &scan) { controller_->addBarCodeScan(scan); }
+    void updateFinishCar(const QString &word) { controller_->updateFinishCar(word); }
+    int manualGridCar(const QString &car, const QString &carClass)
+    {
+        return controller_->manualGridCar(car, carClass);
+    }
 
     // PromptInsertCar / the car entry pop-up: opened without blocking; the
     // entry is added when the pop-up is accepted.
@@ -180,17 +162,22 @@ private:
     void shutDown();
     QWidget *control(const QString &name) const;
 
-    std::unique_ptr<DeskStartup> st_;
+    std::unique_ptr<DeskController> controller_;
+    // The controller's parts the window's commands use.
+    DeskStartup *st_;
+    FinishListModel &model_;
+    DeskAuditLog &audit_;
+    RunRecorder *recorder_;
+    FinishListEditor *desk_;
+    BarcodeScanner *scanner_;
+    TimerLink *timing_;
+    FinishTimeMoves *moves_;
+    FinishListCommands *commands_;
+    FinishCellEdit *cellEdit_;
+    std::unique_ptr<TimeSlips> slips_;
     DeskCommandLine cmd_;
     QString edition_;
-    FinishListModel model_;
-    DeskAuditLog audit_;
-    std::unique_ptr<RunRecorder> recorder_;
-    std::unique_ptr<FinishDesk> desk_;
-    std::unique_ptr<BarcodeScanner> scanner_;
-    std::unique_ptr<TimingDesk> timing_;
     ControlStates states_;
-    bool shutDownDone_ = false;
     std::unique_ptr<Ui::Mainform> ui_;
     QList<QAction *> listActions_;
     QList<QAction *> editActions_;
@@ -209,11 +196,6 @@ private:
     DlgShowRunsRemaining *runsRemaining_ = nullptr;
     DlgBarCodeSimulate *scanTest_ = nullptr;
     DlgDeskOptions *options_ = nullptr;
-    std::unique_ptr<FinishTimeMoves> moves_;
-    std::unique_ptr<FinishListCommands> commands_;
-    std::unique_ptr<FinishCellEdit> cellEdit_;
-    std::unique_ptr<FinishListSync> sync_;
-    std::unique_ptr<TimeSlips> slips_;
     std::unique_ptr<DeskOptionsHooks> optionsHooks_;
     int clickColumn_ = 0;
     int editRow_ = 0;

@@ -5,12 +5,12 @@
 #include "mainform.h"
 
 #include "dlgcarinput.h"
-#include "listcommands.h"
+#include "deskcore/listcommands.h"
 
 #include "commands/deskoptions.h"
-#include "commands/finishsync.h"
+#include "deskcore/finishsync.h"
 #include "commands/runsremaining.h"
-#include "commands/timemoves.h"
+#include "deskcore/timemoves.h"
 #include "commands/timeslip.h"
 #include "recording/finishtable.h"
 #include "recording/heatchange.h"
@@ -77,7 +77,7 @@ void Mainform::buildListActions()
         a->setShortcutContext(Qt::WidgetShortcut);
         lstFinish_->addAction(a);
         connect(a, &QAction::triggered, this, [this, work] {
-            if (DeskWindowHooks::challengeType() == 0) // the challenge mode takes no list keys
+            if (controller_->challengeType() == 0) // the challenge mode takes no list keys
                 work();
         });
         listActions_ << a;
@@ -214,7 +214,7 @@ bool Mainform::triggerActionOfKey(const QList<QAction *> &actions, QKeyEvent *ke
 
 bool Mainform::finishListKey(QKeyEvent *key)
 {
-    if (DeskWindowHooks::challengeType() != 0)
+    if (controller_->challengeType() != 0)
         return true; // the challenge mode takes no list keys
     const Qt::KeyboardModifiers mods = key->modifiers();
     const bool keypad = mods & Qt::KeypadModifier;
@@ -489,7 +489,7 @@ void Mainform::connectButtons()
     };
     auto storeAgain = [this](Qt::MouseButton, Qt::KeyboardModifiers) {
         // Store the run again as it stands, then clear the penalty.
-        writeBackFinishRow(qMax(1, selectedFinishRow()));
+        controller_->writeBackFinishRow(qMax(1, selectedFinishRow()));
         updateFinishCar(QString());
     };
     auto leftOf = [](const Other &both) { return [both](Qt::KeyboardModifiers m) { both(Qt::LeftButton, m); }; };
@@ -546,7 +546,7 @@ void Mainform::connectButtons()
     connect(ui_->cmdDSQ, &QPushButton::clicked, this, [this] { updateFinishCar(QStringLiteral("DSQ")); });
     connect(ui_->cmdClearPenalty, &QPushButton::clicked, this, [this] { updateFinishCar(QString()); });
     connect(ui_->cmdTime, &QPushButton::clicked, this, [this] {
-        timing_->takeManualTime(tbJACTime_->text());
+        timing_->takeTypedTime(tbJACTime_->text());
         tbJACTime_->clear();
     });
     connect(ui_->cmdFakeStart, &QPushButton::clicked, this, [this] {
@@ -615,14 +615,6 @@ void Mainform::newHeat(Qt::KeyboardModifiers mods)
 }
 
 // ---- hooks of the tick and the recorder
-
-void Mainform::syncFinishListFromOtherDesks()
-{
-    if (sync_->tick(desk_->finishTable()))
-        scrollFinishListToEnd();
-    else if (!sync_->lastError().isEmpty())
-        appendDebugText(sync_->lastError());
-}
 
 void Mainform::printFinishRowTimeSlip(int row)
 {

@@ -25,12 +25,6 @@ namespace {
 
 using namespace FinishColumn;
 
-bool isTimeText(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*\\+?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
-    return re.match(text).hasMatch();
-}
-
 
 // The notice's status, cones and raw time from the Penalty cell.
 struct NoticeStatus {
@@ -242,34 +236,40 @@ void RunRecorder::audit(const QString &line)
 
 void RunRecorder::takeFinishedTime(const FinishedTime &time)
 {
-    JACTimer(time.text);
+    JACTimer(time);
 }
 
 Intake RunRecorder::JACTimer(const QString &text)
 {
+    return JACTimer(FinishedTime{text, TimeSource::ManualBox, RunTime::fromText(text)});
+}
+
+Intake RunRecorder::JACTimer(const FinishedTime &time)
+{
     if (busy_) {
-        waiting_ << text;
+        waiting_ << time;
         return Intake::Ignored;
     }
     busy_ = true;
-    const Intake result = intake(text);
+    const Intake result = intake(time);
     while (!waiting_.isEmpty())
         intake(waiting_.takeFirst());
     busy_ = false;
     return result;
 }
 
-Intake RunRecorder::intake(const QString &text)
+Intake RunRecorder::intake(const FinishedTime &time)
 {
     lastError_.clear();
     recoverNotices();
+    const QString text = time.text.isEmpty() ? time.time.text() : time.text;
     if (text.isEmpty() || text.toUpper() == QLatin1String("TIMER RESET"))
         return Intake::Ignored;
-    if (!isTimeText(text)) {
+    if (time.time.isNone()) {
         audit(QStringLiteral("JAC TMR  - ") + text + QStringLiteral(" is not a time"));
         return Intake::NotATime;
     }
-    const double value = Val(text);
+    const double value = time.time.seconds();
     if (settings_.minRunTime > 0 && value < settings_.minRunTime) {
         audit(QStringLiteral("JAC TMR  - ") + text + QStringLiteral(" is less then MIN time of ")
               + NumberText(settings_.minRunTime) + QStringLiteral(" seconds"));

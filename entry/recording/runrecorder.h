@@ -78,6 +78,8 @@ public:
 
     // TimeIntake: JACTimer.
     void takeFinishedTime(const FinishedTime &time) override;
+    Intake JACTimer(const FinishedTime &time);
+    // A typed text (keyboard, tools), read as a time here.
     Intake JACTimer(const QString &text);
 
     // Puts a car at the end of the list as a waiting row (finish row with
@@ -103,7 +105,7 @@ private:
     void reportUnsaved(const QString &text, const TxResult &tx);
     void publishNotice(StagedAnnounceFile &file, const QString &text);
     void recoverNotices();
-    Intake intake(const QString &text);
+    Intake intake(const FinishedTime &time);
     Intake storeFoundRow(int row, const QString &text, double value, const QString &stamp);
     Intake storeAppendedRow(const QString &text, double value, const QString &stamp, bool firstOnEmptyList);
     void audit(const QString &line);
@@ -125,7 +127,7 @@ private:
     QString recoveredFolder_;
     int lastStoreAttempts_ = 0;
     bool busy_ = false;
-    QStringList waiting_;
+    QList<FinishedTime> waiting_;
 };
 
 } // namespace vm

@@ -5,9 +5,13 @@
 // through an AuditSink that writes the desk's audit log. Tests fill all
 // three with fakes.
 
+#include "core/runtime.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace vm {
 
@@ -17,12 +21,18 @@ enum class TimerType { Jac = 0, RaceAmerica = 1, Chrono = 2, OneStart = 3, OneSt
 // Where a finished time came from.
 enum class TimeSource { Timer, DropFile, ManualBox, TestTool, ChallengeBox };
 
-// One finished time as the intake receives it: the seconds as text (the
-// shortest decimal text, or the fixed-width timer's 7 characters).
+// One finished time as the intake receives it: the time itself, and the
+// text it arrived as (the shortest decimal text, the fixed-width timer's 7
+// characters, or what was typed), which the audit log and the operator's
+// lists show. A typed text that is not a time has no time.
 struct FinishedTime {
     QString text;
     TimeSource source = TimeSource::Timer;
-    bool operator==(const FinishedTime &o) const { return text == o.text && source == o.source; }
+    RunTime time;
+    bool operator==(const FinishedTime &o) const
+    {
+        return text == o.text && source == o.source && time == o.time;
+    }
 };
 
 // The time intake of the desk (JACTimer): gives the time to the first
@@ -53,9 +63,31 @@ inline constexpr int Course = 1, RunNum = 2, TimeStamp = 3, Num = 4, Class = 5, 
                      Car = 8, Name = 9, RT = 10, SixtyFt = 11;
 }
 
-// One challenge pane as the link reads it.
+// One challenge pane as the link reads it; also the car a tree time went to.
 struct ChallengePaneView {
     QString time, rt, carNo, carClass, name;
+};
+
+// A reaction time from the start tree, as the tree sent it.
+struct ReactionTime {
+    QString text;
+    bool redLight = false;  // the car left before the green light
+    bool notStaged = false; // the car was not staged
+};
+
+// A 60-ft time from the start tree, as the tree sent it.
+struct SixtyFtTime {
+    QString text;
+};
+
+// Where the start tree's times go outside challenge mode. Each call answers
+// with the car (number, class, name) whose finish-list row took the time, or
+// nothing when no row waits for one.
+class TreeTimeIntake {
+public:
+    virtual ~TreeTimeIntake() = default;
+    virtual std::optional<ChallengePaneView> takeReactionTime(const ReactionTime &time) = 0;
+    virtual std::optional<ChallengePaneView> takeSixtyFtTime(const SixtyFtTime &time) = 0;
 };
 
 // What the timer link uses of the desk window. Rows count from 1.

@@ -55,6 +55,7 @@ DropCommand ParseDropLine(const QString &line, TimerType type)
             return reject(QStringLiteral("not a time"));
         c.kind = DropCommand::Time;
         c.text = t;
+        c.time = RunTime::fromText(t);
         return c;
     }
     const QStringList fields = line.split(QLatin1Char('-'));
@@ -73,6 +74,7 @@ DropCommand ParseDropLine(const QString &line, TimerType type)
             return reject(QStringLiteral("JAC TMR without a time"));
         c.kind = DropCommand::JacTime;
         c.text = payload;
+        c.time = RunTime::fromText(payload);
         return c;
     }
     if (word == QLatin1String("BAR CODE")) {
@@ -94,6 +96,7 @@ DropCommand ParseDropLine(const QString &line, TimerType type)
         c.kind = DropCommand::Assign;
         c.carEntry = parts[1].trimmed();
         c.text = timePart.mid(eq + 1).trimmed();
+        c.time = RunTime::fromText(c.text);
         return c;
     }
     const bool penalty = word == QLatin1String("PENALTY");

@@ -14,6 +14,7 @@
 // Anything else is rejected with a reason. No file, window or database here.
 
 #include "deskhooks.h"
+#include "core/runtime.h"
 
 #include <QString>
 
@@ -22,7 +23,8 @@ namespace vm {
 struct DropCommand {
     enum Kind { Rejected, TriggerLine, Time, JacTime, BarCode, Assign, Penalty, AddCone, RemoveCone, ScrollOnly };
     Kind kind = Rejected;
-    QString text;     // TriggerLine: the line; Time, JacTime, Assign: the time; Penalty: the word
+    QString text;     // TriggerLine: the line; Time, JacTime, Assign: the time as written; Penalty: the word
+    RunTime time;     // Time, JacTime, Assign: the time
     QString carEntry; // BarCode, Assign: the car entry
     QString car, carClass; // Penalty, AddCone, RemoveCone
     QString reason;   // Rejected: why

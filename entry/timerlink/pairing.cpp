@@ -141,6 +141,7 @@ StartFinishPairing::Result StartFinishPairing::finish(const QString &counter)
     finishes_[fi] += QLatin1Char('x');
     r.outcome = Outcome::Time;
     r.time = secondsText(f - s, unit);
+    r.runTime = RunTime::fromCount(f - s, unit);
     return r;
 }
 
@@ -155,7 +156,7 @@ void StartFinishPairing::afterHandOver(const Result &r)
         board_.raLabel[slot] = r.time;
         board_.starts[slot] = 0;
         --board_.carsOnCourse;
-        board_.floatingText[slot] = FormatNumber(Val(r.time), QStringLiteral("00.000"));
+        board_.floatingText[slot] = r.runTime.format(QStringLiteral("00.000"));
         board_.raNextStopIdx = slot + 1;
     } else if (type_ == TimerType::Chrono) {
         const int slot = board_.runningSlot();

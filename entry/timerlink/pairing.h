@@ -11,6 +11,7 @@
 // floating boxes and the cars-on-course count.
 
 #include "deskhooks.h"
+#include "core/runtime.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,7 +55,8 @@ public:
     enum class Outcome { Ignored, Time, EndIndexError };
     struct Result {
         Outcome outcome = Outcome::Ignored;
-        QString time; // Outcome::Time: seconds text
+        QString time;    // Outcome::Time: the seconds as their shortest exact text (audit log)
+        RunTime runTime; // Outcome::Time: the run time
     };
 
     // A trigger line beginning with "A" (before its start or finish).

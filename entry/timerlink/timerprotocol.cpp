@@ -72,7 +72,7 @@ void jacLine(const QByteArray &line, QList<TimerEvent> &ev, QList<QByteArray> *d
     }
     const QString t = JacLineTime(line.mid(at));
     if (!t.isEmpty())
-        ev << TimerEvent{TimerEvent::Time, t};
+        ev << TimerEvent{TimerEvent::Time, t, RunTime::fromText(t)};
 }
 
 // A tracked start or stop at the head of the port's bytes: "A" or "B" alone,
@@ -257,7 +257,7 @@ void fixedMessage(const QByteArray &m, QList<TimerEvent> &ev, QList<QByteArray> 
         return;
     }
     if (Val(text(t)) > 0)
-        ev << TimerEvent{TimerEvent::Time, text(t)};
+        ev << TimerEvent{TimerEvent::Time, text(t), RunTime::fromText(text(t))};
 }
 
 // Messages hold printable characters only, so any other byte ends what came

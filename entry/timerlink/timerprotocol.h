@@ -28,6 +28,7 @@
 // what it gave before these checks.
 
 #include "deskhooks.h"
+#include "core/runtime.h"
 
 #include <QByteArray>
 #include <QList>
@@ -53,7 +54,8 @@ struct TimerEvent {
         ALine       // a trigger line beginning with "A" (cars on course + 1)
     };
     Kind kind;
-    QString text; // Time: the time text; Start/Finish: the counter; LogLine: the line
+    QString text; // Time: the time as the timer sent it; Start/Finish: the counter; LogLine: the line
+    RunTime time; // Time: the time
     bool operator==(const TimerEvent &o) const { return kind == o.kind && text == o.text; }
 };
 

@@ -2,7 +2,7 @@
 // suggests, and what Enter adds to the finish list and the finish table.
 #include "deskwindow.h"
 
-#include "desk/carentrypopup.h"
+#include "deskcore/carentrypopup.h"
 #include "desk/dlgcarinput.h"
 #include "recording/finishlist.h"
 

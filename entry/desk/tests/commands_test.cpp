@@ -2,7 +2,7 @@
 // real window: the list afterwards, the finish table and the runs.
 #include "deskwindow.h"
 
-#include "desk/listcommands.h"
+#include "deskcore/listcommands.h"
 
 #include <QLineEdit>
 #include <QPushButton>

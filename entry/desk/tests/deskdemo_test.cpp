@@ -1,11 +1,11 @@
 // The first-start preparation of a data folder.
 #include "desktest.h"
 
-#include "desk/deskdemo.h"
-#include "desk/deskstartup.h"
+#include "deskcore/deskdemo.h"
+#include "deskcore/deskstartup.h"
 #include "recording/finishlist.h"
 #include "timerlink/deskprofile.h"
-#include "timerlink/timingdesk.h"
+#include "timerlink/timerlink.h"
 
 #include "core/datafolder.h"
 #include "db/eventdatabase.h"
@@ -126,7 +126,7 @@ TEST_F(DeskDemoTest, DemoEventOpensAndTimesACar)
     Mainform &w = *l.window;
     EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("VmEntry"))) << w.windowTitle().toStdString();
     ASSERT_GT(w.manualGridCar(QStringLiteral("12"), QStringLiteral("S1")), 0);
-    w.timing().takeManualTime(QStringLiteral("45.123"));
+    w.timing().takeTypedTime(QStringLiteral("45.123"));
     FinishListModel &list = w.finishList();
     ASSERT_EQ(list.dataRowCount(), 1);
     EXPECT_EQ(list.cell(1, FinishColumn::Name).startsWith(QStringLiteral("Ann")), true)

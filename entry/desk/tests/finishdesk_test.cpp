@@ -2,7 +2,7 @@
 // desks on one table), table upkeep and barcode scans.
 #include "desktest.h"
 
-#include "desk/barcodescan.h"
+#include "deskcore/barcodescan.h"
 
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
@@ -27,7 +27,7 @@ struct Desk {
     {
         EXPECT_TRUE(ReadDeskEvent(conn, &ev));
         recorder = std::make_unique<RunRecorder>(conn, ev, settings, list, &audit);
-        desk = std::make_unique<FinishDesk>(conn, ev, settings, list, *recorder, audit, feedback);
+        desk = std::make_unique<FinishListEditor>(conn, ev, settings, list, *recorder, audit, feedback);
     }
     AddCarResult add(const QString &entry, int position = -2)
     {
@@ -48,7 +48,7 @@ struct Desk {
     RecordingAudit audit;
     CountingFeedback feedback;
     std::unique_ptr<RunRecorder> recorder;
-    std::unique_ptr<FinishDesk> desk;
+    std::unique_ptr<FinishListEditor> desk;
 };
 
 class FinishDeskTest : public EventTest

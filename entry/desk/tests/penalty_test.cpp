@@ -2,7 +2,7 @@
 // line, and the run stored from it.
 #include "desktest.h"
 
-#include "desk/penaltyword.h"
+#include "deskcore/penaltyword.h"
 
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
@@ -84,7 +84,7 @@ protected:
                 { QStringLiteral("Event_NumRunsPerCourse"), 3 } });
         ASSERT_TRUE(ReadDeskEvent(db(), &ev_));
         recorder_ = std::make_unique<RunRecorder>(db(), ev_, settings_, list_, &audit_);
-        desk_ = std::make_unique<FinishDesk>(db(), ev_, settings_, list_, *recorder_, audit_, feedback_);
+        desk_ = std::make_unique<FinishListEditor>(db(), ev_, settings_, list_, *recorder_, audit_, feedback_);
     }
     DeskEvent ev_;
     DeskSettings settings_;
@@ -92,7 +92,7 @@ protected:
     RecordingAudit audit_;
     CountingFeedback feedback_;
     std::unique_ptr<RunRecorder> recorder_;
-    std::unique_ptr<FinishDesk> desk_;
+    std::unique_ptr<FinishListEditor> desk_;
 };
 
 struct RowCase {

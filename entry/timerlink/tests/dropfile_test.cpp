@@ -3,7 +3,7 @@
 #include "fakes.h"
 #include "timerlink/dropfile.h"
 #include "timerlink/dropline.h"
-#include "timerlink/timingdesk.h"
+#include "timerlink/timerlink.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +60,7 @@ struct DeskFixture {
     FakeHooks hooks;
     FakeAudit audit;
     FakeIntake intake;
-    TimingDesk desk{settings, hooks, audit, intake};
+    TimerLink desk{settings, hooks, audit, intake};
     DeskFixture()
     {
         DeskContext c;
@@ -168,8 +168,8 @@ TEST(Pause, HoldsTimesAndReleasesThemInOrderOnResume)
     };
     f.desk.pause().setPaused(true);
     EXPECT_TRUE(f.hooks.pausedLook);
-    f.desk.takeManualTime("45.123", TimeSource::Timer);
-    f.desk.takeManualTime("46.5", TimeSource::Timer);
+    f.desk.takeTypedTime("45.123", TimeSource::Timer);
+    f.desk.takeTypedTime("46.5", TimeSource::Timer);
     EXPECT_TRUE(given.isEmpty());
     f.desk.pause().setPaused(false);
     EXPECT_FALSE(f.hooks.pausedLook);
@@ -177,7 +177,7 @@ TEST(Pause, HoldsTimesAndReleasesThemInOrderOnResume)
     ASSERT_EQ(f.hooks.released.size(), 2);
     EXPECT_EQ(f.hooks.released[0].text, "45.123");
     EXPECT_EQ(f.hooks.released[1].text, "46.5");
-    f.desk.takeManualTime("47", TimeSource::Timer);
+    f.desk.takeTypedTime("47", TimeSource::Timer);
     EXPECT_EQ(given, QStringList{"47"});
 }
 
@@ -189,10 +189,10 @@ TEST(ManualTime, AuditWordsAndLog)
     f.hooks.rows[0][FinishCol::RunNum] = "3";
     f.hooks.rows[0][FinishCol::TimeStamp] = "10/04/2025 14:03:27";
     f.hooks.selected = 1;
-    f.desk.takeManualTime("45.123"); // box hidden
+    f.desk.takeTypedTime("45.123"); // box hidden
     f.desk.setManualBoxVisible(true);
-    f.desk.takeManualTime("46");
-    f.desk.takeManualTime("0.001");
+    f.desk.takeTypedTime("46");
+    f.desk.takeTypedTime("0.001");
     EXPECT_EQ(f.audit.lines, (QStringList{"M FINISH - 46", "GRID DNS -   1     3, 10/04/2025 14:03:27"}));
     EXPECT_EQ(f.desk.jacLog(), "45.123\r\n46\r\n");
     EXPECT_EQ(f.intake.texts(), (QStringList{"45.123", "46", "0.001"}));

@@ -17,7 +17,7 @@
 #include "fakes.h"
 #include "timerlink/timerprotocol.h"
 #include "timerlink/timetext.h"
-#include "timerlink/timingdesk.h"
+#include "timerlink/timerlink.h"
 #include "timerlink/treeprotocol.h"
 
 #include <QRandomGenerator>
@@ -304,7 +304,7 @@ Outcome runDesk(Proto p, const QByteArray &stream, quint32 seed)
     FakeHooks hooks;
     FakeAudit audit;
     FakeIntake intake;
-    TimingDesk desk{settings, hooks, audit, intake};
+    TimerLink desk{settings, hooks, audit, intake};
     DeskContext c;
     c.eventPath = dir.filePath("club.TMR");
     if (p == Proto::FixedWidth)

@@ -4,7 +4,7 @@
 #include "fakes.h"
 #include "ptypair.h"
 #include "timerlink/deskports.h"
-#include "timerlink/timingdesk.h"
+#include "timerlink/timerlink.h"
 
 #include "core/messages.h"
 
@@ -25,11 +25,11 @@ struct PtyDesk : ::testing::Test {
     FakeIntake intake;
     RecordingMessageSink messages;
     ScopedMessageSink guard{&messages};
-    std::unique_ptr<TimingDesk> desk;
+    std::unique_ptr<TimerLink> desk;
 
     void startDesk(int eventType = 1)
     {
-        desk = std::make_unique<TimingDesk>(settings, hooks, audit, intake);
+        desk = std::make_unique<TimerLink>(settings, hooks, audit, intake);
         DeskContext c;
         c.eventType = eventType;
         c.eventPath = dir.filePath("club.tmr");

@@ -1,6 +1,6 @@
 // The tick's mapping of parsed timer events to desk actions, without ports.
 #include "fakes.h"
-#include "timerlink/timingdesk.h"
+#include "timerlink/timerlink.h"
 
 #include "core/messages.h"
 
@@ -21,7 +21,7 @@ struct Desk : ::testing::Test {
     FakeIntake intake;
     RecordingMessageSink messages;
     ScopedMessageSink guard{&messages};
-    TimingDesk desk{settings, hooks, audit, intake};
+    TimerLink desk{settings, hooks, audit, intake};
     Desk()
     {
         DeskContext c;
@@ -79,8 +79,8 @@ TEST_F(Desk, TestStartFeedAndLogReplay)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("10/04/25 14:03:27 - B046123\r\n10/04/25 14:03:28 - b1\r\nno dash\r\n10/04/25 14:03:29 - A1\r\n");
     f.close();
-    EXPECT_EQ(TimingDesk::timerLinesOfLog(f.fileName()), (QStringList{"B046123", "A1"}));
-    EXPECT_TRUE(TimingDesk::timerLinesOfLog(dir.filePath("none")).isEmpty());
+    EXPECT_EQ(TimerLink::timerLinesOfLog(f.fileName()), (QStringList{"B046123", "A1"}));
+    EXPECT_TRUE(TimerLink::timerLinesOfLog(dir.filePath("none")).isEmpty());
 }
 
 TEST_F(Desk, TreeTestButtons)
@@ -138,4 +138,41 @@ TEST_F(Desk, RunningClocksAreDrawn)
     desk.tick();
     desk.tick();
     EXPECT_TRUE(hooks.calls.contains("clock 0"));
+}
+
+// Every way a time reaches the intake carries it as milliseconds, read once
+// where it came in; the text is only what the audit log shows.
+TEST_F(Desk, EveryTimeReachesTheIntakeAsMilliseconds)
+{
+    struct Case { const char *name; int type; const char *chair; QByteArray serial; qint64 ms; };
+    const QList<Case> cases = {
+        {"jac", 0, "", "\x80" "321540\r\n", 45123},
+        {"race america pair", 1, "", "A000010000\rB000055123\r", 45123},
+        {"chrono wrap", 2, "", "A990000\rB035000\r", 45000},
+        {"hd eighths", 4, "", "A1000000000\rA2000360004\r", 45001},
+        {"fixed width", 1, "FELLMARK", "1234045.123xyz", 45123},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        intake.times.clear();
+        desk.timerBuffer().clear();
+        desk.pairing().initClear();
+        settings.timerType = c.type;
+        DeskContext ctx = desk.context();
+        ctx.eventChair = QString::fromLatin1(c.chair);
+        desk.setContext(ctx);
+        desk.timerBuffer().serial = c.serial;
+        desk.tick();
+        ASSERT_EQ(intake.times.size(), 1);
+        EXPECT_EQ(intake.times[0].time, RunTime::fromMs(c.ms));
+    }
+    intake.times.clear();
+    desk.processTimeSend("46.5");
+    desk.takeTypedTime("47.25");
+    desk.takeTypedTime("4x");
+    ASSERT_EQ(intake.times.size(), 3);
+    EXPECT_EQ(intake.times[0].time, RunTime::fromMs(46500));
+    EXPECT_EQ(intake.times[1].time, RunTime::fromMs(47250));
+    EXPECT_TRUE(intake.times[2].time.isNone());
+    EXPECT_EQ(intake.times[2].text, "4x");
 }

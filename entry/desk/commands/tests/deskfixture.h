@@ -2,7 +2,7 @@
 // An event with two entrants of class STR (cars 12 and 7) and a desk's
 // finish list, run recorder and time moves over it, on either engine.
 
-#include "desk/commands/timemoves.h"
+#include "deskcore/timemoves.h"
 #include "recording/deskevent.h"
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"

@@ -2,7 +2,7 @@
 // sync tick, matched by FN_Order.
 #include "deskfixture.h"
 
-#include "desk/commands/finishsync.h"
+#include "deskcore/finishsync.h"
 
 using namespace vm;
 using namespace vm::FinishColumn;

@@ -12,8 +12,12 @@
 // its time loses its run. On any failure the transaction is rolled back and
 // the list is put back as it was, so no time is ever lost or duplicated.
 
+#include "recording/finishlist.h"
+
 #include <QDateTime>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <vector>
@@ -96,6 +100,24 @@ private:
     // `stampFrom`: for a row that receives a time without a run key, the
     // key it takes (empty: now).
     MoveResult commit(const Rows &before, Rows after, const std::map<int, QString> &stampFrom);
+
+    // What a move changes: the runs the rows held before (by car, class, run
+    // number and run key), the runs the rows still hold after, and every car
+    // involved (sorted, so every desk locks them in one order).
+    struct MovePlan {
+        std::map<QString, FinishRow> oldRuns;
+        QSet<QString> keptRuns;
+        QStringList cars;
+    };
+    void dropRunsOfWaitingRows(Rows &rows) const;
+    static MovePlan planMove(const Rows &before, const Rows &after);
+    // The steps of the unit of work, in order; each false on an error.
+    bool lockCarRuns(const MovePlan &plan, QString *error);
+    bool removeDroppedRuns(const MovePlan &plan, QString *error);
+    bool numberNewRuns(Rows &rows, const std::map<int, QString> &stampFrom, QString *error);
+    bool writeRowsAndRuns(const Rows &rows, const MovePlan &plan, std::map<int, qint64> &runIds,
+                          QStringList &notices, QString *error);
+    bool updateCarBests(const MovePlan &plan, QString *error);
     Rows snapshot(const std::vector<int> &rows) const;
     bool validRow(int r) const;
 

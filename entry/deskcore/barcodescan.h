@@ -12,7 +12,7 @@
 namespace vm
 {
 
-class FinishDesk;
+class FinishListEditor;
 struct DeskSettings;
 
 enum class ScanResult {
@@ -25,7 +25,7 @@ enum class ScanResult {
 class BarcodeScanner
 {
 public:
-    BarcodeScanner(FinishDesk &desk, const DeskSettings &settings);
+    BarcodeScanner(FinishListEditor &desk, const DeskSettings &settings);
 
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
     // Where the debug lines go (AppendDebugText) and the system beep.
@@ -47,7 +47,7 @@ private:
             debug_(line);
     }
 
-    FinishDesk &desk_;
+    FinishListEditor &desk_;
     const DeskSettings &settings_;
     std::function<QDateTime()> clock_;
     std::function<void(const QString &)> debug_;

@@ -1,5 +1,5 @@
 // The serial time display messages and the hours-minutes-seconds texts.
-#include "desk/zdxdisplay.h"
+#include "deskcore/zdxdisplay.h"
 
 #include "timerlink/desksettings.h"
 

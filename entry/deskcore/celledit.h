@@ -12,7 +12,7 @@
 namespace vm
 {
 
-class FinishDesk;
+class FinishListEditor;
 
 enum class EditKind { None, RunNum, Car, Time };
 
@@ -27,7 +27,7 @@ QChar FilterEditChar(EditKind kind, QChar typed);
 class FinishCellEdit
 {
 public:
-    explicit FinishCellEdit(FinishDesk &desk);
+    explicit FinishCellEdit(FinishListEditor &desk);
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
     // The text the box opens with on `row` for `kind`.
@@ -45,7 +45,7 @@ private:
     void announce(int row);
     void fillCourse(int row);
 
-    FinishDesk &desk_;
+    FinishListEditor &desk_;
     std::function<QDateTime()> clock_;
 };
 

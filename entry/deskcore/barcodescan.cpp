@@ -1,6 +1,6 @@
 #include "barcodescan.h"
 
-#include "finishdesk.h"
+#include "finishlisteditor.h"
 
 #include "recording/finishlist.h"
 #include "timerlink/desksettings.h"
@@ -12,7 +12,7 @@
 namespace vm
 {
 
-BarcodeScanner::BarcodeScanner(FinishDesk &desk, const DeskSettings &settings)
+BarcodeScanner::BarcodeScanner(FinishListEditor &desk, const DeskSettings &settings)
     : desk_(desk)
     , settings_(settings)
 {

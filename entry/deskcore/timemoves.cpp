@@ -67,12 +67,10 @@ void swapCells(FinishRow &ra, FinishRow &rb)
 
 } // namespace
 
-MoveResult FinishTimeMoves::commit(const Rows &before, Rows after, const std::map<int, QString> &stampFrom)
+// A row left without a time carries no run.
+void FinishTimeMoves::dropRunsOfWaitingRows(Rows &rows) const
 {
-    lastError_.clear();
-    notices_.clear();
-    // A row left without a time carries no run.
-    for (auto &[r, row] : after) {
+    for (auto &[r, row] : rows) {
         Q_UNUSED(r);
         if (!row.waiting())
             continue;
@@ -83,12 +81,15 @@ MoveResult FinishTimeMoves::commit(const Rows &before, Rows after, const std::ma
         }
         row.runId = 0;
     }
+}
 
+FinishTimeMoves::MovePlan FinishTimeMoves::planMove(const Rows &before, const Rows &after)
+{
+    MovePlan plan;
     // Runs before and after, by identity.
-    std::map<QString, FinishRow> oldRuns;
     for (const auto &[r, old] : before)
         if (holdsRun(old))
-            oldRuns.emplace(runKey(old), old);
+            plan.oldRuns.emplace(runKey(old), old);
 
     // Every car that loses or gains a run, in one order for every desk.
     QSet<QString> carSet;
@@ -96,15 +97,118 @@ MoveResult FinishTimeMoves::commit(const Rows &before, Rows after, const std::ma
         carSet.insert(old[Class].trimmed() + u'\x1f' + old[Num].trimmed());
         carSet.insert(after.at(r)[Class].trimmed() + u'\x1f' + after.at(r)[Num].trimmed());
     }
-    QStringList cars(carSet.begin(), carSet.end());
-    cars.sort();
+    plan.cars = QStringList(carSet.begin(), carSet.end());
+    plan.cars.sort();
 
-    QSet<QString> kept;
     for (const auto &[r, row] : after) {
         Q_UNUSED(r);
         if (holdsRun(row))
-            kept.insert(runKey(row));
+            plan.keptRuns.insert(runKey(row));
     }
+    return plan;
+}
+
+bool FinishTimeMoves::lockCarRuns(const MovePlan &plan, QString *error)
+{
+    for (const QString &car : plan.cars) {
+        const QStringList parts = car.split(u'\x1f');
+        if (parts.value(1).isEmpty())
+            continue;
+        if (!LockCarRuns(conn_, parts.value(1), parts.value(0), nullptr, error))
+            return false;
+    }
+    return true;
+}
+
+bool FinishTimeMoves::removeDroppedRuns(const MovePlan &plan, QString *error)
+{
+    for (const auto &[key, o] : plan.oldRuns) {
+        if (plan.keptRuns.contains(key))
+            continue;
+        if (!RemoveRunFromCombTimesTable(conn_, ev_, o[Num], o[Class], runNumberOf(o), int(ValWhole(o[Course])),
+                                         o[TimeStamp], o.runId, error))
+            return false;
+    }
+    return true;
+}
+
+bool FinishTimeMoves::numberNewRuns(Rows &rows, const std::map<int, QString> &stampFrom, QString *error)
+{
+    for (auto &[r, row] : rows) {
+        if (row.waiting())
+            continue;
+        if (runNumberOf(row) < 1) {
+            bool countOk = true;
+            const int run = GetCarRunCount(conn_, ev_, row[Num], row[Class], courseSelector_, &countOk, error) + 1;
+            if (!countOk)
+                return false;
+            row[RunNum] = QString::number(run);
+            if (const auto course = GetRunCourseNum(ev_, run, courseSelector_))
+                row[Course] = QString::number(*course);
+            row.runId = 0;
+        }
+        if (row[TimeStamp].trimmed().isEmpty()) {
+            const auto hint = stampFrom.find(r);
+            row[TimeStamp] = hint != stampFrom.end() && !hint->second.isEmpty() ? hint->second
+                                                                                 : RunKeyStamp(clock_());
+        }
+    }
+    return true;
+}
+
+bool FinishTimeMoves::writeRowsAndRuns(const Rows &rows, const MovePlan &plan, std::map<int, qint64> &runIds,
+                                       QStringList &notices, QString *error)
+{
+    for (const auto &[r, row] : rows) {
+        const FinishUpdate w = WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(row), error);
+        if (w != FinishUpdate::Written) {
+            if (w == FinishUpdate::NoRow && error)
+                *error = QStringLiteral("The finish table has no row ") + QString::number(row.order());
+            return false;
+        }
+        if (!holdsRun(row))
+            continue;
+        RunInput in;
+        QString message;
+        const RowRun what = RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &message);
+        if (what == RowRun::AllRunsUsed)
+            notices << message;
+        if (what != RowRun::Store)
+            continue;
+        const auto same = plan.oldRuns.find(runKey(row));
+        if (same != plan.oldRuns.end()) {
+            in.runId = same->second.runId;
+            in.newRun = false;
+        } else {
+            in.runId = 0;
+            in.newRun = true;
+        }
+        RunSaved saved;
+        if (!SaveCombTimesRun(conn_, ev_, in, &saved, error))
+            return false;
+        runIds[r] = saved.runId;
+    }
+    return true;
+}
+
+bool FinishTimeMoves::updateCarBests(const MovePlan &plan, QString *error)
+{
+    for (const QString &car : plan.cars) {
+        const QStringList parts = car.split(u'\x1f');
+        if (parts.value(1).isEmpty())
+            continue;
+        if (!UpdateBestRuns(conn_, ev_.rules, parts.value(0), parts.value(1), error))
+            return false;
+    }
+    return true;
+}
+
+MoveResult FinishTimeMoves::commit(const Rows &before, Rows after, const std::map<int, QString> &stampFrom)
+{
+    lastError_.clear();
+    notices_.clear();
+    dropRunsOfWaitingRows(after);
+    const MovePlan plan = planMove(before, after);
 
     // One unit of work, run again whole when another desk wins a lock: the
     // rows are numbered afresh from `after` on every run, and nothing reaches
@@ -118,86 +222,9 @@ MoveResult FinishTimeMoves::commit(const Rows &before, Rows after, const std::ma
         stored = after;
         runIds.clear();
         notices.clear();
-
-        // 0. The cars' runs are numbered under their lock.
-        for (const QString &car : std::as_const(cars)) {
-            const QStringList parts = car.split(u'\x1f');
-            if (parts.value(1).isEmpty())
-                continue;
-            if (!LockCarRuns(conn_, parts.value(1), parts.value(0), nullptr, &error))
-                return false;
-        }
-
-        // 1. Runs that no row carries any more leave CombTimes.
-        for (const auto &[key, o] : oldRuns) {
-            if (kept.contains(key))
-                continue;
-            if (!RemoveRunFromCombTimesTable(conn_, ev_, o[Num], o[Class], runNumberOf(o), int(ValWhole(o[Course])),
-                                             o[TimeStamp], o.runId, &error))
-                return false;
-        }
-
-        // 2. A row that gained a time without a run takes the car's next run.
-        for (auto &[r, row] : stored) {
-            if (row.waiting())
-                continue;
-            if (runNumberOf(row) < 1) {
-                bool countOk = true;
-                const int run = GetCarRunCount(conn_, ev_, row[Num], row[Class], courseSelector_, &countOk, &error) + 1;
-                if (!countOk)
-                    return false;
-                row[RunNum] = QString::number(run);
-                if (const auto course = GetRunCourseNum(ev_, run, courseSelector_))
-                    row[Course] = QString::number(*course);
-                row.runId = 0;
-            }
-            if (row[TimeStamp].trimmed().isEmpty()) {
-                const auto hint = stampFrom.find(r);
-                row[TimeStamp] = hint != stampFrom.end() && !hint->second.isEmpty() ? hint->second
-                                                                                     : RunKeyStamp(clock_());
-            }
-        }
-
-        // 3. Every row to its own finish-table row, and its run to CombTimes.
-        for (const auto &[r, row] : stored) {
-            const FinishUpdate w = WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(row), &error);
-            if (w != FinishUpdate::Written) {
-                if (w == FinishUpdate::NoRow)
-                    error = QStringLiteral("The finish table has no row ") + QString::number(row.order());
-                return false;
-            }
-            if (!holdsRun(row))
-                continue;
-            RunInput in;
-            QString message;
-            const RowRun what = RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &message);
-            if (what == RowRun::AllRunsUsed)
-                notices << message;
-            if (what != RowRun::Store)
-                continue;
-            const auto same = oldRuns.find(runKey(row));
-            if (same != oldRuns.end()) {
-                in.runId = same->second.runId;
-                in.newRun = false;
-            } else {
-                in.runId = 0;
-                in.newRun = true;
-            }
-            RunSaved saved;
-            if (!SaveCombTimesRun(conn_, ev_, in, &saved, &error))
-                return false;
-            runIds[r] = saved.runId;
-        }
-
-        // 4. The bests of every car that lost or gained a run.
-        for (const QString &car : std::as_const(cars)) {
-            const QStringList parts = car.split(u'\x1f');
-            if (parts.value(1).isEmpty())
-                continue;
-            if (!UpdateBestRuns(conn_, ev_.rules, parts.value(0), parts.value(1), &error))
-                return false;
-        }
-        return true;
+        return lockCarRuns(plan, &error) && removeDroppedRuns(plan, &error)
+               && numberNewRuns(stored, stampFrom, &error) && writeRowsAndRuns(stored, plan, runIds, notices, &error)
+               && updateCarBests(plan, &error);
     });
     lastAttempts_ = tx.attempts;
     if (!tx.committed()) {

@@ -1,4 +1,4 @@
-#include "timingdesk.h"
+#include "timerlink.h"
 
 #include "core/codepage.h"
 #include "core/messages.h"
@@ -36,34 +36,34 @@ QString droppedText(const QByteArray &bytes)
 
 } // namespace
 
-TimingDesk::TimingDesk(DeskSettings &settings, DeskWindowHooks &hooks, AuditSink &audit, TimeIntake &intake,
+TimerLink::TimerLink(DeskSettings &settings, DeskWindowHooks &hooks, AuditSink &audit, TimeIntake &intake,
                        QObject *parent)
     : QObject(parent), settings_(settings), hooks_(hooks), audit_(audit), intake_(intake),
       ports_(new DeskPorts(hooks, this)), pause_(audit, hooks)
 {
     connect(ports_, &DeskPorts::timerBytes, this, [this](const QByteArray &b) { timerBuffer_.serial += b; });
     connect(ports_, &DeskPorts::treeBytes, this, [this](const QByteArray &b) { treeBuffer_ += b; });
-    connect(&tick_, &QTimer::timeout, this, &TimingDesk::tick);
+    connect(&tick_, &QTimer::timeout, this, &TimerLink::tick);
 }
 
-TimingDesk::~TimingDesk() = default;
+TimerLink::~TimerLink() = default;
 
-void TimingDesk::startUp(const QString &portSwitch)
+void TimerLink::startUp(const QString &portSwitch)
 {
     ports_->openAtStartup(settings_, context_.eventType, portSwitch);
     startTick();
 }
 
-void TimingDesk::startTick() { setTickInterval(settings_.timerInterval); }
+void TimerLink::startTick() { setTickInterval(settings_.timerInterval); }
 
-void TimingDesk::setTickInterval(int ms)
+void TimerLink::setTickInterval(int ms)
 {
     tick_.start(ms > 0 ? ms : 10);
 }
 
-bool TimingDesk::fixedWidth() const { return context_.eventChair.trimmed() == QLatin1String("FELLMARK"); }
+bool TimerLink::fixedWidth() const { return context_.eventChair.trimmed() == QLatin1String("FELLMARK"); }
 
-void TimingDesk::tick()
+void TimerLink::tick()
 {
     if (inTick_)
         return;
@@ -78,7 +78,7 @@ void TimingDesk::tick()
     inTick_ = false;
 }
 
-void TimingDesk::drawClocks()
+void TimerLink::drawClocks()
 {
     const ClockBoard &b = pairing_.board();
     const qint64 now = pairing_.now();
@@ -101,7 +101,7 @@ void TimingDesk::drawClocks()
     }
 }
 
-void TimingDesk::pollDropFile()
+void TimerLink::pollDropFile()
 {
     const QString folder = context_.dropFolder;
     if (folder.isEmpty())
@@ -115,19 +115,19 @@ void TimingDesk::pollDropFile()
         processTimeSend(line);
 }
 
-void TimingDesk::processTimeSend(const QString &line)
+void TimerLink::processTimeSend(const QString &line)
 {
     const DropCommand c = ParseDropLine(line, timerType());
     carryOut(c, line);
 }
 
-void TimingDesk::scrollIfRows()
+void TimerLink::scrollIfRows()
 {
     if (hooks_.finishRowCount() > 0)
         hooks_.scrollFinishListToEnd();
 }
 
-void TimingDesk::carryOut(const DropCommand &c, const QString &line)
+void TimerLink::carryOut(const DropCommand &c, const QString &line)
 {
     switch (c.kind) {
     case DropCommand::Rejected: {
@@ -142,7 +142,7 @@ void TimingDesk::carryOut(const DropCommand &c, const QString &line)
         return;
     case DropCommand::Time:
     case DropCommand::JacTime:
-        intake_.takeFinishedTime({c.text, TimeSource::DropFile});
+        intake_.takeFinishedTime({c.text, TimeSource::DropFile, c.time});
         return;
     case DropCommand::BarCode: {
         QString car, cls;
@@ -174,7 +174,7 @@ void TimingDesk::carryOut(const DropCommand &c, const QString &line)
             else
                 hooks_.addCarToFinishListBox((car + cls).toUpper(), row, QStringLiteral("INSERT"));
         }
-        intake_.takeFinishedTime({c.text, TimeSource::DropFile});
+        intake_.takeFinishedTime({c.text, TimeSource::DropFile, c.time});
         hooks_.hiliteFinishRow();
         return;
     }
@@ -204,7 +204,7 @@ void TimingDesk::carryOut(const DropCommand &c, const QString &line)
     }
 }
 
-void TimingDesk::runTreeBuffer()
+void TimerLink::runTreeBuffer()
 {
     if (treeBuffer_.isEmpty())
         return;
@@ -220,13 +220,13 @@ void TimingDesk::runTreeBuffer()
         treeLine(l);
 }
 
-void TimingDesk::sendDisplay(const QString &shown)
+void TimerLink::sendDisplay(const QString &shown)
 {
     if (ports_->isOpen(DeskPort::Display))
         ports_->send(DeskPort::Display, DisplayMessage(shown));
 }
 
-void TimingDesk::treeLine(const TreeLine &l)
+void TimerLink::treeLine(const TreeLine &l)
 {
     WriteTreeLog(context_.eventPath, l.raw);
     if (l.layout)
@@ -243,25 +243,9 @@ void TimingDesk::treeLine(const TreeLine &l)
             audit_.WriteAuditLine(QStringLiteral("RT-CHAL  - ") + paneText(pane, l.reaction) + staged);
             pairing_.board().starts[p] = pairing_.now();
             handled = true;
-        } else {
-            int row = 0;
-            for (int r = 1; r <= hooks_.finishRowCount(); ++r)
-                if (hooks_.finishCell(r, FinishCol::RT).trimmed().isEmpty()) {
-                    row = r;
-                    break;
-                }
-            if (row > 0) {
-                hooks_.setFinishCell(row, FinishCol::RT, l.reaction);
-                if (l.redLight())
-                    hooks_.setFinishCell(row, FinishCol::Penalty, QStringLiteral("RL"));
-                hooks_.writeBackFinishRow(row);
-                ChallengePaneView v{{}, {}, hooks_.finishCell(row, FinishCol::Num),
-                                    hooks_.finishCell(row, FinishCol::Class), hooks_.finishCell(row, FinishCol::Name)};
-                audit_.WriteAuditLine(QStringLiteral("RT       - ") + paneText(v, l.reaction) + staged);
-                if (l.notStaged())
-                    hooks_.setFinishCell(row, FinishCol::Penalty, QStringLiteral("DNF"));
-                handled = true;
-            }
+        } else if (const auto car = tree_->takeReactionTime({l.reaction, l.redLight(), l.notStaged()})) {
+            audit_.WriteAuditLine(QStringLiteral("RT       - ") + paneText(*car, l.reaction) + staged);
+            handled = true;
         }
         if (handled && settings_.sendRtToDisplay)
             sendDisplay(l.reaction);
@@ -272,40 +256,29 @@ void TimingDesk::treeLine(const TreeLine &l)
             const int p = hooks_.challengePane(0).rt.isEmpty() ? 0 : 1;
             audit_.WriteAuditLine(QStringLiteral("60FT-CHAL- ") + paneText(hooks_.challengePane(p), v));
             handled = true;
-        } else {
-            for (int r = 1; r <= hooks_.finishRowCount(); ++r) {
-                if (!hooks_.finishCell(r, FinishCol::SixtyFt).trimmed().isEmpty())
-                    continue;
-                hooks_.setFinishCell(r, FinishCol::SixtyFt, v);
-                hooks_.writeBackFinishRow(r);
-                ChallengePaneView row{{}, {}, hooks_.finishCell(r, FinishCol::Num),
-                                      hooks_.finishCell(r, FinishCol::Class), hooks_.finishCell(r, FinishCol::Name)};
-                audit_.WriteAuditLine(QStringLiteral("60FT     - ") + paneText(row, v));
-                if (hooks_.finishCell(r, FinishCol::RT).trimmed().isEmpty())
-                    hooks_.setFinishCell(r, FinishCol::RT, QStringLiteral("---"));
-                handled = true;
-                break;
-            }
+        } else if (const auto car = tree_->takeSixtyFtTime({v})) {
+            audit_.WriteAuditLine(QStringLiteral("60FT     - ") + paneText(*car, v));
+            handled = true;
         }
         if (handled && settings_.send60FtToDisplay)
             sendDisplay(v);
     }
 }
 
-void TimingDesk::jacTime(const QString &t)
+void TimerLink::jacTime(const FinishedTime &t)
 {
-    audit_.WriteAuditLine(QStringLiteral("JAC TMR  - ") + t);
+    audit_.WriteAuditLine(QStringLiteral("JAC TMR  - ") + t.text);
     if (hooks_.challengeType() >= 7) {
         const int p = hooks_.challengePane(0).time.isEmpty() ? 0 : 1;
-        audit_.WriteAuditLine(QStringLiteral("JAC-CHAL - ") + paneText(hooks_.challengePane(p), t));
+        audit_.WriteAuditLine(QStringLiteral("JAC-CHAL - ") + paneText(hooks_.challengePane(p), t.text));
         pairing_.board().starts[p] = 0;
     }
-    takeManualTime(t, TimeSource::Timer);
+    handOverTime(t);
     if (settings_.finishBeep && QFile::exists(QStringLiteral("finish.wav")))
         hooks_.playSoundFile(QStringLiteral("finish.wav"));
 }
 
-void TimingDesk::runTimerBuffer()
+void TimerLink::runTimerBuffer()
 {
     if (timerBuffer_.isEmpty())
         return;
@@ -339,9 +312,9 @@ void TimingDesk::runTimerBuffer()
             if (zero(e.text))
                 break;
             if (o.fixedWidth)
-                takeManualTime(e.text, TimeSource::Timer);
+                handOverTime({e.text, TimeSource::Timer, e.time});
             else
-                jacTime(e.text);
+                jacTime({e.text, TimeSource::Timer, e.time});
             break;
         case TimerEvent::LogLine:
             WriteTreeLog(context_.eventPath, e.text);
@@ -364,7 +337,7 @@ void TimingDesk::runTimerBuffer()
             }
             if (r.outcome == StartFinishPairing::Outcome::Time) {
                 if (!zero(r.time))
-                    takeManualTime(r.time, TimeSource::Timer);
+                    handOverTime({r.time, TimeSource::Timer, r.runTime});
                 pairing_.afterHandOver(r);
                 boardChanged = true;
             }
@@ -376,9 +349,15 @@ void TimingDesk::runTimerBuffer()
         hooks_.clockBoardChanged();
 }
 
-void TimingDesk::takeManualTime(const QString &text, TimeSource source)
+void TimerLink::takeTypedTime(const QString &text, TimeSource source)
 {
-    const bool gridDns = text == QLatin1String("0.001");
+    handOverTime({text, source, RunTime::fromText(text)});
+}
+
+void TimerLink::handOverTime(const FinishedTime &time)
+{
+    const QString &text = time.text;
+    const bool gridDns = time.time == RunTime::fromMs(1);
     if (gridDns) {
         const int row = hooks_.selectedFinishRow();
         auto cell = [&](int col) { return row > 0 ? hooks_.finishCell(row, col) : QString(); };
@@ -388,22 +367,22 @@ void TimingDesk::takeManualTime(const QString &text, TimeSource source)
     } else if (manualBoxVisible_) {
         audit_.WriteAuditLine(QStringLiteral("M FINISH - ") + text);
     }
-    intake_.takeFinishedTime({text, source});
+    intake_.takeFinishedTime(time);
     if (!gridDns)
         jacLog_ += text + QStringLiteral("\r\n");
 }
 
-void TimingDesk::takeChallengeBoxTime(const QString &text)
+void TimerLink::takeChallengeBoxTime(const QString &text)
 {
-    intake_.takeFinishedTime({text, TimeSource::ChallengeBox});
+    intake_.takeFinishedTime({text, TimeSource::ChallengeBox, RunTime::fromText(text)});
 }
 
-void TimingDesk::feedTestStartLine(const QString &line)
+void TimerLink::feedTestStartLine(const QString &line)
 {
     timerBuffer_.lines << toCp1252(line) + '\r';
 }
 
-QStringList TimingDesk::timerLinesOfLog(const QString &path)
+QStringList TimerLink::timerLinesOfLog(const QString &path)
 {
     QStringList out;
     QFile f(path);
@@ -423,12 +402,12 @@ QStringList TimingDesk::timerLinesOfLog(const QString &path)
     return out;
 }
 
-void TimingDesk::feedTreeTestLines(const QString &boxText)
+void TimerLink::feedTreeTestLines(const QString &boxText)
 {
     PutTreeTestLines(treeBuffer_, boxText, settings_.treeTerminator);
 }
 
-void TimingDesk::feedTreeTestLine2(const QString &boxText)
+void TimerLink::feedTreeTestLine2(const QString &boxText)
 {
     // Replaces a half-received line; the line ends with CR LF.
     PutTreeTestLines(treeBuffer_, QString(), settings_.treeTerminator);
@@ -437,7 +416,7 @@ void TimingDesk::feedTreeTestLine2(const QString &boxText)
     treeBuffer_ += toCp1252(boxText) + "\r\n";
 }
 
-void TimingDesk::resetFinish()
+void TimerLink::resetFinish()
 {
     int first = 0;
     for (int r = 1; r <= hooks_.finishRowCount(); ++r)

@@ -1,6 +1,6 @@
 #include "celledit.h"
 
-#include "finishdesk.h"
+#include "finishlisteditor.h"
 
 #include "recording/announce.h"
 #include "recording/carentry.h"
@@ -53,7 +53,7 @@ QChar FilterEditChar(EditKind kind, QChar c)
     }
 }
 
-FinishCellEdit::FinishCellEdit(FinishDesk &desk)
+FinishCellEdit::FinishCellEdit(FinishListEditor &desk)
     : desk_(desk)
     , clock_([] { return QDateTime::currentDateTime(); })
 {

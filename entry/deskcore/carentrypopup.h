@@ -12,7 +12,7 @@
 namespace vm
 {
 
-class FinishDesk;
+class FinishListEditor;
 
 // What the pop-up needs of the desk window.
 struct CarPopupHooks {
@@ -61,7 +61,7 @@ struct CarCommit {
 class CarEntryPopup
 {
 public:
-    CarEntryPopup(FinishDesk &desk, CarPopupHooks hooks);
+    CarEntryPopup(FinishListEditor &desk, CarPopupHooks hooks);
 
     // At most ten registered cars ("number class") for an entry: a numeric
     // entry lists the numbers that begin with it; otherwise the entry's number
@@ -84,7 +84,7 @@ private:
     CarCommit append(CarCommit c);
     void announceNextCar(const QString &number, const QString &classDes);
 
-    FinishDesk &desk_;
+    FinishListEditor &desk_;
     CarPopupHooks hooks_;
 };
 

@@ -51,10 +51,10 @@ enum class AddCarResult {
 
 enum class PenaltyResult { NoRows, ReadOnly, Applied, Failed };
 
-class FinishDesk
+class FinishListEditor
 {
 public:
-    FinishDesk(DbConnection &conn, const DeskEvent &event, const DeskSettings &settings,
+    FinishListEditor(DbConnection &conn, const DeskEvent &event, const DeskSettings &settings,
         FinishListModel &list, RunRecorder &recorder, AuditSink &audit, DeskFeedback &feedback);
 
     // The course selector of event type 9 (tbCourseNum).

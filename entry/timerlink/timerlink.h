@@ -2,8 +2,9 @@
 // The timing desk's timer link: the main tick and the mapping of parsed
 // events to desk actions. Each tick, in order: the multi-desk check, the car
 // clocks, the drop file, the tree buffer, the timer buffer. Every finished
-// time leaves through the manual time path (takeManualTime), which writes its
-// audit word and hands a FinishedTime to the TimeIntake.
+// time, from the timer, the drop file or the keyboard, leaves through
+// handOverTime, which writes its audit word and hands the FinishedTime to the
+// TimeIntake.
 //
 // One thread, no waits: a tick that arrives while the last one is still
 // running (a hook that lets window events run) returns at once.
@@ -14,6 +15,7 @@
 #include "pairing.h"
 #include "pausestate.h"
 #include "timerprotocol.h"
+#include "treetimes.h"
 
 #include <QObject>
 #include <QTimer>
@@ -32,14 +34,17 @@ struct DeskContext {
     QString dropFolder;    // folder of the drop file (the data folder)
 };
 
-class TimingDesk : public QObject {
+class TimerLink : public QObject {
     Q_OBJECT
 public:
-    TimingDesk(DeskSettings &settings, DeskWindowHooks &hooks, AuditSink &audit, TimeIntake &intake,
+    TimerLink(DeskSettings &settings, DeskWindowHooks &hooks, AuditSink &audit, TimeIntake &intake,
                QObject *parent = nullptr);
-    ~TimingDesk() override;
+    ~TimerLink() override;
 
     void setContext(const DeskContext &context) { context_ = context; }
+    // Where the start tree's reaction and 60-ft times go outside challenge
+    // mode; by default the finish rows of the hooks (FinishListTreeTimes).
+    void setTreeTimeIntake(TreeTimeIntake *intake) { tree_ = intake ? intake : &hookTree_; }
     const DeskContext &context() const { return context_; }
 
     // Opens the ports (start-up rules) and starts the tick.
@@ -54,9 +59,13 @@ public:
     // One run of the main tick.
     void tick();
 
-    // cmdTime_Click: the text of the manual time box; boxVisible: whether
-    // the box is shown at that moment.
-    void takeManualTime(const QString &text, TimeSource source = TimeSource::ManualBox);
+    // Every finished time: its audit word ("GRID DNS" for the grid's 0.001,
+    // "M FINISH" while the manual time box is shown), the TimeIntake, and
+    // the time log (tbJACLog).
+    void handOverTime(const FinishedTime &time);
+    // cmdTime_Click: a typed text (the manual time box, a test tool), read
+    // once here; a text that is no time reaches the intake without a time.
+    void takeTypedTime(const QString &text, TimeSource source = TimeSource::ManualBox);
     void setManualBoxVisible(bool on) { manualBoxVisible_ = on; }
     // cmdTime2_Click.
     void takeChallengeBoxTime(const QString &text);
@@ -86,7 +95,7 @@ private:
     void runTreeBuffer();
     void runTimerBuffer();
     void treeLine(const TreeLine &line);
-    void jacTime(const QString &t);
+    void jacTime(const FinishedTime &t);
     void carryOut(const DropCommand &c, const QString &line);
     void scrollIfRows();
     void sendDisplay(const QString &shown);
@@ -97,6 +106,8 @@ private:
     DeskWindowHooks &hooks_;
     AuditSink &audit_;
     TimeIntake &intake_;
+    FinishListTreeTimes hookTree_{hooks_};
+    TreeTimeIntake *tree_ = &hookTree_;
     DeskContext context_;
     DeskPorts *ports_;
     StartFinishPairing pairing_;

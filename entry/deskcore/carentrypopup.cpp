@@ -1,6 +1,6 @@
 #include "carentrypopup.h"
 
-#include "finishdesk.h"
+#include "finishlisteditor.h"
 
 #include "recording/announce.h"
 #include "recording/carentry.h"
@@ -87,7 +87,7 @@ QString TypeIntoCarEntry(const QString &entry, QChar typed)
     }
 }
 
-CarEntryPopup::CarEntryPopup(FinishDesk &desk, CarPopupHooks hooks)
+CarEntryPopup::CarEntryPopup(FinishListEditor &desk, CarPopupHooks hooks)
     : desk_(desk)
     , hooks_(std::move(hooks))
 {

@@ -8,7 +8,7 @@
 // the run recorder's write-back; a question answered anything but Yes
 // changes nothing.
 
-#include "commands/timemoves.h"
+#include "timemoves.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,7 +17,7 @@
 namespace vm
 {
 
-class FinishDesk;
+class FinishListEditor;
 class FinishListModel;
 class RunRecorder;
 
@@ -31,7 +31,7 @@ int NextTestNumber(int current, bool up, int courseTables);
 class FinishListCommands
 {
 public:
-    FinishListCommands(FinishDesk &desk, FinishTimeMoves &moves, RunRecorder &recorder);
+    FinishListCommands(FinishListEditor &desk, FinishTimeMoves &moves, RunRecorder &recorder);
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
     // The Delete key: asks "Confirm Remove Time?" for a timed row unless
@@ -62,7 +62,7 @@ private:
     bool validRow(int row) const;
     QString now() const;
 
-    FinishDesk &desk_;
+    FinishListEditor &desk_;
     FinishTimeMoves &moves_;
     RunRecorder &recorder_;
     std::function<QDateTime()> clock_;

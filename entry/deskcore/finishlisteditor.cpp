@@ -1,4 +1,4 @@
-#include "finishdesk.h"
+#include "finishlisteditor.h"
 
 #include "recording/announce.h"
 
@@ -36,7 +36,7 @@ QString leftAlign(const QString &t, int width)
 
 } // namespace
 
-FinishDesk::FinishDesk(DbConnection &conn, const DeskEvent &event, const DeskSettings &settings,
+FinishListEditor::FinishListEditor(DbConnection &conn, const DeskEvent &event, const DeskSettings &settings,
     FinishListModel &list, RunRecorder &recorder, AuditSink &audit, DeskFeedback &feedback)
     : conn_(conn)
     , event_(event)
@@ -48,23 +48,23 @@ FinishDesk::FinishDesk(DbConnection &conn, const DeskEvent &event, const DeskSet
 {
 }
 
-void FinishDesk::setCourseSelector(int course)
+void FinishListEditor::setCourseSelector(int course)
 {
     course_ = course;
     recorder_.setCourseSelector(course);
 }
 
-QString FinishDesk::finishTable() const
+QString FinishListEditor::finishTable() const
 {
     return GetFinishTableName(event_, course_);
 }
 
-void FinishDesk::report(const QString &what, const QString &error)
+void FinishListEditor::report(const QString &what, const QString &error)
 {
     showMessage(what + QStringLiteral(": ") + error, MessageIcon::Warning);
 }
 
-bool FinishDesk::loadFinishList()
+bool FinishListEditor::loadFinishList()
 {
     list_.setCourseHeading(event_.eventType() == 9 ? QStringLiteral("Test") : QStringLiteral("Course"));
     QString error;
@@ -75,7 +75,7 @@ bool FinishDesk::loadFinishList()
     return true;
 }
 
-bool FinishDesk::lookUpEntrant(const QString &car, const QString &classDes, QString *name, QString *carText)
+bool FinishListEditor::lookUpEntrant(const QString &car, const QString &classDes, QString *name, QString *carText)
 {
     std::vector<db::DriverStore::NameAndCar> rows;
     if (!db::DriverStore(conn_).namesAndCars(car, classDes, &rows) || rows.empty())
@@ -89,7 +89,7 @@ bool FinishDesk::lookUpEntrant(const QString &car, const QString &classDes, QStr
     return true;
 }
 
-bool FinishDesk::driverNameAndCar(
+bool FinishListEditor::driverNameAndCar(
     const QString &car, const QString &classDes, QString *name, QString *carText)
 {
     std::vector<db::DriverStore::NameAndCar> rows;
@@ -101,7 +101,7 @@ bool FinishDesk::driverNameAndCar(
     return true;
 }
 
-AddCarResult FinishDesk::addCarToFinishListBox(const QString &entry, int &position)
+AddCarResult FinishListEditor::addCarToFinishListBox(const QString &entry, int &position)
 {
     if (entry.isEmpty())
         return AddCarResult::Empty;
@@ -173,7 +173,7 @@ AddCarResult FinishDesk::addCarToFinishListBox(const QString &entry, int &positi
     return AddCarResult::Added;
 }
 
-bool FinishDesk::insertRow(int &position, const FinishRow &row, FinishRecord rec, bool append)
+bool FinishListEditor::insertRow(int &position, const FinishRow &row, FinishRecord rec, bool append)
 {
     const QString table = finishTable();
     if (!IsFinishTableName(table))
@@ -222,7 +222,7 @@ bool FinishDesk::insertRow(int &position, const FinishRow &row, FinishRecord rec
     return true;
 }
 
-int FinishDesk::manualGridCar(const QString &car, const QString &classDes)
+int FinishListEditor::manualGridCar(const QString &car, const QString &classDes)
 {
     if (db::DriverStore(conn_).countEntrant(classDes, car) <= 0)
         return 0;
@@ -231,7 +231,7 @@ int FinishDesk::manualGridCar(const QString &car, const QString &classDes)
     return appendCar(car, classDes, name, carText);
 }
 
-int FinishDesk::appendCar(const QString &car, const QString &classDes, const QString &name, const QString &carText)
+int FinishListEditor::appendCar(const QString &car, const QString &classDes, const QString &name, const QString &carText)
 {
     FinishRow row;
     row[C::Ms] = QStringLiteral(" ");
@@ -265,7 +265,7 @@ int FinishDesk::appendCar(const QString &car, const QString &classDes, const QSt
     return position;
 }
 
-int FinishDesk::isCarOnGrid(const QString &car, const QString &classDes) const
+int FinishListEditor::isCarOnGrid(const QString &car, const QString &classDes) const
 {
     const int rows = list_.dataRowCount() + 1; // grid rows with the heading
     const int stop = rows >= 10 ? rows - 10 : 1;
@@ -276,7 +276,7 @@ int FinishDesk::isCarOnGrid(const QString &car, const QString &classDes) const
     return 0;
 }
 
-bool FinishDesk::addUnregisteredDriver(const QString &classDes, const QString &number)
+bool FinishListEditor::addUnregisteredDriver(const QString &classDes, const QString &number)
 {
     // Any row of this class and number counts, with or without a member
     // number: a second insert would break the one-entry-per-car rule.
@@ -291,7 +291,7 @@ bool FinishDesk::addUnregisteredDriver(const QString &classDes, const QString &n
     return true;
 }
 
-int FinishDesk::bestsCourseForRun(const QString &runCell) const
+int FinishListEditor::bestsCourseForRun(const QString &runCell) const
 {
     const int run = int(Val(runCell));
     switch (event_.eventType()) {
@@ -306,7 +306,7 @@ int FinishDesk::bestsCourseForRun(const QString &runCell) const
     }
 }
 
-PenaltyResult FinishDesk::updateFinishCar(const QString &word, int row)
+PenaltyResult FinishListEditor::updateFinishCar(const QString &word, int row)
 {
     if (event_.rules.readOnly) {
         showMessage(QStringLiteral("Read Only.  Cannot modify runs"));
@@ -346,14 +346,14 @@ PenaltyResult FinishDesk::updateFinishCar(const QString &word, int row)
     return PenaltyResult::Applied;
 }
 
-bool FinishDesk::writeBackRow(int row)
+bool FinishListEditor::writeBackRow(int row)
 {
     if (practice_)
         return true;
     return recorder_.writeBackRow(row);
 }
 
-bool FinishDesk::clearFinishRowTime(int row)
+bool FinishListEditor::clearFinishRowTime(int row)
 {
     if (row < 1 || row > list_.dataRowCount())
         return false;
@@ -382,7 +382,7 @@ bool FinishDesk::clearFinishRowTime(int row)
     return true;
 }
 
-bool FinishDesk::removeFinishRow(const QString &car, const QString &classDes, int order)
+bool FinishListEditor::removeFinishRow(const QString &car, const QString &classDes, int order)
 {
     const QString table = finishTable();
     QString error;
@@ -398,7 +398,7 @@ bool FinishDesk::removeFinishRow(const QString &car, const QString &classDes, in
     return removed > 0;
 }
 
-bool FinishDesk::removeGridRow(const QString &car, const QString &classDes, int order)
+bool FinishListEditor::removeGridRow(const QString &car, const QString &classDes, int order)
 {
     QString error;
     int removed = 0;
@@ -413,7 +413,7 @@ bool FinishDesk::removeGridRow(const QString &car, const QString &classDes, int 
     return removed > 0;
 }
 
-bool FinishDesk::updateRowFieldByOrder(
+bool FinishListEditor::updateRowFieldByOrder(
     const QString &table, const QString &field, int order, const QString &value)
 {
     if (table.toUpper() == QLatin1String("GRID"))

@@ -1,6 +1,6 @@
 #include "listcommands.h"
 
-#include "finishdesk.h"
+#include "finishlisteditor.h"
 
 #include "recording/announce.h"
 #include "recording/deskevent.h"
@@ -62,7 +62,7 @@ int NextTestNumber(int current, bool up, int courseTables)
     return qMax(1, n);
 }
 
-FinishListCommands::FinishListCommands(FinishDesk &desk, FinishTimeMoves &moves, RunRecorder &recorder)
+FinishListCommands::FinishListCommands(FinishListEditor &desk, FinishTimeMoves &moves, RunRecorder &recorder)
     : desk_(desk)
     , moves_(moves)
     , recorder_(recorder)

@@ -1,0 +1,130 @@
+// The desk without a window: a view that only records, an event on both
+// engines. Times from the keyboard and the start tree reach the finish list
+// and the stored rows through the controller alone.
+#include "deskcore/deskcontroller.h"
+
+#include "recording/finishlist.h"
+#include "timerlink/treetimes.h"
+
+#include "core/profile.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace vm::test
+{
+namespace
+{
+
+namespace C = FinishColumn;
+
+class RecordingView : public DeskView
+{
+public:
+    int selectedFinishRow() const override { return selected; }
+    void selectFinishRow(int row) override { selected = row; }
+    void hiliteFinishRow() override { }
+    void scrollFinishListToEnd() override { }
+    void focusFinishList() override { }
+    void showCarOnCourseClock(int, qint64) override { }
+    void showOneStartClock(const QString &) override { }
+    void showPortStatus(DeskPort, const QString &) override { }
+    void setPortLabelsVisible(DeskPort, bool) override { }
+    QString barcodeBuffer() const override { return buffer; }
+    void setBarcodeBuffer(const QString &text) override { buffer = text; }
+    void appendDebugText(const QString &text) override { debug << text; }
+    void setPausedLook(bool) override { }
+    void showNoticeProblem(const QString &text) override { problems << text; }
+    void refreshRunsRemaining() override { }
+    void printFinishRowTimeSlip(int row) override { slips << row; }
+    void beep() override { ++beeps; }
+
+    int selected = 0;
+    QString buffer;
+    QStringList debug, problems;
+    QList<int> slips;
+    int beeps = 0;
+};
+
+class DeskControllerTest : public EventTest
+{
+protected:
+    std::unique_ptr<DeskController> open()
+    {
+        QString error;
+        EXPECT_TRUE(SaveProfileText(QStringLiteral("JACComPort=/nonexistent/timer\r\nTimerInterval=10000\r\n"),
+            folder() + QStringLiteral("/VmEntry.ECF"), &error))
+            << error.toStdString();
+        auto st = std::make_unique<DeskStartup>();
+        EXPECT_EQ(st->readProfile(folder() + QStringLiteral("/VmEntry.ECF")), StartupOutcome::Ready);
+        EXPECT_EQ(st->openEvent(event().name()), StartupOutcome::Ready);
+        EXPECT_EQ(st->readEvent(), StartupOutcome::Ready);
+        auto c = std::make_unique<DeskController>(std::move(st), QStringLiteral("A"), view);
+        c->timing().stopTick();
+        return c;
+    }
+    QStringList stored()
+    {
+        const SqlResult r = ExecuteSql(db(),
+            QStringLiteral("SELECT FN_DrNum, FN_Time, FN_RT, FN_60ft FROM Finish ORDER BY FN_Order"));
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        QStringList out;
+        for (size_t i = 0; i < r.size(); ++i)
+            out << QStringList { r.value(i, 0).toString().trimmed(), r.value(i, 1).toString().trimmed(),
+                       r.value(i, 2).toString().trimmed(), r.value(i, 3).toString().trimmed() }
+                       .join(u' ')
+                       .trimmed();
+        return out;
+    }
+    RecordingView view;
+};
+
+TEST_P(DeskControllerTest, TimesAndTreeTimesReachTheStoredRowsWithoutAWindow)
+{
+    for (const char *number : { "57", "12" }) {
+        const SqlResult r = ExecuteSql(db(),
+            QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Name, DR_LName, Dr_DSQ)"
+                           " VALUES ('STS', ?, 'Ann', 'Lee', 0)"),
+            { QString::fromLatin1(number) });
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    }
+    // A drag-start event: its finish rows keep the tree's times.
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_Type = 1")).ok());
+    auto c = open();
+    c->desk().loadFinishList();
+    for (const char *car : { "57STS", "12STS" }) {
+        int position = c->finishList().dataRowCount() + 1;
+        ASSERT_EQ(c->desk().addCarToFinishListBox(QString::fromLatin1(car), position), AddCarResult::Added);
+    }
+
+    // The start tree's times, as typed events, to the first rows without one.
+    FinishListTreeTimes tree(*c);
+    const auto reaction = tree.takeReactionTime({ QStringLiteral("0.512"), false, false });
+    ASSERT_TRUE(reaction.has_value());
+    EXPECT_EQ(reaction->carNo, QStringLiteral("57"));
+    const auto sixty = tree.takeSixtyFtTime({ QStringLiteral("2.101") });
+    ASSERT_TRUE(sixty.has_value());
+    EXPECT_EQ(sixty->carNo, QStringLiteral("57"));
+
+    // A time typed at the keyboard goes through the timer link to the
+    // recorder and the first waiting row.
+    c->timing().takeTypedTime(QStringLiteral("45.123"));
+    EXPECT_EQ(c->finishList().cell(1, C::Time).trimmed(), QStringLiteral("45.123"));
+    EXPECT_EQ(c->finishList().cell(1, C::RT), QStringLiteral("0.512"));
+    EXPECT_EQ(stored(), (QStringList { QStringLiteral("57 45.123 0.512 2.101"), QStringLiteral("12") }));
+    const SqlResult runs = ExecuteSql(db(), QStringLiteral("SELECT CT_RT FROM CombTimes WHERE CT_DR_Number = '57'"));
+    ASSERT_TRUE(runs.ok()) << runs.error.toStdString();
+    ASSERT_EQ(runs.size(), size_t(1));
+    EXPECT_DOUBLE_EQ(runs.value(0, 0).toDouble(), 0.512);
+
+    // A text that is no time stores nothing.
+    c->timing().takeTypedTime(QStringLiteral("4x"));
+    EXPECT_EQ(stored(), (QStringList { QStringLiteral("57 45.123 0.512 2.101"), QStringLiteral("12") }));
+    EXPECT_TRUE(view.problems.isEmpty());
+}
+
+VM_INSTANTIATE_ENGINES(DeskControllerTest);
+
+} // namespace
+} // namespace vm::test
