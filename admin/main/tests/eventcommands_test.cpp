@@ -16,7 +16,9 @@
 #include "db/stores/driverstore.h"
 #include "io/serialport.h"
 #include "ops/barcodecheckin.h"
+#include "ops/updatecheck.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -473,6 +475,53 @@ TEST_P(EventCommands, ReportSelectionIsThePrintListNarrowedByTheBoundDriverSelec
     // A quote typed into the value is part of the value.
     ASSERT_TRUE(controller_->setDriverSelection(lee, QStringLiteral("OR DR_LName = 'O''Roe'")));
     EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5")}));
+}
+
+TEST_P(EventCommands, StartUpUpdateCheckOffersOnlyANewerVersionWhenOnline)
+{
+    vm::test::LocalHttpServer server;
+    ASSERT_TRUE(server.ready()) << "python3 -m http.server did not start: " << server.output().toStdString();
+    QDir().mkpath(server.root() + QStringLiteral("/Update/ED"));
+    auto publish = [&](const QString &version) {
+        QFile f(server.root() + QStringLiteral("/Update/ED/_filelist.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((QStringLiteral("VmEntry.exe,") + version + QStringLiteral(",a,b,c,d\r\n")).toLatin1());
+    };
+    ASSERT_TRUE(controller_->profile().replaceText(QStringLiteral("[APP_SETTINGS]\r\nUpdateSite=%1\r\n").arg(server.baseUrl())));
+    controller_->state().edition = QStringLiteral("ED");
+    QStringList started;
+    window_->setProgramStarter([&](const QString &program, const QStringList &arguments) {
+        started << QFileInfo(program).fileName() + u' ' + arguments.join(u' ');
+        return true;
+    });
+    const QString question = QStringLiteral("Newer version of VmEntry.exe exists.  Do you wish to update?");
+    struct Case {
+        bool online;
+        QString version;
+        bool asked;
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("99.0.0.0"), true},
+        {false, QStringLiteral("99.0.0.0"), false},
+        {true, adminops::SuiteVersionText(), false},
+        {true, QStringLiteral("0.0.0.1"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version.toStdString() + (c.online ? " online" : " offline"));
+        publish(c.version);
+        controller_->state().online = c.online;
+        messages_.messages.clear();
+        started.clear();
+        messages_.answers = {Answer::Yes};
+        window_->checkForUpdateAtStartUp();
+        EXPECT_EQ(messages_.messages.contains(question), c.asked) << messages_.messages.join(u'|').toStdString();
+        EXPECT_EQ(started.size(), c.asked ? 1 : 0);
+        if (c.asked && !started.isEmpty())
+            EXPECT_TRUE(started.first().startsWith(QStringLiteral("VmUpdate")) && started.first().endsWith(QStringLiteral(" /GO")))
+                << started.first().toStdString();
+    }
+    // Nothing of the check lies in the program folder.
+    EXPECT_FALSE(QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Update"))));
 }
 
 VM_INSTANTIATE_ENGINES(EventCommands);
