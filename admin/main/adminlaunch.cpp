@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QTimer>
 
 namespace vm::admin {
 
@@ -60,6 +61,7 @@ AdminLaunch LaunchAdmin(const QStringList &arguments, const QString &profilePath
     OpenBarcodePortAtStartup(window.barcodePort(), &label,
                              c.profile().iniSetting(QStringLiteral("APP_SETTINGS"), QStringLiteral("BarCodePort"), QString()));
     c.setBarcodePortLabel(label.isEmpty() ? QStringLiteral("NONE") : label);
+    window.connectScanner();
 
     if (!launch.commandLine.eventPath.isEmpty())
         c.openCommandLineEvent(launch.commandLine.eventPath);
@@ -69,7 +71,7 @@ AdminLaunch LaunchAdmin(const QStringList &arguments, const QString &profilePath
     {
         OnlineCheck online;
         int colour = kOfflineColour;
-        online.VelmarOnLine(&colour, false);
+        c.state().online = online.VelmarOnLine(&colour, false);
         QPalette p = window.ui().shOnLine->palette();
         p.setColor(QPalette::Window, QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff));
         window.ui().shOnLine->setAutoFillBackground(true);
@@ -82,6 +84,9 @@ AdminLaunch LaunchAdmin(const QStringList &arguments, const QString &profilePath
     window.draw();
     wait.close();
     window.activateWindow();
+    // The update check once the window is up: it never holds up the start-up.
+    if (c.state().online && !launch.commandLine.smoke)
+        QTimer::singleShot(0, &window, [&window] { window.checkForUpdateAtStartUp(); });
     return launch;
 }
 

@@ -6,10 +6,14 @@
 #include "ui_frmmain.h"
 
 #include "eventconfigwindow.h"
+#include "heatdialogs.h"
+#include "splitjoindialog.h"
 #include "templatewindow.h"
+#include "timeeditors.h"
 
 #include "entrants/masterrecords.h"
 #include "scoring/codrivers.h"
+#include "scoring/scoringrules.h"
 
 #include "core/datafolder.h"
 #include "io/serialport.h"
@@ -17,6 +21,7 @@
 #include "core/messages.h"
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
+#include "db/classtable.h"
 #include "db/masterdb.h"
 #include "widgets/windowhelpers.h"
 
@@ -25,12 +30,15 @@
 #include <QCoreApplication>
 #include <QDrag>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QListWidget>
+#include <QMenuBar>
 #include <QTreeWidget>
 
 namespace vm::admin {
@@ -151,6 +159,14 @@ void FrmMain::connectCommands()
     });
     command("mnuModifyClassTemplates", [this] { modifyClassTemplates(); });
     command("mnuHelpAbout", [this] { showAbout(); });
+    command("mnuFileBackup", [this] { backupEvent(); });
+    command("mnuCompact", [this] { compactEvent(); });
+    command("mnuSplitTMR", [this] { showSplitJoin(); });
+    command("mnuLockEventFile", [this] { showLockDialog(); });
+    command("mnuChangeClassStatus", [this] { showClassStatusDialog(); });
+    command("mnuCloseRegistration", [this] { closeRegistration(); });
+    command("mnuPrintGridRunOrder", [this] { showRunOrder(); });
+    command("mnuTourEndOfDay", [this] { showEndOfHeat(); });
     command("mnuCheckForUpdate", [this] {
         const QString updater = DataFolder::shippedFilePath(QStringLiteral("VmUpdate.exe"));
         if (QFileInfo::exists(updater))
@@ -159,18 +175,12 @@ void FrmMain::connectCommands()
 
     // Commands whose windows or operations come later: each says so.
     const char *const later[] = {
-        "mnuFileBackup",           // a compacted copy of the event file
-        "mnuSplitTMR",             // the split and join window
         "mnuHeat",                 // the entry defaults window
-        "mnuCompact",              // compacting the event file in place
         "mnuFixClassOrder",        // the class-order repair
-        "mnuLockEventFile",        // the event lock dialog
         "mnuChangeMemberID",       // the member-number change window
-        "mnuChangeClassStatus",    // the class status dialog
         "mnuRegistrationCheckIn",  // the check-in desk
         "mnuMoveNoShows",          // the no-show window
         "mnuContingencyCheckList", // the contingency sign-up window
-        "mnuCloseRegistration",    // closing registration
         "mnuBonusChallenge",       // the bonus challenge list
         "mnuSwap",                 // the co-driver swap window
         "mnuMasterReg",            // registering entrants from the master database
@@ -184,9 +194,11 @@ void FrmMain::connectCommands()
     // Every report of the Print menu comes with the report issues.
     QList<QMenu *> printMenus{ui_->mnuPrint};
     printMenus << ui_->mnuPrint->findChildren<QMenu *>();
+    // The run order and end-of-heat dialogs are opened above.
+    const QSet<QAction *> dialogs{ui_->mnuPrintGridRunOrder, ui_->mnuTourEndOfDay};
     for (QMenu *m : printMenus)
         for (QAction *a : m->actions())
-            if (!a->menu() && !a->isSeparator())
+            if (!a->menu() && !a->isSeparator() && !dialogs.contains(a))
                 connect(a, &QAction::triggered, this, [this, a] { notAvailable(a); });
     connect(ui_->mnuPrint, &QMenu::aboutToShow, this, [this] {
         controller_.printMenuOpened();
@@ -267,12 +279,59 @@ void FrmMain::connectCommands()
             &FrmMain::openSelectedDriver);
     treeKey(QStringLiteral("actTreeDelete"), {QKeySequence(Qt::Key_Delete)}, &FrmMain::deleteSelectedDrivers);
 
-    connect(barcodePort_, &SerialPort::received, this, [](const QByteArray &) {
-        // Scans check entrants in here once the check-in by scan is part of the program.
+    connect(inboxTimer_, &QTimer::timeout, this, [this] {
+        if (controller_.inboxTick())
+            draw();
     });
-    connect(inboxTimer_, &QTimer::timeout, this, [] {
-        // The entrant inbox download runs here once it is part of the program.
+    controller_.setInboxListener([this](bool running) { inboxBusy(running); });
+}
+
+void FrmMain::connectScanner(int settleMs)
+{
+    if (scanner_)
+        return;
+    scanner_ = new adminops::BarcodeScannerPort(*barcodePort_, controller_.barcodeCheckIn(), settleMs, this);
+    connect(scanner_, &adminops::BarcodeScannerPort::scanned, this, [this](adminops::ScanOutcome outcome) {
+        controller_.scanHandled(outcome);
+        draw();
     });
+}
+
+void FrmMain::checkForUpdateAtStartUp()
+{
+    adminops::UpdateCheckHooks hooks;
+    hooks.ask = [](const QString &question) { return askYesNo(question) == Answer::Yes; };
+    hooks.startUpdater = [this](const QString &program, const QStringList &arguments, const QString &) {
+        return startProgram_(program, arguments);
+    };
+    controller_.checkForUpdate(hooks);
+}
+
+void FrmMain::inboxBusy(bool running)
+{
+    // While a pass runs the status list is greyed and the tree and menus
+    // take no commands.
+    ui_->lstStatus->setEnabled(!running);
+    ui_->tvwClassDriver->setEnabled(!running);
+    menuBar()->setEnabled(!running);
+    drawStatusList();
+}
+
+void FrmMain::drawStatusList()
+{
+    QListWidget *list = ui_->lstStatus;
+    const QStringList &entries = controller_.statusList().entries();
+    // Lines are only ever appended: the list takes the ones it lacks.
+    if (list->count() > entries.size())
+        list->clear();
+    for (int i = list->count(); i < entries.size(); ++i)
+        list->addItem(entries.at(i));
+    if (controller_.statusList().visible() && list->isHidden())
+        list->show();
+    if (list->count() > 0 && list->currentRow() != list->count() - 1) {
+        list->setCurrentRow(list->count() - 1);
+        list->scrollToBottom();
+    }
 }
 
 // ---- Drawing ----------------------------------------------------------------------------------------
@@ -340,6 +399,7 @@ void FrmMain::draw()
             inboxTimer_->start(*interval);
         }
     }
+    drawStatusList();
     drawTree();
 }
 
@@ -455,9 +515,7 @@ void FrmMain::openSelectedDriver()
     if (window == 1)
         showMessage(AdminController::notAvailableText(QStringLiteral("Driver Information")));
     else if (window == 2)
-        showMessage(AdminController::notAvailableText(
-            GetEventTypeFamily(EventDatabase::current().connection()) == 9 ? QStringLiteral("Multi-test times")
-                                                                           : QStringLiteral("Edit times")));
+        openTimeEditor();
     ui_->tvwClassDriver->setEnabled(true);
     c.state().defaultDisplayForm = remembered;
 }
@@ -471,6 +529,121 @@ void FrmMain::dropOnPrintList(const QString &text)
 {
     controller_.dropOnPrintList(text);
     draw();
+}
+
+// ---- Heat and time windows ---------------------------------------------------------------------------
+
+namespace {
+
+TimeEditContext timeEditContext(const AdminController &c)
+{
+    TimeEditContext ctx;
+    ctx.conn = &EventDatabase::current().connection();
+    ReadScoringRules(*ctx.conn, &ctx.rules);
+    ctx.rules.readOnly = ctx.rules.readOnly || c.state().readOnly;
+    ctx.eventName = c.state().eventFile;
+    return ctx;
+}
+
+} // namespace
+
+void FrmMain::openTimeEditor()
+{
+    AdminController &c = controller_;
+    if (!EventDatabase::current().isOpen() || c.selectedCarNumber().isEmpty())
+        return;
+    const TimeEditContext ctx = timeEditContext(c);
+    // A Motorkhana event edits all its tests in one list.
+    if (GetEventTypeFamily(*ctx.conn) == 9) {
+        FrmTimeMulti editor(ctx, c.selectedClass(), c.selectedCarNumber(), this);
+        config::modalRunner()(editor);
+    } else {
+        FrmTime2 editor(ctx, c.selectedClass(), c.selectedCarNumber(), this);
+        config::modalRunner()(editor);
+    }
+}
+
+void FrmMain::showRunOrder()
+{
+    EventDatabase &ev = EventDatabase::current();
+    if (!ev.isOpen())
+        return;
+    heats::DlgRunOrder dlg(ev.connection(), GetEventTypeFamily(ev.connection()), this);
+    config::modalRunner()(dlg);
+}
+
+void FrmMain::showEndOfHeat()
+{
+    EventDatabase &ev = EventDatabase::current();
+    if (!ev.isOpen())
+        return;
+    ScoringRules rules;
+    ReadScoringRules(ev.connection(), &rules);
+    rules.readOnly = rules.readOnly || controller_.state().readOnly;
+    heats::DlgEndOfDay dlg(ev.connection(), rules, this);
+    config::modalRunner()(dlg);
+    controller_.refreshTree();
+}
+
+void FrmMain::showClassStatusDialog()
+{
+    EventDatabase &ev = EventDatabase::current();
+    if (!ev.isOpen())
+        return;
+    heats::DlgChangeClassStatus dlg(ev.connection(), this);
+    config::modalRunner()(dlg);
+    // The tree shows the classes' new colours.
+    controller_.refreshTree();
+}
+
+void FrmMain::showLockDialog()
+{
+    EventDatabase &ev = EventDatabase::current();
+    if (!ev.isOpen())
+        return;
+    std::optional<bool> changed;
+    {
+        heats::DlgLockDatabase dlg(ev.connection(), this);
+        connect(&dlg, &heats::DlgLockDatabase::lockChanged, this, [&changed](bool locked) { changed = locked; });
+        config::modalRunner()(dlg);
+    }
+    if (changed)
+        controller_.eventLockChanged(*changed);
+}
+
+void FrmMain::showSplitJoin()
+{
+    EventDatabase &ev = EventDatabase::current();
+    if (!ev.isOpen())
+        return;
+    // Index-only classes are not split off.
+    QStringList classes;
+    for (const ClassRecord &r : ClassTable::program().records())
+        if (!r.designation.trimmed().isEmpty() && r.scoring != 99)
+            classes << r.designation.trimmed();
+    {
+        FrmSplitTMR dlg(controller_.state().eventFile, controller_.eventName(), classes, this);
+        config::modalRunner()(dlg);
+    }
+    controller_.refreshTree();
+}
+
+void FrmMain::closeRegistration()
+{
+    controller_.closeRegistration();
+}
+
+void FrmMain::compactEvent()
+{
+    controller_.compactEventFile();
+}
+
+void FrmMain::backupEvent()
+{
+    const QString target = chooseFile_(2, QStringLiteral("TMR"));
+    if (target.isEmpty())
+        return;
+    controller_.backupEventFile(target);
 }
 
 // ---- File commands ----------------------------------------------------------------------------------

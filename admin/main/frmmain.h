@@ -23,6 +23,10 @@ namespace vm {
 class SerialPort;
 }
 
+namespace vm::adminops {
+class BarcodeScannerPort;
+}
+
 namespace vm::admin {
 
 class FrmAbout;
@@ -78,6 +82,25 @@ public:
 
     // The scanner port (opened by the start-up from BarCodePort).
     SerialPort &barcodePort() { return *barcodePort_; }
+    // Scans on the scanner port check entrants in (after the start-up read
+    // the check-in column); the port waits settleMs after a scan's first
+    // bytes before reading it whole.
+    void connectScanner(int settleMs = 500);
+    adminops::BarcodeScannerPort *scanner() const { return scanner_; }
+    // The start-up's update check, run once the window is up.
+    void checkForUpdateAtStartUp();
+
+    // Commands of the heat and time windows, as the menus run them.
+    void openTimeEditor();
+    void showRunOrder();
+    void showEndOfHeat();
+    void showClassStatusDialog();
+    void showLockDialog();
+    void showSplitJoin();
+    // File > Backup and Utilities > Compact Event File.
+    void backupEvent();
+    void compactEvent();
+    void closeRegistration();
 
     // Height toggle of a double-click on the logo.
     void toggleHeight();
@@ -94,6 +117,8 @@ private:
     bool nodeVisible(int node) const;
     void showAbout();
     void modifyClassTemplates();
+    void drawStatusList();
+    void inboxBusy(bool running);
 
     Ui::FrmMain *ui_;
     AdminController &controller_;
@@ -104,6 +129,7 @@ private:
     ProgramStarter startProgram_;
     QTimer *inboxTimer_;
     SerialPort *barcodePort_;
+    adminops::BarcodeScannerPort *scanner_ = nullptr;
     QPointer<FrmAbout> about_;
     int normalHeight_ = 486;
 };

@@ -10,6 +10,7 @@
 #include "core/numformat.h"
 #include "db/classtable.h"
 #include "db/eventdatabase.h"
+#include "db/eventfile.h"
 #include "db/eventrow.h"
 #include "db/eventsettings.h"
 #include "db/masterdb.h"
@@ -21,11 +22,18 @@
 #include "db/stores/eventrepairstore.h"
 #include "db/stores/eventrowstore.h"
 #include "db/stores/runstore.h"
+#include "net/ftpclient.h"
+#include "ops/openeventdata.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace vm::admin {
 namespace {
@@ -181,10 +189,13 @@ bool AdminController::LoadEventSettings()
     return LoadOpenedEventSettings(profile_.text());
 }
 
-void AdminController::EnableEventControls(bool open)
+void AdminController::EnableEventControls(bool open) { setEventControls(open, true); }
+
+void AdminController::setEventControls(bool open, bool buildTree)
 {
     if (open) {
-        tree_.BuildEventTree(event().connection(), showEmptyClasses_);
+        if (buildTree)
+            tree_.BuildEventTree(event().connection(), showEmptyClasses_);
     } else {
         eventName_ = QStringLiteral(" ");
         eventDate_ = QStringLiteral(" ");
@@ -227,20 +238,6 @@ void AdminController::EnableEventControls(bool open)
     state_.eventOpen = open;
 }
 
-bool AdminController::recomputeMissingTotals()
-{
-    DbConnection &conn = event().connection();
-    const int missing = db::DriverStore(conn).countWithoutTotal();
-    if (missing == 0)
-        return true;
-    if (db::RunStore(conn).countAll() == 0)
-        return true;
-    ScoringRules rules;
-    if (!ReadScoringRules(conn, &rules))
-        return false;
-    return UpdateAllBestTimes(conn, rules, false);
-}
-
 bool AdminController::OpenEvent(const QString &path)
 {
     if (!FolderWritable(path))
@@ -257,16 +254,38 @@ bool AdminController::OpenEvent(const QString &path)
     event().setReadOnly(false);
     printList_.clear();
     printHintVisible_ = false;
+    if (!inboxRunning_)
+        inbox_.reset();
 
-    const bool settingsLoaded = LoadEventSettings() && LoadClassTable();
+    // The settings, the class table, the tree and the missing totals in one
+    // pass over the event; the window's name and dates from the Event row.
+    DbConnection &conn = event().connection();
+    adminops::OpenEventData data;
+    adminops::LoadOpenEventData(conn, profile_.text(), showEmptyClasses_, &data);
+    bool rowRead = false;
+    const EventRowInput row = ReadEventRowInput(conn, &rowRead);
+    if (rowRead) {
+        eventName_ = row.eventName;
+        eventDate_ = row.eventDates;
+    }
+    if (data.settingsLoaded)
+        programEventSettings() = data.settings;
+    if (data.classesLoaded)
+        ClassTable::program() = data.classes;
+    // What the tree build reported (the other problems were never shown).
+    for (const QString &problem : std::as_const(data.problems))
+        if (!problem.startsWith(QLatin1String("the ")))
+            showMessage(problem, MessageIcon::Critical);
+    const bool settingsLoaded = rowRead && data.settingsLoaded && data.classesLoaded;
     LoadKasClassMapsForOpenedEvent(profile_.text());
     MasterDatabase &master = MasterDatabase::program();
-    if (master.isOpen() && !master.LoadEventManufacturerLists(event().connection()))
+    if (master.isOpen() && !master.LoadEventManufacturerLists(conn))
         showMessage(QStringLiteral("Cannot open master manufacturer's table"));
-    if (settingsLoaded)
-        EnableEventControls(true);
+    if (settingsLoaded) {
+        tree_ = std::move(data.tree);
+        setEventControls(true, !data.treeBuilt);
+    }
 
-    DbConnection &conn = event().connection();
     const int family = GetEventTypeFamily(conn);
     switch (family) {
     case 3:
@@ -289,7 +308,6 @@ bool AdminController::OpenEvent(const QString &path)
         actions_.show(name, byCourses);
         actions_.enable(name, byCourses);
     }
-    recomputeMissingTotals();
 
     caption_ = AdminCaption() + QStringLiteral(" - ") + eventName_;
 
@@ -297,6 +315,7 @@ bool AdminController::OpenEvent(const QString &path)
     bool isNumber = false;
     const double m = minutes.toDouble(&isNumber);
     if (isNumber && std::isfinite(m)) {
+        inboxMinutes_ = m >= 1 && m < 1e6 ? static_cast<int>(m) : 0;
         if (m <= 0)
             inboxInterval_ = 0;
         else if (m < 1)
@@ -309,6 +328,8 @@ bool AdminController::OpenEvent(const QString &path)
 
 void AdminController::resetToNoEvent()
 {
+    if (!inboxRunning_)
+        inbox_.reset();
     EnableEventControls(false);
     tree_ = ClassDriverTree();
     caption_ = AdminCaption();
@@ -770,6 +791,251 @@ void AdminController::setSqlLog(bool on)
 {
     state_.sqlLogOn = on;
     setSqlLogging(on);
+}
+
+// ---- Event file compaction and backup ------------------------------------------------------------
+
+void AdminController::showReopenedEvent()
+{
+    if (event().isOpen()) {
+        EnableEventControls(true);
+        caption_ = AdminCaption() + QStringLiteral(" - ") + eventName_;
+    } else {
+        resetToNoEvent();
+    }
+    refreshRecentItems();
+}
+
+adminops::CompactOutcome AdminController::compactEventFile()
+{
+    if (!event().isOpen())
+        return adminops::CompactOutcome::NotClosed;
+    adminops::CompactHooks hooks;
+    hooks.ask = [](const QString &text, const QString &title, adminops::QuestionButtons buttons) {
+        if (askYesNo(text, title) == Answer::Yes)
+            return adminops::QuestionAnswer::Yes;
+        return buttons == adminops::QuestionButtons::YesNoCancel ? adminops::QuestionAnswer::Cancel
+                                                                   : adminops::QuestionAnswer::No;
+    };
+    hooks.message = [](const QString &text) { showMessage(text); };
+    event().setFileToRecordOnClose(state_.eventFile);
+    const adminops::CompactOutcome outcome = adminops::CompactEventFile(event(), hooks);
+    if (outcome == adminops::CompactOutcome::NotAFile)
+        showMessage(QStringLiteral("An event on the database server is not a file: it is not compacted here."));
+    showReopenedEvent();
+    return outcome;
+}
+
+bool AdminController::backupEventFile(const QString &target)
+{
+    const QString dest = target.trimmed();
+    if (dest == state_.eventFile.trimmed()) {
+        showMessage(QStringLiteral("Cannot backup on top of current event"));
+        return false;
+    }
+    auto notCompleted = [] {
+        showMessage(QStringLiteral("Backup NOT completed!"));
+        return false;
+    };
+    if (!event().isOpen() || dest.isEmpty())
+        return notCompleted();
+    if (event().location().isServer()) {
+        showMessage(QStringLiteral("An event on the database server is not a file: it is not backed up here."));
+        return notCompleted();
+    }
+    const QString source = event().currentEventFile();
+    if (dest.compare(state_.eventFile.trimmed(), Qt::CaseInsensitive) == 0
+        || QFileInfo(dest).absoluteFilePath().compare(QFileInfo(source).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
+        showMessage(QStringLiteral("You are attempting to back up on top of your original database"));
+        return notCompleted();
+    }
+    if (QFileInfo::exists(dest)
+        && askYesNo(QStringLiteral("Backup already exists. Overwrite?"), QStringLiteral("Attention!")) != Answer::Yes)
+        return notCompleted();
+    event().setFileToRecordOnClose(state_.eventFile);
+    if (!event().CloseEventDatabase())
+        return notCompleted();
+
+    // The copy is written under a name of its own beside the target and takes
+    // the target's name in one rename once it is complete: an existing backup
+    // is replaced only by a whole new one.
+    const QString scratch = dest + QStringLiteral(".part");
+    QFile::remove(scratch);
+    bool written = CompactJetDatabase(source, scratch);
+    if (!written) {
+        showMessage(QStringLiteral("An error occurred while attempt to backing up database "));
+    } else if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(dest).constData()) != 0) {
+        const int err = errno;
+        showMessage(QStringLiteral("Cannot Backup Database: ") + QString::fromLocal8Bit(std::strerror(err))
+                    + QStringLiteral("( ") + QString::number(err) + QStringLiteral(")"));
+        written = false;
+    }
+    QFile::remove(scratch);
+
+    if (!event().OpenEventDatabase(source)) {
+        showMessage(QStringLiteral("Cannot reopen current database after backup. Reopen database from menu."));
+        state_.eventFile.clear();
+    }
+    showReopenedEvent();
+    return written ? true : notCompleted();
+}
+
+void AdminController::eventLockChanged(bool locked)
+{
+    if (!event().isOpen())
+        return;
+    const QString path = event().currentEventFile();
+    event().setFileToRecordOnClose(state_.eventFile);
+    if (event().CloseEventDatabase() && !event().OpenEventDatabase(path))
+        showMessage(QStringLiteral("Could not open ") + path);
+    state_.readOnly = locked;
+    event().setReadOnly(locked);
+    showReopenedEvent();
+}
+
+void AdminController::refreshTree()
+{
+    if (!event().isOpen())
+        return;
+    tree_.BuildEventTree(event().connection(), showEmptyClasses_);
+    selectedNode_ = -1;
+}
+
+// ---- Close registration ----------------------------------------------------------------------------
+
+adminops::CloseRegistrationResult AdminController::closeRegistration()
+{
+    if (!event().isOpen())
+        return {};
+    DbConnection &conn = event().connection();
+    adminops::CloseRegistrationHooks hooks;
+    hooks.confirm = [](const QString &question) { return askYesNo(question) == Answer::Yes; };
+    hooks.message = [](const QString &text) { showMessage(text); };
+    const int scoreMethod = ReadEntrantSettings(conn, programEventSettings().autoCheckIn, state_.eventFile).scoreMethod;
+    const adminops::CloseRegistrationResult result =
+        adminops::CloseRegistration(conn, LoadKasClassMaps(profile_.text()).bumpMap, scoreMethod, hooks);
+    if (result.ran) {
+        tree_.BuildEventTree(conn, showEmptyClasses_);
+        selectedNode_ = -1;
+    }
+    return result;
+}
+
+// ---- Entrant inbox -------------------------------------------------------------------------------
+
+std::optional<adminops::InboxPassResult> AdminController::inboxTick()
+{
+    if (!event().isOpen() || inboxRunning_ || !inboxInterval_ || *inboxInterval_ <= 0)
+        return std::nullopt;
+    DbConnection &conn = event().connection();
+    if (!inbox_) {
+        if (!ftp_)
+            ftp_ = std::make_unique<FtpClient>();
+        inbox_ = std::make_unique<adminops::EntrantInbox>(
+            conn, *ftp_, ReadEntrantSettings(conn, programEventSettings().autoCheckIn, state_.eventFile));
+    }
+    if (!inbox_->TickDue(*inboxInterval_, inboxMinutes_))
+        return std::nullopt;
+    auto tell = [this](bool running) {
+        if (inboxListener_)
+            inboxListener_(running);
+    };
+    adminops::InboxHooks hooks;
+    hooks.status = [this, tell](const QString &text) {
+        status_.AddTolstStatus(text);
+        tell(true);
+    };
+    hooks.entrantAdded = [this](const db::DriverRecord &stored) {
+        tree_.AddDriverNode(stored.classDes.trimmed(), stored.number.trimmed(), stored.fullName(), stored.id);
+    };
+    hooks.busy = [this, tell](bool running) {
+        inboxRunning_ = running;
+        tell(running);
+    };
+    inboxRunning_ = true;
+    const adminops::InboxPassResult result =
+        inbox_->DownloadFTPEntrants(adminops::InboxSettingsFromProfile(profile_.text()), hooks);
+    inboxRunning_ = false;
+    tell(false);
+    if (!event().isOpen())
+        inbox_.reset();
+    return result;
+}
+
+// ---- Barcode check-in ------------------------------------------------------------------------------
+
+adminops::BarcodeCheckIn &AdminController::barcodeCheckIn()
+{
+    if (!checkIn_) {
+        adminops::CheckInHooks hooks;
+        hooks.message = [](const QString &text) { showMessage(text); };
+        hooks.checkedIn = [this](const db::DriverRecord &r) {
+            status_.AddTolstStatus(QStringLiteral("Checked in ") + r.fullName().trimmed() + QStringLiteral(" #")
+                                   + r.number.trimmed() + QLatin1Char(' ') + r.classDes.trimmed());
+            checkedInClass_ = r.classDes.trimmed();
+            checkedInNumber_ = r.number.trimmed();
+        };
+        checkIn_ = std::make_unique<adminops::BarcodeCheckIn>(event().connection(), state_.checkInColumn, hooks);
+    }
+    return *checkIn_;
+}
+
+void AdminController::scanHandled(adminops::ScanOutcome outcome)
+{
+    if (outcome != adminops::ScanOutcome::CheckedIn || !event().isOpen())
+        return;
+    // The tree shows the entrant just checked in.
+    const QVector<TreeNode> &nodes = tree_.nodes();
+    for (int i = 0; i < nodes.size(); ++i)
+        if (nodes.at(i).tag == DriverNode && nodeCarNumber(i) == checkedInNumber_
+            && nodeClass(i).compare(checkedInClass_, Qt::CaseInsensitive) == 0) {
+            selectNode(i);
+            break;
+        }
+}
+
+// ---- Update check ----------------------------------------------------------------------------------
+
+adminops::UpdateCheckOutcome AdminController::checkForUpdate(const adminops::UpdateCheckHooks &hooks)
+{
+    adminops::UpdateCheckSettings s;
+    s.online = state_.online;
+    s.baseUrl = TrimBlanks(profile_.value(kAppSettings, QStringLiteral("UpdateSite")));
+    if (!s.online)
+        return adminops::UpdateCheckOutcome::Offline;
+    if (s.baseUrl.isEmpty())
+        return adminops::UpdateCheckOutcome::NoList;
+    s.edition = state_.edition;
+    s.programFolder = QCoreApplication::applicationDirPath();
+    s.updateFolder = DataFolder::filePath(QStringLiteral("Update"));
+    s.installed = adminops::InstalledProgramVersions(s.programFolder);
+    adminops::UpdateCheckHooks h = hooks;
+    if (!h.ask)
+        h.ask = [](const QString &question) { return askYesNo(question) == Answer::Yes; };
+    return adminops::CheckForUpdate(s, h);
+}
+
+// ---- Report selection ------------------------------------------------------------------------------
+
+db::DriverFilter AdminController::reportFilter() const
+{
+    return adminops::ReportFilter(state_.printScope, printList_, selectedClass_,
+                                  driverSelection_ ? driverSelection_->filter : db::DriverFilter());
+}
+
+QString AdminController::classSelectionFormula() const
+{
+    return adminops::BuildClassSelectionFormula(state_.printScope, printList_, selectedClass_);
+}
+
+bool AdminController::setDriverSelection(const adminops::DriverFilterInput &input, const QString &sqlBox,
+                                         QString *error)
+{
+    std::optional<adminops::DriverSelection> selection = adminops::AcceptDriverSelection(input, sqlBox, error);
+    if (!selection)
+        return false;
+    driverSelection_ = std::move(selection);
+    return true;
 }
 
 } // namespace vm::admin

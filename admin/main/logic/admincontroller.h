@@ -9,12 +9,27 @@
 #include "actionstates.h"
 #include "entrants/classdrivertree.h"
 
+#include "ops/barcodecheckin.h"
+#include "ops/closeregistration.h"
+#include "ops/compaction.h"
+#include "ops/driverfilter.h"
+#include "ops/entrantinbox.h"
+#include "ops/statuslist.h"
+#include "ops/updatecheck.h"
+
 #include "core/profile.h"
 #include "core/recentevents.h"
+#include "db/stores/driverfilter.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <optional>
+
+namespace vm {
+class FtpClient;
+}
 
 namespace vm::db {
 struct DriverRecord;
@@ -40,6 +55,7 @@ struct AdminState {
     int maxCourseIndex = 1;
     bool sqlLogOn = false;
     QString edition; // the installation's edition word ("MIRB" or empty)
+    bool online = false; // the start-up's online test found the machine online
 };
 
 // One item of a class's status popup: numbered from 1 in the stored order
@@ -206,6 +222,63 @@ public:
     // The hidden SQL-log switch.
     void setSqlLog(bool on);
 
+    // Utilities > Compact Event File: the open event file compacted in place
+    // (its previous state kept as "<event file>.BCK") and opened again; the
+    // window then shows the event as it was. Questions and messages go
+    // through the message sink.
+    adminops::CompactOutcome compactEventFile();
+    // File > Backup: a compacted copy of the open event written to `target`
+    // and the event opened again. A target that is the event itself is
+    // refused ("Cannot backup on top of current event" for the same text,
+    // "You are attempting to back up on top of your original database" when
+    // only the letter case differs); an existing target is replaced only
+    // after "Backup already exists. Overwrite?" and only once the new copy is
+    // complete, so a failed backup leaves the old one as it was. False (and
+    // "Backup NOT completed!") when no copy was written.
+    bool backupEventFile(const QString &target);
+    // The lock dialog locked (true) or unlocked the event: the event is read
+    // again from its file and stays read-only in this program until unlocked
+    // or opened anew.
+    void eventLockChanged(bool locked);
+    // The tree read again from the event (after a dialog changed classes).
+    void refreshTree();
+    // Check List > Close Registration on the open event: the bump map of the
+    // settings, the event's own score method; the tree follows.
+    adminops::CloseRegistrationResult closeRegistration();
+
+    // ---- Entrant inbox, scanner, status list and update check ----------------------------
+    // One tick of the inbox timer: runs a pass over the FTP inbox when the
+    // tick is due and an event is open; the status list and the tree follow.
+    // nullopt when no pass ran (not due, no event, or a pass still running).
+    std::optional<adminops::InboxPassResult> inboxTick();
+    // Called while a pass runs, after each status line, and at its start and
+    // end (the window redraws the status list and greys the tree).
+    void setInboxListener(std::function<void(bool running)> listener) { inboxListener_ = std::move(listener); }
+    bool inboxRunning() const { return inboxRunning_; }
+    // The check-in by scan of the open event (kept across scans: a scan can
+    // be joined to the next one).
+    adminops::BarcodeCheckIn &barcodeCheckIn();
+    // A scan was handled: a check-in brings the tree up to date.
+    void scanHandled(adminops::ScanOutcome outcome);
+    const adminops::StatusList &statusList() const { return status_; }
+    void addStatus(const QString &text) { status_.AddTolstStatus(text); }
+    // The start-up's update check (online only; nothing without an update
+    // site in the settings, APP_SETTINGS "UpdateSite").
+    adminops::UpdateCheckOutcome checkForUpdate(const adminops::UpdateCheckHooks &hooks = {});
+
+    // ---- Report selection ----------------------------------------------------------------
+    // The classes and entrants a report of the current print scope covers:
+    // the print list (scope 1), the selected entrant's class (scope 2) or
+    // the whole event, narrowed by the driver selection (empty: everyone).
+    db::DriverFilter reportFilter() const;
+    QString classSelectionFormula() const;
+    // The driver selection dialog's OK: the built condition and the free
+    // box, parsed and bound (never run as typed). False with *error when
+    // refused; the previous selection then stays.
+    bool setDriverSelection(const adminops::DriverFilterInput &input, const QString &sqlBox, QString *error = nullptr);
+    void clearDriverSelection() { driverSelection_.reset(); }
+    const std::optional<adminops::DriverSelection> &driverSelection() const { return driverSelection_; }
+
     AdminState &state() { return state_; }
     const AdminState &state() const { return state_; }
     SettingsProfile &profile() { return profile_; }
@@ -217,7 +290,8 @@ public:
 private:
     void setStartupMenus();
     void resetToNoEvent();
-    bool recomputeMissingTotals();
+    void showReopenedEvent();
+    void setEventControls(bool open, bool buildTree);
 
     AdminState state_;
     SettingsProfile profile_;
@@ -236,6 +310,16 @@ private:
     QString barcodeLabel_ = QStringLiteral("NONE");
     QList<RecentEventMenuItem> recent_;
     std::optional<int> inboxInterval_;
+    int inboxMinutes_ = 0;
+    adminops::StatusList status_;
+    std::unique_ptr<FtpClient> ftp_;
+    std::unique_ptr<adminops::EntrantInbox> inbox_;
+    bool inboxRunning_ = false;
+    std::function<void(bool)> inboxListener_;
+    std::unique_ptr<adminops::BarcodeCheckIn> checkIn_;
+    QString checkedInClass_;
+    QString checkedInNumber_;
+    std::optional<adminops::DriverSelection> driverSelection_;
 };
 
 } // namespace vm::admin

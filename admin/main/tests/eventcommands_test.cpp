@@ -1,0 +1,531 @@
+// VmAdmin's event commands through the window: compacting and backing up
+// the event file, closing registration, the entrant inbox run by its timer
+// against a local FTP server, check-in by a scan on a serial port, the time
+// editors opened from the tree and the heat dialogs opened from the menus.
+#include "admintest.h"
+#include "ui_frmmain.h"
+
+#include "heatdialogs.h"
+#include "splitjoindialog.h"
+#include "timeeditors.h"
+
+#include "../ops/tests/localservers.h"
+
+#include "db/eventdatabase.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/driverstore.h"
+#include "io/serialport.h"
+#include "ops/barcodecheckin.h"
+#include "ops/updatecheck.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTreeWidget>
+
+namespace vm::admin::test {
+namespace {
+
+class EventCommands : public AdminWindowTest {
+protected:
+    void add(const QString &cls, const QString &number, const QString &member, const QString &last = QStringLiteral("Roe"))
+    {
+        exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_LName, "
+                            "DR_ClassInxDes) VALUES (?, ?, ?, ?, 'Pat', ?, ' ')"),
+             {cls, number, number.toInt(), member, last});
+    }
+    // "class/number" of every entrant, sorted.
+    QStringList entrants()
+    {
+        QStringList out;
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT DR_ClassDes, DR_Number FROM Driver"));
+        for (int i = 0; i < int(r.size()); ++i)
+            out << r.value(i, 0).toString().trimmed() + QLatin1Char('/') + r.value(i, 1).toString().trimmed();
+        out.sort();
+        return out;
+    }
+    // The driver lines of the window's tree under a class line.
+    QStringList shownUnder(const QString &cls)
+    {
+        QStringList out;
+        QTreeWidget *tree = window_->ui().tvwClassDriver;
+        for (QTreeWidgetItem *item : tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+            if (item->text(0).startsWith(cls + QLatin1Char(' ')))
+                for (int i = 0; i < item->childCount(); ++i)
+                    out << item->child(i)->text(0).trimmed();
+        return out;
+    }
+    bool isServer() const { return engine() == DbEngine::MariaDb; }
+    // Waits (running events) until the condition holds or the time is up.
+    static bool waitFor(const std::function<bool()> &done, int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired())
+            QTest::qWait(20);
+        return done();
+    }
+};
+
+TEST_P(EventCommands, CompactEventFileKeepsTheEventAndItsTree)
+{
+    const QString a = plainClass(0);
+    add(a, QStringLiteral("5"), QStringLiteral("M5"));
+    add(a, QStringLiteral("9"), QStringLiteral("M9"));
+    ASSERT_TRUE(openFixtureEvent());
+    const QStringList before = shownTree();
+    messages_.messages.clear();
+    window_->ui().mnuCompact->trigger();
+    ASSERT_TRUE(EventDatabase::current().isOpen());
+    EXPECT_EQ(shownTree(), before);
+    EXPECT_TRUE(window_->ui().pnlClassDriver->isEnabled());
+    if (isServer()) {
+        // A server event is no file: nothing is compacted and it stays open.
+        EXPECT_EQ(messages_.messages.size(), 1);
+        return;
+    }
+    const QString file = event().name();
+    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Database Compact Complete")))
+        << messages_.messages.join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".BCK")));
+    EXPECT_EQ(EventDatabase::current().currentEventFile(), file);
+    EXPECT_EQ(entrants(), QStringList({a + QStringLiteral("/5"), a + QStringLiteral("/9")}));
+
+    // A second compaction asks about the kept copy: No leaves everything.
+    messages_.answers = {Answer::No};
+    window_->ui().mnuCompact->trigger();
+    EXPECT_TRUE(EventDatabase::current().isOpen());
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(shownTree(), before);
+}
+
+TEST_P(EventCommands, BackupWritesACompactedCopyAndReplacesAnOldOneOnlyWhole)
+{
+    const QString a = plainClass(0);
+    add(a, QStringLiteral("5"), QStringLiteral("M5"));
+    ASSERT_TRUE(openFixtureEvent());
+    const QString target = dataPath(QStringLiteral("Copy of event.TMR"));
+
+    // Onto the event itself: refused.
+    chosenFile_ = controller_->state().eventFile;
+    window_->ui().mnuFileBackup->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Cannot backup on top of current event"));
+    if (isServer()) {
+        chosenFile_ = target;
+        window_->ui().mnuFileBackup->trigger();
+        EXPECT_EQ(messages_.messages.last(), QStringLiteral("Backup NOT completed!"));
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_TRUE(EventDatabase::current().isOpen());
+        return;
+    }
+    auto copyHolds = [&] {
+        OpenResult copy = OpenJetConnection(target, true);
+        if (!copy.conn.isOpen())
+            return QStringList();
+        QStringList out;
+        const SqlResult r = ExecuteSql(copy.conn, QStringLiteral("SELECT DR_Number FROM Driver ORDER BY DR_Number_Int"));
+        for (int i = 0; i < int(r.size()); ++i)
+            out << r.value(i, 0).toString().trimmed();
+        return out;
+    };
+    chosenFile_ = target;
+    messages_.messages.clear();
+    window_->ui().mnuFileBackup->trigger();
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
+    EXPECT_EQ(copyHolds(), QStringList({QStringLiteral("5")}));
+    ASSERT_TRUE(EventDatabase::current().isOpen());
+    EXPECT_EQ(EventDatabase::current().currentEventFile(), event().name());
+
+    // The event changes; a backup over the old copy answered No keeps it.
+    add(a, QStringLiteral("6"), QStringLiteral("M6"));
+    messages_.answers = {Answer::No};
+    window_->ui().mnuFileBackup->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Backup NOT completed!"));
+    EXPECT_EQ(copyHolds(), QStringList({QStringLiteral("5")}));
+    // Yes replaces it with the event as it is now.
+    messages_.answers = {Answer::Yes};
+    window_->ui().mnuFileBackup->trigger();
+    EXPECT_EQ(copyHolds(), QStringList({QStringLiteral("5"), QStringLiteral("6")}));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    EXPECT_TRUE(EventDatabase::current().isOpen());
+    EXPECT_EQ(shownUnder(a).size(), 2);
+}
+
+TEST_P(EventCommands, CloseRegistrationFromTheMenuMovesSmallClassesAndTheTreeFollows)
+{
+    const QString small = plainClass(0), bump = plainClass(1), withRuns = plainClass(2);
+    ASSERT_FALSE(withRuns.isEmpty());
+    for (const QString &cls : {small, bump, withRuns})
+        exec(QStringLiteral("UPDATE Classes SET Class_Name = ? WHERE Class_Designation = ?"),
+             {QStringLiteral("Street ") + cls, cls});
+    add(small, QStringLiteral("7"), QStringLiteral("M7"));
+    add(small, QStringLiteral("8"), QStringLiteral("M8"));
+    add(bump, QStringLiteral("7"), QStringLiteral("B7")); // car 7 is taken in the bump class
+    add(withRuns, QStringLiteral("30"), QStringLiteral("R30"));
+    exec(QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, "
+                        "CT_Stat, CT_Cone, CT_ORDER) VALUES (?, '30', 'R30', 1, 1, 50.5, 1, 0, 1)"),
+         {withRuns});
+    ASSERT_TRUE(controller_->profile().replaceText(controller_->profile().text()
+                                                   + QStringLiteral("\r\n[KASBUMPCLASSMAP]\r\nBUMP01=%1-%2\r\nBUMP02=%3-%2\r\n")
+                                                         .arg(small, bump, withRuns)));
+    ASSERT_TRUE(openFixtureEvent());
+
+    // No: nothing moves.
+    messages_.answers = {Answer::No};
+    window_->ui().mnuCloseRegistration->trigger();
+    const QStringList untouched = entrants();
+    EXPECT_TRUE(untouched.contains(small + QStringLiteral("/8")));
+
+    messages_.answers = {Answer::Yes};
+    window_->ui().mnuCloseRegistration->trigger();
+    const QStringList now = entrants();
+    // Car 8 keeps its number; car 7 clashes and gets a temporary one; the
+    // entrant with runs stays where it is.
+    EXPECT_FALSE(now.contains(small + QStringLiteral("/7")));
+    EXPECT_FALSE(now.contains(small + QStringLiteral("/8")));
+    EXPECT_TRUE(now.contains(bump + QStringLiteral("/8")));
+    EXPECT_TRUE(now.contains(bump + QStringLiteral("/201"))) << now.join(u' ').toStdString();
+    EXPECT_TRUE(now.contains(withRuns + QStringLiteral("/30")));
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_ClassInxDes = ?"),
+                         {bump, small})
+                  .scalar()
+                  .toInt(),
+              2);
+    // The tree shows the classes as stored.
+    window_->ui().cmdExpand->click();
+    EXPECT_EQ(shownUnder(bump).size(), 3) << shownTree().join(u'\n').toStdString();
+    EXPECT_EQ(shownUnder(withRuns).size(), 1);
+    EXPECT_TRUE(shownUnder(small).isEmpty());
+}
+
+TEST_P(EventCommands, ScanOnTheScannerPortChecksInAndTheWindowFollows)
+{
+    const QString a = plainClass(0), b = plainClass(1);
+    add(a, QStringLiteral("1"), QStringLiteral("12345"), QStringLiteral("Smith"));
+    add(b, QStringLiteral("2"), QStringLiteral("777"), QStringLiteral("Jones"));
+    ASSERT_TRUE(openFixtureEvent());
+
+    QTemporaryDir dir;
+    const QString scannerPath = dir.filePath(QStringLiteral("scanner")), adminPath = dir.filePath(QStringLiteral("admin"));
+    QProcess socat;
+    socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + scannerPath,
+                                          QStringLiteral("pty,raw,echo=0,link=") + adminPath});
+    ASSERT_TRUE(socat.waitForStarted(3000)) << "socat could not be started";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(scannerPath) && QFileInfo::exists(adminPath); }, 3000));
+    ASSERT_TRUE(window_->barcodePort().open(adminPath, QStringLiteral("9600,N,8,1")));
+    SerialPort scanner;
+    ASSERT_TRUE(scanner.open(scannerPath, QStringLiteral("9600,N,8,1")));
+    window_->connectScanner(100);
+    QList<adminops::ScanOutcome> outcomes;
+    QObject::connect(window_->scanner(), &adminops::BarcodeScannerPort::scanned,
+                     [&](adminops::ScanOutcome o) { outcomes << o; });
+    auto checkedIn = [&] {
+        return ExecuteSql(db(), QStringLiteral("SELECT DR_Number FROM Driver WHERE Dr_CheckIn = 'R'")).scalar().toString();
+    };
+
+    // A code nobody holds writes nothing.
+    ASSERT_TRUE(scanner.write("*99999*\r\n"));
+    ASSERT_TRUE(waitFor([&] { return outcomes.size() == 1; }, 3000));
+    EXPECT_EQ(outcomes.last(), adminops::ScanOutcome::NoMatch);
+    EXPECT_TRUE(checkedIn().isEmpty());
+
+    // The member's label checks the entrant in; the window shows it.
+    ASSERT_TRUE(scanner.write("*123"));
+    QTimer::singleShot(30, [&] { scanner.write("45*\r\n"); });
+    ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }, 3000));
+    EXPECT_EQ(outcomes.last(), adminops::ScanOutcome::CheckedIn);
+    EXPECT_EQ(checkedIn(), QStringLiteral("1"));
+    EXPECT_EQ(controller_->selectedClass(), a);
+    EXPECT_EQ(controller_->selectedCarNumber(), QStringLiteral("1"));
+    QListWidget *status = window_->ui().lstStatus;
+    EXPECT_TRUE(status->isVisibleTo(window_.get()));
+    ASSERT_GT(status->count(), 0);
+    EXPECT_TRUE(status->item(status->count() - 1)->text().contains(QStringLiteral("#1"))) << status->item(status->count() - 1)->text().toStdString();
+
+    window_->barcodePort().close();
+    scanner.close();
+    socat.terminate();
+    socat.waitForFinished(2000);
+}
+
+// The inbox timer's pass against the local FTP server.
+class InboxWindow : public EventCommands {
+protected:
+    static void SetUpTestSuite() { server_ = new vm::test::LocalFtpServer; }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void put(const QString &name, const QByteArray &content)
+    {
+        QFile f(QDir(inboxDir_).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    static vm::test::LocalFtpServer *server_;
+    QString inboxDir_;
+};
+vm::test::LocalFtpServer *InboxWindow::server_ = nullptr;
+
+TEST_P(InboxWindow, TimerPassImportsCsvAndJsonAndReportsTheMalformedFile)
+{
+    ASSERT_TRUE(server_->ready()) << "the local FTP server (python3-pyftpdlib) did not start: "
+                                  << server_->output().toStdString();
+    inboxDir_ = QDir(server_->root()).filePath(QStringLiteral("incoming"));
+    QDir(inboxDir_).removeRecursively();
+    QDir().mkpath(inboxDir_);
+    const QString a = plainClass(0), b = plainClass(1);
+    add(a, QStringLiteral("12"), QStringLiteral("M12"));
+    put(QStringLiteral("a.csv"), (a + QStringLiteral(",12,Ann,Lee,12345")).toUtf8()); // 12 is taken
+    put(QStringLiteral("b.json"),
+        (QStringLiteral("{\"Entrant\":{\"MemberID\":\"333\",\"Number\":7,\"Class\":\"%1\",\"FirstName\":\"Jo\","
+                        "\"LastName\":\"Park\",\"Address\":\"1 Main\",\"City\":\"Town\",\"State\":\"KS\",\"Zip\":\"66000\","
+                        "\"Phone1\":\"555\",\"Phone2\":\"556\",\"Email\":\"jo@example.org\",\"Year\":2019,"
+                        "\"Make\":\"Mazda\",\"Model\":\"MX-5\",\"Color\":\"Red\",\"Sponsor\":\"Acme\"}}")
+             .arg(b))
+            .toUtf8());
+    put(QStringLiteral("c.json"), "{\"Entrant\":{\"MemberID\":\"1\",\"Number\":");
+
+    // A tick every 300 ms.
+    ASSERT_TRUE(controller_->profile().replaceText(
+        QStringLiteral("[APP_SETTINGS]\r\nFTPSite=%1\r\nFTPUser=%2\r\nFTPPassword=%3\r\nFTPEntryDir=incoming/\r\n"
+                       "LoadFTPEntrantsMins=0.005\r\n")
+            .arg(server_->site(), QString::fromLatin1(vm::test::LocalFtpServer::kUser),
+                 QString::fromLatin1(vm::test::LocalFtpServer::kPassword))));
+    ASSERT_TRUE(openFixtureEvent());
+    ASSERT_TRUE(window_->inboxTimer()->isActive());
+    EXPECT_EQ(window_->inboxTimer()->interval(), 300);
+
+    // The timer runs the pass; the two good files are imported and removed.
+    ASSERT_TRUE(waitFor([&] { return entrants().size() == 3 && !controller_->inboxRunning(); }, 15000))
+        << entrants().join(u' ').toStdString();
+    window_->inboxTimer()->stop();
+    waitFor([&] { return !controller_->inboxRunning(); }, 5000);
+    const QStringList now = entrants();
+    EXPECT_TRUE(now.contains(b + QStringLiteral("/7")));
+    EXPECT_EQ(now.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(a) + QStringLiteral("/"))).size(), 2);
+    QStringList left = QDir(inboxDir_).entryList(QDir::Files);
+    EXPECT_EQ(left, QStringList({QStringLiteral("c.json")}));
+
+    // The status list shows the pass and the malformed file; the tree the new entrants.
+    QListWidget *status = window_->ui().lstStatus;
+    EXPECT_TRUE(status->isVisibleTo(window_.get()));
+    QStringList lines;
+    for (int i = 0; i < status->count(); ++i)
+        lines << status->item(i)->text();
+    const QString all = lines.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("Checking for Entrants..."))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Error reading entrant"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Assigned #"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QString::fromLatin1(vm::test::LocalFtpServer::kPassword)));
+    window_->ui().cmdExpand->click();
+    EXPECT_EQ(shownUnder(a).size(), 2) << shownTree().join(u'\n').toStdString();
+    EXPECT_EQ(shownUnder(b).size(), 1);
+    EXPECT_TRUE(window_->ui().tvwClassDriver->isEnabled());
+    EXPECT_TRUE(window_->menuBar()->isEnabled());
+}
+
+TEST_P(EventCommands, TimeEditorOpensFromTheTreeForTheSelectedEntrant)
+{
+    const QString a = plainClass(0);
+    add(a, QStringLiteral("5"), QStringLiteral("M5"));
+    exec(QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, "
+                        "CT_Stat, CT_Cone, CT_ORDER) VALUES (?, '5', 'M5', 1, 1, 50.5, 1, 0, 1)"),
+         {a});
+    struct Case {
+        int eventType;
+        bool multi;
+    };
+    for (const Case &c : {Case{0, false}, Case{9, true}}) {
+        SCOPED_TRACE(c.eventType);
+        exec(QStringLiteral("UPDATE Event SET Event_Type = ?, Event_Style = 0, Event_NumCourses = 1"), {c.eventType});
+        ASSERT_TRUE(openFixtureEvent());
+        controller_->state().defaultDisplayForm = 2; // a double-click opens the time entry
+        window_->ui().cmdExpand->click();
+        const int node = controller_->tree().find(QStringLiteral("5") + a);
+        ASSERT_GE(node, 0);
+        window_->clickNode(node);
+        QString opened, cls, car;
+        int rows = -1;
+        hook_ = [&](QDialog &d) {
+            opened = d.metaObject()->className();
+            if (auto *editor = qobject_cast<TimeEditorBase *>(&d)) {
+                editor->reload();
+                cls = editor->session().classDes();
+                car = editor->session().carNumber();
+                rows = editor->session().grid(1).rowCount();
+            }
+            return false;
+        };
+        emit window_->ui().tvwClassDriver->itemDoubleClicked(window_->itemOfNode(node), 0);
+        hook_ = nullptr;
+        EXPECT_EQ(opened, c.multi ? QStringLiteral("vm::FrmTimeMulti") : QStringLiteral("vm::FrmTime2"));
+        EXPECT_EQ(cls, a);
+        EXPECT_EQ(car, QStringLiteral("5"));
+        EXPECT_GE(rows, 1);
+        EXPECT_TRUE(window_->ui().tvwClassDriver->isEnabled());
+    }
+}
+
+TEST_P(EventCommands, HeatDialogsOpenFromTheirMenusAndTheLockMakesTheEventReadOnly)
+{
+    const QString a = plainClass(0);
+    add(a, QStringLiteral("5"), QStringLiteral("M5"));
+    ASSERT_TRUE(openFixtureEvent());
+    QStringList opened;
+    hook_ = [&](QDialog &d) {
+        opened << d.metaObject()->className();
+        return false;
+    };
+    window_->ui().mnuPrintGridRunOrder->trigger();
+    window_->ui().mnuTourEndOfDay->trigger();
+    window_->ui().mnuChangeClassStatus->trigger();
+    window_->ui().mnuSplitTMR->trigger();
+    EXPECT_EQ(opened, QStringList({QStringLiteral("vm::heats::DlgRunOrder"), QStringLiteral("vm::heats::DlgEndOfDay"),
+                                   QStringLiteral("vm::heats::DlgChangeClassStatus"), QStringLiteral("vm::FrmSplitTMR")}));
+
+    // Lock: the dialog stores the lock; the event is read again and stays
+    // read-only in the window until unlocked.
+    hook_ = [&](QDialog &d) {
+        auto *lock = qobject_cast<heats::DlgLockDatabase *>(&d);
+        if (!lock)
+            return false;
+        lock->findChild<QLineEdit *>(QStringLiteral("tbLockPassword_0"))->setText(QStringLiteral("secret1"));
+        lock->findChild<QLineEdit *>(QStringLiteral("tbLockPassword_1"))->setText(QStringLiteral("secret1"));
+        lock->findChild<QPushButton *>(QStringLiteral("cmdLock"))->click();
+        return true;
+    };
+    window_->ui().mnuLockEventFile->trigger();
+    ASSERT_TRUE(EventDatabase::current().isOpen());
+    EXPECT_TRUE(controller_->state().readOnly);
+    window_->ui().cmdExpand->click();
+    const int node = controller_->tree().find(QStringLiteral("5") + a);
+    ASSERT_GE(node, 0);
+    window_->clickNode(node);
+    window_->deleteSelectedDrivers();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Event is Readonly.  Cannot delete driver"));
+
+    hook_ = [&](QDialog &d) {
+        auto *lock = qobject_cast<heats::DlgLockDatabase *>(&d);
+        if (!lock)
+            return false;
+        lock->findChild<QLineEdit *>(QStringLiteral("tbUnLockPassword"))->setText(QStringLiteral("secret1"));
+        lock->findChild<QPushButton *>(QStringLiteral("cmdUnlock"))->click();
+        return true;
+    };
+    window_->ui().mnuLockEventFile->trigger();
+    EXPECT_FALSE(controller_->state().readOnly);
+    hook_ = nullptr;
+    EXPECT_EQ(entrants(), QStringList({a + QStringLiteral("/5")}));
+}
+
+TEST_P(EventCommands, ReportSelectionIsThePrintListNarrowedByTheBoundDriverSelection)
+{
+    const QString a = plainClass(0), b = plainClass(1);
+    add(a, QStringLiteral("5"), QStringLiteral("M5"), QStringLiteral("Lee"));
+    add(a, QStringLiteral("6"), QStringLiteral("M6"), QStringLiteral("Roe"));
+    add(b, QStringLiteral("7"), QStringLiteral("M7"), QStringLiteral("Lee"));
+    ASSERT_TRUE(openFixtureEvent());
+    const int classNode = controller_->tree().classNode(a);
+    ASSERT_GE(classNode, 0);
+    window_->dropOnPrintList(controller_->tree().nodes().at(classNode).key);
+    controller_->state().printScope = 1;
+    auto selected = [&] {
+        QVector<db::DriverKey> keys;
+        EXPECT_TRUE(db::DriverStore(db()).keysMatching(controller_->reportFilter(), &keys));
+        QStringList out;
+        for (const db::DriverKey &k : keys)
+            out << k.classDes.trimmed() + u'/' + k.number.trimmed();
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5"), a + QStringLiteral("/6")}));
+    EXPECT_TRUE(controller_->classSelectionFormula().contains(a));
+
+    const adminops::DriverFilterInput lee{QStringLiteral("DR_LName"), adminops::kTextField, adminops::OpEqual,
+                                          QStringLiteral("Lee")};
+    ASSERT_TRUE(controller_->setDriverSelection(lee, QString()));
+    EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5")}));
+
+    // A box that is more than a filter over Driver columns is refused and the
+    // selection stays as it was; the table is untouched.
+    for (const QString &box : {QStringLiteral("AND DR_LName = 'x'; DROP TABLE Driver"),
+                               QStringLiteral("OR 1 = 1"), QStringLiteral("AND Secret = 'x'"),
+                               QStringLiteral("AND DR_LName = 'x' -- comment")}) {
+        SCOPED_TRACE(box.toStdString());
+        QString error;
+        EXPECT_FALSE(controller_->setDriverSelection(lee, box, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5")}));
+    }
+    EXPECT_EQ(entrants().size(), 3);
+    // A quote typed into the value is part of the value.
+    ASSERT_TRUE(controller_->setDriverSelection(lee, QStringLiteral("OR DR_LName = 'O''Roe'")));
+    EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5")}));
+}
+
+TEST_P(EventCommands, StartUpUpdateCheckOffersOnlyANewerVersionWhenOnline)
+{
+    vm::test::LocalHttpServer server;
+    ASSERT_TRUE(server.ready()) << "python3 -m http.server did not start: " << server.output().toStdString();
+    QDir().mkpath(server.root() + QStringLiteral("/Update/ED"));
+    auto publish = [&](const QString &version) {
+        QFile f(server.root() + QStringLiteral("/Update/ED/_filelist.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((QStringLiteral("VmEntry.exe,") + version + QStringLiteral(",a,b,c,d\r\n")).toLatin1());
+    };
+    ASSERT_TRUE(controller_->profile().replaceText(QStringLiteral("[APP_SETTINGS]\r\nUpdateSite=%1\r\n").arg(server.baseUrl())));
+    controller_->state().edition = QStringLiteral("ED");
+    QStringList started;
+    window_->setProgramStarter([&](const QString &program, const QStringList &arguments) {
+        started << QFileInfo(program).fileName() + u' ' + arguments.join(u' ');
+        return true;
+    });
+    const QString question = QStringLiteral("Newer version of VmEntry.exe exists.  Do you wish to update?");
+    struct Case {
+        bool online;
+        QString version;
+        bool asked;
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("99.0.0.0"), true},
+        {false, QStringLiteral("99.0.0.0"), false},
+        {true, adminops::SuiteVersionText(), false},
+        {true, QStringLiteral("0.0.0.1"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version.toStdString() + (c.online ? " online" : " offline"));
+        publish(c.version);
+        controller_->state().online = c.online;
+        messages_.messages.clear();
+        started.clear();
+        messages_.answers = {Answer::Yes};
+        window_->checkForUpdateAtStartUp();
+        EXPECT_EQ(messages_.messages.contains(question), c.asked) << messages_.messages.join(u'|').toStdString();
+        EXPECT_EQ(started.size(), c.asked ? 1 : 0);
+        if (c.asked && !started.isEmpty())
+            EXPECT_TRUE(started.first().startsWith(QStringLiteral("VmUpdate")) && started.first().endsWith(QStringLiteral(" /GO")))
+                << started.first().toStdString();
+    }
+    // Nothing of the check lies in the program folder.
+    EXPECT_FALSE(QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Update"))));
+}
+
+VM_INSTANTIATE_ENGINES(EventCommands);
+VM_INSTANTIATE_ENGINES(InboxWindow);
+
+} // namespace
+} // namespace vm::admin::test
