@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 using namespace vm;
@@ -232,8 +233,12 @@ TEST_P(AnnouncePagesTest, ExitWaitsUntilTheQueuedPagesAreOnTheSite)
     AnnounceController &ann = makeController(live, uploadSettings());
     timeCar(QStringLiteral("12"), QStringLiteral("45.123"));
     ASSERT_EQ(takeFiles(), 1);
+    // A large file behind the pages keeps the queue busy for a while.
+    const QByteArray big(24 << 20, 'x');
+    ASSERT_TRUE(ann.uploads().enqueueBytes(big, QStringLiteral("big.bin")));
     ann.shutdown();
     EXPECT_EQ(ann.uploads().pendingCount(), 0);
+    EXPECT_EQ(QFileInfo(remote(QStringLiteral("big.bin"))).size(), big.size());
     EXPECT_EQ(readAll(remote(QStringLiteral("STR.html"))), readAll(web() + QStringLiteral("/STR.html")));
     EXPECT_TRUE(QFile::exists(remote(QStringLiteral("RunTickerTable.html"))));
 }
