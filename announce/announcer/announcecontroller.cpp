@@ -10,10 +10,16 @@
 #include "remotecommands.h"
 #include "standings/indexstandings.h"
 #include "net/ftpclient.h"
+#include "net/resultsupload.h"
+#include "net/uploadqueue.h"
+#include "pagecontext.h"
+#include "publisher.h"
+#include "db/stores/standingsstore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace vm::announcer {
 
@@ -58,7 +64,9 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
                                        AnnounceSwitches switches, QObject *parent)
     : QObject(parent), conn_(conn), ctx_(std::move(ctx)), settings_(std::move(settings)),
       switches_(std::move(switches)), intake_(std::make_unique<WatchFolderIntake>()),
-      ftp_(std::make_unique<FtpClient>())
+      ftp_(std::make_unique<FtpClient>()), uploads_(std::make_unique<UploadQueue>()),
+      publisher_(std::make_unique<pages::PagePublisher>(DataFolder::path(), uploads_.get(),
+                                                        [this](const QString &line) { addStatusLine(line); }))
 {
     mainAnnounce_ = !switches_.readOnly;
     ctx_.readOnly = ctx_.readOnly || switches_.readOnly;
@@ -69,6 +77,151 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
         addStatusLine(QStringLiteral("Skipped ") + QFileInfo(path).fileName() + QStringLiteral(": ") + why);
     });
     ftp_->setTimeouts(5, 10);
+    applyUploadSettings();
+    // A failed attempt stays queued and is tried again after a pause that
+    // grows; the status box tells each failure, never the password.
+    connect(uploads_.get(), &UploadQueue::failed, this, [this](const QString &remote, const QString &why) {
+        addStatusLine(QStringLiteral("Upload of ") + remote + QStringLiteral(" failed: ") + why);
+    });
+}
+
+QString AnnounceController::programFolder() const
+{
+    return publisher_->programFolder();
+}
+
+UploadSite AnnounceController::uploadSite() const
+{
+    UploadSite site;
+    site.enabled = settings_.ftpOn;
+    site.site = settings_.ftpSite.trimmed();
+    site.user = settings_.ftpUser.isEmpty() ? readSecretSetting(kFtpDefaultUserSetting) : settings_.ftpUser;
+    site.password =
+        settings_.ftpPassword.isEmpty() ? readSecretSetting(kFtpDefaultPasswordSetting) : settings_.ftpPassword;
+    site.folder = settings_.ftpDir.trimmed();
+    site.requireTls = settings_.ftps;
+    return site;
+}
+
+void AnnounceController::applyUploadSettings()
+{
+    uploads_->setSite(uploadSite());
+}
+
+pages::PageContext AnnounceController::pageContext() const
+{
+    pages::PageContext pc;
+    pc.event = ctx_.event;
+    pc.refreshInterval = settings_.ftpAutoRefreshInterval;
+    pc.smallBrowser = settings_.ftpSmallBrowser;
+    pc.now = QDateTime::currentDateTime();
+    return pc;
+}
+
+pages::PublishSettings AnnounceController::publishSettings() const
+{
+    pages::PublishSettings ps;
+    ps.ftpOn = settings_.ftpOn;
+    ps.ftpSite = settings_.ftpSite.trimmed();
+    ps.csvUpload = settings_.csvUpload;
+    ps.liveZdx = settings_.liveZdx;
+    ps.uploadEmptyClasses = settings_.ftpEmptyClass;
+    ps.liveChal = settings_.liveChal;
+    ps.pdfChalResults = settings_.pdfChalResults;
+    ps.showChalTimes = settings_.showChalTimes;
+    return ps;
+}
+
+void AnnounceController::preparePublisher()
+{
+    publisher_->record = standingsRecord(current_);
+    publisher_->tireMakers = ctx_.tireMakers;
+    // The entrant list is read once, and again when a car of a record is not
+    // in it (an entry made after the start).
+    const auto sameCar = [this](const db::EntrantRow &e) {
+        return e.number.trimmed().compare(current_.number.trimmed(), Qt::CaseInsensitive) == 0
+               && e.classDes.trimmed().compare(current_.classDes.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    const bool known = current_.number.trimmed().isEmpty()
+                       || std::any_of(publisher_->entrants.begin(), publisher_->entrants.end(), sameCar);
+    if (entrantsRead_ && known)
+        return;
+    std::vector<db::EntrantRow> rows;
+    QString error;
+    if (db::ReadEntrantRows(conn_, &rows, &error)) {
+        publisher_->entrants = std::move(rows);
+        entrantsRead_ = true;
+    } else {
+        addStatusLine(QStringLiteral("Entrants: ") + error);
+    }
+}
+
+bool AnnounceController::writeClassResultsPage(const QString &classDes)
+{
+    if (closed_)
+        return false;
+    preparePublisher();
+    QString error;
+    if (!publisher_->WriteClassResultsPage(conn_, pageContext(), classDes, &error)) {
+        addStatusLine(QStringLiteral("Class results page of ") + classDes.trimmed() + QStringLiteral(": ") + error);
+        return false;
+    }
+    return true;
+}
+
+QString AnnounceController::generateChallengeBracket(const QString &type, int mode)
+{
+    if (closed_ || !settings_.liveChal)
+        return QString();
+    carsText_ = QStringLiteral("Generating ") + type + QStringLiteral(" Bracket") + kCrLf;
+    Q_EMIT carsChanged();
+    QString error;
+    const QString file = publisher_->GenerateChallengeBracket(conn_, pageContext(), publishSettings(), type, mode, &error);
+    if (!error.isEmpty())
+        addStatusLine(QStringLiteral("Challenge bracket ") + type + QStringLiteral(": ") + error);
+    return file;
+}
+
+void AnnounceController::publishFullDisplay(const QString &classText, int reason, const standings::ClassDisplay &display)
+{
+    const bool matchSeries = ctx_.event.family == 5;
+    if (!matchSeries && !settings_.ftpOn && !settings_.csvUpload)
+        return; // nothing to write
+    const pages::PageContext pc = pageContext();
+    const pages::PublishSettings ps = publishSettings();
+    preparePublisher();
+    const QString cls = classText.trimmed();
+    QString error;
+    // The class CSV file, uploaded below with the class page.
+    if (settings_.csvUpload && !cls.isEmpty() && !publisher_->WriteClassCsvFile(conn_, pc, cls, &error)) {
+        addStatusLine(QStringLiteral("Class CSV of ") + cls + QStringLiteral(": ") + error);
+        return;
+    }
+    const bool knockout = matchSeries && GetVarName(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ");
+    QString knockoutList;
+    if (matchSeries && settings_.liveZdx) {
+        const QString kind = knockout ? QStringLiteral("LCQ") : QStringLiteral("SS");
+        const int heat = int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentHeat"))));
+        const int round = int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentKnockOutRound"))));
+        error.clear();
+        const QString list = publisher_->WriteIndexPages(conn_, pc, ps, kind, heat, round, &error);
+        if (!error.isEmpty()) {
+            addStatusLine(QStringLiteral("Index pages: ") + error);
+            return;
+        }
+        if (knockout)
+            knockoutList = list;
+    }
+    pages::PagePublisher::StandingsStep step;
+    step.classDes = cls;
+    step.reason = reason;
+    step.standingsText = display.text;
+    step.count = int(display.standings.size());
+    step.knockout = knockout;
+    step.knockoutList = knockoutList;
+    error.clear();
+    if (!publisher_->PublishStandingsPages(conn_, pc, ps, step, &error))
+        addStatusLine(QStringLiteral("Pages of ") + cls + QStringLiteral(": ") + error);
 }
 
 AnnounceController::~AnnounceController() = default;
@@ -101,8 +254,8 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
         onGrid_.removeOne(carItem(rec.classDes, rec.number));
         Q_EMIT carsChanged();
     } else if (rec.action == QLatin1String("PrintChallenge")) {
-        // Challenge brackets are published by their own page writer.
-        addStatusLine(QStringLiteral("Challenge bracket ") + rec.classDes.trimmed());
+        // The record's class is the bracket's type, its course the mode.
+        generateChallengeBracket(rec.classDes.trimmed(), rec.course);
         toEnd = true;
     } else {
         // R1: a record without a class is a run of the class on screen.
@@ -111,6 +264,7 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
         if (switches_.live) {
             current_ = rec;
             addStatusLine(QStringLiteral("Publishing ") + rec.classDes.trimmed());
+            writeClassResultsPage(rec.classDes);
             if (mainAnnounce_)
                 RemoveNameSafely(path);
             return;
@@ -222,6 +376,10 @@ bool AnnounceController::displayStandings(const QString &classText, int reason, 
         req.now = QDateTime::currentDateTime();
         standings::ClassDisplay display;
         ok = standings::ShowClassStandings(conn_, ctx_, req, &display, &error);
+        // The full display closes with its pages (after the positions were
+        // written back).
+        if (ok && req.kind == standings::DisplayKind::Full)
+            publishFullDisplay(classText, reason, display);
         // A failed write-back still leaves the display that was built; a
         // failed read leaves the grid as it was.
         if (ok || !display.caption.isEmpty()) {
@@ -521,9 +679,17 @@ PickerAction AnnounceController::classPickerEnter(const QString &typed)
             displayStandings(currentClass_, 0);
             return PickerAction::Close;
         }
-        if (code.contains(QLatin1String("TD")) || code.contains(QLatin1String("UD"))
-            || code.contains(QLatin1String("LD"))) {
-            addStatusLine(QStringLiteral("Challenge bracket ") + code);
+        const QString last = code.right(1);
+        if (code.contains(QLatin1String("TD"))) {
+            generateChallengeBracket(QStringLiteral("SUPER") + last, 5);
+            return PickerAction::Close;
+        }
+        if (code.contains(QLatin1String("UD"))) {
+            generateChallengeBracket(QStringLiteral("CLUB") + last, 5);
+            return PickerAction::Close;
+        }
+        if (code.contains(QLatin1String("LD"))) {
+            generateChallengeBracket(QStringLiteral("BONUS"), 5);
             return PickerAction::Close;
         }
     }
@@ -538,8 +704,10 @@ PickerAction AnnounceController::classPickerEnter(const QString &typed)
     }
     currentClass_ = shown;
     displayStandings(shown, 0);
-    if (switches_.live)
+    if (switches_.live) {
         addStatusLine(QStringLiteral("Publishing ") + shown);
+        writeClassResultsPage(shown);
+    }
     return PickerAction::Close;
 }
 
@@ -575,10 +743,12 @@ bool AnnounceController::pollRemoteCommands()
 {
     if (closed_ || !settings_.remoteCmds || !settings_.ftpOn || settings_.ftpSite.isEmpty())
         return false;
-    const QString site = settings_.ftpSite, user = settings_.ftpUser, pw = settings_.ftpPassword;
+    const UploadSite upload = uploadSite();
+    const QString site = upload.site, user = upload.user, pw = upload.password;
     const QString folder = settings_.ftpDir.trimmed();
     const QString remote = folder + QStringLiteral("/VmAnnounce.cmd");
     FtpClient &ftp = *ftp_;
+    ftp.setRequireTls(upload.requireTls);
     ftp.openInternetHandle();
     ftp.FtpConnect(site, user, pw, false);
     if (!ftp.FtpConnected()) {
@@ -678,6 +848,9 @@ void AnnounceController::shutdown()
     intake_->stop();
     closed_ = true;
     conn_.close();
+    // What waits in the upload queue gets a bounded time to reach the site.
+    if (uploads_->pendingCount() > 0 && !uploads_->waitForIdle(exitUploadWaitMs_))
+        addStatusLine(QStringLiteral("Uploads not sent at exit: ") + QString::number(uploads_->pendingCount()));
 }
 
 } // namespace vm::announcer

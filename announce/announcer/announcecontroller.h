@@ -3,7 +3,11 @@
 // from the watched folder, writes the three-line commentary, shows the class
 // standings (which writes the positions back), keeps the cars on course with
 // their notes, acts on the keys and the class picker, and polls the results
-// site for remote commands. The window only shows what this holds.
+// site for remote commands. It writes the web pages of what it shows into
+// "<data folder>/web" (and the bracket pages beside it) and hands them to its
+// one upload queue, so the window never waits on the network; the queue sends
+// nothing while uploads are off or no site is set. The window only shows what
+// this holds.
 //
 // Everything runs on the window thread and nothing here lets events run, so
 // a key or a tick is served only between two records, never inside one.
@@ -25,6 +29,13 @@
 namespace vm {
 class DbConnection;
 class FtpClient;
+class UploadQueue;
+struct UploadSite;
+namespace pages {
+class PagePublisher;
+struct PageContext;
+struct PublishSettings;
+}
 }
 
 namespace vm::announcer {
@@ -107,8 +118,30 @@ public:
     void updateAllClasses(const std::function<void(const QString &)> &status = {});
     // Empties the watched folder's tmp/ (its files; nothing below).
     int clearPendingUpdates();
-    // Stops the watch and the remote checks and closes the event database.
+    // Stops the watch and the remote checks and closes the event database,
+    // then gives the upload queue at most exitUploadWaitMs() to send what
+    // waits (what it could not send by then is dropped).
     void shutdown();
+
+    // ---- web pages and uploads
+    // The folder whose "web" folder holds the pages (the data folder).
+    QString programFolder() const;
+    UploadQueue &uploads() { return *uploads_; }
+    // The site the queue sends to, from the settings: FTPOn, FTPSite,
+    // FTPUser, FTPPassword (an empty user or password is the suite's secret
+    // setting), FTPDir and FTPS.
+    UploadSite uploadSite() const;
+    // Hands the queue the site of the present settings (after the options
+    // dialog changed them).
+    void applyUploadSettings();
+    static constexpr int kExitUploadWaitMs = 10000;
+    int exitUploadWaitMs() const { return exitUploadWaitMs_; }
+    void setExitUploadWaitMs(int ms) { exitUploadWaitMs_ = ms; }
+    // The challenge bracket page of a type (PrintChallenge records and the
+    // class picker's TD, UD and LD codes); the file written, "" when none.
+    QString generateChallengeBracket(const QString &type, int mode);
+    // Live-results mode: the class results page and its companions.
+    bool writeClassResultsPage(const QString &classDes);
 
     void addStatusLine(const QString &text);
 
@@ -124,6 +157,13 @@ private:
     bool remoteDue() const;
     void noteRemoteFailure();
     void buildIndexView(int compType, const QString &title, const QString &colour, const QString &head);
+    pages::PageContext pageContext() const;
+    pages::PublishSettings publishSettings() const;
+    // Fills the publisher's values of the run now announced.
+    void preparePublisher();
+    // The closing page step of the full display (CSV, index pages, class
+    // page, running note, tickers, qualifier page and their uploads).
+    void publishFullDisplay(const QString &classText, int reason, const standings::ClassDisplay &display);
 
     DbConnection &conn_;
     standings::StandingsContext ctx_;
@@ -132,6 +172,10 @@ private:
     standings::StandingsGridModel grid_;
     std::unique_ptr<WatchFolderIntake> intake_;
     std::unique_ptr<FtpClient> ftp_;
+    std::unique_ptr<UploadQueue> uploads_;
+    std::unique_ptr<pages::PagePublisher> publisher_;
+    int exitUploadWaitMs_ = kExitUploadWaitMs;
+    bool entrantsRead_ = false;
 
     QString ticker_;
     QStringList onGrid_;

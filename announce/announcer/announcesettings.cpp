@@ -82,6 +82,7 @@ void ParseAnnounceSettings(const QString &text, AnnounceSettings *s)
     s->ftpUser.clear();
     s->ftpPassword.clear();
     s->ftpDir.clear();
+    s->ftps = false;
 }
 
 QString AnnounceSettingsText(const AnnounceSettings &s)

@@ -12,6 +12,7 @@ struct AnnounceSettings {
     // Web upload: never taken from the file; only the options dialog sets them.
     bool ftpOn = false;
     QString ftpSite, ftpUser, ftpPassword, ftpDir;
+    bool ftps = false; // every transfer over FTPS (check box ckFTPS)
     bool ftpEmptyClass = false;
     int ftpAutoRefreshInterval = 45;
     bool liveZdx = false;

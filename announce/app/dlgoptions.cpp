@@ -22,6 +22,7 @@ AnnounceOptionsDialog::AnnounceOptionsDialog(announcer::AnnounceController &cont
     ui_->tbUser->setText(s.ftpUser);
     ui_->tbPasswd->setText(s.ftpPassword);
     ui_->tbFtpDir->setText(s.ftpDir);
+    ui_->ckFTPS->setChecked(s.ftps);
     ui_->tbAutoRefreshInterval->setText(QString::number(s.ftpAutoRefreshInterval));
     ui_->ckFTPEmptyClass->setChecked(s.ftpEmptyClass);
     ui_->ckSuppressErrors->setChecked(s.suppressErrors);
@@ -69,12 +70,15 @@ void AnnounceOptionsDialog::applyOptions()
     s.ftpUser = ui_->tbUser->text();
     s.ftpPassword = ui_->tbPasswd->text();
     s.ftpDir = ui_->tbFtpDir->text();
+    s.ftps = ui_->ckFTPS->isChecked();
     const QString interval = ui_->tbAutoRefreshInterval->text();
     if (!interval.isEmpty()) {
         const qint64 n = ValWhole(interval);
         s.ftpAutoRefreshInterval = n < 0 ? 0 : int(qMin<qint64>(n, 32767));
     }
     s.displayMode = ui_->opDisplayMode_3->isChecked() ? 3 : ui_->opDisplayMode_2->isChecked() ? 2 : 1;
+    // The upload queue takes the new site at once.
+    controller_.applyUploadSettings();
 }
 
 void AnnounceOptionsDialog::updateAll()

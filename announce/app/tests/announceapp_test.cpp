@@ -11,6 +11,7 @@
 
 #include "core/instancemarker.h"
 #include "core/profile.h"
+#include "net/uploadqueue.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -306,13 +307,26 @@ TEST_P(AnnounceAppTest, OptionsCancelChangesNothing)
     }
     EXPECT_EQ(AnnounceSettingsText(s.controller->settings()), before);
     EXPECT_TRUE(s.controller->settings().ftpSite.isEmpty());
+    EXPECT_FALSE(s.controller->uploads().site().usable());
     {
         vm::announceapp::AnnounceOptionsDialog dialog(*s.controller);
         dialog.findChild<QCheckBox *>(QStringLiteral("ckFTPOn"))->setChecked(true);
         dialog.findChild<QLineEdit *>(QStringLiteral("tbSite"))->setText(QStringLiteral("ftp.example.org"));
         dialog.findChild<QLineEdit *>(QStringLiteral("tbAutoRefreshInterval"))->setText(QStringLiteral("-10"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("tbUser"))->setText(QStringLiteral("web"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("tbPasswd"))->setText(QStringLiteral("pw-9z"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("tbFtpDir"))->setText(QStringLiteral(" results "));
+        dialog.findChild<QCheckBox *>(QStringLiteral("ckFTPS"))->setChecked(true);
         dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
     }
+    // The upload queue sends to the new site at once, over FTPS only.
+    const UploadSite site = s.controller->uploads().site();
+    EXPECT_TRUE(site.usable());
+    EXPECT_EQ(site.site, QStringLiteral("ftp.example.org"));
+    EXPECT_EQ(site.user, QStringLiteral("web"));
+    EXPECT_EQ(site.password, QStringLiteral("pw-9z"));
+    EXPECT_EQ(site.folder, QStringLiteral("results"));
+    EXPECT_TRUE(site.requireTls);
     const AnnounceSettings &after = s.controller->settings();
     EXPECT_TRUE(after.ftpOn);
     EXPECT_EQ(after.ftpSite, QStringLiteral("ftp.example.org"));

@@ -1,0 +1,269 @@
+// The announcer's web pages and uploads, end to end: a finish written by the
+// timing desk's run recording reaches the announcer through its watched
+// folder, the pages are written into the data folder's web/ and reach a real
+// FTP server (pyftpdlib on 127.0.0.1) under their final names, with every
+// value of the database shown as text. With uploads off or no site nothing
+// is queued; the class CSV follows its control file; a PrintChallenge record
+// writes the bracket page; the exit waits for the queue, but only so long.
+#include "announcerfixture.h"
+#include "localftpserver.h"
+
+#include "core/datafolder.h"
+#include "net/uploadqueue.h"
+#include "recording/announce.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+using namespace vm;
+using namespace vm::announcer;
+
+namespace {
+
+// A name a browser would run as script were it not escaped.
+const QString kFirst = QStringLiteral("<script>x(\"1\")</script>");
+const QString kLast = QStringLiteral("O'Hara & Co");
+const QByteArray kFirstEscaped = "&lt;script&gt;x(&quot;1&quot;)&lt;/script&gt;";
+const QByteArray kLastEscaped = "O&#39;Hara &amp; Co";
+// What narrow columns (the full display's text, a bracket slot) keep of it.
+const QByteArray kFirstEscapedStart = "&lt;script&gt;x(&quot;1&quot;)";
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class AnnouncePagesTest : public test::AnnouncerFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        server_ = new test::LocalFtpServer;
+        ready_ = server_->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override
+    {
+        AnnouncerFixture::SetUp();
+        ASSERT_TRUE(ready_) << "the local FTP server did not start: " << server_->output().toStdString();
+        // Each test its own remote folder, so no test sees another's files.
+        folder_ = QStringLiteral("site%1").arg(++folders_);
+        ASSERT_TRUE(QDir(server_->root()).mkpath(folder_));
+    }
+
+    AnnounceSettings uploadSettings(bool ftpOn = true, const QString &site = QString()) const
+    {
+        AnnounceSettings s;
+        s.ftpOn = ftpOn;
+        s.ftpSite = site.isNull() ? server_->site() : site;
+        s.ftpUser = QString::fromLatin1(test::LocalFtpServer::kUser);
+        s.ftpPassword = QString::fromLatin1(test::LocalFtpServer::kPassword);
+        s.ftpDir = folder_;
+        s.ftpAutoRefreshInterval = 0;
+        return s;
+    }
+    void giveCarAHostileName()
+    {
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Driver SET DR_Name = ?, DR_LName = ? WHERE DR_Number = '12'"),
+                               {kFirst, kLast})
+                        .ok());
+    }
+    static QString web() { return DataFolder::path() + QStringLiteral("/web"); }
+    QString remote(const QString &name) const { return server_->root() + u'/' + folder_ + u'/' + name; }
+    QStringList remoteFiles() const { return server_->files(folder_); }
+
+    static inline test::LocalFtpServer *server_ = nullptr;
+    static inline bool ready_ = false;
+    static inline int folders_ = 0;
+    QString folder_;
+};
+
+TEST_P(AnnouncePagesTest, LiveFinishWritesTheClassPageAndUploadsItUnderItsFinalName)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    giveCarAHostileName();
+    AnnounceSwitches live;
+    live.live = true;
+    AnnounceController &ann = makeController(live, uploadSettings());
+    timeCar(QStringLiteral("12"), QStringLiteral("45.123"));
+    ASSERT_EQ(takeFiles(), 1);
+
+    const QByteArray page = readAll(web() + QStringLiteral("/STR.html"));
+    ASSERT_FALSE(page.isEmpty()) << ann.statusText().toStdString();
+    EXPECT_TRUE(page.contains("Class standings for STR"));
+    EXPECT_TRUE(page.contains(kFirstEscaped + ' ' + kLastEscaped)) << page.toStdString();
+    const QByteArray ticker = readAll(web() + QStringLiteral("/RunTickerTable.html"));
+    EXPECT_TRUE(ticker.contains(kFirstEscaped)) << ticker.toStdString();
+    for (const QByteArray &text : {page, ticker, readAll(web() + QStringLiteral("/currentRunning.html"))}) {
+        EXPECT_FALSE(text.contains("<script")) << text.toStdString();
+        EXPECT_FALSE(text.contains("O'Hara"));
+        EXPECT_FALSE(text.contains("& Co"));
+    }
+
+    // The uploads reach the server, each under its final name, whole.
+    ASSERT_TRUE(ann.uploads().waitForIdle(20000)) << ann.statusText().toStdString();
+    EXPECT_EQ(remoteFiles(), (QStringList{QStringLiteral("RunTickerTable.html"), QStringLiteral("STR.html"),
+                                          QStringLiteral("currentRunning.html")}));
+    EXPECT_EQ(readAll(remote(QStringLiteral("STR.html"))), page);
+    EXPECT_EQ(readAll(remote(QStringLiteral("RunTickerTable.html"))), ticker);
+    // The status box tells the upload; it never holds the password.
+    EXPECT_TRUE(ann.statusText().contains(QStringLiteral("Uploading...")));
+    EXPECT_FALSE(ann.statusText().contains(QString::fromLatin1(test::LocalFtpServer::kPassword)));
+}
+
+TEST_P(AnnouncePagesTest, UploadsOffOrNoSiteQueueNothing)
+{
+    struct Case {
+        const char *what;
+        bool ftpOn;
+        const char *site; // nullptr: the local server
+    } cases[] = {{"uploads off", false, nullptr}, {"no site", true, ""}, {"blank site", true, "   "}};
+    prepareEvent({"Family0", 0, 1, true});
+    int car = 0;
+    const char *numbers[] = {"12", "7", "3"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AnnounceSwitches live;
+        live.live = true;
+        AnnounceSettings s = uploadSettings(c.ftpOn, c.site ? QString::fromLatin1(c.site) : QString());
+        AnnounceController &ann = makeController(live, s);
+        QFile::remove(web() + QStringLiteral("/STR.html"));
+        timeCar(QString::fromLatin1(numbers[car++]), QStringLiteral("46.5"));
+        ASSERT_EQ(takeFiles(), 1);
+        // The page is written all the same; nothing is queued or sent.
+        EXPECT_TRUE(QFile::exists(web() + QStringLiteral("/STR.html")));
+        EXPECT_EQ(ann.uploads().pendingCount(), 0);
+        EXPECT_FALSE(ann.statusText().contains(QStringLiteral("Uploading...")));
+    }
+    QThread::msleep(300);
+    EXPECT_TRUE(remoteFiles().isEmpty()) << remoteFiles().join(u' ').toStdString();
+}
+
+TEST_P(AnnouncePagesTest, FullDisplayWritesTheClassCsvAndPageAndUploadsBoth)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    giveCarAHostileName();
+    {
+        QFile ctl(DataFolder::path() + QStringLiteral("/CSVUpload.ctl"));
+        ASSERT_TRUE(ctl.open(QIODevice::WriteOnly));
+        ctl.write("DR_Number,DR_LName,%TOTAL%\r\n");
+    }
+    AnnounceSettings s = uploadSettings();
+    s.csvUpload = true;
+    AnnounceController &ann = makeController({}, s);
+    timeCar(QStringLiteral("12"), QStringLiteral("45.123"));
+    timeCar(QStringLiteral("7"), QStringLiteral("47.5"));
+    ASSERT_EQ(takeFiles(), 2);
+
+    const QByteArray csv = readAll(web() + QStringLiteral("/STR.CSV"));
+    ASSERT_FALSE(csv.isEmpty()) << ann.statusText().toStdString();
+    EXPECT_TRUE(csv.contains("O'Hara & Co")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("45.123")) << csv.toStdString();
+    // The text-style class page of the full display: the name as text.
+    const QByteArray page = readAll(web() + QStringLiteral("/STR.html"));
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_TRUE(page.contains(kFirstEscapedStart)) << page.toStdString();
+    EXPECT_FALSE(page.contains("<script"));
+
+    ASSERT_TRUE(ann.uploads().waitForIdle(20000)) << ann.statusText().toStdString();
+    const QStringList sent = remoteFiles();
+    for (const char *name : {"STR.CSV", "STR.html", "currentRunning.html", "RunTickerTable.html"})
+        EXPECT_TRUE(sent.contains(QString::fromLatin1(name))) << name << ": " << sent.join(u' ').toStdString();
+    EXPECT_FALSE(sent.contains(QStringLiteral("RunTicker.html"))); // kept locally only
+    EXPECT_EQ(readAll(remote(QStringLiteral("STR.CSV"))), csv);
+    EXPECT_EQ(readAll(remote(QStringLiteral("STR.html"))), page);
+}
+
+TEST_P(AnnouncePagesTest, PrintChallengeRecordWritesTheBracketPage)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass,"
+                                                " ChalName, ChalDialIn) VALUES ('SUPER', 57, '12', 'STR', ?, 8.5),"
+                                                " ('SUPER', 58, '7', 'STR', 'Bob Ray', 9)"),
+                           {kFirst + QLatin1Char(' ') + kLast})
+                    .ok());
+    AnnounceSettings s = uploadSettings();
+    s.liveChal = true;
+    AnnounceController &ann = makeController({}, s);
+    // The timing desk's notice of a challenge: its class is the bracket type.
+    AnnounceRecord notice;
+    notice.challenge = true;
+    notice.classDes = QStringLiteral("SUPER");
+    notice.number = QStringLiteral("12");
+    notice.course = 1;
+    notice.run = 1;
+    notice.raw = 45.5;
+    notice.status = 1;
+    notice.corrected = 45.5;
+    notice.bests = QStringLiteral("45.5|0");
+    notice.timeStamp = QStringLiteral("13:05:01");
+    StagedAnnounceFile file;
+    QString error;
+    ASSERT_TRUE(file.stage(AnnounceFolder(), AnnounceFileName(notice.classDes, notice.number, notice.run),
+                           AnnounceRecordBytes(notice, false), &error))
+        << error.toStdString();
+    ASSERT_TRUE(file.publish(&error)) << error.toStdString();
+    ASSERT_EQ(takeFiles(), 1);
+
+    const QString local = DataFolder::path() + QStringLiteral("/SuperChallenge.html");
+    const QByteArray page = readAll(local);
+    ASSERT_FALSE(page.isEmpty()) << ann.statusText().toStdString();
+    EXPECT_TRUE(page.contains(kFirstEscapedStart)) << page.toStdString();
+    EXPECT_TRUE(page.contains("Bob Ray"));
+    EXPECT_FALSE(page.contains("<script"));
+    EXPECT_FALSE(QFile::exists(file.finalPath())); // the record is taken
+    ASSERT_TRUE(ann.uploads().waitForIdle(20000)) << ann.statusText().toStdString();
+    EXPECT_EQ(readAll(remote(QStringLiteral("SuperChallenge.html"))), page);
+}
+
+// The exit closes the event database, so each case is a test of its own.
+TEST_P(AnnouncePagesTest, ExitWaitsUntilTheQueuedPagesAreOnTheSite)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    AnnounceSwitches live;
+    live.live = true;
+    AnnounceController &ann = makeController(live, uploadSettings());
+    timeCar(QStringLiteral("12"), QStringLiteral("45.123"));
+    ASSERT_EQ(takeFiles(), 1);
+    // A large file behind the pages keeps the queue busy for a while.
+    const QByteArray big(24 << 20, 'x');
+    ASSERT_TRUE(ann.uploads().enqueueBytes(big, QStringLiteral("big.bin")));
+    ann.shutdown();
+    EXPECT_EQ(ann.uploads().pendingCount(), 0);
+    EXPECT_EQ(QFileInfo(remote(QStringLiteral("big.bin"))).size(), big.size());
+    EXPECT_EQ(readAll(remote(QStringLiteral("STR.html"))), readAll(web() + QStringLiteral("/STR.html")));
+    EXPECT_TRUE(QFile::exists(remote(QStringLiteral("RunTickerTable.html"))));
+}
+
+TEST_P(AnnouncePagesTest, ExitGivesUpOnASiteThatNeverAnswers)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    AnnounceSwitches live;
+    live.live = true;
+    test::LocalFtpServer gone; // never started: nothing listens on its port
+    AnnounceController &ann = makeController(live, uploadSettings(true, gone.site()));
+    ann.uploads().setTimeouts(1, 1);
+    ann.setExitUploadWaitMs(1500);
+    timeCar(QStringLiteral("7"), QStringLiteral("46.5"));
+    ASSERT_EQ(takeFiles(), 1);
+    ASSERT_GT(ann.uploads().pendingCount(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    ann.shutdown();
+    EXPECT_GE(clock.elapsed(), 1400);
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_GT(ann.uploads().pendingCount(), 0);
+    EXPECT_TRUE(ann.statusText().contains(QStringLiteral("Uploads not sent at exit")));
+}
+
+VM_INSTANTIATE_ENGINES(AnnouncePagesTest);
+
+} // namespace
