@@ -4,6 +4,8 @@
 #include "classpublish.h"
 
 #include "core/pagewriter.h"
+#include "tablepage.h"
+#include "templatepage.h"
 
 #include <QDir>
 #include <QLocale>
@@ -21,7 +23,7 @@ QString ClassPageBaseName(const QString &classDes)
     return PageFileName(name, QString());
 }
 
-ClassPage BuildClassPage(const LiveSettings &s, const LiveClassData &data)
+ClassPage BuildClassPage(const LiveSettings &s, const LiveClassData &data, const QString &mode)
 {
     ClassPage page;
     const QString format = s.classResultsFormat.toUpper();
@@ -30,14 +32,25 @@ ClassPage BuildClassPage(const LiveSettings &s, const LiveClassData &data)
         page.text = BuildFixedWidthPageHead(s, data.classDes, data.driverCount) + BuildFixedWidthClassBody(s, data)
                     + QStringLiteral("</pre>\r\n");
         page.fileName = base + QStringLiteral(".html");
+    } else if (format == QLatin1String("TABLE") && !s.w3css) {
+        if (mode == QLatin1String("ZURORU"))
+            page.text = BuildTemplateResultsPage(s, data, s.resultsTemplate) + QStringLiteral("</body></html>\r\n");
+        else
+            page.text = BuildTablePageHead(s, data, s.denyList) + BuildBorderedClassTable(s, data)
+                        + QStringLiteral("</FONT></body></html>\r\n");
+        page.fileName = base + QStringLiteral(".php");
     } else if (s.w3css && s.runPerRow == -99) {
         page.text = BuildClassResultsFeed(s, data);
         page.fileName = base + FeedExtension(s);
         page.dateFileName = base + QStringLiteral("-date") + FeedExtension(s);
         page.dateText = QLocale::system().toString(s.now, QLocale::ShortFormat) + QStringLiteral("\r\n");
     } else if (s.w3css) {
-        page.text = BuildW3ClassHead(s, data);
-        page.text += s.layout == 1 ? BuildW3LeftRightRows(s, data) : BuildW3OneDayRows(s, data);
+        if (mode == QLatin1String("ZURORU")) {
+            page.text = BuildTemplateResultsPage(s, data, s.resultsTemplate);
+        } else {
+            page.text = BuildW3ClassHead(s, data);
+            page.text += s.layout == 1 ? BuildW3LeftRightRows(s, data) : BuildW3OneDayRows(s, data);
+        }
         if (s.logoPosition == QLatin1String("BOTTOM"))
             page.text += W3LogoFooter();
         page.text += QStringLiteral("</body>\r\n</html>\r\n");
@@ -54,7 +67,7 @@ ClassPage BuildClassPage(const LiveSettings &s, const LiveClassData &data)
 }
 
 bool PublishClassPage(const LiveSettings &s, const LiveClassData &data, const QString &webFolder, UploadQueue *queue,
-                      const std::function<void(const QString &)> &status, QString *error)
+                      const std::function<void(const QString &)> &status, QString *error, const QString &mode)
 {
     auto say = [&](const QString &line) {
         if (status)
@@ -65,7 +78,7 @@ bool PublishClassPage(const LiveSettings &s, const LiveClassData &data, const QS
         say(QStringLiteral("Skipping uploading ") + data.classDes.trimmed() + QStringLiteral(" (Class Empty)"));
         return true;
     }
-    const ClassPage page = BuildClassPage(s, data);
+    const ClassPage page = BuildClassPage(s, data, mode);
     if (!page.error.isEmpty()) {
         if (error)
             *error = page.error;

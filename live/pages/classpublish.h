@@ -14,6 +14,7 @@ namespace vm::live {
 // (nothing written) or the file cannot be written. A class without rows
 // writes nothing and reports "Skipping uploading <class> (Class Empty)".
 bool PublishClassPage(const LiveSettings &s, const LiveClassData &data, const QString &webFolder, UploadQueue *queue,
-                      const std::function<void(const QString &)> &status, QString *error = nullptr);
+                      const std::function<void(const QString &)> &status, QString *error = nullptr,
+                      const QString &mode = QString());
 
 } // namespace vm::live

@@ -8,6 +8,7 @@
 #include "core/pagewriter.h"
 #include "pagecontext.h"
 #include "standings/texthelpers.h"
+#include "timeslip.h"
 
 #include <cmath>
 
@@ -81,7 +82,7 @@ QString BuildFixedWidthClassBody(const LiveSettings &s, const LiveClassData &dat
                                  : standings::TireMakerText(data.tireMakers, int(RoundHalfEven(Val(d.manuf1))));
         line += esc(standings::PadRight(tire, 7)) + QLatin1Char(' ');
         if (s.layout == 1 && s.rt60) {
-            const QString slip = PageFileName(d.number.trimmed() + d.classDes.trimmed(), QStringLiteral(".html"));
+            const QString slip = TimeslipFileName(d.number.trimmed(), d.classDes.trimmed());
             if (!slip.isEmpty())
                 line += QStringLiteral(" <A HREF=\"timeslip/") + HtmlEscape(slip) + QStringLiteral("\">RT/60ft</A>");
         }

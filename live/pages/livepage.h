@@ -42,6 +42,9 @@ struct LiveSettings {
     bool runTickerBorder = false;
     QString nonClassDir;     // remote folder of the event-wide pages
     bool liveCurrentHeat = false;
+    QString denyList; // the deny list file's text; null: no file
+    QString clubName; // ClubName
+    QString resultsTemplate; // the deciphered results template; null: missing
     QDateTime now = QDateTime::currentDateTime();
 
     bool gatesCounted() const { return layout == 2 || showMissedGates; }
@@ -84,6 +87,13 @@ struct LiveClassData {
     int maxRunsOfAnyMember = 0;        // all courses together
     int highestCourse = 1;             // largest CT_CourseNum of the event
     QHash<int, QString> courseNames;
+    // The whole-event page: per class (upper-case designation) its Driver
+    // count, Class_Name and Class_Scoring, and the event's counts.
+    QHash<QString, int> classCounts;
+    QHash<QString, QString> classNames;
+    QHash<QString, int> classScoring;
+    int totalRegistered = 0;
+    int withTimes = 0; // Driver rows whose DR_Total is below 8888
 };
 
 // ------------------------------------------------ statistics and lookups
@@ -114,6 +124,10 @@ QString BuildW3OneDayRows(const LiveSettings &s, const LiveClassData &data);
 QString BuildW3LeftRightRows(const LiveSettings &s, const LiveClassData &data);
 QString BuildMultiCourseRows(const LiveSettings &s, const LiveClassData &data);
 QString W3LogoFooter();
+// The three standard style-sheet links (local copies or their addresses).
+QString W3StyleLinks(bool local);
+// The maker's logo row and link row, on one line.
+QString BannerRows();
 
 // The class feed: one JSON object per driver (position, trophy, car,
 // driver, runs of both courses, class time and gap), every value escaped.
@@ -135,6 +149,8 @@ struct ClassPage {
     QString error; // an invalid format: the message to show
 };
 // The class file the settings ask for (format choice of the class results).
-ClassPage BuildClassPage(const LiveSettings &s, const LiveClassData &data);
+// mode "ZURORU": the template results page takes the place of the head and
+// rows of the PHP table and W3.CSS forms.
+ClassPage BuildClassPage(const LiveSettings &s, const LiveClassData &data, const QString &mode = QString());
 
 } // namespace vm::live

@@ -45,12 +45,26 @@ QString nameText(const LiveClassRow &r)
     return HtmlEscape(r.name.trimmed() + QLatin1Char(' ') + r.lastName.trimmed());
 }
 
-QString bannerRows()
+} // namespace
+
+QString W3StyleLinks(bool local)
+{
+    if (local)
+        return lines({QStringLiteral("<link rel='stylesheet' href='./w3.css'>"), QStringLiteral("<link rel='stylesheet' href='./rs.css'>"),
+                      QStringLiteral("<link href='./BlackOpsOne.css' rel='stylesheet' type='text/css'>")});
+    return lines({QStringLiteral("<link rel='stylesheet' href='%1'>").arg(QLatin1String(kW3Sheet)),
+                  QStringLiteral("<link rel='stylesheet' href='%1'>").arg(QLatin1String(kResultsSheet)),
+                  QStringLiteral("<link href='%1' rel='stylesheet' type='text/css'>").arg(QLatin1String(kFontSheet))});
+}
+
+QString BannerRows()
 {
     return QStringLiteral("<TR><TD><img src='%1' width='183' height='92'></img></TD></TR>"
                           "<TR><TD><b><A HREF='%2'>%3</A></b></TD></TR>")
         .arg(QLatin1String(kBannerImage), QLatin1String(pages::kMakerSite), QLatin1String(pages::kMakerHost));
 }
+
+namespace {
 
 QString position(int p)
 {
@@ -76,7 +90,7 @@ QString tireText(const LiveClassData &data, const QString &manuf)
 QString W3LogoFooter()
 {
     return lines({QStringLiteral("<Table align='center' style='width:65%' id='tblFooter' class='w3-table w3-centered'>"),
-                  QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>"), bannerRows(),
+                  QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>"), BannerRows(),
                   QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>"), QStringLiteral("</Table>")});
 }
 
@@ -117,13 +131,8 @@ QString BuildW3ClassHead(const LiveSettings &s, const LiveClassData &data)
         head += standings::BuildCssLinks(s.cssString);
         if (!head.endsWith(QStringLiteral("\r\n")))
             head += QStringLiteral("\r\n");
-    } else if (s.cssLocal) {
-        l << QStringLiteral("<link rel='stylesheet' href='./w3.css'>") << QStringLiteral("<link rel='stylesheet' href='./rs.css'>")
-          << QStringLiteral("<link href='./BlackOpsOne.css' rel='stylesheet' type='text/css'>");
     } else {
-        l << QStringLiteral("<link rel='stylesheet' href='%1'>").arg(QLatin1String(kW3Sheet))
-          << QStringLiteral("<link rel='stylesheet' href='%1'>").arg(QLatin1String(kResultsSheet))
-          << QStringLiteral("<link href='%1' rel='stylesheet' type='text/css'>").arg(QLatin1String(kFontSheet));
+        head += W3StyleLinks(s.cssLocal);
     }
     l << QStringLiteral("</head>") << QStringLiteral("<body>")
       << QStringLiteral("<Table align='center' style='width:65%' id='tblHeader' class='w3-table w3-centered'>")
@@ -138,7 +147,7 @@ QString BuildW3ClassHead(const LiveSettings &s, const LiveClassData &data)
         l << QStringLiteral("<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</b></TD></TR>");
     }
     if (s.logoPosition != QLatin1String("NONE") && s.logoPosition != QLatin1String("BOTTOM"))
-        l << QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>") << bannerRows() << QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>");
+        l << QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>") << BannerRows() << QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>");
     const bool titled = !data.title.isEmpty();
     l << QStringLiteral("<TR><TD><b>Class standings for ") + HtmlEscape(titled ? data.title : data.classDes) + QStringLiteral(" [")
              + QString::number(std::max(0, data.driverCount))

@@ -105,8 +105,9 @@ TEST(LiveClassFeed, GrowsOverThreeRunsAsValidJson)
         EXPECT_EQ(bests, 1);
         // No gap for a driver without a valid time, then the gap to the first.
         EXPECT_EQ(second.contains("deltainterval"), n > 0);
-        if (n > 0)
-            EXPECT_EQ(second.value("deltainterval").toString(), QStringLiteral("(%1)").arg(n == 1 ? "1.500" : "1.500"));
+        if (n > 0) {
+            EXPECT_EQ(second.value("deltainterval").toString(), QStringLiteral("(1.500)"));
+        }
         EXPECT_FALSE(readAll(dir.filePath("SS-date.json")).isEmpty());
     }
     s.jsonExt = QStringLiteral("txt");
@@ -146,8 +147,9 @@ TEST(LiveRunTicker, JsonFeedStartsOnAnEmptySiteAndGrowsWithoutStrayCommas)
             EXPECT_EQ(o.value("runnumber").toInt(), n - i);
             EXPECT_EQ(o.value("carnumber").toString(), QStringLiteral("%1 A/B").arg(10 + n - i));
         }
-        if (n >= 2 && n - 2 < kTickerLength)
+        if (n >= 2 && n - 2 < kTickerLength) {
             EXPECT_EQ(feed.at(n - 2).toObject().value("driver").toString(), kHostile);
+        }
         EXPECT_TRUE(QFile::exists(dir.filePath("RunTicker-date.json")));
     }
     // A damaged feed starts afresh.
