@@ -294,3 +294,58 @@ TEST(LiveClassPages, FileNamesAndFormatChoice)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LiveW3Head, RefreshColoursSheetsStatusAndHeadings)
+{
+    struct Case {
+        int layout;
+        QString colour1, colour2, css, chair;
+        bool statusColumn;
+        QString status, banner;
+        int runPerRow;
+        QStringList present, absent;
+    };
+    const Case cases[] = {
+        {1, "", "", "", "", false, "", "", 0,
+         {"{color:#673ab7!important}", "{color:#2196F3!important}", "**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****", "LEFT"},
+         {}},
+        {1, "F44336", "", "", "", false, "", "", 0, {"{color:#F44336!important}", "{color:#!important}"}, {"673ab7"}},
+        {4, "", "", "a.css\r\nb'x.css", "", true, "Final", "", 6,
+         {"<link rel='stylesheet' href='a.css'>\r\n<link rel='stylesheet' href='b&#39;x.css'>\r\n</head>",
+          "<div class='FINAL'> FINAL RESULTS</div>", "<TD><b>&nbsp;</b></TD>\r\n<TD><b>&nbsp;</b></TD>\r\n<TD><b>&nbsp;</b></TD>\r\n<TD><b>Time</b></TD>"},
+         {"w3.css", ".course1"}},
+        {0, "", "", "", "Norvale", true, "", "<UNOFFICIAL>", 0,
+         {"<div class='&lt;UNOFFICIAL&gt;'> &lt;UNOFFICIAL&gt; RESULTS</div>", "Sponsor", "Entrants] ("}, {"<TD><b>T</b></TD>"}},
+    };
+    for (const Case &c : cases) {
+        LiveSettings s = settings(c.layout);
+        s.courseColor1 = c.colour1;
+        s.courseColor2 = c.colour2;
+        s.cssString = c.css;
+        s.eventChair = c.chair;
+        s.bannerText = c.banner;
+        s.runPerRow = c.runPerRow;
+        s.refreshInterval = 45;
+        LiveClassData data = fixture();
+        data.hasStatusColumn = c.statusColumn;
+        data.classStatus = c.status;
+        if (c.chair == "Norvale")
+            data.title = QStringLiteral("Super Street");
+        const QString head = BuildW3ClassHead(s, data);
+        EXPECT_EQ(head.count("http-equiv='refresh' content='45'"), 1);
+        for (const QString &t : c.present)
+            EXPECT_TRUE(head.contains(t)) << t.toStdString() << "\n" << head.toStdString();
+        for (const QString &t : c.absent)
+            EXPECT_FALSE(head.contains(t)) << t.toStdString();
+    }
+    LiveSettings none = settings(4);
+    EXPECT_FALSE(BuildW3ClassHead(none, fixture()).contains("refresh"));
+    none.logoPosition = QStringLiteral("Bottom"); // not "BOTTOM": the banner stays on top
+    EXPECT_TRUE(BuildW3ClassHead(none, fixture()).contains("VelmarLogo.jpg"));
+    none.logoPosition = QStringLiteral("NONE");
+    EXPECT_FALSE(BuildW3ClassHead(none, fixture()).contains("VelmarLogo.jpg"));
+}
+
+} // namespace
