@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client python3 python3-pyftpdlib python3-openssl socat iputils-ping poppler-utils
   sqlite3 libsqlite3-dev openssl clang libclang-rt-14-dev
-  chromium
+  chromium php-cli
 )
 
 missing=()

@@ -138,7 +138,7 @@ QString BuildCssLinks(const QString &cssSetting)
     const QString trimmed = cssSetting.trimmed();
     if (trimmed.isEmpty())
         return QString();
-    auto link = [](const QString &href) { return QStringLiteral("<link rel='stylesheet' href='") + href + QStringLiteral("'>"); };
+    auto link = [](const QString &href) { return QStringLiteral("<link rel='stylesheet' href='") + HtmlEscape(href) + QStringLiteral("'>"); };
     if (!cssSetting.contains(QLatin1String("\r\n")))
         return link(trimmed);
     QString out;

@@ -1,0 +1,106 @@
+// The choice of a class's page form, its file names and its publishing:
+// the page is written through the page helper (temporary name, then rename)
+// into the web folder and handed to the upload queue.
+#include "classpublish.h"
+
+#include "core/pagewriter.h"
+#include "tablepage.h"
+#include "templatepage.h"
+
+#include <QDir>
+#include <QLocale>
+
+namespace vm::live {
+
+QString ClassPageBaseName(const QString &classDes)
+{
+    if (classDes == QLatin1String("FULL"))
+        return QStringLiteral("FullResults");
+    QString name = classDes.trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('['));
+    name.replace(QLatin1Char(':'), QLatin1Char(']'));
+    // The one safe form of a page name; "" when it is not a plain file name.
+    return PageFileName(name, QString());
+}
+
+ClassPage BuildClassPage(const LiveSettings &s, const LiveClassData &data, const QString &mode)
+{
+    ClassPage page;
+    const QString format = s.classResultsFormat.toUpper();
+    const QString base = ClassPageBaseName(data.classDes);
+    if (format == QLatin1String("TEXT")) {
+        page.text = BuildFixedWidthPageHead(s, data.classDes, data.driverCount) + BuildFixedWidthClassBody(s, data)
+                    + QStringLiteral("</pre>\r\n");
+        page.fileName = base + QStringLiteral(".html");
+    } else if (format == QLatin1String("TABLE") && !s.w3css) {
+        if (mode == QLatin1String("ZURORU"))
+            page.text = BuildTemplateResultsPage(s, data, s.resultsTemplate) + QStringLiteral("</body></html>\r\n");
+        else
+            page.text = BuildTablePageHead(s, data, s.denyList) + BuildBorderedClassTable(s, data)
+                        + QStringLiteral("</FONT></body></html>\r\n");
+        page.fileName = base + QStringLiteral(".php");
+    } else if (s.w3css && s.runPerRow == -99) {
+        page.text = BuildClassResultsFeed(s, data);
+        page.fileName = base + FeedExtension(s);
+        page.dateFileName = base + QStringLiteral("-date") + FeedExtension(s);
+        page.dateText = QLocale::system().toString(s.now, QLocale::ShortFormat) + QStringLiteral("\r\n");
+    } else if (s.w3css) {
+        if (mode == QLatin1String("ZURORU")) {
+            page.text = BuildTemplateResultsPage(s, data, s.resultsTemplate);
+        } else {
+            page.text = BuildW3ClassHead(s, data);
+            page.text += s.layout == 1 ? BuildW3LeftRightRows(s, data) : BuildW3OneDayRows(s, data);
+        }
+        if (s.logoPosition == QLatin1String("BOTTOM"))
+            page.text += W3LogoFooter();
+        page.text += QStringLiteral("</body>\r\n</html>\r\n");
+        page.fileName = base + QStringLiteral(".php");
+    } else {
+        page.error = QStringLiteral("Invalid Class Results format in VmLive.ini (") + s.classResultsFormat + QStringLiteral(")");
+        return page;
+    }
+    if (base.isEmpty()) {
+        page.fileName.clear();
+        page.dateFileName.clear();
+    }
+    return page;
+}
+
+bool PublishClassPage(const LiveSettings &s, const LiveClassData &data, const QString &webFolder, UploadQueue *queue,
+                      const std::function<void(const QString &)> &status, QString *error, const QString &mode)
+{
+    auto say = [&](const QString &line) {
+        if (status)
+            status(line);
+    };
+    say(QStringLiteral("Starting Format of ") + data.classDes);
+    if (data.rows.empty()) {
+        say(QStringLiteral("Skipping uploading ") + data.classDes.trimmed() + QStringLiteral(" (Class Empty)"));
+        return true;
+    }
+    const ClassPage page = BuildClassPage(s, data, mode);
+    if (!page.error.isEmpty()) {
+        if (error)
+            *error = page.error;
+        return false;
+    }
+    if (page.fileName.isEmpty()) {
+        say(QStringLiteral("Skipping uploading ") + data.classDes.trimmed() + QStringLiteral(" (no safe file name)"));
+        return true;
+    }
+    auto put = [&](const QString &name, const QString &text) {
+        const QString path = QDir(webFolder).filePath(name);
+        if (!WritePageFile(path, text.toUtf8(), error))
+            return false;
+        if (queue && queue->enqueueFile(path))
+            say(QStringLiteral("Uploading...") + path);
+        return true;
+    };
+    if (!put(page.fileName, page.text))
+        return false;
+    if (!page.dateFileName.isEmpty() && !put(page.dateFileName, page.dateText))
+        return false;
+    return true;
+}
+
+} // namespace vm::live

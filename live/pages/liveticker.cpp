@@ -1,0 +1,223 @@
+#include "liveticker.h"
+
+#include "core/numformat.h"
+#include "core/pagewriter.h"
+#include "standings/texthelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+namespace vm::live {
+
+const char *const kRunTickerTableFile = "RunTickerTable.php";
+const char *const kCurrentHeatFile = "currentHeat.php";
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString statusWord(int status, int layout)
+{
+    return standings::GetRunStatusText(status, layout == 1);
+}
+
+QString linkCell(const LiveSettings &s, const QString &classDes, const QString &carNumber)
+{
+    const QString ext = s.classResultsFormat.toUpper() == QLatin1String("TABLE") ? QStringLiteral(".php") : QStringLiteral(".html");
+    const QString base = ClassPageBaseName(classDes);
+    const QString text = HtmlEscape(carNumber + QLatin1Char(' ') + classDes);
+    if (base.isEmpty())
+        return text;
+    return QStringLiteral("<A HREF=\"") + HtmlEscape(base + ext) + QStringLiteral("\">") + text + QStringLiteral("</A>");
+}
+
+QStringList cells(const LiveSettings &s, const TickerRun &run, const QString &classDes, const QString &driverName,
+                  const QString &timeText, const std::optional<TickerReaction> &reaction)
+{
+    QStringList c;
+    c << HtmlEscape(run.timeStamp) << linkCell(s, classDes, run.carNumber) << HtmlEscape(driverName);
+    QString runText = QString::number(run.runNumber);
+    if (s.layout == 1)
+        runText += run.course == 1 ? QStringLiteral(" LEFT") : QStringLiteral(" RIGHT");
+    c << runText << timeText;
+    if (s.layout == 1)
+        c << (reaction ? FormatNumber(reaction->rt, QStringLiteral("0.000")) + QLatin1Char('/')
+                             + FormatNumber(reaction->sixtyFt, QStringLiteral("0.000"))
+                       : QString());
+    return c;
+}
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+bool put(const QString &webFolder, const QString &name, const QString &text, UploadQueue *queue, const QString &remote,
+         QString *error)
+{
+    const QString path = QDir(webFolder).filePath(name);
+    if (!WritePageFile(path, text.toUtf8(), error))
+        return false;
+    if (queue)
+        queue->enqueueFile(path, QString(), remote);
+    return true;
+}
+
+} // namespace
+
+QString BuildTickerRow(const LiveSettings &s, const TickerRun &run, const QString &driverName,
+                       const std::optional<TickerReaction> &reaction)
+{
+    const QString t = FormatNumber(run.time, QStringLiteral("00.000"));
+    const QString word = statusWord(run.status, s.layout);
+    QString time;
+    if (!word.isEmpty() && word.contains(QLatin1String("DNF")) && s.showDnfTimes)
+        time = QStringLiteral("DNF");
+    else if (!word.isEmpty())
+        time = run.time != 0 ? t + QStringLiteral(" - ") + word : word;
+    else
+        time = run.cones < 1 ? t : t + QStringLiteral(" +") + QString::number(run.cones);
+    QString row = QStringLiteral("<TR>");
+    for (const QString &c : cells(s, run, run.classDes, driverName, time, reaction))
+        row += QStringLiteral("<TD>") + c + QStringLiteral("</TD>");
+    return row + QStringLiteral("</TR>");
+}
+
+QString BuildTickerRowW3(const LiveSettings &s, const TickerRun &run, const QString &driverName,
+                         const std::optional<TickerReaction> &reaction)
+{
+    const QString t = FormatNumber(run.time, QStringLiteral("00.000"));
+    const QString word = statusWord(run.status, s.layout);
+    QString time;
+    if (!word.isEmpty())
+        time = (s.layout == 2 || run.time == 0 || run.time > 8888) ? word : t + QStringLiteral(" - ") + word;
+    else if (run.cones < 1)
+        time = t;
+    else if (s.layout == 2 && run.cones >= 100)
+        time = t + QStringLiteral(" +%1c%2g").arg(run.cones % 100).arg(run.cones / 100);
+    else
+        time = t + QStringLiteral(" +") + QString::number(run.cones);
+    QString cls = run.classDes;
+    if (s.eventChair == QLatin1String("Farholt") && !cls.isEmpty() && standings::StartsWithLetter(cls.right(1).toUpper()))
+        cls.chop(1);
+    QString row = QStringLiteral("<TR VALIGN=\"bottom\">");
+    for (const QString &c : cells(s, run, cls, driverName, time, reaction))
+        row += QStringLiteral("<TD ALIGN=\"center\"><FONT FACE=\"Arial\">") + c + QStringLiteral("</FONT></TD>");
+    return row + QStringLiteral("</TR>");
+}
+
+QString BuildRunTickerTablePage(const LiveSettings &s, const QString &oldPage, const QString &row)
+{
+    // Earlier rows: the row lines after the head line, newest first.
+    QStringList rows;
+    const QStringList lines = oldPage.split(kCrLf);
+    for (int i = 1; i < lines.size() && rows.size() < kTickerLength - 1; ++i) {
+        const QString t = lines.at(i).trimmed();
+        if (t.startsWith(QLatin1String("<TR"), Qt::CaseInsensitive))
+            rows << lines.at(i);
+    }
+    QString body = row + kCrLf;
+    for (const QString &r : rows)
+        body += r + kCrLf;
+    const bool lanes = s.layout == 1;
+    if (!s.runTickerBorder) {
+        QString head = QStringLiteral("<table class=\"table table-bordered table-condensed\" align=\"center\"><thead><tr><th>TIME</th>"
+                                      "<th>CAR/CLASS</th><th>NAME</th><th>RUN #</th><th>TIME</th>");
+        if (lanes)
+            head += QStringLiteral("<th>RT/60FT</th>");
+        head += QStringLiteral("</tr></thead><tbody>");
+        return head + kCrLf + body + QStringLiteral("</tbody></Table>");
+    }
+    QString head = QStringLiteral("<Table style=\"width:65%\" id=\"tblRunTicker\" class=\"w3-table w3-striped w3-border w3-bordered "
+                                  "w3-centered\"><TR class=\"w3-white\" ALIGN=\"center\" VALIGN=\"middle\"><TD colspan=%1>"
+                                  "<FONT FACE=\"Arial\" SIZE=+1><B>Run Ticker</B></FONT></TD></TR>")
+                       .arg(lanes ? 6 : 5);
+    head += QStringLiteral("<TR class=\"w3-gray\" ALIGN=\"center\" VALIGN=\"middle\">");
+    QStringList titles{QStringLiteral("TIME"), QStringLiteral("CAR/CLASS"), QStringLiteral("NAME"), QStringLiteral("RUN #"),
+                       QStringLiteral("TIME")};
+    if (lanes)
+        titles << QStringLiteral("RT/60FT");
+    for (const QString &t : titles)
+        head += QStringLiteral("<TD><FONT FACE=\"Arial\" SIZE=+1><B>") + t + QStringLiteral("</B></FONT></TD>");
+    head += QStringLiteral("</TR>");
+    return head + kCrLf + body + kCrLf + QStringLiteral("</Table>");
+}
+
+QString BuildRunTickerFeed(const QString &oldFeed, const TickerRun &run, const QString &driverName, int layout)
+{
+    QJsonArray old;
+    const QJsonDocument doc = QJsonDocument::fromJson(oldFeed.toUtf8());
+    if (doc.isArray())
+        old = doc.array();
+    const QString word = statusWord(run.status, layout);
+    QString result = word;
+    if (result.isEmpty()) {
+        result = NumberText(run.time);
+        if (run.cones >= 1)
+            result += QStringLiteral(" +") + QString::number(run.cones);
+    }
+    auto record = [](const QString &carnumber, const QString &driver, qint64 runnumber, const QString &runresult,
+                     const QString &runtime) {
+        auto q = [](const QString &t) { return QLatin1Char('"') + JsonEscape(t) + QLatin1Char('"'); };
+        return QStringLiteral("{") + kCrLf + QStringLiteral("\"id\":\"99\",") + kCrLf + QStringLiteral("\"carnumber\":") + q(carnumber)
+               + QLatin1Char(',') + kCrLf + QStringLiteral("\"driver\":") + q(driver) + QLatin1Char(',') + kCrLf
+               + QStringLiteral("\"runnumber\":") + QString::number(runnumber) + QLatin1Char(',') + kCrLf
+               + QStringLiteral("\"runresult\":") + q(runresult) + QLatin1Char(',') + kCrLf + QStringLiteral("\"runtime\":")
+               + q(runtime) + kCrLf + QLatin1Char('}');
+    };
+    QStringList records;
+    records << record(run.carNumber + QLatin1Char(' ') + run.classDes, driverName, run.runNumber, result, run.timeStamp);
+    const int keep = std::max<int>(kTickerLength, int(old.size()));
+    for (int i = 0; i < old.size() && records.size() < keep; ++i) {
+        if (!old.at(i).isObject())
+            continue;
+        const QJsonObject o = old.at(i).toObject();
+        records << record(o.value(QLatin1String("carnumber")).toString(), o.value(QLatin1String("driver")).toString(),
+                          qint64(o.value(QLatin1String("runnumber")).toDouble()), o.value(QLatin1String("runresult")).toString(),
+                          o.value(QLatin1String("runtime")).toString());
+    }
+    return QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']') + kCrLf;
+}
+
+bool WriteRunTicker(const LiveSettings &s, const TickerRun &run, const QString &driverName,
+                    const std::optional<TickerReaction> &reaction, const QString &webFolder, UploadQueue *queue,
+                    QString *error)
+{
+    if (run.carNumber.isEmpty())
+        return true;
+    if (s.runPerRow == -99) {
+        const QString feedName = QStringLiteral("RunTicker") + FeedExtension(s);
+        const QString feed = BuildRunTickerFeed(readFile(QDir(webFolder).filePath(feedName)), run, driverName, s.layout);
+        if (!put(webFolder, feedName, feed, queue, s.nonClassDir, error))
+            return false;
+        return put(webFolder, QStringLiteral("RunTicker-date") + FeedExtension(s),
+                   QLocale::system().toString(s.now, QLocale::ShortFormat) + kCrLf, queue, QString(), error);
+    }
+    const QString name = QLatin1String(kRunTickerTableFile);
+    const QString row = s.runTickerBorder ? BuildTickerRowW3(s, run, driverName, reaction)
+                                          : BuildTickerRow(s, run, driverName, reaction);
+    return put(webFolder, name, BuildRunTickerTablePage(s, readFile(QDir(webFolder).filePath(name)), row), queue, s.nonClassDir,
+               error);
+}
+
+QString BuildCurrentHeatPage(const QString &heat)
+{
+    return QStringLiteral("- Current Heat ") + HtmlEscape(heat.trimmed()) + kCrLf;
+}
+
+bool WriteCurrentHeatPage(const LiveSettings &s, const QString &heat, const QString &webFolder, UploadQueue *queue,
+                          QString *error)
+{
+    if (!s.liveCurrentHeat)
+        return true;
+    return put(webFolder, QLatin1String(kCurrentHeatFile), BuildCurrentHeatPage(heat), queue, s.nonClassDir, error);
+}
+
+} // namespace vm::live

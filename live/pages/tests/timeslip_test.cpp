@@ -1,0 +1,80 @@
+// The time slip of a car: lanes paired by index, its file name in the one
+// safe form, and the page in headless Chromium with a hostile name as text.
+#include "livepage.h"
+#include "pagetestsupport.h"
+#include "timeslip.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace vm;
+using namespace vm::live;
+
+TimeslipRun slip(int course, int order, const QString &corrected)
+{
+    TimeslipRun r;
+    r.course = course;
+    r.order = order;
+    r.timeStamp = QStringLiteral("06/01/2024  10:00:%1").arg(order, 2, 10, QLatin1Char('0'));
+    r.correctedTime = corrected;
+    r.rt = 0.5 + order / 1000.0;
+    r.sixtyFt = 1.9;
+    return r;
+}
+
+TEST(LiveTimeslip, LanesArePairedByIndex)
+{
+    struct Case {
+        std::vector<TimeslipRun> runs;
+        int rows;
+        int blankRight;
+    };
+    const Case cases[] = {
+        {{slip(1, 1, "10.1"), slip(1, 2, "10.2"), slip(1, 3, "10.3"), slip(2, 4, "11.1")}, 3, 2},
+        {{slip(1, 1, "10.1"), slip(2, 2, "11.1"), slip(1, 3, "10.2"), slip(2, 4, "11.2")}, 2, 0},
+        {{}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const QString rows = BuildTimeslipRows(c.runs);
+        EXPECT_EQ(rows.count(" <TR>"), c.rows);
+        EXPECT_EQ(rows.count("colspan=5 class='w3-velmar-color-right'"), c.blankRight);
+    }
+    const QString three = BuildTimeslipRows(cases[0].runs);
+    EXPECT_TRUE(three.contains("<TD class='w3-velmar-color-left'>3</TD>"));
+    EXPECT_TRUE(three.contains("06/01/2024 10:00:01"));
+    EXPECT_FALSE(three.contains("2024  10"));
+
+    EXPECT_EQ(TimeslipFileName("12", "SS"), "12SS.html");
+    EXPECT_EQ(TimeslipFileName("..", "/x"), "");
+    EXPECT_EQ(TimeslipFileName("1", "A/B"), "");
+}
+
+TEST(LiveTimeslip, PageShowsTheRunsAndTheNameAsText)
+{
+    LiveSettings s;
+    s.layout = 1;
+    s.cssLocal = true;
+    s.eventName = QStringLiteral("Drag & Drop");
+    const QString hostile = QStringLiteral("<script>alert(1)</script>Al \"Ace\" O'Neil & Co\nSecond");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("timeslip");
+    ASSERT_TRUE(WriteTimeslipPage(s, "12", "SS", hostile, {slip(1, 1, "10.100"), slip(2, 2, "11.200")}, folder, nullptr));
+    const QString path = folder + "/12SS.html";
+    ASSERT_TRUE(QFile::exists(path));
+    QString err;
+    const pages::test::Rendered r = pages::test::RenderInChromium(path, &err);
+    ASSERT_FALSE(r.dom.isEmpty()) << err.toStdString();
+    const QString text = r.text.simplified();
+    for (const char *t : {"Drag & Drop", "UNOFFICIAL RESULTS", "LEFT", "RIGHT", "TimeStamp", "60Ft", "10.100", "11.200", "0.501",
+                          "1.900"})
+        EXPECT_TRUE(text.contains(t)) << t;
+    EXPECT_TRUE(text.contains("12 SS <script>alert(1)</script>Al \"Ace\" O'Neil & Co Second")) << text.toStdString();
+    EXPECT_FALSE(r.dom.contains("<script"));
+    EXPECT_EQ(r.title, "Velmar Timing System Live Timing");
+}
+
+} // namespace

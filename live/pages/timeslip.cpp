@@ -1,0 +1,129 @@
+#include "timeslip.h"
+
+#include "core/numformat.h"
+#include "core/pagewriter.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace vm::live {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QStringList laneEntries(const std::vector<TimeslipRun> &runs, int course)
+{
+    std::vector<TimeslipRun> lane;
+    for (const TimeslipRun &r : runs)
+        if (r.course == course)
+            lane.push_back(r);
+    std::stable_sort(lane.begin(), lane.end(), [](const TimeslipRun &a, const TimeslipRun &b) { return a.order < b.order; });
+    QStringList out;
+    for (const TimeslipRun &r : lane) {
+        QString stamp = r.timeStamp;
+        while (stamp.contains(QLatin1String("  ")))
+            stamp.replace(QLatin1String("  "), QLatin1String(" "));
+        // Fields kept apart by a character no value holds.
+        out << stamp + QChar(0x1f) + r.correctedTime + QChar(0x1f) + FormatNumber(r.rt, QStringLiteral("0.000")) + QChar(0x1f)
+                   + FormatNumber(r.sixtyFt, QStringLiteral("0.000"));
+    }
+    return out;
+}
+
+QString part(const QString &side, const QString &entry, int runNo)
+{
+    if (entry.isNull())
+        return QStringLiteral("  <TD colspan=5 class='w3-velmar-color-%1'>&nbsp;</TD>").arg(side) + kCrLf;
+    const QStringList v = entry.split(QChar(0x1f));
+    const QStringList values{v.value(0), QString::number(runNo), v.value(1), v.value(2), v.value(3)};
+    QString out;
+    for (const QString &x : values)
+        out += QStringLiteral("  <TD class='w3-velmar-color-%1'>").arg(side) + HtmlEscape(x) + QStringLiteral("</TD>") + kCrLf;
+    return out;
+}
+
+} // namespace
+
+QString TimeslipFileName(const QString &carNumber, const QString &classDes)
+{
+    return PageFileName(carNumber + classDes, QStringLiteral(".html"));
+}
+
+QString BuildTimeslipRows(const std::vector<TimeslipRun> &runs)
+{
+    const QStringList left = laneEntries(runs, 1), right = laneEntries(runs, 2);
+    QString out;
+    const qsizetype n = std::max(left.size(), right.size());
+    for (qsizetype j = 0; j < n; ++j) {
+        out += QStringLiteral(" <TR>") + kCrLf;
+        out += part(QStringLiteral("left"), j < left.size() ? left.at(j) : QString(), int(j + 1));
+        out += part(QStringLiteral("right"), j < right.size() ? right.at(j) : QString(), int(j + 1));
+        out += QStringLiteral(" </TR>") + kCrLf;
+    }
+    return out;
+}
+
+QString BuildTimeslipPage(const LiveSettings &s, const QString &carNumber, const QString &classDes, const QString &driverName,
+                          const std::vector<TimeslipRun> &runs)
+{
+    QStringList l;
+    l << QStringLiteral("<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Transitional//EN' "
+                        "'http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd'>")
+      << QStringLiteral("<html xmlns='http://www.w3.org/1999/xhtml'>") << QStringLiteral("<head>")
+      << QStringLiteral("<meta http-equiv='Content-Type' content='text/html; charset=utf-8' />")
+      << QStringLiteral("<title>Velmar Timing System Live Timing</title>") << QStringLiteral("<meta http-equiv='refresh' content='30'>")
+      << QStringLiteral("<style type='text/css'>") << QStringLiteral("</style>");
+    QString out;
+    for (const QString &x : l)
+        out += x + kCrLf;
+    out += W3StyleLinks(s.cssLocal);
+    l = QStringList{QStringLiteral("</head>"), QStringLiteral("<body>"),
+                    QStringLiteral("<Table align='center' style='width:65%' id='tblHeader' class='w3-table w3-centered'>"),
+                    QStringLiteral("<TR><TD><b>") + HtmlEscape(s.eventName) + QStringLiteral("</b></TD></TR>"),
+                    QStringLiteral("<TR><TD><b>") + HtmlEscape(s.eventDate) + QStringLiteral("</b></TD></TR>"),
+                    QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>"),
+                    QStringLiteral("<TR><TD><div class='UNOFFICIAL'> UNOFFICIAL RESULTS </div></TD></TR>"),
+                    QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>"), BannerRows(), QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>"),
+                    QStringLiteral("</Table>"),
+                    QStringLiteral("<Table align='center' style='width:85%' id='tbl01' class='w3-table w3-border w3-bordered w3-centered'>"),
+                    QStringLiteral("<TR class='w3-grey' ALIGN='center' VALIGN='middle'>"),
+                    QStringLiteral("  <Th colspan=10><FONT FACE='Arial' SIZE=+1><B>")
+                        + HtmlEscape(carNumber + QLatin1Char(' ') + classDes + QLatin1Char(' ') + driverName)
+                        + QStringLiteral("</B></FONT></Th>"),
+                    QStringLiteral("</TR>"), QString(), QStringLiteral("<TR ALIGN='center' VALIGN='middle'>"),
+                    QStringLiteral("  <Th colspan=5 class='w3-velmar-color-left'><FONT FACE='Arial' SIZE=+1><B>LEFT</B></FONT></Th>"),
+                    QStringLiteral("  <Th colspan=5 class='w3-velmar-color-right'><FONT FACE='Arial' SIZE=+1><B>RIGHT</B></FONT></Th>"),
+                    QStringLiteral("</TR>"), QStringLiteral("<TR ALIGN='center' VALIGN='middle'>")};
+    for (const QString &side : {QStringLiteral("left"), QStringLiteral("right")})
+        for (const char *h : {"TimeStamp", "Run #", "Time", "RT", "60Ft"})
+            l << QStringLiteral("  <Th class='w3-velmar-color-%1'><FONT FACE='Arial' SIZE=+1><B>%2</B></FONT></Th>")
+                     .arg(side, QLatin1String(h));
+    l << QStringLiteral("</TR>");
+    for (const QString &x : l)
+        out += x + kCrLf;
+    out += BuildTimeslipRows(runs);
+    out += QStringLiteral("</Table>") + kCrLf + QStringLiteral("</body>") + kCrLf + QStringLiteral("</html>") + kCrLf;
+    return out;
+}
+
+bool WriteTimeslipPage(const LiveSettings &s, const QString &carNumber, const QString &classDes, const QString &driverName,
+                       const std::vector<TimeslipRun> &runs, const QString &timeslipFolder, UploadQueue *queue, QString *error)
+{
+    const QString name = TimeslipFileName(carNumber, classDes);
+    if (name.isEmpty())
+        return true;
+    if (!QDir().mkpath(timeslipFolder)) {
+        if (error)
+            *error = QStringLiteral("cannot create ") + timeslipFolder;
+        return false;
+    }
+    const QString path = QDir(timeslipFolder).filePath(name);
+    if (!WritePageFile(path, BuildTimeslipPage(s, carNumber, classDes, driverName, runs).toUtf8(), error))
+        return false;
+    if (queue)
+        queue->enqueueFile(path, QString(), QStringLiteral("timeslip"));
+    return true;
+}
+
+} // namespace vm::live
