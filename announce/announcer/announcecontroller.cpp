@@ -279,7 +279,13 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
         const QString announceType = ev.family == 5 ? GetVarName(conn_, QStringLiteral("VmAnnounceType")) : QString();
         QString text = NameLine(ev, rec, row, announceType);
         ticker_ = text + kCrLf;
-        text += kCrLf + RunLine(ev, rec, row);
+        // Match series with earlier days: course-1 runs are compared with the
+        // member's best of the weekend.
+        db::WeekendBests weekend;
+        if (row && ev.family == 5 && rec.course == 1
+            && !store.weekendBests(rec.memberId, RunCorrectedTime(ev, rec), &weekend, &error))
+            addStatusLine(QStringLiteral("Best of weekend: ") + error);
+        text += kCrLf + RunLine(ev, rec, row, &weekend);
         ticker_ = text + kCrLf;
         Q_EMIT tickerChanged();
         const int previous = row ? int(RoundToInteger(Val(row->currPos))) : 0;

@@ -108,8 +108,24 @@ QString RunResultText(const AnnounceEvent &ev, const AnnounceFileRecord &rec)
     }
 }
 
+QString WeekendComparisonText(double corrected, const db::WeekendBests &weekend)
+{
+    const double best = weekend.today <= weekend.earlier ? weekend.today : weekend.earlier;
+    const double diff = corrected - best;
+    if (best > 999)
+        return QStringLiteral(", Best run of weekend ");
+    if (corrected > 999)
+        return QStringLiteral(", No Improvement");
+    const qint64 diffMs = qRound64(diff * 1000);
+    if (diffMs == 0)
+        return QStringLiteral(", Best run of weekend");
+    const QString amount = FormatNumber(qAbs(diff), QStringLiteral("##0.000"));
+    return diffMs > 0 ? QStringLiteral(", Slower than best of weekend by ") + amount
+                      : QStringLiteral(", Improves over best of weekend by ") + amount;
+}
+
 QString ComparisonText(const AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status,
-                       const QString &resultText)
+                       const QString &resultText, const db::WeekendBests *weekend)
 {
     if (!status)
         return QString();
@@ -118,6 +134,8 @@ QString ComparisonText(const AnnounceEvent &ev, const AnnounceFileRecord &rec, c
         const double best1 = Val(status->bestCourse1);
         if (best1 == 0)
             return QString();
+        if (ev.family == 5 && weekend && weekend->present)
+            return WeekendComparisonText(corrected, *weekend);
         if (best1 > 9999)
             return QStringLiteral(" (Improves over No Time)");
         if (!validRun(rec, resultText) || singleCourseTwoLane(ev))
@@ -165,11 +183,12 @@ QString NameLine(const AnnounceEvent &ev, const AnnounceFileRecord &rec, const d
     return text;
 }
 
-QString RunLine(const AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status)
+QString RunLine(const AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status,
+                const db::WeekendBests *weekend)
 {
     const QString result = RunResultText(ev, rec);
     return QStringLiteral("  with run #") + QString::number(rec.run) + QStringLiteral(" of ") + result
-           + ComparisonText(ev, rec, status, result);
+           + ComparisonText(ev, rec, status, result, weekend);
 }
 
 QString PositionLine(const AnnounceFileRecord &rec, const db::DriverStatus *status, int previous, int now,

@@ -23,15 +23,22 @@ double RunCorrectedTime(const standings::AnnounceEvent &ev, const AnnounceFileRe
 
 // The comparison with the car's stored bests (" (Improves by 0.250)",
 // " (Slower by 1.000)", " (Improves over No Time)"); empty without a status.
+// In a match-series event with earlier days (weekend->present) a course-1
+// run is compared with the member's best of the weekend instead
+// (", Improves over best of weekend by 0.250").
 QString ComparisonText(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec,
-                       const db::DriverStatus *status, const QString &resultText);
+                       const db::DriverStatus *status, const QString &resultText,
+                       const db::WeekendBests *weekend = nullptr);
+// The best-of-weekend comparison alone.
+QString WeekendComparisonText(double corrected, const db::WeekendBests &weekend);
 
 // "Ann Lee (STR 12) was in 3rd. " with the day-1 part; announceType is the
 // VarName "VmAnnounceType".
 QString NameLine(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status,
                  const QString &announceType);
 // "  with run #2 of 45.500 (Improves by 0.250)".
-QString RunLine(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status);
+QString RunLine(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status,
+                const db::WeekendBests *weekend = nullptr);
 // "  moves from 3rd to 1st in STR." (no CR LF).
 QString PositionLine(const AnnounceFileRecord &rec, const db::DriverStatus *status, int previous, int now,
                      bool overall);

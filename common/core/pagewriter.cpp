@@ -22,6 +22,16 @@ QString HtmlEscape(const QString &text)
     return out;
 }
 
+QString HtmlEscapeKeepingRunMarks(const QString &text)
+{
+    QString out = HtmlEscape(text);
+    for (const char *mark : {"b", "/b", "s", "/s"}) {
+        const QString tag = QStringLiteral("<%1>").arg(QLatin1String(mark));
+        out.replace(HtmlEscape(tag), tag);
+    }
+    return out;
+}
+
 QString JsonEscape(const QString &s)
 {
     QString out;

@@ -13,6 +13,12 @@ namespace vm {
 // page shows it as text whatever it holds.
 QString HtmlEscape(const QString &text);
 
+// HtmlEscape of a standings text whose run marks are markup: every character
+// is escaped, then exactly the four marks the standings text uses for a best
+// run and a struck run (<b>, </b>, <s>, </s>) are given back as tags. Nothing
+// else a name may hold becomes markup.
+QString HtmlEscapeKeepingRunMarks(const QString &text);
+
 // The text as the inside of a JSON string: quotes, backslashes and control
 // characters escaped.
 QString JsonEscape(const QString &text);

@@ -420,3 +420,100 @@ TEST(RemoteCommandFile, NoiseAroundACommandLeavesOnlyTheCommand)
 }
 
 } // namespace
+
+namespace {
+
+using namespace vm;
+using namespace vm::announcer;
+
+// The best-of-weekend comparison of a match-series course-1 run: which text
+// each case gives, and that it replaces the plain comparison only in a
+// match-series event whose database has the earlier days' runs.
+TEST(Commentary, BestOfWeekend)
+{
+    struct Case {
+        double corrected, earlier, today;
+        const char *text;
+    } cases[] = {
+        {45.0, 9999, 9999, ", Best run of weekend "},
+        {1000.0, 44.0, 9999, ", No Improvement"},
+        {44.0, 44.0, 45.0, ", Best run of weekend"},
+        {45.25, 46.0, 45.0, ", Slower than best of weekend by 0.250"},
+        {43.5, 44.0, 9999, ", Improves over best of weekend by 0.500"},
+        {46.0, 9999, 45.0, ", Slower than best of weekend by 1.000"},
+        {144.0, 44.0, 44.0, ", Slower than best of weekend by 100.000"},
+    };
+    for (const Case &c : cases) {
+        db::WeekendBests w;
+        w.present = true;
+        w.earlier = c.earlier;
+        w.today = c.today;
+        EXPECT_EQ(WeekendComparisonText(c.corrected, w), QString::fromLatin1(c.text)) << c.text;
+    }
+
+    db::DriverStatus status;
+    status.bestCourse1 = QStringLiteral("45.000");
+    AnnounceFileRecord rec;
+    rec.course = 1;
+    rec.run = 2;
+    rec.status = 1;
+    rec.raw = 44.5;
+    db::WeekendBests weekend;
+    weekend.present = true;
+    weekend.earlier = 44.0;
+    const QString result = QStringLiteral("44.500");
+    standings::AnnounceEvent series = eventOf(5);
+    EXPECT_EQ(ComparisonText(series, rec, &status, result, &weekend),
+              QStringLiteral(", Slower than best of weekend by 0.500"));
+    weekend.present = false;
+    EXPECT_EQ(ComparisonText(series, rec, &status, result, &weekend), QStringLiteral(" (Improves by 0.500)"));
+    weekend.present = true;
+    EXPECT_EQ(ComparisonText(eventOf(0), rec, &status, result, &weekend), QStringLiteral(" (Improves by 0.500)"));
+    rec.course = 2;
+    EXPECT_FALSE(ComparisonText(series, rec, &status, result, &weekend).contains(QLatin1String("weekend")));
+}
+
+// The weekend bests read from a match-series event (which has the earlier
+// days' table) on both engines; an event without that table has none.
+class WeekendBestsDb : public test::EventTest {
+protected:
+    QString kind() const override { return QStringLiteral("Ozm"); }
+    void addRun(const char *table, const char *member, const QVariant &corrected, const QVariant &time)
+    {
+        ASSERT_TRUE(ExecuteSql(db(),
+                               QStringLiteral("INSERT INTO %1 (CT_MemberID, CT_ClassDes, CT_DR_Number, CT_CorrectedTime,"
+                                              " CT_Time) VALUES (?, 'STR', '7', ?, ?)")
+                                   .arg(QLatin1String(table)),
+                               {QString::fromLatin1(member), corrected, time})
+                        .ok());
+    }
+};
+
+TEST_P(WeekendBestsDb, EarlierDaysAndTodayLeavingOutTheAnnouncedRun)
+{
+    addRun("CombTimesSAT", "M7", QStringLiteral("46.250"), 46.25);
+    addRun("CombTimesSAT", "M7", QStringLiteral("45.100"), 45.1);
+    addRun("CombTimesSAT", "M7", QStringLiteral("DNF"), 40.0);
+    addRun("CombTimesSAT", "M8", QStringLiteral("30.000"), 30.0);
+    addRun("CombTimes", "M7", QStringLiteral("44.900"), 44.9);
+    addRun("CombTimes", "M7", QStringLiteral("44.000"), 44.0); // the run being announced
+    addRun("CombTimes", "M7", QStringLiteral("0"), 0.0);
+    db::AnnouncerStore store(db());
+    db::WeekendBests w;
+    QString error;
+    ASSERT_TRUE(store.weekendBests(QStringLiteral("M7"), 44.0, &w, &error)) << error.toStdString();
+    EXPECT_TRUE(w.present);
+    EXPECT_DOUBLE_EQ(w.earlier, 45.1);
+    EXPECT_DOUBLE_EQ(w.today, 44.9);
+    ASSERT_TRUE(store.weekendBests(QStringLiteral("M9"), 44.0, &w, &error));
+    EXPECT_TRUE(w.present);
+    EXPECT_EQ(w.earlier, 9999);
+    EXPECT_EQ(w.today, 9999);
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP TABLE CombTimesSAT")).ok());
+    ASSERT_TRUE(store.weekendBests(QStringLiteral("M7"), 44.0, &w, &error));
+    EXPECT_FALSE(w.present);
+}
+
+VM_INSTANTIATE_ENGINES(WeekendBestsDb);
+
+} // namespace

@@ -404,6 +404,31 @@ TEST_P(StandingsStepDb, WritesAndQueuesThePagesOfEachCase)
     }
 }
 
+// The class page of the full display keeps the standings text's best-run and
+// struck-run marks as markup while every name stays text.
+TEST_P(StandingsStepDb, RunMarksStayMarkupAndNamesStayText)
+{
+    QTemporaryDir program;
+    UploadQueue queue;
+    PagePublisher publisher(program.path(), &queue, [](const QString &) {});
+    PageContext ctx;
+    PublishSettings settings;
+    settings.ftpOn = true;
+    settings.ftpSite = QStringLiteral("127.0.0.1:1");
+    PagePublisher::StandingsStep step;
+    step.classDes = QStringLiteral("STS");
+    step.reason = 1;
+    step.standingsText = QStringLiteral(" 1  12 <script>x(\"1\")</script> O'Hara & Co\r\n"
+                                        "    <b>45.123</b>(1) <s>47.000</s>      44.000\r\n");
+    QString error;
+    ASSERT_TRUE(publisher.PublishStandingsPages(db(), ctx, settings, step, &error)) << error.toStdString();
+    const QString page = PagePublisher::LoadTextFile(QDir(publisher.webFolder()).filePath(QStringLiteral("STS.html")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<b>45.123</b>(1) <s>47.000</s>"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("&lt;script&gt;x(&quot;1&quot;)&lt;/script&gt; O&#39;Hara &amp; Co")))
+        << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("<script")));
+}
+
 VM_INSTANTIATE_ENGINES(StandingsStepDb);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "db/stores/announcerstore.h"
 
+#include "core/numformat.h"
 #include "db/sqlexecutor.h"
 
 #include <QSqlRecord>
@@ -89,6 +90,33 @@ int AnnouncerStore::classExists(const QString &designation, QString *error)
     if (failed(r, error))
         return -1;
     return r.scalar(0).toInt() > 0 ? 1 : 0;
+}
+
+bool AnnouncerStore::weekendBests(const QString &memberId, double runCorrected, WeekendBests *out, QString *error)
+{
+    *out = WeekendBests();
+    if (!ConnectionTableExists(conn_, QStringLiteral("CombTimesSAT")))
+        return true;
+    out->present = true;
+    const auto best = [](double current, double value) { return value > 0 && value < current ? value : current; };
+    const SqlResult earlier = ExecuteSql(
+        conn_, QStringLiteral("SELECT CT_CorrectedTime FROM CombTimesSAT WHERE CT_MemberID = ?"), {memberId});
+    if (failed(earlier, error))
+        return false;
+    for (size_t i = 0; i < earlier.size(); ++i)
+        out->earlier = best(out->earlier, Val(cell(earlier, i, 0)));
+    const SqlResult today = ExecuteSql(
+        conn_, QStringLiteral("SELECT CT_CorrectedTime, CT_Time FROM CombTimes WHERE CT_MemberID = ?"), {memberId});
+    if (failed(today, error))
+        return false;
+    const qint64 runMs = qRound64(runCorrected * 1000);
+    for (size_t i = 0; i < today.size(); ++i) {
+        const QVariant time = today.value(i, 1);
+        if (!time.isNull() && qRound64(time.toDouble() * 1000) == runMs)
+            continue;
+        out->today = best(out->today, Val(cell(today, i, 0)));
+    }
+    return true;
 }
 
 bool AnnouncerStore::clearAnnounceTable(QString *error)

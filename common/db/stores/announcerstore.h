@@ -32,6 +32,17 @@ struct QueuedCar {
     QString number;
 };
 
+// A member's best corrected times of the weekend, for the match-series
+// comparison: present is false when the event has no CombTimesSAT table.
+// earlier is the best of the earlier days (CombTimesSAT), today the best of
+// CombTimes leaving out runs whose CT_Time equals the run being announced;
+// each is 9999 when there is none (or none below 9999).
+struct WeekendBests {
+    bool present = false;
+    double earlier = 9999;
+    double today = 9999;
+};
+
 class AnnouncerStore {
 public:
     explicit AnnouncerStore(DbConnection &conn) : conn_(conn) {}
@@ -45,6 +56,9 @@ public:
     bool classDesignations(QStringList *out, QString *error = nullptr);
     // Whether a class of exactly this designation exists (-1 on failure).
     int classExists(const QString &designation, QString *error = nullptr);
+    // The member's weekend bests; runCorrected is the announced run's
+    // corrected time (its own CombTimes row is left out of today's best).
+    bool weekendBests(const QString &memberId, double runCorrected, WeekendBests *out, QString *error = nullptr);
     // Empties table Announce.
     bool clearAnnounceTable(QString *error = nullptr);
 

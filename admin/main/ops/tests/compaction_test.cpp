@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -162,10 +163,24 @@ TEST_F(CompactionTest, AKilledCompactionLeavesTheEventFileWhole)
         QProcess p;
         p.start(program, {path_, folder(), QStringLiteral("50")});
         ASSERT_TRUE(p.waitForStarted(5000));
+        QByteArray out;
+        if (round % 2 == 1) {
+            // Every other round lets one compaction finish first, so a slow
+            // or busy machine still kills some runs in the middle of a later
+            // compaction rather than only before the first one ends.
+            QElapsedTimer waited;
+            waited.start();
+            while (!out.contains("compacted") && waited.elapsed() < 60000 && p.state() == QProcess::Running) {
+                p.waitForReadyRead(200);
+                out += p.readAllStandardOutput();
+            }
+            ASSERT_TRUE(out.contains("compacted")) << "round " << round << ": no compaction finished within a minute";
+        }
         QThread::msleep(20 + rng.bounded(300));
         p.kill();
         p.waitForFinished(5000);
-        completed += QString::fromLatin1(p.readAllStandardOutput()).count(QStringLiteral("compacted"));
+        out += p.readAllStandardOutput();
+        completed += QString::fromLatin1(out).count(QStringLiteral("compacted"));
         ASSERT_TRUE(QFileInfo(path_).isFile()) << "round " << round;
         DbConnection c = DbConnection::openSqlite(path_);
         ASSERT_TRUE(c.isOpen()) << "round " << round;
