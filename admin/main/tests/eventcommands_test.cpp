@@ -9,7 +9,7 @@
 #include "splitjoindialog.h"
 #include "timeeditors.h"
 
-#include "../ops/tests/localservers.h"
+#include "localservers.h"
 
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"

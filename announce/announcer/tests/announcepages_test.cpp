@@ -6,7 +6,7 @@
 // is queued; the class CSV follows its control file; a PrintChallenge record
 // writes the bracket page; the exit waits for the queue, but only so long.
 #include "announcerfixture.h"
-#include "localftpserver.h"
+#include "localservers.h"
 
 #include "core/datafolder.h"
 #include "net/uploadqueue.h"
@@ -43,7 +43,7 @@ protected:
     static void SetUpTestSuite()
     {
         server_ = new test::LocalFtpServer;
-        ready_ = server_->start();
+        ready_ = server_->ready();
     }
     static void TearDownTestSuite()
     {
@@ -248,8 +248,9 @@ TEST_P(AnnouncePagesTest, ExitGivesUpOnASiteThatNeverAnswers)
     prepareEvent({"Family0", 0, 1, true});
     AnnounceSwitches live;
     live.live = true;
-    test::LocalFtpServer gone; // never started: nothing listens on its port
-    AnnounceController &ann = makeController(live, uploadSettings(true, gone.site()));
+    // Nothing listens on a free port.
+    const QString gone = QStringLiteral("127.0.0.1:%1").arg(test::freeLocalPort());
+    AnnounceController &ann = makeController(live, uploadSettings(true, gone));
     ann.uploads().setTimeouts(1, 1);
     ann.setExitUploadWaitMs(1500);
     timeCar(QStringLiteral("7"), QStringLiteral("46.5"));

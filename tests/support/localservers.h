@@ -1,9 +1,10 @@
 #pragma once
-// Local servers for the operations' tests, on 127.0.0.1 only: an FTP server
-// (Debian's pyftpdlib) serving a temporary folder, and an HTTP server
-// (python3 -m http.server) serving another. Each is started by the test and
-// stopped when the object goes.
+// Local servers for tests, on 127.0.0.1 only: an FTP server (Debian's
+// pyftpdlib) serving a temporary folder, and an HTTP server (python3 -m
+// http.server) serving another. Each starts when it is made (ready() says
+// whether it answers) and stops when the object goes.
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -39,6 +40,11 @@ public:
     quint16 port() const { return port_; }
     QString root() const { return root_.path(); }
     QString output() { return QString::fromLocal8Bit(process_.readAll()); }
+    // The names of the files (hidden ones too) in a folder below the root.
+    QStringList files(const QString &folder) const
+    {
+        return QDir(root() + u'/' + folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
 
 protected:
     void start(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
