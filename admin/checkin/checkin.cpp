@@ -28,18 +28,11 @@ CheckInResult CheckInEntrant(DbConnection &event, const QString &column, const Q
     if (event.readOnly())
         return fail(QStringLiteral("The event is open read-only: the check-in was not stored."));
 
-    if (value == CheckInValue::In && warn) {
-        bool ok = false;
-        const std::vector<db::ClassRow> classes = db::ClassStore(event).classes(&ok);
-        for (const db::ClassRow &c : classes) {
-            if (c.designation.trimmed().compare(classDes.trimmed(), Qt::CaseInsensitive) != 0 || c.scoring != 1)
-                continue;
-            const std::optional<db::DriverRecord> rec = db::DriverStore(event).find(classDes, number, &why);
-            if (rec && rec->classInxDes.trimmed().isEmpty())
-                warn(rec->name.trimmed() + u' ' + rec->lastName.trimmed()
-                     + QStringLiteral(" does not have an index class assigned, please update"));
-            break;
-        }
+    if (value == CheckInValue::In && warn && db::ClassStore(event).scoringOf(classDes) == 1) {
+        const std::optional<db::DriverRecord> rec = db::DriverStore(event).find(classDes, number, &why);
+        if (rec && rec->classInxDes.trimmed().isEmpty())
+            warn(rec->name.trimmed() + u' ' + rec->lastName.trimmed()
+                 + QStringLiteral(" does not have an index class assigned, please update"));
     }
 
     int changed = 0;

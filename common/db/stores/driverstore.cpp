@@ -805,7 +805,7 @@ bool DriverStore::setCheckIn(const QString &column, const QString &classDes, con
                              const QString &value, int *changed, QString *error)
 {
     const ColumnDef *col = driverColumn(column);
-    if (!col || col->type != ColumnType::Text || !ColumnExists(conn_, QStringLiteral("Driver"), col->name)) {
+    if (!col || col->type != ColumnType::Text) {
         if (error)
             *error = QStringLiteral("Driver has no text column ") + column;
         return false;
@@ -842,8 +842,8 @@ std::optional<DriverRecord> DriverStore::withMember(const QString &memberId, QSt
         return std::nullopt;
     // The engine compares without regard to case (and MariaDB ignores
     // trailing blanks): the exact comparison is made on the rows it gives.
-    const QString sql = QStringLiteral("SELECT ") + selectList(hasMedical())
-                        + QStringLiteral(" FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID");
+    const QString sql = QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Number_Int, DR_ClassInxDes, DR_ZOVA_No, DR_Name,"
+                                       " DR_LName FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID");
     const SqlResult r = ExecuteSql(conn_, sql, {memberId});
     if (!r.ok()) {
         if (error)

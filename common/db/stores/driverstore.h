@@ -219,7 +219,9 @@ public:
                     int *changed = nullptr, QString *error = nullptr);
     // The first entrant, by class and then car number, whose member number is
     // exactly `memberId` (letter case and every character count; "2345" is
-    // not "12345"). nullopt when none; *error set on a failed read.
+    // not "12345"). The record holds the id, class, car number, index class,
+    // member number and names only (for a check-in, not for an update).
+    // nullopt when none; *error set on a failed read.
     std::optional<DriverRecord> withMember(const QString &memberId, QString *error = nullptr);
     // Every entrant whose class has a Classes row, as the check-in grid shows
     // it, by last name, then first name. The check-in column `column` must be
