@@ -1,6 +1,7 @@
 // Barcode check-in at the administration window.
 #include "barcodecheckin.h"
 
+#include "checkin.h"
 #include "core/codepage.h"
 #include "core/numformat.h"
 #include "db/connection.h"
@@ -97,37 +98,26 @@ bool BarcodeCheckIn::FindAndCheckIn(const QString &text, ScanOutcome *why)
     find.replace(QStringLiteral("%O"), QStringLiteral("-"));
     if (find.isEmpty())
         return result(ScanOutcome::NoMatch, false);
-    const bool byMember = Val(find) > 0;
+    // A number, or a generated member number (letters, then digits), is a
+    // member number and must equal the entrant's exactly; other text is
+    // looked for in the last names.
+    static const QRegularExpression generated(QStringLiteral("^[A-Za-z]+[0-9]+$"));
+    const bool byMember = Val(find) > 0 || generated.match(find).hasMatch();
     error_.clear();
-    const std::optional<db::DriverRecord> hit = db::DriverStore(conn_).firstHolding(find, byMember, &error_);
+    std::optional<db::DriverRecord> hit = byMember ? db::DriverStore(conn_).withMember(find, &error_)
+                                                   : db::DriverStore(conn_).firstHolding(find, false, &error_);
+    if (!hit && error_.isEmpty() && byMember && Val(find) <= 0)
+        hit = db::DriverStore(conn_).firstHolding(find, false, &error_);
     if (!hit)
         return result(error_.isEmpty() ? ScanOutcome::NoMatch : ScanOutcome::Failed, false);
 
-    // An indexed class needs an index class: say so, and check in anyway.
-    bool ok = false;
-    for (const db::ClassRow &c : db::ClassStore(conn_).classes(&ok))
-        if (c.designation.compare(hit->classDes.trimmed(), Qt::CaseInsensitive) == 0 && c.scoring == 1
-            && hit->classInxDes.trimmed().isEmpty() && hooks_.message)
-            hooks_.message(hit->name + u' ' + hit->lastName
-                           + QStringLiteral(" does not have an index class assigned, please update"));
-
-    int changed = 0;
-    const TxResult tx = RunInTransaction(conn_, [&] {
-        changed = 0;
-        if (!db::DriverStore(conn_).setCheckIn(column_, hit->classDes, hit->number, QStringLiteral("R"), &changed,
-                                               &error_))
-            return false;
-        if (changed == 0)
-            return true; // removed meanwhile: nothing to announce
-        return db::AnnounceStore(conn_).addUpdate(hit->classDes, hit->memberId, &error_);
-    });
-    if (!tx.committed()) {
-        if (error_.isEmpty())
-            error_ = tx.describe();
+    const checkin::CheckInResult r =
+        checkin::CheckInEntrant(conn_, column_, hit->classDes, hit->number, hit->memberId,
+                                checkin::CheckInValue::In, hooks_.message, &error_);
+    if (r == checkin::CheckInResult::Failed)
         return result(ScanOutcome::Failed, false);
-    }
-    if (changed == 0)
-        return result(ScanOutcome::NoMatch, false);
+    if (r == checkin::CheckInResult::NotFound)
+        return result(ScanOutcome::NoMatch, false); // removed meanwhile
     if (hooks_.checkedIn)
         hooks_.checkedIn(*hit);
     return result(ScanOutcome::CheckedIn, true);

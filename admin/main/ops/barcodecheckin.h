@@ -7,8 +7,13 @@
 //
 // Guarantees:
 // - Scanner text is data: it only ever reaches the database as a bound
-//   value of a substring match, and the check-in column (a setting) must be
-//   a text column of Driver, else nothing is written.
+//   value, and the check-in column (a setting) must be a text column of
+//   Driver, else nothing is written.
+// - A member number (a number, or letters followed by digits as generated
+//   member numbers are) checks in only the entrant whose member number is
+//   exactly that text, never one that merely contains it.
+// - The hooks hear of a check-in only after it was stored; a refused write
+//   (a read-only event) is reported as Failed.
 // - A code that matches nobody writes nothing. A scan that ends in a blank
 //   not followed by one digit is kept and joined to the next scan's text.
 // - The port waits 500 ms after the first byte of a scan before reading it

@@ -148,6 +148,15 @@ int ClassStore::entrantCount(const QString &designation, bool withCarNumber) con
     return r.ok() ? wholeOf(r.scalar(0)) : 0;
 }
 
+std::optional<int> ClassStore::scoringOf(const QString &designation) const
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Scoring FROM Classes WHERE Class_Designation = ?"),
+                                   {TrimBlanks(designation)});
+    if (!r.ok() || r.empty())
+        return std::nullopt;
+    return wholeOf(r.scalar(0));
+}
+
 ClassEditResult ClassStore::updateClass(const ClassEdit &edit)
 {
     ClassEditResult result;

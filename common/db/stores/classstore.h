@@ -102,6 +102,9 @@ public:
     // Entrants of a class (Driver rows whose DR_ClassDes equals the trimmed
     // designation); withCarNumber counts only rows with a car number.
     int entrantCount(const QString &designation, bool withCarNumber = false) const;
+    // Class_Scoring of the class (the database's comparison of the trimmed
+    // designation); nullopt when there is no such class or the read fails.
+    std::optional<int> scoringOf(const QString &designation) const;
 
     // Stores one class edit, with the rename cascade, as one unit of work.
     ClassEditResult updateClass(const ClassEdit &edit);

@@ -1158,7 +1158,7 @@ bool DriverStore::setCheckIn(const QString &column, const QString &classDes, con
                              const QString &value, int *changed, QString *error)
 {
     const ColumnDef *col = driverColumn(column);
-    if (!col || col->type != ColumnType::Text || !ColumnExists(conn_, QStringLiteral("Driver"), col->name)) {
+    if (!col || col->type != ColumnType::Text) {
         if (error)
             *error = QStringLiteral("Driver has no text column ") + column;
         return false;
@@ -1171,8 +1171,105 @@ bool DriverStore::setCheckIn(const QString &column, const QString &classDes, con
             *error = r.error;
         return false;
     }
+    int rows = r.rowsAffected;
+    if (rows == 0) {
+        // MariaDB counts only rows whose value changed: a row that already
+        // held the value is still the entrant's row.
+        const SqlResult c = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                       {classDes, number});
+        if (!c.ok()) {
+            if (error)
+                *error = c.error;
+            return false;
+        }
+        rows = c.scalar(0).toInt();
+    }
     if (changed)
-        *changed = r.rowsAffected;
+        *changed = rows;
+    return true;
+}
+
+std::optional<DriverRecord> DriverStore::withMember(const QString &memberId, QString *error)
+{
+    if (memberId.isEmpty())
+        return std::nullopt;
+    // The engine compares without regard to case (and MariaDB ignores
+    // trailing blanks): the exact comparison is made on the rows it gives.
+    const QString sql = QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Number_Int, DR_ClassInxDes, DR_ZOVA_No, DR_Name,"
+                                       " DR_LName FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID");
+    const SqlResult r = ExecuteSql(conn_, sql, {memberId});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return std::nullopt;
+    }
+    for (const QSqlRecord &row : r.rows) {
+        DriverRecord rec = fromRow(row);
+        if (rec.memberId == memberId)
+            return rec;
+    }
+    return std::nullopt;
+}
+
+bool DriverStore::checkInGrid(const QString &column, QVector<CheckInGridEntry> *out, QString *error)
+{
+    out->clear();
+    const ColumnDef *col = driverColumn(column);
+    if (!col || col->type != ColumnType::Text || !ColumnExists(conn_, QStringLiteral("Driver"), col->name)) {
+        if (error)
+            *error = QStringLiteral("Driver has no text column ") + column;
+        return false;
+    }
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ClassInxDes, DR_Name, DR_LName, DR_Manuf_1, DR_Car_Year,"
+                              " DR_Car_Make, DR_Car_Model, DR_Car_Color, ")
+                   + col->name
+                   + QStringLiteral(", DR_ZOVA_No, DR_Work_Str, Class_Work_Heat FROM Driver INNER JOIN Classes ON"
+                                    " Classes.Class_Designation = Driver.DR_ClassDes ORDER BY DR_LName, DR_Name, DR_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->reserve(int(r.rows.size()));
+    for (const QSqlRecord &row : r.rows) {
+        CheckInGridEntry e;
+        e.number = row.value(0).toString();
+        e.classDes = row.value(1).toString();
+        e.indexClass = row.value(2).toString();
+        e.name = row.value(3).toString();
+        e.lastName = row.value(4).toString();
+        if (!row.value(5).isNull())
+            e.tireCode = row.value(5).toInt();
+        e.carYear = row.value(6).toString();
+        e.carMake = row.value(7).toString();
+        e.carModel = row.value(8).toString();
+        e.carColor = row.value(9).toString();
+        e.checkIn = row.value(10).toString();
+        e.memberId = row.value(11).toString();
+        e.workStr = row.value(12).toString();
+        e.classWorkHeat = row.value(13).toString();
+        out->append(e);
+    }
+    return true;
+}
+
+bool DriverStore::layoutRows(const QString &statement, std::vector<QSqlRecord> *rows, QString *error)
+{
+    rows->clear();
+    const QString t = statement.trimmed();
+    if (!t.startsWith(QStringLiteral("SELECT "), Qt::CaseInsensitive) || t.contains(u';')) {
+        if (error)
+            *error = QStringLiteral("The check-in layout's statement is not a single SELECT statement.");
+        return false;
+    }
+    SqlResult r = ExecuteSql(conn_, t);
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    *rows = std::move(r.rows);
     return true;
 }
 

@@ -107,6 +107,15 @@ struct DriverChallengeEntry {
     int tourChallenge = 0; // DR_Tour_Chal (null read as 0)
 };
 
+// What the check-in grid reads of an entrant row (null texts read as empty).
+struct CheckInGridEntry {
+    QString classDes, number, indexClass, name, lastName;
+    std::optional<int> tireCode; // Dr_Manuf_1; nullopt when null
+    QString carYear, carMake, carModel, carColor;
+    QString checkIn; // the check-in column as text
+    QString memberId, workStr, classWorkHeat;
+};
+
 enum class StoreOutcome {
     Ok,
     NotFound,  // no such row (a read, a remove)
@@ -209,9 +218,23 @@ public:
     // Writes `value` into the check-in column `column` (a setting: it must
     // name a text column of Driver, else nothing is written and *error says
     // so) of the entrant of a class and car number. *changed gets the count
-    // of rows written.
+    // of the entrant's rows (also those that already held the value).
     bool setCheckIn(const QString &column, const QString &classDes, const QString &number, const QString &value,
                     int *changed = nullptr, QString *error = nullptr);
+    // The first entrant, by class and then car number, whose member number is
+    // exactly `memberId` (letter case and every character count; "2345" is
+    // not "12345"). The record holds the id, class, car number, index class,
+    // member number and names only (for a check-in, not for an update).
+    // nullopt when none; *error set on a failed read.
+    std::optional<DriverRecord> withMember(const QString &memberId, QString *error = nullptr);
+    // Every entrant whose class has a Classes row, as the check-in grid shows
+    // it, by last name, then first name. The check-in column `column` must be
+    // a text column of Driver (else false with *error).
+    bool checkInGrid(const QString &column, QVector<CheckInGridEntry> *out, QString *error = nullptr);
+    // The rows of the check-in grid layout's own statement (installation
+    // data). Only a single SELECT statement is run: anything else is refused
+    // with *error, and nothing is written.
+    bool layoutRows(const QString &statement, std::vector<QSqlRecord> *rows, QString *error = nullptr);
     // Rows whose DR_Total is 0 or empty; -1 on a failed read.
     int countWithoutTotal(QString *error = nullptr);
     // Moves the entrant row rec.id (as read, with its stamp) to another class

@@ -3,6 +3,7 @@
 // class defaults (Classes.Class_Work_Heat, WorkClass.WorkClass_RunDays).
 // Runs inside the caller's transaction; values bound.
 
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -34,6 +35,9 @@ public:
     bool lockMembers(QString *error = nullptr);
     // The member's first row; nullopt when none (or on a failed read: *error).
     std::optional<WorkAssignment> forMember(const QString &memberId, QString *error = nullptr);
+    // The first row of every member, by member number (one read of the
+    // table); false on a failed read.
+    bool firstRows(QHash<QString, WorkAssignment> *out, QString *error = nullptr);
     bool insert(const QString &memberId, const WorkAssignment &w, bool listed, QString *error = nullptr);
     // Every row of the member; Work_Assigned only when listed.
     bool update(const QString &memberId, const WorkAssignment &w, bool listed, QString *error = nullptr);

@@ -113,6 +113,46 @@ TEST_P(BarcodeDb, ChecksInTheEntrantOfTheScannedCode)
     EXPECT_EQ(scan.buffer(), QStringLiteral("SMITH JOHN5"));
 }
 
+// A scanned member number checks in only the entrant holding exactly that
+// number; generated member numbers (letters, then digits) check in too; a
+// read-only event refuses and nobody hears of a check-in.
+TEST_P(BarcodeDb, AScanMatchesTheWholeMemberNumberOnly)
+{
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name,"
+                                                " DR_LName) VALUES ('S1', '9', 9, 'AB123456', 'Gen', 'Erated')"))
+                    .ok());
+    QStringList ticked;
+    CheckInHooks h = hooks();
+    h.checkedIn = [&](const db::DriverRecord &r) { ticked << r.number; };
+    BarcodeCheckIn scan(db(), QString(), h);
+    struct Case {
+        const char *scan;
+        ScanOutcome outcome;
+        QStringList checked;
+    } cases[] = {
+        {"2345", ScanOutcome::NoMatch, {}},          // inside 12345: not that entrant
+        {"1234", ScanOutcome::NoMatch, {}},
+        {"77-1", ScanOutcome::NoMatch, {}},
+        {"B123456", ScanOutcome::NoMatch, {}},       // inside AB123456
+        {"ab123456", ScanOutcome::NoMatch, {}},      // letter case counts
+        {"*AB123456*\r\n", ScanOutcome::CheckedIn, {"9"}},
+        {"12345", ScanOutcome::CheckedIn, {"1", "9"}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(scan.OnScanText(QByteArray(c.scan)), c.outcome) << c.scan;
+        EXPECT_EQ(checkedIn(), c.checked) << c.scan;
+    }
+    EXPECT_EQ(ticked, QStringList({"9", "1"}));
+    EXPECT_EQ(announced(), QStringList({"S1/AB123456", "S1/12345"}));
+
+    DbConnection ro = event().open(true);
+    BarcodeCheckIn locked(ro, QString(), h);
+    EXPECT_EQ(locked.OnScanText("777-12"), ScanOutcome::Failed);
+    EXPECT_FALSE(locked.lastError().isEmpty());
+    EXPECT_EQ(ticked, QStringList({"9", "1"}));
+    EXPECT_EQ(checkedIn(), QStringList({"1", "9"}));
+}
+
 TEST_P(BarcodeDb, TheCheckInColumnMustBeADriverTextColumn)
 {
     for (const char *column : {"Dr_CheckIn = 'R', DR_Total", "DR_Total", "Nope"}) {

@@ -1,0 +1,171 @@
+// The check-in desk on SQLite, against the floors it is held to:
+// - filling the check-in grid for 1,000 entrants (with a WorkDriver table),
+//   against reading those Driver rows once;
+// - one scan to its tick and stored check-in (the member number found, the
+//   check-in column and the Announce row committed), against one durable
+//   commit of one Driver row.
+// Ratios are printed from the medians of shuffled repetitions.
+#include "benchevent.h"
+#include "checkingrid.h"
+#include "core/datafolder.h"
+#include "core/messages.h"
+#include "db/connection.h"
+#include "db/schema.h"
+#include "db/sqlexecutor.h"
+#include "medianratio.h"
+#include "ops/barcodecheckin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+using namespace vm;
+
+namespace {
+
+constexpr int kEntrants = 1000;
+constexpr int kClasses = 60;
+
+struct Bench {
+    std::unique_ptr<QTemporaryDir> dir;
+    DbConnection conn;
+    std::unique_ptr<adminops::BarcodeCheckIn> scan;
+    qint64 commitRow = 0;
+    int next = 0;
+};
+
+std::unique_ptr<Bench> g_bench;
+
+Bench &fixture()
+{
+    if (g_bench)
+        return *g_bench;
+    g_bench = std::make_unique<Bench>();
+    Bench &b = *g_bench;
+    b.dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/checkin-bench-XXXXXX"));
+    DataFolder::setOverride(b.dir->path());
+    b.conn = vm::bench::OpenBenchEvent(b.dir->filePath(QStringLiteral("bench.TMR")));
+    DbConnection &c = b.conn;
+    {
+        SqlTransaction tx(c);
+        const TableDef *work = SchemaCatalog::event().table(QStringLiteral("WorkDriver"));
+        for (const QString &sql : SchemaCatalog::createStatements(c.dialect(), *work))
+            ExecuteSql(c, sql);
+        ExecuteSql(c, QStringLiteral("DELETE FROM Classes"));
+        for (int k = 0; k < kClasses; ++k)
+            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Category, Class_Scoring, Class_Index,"
+                                         " Cl_Array_Position, Class_Work_Heat) VALUES (?, 0, 0, 1, ?, ?)"),
+                       {QStringLiteral("C%1").arg(k), k, k % 8 + 1});
+        for (int i = 0; i < kEntrants; ++i) {
+            const QString member = QString::number(100000 + i);
+            ExecuteSql(c, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name,"
+                                         " DR_LName, DR_Car_Make, DR_Car_Model, DR_Work_Str, DR_Manuf_1) VALUES"
+                                         " (?, ?, ?, ?, 'First', ?, 'Mazda', 'MX5', 'Timing', 1)"),
+                       {QStringLiteral("C%1").arg(i % kClasses), QString::number(i + 1), i + 1, member,
+                        QStringLiteral("Last%1").arg(i % 97)});
+            if (i % 3 != 0) // a third without a work row, some with two
+                ExecuteSql(c, QStringLiteral("INSERT INTO WorkDriver (Work_MemberID, Work_Position, Work_Days, Work_Heats)"
+                                             " VALUES (?, 'Corner', 'HEFW', '2')"),
+                           {member});
+            if (i % 10 == 1)
+                ExecuteSql(c, QStringLiteral("INSERT INTO WorkDriver (Work_MemberID, Work_Position, Work_Days, Work_Heats)"
+                                             " VALUES (?, 'Grid', 'TEWW', '1')"),
+                           {member});
+        }
+        tx.commit();
+    }
+    adminops::CheckInHooks hooks; // as the desk has them: the index-class warning is looked for
+    hooks.message = [](const QString &) {};
+    b.scan = std::make_unique<adminops::BarcodeCheckIn>(c, QString(), hooks);
+    b.commitRow = ExecuteSql(c, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_Number = '500'")).scalar().toLongLong();
+    return b;
+}
+
+// Floor 1: the Driver rows read once.
+void BM_ReadDriverRows(benchmark::State &state)
+{
+    Bench &b = fixture();
+    for (auto _ : state) {
+        const SqlResult drivers = ExecuteSql(b.conn, QStringLiteral("SELECT * FROM Driver"));
+        size_t n = 0;
+        for (const QSqlRecord &r : drivers.rows)
+            n += size_t(r.count());
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_FillCheckInGrid(benchmark::State &state)
+{
+    Bench &b = fixture();
+    for (auto _ : state) {
+        QVector<checkin::GridRow> rows;
+        if (!checkin::FillStandardGrid(b.conn, QStringLiteral("Dr_CheckIn"), 1, nullptr, &rows) || rows.size() != kEntrants)
+            state.SkipWithError("grid fill failed");
+        benchmark::DoNotOptimize(rows.size());
+    }
+}
+
+// Floor 2: one durable commit of one Driver row.
+void BM_CommitOneDriverRow(benchmark::State &state)
+{
+    Bench &b = fixture();
+    int i = 0;
+    for (auto _ : state) {
+        SqlTransaction tx(b.conn);
+        ExecuteSql(b.conn, QStringLiteral("UPDATE Driver SET Dr_Comments = ? WHERE DR_ID = ?"),
+                   {QString::number(++i), b.commitRow});
+        if (!tx.commit())
+            state.SkipWithError("commit failed");
+    }
+}
+
+void BM_ScanToCheckIn(benchmark::State &state)
+{
+    Bench &b = fixture();
+    for (auto _ : state) {
+        const QByteArray code = "*" + QByteArray::number(100000 + (b.next++ % kEntrants)) + "*\r\n";
+        if (b.scan->OnScanText(code) != adminops::ScanOutcome::CheckedIn)
+            state.SkipWithError("scan did not check in");
+    }
+}
+
+BENCHMARK(BM_ReadDriverRows)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime();
+BENCHMARK(BM_FillCheckInGrid)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime();
+BENCHMARK(BM_CommitOneDriverRow)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime();
+BENCHMARK(BM_ScanToCheckIn)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    RecordingMessageSink sink;
+    setMessageSink(&sink);
+    std::vector<char *> args(argv, argv + argc);
+    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
+    static char repetitions[] = "--benchmark_repetitions=9";
+    vm::bench::addDefaultFlag(args, shuffle);
+    vm::bench::addDefaultFlag(args, repetitions);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    fixture();
+    vm::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double read = reporter.medianReal("BM_ReadDriverRows");
+    const double fill = reporter.medianReal("BM_FillCheckInGrid");
+    const double commit = reporter.medianReal("BM_CommitOneDriverRow");
+    const double scan = reporter.medianReal("BM_ScanToCheckIn");
+    if (read > 0 && fill > 0)
+        std::printf("median grid fill %.1f us, read floor %.1f us; ratio fill / floor: %.2f (limit 2.00)\n", fill, read,
+                    fill / read);
+    if (commit > 0 && scan > 0)
+        std::printf("median scan %.1f us, commit floor %.1f us; ratio scan / floor: %.2f (limit 2.00)\n", scan, commit,
+                    scan / commit);
+    benchmark::Shutdown();
+    g_bench.reset();
+    return 0;
+}
