@@ -357,6 +357,25 @@ bool AnnounceController::displayStandings(const QString &classText, int reason, 
 {
     if (closed_)
         return false;
+    writeDisplayLog(QStringLiteral("before DisplayStanding_OneRowEachDriver"), classText, reason);
+    const bool shown = showStandings(classText, reason, runClass);
+    writeDisplayLog(QStringLiteral("after DisplayStanding_OneRowEachDriver"), classText, reason);
+    return shown;
+}
+
+void AnnounceController::writeDisplayLog(const QString &what, const QString &classText, int reason)
+{
+    if (!settings_.logDisplayStandings)
+        return;
+    const QString when = QDateTime::currentDateTimeUtc().toString(QStringLiteral("MM/yyyy/dd HH:mm:ss.zzz"));
+    db::AnnouncerStore store(conn_);
+    QString error;
+    if (!store.writeDisplayLog({when, what, classText, QString::number(reason)}, &error))
+        addStatusLine(QStringLiteral("Display log: ") + error);
+}
+
+bool AnnounceController::showStandings(const QString &classText, int reason, const QString &runClass)
+{
     QString error;
     bool ok = false;
     const int mode = settings_.displayMode;
@@ -452,6 +471,10 @@ QString AnnounceController::gridCarText(const QString &classDes, const QString &
     gaps.toMoveUp = [&] {
         lookup();
         return toMoveUp;
+    };
+    gaps.courseTwoRuns = [&] {
+        bool runs = false;
+        return store.hasRunsOnCourse(ctx_.event.family, status.classDes, 2, &runs) && runs;
     };
     return GridCarText(ctx_.event, &status, gaps);
 }

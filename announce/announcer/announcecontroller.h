@@ -91,6 +91,10 @@ public:
     // failure (a read, or the positions' write-back after the display was
     // built) adds a status line.
     bool displayStandings(const QString &classText, int reason, const QString &runClass = QString());
+    // The class display itself (displayStandings adds the display log).
+    bool showStandings(const QString &classText, int reason, const QString &runClass);
+    // A display-log row when the setting LogDisplayStandings is on.
+    void writeDisplayLog(const QString &what, const QString &classText, int reason);
     bool displayOverall();
     void refreshCarsOnGrid();
     QString gridCarText(const QString &classDes, const QString &number);

@@ -245,7 +245,8 @@ QString GridCarText(const AnnounceEvent &ev, const db::DriverStatus *status, con
         double toFirst = storedToFirst;
         if (toFirst == 0 && gaps.toFirst)
             toFirst = gaps.toFirst();
-        if (toFirst != 0 && position > 1 && toFirst < 9999 && !dayOneDone)
+        if (toFirst != 0 && position > 1
+            && (dayOneDone ? gaps.courseTwoRuns && gaps.courseTwoRuns() : toFirst < 9999))
             line2 += QStringLiteral("  Needs ") + FormatNumber(toFirst, QStringLiteral("00.000"))
                      + QStringLiteral(" to move into 1st. ");
         double toNext = Val(s.runToUp);

@@ -45,10 +45,12 @@ QString PositionLine(const AnnounceFileRecord &rec, const db::DriverStatus *stat
 
 // The note of one car on course: two lines (the second without CR LF), ""
 // without a status. toFirst / toMoveUp give the class ranking's gaps when the
-// stored ones are 0.
+// stored ones are 0; courseTwoRuns says whether the class has runs on course
+// 2 (asked only for a car that made all course-1 runs and none on course 2).
 struct GapLookups {
     std::function<double()> toFirst;
     std::function<double()> toMoveUp;
+    std::function<bool()> courseTwoRuns;
 };
 QString GridCarText(const standings::AnnounceEvent &ev, const db::DriverStatus *status, const GapLookups &gaps);
 

@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/varname.h"
 
 #include <QSqlRecord>
 
@@ -117,6 +118,44 @@ bool AnnouncerStore::weekendBests(const QString &memberId, double runCorrected, 
         out->today = best(out->today, Val(cell(today, i, 0)));
     }
     return true;
+}
+
+bool AnnouncerStore::hasRunsOnCourse(int family, const QString &classDes, int course, bool *out, QString *error)
+{
+    *out = false;
+    if (family == 5) {
+        *out = GetVarName(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ");
+        return true;
+    }
+    const bool any = classDes.trimmed().toUpper() == QLatin1String("ANY");
+    const SqlResult r = any
+        ? ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ?"), {course})
+        : ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ? AND CT_ClassDes = ?"),
+                     {course, classDes});
+    if (failed(r, error))
+        return false;
+    *out = r.scalar(0).toLongLong() > 0;
+    return true;
+}
+
+bool AnnouncerStore::writeDisplayLog(const QStringList &values, QString *error)
+{
+    if (values.value(0).trimmed().isEmpty())
+        return true;
+    QStringList columns{QStringLiteral("Data01_Value")};
+    QStringList marks{QStringLiteral("?")};
+    QVariantList bound{values.value(0)};
+    for (int k = 2; k <= 9 && k <= values.size(); ++k) {
+        const QString &v = values.at(k - 1);
+        if (v.trimmed().isEmpty())
+            continue;
+        columns << QStringLiteral("Data%1_Value").arg(k, 2, 10, QLatin1Char('0'));
+        marks << QStringLiteral("?");
+        bound << v;
+    }
+    const QString sql = QStringLiteral("INSERT INTO Data (") + columns.join(QStringLiteral(", "))
+                        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+    return !failed(ExecuteSql(conn_, sql, bound), error);
 }
 
 bool AnnouncerStore::clearAnnounceTable(QString *error)
