@@ -98,6 +98,8 @@ public:
     bool displayOverall();
     void refreshCarsOnGrid();
     QString gridCarText(const QString &classDes, const QString &number);
+    // The place (1 = first row) of the standings row whose name cell is name; 0 when none.
+    int gridRowByName(const QString &name) const;
     // The first display at start-up: the class of the first car on course.
     void showFirstClass();
 

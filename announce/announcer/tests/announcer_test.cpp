@@ -679,3 +679,56 @@ TEST(GridCarTextRule, GapToFirstAfterTheFirstCourseNeedsRunsOnCourseTwo)
 }
 
 } // namespace
+
+namespace {
+
+using namespace vm;
+using namespace vm::announcer;
+
+// In a "Farholt" event a run shows its class group (the classes that differ
+// only in the last character), finds the car's place by its driver's name,
+// names the group in the closing words, and the cars on course get their
+// place in the group.
+class GroupEventTest : public test::AnnouncerFixture {};
+
+TEST_P(GroupEventTest, ARunShowsItsClassGroup)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_Chair = 'Farholt'")).ok());
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Driver SET DR_ClassDes = 'GTA' WHERE DR_Number = '12'")).ok());
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Driver SET DR_ClassDes = 'GTB' WHERE DR_Number <> '12'")).ok());
+    for (const char *cls : {"GTA", "GTB"})
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Category,"
+                                                    " Cl_Array_Position) VALUES (?, 1, 5)"),
+                               {QString::fromLatin1(cls)})
+                        .ok());
+    AnnounceController &ann = makeController();
+    ASSERT_TRUE(ann.event().farholtChair());
+    struct Step {
+        const char *car, *cls, *time, *closing;
+    } steps[] = {{"7", "GTB", "50", "  moves to 1st in GT."},
+                 {"12", "GTA", "45", "  moves to 1st in GT."},
+                 {"3", "GTB", "47", "  moves to 2nd in GT."}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.car);
+        ASSERT_GT(recorder_->addCar(QString::fromLatin1(s.car), QString::fromLatin1(s.cls)), 0);
+        ASSERT_EQ(recorder_->JACTimer(QString::fromLatin1(s.time)), Intake::Stored);
+        ASSERT_EQ(takeFiles(), 1);
+        EXPECT_TRUE(ann.ticker().endsWith(QString::fromLatin1(s.closing) + kCrLf)) << ann.ticker().toStdString();
+        ASSERT_GE(ann.highlightRow(), 0);
+        EXPECT_EQ(ann.grid().cellText(ann.highlightRow(), 2).section(u'\n', 0, 0).trimmed(),
+                  QString::fromLatin1(s.car));
+    }
+    // Both classes are in the display.
+    EXPECT_EQ(ann.grid().cellText(0, 2).section(u'\n', 0, 0).trimmed(), QStringLiteral("12"));
+    EXPECT_EQ(ann.grid().cellText(2, 2).section(u'\n', 0, 0).trimmed(), QStringLiteral("7"));
+    // Bob Ray waits at the start again: third of the group.
+    ASSERT_GT(recorder_->addCar(QStringLiteral("7"), QStringLiteral("GTB")), 0);
+    ann.refreshCarsOnGrid();
+    EXPECT_EQ(ann.carsText(), QStringLiteral("GTB 7 (Bob Ray) 2019 Mazda MX-5 Red\r\n  Currently in 3rd.   Needs 05.000"
+                                             " to move into 1st.   Needs 03.000 to move into 2nd\r\n"));
+}
+
+VM_INSTANTIATE_ENGINES(GroupEventTest);
+
+} // namespace

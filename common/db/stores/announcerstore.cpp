@@ -4,7 +4,10 @@
 #include "db/sqlexecutor.h"
 #include "db/varname.h"
 
+#include <QMap>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace vm::db {
 
@@ -156,6 +159,46 @@ bool AnnouncerStore::writeDisplayLog(const QStringList &values, QString *error)
     const QString sql = QStringLiteral("INSERT INTO Data (") + columns.join(QStringLiteral(", "))
                         + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
     return !failed(ExecuteSql(conn_, sql, bound), error);
+}
+
+bool AnnouncerStore::driverNameByMember(const QString &memberId, QString *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_Name, DR_LName FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"), {memberId});
+    if (failed(r, error))
+        return false;
+    if (!r.empty())
+        *out = cell(r, 0, 0) + u' ' + cell(r, 0, 1);
+    return true;
+}
+
+bool AnnouncerStore::groupBests(const QString &prefix, std::vector<std::pair<QString, double>> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_MemberID, CT_CorrectedTime, CT_Stat FROM CombTimes"
+                                                         " WHERE SUBSTR(CT_ClassDes, 1, ?) = ?"),
+                                   {int(prefix.size()), prefix});
+    if (failed(r, error))
+        return false;
+    QMap<QString, double> best;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const QString corrected = cell(r, i, 1).trimmed().toUpper();
+        if (corrected == QLatin1String("DNF") || corrected == QLatin1String("DSQ") || corrected == QLatin1String("DNS")
+            || corrected == QLatin1String("RL") || r.value(i, 2).toInt() == 2)
+            continue;
+        const double v = Val(corrected);
+        if (v <= 0)
+            continue;
+        const QString member = cell(r, i, 0);
+        auto it = best.find(member);
+        if (it == best.end() || v < it.value())
+            best.insert(member, v);
+    }
+    for (auto it = best.cbegin(); it != best.cend(); ++it)
+        out->emplace_back(it.key(), it.value());
+    std::stable_sort(out->begin(), out->end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    return true;
 }
 
 bool AnnouncerStore::clearAnnounceTable(QString *error)
