@@ -293,18 +293,27 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
         // R9: the class display (or the overall view).
         const bool overall = viewMode_ == 1;
         bool shown = false;
+        QString groupPattern;
         if (!heldClass_.isEmpty()) {
             if (rec.classDes.trimmed() == heldClass_.trimmed())
                 shown = displayStandings(rec.classDes, 2);
         } else if (overall) {
             shown = displayOverall();
+        } else if (ev.farholtChair()) {
+            // A class group: every class that differs only in the last character.
+            groupPattern = rec.classDes.trimmed().chopped(qMin<qsizetype>(1, rec.classDes.trimmed().size())) + u'_';
+            shown = displayStandings(groupPattern, 2, rec.classDes);
         } else {
             shown = displayStandings(rec.classDes, 2);
         }
         // R10: the position line; none when the car is not among the standings shown.
         int now = 0;
         if (shown && ev.family != 5) {
-            if (overall) {
+            if (ev.farholtChair()) {
+                QString name;
+                store.driverNameByMember(rec.memberId, &name);
+                now = gridRowByName(name);
+            } else if (overall) {
                 now = standings::OverallPosition(lastOverall_, rec.number, rec.classDes);
             } else {
                 for (const standings::DriverStanding &d : lastDisplay_.standings) {
@@ -319,7 +328,8 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
             if (announceType == QLatin1String("LCQ"))
                 text += kCrLf;
         } else if (now > 0) {
-            text += kCrLf + PositionLine(rec, row, previous, now, overall) + kCrLf;
+            const QString closing = ev.farholtChair() && !overall ? QString(groupPattern).remove(u'_').trimmed() : QString();
+            text += kCrLf + PositionLine(rec, row, previous, now, overall, closing) + kCrLf;
         } else {
             text += kCrLf;
         }
@@ -357,6 +367,25 @@ bool AnnounceController::displayStandings(const QString &classText, int reason, 
 {
     if (closed_)
         return false;
+    writeDisplayLog(QStringLiteral("before DisplayStanding_OneRowEachDriver"), classText, reason);
+    const bool shown = showStandings(classText, reason, runClass);
+    writeDisplayLog(QStringLiteral("after DisplayStanding_OneRowEachDriver"), classText, reason);
+    return shown;
+}
+
+void AnnounceController::writeDisplayLog(const QString &what, const QString &classText, int reason)
+{
+    if (!settings_.logDisplayStandings)
+        return;
+    const QString when = QDateTime::currentDateTimeUtc().toString(QStringLiteral("MM/yyyy/dd HH:mm:ss.zzz"));
+    db::AnnouncerStore store(conn_);
+    QString error;
+    if (!store.writeDisplayLog({when, what, classText, QString::number(reason)}, &error))
+        addStatusLine(QStringLiteral("Display log: ") + error);
+}
+
+bool AnnounceController::showStandings(const QString &classText, int reason, const QString &runClass)
+{
     QString error;
     bool ok = false;
     const int mode = settings_.displayMode;
@@ -435,6 +464,12 @@ QString AnnounceController::gridCarText(const QString &classDes, const QString &
     bool found = false;
     if (!store.driverStatus(number, classDes, &status, &found) || !found)
         return QString();
+    if (ctx_.event.farholtChair()) {
+        std::vector<std::pair<QString, double>> bests;
+        const QString cls = status.classDes.trimmed();
+        store.groupBests(cls.chopped(qMin<qsizetype>(1, cls.size())), &bests);
+        return GroupCarText(&status, bests);
+    }
     // The class ranking is read once, and only when a stored gap is 0.
     bool read = false;
     double toFirst = 0, toMoveUp = 0;
@@ -453,7 +488,22 @@ QString AnnounceController::gridCarText(const QString &classDes, const QString &
         lookup();
         return toMoveUp;
     };
+    gaps.courseTwoRuns = [&] {
+        bool runs = false;
+        return store.hasRunsOnCourse(ctx_.event.family, status.classDes, 2, &runs) && runs;
+    };
     return GridCarText(ctx_.event, &status, gaps);
+}
+
+int AnnounceController::gridRowByName(const QString &name) const
+{
+    if (name.trimmed().isEmpty())
+        return 0;
+    for (int r = 0; r < grid_.rowCount(); ++r) {
+        if (grid_.cellText(r, 3).section(u'\n', 0, 0).trimmed() == name.trimmed())
+            return r + 1;
+    }
+    return 0;
 }
 
 void AnnounceController::refreshCarsOnGrid()

@@ -91,9 +91,15 @@ public:
     // failure (a read, or the positions' write-back after the display was
     // built) adds a status line.
     bool displayStandings(const QString &classText, int reason, const QString &runClass = QString());
+    // The class display itself (displayStandings adds the display log).
+    bool showStandings(const QString &classText, int reason, const QString &runClass);
+    // A display-log row when the setting LogDisplayStandings is on.
+    void writeDisplayLog(const QString &what, const QString &classText, int reason);
     bool displayOverall();
     void refreshCarsOnGrid();
     QString gridCarText(const QString &classDes, const QString &number);
+    // The place (1 = first row) of the standings row whose name cell is name; 0 when none.
+    int gridRowByName(const QString &name) const;
     // The first display at start-up: the class of the first car on course.
     void showFirstClass();
 

@@ -192,7 +192,7 @@ QString RunLine(const AnnounceEvent &ev, const AnnounceFileRecord &rec, const db
 }
 
 QString PositionLine(const AnnounceFileRecord &rec, const db::DriverStatus *status, int previous, int now,
-                     bool overall)
+                     bool overall, const QString &classText)
 {
     const bool hadCourseOneRuns = status && Val(status->runsCourse1) > 0;
     QString text;
@@ -211,7 +211,8 @@ QString PositionLine(const AnnounceFileRecord &rec, const db::DriverStatus *stat
         text = QStringLiteral("  moves from ") + AnnouncerOrdinal(previous) + QStringLiteral(" to ");
     }
     text += AnnouncerOrdinal(now);
-    text += overall ? QStringLiteral(" Overall.") : QStringLiteral(" in ") + rec.classDes.trimmed() + u'.';
+    text += overall ? QStringLiteral(" Overall.")
+                    : QStringLiteral(" in ") + (classText.isEmpty() ? rec.classDes.trimmed() : classText) + u'.';
     return text;
 }
 
@@ -245,7 +246,8 @@ QString GridCarText(const AnnounceEvent &ev, const db::DriverStatus *status, con
         double toFirst = storedToFirst;
         if (toFirst == 0 && gaps.toFirst)
             toFirst = gaps.toFirst();
-        if (toFirst != 0 && position > 1 && toFirst < 9999 && !dayOneDone)
+        if (toFirst != 0 && position > 1
+            && (dayOneDone ? gaps.courseTwoRuns && gaps.courseTwoRuns() : toFirst < 9999))
             line2 += QStringLiteral("  Needs ") + FormatNumber(toFirst, QStringLiteral("00.000"))
                      + QStringLiteral(" to move into 1st. ");
         double toNext = Val(s.runToUp);
@@ -256,6 +258,31 @@ QString GridCarText(const AnnounceEvent &ev, const db::DriverStatus *status, con
             line2 += QStringLiteral("  Needs ") + FormatNumber(toNext, QStringLiteral("00.000"))
                      + QStringLiteral(" to move into ") + AnnouncerOrdinal(position - 1);
     }
+    return line1 + kCrLf + line2;
+}
+
+QString GroupCarText(const db::DriverStatus *status, const std::vector<std::pair<QString, double>> &groupBests)
+{
+    if (!status)
+        return QString();
+    const QString line1 = GridCarText(standings::AnnounceEvent(), status, GapLookups()).section(kCrLf, 0, 0);
+    int place = 0;
+    for (size_t i = 0; i < groupBests.size(); ++i) {
+        if (groupBests[i].first == status->memberNo) {
+            place = int(i) + 1;
+            break;
+        }
+    }
+    if (place == 0)
+        return line1 + kCrLf + QStringLiteral("  Has not run yet.");
+    const double own = groupBests[place - 1].second;
+    QString line2 = QStringLiteral("  Currently in ") + AnnouncerOrdinal(place) + QStringLiteral(". ");
+    if (place > 1)
+        line2 += QStringLiteral("  Needs ") + FormatNumber(own - groupBests[0].second, QStringLiteral("00.000"))
+                 + QStringLiteral(" to move into 1st. ");
+    if (place > 2)
+        line2 += QStringLiteral("  Needs ") + FormatNumber(own - groupBests[place - 2].second, QStringLiteral("00.000"))
+                 + QStringLiteral(" to move into ") + AnnouncerOrdinal(place - 1);
     return line1 + kCrLf + line2;
 }
 

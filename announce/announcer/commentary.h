@@ -40,16 +40,23 @@ QString NameLine(const standings::AnnounceEvent &ev, const AnnounceFileRecord &r
 QString RunLine(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status,
                 const db::WeekendBests *weekend = nullptr);
 // "  moves from 3rd to 1st in STR." (no CR LF).
+// classText replaces the record's class in the closing words when given.
 QString PositionLine(const AnnounceFileRecord &rec, const db::DriverStatus *status, int previous, int now,
-                     bool overall);
+                     bool overall, const QString &classText = QString());
 
 // The note of one car on course: two lines (the second without CR LF), ""
 // without a status. toFirst / toMoveUp give the class ranking's gaps when the
-// stored ones are 0.
+// stored ones are 0; courseTwoRuns says whether the class has runs on course
+// 2 (asked only for a car that made all course-1 runs and none on course 2).
 struct GapLookups {
     std::function<double()> toFirst;
     std::function<double()> toMoveUp;
+    std::function<bool()> courseTwoRuns;
 };
 QString GridCarText(const standings::AnnounceEvent &ev, const db::DriverStatus *status, const GapLookups &gaps);
+// The note of a car in a class group: line 1 as GridCarText, line 2 the car's
+// place among the group's members by their best times (fastest first) and
+// the gaps to first and to the place above. "" without a status.
+QString GroupCarText(const db::DriverStatus *status, const std::vector<std::pair<QString, double>> &groupBests);
 
 } // namespace vm::announcer

@@ -9,11 +9,17 @@
 
 #include "core/datafolder.h"
 #include "core/profile.h"
+#include "db/stores/announcerstore.h"
+#include "db/varname.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
 
 using namespace vm;
 using namespace vm::announcer;
@@ -515,5 +521,214 @@ TEST_P(WeekendBestsDb, EarlierDaysAndTodayLeavingOutTheAnnouncedRun)
 }
 
 VM_INSTANTIATE_ENGINES(WeekendBestsDb);
+
+} // namespace
+
+namespace {
+
+using namespace vm;
+using namespace vm::announcer;
+
+// Whether a class has runs on a course, and the rows of the display log, on
+// both engines.
+class AnnouncerStoreDb : public test::EventTest {};
+
+TEST_P(AnnouncerStoreDb, RunsOnCourseCountClassAndCourseExceptInTheMatchSeries)
+{
+    for (const auto &[cls, course] : {std::pair{"STR", 1}, std::pair{"STR", 1}, std::pair{"GS", 2}})
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO CombTimes (CT_MemberID, CT_ClassDes, CT_CourseNum)"
+                                                    " VALUES ('M1', ?, ?)"),
+                               {QString::fromLatin1(cls), course})
+                        .ok());
+    struct Case {
+        int family;
+        const char *announceType; // nullptr: no VarName row
+        const char *cls;
+        int course;
+        bool expected;
+    } cases[] = {
+        {0, nullptr, "STR", 1, true},  {0, nullptr, "STR", 2, false}, {0, nullptr, "GS", 2, true},
+        {3, nullptr, "GS", 1, false},  {0, nullptr, " any ", 2, true}, {0, nullptr, "ANY", 3, false},
+        {0, "LCQ", "STR", 2, false},   {5, nullptr, "STR", 1, false},  {5, "LCQ", "XX", 7, true},
+        {5, "lcq", "STR", 1, false},   {5, "SS", "GS", 2, false},
+    };
+    db::AnnouncerStore store(db());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.family << ' ' << (c.announceType ? c.announceType : "-") << ' ' << c.cls
+                                        << ' ' << c.course);
+        ExecuteSql(db(), QStringLiteral("DELETE FROM VarName WHERE FieldName = 'VmAnnounceType'"));
+        if (c.announceType) {
+            ASSERT_TRUE(SetVarName(db(), QStringLiteral("VmAnnounceType"), QString::fromLatin1(c.announceType)));
+        }
+        bool runs = !c.expected;
+        QString error;
+        ASSERT_TRUE(store.hasRunsOnCourse(c.family, QString::fromLatin1(c.cls), c.course, &runs, &error))
+            << error.toStdString();
+        EXPECT_EQ(runs, c.expected);
+    }
+}
+
+TEST_P(AnnouncerStoreDb, DisplayLogKeepsEachValueInItsOwnColumn)
+{
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Data")).ok());
+    db::AnnouncerStore store(db());
+    QString error;
+    // A blank first value writes nothing.
+    ASSERT_TRUE(store.writeDisplayLog({QStringLiteral("  "), QStringLiteral("x")}, &error)) << error.toStdString();
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Data")).scalar(-1).toInt(), 0);
+    // Values 1, 2 and 4: value 4 keeps column 4; a quote is stored as given.
+    ASSERT_TRUE(store.writeDisplayLog({QStringLiteral("a"), QStringLiteral(" b'); DROP TABLE Data; --"),
+                                       QStringLiteral(" "), QStringLiteral("d")},
+                                      &error))
+        << error.toStdString();
+    const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT Data01_Value, Data02_Value, Data03_Value,"
+                                                        " Data04_Value, Data05_Value FROM Data"));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("a"));
+    EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral(" b'); DROP TABLE Data; --"));
+    EXPECT_TRUE(r.value(0, 2).isNull());
+    EXPECT_EQ(r.value(0, 3).toString(), QStringLiteral("d"));
+    EXPECT_TRUE(r.value(0, 4).isNull());
+}
+
+VM_INSTANTIATE_ENGINES(AnnouncerStoreDb);
+
+// A class display writes a log row before and after itself exactly when the
+// setting asks for it.
+class DisplayLogTest : public test::AnnouncerFixture {};
+
+TEST_P(DisplayLogTest, RowsBeforeAndAfterEachDisplayOnlyWhenSwitchedOn)
+{
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        TearDown();
+        SetUp();
+        prepareEvent({"Family0", 0, 1, false});
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Data")).ok());
+        AnnounceSettings settings;
+        settings.logDisplayStandings = on;
+        makeController({}, settings);
+        timeCar(QStringLiteral("7"), QStringLiteral("50"));
+        ASSERT_EQ(takeFiles(), 1);
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT Data01_Value, Data02_Value, Data03_Value,"
+                                                            " Data04_Value, Data05_Value, Data09_Value FROM Data"));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        if (!on) {
+            EXPECT_EQ(r.size(), 0u);
+            controller_.reset();
+            continue;
+        }
+        ASSERT_EQ(r.size(), 2u);
+        std::vector<QString> words;
+        const QRegularExpression when(QStringLiteral("^\\d\\d/\\d{4}/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+        for (size_t i = 0; i < r.size(); ++i) {
+            const QString stamp = r.value(i, 0).toString();
+            EXPECT_TRUE(when.match(stamp).hasMatch()) << stamp.toStdString();
+            // Month before year before day, in UTC.
+            const QDateTime t = QDateTime::fromString(stamp, QStringLiteral("MM/yyyy/dd HH:mm:ss.zzz"));
+            EXPECT_TRUE(t.isValid()) << stamp.toStdString();
+            EXPECT_LT(qAbs(QDateTime(t.date(), t.time(), QTimeZone::utc()).secsTo(QDateTime::currentDateTimeUtc())), 120);
+            words.push_back(r.value(i, 1).toString());
+            EXPECT_EQ(r.value(i, 2).toString(), QStringLiteral("STR"));
+            EXPECT_EQ(r.value(i, 3).toString(), QStringLiteral("2"));
+            EXPECT_TRUE(r.value(i, 4).isNull());
+            EXPECT_TRUE(r.value(i, 5).isNull());
+        }
+        std::sort(words.begin(), words.end());
+        EXPECT_EQ(words, (std::vector<QString>{QStringLiteral("after DisplayStanding_OneRowEachDriver"),
+                                               QStringLiteral("before DisplayStanding_OneRowEachDriver")}));
+        controller_.reset();
+    }
+}
+
+VM_INSTANTIATE_ENGINES(DisplayLogTest);
+
+// The gap to first of a car that has made all its course-1 runs and none on
+// course 2 is told only when its class has runs on course 2.
+TEST(GridCarTextRule, GapToFirstAfterTheFirstCourseNeedsRunsOnCourseTwo)
+{
+    db::DriverStatus s;
+    s.classDes = QStringLiteral("STR");
+    s.number = QStringLiteral("7");
+    s.currPos = QStringLiteral("3");
+    s.posDay1 = QStringLiteral("3");
+    s.total = QStringLiteral("50");
+    s.runToFirst = QStringLiteral("1.25");
+    s.runToUp = QStringLiteral("0.5");
+    struct Case {
+        int runsCourse1, runsCourse2;
+        bool courseTwoRuns;
+        bool toldToFirst;
+    } cases[] = {{4, 0, true, true}, {4, 0, false, false}, {2, 0, false, true}, {4, 1, false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.runsCourse1 << '/' << c.runsCourse2 << ' ' << c.courseTwoRuns);
+        s.runsCourse1 = QString::number(c.runsCourse1);
+        s.runsCourse2 = QString::number(c.runsCourse2);
+        int asked = 0;
+        GapLookups gaps;
+        gaps.courseTwoRuns = [&] {
+            ++asked;
+            return c.courseTwoRuns;
+        };
+        const QString text = GridCarText(eventOf(0), &s, gaps);
+        EXPECT_EQ(text.contains(QStringLiteral("  Needs 01.250 to move into 1st. ")), c.toldToFirst)
+            << text.toStdString();
+        EXPECT_EQ(asked, c.runsCourse1 == 4 && c.runsCourse2 == 0 ? 1 : 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace vm;
+using namespace vm::announcer;
+
+// In a "Farholt" event a run shows its class group (the classes that differ
+// only in the last character), finds the car's place by its driver's name,
+// names the group in the closing words, and the cars on course get their
+// place in the group.
+class GroupEventTest : public test::AnnouncerFixture {};
+
+TEST_P(GroupEventTest, ARunShowsItsClassGroup)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_Chair = 'Farholt'")).ok());
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Driver SET DR_ClassDes = 'GTA' WHERE DR_Number = '12'")).ok());
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Driver SET DR_ClassDes = 'GTB' WHERE DR_Number <> '12'")).ok());
+    for (const char *cls : {"GTA", "GTB"})
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Category,"
+                                                    " Cl_Array_Position) VALUES (?, 1, 5)"),
+                               {QString::fromLatin1(cls)})
+                        .ok());
+    AnnounceController &ann = makeController();
+    ASSERT_TRUE(ann.event().farholtChair());
+    struct Step {
+        const char *car, *cls, *time, *closing;
+    } steps[] = {{"7", "GTB", "50", "  moves to 1st in GT."},
+                 {"12", "GTA", "45", "  moves to 1st in GT."},
+                 {"3", "GTB", "47", "  moves to 2nd in GT."}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.car);
+        ASSERT_GT(recorder_->addCar(QString::fromLatin1(s.car), QString::fromLatin1(s.cls)), 0);
+        ASSERT_EQ(recorder_->JACTimer(QString::fromLatin1(s.time)), Intake::Stored);
+        ASSERT_EQ(takeFiles(), 1);
+        EXPECT_TRUE(ann.ticker().endsWith(QString::fromLatin1(s.closing) + kCrLf)) << ann.ticker().toStdString();
+        ASSERT_GE(ann.highlightRow(), 0);
+        EXPECT_EQ(ann.grid().cellText(ann.highlightRow(), 2).section(u'\n', 0, 0).trimmed(),
+                  QString::fromLatin1(s.car));
+    }
+    // Both classes are in the display.
+    EXPECT_EQ(ann.grid().cellText(0, 2).section(u'\n', 0, 0).trimmed(), QStringLiteral("12"));
+    EXPECT_EQ(ann.grid().cellText(2, 2).section(u'\n', 0, 0).trimmed(), QStringLiteral("7"));
+    // Bob Ray waits at the start again: third of the group.
+    ASSERT_GT(recorder_->addCar(QStringLiteral("7"), QStringLiteral("GTB")), 0);
+    ann.refreshCarsOnGrid();
+    EXPECT_EQ(ann.carsText(), QStringLiteral("GTB 7 (Bob Ray) 2019 Mazda MX-5 Red\r\n  Currently in 3rd.   Needs 05.000"
+                                             " to move into 1st.   Needs 03.000 to move into 2nd\r\n"));
+}
+
+VM_INSTANTIATE_ENGINES(GroupEventTest);
 
 } // namespace

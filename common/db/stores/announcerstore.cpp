@@ -2,8 +2,12 @@
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/varname.h"
 
+#include <QMap>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace vm::db {
 
@@ -116,6 +120,84 @@ bool AnnouncerStore::weekendBests(const QString &memberId, double runCorrected, 
             continue;
         out->today = best(out->today, Val(cell(today, i, 0)));
     }
+    return true;
+}
+
+bool AnnouncerStore::hasRunsOnCourse(int family, const QString &classDes, int course, bool *out, QString *error)
+{
+    *out = false;
+    if (family == 5) {
+        *out = GetVarName(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ");
+        return true;
+    }
+    const bool any = classDes.trimmed().toUpper() == QLatin1String("ANY");
+    const SqlResult r = any
+        ? ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ?"), {course})
+        : ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ? AND CT_ClassDes = ?"),
+                     {course, classDes});
+    if (failed(r, error))
+        return false;
+    *out = r.scalar(0).toLongLong() > 0;
+    return true;
+}
+
+bool AnnouncerStore::writeDisplayLog(const QStringList &values, QString *error)
+{
+    if (values.value(0).trimmed().isEmpty())
+        return true;
+    QStringList columns{QStringLiteral("Data01_Value")};
+    QStringList marks{QStringLiteral("?")};
+    QVariantList bound{values.value(0)};
+    for (int k = 2; k <= 9 && k <= values.size(); ++k) {
+        const QString &v = values.at(k - 1);
+        if (v.trimmed().isEmpty())
+            continue;
+        columns << QStringLiteral("Data%1_Value").arg(k, 2, 10, QLatin1Char('0'));
+        marks << QStringLiteral("?");
+        bound << v;
+    }
+    const QString sql = QStringLiteral("INSERT INTO Data (") + columns.join(QStringLiteral(", "))
+                        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+    return !failed(ExecuteSql(conn_, sql, bound), error);
+}
+
+bool AnnouncerStore::driverNameByMember(const QString &memberId, QString *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_Name, DR_LName FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"), {memberId});
+    if (failed(r, error))
+        return false;
+    if (!r.empty())
+        *out = cell(r, 0, 0) + u' ' + cell(r, 0, 1);
+    return true;
+}
+
+bool AnnouncerStore::groupBests(const QString &prefix, std::vector<std::pair<QString, double>> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_MemberID, CT_CorrectedTime, CT_Stat FROM CombTimes"
+                                                         " WHERE SUBSTR(CT_ClassDes, 1, ?) = ?"),
+                                   {int(prefix.size()), prefix});
+    if (failed(r, error))
+        return false;
+    QMap<QString, double> best;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const QString corrected = cell(r, i, 1).trimmed().toUpper();
+        if (corrected == QLatin1String("DNF") || corrected == QLatin1String("DSQ") || corrected == QLatin1String("DNS")
+            || corrected == QLatin1String("RL") || r.value(i, 2).toInt() == 2)
+            continue;
+        const double v = Val(corrected);
+        if (v <= 0)
+            continue;
+        const QString member = cell(r, i, 0);
+        auto it = best.find(member);
+        if (it == best.end() || v < it.value())
+            best.insert(member, v);
+    }
+    for (auto it = best.cbegin(); it != best.cend(); ++it)
+        out->emplace_back(it.key(), it.value());
+    std::stable_sort(out->begin(), out->end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     return true;
 }
 

@@ -59,6 +59,20 @@ public:
     // The member's weekend bests; runCorrected is the announced run's
     // corrected time (its own CombTimes row is left out of today's best).
     bool weekendBests(const QString &memberId, double runCorrected, WeekendBests *out, QString *error = nullptr);
+    // Whether the class has CombTimes rows on that course (all classes when
+    // the class is "ANY"). In the match-series family (5) the answer is
+    // whether VarName "VmAnnounceType" is exactly "LCQ", whatever is given.
+    bool hasRunsOnCourse(int family, const QString &classDes, int course, bool *out, QString *error = nullptr);
+    // One display-log row in table Data: values[0] goes to Data01_Value and
+    // so on up to Data09_Value; nothing is written when the first value is
+    // blank, and a blank later value leaves its column out.
+    bool writeDisplayLog(const QStringList &values, QString *error = nullptr);
+    // DR_Name, a blank and DR_LName of the member's Driver row; "" when none.
+    bool driverNameByMember(const QString &memberId, QString *out, QString *error = nullptr);
+    // Each member's smallest corrected time over the CombTimes rows of every
+    // class whose designation begins with prefix (DNF, DSQ, DNS, RL, status 2
+    // and times not above 0 left out), fastest first.
+    bool groupBests(const QString &prefix, std::vector<std::pair<QString, double>> *out, QString *error = nullptr);
     // Empties table Announce.
     bool clearAnnounceTable(QString *error = nullptr);
 
