@@ -5,11 +5,15 @@
 #include "dlgclass.h"
 #include "dlgoptions.h"
 
+#include "core/datafolder.h"
 #include "core/messages.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QImageReader>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -49,6 +53,7 @@ MainForm::MainForm(announcer::AnnounceController &controller, const QString &cap
     connect(&controller, &announcer::AnnounceController::heldChanged, this, &MainForm::showHeld);
     connect(&controller, &announcer::AnnounceController::statusChanged, this, &MainForm::showStatus);
     connect(ui_->cmdOptions, &QPushButton::clicked, this, &MainForm::openOptions);
+    showLogo(controller.settings().logoWidth, controller.settings().logoHeight);
     ui_->lbClassDisplay->installEventFilter(this);
     ui_->txtTicker->viewport()->installEventFilter(this);
     ui_->picVelmarLogo->installEventFilter(this);
@@ -118,6 +123,26 @@ void MainForm::onKey(int key, const QString &text, bool keypad)
     }
     if (controller_.processKey(key, text, keypad) == announcer::KeyAction::OpenClassPicker)
         openClassPicker(text.toUpper());
+}
+
+void MainForm::showLogo(int logoWidth, int logoHeight)
+{
+    // The logo picture beside the programs, when there is one in a format the
+    // platform reads; sizes are in twips (15 to a pixel), the picture kept to
+    // the width and height of the settings and shrunk smoothly.
+    const QString path = DataFolder::shippedFilePath(QStringLiteral("VmAlg.dll"));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage picture = reader.read();
+    if (picture.isNull() || logoWidth <= 0 || logoHeight <= 0)
+        return;
+    const int width = qMax(1, logoWidth / 15);
+    const int height = qMax(1, logoHeight / 15);
+    ui_->picVelmarLogo->setPixmap(QPixmap::fromImage(
+        picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    ui_->picVelmarLogo->setVisible(true);
 }
 
 void MainForm::changeFonts(int step)

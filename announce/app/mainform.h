@@ -42,6 +42,7 @@ protected:
 private:
     void addKey(const QString &name, const QKeySequence &keys, int key, const QString &text, bool keypad = false);
     void onKey(int key, const QString &text, bool keypad);
+    void showLogo(int logoWidth, int logoHeight);
     void changeFonts(int step);
     void showTicker();
     void showCars();

@@ -18,6 +18,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include "core/datafolder.h"
+#include <QTemporaryDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -253,6 +256,50 @@ TEST_P(AnnounceAppTest, KeysSwitchTheViews)
     triggerKey(w, QStringLiteral("Backslash"));
     EXPECT_EQ(s.controller->viewMode(), 0);
     w.close();
+}
+
+// The logo picture beside the programs is shown at the size of the settings
+// (twips, 15 to a pixel); without it, or with a file that is no picture,
+// there is no logo.
+TEST_P(AnnounceAppTest, LogoFromThePictureBesideThePrograms)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    AnnounceSettings file;
+    file.logoWidth = 1500;
+    file.logoHeight = 600;
+    writeSettings(file);
+    QTemporaryDir shipped;
+    DataFolder::setShippedOverride(shipped.path());
+    struct Restore {
+        ~Restore() { DataFolder::setShippedOverride(QString()); }
+    } restore;
+    const QString logo = QDir(shipped.path()).filePath(QStringLiteral("VmAlg.dll"));
+    enum Content { None, Picture, Junk };
+    for (Content c : {None, Picture, Junk}) {
+        QFile::remove(logo);
+        if (c == Picture) {
+            QImage picture(400, 100, QImage::Format_RGB32);
+            picture.fill(Qt::darkBlue);
+            ASSERT_TRUE(picture.save(logo, "PNG"));
+        } else if (c == Junk) {
+            QFile f(logo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+        }
+        AnnouncerSession s;
+        ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+        {
+            MainForm w(*s.controller, s.caption);
+            auto *label = w.findChild<QLabel *>(QStringLiteral("picVelmarLogo"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(!label->isHidden(), c == Picture) << int(c);
+            if (c == Picture) {
+                // 100 x 40 pixels at most, the picture's shape kept.
+                EXPECT_EQ(label->pixmap().size(), QSize(100, 25));
+            }
+        }
+        s.close();
+    }
 }
 
 TEST_P(AnnounceAppTest, ClassPickerAndHold)
