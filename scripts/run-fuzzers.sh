@@ -23,7 +23,7 @@ mkdir -p "$out"
 read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core)"
 flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I"$root/entry" -I"$root/entry/timerlink" -I"$root/common")
-common=("$root/common/core/numformat.cpp" "$root/common/core/codepage.cpp")
+common=("$root"/common/core/numformat*.cpp "$root/common/core/runtime.cpp" "$root/common/core/codepage.cpp")
 tl="$root/entry/timerlink"
 
 declare -A sources=(
