@@ -100,23 +100,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     RecordingMessageSink sink;
     setMessageSink(&sink);
-    std::vector<char *> args(argv, argv + argc);
-    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
-    static char repetitions[] = "--benchmark_repetitions=9";
-    vm::bench::addDefaultFlag(args, shuffle);
-    vm::bench::addDefaultFlag(args, repetitions);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    fixture();
-    vm::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double read = reporter.medianReal("BM_ReadEventClassesAndDrivers");
-    const double open = reporter.medianReal("BM_OpenEventData");
-    if (read > 0 && open > 0)
-        std::printf("median open %.1f us, read floor %.1f us; ratio open / floor: %.2f (limit 3.00)\n", open, read,
-                    open / read);
-    benchmark::Shutdown();
-    g_bench.reset();
-    return 0;
+    return vm::bench::RunRatioBenchmarks(
+        argc, argv, [] { fixture(); },
+        {{"open", "BM_OpenEventData", "read", "BM_ReadEventClassesAndDrivers", 3.0}},
+        [] { g_bench.reset(); });
 }

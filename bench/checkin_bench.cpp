@@ -144,28 +144,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     RecordingMessageSink sink;
     setMessageSink(&sink);
-    std::vector<char *> args(argv, argv + argc);
-    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
-    static char repetitions[] = "--benchmark_repetitions=9";
-    vm::bench::addDefaultFlag(args, shuffle);
-    vm::bench::addDefaultFlag(args, repetitions);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    fixture();
-    vm::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double read = reporter.medianReal("BM_ReadDriverRows");
-    const double fill = reporter.medianReal("BM_FillCheckInGrid");
-    const double commit = reporter.medianReal("BM_CommitOneDriverRow");
-    const double scan = reporter.medianReal("BM_ScanToCheckIn");
-    if (read > 0 && fill > 0)
-        std::printf("median grid fill %.1f us, read floor %.1f us; ratio fill / floor: %.2f (limit 2.00)\n", fill, read,
-                    fill / read);
-    if (commit > 0 && scan > 0)
-        std::printf("median scan %.1f us, commit floor %.1f us; ratio scan / floor: %.2f (limit 2.00)\n", scan, commit,
-                    scan / commit);
-    benchmark::Shutdown();
-    g_bench.reset();
-    return 0;
+    return vm::bench::RunRatioBenchmarks(
+        argc, argv, [] { fixture(); },
+        {{"grid fill", "BM_FillCheckInGrid", "read", "BM_ReadDriverRows", 2.0},
+         {"scan", "BM_ScanToCheckIn", "commit", "BM_CommitOneDriverRow", 2.0}},
+        [] { g_bench.reset(); });
 }

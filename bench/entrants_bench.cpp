@@ -154,28 +154,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     RecordingMessageSink sink;
     setMessageSink(&sink);
-    std::vector<char *> args(argv, argv + argc);
-    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
-    static char repetitions[] = "--benchmark_repetitions=9";
-    vm::bench::addDefaultFlag(args, shuffle);
-    vm::bench::addDefaultFlag(args, repetitions);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    fixture();
-    vm::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double read = reporter.medianReal("BM_ReadClassesAndDrivers");
-    const double tree = reporter.medianReal("BM_BuildTree");
-    const double commit = reporter.medianReal("BM_CommitOneDriverRow");
-    const double save = reporter.medianReal("BM_SaveEntrantMovingRuns");
-    if (read > 0 && tree > 0)
-        std::printf("median tree %.1f us, read floor %.1f us; ratio tree / floor: %.2f (limit 2.00)\n", tree, read,
-                    tree / read);
-    if (commit > 0 && save > 0)
-        std::printf("median save %.1f us, commit floor %.1f us; ratio save / floor: %.2f (limit 3.00)\n", save, commit,
-                    save / commit);
-    benchmark::Shutdown();
-    g_bench.reset();
-    return 0;
+    return vm::bench::RunRatioBenchmarks(
+        argc, argv, [] { fixture(); },
+        {{"tree", "BM_BuildTree", "read", "BM_ReadClassesAndDrivers", 2.0},
+         {"save", "BM_SaveEntrantMovingRuns", "commit", "BM_CommitOneDriverRow", 3.0}},
+        [] { g_bench.reset(); });
 }

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
+#include <initializer_list>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -77,6 +80,47 @@ inline void addDefaultFlag(std::vector<char *> &args, char *flag)
             return;
     }
     args.push_back(flag);
+}
+
+// One ratio a benchmark program reports: the median of `measured` against
+// the median of `floor`, printed as
+// "median <name> <t> us, <floorName> floor <f> us; ratio <name> / floor: <r> (limit <limit>)".
+struct RatioReport {
+    const char *name;
+    const char *measured;
+    const char *floorName;
+    const char *floor;
+    double limit;
+};
+
+// The main of a benchmark program that reports ratios: shuffled runs and
+// nine repetitions unless the command line says otherwise, `prepare` before
+// the first run (the scratch event), `finish` after the last, then each
+// ratio whose two medians were measured.
+inline int RunRatioBenchmarks(int argc, char **argv, const std::function<void()> &prepare,
+                              std::initializer_list<RatioReport> ratios, const std::function<void()> &finish)
+{
+    std::vector<char *> args(argv, argv + argc);
+    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
+    static char repetitions[] = "--benchmark_repetitions=9";
+    addDefaultFlag(args, shuffle);
+    addDefaultFlag(args, repetitions);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    prepare();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const RatioReport &r : ratios) {
+        const double measured = reporter.medianReal(r.measured);
+        const double floor = reporter.medianReal(r.floor);
+        if (measured > 0 && floor > 0)
+            std::printf("median %s %.1f us, %s floor %.1f us; ratio %s / floor: %.2f (limit %.2f)\n", r.name, measured,
+                        r.floorName, floor, r.name, measured / floor, r.limit);
+    }
+    benchmark::Shutdown();
+    finish();
+    return 0;
 }
 
 } // namespace vm::bench
