@@ -69,10 +69,12 @@ protected:
     bool ready_ = false;
 };
 
-// FTP: user "user", the password handed over through the environment.
+// FTP: user "user", and user "keeper", who may read and write but not delete
+// or rename; both with the password handed over through the environment.
 class LocalFtpServer : public LocalServer {
 public:
     static constexpr const char *kUser = "user";
+    static constexpr const char *kKeeper = "keeper";
     static constexpr const char *kPassword = "inb0x-pw";
     LocalFtpServer()
     {
@@ -83,13 +85,15 @@ public:
                                     "class Handler(FTPHandler):\n"
                                     "    auth_failed_timeout = 0\n"
                                     "a = DummyAuthorizer()\n"
-                                    "a.add_user(sys.argv[3], os.environ['VELMAR_FTP_TEST_PASSWORD'], sys.argv[2], perm='elradfmwMT')\n"
+                                    "pw = os.environ['VELMAR_FTP_TEST_PASSWORD']\n"
+                                    "a.add_user(sys.argv[3], pw, sys.argv[2], perm='elradfmwMT')\n"
+                                    "a.add_user(sys.argv[4], pw, sys.argv[2], perm='elrw')\n"
                                     "Handler.authorizer = a\n"
                                     "FTPServer(('127.0.0.1', int(sys.argv[1])), Handler).serve_forever()\n";
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VELMAR_FTP_TEST_PASSWORD"), QString::fromLatin1(kPassword));
         start({QStringLiteral("-c"), QString::fromLatin1(script), QString::number(port_), root_.path(),
-               QString::fromLatin1(kUser)},
+               QString::fromLatin1(kUser), QString::fromLatin1(kKeeper)},
               env);
     }
     QString site() const { return QStringLiteral("127.0.0.1:") + QString::number(port_); }

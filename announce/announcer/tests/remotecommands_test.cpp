@@ -8,83 +8,34 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "db/stores/announcerstore.h"
+#include "localservers.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 using namespace vm;
 using namespace vm::announcer;
 
 namespace {
 
-const QString kUser = QStringLiteral("announcer");
-const QString kKeeper = QStringLiteral("keeper"); // may not delete
-const QString kPassword = QStringLiteral("pw-7hq2");
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+const QString kUser = QString::fromLatin1(test::LocalFtpServer::kUser);
+const QString kKeeper = QString::fromLatin1(test::LocalFtpServer::kKeeper); // may not delete
+const QString kPassword = QString::fromLatin1(test::LocalFtpServer::kPassword);
 
 class RemoteCommandsTest : public test::AnnouncerFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        root_ = new QTemporaryDir;
-        port_ = freePort();
-        server_ = new QProcess;
-        server_->setProcessChannelMode(QProcess::MergedChannels);
-        static const char *script = "import os, sys\n"
-                                    "from pyftpdlib.authorizers import DummyAuthorizer\n"
-                                    "from pyftpdlib.handlers import FTPHandler\n"
-                                    "from pyftpdlib.servers import FTPServer\n"
-                                    "class Handler(FTPHandler):\n"
-                                    "    auth_failed_timeout = 0\n"
-                                    "a = DummyAuthorizer()\n"
-                                    "pw = os.environ['VELMAR_FTP_TEST_PASSWORD']\n"
-                                    "a.add_user(sys.argv[3], pw, sys.argv[2], perm='elradfmwMT')\n"
-                                    "a.add_user(sys.argv[4], pw, sys.argv[2], perm='elrw')\n"
-                                    "Handler.authorizer = a\n"
-                                    "FTPServer(('127.0.0.1', int(sys.argv[1])), Handler).serve_forever()\n";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VELMAR_FTP_TEST_PASSWORD"), kPassword);
-        server_->setProcessEnvironment(env);
-        const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                      : QStringLiteral("python3");
-        server_->start(python, {QStringLiteral("-c"), QString::fromLatin1(script), QString::number(port_),
-                                root_->path(), kUser, kKeeper});
-        const QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && server_->state() != QProcess::NotRunning) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port_);
-            if (probe.waitForConnected(200)) {
-                ready_ = true;
-                break;
-            }
-            QThread::msleep(50);
-        }
-    }
+    static void SetUpTestSuite() { server_ = new test::LocalFtpServer; }
     static void TearDownTestSuite()
     {
-        server_->terminate();
-        if (!server_->waitForFinished(3000))
-            server_->kill();
         delete server_;
-        delete root_;
+        server_ = nullptr;
     }
 
     void SetUp() override
     {
         AnnouncerFixture::SetUp();
-        ASSERT_TRUE(ready_) << "the local FTP server did not start: " << server_->readAll().toStdString();
+        ASSERT_TRUE(server_->ready()) << "the local FTP server did not start: " << server_->output().toStdString();
         QFile::remove(commandFile());
         prepareEvent({"Family0", 0, 1, false});
         for (const char *cls : {"GS", "SM"}) {
@@ -106,16 +57,16 @@ protected:
         AnnounceSettings s;
         s.remoteCmds = true;
         s.ftpOn = true; // as the options dialog sets it
-        s.ftpSite = site.isEmpty() ? QStringLiteral("127.0.0.1:%1").arg(port_) : site;
+        s.ftpSite = site.isEmpty() ? server_->site() : site;
         s.ftpUser = user;
         s.ftpPassword = kPassword;
         s.ftpDir = QStringLiteral("results");
-        QDir(root_->path()).mkpath(QStringLiteral("results"));
+        QDir(server_->root()).mkpath(QStringLiteral("results"));
         AnnounceController &c = makeController({}, s);
         QObject::connect(&c, &AnnounceController::gridChanged, [this, &c] { shown_ << c.caption(); });
         return c;
     }
-    static QString commandFile() { return root_->path() + QStringLiteral("/results/VmAnnounce.cmd"); }
+    static QString commandFile() { return server_->root() + QStringLiteral("/results/VmAnnounce.cmd"); }
     static void putCommands(const QByteArray &bytes)
     {
         QFile f(commandFile());
@@ -123,10 +74,7 @@ protected:
         f.write(bytes);
     }
     QStringList shown_;
-    static inline QTemporaryDir *root_ = nullptr;
-    static inline QProcess *server_ = nullptr;
-    static inline quint16 port_ = 0;
-    static inline bool ready_ = false;
+    static inline test::LocalFtpServer *server_ = nullptr;
 };
 
 TEST_P(RemoteCommandsTest, RefreshOfAClassAndOfAllFromTheServer)
@@ -178,7 +126,7 @@ TEST_P(RemoteCommandsTest, AFailedDeleteDoesNotRunTheCommandsAgain)
 
 TEST_P(RemoteCommandsTest, AnUnreachableServerIsToldOnceAndAskedLessOften)
 {
-    AnnounceController &ann = remoteController(kUser, QStringLiteral("127.0.0.1:%1").arg(freePort()));
+    AnnounceController &ann = remoteController(kUser, QStringLiteral("127.0.0.1:%1").arg(test::freeLocalPort()));
     const QDateTime start = QDateTime::currentDateTimeUtc();
     ann.tick();
     const qint64 first = start.msecsTo(ann.nextRemotePoll());
