@@ -116,29 +116,50 @@ ManufacturerLists::AddOutcome ManufacturerLists::AddManufacturer(DbConnection &d
 {
     if (kind < 0 || kind >= 7)
         return AddOutcome::Failed;
-    List &l = lists_[size_t(kind)];
-    if (l.count >= kMakerAddLimit) {
+    if (lists_[size_t(kind)].count >= kMakerAddLimit) {
         showMessage(QStringLiteral("Maximum of ") + QString::number(kMakerAddLimit) + QStringLiteral(" reached."));
         return AddOutcome::Full;
     }
     if (name.trimmed().isEmpty())
         return AddOutcome::Blank;
-    List next = l;
-    next.names[size_t(next.count)] = slotText(name.trimmed());
-    ++next.count;
+    // The list is taken again from the table under its lock: another PC may
+    // have added makers since this list was loaded, and the new name must
+    // get a code no maker holds. Only the new code's row is written.
+    List stored;
+    bool full = false;
     QString error;
     const TxResult tx = RunInTransaction(db, [&] {
         db::ManufacturerStore store(db, kind);
-        for (int c = 0; c < next.count; ++c)
-            if (!store.write(c, next.names[size_t(c)].trimmed(), &error))
-                return false;
+        QVector<std::pair<int, QString>> rows;
+        if (!store.readAllForUpdate(&rows, &error))
+            return false;
+        ManufacturerLists fresh;
+        fresh.fromRows(kind, rows);
+        stored = fresh.lists_[size_t(kind)];
+        full = stored.count >= kMakerAddLimit;
+        if (full)
+            return false;
+        if (!store.write(stored.count, slotText(name.trimmed()).trimmed(), &error))
+            return false;
+        if (faultAt && faultAt(QStringLiteral("after maker row"))) {
+            error = QStringLiteral("injected failure");
+            return false;
+        }
         return true;
     });
+    if (full) {
+        lists_[size_t(kind)] = stored;
+        showMessage(QStringLiteral("Maximum of ") + QString::number(kMakerAddLimit) + QStringLiteral(" reached."));
+        return AddOutcome::Full;
+    }
     if (!tx.committed()) {
         showMessage(QStringLiteral("Unable to save new manufacturer to disk"));
         return AddOutcome::Failed;
     }
-    l = next;
+    List &l = lists_[size_t(kind)];
+    l = stored;
+    l.names[size_t(l.count)] = slotText(name.trimmed());
+    ++l.count;
     if (code)
         *code = l.count - 1;
     return AddOutcome::Added;

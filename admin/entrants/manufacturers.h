@@ -5,13 +5,16 @@
 // names of 25 characters.
 //
 // Kinds 0 and 1 live in the event database, 2 to 6 in the master database
-// (MasterDatabase::manufacturerTable names them). Adding a maker writes the
-// whole list of its kind in one unit of work; the list in memory changes only
-// once that is stored.
+// (MasterDatabase::manufacturerTable names them). Adding a maker reads its
+// kind's table again under a lock and writes the new name at the first code
+// after the stored list, so a list loaded before another PC added a maker
+// never hands out (or overwrites) that maker's code. The list in memory
+// changes only once the new row is committed.
 
 #include <QString>
 #include <QVector>
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace vm {
@@ -44,11 +47,16 @@ public:
     QString slot(int kind, int code) const;
 
     enum class AddOutcome { Added, Blank, Full, Failed };
-    // The add command: below the limit, appends the trimmed name and writes
-    // the kind's whole list through UpdateManufacturer; *code gets the new
-    // code. Full shows "Maximum of 75 reached."; a failed write shows
-    // "Unable to save new manufacturer to disk" and leaves the list as it was.
+    // The add command: below the limit, appends the trimmed name at the
+    // first free code of the stored list (the list is brought up to date
+    // with the table first); *code gets the new code. Full shows "Maximum of
+    // 75 reached."; a failed write shows "Unable to save new manufacturer to
+    // disk", stores nothing and leaves the list as it was.
     AddOutcome AddManufacturer(DbConnection &kindDatabase, int kind, const QString &name, int *code = nullptr);
+
+    // Test seam: called at named steps inside the add's unit of work;
+    // returning true fails the work there, as an engine error would.
+    std::function<bool(const QString &step)> faultAt;
 
 private:
     void fromRows(int kind, const QVector<std::pair<int, QString>> &rows);

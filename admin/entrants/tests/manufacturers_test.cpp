@@ -122,3 +122,46 @@ TEST_P(Makers, LookupsAndSingleWrites)
 VM_INSTANTIATE_ENGINES(Makers);
 
 } // namespace
+
+namespace {
+
+// Two PCs loaded the tire list before either added a maker: each new name
+// gets a code of its own, and no stored maker is overwritten. A failed add
+// stores nothing and keeps the list as it was.
+TEST_P(Makers, AddTakesAFreeCodeAndAFailureStoresNothing)
+{
+    setRows(0, {{0, "None"}, {1, "Hoosier"}});
+    ManufacturerLists first, second;
+    first.LoadManufacturerLists(&db(), nullptr);
+    second.LoadManufacturerLists(&db(), nullptr);
+    int firstCode = -1, secondCode = -1;
+    ASSERT_EQ(first.AddManufacturer(db(), 0, "Yokohama", &firstCode), ManufacturerLists::AddOutcome::Added);
+    ASSERT_EQ(second.AddManufacturer(db(), 0, "Kumho", &secondCode), ManufacturerLists::AddOutcome::Added);
+    EXPECT_EQ(firstCode, 2);
+    EXPECT_EQ(secondCode, 3);
+    EXPECT_EQ(rows(db(), "SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire ORDER BY Mfg_Code"),
+              QStringList({"0 | None", "1 | Hoosier", "2 | Yokohama", "3 | Kumho"}));
+    // The second list caught up with the first one's maker on its add.
+    EXPECT_EQ(second.count(0), 4);
+    EXPECT_EQ(second.GetManufacturerName(0, 2), "Yokohama");
+
+    struct Case {
+        const char *what;
+        int kind;
+    };
+    for (const Case &c : {Case{"event list", 0}, Case{"master list", 4}}) {
+        setRows(c.kind, {{0, "None"}});
+        ManufacturerLists lists;
+        lists.LoadManufacturerLists(&db(), &master_);
+        lists.faultAt = [](const QString &step) { return step == "after maker row"; };
+        messages_.messages.clear();
+        EXPECT_EQ(lists.AddManufacturer(kindDb(c.kind), c.kind, "Borla"), ManufacturerLists::AddOutcome::Failed)
+            << c.what;
+        EXPECT_EQ(messages_.messages, QStringList({"Unable to save new manufacturer to disk"})) << c.what;
+        EXPECT_EQ(lists.count(c.kind), 1) << c.what;
+        EXPECT_EQ(rows(kindDb(c.kind), "SELECT COUNT(*) FROM " + ManufacturerTableName(c.kind)), QStringList({"1"}))
+            << c.what;
+    }
+}
+
+} // namespace

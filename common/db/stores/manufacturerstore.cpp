@@ -13,10 +13,20 @@ ManufacturerStore::ManufacturerStore(DbConnection &conn, int kind)
 
 bool ManufacturerStore::readAll(QVector<std::pair<int, QString>> *out, QString *error)
 {
+    return readRows(QString(), out, error);
+}
+
+bool ManufacturerStore::readAllForUpdate(QVector<std::pair<int, QString>> *out, QString *error)
+{
+    return readRows(conn_.dialect().forUpdate(), out, error);
+}
+
+bool ManufacturerStore::readRows(const QString &suffix, QVector<std::pair<int, QString>> *out, QString *error)
+{
     if (!valid())
         return false;
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM ") + table_
-                                              + QStringLiteral(" ORDER BY Mfg_Code"));
+                                              + QStringLiteral(" ORDER BY Mfg_Code") + suffix);
     if (!r.ok()) {
         if (error)
             *error = r.error;

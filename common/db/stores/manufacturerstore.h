@@ -23,12 +23,17 @@ public:
     bool valid() const { return !table_.isEmpty(); }
     // Every row in code order: (code, name; a null name read as empty).
     bool readAll(QVector<std::pair<int, QString>> *out, QString *error = nullptr);
+    // The same inside a write transaction, the rows held until it ends
+    // (MariaDB; an SQLite write transaction holds the whole file), so two
+    // PCs adding a maker cannot both take the same free code.
+    bool readAllForUpdate(QVector<std::pair<int, QString>> *out, QString *error = nullptr);
     // The name of a code; nullopt-like: *found false when no row.
     bool read(int code, QString *name, bool *found, QString *error = nullptr);
     // Writes the name of a code, adding the row when the code has none.
     bool write(int code, const QString &name, QString *error = nullptr);
 
 private:
+    bool readRows(const QString &suffix, QVector<std::pair<int, QString>> *out, QString *error);
     DbConnection &conn_;
     QString table_;
 };
