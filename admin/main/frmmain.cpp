@@ -5,6 +5,7 @@
 #include "dlgnewevent.h"
 #include "ui_frmmain.h"
 
+#include "entrantformwindow.h"
 #include "eventconfigwindow.h"
 #include "heatdialogs.h"
 #include "splitjoindialog.h"
@@ -159,6 +160,7 @@ void FrmMain::connectCommands()
     });
     command("mnuModifyClassTemplates", [this] { modifyClassTemplates(); });
     command("mnuHelpAbout", [this] { showAbout(); });
+    command("mnuHeat", [this] { entrydesk::OpenEntryDefaults(this, controller_); });
     command("mnuFileBackup", [this] { backupEvent(); });
     command("mnuCompact", [this] { compactEvent(); });
     command("mnuSplitTMR", [this] { showSplitJoin(); });
@@ -175,7 +177,6 @@ void FrmMain::connectCommands()
 
     // Commands whose windows or operations come later: each says so.
     const char *const later[] = {
-        "mnuHeat",                 // the entry defaults window
         "mnuFixClassOrder",        // the class-order repair
         "mnuChangeMemberID",       // the member-number change window
         "mnuRegistrationCheckIn",  // the check-in desk
@@ -511,10 +512,17 @@ void FrmMain::openSelectedDriver()
     const int remembered = c.state().defaultDisplayForm;
     ui_->tvwClassDriver->setEnabled(false);
     const int window = c.windowForSelectedNode(nodeVisible(c.selectedNode()));
-    // The entrant window and the time editors.
-    if (window == 1)
-        showMessage(AdminController::notAvailableText(QStringLiteral("Driver Information")));
-    else if (window == 2)
+    // The entrant window (a class node: a new entrant of the class) and the time editors.
+    if (window == 1) {
+        const QVector<TreeNode> &nodes = c.tree().nodes();
+        const bool driver = c.selectedNode() >= 0 && c.selectedNode() < nodes.size()
+                            && nodes.at(c.selectedNode()).tag == DriverNode;
+        entrydesk::OpenEntrantForm(this, c,
+                                   driver ? entrydesk::EntrantFormMode::ExistingEntrant
+                                          : entrydesk::EntrantFormMode::NewEntrant,
+                                   c.selectedClass(), driver ? c.selectedCarNumber() : QString());
+        draw();
+    } else if (window == 2)
         openTimeEditor();
     ui_->tvwClassDriver->setEnabled(true);
     c.state().defaultDisplayForm = remembered;

@@ -46,6 +46,7 @@ struct AdminState {
     QString lastEventFile;      // the event open when the current File command began
     int defaultDisplayForm = 1; // 1 driver entry, 2 time entry
     int defaultEntrantPage = 0;
+    int firstTimeEntryCourse = 0; // the entry defaults: 0 course 1, 1 course 2
     int printKind = 0;
     int printScope = 0;
     QString checkInColumn = QStringLiteral("Dr_CheckIn");

@@ -1,0 +1,111 @@
+// The entrant form opened from VmAdmin's tree: a class node opens it for a
+// new entrant, a driver node for that entrant, File > Configure opens the
+// entry defaults; what is saved shows in the tree.
+#include "admintest.h"
+#include "ui_frmmain.h"
+
+#include "entrantformwindow.h"
+#include "ui_frmentry.h"
+#include "ui_frmheat.h"
+
+#include "db/sqlexecutor.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace vm::admin::test {
+namespace {
+
+class EntrantWindowWiring : public AdminWindowTest {};
+
+TEST_P(EntrantWindowWiring, TreeOpensTheFormAndFollowsTheSave)
+{
+    const QString a = plainClass(0);
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_LName) "
+                        "VALUES (?, '5', 5, 'M5', 'Pat', 'Roe')"),
+         {a});
+    ASSERT_TRUE(openFixtureEvent());
+    window_->ui().cmdExpand->click();
+    const int driversBefore = controller_->tree().driverCount();
+
+    struct Case {
+        const char *what;
+        QString node;     // tree key
+        QString title;
+        QString number, name, lastName, member;
+        int driverCount;  // after the save
+        QString line;     // the entrant's line in the tree
+    };
+    const std::vector<Case> cases = {
+        {"class node: a new entrant", a, "Enter new " + a + " Driver", "77", "Nina", "Nye", "M77", driversBefore + 1,
+         "#77 Nina Nye"},
+        {"driver node: that entrant", "5" + a, "Info for " + a + " #5, Pat Roe", "", "", "Rowe", "", driversBefore + 1,
+         "#5 Pat Rowe"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int node = c.node == a ? controller_->tree().classNode(a) : controller_->tree().find(c.node);
+        ASSERT_GE(node, 0);
+        window_->clickNode(node);
+        QString title;
+        hook_ = [&](QDialog &d) {
+            auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+            if (!form)
+                return false;
+            form->show();
+            title = form->windowTitle();
+            Ui::frmEntry &u = form->ui();
+            if (!c.number.isEmpty())
+                u.txtNumber->setText(c.number);
+            if (!c.name.isEmpty())
+                u.txtName->setText(c.name);
+            u.txtLName->setText(c.lastName);
+            if (!c.member.isEmpty())
+                u.txtZOVANo->setText(c.member);
+            u.cmdSaveReturn->click();
+            return form->result() == QDialog::Accepted;
+        };
+        emit window_->ui().tvwClassDriver->itemDoubleClicked(window_->itemOfNode(node), 0);
+        hook_ = nullptr;
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(controller_->tree().driverCount(), c.driverCount);
+        EXPECT_TRUE(shownTree().join("\n").contains(c.line)) << shownTree().join("\n").toStdString();
+        EXPECT_TRUE(window_->ui().tvwClassDriver->isEnabled());
+    }
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join("; ").toStdString();
+
+    // File > Configure: the entry defaults; the form then opens on the page chosen.
+    hook_ = [](QDialog &d) {
+        auto *h = qobject_cast<entrydesk::FrmHeat *>(&d);
+        if (!h)
+            return false;
+        h->ui().btnMode_3->setChecked(true);
+        h->ui().cmdOK->click();
+        return true;
+    };
+    window_->ui().mnuHeat->trigger();
+    EXPECT_EQ(controller_->state().defaultEntrantPage, 3);
+    EXPECT_EQ(controller_->state().defaultDisplayForm, 1);
+    int page = -1;
+    hook_ = [&](QDialog &d) {
+        if (auto *form = qobject_cast<entrydesk::FrmEntry *>(&d)) {
+            form->show();
+            page = form->ui().tabMode->currentIndex();
+        }
+        return false;
+    };
+    const int node = controller_->tree().classNode(a);
+    window_->clickNode(node);
+    emit window_->ui().tvwClassDriver->itemDoubleClicked(window_->itemOfNode(node), 0);
+    hook_ = nullptr;
+    EXPECT_EQ(page, 3);
+}
+
+VM_INSTANTIATE_ENGINES(EntrantWindowWiring);
+
+} // namespace
+} // namespace vm::admin::test
