@@ -360,6 +360,12 @@ void FrmMain::openEntrantInTree(const QString &carNumber, const QString &classDe
 {
     const AdminController::EntrantInTree found = controller_.selectEntrantInTree(carNumber, classDes);
     drawTree();
+    // The class node, its category and the entrant's node are expanded.
+    if (QTreeWidgetItem *item = items_.value(controller_.selectedNode())) {
+        for (QTreeWidgetItem *p = item; p; p = p->parent())
+            p->setExpanded(true);
+        ui_->tvwClassDriver->setCurrentItem(item);
+    }
     switch (found) {
     case AdminController::EntrantInTree::Nothing:
         return;

@@ -342,6 +342,22 @@ TEST_P(EventCommands, ScansAndKeysCheckInAtTheCheckInDesk)
     EXPECT_EQ(tickedRows(desk), QStringList({"2", "3", "1"}));
     EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Announce")).scalar().toInt(), 3);
 
+    // A double-click on a name opens the entrant through the tree: the
+    // entrant's node is selected and the tree's own open path runs.
+    desk.mouseUp(checkin::ColLast, true, true);
+    int lee = -1;
+    for (int i = 0; i < desk.model()->rowCount(); ++i)
+        if (desk.model()->rows().at(i).cells[checkin::ColLast] == QStringLiteral("Lee"))
+            lee = i;
+    ASSERT_GE(lee, 0);
+    controller_->selectNode(0);
+    desk.doubleClick(lee);
+    EXPECT_EQ(controller_->selectedClass(), b);
+    EXPECT_EQ(controller_->selectedCarNumber(), QStringLiteral("3"));
+    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Driver Information is not available yet.")))
+        << messages_.messages.join(u'|').toStdString();
+    EXPECT_EQ(desk.model()->rows().at(lee).cells[checkin::ColNumber], QStringLiteral("3"));
+
     // Close unloads the desk; the next scan loads it again.
     deskWindow->ui().cmdClose->click();
     QCoreApplication::processEvents();

@@ -37,10 +37,11 @@ protected:
                              QStringLiteral("Jones"));
         ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Driver SET DR_ClassInxDes = ' '")).ok());
     }
-    std::unique_ptr<CheckInDesk> makeDesk(const QString &layoutFolder = QString())
+    std::unique_ptr<CheckInDesk> makeDesk(const QString &layoutFolder = QString(), bool readOnly = false)
     {
         DeskContext ctx;
         ctx.event = &db();
+        ctx.readOnly = readOnly;
         ctx.layoutFolder = layoutFolder;
         ctx.readSetting = [this](const QString &key) { return settings_.value(key); };
         ctx.saveSetting = [this](const QString &key, const QString &value) { settings_[key] = value; };
@@ -93,6 +94,7 @@ TEST_P(CheckInWindow, ChecksInByKeyboardAndKeepsTheLabelOptions)
     EXPECT_TRUE(w.ui().ckBarCodePrintName->isChecked());
     EXPECT_FALSE(w.ui().ckAutoPrintBarCode->isChecked());
     EXPECT_FALSE(w.ui().tbBarCodeFont->isVisible());
+    EXPECT_TRUE(w.ui().cmdNew->isVisible());
     QHeaderView *header = w.ui().gridRegistration->horizontalHeader();
     EXPECT_EQ(header->model()->headerData(10, Qt::Horizontal).toString(), QStringLiteral("Member #"));
 
@@ -153,9 +155,10 @@ TEST_P(CheckInWindow, ShowsACustomLayout)
                              "CHECKEDIN,Here,CENTER\r\nDR_Number,Car,RIGHT\r\nDR_ClassDes,Cls,LEFT\r\nDR_Name+DR_LName,Driver,\r\n";
     ASSERT_TRUE(WriteWholeFileBytes(MakeShippedDataFile(plain), QDir(folder()).filePath(QStringLiteral("Checkin.dll"))));
     ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Driver SET Dr_CheckIn = 'R' WHERE DR_Number = '1'")).ok());
-    auto desk = makeDesk(folder());
+    auto desk = makeDesk(folder(), true);
     DlgRegistrationCheckin w(*desk, windowHooks());
     w.show();
+    EXPECT_FALSE(w.ui().cmdNew->isVisible()) << "a locked event takes no new entry";
     QAbstractItemModel *m = w.ui().gridRegistration->model();
     QStringList headings;
     for (int c = 0; c < 5; ++c)
