@@ -8,6 +8,7 @@
 #include "db/stores/workstore.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace vm::checkin {
 
@@ -64,6 +65,16 @@ QVector<QPair<QString, QString>> DeskSettingsToSave(const LabelOptions &label)
             {QStringLiteral("BarCodePrintName"), flag(label.printName)},
             {QStringLiteral("BarCodePrintMemberNumber"), flag(label.printNumber)},
             {QStringLiteral("BarCodeOneLine"), flag(label.oneLine)}};
+}
+
+int WheelTopRow(int top, int rows, double gridHeight, double headingHeight, int rotation)
+{
+    int step = headingHeight > 0 ? int(std::floor(gridHeight / headingHeight - 50)) : 10;
+    if (step < 10)
+        step = 10;
+    if (rotation > 0)
+        return std::max(0, top - step);
+    return std::max(0, std::min(rows - 1, top + step));
 }
 
 // ---- The model -------------------------------------------------------------------------------------

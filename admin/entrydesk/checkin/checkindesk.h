@@ -58,6 +58,12 @@ DeskSettings ReadDeskSettings(const std::function<QString(const QString &)> &rea
 // The keys and values Close saves, in order; none when the size is blank.
 QVector<QPair<QString, QString>> DeskSettingsToSave(const LabelOptions &label);
 
+// The grid's new top row (data rows from 0) after one wheel step: the step
+// is the number of heading-row heights the grid holds, less 50, and at least
+// 10 rows; rotation above 0 (away from the user) scrolls up, stopping at the
+// first row, anything else down, stopping at the last.
+int WheelTopRow(int top, int rows, double gridHeight, double headingHeight, int rotation);
+
 // What the entrant form's "Save, Return" leaves for the desk's row.
 struct LastSavedEntrant {
     QString number, classDes, indexClass, first, last, tires, year, makeModel;

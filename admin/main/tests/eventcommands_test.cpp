@@ -321,8 +321,16 @@ TEST_P(EventCommands, ScansAndKeysCheckInAtTheCheckInDesk)
     checkin::CheckInDesk &desk = deskWindow->desk();
     EXPECT_EQ(tickedRows(desk), QStringList({"2"}));
 
-    // A scan while the desk is shown ticks the scanned row; a code nobody
-    // holds exactly changes nothing.
+    // A scan while the desk is shown ticks the scanned row (its label
+    // printed on the desk's printer with Auto Print); a code nobody holds
+    // exactly changes nothing.
+    QStringList labels;
+    window_->setLabelPrinter([&](const QString &first, const QString &last, const QString &member,
+                                 const checkin::LabelOptions &, const QString &printer) {
+        labels << first + u' ' + last + u'/' + member + u'@' + printer;
+    });
+    deskWindow->ui().ckAutoPrintBarCode->setChecked(true);
+    desk.settings().printer = QStringLiteral("Label Jet");
     ASSERT_TRUE(scanner.write("*4512*\r\n"));
     ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }, 3000));
     EXPECT_EQ(outcomes.last(), adminops::ScanOutcome::CheckedIn);
@@ -332,6 +340,8 @@ TEST_P(EventCommands, ScansAndKeysCheckInAtTheCheckInDesk)
     EXPECT_EQ(checkedIn(), QStringList({"2", "3"}));
     EXPECT_EQ(tickedRows(desk), QStringList({"2", "3"}));
     EXPECT_EQ(controller_->selectedCarNumber(), QStringLiteral("3"));
+    EXPECT_EQ(labels, QStringList({"Pat Lee/4512@Label Jet"}));
+    deskWindow->ui().ckAutoPrintBarCode->setChecked(false);
 
     // The desk's keyboard: find by name, Space on the grid.
     QTest::keyClicks(deskWindow->ui().tbFind, QStringLiteral("smi"));

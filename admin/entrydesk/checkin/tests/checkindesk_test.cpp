@@ -67,6 +67,26 @@ TEST(CheckInDeskSettings, ReadAsTheProfileSaysAndSavedByClose)
     EXPECT_TRUE(DeskSettingsToSave(o).isEmpty()) << "a blank size saves nothing";
 }
 
+TEST(CheckInDeskWheel, StepsTenRowsOrTheGridsHeightLessFifty)
+{
+    struct Case {
+        int top, rows;
+        double gridHeight, headingHeight;
+        int rotation, to;
+    } cases[] = {
+        {30, 100, 465, 18, 120, 20},   // 25 headings high: at least 10
+        {30, 100, 465, 18, -120, 40},
+        {30, 100, 465, 18, 0, 40},     // no rotation scrolls down
+        {5, 100, 465, 18, 120, 0},     // stops at the first row
+        {95, 100, 465, 18, -120, 99},  // and at the last
+        {100, 400, 1200, 10, 120, 30}, // 120 headings high: 70 rows a step
+        {0, 0, 465, 18, -120, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WheelTopRow(c.top, c.rows, c.gridHeight, c.headingHeight, c.rotation), c.to)
+            << c.top << " " << c.rotation << " " << c.gridHeight;
+}
+
 class CheckInDeskDb : public vm::test::EventTest {
 protected:
     void SetUp() override

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPrinterInfo>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace vm::checkin {
@@ -187,6 +188,17 @@ bool DlgRegistrationCheckin::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == ui_->lbPort && event->type() == QEvent::MouseButtonDblClick) {
         if (hooks_.choosePort)
             hooks_.choosePort(ui_->lbPort);
+        return true;
+    } else if (watched == ui_->gridRegistration->viewport() && event->type() == QEvent::Wheel) {
+        // One wheel step moves the top row by the desk's step; the current
+        // row stays.
+        QTableView *grid = ui_->gridRegistration;
+        const int rotation = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        const int top = grid->rowAt(0) < 0 ? 0 : grid->rowAt(0);
+        const int to = WheelTopRow(top, grid->model()->rowCount(), grid->height(),
+                                   grid->horizontalHeader()->height(), rotation);
+        if (grid->model()->rowCount() > 0)
+            grid->scrollTo(grid->model()->index(to, 0), QAbstractItemView::PositionAtTop);
         return true;
     } else if (event->type() == QEvent::MouseButtonRelease
                && (watched == ui_->gridRegistration->viewport()
