@@ -345,6 +345,29 @@ TEST_P(CheckInDeskDb, ACustomLayoutFillsAndReSorts)
     EXPECT_EQ(standard->model()->rows().first().cells[ColLast], before);
 }
 
+// Refresh List shows what other desks stored and selects the row number
+// that was current again (the last row when fewer are left); the first fill
+// leaves the last row current.
+TEST_P(CheckInDeskDb, RefreshListKeepsTheCurrentRowNumber)
+{
+    auto desk = makeDesk(db());
+    EXPECT_EQ(desk->currentRow(), 5);
+    desk->setCurrentRow(3);
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Driver SET Dr_CheckIn = 'R' WHERE DR_Number IN ('1', '7')")).ok());
+    desk->refreshList();
+    EXPECT_EQ(desk->currentRow(), 3);
+    QStringList ticked;
+    for (const GridRow &g : desk->model()->rows())
+        if (g.checkedIn)
+            ticked << g.cells[ColLast];
+    EXPECT_EQ(ticked, QStringList({"Smith", "Smithers"}));
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Driver WHERE DR_Number IN ('1', '2', '3', '4')")).ok());
+    desk->refreshList();
+    EXPECT_EQ(desk->model()->rowCount(), 2);
+    EXPECT_EQ(desk->currentRow(), 1);
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
 // A scan of an entrant registered after the desk was filled refills the
 // grid once and checks the entrant in.
 TEST_P(CheckInDeskDb, AScanFindsAnEntrantAddedSinceTheDeskLoaded)
