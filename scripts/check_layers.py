@@ -39,6 +39,7 @@ WINDOW_FOLDERS = [
     "admin/main",  # VmAdmin's main window, its dialogs and their tests
     "announce/app",  # VmAnnounce's windows and their tests
     "admin/entrydesk/form/ui",  # the entrant form and entry defaults windows, and their tests
+    "admin/entrydesk/checkin/ui",  # the check-in desk window, its labels and their tests
 ]
 
 # Folders inside a window folder that hold headless code all the same: their

@@ -7,6 +7,8 @@
 
 #include "entrantformwindow.h"
 #include "eventconfigwindow.h"
+#include "barcodelabel.h"
+#include "dlgregistrationcheckin.h"
 #include "heatdialogs.h"
 #include "splitjoindialog.h"
 #include "templatewindow.h"
@@ -88,10 +90,41 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
     ui_->lbBarcodePort->installEventFilter(this);
     ui_->lstStatus->hide();
     connectCommands();
+    // The check-in desk prints its labels and opens entrants through this window.
+    controller_.setCheckInDeskHooks(
+        [this](checkin::DeskHooks &hooks) {
+            hooks.printLabel = [this](const QString &first, const QString &last, const QString &member) {
+                checkin::CheckInDesk *desk = controller_.checkInDesk();
+                if (!desk)
+                    return;
+                const checkin::DeskSettings &s = desk->settings();
+                if (printLabel_)
+                    printLabel_(first, last, member, s.label, s.printer);
+                else // a failed label is not reported: the check-in stands
+                    checkin::PrintBarcodeLabelOn(s.printer, first, last, member, s.label);
+            };
+            hooks.openEntrant = [this](const QString &carNumber, const QString &classDes) {
+                openEntrantInTree(carNumber, classDes);
+            };
+            hooks.newEntrant = [] { showMessage(AdminController::notAvailableText(QStringLiteral("New Entry"))); };
+        },
+        [this] {
+            if (deskWindow_) {
+                deskWindow_->disconnect(this);
+                deskWindow_->hide();
+                delete deskWindow_;
+            }
+        });
     draw();
 }
 
-FrmMain::~FrmMain() { delete ui_; }
+FrmMain::~FrmMain()
+{
+    delete deskWindow_;
+    controller_.setCheckInDeskHooks({}, {});
+    controller_.unloadCheckInDesk();
+    delete ui_;
+}
 
 void FrmMain::command(const char *name, std::function<void()> handler)
 {
@@ -167,6 +200,7 @@ void FrmMain::connectCommands()
     command("mnuLockEventFile", [this] { showLockDialog(); });
     command("mnuChangeClassStatus", [this] { showClassStatusDialog(); });
     command("mnuCloseRegistration", [this] { closeRegistration(); });
+    command("mnuRegistrationCheckIn", [this] { showCheckInDesk(); });
     command("mnuPrintGridRunOrder", [this] { showRunOrder(); });
     command("mnuTourEndOfDay", [this] { showEndOfHeat(); });
     command("mnuCheckForUpdate", [this] {
@@ -179,7 +213,6 @@ void FrmMain::connectCommands()
     const char *const later[] = {
         "mnuFixClassOrder",        // the class-order repair
         "mnuChangeMemberID",       // the member-number change window
-        "mnuRegistrationCheckIn",  // the check-in desk
         "mnuMoveNoShows",          // the no-show window
         "mnuContingencyCheckList", // the contingency sign-up window
         "mnuBonusChallenge",       // the bonus challenge list
@@ -285,6 +318,72 @@ void FrmMain::connectCommands()
             draw();
     });
     controller_.setInboxListener([this](bool running) { inboxBusy(running); });
+}
+
+void FrmMain::showCheckInDesk()
+{
+    if (!controller_.state().eventOpen)
+        return;
+    checkin::CheckInDesk *desk = controller_.checkInDesk();
+    if (!desk)
+        return;
+    if (!deskWindow_) {
+        checkin::DeskWindowHooks hooks;
+        hooks.portLabel = [this] {
+            return barcodePort_->isOpen() ? controller_.barcodePortLabel() : QStringLiteral("No Scanner");
+        };
+        hooks.choosePort = [this](QLabel *label) {
+            FindBarcodePort(this, *barcodePort_, label, [this](const QString &value) {
+                controller_.profile().putValue(QStringLiteral("APP_SETTINGS"), QStringLiteral("BarCodePort"), value);
+            });
+        };
+        hooks.closedWithPortLabel = [this](const QString &label) {
+            ui_->lbBarcodePort->setText(label);
+            controller_.setBarcodePortLabel(label);
+        };
+        deskWindow_ = new checkin::DlgRegistrationCheckin(*desk, hooks, this);
+        connect(deskWindow_, &checkin::DlgRegistrationCheckin::deskClosed, this, [this] {
+            // The window goes first, so unloading the desk does not delete it
+            // inside its own close.
+            if (deskWindow_)
+                deskWindow_->deleteLater();
+            deskWindow_ = nullptr;
+            controller_.unloadCheckInDesk();
+            draw();
+        });
+    }
+    deskWindow_->show();
+    deskWindow_->raise();
+    deskWindow_->activateWindow();
+}
+
+void FrmMain::openEntrantInTree(const QString &carNumber, const QString &classDes)
+{
+    const AdminController::EntrantInTree found = controller_.selectEntrantInTree(carNumber, classDes);
+    drawTree();
+    // The class node, its category and the entrant's node are expanded.
+    if (QTreeWidgetItem *item = items_.value(controller_.selectedNode())) {
+        for (QTreeWidgetItem *p = item; p; p = p->parent())
+            p->setExpanded(true);
+        ui_->tvwClassDriver->setCurrentItem(item);
+    }
+    switch (found) {
+    case AdminController::EntrantInTree::Nothing:
+        return;
+    case AdminController::EntrantInTree::NoClass:
+        QApplication::beep();
+        return;
+    case AdminController::EntrantInTree::NotFound:
+        if (controller_.state().defaultDisplayForm == 2
+            || askYesNo(classDes.trimmed() + u' ' + carNumber.trimmed() + QStringLiteral(" not found. Add?")) != Answer::Yes) {
+            QApplication::beep();
+            return;
+        }
+        break;
+    case AdminController::EntrantInTree::Found:
+        break;
+    }
+    openSelectedDriver();
 }
 
 void FrmMain::connectScanner(int settleMs)

@@ -5,6 +5,7 @@
 // commands do lives in the controller (admin/main/logic).
 
 #include "admincontroller.h"
+#include "dlgregistrationcheckin.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -26,6 +27,7 @@ class SerialPort;
 namespace vm::adminops {
 class BarcodeScannerPort;
 }
+
 
 namespace vm::admin {
 
@@ -90,6 +92,19 @@ public:
     // The start-up's update check, run once the window is up.
     void checkForUpdateAtStartUp();
 
+    // Check List > Registration Check-In: the desk, shown beside the window
+    // (loaded first when a scan has not loaded it yet).
+    void showCheckInDesk();
+    checkin::DlgRegistrationCheckin *checkInDeskWindow() const { return deskWindow_; }
+    // OpenEntrantInTree: the entrant of the desk's row selected in the tree
+    // and opened; a class without a node beeps; a missing entrant is offered
+    // for adding ("Driver Entry") or beeps ("Time entry").
+    void openEntrantInTree(const QString &carNumber, const QString &classDes);
+    // Prints a check-in label on the desk's printer; tests replace it.
+    using LabelPrinter = std::function<void(const QString &first, const QString &last, const QString &member,
+                                            const checkin::LabelOptions &options, const QString &printer)>;
+    void setLabelPrinter(LabelPrinter printer) { printLabel_ = std::move(printer); }
+
     // Commands of the heat and time windows, as the menus run them.
     void openTimeEditor();
     void showRunOrder();
@@ -131,6 +146,8 @@ private:
     SerialPort *barcodePort_;
     adminops::BarcodeScannerPort *scanner_ = nullptr;
     QPointer<FrmAbout> about_;
+    QPointer<checkin::DlgRegistrationCheckin> deskWindow_;
+    LabelPrinter printLabel_;
     int normalHeight_ = 486;
 };
 

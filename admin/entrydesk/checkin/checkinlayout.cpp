@@ -80,6 +80,28 @@ GridRow LayoutRow(const CheckinLayout &layout, const std::function<QVariant(cons
     return row;
 }
 
+QVariant EntryValue(const db::CheckInGridEntry &e, const std::optional<db::WorkAssignment> &w,
+                    const QString &checkInColumn, const QString &name)
+{
+    const QString n = name.trimmed().toUpper();
+    if (n == checkInColumn.trimmed().toUpper())
+        return e.checkIn;
+    if (n == QStringLiteral("DR_NUMBER")) return e.number;
+    if (n == QStringLiteral("DR_CLASSDES") || n == QStringLiteral("CLASS_DESIGNATION")) return e.classDes;
+    if (n == QStringLiteral("DR_CLASSINXDES")) return e.indexClass;
+    if (n == QStringLiteral("DR_NAME")) return e.name;
+    if (n == QStringLiteral("DR_LNAME")) return e.lastName;
+    if (n == QStringLiteral("DR_MANUF_1")) return e.tireCode ? QVariant(*e.tireCode) : QVariant();
+    if (n == QStringLiteral("DR_CAR_YEAR")) return e.carYear;
+    if (n == QStringLiteral("DR_CAR_MAKE")) return e.carMake;
+    if (n == QStringLiteral("DR_CAR_MODEL")) return e.carModel;
+    if (n == QStringLiteral("DR_CAR_COLOR")) return e.carColor;
+    if (n == QStringLiteral("DR_ZOVA_NO")) return e.memberId;
+    if (n == QStringLiteral("DR_WORK_STR")) return w ? w->position : e.workStr;
+    if (n == QStringLiteral("CLASS_WORK_HEAT")) return e.classWorkHeat;
+    return QVariant();
+}
+
 namespace {
 
 QVariant recordValue(const QSqlRecord &rec, const QString &name)
@@ -115,24 +137,7 @@ bool FillLayoutGrid(DbConnection &event, const CheckinLayout &layout, const QStr
         const auto it = assignments.constFind(e.memberId);
         if (it != assignments.constEnd())
             w = *it;
-        auto value = [&](const QString &name) -> QVariant {
-            const QString n = name.trimmed().toUpper();
-            if (n == checkInColumn.trimmed().toUpper())
-                return e.checkIn;
-            if (n == QStringLiteral("DR_NUMBER")) return e.number;
-            if (n == QStringLiteral("DR_CLASSDES") || n == QStringLiteral("CLASS_DESIGNATION")) return e.classDes;
-            if (n == QStringLiteral("DR_CLASSINXDES")) return e.indexClass;
-            if (n == QStringLiteral("DR_NAME")) return e.name;
-            if (n == QStringLiteral("DR_LNAME")) return e.lastName;
-            if (n == QStringLiteral("DR_MANUF_1")) return e.tireCode ? QVariant(*e.tireCode) : QVariant();
-            if (n == QStringLiteral("DR_CAR_YEAR")) return e.carYear;
-            if (n == QStringLiteral("DR_CAR_MAKE")) return e.carMake;
-            if (n == QStringLiteral("DR_CAR_MODEL")) return e.carModel;
-            if (n == QStringLiteral("DR_CAR_COLOR")) return e.carColor;
-            if (n == QStringLiteral("DR_ZOVA_NO")) return e.memberId;
-            if (n == QStringLiteral("DR_WORK_STR")) return w ? w->position : e.workStr;
-            return QVariant();
-        };
+        auto value = [&](const QString &name) { return EntryValue(e, w, checkInColumn, name); };
         rows->append(LayoutRow(layout, value, checkInColumn, w, family, makers));
     }
     return true;

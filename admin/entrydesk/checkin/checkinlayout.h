@@ -49,3 +49,13 @@ bool FillLayoutGrid(DbConnection &event, const CheckinLayout &layout, const QStr
                     const ManufacturerLists *makers, QVector<GridRow> *rows, QString *error = nullptr);
 
 } // namespace vm::checkin
+
+namespace vm::checkin {
+
+// The value of a named result column for one entrant of the standard
+// statement (the columns a layout may read in an event with a WorkDriver
+// table, and in the reload of one row); null for any other name.
+QVariant EntryValue(const db::CheckInGridEntry &e, const std::optional<db::WorkAssignment> &work,
+                    const QString &checkInColumn, const QString &name);
+
+} // namespace vm::checkin

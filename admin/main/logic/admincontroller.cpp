@@ -334,6 +334,7 @@ void AdminController::resetToNoEvent()
     tree_ = ClassDriverTree();
     caption_ = AdminCaption();
     state_.eventOpen = false;
+    unloadCheckInDesk();
 }
 
 bool AdminController::CloseEvent()
@@ -975,9 +976,76 @@ adminops::BarcodeCheckIn &AdminController::barcodeCheckIn()
             checkedInClass_ = r.classDes.trimmed();
             checkedInNumber_ = r.number.trimmed();
         };
-        checkIn_ = std::make_unique<adminops::BarcodeCheckIn>(event().connection(), state_.checkInColumn, hooks);
+        checkIn_ = std::make_unique<adminops::BarcodeCheckIn>(event().connection(), state_.checkInColumn, hooks,
+                                                              [this] { return checkInDesk(); });
     }
     return *checkIn_;
+}
+
+checkin::CheckInDesk *AdminController::checkInDesk()
+{
+    if (desk_)
+        return desk_.get();
+    if (!event().isOpen())
+        return nullptr;
+    checkin::DeskContext ctx;
+    ctx.event = &event().connection();
+    ctx.checkInColumn = state_.checkInColumn;
+    ctx.family = GetEventTypeFamily(event().connection());
+    ctx.readOnly = state_.readOnly;
+    ctx.layoutFolder = QFileInfo(DataFolder::shippedFilePath(QStringLiteral("Checkin.dll"))).absolutePath();
+    ctx.readSetting = [this](const QString &key) { return profile_.iniSetting(kAppSettings, key, QString()); };
+    ctx.saveSetting = [this](const QString &key, const QString &value) { profile_.putValue(kAppSettings, key, value); };
+    checkin::DeskHooks hooks;
+    hooks.message = [](const QString &text) { showMessage(text); };
+    hooks.checkedIn = [this](const QString &classDes, const QString &number, const QString &first, const QString &last) {
+        status_.AddTolstStatus(QStringLiteral("Checked in ") + (first.trimmed() + u' ' + last.trimmed()).trimmed()
+                               + QStringLiteral(" #") + number.trimmed() + QLatin1Char(' ') + classDes.trimmed());
+        checkedInClass_ = classDes.trimmed();
+        checkedInNumber_ = number.trimmed();
+    };
+    if (deskHooks_)
+        deskHooks_(hooks);
+    desk_ = std::make_unique<checkin::CheckInDesk>(ctx, hooks);
+    if (!desk_->load()) {
+        showMessage(desk_->lastError());
+        desk_.reset();
+        return nullptr;
+    }
+    return desk_.get();
+}
+
+void AdminController::unloadCheckInDesk()
+{
+    if (!desk_)
+        return;
+    if (deskUnloading_)
+        deskUnloading_();
+    desk_.reset();
+}
+
+AdminController::EntrantInTree AdminController::selectEntrantInTree(const QString &carNumber, const QString &classDes)
+{
+    const QString car = carNumber.trimmed(), cls = classDes.trimmed();
+    if (car.isEmpty() || cls.isEmpty())
+        return EntrantInTree::Nothing;
+    const QVector<TreeNode> &nodes = tree_.nodes();
+    int classNode = -1;
+    for (int i = 0; i < nodes.size() && classNode < 0; ++i)
+        if (nodes.at(i).tag == ClassNode && nodeClass(i).compare(cls, Qt::CaseInsensitive) == 0)
+            classNode = i;
+    if (classNode < 0)
+        return EntrantInTree::NoClass;
+    selectNode(classNode);
+    for (int child : nodes.at(classNode).children) {
+        if (nodes.at(child).tag != DriverNode)
+            break;
+        if (nodeCarNumber(child).trimmed() == car) {
+            selectNode(child);
+            return EntrantInTree::Found;
+        }
+    }
+    return EntrantInTree::NotFound;
 }
 
 void AdminController::scanHandled(adminops::ScanOutcome outcome)

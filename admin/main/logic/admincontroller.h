@@ -261,6 +261,25 @@ public:
     adminops::BarcodeCheckIn &barcodeCheckIn();
     // A scan was handled: a check-in brings the tree up to date.
     void scanHandled(adminops::ScanOutcome outcome);
+
+    // The check-in desk of the open event: loaded (settings, layout, grid)
+    // at its first use, by the menu or by a scan; nullptr without an event.
+    // The desk's printing and entrant-form hooks come from `deskHooks`.
+    checkin::CheckInDesk *checkInDesk();
+    bool checkInDeskLoaded() const { return desk_ != nullptr; }
+    // Close of the desk window, or the event's close: the desk is unloaded
+    // (`deskUnloading` hears of it first).
+    void unloadCheckInDesk();
+    void setCheckInDeskHooks(std::function<void(checkin::DeskHooks &)> install,
+                             std::function<void()> deskUnloading)
+    {
+        deskHooks_ = std::move(install);
+        deskUnloading_ = std::move(deskUnloading);
+    }
+    // OpenEntrantInTree's look-up: selects the class node, then the
+    // entrant's node. Nothing for an empty car number or class.
+    enum class EntrantInTree { Nothing, NoClass, Found, NotFound };
+    EntrantInTree selectEntrantInTree(const QString &carNumber, const QString &classDes);
     const adminops::StatusList &statusList() const { return status_; }
     void addStatus(const QString &text) { status_.AddTolstStatus(text); }
     // The start-up's update check (online only; nothing without an update
@@ -318,6 +337,9 @@ private:
     bool inboxRunning_ = false;
     std::function<void(bool)> inboxListener_;
     std::unique_ptr<adminops::BarcodeCheckIn> checkIn_;
+    std::unique_ptr<checkin::CheckInDesk> desk_;
+    std::function<void(checkin::DeskHooks &)> deskHooks_;
+    std::function<void()> deskUnloading_;
     QString checkedInClass_;
     QString checkedInNumber_;
     std::optional<adminops::DriverSelection> driverSelection_;

@@ -2,6 +2,7 @@
 #include "barcodecheckin.h"
 
 #include "checkin.h"
+#include "db/eventsettings.h"
 #include "core/codepage.h"
 #include "core/numformat.h"
 #include "db/connection.h"
@@ -56,11 +57,41 @@ ScanPlan PlanScanLookups(const QString &t)
     return p;
 }
 
-BarcodeCheckIn::BarcodeCheckIn(DbConnection &event, const QString &checkInColumn, CheckInHooks hooks)
+BarcodeCheckIn::BarcodeCheckIn(DbConnection &event, const QString &checkInColumn, CheckInHooks hooks,
+                               std::function<checkin::CheckInDesk *()> desk)
     : conn_(event),
       column_(checkInColumn.trimmed().isEmpty() ? QStringLiteral("Dr_CheckIn") : checkInColumn.trimmed()),
-      hooks_(std::move(hooks))
+      hooks_(std::move(hooks)), deskOf_(std::move(desk))
 {
+}
+
+BarcodeCheckIn::~BarcodeCheckIn() = default;
+
+checkin::CheckInDesk *BarcodeCheckIn::desk()
+{
+    if (deskOf_)
+        return deskOf_();
+    if (!ownDesk_) {
+        checkin::DeskContext ctx;
+        ctx.event = &conn_;
+        ctx.checkInColumn = column_;
+        ctx.family = GetEventTypeFamily(conn_);
+        ctx.readOnly = conn_.readOnly();
+        checkin::DeskHooks h;
+        h.message = hooks_.message;
+        h.checkedIn = [this](const QString &classDes, const QString &number, const QString &first, const QString &last) {
+            if (!hooks_.checkedIn)
+                return;
+            db::DriverRecord r;
+            r.classDes = classDes;
+            r.number = number;
+            r.name = first;
+            r.lastName = last;
+            hooks_.checkedIn(r);
+        };
+        ownDesk_ = std::make_unique<checkin::CheckInDesk>(ctx, h);
+    }
+    return ownDesk_.get();
 }
 
 ScanOutcome BarcodeCheckIn::OnScanText(const QByteArray &received)
@@ -94,32 +125,23 @@ bool BarcodeCheckIn::FindAndCheckIn(const QString &text, ScanOutcome *why)
             *why = o;
         return r;
     };
-    QString find = text;
-    find.replace(QStringLiteral("%O"), QStringLiteral("-"));
-    if (find.isEmpty())
-        return result(ScanOutcome::NoMatch, false);
-    // A number, or a generated member number (letters, then digits), is a
-    // member number and must equal the entrant's exactly; other text is
-    // looked for in the last names.
-    static const QRegularExpression generated(QStringLiteral("^[A-Za-z]+[0-9]+$"));
-    const bool byMember = Val(find) > 0 || generated.match(find).hasMatch();
     error_.clear();
-    std::optional<db::DriverRecord> hit = byMember ? db::DriverStore(conn_).withMember(find, &error_)
-                                                   : db::DriverStore(conn_).firstHolding(find, false, &error_);
-    if (!hit && error_.isEmpty() && byMember && Val(find) <= 0)
-        hit = db::DriverStore(conn_).firstHolding(find, false, &error_);
-    if (!hit)
-        return result(error_.isEmpty() ? ScanOutcome::NoMatch : ScanOutcome::Failed, false);
-
-    const checkin::CheckInResult r =
-        checkin::CheckInEntrant(conn_, column_, hit->classDes, hit->number, hit->memberId,
-                                checkin::CheckInValue::In, hooks_.message, &error_);
-    if (r == checkin::CheckInResult::Failed)
+    checkin::CheckInDesk *d = desk();
+    if (!d) {
+        error_ = QStringLiteral("No event is open.");
         return result(ScanOutcome::Failed, false);
-    if (r == checkin::CheckInResult::NotFound)
-        return result(ScanOutcome::NoMatch, false); // removed meanwhile
-    if (hooks_.checkedIn)
-        hooks_.checkedIn(*hit);
+    }
+    if (!d->loaded() && !d->load()) {
+        error_ = d->lastError();
+        return result(ScanOutcome::Failed, false);
+    }
+    d->setFindText(text);
+    if (!d->findClick(checkin::FindMode::Scan) || d->currentRow() < 0)
+        return result(ScanOutcome::NoMatch, false);
+    if (!d->updateCheckIn(d->currentRow(), checkin::CheckInValue::In)) {
+        error_ = d->lastError();
+        return result(ScanOutcome::Failed, false);
+    }
     return result(ScanOutcome::CheckedIn, true);
 }
 

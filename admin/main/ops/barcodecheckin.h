@@ -1,9 +1,10 @@
 #pragma once
 // Barcode check-in at the administration window: text from the scanner's
-// serial port is cleaned, looked up as a member number (or a last name) and
-// the entrant found is checked in — the check-in column of its Driver row
-// set to "R" and an Announce row "Update" added, together in one unit of
-// work.
+// serial port is cleaned and handed to the check-in desk, which finds the
+// entrant's row (by member number, or by last name) and checks it in — the
+// check-in column of its Driver row set to "R" and an Announce row "Update"
+// added, together in one unit of work, then the row ticked. A desk that is
+// not loaded is loaded, without a window, for the scan.
 //
 // Guarantees:
 // - Scanner text is data: it only ever reaches the database as a bound
@@ -19,6 +20,7 @@
 // - The port waits 500 ms after the first byte of a scan before reading it
 //   whole, on a timer: the window thread never sleeps.
 
+#include "checkindesk.h"
 #include "db/stores/driverstore.h"
 
 #include <QByteArray>
@@ -26,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QTimer;
 
@@ -62,25 +65,34 @@ enum class ScanOutcome { Empty, CheckedIn, NoMatch, Waiting, Failed };
 class BarcodeCheckIn {
 public:
     // checkInColumn: the setting RegistrationCheckin ("Dr_CheckIn" when empty).
-    BarcodeCheckIn(DbConnection &event, const QString &checkInColumn, CheckInHooks hooks);
+    // desk: the program's check-in desk, which the scans drive (the hooks'
+    // checkedIn is then the desk's business); without one the check-in keeps
+    // a desk of its own over `event`, in the standard layout.
+    BarcodeCheckIn(DbConnection &event, const QString &checkInColumn, CheckInHooks hooks,
+                   std::function<checkin::CheckInDesk *()> desk = {});
+    ~BarcodeCheckIn();
 
     // One read of the port (steps 3 to 8): the bytes, trimmed of blanks,
     // are appended to the scan buffer, cleaned and looked up.
     ScanOutcome OnScanText(const QByteArray &received);
 
-    // The check-in window's find and UpdateCheckIn "R" for one text: "%O"
-    // becomes "-"; a text whose numeric value is above 0 is looked for in
-    // the member numbers, any other in the last names. False when nobody
-    // matched or the check-in could not be stored.
+    // The desk's find (as a scan) and UpdateCheckIn "R" for one text: "%O"
+    // becomes "-"; a member number must equal the entrant's exactly, any
+    // other text is looked for in the last names. False when nobody matched
+    // or the check-in could not be stored.
     bool FindAndCheckIn(const QString &text, ScanOutcome *why = nullptr);
 
     const QString &buffer() const { return buffer_; }
     const QString &lastError() const { return error_; }
 
 private:
+    checkin::CheckInDesk *desk();
+
     DbConnection &conn_;
     QString column_;
     CheckInHooks hooks_;
+    std::function<checkin::CheckInDesk *()> deskOf_;
+    std::unique_ptr<checkin::CheckInDesk> ownDesk_;
     QString buffer_; // tbFindBarcode
     QString error_;
 };

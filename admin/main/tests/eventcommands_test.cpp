@@ -5,6 +5,8 @@
 #include "admintest.h"
 #include "ui_frmmain.h"
 
+#include "dlgregistrationcheckin.h"
+#include "ui_dlgregistrationcheckin.h"
 #include "heatdialogs.h"
 #include "splitjoindialog.h"
 #include "timeeditors.h"
@@ -253,6 +255,124 @@ TEST_P(EventCommands, ScanOnTheScannerPortChecksInAndTheWindowFollows)
     EXPECT_TRUE(status->isVisibleTo(window_.get()));
     ASSERT_GT(status->count(), 0);
     EXPECT_TRUE(status->item(status->count() - 1)->text().contains(QStringLiteral("#1"))) << status->item(status->count() - 1)->text().toStdString();
+
+    window_->barcodePort().close();
+    scanner.close();
+    socat.terminate();
+    socat.waitForFinished(2000);
+}
+
+// Scans drive the check-in desk: a scan before the desk was opened loads it
+// without a window and checks in; the menu then shows that desk with the row
+// ticked; a scan while it is shown ticks the scanned row; the desk's own keys
+// check in too; Close unloads it.
+TEST_P(EventCommands, ScansAndKeysCheckInAtTheCheckInDesk)
+{
+    const QString a = plainClass(0), b = plainClass(1);
+    add(a, QStringLiteral("1"), QStringLiteral("12345"), QStringLiteral("Smith"));
+    add(b, QStringLiteral("2"), QStringLiteral("12345_1"), QStringLiteral("Jones"));
+    add(b, QStringLiteral("3"), QStringLiteral("4512"), QStringLiteral("Lee"));
+    ASSERT_TRUE(openFixtureEvent());
+
+    QTemporaryDir dir;
+    const QString scannerPath = dir.filePath(QStringLiteral("scanner")), adminPath = dir.filePath(QStringLiteral("admin"));
+    QProcess socat;
+    socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + scannerPath,
+                                          QStringLiteral("pty,raw,echo=0,link=") + adminPath});
+    ASSERT_TRUE(socat.waitForStarted(3000)) << "socat could not be started";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(scannerPath) && QFileInfo::exists(adminPath); }, 3000));
+    ASSERT_TRUE(window_->barcodePort().open(adminPath, QStringLiteral("9600,N,8,1")));
+    SerialPort scanner;
+    ASSERT_TRUE(scanner.open(scannerPath, QStringLiteral("9600,N,8,1")));
+    window_->connectScanner(100);
+    QList<adminops::ScanOutcome> outcomes;
+    QObject::connect(window_->scanner(), &adminops::BarcodeScannerPort::scanned,
+                     [&](adminops::ScanOutcome o) { outcomes << o; });
+    auto checkedIn = [&] {
+        QStringList out;
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT DR_Number FROM Driver WHERE Dr_CheckIn = 'R' ORDER BY DR_Number"));
+        for (const QSqlRecord &row : r.rows)
+            out << row.value(0).toString();
+        return out;
+    };
+    auto tickedRows = [&](checkin::CheckInDesk &desk) {
+        QStringList out;
+        for (const checkin::GridRow &g : desk.model()->rows())
+            if (g.checkedIn)
+                out << g.cells[checkin::ColNumber];
+        return out;
+    };
+
+    // A scan with no desk open: the desk is loaded hidden and checks in.
+    ASSERT_FALSE(controller_->checkInDeskLoaded());
+    ASSERT_TRUE(scanner.write("*12345-1*\r\n"));
+    ASSERT_TRUE(waitFor([&] { return outcomes.size() == 1; }, 3000));
+    EXPECT_EQ(outcomes.last(), adminops::ScanOutcome::CheckedIn);
+    EXPECT_EQ(checkedIn(), QStringList({"2"}));
+    EXPECT_TRUE(controller_->checkInDeskLoaded());
+    EXPECT_EQ(window_->checkInDeskWindow(), nullptr);
+
+    // The menu shows that desk, its row ticked.
+    window_->findChild<QAction *>(QStringLiteral("mnuRegistrationCheckIn"))->trigger();
+    checkin::DlgRegistrationCheckin *deskWindow = window_->checkInDeskWindow();
+    ASSERT_NE(deskWindow, nullptr);
+    EXPECT_TRUE(deskWindow->isVisible());
+    checkin::CheckInDesk &desk = deskWindow->desk();
+    EXPECT_EQ(tickedRows(desk), QStringList({"2"}));
+
+    // A scan while the desk is shown ticks the scanned row (its label
+    // printed on the desk's printer with Auto Print); a code nobody holds
+    // exactly changes nothing.
+    QStringList labels;
+    window_->setLabelPrinter([&](const QString &first, const QString &last, const QString &member,
+                                 const checkin::LabelOptions &, const QString &printer) {
+        labels << first + u' ' + last + u'/' + member + u'@' + printer;
+    });
+    deskWindow->ui().ckAutoPrintBarCode->setChecked(true);
+    desk.settings().printer = QStringLiteral("Label Jet");
+    ASSERT_TRUE(scanner.write("*4512*\r\n"));
+    ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }, 3000));
+    EXPECT_EQ(outcomes.last(), adminops::ScanOutcome::CheckedIn);
+    ASSERT_TRUE(scanner.write("*1234*\r\n"));
+    ASSERT_TRUE(waitFor([&] { return outcomes.size() == 3; }, 3000));
+    EXPECT_EQ(outcomes.last(), adminops::ScanOutcome::NoMatch);
+    EXPECT_EQ(checkedIn(), QStringList({"2", "3"}));
+    EXPECT_EQ(tickedRows(desk), QStringList({"2", "3"}));
+    EXPECT_EQ(controller_->selectedCarNumber(), QStringLiteral("3"));
+    EXPECT_EQ(labels, QStringList({"Pat Lee/4512@Label Jet"}));
+    deskWindow->ui().ckAutoPrintBarCode->setChecked(false);
+
+    // The desk's keyboard: find by name, Space on the grid.
+    QTest::keyClicks(deskWindow->ui().tbFind, QStringLiteral("smi"));
+    deskWindow->ui().cmdFind->click();
+    deskWindow->ui().gridRegistration->setFocus();
+    QTest::keyClick(deskWindow->ui().gridRegistration, Qt::Key_Space);
+    EXPECT_EQ(checkedIn(), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(tickedRows(desk), QStringList({"2", "3", "1"}));
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Announce")).scalar().toInt(), 3);
+
+    // A double-click on a name opens the entrant through the tree: the
+    // entrant's node is selected and the tree's own open path runs.
+    desk.mouseUp(checkin::ColLast, true, true);
+    int lee = -1;
+    for (int i = 0; i < desk.model()->rowCount(); ++i)
+        if (desk.model()->rows().at(i).cells[checkin::ColLast] == QStringLiteral("Lee"))
+            lee = i;
+    ASSERT_GE(lee, 0);
+    controller_->selectNode(0);
+    desk.doubleClick(lee);
+    EXPECT_EQ(controller_->selectedClass(), b);
+    EXPECT_EQ(controller_->selectedCarNumber(), QStringLiteral("3"));
+    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Driver Information is not available yet.")))
+        << messages_.messages.join(u'|').toStdString();
+    EXPECT_EQ(desk.model()->rows().at(lee).cells[checkin::ColNumber], QStringLiteral("3"));
+
+    // Close unloads the desk; the next scan loads it again.
+    deskWindow->ui().cmdClose->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller_->checkInDeskLoaded());
+    EXPECT_EQ(window_->checkInDeskWindow(), nullptr);
 
     window_->barcodePort().close();
     scanner.close();

@@ -97,7 +97,7 @@ TEST_P(BarcodeDb, ChecksInTheEntrantOfTheScannedCode)
     BarcodeCheckIn scan(db(), QString(), hooks());
     EXPECT_EQ(scan.OnScanText("*12345-1*\r\n"), ScanOutcome::CheckedIn);
     EXPECT_EQ(checkedIn(), QStringList({"2"}));
-    EXPECT_EQ(announced(), QStringList({"S2/12345_1"}));
+    EXPECT_EQ(announced(), QStringList({"S2/12345-1"})); // the member number as the desk shows it
     EXPECT_EQ(scan.OnScanText("777-12"), ScanOutcome::CheckedIn);
     EXPECT_EQ(checkedIn(), QStringList({"2", "3"}));
     // A last name when the text has no number.
