@@ -27,6 +27,10 @@ namespace vm::adminops {
 class BarcodeScannerPort;
 }
 
+namespace vm::registration {
+class FrmDrSel;
+}
+
 namespace vm::admin {
 
 class FrmAbout;
@@ -96,6 +100,14 @@ public:
     void showEndOfHeat();
     void showClassStatusDialog();
     void showLockDialog();
+    // The registration desk's dialogs.
+    void showChangeMemberId();
+    void showMoveNoShows();
+    void showContingency();
+    void showCoDriverSwap();
+    // frmDrSel: the driver selection of the print dialogs ("Specify...").
+    // OK and Reset hide it and keep its choices for the next opening.
+    void showDriverSelection();
     void showSplitJoin();
     // File > Backup and Utilities > Compact Event File.
     void backupEvent();
@@ -131,6 +143,7 @@ private:
     SerialPort *barcodePort_;
     adminops::BarcodeScannerPort *scanner_ = nullptr;
     QPointer<FrmAbout> about_;
+    registration::FrmDrSel *driverSelection_ = nullptr;
     int normalHeight_ = 486;
 };
 
