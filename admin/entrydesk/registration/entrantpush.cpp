@@ -294,4 +294,19 @@ PushOutcome ReadPushAnswer(int status, const QByteArray &answer)
     return o;
 }
 
+void PushEntrant(EntrantPushClient &client, DbConnection &event, const QString &classDes, const QString &number,
+                 bool newEntrant, const std::function<void(const PushOutcome &)> &done)
+{
+    QVector<NameValuePair> pairs;
+    QString why;
+    if (!EntrantPairs(event, classDes, number, newEntrant, &pairs, &why)) {
+        PushOutcome o;
+        o.kind = PushOutcome::Kind::BadAnswer;
+        o.message = QStringLiteral("ERROR: ") + why;
+        done(o);
+        return;
+    }
+    client.addDriver(pairs, [done](int status, const QByteArray &answer) { done(ReadPushAnswer(status, answer)); });
+}
+
 } // namespace vm::registration

@@ -106,4 +106,11 @@ struct PushOutcome {
 };
 PushOutcome ReadPushAnswer(int status, const QByteArray &answer);
 
+// The push button's whole road for the entrant of a class and car number as
+// stored: its pairs, the POST and the answer read. `done` is called once;
+// when the entrant cannot be read nothing is sent and the outcome is
+// BadAnswer with "ERROR: " and the reason (the window stays open).
+void PushEntrant(EntrantPushClient &client, DbConnection &event, const QString &classDes, const QString &number,
+                 bool newEntrant, const std::function<void(const PushOutcome &)> &done);
+
 } // namespace vm::registration

@@ -8,6 +8,8 @@
 #include "fixtures.h"
 #include "localservers.h"
 
+#include "core/profile.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -62,6 +64,8 @@ std::pair<int, QByteArray> post(quint16 port, const QVector<NameValuePair> &pair
     loop.exec();
     return {status, answer};
 }
+
+using TempDataFolderPush = test::TempDataFolder;
 
 const QString kComment = QStringLiteral("He said \"fast\" \\ back\r\nnext line\tand x=y+1 ünd Ærø 東京");
 
@@ -180,6 +184,62 @@ TEST_P(EntrantPush, RefusalsAndFailures)
     o = ReadPushAnswer(status, answer);
     EXPECT_TRUE(o.message.startsWith(QStringLiteral("ERROR Adding Driver: VelmarAPI_AddDriver ERROR: ")))
         << o.message.toStdString();
+}
+
+// The button's whole road: the stored entrant is sent and the stored one
+// read back; an entrant that cannot be read sends nothing.
+TEST_P(EntrantPush, PushButtonRoad)
+{
+    PushReceiver service;
+    ASSERT_TRUE(service.ready());
+    EntrantPushSettings s;
+    s.port = service.port();
+    EntrantPushClient client(s);
+    std::optional<PushOutcome> outcome;
+    QEventLoop loop;
+    PushEntrant(client, db(), QStringLiteral("S1"), QStringLiteral("7"), false, [&](const PushOutcome &o) {
+        outcome = o;
+        loop.quit();
+    });
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    if (!outcome)
+        loop.exec();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->kind, PushOutcome::Kind::Added) << outcome->message.toStdString();
+    EXPECT_EQ(outcome->number, QStringLiteral("7"));
+    EXPECT_FALSE(service.body().contains("Dr_Pay_Print"));
+
+    outcome.reset();
+    QFile::remove(service.root() + QStringLiteral("/body.json"));
+    PushEntrant(client, db(), QStringLiteral("S1"), QStringLiteral("99"), true, [&](const PushOutcome &o) { outcome = o; });
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->kind, PushOutcome::Kind::BadAnswer);
+    EXPECT_TRUE(outcome->message.startsWith(QStringLiteral("ERROR: ")));
+    EXPECT_FALSE(outcome->closeWindow());
+    EXPECT_TRUE(service.body().isEmpty());
+}
+
+// The port is a setting whose default is 8080; the push is off by default.
+TEST_F(TempDataFolderPush, SettingsAndTheirDefaults)
+{
+    SettingsProfile profile(dataPath(QStringLiteral("VmAdmin.ECF")));
+    profile.load();
+    EntrantPushSettings s = ReadEntrantPushSettings(profile);
+    EXPECT_FALSE(s.enabled);
+    EXPECT_EQ(s.port, 8080);
+    struct Case {
+        const char *option, *port;
+        bool enabled;
+        int expected;
+    } cases[] = {{"1", "9090", true, 9090}, {"True", " 18080 ", true, 18080}, {"0", "x", false, 8080},
+                 {"-1", "70000", true, 8080}, {"", "", false, 8080}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(profile.replaceText(QStringLiteral("[APP_SETTINGS]\r\nEntrantPushOption=%1\r\nEntrantPushPort=%2\r\n")
+                                            .arg(QString::fromUtf8(c.option), QString::fromUtf8(c.port))));
+        s = ReadEntrantPushSettings(profile);
+        EXPECT_EQ(s.enabled, c.enabled) << c.option;
+        EXPECT_EQ(s.port, c.expected) << c.port;
+    }
 }
 
 VM_INSTANTIATE_ENGINES(EntrantPush);
