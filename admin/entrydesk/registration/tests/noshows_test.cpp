@@ -8,6 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+#include <thread>
+
 using namespace vm;
 using namespace vm::registration;
 using vm::test::addEntrant;
@@ -193,6 +196,38 @@ TEST_P(NoShows, CancelAndEntriesChangedMeanwhile)
     EXPECT_FALSE(step.ok);
     EXPECT_EQ(step.status, QStringLiteral("Not changed 5 SS, N5 LSS: changed or removed on another PC"));
     EXPECT_EQ(rows(db(), QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ID = ?"), {first.items[0].id}), QStringList{"55"});
+}
+
+// Two PCs move two entries holding the same car number into one class at
+// the same moment: both moves happen, and the class never holds the number
+// twice (the second takes a free number).
+TEST_P(NoShows, TwoPcsMovingTheSameNumberIntoOneClass)
+{
+    for (int round = 0; round < 4; ++round) {
+        fill();
+        const NoShowPlan plan = PlanNoShows(db(), QStringLiteral("Dr_CheckIn"), NoShowMode::MoveNoRuns, QStringLiteral("NS"));
+        QVector<NoShowItem> fives;
+        for (const NoShowItem &i : plan.items)
+            if (i.number == QLatin1String("5"))
+                fives << i;
+        ASSERT_EQ(fives.size(), 2);
+        std::atomic<int> moved{0};
+        QStringList lines[2];
+        auto pc = [&](int k) {
+            DbConnection c = event().open();
+            const NoShowStep step = ProcessNoShow(c, NoShowMode::MoveNoRuns, fives[k], QStringLiteral("NS"));
+            lines[k] << step.status;
+            moved += step.ok ? 1 : 0;
+        };
+        std::thread a(pc, 0), b(pc, 1);
+        a.join();
+        b.join();
+        EXPECT_EQ(moved.load(), 2) << lines[0].join(u'|').toStdString() << " / " << lines[1].join(u'|').toStdString();
+        EXPECT_EQ(rows(db(), QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = 'NS' AND DR_ZOVA_No IN ('M2', 'M7')")),
+                  QStringList{"2"});
+        EXPECT_EQ(rows(db(), QStringLiteral("SELECT DR_Number FROM Driver GROUP BY DR_ClassDes, DR_Number HAVING COUNT(*) > 1")),
+                  QStringList());
+    }
 }
 
 TEST_P(NoShows, TargetClassesLeaveOutIndexOnlyClasses)
