@@ -122,7 +122,8 @@ NoShowStep ProcessNoShow(DbConnection &event, NoShowMode mode, const NoShowItem 
 
 int RunNoShows(DbConnection &event, const QString &checkInColumn, NoShowMode mode, const QString &targetClass,
                const std::function<bool(const QString &)> &ask, const std::function<void(const QString &)> &message,
-               const std::function<void(const QString &)> &status)
+               const std::function<void(const QString &)> &status,
+               const std::function<void(const QVector<NoShowItem> &)> &listed)
 {
     if (!ask(IsRemoval(mode) ? QStringLiteral("Confirm Removing No Show Drivers")
                              : QStringLiteral("Confirm Moving No Show Drivers")))
@@ -132,6 +133,8 @@ int RunNoShows(DbConnection &event, const QString &checkInColumn, NoShowMode mod
         message(plan.refusal);
         return 0;
     }
+    if (listed)
+        listed(plan.items);
     if (!ask(plan.readyQuestion))
         return 0;
     int state = 0;

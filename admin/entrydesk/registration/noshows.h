@@ -62,10 +62,12 @@ NoShowStep ProcessNoShow(DbConnection &event, NoShowMode mode, const NoShowItem 
 
 // The dialog's OK from question to last status line. ask: the Yes/No and
 // OK/Cancel questions (true: Yes/OK); message: refusals; status: one line
-// per processed entry, as it is done. Returns the change state: 0 nothing
-// written, 1 entries moved, 2 entries removed.
+// per processed entry, as it is done; listed (may be empty): the entries
+// about to be asked for, before the "Ready ..." question. Returns the change
+// state: 0 nothing written, 1 entries moved, 2 entries removed.
 int RunNoShows(DbConnection &event, const QString &checkInColumn, NoShowMode mode, const QString &targetClass,
                const std::function<bool(const QString &)> &ask, const std::function<void(const QString &)> &message,
-               const std::function<void(const QString &)> &status);
+               const std::function<void(const QString &)> &status,
+               const std::function<void(const QVector<NoShowItem> &)> &listed = {});
 
 } // namespace vm::registration

@@ -112,6 +112,11 @@ void DlgMoveNoShows::ok()
             ui_->lbStatus->addItem(line);
             ui_->lbStatus->scrollToBottom();
             ui_->lbStatus->repaint();
+        },
+        [this](const QVector<NoShowItem> &items) {
+            // The working list: one member number per entry to process.
+            for (const NoShowItem &i : items)
+                ui_->lbDriversToMove->addItem(i.memberId);
         });
     if (state != 0)
         changeState_ = state;

@@ -75,6 +75,8 @@ TEST_P(RegistrationDialogs, MoveNoShows)
     d.ui().cmdOK->click();
     ASSERT_EQ(d.ui().lbStatus->count(), 1);
     EXPECT_EQ(d.ui().lbStatus->item(0)->text(), QStringLiteral("Removed 7 S2, Cy Fox"));
+    ASSERT_EQ(d.ui().lbDriversToMove->count(), 1);
+    EXPECT_EQ(d.ui().lbDriversToMove->item(0)->text(), QStringLiteral("M7"));
     EXPECT_FALSE(d.ui().cmdOK->isVisible());
     QSignalSpy closed(&d, &DlgMoveNoShows::closedWithChanges);
     d.ui().cmdCancel->click();
