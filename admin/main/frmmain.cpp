@@ -10,6 +10,7 @@
 #include "barcodelabel.h"
 #include "dlgregistrationcheckin.h"
 #include "heatdialogs.h"
+#include "registrationdialogs.h"
 #include "splitjoindialog.h"
 #include "templatewindow.h"
 #include "timeeditors.h"
@@ -203,6 +204,10 @@ void FrmMain::connectCommands()
     command("mnuRegistrationCheckIn", [this] { showCheckInDesk(); });
     command("mnuPrintGridRunOrder", [this] { showRunOrder(); });
     command("mnuTourEndOfDay", [this] { showEndOfHeat(); });
+    command("mnuChangeMemberID", [this] { showChangeMemberId(); });
+    command("mnuMoveNoShows", [this] { showMoveNoShows(); });
+    command("mnuContingencyCheckList", [this] { showContingency(); });
+    command("mnuSwap", [this] { showCoDriverSwap(); });
     command("mnuCheckForUpdate", [this] {
         const QString updater = DataFolder::shippedFilePath(QStringLiteral("VmUpdate.exe"));
         if (QFileInfo::exists(updater))
@@ -212,11 +217,7 @@ void FrmMain::connectCommands()
     // Commands whose windows or operations come later: each says so.
     const char *const later[] = {
         "mnuFixClassOrder",        // the class-order repair
-        "mnuChangeMemberID",       // the member-number change window
-        "mnuMoveNoShows",          // the no-show window
-        "mnuContingencyCheckList", // the contingency sign-up window
         "mnuBonusChallenge",       // the bonus challenge list
-        "mnuSwap",                 // the co-driver swap window
         "mnuMasterReg",            // registering entrants from the master database
         "mnuQuickReg",             // quick registration of challenge entrants
         "mnuSeasonPoints",         // the season points window
@@ -701,6 +702,90 @@ void FrmMain::showClassStatusDialog()
     config::modalRunner()(dlg);
     // The tree shows the classes' new colours.
     controller_.refreshTree();
+}
+
+// ---- Registration desk ------------------------------------------------------------------------------
+
+void FrmMain::showChangeMemberId()
+{
+    EventDatabase &ev = EventDatabase::current();
+    if (!ev.isOpen())
+        return;
+    // Not modal: the main window stays usable.
+    auto *dlg = new registration::DlgChangeMemberId(ev.connection(), this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dlg, &registration::DlgChangeMemberId::memberChanged, this, [this] { controller_.refreshTree(); });
+    dlg->show();
+}
+
+void FrmMain::showMoveNoShows()
+{
+    EventDatabase &ev = EventDatabase::current();
+    if (!ev.isOpen())
+        return;
+    auto *dlg = new registration::DlgMoveNoShows(ev.connection(), controller_.state().checkInColumn, this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dlg, &registration::DlgMoveNoShows::closedWithChanges, this, [this](int state) {
+        if (state == 1) {
+            controller_.refreshTree();
+        } else if (state == 2) {
+            // Removed entries: the event is read again from its file.
+            const QString file = controller_.state().eventFile;
+            EventDatabase::current().CloseEventDatabase();
+            controller_.OpenEvent(file);
+        }
+        draw();
+    });
+    dlg->show();
+}
+
+void FrmMain::showContingency()
+{
+    EventDatabase &ev = EventDatabase::current();
+    if (!ev.isOpen())
+        return;
+    if (!MasterDatabase::program().connection().isOpen()) {
+        showMessage(QStringLiteral("The master database is not open."));
+        return;
+    }
+    registration::DlgContingency dlg(MasterDatabase::program().connection(), ev.connection(), this);
+    // The contingency list spreadsheet.
+    connect(&dlg, &registration::DlgContingency::printRequested, this,
+            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Contingency List"))); });
+    config::modalRunner()(dlg);
+}
+
+void FrmMain::showCoDriverSwap()
+{
+    EventDatabase &ev = EventDatabase::current();
+    if (!ev.isOpen())
+        return;
+    bool swapped = false;
+    {
+        registration::FrmDrSwap dlg(ev.connection(), ClassTable::program(), this);
+        config::modalRunner()(dlg);
+        swapped = dlg.swapped();
+    }
+    if (swapped)
+        controller_.refreshTree();
+}
+
+void FrmMain::showDriverSelection()
+{
+    if (!driverSelection_) {
+        driverSelection_ = new registration::FrmDrSel(
+            EventDatabase::current().isOpen() ? GetEventTypeFamily(EventDatabase::current().connection()) : 0,
+            [this](const adminops::DriverFilterInput &input, const QString &box, QString *error) {
+                return controller_.setDriverSelection(input, box, error);
+            },
+            [this] { controller_.clearDriverSelection(); }, this);
+        // Cancel unloads the window; the next opening starts afresh.
+        connect(driverSelection_, &registration::FrmDrSel::unloaded, this, [this] {
+            driverSelection_->deleteLater();
+            driverSelection_ = nullptr;
+        });
+    }
+    config::modalRunner()(*driverSelection_);
 }
 
 void FrmMain::showLockDialog()

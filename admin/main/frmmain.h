@@ -28,6 +28,9 @@ namespace vm::adminops {
 class BarcodeScannerPort;
 }
 
+namespace vm::registration {
+class FrmDrSel;
+}
 
 namespace vm::admin {
 
@@ -111,6 +114,14 @@ public:
     void showEndOfHeat();
     void showClassStatusDialog();
     void showLockDialog();
+    // The registration desk's dialogs.
+    void showChangeMemberId();
+    void showMoveNoShows();
+    void showContingency();
+    void showCoDriverSwap();
+    // frmDrSel: the driver selection of the print dialogs ("Specify...").
+    // OK and Reset hide it and keep its choices for the next opening.
+    void showDriverSelection();
     void showSplitJoin();
     // File > Backup and Utilities > Compact Event File.
     void backupEvent();
@@ -148,6 +159,7 @@ private:
     QPointer<FrmAbout> about_;
     QPointer<checkin::DlgRegistrationCheckin> deskWindow_;
     LabelPrinter printLabel_;
+    registration::FrmDrSel *driverSelection_ = nullptr;
     int normalHeight_ = 486;
 };
 

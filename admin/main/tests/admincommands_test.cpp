@@ -137,12 +137,12 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
 {
     ASSERT_TRUE(openFixtureEvent());
     Ui::FrmMain &ui = window_->ui();
-    ui.mnuMoveNoShows->trigger();
-    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Move No Shows is not available yet."));
+    ui.mnuBonusChallenge->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Bonus Challenge List is not available yet."));
     ui.mnuPrintResults->trigger();
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("Results is not available yet."));
-    ui.mnuContingencyCheckList->trigger();
-    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Contingency Check List is not available yet."));
+    ui.mnuFixClassOrder->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Fix Class Order is not available yet."));
 
     QString program;
     QStringList arguments{QStringLiteral("unset")};

@@ -1,0 +1,185 @@
+// The registration desk's dialogs driven through their controls, offscreen,
+// on a real event (both engines).
+#include "registrationdialogs.h"
+
+#include "ui_dlgchangememberid.h"
+#include "ui_dlgcontingency.h"
+#include "ui_dlgmovenoshows.h"
+#include "ui_frmdrsel.h"
+#include "ui_frmdrswap.h"
+
+#include "entrants/tests/mastertestutil.h"
+
+#include "db/classtable.h"
+#include "db/stores/masterstore.h"
+
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+using namespace vm;
+using namespace vm::registration;
+using vm::test::addEntrant;
+using vm::test::addRun;
+using vm::test::rows;
+
+namespace {
+
+class RegistrationDialogs : public test::EventTest {
+protected:
+    void SetUp() override
+    {
+        test::EventTest::SetUp();
+        addEntrant(db(), "S1", "12", "M12", "Ann", "Lee");
+        addEntrant(db(), "S1", "112", "M112", "Bo", "Kim");
+        addEntrant(db(), "S2", "7", "M7", "Cy", "Fox");
+        ExecuteSql(db(), "UPDATE Driver SET Dr_Other_Dr_Nbr = '112' WHERE DR_Number = '12'");
+        ExecuteSql(db(), "UPDATE Driver SET Dr_Other_Dr_Nbr = '12' WHERE DR_Number = '112'");
+        ExecuteSql(db(), "UPDATE Driver SET Dr_CheckIn = 'R' WHERE DR_Number IN ('12', '112')");
+        addRun(db(), "S1", "12", "M12", 1, 40.0);
+    }
+};
+
+TEST_P(RegistrationDialogs, ChangeMemberId)
+{
+    DlgChangeMemberId d(db());
+    d.show();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Change Member ID"));
+    QTest::keyClicks(d.ui().tbCarNo, "12");
+    QTest::keyClick(d.ui().tbCarNo, Qt::Key_Return);
+    QTest::keyClicks(d.ui().tbClass, "s1");
+    QTest::keyClick(d.ui().tbClass, Qt::Key_Return);
+    EXPECT_EQ(d.ui().tbClass->text(), QStringLiteral("S1"));
+    EXPECT_EQ(d.ui().lbDriverInfo->text(), QStringLiteral("Ann Lee\r\n  \r\nM12"));
+    d.ui().tbNewMemberID->setText(QStringLiteral("M7"));
+    d.ui().cmdOK->click();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Member ID is already used, please specify a new Membership ID"));
+    EXPECT_TRUE(d.isVisible());
+    QSignalSpy changed(&d, &DlgChangeMemberId::memberChanged);
+    d.ui().tbNewMemberID->setText(QStringLiteral("N12"));
+    d.ui().cmdOK->click();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("12 S1 Membership Number updated to N12"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(rows(db(), "SELECT CT_MemberID FROM CombTimes"), QStringList{"N12"});
+}
+
+TEST_P(RegistrationDialogs, MoveNoShows)
+{
+    DlgMoveNoShows d(db(), QString());
+    d.show();
+    EXPECT_TRUE(d.ui().opMoveFrom_1->isChecked());
+    EXPECT_FALSE(d.ui().lbDriversToMove->isVisible());
+    EXPECT_EQ(d.ui().cbClassList->currentText(), QStringLiteral("S1"));
+    d.ui().opMoveFrom_2->click();
+    messages_.answers = {Answer::Yes, Answer::Yes};
+    d.ui().cmdOK->click();
+    ASSERT_EQ(d.ui().lbStatus->count(), 1);
+    EXPECT_EQ(d.ui().lbStatus->item(0)->text(), QStringLiteral("Removed 7 S2, Cy Fox"));
+    ASSERT_EQ(d.ui().lbDriversToMove->count(), 1);
+    EXPECT_EQ(d.ui().lbDriversToMove->item(0)->text(), QStringLiteral("M7"));
+    EXPECT_FALSE(d.ui().cmdOK->isVisible());
+    QSignalSpy closed(&d, &DlgMoveNoShows::closedWithChanges);
+    d.ui().cmdCancel->click();
+    ASSERT_EQ(closed.count(), 1);
+    EXPECT_EQ(closed.first().first().toInt(), 2);
+    EXPECT_EQ(rows(db(), "SELECT COUNT(*) FROM Driver"), QStringList{"2"});
+}
+
+TEST_P(RegistrationDialogs, SwapCoDrivers)
+{
+    ClassTable classes;
+    LoadClassTable(db(), classes);
+    FrmDrSwap d(db(), classes);
+    d.show();
+    EXPECT_EQ(d.ui().cmbClasses->currentText(), QStringLiteral("S1"));
+    ASSERT_EQ(d.ui().lstDrivers->count(), 1);
+    EXPECT_EQ(d.ui().lstDrivers->item(0)->text(), QStringLiteral("12 Ann Lee, 112 Bo Kim"));
+    EXPECT_FALSE(d.ui().cmdSwap->isEnabled());
+    d.ui().lstDrivers->setCurrentRow(0);
+    EXPECT_TRUE(d.ui().cmdSwap->isEnabled());
+    d.ui().cmdSwap->click();
+    EXPECT_TRUE(d.swapped());
+    EXPECT_EQ(d.ui().lstDrivers->item(0)->text(), QStringLiteral("12 Bo Kim, 112 Ann Lee"));
+    EXPECT_FALSE(d.ui().cmdSwap->isEnabled());
+    EXPECT_EQ(rows(db(), "SELECT CT_DR_Number FROM CombTimes"), QStringList{"112"});
+    d.ui().cmbClasses->setCurrentText(QStringLiteral("S2"));
+    EXPECT_EQ(d.ui().lstDrivers->count(), 0);
+}
+
+TEST_P(RegistrationDialogs, ContingencyGrid)
+{
+    QString error;
+    DbConnection master = test::makeMaster(event(), folder(), &error);
+    ASSERT_TRUE(master.isOpen()) << error.toStdString();
+    db::MasterDriverRecord d1;
+    d1.lastName = QStringLiteral("Lee");
+    d1.name = QStringLiteral("Ann");
+    d1.memberId = QStringLiteral("M12");
+    d1.zip = QStringLiteral("12345-6789");
+    ASSERT_TRUE(db::MasterStore(master).insertDriver(d1));
+    {
+        DlgContingency d(master, db());
+        d.show();
+        QTableWidget *g = d.ui().gridCont;
+        ASSERT_EQ(g->rowCount(), 1);
+        EXPECT_EQ(g->horizontalHeaderItem(14)->text(), QStringLiteral("Doduv"));
+        EXPECT_EQ(g->item(0, 6)->text(), QStringLiteral("12345"));
+        EXPECT_FALSE(d.ticked(0, 8));
+        d.clickCell(0, 8);
+        EXPECT_TRUE(d.ticked(0, 8));
+        EXPECT_EQ(rows(master, "SELECT DR_SignContingency FROM \"Master Driver\""), QStringList{"K"});
+        d.clickCell(0, 1);
+        EXPECT_EQ(rows(master, "SELECT DR_SignContingency FROM \"Master Driver\""), QStringList{"K"});
+        // The master row goes: the tick stays as stored and the message says why.
+        ASSERT_TRUE(ExecuteSql(master, "DELETE FROM \"Master Driver\"").ok());
+        d.clickCell(0, 7);
+        EXPECT_FALSE(d.ticked(0, 7));
+        EXPECT_TRUE(messages_.messages.last().startsWith(QStringLiteral("Cannot find ZOVA Number in Master DB.")));
+        d.ui().tbFind->setText(QStringLiteral("le"));
+        d.ui().cmdFind->click();
+        EXPECT_EQ(g->currentRow(), 0);
+        EXPECT_TRUE(d.ui().tbFind->text().isEmpty());
+    }
+    master.close();
+}
+
+TEST_P(RegistrationDialogs, SelectDrivers)
+{
+    std::optional<adminops::DriverSelection> chosen;
+    FrmDrSel d(
+        0,
+        [&](const adminops::DriverFilterInput &in, const QString &box, QString *error) {
+            chosen = adminops::AcceptDriverSelection(in, box, error);
+            return chosen.has_value();
+        },
+        [&] { chosen.reset(); });
+    d.show();
+    EXPECT_EQ(d.ui().lstFields->count(), 21);
+    EXPECT_FALSE(d.ui().cmdOK->isEnabled());
+    d.ui().lstFields->setCurrentRow(7);
+    d.ui().optOperator_5->click();
+    QTest::keyClicks(d.ui().txtValue, "le'e");
+    EXPECT_EQ(d.ui().lblQuery->text(), QStringLiteral("[Dr_LName] LIKE '*le''e*'"));
+    EXPECT_TRUE(d.ui().cmdOK->isEnabled());
+    d.ui().tbSql->setText(QStringLiteral("; DELETE FROM Driver"));
+    d.ui().cmdOK->click();
+    EXPECT_FALSE(chosen.has_value());
+    EXPECT_TRUE(d.isVisible());
+    d.ui().tbSql->clear();
+    d.ui().cmdOK->click();
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->formula, QStringLiteral("UpperCase('le''e') in UpperCase({Driver.Dr_LName})"));
+    EXPECT_FALSE(d.isVisible());
+    d.show();
+    d.ui().cmdAll->click();
+    EXPECT_FALSE(chosen.has_value());
+    EXPECT_EQ(d.ui().txtValue->text(), QStringLiteral("le'e"));
+    QSignalSpy unloaded(&d, &FrmDrSel::unloaded);
+    d.show();
+    d.ui().cmdCancel->click();
+    EXPECT_EQ(unloaded.count(), 1);
+}
+
+VM_INSTANTIATE_ENGINES(RegistrationDialogs);
+
+} // namespace
