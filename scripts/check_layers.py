@@ -41,6 +41,7 @@ WINDOW_FOLDERS = [
     "admin/entrydesk/form/ui",  # the entrant form and entry defaults windows, and their tests
     "admin/entrydesk/checkin/ui",  # the check-in desk window, its labels and their tests
     "admin/entrydesk/registration/ui",  # the registration desk's dialogs and their tests
+    "live/options",  # VmLive's options window and its tests
 ]
 
 # Folders inside a window folder that hold headless code all the same: their
