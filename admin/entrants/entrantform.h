@@ -70,6 +70,13 @@ struct EntrantContext {
     qint64 masterCarKey = 0;          // RegisteredMasterCarKey
 };
 
+// The entrant last stored with the entrant form's Save, Return (texts as the
+// window held them; make and model joined by one blank): the check-in desk
+// shows them in the row it opened the form from.
+struct LastSavedEntrant {
+    QString classDes, indexClass, number, name, lastName, tireMake, carYear, makeModel;
+};
+
 // "Tue East/Wed West" and the other four texts of the work-day codes; empty
 // for any other code (exact comparison).
 QString GetWorkDaysText(const QString &code);

@@ -107,7 +107,12 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
             hooks.openEntrant = [this](const QString &carNumber, const QString &classDes) {
                 openEntrantInTree(carNumber, classDes);
             };
-            hooks.newEntrant = [] { showMessage(AdminController::notAvailableText(QStringLiteral("New Entry"))); };
+            // New Entry: a new entrant of the selected class; the selection stays.
+            hooks.newEntrant = [this] {
+                entrydesk::OpenEntrantForm(this, controller_, entrydesk::EntrantFormMode::NewEntrant,
+                                           controller_.selectedClass(), controller_.selectedCarNumber());
+                draw();
+            };
         },
         [this] {
             if (deskWindow_) {
@@ -617,10 +622,14 @@ void FrmMain::openSelectedDriver()
         const QVector<TreeNode> &nodes = c.tree().nodes();
         const bool driver = c.selectedNode() >= 0 && c.selectedNode() < nodes.size()
                             && nodes.at(c.selectedNode()).tag == DriverNode;
-        entrydesk::OpenEntrantForm(this, c,
-                                   driver ? entrydesk::EntrantFormMode::ExistingEntrant
-                                          : entrydesk::EntrantFormMode::NewEntrant,
-                                   c.selectedClass(), driver ? c.selectedCarNumber() : QString());
+        const entrydesk::EntrantFormOutcome outcome =
+            entrydesk::OpenEntrantForm(this, c,
+                                       driver ? entrydesk::EntrantFormMode::ExistingEntrant
+                                              : entrydesk::EntrantFormMode::NewEntrant,
+                                       c.selectedClass(), driver ? c.selectedCarNumber() : QString());
+        // The check-in desk that opened the form shows what Save, Return stored.
+        if (outcome.lastSaved && c.checkInDesk())
+            c.checkInDesk()->setLastSavedEntrant(*outcome.lastSaved);
         draw();
     } else if (window == 2)
         openTimeEditor();

@@ -356,16 +356,16 @@ void CheckInDesk::doubleClick(int row)
     if (!lastSaved_)
         return;
     const LastSavedEntrant &s = *lastSaved_;
-    if ((s.number + s.classDes + s.first + s.last).trimmed().isEmpty())
+    if ((s.number + s.classDes + s.name + s.lastName).trimmed().isEmpty())
         return;
     GridRow r = model_.rows().at(row);
     r.cells[ColNumber] = s.number;
     r.cells[ColClass] = s.classDes;
     r.cells[ColIndex] = s.indexClass;
-    r.cells[ColFirst] = s.first;
-    r.cells[ColLast] = s.last;
-    r.cells[ColTires] = s.tires;
-    r.cells[ColYear] = s.year;
+    r.cells[ColFirst] = s.name;
+    r.cells[ColLast] = s.lastName;
+    r.cells[ColTires] = s.tireMake;
+    r.cells[ColYear] = s.carYear;
     r.cells[ColMake] = s.makeModel;
     model_.setRow(row, r);
 }

@@ -64,11 +64,6 @@ QVector<QPair<QString, QString>> DeskSettingsToSave(const LabelOptions &label);
 // first row, anything else down, stopping at the last.
 int WheelTopRow(int top, int rows, double gridHeight, double headingHeight, int rotation);
 
-// What the entrant form's "Save, Return" leaves for the desk's row.
-struct LastSavedEntrant {
-    QString number, classDes, indexClass, first, last, tires, year, makeModel;
-};
-
 // The grid's rows for a view: eleven columns, the headings of the layout,
 // the check-in mark as CheckedInRole (the window draws the tick).
 class CheckInGridModel : public QAbstractTableModel {

@@ -49,13 +49,6 @@ struct EntrantFormSetup {
     const ClassDriverTree *tree = nullptr; // the opener's tree, for Next # and Prev #
 };
 
-// The entrant last stored with Save, Return: class, index class, car
-// number, first name, last name, tire make, car year, and make and model
-// joined by one blank (texts as the window held them).
-struct LastSavedEntrant {
-    QString classDes, indexClass, number, name, lastName, tireMake, carYear, makeModel;
-};
-
 // An item of a maker list: the name and its code ("Add..." carries -1).
 struct MakerItem {
     QString text;

@@ -288,8 +288,10 @@ TEST_P(CheckInDeskDb, AnEditFromTheDeskReloadsItsRow)
 
     // "Save, Return" left its texts: they fill cells 1 to 8.
     onOpen_ = [&] {
-        desk->setLastSavedEntrant({QStringLiteral("12"), QStringLiteral("S1"), QStringLiteral("PAX"), QStringLiteral("Ann"),
-                                   QStringLiteral("Smyth"), QString(), QStringLiteral("1999"), QStringLiteral("Mazda MX5")});
+        desk->setLastSavedEntrant({.classDes = QStringLiteral("S1"), .indexClass = QStringLiteral("PAX"),
+                                   .number = QStringLiteral("12"), .name = QStringLiteral("Ann"),
+                                   .lastName = QStringLiteral("Smyth"), .tireMake = QString(),
+                                   .carYear = QStringLiteral("1999"), .makeModel = QStringLiteral("Mazda MX5")});
     };
     desk->doubleClick(smith);
     const GridRow &saved = desk->model()->rows().at(smith);
