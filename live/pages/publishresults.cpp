@@ -56,6 +56,21 @@ QString AppendStatusLine(const QString &box, const QString &text, const QDateTim
     return out;
 }
 
+LiveRunRecord LiveRunFromAnnounceFile(const AnnounceFileRecord &file)
+{
+    LiveRunRecord r;
+    r.classDes = file.classDes;
+    r.number = file.number;
+    r.course = file.course;
+    r.runNumber = file.run;
+    r.time = file.raw;
+    r.stat = file.status;
+    r.cone = file.cones;
+    r.timeStamp = file.timeStamp;
+    r.memberId = file.memberId;
+    return r;
+}
+
 std::vector<IndexPageRequest> PlanIndexPages(const LiveSettings &s, int maxHeat, bool courseTwoRuns)
 {
     using K = IndexPageRequest::Kind;
@@ -161,7 +176,7 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Li
     run.time = record.time;
     run.cones = record.cone;
     if (!run.carNumber.isEmpty()) {
-        const QString name = db::ReadEntrantName(*t.conn, cls, record.number);
+        const QString name = db::ReadEntrantName(*t.conn, run.classDes, record.number);
         std::optional<TickerReaction> reaction;
         if (s.layout == 1 && s.rt60) {
             double rt = 0, sixty = 0;

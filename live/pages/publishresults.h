@@ -9,6 +9,7 @@
 #include "livepage.h"
 #include "statussink.h"
 
+#include "core/announcerecord.h"
 #include "net/uploadqueue.h"
 
 #include <QDateTime>
@@ -37,6 +38,9 @@ struct LiveRunRecord {
     QString timeStamp;
     QString memberId;
 };
+
+// The run of an announce record file (the same fields as an Announce row).
+LiveRunRecord LiveRunFromAnnounceFile(const AnnounceFileRecord &file);
 
 // One ZDX index or raw-time page to rebuild.
 struct IndexPageRequest {

@@ -369,6 +369,69 @@ TEST_P(LiveDb, DayTwoPagesOnlyOnceCourseTwoHasRuns)
     EXPECT_EQ(files(), QStringList({"RawDay2.html", "RawOverall.html", "SS.html", "ZdxIndexDay2.html", "ZdxIndexOverall.html"}));
 }
 
+TEST_P(LiveDb, BlockedClassPageAndTheDenyListFetch)
+{
+    seed();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LiveSettings s;
+    s.eventName = "Harbour Sprint";
+    Lines sink;
+    PublishTarget t{&db(), dir.path(), QString(), nullptr, &sink};
+    ASSERT_TRUE(WriteBlockedClassPage(s, t, "SS"));
+    QFile page(dir.filePath("SS.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray text = page.readAll();
+    EXPECT_TRUE(text.contains("Class standings for SS [5 Cars]")) << text.toStdString();
+    EXPECT_FALSE(text.contains("<td")); // the head alone
+    EXPECT_EQ(sink.lines, QStringList({"Uploading cc HTML for Class SS"}));
+    // A designation that cannot name a file writes nothing, anywhere.
+    for (const char *bad : {"../SS", "S/P:1", ""})
+        EXPECT_TRUE(WriteBlockedClassPage(s, t, bad)) << bad;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"SS.html"}));
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("../SS.html")));
+
+    QStringList asked;
+    sink.lines.clear();
+    DownloadBlockList(&sink, [&](const QString &name, const QString &folder) { asked << name << folder; });
+    EXPECT_EQ(asked, QStringList({"ccblk.aip", ""}));
+    EXPECT_EQ(sink.lines, QStringList({"Getting...ccblk.aip"}));
+}
+
+TEST_P(LiveDb, TheRunOfAnAnnounceFileDrivesTheTickerAndTheFarholtClass)
+{
+    seed();
+    AnnounceFileRecord file;
+    file.classDes = "SSX"; // Farholt: the ticker shows the member's registered class
+    file.number = "7";
+    file.course = 1;
+    file.run = 3;
+    file.raw = 48.0;
+    file.status = 1;
+    file.timeStamp = "06/01/2024 10:00:00";
+    file.memberId = "MA";
+    const LiveRunRecord rec = LiveRunFromAnnounceFile(file);
+    EXPECT_EQ(rec.runNumber, 3);
+    EXPECT_EQ(rec.memberId, "MA");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LiveSettings s;
+    s.layout = 4;
+    s.eventChair = "Farholt";
+    s.classResultsFormat = "TEXT";
+    Lines sink;
+    PublishTarget t{&db(), dir.path(), QString(), nullptr, &sink};
+    ASSERT_TRUE(PublishClassResults(s, t, rec));
+    QFile ticker(dir.filePath("RunTickerTable.php"));
+    ASSERT_TRUE(ticker.open(QIODevice::ReadOnly));
+    const QByteArray text = ticker.readAll();
+    EXPECT_TRUE(text.contains(">7 SS</A>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Ann Driver"));
+    EXPECT_FALSE(text.contains("SSX"));
+    // The class page of "SSX" in Farholt holds every class it begins: SSX only.
+    EXPECT_TRUE(QFile::exists(dir.filePath("SSX.html")));
+}
+
 VM_INSTANTIATE_ENGINES(LiveDb);
 
 } // namespace
