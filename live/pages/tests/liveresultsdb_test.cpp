@@ -5,7 +5,9 @@
 // event-wide standings, and publishing a class with its status lines, files
 // and event-wide pages.
 #include "fixtures.h"
+#include "localservers.h"
 #include "indexpages.h"
+#include "liveload.h"
 #include "publishresults.h"
 
 #include "db/sqlexecutor.h"
@@ -13,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -160,6 +164,46 @@ TEST_P(LiveDb, ClassResultsInPageOrderForEveryLayout)
     order(q, &rows, &count);
     EXPECT_EQ(count, 5);
     EXPECT_NEAR(rows.back().bestCombTime, 45.0 + 47.0, 1e-9); // the DNF's 45 counts here
+}
+
+TEST_P(LiveDb, ClassDataCarriesTheValuesItsPagesShow)
+{
+    seed();
+    exec("UPDATE Classes SET Class_Status = ?, Class_Size = ? WHERE Class_Designation = ?", {QStringLiteral("Final"), 4, QStringLiteral("SS")});
+    exec("UPDATE CourseNames SET Course_Name = ? WHERE Course_Number = ?", {QStringLiteral("North"), 1});
+    exec("UPDATE Driver SET DR_Total = ? WHERE DR_Number IN ('7', '12')", {45.0});
+    exec("INSERT INTO Mfg_Tire (Mfg_Code, Mfg_Desc) VALUES (?, ?)", {77, QStringLiteral(" Hoosier ")});
+    LiveSettings s;
+    s.layout = 4;
+    s.eventChair = "Norvale";
+    LiveClassData data;
+    QString error;
+    ASSERT_TRUE(LoadLiveClassData(db(), s, "SS", &data, &error)) << error.toStdString();
+    EXPECT_EQ(data.classDes, "SS");
+    EXPECT_EQ(data.title, "SS class"); // Norvale: the class name
+    EXPECT_EQ(data.driverCount, 5);
+    ASSERT_EQ(data.rows.size(), 5u);
+    EXPECT_EQ(data.rows[1].name, "Ann");
+    EXPECT_EQ(data.rows[1].runs.size(), 4u);
+    EXPECT_TRUE(data.hasStatusColumn);
+    EXPECT_EQ(data.classStatus, "Final");
+    EXPECT_EQ(data.classSize, 4);
+    EXPECT_NEAR(data.classIndex.value("QP"), 0.8, 1e-9);
+    EXPECT_EQ(data.tireMakers.value(77), "Hoosier");
+    EXPECT_EQ(data.courseNames.value(1), "North");
+    EXPECT_EQ(data.highestCourse, 2);
+    EXPECT_EQ(data.maxRunsOfAnyMember, 4);
+    EXPECT_EQ(data.classCounts.value("SS"), 5);
+    EXPECT_EQ(data.totalRegistered, 7);
+    EXPECT_EQ(data.withTimes, 2);
+    // Outside Norvale no title; a class without a Classes row is titled by
+    // its designation in Norvale.
+    s.eventChair.clear();
+    ASSERT_TRUE(LoadLiveClassData(db(), s, "SS", &data));
+    EXPECT_EQ(data.title, "");
+    s.eventChair = "Norvale";
+    ASSERT_TRUE(LoadLiveClassData(db(), s, "GHOST", &data));
+    EXPECT_EQ(data.title, "GHOST");
 }
 
 TEST_P(LiveDb, StandingsRankEveryEntrantOfTheEventOrHeat)
@@ -430,6 +474,46 @@ TEST_P(LiveDb, TheRunOfAnAnnounceFileDrivesTheTickerAndTheFarholtClass)
     EXPECT_FALSE(text.contains("SSX"));
     // The class page of "SSX" in Farholt holds every class it begins: SSX only.
     EXPECT_TRUE(QFile::exists(dir.filePath("SSX.html")));
+}
+
+// The files of one publish reach the site: the class file in the site's
+// folder, the event-wide pages in NonClassDir, each announced by its
+// transfer's status line right after it is written.
+TEST_P(LiveDb, PublishedFilesReachTheClassAndEventWideFolders)
+{
+    seed();
+    vm::test::LocalFtpServer ftp;
+    ASSERT_TRUE(ftp.ready()) << ftp.output().toStdString();
+    ASSERT_TRUE(QDir(ftp.root()).mkpath("live/events"));
+    UploadQueue queue;
+    UploadSite site;
+    site.enabled = true;
+    site.site = ftp.site();
+    site.user = QString::fromLatin1(vm::test::LocalFtpServer::kUser);
+    site.password = QString::fromLatin1(vm::test::LocalFtpServer::kPassword);
+    site.folder = "live";
+    queue.setSite(site);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LiveSettings s;
+    s.layout = 4;
+    s.classResultsFormat = "TEXT";
+    s.liveZdx = s.liveRaw = true;
+    s.nonClassDir = "events";
+    Lines sink;
+    PublishTarget t{&db(), dir.path(), QString(), &queue, &sink};
+    LiveRunRecord pick;
+    pick.classDes = "SS";
+    ASSERT_TRUE(PublishClassResults(s, t, pick));
+    ASSERT_TRUE(queue.waitForIdle(30000));
+    EXPECT_EQ(ftp.files("live"), QStringList({"SS.html"}));
+    EXPECT_EQ(ftp.files("live/events"), QStringList({"RawDay1.html", "ZdxIndexDay1.html"}));
+    QStringList uploads;
+    for (const QString &l : sink.lines)
+        if (l.startsWith("Uploading..."))
+            uploads << QFileInfo(l.mid(12).section(" ( ", 0, 0)).fileName();
+    EXPECT_EQ(uploads, QStringList({"SS.html", "ZdxIndexDay1.html", "RawDay1.html"}));
+    EXPECT_EQ(sink.lines.indexOf("Uploading Class results") + 1, sink.lines.indexOf(QRegularExpression("^Uploading\\.\\.\\..*SS\\.html.*")));
 }
 
 VM_INSTANTIATE_ENGINES(LiveDb);
