@@ -300,6 +300,67 @@ TEST(LiveIndexPages, FeedIsValidJsonWithEveryValueEscaped)
     EXPECT_EQ(first.value("totaltime").toString(), "48.889");
 }
 
+// Noise in every text the event supplies leaves the markup as it is with
+// plain texts: the same tags, the same rows; the noise shows only as text.
+TEST(LiveIndexPages, NoiseInEventTextsNeverBecomesMarkup)
+{
+    const QString alphabet = QStringLiteral("<>&\"'/=\r\n;#x!-[]{}\\ ");
+    quint32 seed = 12345;
+    auto next = [&]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto noise = [&]() {
+        QString t;
+        const int n = int(next() % 24);
+        for (int i = 0; i < n; ++i)
+            t += alphabet[int(next() % alphabet.size())];
+        return t;
+    };
+    auto tags = [](const QString &page) {
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        QStringList out;
+        for (auto it = tag.globalMatch(page); it.hasNext();)
+            out << it.next().captured();
+        return out;
+    };
+    auto pagesFor = [](const LiveSettings &s, const std::vector<db::LiveStandingRow> &rows) {
+        RawPageFacts facts;
+        facts.numCourses = 2;
+        facts.course1 = s.eventDate; // a course name from the event too
+        return QStringList{BuildZdxIndexPage(s, rows, "DAY1", "", "8", 2).text,
+                           BuildRawTimePage(s, rows, "DAY1", "", "", facts).text};
+    };
+    LiveSettings plain = settings(4);
+    plain.showSponsor = true;
+    plain.eventName = QStringLiteral("Event");
+    plain.eventDate = QStringLiteral("Date");
+    std::vector<db::LiveStandingRow> plainRows{entrant("7", "SS", "Ann", 44.0), entrant("12", "SS", "Bob", 45.0)};
+    for (db::LiveStandingRow &r : plainRows) {
+        r.sponsor = QStringLiteral("Sponsor");
+        r.classInxDes = QStringLiteral("IX");
+    }
+    const QStringList expected = pagesFor(plain, plainRows);
+    for (int round = 0; round < 200; ++round) {
+        LiveSettings s = plain;
+        s.eventName = noise();
+        s.eventDate = noise();
+        std::vector<db::LiveStandingRow> rows = plainRows;
+        for (db::LiveStandingRow &r : rows) {
+            r.name = noise();
+            r.lastName = noise();
+            r.number = noise();
+            r.classDes = noise();
+            r.classInxDes = QStringLiteral("I") + noise();
+            r.carMake = noise();
+            r.sponsor = QStringLiteral("S") + noise();
+        }
+        const QStringList got = pagesFor(s, rows);
+        for (int i = 0; i < got.size(); ++i)
+            ASSERT_EQ(tags(got[i]), tags(expected[i])) << "round " << round << "\n" << got[i].toStdString();
+    }
+}
+
 // Each standings page as Chromium shows it: its texts, the hostile name as
 // text, exactly one refresh meta.
 TEST(LiveIndexPages, PagesRenderTheirTextsAndTheHostileNameAsText)
