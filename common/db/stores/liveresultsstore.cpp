@@ -6,6 +6,7 @@
 #include "db/sqlexecutor.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -408,6 +409,23 @@ QString ReadEntrantName(DbConnection &conn, const QString &classDes, const QStri
     if (failed(r, error) || r.empty())
         return QString();
     return (text(r.value(0, 0)).trimmed() + QLatin1Char(' ') + text(r.value(0, 1)).trimmed()).trimmed();
+}
+
+bool ReadEntrantClasses(DbConnection &conn, QStringList *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver ORDER BY DR_ID"));
+    if (failed(r, error))
+        return false;
+    out->clear();
+    QSet<QString> seen;
+    for (const QSqlRecord &rec : r.rows) {
+        const QString des = text(rec.value(0));
+        if (des.trimmed().isEmpty() || seen.contains(des.toUpper()))
+            continue;
+        seen.insert(des.toUpper());
+        *out << des;
+    }
+    return true;
 }
 
 bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<LiveResultRun> *out, QString *error)

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -108,6 +109,10 @@ QString ReadClassOfMember(DbConnection &conn, const QString &memberId, QString *
 // "first last" of the entry with this class and car number ("" for none).
 QString ReadEntrantName(DbConnection &conn, const QString &classDes, const QString &carNumber,
                         QString *error = nullptr);
+// Every distinct DR_ClassDes of Driver (letter case ignored), in the order
+// of its first entry: the classes "ALL" publishes and the blocked pages
+// are written for.
+bool ReadEntrantClasses(DbConnection &conn, QStringList *out, QString *error = nullptr);
 // Every run of a member, by course then CT_ORDER.
 bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<LiveResultRun> *out,
                     QString *error = nullptr);

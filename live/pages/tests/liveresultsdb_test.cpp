@@ -204,6 +204,12 @@ TEST_P(LiveDb, ClassDataCarriesTheValuesItsPagesShow)
     s.eventChair = "Norvale";
     ASSERT_TRUE(LoadLiveClassData(db(), s, "GHOST", &data));
     EXPECT_EQ(data.title, "GHOST");
+
+    // The classes with entries, each once, in the order of their first entry.
+    driver("ss", "99", "MZ", "Zed");
+    QStringList classes;
+    ASSERT_TRUE(db::ReadEntrantClasses(db(), &classes));
+    EXPECT_EQ(classes, QStringList({"SS", "SSX", "GHOST"}));
 }
 
 TEST_P(LiveDb, StandingsRankEveryEntrantOfTheEventOrHeat)
