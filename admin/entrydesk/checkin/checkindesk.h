@@ -22,6 +22,7 @@
 #include "checkingrid.h"
 #include "checkinlayout.h"
 
+#include "entrants/entrantform.h"
 #include "entrants/manufacturers.h"
 
 #include <QAbstractTableModel>
