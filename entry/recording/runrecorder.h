@@ -106,8 +106,8 @@ private:
     void publishNotice(StagedAnnounceFile &file, const QString &text);
     void recoverNotices();
     Intake intake(const FinishedTime &time);
-    Intake storeFoundRow(int row, const QString &text, double value, const QString &stamp);
-    Intake storeAppendedRow(const QString &text, double value, const QString &stamp, bool firstOnEmptyList);
+    Intake storeFoundRow(int row, const QString &text, RunTime time, const QString &stamp);
+    Intake storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList);
     void audit(const QString &line);
 
     DbConnection &conn_;
