@@ -474,6 +474,14 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
     row.runId = stored ? saved.runId : 0;
     lastRunId_ = row.runId;
     list_.setRow(r, row);
+    showTimedRow(r, row, text, allRunsMessage);
+    return allRunsMessage.isEmpty() ? Intake::Stored : Intake::AllRunsUsed;
+}
+
+// What follows a committed time on a car's row: the operator's notices, the
+// displays, the time slip and the audit line.
+void RunRecorder::showTimedRow(int r, const FinishRow &row, const QString &text, const QString &allRunsMessage)
+{
     if (!allRunsMessage.isEmpty()) {
         showMessage(allRunsMessage);
         audit(QStringLiteral("NO RUN   - ") + row.number + u' ' + row.classDes + QStringLiteral(", Time=") + FinishTimeText(row.time)
@@ -495,7 +503,6 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         hooks_->showHeatRunCount(db::DeskEventStore(conn_).storedRunCount());
     if (ev_.eventType() == 9)
         hooks_->refreshRunsRemaining();
-    return allRunsMessage.isEmpty() ? Intake::Stored : Intake::AllRunsUsed;
 }
 
 int RunRecorder::addCar(const QString &number, const QString &classDes, const QString &name, const QString &car)

@@ -32,6 +32,7 @@ struct TxResult;
 
 class DbConnection;
 class FinishListModel;
+struct FinishRow;
 struct DeskEvent;
 struct DeskSettings;
 
@@ -108,6 +109,7 @@ private:
     Intake intake(const FinishedTime &time);
     Intake storeFoundRow(int row, const QString &text, RunTime time, const QString &stamp);
     Intake storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList);
+    void showTimedRow(int r, const FinishRow &row, const QString &text, const QString &allRunsMessage);
     void audit(const QString &line);
 
     DbConnection &conn_;
