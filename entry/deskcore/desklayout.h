@@ -4,10 +4,10 @@
 // the finish list's column widths. Worked out without widgets: the window
 // applies the states to its controls by object name.
 
-#include <QHash>
-#include <QString>
 #include "db/stores/finishrecord.h"
 
+#include <QHash>
+#include <QString>
 #include <array>
 #include <optional>
 
