@@ -38,243 +38,356 @@ struct RowValues {
     QString text; // the course layout's display text
 };
 
-bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes, const QString &carNumber,
-              RunsGridModel &grid, int course, bool multiTest)
-{
+// One save of a car's runs list: the checks before it, one unit of work
+// (its steps below, run again whole when another PC wins a lock) and what
+// the operator is shown afterwards. The list's cells change only once the
+// unit is committed.
+class RunsSave {
+public:
+    RunsSave(DbConnection &conn, const ScoringRules &rules, const QString &classDes, const QString &carNumber,
+             RunsGridModel &grid, int course, bool multiTest)
+        : conn_(conn), rules_(rules), classDes_(classDes), carNumber_(carNumber), grid_(grid), course_(course),
+          multiTest_(multiTest), n_(grid.runCount())
+    {
+    }
+
+    bool run()
+    {
+        if (refused())
+            return false;
+        readRows();
+        const TxResult tx = RunInTransaction(conn_, [&]() -> bool { return work(); });
+        return finish(tx);
+    }
+
+private:
     // A locked event stores nothing, and says so as a failure: the caller
     // keeps the edits in its window instead of taking them as stored.
-    if (rules.readOnly) {
-        showMessage(QStringLiteral("Event is Readonly.  Time changes will not be saved."));
+    bool refused() const
+    {
+        if (rules_.readOnly) {
+            showMessage(QStringLiteral("Event is Readonly.  Time changes will not be saved."));
+            return true;
+        }
+        if (classDes_.trimmed().isEmpty() || carNumber_.trimmed().isEmpty()) {
+            showMessage(kSaveError + QStringLiteral("the entrant has no class or car number."));
+            return true;
+        }
+        if (!multiTest_ && (course_ < 1 || course_ > 2)) {
+            showMessage(kSaveError + QStringLiteral("course %1 cannot be scored.").arg(course_));
+            return true;
+        }
         return false;
-    }
-    if (classDes.trimmed().isEmpty() || carNumber.trimmed().isEmpty()) {
-        showMessage(kSaveError + QStringLiteral("the entrant has no class or car number."));
-        return false;
-    }
-    if (!multiTest && (course < 1 || course > 2)) {
-        showMessage(kSaveError + QStringLiteral("course %1 cannot be scored.").arg(course));
-        return false;
-    }
-    const int n = grid.runCount();
-    std::vector<RowValues> values(size_t(qMax(0, n)));
-    for (int i = 0; i < n; ++i) {
-        RowValues &v = values[size_t(i)];
-        v.raw = GetRunRawTime(grid, i);
-        v.cones = GetCones(rules, grid, i);
-        v.status = GetRunStatus(grid, i);
-        if (!multiTest)
-            v.text = FormatRunTime(rules, grid, i);
     }
 
-    // The cells the save changes, shown in the list once the save is stored.
-    std::map<std::pair<int, int>, QString> cells;
-    auto cell = [&](int row, int column) {
-        const auto it = cells.find({row, column});
-        return it != cells.end() ? it->second : grid.cell(row, column);
-    };
-    QString failPrefix = kSaveError;
-    QString failText;
-    bool insertFailed = false;
-    bool changedElsewhere = false;
-    QSet<qint64> removedIds;
-    qint64 insertedId = 0;
-    bool workRan = false;
-    QStringList notices;
-    auto fail = [&](const QString &prefix, const QString &text) {
-        failPrefix = prefix;
-        failText = text;
-        return false;
-    };
+    void readRows()
+    {
+        values_.assign(size_t(qMax(0, n_)), RowValues());
+        for (int i = 0; i < n_; ++i) {
+            RowValues &v = values_[size_t(i)];
+            v.raw = GetRunRawTime(grid_, i);
+            v.cones = GetCones(rules_, grid_, i);
+            v.status = GetRunStatus(grid_, i);
+            if (!multiTest_)
+                v.text = FormatRunTime(rules_, grid_, i);
+        }
+    }
 
-    const TxResult tx = RunInTransaction(conn, [&]() -> bool {
-        workRan = true;
-        cells.clear();
-        notices.clear();
-        insertFailed = false;
-        changedElsewhere = false;
-        removedIds.clear();
-        insertedId = 0;
-        failText.clear();
+    // A cell as the save has left it so far.
+    QString cell(int row, int column) const
+    {
+        const auto it = cells_.find({row, column});
+        return it != cells_.end() ? it->second : grid_.cell(row, column);
+    }
+
+    bool fail(const QString &prefix, const QString &text)
+    {
+        failPrefix_ = prefix;
+        failText_ = text;
+        return false;
+    }
+
+    // The unit of work. Everything it leaves behind is reset first.
+    bool work()
+    {
+        workRan_ = true;
+        cells_.clear();
+        notices_.clear();
+        insertFailed_ = false;
+        changedElsewhere_ = false;
+        removedIds_.clear();
+        insertedId_ = 0;
+        failText_.clear();
+        QString member;
+        if (!lockCar(&member))
+            return false;
+        if (!unchangedSinceShown())
+            return false;
+        QSet<qint64> stored;
+        if (!readStoredRuns(&stored))
+            return false;
+        const int s = int(stored.size());
+        if (n_ > 0 && s < n_) {
+            if (!insertCurrentRow(member, &stored))
+                return false;
+        } else if (s > n_) {
+            if (!removeUnlistedRuns(stored))
+                return false;
+        }
+        if (!rewriteListedRuns(member, stored))
+            return false;
+        return writeFiguresAndNotice(member);
+    }
+
+    // The car's row is locked first (MariaDB; an SQLite write transaction
+    // holds the file), so two PCs never give the car one run number. Its
+    // member number goes to *member.
+    bool lockCar(QString *member)
+    {
         QString error;
-        db::RunStore runStore(conn);
-        db::DriverStore drivers(conn);
-        // The car's row is locked first (MariaDB; an SQLite write transaction
-        // holds the file), so two PCs never give the car one run number.
-        if (const std::optional<db::DriverRecord> car = drivers.find(classDes, carNumber, &error)) {
+        db::DriverStore drivers(conn_);
+        if (const std::optional<db::DriverRecord> car = drivers.find(classDes_, carNumber_, &error)) {
             if (!drivers.readForUpdate(car->id, &error))
                 return fail(kSaveError, error);
         } else if (!error.isEmpty()) {
             return fail(kSaveError, error);
         }
-        QString member;
-        if (!drivers.memberOf(classDes, carNumber, &member, &error))
+        if (!drivers.memberOf(classDes_, carNumber_, member, &error))
             return fail(kSaveError, error);
+        return true;
+    }
 
-        // The car's runs as they stand now, read under the lock: a run
-        // another PC stored after the list was loaded is seen here (or waits
-        // for this commit), never deleted or overwritten by this save.
+    // The car's runs as they stand now, read under the lock: a run another
+    // PC stored after the list was loaded is seen here (or waits for this
+    // commit), never deleted or overwritten by this save.
+    bool unchangedSinceShown()
+    {
+        QString error;
         std::vector<RunRecord> keys;
-        if (!runStore.entrantRunKeysLocked(classDes, carNumber, &keys, &error))
+        if (!db::RunStore(conn_).entrantRunKeysLocked(classDes_, carNumber_, &keys, &error))
             return fail(kSaveError, error);
-        if (grid.tracksStoredRuns()) {
-            QSet<qint64> now;
-            for (const RunRecord &k : keys) {
-                if (multiTest || k.effectiveCourse() == course)
-                    now.insert(k.id);
-            }
-            for (qint64 id : std::as_const(now)) {
-                if (!grid.storedRuns().contains(id))
-                    changedElsewhere = true;
-            }
-            for (int i = 0; i < n; ++i) {
-                const qint64 id = grid.cell(i, RunsGridModel::ColId).toLongLong();
-                if (id > 0 && grid.storedRuns().contains(id) && !now.contains(id))
-                    changedElsewhere = true;
-            }
-            if (changedElsewhere)
-                return false;
+        if (!grid_.tracksStoredRuns())
+            return true;
+        QSet<qint64> now;
+        for (const RunRecord &k : keys) {
+            if (multiTest_ || k.effectiveCourse() == course_)
+                now.insert(k.id);
         }
+        for (qint64 id : std::as_const(now)) {
+            if (!grid_.storedRuns().contains(id))
+                changedElsewhere_ = true;
+        }
+        for (int i = 0; i < n_; ++i) {
+            const qint64 id = grid_.cell(i, RunsGridModel::ColId).toLongLong();
+            if (id > 0 && grid_.storedRuns().contains(id) && !now.contains(id))
+                changedElsewhere_ = true;
+        }
+        return !changedElsewhere_;
+    }
 
+    // The ids of the car's stored runs on the list's course.
+    bool readStoredRuns(QSet<qint64> *stored)
+    {
+        QString error;
         bool ok = false;
-        const std::vector<RunRecord> all = ReadEntrantRuns(conn, classDes, carNumber, &ok, &error);
+        const std::vector<RunRecord> all = ReadEntrantRuns(conn_, classDes_, carNumber_, &ok, &error);
         if (!ok)
             return fail(kSaveError, error);
-        QSet<qint64> stored;
         for (const RunRecord &r : all) {
-            if (multiTest || r.effectiveCourse() == course)
-                stored.insert(r.id);
+            if (multiTest_ || r.effectiveCourse() == course_)
+                stored->insert(r.id);
         }
-        const int s = int(stored.size());
-        int cur = grid.currentRow();
-        if (cur < 0 || cur >= n)
-            cur = n - 1;
+        return true;
+    }
 
-        if (n > 0 && s < n) {
-            // Insert the current row as a new run.
-            db::NewRun run;
-            run.classDes = classDes;
-            run.carNumber = carNumber;
-            run.memberId = member;
-            run.course = course;
-            run.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
-            if (!multiTest && rules.family == 2)
-                run.runNumber = n;
-            else if (!multiTest && rules.family == 5)
-                run.runNumber = course == 1 ? cur + 1 : rules.runsPerCourse + cur + 1;
-            else
-                run.runNumber = (member.trimmed().isEmpty() ? GetHighestRunNumberOfEntrant(conn, classDes, carNumber)
-                                                            : GetHighestRunNumber(conn, member))
-                                + 1;
-            qint64 newId = 0;
-            if (!runStore.insert(run, &newId, &error))
+    // The run number a new run of the car takes.
+    int newRunNumber(const QString &member, int cur) const
+    {
+        if (!multiTest_ && rules_.family == 2)
+            return n_;
+        if (!multiTest_ && rules_.family == 5)
+            return course_ == 1 ? cur + 1 : rules_.runsPerCourse + cur + 1;
+        return (member.trimmed().isEmpty() ? GetHighestRunNumberOfEntrant(conn_, classDes_, carNumber_)
+                                           : GetHighestRunNumber(conn_, member))
+               + 1;
+    }
+
+    // The list holds a row more than is stored: the current row is inserted
+    // as a new run and takes its place in the run order.
+    bool insertCurrentRow(const QString &member, QSet<qint64> *stored)
+    {
+        QString error;
+        db::RunStore runStore(conn_);
+        int cur = grid_.currentRow();
+        if (cur < 0 || cur >= n_)
+            cur = n_ - 1;
+        db::NewRun run;
+        run.classDes = classDes_;
+        run.carNumber = carNumber_;
+        run.memberId = member;
+        run.course = course_;
+        run.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+        run.runNumber = newRunNumber(member, cur);
+        qint64 newId = 0;
+        if (!runStore.insert(run, &newId, &error))
+            return fail(kSaveError, error);
+        if (newId <= 0) {
+            insertFailed_ = true;
+            return false;
+        }
+        stored->insert(newId);
+        insertedId_ = newId;
+        cells_[{cur, RunsGridModel::ColId}] = QString::number(newId);
+        cells_[{cur, RunsGridModel::ColOrder}] = QString::number(newId);
+        cells_[{cur, grid_.stampColumn()}] = run.timeStamp;
+        if (cur == n_ - 1) {
+            if (!runStore.setOrder(newId, newId, &error))
                 return fail(kSaveError, error);
-            if (newId <= 0) {
-                insertFailed = true;
-                return false;
-            }
-            stored.insert(newId);
-            insertedId = newId;
-            cells[{cur, RunsGridModel::ColId}] = QString::number(newId);
-            cells[{cur, RunsGridModel::ColOrder}] = QString::number(newId);
-            cells[{cur, grid.stampColumn()}] = run.timeStamp;
-            if (cur == n - 1) {
-                if (!runStore.setOrder(newId, newId, &error))
-                    return fail(kSaveError, error);
-            } else {
-                for (int i = cur; i < n - 1; ++i) {
-                    const QString a = cell(i, RunsGridModel::ColOrder);
-                    const QString b = cell(i + 1, RunsGridModel::ColOrder);
-                    cells[{i, RunsGridModel::ColOrder}] = b;
-                    cells[{i + 1, RunsGridModel::ColOrder}] = a;
-                    if (!runStore.setOrder(cell(i, RunsGridModel::ColId).toLongLong(), b.toLongLong(), &error)
-                        || !runStore.setOrder(cell(i + 1, RunsGridModel::ColId).toLongLong(), a.toLongLong(), &error))
-                        return fail(kSaveError, error);
-                }
-            }
-        } else if (s > n) {
-            QSet<qint64> listed;
-            for (int i = 0; i < n; ++i)
-                listed.insert(cell(i, RunsGridModel::ColId).toLongLong());
-            for (qint64 id : std::as_const(stored)) {
-                if (listed.contains(id))
-                    continue;
-                if (!runStore.remove(id, &error))
-                    return fail(kSaveError, error);
-                removedIds.insert(id);
-            }
+            return true;
         }
+        for (int i = cur; i < n_ - 1; ++i) {
+            const QString a = cell(i, RunsGridModel::ColOrder);
+            const QString b = cell(i + 1, RunsGridModel::ColOrder);
+            cells_[{i, RunsGridModel::ColOrder}] = b;
+            cells_[{i + 1, RunsGridModel::ColOrder}] = a;
+            if (!runStore.setOrder(cell(i, RunsGridModel::ColId).toLongLong(), b.toLongLong(), &error)
+                || !runStore.setOrder(cell(i + 1, RunsGridModel::ColId).toLongLong(), a.toLongLong(), &error))
+                return fail(kSaveError, error);
+        }
+        return true;
+    }
 
-        // Rewrite every run of the list.
-        const PenaltyOwner owner{member, classDes, carNumber};
-        for (int i = 0; i < n; ++i) {
+    // More runs are stored than listed: the stored runs the list no longer
+    // holds are removed.
+    bool removeUnlistedRuns(const QSet<qint64> &stored)
+    {
+        QString error;
+        db::RunStore runStore(conn_);
+        QSet<qint64> listed;
+        for (int i = 0; i < n_; ++i)
+            listed.insert(cell(i, RunsGridModel::ColId).toLongLong());
+        for (qint64 id : std::as_const(stored)) {
+            if (listed.contains(id))
+                continue;
+            if (!runStore.remove(id, &error))
+                return fail(kSaveError, error);
+            removedIds_.insert(id);
+        }
+        return true;
+    }
+
+    // Every run of the list rewritten with its row's times.
+    bool rewriteListedRuns(const QString &member, const QSet<qint64> &stored)
+    {
+        QString error;
+        db::RunStore runStore(conn_);
+        const PenaltyOwner owner{member, classDes_, carNumber_};
+        for (int i = 0; i < n_; ++i) {
             const qint64 id = cell(i, RunsGridModel::ColId).toLongLong();
-            const RowValues &v = values[size_t(i)];
+            const RowValues &v = values_[size_t(i)];
             if (!stored.contains(id)) {
-                notices << QStringLiteral("SaveCombTimesData - AddNew");
+                notices_ << QStringLiteral("SaveCombTimesData - AddNew");
                 continue;
             }
-            if (multiTest) {
-                const QString testText = cell(i, grid.testColumn()).trimmed();
+            if (multiTest_) {
+                const QString testText = cell(i, grid_.testColumn()).trimmed();
                 bool isWhole = false;
                 const int test = testText.toInt(&isWhole);
                 if (!isWhole || test < 1 || test > 15)
                     return fail(kSaveError, QStringLiteral("test number %1 is not 1 to 15.").arg(testText));
                 const QString code = cell(i, RunsGridModel::ColPenalty);
                 bool readable = true;
-                const double p = ComputePenaltyTime(conn, rules, owner, v.raw, code, test, &readable);
+                const double p = ComputePenaltyTime(conn_, rules_, owner, v.raw, code, test, &readable);
                 if (!readable)
                     return fail(kSaveError, QStringLiteral("the penalty %1 cannot be read.").arg(code));
                 if (!runStore.setTestTimes(id, v.raw, v.cones, v.status, code, NumberText(p), test, &error))
                     return fail(kSaveError, error);
-                cells[{i, RunsGridModel::ColCorrected}] = NumberText(p);
+                cells_[{i, RunsGridModel::ColCorrected}] = NumberText(p);
             } else {
                 if (!runStore.setTimes(id, v.raw, v.cones, v.status, v.text, &error))
                     return fail(kSaveError, error);
-                cells[{i, RunsGridModel::ColCorrected}] = v.text;
+                cells_[{i, RunsGridModel::ColCorrected}] = v.text;
             }
         }
+        return true;
+    }
 
-        // Bests and total from the stored runs, as every recompute does.
+    // Bests and total from the stored runs, as every recompute does, and the
+    // class's update notice.
+    bool writeFiguresAndNotice(const QString &member)
+    {
+        QString error;
         EntrantFigures f;
-        if (!ComputeEntrantBests(conn, rules, carNumber, classDes, &f, &error))
+        if (!ComputeEntrantBests(conn_, rules_, carNumber_, classDes_, &f, &error))
             return fail(kUpdateError, error);
-        if (!WriteEntrantFigures(conn, rules, classDes, carNumber, f, &error))
+        if (!WriteEntrantFigures(conn_, rules_, classDes_, carNumber_, f, &error))
             return fail(kUpdateError, error);
-        if (!multiTest && rules.family == 2 && !RefreshClassTotalsAfterDnf(conn, rules, classDes, &error))
+        if (!multiTest_ && rules_.family == 2 && !RefreshClassTotalsAfterDnf(conn_, rules_, classDes_, &error))
             return fail(kUpdateError, error);
-        if (!AddAnnounceUpdate(conn, classDes, member, &error))
+        if (!AddAnnounceUpdate(conn_, classDes_, member, &error))
             return fail(kUpdateError, error);
         return true;
-    });
+    }
 
-    for (const QString &notice : std::as_const(notices))
-        showMessage(notice);
-    if (tx.committed()) {
-        for (const auto &[at, text] : cells)
-            grid.setCell(at.first, at.second, text);
-        if (insertedId > 0)
-            grid.noteStoredRun(insertedId);
-        for (qint64 id : std::as_const(removedIds))
-            grid.forgetStoredRun(id);
-        return true;
-    }
-    if (changedElsewhere) {
-        showMessage(kChangedElsewhere, MessageIcon::Warning);
+    // The list shows the committed save; otherwise the operator is told why
+    // nothing was stored.
+    bool finish(const TxResult &tx)
+    {
+        for (const QString &notice : std::as_const(notices_))
+            showMessage(notice);
+        if (tx.committed()) {
+            for (const auto &[at, text] : cells_)
+                grid_.setCell(at.first, at.second, text);
+            if (insertedId_ > 0)
+                grid_.noteStoredRun(insertedId_);
+            for (qint64 id : std::as_const(removedIds_))
+                grid_.forgetStoredRun(id);
+            return true;
+        }
+        if (changedElsewhere_) {
+            showMessage(kChangedElsewhere, MessageIcon::Warning);
+            return false;
+        }
+        if (insertFailed_) {
+            showMessage(QStringLiteral("Error Inserting Time"));
+            return false;
+        }
+        // A transaction that cannot start is a save error; a failure of the
+        // commit itself an update error.
+        if (!workRan_)
+            showMessage(kSaveError + tx.error);
+        else if (tx.outcome != TxOutcome::Abandoned && !tx.error.isEmpty())
+            showMessage((failText_.isEmpty() ? kUpdateError : failPrefix_) + tx.error);
+        else
+            showMessage(failPrefix_ + failText_);
         return false;
     }
-    if (insertFailed) {
-        showMessage(QStringLiteral("Error Inserting Time"));
-        return false;
-    }
-    // A transaction that cannot start is a save error; a failure of the
-    // commit itself an update error.
-    if (!workRan)
-        showMessage(kSaveError + tx.error);
-    else if (tx.outcome != TxOutcome::Abandoned && !tx.error.isEmpty())
-        showMessage((failText.isEmpty() ? kUpdateError : failPrefix) + tx.error);
-    else
-        showMessage(failPrefix + failText);
-    return false;
+
+    DbConnection &conn_;
+    const ScoringRules &rules_;
+    const QString &classDes_;
+    const QString &carNumber_;
+    RunsGridModel &grid_;
+    const int course_;
+    const bool multiTest_;
+    const int n_;
+    std::vector<RowValues> values_;
+    // The cells the save changes, shown in the list once the save is stored.
+    std::map<std::pair<int, int>, QString> cells_;
+    QString failPrefix_ = kSaveError;
+    QString failText_;
+    bool insertFailed_ = false;
+    bool changedElsewhere_ = false;
+    QSet<qint64> removedIds_;
+    qint64 insertedId_ = 0;
+    bool workRan_ = false;
+    QStringList notices_;
+};
+
+bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes, const QString &carNumber,
+              RunsGridModel &grid, int course, bool multiTest)
+{
+    return RunsSave(conn, rules, classDes, carNumber, grid, course, multiTest).run();
 }
 
 } // namespace

@@ -23,7 +23,6 @@ namespace vm
 namespace
 {
 
-namespace C = FinishColumn;
 
 bool allDigits(const QString &t)
 {
@@ -261,9 +260,9 @@ int CarEntryPopup::preRunNumber(const QString &number, const QString &classDes, 
     const FinishListModel &list = desk_.list();
     int p = GetCarRunCount(desk_.connection(), desk_.event(), number, classDes, desk_.courseSelector());
     for (int r = qMin(row, list.dataRowCount()); r >= 1; --r) {
-        if (!blank(list.cell(r, C::Time)))
+        if (!list.row(r).waiting())
             break;
-        if (sameText(list.cell(r, C::Num), number) && sameText(list.cell(r, C::Class), classDes))
+        if (sameText(list.row(r).number, number) && sameText(list.row(r).classDes, classDes))
             ++p;
     }
     return p;
@@ -294,24 +293,26 @@ CarCommit CarEntryPopup::append(CarCommit c)
 
     if (settings.showPreRunNum || ev.eventType() == 9) {
         c.preRun = preRunNumber(c.number, c.classDes, row);
-        list.setCell(row, C::RunNum, QString::number(c.preRun));
         // The course of the run the Run# cell shows.
         const std::optional<int> course = GetRunCourseNum(ev, c.preRun, desk_.courseSelector());
-        if (course)
-            list.setCell(row, C::Course, QString::number(*course));
+        list.changeRow(row, [&](FinishRow &r) {
+            r.runNumber = c.preRun;
+            if (course)
+                r.course = *course;
+        });
         const int m = maxRunsToCount(c.classDes);
         c.overRunLimit = m >= 1 && c.preRun > m;
         if (ev.eventType() == 9) {
             // The finish row keeps the pre-run number and the selected test.
             const QString table = desk_.finishTable();
-            const int order = list.row(row).order();
+            const int order = list.row(row).order;
             desk_.updateRowFieldByOrder(table, QStringLiteral("RunNum"), order, QString::number(c.preRun));
             desk_.updateRowFieldByOrder(
                 table, QStringLiteral("CourseNum"), order, QString::number(desk_.courseSelector()));
         }
     }
     if (c.overRunLimit)
-        list.setCell(row, C::Penalty, QStringLiteral("DNF"));
+        list.changeRow(row, [](FinishRow &r) { r.penalty = QStringLiteral("DNF"); });
     if (settings.hiliteEnteredCar) {
         if (hooks_.selectRow)
             hooks_.selectRow(row);

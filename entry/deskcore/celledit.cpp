@@ -99,7 +99,7 @@ bool FinishCellEdit::commit(int row, EditKind kind, const QString &text)
 int FinishCellEdit::nextRun(int row) const
 {
     const FinishListModel &list = desk_.list();
-    return GetCarRunCount(desk_.connection(), desk_.event(), list.cell(row, C::Num), list.cell(row, C::Class),
+    return GetCarRunCount(desk_.connection(), desk_.event(), list.row(row).number, list.row(row).classDes,
                desk_.courseSelector())
         + 1;
 }
@@ -107,8 +107,8 @@ int FinishCellEdit::nextRun(int row) const
 void FinishCellEdit::announce(int row)
 {
     FinishListModel &list = desk_.list();
-    QString cls = list.cell(row, C::Class);
-    const QString number = list.cell(row, C::Num);
+    QString cls = list.row(row).classDes;
+    const QString number = list.row(row).number;
     if (!number.trimmed().isEmpty())
         AddAnnounceMemberUpdate(desk_.connection(), cls, number);
 }
@@ -117,8 +117,8 @@ bool FinishCellEdit::commitCar(int row, const QString &text)
 {
     FinishListModel &list = desk_.list();
     const DeskEvent &ev = desk_.event();
-    if (Val(list.cell(row, C::Course)) == 0)
-        list.setCell(row, C::Course, QStringLiteral("1"));
+    if (list.row(row).course.value_or(0) == 0)
+        list.changeRow(row, [](FinishRow &r) { r.course = 1; });
     QString number, cls;
     SplitCarEntry(desk_.connection(), ev.lettersInCarNumbers, text, &number, &cls);
     number = number.trimmed();
@@ -126,38 +126,45 @@ bool FinishCellEdit::commitCar(int row, const QString &text)
     bool stored = false;
     if (!number.isEmpty() && !cls.isEmpty()) {
         QString oldNumber, oldClass;
-        if (ValWhole(list.cell(row, C::RunNum)) > 0) {
-            oldNumber = list.cell(row, C::Num);
-            oldClass = list.cell(row, C::Class);
+        const FinishRow old = list.row(row);
+        if (old.runNumber.value_or(0) > 0) {
+            oldNumber = old.number;
+            oldClass = old.classDes;
             QString error;
-            if (!RemoveRunFromCombTimesTable(desk_.connection(), ev, oldNumber, oldClass,
-                    int(ValWhole(list.cell(row, C::RunNum))), int(ValWhole(list.cell(row, C::Course))),
-                    list.cell(row, C::TimeStamp), list.row(row).runId, &error)) {
+            if (!RemoveRunFromCombTimesTable(desk_.connection(), ev, oldNumber, oldClass, *old.runNumber,
+                    old.course.value_or(0), old.timeStamp, old.runId, &error)) {
                 showMessage(QStringLiteral("Cannot remove the run: ") + error, MessageIcon::Warning);
                 announce(row);
                 return false;
             }
             list.setRunId(row, 0);
         }
-        list.setCell(row, C::Num, number);
-        list.setCell(row, C::Class, cls);
         QString name, car;
         if (!desk_.driverNameAndCar(number, cls, &name, &car)) {
             name.clear();
             car.clear();
         }
-        list.setCell(row, C::Name, name);
-        list.setCell(row, C::Car, car);
+        list.changeRow(row, [&](FinishRow &r) {
+            r.number = number;
+            r.classDes = cls;
+            r.name = name;
+            r.car = car;
+        });
         if (ev.eventType() == 6) {
-            if (ValWhole(list.cell(row, C::RunNum)) == 0)
-                list.setCell(row, C::RunNum, QString::number(nextRun(row)));
+            if (list.row(row).runNumber.value_or(0) == 0) {
+                const int next = nextRun(row);
+                list.changeRow(row, [next](FinishRow &r) { r.runNumber = next; });
+            }
         } else if (!list.row(row).waiting()) {
-            if (desk_.settings().allowOnlyValidCarNum)
-                list.setCell(row, C::TimeStamp, RunKeyStamp(clock_()));
-            list.setCell(row, C::RunNum, QString::number(nextRun(row)));
+            const int next = nextRun(row);
+            list.changeRow(row, [&](FinishRow &r) {
+                if (desk_.settings().allowOnlyValidCarNum)
+                    r.timeStamp = RunKeyStamp(clock_());
+                r.runNumber = next;
+            });
         }
         stored = desk_.writeBackRow(row);
-        desk_.audit().WriteAuditLine(QStringLiteral("EDIT CAR - TimeStamp=") + list.cell(row, C::TimeStamp)
+        desk_.audit().WriteAuditLine(QStringLiteral("EDIT CAR - TimeStamp=") + list.row(row).timeStamp
             + QStringLiteral(", Old Car/Class=") + oldNumber + u' ' + oldClass + QStringLiteral(", New Car/Class=")
             + number + u' ' + cls + QStringLiteral(", ") + name + u' ' + car);
     }
@@ -172,21 +179,26 @@ bool FinishCellEdit::commitTime(int row, const QString &text)
     bool stored = false;
     if (value != 0) {
         const QString oldTime = list.cell(row, C::Time);
-        list.setCell(row, C::Time, FormatNumber(value, QStringLiteral("#00.000")));
-        if (list.cell(row, C::TimeStamp).trimmed().isEmpty()) {
-            list.setCell(row, C::RunNum, QString::number(nextRun(row)));
-            list.setCell(row, C::TimeStamp, RunKeyStamp(clock_()));
+        // The typed text, as the Time cell shows a time.
+        const RunTime time = FinishTimeOfText(FormatNumber(value, QStringLiteral("#00.000")));
+        list.changeRow(row, [&](FinishRow &r) { r.time = time; });
+        if (list.row(row).timeStamp.trimmed().isEmpty()) {
+            const int next = nextRun(row);
+            list.changeRow(row, [&](FinishRow &r) {
+                r.runNumber = next;
+                r.timeStamp = RunKeyStamp(clock_());
+            });
         }
         fillCourse(row);
         stored = desk_.writeBackRow(row);
+        const FinishRow &edited = list.row(row);
         if (stored) {
             QString error;
-            UpdateBestRuns(desk_.connection(), desk_.event().rules, list.cell(row, C::Class), list.cell(row, C::Num),
-                &error);
+            UpdateBestRuns(desk_.connection(), desk_.event().rules, edited.classDes, edited.number, &error);
         }
-        desk_.audit().WriteAuditLine(QStringLiteral("EDT TIME - TimeStamp=") + list.cell(row, C::TimeStamp)
+        desk_.audit().WriteAuditLine(QStringLiteral("EDT TIME - TimeStamp=") + edited.timeStamp
             + QStringLiteral(", Old Run Time=") + oldTime + QStringLiteral(", New Run Time=") + text
-            + QStringLiteral(", ") + list.cell(row, C::Name) + u' ' + list.cell(row, C::Car));
+            + QStringLiteral(", ") + edited.name + u' ' + edited.car);
     }
     announce(row);
     return stored;
@@ -203,18 +215,18 @@ bool FinishCellEdit::commitRunNum(int row, const QString &text)
     if (!desk_.writeBackRow(row))
         return false;
     QString error;
-    UpdateBestRuns(desk_.connection(), desk_.event().rules, list.cell(row, C::Class), list.cell(row, C::Num), &error);
+    UpdateBestRuns(desk_.connection(), desk_.event().rules, list.row(row).classDes, list.row(row).number, &error);
     return true;
 }
 
 void FinishCellEdit::fillCourse(int row)
 {
     FinishListModel &list = desk_.list();
-    if (!list.cell(row, C::Course).trimmed().isEmpty() || list.cell(row, C::RunNum).trimmed().isEmpty())
+    const FinishRow &r = list.row(row);
+    if (r.course || !r.runNumber)
         return;
-    if (const auto course = GetRunCourseNum(desk_.event(), int(ValWhole(list.cell(row, C::RunNum))),
-            desk_.courseSelector()))
-        list.setCell(row, C::Course, QString::number(*course));
+    if (const auto course = GetRunCourseNum(desk_.event(), *r.runNumber, desk_.courseSelector()))
+        list.changeRow(row, [&](FinishRow &changed) { changed.course = *course; });
 }
 
 } // namespace vm

@@ -164,8 +164,9 @@ void DeskController::showZdxDisplay(const QString &time, const QString &car, con
     if (out.fellmarkFigure) {
         const int row = int(Val(car));
         if (row > 0 && row <= model_.dataRowCount()) {
-            model_.setCell(row, C::Penalty, FormatNumber(*out.fellmarkFigure, QStringLiteral("0.000")));
-            SetFinishPenalty(st_->conn, desk_->finishTable(), model_.row(row).order(), model_.cell(row, C::Penalty));
+            const QString figure = FormatNumber(*out.fellmarkFigure, QStringLiteral("0.000"));
+            model_.changeRow(row, [&](FinishRow &r) { r.penalty = figure; });
+            SetFinishPenalty(st_->conn, desk_->finishTable(), model_.row(row).order, figure);
         }
     }
 }

@@ -162,7 +162,7 @@ int ApplyLayoutPass(const LayoutInputs &in, ControlStates &s)
     return timerType;
 }
 
-std::array<double, 13> FinishColumnWidths(int eventType)
+std::array<double, FinishColumn::Count> FinishColumnWidths(int eventType)
 {
     if (eventType == 1)
         return { 0, 0.04298, 0.04298, 0.159, 0.035, 0.0478, 0.0673, 0.0602, 0.242, 0.225, 0.0576, 0.0576,

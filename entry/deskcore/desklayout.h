@@ -4,6 +4,8 @@
 // the finish list's column widths. Worked out without widgets: the window
 // applies the states to its controls by object name.
 
+#include "db/stores/finishrecord.h"
+
 #include <QHash>
 #include <QString>
 #include <array>
@@ -61,7 +63,7 @@ int ApplyLayoutPass(const LayoutInputs &in, ControlStates &states);
 
 // Widths of the finish-list columns as fractions of the list's width; 0 hides
 // a column. Column 12 in event type 1 is a fraction of the window's width.
-std::array<double, 13> FinishColumnWidths(int eventType);
+std::array<double, FinishColumn::Count> FinishColumnWidths(int eventType);
 
 // The hot-key help texts of the layout pass (box 0 and box 1).
 QString HotKeyHelpText(int box);

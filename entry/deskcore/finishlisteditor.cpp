@@ -25,7 +25,6 @@ namespace vm
 namespace
 {
 
-namespace C = FinishColumn;
 
 // LeftAlignText: the text padded with blanks and cut to `width`.
 QString leftAlign(const QString &t, int width)
@@ -159,10 +158,10 @@ AddCarResult FinishListEditor::addCarToFinishListBox(const QString &entry, int &
     if (position == -1)
         position = 1;
     FinishRow row;
-    row[C::Num] = number;
-    row[C::Class] = cls;
-    row[C::Car] = car.trimmed();
-    row[C::Name] = name.trimmed();
+    row.number = number;
+    row.classDes = cls;
+    row.car = car.trimmed();
+    row.name = name.trimmed();
     FinishRecord rec = FinishRecordOf(row);
     rec.name = name; // the table keeps the 25-character form
     rec.car = car;
@@ -202,7 +201,7 @@ bool FinishListEditor::insertRow(int &position, const FinishRow &row, FinishReco
         return true;
     }
     FinishRow added = row;
-    added[C::Order] = QString::number(position);
+    added.order = position;
     if (position > list_.dataRowCount()) {
         list_.appendRow(added);
         return true;
@@ -211,11 +210,11 @@ bool FinishListEditor::insertRow(int &position, const FinishRow &row, FinishReco
     // grows by one.
     const int n = list_.dataRowCount();
     FinishRow last = list_.row(n);
-    last[C::Order] = QString::number(n + 1);
+    last.order = n + 1;
     list_.appendRow(last);
     for (int r = n; r > position; --r) {
         FinishRow moved = list_.row(r - 1);
-        moved[C::Order] = QString::number(r);
+        moved.order = r;
         list_.setRow(r, moved);
     }
     list_.setRow(position, added);
@@ -234,13 +233,11 @@ int FinishListEditor::manualGridCar(const QString &car, const QString &classDes)
 int FinishListEditor::appendCar(const QString &car, const QString &classDes, const QString &name, const QString &carText)
 {
     FinishRow row;
-    row[C::Ms] = QStringLiteral(" ");
-    row[C::RunNum] = QStringLiteral(" ");
-    row[C::TimeStamp] = QStringLiteral(" ");
-    row[C::Num] = car;
-    row[C::Class] = classDes;
-    row[C::Name] = name;
-    row[C::Car] = carText;
+    row.timeStamp = QStringLiteral(" ");
+    row.number = car;
+    row.classDes = classDes;
+    row.name = name;
+    row.car = carText;
     int position = list_.dataRowCount() + 1;
     const QString table = finishTable();
     const FinishRecord waiting = WaitingFinishRecord(car, classDes, name, carText);
@@ -257,7 +254,7 @@ int FinishListEditor::appendCar(const QString &car, const QString &classDes, con
     if (max != list_.dataRowCount()) {
         loadFinishList();
     } else {
-        row[C::Order] = QString::number(position);
+        row.order = position;
         list_.appendRow(row);
     }
     audit_.WriteAuditLine(QStringLiteral("MAN GRID - Add Car, ") + car + u' ' + classDes
@@ -270,7 +267,7 @@ int FinishListEditor::isCarOnGrid(const QString &car, const QString &classDes) c
     const int rows = list_.dataRowCount() + 1; // grid rows with the heading
     const int stop = rows >= 10 ? rows - 10 : 1;
     for (int r = rows - 1; r >= stop && r >= 1; --r) {
-        if (list_.cell(r, C::Class) == classDes && list_.cell(r, C::Num) == car)
+        if (list_.row(r).classDes == classDes && list_.row(r).number == car)
             return r;
     }
     return 0;
@@ -291,16 +288,16 @@ bool FinishListEditor::addUnregisteredDriver(const QString &classDes, const QStr
     return true;
 }
 
-int FinishListEditor::bestsCourseForRun(const QString &runCell) const
+int FinishListEditor::bestsCourseForRun(std::optional<int> runNumber) const
 {
-    const int run = int(Val(runCell));
+    const int run = runNumber.value_or(0);
     switch (event_.eventType()) {
     case 1:
         return run <= 3 ? 1 : run <= 6 ? 2 : 3;
     case 9:
         return 1;
     default:
-        if (runCell.trimmed().isEmpty())
+        if (!runNumber)
             return 0;
         return run > event_.rules.runsPerCourse ? 2 : 1;
     }
@@ -318,16 +315,16 @@ PenaltyResult FinishListEditor::updateFinishCar(const QString &word, int row)
     }
     if (row < 1 || row > list_.dataRowCount())
         row = 1;
-    const QString number = list_.cell(row, C::Num);
-    const QString cls = list_.cell(row, C::Class);
+    const QString number = list_.row(row).number;
+    const QString cls = list_.row(row).classDes;
     const PenaltyChange change
-        = ApplyPenaltyWord(list_.cell(row, C::Penalty), word, event_.rules.gatesCounted(), number, cls);
-    list_.setCell(row, C::Penalty, change.text);
+        = ApplyPenaltyWord(list_.row(row).penalty, word, event_.rules.gatesCounted(), number, cls);
+    list_.changeRow(row, [&](FinishRow &r) { r.penalty = change.text; });
     if (!change.audit.isEmpty())
         audit_.WriteAuditLine(change.audit);
     if (!writeBackRow(row))
         return PenaltyResult::Failed;
-    const int course = bestsCourseForRun(list_.cell(row, C::RunNum));
+    const int course = bestsCourseForRun(list_.row(row).runNumber);
     if (course > 0) {
         QString error;
         if (!RecalcCarBestRuns(conn_, event_.rules, cls, number, course, nullptr, &error)) {
@@ -362,22 +359,24 @@ bool FinishListEditor::clearFinishRowTime(int row)
     // The run and the row's time go together or not at all.
     const TxResult tx = RunInTransaction(conn_, [&] {
         error.clear();
-        const int run = int(Val(cells[C::RunNum]));
-        const int course = cells[C::Course].trimmed().isEmpty() ? 1 : int(Val(cells[C::Course]));
-        if (!RemoveRunFromCombTimesTable(conn_, event_, cells[C::Num], cells[C::Class], run, course,
-                cells[C::TimeStamp], cells.runId, &error))
+        const int run = cells.runNumber.value_or(0);
+        const int course = cells.course.value_or(1);
+        if (!RemoveRunFromCombTimesTable(conn_, event_, cells.number, cells.classDes, run, course,
+                cells.timeStamp, cells.runId, &error))
             return false;
-        return db::FinishTableStore(conn_).clearTime(finishTable(), cells.order(), &error);
+        return db::FinishTableStore(conn_).clearTime(finishTable(), cells.order, &error);
     });
     if (!tx.committed()) {
         report(QStringLiteral("Cannot clear the time"), tx.describe(error));
         return false;
     }
-    list_.setCell(row, C::Time, QString());
-    list_.setCell(row, C::RunNum, QString());
-    if (event_.eventType() != 9)
-        list_.setCell(row, C::Course, QString());
-    list_.setCell(row, C::TimeStamp, QString());
+    list_.changeRow(row, [&](FinishRow &r) {
+        r.time = RunTime();
+        r.runNumber.reset();
+        if (event_.eventType() != 9)
+            r.course.reset();
+        r.timeStamp.clear();
+    });
     list_.setRunId(row, 0);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "timerlink/deskhooks.h"
 
 #include <QString>
+#include <optional>
 #include <functional>
 
 namespace vm
@@ -105,7 +106,7 @@ public:
 
     // The course whose bests a penalty on a row with this Run# recomputes;
     // 0: none (other event types with an empty Run#).
-    int bestsCourseForRun(const QString &runCell) const;
+    int bestsCourseForRun(std::optional<int> runNumber) const;
 
     DbConnection &connection() { return conn_; }
     const DeskEvent &event() const { return event_; }

@@ -11,7 +11,6 @@
 
 namespace vm {
 
-using namespace FinishColumn;
 
 FinishListSync::FinishListSync(DbConnection &conn, const DeskEvent &ev, FinishListModel &list)
     : conn_(conn), ev_(ev), list_(list)
@@ -59,26 +58,21 @@ int FinishListSync::appendNewRows(const QString &table)
     }
     int lastOrder = 0;
     for (int r = 1; r <= list_.dataRowCount(); ++r)
-        lastOrder = qMax(lastOrder, list_.row(r).order());
+        lastOrder = qMax(lastOrder, list_.row(r).order);
     std::vector<db::FinishTableRow> rows;
     if (!db::FinishTableStore(conn_).rows(table, &rows, &lastError_, lastOrder))
         return -1;
     int added = 0;
     for (const db::FinishTableRow &stored : rows) {
         FinishRow row;
-        row[RunNum] = stored.runNumber != 0 ? QString::number(stored.runNumber) : QString();
-        row[Course] = stored.course != 0 ? QString::number(stored.course) : QString();
-        row[TimeStamp] = stored.timeStamp.trimmed();
-        row[Num] = carNumberCell(stored.number.trimmed());
-        row[Class] = stored.classDes.trimmed();
-        row[Name] = stored.name.trimmed();
-        row[Car] = stored.car.trimmed();
-        row[Time] = stored.time.trimmed();
-        row[Penalty] = stored.penalty.trimmed();
-        row[RT] = stored.rt.trimmed();
-        row[SixtyFt] = stored.sixtyFt.trimmed();
-        row[Ms] = NumberText(Val(row[Time]) * 1000);
-        row[Order] = QString::number(stored.order);
+        static_cast<db::FinishRecord &>(row) = stored;
+        row.timeStamp = stored.timeStamp.trimmed();
+        row.number = carNumberCell(stored.number.trimmed());
+        row.classDes = stored.classDes.trimmed();
+        row.name = stored.name.trimmed();
+        row.car = stored.car.trimmed();
+        row.penalty = stored.penalty.trimmed();
+        row.heldTime = stored.time;
         list_.appendRow(row);
         ++added;
     }

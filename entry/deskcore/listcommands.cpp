@@ -31,14 +31,14 @@ const QString kReadOnly = QStringLiteral("Read Only.  Cannot modify runs");
 // by one, so row n keeps FN_Order n.
 void dropListRow(FinishListModel &list, int row)
 {
-    const int h = list.row(row).order();
+    const int h = list.row(row).order;
     std::vector<FinishRow> kept;
     for (int r = 1; r <= list.dataRowCount(); ++r) {
         if (r == row)
             continue;
         FinishRow copy = list.row(r);
-        if (copy.order() > h)
-            copy[C::Order] = QString::number(copy.order() - 1);
+        if (copy.order > h)
+            copy.order -= 1;
         kept.push_back(copy);
     }
     list.clear();
@@ -95,10 +95,10 @@ ListResult FinishListCommands::deleteTime(int row, bool exactlyCtrl)
         return ListResult::Declined;
     if (!desk_.clearFinishRowTime(row))
         return ListResult::Failed;
-    if (ValWhole(cells[C::RunNum]) > 0)
-        desk_.audit().WriteAuditLine(QStringLiteral("DEL TIME - TimeStamp=") + cells[C::TimeStamp]
-            + QStringLiteral(", Car/Class=") + cells[C::Num] + u' ' + cells[C::Class]
-            + QStringLiteral(", Course=") + cells[C::Course]);
+    if (cells.runNumber.value_or(0) > 0)
+        desk_.audit().WriteAuditLine(QStringLiteral("DEL TIME - TimeStamp=") + cells.timeStamp
+            + QStringLiteral(", Car/Class=") + cells.number + u' ' + cells.classDes
+            + QStringLiteral(", Course=") + FinishWholeText(cells.course));
     return ListResult::Done;
 }
 
@@ -116,8 +116,8 @@ ListResult FinishListCommands::removeRow(int row)
     if (!cells.waiting()
         && askYesNo(QStringLiteral("Confirm Remove Time"), QString(), Answer::No) != Answer::Yes)
         return ListResult::Declined;
-    const int run = int(ValWhole(cells[C::RunNum]));
-    const int h = cells.order();
+    const int run = cells.runNumber.value_or(0);
+    const int h = cells.order;
     const QString table = desk_.finishTable();
     DbConnection &conn = desk_.connection();
     QString error;
@@ -131,8 +131,8 @@ ListResult FinishListCommands::removeRow(int row)
         bool ok = true;
         finish.maxOrder(table, true, &ok, &error);
         if (ok && run > 0)
-            ok = RemoveRunFromCombTimesTable(conn, ev, cells[C::Num], cells[C::Class], run,
-                int(ValWhole(cells[C::Course])), cells[C::TimeStamp], cells.runId, &error);
+            ok = RemoveRunFromCombTimesTable(conn, ev, cells.number, cells.classDes, run,
+                cells.course.value_or(0), cells.timeStamp, cells.runId, &error);
         int removed = 0;
         return ok && finish.removeAndCloseGap(table, h, &removed, &error);
     });
@@ -141,9 +141,9 @@ ListResult FinishListCommands::removeRow(int row)
         return ListResult::Failed;
     }
     if (run > 0)
-        desk_.audit().WriteAuditLine(QStringLiteral("RMV ROW  - TimeStamp=") + cells[C::TimeStamp]
-            + QStringLiteral(", Run Number=") + cells[C::RunNum] + QStringLiteral(", Car/Class=") + cells[C::Num]
-            + u' ' + cells[C::Class] + QStringLiteral(", Course=") + cells[C::Course]);
+        desk_.audit().WriteAuditLine(QStringLiteral("RMV ROW  - TimeStamp=") + cells.timeStamp
+            + QStringLiteral(", Run Number=") + FinishWholeText(cells.runNumber) + QStringLiteral(", Car/Class=")
+            + cells.number + u' ' + cells.classDes + QStringLiteral(", Course=") + FinishWholeText(cells.course));
     dropListRow(list, row);
     return ListResult::Done;
 }
@@ -153,8 +153,7 @@ ListResult FinishListCommands::restore(int row)
     if (!validRow(row))
         return ListResult::Nothing;
     FinishListModel &list = desk_.list();
-    const double t = Val(list.cell(row, C::Ms)) / 1000.0;
-    list.setCell(row, C::Time, t != 0 ? FormatNumber(t, QStringLiteral("00.000")) : QString());
+    list.changeRow(row, [](FinishRow &r) { r.time = r.heldTime.ms() != 0 ? r.heldTime : RunTime(); });
     return desk_.writeBackRow(row) ? ListResult::Done : ListResult::Failed;
 }
 
@@ -163,8 +162,10 @@ ListResult FinishListCommands::toggleVoid(int row, int column)
     if (!validRow(row) || (column != C::RT && column != C::SixtyFt))
         return ListResult::Nothing;
     FinishListModel &list = desk_.list();
-    const bool isVoid = list.cell(row, column) == QLatin1String("---");
-    list.setCell(row, column, isVoid ? QString() : QStringLiteral("---"));
+    list.changeRow(row, [column](FinishRow &r) {
+        TreeTime &t = column == C::RT ? r.rt : r.sixtyFt;
+        t = t.voided ? TreeTime::none() : TreeTime::voidMark();
+    });
     return desk_.writeBackRow(row) ? ListResult::Done : ListResult::Failed;
 }
 
@@ -179,10 +180,12 @@ ListResult FinishListCommands::moveButton(
     if (ExactlyCtrl(mods) || ExactlyAlt(mods)) {
         if (desk_.event().eventType() != 1 || !validRow(other))
             return ListResult::Nothing;
-        const int col = ExactlyCtrl(mods) ? C::RT : C::SixtyFt;
-        const QString mine = list.cell(row, col);
-        list.setCell(row, col, list.cell(other, col));
-        list.setCell(other, col, mine);
+        const bool rt = ExactlyCtrl(mods);
+        FinishRow mine = list.row(row);
+        FinishRow theirs = list.row(other);
+        std::swap(rt ? mine.rt : mine.sixtyFt, rt ? theirs.rt : theirs.sixtyFt);
+        list.setRow(row, mine);
+        list.setRow(other, theirs);
         *selected = other;
         return ListResult::Done;
     }
@@ -234,11 +237,13 @@ ListResult FinishListCommands::dnfButton(
         showMessage(QStringLiteral("Cannot add the DNF row: ") + recorder_.lastError(), MessageIcon::Warning);
         return ListResult::Failed;
     }
-    list.setCell(added, C::Course, QStringLiteral("0"));
-    list.setCell(added, C::RunNum, QStringLiteral("0"));
-    list.setCell(added, C::TimeStamp, now());
-    list.setCell(added, C::Time, QStringLiteral("999"));
-    list.setCell(added, C::Ms, QString());
+    list.changeRow(added, [&](FinishRow &r) {
+        r.course = 0;
+        r.runNumber = 0;
+        r.timeStamp = now();
+        r.time = RunTime::fromMs(999000);
+        r.heldTime = RunTime();
+    });
     *selected = added;
     return result(desk_.updateFinishCar(QStringLiteral("DNF"), added));
 }
@@ -253,25 +258,29 @@ ListResult FinishListCommands::motorkhanaPenalty(int row, const QString &tag)
         return applied == PenaltyResult::ReadOnly ? ListResult::ReadOnly
             : applied == PenaltyResult::NoRows    ? ListResult::Nothing
                                                   : ListResult::Failed;
-    if (tag != QLatin1String("DNS") || list.cell(row, C::Num).trimmed().isEmpty() || !list.row(row).waiting())
+    if (tag != QLatin1String("DNS") || list.row(row).number.trimmed().isEmpty() || !list.row(row).waiting())
         return ListResult::Done;
     // A waiting car that did not start: its run is stored with 99.999. A
     // row without a run number takes the car's next one.
     const DeskEvent &ev = desk_.event();
     DbConnection &conn = desk_.connection();
-    list.setCell(row, C::Time, QStringLiteral("99.999"));
-    list.setCell(row, C::TimeStamp, now());
-    if (ValWhole(list.cell(row, C::RunNum)) < 1) {
+    list.changeRow(row, [&](FinishRow &r) {
+        r.time = RunTime::fromMs(99999);
+        r.timeStamp = now();
+    });
+    if (list.row(row).runNumber.value_or(0) < 1) {
         FinishRow numbered = list.row(row);
         if (UpdateRunNum(conn, ev, desk_.courseSelector(), numbered)) {
-            list.setCell(row, C::RunNum, numbered[C::RunNum]);
-            list.setCell(row, C::Course, numbered[C::Course]);
+            list.changeRow(row, [&](FinishRow &r) {
+                r.runNumber = numbered.runNumber;
+                r.course = numbered.course;
+            });
         }
     }
     if (!desk_.writeBackRow(row))
         return ListResult::Failed;
-    QString cls = list.cell(row, C::Class);
-    AddAnnounceMemberUpdate(conn, cls, list.cell(row, C::Num));
+    QString cls = list.row(row).classDes;
+    AddAnnounceMemberUpdate(conn, cls, list.row(row).number);
     return ListResult::Done;
 }
 

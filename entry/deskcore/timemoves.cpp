@@ -15,12 +15,9 @@
 
 namespace vm {
 
-using namespace FinishColumn;
-
 namespace {
 
-
-int runNumberOf(const FinishRow &row) { return int(ValWhole(row[RunNum])); }
+int runNumberOf(const FinishRow &row) { return row.runNumber.value_or(0); }
 
 // A row holds a stored run when it has a time and a run number.
 bool holdsRun(const FinishRow &row) { return !row.waiting() && runNumberOf(row) > 0; }
@@ -28,8 +25,8 @@ bool holdsRun(const FinishRow &row) { return !row.waiting() && runNumberOf(row) 
 // The identity of a run: its car, class, run number and run key.
 QString runKey(const FinishRow &row)
 {
-    return row[Num].trimmed() + u'\x1f' + row[Class].trimmed() + u'\x1f' + QString::number(runNumberOf(row))
-           + u'\x1f' + row[TimeStamp].trimmed();
+    return row.number.trimmed() + u'\x1f' + row.classDes.trimmed() + u'\x1f' + QString::number(runNumberOf(row))
+           + u'\x1f' + row.timeStamp.trimmed();
 }
 
 } // namespace
@@ -59,10 +56,11 @@ namespace {
 // FN_Order.
 void swapCells(FinishRow &ra, FinishRow &rb)
 {
-    std::swap(ra.cells, rb.cells);
+    std::swap(static_cast<db::FinishRecord &>(ra), static_cast<db::FinishRecord &>(rb));
+    std::swap(ra.heldTime, rb.heldTime);
     std::swap(ra.runId, rb.runId);
     // Each row keeps its place in the finish table.
-    std::swap(ra.cells[Order], rb.cells[Order]);
+    std::swap(ra.order, rb.order);
 }
 
 } // namespace
@@ -74,10 +72,10 @@ void FinishTimeMoves::dropRunsOfWaitingRows(Rows &rows) const
         Q_UNUSED(r);
         if (!row.waiting())
             continue;
-        row[TimeStamp].clear();
+        row.timeStamp.clear();
         if (ev_.eventType() != 9) {
-            row[RunNum].clear();
-            row[Course].clear();
+            row.runNumber.reset();
+            row.course.reset();
         }
         row.runId = 0;
     }
@@ -94,8 +92,8 @@ FinishTimeMoves::MovePlan FinishTimeMoves::planMove(const Rows &before, const Ro
     // Every car that loses or gains a run, in one order for every desk.
     QSet<QString> carSet;
     for (const auto &[r, old] : before) {
-        carSet.insert(old[Class].trimmed() + u'\x1f' + old[Num].trimmed());
-        carSet.insert(after.at(r)[Class].trimmed() + u'\x1f' + after.at(r)[Num].trimmed());
+        carSet.insert(old.classDes.trimmed() + u'\x1f' + old.number.trimmed());
+        carSet.insert(after.at(r).classDes.trimmed() + u'\x1f' + after.at(r).number.trimmed());
     }
     plan.cars = QStringList(carSet.begin(), carSet.end());
     plan.cars.sort();
@@ -125,8 +123,8 @@ bool FinishTimeMoves::removeDroppedRuns(const MovePlan &plan, QString *error)
     for (const auto &[key, o] : plan.oldRuns) {
         if (plan.keptRuns.contains(key))
             continue;
-        if (!RemoveRunFromCombTimesTable(conn_, ev_, o[Num], o[Class], runNumberOf(o), int(ValWhole(o[Course])),
-                                         o[TimeStamp], o.runId, error))
+        if (!RemoveRunFromCombTimesTable(conn_, ev_, o.number, o.classDes, runNumberOf(o), o.course.value_or(0),
+                                         o.timeStamp, o.runId, error))
             return false;
     }
     return true;
@@ -139,17 +137,17 @@ bool FinishTimeMoves::numberNewRuns(Rows &rows, const std::map<int, QString> &st
             continue;
         if (runNumberOf(row) < 1) {
             bool countOk = true;
-            const int run = GetCarRunCount(conn_, ev_, row[Num], row[Class], courseSelector_, &countOk, error) + 1;
+            const int run = GetCarRunCount(conn_, ev_, row.number, row.classDes, courseSelector_, &countOk, error) + 1;
             if (!countOk)
                 return false;
-            row[RunNum] = QString::number(run);
+            row.runNumber = run;
             if (const auto course = GetRunCourseNum(ev_, run, courseSelector_))
-                row[Course] = QString::number(*course);
+                row.course = *course;
             row.runId = 0;
         }
-        if (row[TimeStamp].trimmed().isEmpty()) {
+        if (row.timeStamp.trimmed().isEmpty()) {
             const auto hint = stampFrom.find(r);
-            row[TimeStamp] = hint != stampFrom.end() && !hint->second.isEmpty() ? hint->second
+            row.timeStamp = hint != stampFrom.end() && !hint->second.isEmpty() ? hint->second
                                                                                  : RunKeyStamp(clock_());
         }
     }
@@ -163,7 +161,7 @@ bool FinishTimeMoves::writeRowsAndRuns(const Rows &rows, const MovePlan &plan, s
         const FinishUpdate w = WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(row), error);
         if (w != FinishUpdate::Written) {
             if (w == FinishUpdate::NoRow && error)
-                *error = QStringLiteral("The finish table has no row ") + QString::number(row.order());
+                *error = QStringLiteral("The finish table has no row ") + QString::number(row.order);
             return false;
         }
         if (!holdsRun(row))
@@ -249,14 +247,14 @@ MoveResult FinishTimeMoves::dropTime(int origin, int receiving)
         return MoveResult::Nothing;
     if (origin == receiving)
         return MoveResult::Refused;
-    const QString time = list_.cell(origin, Time);
-    if (time.trimmed().isEmpty())
+    const RunTime time = list_.row(origin).time;
+    if (time.isNone())
         return MoveResult::Nothing;
     const Rows before = snapshot({origin, receiving});
     Rows after = before;
-    const QString stamp = before.at(origin)[TimeStamp].trimmed();
-    after.at(origin)[Time] = QString();
-    after.at(receiving)[Time] = time;
+    const QString stamp = before.at(origin).timeStamp.trimmed();
+    after.at(origin).time = RunTime();
+    after.at(receiving).time = time;
     return commit(before, after, {{receiving, stamp}});
 }
 
@@ -289,11 +287,11 @@ MoveResult FinishTimeMoves::moveTime(int row, MoveDirection dir, bool withPenalt
         return MoveResult::Nothing;
     const Rows before = snapshot({row, other});
     Rows after = before;
-    const QString stampRow = before.at(row)[TimeStamp].trimmed();
-    const QString stampOther = before.at(other)[TimeStamp].trimmed();
-    std::swap(after.at(row)[Time], after.at(other)[Time]);
+    const QString stampRow = before.at(row).timeStamp.trimmed();
+    const QString stampOther = before.at(other).timeStamp.trimmed();
+    std::swap(after.at(row).time, after.at(other).time);
     if (withPenalty)
-        std::swap(after.at(row)[Penalty], after.at(other)[Penalty]);
+        std::swap(after.at(row).penalty, after.at(other).penalty);
     return commit(before, after, {{other, stampRow}, {row, stampOther}});
 }
 
@@ -310,8 +308,8 @@ MoveResult FinishTimeMoves::eraseTimeCloseGap(int row)
     const Rows before = snapshot(rows);
     Rows after = before;
     for (int k = row; k < last; ++k)
-        after.at(k)[Time] = before.at(k + 1)[Time];
-    after.at(last)[Time] = QString();
+        after.at(k).time = before.at(k + 1).time;
+    after.at(last).time = RunTime();
     return commit(before, after, {});
 }
 
@@ -333,14 +331,14 @@ MoveResult FinishTimeMoves::insertMissedCar(int row, MissedCarPrompt &prompt)
     Rows after = before;
     for (int k = row; k <= c; ++k) {
         FinishRow &to = after.at(k);
-        to[Time] = before.at(k + 1)[Time];
-        to[TimeStamp] = before.at(k + 1)[Time].trimmed().isEmpty() ? QString() : before.at(k + 1)[TimeStamp];
+        to.time = before.at(k + 1).time;
+        to.timeStamp = before.at(k + 1).time.isNone() ? QString() : before.at(k + 1).timeStamp;
         if (to.waiting() && ev_.eventType() != 9) {
-            to[RunNum].clear();
-            to[Course].clear();
+            to.runNumber.reset();
+            to.course.reset();
         }
     }
-    after.at(c + 1)[Time] = QString();
+    after.at(c + 1).time = RunTime();
     return commit(before, after, {});
 }
 

@@ -2,28 +2,58 @@
 
 #include "finishtable.h"
 
+#include "core/numformat.h"
+
 
 #include <algorithm>
 
 namespace vm {
 
-FinishRecord FinishRecordOf(const FinishRow &row)
+QString FinishRow::cellText(int col) const
 {
     using namespace FinishColumn;
-    FinishRecord r;
-    r.order = row.order();
-    r.course = row[Course];
-    r.runNum = row[RunNum];
-    r.timeStamp = row[TimeStamp];
-    r.number = row[Num];
-    r.classDes = row[Class];
-    r.name = row[Name];
-    r.car = row[Car];
-    r.time = row[Time];
-    r.penalty = row[Penalty];
-    r.rt = row[RT];
-    r.sixtyFt = row[SixtyFt];
-    return r;
+    switch (col) {
+    case Ms: return heldTime.hasTime() ? QString::number(heldTime.ms()) : QString();
+    case Course: return FinishWholeText(course);
+    case RunNum: return FinishWholeText(runNumber);
+    case TimeStamp: return timeStamp;
+    case Num: return number;
+    case Class: return classDes;
+    case Time: return FinishTimeText(time);
+    case Penalty: return penalty;
+    case Car: return car;
+    case Name: return name;
+    case RT: return rt.text();
+    case SixtyFt: return sixtyFt.text();
+    case Order: return order != 0 ? QString::number(order) : QString();
+    default: return QString();
+    }
+}
+
+void FinishRow::setCellText(int col, const QString &text)
+{
+    using namespace FinishColumn;
+    switch (col) {
+    case Ms: {
+        // Whole milliseconds, as the column is written.
+        const QString t = text.trimmed();
+        heldTime = t.isEmpty() || Val(t) == 0 ? RunTime() : RunTime::fromMs(qRound64(Val(t)));
+        break;
+    }
+    case Course: course = FinishWholeOfText(text); break;
+    case RunNum: runNumber = FinishWholeOfText(text); break;
+    case TimeStamp: timeStamp = text; break;
+    case Num: number = text; break;
+    case Class: classDes = text; break;
+    case Time: time = FinishTimeOfText(text); break;
+    case Penalty: penalty = text; break;
+    case Car: car = text; break;
+    case Name: name = text; break;
+    case RT: rt = TreeTime::fromText(text); break;
+    case SixtyFt: sixtyFt = TreeTime::fromText(text); break;
+    case Order: order = FinishWholeOfText(text).value_or(0); break;
+    default: break;
+    }
 }
 
 FinishListModel::FinishListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -44,7 +74,7 @@ QVariant FinishListModel::data(const QModelIndex &index, int role) const
         return {};
     const FinishRow &r = rows_[size_t(index.row())];
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return r[index.column()];
+        return r.cellText(index.column());
     if (role == YellowRole)
         return r.yellow && index.column() >= 1;
     if (role == UnsavedRole)
@@ -56,20 +86,11 @@ QVariant FinishListModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    switch (section) {
-    case FinishColumn::Course: return courseHeading_;
-    case FinishColumn::RunNum: return QStringLiteral("Run#");
-    case FinishColumn::TimeStamp: return QStringLiteral("TimeStamp");
-    case FinishColumn::Num: return QStringLiteral("Num");
-    case FinishColumn::Class: return QStringLiteral("Class");
-    case FinishColumn::Time: return QStringLiteral("Time");
-    case FinishColumn::Penalty: return QStringLiteral("Penalty");
-    case FinishColumn::Car: return QStringLiteral("Car");
-    case FinishColumn::Name: return QStringLiteral("Name");
-    case FinishColumn::RT: return QStringLiteral("RT");
-    case FinishColumn::SixtyFt: return QStringLiteral("60FT");
-    default: return QString();
-    }
+    if (section == FinishColumn::Course)
+        return courseHeading_;
+    if (section < 0 || section >= FinishColumn::Count)
+        return QString();
+    return QString::fromLatin1(FinishColumn::kColumns[section].heading);
 }
 
 void FinishListModel::setCourseHeading(const QString &heading)
@@ -82,14 +103,14 @@ QString FinishListModel::cell(int r, int col) const
 {
     if (r < 1 || r > dataRowCount() || col < 0 || col >= FinishColumn::Count)
         return QString();
-    return rows_[size_t(r - 1)][col];
+    return rows_[size_t(r - 1)].cellText(col);
 }
 
 void FinishListModel::setCell(int r, int col, const QString &text)
 {
     if (r < 1 || r > dataRowCount() || col < 0 || col >= FinishColumn::Count)
         return;
-    rows_[size_t(r - 1)][col] = text;
+    rows_[size_t(r - 1)].setCellText(col, text);
     firstMaybeWaiting_ = std::min(firstMaybeWaiting_, size_t(r - 1));
     Q_EMIT dataChanged(index(r - 1, col), index(r - 1, col));
 }
@@ -99,6 +120,11 @@ void FinishListModel::setRow(int r, const FinishRow &row)
     if (r < 1 || r > dataRowCount())
         return;
     rows_[size_t(r - 1)] = row;
+    rowChanged(r);
+}
+
+void FinishListModel::rowChanged(int r)
+{
     firstMaybeWaiting_ = std::min(firstMaybeWaiting_, size_t(r - 1));
     Q_EMIT dataChanged(index(r - 1, 0), index(r - 1, FinishColumn::Count - 1));
 }
@@ -149,7 +175,7 @@ int FinishListModel::nextWaitingRow() const
 int FinishListModel::rowOfOrder(int order) const
 {
     for (size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].order() == order)
+        if (rows_[i].order == order)
             return int(i) + 1;
     }
     return 0;
@@ -167,21 +193,9 @@ bool FinishListModel::load(DbConnection &conn, const QString &table, QString *er
         return false;
     std::vector<FinishRow> rows;
     rows.reserve(stored.size());
-    auto nonZero = [](int v) { return v == 0 ? QString() : QString::number(v); };
     for (const db::FinishTableRow &s : stored) {
         FinishRow row;
-        row[FinishColumn::Course] = nonZero(s.course);
-        row[FinishColumn::RunNum] = nonZero(s.runNumber);
-        row[FinishColumn::TimeStamp] = s.timeStamp;
-        row[FinishColumn::Num] = s.number;
-        row[FinishColumn::Class] = s.classDes;
-        row[FinishColumn::Time] = s.time;
-        row[FinishColumn::Penalty] = s.penalty;
-        row[FinishColumn::Car] = s.car;
-        row[FinishColumn::Name] = s.name;
-        row[FinishColumn::RT] = s.rt;
-        row[FinishColumn::SixtyFt] = s.sixtyFt;
-        row[FinishColumn::Order] = QString::number(s.order);
+        static_cast<db::FinishRecord &>(row) = s;
         rows.push_back(row);
     }
     beginResetModel();

@@ -1,47 +1,46 @@
 #pragma once
 // The finish list of cars on course (lstFinish) as a headless table model:
-// 13 columns, data rows numbered from 1 in the API (Qt rows from 0), each row
-// mirroring one finish-table row whose FN_Order is kept in the hidden column
-// 12. A row also remembers the CT_ID of the run it stored, so a later change
-// of the row rewrites exactly that run even when the car ran twice in one
-// second.
+// the columns of db/stores/finishrecord.h, data rows numbered from 1 in the
+// API (Qt rows from 0), each row mirroring one finish-table row whose
+// FN_Order it keeps. A row also remembers the CT_ID of the run it stored, so
+// a later change of the row rewrites exactly that run even when the car ran
+// twice in one second.
+//
+// Rows hold typed values; the cells' texts are made and read only here
+// (cell, setCell and the model's data), as the window shows them.
+
+#include "db/stores/finishrecord.h"
 
 #include <QAbstractTableModel>
 #include <QString>
-#include <array>
 #include <vector>
 
 namespace vm {
 
 class DbConnection;
 
-namespace FinishColumn {
-inline constexpr int Ms = 0, Course = 1, RunNum = 2, TimeStamp = 3, Num = 4, Class = 5, Time = 6,
-                     Penalty = 7, Car = 8, Name = 9, RT = 10, SixtyFt = 11, Order = 12;
-inline constexpr int Count = 13;
-}
-
-struct FinishRow {
-    std::array<QString, FinishColumn::Count> cells;
+// One finish-list row: the finish-table row and what only the list keeps.
+struct FinishRow : db::FinishRecord {
+    // The time the row last received (the hidden column Ms): Restore puts it
+    // back after the time was cleared.
+    RunTime heldTime;
     qint64 runId = 0;   // CT_ID of the row's run; 0 when unknown
     bool yellow = false; // HighlightGridRowYellow
     // The row holds a time whose run could not be stored (the operator was
     // told); it is kept so the time is never lost.
     bool unsaved = false;
 
-    const QString &operator[](int col) const { return cells[size_t(col)]; }
-    QString &operator[](int col) { return cells[size_t(col)]; }
-    int order() const { return cells[FinishColumn::Order].toInt(); }
-    // Waiting for a time: the Time cell is blank after trimming.
-    bool waiting() const { return cells[FinishColumn::Time].trimmed().isEmpty(); }
+    // Waiting for a time.
+    bool waiting() const { return time.isNone(); }
+
+    // The text of one column's cell, and the value of a cell's text.
+    QString cellText(int col) const;
+    void setCellText(int col, const QString &text);
 };
 
-namespace db {
-struct FinishRecord;
-}
 using FinishRecord = db::FinishRecord;
 // The finish-table row (recording/finishtable.h) of a finish-list row.
-FinishRecord FinishRecordOf(const FinishRow &row);
+inline const FinishRecord &FinishRecordOf(const FinishRow &row) { return row; }
 
 class FinishListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -65,9 +64,20 @@ public:
     // Data rows, numbered from 1.
     int dataRowCount() const { return int(rows_.size()); }
     const FinishRow &row(int r) const { return rows_[size_t(r - 1)]; }
+    // The cell's text as the window shows it, and a text put into a cell
+    // (the window's editor, the timer link's cells).
     QString cell(int r, int col) const;
     void setCell(int r, int col, const QString &text);
     void setRow(int r, const FinishRow &row);
+    // Changes row r in place through `change(FinishRow &)`.
+    template <class Change>
+    void changeRow(int r, Change &&change)
+    {
+        if (r < 1 || r > dataRowCount())
+            return;
+        change(rows_[size_t(r - 1)]);
+        rowChanged(r);
+    }
     int appendRow(const FinishRow &row); // the new row's number
     void setRunId(int r, qint64 id);
     void setYellow(int r);
@@ -83,6 +93,7 @@ public:
     bool load(DbConnection &conn, const QString &table, QString *error = nullptr);
 
 private:
+    void rowChanged(int r);
     std::vector<FinishRow> rows_;
     // Every row before this index has a time: nextWaitingRow() starts here.
     mutable size_t firstMaybeWaiting_ = 0;

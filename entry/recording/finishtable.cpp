@@ -34,7 +34,7 @@ FinishRecord WaitingFinishRecord(const QString &number, const QString &classDes,
     rec.classDes = classDes;
     rec.name = name;
     rec.car = car;
-    rec.runNum = QStringLiteral("0");
+    rec.runNumber = 0;
     return rec;
 }
 

@@ -24,14 +24,12 @@ std::optional<int> GetRunCourseNum(const DeskEvent &ev, int runNumber, int cours
 bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, FinishRow &row, int *runNumber,
                   QString *error)
 {
-    using namespace FinishColumn;
     bool ok = true;
-    const int run = GetCarRunCount(conn, ev, row[Num], row[Class], courseSelector, &ok, error) + 1;
+    const int run = GetCarRunCount(conn, ev, row.number, row.classDes, courseSelector, &ok, error) + 1;
     if (!ok)
         return false;
-    row[RunNum] = QString::number(run);
-    const std::optional<int> course = GetRunCourseNum(ev, run, courseSelector);
-    row[Course] = course ? QString::number(*course) : QString();
+    row.runNumber = run;
+    row.course = GetRunCourseNum(ev, run, courseSelector);
     if (runNumber)
         *runNumber = run;
     return true;

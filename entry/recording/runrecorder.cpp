@@ -23,9 +23,6 @@ namespace vm {
 
 namespace {
 
-using namespace FinishColumn;
-
-
 // The notice's status, cones and raw time from the Penalty cell.
 struct NoticeStatus {
     int status = 1;
@@ -72,7 +69,7 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
 {
     bool ok = true;
     const int runNo = count + 1;
-    const NoticeStatus ns = noticeStatus(ev, row[Penalty]);
+    const NoticeStatus ns = noticeStatus(ev, row.penalty);
     double raw = ns.voidRun ? ns.voidTime : value;
     double b1 = kNoTime, b2 = kNoTime, b3 = ev.eventType() == 1 ? kNoTime : 0.0, total = kNoTime;
     // The car's Driver bests and total: when this run's save has just
@@ -93,14 +90,14 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
         double first = 0, second = 0, sum = 0;
         if (ev.eventType() == 1) {
             db::RunStore::FirstRunFigures f;
-            ok = db::RunStore(conn).firstRunFigures(row[Num], row[Class], &f, &startFound, error);
+            ok = db::RunStore(conn).firstRunFigures(row.number, row.classDes, &f, &startFound, error);
             first = f.c1Best;
             second = f.c2Best;
             sum = f.total;
             startMember = f.memberId;
         } else {
             db::DriverStore::Standing f;
-            ok = db::DriverStore(conn).standing(row[Num], row[Class], &f, &startFound, error);
+            ok = db::DriverStore(conn).standing(row.number, row.classDes, &f, &startFound, error);
             first = f.best1;
             second = f.best2;
             sum = f.total;
@@ -122,7 +119,7 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
         c = ns.voidRun ? kVoidTime : noticeCorrected(ev, raw, ns.cones);
         EntrantFigures f;
         if (ok)
-            ok = RecalcCarBestRuns(conn, ev.rules, row[Class], row[Num], course, &f, error);
+            ok = RecalcCarBestRuns(conn, ev.rules, row.classDes, row.number, course, &f, error);
         b1 = f.course1;
         b2 = f.course2;
         total = f.total;
@@ -156,8 +153,8 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
                 total = kVoidTime;
         }
     }
-    notice->classDes = row[Class];
-    notice->number = row[Num];
+    notice->classDes = row.classDes;
+    notice->number = row.number;
     notice->course = course;
     notice->run = run;
     notice->raw = (ev.eventType() != 1 && ev.rules.showDnfTimes) ? value : raw;
@@ -168,7 +165,7 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
     if (ev.eventType() == 1)
         notice->bests += u'|' + BestText(b3);
     notice->total = total;
-    notice->timeStamp = row[TimeStamp];
+    notice->timeStamp = row.timeStamp;
     notice->memberId = stored ? saved.memberId : (startFound ? startMember : QString());
     return ok;
 }
@@ -290,31 +287,31 @@ Intake RunRecorder::intake(const FinishedTime &time)
         return Intake::Challenge;
     }
     if (list_.dataRowCount() == 0 && !ev_.isChair("Norvale"))
-        return storeAppendedRow(text, value, stamp, true);
+        return storeAppendedRow(text, time.time, stamp, true);
     const int row = list_.nextWaitingRow();
     if (row < 0)
-        return storeAppendedRow(text, value, stamp, false);
-    return storeFoundRow(row, text, value, stamp);
+        return storeAppendedRow(text, time.time, stamp, false);
+    return storeFoundRow(row, text, time.time, stamp);
 }
 
-Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QString &stamp, bool firstOnEmptyList)
+Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList)
 {
     const QString table = finishTable();
+    const double value = time.seconds();
     FinishRow row;
-    row[TimeStamp] = stamp;
-    row[Time] = FormatNumber(value, QStringLiteral("#00.000"));
-    row[Ms] = NumberText(value * 1000);
+    row.timeStamp = stamp;
+    row.time = time;
+    row.heldTime = time;
+    row.runNumber = 0;
     if (firstOnEmptyList) {
-        row[Course] = QStringLiteral("0");
-        row[RunNum] = QStringLiteral("0");
-        row[Num] = row[Class] = row[Name] = row[Car] = QStringLiteral("?");
-        row[RT] = row[SixtyFt] = QStringLiteral("0");
+        row.course = 0;
+        row.number = row.classDes = row.name = row.car = QStringLiteral("?");
+        row.rt = row.sixtyFt = TreeTime::of(RunTime::fromMs(0));
     } else {
-        row[Course] = QStringLiteral("1");
-        row[RunNum] = QStringLiteral("0");
+        row.course = 1;
     }
     if (ev_.isChair("FELLMARK") && value > 0)
-        row[Penalty] = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
+        row.penalty = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
 
     StagedAnnounceFile file;
     const FinishRow timed = row;
@@ -326,14 +323,13 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
         QString error;
         bool ok = true;
         FinishRecord rec = FinishRecordOf(row);
-        rec.runNum = QStringLiteral("0");
-        rec.rt.clear();
-        rec.sixtyFt.clear();
+        rec.runNumber = 0;
+        rec.rt = rec.sixtyFt = TreeTime::none();
         if (!firstOnEmptyList)
             rec.number = rec.classDes = rec.name = rec.car = QString();
         int order = 0;
         ok = db::FinishTableStore(conn_).place(table, rec, ev_.eventType() == 9, 0, &order, nullptr, &error);
-        row[Order] = QString::number(order);
+        row.order = order;
         announce = ok && !firstOnEmptyList && settings_.announceRawTime;
         if (announce) {
             // A row without a car: the notice of a car that has no run yet.
@@ -361,7 +357,7 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
         reportUnsaved(text, tx);
         // The time is kept, marked unsaved; it holds no finish row yet.
         row = timed;
-        row[Order].clear();
+        row.order = 0;
         row.unsaved = true;
         list_.appendRow(row);
         return Intake::Failed;
@@ -379,15 +375,16 @@ Intake RunRecorder::storeAppendedRow(const QString &text, double value, const QS
         hooks_->showZdxDisplay(text, QString(), QString());
     if (settings_.printTimeSlip)
         hooks_->printFinishRowTimeSlip(r);
-    audit(QStringLiteral("ASSIGN   - Run #0, ,  , , Time=") + row[Time] + QStringLiteral(", Penalty=")
-          + (row[Penalty].trimmed().isEmpty() ? QStringLiteral("NONE") : row[Penalty])
+    audit(QStringLiteral("ASSIGN   - Run #0, ,  , , Time=") + FinishTimeText(row.time) + QStringLiteral(", Penalty=")
+          + (row.penalty.trimmed().isEmpty() ? QStringLiteral("NONE") : row.penalty)
           + QStringLiteral(", RT=N/A, 60FT=N/A"));
     return Intake::Appended;
 }
 
-Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, const QString &stamp)
+Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, const QString &stamp)
 {
     const QString table = finishTable();
+    const double value = time.seconds();
     const FinishRow listed = list_.row(r);
     FinishRow row;
     StagedAnnounceFile file;
@@ -409,24 +406,24 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
         file.discard();
         QString error;
         bool ok = true;
-        if (!settings_.allowOnlyValidCarNum && row[Class].isEmpty())
-            row[Class] = QStringLiteral("X");
+        if (!settings_.allowOnlyValidCarNum && row.classDes.isEmpty())
+            row.classDes = QStringLiteral("X");
         // First of all the car's runs are this transaction's to number: no
         // other desk counts them until it ends.
         bool hasDriver = true;
-        const bool unregistered = !settings_.allowOnlyValidCarNum && listed[Class].isEmpty();
-        ok = LockCarRuns(conn_, row[Num], row[Class], unregistered ? &hasDriver : nullptr, &error);
+        const bool unregistered = !settings_.allowOnlyValidCarNum && listed.classDes.isEmpty();
+        ok = LockCarRuns(conn_, row.number, row.classDes, unregistered ? &hasDriver : nullptr, &error);
         if (ok && unregistered && !hasDriver)
-            ok = db::DriverStore(conn_).addUnregistered(row[Class], row[Num], &error);
+            ok = db::DriverStore(conn_).addUnregistered(row.classDes, row.number, &error);
         count = 0;
         int runNumber = 0;
         if (ok)
             ok = UpdateRunNum(conn_, ev_, courseSelector_, row, &runNumber, &error);
         if (ok) {
             count = runNumber - 1;
-            row[TimeStamp] = stamp;
-            row[Time] = FormatNumber(value, QStringLiteral("#00.000"));
-            row[Ms] = NumberText(value * 1000);
+            row.timeStamp = stamp;
+            row.time = time;
+            row.heldTime = time;
             row.runId = 0;
             const FinishUpdate w = WriteFinishRecord(conn_, ev_, table, FinishRecordOf(row), &error);
             ok = w != FinishUpdate::Failed;
@@ -441,8 +438,8 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
             }
         }
         if (ok && ev_.isChair("FELLMARK") && value > 0) {
-            row[Penalty] = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
-            ok = SetFinishPenalty(conn_, table, row.order(), row[Penalty], &error);
+            row.penalty = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
+            ok = SetFinishPenalty(conn_, table, row.order, row.penalty, &error);
         }
 
         // The notice. A refused run (all runs used) is stored nowhere, so it
@@ -464,9 +461,9 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
         // The time stays on its row, marked unsaved: the next time goes to
         // the next car, and nothing of this one is lost.
         FinishRow kept = listed;
-        kept[TimeStamp] = stamp;
-        kept[Time] = FormatNumber(value, QStringLiteral("#00.000"));
-        kept[Ms] = NumberText(value * 1000);
+        kept.timeStamp = stamp;
+        kept.time = time;
+        kept.heldTime = time;
         kept.runId = 0;
         kept.unsaved = true;
         list_.setRow(r, kept);
@@ -477,45 +474,52 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, double value, cons
     row.runId = stored ? saved.runId : 0;
     lastRunId_ = row.runId;
     list_.setRow(r, row);
+    showTimedRow(r, row, text, allRunsMessage);
+    return allRunsMessage.isEmpty() ? Intake::Stored : Intake::AllRunsUsed;
+}
+
+// What follows a committed time on a car's row: the operator's notices, the
+// displays, the time slip and the audit line.
+void RunRecorder::showTimedRow(int r, const FinishRow &row, const QString &text, const QString &allRunsMessage)
+{
     if (!allRunsMessage.isEmpty()) {
         showMessage(allRunsMessage);
-        audit(QStringLiteral("NO RUN   - ") + row[Num] + u' ' + row[Class] + QStringLiteral(", Time=") + row[Time]
+        audit(QStringLiteral("NO RUN   - ") + row.number + u' ' + row.classDes + QStringLiteral(", Time=") + FinishTimeText(row.time)
               + QStringLiteral(": all runs used, time ignored, not announced"));
     }
 
     if (ev_.isChair("FELLMARK"))
         hooks_->showZdxDisplay(text, QString::number(r), QString());
     else
-        hooks_->showZdxDisplay(text, row[Num], row[Class]);
+        hooks_->showZdxDisplay(text, row.number, row.classDes);
     if (settings_.printTimeSlip)
         hooks_->printFinishRowTimeSlip(r);
     auto orText = [](const QString &v, const char *none) { return v.trimmed().isEmpty() ? QString::fromLatin1(none) : v; };
-    audit(QStringLiteral("ASSIGN   - Run #") + row[RunNum] + QStringLiteral(", ") + row[Num] + u' ' + row[Class]
-          + QStringLiteral(", ") + row[Name] + QStringLiteral(", Time=") + row[Time] + QStringLiteral(", Penalty=")
-          + orText(row[Penalty], "NONE") + QStringLiteral(", RT=") + orText(row[RT], "N/A")
-          + QStringLiteral(", 60FT=") + orText(row[SixtyFt], "N/A"));
+    audit(QStringLiteral("ASSIGN   - Run #") + FinishWholeText(row.runNumber) + QStringLiteral(", ") + row.number + u' '
+          + row.classDes + QStringLiteral(", ") + row.name + QStringLiteral(", Time=") + FinishTimeText(row.time)
+          + QStringLiteral(", Penalty=") + orText(row.penalty, "NONE") + QStringLiteral(", RT=") + orText(row.rt.text(), "N/A")
+          + QStringLiteral(", 60FT=") + orText(row.sixtyFt.text(), "N/A"));
     if (edition_ == QLatin1String("MIRB"))
         hooks_->showHeatRunCount(db::DeskEventStore(conn_).storedRunCount());
     if (ev_.eventType() == 9)
         hooks_->refreshRunsRemaining();
-    return allRunsMessage.isEmpty() ? Intake::Stored : Intake::AllRunsUsed;
 }
 
 int RunRecorder::addCar(const QString &number, const QString &classDes, const QString &name, const QString &car)
 {
     const QString table = finishTable();
     FinishRow row;
-    row[Num] = number;
-    row[Class] = classDes;
-    row[Name] = name;
-    row[Car] = car;
+    row.number = number;
+    row.classDes = classDes;
+    row.name = name;
+    row.car = car;
     QString error;
     const TxResult tx = RunInTransaction(conn_, [&] {
         // The next FN_Order is taken under the lock that orders the desks.
         int order = 0;
         const bool ok = db::FinishTableStore(conn_).place(table, WaitingFinishRecord(number, classDes, name, car), ev_.eventType() == 9, 0,
                                                           &order, nullptr, &error);
-        row[Order] = QString::number(order);
+        row.order = order;
         return ok;
     });
     if (!tx.committed()) {
@@ -539,11 +543,11 @@ bool RunRecorder::writeBackRow(int r)
         message.clear();
         stored = false;
         bool ok = true;
-        const bool timed = !(row[RunNum].trimmed().isEmpty() && row[TimeStamp].trimmed().isEmpty());
+        const bool timed = row.runNumber || !row.timeStamp.trimmed().isEmpty();
         // A run rewritten while another desk numbers the car's next one:
         // the car's runs are this transaction's first.
-        if (timed && !row[Num].trimmed().isEmpty())
-            ok = LockCarRuns(conn_, row[Num], row[Class], nullptr, &error);
+        if (timed && !row.number.trimmed().isEmpty())
+            ok = LockCarRuns(conn_, row.number, row.classDes, nullptr, &error);
         const FinishUpdate w = ok ? WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(row), &error)
                                   : FinishUpdate::Failed;
         ok = w != FinishUpdate::Failed;
@@ -571,15 +575,14 @@ bool RunRecorder::writeBackRow(int r)
 
 Intake RunRecorder::storeUnsavedRow(int r)
 {
-    if (r < 1 || r > list_.dataRowCount() || !list_.row(r).unsaved || list_.row(r).order() <= 0)
+    if (r < 1 || r > list_.dataRowCount() || !list_.row(r).unsaved || list_.row(r).order <= 0)
         return Intake::Ignored;
     if (busy_)
         return Intake::Ignored;
     busy_ = true;
     const FinishRow row = list_.row(r);
     lastError_.clear();
-    const QString time = row[Time].trimmed();
-    const Intake result = storeFoundRow(r, time, Val(time), row[TimeStamp]);
+    const Intake result = storeFoundRow(r, FinishTimeText(row.time), row.time, row.timeStamp);
     while (!waiting_.isEmpty())
         intake(waiting_.takeFirst());
     busy_ = false;

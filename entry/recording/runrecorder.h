@@ -32,6 +32,7 @@ struct TxResult;
 
 class DbConnection;
 class FinishListModel;
+struct FinishRow;
 struct DeskEvent;
 struct DeskSettings;
 
@@ -106,8 +107,9 @@ private:
     void publishNotice(StagedAnnounceFile &file, const QString &text);
     void recoverNotices();
     Intake intake(const FinishedTime &time);
-    Intake storeFoundRow(int row, const QString &text, double value, const QString &stamp);
-    Intake storeAppendedRow(const QString &text, double value, const QString &stamp, bool firstOnEmptyList);
+    Intake storeFoundRow(int row, const QString &text, RunTime time, const QString &stamp);
+    Intake storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList);
+    void showTimedRow(int r, const FinishRow &row, const QString &text, const QString &allRunsMessage);
     void audit(const QString &line);
 
     DbConnection &conn_;

@@ -273,16 +273,15 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
 RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow &row, RunInput *in,
                         QString *message)
 {
-    using namespace FinishColumn;
-    const int run = int(ValWhole(row[RunNum]));
+    const int run = row.runNumber.value_or(0);
     if (run < 1)
         return RowRun::Nothing;
-    const int course = int(ValWhole(row[Course]));
-    const QString penalty = row[Penalty];
-    const QString car = row[Num];
-    const QString cls = row[Class];
-    const QString time = row[Time];
-    if (time.trimmed().isEmpty() && showPreRunNum)
+    const int course = row.course.value_or(0);
+    const QString penalty = row.penalty;
+    const QString car = row.number;
+    const QString cls = row.classDes;
+    const QString time = FinishTimeText(row.time);
+    if (row.time.isNone() && showPreRunNum)
         return RowRun::Nothing;
     const int allowed = ev.runsAllowed();
     if (allowed > 0 && run > allowed + 1) {
@@ -295,12 +294,12 @@ RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow
     RunInput r;
     r.car = car;
     r.classDes = cls;
-    r.timeStamp = row[TimeStamp];
+    r.timeStamp = row.timeStamp;
     r.course = course;
     r.runNumber = run;
     r.runId = row.runId;
-    r.rt = row[RT];
-    r.sixtyFt = row[SixtyFt];
+    r.rt = row.rt.text();
+    r.sixtyFt = row.sixtyFt.text();
 
     const QString word = penalty.trimmed().toUpper();
     const bool gates = ev.rules.gatesCounted();

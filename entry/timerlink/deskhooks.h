@@ -6,6 +6,7 @@
 // three with fakes.
 
 #include "core/runtime.h"
+#include "db/stores/finishrecord.h"
 
 #include <QList>
 #include <QString>
@@ -57,11 +58,8 @@ enum class DeskPort { Timer = 0, Barcode = 1, Tree = 2, Display = 3 };
 // What a port's status shows.
 enum class PortState { NotOpen, Open, Failed, Lost };
 
-// Finish-list columns the link reads and writes.
-namespace FinishCol {
-inline constexpr int Course = 1, RunNum = 2, TimeStamp = 3, Num = 4, Class = 5, Time = 6, Penalty = 7,
-                     Car = 8, Name = 9, RT = 10, SixtyFt = 11;
-}
+// Finish-list columns the link reads and writes: the finish row's columns.
+namespace FinishCol = FinishColumn;
 
 // One challenge pane as the link reads it; also the car a tree time went to.
 struct ChallengePaneView {

@@ -86,7 +86,7 @@ bool FinishTableStore::insert(const QString &table, const FinishRecord &rec, boo
     if (badTable(table, error))
         return false;
     QStringList cols{QStringLiteral("FN_Order"), QStringLiteral("FN_RunNum")};
-    QVariantList vals{rec.order, rec.runNum.trimmed().toInt()};
+    QVariantList vals{rec.order, rec.runNumber.value_or(0)};
     if (!rec.timeStamp.isEmpty()) {
         cols << QStringLiteral("FN_TimeStamp");
         vals << rec.timeStamp;
@@ -97,19 +97,19 @@ bool FinishTableStore::insert(const QString &table, const FinishRecord &rec, boo
          << orBlank(rec.car.left(25));
     if (withCourse) {
         cols << QStringLiteral("FN_CourseNum");
-        vals << rec.course.trimmed().toInt();
+        vals << rec.course.value_or(0);
     }
     if (!rec.rt.isEmpty()) {
         cols << QStringLiteral("FN_RT");
-        vals << rec.rt;
+        vals << rec.rt.text();
     }
     if (!rec.sixtyFt.isEmpty()) {
         cols << QStringLiteral("FN_60ft");
-        vals << rec.sixtyFt;
+        vals << rec.sixtyFt.text();
     }
-    if (!rec.time.isEmpty()) {
+    if (rec.time.hasTime()) {
         cols << QStringLiteral("FN_Time");
-        vals << rec.time;
+        vals << FinishTimeText(rec.time);
     }
     if (!rec.penalty.isEmpty()) {
         cols << QStringLiteral("FN_Penalty");
@@ -158,23 +158,23 @@ FinishUpdate FinishTableStore::update(const QString &table, const FinishRecord &
         return FinishUpdate::Failed;
     QStringList sets;
     QVariantList vals;
-    if (rec.time.trimmed().isEmpty() && rec.runNum.trimmed().isEmpty() && rec.timeStamp.trimmed().isEmpty()) {
+    if (rec.time.isNone() && !rec.runNumber && rec.timeStamp.trimmed().isEmpty()) {
         sets << QStringLiteral("FN_Time = NULL") << QStringLiteral("FN_TimeStamp = NULL")
              << QStringLiteral("FN_RunNum = 0") << QStringLiteral("FN_CourseNum = 0");
     } else {
         sets << QStringLiteral("FN_Time = ?");
-        vals << orBlank(rec.time);
+        vals << orBlank(FinishTimeText(rec.time));
         if (!rec.timeStamp.isEmpty()) {
             sets << QStringLiteral("FN_TimeStamp = ?");
             vals << rec.timeStamp;
         }
-        if (!rec.course.trimmed().isEmpty()) {
+        if (rec.course) {
             sets << QStringLiteral("FN_CourseNum = ?");
-            vals << rec.course.trimmed().toInt();
+            vals << *rec.course;
         }
-        if (!rec.runNum.trimmed().isEmpty()) {
+        if (rec.runNumber) {
             sets << QStringLiteral("FN_RunNum = ?");
-            vals << rec.runNum.trimmed().toInt();
+            vals << *rec.runNumber;
         }
     }
     sets << QStringLiteral("FN_Penalty = ?");
@@ -197,8 +197,8 @@ FinishUpdate FinishTableStore::update(const QString &table, const FinishRecord &
     }
     if (dragRace) {
         sets << QStringLiteral("FN_RT = ?") << QStringLiteral("FN_60ft = ?");
-        vals << (rec.rt.isEmpty() ? QVariant() : QVariant(rec.rt))
-             << (rec.sixtyFt.isEmpty() ? QVariant() : QVariant(rec.sixtyFt));
+        vals << (rec.rt.isEmpty() ? QVariant() : QVariant(rec.rt.text()))
+             << (rec.sixtyFt.isEmpty() ? QVariant() : QVariant(rec.sixtyFt.text()));
     }
     vals << rec.order;
     const SqlResult r = ExecuteSql(conn_,
@@ -314,24 +314,27 @@ bool FinishTableStore::rows(const QString &table, std::vector<FinishTableRow> *o
     out->clear();
     out->reserve(r.size());
     for (size_t i = 0; i < r.size(); ++i) {
-        auto text = [&](const char *col) { return r.value(i, QLatin1String(col)).toString(); };
-        auto whole = [&](const char *col) {
-            const QVariant v = r.value(i, QLatin1String(col));
-            return v.isNull() ? 0 : v.toInt();
+        using namespace FinishColumn;
+        auto text = [&](int col) { return r.value(i, QLatin1String(kColumns[col].field)).toString(); };
+        // Null and 0 alike: the row has none.
+        auto whole = [&](int col) -> std::optional<int> {
+            const QVariant v = r.value(i, QLatin1String(kColumns[col].field));
+            const int n = v.isNull() ? 0 : v.toInt();
+            return n == 0 ? std::nullopt : std::optional<int>(n);
         };
         FinishTableRow row;
-        row.order = whole("FN_Order");
-        row.course = whole("FN_CourseNum");
-        row.runNumber = whole("FN_RunNum");
-        row.timeStamp = text("FN_TimeStamp");
-        row.number = text("FN_DrNum");
-        row.classDes = text("FN_ClassDes");
-        row.name = text("FN_DrName");
-        row.car = text("FN_Car");
-        row.time = text("FN_Time");
-        row.penalty = text("FN_Penalty");
-        row.rt = text("FN_RT");
-        row.sixtyFt = text("FN_60ft");
+        row.order = whole(Order).value_or(0);
+        row.course = whole(Course);
+        row.runNumber = whole(RunNum);
+        row.timeStamp = text(TimeStamp);
+        row.number = text(Num);
+        row.classDes = text(Class);
+        row.name = text(Name);
+        row.car = text(Car);
+        row.time = FinishTimeOfText(text(Time));
+        row.penalty = text(Penalty);
+        row.rt = TreeTime::fromText(text(RT));
+        row.sixtyFt = TreeTime::fromText(text(SixtyFt));
         out->push_back(std::move(row));
     }
     return true;

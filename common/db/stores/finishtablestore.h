@@ -9,6 +9,8 @@
 // a statement; every value is bound. The store runs inside the caller's
 // transaction: it opens none of its own.
 
+#include "db/stores/finishrecord.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <vector>
@@ -18,20 +20,6 @@ class DbConnection;
 }
 
 namespace vm::db {
-
-// One finish-table row as the desk writes it (the texts of a finish-list row).
-struct FinishRecord {
-    int order = 0;
-    QString course, runNum, timeStamp, number, classDes, name, car, time, penalty, rt, sixtyFt;
-};
-
-// One finish-table row as read.
-struct FinishTableRow {
-    int order = 0;     // FN_Order
-    int course = 0;    // FN_CourseNum; 0 for null
-    int runNumber = 0; // FN_RunNum; 0 for null
-    QString timeStamp, number, classDes, name, car, time, penalty, rt, sixtyFt;
-};
 
 enum class FinishUpdate { Written, NoRow, Failed };
 

@@ -28,7 +28,7 @@ protected:
             db::FinishRecord rec;
             rec.number = car;
             rec.classDes = QStringLiteral("A");
-            rec.runNum = QStringLiteral("0");
+            rec.runNumber = 0;
             int order = 0;
             ASSERT_TRUE(store.place(kTable, rec, false, 0, &order));
         }
@@ -69,6 +69,72 @@ TEST_P(FinishTableStoreTest, APlacedRowTakesItsPlaceAndTheLaterRowsMoveDown)
         EXPECT_EQ(order, c.expectedOrder) << "position " << c.position;
         EXPECT_EQ(maxBefore, 3);
         EXPECT_EQ(carsInOrder(), c.expected) << "position " << c.position;
+    }
+}
+
+TEST_P(FinishTableStoreTest, ATypedRowIsReadBackAsWritten)
+{
+    auto record = [](int course, int run, const char *stamp, qint64 ms, const char *penalty, TreeTime rt,
+                     TreeTime sixty) {
+        db::FinishRecord rec;
+        if (course != 0)
+            rec.course = course;
+        if (run != 0)
+            rec.runNumber = run;
+        rec.timeStamp = QString::fromLatin1(stamp);
+        rec.number = QStringLiteral("12");
+        rec.classDes = QStringLiteral("STR");
+        rec.name = QStringLiteral("Ann Example");
+        rec.car = QStringLiteral("Mazda Miata");
+        if (ms >= 0)
+            rec.time = RunTime::fromMs(ms);
+        rec.penalty = QString::fromLatin1(penalty);
+        rec.rt = rt;
+        rec.sixtyFt = sixty;
+        return rec;
+    };
+    const RunTime rt = RunTime::fromMs(512), sixty = RunTime::fromMs(1834);
+    const db::FinishRecord cases[] = {
+        record(1, 3, "07/04/2026 13:05:09", 45123, "+2", TreeTime::of(rt), TreeTime::of(sixty)),
+        record(2, 14, "07/04/2026 13:05:10", 5100, "+1c +2g", TreeTime::voidMark(), TreeTime()),
+        record(1, 1, "07/04/2026 13:05:11", 999000, "DNF", TreeTime(), TreeTime::voidMark()),
+        record(3, 2, "07/04/2026 13:05:12", 123456, "1.234", TreeTime::of(RunTime::fromMs(111111)), TreeTime()),
+    };
+    auto same = [](const db::FinishRecord &a, const db::FinishRecord &b, const char *step) {
+        EXPECT_EQ(a.order, b.order) << step;
+        EXPECT_EQ(a.course, b.course) << step;
+        EXPECT_EQ(a.runNumber, b.runNumber) << step;
+        EXPECT_EQ(a.timeStamp, b.timeStamp) << step;
+        EXPECT_EQ(a.number, b.number) << step;
+        EXPECT_EQ(a.classDes, b.classDes) << step;
+        EXPECT_EQ(a.name, b.name) << step;
+        EXPECT_EQ(a.car, b.car) << step;
+        EXPECT_EQ(a.time, b.time) << step << ' ' << b.time.text().toStdString();
+        EXPECT_EQ(a.penalty, b.penalty) << step;
+        EXPECT_EQ(a.rt, b.rt) << step << ' ' << b.rt.text().toStdString();
+        EXPECT_EQ(a.sixtyFt, b.sixtyFt) << step << ' ' << b.sixtyFt.text().toStdString();
+    };
+    db::FinishTableStore store(db());
+    for (const db::FinishRecord &c : cases) {
+        ASSERT_TRUE(store.clear(kTable));
+        // Placed as written ...
+        int order = 0;
+        ASSERT_TRUE(store.place(kTable, c, true, 0, &order));
+        db::FinishRecord placed = c;
+        placed.order = order;
+        std::vector<db::FinishTableRow> rows;
+        ASSERT_TRUE(store.rows(kTable, &rows));
+        ASSERT_EQ(rows.size(), 1u);
+        same(placed, rows[0], "placed");
+        // ... and rewritten over a waiting row.
+        ASSERT_TRUE(store.clear(kTable));
+        placeCars({"12"});
+        db::FinishRecord written = c;
+        written.order = 1;
+        ASSERT_EQ(store.update(kTable, written, true), db::FinishUpdate::Written);
+        ASSERT_TRUE(store.rows(kTable, &rows));
+        ASSERT_EQ(rows.size(), 1u);
+        same(written, rows[0], "rewritten");
     }
 }
 

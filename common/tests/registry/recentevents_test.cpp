@@ -1,7 +1,11 @@
 // VmAdmin's recent-events list.
+#include "core/messages.h"
 #include "core/recentevents.h"
 #include "core/registry.h"
+#include "db/eventdatabase.h"
+#include "fixtures.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,11 +50,41 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(RecentEventsTest, KeyAndValueNamesEveryProgramReads)
+// Every program closes its event through the shared event database, which
+// records it; VmAdmin's recent-events menu (what its window lists) then
+// offers it, newest first, once per file, whichever program closed it.
+TEST_F(RecentEventsTest, AnEventAnyProgramClosesIsOfferedInVmAdminsMenu)
 {
-    EXPECT_EQ(RecentEventsKey(), QStringLiteral("SOFTWARE\\VmAdmin\\Recent Events"));
-    EXPECT_EQ(RecentEventValueName(1), QStringLiteral("Event1"));
-    EXPECT_EQ(RecentEventValueName(5), QStringLiteral("Event5"));
+    RecordingMessageSink sink;
+    ScopedMessageSink guard(&sink);
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("one")));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("two")));
+    QString error;
+    auto first = test::TestEvent::create(DbEngine::Sqlite, QStringLiteral("Event"), dir_.filePath("one"), &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    auto second = test::TestEvent::create(DbEngine::Sqlite, QStringLiteral("Event"), dir_.filePath("two"), &error);
+    ASSERT_TRUE(second) << error.toStdString();
+
+    // The timing desk times the first event, the announcer follows the
+    // second, then the desk opens the first again.
+    EventDatabase &ev = EventDatabase::current();
+    for (const QString &name : {first->name(), second->name(), first->name()}) {
+        ASSERT_TRUE(ev.OpenEventDatabase(name)) << sink.messages.join('\n').toStdString();
+        ASSERT_TRUE(ev.CloseEventDatabase());
+    }
+
+    // VmAdmin, started afterwards, reads the list afresh.
+    setRegistryFilePath(dir_.filePath(QStringLiteral("registry.ini")));
+    const QList<RecentEventMenuItem> items = RecentEventMenuItems();
+    ASSERT_EQ(items.size(), 2) << captions(items).join('\n').toStdString();
+    EXPECT_EQ(items[0].path, first->name());
+    EXPECT_EQ(items[1].path, second->name());
+    QStringList names, paths;
+    LoadRecentEvents(names, paths);
+    EXPECT_EQ(paths, (QStringList { first->name(), second->name() }));
+    EXPECT_EQ(names,
+        (QStringList { EventDatabase::displayTextFor(first->name()), EventDatabase::displayTextFor(second->name()) }));
+    EXPECT_TRUE(sink.messages.isEmpty()) << sink.messages.join('\n').toStdString();
 }
 
 TEST_F(RecentEventsTest, EmptyRegistryGivesOneEmptyItemAndNoMenu)

@@ -11,26 +11,86 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace
 {
 
-TEST(FilePicker, FilterListsOfTheKinds)
+// The patterns of a file-dialog filter "Description (*.a *.b)".
+QStringList filterPatterns(const QString &filter)
 {
-    EXPECT_EQ(vm::FileFilterList(QStringLiteral("TMR")),
-        QStringLiteral("Timer Database (*.TMR)|*.TMR|All Files (*.*)|*.*"));
-    EXPECT_EQ(vm::FileFilterList(QStringLiteral("IMG")),
-        QStringLiteral("All Picture Files | *.gif; *.jpg; *.bmp|Bitmap Files (*.BMP; *.DIB) | *.bmp; *.dib"
-                       "|GIF Files (*.GIF) | *.gif|JPEG Files (*.JPG) | *.jpg|All Files (*.*)|*.*"));
-    EXPECT_TRUE(vm::FileFilterList(QStringLiteral("XYZ")).isEmpty());
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return {};
+    return filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 
-    EXPECT_EQ(vm::FileDialogFilters(vm::FileFilterList(QStringLiteral("TMR"))),
-        (QStringList { QStringLiteral("Timer Database (*.TMR *.tmr)"), QStringLiteral("All Files (*)") }));
-    EXPECT_EQ(vm::FileDialogFilters(vm::FileFilterList(QStringLiteral("IMG"))).value(1),
-        QStringLiteral("Bitmap Files (*.bmp *.BMP *.dib *.DIB)"));
+// Whether the dialog, showing `filter`, offers a file of that name (file
+// names here are case-sensitive, as the dialog matches them).
+bool selects(const QString &filter, const QString &fileName)
+{
+    for (const QString &pattern : filterPatterns(filter)) {
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern));
+        if (re.match(fileName).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+TEST(FilePicker, EachKindsFiltersSelectTheFilesOfThatKind)
+{
+    const struct {
+        const char *kind;
+        const char *filter; // the start of the filter's description
+        const char *file;
+        bool selected;
+    } cases[] = {
+        {"TMR", "Timer Database", "event.TMR", true},
+        {"TMR", "Timer Database", "event.tmr", true},
+        {"TMR", "Timer Database", "event.MDB", false},
+        {"TMR", "Timer Database", "event.TMR.bak", false},
+        {"TMR", "Timer Database", "TMR", false},
+        {"TMR", "All Files", "notes.txt", true},
+        {"TMR", "All Files", "no-extension", true},
+        {"MDB", "Access Database", "old.MDB", true},
+        {"MDB", "Access Database", "old.mdb", true},
+        {"MDB", "Access Database", "old.TMR", false},
+        {"MDB", "All Files", "old.TMR", true},
+        {"IMG", "All Picture Files", "logo.gif", true},
+        {"IMG", "All Picture Files", "logo.JPG", true},
+        {"IMG", "All Picture Files", "logo.bmp", true},
+        {"IMG", "All Picture Files", "logo.dib", false},
+        {"IMG", "All Picture Files", "logo.png", false},
+        {"IMG", "Bitmap Files", "logo.BMP", true},
+        {"IMG", "Bitmap Files", "logo.dib", true},
+        {"IMG", "Bitmap Files", "logo.gif", false},
+        {"IMG", "GIF Files", "logo.GIF", true},
+        {"IMG", "GIF Files", "logo.jpg", false},
+        {"IMG", "JPEG Files", "logo.jpg", true},
+        {"IMG", "JPEG Files", "logo.bmp", false},
+        {"IMG", "All Files", "logo.png", true},
+    };
+    for (const auto &c : cases) {
+        const QStringList filters = vm::FileDialogFilters(vm::FileFilterList(QString::fromLatin1(c.kind)));
+        const auto it = std::find_if(filters.begin(), filters.end(),
+            [&](const QString &f) { return f.startsWith(QString::fromLatin1(c.filter)); });
+        ASSERT_NE(it, filters.end()) << c.kind << ": no filter " << c.filter;
+        EXPECT_EQ(selects(*it, QString::fromLatin1(c.file)), c.selected)
+            << c.kind << ", " << c.filter << ": " << c.file << " in " << it->toStdString();
+    }
+    // Every kind's list ends with the filter that shows every file, and a
+    // kind the pickers do not know offers no filters at all.
+    for (const char *kind : {"TMR", "MDB", "IMG"}) {
+        const QStringList filters = vm::FileDialogFilters(vm::FileFilterList(QString::fromLatin1(kind)));
+        ASSERT_FALSE(filters.isEmpty()) << kind;
+        EXPECT_TRUE(selects(filters.constLast(), QStringLiteral("anything.at.all"))) << kind;
+    }
+    EXPECT_TRUE(vm::FileDialogFilters(vm::FileFilterList(QStringLiteral("XYZ"))).isEmpty());
 }
 
 class SaveTarget : public vm::test::TempDataFolder

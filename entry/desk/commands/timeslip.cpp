@@ -22,7 +22,6 @@
 
 namespace vm {
 
-using namespace FinishColumn;
 
 namespace {
 
@@ -46,16 +45,17 @@ std::optional<QString> columnText(const db::NamedValues &rec, const QString &col
 
 QString SlipShownTime(const FinishRow &row, double conePenalty)
 {
-    const QString penalty = row[Penalty].trimmed();
+    const QString penalty = row.penalty.trimmed();
+    const QString time = FinishTimeText(row.time);
     if (penalty.isEmpty())
-        return row[Time];
+        return time;
     if (penalty == QLatin1String("DNF") || penalty == QLatin1String("DNS") || penalty == QLatin1String("DSQ")
         || penalty == QLatin1String("RRN"))
         return penalty;
     const double cones = Val(penalty);
     if (cones > 0)
-        return NumberText(Val(row[Time]) + cones * conePenalty) + row[Penalty];
-    return row[Time];
+        return NumberText(row.time.seconds() + cones * conePenalty) + row.penalty;
+    return time;
 }
 
 QString PlainSlipText(const SlipRequest &req)
@@ -213,11 +213,11 @@ bool TimeSlips::printFinishRow(const FinishListModel &list, int row)
     if (r.waiting())
         return false; // no run to print yet
     SlipRequest req;
-    req.name = r[Name];
-    req.number = r[Num];
-    req.classDes = r[Class];
+    req.name = r.name;
+    req.number = r.number;
+    req.classDes = r.classDes;
     req.shownTime = SlipShownTime(r, ev_.rules.conePenalty);
-    req.runNumber = int(ValWhole(r[RunNum]));
+    req.runNumber = r.runNumber.value_or(0);
     return print(req);
 }
 

@@ -269,7 +269,7 @@ TEST_P(RecordingTest, TimeThatCannotBeStoredStaysInTheListMarkedUnsaved)
 TEST_P(RecordingTest, DeadlockInsideTheStoreRunsItAgainWhole)
 {
     const int row = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
-    const int order = list_.row(row).order();
+    const int order = list_.row(row).order;
     ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("CREATE TABLE Ballast (v INT)")).ok());
     std::promise<void> held;
     std::atomic<bool> otherLocked{false};
@@ -326,7 +326,7 @@ TEST_P(RecordingTest, ConnectionKilledInsideTheStoreIsOpenedAgainAndTheRunStored
     if (engine() == DbEngine::Sqlite)
         return;
     const int row = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
-    const int order = list_.row(row).order();
+    const int order = list_.row(row).order;
     const qlonglong deskId = ExecuteSql(db(), QStringLiteral("SELECT CONNECTION_ID()")).scalar().toLongLong();
     ASSERT_GT(deskId, 0);
     std::promise<void> held;

@@ -29,14 +29,14 @@ DeskEvent standardEvent(bool gates = false, int type = 0, bool dnfTimes = false)
 FinishRow timedRow(const QString &penalty, const QString &run = QStringLiteral("2"))
 {
     FinishRow r;
-    r[Course] = QStringLiteral("1");
-    r[RunNum] = run;
-    r[TimeStamp] = QStringLiteral("07/04/2026 13:05:09");
-    r[Num] = QStringLiteral("12");
-    r[Class] = QStringLiteral("STR");
-    r[Time] = QStringLiteral("45.123");
-    r[Penalty] = penalty;
-    r[RT] = QStringLiteral("0.512");
+    r.setCellText(Course, QStringLiteral("1"));
+    r.setCellText(RunNum, run);
+    r.setCellText(TimeStamp, QStringLiteral("07/04/2026 13:05:09"));
+    r.setCellText(Num, QStringLiteral("12"));
+    r.setCellText(Class, QStringLiteral("STR"));
+    r.setCellText(Time, QStringLiteral("45.123"));
+    r.setCellText(Penalty, penalty);
+    r.setCellText(RT, QStringLiteral("0.512"));
     return r;
 }
 
@@ -88,7 +88,7 @@ TEST(FinishRowToRun, NothingOrRefused)
     EXPECT_EQ(RunFromFinishRow(standardEvent(), false, timedRow(QString(), QStringLiteral("0")), &in), RowRun::Nothing);
     EXPECT_EQ(RunFromFinishRow(standardEvent(), false, timedRow(QString(), QString()), &in), RowRun::Nothing);
     FinishRow waiting = timedRow(QString());
-    waiting[Time] = QStringLiteral("  ");
+    waiting.setCellText(Time, QStringLiteral("  "));
     EXPECT_EQ(RunFromFinishRow(standardEvent(), true, waiting, &in), RowRun::Nothing);
     EXPECT_EQ(RunFromFinishRow(standardEvent(true), false, timedRow(QStringLiteral("+-1")), &in), RowRun::Nothing);
     // Four runs allowed: run 5 is still taken, run 6 is refused.

@@ -91,8 +91,8 @@ TEST_P(TimeMovesTest, MoveTimeEitherWayNumbersTheReceivingRowAndLosesNothing)
         EXPECT_EQ(runsOf("12"), QStringList());
         EXPECT_EQ(runsOf("7"), QStringList{QStringLiteral("45.1@1")});
         EXPECT_DOUBLE_EQ(total("7"), 47.1);
-        EXPECT_DOUBLE_EQ(Val(finishTime(list_.row(to).order())), 45.1);
-        EXPECT_TRUE(finishTime(list_.row(from).order()).isEmpty());
+        EXPECT_DOUBLE_EQ(Val(finishTime(list_.row(to).order)), 45.1);
+        EXPECT_TRUE(finishTime(list_.row(from).order).isEmpty());
     }
 }
 

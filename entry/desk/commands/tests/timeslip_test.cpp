@@ -27,8 +27,8 @@ TEST(SlipShownTime, ByPenalty)
     };
     for (const auto &c : cases) {
         FinishRow row;
-        row[Time] = QString::fromLatin1(c.time);
-        row[Penalty] = QString::fromLatin1(c.penalty);
+        row.setCellText(Time, QString::fromLatin1(c.time));
+        row.setCellText(Penalty, QString::fromLatin1(c.penalty));
         EXPECT_EQ(SlipShownTime(row, 2.0), QString::fromLatin1(c.shown)) << c.penalty;
     }
 }
