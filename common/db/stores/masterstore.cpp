@@ -176,8 +176,8 @@ bool MasterStore::search(bool byLastName, const QString &prefix, int limit, QVec
                                    QStringLiteral("SELECT d.*, c.* FROM ") + kDriverTable + QStringLiteral(" d INNER JOIN ")
                                        + kCarTable + QStringLiteral(" c ON d.\"Key\" = c.MCR_MDR_KEY WHERE ") + column
                                        + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY ") + column
-                                       + QStringLiteral(", d.\"Key\", c.MCR_Key"),
-                                   {likePrefix(prefix)});
+                                       + QStringLiteral(", d.\"Key\", c.MCR_Key LIMIT ?"),
+                                   {likePrefix(prefix), qMax(limit, 0)});
     if (!r.ok())
         return fail(r, error);
     out->clear();
