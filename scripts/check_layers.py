@@ -38,6 +38,7 @@ WINDOW_FOLDERS = [
     "admin/timeedit/ui",   # time editors, split and join, and their tests
     "admin/main",  # VmAdmin's main window, its dialogs and their tests
     "announce/app",  # VmAnnounce's windows and their tests
+    "admin/entrydesk/master/ui",  # master database windows, finders, maker kind picker
 ]
 
 # Folders inside a window folder that hold headless code all the same: their

@@ -5,6 +5,8 @@
 // commands do lives in the controller (admin/main/logic).
 
 #include "admincontroller.h"
+#include "entrantformhook.h"
+#include "finders.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -105,6 +107,20 @@ public:
     // Height toggle of a double-click on the logo.
     void toggleHeight();
 
+    // Master > Register/Edit, the Find Number and Find Name buttons and a
+    // digit typed on the window: the master database and finder windows.
+    void showMasterRegistration();
+    void showFindNumber();
+    void showFindName();
+    void showCarInput(QChar first);
+    // What the finders use of this window: the tree, its selection and the
+    // windows a found entrant opens in.
+    entrymaster::FinderHost finderHost();
+    // Opens the entrant window for the finders and the registration from
+    // the master database; until it is set, "Driver Information is not
+    // available yet." is shown.
+    void setEntrantFormOpener(entrymaster::OpenEntrantFormHook opener) { openEntrantForm_ = std::move(opener); }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -132,6 +148,7 @@ private:
     adminops::BarcodeScannerPort *scanner_ = nullptr;
     QPointer<FrmAbout> about_;
     int normalHeight_ = 486;
+    entrymaster::OpenEntrantFormHook openEntrantForm_;
 };
 
 } // namespace vm::admin
