@@ -42,6 +42,7 @@ WINDOW_FOLDERS = [
     "admin/entrydesk/checkin/ui",  # the check-in desk window, its labels and their tests
     "admin/entrydesk/registration/ui",  # the registration desk's dialogs and their tests
     "live/options",  # VmLive's options window and its tests
+    "admin/entrydesk/master/ui",  # master database windows, finders, maker kind picker
 ]
 
 # Folders inside a window folder that hold headless code all the same: their

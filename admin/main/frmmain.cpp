@@ -15,7 +15,9 @@
 #include "templatewindow.h"
 #include "timeeditors.h"
 
+#include "entrants/manufacturers.h"
 #include "entrants/masterrecords.h"
+#include "masterwindows.h"
 #include "scoring/codrivers.h"
 #include "scoring/scoringrules.h"
 
@@ -72,6 +74,17 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
     for (QAction *a : findChildren<QAction *>())
         if (a->objectName().contains(QLatin1String("Sep")))
             a->setSeparator(true);
+    // The finders and the registration from the master database open the
+    // entrant form here; it returns when the form has closed.
+    openEntrantForm_ = [this](const entrymaster::EntrantFormRequest &request) {
+        if (request.mode == entrymaster::EntrantFormMode::FromMaster && request.prefill && request.context)
+            entrydesk::OpenEntrantFormFromMaster(this, controller_, request.classDes, *request.prefill,
+                                                 request.context->masterDriverKey, request.context->masterCarKey);
+        else
+            entrydesk::OpenEntrantForm(this, controller_, entrydesk::EntrantFormMode::NewEntrant, request.classDes,
+                                       request.carNumber);
+        draw();
+    };
     // The window keeps its width; the user changes its height only.
     setFixedWidth(width());
     inputBox_ = [this](const QString &prompt) {
@@ -179,6 +192,7 @@ void FrmMain::connectCommands()
     });
     command("mnuStartTimingDesk", [this] { startTimingDesk(); });
     command("mnuMasterOpen", [&c] { c.openMaster(); });
+    command("mnuMasterReg", [this] { showMasterRegistration(); });
     command("mnuMasterUpdate", [this] {
         if (controller_.state().eventFile.trimmed().isEmpty()) {
             showMessage(QStringLiteral("Please open an event first"));
@@ -223,7 +237,6 @@ void FrmMain::connectCommands()
     const char *const later[] = {
         "mnuFixClassOrder",        // the class-order repair
         "mnuBonusChallenge",       // the bonus challenge list
-        "mnuMasterReg",            // registering entrants from the master database
         "mnuQuickReg",             // quick registration of challenge entrants
         "mnuSeasonPoints",         // the season points window
         "mnuKastrelPoints",        // the two-lane points window
@@ -283,10 +296,14 @@ void FrmMain::connectCommands()
         controller_.refreshRecentItems();
         draw();
     });
-    connect(ui_->cmdLName, &QPushButton::clicked, this,
-            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Find Name"))); });
-    connect(ui_->cmdSelect, &QPushButton::clicked, this,
-            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Find Car/Class"))); });
+    connect(ui_->cmdLName, &QPushButton::clicked, this, [this] {
+        showFindName();
+        draw();
+    });
+    connect(ui_->cmdSelect, &QPushButton::clicked, this, [this] {
+        showFindNumber();
+        draw();
+    });
     connect(ui_->optMode_0, &QRadioButton::toggled, this, [this](bool on) {
         controller_.state().defaultDisplayForm = on ? 1 : 2;
     });
@@ -680,6 +697,100 @@ void FrmMain::openTimeEditor()
     }
 }
 
+// ---- Master database and finders -------------------------------------------------------------------
+
+void FrmMain::showMasterRegistration()
+{
+    MasterDatabase &master = MasterDatabase::program();
+    if (!master.isOpen())
+        return;
+    ManufacturerLists makers;
+    makers.LoadManufacturerLists(master);
+    entrymaster::MasterRegistrationDesk::Hooks hooks;
+    hooks.event = []() -> DbConnection * {
+        EventDatabase &ev = EventDatabase::current();
+        return ev.isOpen() ? &ev.connection() : nullptr;
+    };
+    hooks.openEntrantForm = [this](const entrymaster::EntrantFormRequest &request) {
+        controller_.selectNode(controller_.tree().classNode(request.classDes));
+        if (openEntrantForm_)
+            openEntrantForm_(request);
+        else
+            showMessage(AdminController::notAvailableText(QStringLiteral("Driver Information")));
+    };
+    hooks.kindDatabase = [&master](int kind) -> DbConnection * {
+        EventDatabase &ev = EventDatabase::current();
+        if (kind < 2)
+            return ev.isOpen() ? &ev.connection() : nullptr;
+        return &master.connection();
+    };
+    entrymaster::FrmMReg window(master.connection(), ClassTable::program(), makers, std::move(hooks), this);
+    config::modalRunner()(window);
+    // A maker added in the editor: the program's lists are read again, so
+    // the next window numbers the following one after it.
+    EventDatabase &ev = EventDatabase::current();
+    if (ev.isOpen())
+        master.LoadEventManufacturerLists(ev.connection());
+    else
+        for (int slot = 1; slot < MfgSlotCount; ++slot)
+            master.LoadManufacturerList(slot);
+}
+
+entrymaster::FinderHost FrmMain::finderHost()
+{
+    entrymaster::FinderHost host;
+    host.tree = &controller_.tree();
+    host.event = []() -> DbConnection * {
+        EventDatabase &ev = EventDatabase::current();
+        return ev.isOpen() ? &ev.connection() : nullptr;
+    };
+    host.selectNode = [this](int node) { clickNode(node); };
+    host.expandNode = [this](int node) {
+        for (QTreeWidgetItem *item = itemOfNode(node); item; item = item->parent())
+            item->setExpanded(true);
+    };
+    host.displayMode = [this] { return controller_.state().defaultDisplayForm; };
+    host.setDisplayMode = [this](int mode) { controller_.state().defaultDisplayForm = mode; };
+    host.mainWindowDriverEntry = [this] { return ui_->optMode_0->isChecked(); };
+    host.openSelectedDriver = [this] { openSelectedDriver(); };
+    host.openTimeEditor = [this](const QString &classDes, const QString &number) {
+        if (!EventDatabase::current().isOpen())
+            return;
+        FrmTime2 editor(timeEditContext(controller_), classDes, number, this);
+        config::modalRunner()(editor);
+    };
+    host.openEntrantForm = [this](const entrymaster::EntrantFormRequest &request) {
+        if (openEntrantForm_)
+            openEntrantForm_(request);
+        else
+            showMessage(AdminController::notAvailableText(QStringLiteral("Driver Information")));
+    };
+    host.beep = [] { QApplication::beep(); };
+    return host;
+}
+
+void FrmMain::showFindNumber()
+{
+    if (!EventDatabase::current().isOpen())
+        return;
+    entrymaster::FrmNumSel window(finderHost(), this);
+    config::modalRunner()(window);
+}
+
+void FrmMain::showFindName()
+{
+    if (!EventDatabase::current().isOpen())
+        return;
+    entrymaster::FrmNameSel window(finderHost(), this);
+    config::modalRunner()(window);
+}
+
+void FrmMain::showCarInput(QChar first)
+{
+    entrymaster::DlgCarInput window(finderHost(), first, this);
+    config::modalRunner()(window);
+}
+
 void FrmMain::showRunOrder()
 {
     EventDatabase &ev = EventDatabase::current();
@@ -960,7 +1071,8 @@ void FrmMain::keyReleaseEvent(QKeyEvent *event)
     const int key = event->key();
     if (key >= Qt::Key_0 && key <= Qt::Key_9 && EventDatabase::current().isOpen()) {
         // The car entry dialog, started with the digit typed.
-        showMessage(AdminController::notAvailableText(QStringLiteral("Enter Car/Class")));
+        showCarInput(QChar(char16_t(u'0' + (key - Qt::Key_0))));
+        draw();
         return;
     }
     QMainWindow::keyReleaseEvent(event);

@@ -6,6 +6,8 @@
 
 #include "admincontroller.h"
 #include "dlgregistrationcheckin.h"
+#include "entrantformhook.h"
+#include "finders.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -131,6 +133,20 @@ public:
     // Height toggle of a double-click on the logo.
     void toggleHeight();
 
+    // Master > Register/Edit, the Find Number and Find Name buttons and a
+    // digit typed on the window: the master database and finder windows.
+    void showMasterRegistration();
+    void showFindNumber();
+    void showFindName();
+    void showCarInput(QChar first);
+    // What the finders use of this window: the tree, its selection and the
+    // windows a found entrant opens in.
+    entrymaster::FinderHost finderHost();
+    // Opens the entrant window for the finders and the registration from
+    // the master database; until it is set, "Driver Information is not
+    // available yet." is shown.
+    void setEntrantFormOpener(entrymaster::OpenEntrantFormHook opener) { openEntrantForm_ = std::move(opener); }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -161,6 +177,7 @@ private:
     LabelPrinter printLabel_;
     registration::FrmDrSel *driverSelection_ = nullptr;
     int normalHeight_ = 486;
+    entrymaster::OpenEntrantFormHook openEntrantForm_;
 };
 
 } // namespace vm::admin

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 namespace vm::db {
@@ -22,21 +23,46 @@ const char *const kCarCols[] = {"DR_ClassDes", "DR_Number", "DR_ClassInxDes", "D
                                 "Dr_Tire_Size", "Dr_Manuf_2", "Dr_Manuf_3", "Dr_Manuf_4", "Dr_Manuf_5",
                                 "Dr_Manuf_6", "Dr_Manuf_7", "Dr_Tire_Dia"};
 
-QString text(const QSqlRecord &r, const char *name)
+// The positions of a result's columns, found once per result rather than
+// once per row (a search reads up to 100 rows of some 35 columns each).
+class Columns {
+public:
+    explicit Columns(const QSqlRecord &r) : r_(r) {}
+    int operator()(const char *name)
+    {
+        const auto it = at_.constFind(name);
+        if (it != at_.constEnd())
+            return *it;
+        const int i = r_.indexOf(QLatin1String(name));
+        at_.insert(name, i);
+        return i;
+    }
+
+private:
+    QSqlRecord r_;
+    QHash<const char *, int> at_;
+};
+
+// Each value is read once: every access to a record copies its field.
+QString text(const QSqlRecord &r, int i)
 {
-    const int i = r.indexOf(QLatin1String(name));
-    return i < 0 || r.isNull(i) ? QString() : r.value(i).toString();
+    if (i < 0)
+        return QString();
+    const QVariant value = r.value(i);
+    return value.isNull() ? QString() : value.toString();
 }
 
-std::optional<double> real(const QSqlRecord &r, const char *name)
+std::optional<double> real(const QSqlRecord &r, int i)
 {
-    const int i = r.indexOf(QLatin1String(name));
-    return i < 0 || r.isNull(i) ? std::nullopt : std::optional<double>(r.value(i).toDouble());
+    if (i < 0)
+        return std::nullopt;
+    const QVariant value = r.value(i);
+    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
 }
 
-std::optional<int> whole(const QSqlRecord &r, const char *name)
+std::optional<int> whole(const QSqlRecord &r, int i)
 {
-    const std::optional<double> d = real(r, name);
+    const std::optional<double> d = real(r, i);
     return d ? std::optional<int>(int(RoundToInteger(*d))) : std::nullopt;
 }
 
@@ -44,49 +70,51 @@ QVariant v(const QString &s) { return s.isNull() ? QVariant() : QVariant(s); }
 QVariant v(const std::optional<int> &n) { return n ? QVariant(*n) : QVariant(); }
 QVariant v(const std::optional<double> &n) { return n ? QVariant(*n) : QVariant(); }
 
-MasterDriverRecord driverFrom(const QSqlRecord &r)
+MasterDriverRecord driverFrom(const QSqlRecord &r, Columns &c)
 {
     MasterDriverRecord d;
-    d.key = r.value(QStringLiteral("Key")).toLongLong();
-    d.memberId = text(r, "Dr_ZOVA_No");
-    d.name = text(r, "Dr_Name");
-    d.lastName = text(r, "Dr_LName");
-    d.address = text(r, "Dr_Addr");
-    d.city = text(r, "DR_City");
-    d.state = text(r, "DR_St");
-    d.zip = text(r, "Dr_Zip");
-    d.homePhone = text(r, "Dr_HomePhone");
-    d.workPhone = text(r, "Dr_WorkPhone");
-    d.email = text(r, "Dr_Email");
-    d.region = text(r, "Dr_Region");
-    d.division = text(r, "Dr_Division");
-    d.sponsor = text(r, "DR_Sponsor");
-    d.kasMember = whole(r, "Dr_Kas_Member");
-    d.hasKasExp = r.indexOf(QStringLiteral("Dr_Kas_Exp")) >= 0;
-    d.kasExp = text(r, "Dr_Kas_Exp");
+    d.key = r.value(c("Key")).toLongLong();
+    d.memberId = text(r, c("Dr_ZOVA_No"));
+    d.name = text(r, c("Dr_Name"));
+    d.lastName = text(r, c("Dr_LName"));
+    d.address = text(r, c("Dr_Addr"));
+    d.city = text(r, c("DR_City"));
+    d.state = text(r, c("DR_St"));
+    d.zip = text(r, c("Dr_Zip"));
+    d.homePhone = text(r, c("Dr_HomePhone"));
+    d.workPhone = text(r, c("Dr_WorkPhone"));
+    d.email = text(r, c("Dr_Email"));
+    d.region = text(r, c("Dr_Region"));
+    d.division = text(r, c("Dr_Division"));
+    d.sponsor = text(r, c("DR_Sponsor"));
+    d.kasMember = whole(r, c("Dr_Kas_Member"));
+    d.hasKasExp = c("Dr_Kas_Exp") >= 0;
+    d.kasExp = text(r, c("Dr_Kas_Exp"));
     return d;
 }
 
-MasterCarRecord carFrom(const QSqlRecord &r)
+MasterCarRecord carFrom(const QSqlRecord &r, Columns &c)
 {
-    MasterCarRecord c;
-    c.key = r.value(QStringLiteral("MCR_Key")).toLongLong();
-    c.driverKey = r.value(QStringLiteral("MCR_MDR_KEY")).toLongLong();
-    c.eventType = whole(r, "Event_Type");
-    c.classDes = text(r, "DR_ClassDes");
-    c.number = text(r, "DR_Number");
-    c.numberInt = real(r, "DR_Number_Int");
-    c.classInxDes = text(r, "DR_ClassInxDes");
-    c.carYear = text(r, "DR_Car_Year");
-    c.carMake = text(r, "DR_Car_Make");
-    c.carModel = text(r, "DR_Car_Model");
-    c.carColor = text(r, "DR_Car_Color");
-    c.carOwner = text(r, "Dr_Car_Owner");
-    c.tireSize = text(r, "Dr_Tire_Size");
-    c.tireDia = real(r, "Dr_Tire_Dia");
+    static const char *const makers[] = {"DR_Manuf_1", "DR_Manuf_2", "DR_Manuf_3", "DR_Manuf_4",
+                                         "DR_Manuf_5", "DR_Manuf_6", "DR_Manuf_7"};
+    MasterCarRecord car;
+    car.key = r.value(c("MCR_Key")).toLongLong();
+    car.driverKey = r.value(c("MCR_MDR_KEY")).toLongLong();
+    car.eventType = whole(r, c("Event_Type"));
+    car.classDes = text(r, c("DR_ClassDes"));
+    car.number = text(r, c("DR_Number"));
+    car.numberInt = real(r, c("DR_Number_Int"));
+    car.classInxDes = text(r, c("DR_ClassInxDes"));
+    car.carYear = text(r, c("DR_Car_Year"));
+    car.carMake = text(r, c("DR_Car_Make"));
+    car.carModel = text(r, c("DR_Car_Model"));
+    car.carColor = text(r, c("DR_Car_Color"));
+    car.carOwner = text(r, c("Dr_Car_Owner"));
+    car.tireSize = text(r, c("Dr_Tire_Size"));
+    car.tireDia = real(r, c("Dr_Tire_Dia"));
     for (int k = 0; k < 7; ++k)
-        c.makers[size_t(k)] = whole(r, QStringLiteral("DR_Manuf_%1").arg(k + 1).toLatin1().constData());
-    return c;
+        car.makers[size_t(k)] = whole(r, c(makers[k]));
+    return car;
 }
 
 QVariantList driverValues(const MasterDriverRecord &d)
@@ -173,18 +201,24 @@ bool MasterStore::search(bool byLastName, const QString &prefix, int limit, QVec
 {
     const QString column = byLastName ? QStringLiteral("d.Dr_LName") : QStringLiteral("d.Dr_ZOVA_No");
     const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT d.*, c.* FROM ") + kDriverTable + QStringLiteral(" d INNER JOIN ")
+                                   QStringLiteral("SELECT d.\"Key\", d.Dr_LName, d.Dr_Name, d.Dr_ZOVA_No, c.MCR_Key, c.MCR_MDR_KEY,"
+                                                      " c.DR_ClassDes, c.DR_Number, c.DR_Car_Make, c.DR_Car_Model,"
+                                                      " c.DR_Car_Color FROM ")
+                                       + kDriverTable + QStringLiteral(" d INNER JOIN ")
                                        + kCarTable + QStringLiteral(" c ON d.\"Key\" = c.MCR_MDR_KEY WHERE ") + column
                                        + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY ") + column
-                                       + QStringLiteral(", d.\"Key\", c.MCR_Key"),
-                                   {likePrefix(prefix)});
+                                       + QStringLiteral(", d.\"Key\", c.MCR_Key LIMIT ?"),
+                                   {likePrefix(prefix), qMax(limit, 0)});
     if (!r.ok())
         return fail(r, error);
     out->clear();
+    if (r.rows.empty())
+        return true;
+    Columns cols(r.rows.front());
     for (const QSqlRecord &row : r.rows) {
         if (out->size() >= limit)
             break;
-        out->append({driverFrom(row), carFrom(row)});
+        out->append({driverFrom(row, cols), carFrom(row, cols)});
     }
     return true;
 }
@@ -198,7 +232,8 @@ std::optional<MasterDriverRecord> MasterStore::driver(qint64 key, QString *error
     }
     if (r.empty())
         return std::nullopt;
-    return driverFrom(r.rows.front());
+    Columns cols(r.rows.front());
+    return driverFrom(r.rows.front(), cols);
 }
 
 std::optional<MasterCarRecord> MasterStore::car(qint64 key, QString *error)
@@ -210,7 +245,8 @@ std::optional<MasterCarRecord> MasterStore::car(qint64 key, QString *error)
     }
     if (r.empty())
         return std::nullopt;
-    return carFrom(r.rows.front());
+    Columns cols(r.rows.front());
+    return carFrom(r.rows.front(), cols);
 }
 
 bool MasterStore::driversWithMember(const QString &memberId, QVector<MasterDriverRecord> *out, QString *error)
@@ -222,8 +258,11 @@ bool MasterStore::driversWithMember(const QString &memberId, QVector<MasterDrive
     if (!r.ok())
         return fail(r, error);
     out->clear();
+    if (r.rows.empty())
+        return true;
+    Columns cols(r.rows.front());
     for (const QSqlRecord &row : r.rows)
-        out->append(driverFrom(row));
+        out->append(driverFrom(row, cols));
     return true;
 }
 
@@ -236,8 +275,11 @@ bool MasterStore::carsOf(qint64 driverKey, const QString &classDes, QVector<Mast
     if (!r.ok())
         return fail(r, error);
     out->clear();
+    if (r.rows.empty())
+        return true;
+    Columns cols(r.rows.front());
     for (const QSqlRecord &row : r.rows)
-        out->append(carFrom(row));
+        out->append(carFrom(row, cols));
     return true;
 }
 

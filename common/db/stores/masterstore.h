@@ -50,7 +50,10 @@ public:
     explicit MasterStore(DbConnection &conn) : conn_(conn) {}
 
     // Driver and car pairs whose driver's last name (or member number)
-    // begins with `prefix`, ordered by that column; at most `limit`.
+    // begins with `prefix`, ordered by that column; at most `limit`, and no
+    // more than that many are read (the column's index finds the prefix).
+    // The records hold what the result list shows: keys, names, member
+    // number, class, car number, make, model and colour.
     bool search(bool byLastName, const QString &prefix, int limit, QVector<MasterPair> *out,
                 QString *error = nullptr);
 
