@@ -9,8 +9,10 @@
 #include "ui_frmheat.h"
 
 #include "db/sqlexecutor.h"
+#include "localservers.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +105,60 @@ TEST_P(EntrantWindowWiring, TreeOpensTheFormAndFollowsTheSave)
     emit window_->ui().tvwClassDriver->itemDoubleClicked(window_->itemOfNode(node), 0);
     hook_ = nullptr;
     EXPECT_EQ(page, 3);
+}
+
+// The stand-in entrant service: answers a POST with the object it received.
+class PushService : public vm::test::LocalServer {
+public:
+    PushService() { start({QStringLiteral(VELMAR_PUSH_RECEIVER), QString::number(port_), root()}); }
+    QByteArray body() const
+    {
+        QFile f(root() + QStringLiteral("/body.json"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_P(EntrantWindowWiring, SaveRestApiPushesTheEntrantAndTheAnswerJoinsTheTree)
+{
+    PushService service;
+    ASSERT_TRUE(service.ready());
+    const QString a = plainClass(0);
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_LName) "
+                        "VALUES (?, '5', 5, 'M5', 'Pat', 'Roe')"),
+         {a});
+    controller_->profile().replaceText(QStringLiteral("[APP_SETTINGS]\r\nEntrantPushOption=1\r\nEntrantPushPort=")
+                                       + QString::number(service.port()) + QStringLiteral("\r\n"));
+    ASSERT_TRUE(openFixtureEvent());
+    window_->ui().cmdExpand->click();
+    const int driversBefore = controller_->tree().driverCount();
+    const int node = controller_->tree().find("5" + a);
+    ASSERT_GE(node, 0);
+    window_->clickNode(node);
+    bool shown = false, closed = false;
+    hook_ = [&](QDialog &d) {
+        auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+        if (!form)
+            return false;
+        form->show();
+        shown = form->ui().cmdSaveRestApi->isVisibleTo(form);
+        // Typed but not saved: the service gets the entrant as stored.
+        form->ui().txtLName->setText(QStringLiteral("Typed"));
+        form->ui().cmdSaveRestApi->click();
+        closed = QTest::qWaitFor([form] { return !form->isVisible(); }, 15000);
+        return false;
+    };
+    emit window_->ui().tvwClassDriver->itemDoubleClicked(window_->itemOfNode(node), 0);
+    hook_ = nullptr;
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(service.body().contains("\"Roe\"")) << service.body().toStdString();
+    EXPECT_FALSE(service.body().contains("Typed"));
+    // The answer names the entrant the service stored: a node of its own.
+    EXPECT_EQ(controller_->tree().driverCount(), driversBefore + 1);
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join("; ").toStdString();
+    // Nothing is written to the event by the push.
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT DR_LName FROM Driver WHERE DR_Number = '5'")).scalar().toString(),
+              QStringLiteral("Roe"));
 }
 
 VM_INSTANTIATE_ENGINES(EntrantWindowWiring);

@@ -6,6 +6,8 @@
 #include "ui_frmmain.h"
 
 #include "dlgregistrationcheckin.h"
+#include "entrantformwindow.h"
+#include "ui_frmentry.h"
 #include "ui_dlgregistrationcheckin.h"
 #include "heatdialogs.h"
 #include "splitjoindialog.h"
@@ -353,7 +355,8 @@ TEST_P(EventCommands, ScansAndKeysCheckInAtTheCheckInDesk)
     EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Announce")).scalar().toInt(), 3);
 
     // A double-click on a name opens the entrant through the tree: the
-    // entrant's node is selected and the tree's own open path runs.
+    // entrant's node is selected and the tree's own open path opens the
+    // entrant form; what Save, Return stored shows in the desk's row.
     desk.mouseUp(checkin::ColLast, true, true);
     int lee = -1;
     for (int i = 0; i < desk.model()->rowCount(); ++i)
@@ -361,12 +364,26 @@ TEST_P(EventCommands, ScansAndKeysCheckInAtTheCheckInDesk)
             lee = i;
     ASSERT_GE(lee, 0);
     controller_->selectNode(0);
+    QString formTitle;
+    hook_ = [&](QDialog &d) {
+        auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+        if (!form)
+            return false;
+        form->show();
+        formTitle = form->windowTitle();
+        form->ui().txtLName->setText(QStringLiteral("Leigh"));
+        form->ui().cmdSaveReturn->click();
+        return form->result() == QDialog::Accepted;
+    };
     desk.doubleClick(lee);
+    hook_ = nullptr;
     EXPECT_EQ(controller_->selectedClass(), b);
     EXPECT_EQ(controller_->selectedCarNumber(), QStringLiteral("3"));
-    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Driver Information is not available yet.")))
-        << messages_.messages.join(u'|').toStdString();
+    EXPECT_EQ(formTitle, QStringLiteral("Info for ") + b + QStringLiteral(" #3, Pat Lee"));
     EXPECT_EQ(desk.model()->rows().at(lee).cells[checkin::ColNumber], QStringLiteral("3"));
+    EXPECT_EQ(desk.model()->rows().at(lee).cells[checkin::ColLast], QStringLiteral("Leigh"));
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT DR_LName FROM Driver WHERE DR_Number = '3'")).scalar().toString(),
+              QStringLiteral("Leigh"));
 
     // Close unloads the desk; the next scan loads it again.
     deskWindow->ui().cmdClose->click();

@@ -57,13 +57,12 @@ TEST_P(MasterWiring, FindersAndMasterWindowsOpenFromTheMainWindow)
         return true;
     };
     ui.cmdSelect->click();
-    // The hit opened the entrant as a double-click on the tree does.
-    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Driver Information is not available yet.")));
+    // The hit opened the entrant form as a double-click on the tree does.
     EXPECT_EQ(requests, QStringList({cls + QStringLiteral(" #40")}));
     ui.cmdLName->click();
     QTest::keyClick(window_.get(), Qt::Key_5);
     ui.mnuMasterReg->trigger();
-    EXPECT_EQ(shown, QStringList({"FrmNumSel", "FrmNameSel", "DlgCarInput", "FrmMReg"}));
+    EXPECT_EQ(shown, QStringList({"FrmNumSel", "frmEntry", "FrmNameSel", "DlgCarInput", "FrmMReg"}));
 }
 
 VM_INSTANTIATE_ENGINES(MasterWiring);

@@ -12,6 +12,7 @@
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
 #include "db/masterdb.h"
+#include "entrantpush.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -128,6 +130,10 @@ void FrmEntry::connectControls()
     connect(u.cmdReverse, &QPushButton::clicked, this, [this] {
         collect();
         leave(c_.movePrevious());
+    });
+    connect(u.cmdSaveRestApi, &QPushButton::clicked, this, [this] {
+        if (push_)
+            push_();
     });
     connect(u.cmdPrintEntrants, &QPushButton::clicked, this, [this] { run([this] { c_.print(0); }); });
     connect(u.cmdPrintResults, &QPushButton::clicked, this, [this] { run([this] { c_.print(1); }); });
@@ -421,7 +427,52 @@ EntrantFormSetup setupFor(admin::AdminController &c)
     s.readOnly = c.state().readOnly;
     s.firstEntryPanel = c.state().defaultEntrantPage;
     s.tree = &c.tree();
+    s.pushOption = registration::ReadEntrantPushSettings(c.profile()).enabled;
     return s;
+}
+
+// The push client lives as long as the window it serves.
+struct PushClientHolder : QObject {
+    PushClientHolder(const registration::EntrantPushSettings &s, QObject *parent) : QObject(parent), client(s) {}
+    registration::EntrantPushClient client;
+};
+
+// SaveRestAPI: the entrant last loaded or stored goes to the local entrant
+// service; its answer adds the entrant to the tree. The window's fields are
+// not saved first. A refusal closes the window as a success does; an
+// answer that cannot be read keeps it open.
+void hookUpPush(FrmEntry &window, admin::AdminController &c, EntrantFormController &form)
+{
+    auto *holder = new PushClientHolder(registration::ReadEntrantPushSettings(c.profile()), &window);
+    window.setPushAction([&window, &c, &form, holder] {
+        if (holder->client.busy())
+            return;
+        QString classDes, number;
+        if (form.lastSaved()) {
+            classDes = form.lastSaved()->classDes;
+            number = form.lastSaved()->number;
+        } else if (form.context().editMode) {
+            classDes = form.context().loaded.classDes;
+            number = form.context().loaded.number;
+        } else {
+            showMessage(QStringLiteral("ERROR: no entrant has been loaded or stored"));
+            return;
+        }
+        const bool newEntrant = !form.context().editMode;
+        QPointer<FrmEntry> w(&window);
+        registration::PushEntrant(holder->client, EventDatabase::current().connection(), classDes, number, newEntrant,
+                                  [w, &c](const registration::PushOutcome &o) {
+                                      if (!w)
+                                          return;
+                                      if (o.kind == registration::PushOutcome::Kind::Added) {
+                                          c.tree().AddDriverNode(o.classDes, o.number, o.name);
+                                      } else {
+                                          showMessage(o.message);
+                                      }
+                                      if (o.closeWindow())
+                                          w->done(QDialog::Rejected);
+                                  });
+    });
 }
 
 void hookUp(QWidget *parent, admin::AdminController &c, EntrantFormController &form)
@@ -453,6 +504,8 @@ EntrantFormOutcome showForm(QWidget *parent, admin::AdminController &c, EntrantF
 {
     hookUp(parent, c, form);
     FrmEntry window(form, parent);
+    if (form.pushVisible())
+        hookUpPush(window, c, form);
     EntrantFormOutcome outcome;
     outcome.shown = true;
     outcome.returned = config::modalRunner()(window);

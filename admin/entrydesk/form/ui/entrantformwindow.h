@@ -38,6 +38,9 @@ public:
 
     void reject() override; // Esc: Cancel, Return
 
+    // What SaveRestAPI does (shown only when the entrant push is on).
+    void setPushAction(std::function<void()> action) { push_ = std::move(action); }
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,6 +55,7 @@ private:
     EntrantFormController &c_;
     bool drawing_ = false;
     bool activated_ = false;
+    std::function<void()> push_;
 };
 
 class FrmHeat : public QDialog {
