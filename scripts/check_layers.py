@@ -38,6 +38,7 @@ WINDOW_FOLDERS = [
     "admin/timeedit/ui",   # time editors, split and join, and their tests
     "admin/main",  # VmAdmin's main window, its dialogs and their tests
     "announce/app",  # VmAnnounce's windows and their tests
+    "live/app",  # VmLive's main window, the program and their tests
 ]
 
 # Folders inside a window folder that hold headless code all the same: their
@@ -45,6 +46,7 @@ WINDOW_FOLDERS = [
 HEADLESS_FOLDERS = [
     "admin/main/logic",  # the main window's controller and models
     "admin/main/ops",  # the administration operations without windows
+    "live/app/logic",  # VmLive's start-up, polling and keys without windows
 ]
 
 # Single files outside those folders that may use QtWidgets: program mains
