@@ -92,3 +92,13 @@ private:
 };
 
 } // namespace vm::live
+
+namespace vm::live {
+
+// The intake's keys from the deciphered text of VmLive.ECF (key=value lines,
+// a value taken whole after the first "="; the last line of a key wins).
+LiveIntakeSettings ParseLiveIntakeSettings(const QString &settingsText);
+// The data folder's VmLive.ECF, read and parsed; the defaults without it.
+LiveIntakeSettings LoadLiveIntakeSettings();
+
+} // namespace vm::live

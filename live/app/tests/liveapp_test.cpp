@@ -1,0 +1,75 @@
+// VmLive's main window: its controls by name, the status box's place and
+// resizing, the polling timer, and a close that stops the intake and ends
+// nothing else.
+#include "livestartup.h"
+#include "mainform.h"
+
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace vm::live {
+namespace {
+
+class LiveWindowTest : public test::EventTest {
+protected:
+    LiveStartHooks hooks()
+    {
+        LiveStartHooks h;
+        h.chooseEvent = [this] { return event().name(); };
+        h.loadSettings = [] {
+            return ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=db\r\nUseProcessedCol=true\r\n"));
+        };
+        return h;
+    }
+    qint64 count(const QString &sql) { return ExecuteSql(db(), sql).scalar(0).toLongLong(); }
+};
+
+TEST_P(LiveWindowTest, WindowPollsAndCloseStopsOnlyTheIntake)
+{
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_Name = 'Club Match', Event_Date = '06/01/2026',"
+                                                " Event_Type = 0, Event_Style = 1"))
+                    .ok());
+    LiveSession s;
+    ASSERT_EQ(StartLive({QStringLiteral("READONLY")}, hooks(), &s), LiveStartResult::Started);
+    liveapp::MainForm w(*s.controller, s.caption);
+    w.resize(900, 500);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VmLive v1.00 - Club Match (READONLY) - 06/01/2026"));
+    for (const char *name : {"tbLive", "cmdOptions", "ckDayTwo", "ckMainAnnounce", "lbWatchDir", "lbClassDisplay",
+                             "frmOzmIndex", "lstOzmIndex", "lbOzmIndex", "debugBox", "LstOnGrid", "Command1"})
+        EXPECT_NE(w.findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;
+    auto *tbLive = w.findChild<QPlainTextEdit *>(QStringLiteral("tbLive"));
+    ASSERT_NE(tbLive, nullptr);
+    EXPECT_TRUE(tbLive->isVisible());
+    EXPECT_EQ(tbLive->pos(), QPoint(0, 26));
+    EXPECT_EQ(tbLive->size(), QSize(900 - 20, 500 - 66));
+    // A window smaller than the margins leaves the box as it was.
+    w.resize(15, 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tbLive->size(), QSize(900 - 20, 500 - 66));
+    // A match event names the second day "Session 2"; the main-announce box
+    // stays hidden and unticked.
+    EXPECT_EQ(w.findChild<QCheckBox *>(QStringLiteral("ckDayTwo"))->text(), QStringLiteral("Session 2"));
+    EXPECT_FALSE(w.findChild<QCheckBox *>(QStringLiteral("ckMainAnnounce"))->isChecked());
+
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Announce (AN_Action, AN_ClassDes, AN_Number, AN_TimeStamp)"
+                                                " VALUES ('Update', 'A', '7', 'ts')"))
+                    .ok());
+    w.startIntake();
+    EXPECT_EQ(w.pollTimer()->interval(), 250);
+    EXPECT_TRUE(w.pollTimer()->isActive());
+    EXPECT_TRUE(tbLive->toPlainText().contains(QStringLiteral("Starting Format of A")));
+    w.close();
+    EXPECT_FALSE(w.pollTimer()->isActive());
+    EXPECT_EQ(s.controller->tick(), TickResult::Stopped);
+}
+
+VM_INSTANTIATE_ENGINES(LiveWindowTest);
+
+} // namespace
+} // namespace vm::live
