@@ -45,6 +45,10 @@ struct LiveSettings {
     QString denyList; // the deny list file's text; null: no file
     QString clubName; // ClubName
     QString resultsTemplate; // the deciphered results template; null: missing
+    bool liveZdx = false;     // LiveZdx: publish the ZDX index pages
+    bool liveRaw = false;     // LiveRaw: publish the raw-time pages
+    bool showSponsor = false; // ShowSponsor
+    bool noHeader = false;    // NoHeader
     QDateTime now = QDateTime::currentDateTime();
 
     bool gatesCounted() const { return layout == 2 || showMissedGates; }

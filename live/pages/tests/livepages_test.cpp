@@ -3,6 +3,7 @@
 // texts per form), a hostile driver name shown as text in each form, and the
 // choice and file names of the class file.
 #include "classpublish.h"
+#include "indexpages.h"
 #include "livepage.h"
 #include "pagetestsupport.h"
 
@@ -205,7 +206,8 @@ TEST(LiveW3Rows, OneDayLeftRightAndMultiCourseRows)
     EXPECT_FALSE(mcRows.contains("&nbsp<"));
 }
 
-// Each form of the fixture's class page as Chromium shows it.
+// Each form of the fixture's class page, and the event-wide standings pages
+// of its drivers, as Chromium shows them.
 TEST(LiveClassPages, EachFormRendersItsTextsAndTheHostileNameAsText)
 {
     struct Form {
@@ -215,6 +217,7 @@ TEST(LiveClassPages, EachFormRendersItsTextsAndTheHostileNameAsText)
         bool w3;
         QString file;
         QStringList texts;
+        int standings = 0; // 1: the ZDX index page, 2: the raw-time page of the fixture's drivers
     };
     const Form forms[] = {
         {"fixed-width", 4, "TEXT", false, "SS.html",
@@ -225,6 +228,10 @@ TEST(LiveClassPages, EachFormRendersItsTextsAndTheHostileNameAsText)
           "No Time"}},
         {"w3 left/right", 1, "TEXT2", true, "SS.php", {"LEFT", "RIGHT", "TOTAL", "90.000", "(0.412)"}},
         {"w3 multi-course", 9, "W3", true, "SS.php", {"Times", "90.000", "(0.412)", "No Time"}},
+        {"zdx index", 4, "TEXT", true, "ZdxIndexDay1.html",
+         {"Harbour Sprint & Co", "Zdx Index Day 1", "Index Class", "ZDX Time", "81.000", "No Time"}, 1},
+        {"raw time", 4, "TEXT", true, "RawDay1.html",
+         {"Harbour Sprint & Co", "Raw Times Day 1", "Raw Corrected Time", "90.000", "90.412", "No Time"}, 2},
     };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
@@ -241,9 +248,36 @@ TEST(LiveClassPages, EachFormRendersItsTextsAndTheHostileNameAsText)
         ASSERT_TRUE(dir.isValid());
         QStringList status;
         QString error;
-        ASSERT_TRUE(PublishClassPage(s, data, dir.path(), nullptr, [&](const QString &l) { status << l; }, &error))
-            << error.toStdString();
-        EXPECT_EQ(status.value(0), "Starting Format of SS");
+        if (f.standings == 0) {
+            ASSERT_TRUE(PublishClassPage(s, data, dir.path(), nullptr, [&](const QString &l) { status << l; }, &error))
+                << error.toStdString();
+            EXPECT_EQ(status.value(0), "Starting Format of SS");
+        } else {
+            // The same drivers ranked event-wide (ZDX: SS's index 0.9).
+            std::vector<db::LiveStandingRow> rows;
+            for (const LiveClassRow &d : data.rows) {
+                db::LiveStandingRow r;
+                r.number = d.number;
+                r.classDes = d.classDes;
+                r.name = d.name;
+                r.lastName = d.lastName;
+                r.carYear = d.carYear;
+                r.carMake = d.carMake;
+                r.carModel = d.carModel;
+                r.bestDay1 = d.bestCombTime;
+                r.realZdxIdx = 0.9;
+                r.rankTime = f.standings == 1 ? d.bestCombTime * 0.9 : d.bestCombTime;
+                rows.push_back(r);
+            }
+            RawPageFacts facts;
+            facts.numCourses = 2;
+            const StandingsPage built = f.standings == 1 ? BuildZdxIndexPage(s, rows, "DAY1", "", "8", 2)
+                                                         : BuildRawTimePage(s, rows, "DAY1", "", "", facts);
+            ASSERT_EQ(built.fileName, f.file);
+            QFile out(dir.filePath(built.fileName));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(built.text.toUtf8());
+        }
         const QString path = dir.filePath(f.file);
         ASSERT_TRUE(QFile::exists(path));
         QFile page(path);

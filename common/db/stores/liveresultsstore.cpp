@@ -1,0 +1,698 @@
+// Reads of the live results pages.
+#include "db/stores/liveresultsstore.h"
+
+#include "core/numformat.h"
+#include "db/connection.h"
+#include "db/sqlexecutor.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+namespace vm::db {
+
+namespace {
+
+constexpr double kNoTime = 9999;
+constexpr double kBehindEveryone = std::numeric_limits<double>::infinity();
+
+bool failed(const SqlResult &r, QString *error)
+{
+    if (!r.ok() && error)
+        *error = r.error;
+    return !r.ok();
+}
+
+QString text(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+double number(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return Val(v.toString());
+    return v.toDouble();
+}
+
+std::optional<double> optionalNumber(const QVariant &v)
+{
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+        return std::nullopt;
+    return number(v);
+}
+
+// The numeric value of a stored corrected time, or nullopt when the text
+// does not begin with a number (a status word such as "DNF" is no time).
+std::optional<double> correctedValue(const QString &t)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*[-+]?(\\d|\\.\\d)"));
+    if (!leading.match(t).hasMatch())
+        return std::nullopt;
+    return Val(t);
+}
+
+bool isClean(const LiveResultRun &r)
+{
+    return ValWhole(r.stat) == 1;
+}
+
+// Smallest clean corrected time on a course; 9999 when none.
+double cleanBest(const std::vector<LiveResultRun> &runs, int course)
+{
+    double best = kNoTime;
+    bool any = false;
+    for (const LiveResultRun &r : runs) {
+        if (r.course != course || !isClean(r))
+            continue;
+        if (const auto v = correctedValue(r.correctedTime)) {
+            best = any ? std::min(best, *v) : *v;
+            any = true;
+        }
+    }
+    return best;
+}
+
+double carNumberValue(const QString &number)
+{
+    return Val(number);
+}
+
+struct Ranked {
+    LiveResultRow row;
+    double key1 = 0; // the ranking time
+};
+
+bool startsWithNoCase(const QString &text, const QString &prefix)
+{
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std::vector<LiveResultRow> *out,
+                          int *driverCount, QString *error)
+{
+    const bool full = query.classDes == QLatin1String("FULL") && query.layout != 1 && query.layout != 9;
+    const bool prefix = query.prefix && !full && query.layout != 1 && query.layout != 9;
+    // Exact matches filter in the statement; "FULL" and prefixes read every
+    // entry and filter here (a designation never becomes a LIKE pattern).
+    const QString where = (full || prefix) ? QString() : QStringLiteral(" WHERE d.DR_ClassDes = ?");
+    QVariantList binds;
+    if (!full && !prefix)
+        binds << query.classDes;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT d.DR_ID, d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Number, d.DR_Name, d.DR_LName, d.DR_Car_Year,"
+        " d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1, d.Dr_CheckIn, d.DR_ClassInxDes, d.Dr_DSQ, d.DR_City, d.DR_St,"
+        " d.DR_Sponsor, d.DR_BestCourse1,"
+        " c.Class_Designation, c.Class_Index_Adjustment, c.Cl_Array_Position,"
+        " ic.Class_Designation, ic.Class_Index"
+        " FROM Driver d"
+        " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
+        " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
+        "%1 ORDER BY d.DR_ID").arg(where), binds);
+    if (failed(r, error))
+        return false;
+
+    std::vector<Ranked> rows;
+    QHash<qint64, size_t> byId;
+    QHash<qint64, bool> bestCourse1Null;
+    for (const QSqlRecord &rec : r.rows) {
+        const qint64 id = rec.value(0).toLongLong();
+        if (byId.contains(id)) // a class stored twice repeats its entries
+            continue;
+        LiveResultRow d;
+        d.id = id;
+        d.memberNo = text(rec.value(1));
+        d.classDes = text(rec.value(2));
+        if (prefix && !startsWithNoCase(d.classDes, query.classDes))
+            continue;
+        d.number = text(rec.value(3));
+        d.name = text(rec.value(4));
+        d.lastName = text(rec.value(5));
+        d.carYear = text(rec.value(6));
+        d.carMake = text(rec.value(7));
+        d.carModel = text(rec.value(8));
+        d.manuf1 = text(rec.value(9));
+        d.checkIn = text(rec.value(10));
+        d.classInxDes = text(rec.value(11));
+        d.dsq = text(rec.value(12));
+        d.city = text(rec.value(13));
+        d.state = text(rec.value(14));
+        d.sponsor = text(rec.value(15));
+        bestCourse1Null.insert(id, rec.value(16).isNull());
+        const bool classFound = !rec.value(17).isNull();
+        if (classFound && !rec.value(19).isNull())
+            d.classArrayPosition = int(number(rec.value(19)));
+        // The index factor: 1 without an index class (empty or one character);
+        // else the index class's Class_Index (times the own class's
+        // adjustment outside layout 1, an empty or 0 adjustment counting 1).
+        const bool indexed = d.classInxDes.size() > 1;
+        if (query.layout == 9 || !indexed) {
+            d.realZdxIdx = 1;
+        } else {
+            const bool indexFound = !rec.value(20).isNull() && optionalNumber(rec.value(21)).has_value();
+            d.factorKnown = indexFound && (query.layout == 1 || classFound);
+            if (d.factorKnown) {
+                d.realZdxIdx = number(rec.value(21));
+                if (query.layout != 1) {
+                    const double adjustment = number(rec.value(18));
+                    d.realZdxIdx *= adjustment == 0 ? 1.0 : adjustment;
+                }
+            }
+        }
+        byId.insert(id, rows.size());
+        rows.push_back({std::move(d), 0});
+    }
+
+    if (!rows.empty()) {
+        const SqlResult runs = ExecuteSql(conn, QStringLiteral(
+            "SELECT d.DR_ID, t.CT_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_RunNumber, t.CT_Time, t.CT_Stat, t.CT_Cone,"
+            " t.CT_MemberID, t.CT_Penalty, t.CT_CorrectedTime, t.CT_TimeStamp, t.CT_C1_Best, t.CT_Total, t.CT_RT,"
+            " t.CT_60FT"
+            " FROM Driver d JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No"
+            "%1 ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID").arg(where), binds);
+        if (failed(runs, error))
+            return false;
+        for (const QSqlRecord &rec : runs.rows) {
+            const auto at = byId.constFind(rec.value(0).toLongLong());
+            if (at == byId.constEnd())
+                continue;
+            LiveResultRun run;
+            run.id = rec.value(1).toLongLong();
+            run.course = int(number(rec.value(2)));
+            run.order = qint64(number(rec.value(3)));
+            run.runNumber = int(number(rec.value(4)));
+            run.time = text(rec.value(5));
+            run.stat = text(rec.value(6));
+            run.cone = text(rec.value(7));
+            run.memberId = text(rec.value(8));
+            run.penalty = text(rec.value(9));
+            run.correctedTime = text(rec.value(10));
+            run.timeStamp = text(rec.value(11));
+            run.c1Best = optionalNumber(rec.value(12));
+            run.total = optionalNumber(rec.value(13));
+            run.rt = number(rec.value(14));
+            run.sixtyFt = number(rec.value(15));
+            rows[*at].row.runs.push_back(std::move(run));
+        }
+    }
+    if (driverCount)
+        *driverCount = int(rows.size());
+
+    // Bests, sums and class times by layout.
+    std::vector<Ranked> kept;
+    kept.reserve(rows.size());
+    for (Ranked &k : rows) {
+        LiveResultRow &d = k.row;
+        if (query.layout == 1) {
+            d.bestLeft = cleanBest(d.runs, 1);
+            d.bestRight = cleanBest(d.runs, 2);
+            d.bestCombTime = d.bestLeft + d.bestRight;
+            k.key1 = d.factorKnown ? d.bestLeft + d.bestRight : kBehindEveryone;
+        } else if (query.layout == 9) {
+            if (d.runs.empty())
+                continue; // an entry without a run is not on the page
+            // The sum of course bests: each course's smallest corrected time
+            // over every run on it, whatever its status.
+            QHash<int, double> perCourse;
+            for (const LiveResultRun &run : d.runs) {
+                const auto v = correctedValue(run.correctedTime);
+                if (!v)
+                    continue;
+                const auto it = perCourse.find(run.course);
+                if (it == perCourse.end())
+                    perCourse.insert(run.course, *v);
+                else
+                    *it = std::min(*it, *v);
+            }
+            double sum = kNoTime;
+            if (!perCourse.isEmpty()) {
+                sum = 0;
+                for (double v : std::as_const(perCourse))
+                    sum += v;
+            }
+            d.bestDay1 = d.bestDay2 = d.bestCombTime = sum;
+            k.key1 = sum;
+        } else {
+            if (query.layout == 2) {
+                // The day-one best is the CT_C1_Best of the member's course-1
+                // run stored last (highest run number, then list order): the
+                // one row that carries the best as of the latest run.
+                d.bestDay1 = kNoTime;
+                const LiveResultRun *latest = nullptr;
+                for (const LiveResultRun &run : d.runs) {
+                    if (run.course != 1)
+                        continue;
+                    ++d.numRuns;
+                    if (!latest || std::tie(run.runNumber, run.order, run.id)
+                                       > std::tie(latest->runNumber, latest->order, latest->id))
+                        latest = &run;
+                }
+                if (!bestCourse1Null.value(d.id) && latest && latest->c1Best)
+                    d.bestDay1 = *latest->c1Best;
+                d.bestDay2 = 0;
+            } else {
+                d.bestDay1 = cleanBest(d.runs, 1);
+                d.bestDay2 = cleanBest(d.runs, 2);
+            }
+            d.bestCombTime = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
+            const double ranking = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
+            k.key1 = d.factorKnown ? ranking * d.realZdxIdx : kBehindEveryone;
+        }
+        d.actualClassTime = d.factorKnown ? d.bestCombTime * d.realZdxIdx : kNoTime;
+        kept.push_back(std::move(k));
+    }
+
+    auto classKey = [](const LiveResultRow &d) { return d.classDes.toUpper(); };
+    auto position = [](const LiveResultRow &d) {
+        return d.classArrayPosition ? *d.classArrayPosition : std::numeric_limits<int>::max();
+    };
+    const bool dayTwo = !query.dayOneOnly && query.layout != 1 && query.layout != 9;
+    std::stable_sort(kept.begin(), kept.end(), [&](const Ranked &a, const Ranked &b) {
+        const LiveResultRow &x = a.row;
+        const LiveResultRow &y = b.row;
+        const double nx = carNumberValue(x.number), ny = carNumberValue(y.number);
+        if (query.layout == 1)
+            return std::make_tuple(classKey(x), a.key1) < std::make_tuple(classKey(y), b.key1);
+        if (query.layout == 9)
+            return a.key1 < b.key1;
+        if (dayTwo)
+            return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
+        if (full)
+            return std::make_tuple(position(x), classKey(x), a.key1, nx)
+                   < std::make_tuple(position(y), classKey(y), b.key1, ny);
+        if (prefix)
+            return std::make_tuple(a.key1, classKey(x), nx) < std::make_tuple(b.key1, classKey(y), ny);
+        if (query.layout == 2)
+            return std::make_tuple(classKey(x), -x.numRuns, a.key1, nx) < std::make_tuple(classKey(y), -y.numRuns, b.key1, ny);
+        return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
+    });
+    out->clear();
+    out->reserve(kept.size());
+    for (Ranked &k : kept)
+        out->push_back(std::move(k.row));
+    return true;
+}
+
+bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, LiveClassFacts *out, QString *error)
+{
+    LiveClassFacts f;
+    f.hasStatusColumn = ColumnExists(conn, QStringLiteral("Classes"), QStringLiteral("Class_Status"));
+    const SqlResult classes = ExecuteSql(conn, QStringLiteral(
+        "SELECT Class_Designation, Class_Index, Class_Name, Class_Scoring, Class_Size%1 FROM Classes"
+        " ORDER BY Cl_Array_Position")
+        .arg(f.hasStatusColumn ? QStringLiteral(", Class_Status") : QString()));
+    if (failed(classes, error))
+        return false;
+    const QString wanted = classDes.trimmed().toUpper();
+    for (const QSqlRecord &rec : classes.rows) {
+        const QString des = text(rec.value(0)).trimmed().toUpper();
+        if (!f.classIndex.contains(des))
+            f.classIndex.insert(des, number(rec.value(1)));
+        if (!f.classNames.contains(des))
+            f.classNames.insert(des, text(rec.value(2)));
+        if (!f.classScoring.contains(des))
+            f.classScoring.insert(des, int(number(rec.value(3))));
+        if (des == wanted && !f.classFound) {
+            f.classFound = true;
+            f.className = text(rec.value(2));
+            f.classSize = int(number(rec.value(4)));
+            if (f.hasStatusColumn)
+                f.classStatus = text(rec.value(5));
+        }
+    }
+    const SqlResult tires = ExecuteSql(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"));
+    if (failed(tires, error))
+        return false;
+    for (const QSqlRecord &rec : tires.rows)
+        f.tireMakers.insert(int(number(rec.value(0))), text(rec.value(1)).trimmed());
+    const SqlResult most = ExecuteSql(conn, QStringLiteral(
+        "SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM CombTimes GROUP BY CT_MemberID) per_member"));
+    if (failed(most, error))
+        return false;
+    f.maxRunsOfAnyMember = int(number(most.scalar(0)));
+    const SqlResult course = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes"));
+    if (failed(course, error))
+        return false;
+    f.highestCourse = std::max(1, int(number(course.scalar(1))));
+    if (ConnectionTableExists(conn, QStringLiteral("CourseNames"))) {
+        const SqlResult names = ExecuteSql(conn, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames"));
+        if (failed(names, error))
+            return false;
+        for (const QSqlRecord &rec : names.rows)
+            f.courseNames.insert(int(number(rec.value(0))), text(rec.value(1)));
+    }
+    const SqlResult counts = ExecuteSql(conn, QStringLiteral(
+        "SELECT DR_ClassDes, COUNT(*), SUM(CASE WHEN DR_Total < 8888 THEN 1 ELSE 0 END) FROM Driver GROUP BY DR_ClassDes"));
+    if (failed(counts, error))
+        return false;
+    for (const QSqlRecord &rec : counts.rows) {
+        const int n = int(number(rec.value(1)));
+        f.classCounts[text(rec.value(0)).trimmed().toUpper()] += n;
+        f.totalRegistered += n;
+        f.withTimes += int(number(rec.value(2)));
+    }
+    *out = std::move(f);
+    return true;
+}
+
+int ReadCourseTwoRunCount(DbConnection &conn, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ?"), {2});
+    if (failed(r, error))
+        return 0;
+    return int(number(r.scalar(0)));
+}
+
+std::optional<int> ReadMaxClassRunHeat(DbConnection &conn, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT MAX(Class_Run_Heat) FROM Classes"));
+    if (failed(r, error) || r.scalar().isNull())
+        return std::nullopt;
+    return int(number(r.scalar()));
+}
+
+QString ReadClassRunHeat(DbConnection &conn, const QString &classDes, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = ?"),
+                                   {classDes});
+    if (failed(r, error))
+        return QString();
+    return text(r.scalar()).trimmed();
+}
+
+QString ReadClassOfMember(DbConnection &conn, const QString &memberId, QString *error)
+{
+    if (memberId.isEmpty())
+        return QString();
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
+                                   {memberId});
+    if (failed(r, error))
+        return QString();
+    return text(r.scalar());
+}
+
+QString ReadEntrantName(DbConnection &conn, const QString &classDes, const QString &carNumber, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT DR_Name, DR_LName FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ? ORDER BY DR_ID"),
+        {classDes.trimmed(), carNumber.trimmed()});
+    if (failed(r, error) || r.empty())
+        return QString();
+    return (text(r.value(0, 0)).trimmed() + QLatin1Char(' ') + text(r.value(0, 1)).trimmed()).trimmed();
+}
+
+bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<LiveResultRun> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT CT_ID, CT_CourseNum, CT_ORDER, CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,"
+        " CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT"
+        " FROM CombTimes WHERE CT_MemberID = ? ORDER BY CT_CourseNum, CT_ORDER, CT_ID"), {memberId});
+    if (failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &rec : r.rows) {
+        LiveResultRun run;
+        run.id = rec.value(0).toLongLong();
+        run.course = int(number(rec.value(1)));
+        run.order = qint64(number(rec.value(2)));
+        run.runNumber = int(number(rec.value(3)));
+        run.time = text(rec.value(4));
+        run.stat = text(rec.value(5));
+        run.cone = text(rec.value(6));
+        run.memberId = text(rec.value(7));
+        run.penalty = text(rec.value(8));
+        run.correctedTime = text(rec.value(9));
+        run.timeStamp = text(rec.value(10));
+        run.c1Best = optionalNumber(rec.value(11));
+        run.total = optionalNumber(rec.value(12));
+        run.rt = number(rec.value(13));
+        run.sixtyFt = number(rec.value(14));
+        out->push_back(std::move(run));
+    }
+    return true;
+}
+
+bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std::vector<LiveStandingRow> *out,
+                       QString *error)
+{
+    const bool withHeat = !query.heat.trimmed().isEmpty();
+    QVariantList binds;
+    QString from = QStringLiteral(" FROM Driver d");
+    if (withHeat) {
+        from += QStringLiteral(" JOIN Classes h ON h.Class_Designation = d.DR_ClassDes AND h.Class_Run_Heat = ?");
+        binds << QVariant::fromValue<qint64>(ValWhole(query.heat));
+    }
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT d.DR_ID, d.DR_Number, d.DR_ClassDes, d.DR_ClassInxDes, d.DR_Name, d.DR_LName, d.DR_ZOVA_No,"
+        " d.DR_Sponsor, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1,"
+        " c.Class_Designation, c.Class_Scoring, c.Class_Index, c.Class_Index_Adjustment,"
+        " ic.Class_Designation, ic.Class_Index"
+        "%1"
+        " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
+        " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
+        " ORDER BY d.DR_ID").arg(from), binds);
+    if (failed(r, error))
+        return false;
+    std::vector<LiveStandingRow> rows;
+    QHash<qint64, size_t> byId;
+    QHash<QString, std::vector<size_t>> byMember;
+    for (const QSqlRecord &rec : r.rows) {
+        const qint64 id = rec.value(0).toLongLong();
+        if (byId.contains(id))
+            continue;
+        LiveStandingRow d;
+        d.id = id;
+        d.number = text(rec.value(1));
+        d.classDes = text(rec.value(2));
+        d.classInxDes = text(rec.value(3));
+        d.name = text(rec.value(4));
+        d.lastName = text(rec.value(5));
+        d.memberNo = text(rec.value(6));
+        d.sponsor = text(rec.value(7));
+        d.carYear = text(rec.value(8));
+        d.carMake = text(rec.value(9));
+        d.carModel = text(rec.value(10));
+        d.manuf1 = text(rec.value(11));
+        if (query.zdx) {
+            // The index class is the own class, or DR_ClassInxDes for an
+            // indexed class (Class_Scoring 1); the adjustment is the own
+            // class's, 1 when empty or 0.
+            const bool ownFound = !rec.value(12).isNull();
+            const bool indexed = ownFound && int(number(rec.value(13))) == 1;
+            const std::optional<double> index = indexed ? (rec.value(16).isNull() ? std::nullopt : optionalNumber(rec.value(17)))
+                                                        : (ownFound ? optionalNumber(rec.value(14)) : std::nullopt);
+            d.factorKnown = ownFound && index.has_value();
+            if (d.factorKnown) {
+                const double adjustment = number(rec.value(15));
+                d.realZdxIdx = *index * (adjustment == 0 ? 1.0 : adjustment);
+            }
+        }
+        byId.insert(id, rows.size());
+        byMember[d.memberNo.trimmed().toUpper()].push_back(rows.size());
+        rows.push_back(std::move(d));
+    }
+    // Every run of the event, each credited to the entrants of its member
+    // number (whatever car number it was timed under).
+    const SqlResult runs = ExecuteSql(conn, QStringLiteral(
+        "SELECT CT_MemberID, CT_DR_Number, CT_CourseNum, CT_Stat, CT_CorrectedTime, CT_Total FROM CombTimes"
+        " ORDER BY CT_ID"));
+    if (failed(runs, error))
+        return false;
+
+    std::vector<LiveStandingRow> result;
+    if (query.layout == 9) {
+        // Per member and run car number: each course's smallest corrected
+        // time, whatever the status, summed over the courses.
+        struct Sum {
+            QString carNumber;
+            QHash<int, double> perCourse;
+        };
+        QHash<QString, std::vector<Sum>> sums; // by member (upper case)
+        for (const QSqlRecord &rec : runs.rows) {
+            const QString member = text(rec.value(0)).trimmed().toUpper();
+            const auto v = correctedValue(text(rec.value(4)));
+            if (member.isEmpty() || !v)
+                continue;
+            std::vector<Sum> &list = sums[member];
+            const QString car = text(rec.value(1)).trimmed();
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [&](const Sum &x) { return x.carNumber.compare(car, Qt::CaseInsensitive) == 0; });
+            if (it == list.end()) {
+                list.push_back({car, {}});
+                it = list.end() - 1;
+            }
+            const int course = int(number(rec.value(2)));
+            const auto c = it->perCourse.find(course);
+            if (c == it->perCourse.end())
+                it->perCourse.insert(course, *v);
+            else
+                *c = std::min(*c, *v);
+        }
+        for (const LiveStandingRow &d : rows) {
+            const QString member = d.memberNo.trimmed().toUpper();
+            if (member.isEmpty())
+                continue; // no member number: no sums, not listed
+            const auto it = sums.constFind(member);
+            if (it == sums.constEnd() || it->empty()) {
+                LiveStandingRow x = d;
+                x.rankTime = 9999;
+                result.push_back(std::move(x));
+                continue;
+            }
+            for (const Sum &sum : *it) {
+                LiveStandingRow x = d;
+                double total = 0;
+                for (double v : sum.perCourse)
+                    total += v;
+                x.rankTime = total;
+                result.push_back(std::move(x));
+            }
+        }
+        std::stable_sort(result.begin(), result.end(),
+                         [](const LiveStandingRow &a, const LiveStandingRow &b) { return a.rankTime < b.rankTime; });
+        *out = std::move(result);
+        return true;
+    }
+
+    // Bests by member: clean course-1 and course-2 corrected times; in
+    // layout 2 the raw day one is the largest course-1 total, any status.
+    struct Bests {
+        std::optional<double> day1, day2, total1;
+    };
+    QHash<QString, Bests> bests;
+    for (const QSqlRecord &rec : runs.rows) {
+        const QString member = text(rec.value(0)).trimmed().toUpper();
+        if (!byMember.contains(member))
+            continue;
+        Bests &b = bests[member];
+        const int course = int(number(rec.value(2)));
+        if (course == 1) {
+            if (const auto t = optionalNumber(rec.value(5)))
+                b.total1 = b.total1 ? std::max(*b.total1, *t) : *t;
+        }
+        if (int(number(rec.value(3))) != 1)
+            continue;
+        const auto v = correctedValue(text(rec.value(4)));
+        if (!v)
+            continue;
+        if (course != 1 && course != 2)
+            continue;
+        std::optional<double> &slot = course == 1 ? b.day1 : b.day2;
+        slot = slot ? std::min(*slot, *v) : *v;
+    }
+    for (LiveStandingRow &d : rows) {
+        const Bests b = bests.value(d.memberNo.trimmed().toUpper());
+        const bool rallyTotal = !query.zdx && query.layout == 2;
+        d.bestDay1 = rallyTotal ? b.total1.value_or(kNoTime) : b.day1.value_or(kNoTime);
+        d.bestDay2 = b.day2.value_or(kNoTime);
+        double t = query.day == QLatin1String("DAY2")      ? d.bestDay2
+                   : query.day == QLatin1String("OVERALL") ? d.bestDay1 + d.bestDay2
+                                                           : d.bestDay1;
+        if (query.zdx)
+            t = d.factorKnown ? t * d.realZdxIdx : kBehindEveryone;
+        d.rankTime = t;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const LiveStandingRow &a, const LiveStandingRow &b) {
+        return std::make_tuple(a.rankTime, carNumberValue(a.number)) < std::make_tuple(b.rankTime, carNumberValue(b.number));
+    });
+    *out = std::move(rows);
+    return true;
+}
+
+bool ReadEventCourses(DbConnection &conn, int *numCourses, QString *course1, QString *course2, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT Event_NumCourses, Event_Course1, Event_Course2 FROM Event ORDER BY Event_ID"));
+    if (failed(r, error))
+        return false;
+    *numCourses = -1;
+    course1->clear();
+    course2->clear();
+    if (!r.empty()) {
+        if (!r.value(0, 0).isNull())
+            *numCourses = int(number(r.value(0, 0)));
+        *course1 = text(r.value(0, 1));
+        *course2 = text(r.value(0, 2));
+    }
+    return true;
+}
+
+bool ReadTallyClasses(DbConnection &conn, std::vector<TallyClass> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT Class_Designation, Class_Size FROM Classes WHERE Class_Not_Runnning_Challenge = 0"
+        " ORDER BY Cl_Array_Position"));
+    if (failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &rec : r.rows)
+        out->push_back({text(rec.value(0)), int(number(rec.value(1)))});
+    return true;
+}
+
+bool ReadClassFinalCounts(DbConnection &conn, bool *hasStatus, int *classes, int *final, QString *error)
+{
+    *hasStatus = ColumnExists(conn, QStringLiteral("Classes"), QStringLiteral("Class_Status"));
+    *classes = *final = 0;
+    if (!*hasStatus)
+        return true;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT COUNT(*), SUM(CASE WHEN Class_Status = ? THEN 1 ELSE 0 END) FROM Classes"), {QStringLiteral("Final")});
+    if (failed(r, error))
+        return false;
+    *classes = int(number(r.value(0, 0)));
+    *final = int(number(r.value(0, 1)));
+    return true;
+}
+
+bool ReadCourseOneMemberBests(DbConnection &conn, std::vector<double> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT CT_MemberID, CT_CorrectedTime FROM CombTimes WHERE CT_CourseNum = ? AND CT_Stat = ?"), {1, 1});
+    if (failed(r, error))
+        return false;
+    QHash<QString, double> best;
+    for (const QSqlRecord &rec : r.rows) {
+        const auto v = correctedValue(text(rec.value(1)));
+        if (!v)
+            continue;
+        const QString m = text(rec.value(0)).trimmed().toUpper();
+        const auto it = best.find(m);
+        if (it == best.end())
+            best.insert(m, *v);
+        else
+            *it = std::min(*it, *v);
+    }
+    out->assign(best.cbegin(), best.cend());
+    std::sort(out->begin(), out->end());
+    return true;
+}
+
+bool ReadMemberCourseOneTimes(DbConnection &conn, const QString &memberId, std::vector<double> *times, int *allRuns,
+                              QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT CT_CourseNum, CT_Stat, CT_CorrectedTime FROM CombTimes WHERE CT_MemberID = ?"), {memberId});
+    if (failed(r, error))
+        return false;
+    times->clear();
+    *allRuns = int(r.rows.size());
+    for (const QSqlRecord &rec : r.rows) {
+        if (int(number(rec.value(0))) != 1 || int(number(rec.value(1))) != 1)
+            continue;
+        if (const auto v = correctedValue(text(rec.value(2))))
+            times->push_back(*v);
+    }
+    return true;
+}
+
+} // namespace vm::db

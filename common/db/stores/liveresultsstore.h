@@ -1,0 +1,166 @@
+#pragma once
+// What the live results pages read from the event database, as typed rows:
+// one class's results (its entries with their bests, index factor and class
+// time, in page order, each with every run of its member number), the
+// event-wide values a class page shows, the event-wide index and raw-time
+// standings, and the small look-ups of the ticker, time slip and current heat
+// pages. Every value is bound; the bests, factors and orders are computed
+// here in C++, so both engines give the same rows.
+
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vm {
+class DbConnection;
+}
+
+namespace vm::db {
+
+// One CombTimes row of a member, as stored texts (a null reads as "").
+struct LiveResultRun {
+    qint64 id = 0;
+    int course = 1;
+    qint64 order = 0;
+    int runNumber = 0;
+    QString time, stat, cone, memberId, penalty, correctedTime, timeStamp;
+    std::optional<double> c1Best; // CT_C1_Best; nullopt when null
+    std::optional<double> total;  // CT_Total; nullopt when null
+    double rt = 0, sixtyFt = 0;
+};
+
+// One row of a class's results.
+struct LiveResultRow {
+    qint64 id = 0; // DR_ID
+    QString memberNo, classDes, number, name, lastName, carYear, carMake, carModel;
+    QString manuf1, checkIn, classInxDes, dsq, city, state, sponsor;
+    double bestLeft = 9999, bestRight = 9999; // layout 1
+    double bestDay1 = 9999, bestDay2 = 9999;
+    int numRuns = 0; // layout 2: runs on course 1
+    double bestCombTime = 9999;
+    double realZdxIdx = 1;
+    double actualClassTime = 9999;
+    // Cl_Array_Position of the entry's class; nullopt without a Classes row.
+    std::optional<int> classArrayPosition;
+    // False when a Classes row the index factor needs is missing (the entry's
+    // own class or its index class, or an index class without Class_Index):
+    // the entry then has no class time (9999) and ranks behind every timed
+    // entrant.
+    bool factorKnown = true;
+    std::vector<LiveResultRun> runs; // every run of the member, by course, CT_ORDER
+};
+
+// Which rows: the class (exactly, or every class it begins, letter case
+// ignored, with `prefix`), or every entry for "FULL".
+struct LiveResultsQuery {
+    QString classDes;
+    int layout = 4;         // ResultsLayout
+    bool dayOneOnly = true; // "Day/Course 2" not ticked
+    bool prefix = false;    // the Farholt edition (not for layouts 1 and 9)
+};
+
+// The class's rows in page order:
+// - 1: class, BestLeft + BestRight;
+// - 9: entries with at least one run, by the sum of course bests;
+// - others, day two: class, (BestDay1 + BestDay2) x factor, numeric car number;
+// - "FULL": class position, class, BestDay1 x factor, numeric car number;
+// - prefix: BestDay1 x factor, class, numeric car number;
+// - 2: class, runs on course 1 descending, BestDay1 x factor, car number;
+// - others: class, BestDay1 x factor, numeric car number.
+// An entry whose factor is unknown sorts behind every timed entrant of its
+// group; an entry without a class position sorts after every class.
+// *driverCount gets the Driver rows of the selection (layout 9 included the
+// entries without runs).
+bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std::vector<LiveResultRow> *out,
+                          int *driverCount = nullptr, QString *error = nullptr);
+
+// What a class page shows beyond its rows.
+struct LiveClassFacts {
+    QHash<QString, double> classIndex; // Class_Index by designation (upper case)
+    QString className;                 // Class_Name of the class ("" for none)
+    bool classFound = false;           // the class has a Classes row
+    bool hasStatusColumn = false;      // Classes has Class_Status
+    QString classStatus;
+    int classSize = 0;
+    QHash<int, QString> tireMakers;
+    int maxRunsOfAnyMember = 0;
+    int highestCourse = 1;
+    QHash<int, QString> courseNames; // CourseNames by number
+    // Whole-event values (the "FULL" page).
+    QHash<QString, int> classCounts;  // Driver rows per class (upper case)
+    QHash<QString, QString> classNames;
+    QHash<QString, int> classScoring;
+    int totalRegistered = 0;
+    int withTimes = 0; // Driver rows whose DR_Total is below 8888
+};
+bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, LiveClassFacts *out, QString *error = nullptr);
+
+// Count of course-2 runs of the event.
+int ReadCourseTwoRunCount(DbConnection &conn, QString *error = nullptr);
+// Largest Class_Run_Heat; nullopt when there is none.
+std::optional<int> ReadMaxClassRunHeat(DbConnection &conn, QString *error = nullptr);
+// Class_Run_Heat of a class as text ("" without a Classes row or a value).
+QString ReadClassRunHeat(DbConnection &conn, const QString &classDes, QString *error = nullptr);
+// DR_ClassDes of the first Driver row of a member ("" for none or an empty
+// member number).
+QString ReadClassOfMember(DbConnection &conn, const QString &memberId, QString *error = nullptr);
+// "first last" of the entry with this class and car number ("" for none).
+QString ReadEntrantName(DbConnection &conn, const QString &classDes, const QString &carNumber,
+                        QString *error = nullptr);
+// Every run of a member, by course then CT_ORDER.
+bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<LiveResultRun> *out,
+                    QString *error = nullptr);
+
+// ------------------------------------------------ index and raw-time standings
+
+// One entrant of the event-wide standings.
+struct LiveStandingRow {
+    qint64 id = 0;
+    QString number, classDes, classInxDes, name, lastName, memberNo, sponsor;
+    QString carYear, carMake, carModel, manuf1;
+    double bestDay1 = 9999, bestDay2 = 9999;
+    double realZdxIdx = 1;
+    // False when a Classes row the factor needs is missing or has no
+    // Class_Index: the entrant has no index time and ranks behind every
+    // timed entrant.
+    bool factorKnown = true;
+    double rankTime = 9999; // ZDXTime or RAWTime; +infinity without a factor
+};
+
+struct LiveStandingsQuery {
+    bool zdx = true;  // ZDX index (factor applied) or raw time
+    int layout = 4;   // ResultsLayout: 2 ranks day one by its largest total, 9 by the sum of course minimums
+    QString day;      // "DAY1", "DAY2", "OVERALL"
+    QString heat;     // "" the whole event, else a run heat
+};
+// Every entrant (of the classes running in the heat), ranked by the day's
+// time, then the numeric car number (layout 9: by the time alone), equal
+// rows in stored order.
+bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std::vector<LiveStandingRow> *out,
+                       QString *error = nullptr);
+
+// Event_NumCourses (-1 without an Event row or a value) and the course names.
+bool ReadEventCourses(DbConnection &conn, int *numCourses, QString *course1, QString *course2,
+                      QString *error = nullptr);
+
+// Classes whose Class_Not_Runnning_Challenge is 0, in stored order, with
+// their Class_Size.
+struct TallyClass {
+    QString designation;
+    int size = 0;
+};
+bool ReadTallyClasses(DbConnection &conn, std::vector<TallyClass> *out, QString *error = nullptr);
+
+// Count of Classes rows, and of those whose Class_Status is "Final";
+// *hasStatus false when Classes has no Class_Status.
+bool ReadClassFinalCounts(DbConnection &conn, bool *hasStatus, int *classes, int *final, QString *error = nullptr);
+
+// Each member's best clean course-1 corrected time, fastest first.
+bool ReadCourseOneMemberBests(DbConnection &conn, std::vector<double> *out, QString *error = nullptr);
+// A member's clean course-1 corrected times, and the count of all the
+// member's runs.
+bool ReadMemberCourseOneTimes(DbConnection &conn, const QString &memberId, std::vector<double> *times,
+                              int *allRuns, QString *error = nullptr);
+
+} // namespace vm::db

@@ -1,0 +1,95 @@
+// Fills a class page's data from the live results store.
+#include "liveload.h"
+
+#include "db/stores/liveresultsstore.h"
+
+namespace vm::live {
+
+namespace {
+
+LiveRun toRun(const db::LiveResultRun &r)
+{
+    LiveRun run;
+    run.course = r.course;
+    run.order = r.order;
+    run.runNumber = r.runNumber;
+    run.time = r.time;
+    run.stat = r.stat;
+    run.cone = r.cone;
+    run.memberId = r.memberId;
+    run.penalty = r.penalty;
+    run.correctedTime = r.correctedTime;
+    return run;
+}
+
+LiveClassRow toRow(db::LiveResultRow &&r)
+{
+    LiveClassRow d;
+    d.memberNo = r.memberNo;
+    d.classDes = r.classDes;
+    d.number = r.number;
+    d.name = r.name;
+    d.lastName = r.lastName;
+    d.carYear = r.carYear;
+    d.carMake = r.carMake;
+    d.carModel = r.carModel;
+    d.manuf1 = r.manuf1;
+    d.checkIn = r.checkIn;
+    d.classInxDes = r.classInxDes;
+    d.dsq = r.dsq;
+    d.city = r.city;
+    d.state = r.state;
+    d.sponsor = r.sponsor;
+    d.bestCombTime = r.bestCombTime;
+    d.realZdxIdx = r.realZdxIdx;
+    d.actualClassTime = r.actualClassTime;
+    d.runs.reserve(r.runs.size());
+    for (const db::LiveResultRun &run : r.runs)
+        d.runs.push_back(toRun(run));
+    return d;
+}
+
+} // namespace
+
+bool LoadLiveClassData(DbConnection &conn, const LiveSettings &s, const QString &classDes, LiveClassData *out,
+                       QString *error)
+{
+    db::LiveResultsQuery q;
+    q.classDes = classDes;
+    q.layout = s.layout;
+    q.dayOneOnly = s.dayOneOnly;
+    q.prefix = s.eventChair == QLatin1String("Farholt");
+    std::vector<db::LiveResultRow> rows;
+    int count = 0;
+    if (!db::ReadLiveClassResults(conn, q, &rows, &count, error))
+        return false;
+    db::LiveClassFacts facts;
+    if (!db::ReadLiveClassFacts(conn, classDes, &facts, error))
+        return false;
+    LiveClassData data;
+    data.classDes = classDes;
+    // The Norvale title: the class name, or the designation without one.
+    if (s.eventChair == QLatin1String("Norvale"))
+        data.title = facts.classFound && !facts.className.isEmpty() ? facts.className : classDes;
+    data.driverCount = count;
+    data.rows.reserve(rows.size());
+    for (db::LiveResultRow &r : rows)
+        data.rows.push_back(toRow(std::move(r)));
+    data.classIndex = facts.classIndex;
+    data.hasStatusColumn = facts.hasStatusColumn;
+    data.classStatus = facts.classStatus;
+    data.classSize = facts.classSize;
+    data.tireMakers = facts.tireMakers;
+    data.maxRunsOfAnyMember = facts.maxRunsOfAnyMember;
+    data.highestCourse = facts.highestCourse;
+    data.courseNames = facts.courseNames;
+    data.classCounts = facts.classCounts;
+    data.classNames = facts.classNames;
+    data.classScoring = facts.classScoring;
+    data.totalRegistered = facts.totalRegistered;
+    data.withTimes = facts.withTimes;
+    *out = std::move(data);
+    return true;
+}
+
+} // namespace vm::live

@@ -1,0 +1,374 @@
+// The live pages from a real event on both engines: the class results rows
+// in page order for every layout (an entrant whose class row is missing
+// behind every timed entrant, RallyCross's day-one best from the member's
+// latest course-1 row, the Farholt prefix and the whole event), the
+// event-wide standings, and publishing a class with its status lines, files
+// and event-wide pages.
+#include "fixtures.h"
+#include "indexpages.h"
+#include "publishresults.h"
+
+#include "db/sqlexecutor.h"
+#include "db/stores/liveresultsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace vm;
+using namespace vm::live;
+
+class LiveDb : public vm::test::EventTest
+{
+protected:
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    void cls(int position, const QString &des, double index, int scoring = 0, const QVariant &heat = 1)
+    {
+        exec("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Name, Class_Scoring, Class_Index,"
+             " Class_Run_Heat) VALUES (?, ?, ?, ?, ?, ?)",
+             {position, des, des + " class", scoring, index, heat});
+    }
+    void driver(const QString &cls, const QString &car, const QString &member, const QString &first,
+                const QString &indexClass = " ", const QVariant &best1 = 1.0)
+    {
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_LName, DR_ClassInxDes,"
+             " DR_Car_Year, DR_Car_Make, DR_Car_Model, DR_BestCourse1) VALUES (?, ?, ?, ?, ?, 'Driver', ?, '2019',"
+             " 'Mazda', 'MX-5', ?)",
+             {cls, car, car.toInt(), member, first, indexClass, best1});
+    }
+    void run(const QString &cls, const QString &car, const QString &member, int course, int number, int stat,
+             const QString &corrected, const QVariant &c1Best = QVariant(), const QVariant &total = QVariant())
+    {
+        exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_ORDER,"
+             " CT_Time, CT_Stat, CT_Cone, CT_CorrectedTime, CT_C1_Best, CT_Total, CT_TimeStamp)"
+             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, '06/01/2024 10:00:00')",
+             {cls, car, member, course, number, number, corrected.toDouble(), stat, corrected, c1Best, total});
+    }
+
+    // SS: A (7) clean 50/48 and a faster DNF on course 1, 47 on course 2;
+    // B (12) 49; C (3) no runs; D (9) indexed by a class without a row, the
+    // fastest raw time; E (21) indexed by QP (0.8): 55 -> 44. SSX: F (5) 46.
+    // GHOST (no Classes row): G (1) 30.
+    void seed()
+    {
+        cls(10, "SS", 0.9);
+        cls(11, "QP", 0.8);
+        cls(12, "SSX", 1.0, 0, 2);
+        driver("SS", "7", "MA", "Ann");
+        driver("SS", "12", "MB", "Bob", " ", QVariant());
+        driver("SS", "3", "MC", "Cy");
+        driver("SS", "9", "MD", "Dee", "QPZ");
+        driver("SS", "21", "ME", "Eve", "QP");
+        driver("SSX", "5", "MF", "Fay");
+        driver("GHOST", "1", "MG", "Gus");
+        run("SS", "7", "MA", 1, 1, 1, "50.000", 50.0);
+        run("SS", "7", "MA", 1, 3, 1, "48.000", 46.0); // the latest course-1 row
+        run("SS", "7", "MA", 1, 2, 2, "45.000", 48.0);
+        run("SS", "7", "MA", 2, 4, 1, "47.000");
+        run("SS", "12", "MB", 1, 1, 1, "49.000", 49.0);
+        run("SS", "9", "MD", 1, 1, 1, "40.000", 40.0);
+        run("SS", "21", "ME", 1, 1, 1, "55.000", 55.0);
+        run("SSX", "5", "MF", 1, 1, 1, "46.000", 46.0);
+        run("GHOST", "1", "MG", 1, 1, 1, "30.000", 30.0);
+    }
+
+    QStringList order(const db::LiveResultsQuery &q, std::vector<db::LiveResultRow> *rows = nullptr, int *count = nullptr)
+    {
+        std::vector<db::LiveResultRow> out;
+        QString error;
+        EXPECT_TRUE(db::ReadLiveClassResults(db(), q, &out, count, &error)) << error.toStdString();
+        QStringList numbers;
+        for (const db::LiveResultRow &r : out)
+            numbers << r.number;
+        if (rows)
+            *rows = out;
+        return numbers;
+    }
+};
+
+TEST_P(LiveDb, ClassResultsInPageOrderForEveryLayout)
+{
+    seed();
+    struct Case {
+        const char *name;
+        QString classDes;
+        int layout;
+        bool dayOneOnly;
+        bool prefix;
+        QStringList order;
+    };
+    // D's index class has no Classes row: D ranks behind every timed entrant
+    // although its raw time is the fastest. C has no time.
+    const Case cases[] = {
+        {"one course", "SS", 4, true, false, {"21", "7", "12", "3", "9"}},
+        {"two courses, day two", "SS", 0, false, false, {"7", "21", "12", "3", "9"}},
+        {"left and right", "SS", 1, true, false, {"7", "12", "21", "3", "9"}},
+        {"RallyCross: runs on course 1 first", "SS", 2, true, false, {"7", "21", "12", "9", "3"}},
+        {"Motorkhana: entries with runs, by the sum of course minimums", "SS", 9, true, false, {"9", "12", "21", "7"}},
+        {"Farholt prefix", "SS", 4, true, true, {"21", "5", "7", "12", "3", "9"}},
+        {"the whole event: a class without a row last", "FULL", 4, true, false, {"21", "7", "12", "3", "9", "5", "1"}},
+        {"a class of nobody", "NOBODY", 4, true, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::LiveResultsQuery q;
+        q.classDes = c.classDes;
+        q.layout = c.layout;
+        q.dayOneOnly = c.dayOneOnly;
+        q.prefix = c.prefix;
+        EXPECT_EQ(order(q), c.order);
+    }
+
+    // The values the pages show.
+    db::LiveResultsQuery q;
+    q.classDes = "SS";
+    q.layout = 4;
+    std::vector<db::LiveResultRow> rows;
+    int count = 0;
+    order(q, &rows, &count);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(count, 5);
+    EXPECT_NEAR(rows[0].realZdxIdx, 0.8, 1e-9); // QP's index, SS without an adjustment
+    EXPECT_NEAR(rows[0].actualClassTime, 44.0, 1e-9);
+    EXPECT_NEAR(rows[1].bestDay1, 48.0, 1e-9); // the DNF's 45 does not count
+    EXPECT_NEAR(rows[1].bestDay2, 47.0, 1e-9);
+    EXPECT_EQ(rows[1].runs.size(), 4u);
+    EXPECT_FALSE(rows[4].factorKnown);
+    EXPECT_EQ(rows[4].actualClassTime, 9999);
+    EXPECT_NEAR(rows[4].bestCombTime, 40.0, 1e-9);
+
+    // RallyCross: A's day-one best is the CT_C1_Best of its latest course-1
+    // row (run 3: 46), not the smallest or the first; B's null
+    // DR_BestCourse1 gives no time.
+    q.layout = 2;
+    order(q, &rows);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].number, "7");
+    EXPECT_NEAR(rows[0].bestDay1, 46.0, 1e-9);
+    EXPECT_EQ(rows[0].numRuns, 3);
+    EXPECT_EQ(rows[2].number, "12");
+    EXPECT_EQ(rows[2].bestDay1, 9999);
+
+    // Motorkhana counts every Driver row of the class on the head.
+    q.layout = 9;
+    order(q, &rows, &count);
+    EXPECT_EQ(count, 5);
+    EXPECT_NEAR(rows.back().bestCombTime, 45.0 + 47.0, 1e-9); // the DNF's 45 counts here
+}
+
+TEST_P(LiveDb, StandingsRankEveryEntrantOfTheEventOrHeat)
+{
+    seed();
+    // Two equal times: car 9 before car 10 by number.
+    driver("QP", "10", "MH", "Hal");
+    driver("QP", "8", "MI", "Ivy");
+    run("QP", "10", "MH", 1, 1, 1, "50.000");
+    run("QP", "8", "MI", 1, 1, 1, "50.000");
+    struct Case {
+        const char *name;
+        bool zdx;
+        int layout;
+        QString day, heat;
+        QStringList order;
+    };
+    const Case cases[] = {
+        // ZDX: SS 0.9, QP 0.8, SSX 1.0; E is in SS (not indexed): 55 x 0.9.
+        // D has a factor; G's class has no row: behind every timed entrant.
+        {"zdx day 1", true, 4, "DAY1", "", {"9", "8", "10", "7", "12", "5", "21", "3", "1"}},
+        {"zdx day 1 of heat 2", true, 4, "DAY1", "2", {"5"}},
+        {"raw day 1", false, 4, "DAY1", "", {"1", "9", "5", "7", "12", "8", "10", "21", "3"}},
+        {"raw overall", false, 0, "OVERALL", "", {"7", "1", "9", "5", "12", "8", "10", "21", "3"}},
+        {"motorkhana: equal sums in stored order", false, 9, "DAY1", "", {"1", "9", "5", "12", "10", "8", "21", "7", "3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::LiveStandingsQuery q;
+        q.zdx = c.zdx;
+        q.layout = c.layout;
+        q.day = c.day;
+        q.heat = c.heat;
+        std::vector<db::LiveStandingRow> rows;
+        QString error;
+        ASSERT_TRUE(db::ReadLiveStandings(db(), q, &rows, &error)) << error.toStdString();
+        QStringList numbers;
+        for (const db::LiveStandingRow &r : rows)
+            numbers << r.number;
+        EXPECT_EQ(numbers, c.order);
+    }
+}
+
+TEST_P(LiveDb, RallyCrossRawDayOneIsTheLargestCourseOneTotal)
+{
+    cls(10, "SS", 1.0);
+    driver("SS", "1", "M1", "One");
+    driver("SS", "2", "M2", "Two");
+    run("SS", "1", "M1", 1, 1, 1, "40.000", QVariant(), 80.0);
+    run("SS", "1", "M1", 1, 2, 2, "DNF", QVariant(), 95.0); // any status counts
+    run("SS", "2", "M2", 1, 1, 1, "45.000", QVariant(), 90.0);
+    db::LiveStandingsQuery q;
+    q.zdx = false;
+    q.layout = 2;
+    q.day = "DAY1";
+    std::vector<db::LiveStandingRow> rows;
+    ASSERT_TRUE(db::ReadLiveStandings(db(), q, &rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].number, "2");
+    EXPECT_NEAR(rows[1].rankTime, 95.0, 1e-9);
+}
+
+TEST_P(LiveDb, TopTenAverageAndTheMembersTest)
+{
+    cls(10, "CH", 1.0);
+    // Eleven members with clean course-1 bests 50..60; the tenth and the
+    // eleventh are equal (59).
+    for (int i = 0; i < 11; ++i) {
+        const QString m = QStringLiteral("M%1").arg(i);
+        driver("CH", QString::number(i + 1), m, "N");
+        run("CH", QString::number(i + 1), m, 1, 1, 1, QString::number(i == 10 ? 59 : 50 + i) + ".000");
+    }
+    const double top = GetTopTenCourseOneAverage(db());
+    EXPECT_NEAR(top, (50 + 51 + 52 + 53 + 54 + 55 + 56 + 57 + 58 + 59 + 59) / 11.0, 1e-9);
+    // A member with three runs averaging 47 beats 49 (47 + 2 = 49), not 48.9.
+    driver("CH", "40", "FAST", "F");
+    run("CH", "40", "FAST", 1, 1, 1, "46.000");
+    run("CH", "40", "FAST", 1, 2, 1, "48.000");
+    run("CH", "40", "FAST", 2, 3, 2, "DNF");
+    EXPECT_NEAR(GetMemberCourseOneAverage(db(), "FAST"), 47.0, 1e-9);
+    EXPECT_TRUE(BeatsTopTenAverage(db(), "FAST", 49.0));
+    EXPECT_FALSE(BeatsTopTenAverage(db(), "FAST", 48.9));
+    // Three runs but no clean course-1 run: no average, never ahead.
+    driver("CH", "41", "SLOW", "S");
+    for (int n = 1; n <= 3; ++n)
+        run("CH", "41", "SLOW", 1, n, 2, "DNF");
+    EXPECT_EQ(GetMemberCourseOneAverage(db(), "SLOW"), 0);
+    EXPECT_FALSE(BeatsTopTenAverage(db(), "SLOW", 55.0));
+}
+
+class Lines : public StatusSink {
+public:
+    void AddStatusLine(const QString &text) override { lines << text; }
+    void ShowMessage(const QString &text) override { messages << text; }
+    QStringList lines, messages;
+};
+
+TEST_P(LiveDb, PublishingAClassWritesItsFileAndTheEventWidePagesInOrder)
+{
+    seed();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LiveSettings s;
+    s.layout = 4;
+    s.classResultsFormat = "TEXT";
+    s.liveZdx = true;
+    s.liveRaw = true;
+    s.liveCurrentHeat = true;
+    s.eventName = "Harbour Sprint";
+    Lines sink;
+    PublishTarget t{&db(), dir.path(), dir.filePath("timeslip"), nullptr, &sink};
+
+    LiveRunRecord rec;
+    rec.classDes = "SS";
+    rec.number = "7";
+    rec.memberId = "MA";
+    rec.course = 1;
+    rec.runNumber = 3;
+    rec.time = 48.0;
+    rec.stat = 1;
+    rec.timeStamp = "06/01/2024 10:00:00";
+    QString error;
+    ASSERT_TRUE(PublishClassResults(s, t, rec, QString(), &error)) << error.toStdString();
+    const QStringList expected{"Starting Format of SS",
+                               "Creating Tmp Class File",
+                               "Uploading Class results",
+                               "Starting DAY1 Zdx Index Calculation",
+                               "Calculating Positions for Zdx Index",
+                               "Starting DAY1 Raw Index Calculation",
+                               "Calculating Positions for Raw Index",
+                               "Done"};
+    EXPECT_EQ(sink.lines, expected);
+    const QDir web(dir.path());
+    for (const char *f : {"SS.html", "RunTickerTable.php", "currentHeat.php", "ZdxIndexDay1.html", "RawDay1.html"})
+        EXPECT_TRUE(web.exists(f)) << f;
+    QFile heat(web.filePath("currentHeat.php"));
+    ASSERT_TRUE(heat.open(QIODevice::ReadOnly));
+    EXPECT_EQ(heat.readAll(), "- Current Heat 1\r\n");
+
+    struct Case {
+        const char *name;
+        QString classDes, mode, format;
+        QStringList lines; // the first lines
+        QStringList files; // what the web folder then holds
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"a class without entries still rebuilds the event-wide pages", " NOBODY ", "", "TEXT",
+         {"Starting Format of  NOBODY ", "Skipping uploading NOBODY (Class Empty)", "Starting DAY1 Zdx Index Calculation"},
+         {"RawDay1.html", "ZdxIndexDay1.html", "currentHeat.php"},
+         {}},
+        {"Update ALL: the class file alone", "SS", "FromOptionsALLClasses", "TEXT",
+         {"Starting Format of SS", "Creating Tmp Class File", "Uploading Class results"},
+         {"SS.html"},
+         {}},
+        {"an unknown format: a message and nothing written", "SS", "", "HTML",
+         {"Starting Format of SS"},
+         {},
+         {"Invalid Class Results format in VmLive.ini (HTML)"}},
+        {"the whole event in the fixed-width form", "FULL", "ZURORU", "TEXT",
+         {"Starting Format of FULL", "Creating Tmp Class File"},
+         {"FullResults.html", "RawDay1.html", "ZdxIndexDay1.html", "currentHeat.php"},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        Lines lines;
+        PublishTarget target{&db(), out.path(), out.filePath("timeslip"), nullptr, &lines};
+        LiveSettings x = s;
+        x.classResultsFormat = c.format;
+        LiveRunRecord pick;
+        pick.classDes = c.classDes; // a class pick: no run, so no ticker
+        const bool ok = PublishClassResults(x, target, pick, c.mode, &error);
+        EXPECT_EQ(ok, c.messages.isEmpty());
+        EXPECT_EQ(lines.lines.mid(0, c.lines.size()), c.lines);
+        EXPECT_EQ(lines.messages, c.messages);
+        EXPECT_EQ(lines.lines.contains("Done"), ok && c.mode != "FromOptionsALLClasses");
+        QStringList files = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+        EXPECT_EQ(files, c.files);
+    }
+}
+
+TEST_P(LiveDb, DayTwoPagesOnlyOnceCourseTwoHasRuns)
+{
+    cls(10, "SS", 1.0);
+    driver("SS", "7", "MA", "Ann");
+    run("SS", "7", "MA", 1, 1, 1, "50.000");
+    LiveSettings s;
+    s.layout = 0;
+    s.classResultsFormat = "TEXT";
+    s.liveZdx = s.liveRaw = true;
+    s.dayOneOnly = false;
+    exec("UPDATE Event SET Event_NumCourses = 2, Event_Course1 = ?", {QStringLiteral("North <loop>")});
+    auto files = [&]() {
+        QTemporaryDir out;
+        Lines lines;
+        PublishTarget target{&db(), out.path(), out.filePath("timeslip"), nullptr, &lines};
+        LiveRunRecord pick;
+        pick.classDes = "SS";
+        EXPECT_TRUE(PublishClassResults(s, target, pick));
+        return QDir(out.path()).entryList(QDir::Files, QDir::Name);
+    };
+    EXPECT_EQ(files(), QStringList({"RawDay1.html", "SS.html", "ZdxIndexDay1.html"}));
+    run("SS", "7", "MA", 2, 2, 1, "49.000");
+    EXPECT_EQ(files(), QStringList({"RawDay2.html", "RawOverall.html", "SS.html", "ZdxIndexDay2.html", "ZdxIndexOverall.html"}));
+}
+
+VM_INSTANTIATE_ENGINES(LiveDb);
+
+} // namespace
