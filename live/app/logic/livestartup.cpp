@@ -1,5 +1,7 @@
 #include "livestartup.h"
 
+#include "pagespublisher.h"
+
 #include "core/datafolder.h"
 #include "core/instancemarker.h"
 #include "core/messages.h"
@@ -106,6 +108,9 @@ void LiveSession::close()
         controller->shutdown();
     controller.reset();
     publisher.reset();
+    if (queue)
+        queue->waitForIdle(3000); // a bounded wait for what is on its way
+    queue.reset();
     conn.close();
     if (ownsMarker)
         RemoveInstanceMarker();
@@ -157,14 +162,21 @@ LiveStartResult StartLive(const QStringList &arguments, const LiveStartHooks &ho
     s->event.baseFolder = s->switches.baseFolder.isEmpty() ? DataFolder::path() : s->switches.baseFolder;
     if (s->settings.tarnwick())
         s->settings.liveChal = true;
+    s->queue = std::make_unique<UploadQueue>();
+    if (hooks.uploadSite)
+        s->queue->setSite(hooks.uploadSite());
     if (hooks.makePublisher)
         s->publisher = hooks.makePublisher(*s);
     if (!s->publisher)
-        s->publisher = std::make_unique<ReportingPublisher>();
+        s->publisher = std::make_unique<PagesPublisher>(s->conn, PageSettingsOf(s->event, s->settings),
+                                                        DataFolder::path(), s->queue.get());
     s->controller = std::make_unique<LiveController>(s->conn, s->event, s->settings, *s->publisher,
                                                      s->switches.commandLine);
-    if (auto *reporting = dynamic_cast<ReportingPublisher *>(s->publisher.get()))
-        reporting->setStatus([c = s->controller.get()](const QString &line) { c->addStatusLine(line); });
+    const auto status = [c = s->controller.get()](const QString &line) { c->addStatusLine(line); };
+    if (auto *pages = dynamic_cast<PagesPublisher *>(s->publisher.get()))
+        pages->setStatus(status);
+    else if (auto *reporting = dynamic_cast<ReportingPublisher *>(s->publisher.get()))
+        reporting->setStatus(status);
     return LiveStartResult::Started;
 }
 

@@ -9,6 +9,7 @@
 #include "livecontroller.h"
 
 #include "db/connection.h"
+#include "net/uploadqueue.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,7 @@ struct LiveSession {
     LiveIntakeSettings settings;
     QString caption;
     DbConnection conn;
+    std::unique_ptr<UploadQueue> queue; // the program's one upload queue
     std::unique_ptr<LivePublisher> publisher;
     std::unique_ptr<LiveController> controller;
     bool ownsMarker = false;
@@ -68,7 +70,9 @@ struct LiveStartHooks {
     std::function<QString()> chooseEvent;
     // The settings of the program (read before the event is chosen).
     std::function<LiveIntakeSettings()> loadSettings;
-    // The publisher for the open event; null: publishing only reports.
+    // The web site of the upload queue; none: pages are written, not sent.
+    std::function<UploadSite()> uploadSite;
+    // The publisher for the open event; none: the live page writers.
     std::function<std::unique_ptr<LivePublisher>(LiveSession &)> makePublisher;
     // "100" with DEBUG, before the database opens.
     std::function<void(const QString &)> checkPoint;

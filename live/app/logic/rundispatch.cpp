@@ -73,7 +73,7 @@ void RunDispatcher::handleSecondLane(const AnnounceFileRecord &record, bool rt60
         publisher_.writeTimeslip(record.number, record.classDes, record.memberId);
 }
 
-AnnouncePoller::AnnouncePoller(DbConnection &conn, PollConfig config, RunDispatcher &dispatcher, StatusSink status)
+AnnouncePoller::AnnouncePoller(DbConnection &conn, PollConfig config, RunDispatcher &dispatcher, StatusLines status)
     : conn_(conn), config_(std::move(config)), dispatcher_(dispatcher), status_(std::move(status))
 {
 }

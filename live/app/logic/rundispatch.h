@@ -31,7 +31,7 @@ struct PendingNotice;
 
 namespace vm::live {
 
-using StatusSink = std::function<void(const QString &)>;
+using StatusLines = std::function<void(const QString &)>;
 
 // The record of a row: every text as stored, the course-3 best "10000"; the
 // class by the Farholt rule (chair exactly "Farholt": a last letter is
@@ -80,7 +80,7 @@ enum class TickResult {
 
 class AnnouncePoller {
 public:
-    AnnouncePoller(DbConnection &conn, PollConfig config, RunDispatcher &dispatcher, StatusSink status);
+    AnnouncePoller(DbConnection &conn, PollConfig config, RunDispatcher &dispatcher, StatusLines status);
 
     // One tick of the polling timer.
     TickResult tick();
@@ -100,7 +100,7 @@ private:
     DbConnection &conn_;
     PollConfig config_;
     RunDispatcher &dispatcher_;
-    StatusSink status_;
+    StatusLines status_;
     bool busy_ = false;
     qint64 skipAnnounceId_ = 0;
     int retryCount_ = 0;

@@ -120,7 +120,7 @@ protected:
     }
     RecordingPublisher pub;
     QStringList status;
-    StatusSink sink = [this](const QString &s) { status << s; };
+    StatusLines sink = [this](const QString &s) { status << s; };
 };
 
 TEST_P(PollerTest, EveryRowPublishedOnceAndMarkedOnce)
