@@ -30,6 +30,7 @@ int main(int argc, char **argv)
         return path;
     };
     hooks.loadSettings = [] { return vm::live::LoadLiveIntakeSettings(); };
+    hooks.uploadSite = [&session] { return vm::live::UploadSiteOf(session.settings); };
     hooks.checkPoint = [](const QString &text) { QMessageBox::information(nullptr, QStringLiteral("VmLive"), text); };
     const vm::live::LiveStartResult result = vm::live::StartLive(args, hooks, &session);
     if (result != vm::live::LiveStartResult::Started) {

@@ -4,12 +4,15 @@
 // line), the intake (the 250 ms polling of Announce rows, or the folder
 // watch), the class picker and the knockout index view of the keys.
 
+#include "livesettings.h"
 #include "rundispatch.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+#include "net/uploadqueue.h"
 
 namespace vm {
 class DbConnection;
@@ -18,17 +21,8 @@ class WatchFolderIntake;
 
 namespace vm::live {
 
-// The settings the intake and the window read (keys of VmLive.ECF).
-struct LiveIntakeSettings {
-    QString announceMethod; // upper-cased; "DB" polls table Announce
-    bool useProcessedCol = false;
-    bool rt60 = false;
-    bool liveZdx = false;
-    bool liveChal = false;
-    QString edition;
-    QString classResultsFormat;
-    bool tarnwick() const { return edition == QLatin1String("Tarnwick"); }
-};
+// The settings of VmLive.ECF the program runs with.
+using LiveIntakeSettings = LivePublishSettings;
 
 // What the start-up reads from the event once.
 struct LiveEventValues {
@@ -95,10 +89,11 @@ private:
 
 namespace vm::live {
 
-// The intake's keys from the deciphered text of VmLive.ECF (key=value lines,
-// a value taken whole after the first "="; the last line of a key wins).
+// The settings of a deciphered VmLive.ECF text (LoadLiveSettings).
 LiveIntakeSettings ParseLiveIntakeSettings(const QString &settingsText);
 // The data folder's VmLive.ECF, read and parsed; the defaults without it.
 LiveIntakeSettings LoadLiveIntakeSettings();
+// The upload queue's site of the settings (FTPS when SSL is chosen).
+UploadSite UploadSiteOf(const LiveIntakeSettings &settings);
 
 } // namespace vm::live

@@ -160,7 +160,7 @@ LiveStartResult StartLive(const QStringList &arguments, const LiveStartHooks &ho
         }
     }
     s->event.baseFolder = s->switches.baseFolder.isEmpty() ? DataFolder::path() : s->switches.baseFolder;
-    if (s->settings.tarnwick())
+    if (s->settings.tarnwickEdition())
         s->settings.liveChal = true;
     s->queue = std::make_unique<UploadQueue>();
     if (hooks.uploadSite)

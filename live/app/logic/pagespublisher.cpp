@@ -26,6 +26,25 @@ LiveSettings PageSettingsOf(const LiveEventValues &event, const LiveIntakeSettin
     if (!settings.classResultsFormat.isEmpty())
         s.classResultsFormat = settings.classResultsFormat;
     s.bannerText = event.defaultClassStatus;
+    s.refreshInterval = settings.ftpAutoRefreshInterval;
+    s.smallBrowser = settings.ftpSmallBrowser;
+    s.runPerRow = settings.runPerRow;
+    s.boldOnlyReg = settings.boldOnlyReg;
+    s.unzdxIndexDiff = settings.unzdxIndexDiff;
+    s.courseColor1 = settings.courseColor[0];
+    s.courseColor2 = settings.courseColor[1];
+    s.cssString = settings.cssString;
+    s.cssLocal = settings.cssLocal;
+    s.logoPosition = settings.velmarLogoPosition;
+    s.w3css = settings.w3css;
+    s.jsonExt = settings.jsonExt;
+    s.runTickerBorder = settings.runTickerBorder;
+    s.nonClassDir = settings.nonClassDir;
+    s.liveCurrentHeat = settings.liveCurrentHeat;
+    s.liveZdx = settings.liveZdx;
+    s.liveRaw = settings.liveRaw;
+    s.showSponsor = settings.showSponsor;
+    s.noHeader = settings.noHeader;
     return s;
 }
 

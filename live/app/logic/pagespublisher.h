@@ -18,7 +18,8 @@ class UploadQueue;
 namespace vm::live {
 
 struct LiveEventValues;
-struct LiveIntakeSettings;
+struct LivePublishSettings;
+using LiveIntakeSettings = LivePublishSettings;
 
 // The page writers' settings from the event values and the program's
 // settings (the family is the page layout).
