@@ -3,6 +3,9 @@
 
 #include "livecontroller.h"
 
+#include "widgets/classpicker.h"
+#include "widgets/windowhelpers.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QScrollBar>
@@ -44,11 +47,18 @@ MainForm::MainForm(live::LiveController &controller, const QString &caption, QWi
             optionsHandler_(this);
     });
     ui_->lbClassDisplay->installEventFilter(this);
-    // Keys: letters open the class picker.
+    connect(&controller, &live::LiveController::indexViewChanged, this, &MainForm::showIndexView);
+    // Keys: F1 to F8 and the digits 1 to 5 drive the index view, letters
+    // open the class picker.
+    for (int f = 1; f <= 8; ++f)
+        addKey(QStringLiteral("F%1").arg(f), QKeySequence(Qt::Key_F1 + f - 1), 111 + f, QString());
+    for (int d = 1; d <= 5; ++d)
+        addKey(QString::number(d), QKeySequence(Qt::Key_0 + d), 48 + d, QString::number(d));
     for (char c = 'A'; c <= 'Z'; ++c)
-        addKey(QString(QChar::fromLatin1(c)), QKeySequence(Qt::Key_A + (c - 'A')), Qt::Key_A + (c - 'A'),
-               QString(QChar::fromLatin1(c)));
+        addKey(QString(QChar::fromLatin1(c)), QKeySequence(Qt::Key_A + (c - 'A')), int(c), QString(QChar::fromLatin1(c)));
     showStatus();
+    if (controller.event().family == 5)
+        controller_.processKey(112); // a match-series event starts on F1
 }
 
 MainForm::~MainForm() = default;
@@ -71,12 +81,21 @@ void MainForm::addKey(const QString &name, const QKeySequence &keys, int key, co
 
 void MainForm::onKey(int key, const QString &text)
 {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+    if (controller_.processKey(key) == live::KeyEffect::OpenPicker)
         openClassPicker(text);
 }
 
-void MainForm::openClassPicker(const QString &)
+void MainForm::openClassPicker(const QString &letter)
 {
+    if (picker_ && picker_->isVisible())
+        return;
+    delete picker_;
+    picker_ = new ClassPicker([this](const QString &code) { return controller_.classPickerEnter(code); },
+                              QStringLiteral("+,-./:!"), this);
+    picker_->setCode(letter.toUpper());
+    picker_->setWindowModality(Qt::WindowModal);
+    picker_->show();
+    picker_->move(CenteredPosition(frameGeometry(), picker_->size()));
 }
 
 void MainForm::showStatus()
@@ -87,6 +106,21 @@ void MainForm::showStatus()
 
 void MainForm::showIndexView()
 {
+    const live::IndexView &v = controller_.indexView();
+    ui_->frmOzmIndex->setVisible(v.visible);
+    if (!v.visible)
+        return;
+    ui_->lbOzmIndex->setText(v.header);
+    QPalette p = ui_->lbOzmIndex->palette();
+    p.setColor(QPalette::Window, QColor::fromRgb(QRgb(v.color)));
+    ui_->lbOzmIndex->setPalette(p);
+    const int width = ui_->frmOzmIndex->width();
+    ui_->lbOzmIndex->resize(width, ui_->lbOzmIndex->height());
+    ui_->lstOzmIndex->setGeometry(0, ui_->lbOzmIndex->height(), width,
+                                  ui_->frmOzmIndex->height() - ui_->lbOzmIndex->height() - (v.shortList ? 21 : 3));
+    ui_->lstOzmIndex->clear();
+    ui_->lstOzmIndex->addItems(v.lines);
+    ui_->frmOzmIndex->raise();
 }
 
 bool MainForm::eventFilter(QObject *watched, QEvent *event)

@@ -15,6 +15,9 @@ namespace Ui {
 class MainForm;
 }
 
+namespace vm {
+class ClassPicker;
+}
 namespace vm::live {
 class LiveController;
 }
@@ -34,6 +37,8 @@ public:
     void setOptionsHandler(std::function<void(QWidget *)> handler) { optionsHandler_ = std::move(handler); }
     // The class picker for a letter typed on the window.
     void openClassPicker(const QString &letter);
+    // The class picker while open (window-modal).
+    ClassPicker *classPicker() const { return picker_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -50,6 +55,7 @@ private:
     live::LiveController &controller_;
     QTimer *timer1_ = nullptr;
     std::function<void(QWidget *)> optionsHandler_;
+    ClassPicker *picker_ = nullptr;
 };
 
 } // namespace vm::liveapp

@@ -39,6 +39,22 @@ struct LiveEventValues {
     bool sessionTwoCaption = false; // "Session 2" in place of "Day/Course 2"
 };
 
+// The knockout index view of the main window (frmOzmIndex).
+struct IndexView {
+    bool visible = false;
+    QString header;         // lbOzmIndex: H1 or H2
+    int color = 0;          // lbOzmIndex's back colour, 0xRRGGBB
+    QStringList lines;      // lstOzmIndex
+    bool shortList = false; // F1 on the LCQ: the list leaves room below
+};
+
+inline constexpr const char *kIndexHeaderH1 =
+    "Pos  Nbr Class Name              Best   Index    Zdx    Margin Heat Pos/Heat";
+inline constexpr const char *kIndexHeaderH2 =
+    "Pos    Nbr Class Name                     Best   Index    Zdx    ToRun";
+
+enum class KeyEffect { None, OpenPicker };
+
 class LiveController : public QObject {
     Q_OBJECT
 public:
@@ -66,12 +82,26 @@ public:
     // Stops the watch and the polling; nothing is published after it.
     void shutdown();
 
+    // A key pressed on the main window (key code as the window gives it:
+    // 112.. F1.., 49..53 the digits, 65..90 the letters).
+    KeyEffect processKey(int keyCode);
+    // The class picker's Enter: true when the code was taken (the picker
+    // closes), false for an unknown class (a beep; the picker stays).
+    bool classPickerEnter(const QString &code);
+    const IndexView &indexView() const { return indexView_; }
+    const QString &currentIndexView() const { return currentIndexView_; }
+    // The standings text of a competition ("SS", "LCQ", "LADIES"): its
+    // heading line and one line per qualifier; "" without qualifiers.
+    QString buildIndexStandingsText(const QString &type, int heat, int round);
+    void showLcqIndex(int heat, int round);
+
     RunDispatcher &dispatcher() { return dispatcher_; }
     AnnouncePoller &poller() { return *poller_; }
     WatchFolderIntake *folderIntake() { return watch_.get(); }
 
 Q_SIGNALS:
     void statusChanged();
+    void indexViewChanged();
 
 private:
     DbConnection &conn_;
@@ -83,6 +113,12 @@ private:
     std::unique_ptr<WatchFolderIntake> watch_;
     QString status_;
     bool stopped_ = false;
+    IndexView indexView_;
+    QString currentIndexView_;
+
+    void showIndex(const QString &header, int color, const QString &firstLine, const QString &text,
+                   bool shortList = false);
+    int transferCount(int round);
 };
 
 } // namespace vm::live

@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QtTest/QTest>
+
+#include "widgets/classpicker.h"
 
 namespace vm::live {
 namespace {
@@ -67,6 +70,32 @@ TEST_P(LiveWindowTest, WindowPollsAndCloseStopsOnlyTheIntake)
     w.close();
     EXPECT_FALSE(w.pollTimer()->isActive());
     EXPECT_EQ(s.controller->tick(), TickResult::Stopped);
+}
+
+TEST_P(LiveWindowTest, LetterOpensThePickerAndEnterPublishesTheClass)
+{
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Classes (Class_Designation) VALUES ('STS')")).ok());
+    LiveSession s;
+    ASSERT_EQ(StartLive({}, hooks(), &s), LiveStartResult::Started);
+    liveapp::MainForm w(*s.controller, s.caption);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(&w, Qt::Key_S);
+    ClassPicker *picker = w.classPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("Enter Class to Display"));
+    EXPECT_EQ(picker->code(), QStringLiteral("S"));
+    // Typed keys build the code; an unknown class empties it and the picker stays.
+    QTest::keyClicks(picker, QStringLiteral("x;"));
+    EXPECT_EQ(picker->code(), QStringLiteral("SX"));
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->code(), QString());
+    QTest::keyClicks(picker, QStringLiteral("sts"));
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(s.controller->dispatcher().lastClassShown(), QStringLiteral("STS"));
+    EXPECT_TRUE(s.controller->statusText().contains(QStringLiteral("Starting Format of STS")));
 }
 
 VM_INSTANTIATE_ENGINES(LiveWindowTest);
