@@ -39,6 +39,7 @@ WINDOW_FOLDERS = [
     "admin/main",  # VmAdmin's main window, its dialogs and their tests
     "announce/app",  # VmAnnounce's windows and their tests
     "live/app",  # VmLive's main window, the program and their tests
+    "live/options",  # VmLive's options window and its tests
 ]
 
 # Folders inside a window folder that hold headless code all the same: their

@@ -20,12 +20,24 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
+enum class Kind { Put, Delete, Get };
+
 struct Entry {
     QString folder; // as queued: empty or relative to the site's folder, or from "/"
     QString name;
     QByteArray bytes;
     quint64 generation = 0;
+    Kind kind = Kind::Put;
+    QString localPath; // Get: where the file goes
 };
+
+QString trimmedFolder(const QString &remoteFolder)
+{
+    QString folder = remoteFolder.trimmed();
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
 
 QString joinFolder(const QString &base, const QString &sub)
 {
@@ -75,6 +87,27 @@ struct UploadQueue::Impl {
 
     bool isIdle() const { return order.empty() && inFlight.isEmpty(); }
 
+    // One entry per key: a newer request for a waiting key takes its place
+    // in line (bytes and kind replaced).
+    bool enqueue(const QString &key, Entry entry)
+    {
+        {
+            std::lock_guard<std::mutex> g(m);
+            if (!site.usable())
+                return false;
+            entry.generation = nextGeneration++;
+            auto it = entries.find(key);
+            if (it == entries.end()) {
+                entries.insert(key, entry);
+                order.push_back(key);
+            } else {
+                *it = entry;
+            }
+        }
+        wake.notify_all();
+        return true;
+    }
+
     void run()
     {
         FtpClient client;
@@ -107,8 +140,34 @@ struct UploadQueue::Impl {
             const QString folder = joinFolder(s.folder, entry.folder);
             QString error;
             QStringList left;
-            const bool ok = s.usable()
-                && client.PutFileByRename(s.site, s.user, s.password, entry.bytes, folder, entry.name, &error, &left);
+            // done: the entry leaves the line (sent, or refused for good).
+            bool ok = false;
+            bool done = false;
+            bool refused = false; // a deletion the server answered with a refusal
+            if (!s.usable()) {
+            } else if (entry.kind == Kind::Put) {
+                ok = client.PutFileByRename(s.site, s.user, s.password, entry.bytes, folder, entry.name, &error, &left);
+                done = ok;
+            } else if (entry.kind == Kind::Delete) {
+                client.openInternetHandle();
+                client.FtpConnect(s.site, s.user, s.password, false);
+                if (!client.FtpConnected()) {
+                    error = QStringLiteral("cannot connect to ") + s.site + QStringLiteral(": ")
+                        + client.lastResponseText();
+                    client.FtpDisconnect();
+                } else {
+                    ok = client.FtpDeleteRemoteFile(s.site, s.user, s.password, folder, entry.name, false);
+                    done = true;
+                    refused = !ok;
+                }
+            } else {
+                client.openInternetHandle();
+                const QString remote = folder.isEmpty() ? entry.name : joinFolder(folder, entry.name);
+                ok = client.FtpDownloadFile(s.site, s.user, s.password, entry.localPath, remote, false);
+                done = true; // one attempt
+                if (!ok)
+                    error = QStringLiteral("not fetched: ") + client.lastResponseText();
+            }
             if (ok && !stale.empty()) {
                 // The server answers again: remove what broken transfers left.
                 QHash<QString, QStringList> byFolder;
@@ -128,7 +187,7 @@ struct UploadQueue::Impl {
             for (const QString &n : left)
                 leftovers.emplace_back(folder, n);
             const QString path = folder.isEmpty() ? entry.name : joinFolder(folder, entry.name);
-            if (ok) {
+            if (done) {
                 failures = 0;
                 retryAt = Clock::now();
                 auto it = entries.find(key);
@@ -144,10 +203,16 @@ struct UploadQueue::Impl {
             }
             const bool nowIdle = isIdle();
             lk.unlock();
-            if (ok)
-                Q_EMIT q->uploaded(path);
-            else
+            if (refused)
+                Q_EMIT q->deleteRefused(path);
+            else if (!ok)
                 Q_EMIT q->failed(path, error);
+            else if (entry.kind == Kind::Put)
+                Q_EMIT q->uploaded(path);
+            else if (entry.kind == Kind::Delete)
+                Q_EMIT q->deleted(path);
+            else
+                Q_EMIT q->downloaded(path, entry.localPath);
             if (nowIdle)
                 idle.notify_all();
         }
@@ -228,26 +293,26 @@ bool UploadQueue::enqueueBytes(const QByteArray &bytes, const QString &remoteNam
 {
     if (!IsPlainFileName(remoteName) || !plainFolder(remoteFolder))
         return false;
-    {
-        std::lock_guard<std::mutex> g(d->m);
-        if (!d->site.usable())
-            return false;
-        QString folder = remoteFolder.trimmed();
-        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-            folder.chop(1);
-        const QString key = folder + QLatin1Char('\n') + remoteName;
-        auto it = d->entries.find(key);
-        if (it == d->entries.end()) {
-            d->entries.insert(key, Entry{folder, remoteName, bytes, d->nextGeneration++});
-            d->order.push_back(key);
-        } else {
-            // The newest version replaces the waiting one in its place.
-            it->bytes = bytes;
-            it->generation = d->nextGeneration++;
-        }
-    }
-    d->wake.notify_all();
-    return true;
+    const QString folder = trimmedFolder(remoteFolder);
+    return d->enqueue(folder + QLatin1Char('\n') + remoteName, Entry{folder, remoteName, bytes, 0, Kind::Put, {}});
+}
+
+bool UploadQueue::enqueueDelete(const QString &remoteName, const QString &remoteFolder)
+{
+    if (!IsPlainFileName(remoteName) || !plainFolder(remoteFolder))
+        return false;
+    const QString folder = trimmedFolder(remoteFolder);
+    return d->enqueue(folder + QLatin1Char('\n') + remoteName, Entry{folder, remoteName, {}, 0, Kind::Delete, {}});
+}
+
+bool UploadQueue::enqueueDownload(const QString &remoteName, const QString &remoteFolder, const QString &localPath)
+{
+    if (!IsPlainFileName(remoteName) || !plainFolder(remoteFolder) || localPath.isEmpty())
+        return false;
+    const QString folder = trimmedFolder(remoteFolder);
+    // Downloads have keys of their own: they never replace an upload.
+    return d->enqueue(QStringLiteral("get\n") + folder + QLatin1Char('\n') + remoteName + QLatin1Char('\n') + localPath,
+        Entry{folder, remoteName, {}, 0, Kind::Get, localPath});
 }
 
 int UploadQueue::pendingCount() const

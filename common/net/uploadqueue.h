@@ -66,6 +66,21 @@ public:
     bool enqueueBytes(
         const QByteArray &bytes, const QString &remoteName, const QString &remoteFolder = QString());
 
+    // Deletions and downloads share the line with the uploads, so the server
+    // sees every request for a remote name in the order it was made:
+    // - a deletion takes the place of a waiting upload of the same name, and
+    //   an upload the place of a waiting deletion (the later request wins);
+    //   one queued while the other is being sent follows it. A late deletion
+    //   can therefore never remove a page uploaded after it was asked for.
+    //   A deletion the server refuses (no such file, no right to delete) is
+    //   dropped with deleteRefused; one that cannot reach the server waits
+    //   like an upload.
+    // - a download is made once, after everything queued before it, into
+    //   localPath (replaced only when the whole file arrived).
+    // False, and nothing queued, on the same grounds as an upload.
+    bool enqueueDelete(const QString &remoteName, const QString &remoteFolder = QString());
+    bool enqueueDownload(const QString &remoteName, const QString &remoteFolder, const QString &localPath);
+
     // Files waiting or being sent.
     int pendingCount() const;
     // Blocks until nothing is waiting or msecs have passed: true when idle.
@@ -79,6 +94,10 @@ Q_SIGNALS:
     // connection): a file is in place on the server, or an attempt failed
     // (the reason never holds the password; the file stays queued).
     void uploaded(const QString &remotePath);
+    // A deletion confirmed by the server; a download in place.
+    void deleted(const QString &remotePath);
+    void deleteRefused(const QString &remotePath);
+    void downloaded(const QString &remotePath, const QString &localPath);
     void failed(const QString &remotePath, const QString &reason);
 
 private:

@@ -2,10 +2,12 @@
 // store (Announce rows, or the record files of <DIR>/tmp) and republishes
 // each changed class. Switches: READONLY, DEBUG, /BLOCKCC, /CLEAR, DIR=<folder>,
 // /SKIPANN<n>; --smoke ends the program once its window is up.
+#include "liveoptionslink.h"
 #include "livestartup.h"
 #include "mainform.h"
 
 #include "core/messages.h"
+#include "transport.h"
 #include "widgets/messageboxsink.h"
 #include "widgets/windowhelpers.h"
 
@@ -30,14 +32,21 @@ int main(int argc, char **argv)
         return path;
     };
     hooks.loadSettings = [] { return vm::live::LoadLiveIntakeSettings(); };
-    hooks.uploadSite = [&session] { return vm::live::UploadSiteOf(session.settings); };
+    hooks.uploadSite = [&session] { return vm::live::LiveTransport::SiteFor(session.settings); };
     hooks.checkPoint = [](const QString &text) { QMessageBox::information(nullptr, QStringLiteral("VmLive"), text); };
     const vm::live::LiveStartResult result = vm::live::StartLive(args, hooks, &session);
+    if (result == vm::live::LiveStartResult::NoEvent) {
+        // No event: the options are offered, then the program ends.
+        vm::live::LiveOptionsLink options(session);
+        options.open(nullptr);
+    }
     if (result != vm::live::LiveStartResult::Started) {
         vm::setMessageSink(nullptr);
         return result == vm::live::LiveStartResult::NoEvent ? 0 : 1;
     }
+    vm::live::LiveOptionsLink options(session);
     vm::liveapp::MainForm window(*session.controller, session.caption);
+    window.setOptionsHandler([&options](QWidget *parent) { options.open(parent); });
     window.show();
     window.startIntake();
     if (smoke)

@@ -46,6 +46,7 @@ MainForm::MainForm(live::LiveController &controller, const QString &caption, QWi
         if (optionsHandler_)
             optionsHandler_(this);
     });
+    connect(ui_->ckDayTwo, &QCheckBox::toggled, this, [this](bool on) { controller_.setDayTwo(on); });
     ui_->lbClassDisplay->installEventFilter(this);
     connect(&controller, &live::LiveController::indexViewChanged, this, &MainForm::showIndexView);
     // Keys: F1 to F8 and the digits 1 to 5 drive the index view, letters

@@ -65,9 +65,9 @@ QString readCssString(const QString &stored)
     if (!v.contains(QLatin1String("\\n")))
         return v;
     QString out;
-    for (const QString &piece : v.split(QLatin1String("\\n")))
-        if (!piece.trimmed().isEmpty())
-            out += piece + QStringLiteral("\r\n");
+    for (const QString &field : v.split(QLatin1String("\\n")))
+        if (!field.trimmed().isEmpty())
+            out += field + QStringLiteral("\r\n");
     return out;
 }
 
@@ -81,9 +81,9 @@ QString writeCssString(const QString &held)
     if (!v.contains(lineEnd))
         return v;
     QString out;
-    for (const QString &piece : v.split(lineEnd))
-        if (!piece.trimmed().isEmpty())
-            out += piece + QStringLiteral("\\n");
+    for (const QString &field : v.split(lineEnd))
+        if (!field.trimmed().isEmpty())
+            out += field + QStringLiteral("\\n");
     return out;
 }
 
@@ -213,9 +213,9 @@ void LoadLiveSettings(const QString &text, LivePublishSettings *s)
         else if (key == QLatin1String("JsonExt"))
             s->jsonExt = value;
         else if (key == QLatin1String("CourseColor")) {
-            const QStringList pieces = value.split(QLatin1Char(','));
-            for (int k = 0; k < pieces.size() && k < 5; ++k)
-                s->courseColor[size_t(k)] = pieces[k];
+            const QStringList fields = value.split(QLatin1Char(','));
+            for (int k = 0; k < fields.size() && k < 5; ++k)
+                s->courseColor[size_t(k)] = fields[k];
         } else if (key == QLatin1String("CSSString"))
             s->cssString = readCssString(value);
         else if (key == QLatin1String("FTPOn"))
@@ -289,7 +289,7 @@ QString LiveSettingValueText(const LivePublishSettings &s, const QString &key)
 QString LiveSettingsText(const LivePublishSettings &s, const QString &oldText)
 {
     QStringList lines = oldText.isEmpty() ? QStringList() : settingsLines(oldText);
-    // The text's final line end leaves an empty last piece: set it aside so
+    // The text's final line end leaves an empty last line: set it aside so
     // new keys are appended before it.
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -338,10 +338,10 @@ std::array<QString, 5> CourseColorsFromText(const QString &text, const std::arra
     std::array<QString, 5> colors;
     colors.fill(QStringLiteral("-1"));
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    const QStringList pieces = text.split(lineEnd);
-    for (int k = 0; k < pieces.size() && k < 5; ++k) {
-        const QString piece = pieces[k];
-        colors[size_t(k)] = piece.trimmed().isEmpty() ? QStringLiteral("-1") : piece;
+    const QStringList fields = text.split(lineEnd);
+    for (int k = 0; k < fields.size() && k < 5; ++k) {
+        const QString field = fields[k];
+        colors[size_t(k)] = field.trimmed().isEmpty() ? QStringLiteral("-1") : field;
     }
     return colors;
 }

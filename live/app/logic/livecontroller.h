@@ -95,6 +95,9 @@ public:
     QString buildIndexStandingsText(const QString &type, int heat, int round);
     void showLcqIndex(int heat, int round);
 
+    // "Day/Course 2" of the window.
+    void setDayTwo(bool on) { publisher_.setDayTwo(on); }
+
     RunDispatcher &dispatcher() { return dispatcher_; }
     AnnouncePoller &poller() { return *poller_; }
     WatchFolderIntake *folderIntake() { return watch_.get(); }
@@ -129,7 +132,5 @@ namespace vm::live {
 LiveIntakeSettings ParseLiveIntakeSettings(const QString &settingsText);
 // The data folder's VmLive.ECF, read and parsed; the defaults without it.
 LiveIntakeSettings LoadLiveIntakeSettings();
-// The upload queue's site of the settings (FTPS when SSL is chosen).
-UploadSite UploadSiteOf(const LiveIntakeSettings &settings);
 
 } // namespace vm::live

@@ -25,6 +25,8 @@ public:
     virtual void writeRunTicker(const AnnounceFileRecord &record) = 0;
     // The two-lane time slip of one car.
     virtual void writeTimeslip(const QString &number, const QString &classDes, const QString &memberId) = 0;
+    // "Day/Course 2" ticked: the class pages show day or course 2.
+    virtual void setDayTwo(bool) {}
 };
 
 // A publisher that only reports what it was asked to publish, as status

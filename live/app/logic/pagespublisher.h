@@ -36,6 +36,7 @@ public:
     void publishBracket(const QString &type, int mode) override;
     void writeRunTicker(const AnnounceFileRecord &record) override;
     void writeTimeslip(const QString &number, const QString &classDes, const QString &memberId) override;
+    void setDayTwo(bool on) override { settings_.dayOneOnly = !on; }
 
     void AddStatusLine(const QString &text) override;
     void ShowMessage(const QString &text) override;

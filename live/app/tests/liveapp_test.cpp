@@ -2,12 +2,17 @@
 // resizing, the polling timer, and a close that stops the intake and ends
 // nothing else.
 #include "livestartup.h"
+#include "liveoptionslink.h"
 #include "mainform.h"
+#include "sitecommands.h"
 
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "localservers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -96,6 +101,44 @@ TEST_P(LiveWindowTest, LetterOpensThePickerAndEnterPublishesTheClass)
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(s.controller->dispatcher().lastClassShown(), QStringLiteral("STS"));
     EXPECT_TRUE(s.controller->statusText().contains(QStringLiteral("Starting Format of STS")));
+}
+
+TEST_P(LiveWindowTest, OptionsOpenFromTheMainWindowAndTestTheSite)
+{
+    test::LocalFtpServer ftp;
+    ASSERT_TRUE(ftp.ready());
+    LiveStartHooks h = hooks();
+    const QString settings = QStringLiteral("AnnounceMethod=DB\r\nFTPOn=True\r\nFTPSite=") + ftp.site()
+                             + QStringLiteral("\r\nFTPUser=user\r\nFTPPassword=") + QString::fromLatin1(test::LocalFtpServer::kPassword)
+                             + QStringLiteral("\r\n");
+    h.loadSettings = [settings] { return ParseLiveIntakeSettings(settings); };
+    LiveSession s;
+    ASSERT_EQ(StartLive({}, h, &s), LiveStartResult::Started);
+    LiveOptionsLink link(s);
+    liveapp::MainForm w(*s.controller, s.caption);
+    w.setOptionsHandler([&link](QWidget *parent) { link.open(parent); });
+    w.show();
+    bool finished = false, passed = false;
+    QObject::connect(&link.site(), &SiteCommands::testFinished, [&](bool ok) {
+        finished = true;
+        passed = ok;
+    });
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        if (!dlg)
+            return;
+        opened = dlg->objectName();
+        if (auto *test = dlg->findChild<QPushButton *>(QStringLiteral("cmdTestConnection")))
+            QTest::mouseClick(test, Qt::LeftButton);
+        QTest::qWaitFor([&] { return finished; }, 20000);
+        if (auto *cancel = dlg->findChild<QPushButton *>(QStringLiteral("cmdCancel")))
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdOptions")), Qt::LeftButton);
+    EXPECT_EQ(opened, QStringLiteral("dlgOptions"));
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(passed);
 }
 
 VM_INSTANTIATE_ENGINES(LiveWindowTest);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -271,4 +272,58 @@ TEST(LiveCourseColors, FromTheDialogBox)
     }
     EXPECT_EQ(CourseColorsText({QStringLiteral("A"), QString(), QStringLiteral("-1"), QString(), QString()}),
               QStringLiteral("A\r\n\r\n-1\r\n\r\n\r\n"));
+}
+
+// The file is outside input: lines that name no key of the program (comments,
+// other programs' keys, keys in another case or with blanks, lines without
+// "=", stray bytes) mixed at random around a valid text change nothing the
+// valid text sets, and the writer leaves every one of them in place.
+TEST(LiveSettingsRead, NoiseAroundValidLinesChangesNothing)
+{
+    auto *rng = QRandomGenerator::global();
+    const QString valid = LiveSettingsText(everythingSet(), QString());
+    const QStringList validLines = valid.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QString expected = LiveSettingsText(parsed(valid), QString());
+    const auto randomText = [&](int maxLen) {
+        QString t;
+        const int len = int(rng->bounded(maxLen + 1));
+        for (int i = 0; i < len; ++i) {
+            const char16_t c = char16_t(0x20 + rng->bounded(0x5f)); // printable ASCII, "=" included
+            t += QChar(c);
+        }
+        return t;
+    };
+    for (int round = 0; round < 200; ++round) {
+        QStringList noise;
+        const int count = 1 + int(rng->bounded(8));
+        for (int i = 0; i < count; ++i) {
+            const QString key = LiveSettingsKeys()[int(rng->bounded(LiveSettingsKeys().size()))];
+            QString line;
+            switch (rng->bounded(7)) {
+            case 0: line = u'\'' + key + u'=' + randomText(10); break;
+            case 1: line = u';' + key + u'=' + randomText(10); break;
+            case 2: line = key.toLower() + u'=' + randomText(10); break;
+            case 3: line = key + QStringLiteral(" =") + randomText(10); break;
+            case 4: line = key + randomText(6).remove(u'='); break;
+            case 5: line = QStringLiteral("LogoHeight=") + randomText(5); break;
+            default: line = randomText(30); break;
+            }
+            // A random line that happens to start with a key is no noise; an
+            // empty line at the end of the text is not kept by the writer.
+            if (line.isEmpty() || LiveSettingsKeys().contains(line.section(u'=', 0, 0)) || line.section(u'=', 0, 0) == "FTPOn" ||
+                line.section(u'=', 0, 0) == "Edition")
+                continue;
+            noise << line;
+        }
+        QStringList mixed = validLines;
+        for (const QString &n : noise)
+            mixed.insert(int(rng->bounded(mixed.size() + 1)), n);
+        const QString text = mixed.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        const LivePublishSettings got = parsed(text);
+        ASSERT_EQ(LiveSettingsText(got, QString()), expected) << text.toStdString();
+        const QStringList written = LiveSettingsText(got, text).split(QStringLiteral("\r\n"));
+        for (const QString &n : noise)
+            ASSERT_TRUE(written.contains(n)) << n.toStdString();
+        ASSERT_EQ(written.size(), mixed.size() + 1) << text.toStdString();
+    }
 }

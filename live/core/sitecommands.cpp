@@ -1,0 +1,400 @@
+#include "sitecommands.h"
+
+#include "transport.h"
+
+#include "core/messages.h"
+#include "core/pagewriter.h"
+#include "db/stores/classstore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace vm::live {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kTestLine = QStringLiteral("VELMAR TEST FILE");
+
+QString eventNameLine(const QString &value)
+{
+    return QStringLiteral("<div align='center'><span class='style1'><BIG></B>") + HtmlEscape(value) +
+           QStringLiteral("</b></BIG></span><br />") + kCrLf;
+}
+
+QString runTickerTable()
+{
+    return QStringLiteral(
+               "<Table style='width:65%' id='tblRunTicker' class='w3-table w3-striped w3-border w3-bordered "
+               "w3-centered'><TR class='w3-white' ALIGN='center' VALIGN='middle'><TD colspan=6><FONT FACE='Arial' "
+               "SIZE=+1><B>Run Ticker</B></tr><TR class='w3-gray' ALIGN='center' VALIGN='middle'><TD><FONT "
+               "FACE='Arial' SIZE=+1><B>TIMESTAMP</B></FONT></TD><TD><FONT FACE='Arial' "
+               "SIZE=+1><B>CAR/CLASS</B></FONT></TD><TD><FONT FACE='Arial' SIZE=+1><B>NAME</B></FONT></TD><TD><FONT "
+               "FACE='Arial' SIZE=+1><B>RUN #</B></FONT></TD><TD><FONT FACE='Arial' "
+               "SIZE=+1><B>TIME</B></FONT></TD></TR>") +
+           kCrLf + kCrLf + QStringLiteral("</Table>") + kCrLf;
+}
+
+// Null categories first, then by number; then by position (the order of
+// "ORDER BY Class_Category, Cl_Array_Position" on both engines).
+bool categoryOrder(const db::ClassRow &a, const db::ClassRow &b)
+{
+    const bool an = a.category.isNull(), bn = b.category.isNull();
+    if (an != bn)
+        return an;
+    if (!an) {
+        const double ac = a.category.toDouble(), bc = b.category.toDouble();
+        if (ac != bc)
+            return ac < bc;
+    }
+    return a.position < b.position;
+}
+
+} // namespace
+
+SiteCommands::SiteCommands(LiveTransport *transport, DbConnection *conn, QString webFolder, SiteCommandHooks hooks,
+                           QObject *parent)
+    : QObject(parent), transport_(transport), conn_(conn), webFolder_(std::move(webFolder)), hooks_(std::move(hooks))
+{
+    testTimer_.setInterval(100);
+    connect(&testTimer_, &QTimer::timeout, this, &SiteCommands::testTick);
+    updateTimer_.setSingleShot(true);
+    connect(&updateTimer_, &QTimer::timeout, this, &SiteCommands::updateNext);
+}
+
+void SiteCommands::setEvent(const QString &name, const QString &date)
+{
+    eventName_ = name;
+    eventDate_ = date;
+}
+
+void SiteCommands::setTimings(int testWaitMs, int classPauseMs)
+{
+    testWaitMs_ = std::max(0, testWaitMs);
+    classPauseMs_ = std::max(0, classPauseMs);
+}
+
+bool SiteCommands::busy() const
+{
+    return testing_ || updating_;
+}
+
+void SiteCommands::say(const QString &text)
+{
+    if (hooks_.status)
+        hooks_.status(text);
+}
+
+void SiteCommands::line(const QString &text)
+{
+    if (hooks_.statusLine)
+        hooks_.statusLine(text);
+}
+
+QString SiteCommands::pageName(const QString &classDes) const
+{
+    return hooks_.classPageName ? hooks_.classPageName(classDes) : PageFileName(classDes, QStringLiteral(".php"));
+}
+
+QString SiteCommands::testFilePath() const
+{
+    return QDir(webFolder_).filePath(QStringLiteral("pftptest.txt"));
+}
+
+bool SiteCommands::uploaderCheck(bool curlChosen)
+{
+    if (!(curlChosen || transport_->settings().uploadMethod == 1))
+        return true;
+    if (transport_->IsUploaderPresent())
+        return true;
+    showMessage(QStringLiteral("Uploader module missing.  Website cannot be reset."));
+    return false;
+}
+
+bool SiteCommands::writeLocal(const QString &name, const QString &text, QString *path, QString *error)
+{
+    if (!QDir().mkpath(webFolder_)) {
+        *error = QStringLiteral("Cannot create the folder ") + webFolder_;
+        return false;
+    }
+    *path = QDir(webFolder_).filePath(name);
+    QString why;
+    if (!WritePageFile(*path, text.toUtf8(), &why)) {
+        *error = QStringLiteral("Cannot write ") + *path + QStringLiteral(": ") + why;
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ Test Connection
+
+void SiteCommands::TestConnection(bool curlChosen)
+{
+    if (busy())
+        return;
+    if (!uploaderCheck(curlChosen)) {
+        Q_EMIT testFinished(false);
+        return;
+    }
+    const QString path = testFilePath();
+    QFile::remove(path);
+    QString written, error;
+    if (!writeLocal(QStringLiteral("pftptest.txt"), kTestLine + kCrLf, &written, &error)) {
+        showMessage(QStringLiteral("Test Connection Failed...."));
+        say(QString());
+        Q_EMIT testFinished(false);
+        return;
+    }
+    say(QStringLiteral("Uploading Test File..."));
+    const bool queued = transport_->UploadFile(path, false, QString(), QStringLiteral("FALSE"));
+    // The queue holds the bytes: the local copy goes, so only the file read
+    // back from the server can make the test pass.
+    QFile::remove(path);
+    say(QStringLiteral("Downloading Test File..."));
+    if (!queued || !transport_->DownloadFile(path, QString(), QStringLiteral("FALSE"))) {
+        showMessage(QStringLiteral("Test Connection Failed!"));
+        say(QString());
+        Q_EMIT testFinished(false);
+        return;
+    }
+    testing_ = true;
+    testDeadline_ = QDateTime::currentMSecsSinceEpoch() + testWaitMs_;
+    testTimer_.start();
+}
+
+void SiteCommands::testTick()
+{
+    const QString path = testFilePath();
+    const bool there = QFileInfo::exists(path);
+    if (!there && QDateTime::currentMSecsSinceEpoch() < testDeadline_)
+        return;
+    testTimer_.stop();
+    testing_ = false;
+    bool passed = false;
+    if (!there) {
+        showMessage(QStringLiteral("Test Connection Failed!"));
+    } else {
+        QFile f(path);
+        QByteArray first;
+        if (f.open(QIODevice::ReadOnly))
+            first = f.readLine(4096);
+        while (first.endsWith('\n') || first.endsWith('\r'))
+            first.chop(1);
+        passed = first == kTestLine.toLatin1();
+        showMessage(passed ? QStringLiteral("Test Connection Passed") : QStringLiteral("Test Connection Failed..."));
+    }
+    say(QString());
+    Q_EMIT testFinished(passed);
+}
+
+// ------------------------------------------------------------ Update ALL
+
+void SiteCommands::UpdateAllClasses(bool curlChosen)
+{
+    if (busy())
+        return;
+    bool ok = false;
+    QString error;
+    db::ClassStore store(*conn_);
+    std::vector<db::ClassRow> classes = store.classes(&ok, &error);
+    if (!ok) {
+        showMessage(QStringLiteral("Error reading the classes: ") + error);
+        Q_EMIT updateAllFinished();
+        return;
+    }
+    std::stable_sort(classes.begin(), classes.end(), categoryOrder);
+    int withEntrants = 0;
+    QStringList order;
+    for (const db::ClassRow &c : classes) {
+        if (store.entrantCount(c.designation) > 0)
+            ++withEntrants;
+        order << c.designation;
+    }
+    if (askYesNo(QStringLiteral("This will upload ") + QString::number(withEntrants) +
+                 QStringLiteral(" classes.  Continue?")) != Answer::Yes) {
+        Q_EMIT updateAllFinished();
+        return;
+    }
+    if (!uploaderCheck(curlChosen)) {
+        Q_EMIT updateAllFinished();
+        return;
+    }
+    updateQueue_ = order;
+    updating_ = true;
+    updateNext();
+}
+
+void SiteCommands::updateNext()
+{
+    if (updateQueue_.isEmpty()) {
+        updating_ = false;
+        line(QStringLiteral("Done"));
+        say(QStringLiteral("Finished Updating ALL Classes to the Web"));
+        Q_EMIT updateAllFinished();
+        return;
+    }
+    const QString designation = updateQueue_.takeFirst();
+    say(QStringLiteral("Updating ") + designation + QStringLiteral(" to the Web"));
+    const QString name = pageName(designation);
+    // The deletion is queued before the page: if the page is queued, it
+    // takes the deletion's place and the fresh page stays on the site.
+    if (!name.isEmpty())
+        transport_->DeleteRemoteFile(name, transport_->settings().ftpDir);
+    if (hooks_.publishClass)
+        hooks_.publishClass(designation);
+    line(QStringLiteral("Pause..."));
+    updateTimer_.start(classPauseMs_);
+}
+
+// ------------------------------------------------------------ Reset WebSite
+
+bool SiteCommands::ResetWebSite(bool curlChosen, bool liveCurrentHeat)
+{
+    if (askYesNo(QStringLiteral("Clear and Reset WebSite")) != Answer::Yes)
+        return false;
+    if (!uploaderCheck(curlChosen))
+        return false;
+    const LivePublishSettings &s = transport_->settings();
+    QString path, error;
+    auto fail = [&](const QString &why) {
+        showMessage(QStringLiteral("Reset WebSite stopped: ") + why);
+        return false;
+    };
+
+    if (!writeLocal(QStringLiteral("eventName.html"), eventNameLine(eventName_) + eventNameLine(eventDate_), &path,
+                    &error))
+        return fail(error);
+    transport_->UploadFile(path, false, QString(), QString());
+
+    if (liveCurrentHeat) {
+        if (!writeLocal(QStringLiteral("currentHeat.php"), QString(), &path, &error))
+            return fail(error);
+        transport_->UploadFile(path, false, s.nonClassDir, QString());
+    }
+
+    if (!writeLocal(QStringLiteral("RunTickerTable.php"), runTickerTable(), &path, &error))
+        return fail(error);
+    transport_->UploadFile(path, false, s.nonClassDir, QString());
+
+    for (const char *name : {"ZdxIndexDay1.html", "ZdxIndexDay2.html", "ZdxIndexOverall.html", "RawDay1.html",
+                             "RawDay2.html", "RawOverall.html"})
+        transport_->DeleteRemoteFile(QString::fromLatin1(name), s.nonClassDir);
+
+    bool ok = false;
+    const std::vector<db::ClassRow> classes = db::ClassStore(*conn_).classes(&ok, &error);
+    if (!ok)
+        return fail(QStringLiteral("the classes cannot be read: ") + error);
+    const std::vector<HeatClasses> runHeats = HeatLists(classes, false);
+    const std::vector<HeatClasses> workHeats = HeatLists(classes, true);
+    int maxRun = 0, maxWork = 0;
+    for (const db::ClassRow &c : classes) {
+        maxRun = std::max(maxRun, c.runHeat);
+        maxWork = std::max(maxWork, c.workHeat);
+    }
+
+    if (!writeLocal(QStringLiteral("runOrder.php"), BuildHeatOrderPage(maxRun, maxWork), &path, &error))
+        return fail(error);
+    transport_->UploadFile(path, false, QString(), QString());
+
+    // Old heat pages go first; the new ones queued after them take their
+    // place, so none of the fresh pages is deleted.
+    for (int n = 1; n <= 10; ++n) {
+        transport_->DeleteRemoteFile(QStringLiteral("Heat%1RunOrder.html").arg(n));
+        transport_->DeleteRemoteFile(QStringLiteral("Heat%1WorkOrder.html").arg(n));
+    }
+    if (!UploadRunWorkHeats(runHeats, QStringLiteral("Run"), &error) ||
+        !UploadRunWorkHeats(workHeats, QStringLiteral("Work"), &error))
+        return fail(error);
+
+    QStringList designations;
+    for (const db::ClassRow &c : classes)
+        designations << c.designation;
+    std::sort(designations.begin(), designations.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (const QString &d : designations) {
+        const QString name = pageName(d);
+        if (!name.isEmpty())
+            transport_->DeleteRemoteFile(name);
+    }
+    line(QStringLiteral("Reset of Website Complete."));
+    return true;
+}
+
+std::vector<HeatClasses> SiteCommands::HeatLists(const std::vector<db::ClassRow> &classes, bool work)
+{
+    int maxHeat = 0;
+    for (const db::ClassRow &c : classes)
+        maxHeat = std::max(maxHeat, work ? c.workHeat : c.runHeat);
+    std::vector<HeatClasses> heats;
+    for (int h = 1; h <= std::max(maxHeat, 1); ++h)
+        heats.push_back({h, {}});
+    for (const db::ClassRow &c : classes) {
+        const int h = work ? c.workHeat : c.runHeat;
+        if (h > 0)
+            heats[size_t(h - 1)].designations << c.designation;
+    }
+    return heats;
+}
+
+bool SiteCommands::UploadRunWorkHeats(const std::vector<HeatClasses> &heats, const QString &word, QString *error)
+{
+    for (const HeatClasses &h : heats) {
+        QStringList names;
+        for (const QString &d : h.designations)
+            names << HtmlEscape(d.trimmed());
+        const QString file = QStringLiteral("Heat%1%2Order.html").arg(h.heat).arg(word);
+        QString path;
+        if (!writeLocal(file, names.join(QStringLiteral(", ")), &path, error))
+            return false;
+        transport_->UploadFile(path, false, QString(), QString());
+    }
+    return true;
+}
+
+QString SiteCommands::BuildHeatOrderPage(int maxRunHeat, int maxWorkHeat)
+{
+    const QChar q = QLatin1Char('"');
+    QString t;
+    t += QStringLiteral("<Table style='width:65%' id='tbl-runOrder' class='w3-table w3-striped w3-border w3-bordered "
+                        "w3-centered'>") + kCrLf;
+    t += QStringLiteral("<TR class='w3-gray' ALIGN='center' VALIGN='middle'>") + kCrLf;
+    t += QStringLiteral("     <Th align='center'><FONT FACE='Arial'>Heat</FONT></Th>") + kCrLf;
+    t += QStringLiteral("     <Th align='center' colspan=2><FONT FACE='Arial'>Classes Running: </FONT></Th>") + kCrLf;
+    t += QStringLiteral("</TR>") + kCrLf + kCrLf;
+    for (int h = 1; h <= maxRunHeat; ++h) {
+        const QString n = QString::number(h);
+        t += QStringLiteral("<TR ALIGN='left' VALIGN='middle'>") + kCrLf;
+        t += QStringLiteral("     <TD><FONT FACE='Arial'>") + n + QStringLiteral("</FONT></TD>") + kCrLf;
+        t += QStringLiteral("     <TD><FONT FACE='Arial'><?php include(") + q + QStringLiteral("Heat") + n +
+             QStringLiteral("RunOrder.html") + q + QStringLiteral(") ?></FONT></TD>") + kCrLf;
+        t += QStringLiteral("     <TD><FONT FACE='Arial'><?php if (is_readable(") + q + QStringLiteral("GridSheets") + n +
+             QStringLiteral(".html") + q + QStringLiteral(")) {echo '<A HREF=") + q + QStringLiteral("GridSheets") + n +
+             QStringLiteral(".html") + q + QStringLiteral(">GridSheets</A>';} else {echo ") + q +
+             QStringLiteral("&nbsp;") + q + QStringLiteral(";} ?></FONT></TD>") + kCrLf;
+        t += QStringLiteral("</TR>") + kCrLf;
+    }
+    t += QStringLiteral("<TR ALIGN='left' VALIGN='middle'>") + kCrLf;
+    t += QStringLiteral("     <TD>&nbsp</TD>") + kCrLf;
+    t += QStringLiteral("     <TD>&nbsp</TD>") + kCrLf;
+    t += QStringLiteral("</TR>") + kCrLf;
+    t += QStringLiteral("<TR class='w3-gray' ALIGN='center' VALIGN='middle'>") + kCrLf;
+    t += QStringLiteral("    <Th align='center'><FONT FACE='Arial'>Heat</FONT></Th>") + kCrLf;
+    t += QStringLiteral("    <Th align='center' colspan=2><FONT FACE='Arial'>Classes Working: </FONT></Th>") + kCrLf;
+    t += QStringLiteral("</TR>") + kCrLf;
+    for (int h = 1; h <= maxWorkHeat; ++h) {
+        const QString n = QString::number(h);
+        t += QStringLiteral("<TR ALIGN='left' VALIGN='middle'>") + kCrLf;
+        t += QStringLiteral("     <TD><FONT FACE='Arial'>") + n + QStringLiteral("</FONT></TD>") + kCrLf;
+        t += QStringLiteral("     <TD><FONT FACE='Arial'><?php include(") + q + QStringLiteral("Heat") + n +
+             QStringLiteral("WorkOrder.html") + q + QStringLiteral(") ?></FONT></TD>") + kCrLf;
+        t += QStringLiteral("     <TD><FONT FACE='Arial'>&nbsp;</FONT></TD>") + kCrLf;
+        t += QStringLiteral("</TR>");
+    }
+    t += QStringLiteral("</Table>") + kCrLf;
+    return t;
+}
+
+} // namespace vm::live
