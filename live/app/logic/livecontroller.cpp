@@ -1,5 +1,7 @@
 #include "livecontroller.h"
 
+#include "publishresults.h"
+
 #include "core/watchfolder.h"
 
 #include <QDateTime>
@@ -29,10 +31,7 @@ LiveController::~LiveController()
 
 void LiveController::addStatusLine(const QString &text)
 {
-    if (status_.size() > 65000)
-        status_.clear();
-    status_ += QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")) + u' ' + text
-               + QStringLiteral("\r\n");
+    status_ = AppendStatusLine(status_, text);
     Q_EMIT statusChanged();
 }
 

@@ -7,6 +7,11 @@
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
 namespace vm::live {
 namespace {
 
@@ -169,6 +174,61 @@ TEST_P(LiveStartTest, ReadOnlyDebugAndClear)
 }
 
 VM_INSTANTIATE_ENGINES(LiveStartTest);
+
+} // namespace
+} // namespace vm::live
+
+namespace vm::live {
+namespace {
+
+// The folder route: with an announce method other than "DB" the ticks never
+// read the table, and a record file in <DIR>/tmp publishes its class (the
+// file stays: VmLive never deletes record files).
+class FolderPublisher : public LivePublisher {
+public:
+    void publishClass(const AnnounceFileRecord &r, const QString &) override { classes << r.classDes; }
+    void publishBracket(const QString &, int) override {}
+    void writeRunTicker(const AnnounceFileRecord &) override {}
+    void writeTimeslip(const QString &, const QString &, const QString &) override {}
+    QStringList classes;
+};
+
+class LiveFolderTest : public test::EventTest {};
+
+TEST_P(LiveFolderTest, RecordFilesOfTheWatchedFolderArePublished)
+{
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Announce (AN_Action, AN_ClassDes, AN_Number)"
+                                                " VALUES ('Update', 'ROW', '1')"))
+                    .ok());
+    FolderPublisher pub;
+    LiveEventValues ev;
+    ev.baseFolder = folder() + QStringLiteral("/base");
+    ASSERT_TRUE(QDir().mkpath(ev.baseFolder + QStringLiteral("/tmp")));
+    LiveController c(db(), ev, LiveIntakeSettings(), pub, QString());
+    c.startRunIntake();
+    EXPECT_TRUE(c.watching());
+    AnnounceFileRecord rec;
+    rec.classDes = QStringLiteral("STS");
+    rec.number = QStringLiteral("12");
+    rec.course = 1;
+    rec.run = 2;
+    QFile f(ev.baseFolder + QStringLiteral("/tmp/STS12.2"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(AnnounceFileBytes(rec));
+    f.close();
+    QElapsedTimer t;
+    t.start();
+    while (pub.classes.isEmpty() && t.elapsed() < 5000) {
+        EXPECT_EQ(c.tick(), TickResult::Stopped);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(pub.classes, QStringList{QStringLiteral("STS")});
+    EXPECT_TRUE(QFile::exists(f.fileName()));
+    c.shutdown();
+    EXPECT_FALSE(c.watching());
+}
+
+VM_INSTANTIATE_ENGINES(LiveFolderTest);
 
 } // namespace
 } // namespace vm::live
