@@ -4,6 +4,7 @@
 // /SKIPANN<n>; --smoke ends the program once its window is up.
 #include "liveoptionslink.h"
 #include "livestartup.h"
+#include "pagespublisher.h"
 #include "mainform.h"
 
 #include "core/messages.h"
@@ -47,6 +48,12 @@ int main(int argc, char **argv)
     vm::live::LiveOptionsLink options(session);
     vm::liveapp::MainForm window(*session.controller, session.caption);
     window.setOptionsHandler([&options](QWidget *parent) { options.open(parent); });
+    if (session.settings.classResultsFormat == QLatin1String("TABLE") && session.switches.blockClients) {
+        if (auto *pages = dynamic_cast<vm::live::PagesPublisher *>(session.publisher.get()))
+            pages->prepareDenyList([&options](const QString &name, const QString &folder) {
+                options.transport().DownloadFile(name, folder);
+            });
+    }
     window.show();
     window.startIntake();
     if (smoke)

@@ -21,4 +21,18 @@ bool LivePickerStore::classesWithEntrants(QStringList *out, QString *error)
     return true;
 }
 
+bool LivePickerStore::driverClasses(QStringList *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DISTINCT DR_ClassDes FROM Driver"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (size_t i = 0; i < r.size(); ++i)
+        out->push_back(r.value(i, 0).toString());
+    return true;
+}
+
 } // namespace vm::db

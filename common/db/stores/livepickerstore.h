@@ -1,6 +1,6 @@
 #pragma once
-// What the live program's class picker reads: the classes that have
-// entrants, in the order the Classes table gives them. Values bound.
+// What the live program's class picker and its deny-list pages read: the
+// classes that have entrants, and the classes named in Driver. Values bound.
 
 #include <QStringList>
 
@@ -15,6 +15,8 @@ public:
     explicit LivePickerStore(DbConnection &conn) : conn_(conn) {}
     // Class designations of Classes rows with at least one Driver row.
     bool classesWithEntrants(QStringList *out, QString *error = nullptr);
+    // The distinct DR_ClassDes values of table Driver.
+    bool driverClasses(QStringList *out, QString *error = nullptr);
 
 private:
     DbConnection &conn_;

@@ -4,6 +4,7 @@
 #include "liveticker.h"
 
 #include "core/messages.h"
+#include "db/stores/livepickerstore.h"
 
 #include <QDir>
 
@@ -112,6 +113,19 @@ void PagesPublisher::writeRunTicker(const AnnounceFileRecord &record)
 void PagesPublisher::writeTimeslip(const QString &number, const QString &classDes, const QString &)
 {
     AddStatusLine(QStringLiteral("Time slip ") + number + classDes + QStringLiteral(" is not available yet."));
+}
+
+void PagesPublisher::prepareDenyList(const std::function<void(const QString &, const QString &)> &download)
+{
+    DownloadBlockList(this, download);
+    QStringList classes;
+    QString error;
+    if (!db::LivePickerStore(conn_).driverClasses(&classes, &error))
+        AddStatusLine(QStringLiteral("Cannot read the classes: ") + error);
+    for (const QString &cls : classes) {
+        if (!WriteBlockedClassPage(settings_, target(), cls, &error))
+            AddStatusLine(QStringLiteral("Page for ") + cls + QStringLiteral(" failed: ") + error);
+    }
 }
 
 void PagesPublisher::AddStatusLine(const QString &text)

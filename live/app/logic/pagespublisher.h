@@ -38,6 +38,11 @@ public:
     void writeTimeslip(const QString &number, const QString &classDes, const QString &memberId) override;
     void setDayTwo(bool on) override { settings_.dayOneOnly = !on; }
 
+    // The client deny list of the "TABLE" class pages: the list fetched
+    // through `download` (name, remote folder) and the plain page of every
+    // class named in Driver written and queued.
+    void prepareDenyList(const std::function<void(const QString &, const QString &)> &download);
+
     void AddStatusLine(const QString &text) override;
     void ShowMessage(const QString &text) override;
 

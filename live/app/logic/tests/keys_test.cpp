@@ -2,6 +2,9 @@
 // knockout index view's keys in a match-series event, and keys that do
 // nothing elsewhere.
 #include "livecontroller.h"
+#include "pagespublisher.h"
+
+#include <QFile>
 
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
@@ -128,6 +131,37 @@ TEST_P(LiveKeysTest, IndexViewKeysInAMatchSeriesEvent)
 }
 
 VM_INSTANTIATE_ENGINES(LiveKeysTest);
+
+} // namespace
+} // namespace vm::live
+
+namespace vm::live {
+namespace {
+
+// "/BLOCKCC" with "TABLE" pages: the deny list is fetched and every class
+// named in Driver gets its plain page in web/.
+class DenyListTest : public test::EventTest {};
+
+TEST_P(DenyListTest, EveryDriverClassGetsItsPlainPage)
+{
+    int number = 0;
+    for (const char *cls : {"A", "B", "A"})
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number) VALUES (?, ?)"),
+                               {QString::fromLatin1(cls), QString::number(++number)})
+                        .ok());
+    LiveSettings s;
+    s.classResultsFormat = QStringLiteral("TABLE");
+    PagesPublisher pages(db(), s, folder(), nullptr);
+    QStringList lines, fetched;
+    pages.setStatus([&lines](const QString &l) { lines << l; });
+    pages.prepareDenyList([&fetched](const QString &name, const QString &remote) { fetched << name + u'|' + remote; });
+    EXPECT_EQ(fetched, QStringList{QStringLiteral("ccblk.aip|")});
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/web/A.html")));
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/web/B.html")));
+    EXPECT_EQ(lines.filter(QStringLiteral("Uploading cc HTML for Class ")).size(), 2);
+}
+
+VM_INSTANTIATE_ENGINES(DenyListTest);
 
 } // namespace
 } // namespace vm::live
