@@ -7,6 +7,8 @@
 #include "widgets/windowhelpers.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -46,6 +48,16 @@ MainForm::MainForm(live::LiveController &controller, const QString &caption, QWi
         if (optionsHandler_)
             optionsHandler_(this);
     });
+    connect(ui_->Command1, &QPushButton::clicked, this, [this] { controller_.publishTestBracket(); });
+    // A double click on a qualifier list copies its entries to the clipboard.
+    for (QListWidget *list : {ui_->lstChalQual_0, ui_->lstChalQual_1, ui_->lstChalQual_2}) {
+        connect(list, &QListWidget::itemDoubleClicked, this, [list] {
+            QString text;
+            for (int i = 0; i < list->count(); ++i)
+                text += list->item(i)->text() + QStringLiteral("\r\n");
+            QGuiApplication::clipboard()->setText(text);
+        });
+    }
     connect(ui_->ckDayTwo, &QCheckBox::toggled, this, [this](bool on) { controller_.setDayTwo(on); });
     ui_->lbClassDisplay->installEventFilter(this);
     connect(&controller, &live::LiveController::indexViewChanged, this, &MainForm::showIndexView);

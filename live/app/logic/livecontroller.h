@@ -95,6 +95,8 @@ public:
     QString buildIndexStandingsText(const QString &type, int heat, int round);
     void showLcqIndex(int heat, int round);
 
+    // The hidden "TestPC" button: the "SUPER" bracket in challenge mode 3.
+    void publishTestBracket() { publisher_.publishBracket(QStringLiteral("SUPER"), 3); }
     // "Day/Course 2" of the window.
     void setDayTwo(bool on) { publisher_.setDayTwo(on); }
 

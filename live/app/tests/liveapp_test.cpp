@@ -72,6 +72,9 @@ TEST_P(LiveWindowTest, WindowPollsAndCloseStopsOnlyTheIntake)
     EXPECT_EQ(w.pollTimer()->interval(), 250);
     EXPECT_TRUE(w.pollTimer()->isActive());
     EXPECT_TRUE(tbLive->toPlainText().contains(QStringLiteral("Starting Format of A")));
+    // The hidden "TestPC" button asks for the "SUPER" bracket.
+    w.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    EXPECT_TRUE(tbLive->toPlainText().contains(QStringLiteral("Bracket SUPER 3")));
     w.close();
     EXPECT_FALSE(w.pollTimer()->isActive());
     EXPECT_EQ(s.controller->tick(), TickResult::Stopped);
