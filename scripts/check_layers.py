@@ -41,6 +41,7 @@ WINDOW_FOLDERS = [
     "admin/entrydesk/form/ui",  # the entrant form and entry defaults windows, and their tests
     "admin/entrydesk/checkin/ui",  # the check-in desk window, its labels and their tests
     "admin/entrydesk/registration/ui",  # the registration desk's dialogs and their tests
+    "live/app",  # VmLive's main window, the program and their tests
     "live/options",  # VmLive's options window and its tests
     "admin/entrydesk/master/ui",  # master database windows, finders, maker kind picker
 ]
@@ -50,6 +51,7 @@ WINDOW_FOLDERS = [
 HEADLESS_FOLDERS = [
     "admin/main/logic",  # the main window's controller and models
     "admin/main/ops",  # the administration operations without windows
+    "live/app/logic",  # VmLive's start-up, polling and keys without windows
 ]
 
 # Single files outside those folders that may use QtWidgets: program mains

@@ -1,14 +1,10 @@
 #pragma once
-// The class picker "Enter Class to Display": the keys typed build a code in
-// clEnter; Enter hands it to the controller, which shows the class (or an
-// index view) or refuses it with a beep and an empty code.
+// The announcer's class picker: the shared picker "Enter Class to Display"
+// (widgets/classpicker.h), starting with the class shown; Enter hands the
+// code to the controller, which shows the class (or an index view) or
+// refuses it with a beep and an empty code.
 
-#include <QDialog>
-#include <memory>
-
-namespace Ui {
-class DlgClass;
-}
+#include "widgets/classpicker.h"
 
 namespace vm::announcer {
 class AnnounceController;
@@ -16,22 +12,10 @@ class AnnounceController;
 
 namespace vm::announceapp {
 
-class DlgClass : public QDialog {
+class DlgClass : public ClassPicker {
     Q_OBJECT
 public:
     DlgClass(announcer::AnnounceController &controller, QWidget *parent = nullptr);
-    ~DlgClass() override;
-
-    void setCode(const QString &code);
-    QString code() const;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-
-private:
-    std::unique_ptr<Ui::DlgClass> ui_;
-    announcer::AnnounceController &controller_;
 };
 
 } // namespace vm::announceapp

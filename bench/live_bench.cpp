@@ -1,0 +1,162 @@
+// The live program's polling on SQLite against the standings engine.
+//
+// Event: 1,000 entrants in 60 classes, 4 runs a course each, scored (the
+// standings benchmark's event).
+// - Recompute: the standings engine's display of one class with its
+//   positions written back.
+// - Live: an Announce row of a run of that class, from the polling tick that
+//   takes it to the class page (and the event-wide pages of a run) written
+//   into the web folder and queued for upload, the row marked. The row is
+//   inserted before the clock runs.
+// - Poll only: the same tick with a publisher that only reports, so the
+//   intake's own share (read, mark in its own transaction) shows apart from
+//   the page writers'.
+// The program prints the ratio of the medians as its last line (limit 3.00).
+#include "benchevent.h"
+#include "livecontroller.h"
+#include "livestartup.h"
+#include "pagespublisher.h"
+#include "standingsevent.h"
+
+#include "core/datafolder.h"
+#include "db/connection.h"
+#include "db/sqlexecutor.h"
+#include "medianratio.h"
+#include "net/uploadqueue.h"
+#include "standings/standingsengine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+using namespace vm;
+
+namespace {
+
+constexpr int kEntrants = 1000;
+constexpr int kClasses = 60;
+constexpr int kRunsPerCourse = 4;
+const QString kClass = QStringLiteral("C7");
+
+struct Event {
+    std::unique_ptr<QTemporaryDir> dir;
+    DbConnection conn;
+    standings::StandingsContext ctx;
+    std::unique_ptr<UploadQueue> queue;
+    std::unique_ptr<live::PagesPublisher> publisher;
+    std::unique_ptr<live::LiveController> controller;
+    live::ReportingPublisher reporting;
+    std::unique_ptr<live::LiveController> pollOnly;
+};
+
+Event &event()
+{
+    static Event e = [] {
+        Event ev;
+        ev.dir = std::make_unique<QTemporaryDir>();
+        DataFolder::setOverride(ev.dir->path());
+        const QString path = ev.dir->filePath(QStringLiteral("bench.TMR"));
+        ev.conn = vm::bench::OpenBenchEvent(path);
+        DbConnection &c = ev.conn;
+        vm::bench::FillStandingsBenchEvent(c, kClasses, kEntrants, kRunsPerCourse);
+        QString err;
+        if (!standings::LoadStandingsContext(c, nullptr, QString(), false, &ev.ctx, &err))
+            qFatal("event: %s", qPrintable(err));
+        live::LiveEventValues values;
+        if (!live::ReadLiveEventValues(c, &values, &err))
+            qFatal("event values: %s", qPrintable(err));
+        live::LiveIntakeSettings settings;
+        settings.announceMethod = QStringLiteral("DB");
+        settings.useProcessedCol = true;
+        // A site that refuses at once: every page is queued, none is sent.
+        ev.queue = std::make_unique<UploadQueue>();
+        UploadSite site;
+        site.enabled = true;
+        site.site = QStringLiteral("127.0.0.1:9");
+        ev.queue->setSite(site);
+        ev.publisher = std::make_unique<live::PagesPublisher>(c, live::PageSettingsOf(values, settings),
+                                                              ev.dir->path(), ev.queue.get());
+        ev.controller = std::make_unique<live::LiveController>(c, values, settings, *ev.publisher, QString());
+        ev.pollOnly = std::make_unique<live::LiveController>(c, values, settings, ev.reporting, QString());
+        return ev;
+    }();
+    return e;
+}
+
+void BM_ClassRecompute(benchmark::State &state)
+{
+    Event &e = event();
+    standings::DisplayRequest req;
+    req.classText = kClass;
+    for (auto _ : state) {
+        standings::ClassDisplay out;
+        if (!standings::ShowClassStandings(e.conn, e.ctx, req, &out))
+            state.SkipWithError("display failed");
+        benchmark::DoNotOptimize(out.rows.size());
+    }
+}
+
+void runAnnounceRows(benchmark::State &state, live::LiveController &c)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const SqlResult r = ExecuteSql(
+            e.conn,
+            QStringLiteral("INSERT INTO Announce (AN_Action, AN_ClassDes, AN_Number, AN_CourseNum, AN_RunNum, AN_Time,"
+                           " AN_Stat, AN_Cone, AN_CorrectedTime, AN_TimeStamp, AN_MemberID)"
+                           " VALUES ('Update', ?, '8', 1, 4, 41.25, 1, 0, '41.25', '06/01/2024 10:00:00', '100007')"),
+            {kClass});
+        if (!r.ok())
+            state.SkipWithError("insert failed");
+        state.ResumeTiming();
+        if (c.tick() != live::TickResult::Handled)
+            state.SkipWithError("the row was not handled");
+    }
+}
+
+void BM_LiveAnnounceRow(benchmark::State &state)
+{
+    Event &e = event();
+    runAnnounceRows(state, *e.controller);
+    if (!QFileInfo::exists(e.dir->filePath(QStringLiteral("web/C7.html"))) || e.queue->pendingCount() < 1)
+        state.SkipWithError("no page written and queued");
+}
+
+void BM_LivePollOnly(benchmark::State &state)
+{
+    runAnnounceRows(state, *event().pollOnly);
+}
+
+BENCHMARK(BM_ClassRecompute)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LiveAnnounceRow)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LivePollOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<char *> args(argv, argv + argc);
+    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
+    static char repetitions[] = "--benchmark_repetitions=5";
+    vm::bench::addDefaultFlag(args, shuffle);
+    vm::bench::addDefaultFlag(args, repetitions);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    event();
+    vm::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double a = reporter.medianReal("BM_LiveAnnounceRow"), b = reporter.medianReal("BM_ClassRecompute");
+    if (a > 0 && b > 0)
+        std::printf("ratio BM_LivePollOnly / BM_ClassRecompute (medians): %.2f\n"
+                    "ratio BM_LiveAnnounceRow / BM_ClassRecompute (medians): %.2f (limit 3.00)\n",
+                    reporter.medianReal("BM_LivePollOnly") / b, a / b);
+    benchmark::Shutdown();
+    return 0;
+}

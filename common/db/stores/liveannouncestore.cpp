@@ -1,0 +1,113 @@
+// Following table Announce for the live results program.
+#include "db/stores/liveannouncestore.h"
+
+#include "db/sqlexecutor.h"
+
+namespace vm::db {
+
+namespace {
+
+const QString kColumns = QStringLiteral("AN_ID,AN_Action,AN_ClassDes,AN_Number,AN_CourseNum,AN_RunNum,AN_Time,AN_Stat,"
+                                        "AN_Cone,AN_CorrectedTime,AN_C1Best,AN_C2Best,AN_Total,AN_TimeStamp,AN_MemberID");
+
+QString pendingCondition(bool marking)
+{
+    return marking ? QStringLiteral(" AND (AN_Processed = 0 OR AN_Processed IS NULL)") : QString();
+}
+
+PendingNotice noticeAt(const SqlResult &r, size_t i)
+{
+    PendingNotice n;
+    n.id = r.value(i, 0).toLongLong();
+    n.action = r.value(i, 1).toString();
+    n.classDes = r.value(i, 2).toString();
+    n.number = r.value(i, 3).toString();
+    n.course = r.value(i, 4).toInt();
+    n.run = r.value(i, 5).toInt();
+    n.time = r.value(i, 6).toDouble();
+    n.status = r.value(i, 7).toInt();
+    n.cones = r.value(i, 8).toInt();
+    n.corrected = r.value(i, 9).toString();
+    n.c1Best = r.value(i, 10).toString();
+    n.c2Best = r.value(i, 11).toDouble();
+    n.total = r.value(i, 12).toDouble();
+    n.timeStamp = r.value(i, 13).toString();
+    n.memberId = r.value(i, 14).toString();
+    return n;
+}
+
+bool fail(const SqlResult &r, QString *error)
+{
+    if (error)
+        *error = r.error;
+    return false;
+}
+
+} // namespace
+
+bool LiveAnnounceStore::hasProcessedColumn()
+{
+    return FindColumnInSchema(conn_, QStringLiteral("Announce"), QStringLiteral("AN_Processed"));
+}
+
+bool LiveAnnounceStore::oldestPending(bool marking, qint64 after, std::optional<PendingNotice> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM Announce WHERE AN_ID > ?")
+                                       + pendingCondition(marking) + QStringLiteral(" ORDER BY AN_ID LIMIT 1"),
+                                   {after < 1 ? qint64(0) : after});
+    if (!r.ok())
+        return fail(r, error);
+    out->reset();
+    if (!r.empty())
+        *out = noticeAt(r, 0);
+    return true;
+}
+
+bool LiveAnnounceStore::pendingFrom(bool marking, qint64 fromId, std::vector<PendingNotice> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM Announce WHERE AN_ID >= ?")
+                                       + pendingCondition(marking) + QStringLiteral(" ORDER BY AN_ID"),
+                                   {fromId});
+    if (!r.ok())
+        return fail(r, error);
+    out->clear();
+    for (size_t i = 0; i < r.size(); ++i)
+        out->push_back(noticeAt(r, i));
+    return true;
+}
+
+bool LiveAnnounceStore::mark(bool marking, qint64 id, bool *changed, QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_,
+                   marking ? QStringLiteral("UPDATE Announce SET AN_Processed = 1 WHERE AN_ID = ?"
+                                            " AND (AN_Processed = 0 OR AN_Processed IS NULL)")
+                           : QStringLiteral("DELETE FROM Announce WHERE AN_ID = ?"),
+                   {id});
+    if (!r.ok())
+        return fail(r, error);
+    if (changed)
+        *changed = r.rowsAffected > 0;
+    return true;
+}
+
+bool LiveAnnounceStore::clearAll(bool marking, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, marking ? QStringLiteral("UPDATE Announce SET AN_Processed = 1")
+                                                  : QStringLiteral("DELETE FROM Announce"));
+    return r.ok() || fail(r, error);
+}
+
+bool LiveAnnounceStore::pendingCount(bool marking, qint64 *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_ID > 0")
+                                              + pendingCondition(marking));
+    if (!r.ok())
+        return fail(r, error);
+    *out = r.scalar(0).toLongLong();
+    return true;
+}
+
+} // namespace vm::db

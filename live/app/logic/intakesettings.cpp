@@ -1,0 +1,19 @@
+#include "livecontroller.h"
+
+#include "core/profile.h"
+
+namespace vm::live {
+
+LiveIntakeSettings ParseLiveIntakeSettings(const QString &settingsText)
+{
+    LiveIntakeSettings s;
+    LoadLiveSettings(settingsText, &s);
+    return s;
+}
+
+LiveIntakeSettings LoadLiveIntakeSettings()
+{
+    return ParseLiveIntakeSettings(LoadProfileText(LiveSettingsPath()));
+}
+
+} // namespace vm::live

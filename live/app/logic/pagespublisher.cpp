@@ -1,0 +1,142 @@
+#include "pagespublisher.h"
+
+#include "livecontroller.h"
+#include "liveticker.h"
+
+#include "core/messages.h"
+#include "db/stores/livepickerstore.h"
+
+#include <QDir>
+
+namespace vm::live {
+
+LiveSettings PageSettingsOf(const LiveEventValues &event, const LiveIntakeSettings &settings)
+{
+    LiveSettings s;
+    s.layout = event.family;
+    s.runsPerCourse = event.runsPerCourse;
+    s.conePenalty = event.conePenalty;
+    s.gatePenalty = event.gatePenalty;
+    s.showDnfTimes = event.showDnfTimes;
+    s.showMissedGates = event.showMissedGates;
+    s.eventName = event.name;
+    s.eventDate = event.date;
+    s.eventChair = event.chair;
+    s.editionName = settings.edition;
+    s.rt60 = settings.rt60;
+    if (!settings.classResultsFormat.isEmpty())
+        s.classResultsFormat = settings.classResultsFormat;
+    s.bannerText = event.defaultClassStatus;
+    s.refreshInterval = settings.ftpAutoRefreshInterval;
+    s.smallBrowser = settings.ftpSmallBrowser;
+    s.runPerRow = settings.runPerRow;
+    s.boldOnlyReg = settings.boldOnlyReg;
+    s.unzdxIndexDiff = settings.unzdxIndexDiff;
+    s.courseColor1 = settings.courseColor[0];
+    s.courseColor2 = settings.courseColor[1];
+    s.cssString = settings.cssString;
+    s.cssLocal = settings.cssLocal;
+    s.logoPosition = settings.velmarLogoPosition;
+    s.w3css = settings.w3css;
+    s.jsonExt = settings.jsonExt;
+    s.runTickerBorder = settings.runTickerBorder;
+    s.nonClassDir = settings.nonClassDir;
+    s.liveCurrentHeat = settings.liveCurrentHeat;
+    s.liveZdx = settings.liveZdx;
+    s.liveRaw = settings.liveRaw;
+    s.showSponsor = settings.showSponsor;
+    s.noHeader = settings.noHeader;
+    return s;
+}
+
+PagesPublisher::PagesPublisher(DbConnection &conn, LiveSettings settings, const QString &dataFolder, UploadQueue *queue)
+    : conn_(conn), settings_(std::move(settings)), webFolder_(QDir(dataFolder).filePath(QStringLiteral("web"))),
+      timeslipFolder_(QDir(dataFolder).filePath(QStringLiteral("timeslip"))), queue_(queue)
+{
+    QDir().mkpath(webFolder_);
+    QDir().mkpath(timeslipFolder_);
+}
+
+PublishTarget PagesPublisher::target()
+{
+    PublishTarget t;
+    t.conn = &conn_;
+    t.webFolder = webFolder_;
+    t.timeslipFolder = timeslipFolder_;
+    t.queue = queue_;
+    t.sink = this;
+    return t;
+}
+
+void PagesPublisher::publishClass(const AnnounceFileRecord &record, const QString &mode)
+{
+    LiveRunRecord r;
+    r.classDes = record.classDes;
+    r.number = record.number;
+    r.course = record.course;
+    r.runNumber = record.run;
+    r.time = record.raw;
+    r.stat = record.status;
+    r.cone = record.cones;
+    r.timeStamp = record.timeStamp;
+    r.memberId = record.memberId;
+    settings_.now = QDateTime::currentDateTime();
+    QString error;
+    if (!PublishClassResults(settings_, target(), r, mode, &error) && !error.isEmpty())
+        AddStatusLine(QStringLiteral("Publishing ") + record.classDes + QStringLiteral(" failed: ") + error);
+}
+
+void PagesPublisher::publishBracket(const QString &type, int mode)
+{
+    // The bracket pages are written by the challenge pages' writer, which
+    // this program does not have yet.
+    AddStatusLine(QStringLiteral("Bracket ") + type + u' ' + QString::number(mode)
+                  + QStringLiteral(" is not available yet."));
+}
+
+void PagesPublisher::writeRunTicker(const AnnounceFileRecord &record)
+{
+    TickerRun run;
+    run.status = record.status;
+    run.timeStamp = record.timeStamp;
+    run.classDes = record.classDes;
+    run.carNumber = record.number;
+    run.runNumber = record.run;
+    run.course = record.course;
+    run.time = record.raw;
+    run.cones = record.cones;
+    QString error;
+    if (!WriteRunTicker(settings_, run, QString(), std::nullopt, webFolder_, queue_, &error))
+        AddStatusLine(QStringLiteral("Run ticker failed: ") + error);
+}
+
+void PagesPublisher::writeTimeslip(const QString &number, const QString &classDes, const QString &)
+{
+    AddStatusLine(QStringLiteral("Time slip ") + number + classDes + QStringLiteral(" is not available yet."));
+}
+
+void PagesPublisher::prepareDenyList(const std::function<void(const QString &, const QString &)> &download)
+{
+    DownloadBlockList(this, download);
+    QStringList classes;
+    QString error;
+    if (!db::LivePickerStore(conn_).driverClasses(&classes, &error))
+        AddStatusLine(QStringLiteral("Cannot read the classes: ") + error);
+    for (const QString &cls : classes) {
+        if (!WriteBlockedClassPage(settings_, target(), cls, &error))
+            AddStatusLine(QStringLiteral("Page for ") + cls + QStringLiteral(" failed: ") + error);
+    }
+}
+
+void PagesPublisher::AddStatusLine(const QString &text)
+{
+    if (status_)
+        status_(text);
+}
+
+void PagesPublisher::ShowMessage(const QString &text)
+{
+    showMessage(text);
+}
+
+} // namespace vm::live

@@ -1,0 +1,215 @@
+#include "rundispatch.h"
+
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/liveannouncestore.h"
+
+#include <cmath>
+
+namespace vm::live {
+
+QString LiveRecordClass(const QString &classDes, const QString &chair)
+{
+    if (chair != QLatin1String("Farholt") || classDes.isEmpty())
+        return classDes;
+    const QChar last = classDes.back().toUpper();
+    if (last >= u'A' && last <= u'Z')
+        return classDes.left(classDes.size() - 1);
+    return classDes;
+}
+
+AnnounceFileRecord RecordOfNotice(const db::PendingNotice &row, const QString &chair)
+{
+    AnnounceFileRecord r;
+    r.action = row.action;
+    r.classDes = LiveRecordClass(row.classDes, chair);
+    r.number = row.number;
+    r.course = row.course;
+    r.run = row.run;
+    r.raw = row.time;
+    r.status = row.status;
+    r.cones = row.cones;
+    r.corrected = Val(row.corrected);
+    r.c1Best = row.c1Best;
+    r.c2Best = AnnounceNumberText(row.c2Best);
+    r.hasC3Best = true;
+    r.c3Best = QStringLiteral("10000");
+    r.total = row.total;
+    r.timeStamp = row.timeStamp;
+    r.memberId = row.memberId;
+    return r;
+}
+
+std::optional<qint64> SkipAnnounceSwitch(const QString &commandLine)
+{
+    static const QString kSwitch = QStringLiteral("/SKIPANN");
+    if (!commandLine.contains(kSwitch))
+        return std::nullopt;
+    QString rest = commandLine;
+    rest.remove(kSwitch);
+    const double v = Val(rest);
+    if (!std::isfinite(v) || v < 1 || v > 9e15)
+        return qint64(0);
+    return qint64(std::llround(v));
+}
+
+void RunDispatcher::handle(AnnounceFileRecord record)
+{
+    if (record.action == QLatin1String("DeleteGrid"))
+        return;
+    if (record.action == QLatin1String("PrintChal")) {
+        publisher_.publishBracket(record.classDes, record.course);
+        return;
+    }
+    if (record.classDes.trimmed().isEmpty() && !lastClassShown_.isEmpty())
+        record.classDes = lastClassShown_;
+    publisher_.publishClass(record, QString());
+}
+
+void RunDispatcher::handleSecondLane(const AnnounceFileRecord &record, bool rt60)
+{
+    publisher_.writeRunTicker(record);
+    if (rt60)
+        publisher_.writeTimeslip(record.number, record.classDes, record.memberId);
+}
+
+AnnouncePoller::AnnouncePoller(DbConnection &conn, PollConfig config, RunDispatcher &dispatcher, StatusLines status)
+    : conn_(conn), config_(std::move(config)), dispatcher_(dispatcher), status_(std::move(status))
+{
+}
+
+bool AnnouncePoller::markRow(qint64 id)
+{
+    db::LiveAnnounceStore store(conn_);
+    TxOptions once;
+    once.attempts = 1; // the next tick is the next attempt
+    const TxResult r = RunInTransaction(conn_, [&] { return store.mark(config_.marking, id); }, once);
+    if (r.committed()) {
+        publishedUnmarked_.remove(id);
+        return true;
+    }
+    publishedUnmarked_.insert(id);
+    return false;
+}
+
+TickResult AnnouncePoller::tick()
+{
+    if (busy_)
+        return TickResult::Busy;
+    busy_ = true;
+    const TickResult r = runTick();
+    busy_ = false;
+    return r;
+}
+
+TickResult AnnouncePoller::runTick()
+{
+    if (const std::optional<qint64> skip = SkipAnnounceSwitch(config_.commandLine)) {
+        skipAnnounceId_ = *skip;
+        if (skipAnnounceId_ < 1)
+            return TickResult::Stopped;
+    }
+    if (!config_.databaseMethod)
+        return TickResult::Stopped;
+    db::LiveAnnounceStore store(conn_);
+    std::optional<db::PendingNotice> found;
+    if (!store.oldestPending(config_.marking, skipAnnounceId_, &found))
+        return TickResult::Failed;
+    if (!found)
+        return TickResult::Idle;
+    const db::PendingNotice row = *found;
+    const QString numberClass = row.number + row.classDes;
+    if (row.id != 0 && row.id == lastAnnounceId_ && numberClass == lastNumberClass_)
+        ++retryCount_;
+    else
+        retryCount_ = 0;
+    if (retryCount_ > 10) {
+        // Passed over from now on. The skip value never moves back, so a
+        // second row that gets stuck behind the first is passed too.
+        std::optional<db::PendingNotice> oldest;
+        if (store.oldestPending(config_.marking, 0, &oldest) && oldest) {
+            skipAnnounceId_ = std::max(oldest->id, row.id);
+            status_(QStringLiteral("Warning: Issue removing ID:") + QString::number(skipAnnounceId_) + QStringLiteral(", ")
+                    + lastNumberClass_ + QStringLiteral(". Skipping..."));
+        }
+    }
+    const auto finish = [&](TickResult result) {
+        lastNumberClass_ = numberClass;
+        lastAnnounceId_ = row.id;
+        return result;
+    };
+    const bool publishedBefore = publishedUnmarked_.contains(row.id);
+    const bool twoLane = config_.family == 1;
+    if (twoLane && row.timeStamp.isEmpty() && !publishedBefore) {
+        // A class notice: the class is published once for every notice of
+        // it that follows, up to the first notice of another class.
+        const QString cls = row.classDes;
+        std::vector<db::PendingNotice> rows;
+        if (!store.pendingFrom(config_.marking, row.id, &rows))
+            return TickResult::Failed;
+        for (const db::PendingNotice &next : rows) {
+            if (next.classDes != cls) {
+                AnnounceFileRecord classOnly;
+                classOnly.action = QStringLiteral("UPDATE");
+                classOnly.classDes = cls;
+                classOnly.c1Best.clear();
+                classOnly.c2Best.clear();
+                dispatcher_.handle(classOnly);
+                return finish(TickResult::Handled);
+            }
+            status_(QStringLiteral("Skip - Class already updated [") + QString::number(next.id) + QStringLiteral(" - ")
+                    + cls + u']');
+            markRow(next.id);
+        }
+    }
+    if (twoLane && !row.timeStamp.isEmpty() && row.timeStamp == lastRecordTimeStamp_
+        && row.classDes == lastRecordClass_) {
+        // The other car of the pair just published: only the ticker.
+        if (!publishedBefore) {
+            const AnnounceFileRecord rec = RecordOfNotice(row, config_.chair);
+            dispatcher_.handleSecondLane(rec, config_.rt60);
+            status_(QStringLiteral("Skip - Prev Class/TimeStamp already updated [") + QString::number(row.id)
+                    + QStringLiteral(" - ") + lastRecordClass_ + QStringLiteral(", ") + lastRecordTimeStamp_ + u']');
+        }
+        return finish(markRow(row.id) ? TickResult::Handled : TickResult::Unmarked);
+    }
+    AnnounceFileRecord rec = RecordOfNotice(row, config_.chair);
+    if (config_.chair == QLatin1String("Farholt") && row.classDes.isEmpty()) {
+        markRow(row.id);
+        return TickResult::Handled;
+    }
+    lastRecordClass_ = rec.classDes;
+    lastRecordTimeStamp_ = rec.timeStamp;
+    if (publishedBefore) {
+        markRow(row.id);
+        return finish(TickResult::AlreadyDone);
+    }
+    dispatcher_.handle(rec);
+    publishedUnmarked_.insert(row.id);
+    return finish(markRow(row.id) ? TickResult::Handled : TickResult::Unmarked);
+}
+
+TickResult AnnouncePoller::startIntake()
+{
+    if (!config_.databaseMethod)
+        return TickResult::Stopped;
+    if (busy_)
+        return TickResult::Busy;
+    busy_ = true;
+    db::LiveAnnounceStore store(conn_);
+    std::optional<db::PendingNotice> found;
+    TickResult result = TickResult::Idle;
+    if (!store.oldestPending(config_.marking, 0, &found)) {
+        result = TickResult::Failed;
+    } else if (found) {
+        if (!publishedUnmarked_.contains(found->id)) {
+            dispatcher_.handle(RecordOfNotice(*found, config_.chair));
+            publishedUnmarked_.insert(found->id);
+        }
+        result = markRow(found->id) ? TickResult::Handled : TickResult::Unmarked;
+    }
+    busy_ = false;
+    return result;
+}
+
+} // namespace vm::live

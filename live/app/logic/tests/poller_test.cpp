@@ -1,0 +1,301 @@
+// The polling of Announce rows: every row published once and marked once,
+// on both engines; a row that cannot be marked is published once and then
+// passed over; the skip switch and the two-lane and Farholt rules.
+#include "rundispatch.h"
+
+#include "db/sqlexecutor.h"
+#include "db/stores/liveannouncestore.h"
+#include "fixtures.h"
+
+#include <QStringList>
+
+namespace vm::live {
+namespace {
+
+// Remembers what it was asked to publish, one text per call.
+class RecordingPublisher : public LivePublisher {
+public:
+    void publishClass(const AnnounceFileRecord &r, const QString &mode) override
+    {
+        calls << QStringLiteral("class ") + r.classDes + (mode.isEmpty() ? QString() : u' ' + mode);
+        cars << r.classDes + u'/' + r.number;
+        if (onPublish)
+            onPublish();
+    }
+    void publishBracket(const QString &type, int mode) override
+    {
+        calls << QStringLiteral("bracket ") + type + u' ' + QString::number(mode);
+    }
+    void writeRunTicker(const AnnounceFileRecord &r) override { calls << QStringLiteral("ticker ") + r.number; }
+    void writeTimeslip(const QString &number, const QString &cls, const QString &) override
+    {
+        calls << QStringLiteral("slip ") + number + cls;
+    }
+    QStringList calls;
+    QStringList cars;
+    std::function<void()> onPublish;
+};
+
+TEST(LiveRecordTest, FarholtRuleDropsOnlyALastLetter)
+{
+    struct Case {
+        const char *cls, *chair, *expected;
+    } cases[] = {
+        {"STSA", "Farholt", "STS"}, {"STSa", "Farholt", "STS"}, {"STS1", "Farholt", "STS1"},
+        {"STSA", "farholt", "STSA"}, {"STSA", "", "STSA"},     {"", "Farholt", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LiveRecordClass(QString::fromLatin1(c.cls), QString::fromLatin1(c.chair)),
+                  QString::fromLatin1(c.expected))
+            << c.cls << " / " << c.chair;
+}
+
+TEST(LiveRecordTest, SkipSwitchReadsTheNumberAfterIt)
+{
+    struct Case {
+        const char *line;
+        qint64 expected; // -1: no switch
+    } cases[] = {
+        {"", -1},           {"READONLY", -1},      {"/SKIPANN120", 120}, {"/SKIPANN", 0},
+        {"/SKIPANN0", 0},   {"X /SKIPANN5", 0},    {"/skipann5", -1},    {"/SKIPANN 7.6", 8},
+        {"/SKIPANN-3", 0},  {"/SKIPANN5/SKIPANN", 5},
+    };
+    for (const Case &c : cases) {
+        const std::optional<qint64> v = SkipAnnounceSwitch(QString::fromLatin1(c.line));
+        EXPECT_EQ(v ? *v : -1, c.expected) << c.line;
+    }
+}
+
+TEST(LiveRecordTest, DispatchByAction)
+{
+    RecordingPublisher pub;
+    RunDispatcher d(pub);
+    AnnounceFileRecord r;
+    r.action = QStringLiteral("DeleteGrid");
+    r.classDes = QStringLiteral("A");
+    d.handle(r);
+    r.action = QStringLiteral("PrintChal");
+    r.classDes = QStringLiteral("LADIES");
+    r.course = 1;
+    d.handle(r);
+    r.action = QStringLiteral("PrintChallenge"); // only "PrintChal" is a bracket notice
+    d.handle(r);
+    r.action = QStringLiteral("Update");
+    r.classDes = QStringLiteral("  ");
+    d.handle(r); // no class shown yet: published as it is
+    d.setLastClassShown(QStringLiteral("SM"));
+    d.handle(r);
+    EXPECT_EQ(pub.calls, (QStringList{QStringLiteral("bracket LADIES 1"), QStringLiteral("class LADIES"),
+                                      QStringLiteral("class   "), QStringLiteral("class SM")}));
+}
+
+class PollerTest : public test::EventTest {
+protected:
+    void addRow(const QString &cls, const QString &number, const QString &timeStamp = QStringLiteral("ts"),
+                const QString &action = QStringLiteral("Update"))
+    {
+        ASSERT_TRUE(ExecuteSql(db(),
+                               QStringLiteral("INSERT INTO Announce (AN_Action, AN_ClassDes, AN_Number, AN_CourseNum,"
+                                              " AN_RunNum, AN_Time, AN_TimeStamp) VALUES (?, ?, ?, 1, 1, 45.5, ?)"),
+                               {action, cls, number, timeStamp})
+                        .ok());
+    }
+    qint64 count(const QString &sql) { return ExecuteSql(db(), sql).scalar(0).toLongLong(); }
+    std::vector<qint64> ids()
+    {
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT AN_ID FROM Announce ORDER BY AN_ID"));
+        std::vector<qint64> out;
+        for (size_t i = 0; i < r.size(); ++i)
+            out.push_back(r.value(i, 0).toLongLong());
+        return out;
+    }
+    // Ticks until the poller finds nothing (bounded).
+    void drain(AnnouncePoller &p, int limit = 200)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (p.tick() == TickResult::Idle)
+                return;
+        }
+        ADD_FAILURE() << "the poller did not come to rest";
+    }
+    RecordingPublisher pub;
+    QStringList status;
+    StatusLines sink = [this](const QString &s) { status << s; };
+};
+
+TEST_P(PollerTest, EveryRowPublishedOnceAndMarkedOnce)
+{
+    for (bool marking : {true, false}) {
+        SCOPED_TRACE(marking ? "marking" : "deleting");
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Announce")).ok());
+        pub = RecordingPublisher();
+        QStringList expected;
+        for (int i = 1; i <= 12; ++i) {
+            const QString cls = i % 3 ? QStringLiteral("A") : QStringLiteral("B");
+            addRow(cls, QString::number(i));
+            expected << cls + u'/' + QString::number(i);
+        }
+        RunDispatcher d(pub);
+        PollConfig cfg;
+        cfg.marking = marking;
+        AnnouncePoller p(db(), cfg, d, sink);
+        EXPECT_EQ(p.startIntake(), TickResult::Handled);
+        drain(p);
+        // Idle ticks publish nothing more.
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(p.tick(), TickResult::Idle);
+        EXPECT_EQ(pub.cars, expected); // in AN_ID order, each once
+        if (marking) {
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Processed = 1")), 12);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 12);
+        } else {
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 0);
+        }
+    }
+}
+
+TEST_P(PollerTest, AnUnmarkableRowIsPublishedOnceThenPassedOver)
+{
+    addRow(QStringLiteral("A"), QStringLiteral("1"));
+    addRow(QStringLiteral("A"), QStringLiteral("2"));
+    const std::vector<qint64> rowIds = ids();
+    for (bool marking : {true, false}) {
+        SCOPED_TRACE(marking ? "marking" : "deleting");
+        pub = RecordingPublisher();
+        status.clear();
+        DbConnection readOnly = event().open(true);
+        ASSERT_TRUE(readOnly.isOpen());
+        RunDispatcher d(pub);
+        PollConfig cfg;
+        cfg.marking = marking;
+        AnnouncePoller p(readOnly, cfg, d, sink);
+        int unmarked = 0;
+        for (int i = 0; i < 40; ++i) {
+            const TickResult r = p.tick();
+            EXPECT_NE(r, TickResult::Handled);
+            unmarked += r == TickResult::Unmarked;
+        }
+        // Each row published on its first meeting only, then passed over
+        // on its twelfth: the ticks after that find nothing.
+        EXPECT_EQ(pub.cars, (QStringList{QStringLiteral("A/1"), QStringLiteral("A/2")}));
+        EXPECT_EQ(unmarked, 2);
+        EXPECT_EQ(p.skipAnnounceId(), rowIds[1]);
+        EXPECT_EQ(p.tick(), TickResult::Idle);
+        EXPECT_EQ(status.size(), 2);
+        EXPECT_TRUE(status.value(0).startsWith(QStringLiteral("Warning: Issue removing ID:")
+                                               + QString::number(rowIds[0]) + QStringLiteral(", 1A. Skipping...")))
+            << status.value(0).toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Processed = 1")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 2);
+    }
+}
+
+TEST_P(PollerTest, SkipSwitchPollsOnlyLaterRows)
+{
+    for (int i = 1; i <= 4; ++i)
+        addRow(QStringLiteral("A"), QString::number(i));
+    const std::vector<qint64> rowIds = ids();
+    struct Case {
+        QString line;
+        QStringList published;
+    } cases[] = {
+        {QStringLiteral("/SKIPANN") + QString::number(rowIds[1]), {QStringLiteral("A/3"), QStringLiteral("A/4")}},
+        {QStringLiteral("/SKIPANN"), {}},
+        {QStringLiteral("READONLY /SKIPANN") + QString::number(rowIds[1]), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        pub = RecordingPublisher();
+        RunDispatcher d(pub);
+        PollConfig cfg;
+        cfg.marking = true;
+        cfg.commandLine = c.line;
+        AnnouncePoller p(db(), cfg, d, sink);
+        for (int i = 0; i < 8; ++i)
+            p.tick();
+        EXPECT_EQ(pub.cars, c.published);
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Announce SET AN_Processed = 0")).ok());
+    }
+}
+
+TEST_P(PollerTest, TwoLaneNoticesPublishAClassOnce)
+{
+    // A class notice followed by more of its class, then another class; a
+    // run pair of one time stamp.
+    addRow(QStringLiteral("SUPER"), QString(), QString());
+    addRow(QStringLiteral("SUPER"), QString(), QString());
+    addRow(QStringLiteral("SUPER"), QStringLiteral("7"), QString());
+    addRow(QStringLiteral("K1"), QStringLiteral("11"), QStringLiteral("06/14/2025  13:05:09"));
+    addRow(QStringLiteral("K1"), QStringLiteral("12"), QStringLiteral("06/14/2025  13:05:09"));
+    addRow(QStringLiteral("K1"), QStringLiteral("13"), QStringLiteral("06/14/2025  13:06:00"));
+    RunDispatcher d(pub);
+    PollConfig cfg;
+    cfg.marking = true;
+    cfg.family = 1;
+    cfg.rt60 = true;
+    AnnouncePoller p(db(), cfg, d, sink);
+    drain(p);
+    EXPECT_EQ(pub.calls, (QStringList{QStringLiteral("class SUPER"), QStringLiteral("class K1"),
+                                      QStringLiteral("ticker 12"), QStringLiteral("slip 12K1"),
+                                      QStringLiteral("class K1")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Processed = 1")), 6);
+}
+
+TEST_P(PollerTest, FarholtEventDropsTheLetterAndRemovesEmptyClasses)
+{
+    addRow(QStringLiteral("STSA"), QStringLiteral("1"));
+    addRow(QString(), QStringLiteral("2"));
+    addRow(QStringLiteral("STS1"), QStringLiteral("3"));
+    RunDispatcher d(pub);
+    PollConfig cfg;
+    cfg.chair = QStringLiteral("Farholt");
+    AnnouncePoller p(db(), cfg, d, sink);
+    drain(p);
+    EXPECT_EQ(pub.cars, (QStringList{QStringLiteral("STS/1"), QStringLiteral("STS1/3")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 0);
+}
+
+TEST_P(PollerTest, ATickInsideATickDoesNothing)
+{
+    addRow(QStringLiteral("A"), QStringLiteral("1"));
+    addRow(QStringLiteral("A"), QStringLiteral("2"));
+    RunDispatcher d(pub);
+    AnnouncePoller p(db(), PollConfig(), d, sink);
+    std::vector<TickResult> inner;
+    pub.onPublish = [&] { inner.push_back(p.tick()); };
+    drain(p);
+    EXPECT_EQ(inner, (std::vector<TickResult>{TickResult::Busy, TickResult::Busy}));
+    EXPECT_EQ(pub.cars.size(), 2);
+}
+
+TEST_P(PollerTest, FolderMethodNeverReadsTheTable)
+{
+    addRow(QStringLiteral("A"), QStringLiteral("1"));
+    RunDispatcher d(pub);
+    PollConfig cfg;
+    cfg.databaseMethod = false;
+    AnnouncePoller p(db(), cfg, d, sink);
+    EXPECT_EQ(p.tick(), TickResult::Stopped);
+    EXPECT_EQ(p.startIntake(), TickResult::Stopped);
+    EXPECT_TRUE(pub.calls.isEmpty());
+}
+
+TEST_P(PollerTest, ClearMarksOrEmptiesEveryRow)
+{
+    addRow(QStringLiteral("A"), QStringLiteral("1"));
+    addRow(QStringLiteral("B"), QStringLiteral("2"));
+    db::LiveAnnounceStore store(db());
+    EXPECT_TRUE(store.hasProcessedColumn());
+    ASSERT_TRUE(store.clearAll(true));
+    qint64 pending = -1;
+    ASSERT_TRUE(store.pendingCount(true, &pending));
+    EXPECT_EQ(pending, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 2);
+    ASSERT_TRUE(store.clearAll(false));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 0);
+}
+
+VM_INSTANTIATE_ENGINES(PollerTest);
+
+} // namespace
+} // namespace vm::live
