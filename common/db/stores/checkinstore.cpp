@@ -9,31 +9,6 @@
 
 namespace vm::db {
 
-namespace {
-
-CheckInGridEntry entryOf(const QSqlRecord &row)
-{
-    CheckInGridEntry e;
-    e.number = row.value(0).toString();
-    e.classDes = row.value(1).toString();
-    e.indexClass = row.value(2).toString();
-    e.name = row.value(3).toString();
-    e.lastName = row.value(4).toString();
-    if (!row.value(5).isNull())
-        e.tireCode = row.value(5).toInt();
-    e.carYear = row.value(6).toString();
-    e.carMake = row.value(7).toString();
-    e.carModel = row.value(8).toString();
-    e.carColor = row.value(9).toString();
-    e.checkIn = row.value(10).toString();
-    e.memberId = row.value(11).toString();
-    e.workStr = row.value(12).toString();
-    e.classWorkHeat = row.value(13).toString();
-    return e;
-}
-
-} // namespace
-
 std::optional<CheckInGridEntry> CheckInStore::reloadEntry(const QString &column, const QString &number,
                                                           const QString &classDes, const QString &first,
                                                           const QString &last, QString *error)
@@ -62,7 +37,7 @@ std::optional<CheckInGridEntry> CheckInStore::reloadEntry(const QString &column,
     }
     if (r.rows.empty())
         return std::nullopt;
-    return entryOf(r.rows.front());
+    return CheckInGridEntryOf(r.rows.front());
 }
 
 } // namespace vm::db

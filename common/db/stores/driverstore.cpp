@@ -1232,25 +1232,8 @@ bool DriverStore::checkInGrid(const QString &column, QVector<CheckInGridEntry> *
         return false;
     }
     out->reserve(int(r.rows.size()));
-    for (const QSqlRecord &row : r.rows) {
-        CheckInGridEntry e;
-        e.number = row.value(0).toString();
-        e.classDes = row.value(1).toString();
-        e.indexClass = row.value(2).toString();
-        e.name = row.value(3).toString();
-        e.lastName = row.value(4).toString();
-        if (!row.value(5).isNull())
-            e.tireCode = row.value(5).toInt();
-        e.carYear = row.value(6).toString();
-        e.carMake = row.value(7).toString();
-        e.carModel = row.value(8).toString();
-        e.carColor = row.value(9).toString();
-        e.checkIn = row.value(10).toString();
-        e.memberId = row.value(11).toString();
-        e.workStr = row.value(12).toString();
-        e.classWorkHeat = row.value(13).toString();
-        out->append(e);
-    }
+    for (const QSqlRecord &row : r.rows)
+        out->append(CheckInGridEntryOf(row));
     return true;
 }
 
@@ -1294,6 +1277,27 @@ StoreResult DriverStore::moveToClass(DriverRecord &rec, const QString &toClass, 
         cols << QStringLiteral("DR_Number") << QStringLiteral("DR_Number_Int");
     }
     return update(rec, cols, true);
+}
+
+CheckInGridEntry CheckInGridEntryOf(const QSqlRecord &row)
+{
+    CheckInGridEntry e;
+    e.number = row.value(0).toString();
+    e.classDes = row.value(1).toString();
+    e.indexClass = row.value(2).toString();
+    e.name = row.value(3).toString();
+    e.lastName = row.value(4).toString();
+    if (!row.value(5).isNull())
+        e.tireCode = row.value(5).toInt();
+    e.carYear = row.value(6).toString();
+    e.carMake = row.value(7).toString();
+    e.carModel = row.value(8).toString();
+    e.carColor = row.value(9).toString();
+    e.checkIn = row.value(10).toString();
+    e.memberId = row.value(11).toString();
+    e.workStr = row.value(12).toString();
+    e.classWorkHeat = row.value(13).toString();
+    return e;
 }
 
 } // namespace vm::db

@@ -115,6 +115,10 @@ struct CheckInGridEntry {
     QString checkIn; // the check-in column as text
     QString memberId, workStr, classWorkHeat;
 };
+// One row of the check-in grid's statement (number, class, index class,
+// first, last, tire code, year, make, model, colour, check-in, member,
+// work text, class work heat, in that order).
+CheckInGridEntry CheckInGridEntryOf(const QSqlRecord &row);
 
 enum class StoreOutcome {
     Ok,

@@ -9,6 +9,7 @@
 #include "db/stores/driverstore.h"
 #include "fixtures.h"
 #include "localservers.h"
+#include "sitetestutil.h"
 #include "net/uploadqueue.h"
 
 #include <QCoreApplication>
@@ -25,46 +26,7 @@ using namespace vm;
 using namespace vm::live;
 using vm::test::LocalFtpServer;
 
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
-
-bool spinUntil(const std::function<bool()> &done, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (done())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
-LivePublishSettings siteSettings(const LocalFtpServer &server)
-{
-    LivePublishSettings s;
-    s.ftpSite = server.site();
-    s.ftpUser = QString::fromLatin1(LocalFtpServer::kUser);
-    s.ftpPassword = QString::fromLatin1(LocalFtpServer::kPassword);
-    s.ftpDir = QStringLiteral("live");
-    s.nonClassDir = QStringLiteral("event");
-    return s;
-}
-
-} // namespace
+using namespace vm::live::sitetest;
 
 // ---------------------------------------------------------------- transport
 
