@@ -79,6 +79,29 @@ protected:
             QTest::qWait(20);
         return done();
     }
+    // A scanner on one end of a socat pty pair, the window's scanner port on
+    // the other; every scan the window handles is collected.
+    struct ScannerLink {
+        QTemporaryDir dir;
+        QProcess socat;
+        SerialPort scanner;
+        QList<adminops::ScanOutcome> outcomes;
+    };
+    void linkScanner(ScannerLink &link)
+    {
+        const QString scannerPath = link.dir.filePath(QStringLiteral("scanner"));
+        const QString adminPath = link.dir.filePath(QStringLiteral("admin"));
+        link.socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        link.socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + scannerPath,
+                                                   QStringLiteral("pty,raw,echo=0,link=") + adminPath});
+        ASSERT_TRUE(link.socat.waitForStarted(3000)) << "socat could not be started";
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(scannerPath) && QFileInfo::exists(adminPath); }, 3000));
+        ASSERT_TRUE(window_->barcodePort().open(adminPath, QStringLiteral("9600,N,8,1")));
+        ASSERT_TRUE(link.scanner.open(scannerPath, QStringLiteral("9600,N,8,1")));
+        window_->connectScanner(100);
+        QObject::connect(window_->scanner(), &adminops::BarcodeScannerPort::scanned,
+                         [&link](adminops::ScanOutcome o) { link.outcomes << o; });
+    }
 };
 
 TEST_P(EventCommands, CompactEventFileKeepsTheEventAndItsTree)
@@ -220,21 +243,11 @@ TEST_P(EventCommands, ScanOnTheScannerPortChecksInAndTheWindowFollows)
     add(b, QStringLiteral("2"), QStringLiteral("777"), QStringLiteral("Jones"));
     ASSERT_TRUE(openFixtureEvent());
 
-    QTemporaryDir dir;
-    const QString scannerPath = dir.filePath(QStringLiteral("scanner")), adminPath = dir.filePath(QStringLiteral("admin"));
-    QProcess socat;
-    socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + scannerPath,
-                                          QStringLiteral("pty,raw,echo=0,link=") + adminPath});
-    ASSERT_TRUE(socat.waitForStarted(3000)) << "socat could not be started";
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(scannerPath) && QFileInfo::exists(adminPath); }, 3000));
-    ASSERT_TRUE(window_->barcodePort().open(adminPath, QStringLiteral("9600,N,8,1")));
-    SerialPort scanner;
-    ASSERT_TRUE(scanner.open(scannerPath, QStringLiteral("9600,N,8,1")));
-    window_->connectScanner(100);
-    QList<adminops::ScanOutcome> outcomes;
-    QObject::connect(window_->scanner(), &adminops::BarcodeScannerPort::scanned,
-                     [&](adminops::ScanOutcome o) { outcomes << o; });
+    ScannerLink link;
+    ASSERT_NO_FATAL_FAILURE(linkScanner(link));
+    QProcess &socat = link.socat;
+    SerialPort &scanner = link.scanner;
+    QList<adminops::ScanOutcome> &outcomes = link.outcomes;
     auto checkedIn = [&] {
         return ExecuteSql(db(), QStringLiteral("SELECT DR_Number FROM Driver WHERE Dr_CheckIn = 'R'")).scalar().toString();
     };
@@ -276,21 +289,11 @@ TEST_P(EventCommands, ScansAndKeysCheckInAtTheCheckInDesk)
     add(b, QStringLiteral("3"), QStringLiteral("4512"), QStringLiteral("Lee"));
     ASSERT_TRUE(openFixtureEvent());
 
-    QTemporaryDir dir;
-    const QString scannerPath = dir.filePath(QStringLiteral("scanner")), adminPath = dir.filePath(QStringLiteral("admin"));
-    QProcess socat;
-    socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + scannerPath,
-                                          QStringLiteral("pty,raw,echo=0,link=") + adminPath});
-    ASSERT_TRUE(socat.waitForStarted(3000)) << "socat could not be started";
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(scannerPath) && QFileInfo::exists(adminPath); }, 3000));
-    ASSERT_TRUE(window_->barcodePort().open(adminPath, QStringLiteral("9600,N,8,1")));
-    SerialPort scanner;
-    ASSERT_TRUE(scanner.open(scannerPath, QStringLiteral("9600,N,8,1")));
-    window_->connectScanner(100);
-    QList<adminops::ScanOutcome> outcomes;
-    QObject::connect(window_->scanner(), &adminops::BarcodeScannerPort::scanned,
-                     [&](adminops::ScanOutcome o) { outcomes << o; });
+    ScannerLink link;
+    ASSERT_NO_FATAL_FAILURE(linkScanner(link));
+    QProcess &socat = link.socat;
+    SerialPort &scanner = link.scanner;
+    QList<adminops::ScanOutcome> &outcomes = link.outcomes;
     auto checkedIn = [&] {
         QStringList out;
         const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT DR_Number FROM Driver WHERE Dr_CheckIn = 'R' ORDER BY DR_Number"));
