@@ -335,15 +335,15 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, LiveClassFa
         return false;
     for (const QSqlRecord &rec : tires.rows)
         f.tireMakers.insert(int(number(rec.value(0))), text(rec.value(1)).trimmed());
-    // One pass over the runs for both: the most runs of one member, and the
-    // highest course (the largest of the members' highest courses).
     const SqlResult most = ExecuteSql(conn, QStringLiteral(
-        "SELECT MAX(n), MAX(c) FROM (SELECT COUNT(*) AS n, MAX(CT_CourseNum) AS c FROM CombTimes"
-        " GROUP BY CT_MemberID) per_member"));
+        "SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM CombTimes GROUP BY CT_MemberID) per_member"));
     if (failed(most, error))
         return false;
-    f.maxRunsOfAnyMember = int(number(most.value(0, 0)));
-    f.highestCourse = std::max(1, int(number(most.value(0, 1))));
+    f.maxRunsOfAnyMember = int(number(most.scalar(0)));
+    const SqlResult course = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes"));
+    if (failed(course, error))
+        return false;
+    f.highestCourse = std::max(1, int(number(course.scalar(1))));
     if (ConnectionTableExists(conn, QStringLiteral("CourseNames"))) {
         const SqlResult names = ExecuteSql(conn, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames"));
         if (failed(names, error))
