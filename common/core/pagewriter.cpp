@@ -93,7 +93,11 @@ QString PageFileName(const QString &designation, const QString &suffix)
 bool WritePageFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     // Pages are read by everyone (a browser, the web server after upload).
-    return ReplaceFileSafely(path, bytes, 0644, error);
+    // A page is derived data: the next publish rebuilds it from the event
+    // database, so it is replaced atomically (no reader sees half a page)
+    // but not flushed to disk; a flush per page would cost a live row more
+    // than building all of its pages.
+    return ReplaceFileAtomically(path, bytes, 0644, error);
 }
 
 } // namespace vm

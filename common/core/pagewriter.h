@@ -32,7 +32,9 @@ QString PageFileName(const QString &designation, const QString &suffix);
 
 // Writes `bytes` as the whole file at `path` (created or replaced) through a
 // temporary file in the same folder and a rename. False with *error on
-// failure; the file at `path` is then unchanged.
+// failure; the file at `path` is then unchanged. The page is not flushed to
+// disk (ReplaceFileAtomically): pages are rebuilt from the event database,
+// and after a power cut a page may show its older content until then.
 bool WritePageFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace vm

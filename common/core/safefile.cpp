@@ -319,7 +319,11 @@ QByteArray ReadFileSafely(const QString &path, qint64 maxSize, SafeFileError *er
     return bytes;
 }
 
-bool ReplaceFileSafely(const QString &path, const QByteArray &bytes, mode_t mode, QString *error, int finalMode)
+namespace {
+
+// The one replace-by-rename of both forms below; `durable` adds the flush of
+// the file before the rename and of the folder after it.
+bool replaceFile(const QString &path, const QByteArray &bytes, mode_t mode, QString *error, int finalMode, bool durable)
 {
     auto fail = [&](const QString &why) {
         if (error)
@@ -339,7 +343,7 @@ bool ReplaceFileSafely(const QString &path, const QByteArray &bytes, mode_t mode
     if (!temp.isOpen())
         return fail(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + systemText(temp.systemError()));
     const QByteArray tempName = QFile::encodeName(temp.path());
-    bool ok = temp.writeAll(bytes) && temp.sync() && (finalMode < 0 || temp.setMode(mode_t(finalMode)));
+    bool ok = temp.writeAll(bytes) && (!durable || temp.sync()) && (finalMode < 0 || temp.setMode(mode_t(finalMode)));
     int err = ok ? 0 : temp.systemError();
     if (ok && ::close(temp.release()) != 0) {
         ok = false;
@@ -354,10 +358,23 @@ bool ReplaceFileSafely(const QString &path, const QByteArray &bytes, mode_t mode
         ::unlink(tempName.constData());
         return fail(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + systemText(err));
     }
-    syncFolder(folder);
+    if (durable)
+        syncFolder(folder);
     if (error)
         error->clear();
     return true;
+}
+
+} // namespace
+
+bool ReplaceFileSafely(const QString &path, const QByteArray &bytes, mode_t mode, QString *error, int finalMode)
+{
+    return replaceFile(path, bytes, mode, error, finalMode, true);
+}
+
+bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, mode_t mode, QString *error)
+{
+    return replaceFile(path, bytes, mode, error, -1, false);
 }
 
 bool RemoveNameSafely(const QString &path)

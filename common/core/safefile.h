@@ -118,6 +118,15 @@ QByteArray ReadFileSafely(const QString &path, qint64 maxSize, SafeFileError *er
 bool ReplaceFileSafely(const QString &path, const QByteArray &bytes, mode_t mode, QString *error = nullptr,
                        int finalMode = -1);
 
+// ReplaceFileSafely without the two flushes to disk: the same exclusive
+// temporary file beside the name and the same rename, so a reader sees the
+// old file or the whole new one, never half of it; after a power cut the
+// name may hold the old content (or, on some file systems, an empty file).
+// For files that are rebuilt from the event database on the next run and
+// never read back as a source of truth (result pages): a flush per page
+// costs more than building it.
+bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, mode_t mode, QString *error = nullptr);
+
 // Removes the name when it is not a folder, without following a link and
 // without changing any permission. No file: true.
 bool RemoveNameSafely(const QString &path);

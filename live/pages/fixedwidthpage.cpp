@@ -90,8 +90,10 @@ QString BuildFixedWidthClassBody(const LiveSettings &s, const LiveClassData &dat
         for (int course = 1; course <= 2; ++course) {
             QString l(9, QLatin1Char(' '));
             const std::vector<LiveRun> runs = RunsOfCourse(d, course);
+            // Every run of a row is on this course: its best once for all.
+            const double best = MemberCourseBest(s, d.runs, course);
             for (const LiveRun &r : runs)
-                l += FormatFixedWidthRunCell(s, r, d.runs) + QLatin1Char(' ');
+                l += FormatFixedWidthRunCell(s, r, best) + QLatin1Char(' ');
             for (int i = int(runs.size()); i < s.runsPerCourse; ++i)
                 l += filler;
             if (s.layout == 0)

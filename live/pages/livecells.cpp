@@ -123,6 +123,11 @@ QString FormatRunCellHtml(const LiveSettings &s, const LiveRun &run, const std::
 
 QString FormatFixedWidthRunCell(const LiveSettings &s, const LiveRun &run, const std::vector<LiveRun> &memberRuns)
 {
+    return FormatFixedWidthRunCell(s, run, MemberCourseBest(s, memberRuns, run.course));
+}
+
+QString FormatFixedWidthRunCell(const LiveSettings &s, const LiveRun &run, double courseBest)
+{
     const double t = Val(run.time);
     const int stat = whole(run.stat);
     const int k = whole(run.cone);
@@ -142,7 +147,7 @@ QString FormatFixedWidthRunCell(const LiveSettings &s, const LiveRun &run, const
         }
     }
     QString cell = x;
-    if (sameTime(Val(x), MemberCourseBest(s, memberRuns, run.course)))
+    if (sameTime(Val(x), courseBest))
         cell = QStringLiteral("<b>") + x + QStringLiteral("</b>");
     else if (x.contains(QLatin1String("DNF")) && s.showDnfTimes)
         cell = QStringLiteral("<s>") + FormatNumber(c, QStringLiteral("#00.000")) + QStringLiteral("</s>");

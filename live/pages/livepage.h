@@ -119,6 +119,9 @@ std::vector<LiveRun> RunsOfCourse(const LiveClassRow &row, int course);
 QString FormatRunCellHtml(const LiveSettings &s, const LiveRun &run, const std::vector<LiveRun> &memberRuns,
                           bool noTimeText);
 QString FormatFixedWidthRunCell(const LiveSettings &s, const LiveRun &run, const std::vector<LiveRun> &memberRuns);
+// The same cell with the member's best on the run's course already known
+// (MemberCourseBest of that course), for a row that writes every run.
+QString FormatFixedWidthRunCell(const LiveSettings &s, const LiveRun &run, double courseBest);
 
 QString BuildFixedWidthPageHead(const LiveSettings &s, const QString &classDes, int driverCount);
 QString BuildFixedWidthClassBody(const LiveSettings &s, const LiveClassData &data);

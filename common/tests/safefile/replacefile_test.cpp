@@ -1,0 +1,115 @@
+// Whole-file replacement, flushed (ReplaceFileSafely) and not flushed
+// (ReplaceFileAtomically, the page writer's): both give a reader the old file
+// or the whole new one, leave no temporary file behind, replace a link at the
+// name without writing through it, and refuse a folder at the name.
+#include "core/pagewriter.h"
+#include "core/safefile.h"
+#include "fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+using namespace vm;
+using namespace vm::test;
+
+namespace {
+
+using Replace = std::function<bool(const QString &path, const QByteArray &bytes, QString *error)>;
+
+struct Writer {
+    const char *name;
+    Replace replace;
+};
+
+const Writer kWriters[] = {
+    {"flushed", [](const QString &p, const QByteArray &b, QString *e) { return ReplaceFileSafely(p, b, 0644, e); }},
+    {"atomic", [](const QString &p, const QByteArray &b, QString *e) { return ReplaceFileAtomically(p, b, 0644, e); }},
+    {"page", [](const QString &p, const QByteArray &b, QString *e) { return WritePageFile(p, b, e); }},
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+class ReplaceFile : public TempDataFolder {
+protected:
+    // The names in the folder besides `keep`.
+    QStringList others(const QStringList &keep) const
+    {
+        QStringList out;
+        for (const QString &n : QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (!keep.contains(n))
+                out << n;
+        return out;
+    }
+};
+
+TEST_F(ReplaceFile, CreatesAndReplacesWholeWithNoTemporaryLeft)
+{
+    for (const Writer &w : kWriters) {
+        SCOPED_TRACE(w.name);
+        const QString path = folder() + QStringLiteral("/C7.html");
+        QFile::remove(path);
+        QString error = QStringLiteral("stale");
+        ASSERT_TRUE(w.replace(path, QByteArray("first page"), &error)) << error.toStdString();
+        EXPECT_TRUE(error.isEmpty());
+        EXPECT_EQ(readAll(path), QByteArray("first page"));
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0077, mode_t(0044) & ~mode_t(::umask(::umask(0)))) << "readable by everyone";
+        const QByteArray big(200000, 'x');
+        ASSERT_TRUE(w.replace(path, big, &error)) << error.toStdString();
+        EXPECT_EQ(readAll(path), big);
+        ASSERT_TRUE(w.replace(path, QByteArray(), &error)) << error.toStdString();
+        EXPECT_EQ(QFileInfo(path).size(), 0);
+        EXPECT_EQ(others({QStringLiteral("C7.html")}), QStringList());
+    }
+}
+
+TEST_F(ReplaceFile, LinkAtTheNameIsReplacedAndItsTargetKept)
+{
+    for (const Writer &w : kWriters) {
+        SCOPED_TRACE(w.name);
+        const QString victim = folder() + QStringLiteral("/victim.txt");
+        const QString path = folder() + QStringLiteral("/page.html");
+        QFile::remove(path);
+        QFile::remove(victim);
+        {
+            QFile v(victim);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write("keep me");
+        }
+        ASSERT_TRUE(QFile::link(victim, path));
+        QString error;
+        ASSERT_TRUE(w.replace(path, QByteArray("new page"), &error)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(readAll(path), QByteArray("new page"));
+        EXPECT_EQ(readAll(victim), QByteArray("keep me"));
+    }
+}
+
+TEST_F(ReplaceFile, FolderAtTheNameOrMissingFolderFailsAndChangesNothing)
+{
+    for (const Writer &w : kWriters) {
+        SCOPED_TRACE(w.name);
+        const QString dir = folder() + QStringLiteral("/web.html");
+        ASSERT_TRUE(QDir().mkpath(dir));
+        QString error;
+        EXPECT_FALSE(w.replace(dir, QByteArray("x"), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(QFileInfo(dir).isDir());
+        error.clear();
+        EXPECT_FALSE(w.replace(folder() + QStringLiteral("/none/page.html"), QByteArray("x"), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(others({QStringLiteral("web.html")}), QStringList());
+    }
+}
+
+} // namespace
