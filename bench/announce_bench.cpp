@@ -128,17 +128,9 @@ BENCHMARK(BM_AnnounceFile)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<char *> args(argv, argv + argc);
-    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
     static char repetitions[] = "--benchmark_repetitions=5";
-    vm::bench::addDefaultFlag(args, shuffle);
-    vm::bench::addDefaultFlag(args, repetitions);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    event();
     vm::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    vm::bench::RunMedianBenchmarks(argc, argv, repetitions, [] { event(); }, reporter);
     const double a = reporter.medianReal("BM_AnnounceFile"), b = reporter.medianReal("BM_ClassRecompute");
     if (a > 0 && b > 0)
         std::printf("ratio BM_AnnounceFile / BM_ClassRecompute (medians): %.2f (limit 3.00)\n", a / b);

@@ -93,6 +93,24 @@ struct RatioReport {
     double limit;
 };
 
+// Runs the benchmarks the command line selects into `reporter`: shuffled
+// runs and `repetitions` ("--benchmark_repetitions=N") unless the command
+// line says otherwise, `prepare` once before the first run (the scratch
+// event). The caller reads the medians, then calls benchmark::Shutdown().
+inline void RunMedianBenchmarks(int argc, char **argv, char *repetitions, const std::function<void()> &prepare,
+                                MedianReporter &reporter)
+{
+    std::vector<char *> args(argv, argv + argc);
+    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
+    addDefaultFlag(args, shuffle);
+    addDefaultFlag(args, repetitions);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    prepare();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+}
+
 // The main of a benchmark program that reports ratios: shuffled runs and
 // nine repetitions unless the command line says otherwise, `prepare` before
 // the first run (the scratch event), `finish` after the last, then each
@@ -100,17 +118,9 @@ struct RatioReport {
 inline int RunRatioBenchmarks(int argc, char **argv, const std::function<void()> &prepare,
                               std::initializer_list<RatioReport> ratios, const std::function<void()> &finish)
 {
-    std::vector<char *> args(argv, argv + argc);
-    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
     static char repetitions[] = "--benchmark_repetitions=9";
-    addDefaultFlag(args, shuffle);
-    addDefaultFlag(args, repetitions);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    prepare();
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    RunMedianBenchmarks(argc, argv, repetitions, prepare, reporter);
     for (const RatioReport &r : ratios) {
         const double measured = reporter.medianReal(r.measured);
         const double floor = reporter.medianReal(r.floor);

@@ -182,17 +182,9 @@ BENCHMARK(BM_PartBuild)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<char *> args(argv, argv + argc);
-    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
     static char repetitions[] = "--benchmark_repetitions=5";
-    vm::bench::addDefaultFlag(args, shuffle);
-    vm::bench::addDefaultFlag(args, repetitions);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    event();
     vm::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    vm::bench::RunMedianBenchmarks(argc, argv, repetitions, [] { event(); }, reporter);
     auto ratio = [&](const char *what, const char *floor) {
         const double a = reporter.medianReal(what), b = reporter.medianReal(floor);
         if (a > 0 && b > 0)
