@@ -52,10 +52,25 @@ bool LiveAnnounceStore::hasProcessedColumn()
 
 bool LiveAnnounceStore::oldestPending(bool marking, qint64 after, std::optional<PendingNotice> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM Announce WHERE AN_ID > ?")
-                                       + pendingCondition(marking) + QStringLiteral(" ORDER BY AN_ID LIMIT 1"),
-                                   {after < 1 ? qint64(0) : after});
+    const qint64 from = after < 1 ? qint64(0) : after;
+    // Marked notices pile up over a day (one or more a run). The oldest
+    // waiting one is found on the (AN_Processed, AN_ID) index, one seek for
+    // each form of "waiting", so the marked rows are never read; written as
+    // the plain "first row that waits", both engines walked every marked row
+    // from the first.
+    const SqlResult r =
+        marking ? ExecuteSql(conn_,
+                             QStringLiteral("SELECT ") + kColumns
+                                 + QStringLiteral(" FROM Announce WHERE AN_ID IN ("
+                                                  "SELECT MIN(AN_ID) FROM Announce WHERE AN_Processed = 0 AND AN_ID > ?"
+                                                  " UNION ALL "
+                                                  "SELECT MIN(AN_ID) FROM Announce WHERE AN_Processed IS NULL AND AN_ID > ?)"
+                                                  " ORDER BY AN_ID LIMIT 1"),
+                             {from, from})
+                : ExecuteSql(conn_,
+                             QStringLiteral("SELECT ") + kColumns
+                                 + QStringLiteral(" FROM Announce WHERE AN_ID > ? ORDER BY AN_ID LIMIT 1"),
+                             {from});
     if (!r.ok())
         return fail(r, error);
     out->reset();

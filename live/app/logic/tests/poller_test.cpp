@@ -154,6 +154,30 @@ TEST_P(PollerTest, EveryRowPublishedOnceAndMarkedOnce)
     }
 }
 
+// Pending is 0 or NULL; the two forms interleave with rows marked before.
+TEST_P(PollerTest, PendingRowsOfBothFormsComeInIdOrderPastTheMarkedOnes)
+{
+    for (int i = 1; i <= 40; ++i)
+        addRow(QStringLiteral("A"), QString::number(i));
+    const std::vector<qint64> all = ids();
+    QStringList expected;
+    for (int i = 1; i <= 40; ++i) {
+        const QVariant state = i % 5 == 0 ? QVariant(0) : i % 7 == 0 ? QVariant() : QVariant(1);
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Announce SET AN_Processed = ? WHERE AN_ID = ?"),
+                               {state, all[size_t(i - 1)]})
+                        .ok());
+        if (i % 5 == 0 || i % 7 == 0)
+            expected << QStringLiteral("A/") + QString::number(i);
+    }
+    RunDispatcher d(pub);
+    PollConfig cfg;
+    cfg.marking = true;
+    AnnouncePoller p(db(), cfg, d, sink);
+    drain(p);
+    EXPECT_EQ(pub.cars, expected);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Processed = 1")), 40);
+}
+
 TEST_P(PollerTest, AnUnmarkableRowIsPublishedOnceThenPassedOver)
 {
     addRow(QStringLiteral("A"), QStringLiteral("1"));
