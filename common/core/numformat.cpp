@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace vm
@@ -148,6 +149,30 @@ Decimal roundDecimal(Decimal d, int decimals, Rounding mode)
     return d;
 }
 
+// The common case, without the text: when value x 10^digits lies clearly
+// away from a half, the whole number it rounds to is the one its 15-digit
+// text rounds to (that text is within 5e-15 of the value, the product within
+// 2^-53 of its exact value; the margin is twenty times both), and one
+// division by the exact power of ten gives the double nearest that decimal,
+// as reading the rounded text back does. Nothing for a near half (the text
+// decides), for negative digits and for products beyond 10^15.
+std::optional<double> roundAwayFromHalf(double value, int digits)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (digits < 0 || digits > 15)
+        return std::nullopt;
+    const double power = kPowers[digits];
+    const double scaled = value * power;
+    if (!(std::fabs(scaled) < 1e15))
+        return std::nullopt;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole; // exact below 2^52
+    if (std::fabs(fraction - 0.5) <= std::fabs(scaled) * 1e-13 + 1e-9)
+        return std::nullopt;
+    return (fraction < 0.5 ? whole : whole + 1) / power + 0.0; // + 0.0: never a negative zero
+}
+
 double roundValue(double value, int digits, Rounding mode)
 {
     if (!std::isfinite(value))
@@ -158,6 +183,8 @@ double roundValue(double value, int digits, Rounding mode)
             return std::nearbyint(value) + 0.0;
         return std::round(value) + 0.0;
     }
+    if (const std::optional<double> quick = roundAwayFromHalf(value, digits))
+        return *quick;
     const Decimal r = roundDecimal(toDecimal(value), digits, mode);
     return toDouble(r, value < 0);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iomanip>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace vm;
@@ -429,6 +430,59 @@ TEST_P(RoundHalfAwayTable, RoundsHalvesAwayFromZeroOnTheDecimalText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundHalfAwayTable, ::testing::ValuesIn(kHalfAwayCases));
+
+// A decimal text of at most 15 significant digits is the value's own
+// 15-digit text once read, so rounding its digits by hand is what both
+// roundings must give: exact halves (the last digit 5) and everything else,
+// at every number of digits kept.
+TEST(RoundHalfEvenAndAway, EqualRoundingTheDecimalDigitsOverRandomTexts)
+{
+    std::mt19937_64 rng(20261217);
+    auto below = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int i = 0; i < 100000; ++i) {
+        const int whole = below(8);            // digits before the point
+        const int fraction = 1 + below(7);     // after it
+        QByteArray digits;
+        for (int k = 0; k < whole + fraction; ++k)
+            digits.append(char('0' + below(10)));
+        const int keep = below(fraction);      // decimals kept
+        const bool half = below(3) == 0;       // an exact half at the cut
+        if (half) {
+            digits[whole + keep] = '5';
+            for (int k = whole + keep + 1; k < digits.size(); ++k)
+                digits[k] = '0';
+        }
+        const bool negative = below(2) == 0;
+        const QByteArray text = (negative ? "-" : "") + digits.left(whole) + '.' + digits.mid(whole);
+        const double value = text.toDouble();
+
+        for (const bool even : {true, false}) {
+            QByteArray kept = digits.left(whole + keep);
+            const char next = digits.at(whole + keep);
+            bool restZero = true;
+            for (int k = whole + keep + 1; k < digits.size(); ++k)
+                restZero = restZero && digits.at(k) == '0';
+            bool up = next > '5' || (next == '5' && !restZero);
+            if (next == '5' && restZero)
+                up = !even || (!kept.isEmpty() && (kept.back() - '0') % 2 == 1);
+            if (up) {
+                int k = kept.size() - 1;
+                while (k >= 0 && kept.at(k) == '9')
+                    kept[k--] = '0';
+                if (k < 0)
+                    kept.prepend('1');
+                else
+                    kept[k] = char(kept.at(k) + 1);
+            }
+            const QByteArray rounded = (negative ? "-0" : "0") + kept.left(kept.size() - keep) + '.'
+                                       + kept.right(keep) + '0';
+            const double expected = rounded.toDouble() + 0.0;
+            const double got = even ? RoundHalfEven(value, keep) : RoundHalfAwayFromZero(value, keep);
+            ASSERT_EQ(got, expected) << text.constData() << " to " << keep << (even ? " half even" : " half away");
+            ASSERT_FALSE(std::signbit(got) && got == 0.0) << text.constData();
+        }
+    }
+}
 
 struct IntegerCase {
     double value;
