@@ -23,28 +23,48 @@ QString ClassPageBaseName(const QString &classDes)
     return PageFileName(name, QString());
 }
 
+ClassPageForm ClassPageFormOf(const LiveSettings &s, const QString &mode)
+{
+    const QString format = s.classResultsFormat.toUpper();
+    const bool zuroru = mode == QLatin1String("ZURORU");
+    if (format == QLatin1String("TEXT"))
+        return ClassPageForm::FixedWidth;
+    if (format == QLatin1String("TABLE") && !s.w3css)
+        return zuroru ? ClassPageForm::TableTemplate : ClassPageForm::Table;
+    if (s.w3css && s.runPerRow == -99)
+        return ClassPageForm::Feed;
+    if (s.w3css)
+        return zuroru ? ClassPageForm::W3Template : ClassPageForm::W3;
+    return ClassPageForm::Invalid;
+}
+
 ClassPage BuildClassPage(const LiveSettings &s, const LiveClassData &data, const QString &mode)
 {
     ClassPage page;
-    const QString format = s.classResultsFormat.toUpper();
     const QString base = ClassPageBaseName(data.classDes);
-    if (format == QLatin1String("TEXT")) {
+    switch (ClassPageFormOf(s, mode)) {
+    case ClassPageForm::FixedWidth:
         page.text = BuildFixedWidthPageHead(s, data.classDes, data.driverCount) + BuildFixedWidthClassBody(s, data)
                     + QStringLiteral("</pre>\r\n");
         page.fileName = base + QStringLiteral(".html");
-    } else if (format == QLatin1String("TABLE") && !s.w3css) {
-        if (mode == QLatin1String("ZURORU"))
-            page.text = BuildTemplateResultsPage(s, data, s.resultsTemplate) + QStringLiteral("</body></html>\r\n");
-        else
-            page.text = BuildTablePageHead(s, data, s.denyList) + BuildBorderedClassTable(s, data)
-                        + QStringLiteral("</FONT></body></html>\r\n");
+        break;
+    case ClassPageForm::TableTemplate:
+        page.text = BuildTemplateResultsPage(s, data, s.resultsTemplate) + QStringLiteral("</body></html>\r\n");
         page.fileName = base + QStringLiteral(".php");
-    } else if (s.w3css && s.runPerRow == -99) {
+        break;
+    case ClassPageForm::Table:
+        page.text = BuildTablePageHead(s, data, s.denyList) + BuildBorderedClassTable(s, data)
+                    + QStringLiteral("</FONT></body></html>\r\n");
+        page.fileName = base + QStringLiteral(".php");
+        break;
+    case ClassPageForm::Feed:
         page.text = BuildClassResultsFeed(s, data);
         page.fileName = base + FeedExtension(s);
         page.dateFileName = base + QStringLiteral("-date") + FeedExtension(s);
         page.dateText = QLocale::system().toString(s.now, QLocale::ShortFormat) + QStringLiteral("\r\n");
-    } else if (s.w3css) {
+        break;
+    case ClassPageForm::W3Template:
+    case ClassPageForm::W3:
         if (mode == QLatin1String("ZURORU")) {
             page.text = BuildTemplateResultsPage(s, data, s.resultsTemplate);
         } else {
@@ -55,7 +75,8 @@ ClassPage BuildClassPage(const LiveSettings &s, const LiveClassData &data, const
             page.text += W3LogoFooter();
         page.text += QStringLiteral("</body>\r\n</html>\r\n");
         page.fileName = base + QStringLiteral(".php");
-    } else {
+        break;
+    case ClassPageForm::Invalid:
         page.error = QStringLiteral("Invalid Class Results format in VmLive.ini (") + s.classResultsFormat + QStringLiteral(")");
         return page;
     }

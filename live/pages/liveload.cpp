@@ -49,10 +49,22 @@ LiveClassRow toRow(db::LiveResultRow &&r)
     return d;
 }
 
+// What each page form shows beyond the class list and the tyre makers.
+db::LiveFactsWanted factsOf(ClassPageForm form)
+{
+    const bool w3 = form == ClassPageForm::W3;
+    const bool withTemplate = form == ClassPageForm::TableTemplate || form == ClassPageForm::W3Template;
+    db::LiveFactsWanted w;
+    w.runCounts = w3 || withTemplate;
+    w.courses = w3;
+    w.eventCounts = withTemplate;
+    return w;
+}
+
 } // namespace
 
 bool LoadLiveClassData(DbConnection &conn, const LiveSettings &s, const QString &classDes, LiveClassData *out,
-                       QString *error)
+                       QString *error, const QString &mode)
 {
     db::LiveResultsQuery q;
     q.classDes = classDes;
@@ -64,7 +76,7 @@ bool LoadLiveClassData(DbConnection &conn, const LiveSettings &s, const QString 
     if (!db::ReadLiveClassResults(conn, q, &rows, &count, error))
         return false;
     db::LiveClassFacts facts;
-    if (!db::ReadLiveClassFacts(conn, classDes, &facts, error))
+    if (!db::ReadLiveClassFacts(conn, classDes, factsOf(ClassPageFormOf(s, mode)), &facts, error))
         return false;
     LiveClassData data;
     data.classDes = classDes;

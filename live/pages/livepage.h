@@ -155,6 +155,11 @@ struct ClassPage {
     QString dateText;
     QString error; // an invalid format: the message to show
 };
+// The class file's form by the format settings; mode "ZURORU" turns the
+// PHP table and W3.CSS forms into the template results page.
+enum class ClassPageForm { FixedWidth, Table, TableTemplate, Feed, W3, W3Template, Invalid };
+ClassPageForm ClassPageFormOf(const LiveSettings &s, const QString &mode = QString());
+
 // The class file the settings ask for (format choice of the class results).
 // mode "ZURORU": the template results page takes the place of the head and
 // rows of the PHP table and W3.CSS forms.

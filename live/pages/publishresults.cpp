@@ -132,7 +132,7 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Li
     say(t, QStringLiteral("Starting Format of ") + cls);
 
     LiveClassData data;
-    if (!LoadLiveClassData(*t.conn, s, cls, &data, error))
+    if (!LoadLiveClassData(*t.conn, s, cls, &data, error, mode))
         return false;
     if (data.rows.empty()) {
         say(t, QStringLiteral("Skipping uploading ") + cls.trimmed() + QStringLiteral(" (Class Empty)"));
@@ -233,7 +233,10 @@ bool WriteBlockedClassPage(const LiveSettings &s, const PublishTarget &t, const 
     int count = 0;
     if (t.conn) {
         db::LiveClassFacts facts;
-        if (!db::ReadLiveClassFacts(*t.conn, classDes, &facts, error))
+        db::LiveFactsWanted counts;
+        counts.runCounts = false;
+        counts.courses = false;
+        if (!db::ReadLiveClassFacts(*t.conn, classDes, counts, &facts, error))
             return false;
         count = facts.classCounts.value(classDes.trimmed().toUpper());
     }

@@ -5,7 +5,6 @@
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlRecord>
 
@@ -54,8 +53,15 @@ std::optional<double> optionalNumber(const QVariant &v)
 // does not begin with a number (a status word such as "DNF" is no time).
 std::optional<double> correctedValue(const QString &t)
 {
-    static const QRegularExpression leading(QStringLiteral("^\\s*[-+]?(\\d|\\.\\d)"));
-    if (!leading.match(t).hasMatch())
+    // Blanks, a sign, then a digit or a point and a digit.
+    const auto at = [&](qsizetype i) { return i < t.size() ? t.at(i).unicode() : char16_t(0); };
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    while (at(i) == u' ' || (at(i) >= u'\t' && at(i) <= u'\r'))
+        ++i;
+    if (at(i) == u'-' || at(i) == u'+')
+        ++i;
+    if (!digit(at(i)) && !(at(i) == u'.' && digit(at(i + 1))))
         return std::nullopt;
     return Val(t);
 }
@@ -303,31 +309,42 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
     return true;
 }
 
-bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, LiveClassFacts *out, QString *error)
+bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveFactsWanted &wanted,
+                        LiveClassFacts *out, QString *error)
 {
     LiveClassFacts f;
-    f.hasStatusColumn = ColumnExists(conn, QStringLiteral("Classes"), QStringLiteral("Class_Status"));
-    const SqlResult classes = ExecuteSql(conn, QStringLiteral(
-        "SELECT Class_Designation, Class_Index, Class_Name, Class_Scoring, Class_Size%1 FROM Classes"
-        " ORDER BY Cl_Array_Position")
-        .arg(f.hasStatusColumn ? QStringLiteral(", Class_Status") : QString()));
+    // Every column: whether the optional Class_Status is there shows in the
+    // rows themselves (asking the schema costs more than the whole list).
+    const SqlResult classes = ExecuteSql(conn, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position"));
     if (failed(classes, error))
         return false;
-    const QString wanted = classDes.trimmed().toUpper();
-    for (const QSqlRecord &rec : classes.rows) {
-        const QString des = text(rec.value(0)).trimmed().toUpper();
-        if (!f.classIndex.contains(des))
-            f.classIndex.insert(des, number(rec.value(1)));
-        if (!f.classNames.contains(des))
-            f.classNames.insert(des, text(rec.value(2)));
-        if (!f.classScoring.contains(des))
-            f.classScoring.insert(des, int(number(rec.value(3))));
-        if (des == wanted && !f.classFound) {
-            f.classFound = true;
-            f.className = text(rec.value(2));
-            f.classSize = int(number(rec.value(4)));
-            if (f.hasStatusColumn)
-                f.classStatus = text(rec.value(5));
+    if (classes.empty()) {
+        f.hasStatusColumn = ColumnExists(conn, QStringLiteral("Classes"), QStringLiteral("Class_Status"));
+    } else {
+        const QSqlRecord &first = classes.rows.front();
+        const int designation = first.indexOf(QStringLiteral("Class_Designation"));
+        const int index = first.indexOf(QStringLiteral("Class_Index"));
+        const int name = first.indexOf(QStringLiteral("Class_Name"));
+        const int scoring = first.indexOf(QStringLiteral("Class_Scoring"));
+        const int size = first.indexOf(QStringLiteral("Class_Size"));
+        const int status = first.indexOf(QStringLiteral("Class_Status"));
+        f.hasStatusColumn = status >= 0;
+        const QString wantedClass = classDes.trimmed().toUpper();
+        for (const QSqlRecord &rec : classes.rows) {
+            const QString des = text(rec.value(designation)).trimmed().toUpper();
+            if (!f.classIndex.contains(des))
+                f.classIndex.insert(des, number(rec.value(index)));
+            if (!f.classNames.contains(des))
+                f.classNames.insert(des, text(rec.value(name)));
+            if (!f.classScoring.contains(des))
+                f.classScoring.insert(des, int(number(rec.value(scoring))));
+            if (des == wantedClass && !f.classFound) {
+                f.classFound = true;
+                f.className = text(rec.value(name));
+                f.classSize = int(number(rec.value(size)));
+                if (f.hasStatusColumn)
+                    f.classStatus = text(rec.value(status));
+            }
         }
     }
     const SqlResult tires = ExecuteSql(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"));
@@ -335,31 +352,38 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, LiveClassFa
         return false;
     for (const QSqlRecord &rec : tires.rows)
         f.tireMakers.insert(int(number(rec.value(0))), text(rec.value(1)).trimmed());
-    const SqlResult most = ExecuteSql(conn, QStringLiteral(
-        "SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM CombTimes GROUP BY CT_MemberID) per_member"));
-    if (failed(most, error))
-        return false;
-    f.maxRunsOfAnyMember = int(number(most.scalar(0)));
-    const SqlResult course = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes"));
-    if (failed(course, error))
-        return false;
-    f.highestCourse = std::max(1, int(number(course.scalar(1))));
-    if (ConnectionTableExists(conn, QStringLiteral("CourseNames"))) {
+    if (wanted.runCounts) {
+        const SqlResult most = ExecuteSql(conn, QStringLiteral(
+            "SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM CombTimes GROUP BY CT_MemberID) per_member"));
+        if (failed(most, error))
+            return false;
+        f.maxRunsOfAnyMember = int(number(most.scalar(0)));
+    }
+    if (wanted.courses) {
+        const SqlResult course = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes"));
+        if (failed(course, error))
+            return false;
+        f.highestCourse = std::max(1, int(number(course.scalar(1))));
+    }
+    if (wanted.courses && ConnectionTableExists(conn, QStringLiteral("CourseNames"))) {
         const SqlResult names = ExecuteSql(conn, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames"));
         if (failed(names, error))
             return false;
         for (const QSqlRecord &rec : names.rows)
             f.courseNames.insert(int(number(rec.value(0))), text(rec.value(1)));
     }
-    const SqlResult counts = ExecuteSql(conn, QStringLiteral(
-        "SELECT DR_ClassDes, COUNT(*), SUM(CASE WHEN DR_Total < 8888 THEN 1 ELSE 0 END) FROM Driver GROUP BY DR_ClassDes"));
-    if (failed(counts, error))
-        return false;
-    for (const QSqlRecord &rec : counts.rows) {
-        const int n = int(number(rec.value(1)));
-        f.classCounts[text(rec.value(0)).trimmed().toUpper()] += n;
-        f.totalRegistered += n;
-        f.withTimes += int(number(rec.value(2)));
+    if (wanted.eventCounts) {
+        const SqlResult counts = ExecuteSql(conn, QStringLiteral(
+            "SELECT DR_ClassDes, COUNT(*), SUM(CASE WHEN DR_Total < 8888 THEN 1 ELSE 0 END) FROM Driver"
+            " GROUP BY DR_ClassDes"));
+        if (failed(counts, error))
+            return false;
+        for (const QSqlRecord &rec : counts.rows) {
+            const int n = int(number(rec.value(1)));
+            f.classCounts[text(rec.value(0)).trimmed().toUpper()] += n;
+            f.totalRegistered += n;
+            f.withTimes += int(number(rec.value(2)));
+        }
     }
     *out = std::move(f);
     return true;

@@ -95,7 +95,16 @@ struct LiveClassFacts {
     int totalRegistered = 0;
     int withTimes = 0; // Driver rows whose DR_Total is below 8888
 };
-bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, LiveClassFacts *out, QString *error = nullptr);
+// The facts beyond the class list and the tyre makers, each a pass over
+// every run or every entry of the event: read only for the page forms that
+// show them (left at their defaults otherwise).
+struct LiveFactsWanted {
+    bool runCounts = true;   // maxRunsOfAnyMember
+    bool courses = true;     // highestCourse, courseNames
+    bool eventCounts = true; // classCounts, totalRegistered, withTimes
+};
+bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveFactsWanted &wanted,
+                        LiveClassFacts *out, QString *error = nullptr);
 
 // Count of course-2 runs of the event.
 int ReadCourseTwoRunCount(DbConnection &conn, QString *error = nullptr);

@@ -176,6 +176,8 @@ TEST_P(LiveDb, ClassDataCarriesTheValuesItsPagesShow)
     LiveSettings s;
     s.layout = 4;
     s.eventChair = "Norvale";
+    s.classResultsFormat = "W3";
+    s.w3css = true;
     LiveClassData data;
     QString error;
     ASSERT_TRUE(LoadLiveClassData(db(), s, "SS", &data, &error)) << error.toStdString();
@@ -193,9 +195,24 @@ TEST_P(LiveDb, ClassDataCarriesTheValuesItsPagesShow)
     EXPECT_EQ(data.courseNames.value(1), "North");
     EXPECT_EQ(data.highestCourse, 2);
     EXPECT_EQ(data.maxRunsOfAnyMember, 4);
+    EXPECT_TRUE(data.classCounts.isEmpty()); // the W3.CSS page shows no event counts
+    // The template page: the event counts and the run count, no courses.
+    ASSERT_TRUE(LoadLiveClassData(db(), s, "SS", &data, &error, "ZURORU")) << error.toStdString();
     EXPECT_EQ(data.classCounts.value("SS"), 5);
     EXPECT_EQ(data.totalRegistered, 7);
     EXPECT_EQ(data.withTimes, 2);
+    EXPECT_EQ(data.maxRunsOfAnyMember, 4);
+    EXPECT_TRUE(data.courseNames.isEmpty());
+    EXPECT_EQ(data.highestCourse, 1);
+    // The fixed-width page: the class and the tyre makers only.
+    s.classResultsFormat = "TEXT";
+    s.w3css = false;
+    ASSERT_TRUE(LoadLiveClassData(db(), s, "SS", &data, &error)) << error.toStdString();
+    EXPECT_EQ(data.classStatus, "Final");
+    EXPECT_EQ(data.tireMakers.value(77), "Hoosier");
+    EXPECT_EQ(data.maxRunsOfAnyMember, 0);
+    EXPECT_TRUE(data.classCounts.isEmpty());
+    EXPECT_TRUE(data.courseNames.isEmpty());
     // Outside Norvale no title; a class without a Classes row is titled by
     // its designation in Norvale.
     s.eventChair.clear();
@@ -204,6 +221,17 @@ TEST_P(LiveDb, ClassDataCarriesTheValuesItsPagesShow)
     s.eventChair = "Norvale";
     ASSERT_TRUE(LoadLiveClassData(db(), s, "GHOST", &data));
     EXPECT_EQ(data.title, "GHOST");
+
+    // An event file without the optional Class_Status column: no status,
+    // whether or not Classes has rows.
+    exec("ALTER TABLE Classes DROP COLUMN Class_Status", {});
+    ASSERT_TRUE(LoadLiveClassData(db(), s, "SS", &data, &error)) << error.toStdString();
+    EXPECT_FALSE(data.hasStatusColumn);
+    EXPECT_EQ(data.classSize, 4);
+    exec("DELETE FROM Classes", {});
+    ASSERT_TRUE(LoadLiveClassData(db(), s, "SS", &data, &error)) << error.toStdString();
+    EXPECT_FALSE(data.hasStatusColumn);
+    EXPECT_FALSE(data.classIndex.contains("SS"));
 
     // The classes with entries, each once, in the order of their first entry.
     driver("ss", "99", "MZ", "Zed");
