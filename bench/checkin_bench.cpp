@@ -33,7 +33,6 @@ struct Bench {
     std::unique_ptr<QTemporaryDir> dir;
     DbConnection conn;
     std::unique_ptr<adminops::BarcodeCheckIn> scan;
-    qint64 commitRow = 0;
     int next = 0;
 };
 
@@ -80,7 +79,6 @@ Bench &fixture()
     adminops::CheckInHooks hooks; // as the desk has them: the index-class warning is looked for
     hooks.message = [](const QString &) {};
     b.scan = std::make_unique<adminops::BarcodeCheckIn>(c, QString(), hooks);
-    b.commitRow = ExecuteSql(c, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_Number = '500'")).scalar().toLongLong();
     return b;
 }
 
@@ -111,15 +109,7 @@ void BM_FillCheckInGrid(benchmark::State &state)
 // Floor 2: one durable commit of one Driver row.
 void BM_CommitOneDriverRow(benchmark::State &state)
 {
-    Bench &b = fixture();
-    int i = 0;
-    for (auto _ : state) {
-        SqlTransaction tx(b.conn);
-        ExecuteSql(b.conn, QStringLiteral("UPDATE Driver SET Dr_Comments = ? WHERE DR_ID = ?"),
-                   {QString::number(++i), b.commitRow});
-        if (!tx.commit())
-            state.SkipWithError("commit failed");
-    }
+    vm::bench::TimeOneDriverRowCommit(state, fixture().conn);
 }
 
 void BM_ScanToCheckIn(benchmark::State &state)

@@ -39,7 +39,6 @@ struct Bench {
     std::unique_ptr<EntrantRecords> records;
     EntrantForm form;
     EntrantContext ctx;
-    qint64 commitRow = 0;
     int flip = 0;
 };
 
@@ -84,7 +83,6 @@ Bench &fixture()
     QString cls = QStringLiteral("C7");
     if (!b.records->LoadEntrantForm(cls, QStringLiteral("8"), &b.form, &b.ctx))
         qFatal("cannot load the benchmark entrant");
-    b.commitRow = ExecuteSql(c, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_Number = '500'")).scalar().toLongLong();
     return b;
 }
 
@@ -118,15 +116,7 @@ void BM_BuildTree(benchmark::State &state)
 // Floor 2: one durable commit of one Driver row.
 void BM_CommitOneDriverRow(benchmark::State &state)
 {
-    Bench &b = fixture();
-    int i = 0;
-    for (auto _ : state) {
-        SqlTransaction tx(b.conn);
-        ExecuteSql(b.conn, QStringLiteral("UPDATE Driver SET Dr_Comments = ? WHERE DR_ID = ?"),
-                   {QString::number(++i), b.commitRow});
-        if (!tx.commit())
-            state.SkipWithError("commit failed");
-    }
+    vm::bench::TimeOneDriverRowCommit(state, fixture().conn);
 }
 
 // One entrant saved with a new car number: its 8 runs move with it.

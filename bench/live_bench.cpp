@@ -45,15 +45,9 @@ using namespace vm;
 
 namespace {
 
-constexpr int kEntrants = 1000;
-constexpr int kClasses = 60;
-constexpr int kRunsPerCourse = 4;
 const QString kClass = QStringLiteral("C7");
 
-struct Event {
-    std::unique_ptr<QTemporaryDir> dir;
-    DbConnection conn;
-    standings::StandingsContext ctx;
+struct Event : vm::bench::StandingsBenchEvent {
     std::unique_ptr<UploadQueue> queue;
     std::unique_ptr<live::PagesPublisher> publisher;
     std::unique_ptr<live::LiveController> controller;
@@ -65,15 +59,9 @@ Event &event()
 {
     static Event e = [] {
         Event ev;
-        ev.dir = std::make_unique<QTemporaryDir>();
-        DataFolder::setOverride(ev.dir->path());
-        const QString path = ev.dir->filePath(QStringLiteral("bench.TMR"));
-        ev.conn = vm::bench::OpenBenchEvent(path);
+        vm::bench::OpenStandingsBenchEvent(ev, true);
         DbConnection &c = ev.conn;
-        vm::bench::FillStandingsBenchEvent(c, kClasses, kEntrants, kRunsPerCourse);
         QString err;
-        if (!standings::LoadStandingsContext(c, nullptr, QString(), false, &ev.ctx, &err))
-            qFatal("event: %s", qPrintable(err));
         live::LiveEventValues values;
         if (!live::ReadLiveEventValues(c, &values, &err))
             qFatal("event values: %s", qPrintable(err));
@@ -97,15 +85,7 @@ Event &event()
 
 void BM_ClassRecompute(benchmark::State &state)
 {
-    Event &e = event();
-    standings::DisplayRequest req;
-    req.classText = kClass;
-    for (auto _ : state) {
-        standings::ClassDisplay out;
-        if (!standings::ShowClassStandings(e.conn, e.ctx, req, &out))
-            state.SkipWithError("display failed");
-        benchmark::DoNotOptimize(out.rows.size());
-    }
+    vm::bench::TimeClassDisplay(state, event(), kClass);
 }
 
 void runAnnounceRows(benchmark::State &state, live::LiveController &c)

@@ -29,29 +29,15 @@ using namespace vm;
 
 namespace {
 
-constexpr int kEntrants = 1000;
-constexpr int kClasses = 60;
-constexpr int kRunsPerCourse = 4;
 const QString kClass = QStringLiteral("C7");
 
-struct Event {
-    std::unique_ptr<QTemporaryDir> dir;
-    DbConnection conn;
-    standings::StandingsContext ctx;
-};
+using Event = vm::bench::StandingsBenchEvent;
 
 Event &event()
 {
     static Event e = [] {
         Event ev;
-        ev.dir = std::make_unique<QTemporaryDir>();
-        const QString path = ev.dir->filePath(QStringLiteral("bench.TMR"));
-        ev.conn = vm::bench::OpenBenchEvent(path);
-        DbConnection &c = ev.conn;
-        vm::bench::FillStandingsBenchEvent(c, kClasses, kEntrants, kRunsPerCourse);
-        QString err;
-        if (!standings::LoadStandingsContext(c, nullptr, QString(), false, &ev.ctx, &err))
-            qFatal("event: %s", qPrintable(err));
+        vm::bench::OpenStandingsBenchEvent(ev);
         return ev;
     }();
     return e;
@@ -84,15 +70,7 @@ void BM_ClassFloor(benchmark::State &state)
 // The full display of the class with its write-back.
 void BM_ClassStandings(benchmark::State &state)
 {
-    Event &e = event();
-    standings::DisplayRequest req;
-    req.classText = kClass;
-    for (auto _ : state) {
-        standings::ClassDisplay out;
-        if (!standings::ShowClassStandings(e.conn, e.ctx, req, &out))
-            state.SkipWithError("display failed");
-        benchmark::DoNotOptimize(out.rows.size());
-    }
+    vm::bench::TimeClassDisplay(state, event(), kClass);
 }
 
 // Floor of the overall view: every Driver row read once.

@@ -3,14 +3,20 @@
 // `entrants` entrants spread over them, each with `runsPerCourse` runs on
 // each of two courses (a few DNF, DNS and coned runs from a fixed seed),
 // scored and with DrStatus seeded.
+#include "benchevent.h"
 #include "scoring/positions.h"
 #include "scoring/scoringrules.h"
+#include "core/datafolder.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/standingsstore.h"
+#include "standings/standingsengine.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QtGlobal>
+#include <benchmark/benchmark.h>
+#include <memory>
 
 namespace vm::bench {
 
@@ -60,6 +66,47 @@ inline void FillStandingsBenchEvent(DbConnection &c, int classes, int entrants, 
     if (!ScoreEvent(c, rules))
         qFatal("scoring failed");
     db::SeedDrStatus(c);
+}
+
+// The event the standings, announcer and live benchmarks share: 1,000
+// entrants in 60 classes, 4 runs a course, scored, in a scratch folder, with
+// the standings context loaded.
+struct StandingsBenchEvent {
+    static constexpr int kEntrants = 1000;
+    static constexpr int kClasses = 60;
+    static constexpr int kRunsPerCourse = 4;
+
+    std::unique_ptr<QTemporaryDir> dir;
+    DbConnection conn;
+    standings::StandingsContext ctx;
+};
+
+// `dataFolderHere`: the scratch folder is the program's data folder too.
+inline void OpenStandingsBenchEvent(StandingsBenchEvent &ev, bool dataFolderHere = false)
+{
+    using E = StandingsBenchEvent;
+    ev.dir = std::make_unique<QTemporaryDir>();
+    if (dataFolderHere)
+        DataFolder::setOverride(ev.dir->path());
+    ev.conn = OpenBenchEvent(ev.dir->filePath(QStringLiteral("bench.TMR")));
+    FillStandingsBenchEvent(ev.conn, E::kClasses, E::kEntrants, E::kRunsPerCourse);
+    QString err;
+    if (!standings::LoadStandingsContext(ev.conn, nullptr, QString(), false, &ev.ctx, &err))
+        qFatal("event: %s", qPrintable(err));
+}
+
+// The baseline: the standings engine's display of one class with its
+// positions written back.
+inline void TimeClassDisplay(benchmark::State &state, StandingsBenchEvent &ev, const QString &classText)
+{
+    standings::DisplayRequest req;
+    req.classText = classText;
+    for (auto _ : state) {
+        standings::ClassDisplay out;
+        if (!standings::ShowClassStandings(ev.conn, ev.ctx, req, &out))
+            state.SkipWithError("display failed");
+        benchmark::DoNotOptimize(out.rows.size());
+    }
 }
 
 } // namespace vm::bench
