@@ -44,16 +44,22 @@ void MasterRegistrationDesk::selectedKeys(qint64 *driverKey, qint64 *carKey) con
         ReadResultKeys(results_.at(selected_), driverKey, carKey);
 }
 
+bool MasterRegistrationDesk::readSelectedKeys(qint64 *driverKey, qint64 *carKey) const
+{
+    selectedKeys(driverKey, carKey);
+    if (*driverKey >= 0 && *carKey >= 0)
+        return true;
+    showMessage(QStringLiteral("ERROR: Cannot read master driver info"));
+    return false;
+}
+
 bool MasterRegistrationDesk::registerSelected()
 {
     if (!usableSelection())
         return false;
     qint64 driverKey = 0, carKey = 0;
-    selectedKeys(&driverKey, &carKey);
-    if (driverKey < 0 || carKey < 0) {
-        showMessage(QStringLiteral("ERROR: Cannot read master driver info"));
+    if (!readSelectedKeys(&driverKey, &carKey))
         return false;
-    }
     DbConnection *event = hooks_.event ? hooks_.event() : nullptr;
     EntrantForm form;
     EntrantContext ctx;
@@ -79,11 +85,8 @@ bool MasterRegistrationDesk::editSelected()
     if (!usableSelection())
         return false;
     qint64 driverKey = 0, carKey = 0;
-    selectedKeys(&driverKey, &carKey);
-    if (driverKey < 0 || carKey < 0) {
-        showMessage(QStringLiteral("ERROR: Cannot read master driver info"));
+    if (!readSelectedKeys(&driverKey, &carKey))
         return false;
-    }
     MasterEntryEditor editor(master_, makers_, hooks_.kindDatabase);
     if (!editor.load(driverKey, carKey)) {
         showMessage(QStringLiteral("Master driver info NOT found"));

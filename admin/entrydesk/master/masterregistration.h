@@ -75,6 +75,9 @@ public:
     bool deleteSelected();
 
 private:
+    // selectedKeys, saying so when a key cannot be read (register, edit).
+    bool readSelectedKeys(qint64 *driverKey, qint64 *carKey) const;
+
     DbConnection &master_;
     const ClassTable &classes_;
     ManufacturerLists &makers_;

@@ -36,6 +36,19 @@ QChar typedChar(QEvent *event)
     return text.size() == 1 && text.at(0).unicode() >= 32 ? text.at(0) : QChar();
 }
 
+// The finders' two display-mode buttons set the tree's mode 1 or 2.
+void connectDisplayModes(QObject *owner, QRadioButton *modeOne, QRadioButton *modeTwo, const FinderHost &host)
+{
+    QObject::connect(modeOne, &QRadioButton::clicked, owner, [&host] {
+        if (host.setDisplayMode)
+            host.setDisplayMode(1);
+    });
+    QObject::connect(modeTwo, &QRadioButton::clicked, owner, [&host] {
+        if (host.setDisplayMode)
+            host.setDisplayMode(2);
+    });
+}
+
 } // namespace
 
 // ---- Master driver editor ----------------------------------------------------------------------------
@@ -292,14 +305,7 @@ FrmNumSel::FrmNumSel(FinderHost host, QWidget *parent)
     ui_->txtClass->installEventFilter(this);
     connect(ui_->cmdOK, &QPushButton::clicked, this, [this] { ok(); });
     connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(ui_->optMode_0, &QRadioButton::clicked, this, [this] {
-        if (host_.setDisplayMode)
-            host_.setDisplayMode(1);
-    });
-    connect(ui_->optMode_1, &QRadioButton::clicked, this, [this] {
-        if (host_.setDisplayMode)
-            host_.setDisplayMode(2);
-    });
+    connectDisplayModes(this, ui_->optMode_0, ui_->optMode_1, host_);
 }
 
 FrmNumSel::~FrmNumSel() { delete ui_; }
@@ -415,14 +421,7 @@ FrmNameSel::FrmNameSel(FinderHost host, QWidget *parent)
     connect(ui_->lstResults, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         finder_.open(ui_->lstResults->row(item));
     });
-    connect(ui_->optMode_0, &QRadioButton::clicked, this, [this] {
-        if (host_.setDisplayMode)
-            host_.setDisplayMode(1);
-    });
-    connect(ui_->optMode_1, &QRadioButton::clicked, this, [this] {
-        if (host_.setDisplayMode)
-            host_.setDisplayMode(2);
-    });
+    connectDisplayModes(this, ui_->optMode_0, ui_->optMode_1, host_);
 }
 
 FrmNameSel::~FrmNameSel() { delete ui_; }
