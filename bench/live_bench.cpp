@@ -88,19 +88,25 @@ void BM_ClassRecompute(benchmark::State &state)
     vm::bench::TimeClassDisplay(state, event(), kClass);
 }
 
+// The notice of a run of car 8 of the class, as a desk writes it.
+void insertAnnounceRow(benchmark::State &state, Event &e)
+{
+    const SqlResult r = ExecuteSql(
+        e.conn,
+        QStringLiteral("INSERT INTO Announce (AN_Action, AN_ClassDes, AN_Number, AN_CourseNum, AN_RunNum, AN_Time,"
+                       " AN_Stat, AN_Cone, AN_CorrectedTime, AN_TimeStamp, AN_MemberID)"
+                       " VALUES ('Update', ?, '8', 1, 4, 41.25, 1, 0, '41.25', '06/01/2024 10:00:00', '100007')"),
+        {kClass});
+    if (!r.ok())
+        state.SkipWithError("insert failed");
+}
+
 void runAnnounceRows(benchmark::State &state, live::LiveController &c)
 {
     Event &e = event();
     for (auto _ : state) {
         state.PauseTiming();
-        const SqlResult r = ExecuteSql(
-            e.conn,
-            QStringLiteral("INSERT INTO Announce (AN_Action, AN_ClassDes, AN_Number, AN_CourseNum, AN_RunNum, AN_Time,"
-                           " AN_Stat, AN_Cone, AN_CorrectedTime, AN_TimeStamp, AN_MemberID)"
-                           " VALUES ('Update', ?, '8', 1, 4, 41.25, 1, 0, '41.25', '06/01/2024 10:00:00', '100007')"),
-            {kClass});
-        if (!r.ok())
-            state.SkipWithError("insert failed");
+        insertAnnounceRow(state, e);
         state.ResumeTiming();
         if (c.tick() != live::TickResult::Handled)
             state.SkipWithError("the row was not handled");
@@ -131,14 +137,7 @@ void BM_LiveClassPageQueued(benchmark::State &state)
             queued = Clock::now();
     });
     for (auto _ : state) {
-        const SqlResult r = ExecuteSql(
-            e.conn,
-            QStringLiteral("INSERT INTO Announce (AN_Action, AN_ClassDes, AN_Number, AN_CourseNum, AN_RunNum, AN_Time,"
-                           " AN_Stat, AN_Cone, AN_CorrectedTime, AN_TimeStamp, AN_MemberID)"
-                           " VALUES ('Update', ?, '8', 1, 4, 41.25, 1, 0, '41.25', '06/01/2024 10:00:00', '100007')"),
-            {kClass});
-        if (!r.ok())
-            state.SkipWithError("insert failed");
+        insertAnnounceRow(state, e);
         queued.reset();
         const Clock::time_point start = Clock::now();
         if (e.controller->tick() != live::TickResult::Handled)
