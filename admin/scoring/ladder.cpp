@@ -21,17 +21,6 @@ namespace {
 
 QString key(const QString &designation) { return designation.trimmed().toUpper(); }
 
-std::optional<double> number(const QVariant &v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return d;
-}
-
 bool isLadiesName(const QString &designation)
 {
     const QString k = key(designation);

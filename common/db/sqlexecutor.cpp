@@ -431,6 +431,17 @@ bool ColumnExists(DbConnection &conn, const QString &table, const QString &colum
     return FindColumnInSchema(conn, table, column);
 }
 
+QString StoredValueText(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok && v.typeId() != QMetaType::QString && d == qint64(d))
+        return QString::number(qint64(d));
+    return v.toString();
+}
+
 bool RecordsetHasField(const QSqlRecord &record, const QString &field)
 {
     for (int i = 0; i < record.count(); ++i) {

@@ -74,6 +74,10 @@ bool RecordsetHasField(const SqlResult &result, const QString &field);
 // Column names of a table as the database holds them; empty when none.
 QStringList TableColumns(DbConnection &conn, const QString &table);
 
+// A stored value as text, a whole number of a number column without a
+// fraction (3 rather than 3.0); "" for null. Text stays as stored.
+QString StoredValueText(const QVariant &v);
+
 // A write transaction that rolls back unless committed.
 class SqlTransaction {
 public:

@@ -18,17 +18,6 @@ bool fail(const SqlResult &r, QString *error)
 
 QString text(const QSqlRecord &row, int column) { return row.isNull(column) ? QString() : row.value(column).toString(); }
 
-// A number column read as text: 3 rather than 3.0.
-QString plain(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (ok && v.typeId() != QMetaType::QString && d == qint64(d))
-        return QString::number(qint64(d));
-    return v.toString();
-}
 
 const QString kHolderColumns = QStringLiteral("DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No");
 
@@ -102,8 +91,8 @@ bool EntrantCheckStore::workClassDefaults(const QString &classDes, bool *found, 
     if (r.empty())
         return true;
     *found = true;
-    *runDays = plain(r.value(0, 0));
-    *workHeat = plain(r.value(0, 1));
+    *runDays = StoredValueText(r.value(0, 0));
+    *workHeat = StoredValueText(r.value(0, 1));
     return true;
 }
 

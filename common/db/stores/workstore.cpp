@@ -14,18 +14,6 @@ bool fail(const SqlResult &r, QString *error)
     return false;
 }
 
-// A number read as text: 3 rather than 3.0.
-QString plain(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (ok && v.typeId() != QMetaType::QString && d == qint64(d))
-        return QString::number(qint64(d));
-    return v.toString();
-}
-
 } // namespace
 
 bool WorkStore::present() { return ConnectionTableExists(conn_, QStringLiteral("WorkDriver")); }
@@ -64,7 +52,7 @@ std::optional<WorkAssignment> WorkStore::forMember(const QString &memberId, QStr
     WorkAssignment w;
     w.position = r.value(0, 0).toString();
     w.days = r.value(0, 1).toString();
-    w.heats = plain(r.value(0, 2));
+    w.heats = StoredValueText(r.value(0, 2));
     w.assigned = r.value(0, 3).toString();
     return w;
 }
@@ -85,7 +73,7 @@ bool WorkStore::firstRows(QHash<QString, WorkAssignment> *out, QString *error)
         WorkAssignment w;
         w.position = r.value(i, 1).toString();
         w.days = r.value(i, 2).toString();
-        w.heats = plain(r.value(i, 3));
+        w.heats = StoredValueText(r.value(i, 3));
         w.assigned = r.value(i, 4).toString();
         out->insert(member, w);
     }
@@ -122,7 +110,7 @@ bool WorkStore::classDefaults(const QString &classDes, QString *heat, QString *d
         conn_, QStringLiteral("SELECT Class_Work_Heat FROM Classes WHERE Class_Designation = ?"), {classDes});
     if (!h.ok())
         return fail(h, error);
-    *heat = h.empty() ? QString() : plain(h.value(0, 0));
+    *heat = h.empty() ? QString() : StoredValueText(h.value(0, 0));
     if (!ConnectionTableExists(conn_, QStringLiteral("WorkClass"))) {
         days->clear();
         return true;

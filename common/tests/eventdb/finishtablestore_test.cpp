@@ -241,8 +241,9 @@ TEST_P(FinishTableStoreTest, AnUnregisteredCarGetsItsNumberValueOnlyWhenAllDigit
                                        {QStringLiteral("X"), QLatin1String(c.number)});
         ASSERT_EQ(r.size(), 1u) << c.number;
         EXPECT_EQ(!r.value(0, 0).isNull(), c.hasValue) << c.number;
-        if (c.hasValue)
+        if (c.hasValue) {
             EXPECT_EQ(r.value(0, 0).toDouble(), c.value) << c.number;
+        }
         EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("UNREG-X-") + QLatin1String(c.number));
         EXPECT_EQ(r.value(0, 2).toString(), QStringLiteral("Driver"));
         EXPECT_EQ(r.value(0, 3).toString(), QStringLiteral("Number ") + QLatin1String(c.number));
