@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the administration program.
+# Installs what is missing, builds the programs (not the tests and benchmarks:
+# ./test.sh builds those), and starts the administration program.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-./scripts/build.sh
+./scripts/build.sh --programs
 build_dir="${VELMAR_BUILD_DIR:-build}"
 # A data folder without events gets the demo event (Demo.TMR) and the timing
 # desk's profile with its defaults; nothing that exists is replaced.

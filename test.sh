@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (SQLite and MariaDB).
+# Installs what is missing, builds every target (programs, tools, tests,
+# benchmarks), and runs every test (SQLite and MariaDB).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

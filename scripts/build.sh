@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the suite into build/ (or $VELMAR_BUILD_DIR).
+#   scripts/build.sh            every target: programs, tools, tests, benchmarks
+#   scripts/build.sh --programs the programs and the data files they read only
+#   scripts/build.sh <target>.. the named targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${VELMAR_BUILD_DIR:-build}"
@@ -8,8 +11,22 @@ if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
+# What a user runs: the four programs, and the build tools' output they read
+# beside themselves (base event files, master database, control and template
+# files). Tests and benchmarks are left to ./test.sh.
+programs=(VmAdmin VmEntry VmAnnounce VmLive velmar_basefiles velmar_datafiles)
+targets=()
+if [ "${1:-}" = "--programs" ]; then
+  targets=("${programs[@]}")
+  shift
+fi
+targets+=("$@")
 # Compiler-cache entries are keyed by paths relative to the checkout, so
 # several checkouts of the suite share them.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 jobs="${VELMAR_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
-cmake --build "$build_dir" --parallel "$jobs"
+if [ ${#targets[@]} -gt 0 ]; then
+  cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
+else
+  cmake --build "$build_dir" --parallel "$jobs"
+fi
