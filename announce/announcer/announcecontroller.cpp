@@ -261,6 +261,11 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
         // R1: a record without a class is a run of the class on screen.
         if (rec.classDes.trimmed().isEmpty() && !currentClass_.isEmpty())
             rec.classDes = currentClass_;
+        // A run the desk stored without a course number (0: an event that
+        // does not number its courses) is a course-1 run, as the standings
+        // count it.
+        if (rec.course < 1)
+            rec.course = 1;
         if (switches_.live) {
             current_ = rec;
             addStatusLine(QStringLiteral("Publishing ") + rec.classDes.trimmed());

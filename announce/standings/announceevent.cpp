@@ -1,5 +1,7 @@
 #include "announceevent.h"
 
+#include <algorithm>
+
 namespace vm::standings {
 
 ScoringRules AnnounceEvent::scoringRules() const
@@ -40,15 +42,18 @@ AnnounceEvent AnnounceEventFromRow(const db::StandingsEventRow &row, const QStri
         break;
     }
 
+    // Run columns for 4 to 12 runs per course (runs beyond them wrap).
+    static const int byRuns[] = {4, 5, 6, 4, 4, 3, 5, 6, 6};
+    const int columnsByRuns = e.runsPerCourse >= 4 && e.runsPerCourse <= 12 ? byRuns[e.runsPerCourse - 4] : 3;
     switch (e.family) {
     case 9:
-        e.runColumns = row.client == QLatin1String("Dunmere") ? 4 : 3;
+        // A one-course event of four or more runs shows them side by side
+        // too (never fewer columns than the three, or four, it always had).
+        e.runColumns = std::max(row.client == QLatin1String("Dunmere") ? 4 : 3, columnsByRuns);
         break;
-    case 0: {
-        static const int byRuns[] = {4, 5, 6, 4, 4, 3, 5, 6, 6}; // 4 .. 12 runs per course
-        e.runColumns = e.runsPerCourse >= 4 && e.runsPerCourse <= 12 ? byRuns[e.runsPerCourse - 4] : 3;
+    case 0:
+        e.runColumns = columnsByRuns;
         break;
-    }
     case 2:
         e.runColumns = 3;
         break;

@@ -138,6 +138,7 @@ struct FtpClient::Impl {
     QByteArray partialReply;
     int lastCode = 0;
     QString lastText;
+    CURLcode lastCurl = CURLE_OK; // of the last failure
 
     static size_t onHeader(char *data, size_t size, size_t count, void *userdata)
     {
@@ -188,6 +189,7 @@ struct FtpClient::Impl {
     // After a failure: the code and text to report.
     void noteFailure(CURLcode rc)
     {
+        lastCurl = rc;
         if (lastCode == 0) {
             lastCode = int(rc);
             lastText = QString::fromLatin1(curl_easy_strerror(rc));
@@ -285,6 +287,34 @@ QString FtpClient::lastResponseText() const
     return d->lastText;
 }
 
+FtpClient::Failure FtpClient::lastFailure() const
+{
+    switch (d->lastCurl) {
+    case CURLE_OK:
+        return Failure::None;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return Failure::NoSuchHost;
+    case CURLE_COULDNT_CONNECT:
+        return Failure::ConnectionRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+        return Failure::NoAnswer;
+    case CURLE_LOGIN_DENIED:
+        return Failure::LoginRefused;
+    case CURLE_USE_SSL_FAILED:
+        return Failure::TlsRefused;
+    case CURLE_REMOTE_ACCESS_DENIED: // CWD or MKD refused
+        return Failure::NoSuchFolder;
+    default:
+        break;
+    }
+    if (d->lastCode == 530)
+        return Failure::LoginRefused;
+    if (d->lastCode >= 500 && d->lastCode < 600)
+        return Failure::Refused;
+    return Failure::Other;
+}
+
 void FtpClient::setTimeouts(int connectSeconds, int responseSeconds)
 {
     d->connectTimeout = connectSeconds;
@@ -318,6 +348,7 @@ void FtpClient::FtpConnect(
     d->connected = false;
     d->lastCode = 0;
     d->lastText.clear();
+    d->lastCurl = CURLE_OK;
     d->base = baseUrl(server);
     d->user = user.toLatin1();
     d->password = password.toLatin1();
@@ -557,6 +588,8 @@ bool FtpClient::PutFileByRename(const QString &server, const QString &user, cons
     d->lastText.clear();
     d->prepare(d->base + urlPath(folder, true) + QUrl::toPercentEncoding(temp));
     curl_easy_setopt(d->conn, CURLOPT_UPLOAD, 1L);
+    // The site's folder is made when it is not there yet.
+    curl_easy_setopt(d->conn, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
     curl_easy_setopt(d->conn, CURLOPT_READFUNCTION, &readFromBytes);
     curl_easy_setopt(d->conn, CURLOPT_READDATA, &source);
     curl_easy_setopt(d->conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));

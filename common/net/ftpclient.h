@@ -87,6 +87,21 @@ public:
     int lastResponseCode() const;
     QString lastResponseText() const;
 
+    // What the last failed connection or transfer ran into, for a message
+    // that names the cause.
+    enum class Failure {
+        None,
+        NoSuchHost,
+        ConnectionRefused, // nothing listens there
+        NoAnswer, // no connection or no reply in time
+        LoginRefused, // user name or password
+        TlsRefused, // the server offers no encrypted FTP
+        NoSuchFolder, // a folder that is not there and could not be made or entered
+        Refused, // the server refused a file (another 5xx reply)
+        Other,
+    };
+    Failure lastFailure() const;
+
     // Connection and reply time-outs in seconds (defaults 15 and 30). A data
     // transfer that moves no byte for the reply time-out ends as failed.
     void setTimeouts(int connectSeconds, int responseSeconds);
@@ -105,6 +120,7 @@ public:
     // Puts `content` as remoteFolder/remoteName without a browser ever seeing
     // half of it: the bytes go to a temporary name in the same folder and are
     // renamed into place on the server (RNFR/RNTO), replacing the old file.
+    // A folder that does not exist yet is made.
     // Connects, transfers and disconnects; shows no message. False with
     // *error (never holding the password) when the file is not in place; a
     // temporary file a failed transfer left is deleted when the connection

@@ -5,6 +5,7 @@
 
 #include "timerlink/desksettings.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -61,6 +62,8 @@ DlgCarInput::DlgCarInput(QWidget *parent)
     clEnter_ = form.clEnter;
     clEnter_->setFont(entryFont(true));
     clEnter_->setBackgroundRole(QPalette::Window);
+    lbResult_ = form.lbResult;
+    lbResult_->hide();
     lbInputTip_ = form.lbInputTip;
     lbInputTip_->setFont(entryFont(false));
     lbInputTip_->installEventFilter(this);
@@ -88,10 +91,37 @@ void DlgCarInput::start(const QString &firstKey, const QString &prompt, bool ins
     carEntry_ = !firstKey.isEmpty();
     last_ = CarCommit {};
     setWindowTitle(carEntry_ ? QStringLiteral("Enter Car/Class") : prompt);
-    setFixedSize(kWidth, tipsOn() ? kTallHeight : kShortHeight);
+    lbResult_->hide();
+    fitHeight();
     hideSuggestions();
     setEntry(firstKey);
     setFocus();
+}
+
+void DlgCarInput::popUp()
+{
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+}
+
+void DlgCarInput::fitHeight()
+{
+    int height = tipsOn() ? kTallHeight : kShortHeight;
+    if (!lbResult_->isHidden())
+        height += lbResult_->heightForWidth(kWidth - 2 * lbResult_->margin()) + 4;
+    setFixedSize(kWidth, height);
+}
+
+void DlgCarInput::showResult(const QString &text)
+{
+    const bool shown = !text.isEmpty();
+    if (shown == !lbResult_->isHidden() && text == lbResult_->text())
+        return;
+    lbResult_->setText(text);
+    lbResult_->setVisible(shown);
+    fitHeight();
 }
 
 QString DlgCarInput::entry() const
@@ -158,8 +188,10 @@ void DlgCarInput::commitEntry()
     }
     last_ = logic_->commit(text);
     // The entry is emptied whether the car went in or not; a refused or
-    // number-less entry leaves the pop-up open for the next try.
+    // number-less entry leaves the pop-up open for the next try, a refused
+    // one saying why.
     setEntry(QString());
+    showResult(last_.outcome == CarCommit::Outcome::Refused ? last_.message : QString());
     if (last_.closes()) {
         hideSuggestions();
         accept();
@@ -189,6 +221,8 @@ void DlgCarInput::keyPressEvent(QKeyEvent *event)
     case CarKey::Append:
     case CarKey::Backspace:
         setEntry(TypeIntoCarEntry(entry(), typed));
+        if (!entry().isEmpty())
+            showResult(QString()); // the next try has begun
         return;
     case CarKey::Ignore:
         return;
@@ -216,17 +250,59 @@ void DlgCarInput::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
 }
 
+void DlgCarInput::showEvent(QShowEvent *event)
+{
+    // While open, the keys and clicks aimed at the parent window come here
+    // first (eventFilter).
+    qApp->installEventFilter(this);
+    QDialog::showEvent(event);
+}
+
+void DlgCarInput::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+bool DlgCarInput::ofParentWindow(QObject *watched) const
+{
+    const auto *w = qobject_cast<const QWidget *>(watched);
+    return w && parentWidget() && w->window() == parentWidget()->window() && w->window() != this;
+}
+
 bool DlgCarInput::eventFilter(QObject *watched, QEvent *event)
 {
-    // The form sees every key first, also when the list has the focus.
-    if (watched == lbInputTip_
-        && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    const QEvent::Type type = event->type();
+    // The form sees every key first, also when the list has the focus, and
+    // so do the keys typed before the window system gave the pop-up the
+    // keyboard (they reach the parent window).
+    const bool parentWindow = watched != lbInputTip_ && isVisible() && ofParentWindow(watched);
+    if ((watched == lbInputTip_ || parentWindow) && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (event->type() == QEvent::KeyPress)
+        // Commands of the parent window (Ctrl, Alt) wait until the pop-up
+        // is closed, as with any modal window.
+        if (parentWindow && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return true;
+        if (type == QEvent::KeyPress)
             keyPressEvent(key);
         else
             keyReleaseEvent(key);
         return true;
+    }
+    if (parentWindow) {
+        switch (type) {
+        case QEvent::ShortcutOverride:
+            // No shortcut of the parent window fires: the key comes as a key.
+            event->accept();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            break;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

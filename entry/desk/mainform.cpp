@@ -150,8 +150,9 @@ void Mainform::buildControls()
         penaltyMenu_->addAction(a);
     }
 
+    // Not modal to the window system, which would drop the keys a scanner
+    // types before the pop-up has the keyboard: it takes them itself.
     carInput_ = new DlgCarInput(this);
-    carInput_->setWindowModality(Qt::WindowModal);
     CarPopupHooks popupHooks;
     popupHooks.selectedRow = [this] { return selectedFinishRow(); };
     popupHooks.selectRow = [this](int row) { selectFinishRow(row); };
@@ -391,7 +392,7 @@ void Mainform::promptCarEntry(const QString &firstKey, bool insertAtCurrent)
         return;
     carEntryMode_ = insertAtCurrent ? CarEntryMode::Insert : CarEntryMode::Append;
     carInput_->start(firstKey, QStringLiteral("Enter Car/Class in Grid"), insertAtCurrent);
-    carInput_->open();
+    carInput_->popUp();
 }
 
 // ---- DeskView

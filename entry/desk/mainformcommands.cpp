@@ -135,7 +135,7 @@ void Mainform::buildListActions()
             carEntryMode_ = CarEntryMode::MissedCar;
             missedRow_ = row;
             carInput_->start(QString(), QStringLiteral("Enter Car/Class in Grid"), true);
-            carInput_->open();
+            carInput_->popUp();
         }
     });
     add("actRestoreTime", QStringLiteral("Restore Time"), { QKeySequence(ctrl | Qt::Key_R) }, [this] {

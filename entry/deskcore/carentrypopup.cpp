@@ -140,9 +140,16 @@ QStringList CarEntryPopup::suggestions(const QString &entry) const
     return out;
 }
 
-bool CarEntryPopup::resolve(
-    QString &number, QString &classDes, QString &name, QString &car, CarCommit::Outcome *stop)
+bool CarEntryPopup::resolve(QString &number, QString &classDes, QString &name, QString &car, CarCommit *stop)
 {
+    // A car only registered cars may be: refused with a beep and a word.
+    auto refuse = [&](const QString &message) {
+        hooks_.beep();
+        stop->outcome = CarCommit::Outcome::Refused;
+        stop->message = message;
+        return false;
+    };
+    const QString typedCar = (classDes + u' ' + number).trimmed();
     DbConnection &conn = desk_.connection();
     const bool onlyValid = desk_.settings().allowOnlyValidCarNum;
     db::DriverStore drivers(conn);
@@ -150,24 +157,28 @@ bool CarEntryPopup::resolve(
     const int count = drivers.countEntrant(classDes, number, &error);
     if (count < 0) {
         showMessage(QStringLiteral("Cannot look the car up: ") + error, MessageIcon::Warning);
-        *stop = CarCommit::Outcome::Stopped;
+        stop->outcome = CarCommit::Outcome::Stopped;
         return false;
     }
     if (count > 0)
         return true;
     auto classesOf = [&](const QString &n) {
         QStringList classes;
-        return drivers.classesOfNumber(n, &classes) ? classes : QStringList {};
+        if (!drivers.classesOfNumber(n, &classes))
+            return QStringList {};
+        for (QString &c : classes)
+            c = c.trimmed();
+        return classes;
     };
     if (!blank(number) && blank(classDes)) {
         // A number only: the class of its one entry.
         const QStringList one = classesOf(number);
         if (one.size() == 1) {
-            classDes = one.front().trimmed();
+            classDes = one.front();
         } else if (onlyValid) {
-            hooks_.beep();
-            *stop = CarCommit::Outcome::Refused;
-            return false;
+            return refuse(one.isEmpty() ? typedCar + QStringLiteral(" not found.")
+                                        : number + QStringLiteral(" is registered in ") + one.join(QStringLiteral(", "))
+                          + QStringLiteral(": type the class too."));
         } else {
             classDes.clear();
         }
@@ -178,15 +189,12 @@ bool CarEntryPopup::resolve(
     } else if (onlyValid) {
         // The whole entry as a car number (a number that carries letters).
         const QStringList whole = classesOf(number + classDes);
-        if (whole.size() != 1) {
-            hooks_.beep();
-            *stop = CarCommit::Outcome::Refused;
-            return false;
-        }
+        if (whole.size() != 1)
+            return refuse(typedCar + QStringLiteral(" not found."));
         number = (number + classDes).trimmed();
-        classDes = whole.front().trimmed();
+        classDes = whole.front();
     } else if (blank(number)) {
-        *stop = CarCommit::Outcome::Stopped;
+        stop->outcome = CarCommit::Outcome::Stopped;
         return false;
     }
     return true;
@@ -200,7 +208,7 @@ CarCommit CarEntryPopup::commit(const QString &entry)
     number = number.trimmed();
     cls = cls.trimmed();
     QString name, car;
-    if (!resolve(number, cls, name, car, &c.outcome))
+    if (!resolve(number, cls, name, car, &c))
         return c;
     desk_.driverNameAndCar(number, cls, &name, &car);
     c.number = number;

@@ -50,6 +50,10 @@ struct CarCommit {
     int row = 0; // the appended row
     int preRun = 0; // the pre-run number shown in Run# (0: none)
     bool overRunLimit = false; // the Penalty cell reads "DNF"
+    // Why a car was refused, for the operator: "<class> <number> not found."
+    // (the class left out when none was typed), or that a number typed
+    // without a class is registered in several classes.
+    QString message;
 
     // The pop-up closes after these.
     bool closes() const
@@ -79,7 +83,7 @@ public:
     int maxRunsToCount(const QString &classDes) const;
 
 private:
-    bool resolve(QString &number, QString &classDes, QString &name, QString &car, CarCommit::Outcome *stop);
+    bool resolve(QString &number, QString &classDes, QString &name, QString &car, CarCommit *stop);
     CarCommit putOnSelectedRow(CarCommit c);
     CarCommit append(CarCommit c);
     void announceNextCar(const QString &number, const QString &classDes);

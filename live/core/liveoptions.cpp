@@ -89,7 +89,10 @@ QString ValidateOptionsForm(const OptionsForm &form)
 {
     int n = 0;
     const bool number = OptionsNumber(form.tbRunsPerRow, &n);
-    if (number && (n == -99 || (n >= 3 && n <= 8)))
+    // 0 is the shipped value (the setting not set: the page writers then
+    // use their own arrangement), so a window opened and closed unchanged
+    // is never refused.
+    if (number && (n == -99 || n == 0 || (n >= 3 && n <= 8)))
         return QString();
     return QStringLiteral("# of Runs per Row must be between 3 and 8");
 }

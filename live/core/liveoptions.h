@@ -49,7 +49,8 @@ bool OptionsNumber(const QString &text, int *value);
 // Whether the JSON extension box shows for a run-per-row text (-99).
 bool JsonExtShown(const QString &runsPerRowText);
 
-// The message that keeps the window open, or empty when OK may save.
+// The message that keeps the window open, or empty when OK may save: runs
+// per row 3 to 8, -99 (the JSON feeds) or 0 (not set, as shipped).
 QString ValidateOptionsForm(const OptionsForm &form);
 
 // Copies the controls into the settings (the window's SaveOptions, without

@@ -5,12 +5,16 @@
 #include "core/messages.h"
 #include "core/pagewriter.h"
 #include "db/stores/classstore.h"
+#include "net/ftpclient.h"
+#include "net/uploadqueue.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
+#include <memory>
 
 namespace vm::live {
 
@@ -59,8 +63,6 @@ SiteCommands::SiteCommands(LiveTransport *transport, DbConnection *conn, QString
                            QObject *parent)
     : QObject(parent), transport_(transport), conn_(conn), webFolder_(std::move(webFolder)), hooks_(std::move(hooks))
 {
-    testTimer_.setInterval(100);
-    connect(&testTimer_, &QTimer::timeout, this, &SiteCommands::testTick);
     updateTimer_.setSingleShot(true);
     connect(&updateTimer_, &QTimer::timeout, this, &SiteCommands::updateNext);
 }
@@ -79,7 +81,7 @@ void SiteCommands::setTimings(int testWaitMs, int classPauseMs)
 
 bool SiteCommands::busy() const
 {
-    return testing_ || updating_;
+    return testThread_ || updating_;
 }
 
 void SiteCommands::say(const QString &text)
@@ -131,61 +133,140 @@ bool SiteCommands::writeLocal(const QString &name, const QString &text, QString 
 
 // ------------------------------------------------------------ Test Connection
 
-void SiteCommands::TestConnection(bool curlChosen)
+namespace {
+
+struct SiteTestOutcome {
+    bool passed = false;
+    QString message;
+};
+
+// The cause of the client's last failure, in the operator's words.
+QString failureCause(const FtpClient &ftp, const UploadSite &site)
+{
+    const QString host = site.site.trimmed();
+    const QString reply = ftp.lastResponseText().trimmed();
+    const QString folder = site.folder.isEmpty() ? QStringLiteral("(the log-in folder)") : site.folder;
+    switch (ftp.lastFailure()) {
+    case FtpClient::Failure::NoSuchHost:
+        return QStringLiteral("no such host: ") + host;
+    case FtpClient::Failure::ConnectionRefused:
+        return QStringLiteral("connection refused by ") + host + QStringLiteral(" (is it an FTP site, is the port right?)");
+    case FtpClient::Failure::NoAnswer:
+        return QStringLiteral("no answer from ") + host;
+    case FtpClient::Failure::LoginRefused:
+        return QStringLiteral("the site refused the log-in of user \"") + site.user
+               + QStringLiteral("\" (user name or password)");
+    case FtpClient::Failure::TlsRefused:
+        return host + QStringLiteral(" offers no encrypted FTP (\"Use SSL\" is ticked)");
+    case FtpClient::Failure::NoSuchFolder:
+        return QStringLiteral("no such folder \"") + folder + QStringLiteral("\" on the site, and it could not be made (")
+               + reply + u')';
+    default:
+        return reply.isEmpty() ? QStringLiteral("the transfer failed") : reply;
+    }
+}
+
+// One test of the site on a connection of its own: log in, send the test
+// file (its folder made when missing), read it back into localPath, compare,
+// and remove it from the site again. Runs on the test's thread: no window,
+// no message; `downloading` is told when the file is on the site.
+SiteTestOutcome RunSiteTest(const UploadSite &site, int timeoutSeconds, const std::atomic_bool *stop,
+                            const QString &localPath, const QByteArray &line, const std::function<void()> &downloading)
+{
+    const QString failed = QStringLiteral("Test Connection Failed! ");
+    FtpClient ftp;
+    ftp.setTimeouts(timeoutSeconds, timeoutSeconds);
+    ftp.setRequireTls(site.requireTls, site.caFile);
+    ftp.setAbortFlag(stop);
+    ftp.openInternetHandle();
+    ftp.FtpConnect(site.site, site.user, site.password, false);
+    if (!ftp.FtpConnected())
+        return {false, failed + failureCause(ftp, site)};
+    const QString name = QStringLiteral("pftptest.txt");
+    QString why;
+    if (!ftp.PutFileByRename(site.site, site.user, site.password, line + "\r\n", site.folder, name, &why))
+        return {false, failed + failureCause(ftp, site)};
+    downloading();
+    const QString remote = UploadQueue::remotePath(site, QString(), name);
+    const bool fetched = ftp.FtpDownloadFile(site.site, site.user, site.password, localPath, remote, false);
+    const QString fetchCause = fetched ? QString() : failureCause(ftp, site);
+    // The test file does not stay on the site.
+    const bool removed = ftp.FtpDeleteRemoteFile(site.site, site.user, site.password, site.folder, name, false);
+    if (!fetched)
+        return {false, failed + QStringLiteral("the test file was sent but could not be read back: ") + fetchCause};
+    QFile f(localPath);
+    QByteArray first;
+    if (f.open(QIODevice::ReadOnly))
+        first = f.readLine(4096);
+    f.close();
+    QFile::remove(localPath);
+    while (first.endsWith('\n') || first.endsWith('\r'))
+        first.chop(1);
+    if (first != line)
+        return {false, QStringLiteral("Test Connection Failed...")};
+    if (!removed)
+        return {true, QStringLiteral("Test Connection Passed (the test file ") + name
+                          + QStringLiteral(" could not be removed from the site)")};
+    return {true, QStringLiteral("Test Connection Passed")};
+}
+
+} // namespace
+
+SiteCommands::~SiteCommands()
+{
+    if (testThread_) {
+        stopTest_ = true;
+        testThread_->wait();
+    }
+}
+
+void SiteCommands::TestConnection(bool curlChosen, const LivePublishSettings &shown)
 {
     if (busy())
         return;
-    if (!uploaderCheck(curlChosen)) {
+    // The cURL check, on the scheme the window shows.
+    if ((curlChosen || shown.uploadMethod == 1) && !LiveTransport::SchemeAvailable(shown)) {
+        showMessage(QStringLiteral("Uploader module missing.  Website cannot be reset."));
+        Q_EMIT testFinished(false);
+        return;
+    }
+    UploadSite site = LiveTransport::SiteFor(shown);
+    if (site.site.isEmpty()) {
+        showMessage(QStringLiteral("Test Connection Failed! No site is set."));
+        Q_EMIT testFinished(false);
+        return;
+    }
+    if (!QDir().mkpath(webFolder_)) {
+        showMessage(QStringLiteral("Test Connection Failed.... Cannot create the folder ") + webFolder_);
         Q_EMIT testFinished(false);
         return;
     }
     const QString path = testFilePath();
     QFile::remove(path);
-    QString written, error;
-    if (!writeLocal(QStringLiteral("pftptest.txt"), kTestLine + kCrLf, &written, &error)) {
-        showMessage(QStringLiteral("Test Connection Failed...."));
-        say(QString());
-        Q_EMIT testFinished(false);
-        return;
-    }
     say(QStringLiteral("Uploading Test File..."));
-    const bool queued = transport_->UploadFile(path, false, QString(), QStringLiteral("FALSE"));
-    // The queue holds the bytes: the local copy goes, so only the file read
-    // back from the server can make the test pass.
-    QFile::remove(path);
-    say(QStringLiteral("Downloading Test File..."));
-    if (!queued || !transport_->DownloadFile(path, QString(), QStringLiteral("FALSE"))) {
-        showMessage(QStringLiteral("Test Connection Failed!"));
-        say(QString());
-        Q_EMIT testFinished(false);
-        return;
-    }
-    testing_ = true;
-    testDeadline_ = QDateTime::currentMSecsSinceEpoch() + testWaitMs_;
-    testTimer_.start();
+    stopTest_ = false;
+    auto outcome = std::make_shared<SiteTestOutcome>();
+    const int seconds = std::max(1, (testWaitMs_ + 999) / 1000);
+    // The commands outlive the thread (the destructor waits for it); a
+    // status line still queued when they end is dropped with them.
+    testThread_ = QThread::create([=, this] {
+        *outcome = RunSiteTest(site, seconds, &stopTest_, path, kTestLine.toLatin1(), [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { say(QStringLiteral("Downloading Test File...")); }, Qt::QueuedConnection);
+        });
+    });
+    connect(testThread_, &QThread::finished, this, [this, outcome] {
+        testThread_->deleteLater();
+        testThread_ = nullptr;
+        testDone(outcome->passed, outcome->message);
+    });
+    testThread_->start();
 }
 
-void SiteCommands::testTick()
+void SiteCommands::testDone(bool passed, const QString &message)
 {
-    const QString path = testFilePath();
-    const bool there = QFileInfo::exists(path);
-    if (!there && QDateTime::currentMSecsSinceEpoch() < testDeadline_)
-        return;
-    testTimer_.stop();
-    testing_ = false;
-    bool passed = false;
-    if (!there) {
-        showMessage(QStringLiteral("Test Connection Failed!"));
-    } else {
-        QFile f(path);
-        QByteArray first;
-        if (f.open(QIODevice::ReadOnly))
-            first = f.readLine(4096);
-        while (first.endsWith('\n') || first.endsWith('\r'))
-            first.chop(1);
-        passed = first == kTestLine.toLatin1();
-        showMessage(passed ? QStringLiteral("Test Connection Passed") : QStringLiteral("Test Connection Failed..."));
-    }
+    QFile::remove(testFilePath());
+    showMessage(message);
     say(QString());
     Q_EMIT testFinished(passed);
 }

@@ -8,7 +8,14 @@
 // - a deletion asked for before a class page or heat page is uploaded again
 //   can never remove the fresh page (the later request wins).
 // Nothing here waits on the network or pumps window events: the two commands
-// that take time run on timers and say when they are done.
+// that take time run on a timer (Update ALL) or a thread of their own (Test
+// Connection) and say when they are done.
+//
+// Test Connection tries the site as the options window shows it (saved or
+// not), on its own connection beside the queue: log-in, the folder (made
+// when missing), the test file sent and read back, then removed from the
+// site. A failure names its cause: the log-in refused, no such folder,
+// the connection refused, no such host, no answer.
 
 #include "livesettings.h"
 
@@ -16,8 +23,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <vector>
+
+class QThread;
 
 namespace vm {
 class DbConnection;
@@ -56,11 +66,13 @@ public:
     // folder "web" of the data folder.
     SiteCommands(LiveTransport *transport, DbConnection *conn, QString webFolder, SiteCommandHooks hooks,
                  QObject *parent = nullptr);
+    // A test still running is cut off and waited for.
+    ~SiteCommands() override;
 
     // Event_Name and Event_Date as read when the event was opened.
     void setEvent(const QString &name, const QString &date);
-    // How long Test Connection waits for the file to come back, and the pause
-    // between two classes of Update ALL (ms).
+    // How long Test Connection waits for the site to connect and for each
+    // reply, and the pause between two classes of Update ALL (ms).
     void setTimings(int testWaitMs, int classPauseMs);
 
     // True while Test Connection or Update ALL runs; a second start is
@@ -68,9 +80,9 @@ public:
     bool busy() const;
 
     // `curlChosen`: the options window's "cURL" button is chosen.
-    // Test Connection: returns at once; testFinished tells the outcome after
-    // the message was shown.
-    void TestConnection(bool curlChosen);
+    // Test Connection of the site in `site` (the window's fields): returns at
+    // once; testFinished tells the outcome after the message was shown.
+    void TestConnection(bool curlChosen, const LivePublishSettings &site);
     // Update ALL (the caller saved the window's settings first): asks, then
     // publishes every class on a timer; updateAllFinished at the end (also
     // when answered No or stopped by a failure).
@@ -97,10 +109,10 @@ Q_SIGNALS:
 
 private:
     bool uploaderCheck(bool curlChosen);
+    void testDone(bool passed, const QString &message);
     void say(const QString &text);
     void line(const QString &text);
     bool writeLocal(const QString &name, const QString &text, QString *path, QString *error);
-    void testTick();
     void updateNext();
     QString pageName(const QString &classDes) const;
 
@@ -112,9 +124,8 @@ private:
     int testWaitMs_ = 7000;
     int classPauseMs_ = 1000;
 
-    QTimer testTimer_;
-    qint64 testDeadline_ = 0;
-    bool testing_ = false;
+    QThread *testThread_ = nullptr;
+    std::atomic_bool stopTest_{false};
 
     QTimer updateTimer_;
     QStringList updateQueue_;

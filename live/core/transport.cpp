@@ -77,9 +77,14 @@ QString LiveTransport::RemoteFolder(const LivePublishSettings &s, const QString 
     return plain ? folder : QString();
 }
 
+bool LiveTransport::SchemeAvailable(const LivePublishSettings &s)
+{
+    return !(s.uploadMethod == 1 && s.uploadUsingSFTP);
+}
+
 bool LiveTransport::IsUploaderPresent()
 {
-    if (!(settings_.uploadMethod == 1 && settings_.uploadUsingSFTP))
+    if (SchemeAvailable(settings_))
         return true;
     if (uploaderWarningPending_) {
         showMessage(QStringLiteral("Uploader module missing.  Data not uploaded."));

@@ -69,6 +69,9 @@ public:
     // false, and the first time in a run the message "Uploader module
     // missing.  Data not uploaded." is shown.
     bool IsUploaderPresent();
+    // Whether these settings name a scheme the transfer library offers (not
+    // SFTP).
+    static bool SchemeAvailable(const LivePublishSettings &s);
 
     // The local path DownloadFile writes for `file`.
     QString DownloadTarget(const QString &file) const;

@@ -123,8 +123,12 @@ LiveOptionsDialog::LiveOptionsDialog(LiveOptionsContext context, QWidget *parent
     connect(ui_->lbAnnounce, &QListWidget::itemDoubleClicked, this, &LiveOptionsDialog::clearPicked);
     connect(ui_->cmdClearAnnounce, &QPushButton::clicked, this, &LiveOptionsDialog::clearAnnounce);
     connect(ui_->cmdTestConnection, &QPushButton::clicked, this, [this] {
-        if (ctx_.site)
-            ctx_.site->TestConnection(ui_->opUploadMethod_1->isChecked());
+        // The site as the window shows it, saved or not.
+        if (!ctx_.site)
+            return;
+        LivePublishSettings shown = *ctx_.settings;
+        ApplyOptionsForm(form(), &shown);
+        ctx_.site->TestConnection(ui_->opUploadMethod_1->isChecked(), shown);
     });
     connect(ui_->cmdUpdateAll, &QPushButton::clicked, this, [this] {
         saveOptions();

@@ -38,7 +38,11 @@ bool AnnouncerStore::driverStatus(const QString &carNumber, const QString &class
     const QString sql = drStatus
         ? QStringLiteral("SELECT d.DR_ClassDes, d.DR_Number, d.DR_Name, d.DR_LName, d.DR_Car_Year, d.DR_Car_Make,"
                          " d.DR_Car_Model, d.DR_Car_Color, d.DR_ZOVA_No, s.DrStatus_CurrPos, s.DrStatus_PosDay1,"
-                         " s.DrStatus_BestCourse1, s.DrStatus_BestCourse2, s.DrStatus_Total, s.DrStatus_RunToFirst,"
+                         // Nothing writes the bests and the total of DrStatus: the
+                         // timing desk keeps them in the Driver row.
+                         " COALESCE(s.DrStatus_BestCourse1, d.DR_BestCourse1),"
+                         " COALESCE(s.DrStatus_BestCourse2, d.DR_BestCourse2),"
+                         " COALESCE(s.DrStatus_Total, d.DR_Total), s.DrStatus_RunToFirst,"
                          " s.DrStatus_RunToUp, s.DrStatus_RunsCourse1, s.DrStatus_RunsCourse2"
                          " FROM Driver d JOIN DrStatus s ON s.DrStatus_MemberID = d.DR_ZOVA_No"
                          " WHERE d.DR_Number = ? AND d.DR_ClassDes = ? ORDER BY d.DR_ID")

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QWindow>
 
 namespace vm::test
 {
@@ -305,6 +306,77 @@ TEST_P(CarPopupTest, UnknownCarKeepsThePopupOpen)
     enter();
     ASSERT_TRUE(WaitFor([&] { return !popup()->isVisible(); }));
     EXPECT_EQ(listText(), QStringLiteral("8 AS | 57 STS"));
+}
+
+// A barcode scanner types its keys milliseconds apart: the keys after the
+// first reach the desk window before the window system has moved the
+// keyboard to the pop-up. None is lost, and none works a command of the
+// desk ("E" erases a time, "I" adds a car); a car that is not registered is
+// named in the pop-up, which stays open for the next scan.
+TEST_P(CarPopupTest, ScannerSpeedKeysReachThePopup)
+{
+    start({ QStringLiteral("8AS") });
+    select(1);
+    list()->setFocus();
+    QWindow *desk = w().windowHandle();
+    ASSERT_NE(desk, nullptr);
+    // As the window system delivers keys: to the window that has the
+    // keyboard, here still the desk.
+    auto scan = [&](const QString &keys) {
+        for (QChar ch : keys) {
+            const Qt::Key key = ch == u'\r' ? Qt::Key_Return
+                : ch.isLetter()              ? Qt::Key(Qt::Key_A + (ch.toUpper().unicode() - u'A'))
+                                             : Qt::Key(Qt::Key_0 + ch.digitValue());
+            QTest::keyClick(desk, key, Qt::NoModifier);
+        }
+    };
+    scan(QStringLiteral("7"));
+    ASSERT_TRUE(popup()->isVisible());
+    scan(QStringLiteral("7EI"));
+    EXPECT_EQ(shown(), QStringLiteral("77EI"));
+    EXPECT_EQ(listText(), QStringLiteral("8 AS")) << "no desk command ran";
+    scan(QStringLiteral("\r"));
+    EXPECT_TRUE(popup()->isVisible());
+    EXPECT_EQ(int(popup()->lastCommit().outcome), int(CarCommit::Outcome::Refused));
+    EXPECT_FALSE(popup()->resultLabel()->isHidden());
+    EXPECT_EQ(popup()->resultLabel()->text(), QStringLiteral("EI 77 not found."));
+    EXPECT_EQ(listText(), QStringLiteral("8 AS"));
+
+    // The next scan: its first key clears the word.
+    scan(QStringLiteral("57"));
+    EXPECT_TRUE(popup()->resultLabel()->isHidden());
+    scan(QStringLiteral("\r"));
+    ASSERT_TRUE(WaitFor([&] { return !popup()->isVisible(); }));
+    EXPECT_EQ(listText(), QStringLiteral("8 AS | 57 STS"));
+
+    // Scanned from the list again: every key of "12STR" and Enter.
+    select(1);
+    scan(QStringLiteral("12STR\r"));
+    ASSERT_TRUE(WaitFor([&] { return !popup()->isVisible(); }));
+    EXPECT_EQ(listText(), QStringLiteral("8 AS | 57 STS | 12 STR"));
+}
+
+// Why a car is refused, as the pop-up says it.
+TEST_P(CarPopupTest, RefusalSaysWhy)
+{
+    addCar(QStringLiteral("S1"), QStringLiteral("33"));
+    addCar(QStringLiteral("S2"), QStringLiteral("33"));
+    start({ QStringLiteral("8AS") });
+    struct Case {
+        const char *entry;
+        const char *message;
+    } const cases[] = {
+        { "77STR", "STR 77 not found." },
+        { "77", "77 not found." },
+        { "33", "33 is registered in S1, S2: type the class too." },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        auto logic = countingLogic();
+        const CarCommit r = logic->commit(QString::fromLatin1(c.entry));
+        EXPECT_EQ(int(r.outcome), int(CarCommit::Outcome::Refused));
+        EXPECT_EQ(r.message, QString::fromLatin1(c.message));
+    }
 }
 
 // The pre-run number: counted runs plus the car's waiting rows up to the

@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <functional>
 #include <gtest/gtest.h>
@@ -82,58 +83,73 @@ protected:
     QStringList lines_, statuses_, published_;
 };
 
-// Passed when the file comes back from the folder it was sent to; failed
-// when the log-in is refused (the file never comes back); with SFTP chosen
-// nothing is sent at all.
+// Test Connection tries the site it is given (the options window's fields),
+// not the one the transport was last given: passed when the file comes back
+// from the folder it was sent to, that folder made when missing and the
+// test file gone from the site afterwards; a failure names its cause.
 TEST_P(SiteCommandsTest, TestConnection)
 {
+    const QString refusedPort = QStringLiteral("127.0.0.1:") + QString::number(test::freeLocalPort());
     struct Case {
         const char *name;
         std::function<void(LivePublishSettings &)> change;
-        QStringList messages;
+        QString message;
         bool passed;
+        const char *folder; // on the server afterwards ("": none checked)
     };
     const Case cases[] = {
-        {"server up", [](LivePublishSettings &) {}, {QStringLiteral("Test Connection Passed")}, true},
+        {"server up", [](LivePublishSettings &) {}, QStringLiteral("Test Connection Passed"), true, "live"},
         {"folder from the root", [](LivePublishSettings &s) { s.ftpDir = QStringLiteral("/abs"); },
-         {QStringLiteral("Test Connection Passed")}, true},
+         QStringLiteral("Test Connection Passed"), true, "abs"},
+        {"a missing folder is made", [](LivePublishSettings &s) { s.ftpDir = QStringLiteral("new/deeper"); },
+         QStringLiteral("Test Connection Passed"), true, "new/deeper"},
         {"wrong password", [](LivePublishSettings &s) { s.ftpPassword = QStringLiteral("nope"); },
-         {QStringLiteral("Test Connection Failed!")}, false},
+         QStringLiteral("Test Connection Failed! the site refused the log-in of user \"user\" (user name or password)"),
+         false, ""},
+        {"no such folder, and no right to make one",
+         [](LivePublishSettings &s) {
+             s.ftpUser = QString::fromLatin1(LocalFtpServer::kKeeper);
+             s.ftpDir = QStringLiteral("missing");
+         },
+         QStringLiteral("Test Connection Failed! no such folder \"missing\" on the site, and it could not be made ("),
+         false, ""},
+        {"connection refused", [&](LivePublishSettings &s) { s.ftpSite = refusedPort; },
+         QStringLiteral("Test Connection Failed! connection refused by ") + refusedPort, false, ""},
         {"sftp", [](LivePublishSettings &s) { s.uploadMethod = 1; s.uploadUsingSFTP = true; },
-         {QStringLiteral("Uploader module missing.  Data not uploaded."),
-          QStringLiteral("Uploader module missing.  Website cannot be reset.")},
-         false},
+         QStringLiteral("Uploader module missing.  Website cannot be reset."), false, ""},
     };
+    // The transport's (saved) site is away: only the site given is tried.
+    LivePublishSettings saved = siteSettings(*server_);
+    saved.ftpSite = refusedPort;
+    transport_->applySettings(saved);
+    QDir().mkpath(server_->root() + QStringLiteral("/abs"));
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         LivePublishSettings s = siteSettings(*server_);
         c.change(s);
-        if (QString::fromLatin1(c.name) == QLatin1String("folder from the root"))
-            QDir().mkpath(server_->root() + QStringLiteral("/abs"));
-        // A fresh transport: the missing-uploader message is once per run.
-        transport_ = std::make_unique<LiveTransport>(queue_.get(), nullptr, folder());
-        transport_->applySettings(s);
-        SiteCommandHooks hooks;
-        hooks.status = [this](const QString &st) { statuses_ << st; };
-        commands_ = std::make_unique<SiteCommands>(transport_.get(), &db(), webFolder(), hooks);
-        commands_->setTimings(c.passed ? 15000 : 1500, 0);
+        commands_->setTimings(5000, 0);
         messages_.messages.clear();
         statuses_.clear();
         std::optional<bool> outcome;
-        QObject::connect(commands_.get(), &SiteCommands::testFinished, [&](bool p) { outcome = p; });
-        commands_->TestConnection(false);
-        ASSERT_TRUE(spinUntil([&] { return outcome.has_value(); }, 20000)) << c.name;
-        EXPECT_EQ(*outcome, c.passed) << c.name;
-        EXPECT_EQ(messages_.messages, c.messages) << c.name;
+        const QMetaObject::Connection link
+            = QObject::connect(commands_.get(), &SiteCommands::testFinished, [&](bool p) { outcome = p; });
+        commands_->TestConnection(false, s);
+        ASSERT_TRUE(spinUntil([&] { return outcome.has_value(); }, 20000));
+        QObject::disconnect(link);
+        EXPECT_EQ(*outcome, c.passed);
+        ASSERT_EQ(messages_.messages.size(), 1) << messages_.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(messages_.messages.first().startsWith(c.message)) << messages_.messages.first().toStdString();
         if (c.passed) {
             EXPECT_EQ(statuses_, QStringList({QStringLiteral("Uploading Test File..."),
-                                              QStringLiteral("Downloading Test File..."), QString()}))
-                << c.name;
+                                              QStringLiteral("Downloading Test File..."), QString()}));
+            const QString folder = remote(QString::fromLatin1(c.folder));
+            EXPECT_TRUE(QFileInfo(folder).isDir()) << c.folder;
+            EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty())
+                << "the test file is not left on the site";
         }
-        // A refused log-in leaves the test file waiting: drop it.
-        queue_->setSite(UploadSite());
+        EXPECT_FALSE(QFile::exists(commands_->testFilePath())) << "nor in the local web folder";
     }
-    EXPECT_TRUE(QFile::exists(remote(QStringLiteral("live/pftptest.txt"))));
-    EXPECT_TRUE(QFile::exists(remote(QStringLiteral("abs/pftptest.txt"))));
+    EXPECT_EQ(queue_->pendingCount(), 0) << "the queue took no part";
 }
 
 // Heats 1, 2 and 4 run, 1 and 3 work: one file per heat value (heat 3 of the

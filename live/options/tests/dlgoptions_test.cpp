@@ -10,9 +10,14 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/announcestore.h"
 #include "fixtures.h"
+#include "localservers.h"
+#include "net/uploadqueue.h"
+#include "sitecommands.h"
+#include "transport.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +27,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vm;
 using namespace vm::live;
@@ -100,7 +106,62 @@ TEST_F(LiveOptionsWindow, HiddenControlsAndTheirGestures)
     }
 }
 
-// OK refuses a run-per-row outside 3..8 (and not -99) and keeps the window
+// Test Connection tries the site typed into the window, before it is saved:
+// the saved site is away, the typed one answers; nothing is saved by it.
+TEST_F(LiveOptionsWindow, TestConnectionTriesTheTypedSite)
+{
+    test::LocalFtpServer server;
+    ASSERT_TRUE(server.ready()) << server.output().toStdString();
+    LivePublishSettings saved;
+    saved.ftpSite = QStringLiteral("127.0.0.1:") + QString::number(test::freeLocalPort());
+    saved.ftpUser = QStringLiteral("nobody");
+    UploadQueue queue;
+    LiveTransport transport(&queue, nullptr, folder());
+    transport.applySettings(saved);
+    SiteCommands site(&transport, nullptr, folder() + QStringLiteral("/web"), SiteCommandHooks());
+    site.setTimings(5000, 0);
+    LiveOptionsContext ctx;
+    ctx.settings = &saved;
+    ctx.transport = &transport;
+    ctx.site = &site;
+    LiveOptionsDialog dlg(ctx);
+    dlg.show();
+    child<QLineEdit>(dlg, "tbSite")->setText(server.site());
+    child<QLineEdit>(dlg, "tbUser")->setText(QString::fromLatin1(test::LocalFtpServer::kUser));
+    child<QLineEdit>(dlg, "tbPasswd")->setText(QString::fromLatin1(test::LocalFtpServer::kPassword));
+    child<QLineEdit>(dlg, "tbFtpDir")->setText(QStringLiteral("results"));
+    std::optional<bool> passed;
+    QObject::connect(&site, &SiteCommands::testFinished, [&](bool p) { passed = p; });
+    QTest::mouseClick(child<QPushButton>(dlg, "cmdTestConnection"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passed.has_value(); }, 20000));
+    EXPECT_TRUE(*passed) << messages_.messages.join(u'\n').toStdString();
+    EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Test Connection Passed")}));
+    EXPECT_TRUE(QFileInfo(server.root() + QStringLiteral("/results")).isDir());
+    EXPECT_EQ(saved.ftpSite, transport.settings().ftpSite) << "nothing saved";
+    EXPECT_EQ(saved.ftpUser, QStringLiteral("nobody"));
+}
+
+// The window as shipped (run-per-row 0, the setting not set) closes with OK
+// unchanged and keeps the 0.
+TEST_F(LiveOptionsWindow, OkTakesTheShippedRunsPerRow)
+{
+    SettingsProfile profile(LiveSettingsPath());
+    profile.load();
+    LivePublishSettings s;
+    LiveOptionsContext ctx;
+    ctx.settings = &s;
+    ctx.profile = &profile;
+    LiveOptionsDialog dlg(ctx);
+    dlg.show();
+    ASSERT_EQ(child<QLineEdit>(dlg, "tbRunsPerRow")->text(), QStringLiteral("0"));
+    QTest::mouseClick(child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(s.runPerRow, 0);
+    EXPECT_TRUE(QFile::exists(LiveSettingsPath()));
+}
+
+// OK refuses a run-per-row outside 3..8 (and not -99 or 0) and keeps the window
 // open; a good value saves every control into the file, cleared values
 // stay cleared, and a password holding "=" survives.
 TEST_F(LiveOptionsWindow, OkChecksThenSaves)
@@ -116,7 +177,7 @@ TEST_F(LiveOptionsWindow, OkChecksThenSaves)
     LiveOptionsDialog dlg(ctx);
     dlg.show();
     EXPECT_EQ(child<QLineEdit>(dlg, "tbRunsPerRow")->text(), QStringLiteral("0"));
-    for (const char *bad : {"0", "2", "9", "x", ""}) {
+    for (const char *bad : {"2", "9", "x", ""}) {
         messages_.messages.clear();
         child<QLineEdit>(dlg, "tbRunsPerRow")->setText(QString::fromLatin1(bad));
         QTest::mouseClick(child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
@@ -192,7 +253,8 @@ TEST(LiveOptionsForm, LoadAndApply)
         const char *runsPerRow;
         bool valid;
     };
-    for (const Case &c : {Case{"3", true}, Case{"8", true}, Case{"-99", true}, Case{" 4 ", true}, Case{"2", false},
+    for (const Case &c : {Case{"3", true}, Case{"8", true}, Case{"-99", true}, Case{" 4 ", true}, Case{"0", true},
+                          Case{"2", false},
                           Case{"9", false}, Case{"4x", false}, Case{"", false}, Case{"99999", false}}) {
         OptionsForm f;
         f.tbRunsPerRow = QString::fromLatin1(c.runsPerRow);
