@@ -27,8 +27,16 @@ MainForm::MainForm(announcer::AnnounceController &controller, const QString &cap
         setWindowTitle(caption);
     ui_->displayGrid->setModel(&controller.grid());
     ui_->displayGrid->verticalHeader()->setVisible(false);
+    // Every cell shown whole: a row as high as its most lines (a run cell
+    // holds a line per course), a column as wide as its widest text, so no
+    // text is cut short with an ellipsis, whatever the display before it.
+    ui_->displayGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui_->displayGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui_->displayGrid->setMouseTracking(true);
-    for (QWidget *hidden : std::initializer_list<QWidget *>{ui_->cmdOptions, ui_->ckMainAnnounce, ui_->lbWatchDir,
+    // The Options button stays in sight beside the caption: the other ways in
+    // (Ctrl + click on the ticker, Shift + right click on the logo) need a
+    // ticker or a logo the window may not show.
+    for (QWidget *hidden : std::initializer_list<QWidget *>{ui_->ckMainAnnounce, ui_->lbWatchDir,
                                                            ui_->tbLive, ui_->LstOnGrid, ui_->frmOzmIndex,
                                                            ui_->picVelmarLogo})
         hidden->setVisible(false);
@@ -43,8 +51,6 @@ MainForm::MainForm(announcer::AnnounceController &controller, const QString &cap
     }
     if (ev.family == 1 || ev.farholtChair())
         ui_->PaneTop->setVisible(false);
-    if (ev.family == 5)
-        ui_->cmdOptions->setVisible(true);
 
     connect(&controller, &announcer::AnnounceController::tickerChanged, this, &MainForm::showTicker);
     connect(&controller, &announcer::AnnounceController::carsChanged, this, &MainForm::showCars);
@@ -161,7 +167,10 @@ void MainForm::changeFonts(int step)
     change(ui_->lstGrid);
     if (change(ui_->displayGrid)) {
         rowHeight_ = qMax(8, rowHeight_ + 3 * step);
-        ui_->displayGrid->verticalHeader()->setDefaultSectionSize(rowHeight_);
+        ui_->displayGrid->verticalHeader()->setMinimumSectionSize(rowHeight_);
+        // The cells measured again in the new font.
+        ui_->displayGrid->resizeColumnsToContents();
+        ui_->displayGrid->resizeRowsToContents();
     }
 }
 

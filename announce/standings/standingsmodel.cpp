@@ -66,8 +66,15 @@ QVariant StandingsGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return QVariant();
-    if (role == Qt::DisplayRole)
-        return cellText(index.row(), index.column());
+    if (role == Qt::DisplayRole) {
+        // The cell's lines as the view breaks them: CR LF ends a line, and
+        // the break after the last line opens no line of its own.
+        QString text = cellText(index.row(), index.column());
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (text.endsWith(u'\n'))
+            text.chop(1);
+        return text;
+    }
     if (role == LinesRole)
         return rows_[size_t(index.row())].lines;
     return QVariant();

@@ -47,7 +47,8 @@ struct SequenceCase {
 };
 
 // Family 0 keeps its standings in the Driver row in one case and in DrStatus
-// in the other: DrStatus holds no bests, so no comparison is made there.
+// in the other: the bests compared with are the Driver row's in both (no
+// part of the suite writes those of DrStatus).
 const SequenceCase kSequences[] = {
     {{"Family0Driver", 0, 1, false},
      {{"7", "50", "", tickerOf("Bob Ray (STR 7)", "  with run #1 of 50.000", "  moves to 1st in STR."), {"7"}},
@@ -67,11 +68,13 @@ const SequenceCase kSequences[] = {
       {"12", "45.5", "", tickerOf("Ann Lee (STR 12)", "  with run #1 of 45.500", "  moves to 1st in STR."),
        {"12", "7"}},
       {"12", "44.5", "+2",
-       tickerOf("Ann Lee (STR 12) was in 1st. ", "  with run #2 of 44.5+2=48.500", "  stays in 1st in STR."),
+       tickerOf("Ann Lee (STR 12) was in 1st. ", "  with run #2 of 44.5+2=48.500 (Slower by 3.000)",
+                "  stays in 1st in STR."),
        {"12", "7"}},
       {"7", "44", "", tickerOf("Bob Ray (STR 7) was in 2nd. ", "  with run #2 of 44.000", "  moves from 2nd to 1st in STR."),
        {"7", "12"}},
-      {"3", "40", "DNF", tickerOf("Cy Dee (STR 3)", "  with run #1 of DNF", "  moves to 3rd in STR."),
+      {"3", "40", "DNF",
+       tickerOf("Cy Dee (STR 3)", "  with run #1 of DNF (Improves over No Time)", "  moves to 3rd in STR."),
        {"7", "12", "3"}}}},
     {{"Family1TwoLane", 3, 1, true},
      {{"7", "12.5", "", tickerOf("Bob Ray (STR 7)", "  with run #1 of 12.500", "  moves to 1st in STR."), {"7"}},
@@ -79,7 +82,8 @@ const SequenceCase kSequences[] = {
        {"12", "7"}},
       {"7", "11.5", "", tickerOf("Bob Ray (STR 7) was in 2nd. ", "  with run #2 of 11.500", "  moves from 2nd to 1st in STR."),
        {"7", "12"}},
-      {"3", "40", "DNF", tickerOf("Cy Dee (STR 3)", "  with run #1 of DNF", "  moves to 3rd in STR."),
+      {"3", "40", "DNF",
+       tickerOf("Cy Dee (STR 3)", "  with run #1 of DNF (Improves over No Time)", "  moves to 3rd in STR."),
        {"7", "12", "3"}}}},
 };
 
@@ -98,7 +102,7 @@ TEST_P(AnnouncerTest, FinishesBecomeStandingsWithCommentary)
             SCOPED_TRACE(step.car);
             timeCar(QString::fromLatin1(step.car), QString::fromLatin1(step.time), QString::fromLatin1(step.penalty));
             ASSERT_EQ(takeFiles(), 1);
-            EXPECT_EQ(ann.ticker(), step.ticker);
+            EXPECT_EQ(ann.ticker().toStdString(), step.ticker.toStdString());
             // The standings in the window's model, leader first, and the
             // car of the run highlighted at its place.
             std::vector<QString> shown;
@@ -240,6 +244,54 @@ TEST_P(AnnouncerTest, ClearingPendingUpdatesEmptiesTheWatchedFolder)
     EXPECT_EQ(QDir(ann.watchFolder()).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(ann.clearPendingUpdates(), 2);
     EXPECT_EQ(takeFiles(), 0);
+}
+
+// A car that has run is told as such, whether the standings live in
+// DrStatus (whose bests and total nothing writes: the Driver row has them)
+// or in the Driver row, and whether the desk numbered the course or stored
+// the runs without one (course 0, an event that does not number courses): a
+// car already first that runs again "stays in 1st", and on course again it
+// is "Currently in 1st", not a car that "Has not run yet".
+TEST_P(AnnouncerTest, ACarThatHasRunIsToldAsSuch)
+{
+    struct Case {
+        test::EventSetup setup;
+        bool numberedCourses;
+    } const cases[] = {
+        {{"DrStatus, course 1", 0, 1, true}, true},
+        {{"DrStatus, no course", 0, 1, true}, false},
+        {{"Driver, no course", 0, 1, false}, false},
+        {{"one-course event, DrStatus", 0, 0, true}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setup.name);
+        TearDown();
+        SetUp();
+        prepareEvent(c.setup);
+        if (!c.numberedCourses) {
+            ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_AllRunsSameCoursePerDay = 0")).ok());
+            QString error;
+            ASSERT_TRUE(ReadDeskEvent(db(), &deskEvent_, &error)) << error.toStdString();
+        }
+        AnnounceController &ann = makeController();
+        timeCar(QStringLiteral("7"), QStringLiteral("50"));
+        ASSERT_EQ(takeFiles(), 1);
+        EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes")).scalar(-1).toInt(),
+                  c.numberedCourses ? 1 : 0);
+        timeCar(QStringLiteral("7"), QStringLiteral("49"));
+        ASSERT_EQ(takeFiles(), 1);
+        EXPECT_EQ(ann.ticker().toStdString(),
+                  tickerOf("Bob Ray (STR 7) was in 1st. ", "  with run #2 of 49.000", "  stays in 1st in STR.")
+                      .toStdString());
+        ASSERT_GT(recorder_->addCar(QStringLiteral("7"), QStringLiteral("STR")), 0);
+        ASSERT_GT(recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR")), 0);
+        ann.refreshCarsOnGrid();
+        EXPECT_EQ(ann.carsText().toStdString(), QStringLiteral("STR 7 (Bob Ray) 2019 Mazda MX-5 Red\r\n  Currently in 1st. \r\n"
+                                                 "STR 12 (Ann Lee) 2019 Mazda MX-5 Red\r\n  Has not run yet.\r\n")
+                                                  .toStdString());
+        controller_.reset();
+        list_.clear(); // the waiting cars do not run in the next event
+    }
 }
 
 VM_INSTANTIATE_ENGINES(AnnouncerTest);

@@ -14,6 +14,8 @@
 #include "net/uploadqueue.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -302,6 +304,54 @@ TEST_P(AnnounceAppTest, LogoFromThePictureBesideThePrograms)
     }
 }
 
+// Every cell of the standings is shown whole (no text cut short with an
+// ellipsis): after finishes, after the class picker, after a larger font.
+TEST_P(AnnounceAppTest, EveryCellShownWhole)
+{
+    prepareEvent({"Family0", 0, 1, true}, 4);
+    writeSettings(AnnounceSettings());
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    s.controller->intake().setPauseAfterRecord(0);
+    MainForm w(*s.controller, s.caption);
+    w.resize(1000, 560);
+    w.show();
+    auto *grid = w.findChild<QTableView *>(QStringLiteral("displayGrid"));
+    auto *ticker = w.findChild<QPlainTextEdit *>(QStringLiteral("txtTicker"));
+    ASSERT_TRUE(grid && ticker);
+    // The texts of the cells the view has too little room for.
+    auto cut = [&] {
+        QStringList out;
+        QCoreApplication::processEvents();
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                const QModelIndex i = grid->model()->index(r, c);
+                const QSize need = grid->sizeHintForIndex(i);
+                if (need.height() > grid->rowHeight(r) || need.width() > grid->columnWidth(c))
+                    out << QStringLiteral("%1,%2: %3 (%4x%5 in %6x%7)")
+                               .arg(r).arg(c).arg(i.data().toString())
+                               .arg(need.width()).arg(need.height()).arg(grid->columnWidth(c)).arg(grid->rowHeight(r));
+            }
+        }
+        return out;
+    };
+    for (const char *car : {"7", "12", "7", "7"}) {
+        timeCar(QString::fromLatin1(car), QStringLiteral("50.125"), QStringLiteral("+1"));
+        ASSERT_TRUE(waitUntil([&] { return QDir(s.controller->watchFolder()).entryList(QDir::Files).isEmpty(); }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return ticker->toPlainText().contains(QStringLiteral("run #3")); }));
+    EXPECT_EQ(cut().join(u'|').toStdString(), "") << "after the finishes";
+    triggerKey(w, QStringLiteral("S"));
+    ASSERT_NE(w.classPicker(), nullptr);
+    QTest::keyClicks(w.classPicker(), QStringLiteral("tr"));
+    QTest::keyClick(w.classPicker(), Qt::Key_Return);
+    EXPECT_EQ(cut().join(u'|').toStdString(), "") << "after the class picker";
+    triggerKey(w, QStringLiteral("F12"));
+    triggerKey(w, QStringLiteral("F12"));
+    EXPECT_EQ(cut().join(u'|').toStdString(), "") << "after a larger font";
+    w.close();
+}
+
 TEST_P(AnnounceAppTest, ClassPickerAndHold)
 {
     prepareEvent({"Family0", 0, 1, true});
@@ -333,6 +383,47 @@ TEST_P(AnnounceAppTest, ClassPickerAndHold)
     EXPECT_EQ(s.controller->heldClass(), QStringLiteral("STR"));
     triggerKey(w, QStringLiteral("Space"));
     EXPECT_EQ(s.controller->heldClass(), QString());
+    w.close();
+}
+
+// Options can be found without a logo file: its button is in sight beside
+// the caption from the start, and Ctrl + click on the ticker opens it too.
+TEST_P(AnnounceAppTest, OptionsOpenWithoutALogo)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    writeSettings(AnnounceSettings());
+    QTemporaryDir shipped; // no VmAlg.dll beside the programs
+    DataFolder::setShippedOverride(shipped.path());
+    struct Restore {
+        ~Restore() { DataFolder::setShippedOverride(QString()); }
+    } restore;
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    MainForm w(*s.controller, s.caption);
+    w.show();
+    ASSERT_TRUE(w.findChild<QLabel *>(QStringLiteral("picVelmarLogo"))->isHidden());
+    auto *button = w.findChild<QPushButton *>(QStringLiteral("cmdOptions"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("Options"));
+    // Each way in opens the options dialog; Cancel closes it.
+    auto opens = [&](const std::function<void()> &click) {
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            QWidget *dlg = QApplication::activeModalWidget();
+            if (!dlg)
+                return;
+            opened = dlg->windowTitle();
+            if (auto *cancel = dlg->findChild<QPushButton *>(QStringLiteral("cmdCancel")))
+                cancel->click();
+        });
+        click();
+        return opened;
+    };
+    EXPECT_EQ(opens([&] { QTest::mouseClick(button, Qt::LeftButton); }), QStringLiteral("Options"));
+    auto *ticker = w.findChild<QPlainTextEdit *>(QStringLiteral("txtTicker"));
+    EXPECT_EQ(opens([&] { QTest::mouseClick(ticker->viewport(), Qt::LeftButton, Qt::ControlModifier); }),
+              QStringLiteral("Options"));
     w.close();
 }
 

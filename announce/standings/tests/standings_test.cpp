@@ -461,6 +461,10 @@ const LayoutCase kLayoutCases[] = {
     {0, 0, 3, "", 9, 3, 9},     {0, 0, 3, "Dunmere", 9, 4, 10}, {0, 1, 4, "", 0, 4, 10}, {0, 1, 7, "", 0, 4, 10},
     {0, 1, 9, "", 0, 3, 9},     {0, 1, 13, "", 0, 3, 9},        {2, 0, 5, "", 2, 3, 9},  {5, 0, 2, "", 5, 4, 10},
     {1, 0, 3, "", 1, 3, 9},     {1, 1, 6, "", 1, 6, 12},
+    // A one-course event (family 9) of four or more runs: a column for each
+    // (as family 0), never fewer than its three (four for Dunmere).
+    {0, 0, 4, "", 9, 4, 10},    {0, 0, 6, "", 9, 6, 12},        {0, 0, 5, "Dunmere", 9, 5, 11},
+    {0, 0, 9, "Dunmere", 9, 4, 10},
 };
 
 class LayoutTable : public ::testing::TestWithParam<LayoutCase> {};
