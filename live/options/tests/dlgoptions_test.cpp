@@ -53,7 +53,18 @@ LivePublishSettings readBack()
 
 } // namespace
 
-class LiveOptionsWindow : public test::TempDataFolder {};
+class LiveOptionsWindow : public test::TempDataFolder {
+protected:
+    // The window over `s` that saves into the settings file of `profile`.
+    static LiveOptionsContext savingTo(LivePublishSettings &s, SettingsProfile &profile)
+    {
+        profile.load();
+        LiveOptionsContext ctx;
+        ctx.settings = &s;
+        ctx.profile = &profile;
+        return ctx;
+    }
+};
 
 TEST_F(LiveOptionsWindow, HiddenControlsAndTheirGestures)
 {
@@ -146,12 +157,8 @@ TEST_F(LiveOptionsWindow, TestConnectionTriesTheTypedSite)
 TEST_F(LiveOptionsWindow, OkTakesTheShippedRunsPerRow)
 {
     SettingsProfile profile(LiveSettingsPath());
-    profile.load();
     LivePublishSettings s;
-    LiveOptionsContext ctx;
-    ctx.settings = &s;
-    ctx.profile = &profile;
-    LiveOptionsDialog dlg(ctx);
+    LiveOptionsDialog dlg(savingTo(s, profile));
     dlg.show();
     ASSERT_EQ(child<QLineEdit>(dlg, "tbRunsPerRow")->text(), QStringLiteral("0"));
     QTest::mouseClick(child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
@@ -167,13 +174,10 @@ TEST_F(LiveOptionsWindow, OkTakesTheShippedRunsPerRow)
 TEST_F(LiveOptionsWindow, OkChecksThenSaves)
 {
     SettingsProfile profile(LiveSettingsPath());
-    profile.load();
     LivePublishSettings s;
     s.nonClassDir = QStringLiteral("old-event");
+    LiveOptionsContext ctx = savingTo(s, profile);
     ASSERT_TRUE(SaveLiveSettings(s, profile));
-    LiveOptionsContext ctx;
-    ctx.settings = &s;
-    ctx.profile = &profile;
     LiveOptionsDialog dlg(ctx);
     dlg.show();
     EXPECT_EQ(child<QLineEdit>(dlg, "tbRunsPerRow")->text(), QStringLiteral("0"));
