@@ -247,6 +247,39 @@ TEST_F(FtpTest, LogInFailuresGiveFalseWithTheConnectMessageOnlyWhenAsked)
     EXPECT_FALSE(QFileInfo::exists(served(QStringLiteral("page.html"))));
 }
 
+// A page put into a folder the site does not have yet makes the folder; a
+// failure tells its cause: the log-in refused, nothing listening, a folder
+// that cannot be made (a file of that name is in the way).
+TEST_F(FtpTest, PutMakesAMissingFolderAndAFailureNamesItsCause)
+{
+    QString error;
+    ASSERT_TRUE(client_.PutFileByRename(server(), kUser, kPassword, "page", QStringLiteral("made/deeper"),
+        QStringLiteral("page.html"), &error))
+        << error.toStdString();
+    EXPECT_EQ(readFile(served(QStringLiteral("made/deeper/page.html"))), QByteArray("page"));
+    EXPECT_EQ(client_.lastFailure(), vm::FtpClient::Failure::None);
+
+    writeFile(served(QStringLiteral("blocked")), "a file, not a folder");
+    using F = vm::FtpClient::Failure;
+    struct Case {
+        const char *what;
+        QString server, password, folder;
+        F failure;
+    } const cases[] = {
+        { "wrong password", server(), QStringLiteral("not-the-password"), QString(), F::LoginRefused },
+        { "nothing listening", QStringLiteral("127.0.0.1:%1").arg(freePort()), kPassword, QString(),
+            F::ConnectionRefused },
+        { "no such folder, none can be made", server(), kPassword, QStringLiteral("blocked/inside"),
+            F::NoSuchFolder },
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(client_.PutFileByRename(
+            c.server, kUser, c.password, "page", c.folder, QStringLiteral("page.html"), &error))
+            << c.what;
+        EXPECT_EQ(int(client_.lastFailure()), int(c.failure)) << c.what << ": " << error.toStdString();
+    }
+}
+
 TEST_F(FtpTest, NothingHappensWithoutTheInternetHandle)
 {
     const QString local = dataPath(QStringLiteral("page.html"));
