@@ -55,6 +55,7 @@ public:
     // replace it; empty: cancelled.
     using FileChooser = std::function<QString(int mode, const QString &kind)>;
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+    const FileChooser &fileChooser() const { return chooseFile_; }
     // The input box of a command (prompt); tests replace it. Empty: cancelled.
     using InputBox = std::function<QString(const QString &prompt)>;
     void setInputBox(InputBox box) { inputBox_ = std::move(box); }

@@ -4,9 +4,7 @@
 #include "core/messages.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QPointer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -56,14 +54,6 @@ QStringList FileDialogFilters(const QString &filterList)
     return out;
 }
 
-bool PrepareSaveTarget(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.exists() && info.size() > 0)
-        return QFile::remove(path);
-    return true;
-}
-
 bool GetEventFileName(QWidget *window, int mode, QString &path, const QString &kind)
 {
     if (mode != 1 && mode != 2) {
@@ -84,10 +74,7 @@ bool GetEventFileName(QWidget *window, int mode, QString &path, const QString &k
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    const QString chosen = dialog.selectedFiles().constFirst();
-    if (mode == 2 && !PrepareSaveTarget(chosen))
-        return false;
-    path = chosen;
+    path = dialog.selectedFiles().constFirst();
     return true;
 }
 

@@ -2,8 +2,8 @@
 // Small services for the programs' windows: the file picker for event files
 // and pictures, centring a dialog over the main window, the mouse-wheel
 // forwarder, and whether this is a development run. The logic that needs no
-// window (filters, positions, wheel arguments, the save target) is in plain
-// functions of its own.
+// window (filters, positions, wheel arguments) is in plain functions of its
+// own.
 
 #include <QPoint>
 #include <QRect>
@@ -26,13 +26,12 @@ QString FileFilterList(const QString &kind);
 // case, since file names here are case-sensitive.
 QStringList FileDialogFilters(const QString &filterList);
 
-// Before a save: a non-empty file at `path` is deleted (an empty one is
-// kept). False when it cannot be deleted.
-bool PrepareSaveTarget(const QString &path);
-
 // Runs the file dialog (object name "CMDialog1") over `window`, starting in
 // the data folder: mode 1 opens an existing file, mode 2 saves (asking before
 // it overwrites). True with the full path in `path` when a file was chosen.
+// The dialog only names the file: it never deletes or changes what was
+// picked; the command that writes it checks the target first (the open
+// event, an existing backup) and replaces a file only by a complete new one.
 // Another mode shows "Can't execute GetEventFileName, opt = <mode>".
 bool GetEventFileName(QWidget *window, int mode, QString &path, const QString &kind);
 

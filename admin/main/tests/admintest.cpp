@@ -29,6 +29,7 @@ void AdminWindowTest::SetUp()
     ASSERT_EQ(controller_->startUp(dataPath(QStringLiteral("VmAdmin.ECF"))), StartupEnd::Ready)
         << messages_.messages.join(QLatin1Char('\n')).toStdString();
     window_ = std::make_unique<FrmMain>(*controller_);
+    realFileChooser_ = window_->fileChooser();
     window_->setFileChooser([this](int, const QString &) { return chosenFile_; });
     window_->setProgramStarter([](const QString &, const QStringList &) { return true; });
     window_->show();

@@ -2,7 +2,7 @@
 // The fixture of VmAdmin's window tests: a data folder with the shipped
 // files, a fresh event on the test's engine, the controller after its
 // start-up and the main window on the offscreen platform. Dialogs the
-// commands open are handled by hook_ (modal runner) and fileChooser_.
+// commands open are handled by hook_ (modal runner) and chosenFile_.
 
 #include "admincontroller.h"
 #include "frmmain.h"
@@ -32,6 +32,8 @@ protected:
     std::unique_ptr<FrmMain> window_;
     std::function<bool(QDialog &)> hook_;
     QString chosenFile_;
+    // The window's own file dialogs, for a test that goes through them.
+    FrmMain::FileChooser realFileChooser_;
     QString registryBefore_;
 };
 

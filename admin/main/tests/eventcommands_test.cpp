@@ -23,6 +23,10 @@
 #include "ops/updatecheck.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <QMessageBox>
+#include <QFileDialog>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -31,6 +35,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -187,6 +192,85 @@ TEST_P(EventCommands, BackupWritesACompactedCopyAndReplacesAnOldOneOnlyWhole)
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
     EXPECT_TRUE(EventDatabase::current().isOpen());
     EXPECT_EQ(shownUnder(a).size(), 2);
+}
+
+// File > Backup through the window's real save dialog: picking the open
+// event's own file, or an old backup that is then kept, leaves that file as
+// it was; only a complete new copy replaces an old backup.
+TEST_P(EventCommands, BackupThroughTheSaveDialogNeverDeletesThePickedFile)
+{
+    const QString a = plainClass(0);
+    add(a, QStringLiteral("5"), QStringLiteral("M5"));
+    ASSERT_TRUE(openFixtureEvent());
+    window_->setFileChooser(realFileChooser_);
+    // Answers the dialog with `picked` and its replace question with Yes,
+    // one accept at a time (the dialog keeps what is typed in its name box
+    // while that has the focus: the focus is taken away first).
+    QString picked;
+    QTimer driver;
+    QPointer<QFileDialog> answering;
+    bool pending = false;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            box->button(QMessageBox::Yes)->click();
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && (dialog != answering || !pending)) {
+            answering = dialog;
+            pending = true;
+            if (QWidget *focused = dialog->focusWidget())
+                focused->clearFocus();
+            dialog->selectFile(picked);
+            QMetaObject::invokeMethod(dialog, [dialog, &pending] {
+                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+                pending = false;
+            }, Qt::QueuedConnection);
+        }
+    });
+    driver.start(20);
+    auto contentOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    if (!isServer()) {
+        // The open event itself: refused, and the event file is untouched.
+        picked = controller_->state().eventFile;
+        const QByteArray before = contentOf(picked);
+        ASSERT_FALSE(before.isEmpty());
+        messages_.messages.clear();
+        window_->ui().mnuFileBackup->trigger();
+        EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Cannot backup on top of current event")}));
+        EXPECT_EQ(contentOf(picked), before);
+        EXPECT_EQ(entrants(), QStringList({a + QStringLiteral("/5")}));
+    }
+
+    // An old backup answered No is kept as it was.
+    picked = dataPath(QStringLiteral("Old backup.TMR"));
+    {
+        QFile old(picked);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older backup");
+    }
+    messages_.messages.clear();
+    messages_.answers = {Answer::No};
+    window_->ui().mnuFileBackup->trigger();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Backup NOT completed!"));
+    EXPECT_EQ(contentOf(picked), QByteArray("an older backup"));
+    EXPECT_TRUE(EventDatabase::current().isOpen());
+    if (isServer())
+        return; // an event on the server is no file to copy
+    EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Backup already exists. Overwrite?"),
+                                              QStringLiteral("Backup NOT completed!")}));
+
+    // Yes: the old backup is replaced by a whole copy of the event.
+    messages_.answers = {Answer::Yes};
+    window_->ui().mnuFileBackup->trigger();
+    OpenResult copy = OpenJetConnection(picked, true);
+    ASSERT_TRUE(copy.conn.isOpen());
+    const SqlResult r = ExecuteSql(copy.conn, QStringLiteral("SELECT DR_Number FROM Driver"));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.size(), 1u);
+    EXPECT_TRUE(EventDatabase::current().isOpen());
 }
 
 TEST_P(EventCommands, CloseRegistrationFromTheMenuMovesSmallClassesAndTheTreeFollows)

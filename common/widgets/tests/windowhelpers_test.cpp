@@ -1,4 +1,4 @@
-// Window helpers: picker filters and the save target, centring, the wheel
+// Window helpers: picker filters and the save dialog, centring, the wheel
 // forwarder's arguments and hook, and the two-choice dialog's answers.
 #include "fixtures.h"
 #include "widgets/dlgoptions.h"
@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -97,23 +98,6 @@ class SaveTarget : public vm::test::TempDataFolder
 {
 };
 
-TEST_F(SaveTarget, DeletesOnlyANonEmptyFile)
-{
-    const QString empty = dataPath(QStringLiteral("empty.TMR"));
-    const QString full = dataPath(QStringLiteral("full.TMR"));
-    QFile(empty).open(QIODevice::WriteOnly);
-    {
-        QFile f(full);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("data");
-    }
-    EXPECT_TRUE(vm::PrepareSaveTarget(empty));
-    EXPECT_TRUE(QFile::exists(empty));
-    EXPECT_TRUE(vm::PrepareSaveTarget(full));
-    EXPECT_FALSE(QFile::exists(full));
-    EXPECT_TRUE(vm::PrepareSaveTarget(dataPath(QStringLiteral("new.TMR"))));
-}
-
 TEST_F(SaveTarget, UnknownModeIsReported)
 {
     QString path = QStringLiteral("unchanged");
@@ -134,11 +118,21 @@ public:
             QWidget *modal = QApplication::activeModalWidget();
             if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                 box->button(QMessageBox::Yes)->click();
-            } else if (auto *picker = qobject_cast<QFileDialog *>(modal)) {
+            } else if (auto *picker = qobject_cast<QFileDialog *>(modal); picker && (picker != answering_ || !pending_)) {
+                // One accept at a time. The picker keeps what is typed in
+                // its name box while that has the focus, so the focus is
+                // taken away before the choice is made.
+                answering_ = picker;
+                pending_ = true;
                 pickerName = picker->objectName();
                 pickerFolder = picker->directory().absolutePath();
+                if (QWidget *focused = picker->focusWidget())
+                    focused->clearFocus();
                 picker->selectFile(choice_);
-                QMetaObject::invokeMethod(picker, "accept", Qt::QueuedConnection);
+                QMetaObject::invokeMethod(picker, [this, picker] {
+                    QMetaObject::invokeMethod(picker, "accept", Qt::DirectConnection);
+                    pending_ = false;
+                }, Qt::QueuedConnection);
             }
         });
         timer_.start(20);
@@ -148,23 +142,35 @@ public:
 private:
     QString choice_;
     QTimer timer_;
+    QPointer<QFileDialog> answering_;
+    bool pending_ = false;
 };
 
-TEST_F(SaveTarget, PickerSavesOverANonEmptyFileAfterDeletingIt)
+// The save dialog only names the file: an existing file the user picks
+// (and agrees to replace) is still there, unchanged, when it returns; the
+// command that writes it decides what happens to it.
+TEST_F(SaveTarget, PickerNeverDeletesWhatWasPicked)
 {
     const QString full = dataPath(QStringLiteral("old.TMR"));
+    const QString empty = dataPath(QStringLiteral("empty.TMR"));
     {
         QFile f(full);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("data");
+        QFile(empty).open(QIODevice::WriteOnly);
     }
-    ModalDriver driver(full);
-    QString path;
-    EXPECT_TRUE(vm::GetEventFileName(nullptr, 2, path, QStringLiteral("TMR")));
-    EXPECT_EQ(path, full);
-    EXPECT_FALSE(QFile::exists(full));
-    EXPECT_EQ(driver.pickerName, QStringLiteral("CMDialog1"));
-    EXPECT_EQ(QDir(driver.pickerFolder).canonicalPath(), QDir(folder()).canonicalPath());
+    for (const QString &picked : {full, empty}) {
+        ModalDriver driver(picked);
+        QString path;
+        EXPECT_TRUE(vm::GetEventFileName(nullptr, 2, path, QStringLiteral("TMR")));
+        EXPECT_EQ(path, picked);
+        EXPECT_TRUE(QFile::exists(picked)) << picked.toStdString();
+        EXPECT_EQ(driver.pickerName, QStringLiteral("CMDialog1"));
+        EXPECT_EQ(QDir(driver.pickerFolder).canonicalPath(), QDir(folder()).canonicalPath());
+    }
+    QFile f(full);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("data"));
 }
 
 TEST(Centring, OverTheMainWindowEvenBeyondTheScreen)
