@@ -75,6 +75,8 @@ public:
 
     // ---- Heats tab ------------------------------------------------------------------
     // "Reset", "Automate Run/Work  Order", "Update Work Order From Run Order".
+    // Both orders refuse more heats than the window shows ("Number of heats
+    // must be between 1 and 6") before anything is asked or changed.
     bool resetHeats();
     bool autoRunOrder(const QString &heatsText);
     bool workFromRunOrder(const QString &heatsText);

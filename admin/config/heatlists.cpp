@@ -183,7 +183,7 @@ std::vector<db::HeatAssignment> HeatLists::assignments() const
 
 int WorkHeatForRunHeat(int heats, int runHeat)
 {
-    if (heats < 2 || runHeat < 1 || runHeat > heats)
+    if (heats < 2 || heats > kMaxHeats || runHeat < 1 || runHeat > heats)
         return 0;
     const int shift = (heats + 1) / 2;
     return (runHeat - 1 + shift) % heats + 1;

@@ -18,7 +18,9 @@ namespace vm::config {
 
 inline constexpr int kShownHeats = 6;   // heat lists the window shows per side
 inline constexpr int kHeatLists = 10;   // heat lists the window holds per side
-inline constexpr int kMaxHeats = 20;    // heats the automatic order may deal
+// Heats the automatic order deals and the work-heat table knows: no more
+// than the window shows, so no class lands in a list nobody sees.
+inline constexpr int kMaxHeats = kShownHeats;
 
 enum class Side { Run = 0, Work = 1 };
 
@@ -85,7 +87,8 @@ private:
 // ---- Automatic run and work order ---------------------------------------------
 
 // The work heat of a run heat: the run heat moved on by half the number of
-// heats rounded up, wrapping; 0 for one heat or a run heat outside 1..heats.
+// heats rounded up, wrapping; 0 for one heat, more than kMaxHeats heats or a
+// run heat outside 1..heats.
 int WorkHeatForRunHeat(int heats, int runHeat);
 
 // Deals the candidates (classes with entrants that are not index-only) over

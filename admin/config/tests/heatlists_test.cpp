@@ -1,5 +1,5 @@
 // Heat list entries, the work-heat table, the automatic deal and the heat
-// lists of a 12-class event dealt over one, three and twelve heats and
+// lists of a 12-class event dealt over one, three and six heats and
 // stored through the window's save.
 #include "configtestsupport.h"
 #include "eventconfig.h"
@@ -43,6 +43,9 @@ TEST(WorkHeatTest, TableOfTheHeatCounts)
     EXPECT_EQ(WorkHeatForRunHeat(1, 1), 0);
     EXPECT_EQ(WorkHeatForRunHeat(4, 5), 0);
     EXPECT_EQ(WorkHeatForRunHeat(4, 0), 0);
+    // Six heats at most: the table gives no work heat beyond them.
+    for (const auto &[heats, run] : std::vector<std::pair<int, int>>{{7, 1}, {7, 4}, {10, 3}, {12, 12}})
+        EXPECT_EQ(WorkHeatForRunHeat(heats, run), 0) << heats << " heats, run " << run;
     for (int heats = 2; heats <= kMaxHeats; ++heats)
         for (int run = 1; run <= heats; ++run) {
             const int w = WorkHeatForRunHeat(heats, run);
@@ -182,24 +185,22 @@ TEST_P(AutoOrderEventTest, ThreeHeatsBalanceTheEntrants)
     EXPECT_EQ(entrants[3], 28);
 }
 
-TEST_P(AutoOrderEventTest, TwelveHeatsGiveEachClassItsOwnHeat)
+TEST_P(AutoOrderEventTest, SixHeatsUseEveryShownHeatAndWorkByTheTable)
 {
-    const auto stored = dealAndStore(12);
-    std::set<int> runHeats;
+    const auto stored = dealAndStore(6);
+    std::map<int, int> classesIn;
     for (const auto &[des, heats] : stored) {
-        runHeats.insert(heats.first);
-        EXPECT_EQ(heats.second, WorkHeatForRunHeat(12, heats.first)) << des.toStdString();
+        ++classesIn[heats.first];
+        EXPECT_EQ(heats.second, WorkHeatForRunHeat(6, heats.first)) << des.toStdString();
         EXPECT_NE(heats.second, heats.first);
     }
-    EXPECT_EQ(runHeats.size(), 12u);
+    EXPECT_EQ(classesIn, (std::map<int, int>{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}}));
     EXPECT_EQ(stored.at(QStringLiteral("SS-L")).first, 1);
-    EXPECT_EQ(stored.at(QStringLiteral("C01")).first, 12);
     // The lists shown after the save come from the stored heats again.
     EventConfigController again(EventDatabase::current(), &profile_, dataPath(QStringLiteral("web")));
     again.activate();
-    EXPECT_EQ(again.heats().list(Side::Run, 12), QStringList({"C01-1"}));
-    EXPECT_EQ(again.heats().list(Side::Run, 1), QStringList({"SS-L-12"}));
-    EXPECT_EQ(again.heats().usedRunHeats(), 12);
+    EXPECT_TRUE(again.heats().list(Side::Run, 1).contains(QStringLiteral("SS-L-12")));
+    EXPECT_EQ(again.heats().usedRunHeats(), 6);
 }
 
 TEST_P(AutoOrderEventTest, RefusedHeatCountsLeaveTheListsAlone)
@@ -208,12 +209,26 @@ TEST_P(AutoOrderEventTest, RefusedHeatCountsLeaveTheListsAlone)
     c.activate();
     const QStringList before = c.heats().list(Side::Run, 0);
     EXPECT_FALSE(c.autoRunOrder(QStringLiteral("")));
-    EXPECT_FALSE(c.autoRunOrder(QStringLiteral("21")));
+    // Seven heats and more: refused before the question, nothing dealt into
+    // lists the window does not show.
+    for (const char *heats : {"7", "10", "21"}) {
+        messages_.messages.clear();
+        messages_.answers = {Answer::Yes};
+        EXPECT_FALSE(c.autoRunOrder(QString::fromLatin1(heats)));
+        EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Number of heats must be between 1 and 6")})) << heats;
+        EXPECT_EQ(c.heats().list(Side::Run, 0), before) << heats;
+        messages_.messages.clear();
+        EXPECT_FALSE(c.workFromRunOrder(QString::fromLatin1(heats)));
+        EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Number of heats must be between 1 and 6")})) << heats;
+    }
+    messages_.messages.clear();
     messages_.answers = {Answer::No};
     EXPECT_FALSE(c.autoRunOrder(QStringLiteral("3")));
     EXPECT_EQ(c.heats().list(Side::Run, 0), before);
-    EXPECT_EQ(messages_.messages.value(0), QStringLiteral("You must specify the number of heats"));
-    EXPECT_EQ(messages_.messages.value(1), QStringLiteral("Number of heats must be between 1 and 20"));
+    EXPECT_EQ(messages_.messages.value(0), QStringLiteral("This will RESET all Run and Work Order assignments.  Do you want to continue?"));
+    // Six heats are dealt.
+    messages_.answers = {Answer::Yes};
+    EXPECT_TRUE(c.autoRunOrder(QStringLiteral("6")));
 }
 
 VM_INSTANTIATE_ENGINES(AutoOrderEventTest);
