@@ -26,7 +26,9 @@ struct Bars {
 Bars encode(const QString &member)
 {
     Bars out;
-    const QByteArray data = member.trimmed().toLatin1();
+    QString symbol = member.trimmed();
+    symbol.replace(u'_', u'-');
+    const QByteArray data = symbol.toLatin1();
     if (data.isEmpty()) {
         out.error = QStringLiteral("No member number to print.");
         return out;

@@ -5,8 +5,10 @@
 // label a page, one print job a label.
 //
 // Guarantees:
-// - The barcode holds the member number exactly as given, trimmed; only the
-//   plain-text line shows "_" as "-".
+// - The barcode holds the member number as given, trimmed, with every "_"
+//   as "-" (Code 39 has no "_"; the check-in looks a scanned "-" and one
+//   digit up as "_" too), as the plain-text line shows it; so a member number
+//   with "_" prints a whole label.
 // - A failure (a size that is no number, a text Code 39 cannot hold, a
 //   printer that cannot start) ends the job with what was drawn so far and
 //   is returned as false; the caller goes on.
@@ -20,7 +22,8 @@ class QPrinter;
 namespace vm::checkin {
 
 // The barcode's text as the symbol carries it: "*", the trimmed member
-// number, "*"; empty (and *error) when Code 39 cannot encode it.
+// number with "_" as "-", "*"; empty (and *error) when Code 39 cannot
+// encode it.
 QString BarcodeSymbolText(const QString &member, QString *error = nullptr);
 
 // Prints one label on `printer` (a page of its own).

@@ -215,19 +215,24 @@ PrintedLabel printToPdf(const QString &member, const LabelOptions &o, const QStr
 TEST(CheckInLabel, PrintsTheMemberNumberAsCode39WithItsLines)
 {
     EXPECT_EQ(BarcodeSymbolText(QStringLiteral(" 12345-1 ")), QStringLiteral("*12345-1*"));
+    // Code 39 has no "_": the bars carry "-", as the number line shows it.
+    EXPECT_EQ(BarcodeSymbolText(QStringLiteral("12_34")), QStringLiteral("*12-34*"));
     QString error;
-    EXPECT_TRUE(BarcodeSymbolText(QStringLiteral("12_34"), &error).isEmpty()) << "Code 39 has no _";
+    EXPECT_TRUE(BarcodeSymbolText(QStringLiteral("12#34"), &error).isEmpty()) << "Code 39 has no #";
     EXPECT_FALSE(error.isEmpty());
 
     struct Case {
         const char *member;
         bool number, name, compact;
-        const char *text; // what pdftotext reads
+        const char *text;    // what pdftotext reads
+        const char *decoded; // what the scanner reads (the member number when empty)
     } cases[] = {
-        {"12345-1", true, true, false, "12345-1 Ann Smith"},
-        {"A123456", true, false, true, "A123456"},
-        {"4512", false, true, true, "Ann Smith"},
-        {"777", false, false, false, ""},
+        {"12345-1", true, true, false, "12345-1 Ann Smith", ""},
+        {"12345_1", true, true, false, "12345-1 Ann Smith", "12345-1"},
+        {" 4_5_6 ", true, false, true, "4-5-6", "4-5-6"},
+        {"A123456", true, false, true, "A123456", ""},
+        {"4512", false, true, true, "Ann Smith", ""},
+        {"777", false, false, false, "", ""},
     };
     for (const Case &c : cases) {
         LabelOptions o;
@@ -237,7 +242,8 @@ TEST(CheckInLabel, PrintsTheMemberNumberAsCode39WithItsLines)
         const PrintedLabel l = printToPdf(QString::fromUtf8(c.member), o);
         ASSERT_TRUE(l.printed) << c.member;
         EXPECT_EQ(l.text, QString::fromUtf8(c.text)) << c.member;
-        EXPECT_EQ(l.decoded, QStringLiteral("CODE-39:") + QString::fromUtf8(c.member)) << c.member;
+        const QString scanned = QString::fromUtf8(*c.decoded ? c.decoded : c.member);
+        EXPECT_EQ(l.decoded, QStringLiteral("CODE-39:") + scanned) << c.member;
     }
 }
 
@@ -246,7 +252,7 @@ TEST(CheckInLabel, AFailureEndsTheJobAndIsReturned)
     LabelOptions o;
     o.fontSize = QStringLiteral("big");
     EXPECT_FALSE(printToPdf(QStringLiteral("12345"), o).printed);
-    EXPECT_FALSE(printToPdf(QStringLiteral("12_345"), LabelOptions{}).printed);
+    EXPECT_FALSE(printToPdf(QStringLiteral("12#345"), LabelOptions{}).printed);
     EXPECT_FALSE(printToPdf(QStringLiteral("  "), LabelOptions{}).printed);
 }
 
