@@ -211,8 +211,14 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
             rows[*at].row.runs.push_back(std::move(run));
         }
     }
-    if (driverCount)
-        *driverCount = int(rows.size());
+    if (driverCount) {
+        // The designation's own entries: for "FULL" those of a class named
+        // so (as a rule none), not every entry the page lists.
+        *driverCount = full ? int(std::count_if(rows.begin(), rows.end(), [&](const Ranked &k) {
+            return k.row.classDes.compare(query.classDes, Qt::CaseInsensitive) == 0;
+        }))
+                            : int(rows.size());
+    }
 
     // Bests, sums and class times by layout.
     std::vector<Ranked> kept;

@@ -72,7 +72,8 @@ struct LiveResultsQuery {
 // An entry whose factor is unknown sorts behind every timed entrant of its
 // group; an entry without a class position sorts after every class.
 // *driverCount gets the Driver rows of the selection (layout 9 included the
-// entries without runs).
+// entries without runs); for "FULL" only those whose class is "FULL" itself
+// (as a rule none: the whole-event page has no class size and no trophies).
 bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std::vector<LiveResultRow> *out,
                           int *driverCount = nullptr, QString *error = nullptr);
 

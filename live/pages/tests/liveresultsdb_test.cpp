@@ -164,6 +164,39 @@ TEST_P(LiveDb, ClassResultsInPageOrderForEveryLayout)
     order(q, &rows, &count);
     EXPECT_EQ(count, 5);
     EXPECT_NEAR(rows.back().bestCombTime, 45.0 + 47.0, 1e-9); // the DNF's 45 counts here
+
+    // The whole event lists every entry but is no class: its own count is 0.
+    q.classDes = "FULL";
+    q.layout = 4;
+    order(q, &rows, &count);
+    EXPECT_EQ(rows.size(), 7u);
+    EXPECT_EQ(count, 0);
+}
+
+// The fixed-width page of the whole event shows no class size and gives no
+// trophy marks across classes; a class's page counts its own entries.
+TEST_P(LiveDb, WholeEventFixedWidthPageHasNoClassSizeOrTrophies)
+{
+    seed();
+    LiveSettings s;
+    s.layout = 4;
+    s.classResultsFormat = "TEXT";
+    const QRegularExpression trophyLine(QStringLiteral("^T +\\d"), QRegularExpression::MultilineOption);
+    struct Case {
+        QString classDes, head;
+        int trophies;
+    };
+    const Case cases[] = {{"FULL", "Class standings for FULL [0 Cars]", 0},
+                          {"SS", "Class standings for SS [5 Cars]", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.classDes.toStdString());
+        LiveClassData data;
+        QString error;
+        ASSERT_TRUE(LoadLiveClassData(db(), s, c.classDes, &data, &error, "ZURORU")) << error.toStdString();
+        const ClassPage page = BuildClassPage(s, data, "ZURORU");
+        EXPECT_TRUE(page.text.contains(c.head)) << page.text.toStdString();
+        EXPECT_EQ(int(page.text.count(trophyLine)), c.trophies) << page.text.toStdString();
+    }
 }
 
 TEST_P(LiveDb, ClassDataCarriesTheValuesItsPagesShow)
