@@ -92,11 +92,9 @@ ClassCsv BuildClassCsv(DbConnection &conn, const PageContext &ctx, const QString
             if (upper.contains(QLatin1String("%CAT("))) {
                 QString joined;
                 const QStringList names = token.size() > 7 ? token.mid(5, token.size() - 7).split(QLatin1Char('|')) : QStringList();
-                for (int i = 0; i < names.size(); ++i) {
-                    if (i > 0)
-                        joined += QLatin1Char('|');
-                    joined += row.value(names[i].trimmed().toUpper()) + QLatin1Char(' ');
-                }
+                // Each value followed by one blank: "John Smith ".
+                for (const QString &name : names)
+                    joined += row.value(name.trimmed().toUpper()) + QLatin1Char(' ');
                 line += field(joined);
                 continue;
             }

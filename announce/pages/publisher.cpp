@@ -135,7 +135,8 @@ bool PagePublisher::WriteClassCsvFile(DbConnection &conn, const PageContext &ctx
     }
     if (!csv.message.isEmpty())
         showMessage(csv.message);
-    return writePage(name, csv.text, error);
+    // The text and one closing CR LF (alone when there are no data lines).
+    return writePage(name, csv.text + QStringLiteral("\r\n"), error);
 }
 
 bool PagePublisher::writeTickerPages(DbConnection &conn, const PageContext &ctx, QString *error)

@@ -70,7 +70,8 @@ TEST_P(PagesDb, ClassCsvForAControlLineWithEachMacro)
          "\"12\",\"45.1\",\"1\",\"\",\"50.2\",\"0\",\"DNF\",\"0\",\"0\",\"\"\r\n"},
         {"DR_Number,%expandrunsALL%", "\"7\"\r\n\"12\",\"45.1\",\"1\",\"\",\"50.2\",\"0\",\"DNF\"\r\n"},
         {"DR_Number,%EXPANDRUNS12%", "\"7\",\"0\",\"0\",\"\",\"0\",\"0\",\"\"\r\n\"12\",\"45.1\",\"1\",\"\",\"50.2\",\"0\",\"DNF\"\r\n"},
-        {"%CAT(DR_Name|DR_LName)%", "\"Ann |Lee \"\r\n\"John |Smith \"\r\n"},
+        {"%CAT(DR_Name|DR_LName)%", "\"Ann Lee \"\r\n\"John Smith \"\r\n"},
+        {"%CAT(DR_LName|DR_Number|DR_Name)%,DR_Number", "\"Lee 7 Ann \",\"7\"\r\n\"Smith 12 John \",\"12\"\r\n"},
         {"DR_Number,%RUNS%", "\"7\"\r\n\"12\",\"47.100\",\"DNF\"\r\n"},
         {"%CLASSINDEX%,%ZDXCLASS%", "\"\",\"STS\"\r\n\"0.85\",\"QPX\"\r\n"},
         {"%ROOKIE%,%OVERALLZDXTIME%,%CLASSPOINTS%", "\"N\",\"1\",\"1\"\r\n\"N\",\"7\",\"20\"\r\n"},
@@ -104,17 +105,19 @@ TEST_P(PagesDb, ClassCsvFileFromTheControlFile)
     PageContext ctx;
     PagePublisher publisher(folder(), nullptr);
     const QString csv = QDir(publisher.webFolder()).filePath(QStringLiteral("STS.CSV"));
-    // Without the control file: the message, and a file without data lines.
+    // Without the control file: the message, and a file without data lines
+    // (its closing CR LF alone).
     ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("STS")));
     EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Upload Control file Missing")));
     EXPECT_TRUE(QFile::exists(csv));
-    EXPECT_EQ(PagePublisher::LoadTextFile(csv), QString());
+    EXPECT_EQ(PagePublisher::LoadTextFile(csv), QStringLiteral("\r\n"));
     QFile ctl(QDir(folder()).filePath(QStringLiteral("CSVUpload.ctl")));
     ASSERT_TRUE(ctl.open(QIODevice::WriteOnly));
     ctl.write("DR_Number,DR_LName,%TOTAL%\r\nignored,line\r\n");
     ctl.close();
     ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("STS")));
-    EXPECT_EQ(PagePublisher::LoadTextFile(csv), QStringLiteral("\"12\",\"Smith\",\"45.123\"\r\n"));
+    // The text and its closing CR LF.
+    EXPECT_EQ(PagePublisher::LoadTextFile(csv), QStringLiteral("\"12\",\"Smith\",\"45.123\"\r\n\r\n"));
     ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("../STS")));
     EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("STS.CSV"))));
 }
