@@ -6,14 +6,17 @@
 #include "core/safefile.h"
 #include "db/connection.h"
 #include "db/stores/announcerstore.h"
+#include "db/stores/runstore.h"
 #include "db/varname.h"
 #include "remotecommands.h"
 #include "standings/indexstandings.h"
+#include "standings/overallstandings.h"
 #include "net/ftpclient.h"
 #include "net/resultsupload.h"
 #include "net/uploadqueue.h"
 #include "pagecontext.h"
 #include "publisher.h"
+#include "reraupload.h"
 #include "db/stores/standingsstore.h"
 
 #include <QDir>
@@ -185,18 +188,23 @@ QString AnnounceController::generateChallengeBracket(const QString &type, int mo
 void AnnounceController::publishFullDisplay(const QString &classText, int reason, const standings::ClassDisplay &display)
 {
     const bool matchSeries = ctx_.event.family == 5;
-    if (!matchSeries && !settings_.ftpOn && !settings_.csvUpload)
-        return; // nothing to write
     const pages::PageContext pc = pageContext();
-    const pages::PublishSettings ps = publishSettings();
-    preparePublisher();
     const QString cls = classText.trimmed();
     QString error;
     // The class CSV file, uploaded below with the class page.
-    if (settings_.csvUpload && !cls.isEmpty() && !publisher_->WriteClassCsvFile(conn_, pc, cls, &error)) {
-        addStatusLine(QStringLiteral("Class CSV of ") + cls + QStringLiteral(": ") + error);
-        return;
+    if (settings_.csvUpload && !cls.isEmpty()) {
+        preparePublisher();
+        if (!publisher_->WriteClassCsvFile(conn_, pc, cls, &error)) {
+            addStatusLine(QStringLiteral("Class CSV of ") + cls + QStringLiteral(": ") + error);
+            return;
+        }
     }
+    if (settings_.reraUpload && !sendReraUpload())
+        return;
+    if (!matchSeries && !settings_.ftpOn && !settings_.csvUpload)
+        return; // nothing more to write
+    const pages::PublishSettings ps = publishSettings();
+    preparePublisher();
     const bool knockout = matchSeries && GetVarName(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ");
     QString knockoutList;
     if (matchSeries && settings_.liveZdx) {
@@ -222,6 +230,29 @@ void AnnounceController::publishFullDisplay(const QString &classText, int reason
     error.clear();
     if (!publisher_->PublishStandingsPages(conn_, pc, ps, step, &error))
         addStatusLine(QStringLiteral("Pages of ") + cls + QStringLiteral(": ") + error);
+}
+
+bool AnnounceController::sendReraUpload()
+{
+    const QString cls = current_.classDes.trimmed();
+    const QString number = current_.number.trimmed();
+    if (cls.isEmpty() || number.isEmpty())
+        return true;
+    std::vector<db::RunRecord> runs;
+    QString error;
+    if (!db::RunStore(conn_).entrantRuns(cls, number, &runs, &error)) {
+        addStatusLine(QStringLiteral("Runs of ") + cls + u' ' + number + QStringLiteral(": ") + error);
+        return false;
+    }
+    const QString argument = ReraUploadArgument(runs, ctx_.event.family, ctx_.event.showMissedGates);
+    if (argument.isEmpty())
+        return true; // no run of the car: nothing to send
+    addStatusLine(QStringLiteral("Uploading Class results"));
+    if (!StartReraUpload(argument, &error)) {
+        addStatusLine(error);
+        return false;
+    }
+    return true;
 }
 
 AnnounceController::~AnnounceController() = default;
@@ -470,10 +501,25 @@ QString AnnounceController::gridCarText(const QString &classDes, const QString &
     if (!store.driverStatus(number, classDes, &status, &found) || !found)
         return QString();
     if (ctx_.event.farholtChair()) {
-        std::vector<std::pair<QString, double>> bests;
+        // The car's place among the members of its class group (the classes
+        // that begin like it but for the last letter), stored as its current
+        // place unless the announcer runs read-only.
+        db::StoredStanding standing;
+        if (!db::ReadStoredStanding(conn_, number, classDes, &standing, &found) || !found)
+            return QString();
+        std::vector<db::GroupBestRow> group;
         const QString cls = status.classDes.trimmed();
-        store.groupBests(cls.chopped(qMin<qsizetype>(1, cls.size())), &bests);
-        return GroupCarText(&status, bests);
+        QString error;
+        if (!db::ReadGroupBests(conn_, cls.chopped(qMin<qsizetype>(1, cls.size())), &group, &error))
+            addStatusLine(QStringLiteral("Class group of ") + cls + QStringLiteral(": ") + error);
+        const standings::GroupCar car{status.classDes, status.number,  status.name,     status.lastName,
+                                      status.carYear,  status.carMake, status.carModel, status.carColor};
+        int place = 0;
+        const QString text = standings::CarOnCourseGroupText(car, status.memberNo, standing, group,
+                                                             ctx_.event.runsPerCourse, &place);
+        if (place > 0 && !ctx_.readOnly && !db::StoreGroupPlace(conn_, status.memberNo, place, &error))
+            addStatusLine(QStringLiteral("Class group place of ") + status.memberNo.trimmed() + QStringLiteral(": ") + error);
+        return text;
     }
     // The class ranking is read once, and only when a stored gap is 0.
     bool read = false;
@@ -497,7 +543,7 @@ QString AnnounceController::gridCarText(const QString &classDes, const QString &
         bool runs = false;
         return store.hasRunsOnCourse(ctx_.event.family, status.classDes, 2, &runs) && runs;
     };
-    return GridCarText(ctx_.event, &status, gaps);
+    return BuildGridCarText(ctx_.event, &status, gaps);
 }
 
 int AnnounceController::gridRowByName(const QString &name) const

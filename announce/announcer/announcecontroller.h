@@ -167,9 +167,15 @@ private:
     pages::PublishSettings publishSettings() const;
     // Fills the publisher's values of the run now announced.
     void preparePublisher();
-    // The closing page step of the full display (CSV, index pages, class
-    // page, running note, tickers, qualifier page and their uploads).
+    // The closing steps of the full display (CSV, the outside sender, index
+    // pages, class page, running note, tickers, qualifier page and their
+    // uploads); a failed step ends them with a status line.
     void publishFullDisplay(const QString &classText, int reason, const standings::ClassDisplay &display);
+    // ReraUpload: the runs of the announced car to the outside sender
+    // (status line "Uploading Class results"). True when nothing was to be
+    // sent; false, after a status line, when the sender is not installed or
+    // the runs cannot be read.
+    bool sendReraUpload();
 
     DbConnection &conn_;
     standings::StandingsContext ctx_;

@@ -216,7 +216,7 @@ QString PositionLine(const AnnounceFileRecord &rec, const db::DriverStatus *stat
     return text;
 }
 
-QString GridCarText(const AnnounceEvent &ev, const db::DriverStatus *status, const GapLookups &gaps)
+QString BuildGridCarText(const AnnounceEvent &ev, const db::DriverStatus *status, const GapLookups &gaps)
 {
     if (!status)
         return QString();
@@ -258,31 +258,6 @@ QString GridCarText(const AnnounceEvent &ev, const db::DriverStatus *status, con
             line2 += QStringLiteral("  Needs ") + FormatNumber(toNext, QStringLiteral("00.000"))
                      + QStringLiteral(" to move into ") + AnnouncerOrdinal(position - 1);
     }
-    return line1 + kCrLf + line2;
-}
-
-QString GroupCarText(const db::DriverStatus *status, const std::vector<std::pair<QString, double>> &groupBests)
-{
-    if (!status)
-        return QString();
-    const QString line1 = GridCarText(standings::AnnounceEvent(), status, GapLookups()).section(kCrLf, 0, 0);
-    int place = 0;
-    for (size_t i = 0; i < groupBests.size(); ++i) {
-        if (groupBests[i].first == status->memberNo) {
-            place = int(i) + 1;
-            break;
-        }
-    }
-    if (place == 0)
-        return line1 + kCrLf + QStringLiteral("  Has not run yet.");
-    const double own = groupBests[place - 1].second;
-    QString line2 = QStringLiteral("  Currently in ") + AnnouncerOrdinal(place) + QStringLiteral(". ");
-    if (place > 1)
-        line2 += QStringLiteral("  Needs ") + FormatNumber(own - groupBests[0].second, QStringLiteral("00.000"))
-                 + QStringLiteral(" to move into 1st. ");
-    if (place > 2)
-        line2 += QStringLiteral("  Needs ") + FormatNumber(own - groupBests[place - 2].second, QStringLiteral("00.000"))
-                 + QStringLiteral(" to move into ") + AnnouncerOrdinal(place - 1);
     return line1 + kCrLf + line2;
 }
 

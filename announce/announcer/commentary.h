@@ -53,10 +53,6 @@ struct GapLookups {
     std::function<double()> toMoveUp;
     std::function<bool()> courseTwoRuns;
 };
-QString GridCarText(const standings::AnnounceEvent &ev, const db::DriverStatus *status, const GapLookups &gaps);
-// The note of a car in a class group: line 1 as GridCarText, line 2 the car's
-// place among the group's members by their best times (fastest first) and
-// the gaps to first and to the place above. "" without a status.
-QString GroupCarText(const db::DriverStatus *status, const std::vector<std::pair<QString, double>> &groupBests);
+QString BuildGridCarText(const standings::AnnounceEvent &ev, const db::DriverStatus *status, const GapLookups &gaps);
 
 } // namespace vm::announcer

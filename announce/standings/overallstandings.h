@@ -86,12 +86,12 @@ double TimeToFirst(const std::vector<ClassZdxLine> &standings, bool oneDay, cons
 double TimeToMoveUp(const std::vector<ClassZdxLine> &standings, bool oneDay, const QString &memberNo);
 
 // The cars-on-course note of a class group member: car line, place and the
-// times needed. `group` holds each member's least corrected time in the
-// group, fastest first; `standing` is the car's stored standing.
-struct GroupBest {
-    QString memberId;
-    double best = 0;
-};
+// times to run to move into first place and into the place above (both
+// quoted as the group's times, not as differences). `group` holds each
+// member's least corrected time in the group, fastest first
+// (db::ReadGroupBests); `standing` is the car's stored standing. *storePlace
+// gets the place to store as the car's current place (0: none).
+using GroupBest = db::GroupBestRow;
 struct GroupCar {
     QString classDes, number, name, lastName, carYear, carMake, carModel, carColor;
 };

@@ -6,17 +6,21 @@
 
 #include "commentary.h"
 #include "remotecommands.h"
+#include "reraupload.h"
 
 #include "core/datafolder.h"
 #include "core/profile.h"
 #include "db/stores/announcerstore.h"
 #include "db/varname.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -698,7 +702,7 @@ VM_INSTANTIATE_ENGINES(DisplayLogTest);
 
 // The gap to first of a car that has made all its course-1 runs and none on
 // course 2 is told only when its class has runs on course 2.
-TEST(GridCarTextRule, GapToFirstAfterTheFirstCourseNeedsRunsOnCourseTwo)
+TEST(BuildGridCarTextRule, GapToFirstAfterTheFirstCourseNeedsRunsOnCourseTwo)
 {
     db::DriverStatus s;
     s.classDes = QStringLiteral("STR");
@@ -723,7 +727,7 @@ TEST(GridCarTextRule, GapToFirstAfterTheFirstCourseNeedsRunsOnCourseTwo)
             ++asked;
             return c.courseTwoRuns;
         };
-        const QString text = GridCarText(eventOf(0), &s, gaps);
+        const QString text = BuildGridCarText(eventOf(0), &s, gaps);
         EXPECT_EQ(text.contains(QStringLiteral("  Needs 01.250 to move into 1st. ")), c.toldToFirst)
             << text.toStdString();
         EXPECT_EQ(asked, c.runsCourse1 == 4 && c.runsCourse2 == 0 ? 1 : 0);
@@ -774,13 +778,92 @@ TEST_P(GroupEventTest, ARunShowsItsClassGroup)
     // Both classes are in the display.
     EXPECT_EQ(ann.grid().cellText(0, 2).section(u'\n', 0, 0).trimmed(), QStringLiteral("12"));
     EXPECT_EQ(ann.grid().cellText(2, 2).section(u'\n', 0, 0).trimmed(), QStringLiteral("7"));
-    // Bob Ray waits at the start again: third of the group.
+    // Bob Ray waits at the start again: third of the group. The notes quote
+    // the times to run (the leader's and the one of the place above), not
+    // differences; the second of the group hears the leader's time twice.
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Driver SET DR_CurrPos = 9 WHERE DR_Number = '7'")).ok());
     ASSERT_GT(recorder_->addCar(QStringLiteral("7"), QStringLiteral("GTB")), 0);
+    ASSERT_GT(recorder_->addCar(QStringLiteral("3"), QStringLiteral("GTB")), 0);
     ann.refreshCarsOnGrid();
-    EXPECT_EQ(ann.carsText(), QStringLiteral("GTB 7 (Bob Ray) 2019 Mazda MX-5 Red\r\n  Currently in 3rd.   Needs 05.000"
-                                             " to move into 1st.   Needs 03.000 to move into 2nd\r\n"));
+    EXPECT_EQ(ann.carsText(), QStringLiteral("GTB 7 (Bob Ray) 2019 Mazda MX-5 Red\r\n"
+                                             "  Currently in 3rd.   Needs 45.000 to move into 1st.   Needs 47.000 to move into 2nd\r\n"
+                                             "GTB 3 (Cy Dee) 2019 Mazda MX-5 Red\r\n"
+                                             "  Currently in 2nd.   Needs 45.000 to move into 1st.   Needs 45.000 to move into 1st\r\n"));
+    // The place in the group is stored as the car's current place.
+    const SqlResult stored = ExecuteSql(db(), QStringLiteral("SELECT DR_CurrPos FROM Driver WHERE DR_Number = '7'"));
+    ASSERT_TRUE(stored.ok() && stored.size() == 1u) << stored.error.toStdString();
+    EXPECT_EQ(stored.value(0, 0).toInt(), 3);
 }
 
 VM_INSTANTIATE_ENGINES(GroupEventTest);
+
+// ReraUpload: after the full display of a run the outside sender gets the
+// runs of the announced car as one argument; without the sender installed
+// the announcer says so in a status line, not in a message box.
+class ReraUploadTest : public test::AnnouncerFixture {};
+
+TEST(ReraUploadArgumentRule, ClassCarRunsAndTheLastCourse)
+{
+    auto run = [](double time, int status, int cone, int course) {
+        db::RunRecord r;
+        r.classDes = QStringLiteral("C1");
+        r.carNumber = QStringLiteral("7");
+        r.time = time;
+        r.status = status;
+        r.cone = cone;
+        r.course = course;
+        return r;
+    };
+    EXPECT_EQ(ReraUploadArgument({run(45.123, 1, 2, 1), run(46.001, 2, 0, 1)}, 0, false),
+              QStringLiteral("C1,7,45.123,+2,46.001,DNF,1"));
+    EXPECT_EQ(ReraUploadArgument({run(45.1, 1, 102, 1), run(44.5, 4, 0, 2)}, 2, false),
+              QStringLiteral("C1,7,45.1,+1+2,44.5,RRN,2"));
+    EXPECT_EQ(ReraUploadArgument({}, 0, false), QString());
+}
+
+TEST_P(ReraUploadTest, TheSenderGetsTheCarsRunsOrAStatusLineSaysItIsMissing)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    struct ShippedFolder {
+        const QString before = DataFolder::shippedFolder();
+        explicit ShippedFolder(const QString &folder) { DataFolder::setShippedOverride(folder); }
+        ~ShippedFolder() { DataFolder::setShippedOverride(before); }
+    } shipped(programs.path());
+    AnnounceSettings settings;
+    settings.reraUpload = true;
+    AnnounceController &ann = makeController({}, settings);
+
+    // Not installed: a status line, no message box.
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_EQ(takeFiles(), 1);
+    EXPECT_TRUE(ann.statusText().contains(QStringLiteral("VavuVoda is not installed"))) << ann.statusText().toStdString();
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
+
+    // Installed beside the programs: started with the runs as one argument
+    // (the desk stores a DNF run with the time 0).
+    const QString sent = programs.filePath(QStringLiteral("sent.txt"));
+    {
+        QFile script(programs.filePath(QStringLiteral("VavuVoda")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$(dirname \"$0\")/sent.txt\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    timeCar(QStringLiteral("7"), QStringLiteral("44"), QStringLiteral("DNF"));
+    ASSERT_EQ(takeFiles(), 1);
+    QDeadlineTimer deadline(5000);
+    while (!QFile::exists(sent) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QFile got(sent);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly)) << "the sender was not started";
+    EXPECT_EQ(QString::fromUtf8(got.readAll()), QStringLiteral("1|STR,7,50,+0,0,DNF,1"));
+    EXPECT_TRUE(ann.statusText().contains(QStringLiteral("Uploading Class results")));
+}
+
+VM_INSTANTIATE_ENGINES(ReraUploadTest);
+
+
 
 } // namespace

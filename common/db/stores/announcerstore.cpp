@@ -4,10 +4,8 @@
 #include "db/sqlexecutor.h"
 #include "db/varname.h"
 
-#include <QMap>
 #include <QSqlRecord>
 
-#include <algorithm>
 
 namespace vm::db {
 
@@ -174,34 +172,6 @@ bool AnnouncerStore::driverNameByMember(const QString &memberId, QString *out, Q
         return false;
     if (!r.empty())
         *out = cell(r, 0, 0) + u' ' + cell(r, 0, 1);
-    return true;
-}
-
-bool AnnouncerStore::groupBests(const QString &prefix, std::vector<std::pair<QString, double>> *out, QString *error)
-{
-    out->clear();
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_MemberID, CT_CorrectedTime, CT_Stat FROM CombTimes"
-                                                         " WHERE SUBSTR(CT_ClassDes, 1, ?) = ?"),
-                                   {int(prefix.size()), prefix});
-    if (failed(r, error))
-        return false;
-    QMap<QString, double> best;
-    for (size_t i = 0; i < r.size(); ++i) {
-        const QString corrected = cell(r, i, 1).trimmed().toUpper();
-        if (corrected == QLatin1String("DNF") || corrected == QLatin1String("DSQ") || corrected == QLatin1String("DNS")
-            || corrected == QLatin1String("RL") || r.value(i, 2).toInt() == 2)
-            continue;
-        const double v = Val(corrected);
-        if (v <= 0)
-            continue;
-        const QString member = cell(r, i, 0);
-        auto it = best.find(member);
-        if (it == best.end() || v < it.value())
-            best.insert(member, v);
-    }
-    for (auto it = best.cbegin(); it != best.cend(); ++it)
-        out->emplace_back(it.key(), it.value());
-    std::stable_sort(out->begin(), out->end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     return true;
 }
 

@@ -69,10 +69,6 @@ public:
     bool writeDisplayLog(const QStringList &values, QString *error = nullptr);
     // DR_Name, a blank and DR_LName of the member's Driver row; "" when none.
     bool driverNameByMember(const QString &memberId, QString *out, QString *error = nullptr);
-    // Each member's smallest corrected time over the CombTimes rows of every
-    // class whose designation begins with prefix (DNF, DSQ, DNS, RL, status 2
-    // and times not above 0 left out), fastest first.
-    bool groupBests(const QString &prefix, std::vector<std::pair<QString, double>> *out, QString *error = nullptr);
     // Empties table Announce.
     bool clearAnnounceTable(QString *error = nullptr);
 
