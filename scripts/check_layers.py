@@ -55,11 +55,13 @@ HEADLESS_FOLDERS = [
 ]
 
 # Single files outside those folders that may use QtWidgets: program mains
-# (any file named main.cpp) and the GUI main of the window tests. A test
-# executable built with that GUI main is a window test and may link windows.
+# (any file named main.cpp), the GUI main of the window tests and the file
+# dialog driver those tests share. A test executable built with that GUI main
+# is a window test and may link windows.
 GUI_TEST_MAIN = "tests/support/guimain.cpp"
 WINDOW_FILES = [
     GUI_TEST_MAIN,
+    "tests/support/filedialogdriver.h",
 ]
 
 # The data layer: the only folders whose code runs SQL through the executor.

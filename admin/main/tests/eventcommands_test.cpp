@@ -13,6 +13,7 @@
 #include "splitjoindialog.h"
 #include "timeeditors.h"
 
+#include "filedialogdriver.h"
 #include "localservers.h"
 
 #include "db/eventdatabase.h"
@@ -23,10 +24,6 @@
 #include "ops/updatecheck.h"
 
 #include <QCoreApplication>
-#include <QTimer>
-#include <QMessageBox>
-#include <QFileDialog>
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -35,7 +32,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QMenuBar>
-#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -203,30 +199,8 @@ TEST_P(EventCommands, BackupThroughTheSaveDialogNeverDeletesThePickedFile)
     add(a, QStringLiteral("5"), QStringLiteral("M5"));
     ASSERT_TRUE(openFixtureEvent());
     window_->setFileChooser(realFileChooser_);
-    // Answers the dialog with `picked` and its replace question with Yes,
-    // one accept at a time (the dialog keeps what is typed in its name box
-    // while that has the focus: the focus is taken away first).
     QString picked;
-    QTimer driver;
-    QPointer<QFileDialog> answering;
-    bool pending = false;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            box->button(QMessageBox::Yes)->click();
-        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && (dialog != answering || !pending)) {
-            answering = dialog;
-            pending = true;
-            if (QWidget *focused = dialog->focusWidget())
-                focused->clearFocus();
-            dialog->selectFile(picked);
-            QMetaObject::invokeMethod(dialog, [dialog, &pending] {
-                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
-                pending = false;
-            }, Qt::QueuedConnection);
-        }
-    });
-    driver.start(20);
+    vm::test::FileDialogDriver driver;
     auto contentOf = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -235,6 +209,7 @@ TEST_P(EventCommands, BackupThroughTheSaveDialogNeverDeletesThePickedFile)
     if (!isServer()) {
         // The open event itself: refused, and the event file is untouched.
         picked = controller_->state().eventFile;
+        driver.choose(picked);
         const QByteArray before = contentOf(picked);
         ASSERT_FALSE(before.isEmpty());
         messages_.messages.clear();
@@ -246,6 +221,7 @@ TEST_P(EventCommands, BackupThroughTheSaveDialogNeverDeletesThePickedFile)
 
     // An old backup answered No is kept as it was.
     picked = dataPath(QStringLiteral("Old backup.TMR"));
+    driver.choose(picked);
     {
         QFile old(picked);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));

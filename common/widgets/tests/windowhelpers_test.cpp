@@ -1,5 +1,6 @@
 // Window helpers: picker filters and the save dialog, centring, the wheel
 // forwarder's arguments and hook, and the two-choice dialog's answers.
+#include "filedialogdriver.h"
 #include "fixtures.h"
 #include "widgets/dlgoptions.h"
 #include "widgets/windowhelpers.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -106,46 +106,6 @@ TEST_F(SaveTarget, UnknownModeIsReported)
     EXPECT_EQ(messages_.messages, QStringList { QStringLiteral("Can't execute GetEventFileName, opt = 3") });
 }
 
-// Answers the modal windows that open: the picker gets `choice`, a question
-// about overwriting gets Yes.
-class ModalDriver : public QObject
-{
-public:
-    explicit ModalDriver(const QString &choice)
-        : choice_(choice)
-    {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                box->button(QMessageBox::Yes)->click();
-            } else if (auto *picker = qobject_cast<QFileDialog *>(modal); picker && (picker != answering_ || !pending_)) {
-                // One accept at a time. The picker keeps what is typed in
-                // its name box while that has the focus, so the focus is
-                // taken away before the choice is made.
-                answering_ = picker;
-                pending_ = true;
-                pickerName = picker->objectName();
-                pickerFolder = picker->directory().absolutePath();
-                if (QWidget *focused = picker->focusWidget())
-                    focused->clearFocus();
-                picker->selectFile(choice_);
-                QMetaObject::invokeMethod(picker, [this, picker] {
-                    QMetaObject::invokeMethod(picker, "accept", Qt::DirectConnection);
-                    pending_ = false;
-                }, Qt::QueuedConnection);
-            }
-        });
-        timer_.start(20);
-    }
-    QString pickerName, pickerFolder;
-
-private:
-    QString choice_;
-    QTimer timer_;
-    QPointer<QFileDialog> answering_;
-    bool pending_ = false;
-};
-
 // The save dialog only names the file: an existing file the user picks
 // (and agrees to replace) is still there, unchanged, when it returns; the
 // command that writes it decides what happens to it.
@@ -160,13 +120,13 @@ TEST_F(SaveTarget, PickerNeverDeletesWhatWasPicked)
         QFile(empty).open(QIODevice::WriteOnly);
     }
     for (const QString &picked : {full, empty}) {
-        ModalDriver driver(picked);
+        vm::test::FileDialogDriver driver(picked);
         QString path;
         EXPECT_TRUE(vm::GetEventFileName(nullptr, 2, path, QStringLiteral("TMR")));
         EXPECT_EQ(path, picked);
         EXPECT_TRUE(QFile::exists(picked)) << picked.toStdString();
-        EXPECT_EQ(driver.pickerName, QStringLiteral("CMDialog1"));
-        EXPECT_EQ(QDir(driver.pickerFolder).canonicalPath(), QDir(folder()).canonicalPath());
+        EXPECT_EQ(driver.dialogName, QStringLiteral("CMDialog1"));
+        EXPECT_EQ(QDir(driver.dialogFolder).canonicalPath(), QDir(folder()).canonicalPath());
     }
     QFile f(full);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
