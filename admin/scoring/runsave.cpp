@@ -27,6 +27,15 @@ const QString kChangedElsewhere =
     QStringLiteral("The runs of this car were changed on another PC since they were shown here. Nothing was saved: "
                    "load the car again and make the change once more.");
 
+QString RunChangedElsewhereText(const QStringList &runs)
+{
+    return (runs.size() == 1 ? QStringLiteral("Run ") + runs.front() + QStringLiteral(" of this car was")
+                             : QStringLiteral("Runs ") + runs.join(QStringLiteral(", "))
+                                   + QStringLiteral(" of this car were"))
+           + QStringLiteral(" changed on another PC since they were shown here. Nothing was saved: the list now shows "
+                            "the stored values; make the change again if it still applies.");
+}
+
 namespace {
 
 // What a row of the list gives, worked out from its cells before the save
@@ -118,10 +127,16 @@ private:
         removedIds_.clear();
         insertedId_ = 0;
         failText_.clear();
+        unchangedRows_.clear();
+        storedValues_.clear();
+        conflicts_.clear();
         QString member;
         if (!lockCar(&member))
             return false;
+        member_ = member;
         if (!unchangedSinceShown())
+            return false;
+        if (!valuesUnchangedElsewhere())
             return false;
         QSet<qint64> stored;
         if (!readStoredRuns(&stored))
@@ -140,18 +155,15 @@ private:
     }
 
     // The car's row is locked first (MariaDB; an SQLite write transaction
-    // holds the file), so two PCs never give the car one run number. Its
-    // member number goes to *member.
+    // holds the file), before anything is read: every read of the unit then
+    // sees what the desks committed before it, so two PCs never give the car
+    // one run number. Its member number goes to *member.
     bool lockCar(QString *member)
     {
         QString error;
         db::DriverStore drivers(conn_);
-        if (const std::optional<db::DriverRecord> car = drivers.find(classDes_, carNumber_, &error)) {
-            if (!drivers.readForUpdate(car->id, &error))
-                return fail(kSaveError, error);
-        } else if (!error.isEmpty()) {
+        if (!drivers.lockEntrant(classDes_, carNumber_, nullptr, &error))
             return fail(kSaveError, error);
-        }
         if (!drivers.memberOf(classDes_, carNumber_, member, &error))
             return fail(kSaveError, error);
         return true;
@@ -163,13 +175,12 @@ private:
     bool unchangedSinceShown()
     {
         QString error;
-        std::vector<RunRecord> keys;
-        if (!db::RunStore(conn_).entrantRunKeysLocked(classDes_, carNumber_, &keys, &error))
+        if (!db::RunStore(conn_).entrantRunKeysLocked(classDes_, carNumber_, &locked_, &error))
             return fail(kSaveError, error);
         if (!grid_.tracksStoredRuns())
             return true;
         QSet<qint64> now;
-        for (const RunRecord &k : keys) {
+        for (const RunRecord &k : locked_) {
             if (multiTest_ || k.effectiveCourse() == course_)
                 now.insert(k.id);
         }
@@ -183,6 +194,38 @@ private:
                 changedElsewhere_ = true;
         }
         return !changedElsewhere_;
+    }
+
+    // Each listed run against what it was shown with and what is stored now
+    // (read under the lock): a row the official left as shown is not
+    // written (a run changed elsewhere keeps that change, and the row shows
+    // it after the save); a row the official changed whose run was changed
+    // elsewhere as well refuses the save.
+    bool valuesUnchangedElsewhere()
+    {
+        if (!grid_.tracksStoredRuns())
+            return true;
+        std::map<qint64, const RunRecord *> byId;
+        for (const RunRecord &k : locked_)
+            byId[k.id] = &k;
+        const auto layout = multiTest_ ? RunsGridModel::Layout::MultiTest : RunsGridModel::Layout::Course;
+        for (int i = 0; i < n_; ++i) {
+            const qint64 id = grid_.cell(i, RunsGridModel::ColId).toLongLong();
+            const QStringList shown = grid_.shownValues(id);
+            const auto stored = byId.find(id);
+            if (id <= 0 || shown.isEmpty() || stored == byId.end())
+                continue;
+            const QStringList now = StoredRunValueCells(rules_, layout, *stored->second);
+            const bool changedHere = grid_.valueCells(i) != shown;
+            if (!changedHere)
+                unchangedRows_.insert(i);
+            if (now != shown) {
+                storedValues_[i] = now;
+                if (changedHere)
+                    conflicts_ << QString::number(i + 1);
+            }
+        }
+        return conflicts_.isEmpty() || fail(kSaveError, RunChangedElsewhereText(conflicts_));
     }
 
     // The ids of the car's stored runs on the list's course.
@@ -289,6 +332,11 @@ private:
                 notices_ << QStringLiteral("SaveCombTimesData - AddNew");
                 continue;
             }
+            if (unchangedRows_.contains(i)) {
+                if (!showStoredValues(i, owner))
+                    return false;
+                continue;
+            }
             if (multiTest_) {
                 const QString testText = cell(i, grid_.testColumn()).trimmed();
                 bool isWhole = false;
@@ -310,6 +358,36 @@ private:
             }
         }
         return true;
+    }
+
+    // A row left as shown: the values now stored (when another PC changed
+    // them) and their corrected time go into the list once the save is in.
+    bool showStoredValues(int i, const PenaltyOwner &owner)
+    {
+        const auto now = storedValues_.find(i);
+        if (now == storedValues_.end())
+            return true;
+        const QStringList &v = now->second;
+        cells_[{i, RunsGridModel::ColTime}] = v.value(0);
+        cells_[{i, RunsGridModel::ColPenalty}] = v.value(1);
+        if (multiTest_)
+            cells_[{i, grid_.testColumn()}] = v.value(2);
+        cells_[{i, RunsGridModel::ColCorrected}] = correctedOf(v, owner);
+        return true;
+    }
+
+    // The CORRECTED cell of a row holding these value cells.
+    QString correctedOf(const QStringList &v, const PenaltyOwner &owner) const
+    {
+        RunsGridModel row(multiTest_ ? RunsGridModel::Layout::MultiTest : RunsGridModel::Layout::Course);
+        row.appendRow();
+        row.setValueCells(0, v);
+        if (!multiTest_)
+            return FormatRunTime(rules_, row, 0);
+        bool readable = true;
+        const double raw = GetRunRawTime(row, 0);
+        const double p = ComputePenaltyTime(conn_, rules_, owner, raw, v.value(1), v.value(2).toInt(), &readable);
+        return NumberText(readable ? p : raw);
     }
 
     // Bests and total from the stored runs, as every recompute does, and the
@@ -342,7 +420,26 @@ private:
                 grid_.noteStoredRun(insertedId_);
             for (qint64 id : std::as_const(removedIds_))
                 grid_.forgetStoredRun(id);
+            // Every listed run now holds what its row shows.
+            for (int i = 0; i < grid_.runCount(); ++i) {
+                const qint64 id = grid_.cell(i, RunsGridModel::ColId).toLongLong();
+                if (id > 0 && grid_.storedRuns().contains(id))
+                    grid_.setShownValues(id, grid_.valueCells(i));
+            }
             return true;
+        }
+        if (!conflicts_.isEmpty()) {
+            // The stored values replace the stale ones, so the official sees
+            // what is stored; the other edits stay in the list, unsaved.
+            const PenaltyOwner owner{member_, classDes_, carNumber_};
+            for (const auto &[i, values] : storedValues_) {
+                const qint64 id = grid_.cell(i, RunsGridModel::ColId).toLongLong();
+                grid_.setValueCells(i, values);
+                grid_.setCell(i, RunsGridModel::ColCorrected, correctedOf(values, owner));
+                grid_.setShownValues(id, values);
+            }
+            showMessage(RunChangedElsewhereText(conflicts_), MessageIcon::Warning);
+            return false;
         }
         if (changedElsewhere_) {
             showMessage(kChangedElsewhere, MessageIcon::Warning);
@@ -380,6 +477,15 @@ private:
     bool changedElsewhere_ = false;
     QSet<qint64> removedIds_;
     qint64 insertedId_ = 0;
+    QString member_;
+    // The car's runs as read under the lock.
+    std::vector<RunRecord> locked_;
+    // Rows the official left as shown; the values now stored of rows whose
+    // run another PC changed; the list positions (from 1) of runs changed on
+    // both sides.
+    QSet<int> unchangedRows_;
+    std::map<int, QStringList> storedValues_;
+    QStringList conflicts_;
     bool workRan_ = false;
     QStringList notices_;
 };

@@ -1,7 +1,10 @@
 #pragma once
 // Storing an entrant's runs after an edit in a time-editing window: the run
 // added to the list is inserted, runs removed from it are deleted, every run
-// of the list is rewritten, the entrant's bests and total are recomputed from
+// whose row the official changed is rewritten (a row left as it was shown
+// is not, so a cone or time another PC stored meanwhile stays; a run changed
+// here and elsewhere refuses the save, and the list then shows the stored
+// values), the entrant's bests and total are recomputed from
 // the stored runs (the same rule as every recompute) and an Announce row
 // "Update" tells the display programs. One transaction: a failure writes
 // nothing.
@@ -21,10 +24,15 @@ class RunsGridModel;
 // was loaded with (RunsGridModel::storedRuns): it writes nothing.
 extern const QString kChangedElsewhere;
 
+// The message of a save refused because the runs at these list positions
+// (from 1) were changed on another PC as well as in the list.
+QString RunChangedElsewhereText(const QStringList &runs);
+
 // One course's list (course layout). True when saved; false after a message,
 // also when the event is locked (nothing written, "Event is Readonly.  Time
-// changes will not be saved." shown) and when another PC changed the car's
-// runs since the list was loaded (kChangedElsewhere).
+// changes will not be saved." shown), when another PC stored or removed a run
+// of the car since the list was loaded (kChangedElsewhere) and when a run
+// changed in the list was changed on another PC too (RunChangedElsewhereText).
 bool SaveCombTimesData(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
                        const QString &carNumber, RunsGridModel &runs, int course);
 

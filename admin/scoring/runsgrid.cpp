@@ -114,6 +114,22 @@ void RunsGridModel::clearRuns()
     endResetModel();
 }
 
+QStringList RunsGridModel::valueCells(int row) const
+{
+    QStringList cells{cell(row, ColTime), cell(row, ColPenalty)};
+    if (layout_ == Layout::MultiTest)
+        cells << cell(row, testColumn());
+    return cells;
+}
+
+void RunsGridModel::setValueCells(int row, const QStringList &cells)
+{
+    setCell(row, ColTime, cells.value(0));
+    setCell(row, ColPenalty, cells.value(1));
+    if (layout_ == Layout::MultiTest)
+        setCell(row, testColumn(), cells.value(2));
+}
+
 // ---------------------------------------------------------------- helpers
 
 double GetRunRawTime(const RunsGridModel &grid, int row)
@@ -215,6 +231,22 @@ QString RawTimeCellText(double time)
     return FormatNumber(time, QStringLiteral("###.000"));
 }
 
+QStringList StoredRunValueCells(const ScoringRules &rules, RunsGridModel::Layout layout, const RunRecord &run)
+{
+    if (layout == RunsGridModel::Layout::Course)
+        return {RawTimeCellText(run.time), PenaltyCellText(rules, run.cone, run.status)};
+    QString penalty;
+    if (run.cone > 0) {
+        penalty = rules.showMissedGates && run.cone > 99 ? QStringLiteral("+%1+%2").arg(run.cone % 100).arg(run.cone / 100)
+                                                         : QLatin1Char('+') + QString::number(run.cone);
+    } else if (run.status == StatClean) {
+        penalty = run.penalty;
+    } else {
+        penalty = StatusWord(rules, run.status);
+    }
+    return {RawTimeCellText(run.time), penalty, QString::number(run.course)};
+}
+
 bool FillRunsGrid(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
                   const QString &carNumber, const std::vector<RunsGridModel *> &grids, bool load)
 {
@@ -244,8 +276,9 @@ bool FillRunsGrid(DbConnection &conn, const ScoringRules &rules, const QString &
             continue;
         g.setCell(row, RunsGridModel::ColId, QString::number(run.id));
         g.setCell(row, RunsGridModel::ColOrder, run.orderNull ? QString() : QString::number(run.order));
-        g.setCell(row, RunsGridModel::ColTime, RawTimeCellText(run.time));
-        g.setCell(row, RunsGridModel::ColPenalty, PenaltyCellText(rules, run.cone, status));
+        const QStringList values = StoredRunValueCells(rules, RunsGridModel::Layout::Course, run);
+        g.setValueCells(row, values);
+        g.setShownValues(run.id, values);
         g.setCell(row, g.stampColumn(), run.timeStamp);
         g.setCell(row, RunsGridModel::ColCorrected, FormatRunTime(rules, g, row));
     }

@@ -11,6 +11,7 @@
 #include "scoring/scoringrules.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <vector>
@@ -63,15 +64,36 @@ public:
         tracks_ = true;
     }
     void noteStoredRun(qint64 id) { known_.insert(id); }
-    void forgetStoredRun(qint64 id) { known_.remove(id); }
+    void forgetStoredRun(qint64 id)
+    {
+        known_.remove(id);
+        shown_.remove(id);
+    }
+
+    // The value cells of a row (TIME, PENALTY and, multi-test, TEST), and
+    // those each stored run was last shown with (loaded or saved). A save
+    // writes only the rows whose value cells differ from what their run was
+    // shown with; a run changed elsewhere since is never written over.
+    QStringList valueCells(int row) const;
+    void setValueCells(int row, const QStringList &cells);
+    // Empty when the run was never shown by this list.
+    QStringList shownValues(qint64 id) const { return shown_.value(id); }
+    void setShownValues(qint64 id, const QStringList &cells) { shown_.insert(id, cells); }
 
 private:
     Layout layout_;
     std::vector<QStringList> rows_;
     int current_ = -1;
     QSet<qint64> known_;
+    QHash<qint64, QStringList> shown_;
     bool tracks_ = false;
 };
+
+// The value cells (RunsGridModel::valueCells) a stored run is shown with:
+// its raw time, its penalty (course layout: cones or status word; multi-test:
+// cones, the stored penalty code of a clean run, else the status word) and,
+// in the multi-test layout, its test.
+QStringList StoredRunValueCells(const ScoringRules &rules, RunsGridModel::Layout layout, const db::RunRecord &run);
 
 // Raw time of a row: the number in its TIME cell; 0 for an empty cell.
 double GetRunRawTime(const RunsGridModel &grid, int row);

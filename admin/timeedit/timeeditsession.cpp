@@ -112,19 +112,10 @@ bool TimeEditSession::load(const QString &classDes, const QString &carNumber)
         const int row = g.appendRow();
         g.setCell(row, RunsGridModel::ColId, QString::number(run.id));
         g.setCell(row, RunsGridModel::ColOrder, run.orderNull ? QString() : QString::number(run.order));
-        g.setCell(row, RunsGridModel::ColTime, RawTimeCellText(run.time));
-        QString penalty;
-        if (run.cone > 0) {
-            penalty = ctx_.rules.showMissedGates && run.cone > 99
-                          ? QStringLiteral("+%1+%2").arg(run.cone % 100).arg(run.cone / 100)
-                          : QLatin1Char('+') + QString::number(run.cone);
-        } else if (run.status == StatClean) {
-            penalty = run.penalty;
-        } else {
-            penalty = StatusWord(ctx_.rules, run.status);
-        }
-        g.setCell(row, RunsGridModel::ColPenalty, penalty);
-        g.setCell(row, g.testColumn(), QString::number(run.course));
+        const QStringList values = StoredRunValueCells(ctx_.rules, RunsGridModel::Layout::MultiTest, run);
+        g.setValueCells(row, values);
+        g.setShownValues(run.id, values);
+        const QString penalty = values.at(1);
         g.setCell(row, g.stampColumn(), run.timeStamp);
         bool readable = true;
         const double corrected =

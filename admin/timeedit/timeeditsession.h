@@ -14,7 +14,10 @@
 //   database error) reports false and leaves the edits in the lists, still
 //   marked unsaved;
 // - a run another PC stored for the car after the lists were loaded is never
-//   removed or overwritten: the save refuses and the official reloads.
+//   removed or overwritten: the save refuses and the official reloads;
+// - a save writes only the runs the official changed: a cone or time another
+//   PC stored on another run meanwhile stays (and the list shows it), and a
+//   run changed on both sides refuses the save and shows its stored values.
 
 #include "scoring/runsgrid.h"
 #include "scoring/scoringrules.h"

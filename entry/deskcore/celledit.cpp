@@ -99,9 +99,8 @@ bool FinishCellEdit::commit(int row, EditKind kind, const QString &text)
 int FinishCellEdit::nextRun(int row) const
 {
     const FinishListModel &list = desk_.list();
-    return GetCarRunCount(desk_.connection(), desk_.event(), list.row(row).number, list.row(row).classDes,
-               desk_.courseSelector())
-        + 1;
+    return NextRunNumber(desk_.connection(), desk_.event(), list.row(row).number, list.row(row).classDes,
+        desk_.courseSelector());
 }
 
 void FinishCellEdit::announce(int row)

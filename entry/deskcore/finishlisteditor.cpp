@@ -202,6 +202,7 @@ bool FinishListEditor::insertRow(int &position, const FinishRow &row, FinishReco
     }
     FinishRow added = row;
     added.order = position;
+    NoteRowEntrant(conn_, added);
     if (position > list_.dataRowCount()) {
         list_.appendRow(added);
         return true;
@@ -255,6 +256,7 @@ int FinishListEditor::appendCar(const QString &car, const QString &classDes, con
         loadFinishList();
     } else {
         row.order = position;
+        NoteRowEntrant(conn_, row);
         list_.appendRow(row);
     }
     audit_.WriteAuditLine(QStringLiteral("MAN GRID - Add Car, ") + car + u' ' + classDes

@@ -73,6 +73,7 @@ int FinishListSync::appendNewRows(const QString &table)
         row.car = stored.car.trimmed();
         row.penalty = stored.penalty.trimmed();
         row.heldTime = stored.time;
+        NoteRowEntrant(conn_, row);
         list_.appendRow(row);
         ++added;
     }

@@ -137,7 +137,7 @@ bool FinishTimeMoves::numberNewRuns(Rows &rows, const std::map<int, QString> &st
             continue;
         if (runNumberOf(row) < 1) {
             bool countOk = true;
-            const int run = GetCarRunCount(conn_, ev_, row.number, row.classDes, courseSelector_, &countOk, error) + 1;
+            const int run = NextRunNumber(conn_, ev_, row.number, row.classDes, courseSelector_, &countOk, error);
             if (!countOk)
                 return false;
             row.runNumber = run;

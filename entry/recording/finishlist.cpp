@@ -1,5 +1,6 @@
 #include "finishlist.h"
 
+#include "carentry.h"
 #include "finishtable.h"
 
 #include "core/numformat.h"
@@ -54,6 +55,17 @@ void FinishRow::setCellText(int col, const QString &text)
     case Order: order = FinishWholeOfText(text).value_or(0); break;
     default: break;
     }
+}
+
+void NoteRowEntrant(DbConnection &conn, FinishRow &row)
+{
+    if (!row.waiting() || row.number.trimmed().isEmpty() || row.classDes.trimmed().isEmpty())
+        return;
+    bool ok = false;
+    bool found = false;
+    const QString member = GetDriverMemberNo(conn, row.number, row.classDes, &ok, &found);
+    if (ok && found)
+        row.memberId = member;
 }
 
 FinishListModel::FinishListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -196,6 +208,8 @@ bool FinishListModel::load(DbConnection &conn, const QString &table, QString *er
     for (const db::FinishTableRow &s : stored) {
         FinishRow row;
         static_cast<db::FinishRecord &>(row) = s;
+        row.synced = s;
+        NoteRowEntrant(conn, row);
         rows.push_back(row);
     }
     beginResetModel();

@@ -13,6 +13,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace vm {
@@ -29,6 +30,15 @@ struct FinishRow : db::FinishRecord {
     // The row holds a time whose run could not be stored (the operator was
     // told); it is kept so the time is never lost.
     bool unsaved = false;
+    // The row as the finish table and its run last held it here (loaded, or
+    // stored by this desk); none for a row this desk has not seen stored. A
+    // write-back whose run was changed elsewhere since (a time corrected in
+    // VmAdmin) is refused against it instead of undoing that change.
+    std::optional<db::FinishRecord> synced;
+    // The member number of the row's entrant when the car was put on the list
+    // (or the list loaded): finds the entrant again when its class or number
+    // was changed while the car waited.
+    QString memberId;
 
     // Waiting for a time.
     bool waiting() const { return time.isNone(); }
@@ -41,6 +51,10 @@ struct FinishRow : db::FinishRecord {
 using FinishRecord = db::FinishRecord;
 // The finish-table row (recording/finishtable.h) of a finish-list row.
 inline const FinishRecord &FinishRecordOf(const FinishRow &row) { return row; }
+
+// A waiting row's entrant: FinishRow::memberId from the Driver row of its
+// car number and class (left empty when there is none).
+void NoteRowEntrant(DbConnection &conn, FinishRow &row);
 
 class FinishListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -89,7 +103,9 @@ public:
     int rowOfOrder(int order) const;
 
     // LoadFinishList: one row per finish-table row in FN_Order order; Course
-    // and Run# blank for 0. The table name must be a finish table's.
+    // and Run# blank for 0. The table name must be a finish table's. Each
+    // row is in step with the table (FinishRow::synced); a waiting row knows
+    // its entrant's member number.
     bool load(DbConnection &conn, const QString &table, QString *error = nullptr);
 
 private:

@@ -22,10 +22,10 @@ std::optional<int> GetRunCourseNum(const DeskEvent &ev, int runNumber, int cours
 }
 
 bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, FinishRow &row, int *runNumber,
-                  QString *error)
+                  QString *error, int *runsBefore)
 {
     bool ok = true;
-    const int run = GetCarRunCount(conn, ev, row.number, row.classDes, courseSelector, &ok, error) + 1;
+    const int run = NextRunNumber(conn, ev, row.number, row.classDes, courseSelector, &ok, error, runsBefore);
     if (!ok)
         return false;
     row.runNumber = run;
@@ -35,14 +35,34 @@ bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, F
     return true;
 }
 
+namespace {
+int countedCourse(const DeskEvent &ev, int courseSelector)
+{
+    return ev.eventType() == 9 ? (courseSelector >= 1 ? courseSelector : 1) : 0;
+}
+} // namespace
+
 int GetCarRunCount(DbConnection &conn, const DeskEvent &ev, const QString &car, const QString &classDes,
                    int courseSelector, bool *ok, QString *error)
 {
-    const int course = ev.eventType() == 9 ? (courseSelector >= 1 ? courseSelector : 1) : 0;
-    const int n = db::RunStore(conn).countCountedRuns(car, classDes, course, error);
+    const int n = db::RunStore(conn).countCountedRuns(car, classDes, countedCourse(ev, courseSelector), error);
     if (ok)
         *ok = n >= 0;
     return qMax(n, 0);
+}
+
+int NextRunNumber(DbConnection &conn, const DeskEvent &ev, const QString &car, const QString &classDes,
+                  int courseSelector, bool *ok, QString *error, int *runsBefore)
+{
+    db::RunStore::CountedRuns runs;
+    const bool read = db::RunStore(conn).countedRuns(car, classDes, countedCourse(ev, courseSelector), &runs, error);
+    if (ok)
+        *ok = read;
+    if (!read)
+        return 0;
+    if (runsBefore)
+        *runsBefore = runs.count;
+    return qMax(runs.highest, runs.count) + 1;
 }
 
 bool LockCarRuns(DbConnection &conn, const QString &car, const QString &classDes, bool *hasDriver, QString *error)

@@ -16,13 +16,22 @@ struct FinishRow;
 // Event_NumRunsPerCourse and 1 up to it; otherwise no course.
 std::optional<int> GetRunCourseNum(const DeskEvent &ev, int runNumber, int courseSelector);
 
-// UpdateRunNum: the row's next run number (its car's counted runs + 1) into
-// the Run# cell, and the course of that run into the Course cell (blank when
-// the run has no course of its own). Only the row changes; the caller writes
-// it to the finish table. *runNumber gets the run number. False (and
-// *error) when the runs cannot be counted.
+// UpdateRunNum: the row's next run number (NextRunNumber) into the Run#
+// cell, and the course of that run into the Course cell (blank when the run
+// has no course of its own). Only the row changes; the caller writes it to
+// the finish table. *runNumber gets the run number, *runsBefore the car's
+// counted runs. False (and *error) when the runs cannot be counted.
 bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, FinishRow &row,
-                  int *runNumber = nullptr, QString *error = nullptr);
+                  int *runNumber = nullptr, QString *error = nullptr, int *runsBefore = nullptr);
+
+// The number the car's next run takes: one above the highest number of its
+// counted runs (in event type 9 those of the selected course), and never
+// below its counted runs + 1. A run removed in VmAdmin leaves a gap instead
+// of handing its successor's number out twice. Read under the car's lock
+// (LockCarRuns) when the run is stored in the same transaction. *runsBefore
+// (when given) gets the counted runs; 0 and *ok false on a failed read.
+int NextRunNumber(DbConnection &conn, const DeskEvent &ev, const QString &car, const QString &classDes,
+                  int courseSelector, bool *ok = nullptr, QString *error = nullptr, int *runsBefore = nullptr);
 
 // GetCarRunCount: the car's counted runs (status not empty, 0 or 5); in
 // event type 9 only those of the selected course.

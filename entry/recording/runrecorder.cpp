@@ -412,13 +412,23 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         // other desk counts them until it ends.
         bool hasDriver = true;
         const bool unregistered = !settings_.allowOnlyValidCarNum && listed.classDes.isEmpty();
-        ok = LockCarRuns(conn_, row.number, row.classDes, unregistered ? &hasDriver : nullptr, &error);
+        ok = LockCarRuns(conn_, row.number, row.classDes, &hasDriver, &error);
+        if (ok && !hasDriver && !unregistered)
+            ok = findMovedEntrant(row, &hasDriver, &error);
         if (ok && unregistered && !hasDriver)
             ok = db::DriverStore(conn_).addUnregistered(row.classDes, row.number, &error);
+        else if (ok && !hasDriver) {
+            // Never a run without its entrant: the time stays unsaved.
+            error = QStringLiteral("no entrant ") + row.classDes + u' ' + row.number
+                    + QStringLiteral(" (its class or number was changed, or it was removed, after the car was put on"
+                                     " the list); correct the car on its row to store the time");
+            ok = false;
+        }
         count = 0;
         int runNumber = 0;
+        int runsBefore = 0;
         if (ok)
-            ok = UpdateRunNum(conn_, ev_, courseSelector_, row, &runNumber, &error);
+            ok = UpdateRunNum(conn_, ev_, courseSelector_, row, &runNumber, &error, &runsBefore);
         if (ok) {
             count = runNumber - 1;
             row.timeStamp = stamp;
@@ -429,7 +439,8 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
             ok = w != FinishUpdate::Failed;
             if (ok && w == FinishUpdate::Written) {
                 RunInput in;
-                const RowRun what = RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &allRunsMessage);
+                const RowRun what =
+                    RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &allRunsMessage, runsBefore);
                 if (what == RowRun::Store) {
                     in.newRun = true;
                     ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
@@ -472,10 +483,34 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
     if (announce)
         publishNotice(file, text);
     row.runId = stored ? saved.runId : 0;
+    row.synced = FinishRecordOf(row);
     lastRunId_ = row.runId;
     list_.setRow(r, row);
     showTimedRow(r, row, text, allRunsMessage);
     return allRunsMessage.isEmpty() ? Intake::Stored : Intake::AllRunsUsed;
+}
+
+// A car whose entrant row is not found under the class and number it was put
+// on the list with: its entrant, found by the member number the row keeps,
+// has moved to another class or number meanwhile. The row takes the present
+// class and number and that entrant's runs are locked instead.
+bool RunRecorder::findMovedEntrant(FinishRow &row, bool *hasDriver, QString *error)
+{
+    *hasDriver = false;
+    if (row.memberId.trimmed().isEmpty())
+        return true;
+    const std::optional<db::DriverRecord> now = db::DriverStore(conn_).withMember(row.memberId, error);
+    if (!now)
+        return error == nullptr || error->isEmpty();
+    if (!LockCarRuns(conn_, now->number, now->classDes, hasDriver, error))
+        return false;
+    if (*hasDriver) {
+        audit(QStringLiteral("MOVED    - ") + row.number + u' ' + row.classDes + QStringLiteral(" is now ") + now->number
+              + u' ' + now->classDes + QStringLiteral(" (member ") + row.memberId + u')');
+        row.number = now->number;
+        row.classDes = now->classDes;
+    }
+    return true;
 }
 
 // What follows a committed time on a car's row: the operator's notices, the
@@ -513,6 +548,7 @@ int RunRecorder::addCar(const QString &number, const QString &classDes, const QS
     row.classDes = classDes;
     row.name = name;
     row.car = car;
+    NoteRowEntrant(conn_, row);
     QString error;
     const TxResult tx = RunInTransaction(conn_, [&] {
         // The next FN_Order is taken under the lock that orders the desks.
@@ -538,16 +574,34 @@ bool RunRecorder::writeBackRow(int r)
     QString message;
     QString error;
     bool stored = false;
+    RowRunState state = RowRunState::NotChecked;
+    FinishRow shown;
     const TxResult tx = RunInTransaction(conn_, [&] {
         saved = RunSaved();
         message.clear();
         stored = false;
+        state = RowRunState::NotChecked;
+        shown = row;
         bool ok = true;
         const bool timed = row.runNumber || !row.timeStamp.trimmed().isEmpty();
         // A run rewritten while another desk numbers the car's next one:
         // the car's runs are this transaction's first.
         if (timed && !row.number.trimmed().isEmpty())
             ok = LockCarRuns(conn_, row.number, row.classDes, nullptr, &error);
+        // The run as it is stored now against what the row last showed: a
+        // change made elsewhere since (VmAdmin's time editor) is never
+        // written over from this stale row.
+        db::RunRecord now;
+        if (ok && timed)
+            state = CheckRowRun(conn_, ev_, row, &now, &error);
+        if (state == RowRunState::Removed)
+            return false;
+        if (state == RowRunState::Changed) {
+            // The row follows the stored run; the operator's change is not made.
+            static_cast<FinishRecord &>(shown) = *row.synced;
+            ShowStoredRun(ev_, now, shown);
+            return WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(shown), &error) != FinishUpdate::Failed;
+        }
         const FinishUpdate w = ok ? WriteFinishRecord(conn_, ev_, finishTable(), FinishRecordOf(row), &error)
                                   : FinishUpdate::Failed;
         ok = w != FinishUpdate::Failed;
@@ -561,13 +615,45 @@ bool RunRecorder::writeBackRow(int r)
         return ok;
     });
     lastStoreAttempts_ = tx.attempts;
+    const QString car = row.classDes.trimmed() + u' ' + row.number.trimmed();
+    if (state == RowRunState::Removed) {
+        // The row shows again what it showed before the change.
+        FinishRow before = row;
+        static_cast<FinishRecord &>(before) = *row.synced;
+        list_.setRow(r, before);
+        lastError_ = QStringLiteral("the run of ") + car + QStringLiteral(" was removed elsewhere");
+        showMessage(QStringLiteral("The run of ") + car
+                        + QStringLiteral(" was removed in VmAdmin (or at another desk) since this list showed it. The "
+                                         "change was not stored."),
+                    MessageIcon::Warning);
+        audit(QStringLiteral("REFUSED  - ") + car + QStringLiteral(": its run was removed elsewhere"));
+        return false;
+    }
     if (!tx.committed()) {
         lastError_ = tx.error.isEmpty() ? error : tx.error;
         showMessage(QStringLiteral("The row could not be stored: ") + lastError_, MessageIcon::Critical);
         return false;
     }
-    if (stored)
-        list_.setRunId(r, saved.runId);
+    if (state == RowRunState::Changed) {
+        shown.synced = FinishRecordOf(shown);
+        list_.setRow(r, shown);
+        const QString storedText = FinishTimeText(shown.time) + (shown.penalty.isEmpty() ? QString() : u' ' + shown.penalty);
+        lastError_ = QStringLiteral("the run of ") + car + QStringLiteral(" was changed elsewhere");
+        showMessage(QStringLiteral("The run of ") + car
+                        + QStringLiteral(" was changed in VmAdmin (or at another desk) since this list showed it; it is "
+                                         "stored as ")
+                        + storedText
+                        + QStringLiteral(". The change was not stored: the row now shows the stored run. Make the change "
+                                         "again if it still applies."),
+                    MessageIcon::Warning);
+        audit(QStringLiteral("REFUSED  - ") + car + QStringLiteral(": its run was changed elsewhere, now ") + storedText);
+        return false;
+    }
+    list_.changeRow(r, [&](FinishRow &changed) {
+        changed.synced = FinishRecordOf(changed);
+        if (stored)
+            changed.runId = saved.runId;
+    });
     if (!message.isEmpty())
         showMessage(message);
     return true;

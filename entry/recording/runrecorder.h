@@ -14,6 +14,13 @@
 // are published when the recorder starts (or first takes a time after its
 // announce folder changed); those whose run was never stored are removed.
 //
+// A car is stored under its entrant: when its class or number was changed
+// while it waited on the list, the entrant is found again by its member
+// number under the lock and the run stored under its present class and
+// number; a car whose entrant is gone keeps its time unsaved on its row.
+// Run numbers are one above the car's highest (NextRunNumber), read under
+// the car's lock.
+//
 // The intake is not re-entered: a time that arrives while one is being
 // stored (a nested event loop of a message box) waits its turn.
 
@@ -88,7 +95,10 @@ public:
     int addCar(const QString &number, const QString &classDes, const QString &name = QString(),
                const QString &car = QString());
     // UpdateFinishRecordPerRec: writes a changed row back to the finish
-    // table and re-stores its run, in one transaction.
+    // table and re-stores its run, in one transaction. Refused (false, the
+    // operator told) when the row's run was changed or removed elsewhere
+    // since the row last showed it: a changed run is then shown on the row
+    // (and its finish-table row) as stored, never overwritten.
     bool writeBackRow(int row);
     // Stores the run of a row whose time was kept unsaved (a car put on the
     // list: its finish row exists). Ignored for any other row.
@@ -110,6 +120,7 @@ private:
     Intake storeFoundRow(int row, const QString &text, RunTime time, const QString &stamp);
     Intake storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList);
     void showTimedRow(int r, const FinishRow &row, const QString &text, const QString &allRunsMessage);
+    bool findMovedEntrant(FinishRow &row, bool *hasDriver, QString *error);
     void audit(const QString &line);
 
     DbConnection &conn_;

@@ -271,7 +271,7 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
 }
 
 RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow &row, RunInput *in,
-                        QString *message)
+                        QString *message, int runsBefore)
 {
     const int run = row.runNumber.value_or(0);
     if (run < 1)
@@ -284,7 +284,7 @@ RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow
     if (row.time.isNone() && showPreRunNum)
         return RowRun::Nothing;
     const int allowed = ev.runsAllowed();
-    if (allowed > 0 && run > allowed + 1) {
+    if (allowed > 0 && (runsBefore >= 0 ? runsBefore + 1 : run) > allowed + 1) {
         if (message)
             *message = cls.trimmed() + QStringLiteral(" ") + car.trimmed()
                        + QStringLiteral(" has all runs.  Reject from Finish List and Audit (Time Ignored)");
@@ -354,6 +354,87 @@ RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow
     }
     *in = r;
     return RowRun::Store;
+}
+
+namespace {
+
+// A void run's time counts for nothing (the desk keeps it only on its row).
+RunValues runValues(double raw, int status, int cone)
+{
+    status &= 15;
+    return RunValues{status == StatClean ? qRound64(raw * 1000) : 0, status, cone};
+}
+
+// The values a row's run is stored with; false when the row stores no run.
+bool runValuesOfRow(const DeskEvent &ev, const FinishRow &row, RunValues *out)
+{
+    RunInput in;
+    if (RunFromFinishRow(ev, false, row, &in) != RowRun::Store)
+        return false;
+    RunTimeText t;
+    if (!ParseRunTimeText(in.timeText, ev.rules.gatesCounted(), &t))
+        return false;
+    const RunSaved s = scoredTimeText(ev.rules, t);
+    *out = runValues(s.raw, s.status, s.coneField);
+    return true;
+}
+
+bool sameKey(const FinishRecord &a, const FinishRecord &b)
+{
+    return a.number == b.number && a.classDes == b.classDes && a.timeStamp == b.timeStamp
+           && a.runNumber == b.runNumber;
+}
+
+} // namespace
+
+RowRunState CheckRowRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, db::RunRecord *stored,
+                        QString *error)
+{
+    if (!row.synced || !sameKey(*row.synced, row))
+        return RowRunState::NotChecked;
+    FinishRow shown = row;
+    static_cast<FinishRecord &>(shown) = *row.synced;
+    RunValues expected;
+    if (!runValuesOfRow(ev, shown, &expected))
+        return RowRunState::NotChecked;
+    db::RunStore runs(conn);
+    qint64 id = row.runId;
+    if (id <= 0) {
+        std::vector<std::pair<qint64, int>> atStamp;
+        if (!runs.runsAtTimeStamp(shown.timeStamp, shown.number, shown.classDes, &atStamp, error))
+            return RowRunState::NotChecked;
+        for (const auto &[runId, runNumber] : atStamp) {
+            if (id == 0 && (atStamp.size() == 1 || runNumber == shown.runNumber.value_or(0)))
+                id = runId;
+        }
+        if (id == 0)
+            return RowRunState::NotChecked;
+    }
+    bool found = false;
+    if (!runs.read(id, stored, &found, error))
+        return RowRunState::NotChecked;
+    if (!found)
+        return RowRunState::Removed;
+    const RunValues now = runValues(stored->time, stored->status, stored->cone);
+    return now == expected ? RowRunState::AsShown : RowRunState::Changed;
+}
+
+void ShowStoredRun(const DeskEvent &ev, const db::RunRecord &run, FinishRow &row)
+{
+    if (run.time > 0)
+        row.time = RunTime::fromMs(qRound64(run.time * 1000));
+    const int status = run.status & 15;
+    if (status != StatClean) {
+        row.penalty = StatusWord(ev.rules, status);
+    } else if (ev.eventType() == 9) {
+        // Multi-course penalty codes stay as the row holds them.
+    } else if (run.cone <= 0) {
+        row.penalty.clear();
+    } else if (ev.rules.gatesCounted() && run.cone > 99) {
+        row.penalty = QStringLiteral("+%1c +%2g").arg(run.cone % 100).arg(run.cone / 100);
+    } else {
+        row.penalty = QLatin1Char('+') + QString::number(run.cone);
+    }
 }
 
 bool RemoveRunFromCombTimesTable(DbConnection &conn, const DeskEvent &ev, const QString &car,

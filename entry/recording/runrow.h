@@ -69,8 +69,36 @@ enum class RowRun {
     AllRunsUsed, // message: "<class> <car> has all runs.  Reject from Finish List and Audit (Time Ignored)"
     Store,
 };
+// `runsBefore`, when known (a new run), is the car's counted runs before it:
+// the all-runs check counts runs, so a run number left free by a removed run
+// costs the car no run.
 RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow &row, RunInput *in,
-                        QString *message = nullptr);
+                        QString *message = nullptr, int runsBefore = -1);
+
+// What a run holds that both the desk and VmAdmin's time editor change: the
+// raw time in whole milliseconds, the status and the cone field.
+struct RunValues {
+    qint64 ms = 0;
+    int status = 0;
+    int cone = 0;
+    friend bool operator==(const RunValues &, const RunValues &) = default;
+};
+
+// Whether the run a finish-list row last held here (FinishRow::synced) is
+// still stored as it was, read under the car's lock before the row's change
+// is written back.
+enum class RowRunState {
+    NotChecked, // the row holds no run it was seen with (a new run, a row moved to another car or run)
+    AsShown,    // the stored run holds what the row last showed
+    Changed,    // changed elsewhere since: *stored holds it
+    Removed,    // the row's run (by CT_ID) is no longer stored
+};
+RowRunState CheckRowRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, db::RunRecord *stored,
+                        QString *error);
+
+// The row's Time and Penalty cells as a stored run holds them (a run stored
+// without a time keeps the row's time).
+void ShowStoredRun(const DeskEvent &ev, const db::RunRecord &run, FinishRow &row);
 
 // RemoveRunFromCombTimesTable: deletes the run (by CT_ID when known, else by
 // its key) and recomputes the car's bests. Nothing for a run number below 1.

@@ -270,8 +270,15 @@ std::optional<QVariant> NamedValues::value(const QString &name) const
 
 int RunStore::countCountedRuns(const QString &carNumber, const QString &classDes, int course, QString *error)
 {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_DR_Number = ? AND CT_ClassDes = ?"
-                                 " AND CT_Stat IS NOT NULL AND CT_Stat <> 0 AND CT_Stat <> 5");
+    CountedRuns runs;
+    return countedRuns(carNumber, classDes, course, &runs, error) ? runs.count : -1;
+}
+
+bool RunStore::countedRuns(const QString &carNumber, const QString &classDes, int course, CountedRuns *out,
+                           QString *error)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*), MAX(CT_RunNumber) FROM CombTimes WHERE CT_DR_Number = ?"
+                                 " AND CT_ClassDes = ? AND CT_Stat IS NOT NULL AND CT_Stat <> 0 AND CT_Stat <> 5");
     QVariantList binds{carNumber, classDes};
     if (course >= 1) {
         sql += QStringLiteral(" AND CT_CourseNum = ?");
@@ -279,8 +286,10 @@ int RunStore::countCountedRuns(const QString &carNumber, const QString &classDes
     }
     const SqlResult r = ExecuteSql(conn_, sql, binds);
     if (failed(r, error))
-        return -1;
-    return r.scalar(0).toInt();
+        return false;
+    out->count = r.empty() ? 0 : r.value(0, 0).toInt();
+    out->highest = r.empty() ? 0 : r.value(0, 1).toInt();
+    return true;
 }
 
 bool RunStore::firstRunFigures(const QString &carNumber, const QString &classDes, FirstRunFigures *out, bool *found,
@@ -299,6 +308,35 @@ bool RunStore::firstRunFigures(const QString &carNumber, const QString &classDes
         out->total = r.value(0, 2).toDouble();
         out->memberId = r.value(0, 3).toString();
     }
+    return true;
+}
+
+bool RunStore::read(qint64 id, RunRecord *out, bool *found, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber,"
+                                                  " CT_Time, CT_Cone, CT_Stat, CT_Penalty, CT_TimeStamp FROM CombTimes"
+                                                  " WHERE CT_ID = ?"),
+                                   {id});
+    if (failed(r, error))
+        return false;
+    *found = !r.empty();
+    if (r.empty())
+        return true;
+    const QSqlRecord &rec = r.rows.front();
+    RunRecord run;
+    run.id = rec.value(0).toLongLong();
+    run.classDes = rec.value(1).toString();
+    run.carNumber = rec.value(2).toString();
+    run.course = rec.value(3).toInt();
+    run.runNumber = rec.value(4).toInt();
+    run.time = rec.value(5).toDouble();
+    run.cone = rec.value(6).toInt();
+    run.status = rec.value(7).toInt();
+    run.penaltyNull = rec.value(8).isNull();
+    run.penalty = rec.value(8).toString();
+    run.timeStamp = rec.value(9).toString();
+    *out = run;
     return true;
 }
 
@@ -549,7 +587,8 @@ bool RunStore::entrantRunKeysLocked(const QString &classDes, const QString &carN
                                     QString *error)
 {
     const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT CT_ID, CT_CourseNum FROM CombTimes WHERE CT_ClassDes = ? AND "
+                                   QStringLiteral("SELECT CT_ID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
+                                                  " CT_Penalty, CT_TimeStamp FROM CombTimes WHERE CT_ClassDes = ? AND "
                                                   "CT_DR_Number = ?")
                                        + conn_.dialect().forUpdate(),
                                    {classDes, carNumber});
@@ -560,6 +599,13 @@ bool RunStore::entrantRunKeysLocked(const QString &classDes, const QString &carN
         RunRecord run;
         run.id = rec.value(0).toLongLong();
         run.course = rec.value(1).toInt();
+        run.runNumber = rec.value(2).toInt();
+        run.time = rec.value(3).toDouble();
+        run.cone = rec.value(4).toInt();
+        run.status = rec.value(5).toInt();
+        run.penaltyNull = rec.value(6).isNull();
+        run.penalty = rec.value(6).toString();
+        run.timeStamp = rec.value(7).toString();
         run.classDes = classDes;
         run.carNumber = carNumber;
         out->push_back(run);

@@ -154,6 +154,14 @@ public:
     // Runs of an entrant that count (CT_Stat not null, 0 or 5); only those of
     // `course` when it is 1 or more. -1 on a failed read.
     int countCountedRuns(const QString &carNumber, const QString &classDes, int course, QString *error = nullptr);
+    // The same runs' number and highest CT_RunNumber (0 when none). False
+    // (and *error) on a failed read.
+    struct CountedRuns {
+        int count = 0;
+        int highest = 0;
+    };
+    bool countedRuns(const QString &carNumber, const QString &classDes, int course, CountedRuns *out,
+                     QString *error = nullptr);
     // CT_C1_Best, CT_C2_Best, CT_Total and CT_MemberID of the entrant's first
     // run (by CT_ID); *found false when the entrant has none.
     struct FirstRunFigures {
@@ -162,6 +170,10 @@ public:
     };
     bool firstRunFigures(const QString &carNumber, const QString &classDes, FirstRunFigures *out, bool *found,
                          QString *error = nullptr);
+    // The run with that CT_ID (id, class, car number, course, run number,
+    // time, cone, status, penalty, time stamp); *found false when there is
+    // none. False (and *error) on a failed read.
+    bool read(qint64 id, RunRecord *out, bool *found, QString *error = nullptr);
     // CT_ID when that run exists, 0 when not; -1 on a failed read.
     qint64 existingId(qint64 id, QString *error = nullptr);
     // CT_ID and CT_RunNumber of the entrant's runs with that time stamp, by CT_ID.
@@ -205,7 +217,8 @@ public:
     bool setTestTimes(qint64 id, double time, int cone, int status, const QString &penalty,
                       const QString &correctedText, int test, QString *error = nullptr);
 
-    // Id and course of every run of the entrant, read under a lock both
+    // Id, course, run number, time, cone, status, penalty and time stamp of
+    // every run of the entrant, read under a lock both
     // engines honour (MariaDB: FOR UPDATE, so a run another PC stores for the
     // car meanwhile is either seen here or waits for the caller's commit;
     // SQLite: the write transaction already holds the file).

@@ -1,13 +1,22 @@
-// velmar_recording_desk <event name> <data folder> <class> <cars> <runs>:
-// a timing desk without a window for the tests. It puts cars <1>..<cars> of
-// the class on the finish list in turn and gives each a finished time through
-// the desk's time intake, <runs> times (0: until it is killed). Exits 0 when
-// every time was stored, 1 otherwise (each failure on stderr).
+// velmar_recording_desk <event name> <data folder> <class> <cars> <runs>
+// [cones|queue]: a timing desk without a window for the tests. It puts cars
+// <1>..<cars> of the class on the finish list in turn and gives each a
+// finished time through the desk's time intake, <runs> times (0: until it is
+// killed). Exits 0 when every time was stored, 1 otherwise (each failure on
+// stderr).
 //
 // Each run the desk confirmed (its transaction committed and its notice put
 // in place) is printed on stdout once the intake returns, as
 //   "stored <class> <car> <run number> <CT_ID>"
 // so a test can compare what was confirmed with what is stored.
+//
+// "cones": after each run, the run before it gets a cone on its row, written
+// back as the operator's "+" does: "coned <CT_ID>" when stored, "refused
+// <CT_ID>" when the desk refused it (the run was changed or removed
+// elsewhere). "queue": each round puts all the cars on the list first and
+// then times them, so a car waits on the list while others are timed; a time
+// the desk keeps unsaved (no entrant) prints "unsaved <car>" and is no
+// failure.
 #include "recording/deskevent.h"
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
@@ -24,10 +33,11 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: velmar_recording_desk <event> <data folder> <class> <cars> <runs>\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: velmar_recording_desk <event> <data folder> <class> <cars> <runs> [cones|queue]\n");
         return 2;
     }
+    const QString mode = argc == 7 ? QString::fromLocal8Bit(argv[6]) : QString();
     const QString name = QString::fromLocal8Bit(argv[1]);
     vm::DataFolder::setOverride(QString::fromLocal8Bit(argv[2]));
     const QString cls = QString::fromLocal8Bit(argv[3]);
@@ -54,23 +64,67 @@ int main(int argc, char **argv)
     std::fprintf(stdout, "ready\n");
     std::fflush(stdout);
     int failures = 0;
-    for (int i = 0; runs == 0 || i < runs; ++i) {
-        const QString car = QString::number(i % cars + 1);
+    auto time = [&](int i) {
         // A time between 30 and 60 seconds that differs from run to run.
         const double t = 30.0 + double((i * 7919) % 30000) / 1000.0;
+        return desk.JACTimer(QString::number(t, 'f', 3));
+    };
+    auto confirm = [&](int row) {
+        std::fprintf(stdout, "stored %s %s %s %lld\n", qPrintable(list.row(row).classDes),
+                     qPrintable(list.row(row).number), qPrintable(list.cell(row, vm::FinishColumn::RunNum)),
+                     desk.lastRunId());
+        std::fflush(stdout);
+    };
+    if (mode == QLatin1String("queue")) {
+        for (int i = 0; runs == 0 || i < runs;) {
+            list.clear();
+            for (int car = 1; car <= cars; ++car) {
+                if (desk.addCar(QString::number(car), cls) <= 0) {
+                    ++failures;
+                    std::fprintf(stderr, "car %d not put on the list: %s\n", car, qPrintable(desk.lastError()));
+                }
+            }
+            for (int car = 1; car <= cars && (runs == 0 || i < runs); ++car, ++i) {
+                const int row = list.nextWaitingRow();
+                if (row < 0)
+                    break;
+                const vm::Intake got = time(i);
+                if (got == vm::Intake::Stored) {
+                    confirm(row);
+                } else if (got == vm::Intake::Failed && list.row(row).unsaved) {
+                    std::fprintf(stdout, "unsaved %s\n", qPrintable(list.row(row).number));
+                    std::fflush(stdout);
+                } else {
+                    ++failures;
+                    std::fprintf(stderr, "run %d: %s\n", i, qPrintable(desk.lastError()));
+                }
+            }
+        }
+        return failures == 0 ? 0 : 1;
+    }
+    int previous = 0;
+    for (int i = 0; runs == 0 || i < runs; ++i) {
+        const QString car = QString::number(i % cars + 1);
         const int row = desk.addCar(car, cls);
-        const vm::Intake got = row > 0 ? desk.JACTimer(QString::number(t, 'f', 3)) : vm::Intake::Failed;
+        const vm::Intake got = row > 0 ? time(i) : vm::Intake::Failed;
         if (got != vm::Intake::Stored) {
             ++failures;
             std::fprintf(stderr, "run %d car %s: %s\n", i, qPrintable(car), qPrintable(desk.lastError()));
         } else {
-            std::fprintf(stdout, "stored %s %s %s %lld\n", qPrintable(cls), qPrintable(car),
-                         qPrintable(list.cell(row, vm::FinishColumn::RunNum)), desk.lastRunId());
+            confirm(row);
+        }
+        if (mode == QLatin1String("cones") && previous > 0) {
+            const qint64 id = list.row(previous).runId;
+            list.setCell(previous, vm::FinishColumn::Penalty, QStringLiteral("+1"));
+            std::fprintf(stdout, "%s %lld\n", desk.writeBackRow(previous) ? "coned" : "refused", id);
             std::fflush(stdout);
         }
+        previous = got == vm::Intake::Stored ? row : 0;
         // Keep the list short: the desk only ever looks at waiting rows.
-        if (list.dataRowCount() > 50)
+        if (list.dataRowCount() > 50) {
             list.clear();
+            previous = 0;
+        }
     }
     return failures == 0 ? 0 : 1;
 }
