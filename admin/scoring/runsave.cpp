@@ -216,14 +216,13 @@ private:
             if (id <= 0 || shown.isEmpty() || stored == byId.end())
                 continue;
             const QStringList now = StoredRunValueCells(rules_, layout, *stored->second);
-            const bool changedHere = grid_.valueCells(i) != shown;
+            const bool changedHere = RowRunValueCells(rules_, grid_, i) != shown;
             if (!changedHere)
                 unchangedRows_.insert(i);
-            if (now != shown) {
+            if (!changedHere || now != shown)
                 storedValues_[i] = now;
-                if (changedHere)
-                    conflicts_ << QString::number(i + 1);
-            }
+            if (changedHere && now != shown)
+                conflicts_ << QString::number(i + 1);
         }
         return conflicts_.isEmpty() || fail(kSaveError, RunChangedElsewhereText(conflicts_));
     }
@@ -333,7 +332,7 @@ private:
                 continue;
             }
             if (unchangedRows_.contains(i)) {
-                if (!showStoredValues(i, owner))
+                if (!keepStoredValues(i, id, owner))
                     return false;
                 continue;
             }
@@ -360,19 +359,21 @@ private:
         return true;
     }
 
-    // A row left as shown: the values now stored (when another PC changed
-    // them) and their corrected time go into the list once the save is in.
-    bool showStoredValues(int i, const PenaltyOwner &owner)
+    // A row left as shown keeps the values now stored (another PC may have
+    // changed them); only its corrected time is worked out again from them,
+    // as for every run of the list. The list shows them once the save is in.
+    bool keepStoredValues(int i, qint64 id, const PenaltyOwner &owner)
     {
-        const auto now = storedValues_.find(i);
-        if (now == storedValues_.end())
-            return true;
-        const QStringList &v = now->second;
+        const QStringList &v = storedValues_.at(i);
+        const QString corrected = correctedOf(v, owner);
+        QString error;
+        if (!db::RunStore(conn_).setCorrectedText(id, corrected, &error))
+            return fail(kSaveError, error);
         cells_[{i, RunsGridModel::ColTime}] = v.value(0);
         cells_[{i, RunsGridModel::ColPenalty}] = v.value(1);
         if (multiTest_)
             cells_[{i, grid_.testColumn()}] = v.value(2);
-        cells_[{i, RunsGridModel::ColCorrected}] = correctedOf(v, owner);
+        cells_[{i, RunsGridModel::ColCorrected}] = corrected;
         return true;
     }
 
@@ -424,7 +425,7 @@ private:
             for (int i = 0; i < grid_.runCount(); ++i) {
                 const qint64 id = grid_.cell(i, RunsGridModel::ColId).toLongLong();
                 if (id > 0 && grid_.storedRuns().contains(id))
-                    grid_.setShownValues(id, grid_.valueCells(i));
+                    grid_.setShownValues(id, RowRunValueCells(rules_, grid_, i));
             }
             return true;
         }
@@ -480,9 +481,9 @@ private:
     QString member_;
     // The car's runs as read under the lock.
     std::vector<RunRecord> locked_;
-    // Rows the official left as shown; the values now stored of rows whose
-    // run another PC changed; the list positions (from 1) of runs changed on
-    // both sides.
+    // Rows the official left as shown; the values now stored of those rows
+    // and of rows whose run another PC changed; the list positions (from 1)
+    // of runs changed on both sides.
     QSet<int> unchangedRows_;
     std::map<int, QStringList> storedValues_;
     QStringList conflicts_;

@@ -2,7 +2,8 @@
 // Storing an entrant's runs after an edit in a time-editing window: the run
 // added to the list is inserted, runs removed from it are deleted, every run
 // whose row the official changed is rewritten (a row left as it was shown
-// is not, so a cone or time another PC stored meanwhile stays; a run changed
+// keeps its stored values and only gets its corrected time worked out again,
+// so a cone or time another PC stored meanwhile stays; a run changed
 // here and elsewhere refuses the save, and the list then shows the stored
 // values), the entrant's bests and total are recomputed from
 // the stored runs (the same rule as every recompute) and an Announce row

@@ -231,20 +231,37 @@ QString RawTimeCellText(double time)
     return FormatNumber(time, QStringLiteral("###.000"));
 }
 
-QStringList StoredRunValueCells(const ScoringRules &rules, RunsGridModel::Layout layout, const RunRecord &run)
+namespace {
+
+QStringList valueCells(const ScoringRules &rules, RunsGridModel::Layout layout, double time, int cone, int status,
+                       const QString &code, int test)
 {
     if (layout == RunsGridModel::Layout::Course)
-        return {RawTimeCellText(run.time), PenaltyCellText(rules, run.cone, run.status)};
+        return {RawTimeCellText(time), PenaltyCellText(rules, cone, status)};
     QString penalty;
-    if (run.cone > 0) {
-        penalty = rules.showMissedGates && run.cone > 99 ? QStringLiteral("+%1+%2").arg(run.cone % 100).arg(run.cone / 100)
-                                                         : QLatin1Char('+') + QString::number(run.cone);
-    } else if (run.status == StatClean) {
-        penalty = run.penalty;
+    if (cone > 0) {
+        penalty = rules.showMissedGates && cone > 99 ? QStringLiteral("+%1+%2").arg(cone % 100).arg(cone / 100)
+                                                     : QLatin1Char('+') + QString::number(cone);
+    } else if (status == StatClean) {
+        penalty = code;
     } else {
-        penalty = StatusWord(rules, run.status);
+        penalty = StatusWord(rules, status);
     }
-    return {RawTimeCellText(run.time), penalty, QString::number(run.course)};
+    return {RawTimeCellText(time), penalty, QString::number(test)};
+}
+
+} // namespace
+
+QStringList StoredRunValueCells(const ScoringRules &rules, RunsGridModel::Layout layout, const RunRecord &run)
+{
+    return valueCells(rules, layout, run.time, run.cone, run.status, run.penalty, run.course);
+}
+
+QStringList RowRunValueCells(const ScoringRules &rules, const RunsGridModel &grid, int row)
+{
+    return valueCells(rules, grid.layout(), GetRunRawTime(grid, row), GetCones(rules, grid, row),
+                      GetRunStatus(grid, row), grid.cell(row, RunsGridModel::ColPenalty),
+                      grid.layout() == RunsGridModel::Layout::MultiTest ? grid.cell(row, grid.testColumn()).toInt() : 0);
 }
 
 bool FillRunsGrid(DbConnection &conn, const ScoringRules &rules, const QString &classDes,

@@ -94,6 +94,9 @@ private:
 // cones, the stored penalty code of a clean run, else the status word) and,
 // in the multi-test layout, its test.
 QStringList StoredRunValueCells(const ScoringRules &rules, RunsGridModel::Layout layout, const db::RunRecord &run);
+// The same cells for the run a save stores from a row (so "45.5" typed and
+// "45.500" loaded are one value).
+QStringList RowRunValueCells(const ScoringRules &rules, const RunsGridModel &grid, int row);
 
 // Raw time of a row: the number in its TIME cell; 0 for an empty cell.
 double GetRunRawTime(const RunsGridModel &grid, int row);

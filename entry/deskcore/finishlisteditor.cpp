@@ -378,6 +378,7 @@ bool FinishListEditor::clearFinishRowTime(int row)
         if (event_.eventType() != 9)
             r.course.reset();
         r.timeStamp.clear();
+        r.synced.reset();
     });
     list_.setRunId(row, 0);
     return true;

@@ -234,6 +234,8 @@ MoveResult FinishTimeMoves::commit(const Rows &before, Rows after, const std::ma
     for (auto &[r, row] : stored) {
         if (const auto id = runIds.find(r); id != runIds.end())
             row.runId = id->second;
+        // The row and its run are as this desk has just written them.
+        row.synced = FinishRecordOf(row);
         list_.setRow(r, row);
     }
     return MoveResult::Moved;

@@ -293,9 +293,7 @@ TEST_P(TimeEditDb, DeskRunStoredWhileTheCarIsEditedIsNeverLost)
     ASSERT_EQ(s.grid(1).runCount(), 2);
     s.selectRow(1, rowOf(s.grid(1), mine), &box);
     ASSERT_TRUE(s.commitBox(1, "50", true));
-    // The desk's run, not changed here, is not written: it keeps what the
-    // desk stored.
-    EXPECT_EQ(runs("SS", "R1"), (QStringList{"50/0/1/50.000", "40.001/0/1/"}));
+    EXPECT_EQ(runs("SS", "R1"), (QStringList{"50/0/1/50.000", "40.001/0/1/40.001"}));
     EXPECT_EQ(best1("SS", "R1"), 40.001);
 
     // Both at once: the desk stores runs of the car while the editor keeps

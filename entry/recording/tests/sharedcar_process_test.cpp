@@ -82,8 +82,9 @@ TEST_P(SharedCarProcessTest, DeskConesAndEditorCorrectionsOnOneCarLoseNothing)
         RunsGridModel grid;
         if (!FillRunsGrid(db(), rules_, cls, car, {nullptr, &grid, nullptr}, true) || grid.runCount() < 3)
             continue;
+        // The run the desk cones next, the one before it, or the first run.
         const bool removing = i % 5 == 4;
-        const int row = removing ? 0 : grid.runCount() - 2;
+        const int row = removing ? 0 : grid.runCount() - 2 - i % 2;
         const qint64 id = grid.cell(row, RunsGridModel::ColId).toLongLong();
         const QString time = QStringLiteral("70.%1").arg(i % 1000, 3, 10, QLatin1Char('0'));
         if (removing)
@@ -105,6 +106,7 @@ TEST_P(SharedCarProcessTest, DeskConesAndEditorCorrectionsOnOneCarLoseNothing)
     }
     EXPECT_EQ(desk.exitCode(), 0);
     EXPECT_GT(saves, 0);
+    EXPECT_FALSE(removed.empty());
 
     std::set<int> numbers;
     std::set<qint64> coned;

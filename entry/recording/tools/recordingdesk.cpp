@@ -28,6 +28,7 @@
 #include "timerlink/desksettings.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -114,10 +115,13 @@ int main(int argc, char **argv)
             confirm(row);
         }
         if (mode == QLatin1String("cones") && previous > 0) {
+            // As an operator does: the cone a moment after the next car finished.
+            QThread::msleep(10);
             const qint64 id = list.row(previous).runId;
             list.setCell(previous, vm::FinishColumn::Penalty, QStringLiteral("+1"));
             std::fprintf(stdout, "%s %lld\n", desk.writeBackRow(previous) ? "coned" : "refused", id);
             std::fflush(stdout);
+            QThread::msleep(10);
         }
         previous = got == vm::Intake::Stored ? row : 0;
         // Keep the list short: the desk only ever looks at waiting rows.
