@@ -313,30 +313,13 @@ bool RunStore::firstRunFigures(const QString &carNumber, const QString &classDes
 
 bool RunStore::read(qint64 id, RunRecord *out, bool *found, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber,"
-                                                  " CT_Time, CT_Cone, CT_Stat, CT_Penalty, CT_TimeStamp FROM CombTimes"
-                                                  " WHERE CT_ID = ?"),
-                                   {id});
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM CombTimes WHERE CT_ID = ?"), {id});
     if (failed(r, error))
         return false;
     *found = !r.empty();
-    if (r.empty())
-        return true;
-    const QSqlRecord &rec = r.rows.front();
-    RunRecord run;
-    run.id = rec.value(0).toLongLong();
-    run.classDes = rec.value(1).toString();
-    run.carNumber = rec.value(2).toString();
-    run.course = rec.value(3).toInt();
-    run.runNumber = rec.value(4).toInt();
-    run.time = rec.value(5).toDouble();
-    run.cone = rec.value(6).toInt();
-    run.status = rec.value(7).toInt();
-    run.penaltyNull = rec.value(8).isNull();
-    run.penalty = rec.value(8).toString();
-    run.timeStamp = rec.value(9).toString();
-    *out = run;
+    if (!r.empty())
+        *out = runFrom(r.rows.front());
     return true;
 }
 

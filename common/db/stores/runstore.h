@@ -170,9 +170,8 @@ public:
     };
     bool firstRunFigures(const QString &carNumber, const QString &classDes, FirstRunFigures *out, bool *found,
                          QString *error = nullptr);
-    // The run with that CT_ID (id, class, car number, course, run number,
-    // time, cone, status, penalty, time stamp); *found false when there is
-    // none. False (and *error) on a failed read.
+    // The run with that CT_ID, all columns; *found false when there is none.
+    // False (and *error) on a failed read.
     bool read(qint64 id, RunRecord *out, bool *found, QString *error = nullptr);
     // CT_ID when that run exists, 0 when not; -1 on a failed read.
     qint64 existingId(qint64 id, QString *error = nullptr);
