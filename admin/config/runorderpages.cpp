@@ -4,6 +4,7 @@
 #include "core/pagewriter.h"
 #include "db/stores/classstore.h"
 #include "net/resultsupload.h"
+#include "core/safefile.h"
 
 #include <QDir>
 
@@ -31,7 +32,7 @@ RunOrderResult PublishRunOrder(DbConnection &conn, const QString &webFolder, con
         result.outcome = RunOrderOutcome::NothingToSend;
         return result;
     }
-    QDir().mkpath(webFolder);
+    MakeFolder(webFolder, 0755);
     for (int heat = 1; heat <= *maxHeat; ++heat) {
         bool readOk = false;
         const QStringList run = store.runDesignations(heat, &readOk);

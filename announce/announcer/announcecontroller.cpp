@@ -868,7 +868,7 @@ bool AnnounceController::pollRemoteCommands()
     remoteErrorShown_ = false;
     nextRemotePoll_ = QDateTime::currentDateTimeUtc().addMSecs(kRemotePollMs);
     const QString webFolder = DataFolder::path() + QStringLiteral("/web");
-    QDir().mkpath(webFolder);
+    MakeFolder(webFolder, 0755);
     const QString local = webFolder + QStringLiteral("/VmAnnounce.cmd");
     if (!ftp.FtpDownloadFile(site, user, pw, local, remote, false)) {
         ftp.closeInternetHandle();

@@ -3,6 +3,8 @@
 #include "core/numformat.h"
 #include "db/stores/pagestore.h"
 #include "standings/texthelpers.h"
+#include "core/datafile.h"
+#include "core/safefile.h"
 
 #include <QFile>
 
@@ -141,12 +143,12 @@ ClassCsv BuildClassCsv(DbConnection &conn, const PageContext &ctx, const QString
 ClassCsv UploadClassCsv(DbConnection &conn, const PageContext &ctx, const QString &programFolder, const QString &classDes,
                         const QHash<int, QString> &tireMakers, QString *error)
 {
-    QFile f(programFolder + QStringLiteral("/CSVUpload.ctl"));
-    if (!f.exists())
+    SafeFileError refusal = SafeFileError::None;
+    const QByteArray control = ReadFileSafely(programFolder + QStringLiteral("/CSVUpload.ctl"), kMaxDataFileSize, &refusal);
+    if (refusal != SafeFileError::None)
         return ClassCsv{QString(), QStringLiteral("Upload Control file Missing")};
-    if (!f.open(QIODevice::ReadOnly))
-        return ClassCsv{QString(), QStringLiteral("Upload Control file Missing")};
-    QString first = QString::fromLatin1(f.readLine());
+    const qsizetype end = control.indexOf('\n');
+    QString first = QString::fromLatin1(end < 0 ? control : control.left(end + 1));
     while (first.endsWith(QLatin1Char('\n')) || first.endsWith(QLatin1Char('\r')))
         first.chop(1);
     return BuildClassCsv(conn, ctx, classDes, first, tireMakers, error);

@@ -29,7 +29,8 @@ struct ClassCsv {
 ClassCsv BuildClassCsv(DbConnection &conn, const PageContext &ctx, const QString &classDes, const QString &controlLine,
                        const QHash<int, QString> &tireMakers, QString *error = nullptr);
 
-// The same from the control file in `programFolder` (read anew each call).
+// The same from the control file in `programFolder`, the folder of the
+// shipped files (read anew each call).
 ClassCsv UploadClassCsv(DbConnection &conn, const PageContext &ctx, const QString &programFolder, const QString &classDes,
                         const QHash<int, QString> &tireMakers, QString *error = nullptr);
 

@@ -9,6 +9,7 @@
 
 #include "core/codepage.h"
 #include "core/datafile.h"
+#include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/textcipher.h"
 #include "core/numformat.h"
@@ -17,6 +18,7 @@
 #include "db/stores/challengestore.h"
 #include "db/stores/pagestore.h"
 #include "net/uploadqueue.h"
+#include "core/safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,10 +39,7 @@ QString PagePublisher::webFolder() const
 
 QString PagePublisher::LoadTextFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    return QString::fromUtf8(ReadFileSafely(path, kMaxDataFileSize));
 }
 
 void PagePublisher::status(const QString &line) const
@@ -51,16 +50,34 @@ void PagePublisher::status(const QString &line) const
 
 bool PagePublisher::writePage(const QString &name, const QString &text, QString *error)
 {
-    QDir().mkpath(webFolder());
-    return WritePageFile(QDir(webFolder()).filePath(name), text.toUtf8(), error);
+    MakeFolder(webFolder(), 0755);
+    const QString path = QDir(webFolder()).filePath(name);
+    const QByteArray bytes = text.toUtf8();
+    written_.remove(path);
+    if (!WritePageFile(path, bytes, error))
+        return false;
+    written_.insert(path, bytes);
+    return true;
 }
 
 void PagePublisher::upload(const QString &path, const QString &remoteFolder)
 {
-    if (!queue_ || !QFile::exists(path))
+    if (!queue_)
         return;
-    if (queue_->enqueueFile(path, QString(), remoteFolder))
-        status(UploadStatusLine(path, QFileInfo(path).size()));
+    // A page written here goes as the bytes written, never read back; any
+    // other file (a bracket sheet) is checked on what is opened.
+    const auto page = written_.constFind(path);
+    qint64 size = 0;
+    bool queued = false;
+    if (page != written_.constEnd()) {
+        size = page->size();
+        queued = queue_->enqueueBytes(*page, QFileInfo(path).fileName(), remoteFolder);
+    } else {
+        size = QFileInfo(path).size();
+        queued = queue_->enqueueFile(path, QString(), remoteFolder);
+    }
+    if (queued)
+        status(UploadStatusLine(path, size));
 }
 
 bool PagePublisher::WriteClassResultsPage(DbConnection &conn, const PageContext &ctx, const QString &classDes, QString *error)
@@ -104,7 +121,7 @@ bool PagePublisher::WriteClassResultsPage(DbConnection &conn, const PageContext 
     }
     const QString tablePath = QDir(webFolder()).filePath(QLatin1String(kRunTickerTablePage));
     if (!writePage(QLatin1String(kRunTickerTablePage),
-                   BuildRunTickerTablePage(LoadTextFile(tablePath), FormatTickerRow(ctx, record, entrants, reaction), ctx.event.family),
+                   BuildRunTickerTablePage(QString::fromUtf8(ReadPageBack(tablePath)), FormatTickerRow(ctx, record, entrants, reaction), ctx.event.family),
                    error))
         return false;
     upload(tablePath);
@@ -127,7 +144,7 @@ bool PagePublisher::WriteClassCsvFile(DbConnection &conn, const PageContext &ctx
     if (name.isEmpty())
         return true;
     QString readError;
-    const ClassCsv csv = UploadClassCsv(conn, ctx, programFolder_, classDes.trimmed(), tireMakers, &readError);
+    const ClassCsv csv = UploadClassCsv(conn, ctx, DataFolder::shippedFolder(), classDes.trimmed(), tireMakers, &readError);
     if (!readError.isEmpty()) {
         if (error)
             *error = readError;
@@ -143,7 +160,7 @@ bool PagePublisher::writeTickerPages(DbConnection &conn, const PageContext &ctx,
 {
     const QString tickerPath = QDir(webFolder()).filePath(QLatin1String(kRunTickerPage));
     if (!writePage(QLatin1String(kRunTickerPage),
-                   BuildRunTickerPage(LoadTextFile(tickerPath), FormatTickerText(ctx, record, entrants)), error))
+                   BuildRunTickerPage(QString::fromUtf8(ReadPageBack(tickerPath)), FormatTickerText(ctx, record, entrants)), error))
         return false;
     std::optional<Reaction> reaction;
     if (ctx.event.twoLane()) {
@@ -156,7 +173,7 @@ bool PagePublisher::writeTickerPages(DbConnection &conn, const PageContext &ctx,
     }
     const QString tablePath = QDir(webFolder()).filePath(QLatin1String(kRunTickerTablePage));
     return writePage(QLatin1String(kRunTickerTablePage),
-                     BuildRunTickerTablePage(LoadTextFile(tablePath), FormatTickerRow(ctx, record, entrants, reaction),
+                     BuildRunTickerTablePage(QString::fromUtf8(ReadPageBack(tablePath)), FormatTickerRow(ctx, record, entrants, reaction),
                                              ctx.event.family),
                      error);
 }
@@ -164,7 +181,7 @@ bool PagePublisher::writeTickerPages(DbConnection &conn, const PageContext &ctx,
 bool PagePublisher::PublishStandingsPages(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
                                           const StandingsStep &step, QString *error)
 {
-    QDir().mkpath(webFolder());
+    MakeFolder(webFolder(), 0755);
     const int family = ctx.event.family;
     QString content = step.knockout ? step.knockoutList : step.standingsText.trimmed();
     if (!step.knockout)
@@ -269,7 +286,7 @@ QString PagePublisher::GenerateChallengeBracket(DbConnection &conn, const PageCo
         std::vector<std::pair<int, QString>> entries;
         for (const auto &r : rows)
             entries.emplace_back(r.position, HtmlEscape(r.carNumber.trimmed() + r.classDes.trimmed() + QLatin1Char(' ') + r.name.trimmed()));
-        const QString templ = LoadTextFile(QDir(programFolder_).filePath(QStringLiteral("bracket8.hdd")));
+        const QString templ = LoadTextFile(DataFolder::shippedFilePath(QStringLiteral("bracket8.hdd")));
         if (!WritePageFile(QDir(programFolder_).filePath(page.file), FillBracketTemplate(templ, HtmlEscape(page.title), entries).toUtf8(),
                            error))
             return QString();
@@ -350,13 +367,13 @@ QString PagePublisher::PublishChallengeBracket(DbConnection &conn, const PageCon
         QString templ;
         if (settings.tarnwick) {
             // The shipped, enciphered shootout template.
-            templ = DecipherText(ReadDataFile(QDir(programFolder_).filePath(QStringLiteral("VelmarShootout.dll"))));
+            templ = DecipherText(ReadDataFile(DataFolder::shippedFilePath(QStringLiteral("VelmarShootout.dll"))));
             if (templ.trimmed().isEmpty()) {
                 showMessage(QStringLiteral("Velmar Shootout Plugin missing"));
                 templ.clear();
             }
         } else {
-            templ = LoadTextFile(QDir(programFolder_).filePath(QStringLiteral("bracket32.hdd")));
+            templ = LoadTextFile(DataFolder::shippedFilePath(QStringLiteral("bracket32.hdd")));
         }
         std::vector<std::pair<int, QString>> entries;
         for (const auto &r : rows) {

@@ -104,6 +104,7 @@ private:
 
     QString programFolder_;
     UploadQueue *queue_ = nullptr;
+    QHash<QString, QByteArray> written_; // path -> the bytes last written there
     StatusSink status_;
 };
 

@@ -86,12 +86,11 @@ bool WriteWholeFileBytes(const QByteArray &bytes, const QString &path, QString *
     struct stat old;
     const bool existed = ::lstat(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &old) == 0
                          && S_ISREG(old.st_mode);
-    mode_t mode = existed ? (old.st_mode & 0777) : 0666;
+    // Never writable by others, whatever the old file or the umask allowed.
+    mode_t mode = existed ? (old.st_mode & 0755) : 0644;
     if (access == FileAccess::OwnerOnly)
         mode = existed ? (mode & 0700) : 0600;
-    // A new file of default access keeps the umask: created 0666, never chmod'ed.
-    const bool setMode = existed || access == FileAccess::OwnerOnly;
-    return ReplaceFileSafely(path, bytes, setMode ? 0600 : 0666, error, setMode ? int(mode) : -1);
+    return ReplaceFileSafely(path, bytes, 0600, error, int(mode));
 }
 
 bool WriteWholeFile(const QString &text, const QString &path, QString *error, FileAccess access)

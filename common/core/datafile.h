@@ -18,9 +18,10 @@
 // readers never see half a file and a failed write leaves the old file as it
 // was. A symbolic link at the path is replaced by the new file, never written
 // through; the temporary file is made exclusively under a random name.
-// Permissions: the new file takes the old file's permission bits (a read-only
-// file, one without the owner's write bit, stays read-only; an owner-only file
-// stays owner-only); a new file gets the usual 0666 less the umask.
+// Permissions: the new file takes the old file's permission bits less any
+// write bit for group and others (a read-only file, one without the owner's
+// write bit, stays read-only; an owner-only file stays owner-only); a new file
+// is 0644, whatever the umask.
 // FileAccess::OwnerOnly additionally clears every group and other bit (0600
 // for a normal file), for files that hold passwords.
 

@@ -1,10 +1,14 @@
 #include "core/datafolder.h"
+#include "core/safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vm {
 
@@ -47,7 +51,7 @@ QString chooseFolder()
 QString DataFolder::path()
 {
     QString p = overridePath().isEmpty() ? chooseFolder() : overridePath();
-    QDir().mkpath(p);
+    MakeFolder(p, 0755);
     return p;
 }
 
@@ -70,8 +74,15 @@ QString DataFolder::shippedFolder()
 
 QString DataFolder::shippedFilePath(const QString &name)
 {
+    return plainName(name) ? shippedFolder() + QLatin1Char('/') + name : QString();
+}
+
+QString DataFolder::editableFilePath(const QString &name)
+{
     const QString copy = filePath(name);
-    if (!plainName(name) || QFileInfo::exists(copy))
+    struct stat st;
+    if (!plainName(name)
+        || (::lstat(QFile::encodeName(copy).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()))
         return copy;
     const QString shipped = shippedFolder() + QLatin1Char('/') + name;
     return QFileInfo::exists(shipped) ? shipped : copy;

@@ -5,11 +5,14 @@
 // Order of choice: $VELMAR_HOME; else the folder of the executable when it is
 // writable; else $XDG_DATA_HOME/velmar (~/.local/share/velmar).
 //
-// Shipped files (base event files VmBase<kind>.add, the master database
-// DRVRMAST.VMD, control and template .dll files) stand beside the
-// executables and are read there; a copy in the data folder, put there by a
-// program that writes the file, takes their place. So an empty data folder,
-// or a read-only folder of executables, works from the first start.
+// Shipped files stand beside the executables and are read only there:
+// programs (VmUpdate), templates and control files (the .dll, .hdd and .ctl
+// files) are never taken from the data folder, which holds data. The data
+// files a program of the suite edits (the base event files VmBase<kind>.add
+// of the class template editor, the master database DRVRMAST.VMD) are
+// read from the data folder's own copy when it is a regular file of this
+// user, else from the shipped file. So an empty data folder, or a read-only
+// folder of executables, works from the first start.
 
 #include <QString>
 
@@ -26,10 +29,15 @@ public:
 
     // The folder of the shipped files: beside the executables.
     static QString shippedFolder();
-    // Where to read the shipped file `name` (a plain file name): the data
-    // folder's copy when there is one, else the file beside the executables.
-    // Names with a folder part are taken as they are, in the data folder.
+    // Where to read the shipped program, template or control file `name` (a
+    // plain file name): beside the executables, never the data folder. Empty
+    // for a name with a folder part.
     static QString shippedFilePath(const QString &name);
+    // Where to read the shipped data file `name` that a program edits (a
+    // base event file): the data folder's copy when it is a regular file of
+    // this user, else the file beside the executables. Names with a folder
+    // part are taken as they are, in the data folder.
+    static QString editableFilePath(const QString &name);
     // The data folder's copy of the shipped file `name`, made first when
     // missing, for a program that writes the file. Empty (and `error` set)
     // when the file is nowhere or cannot be copied.

@@ -107,7 +107,7 @@ QString BuildMarkerName(const QStringList &sortedAddresses, const QString &compu
 
 bool CreateInstanceMarker(const QString &programName)
 {
-    if (!QDir().mkpath(MarkerFolder()))
+    if (!MakeFolder(MarkerFolder(), 0755))
         return false;
     // A program name with a path separator would put the marker elsewhere.
     if (programName.contains(QLatin1Char('/')) || programName.isEmpty())

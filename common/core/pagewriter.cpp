@@ -100,4 +100,9 @@ bool WritePageFile(const QString &path, const QByteArray &bytes, QString *error)
     return ReplaceFileAtomically(path, bytes, 0644, error);
 }
 
+QByteArray ReadPageBack(const QString &path)
+{
+    return ReadFileSafely(path, kMaxPageReadBack, nullptr, nullptr, SafeOwner::ThisUser);
+}
+
 } // namespace vm

@@ -37,4 +37,14 @@ QString PageFileName(const QString &designation, const QString &suffix);
 // and after a power cut a page may show its older content until then.
 bool WritePageFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// The largest page read back (a ticker carried over from the page it
+// replaces): far above what the programs write.
+inline constexpr qint64 kMaxPageReadBack = 1024 * 1024;
+
+// A page this program wrote earlier, read back to carry its content over
+// (the run tickers): opened as every shared file is (core/safefile.h: no
+// link, a regular file of this user, at most kMaxPageReadBack bytes, never
+// waiting on a pipe). Anything else gives empty bytes: the page starts anew.
+QByteArray ReadPageBack(const QString &path);
+
 } // namespace vm

@@ -2,12 +2,12 @@
 
 #include "core/numformat.h"
 #include "core/textutil.h"
+#include "core/safefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <mutex>
@@ -265,16 +265,9 @@ bool load(const QString &path, RegFile &file)
 
 bool save(const QString &path, const RegFile &file)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = serialize(file);
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    MakeFolder(QFileInfo(path).absolutePath(), 0700);
+    // Owner-only, replaced whole, never written through a link at the name.
+    return ReplaceFileSafely(path, serialize(file), 0600, nullptr, 0600);
 }
 
 // Runs `change` on the loaded file under the process mutex and a lock file,
@@ -284,7 +277,7 @@ template <typename F> bool modify(F change)
 {
     std::lock_guard<std::mutex> guard(g_mutex);
     const QString path = currentPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    MakeFolder(QFileInfo(path).absolutePath(), 0700);
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(5000))

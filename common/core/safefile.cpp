@@ -1,5 +1,6 @@
 #include "core/safefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -77,6 +78,7 @@ SafeFile &SafeFile::operator=(SafeFile &&other) noexcept
         mode_ = other.mode_;
         dev_ = other.dev_;
         ino_ = other.ino_;
+        nlink_ = other.nlink_;
     }
     return *this;
 }
@@ -115,6 +117,7 @@ bool SafeFile::checkOpened(qint64 maxSize, SafeOwner owner, bool writer)
     mode_ = st.st_mode;
     dev_ = quint64(st.st_dev);
     ino_ = quint64(st.st_ino);
+    nlink_ = quint64(st.st_nlink);
     const uid_t me = ::geteuid();
     if (!S_ISREG(st.st_mode))
         fail(SafeFileError::NotAFile);
@@ -163,13 +166,26 @@ SafeFile SafeFile::openForAppend(const QString &path, mode_t mode, qint64 maxSiz
         f.fail(SafeFileError::Missing);
         return f;
     }
-    do {
-        f.fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | kBaseFlags,
-                       mode);
-    } while (f.fd_ < 0 && errno == EINTR);
+    const QByteArray name = QFile::encodeName(path);
+    bool created = false;
+    for (int attempt = 0; attempt < 16 && f.fd_ < 0; ++attempt) {
+        // The file already there, else a new one made exclusively (so its
+        // mode is set on a file nobody else has opened).
+        f.fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | kBaseFlags);
+        if (f.fd_ >= 0 || (errno != ENOENT && errno != EINTR))
+            break;
+        f.fd_ = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK | kBaseFlags, mode);
+        created = f.fd_ >= 0;
+        if (f.fd_ < 0 && errno != EEXIST && errno != EINTR)
+            break;
+    }
     if (f.fd_ < 0) {
         const int err = errno;
         f.fail(errorOfOpen(err), err);
+        return f;
+    }
+    if (created && ::fchmod(f.fd_, mode) != 0) {
+        f.fail(SafeFileError::System, errno);
         return f;
     }
     f.checkOpened(maxSize, SafeOwner::ThisUser, true);
@@ -195,12 +211,20 @@ SafeFile SafeFile::createTemporary(const QString &folder, const QString &prefix,
         f.fail(SafeFileError::System, EEXIST);
         return f;
     }
+    // Exactly the mode asked for: the umask may have left more bits.
+    if (::fchmod(f.fd_, mode) != 0) {
+        const int err = errno;
+        ::unlink(QFile::encodeName(f.path_).constData());
+        f.fail(SafeFileError::System, err);
+        return f;
+    }
     struct stat st;
     if (::fstat(f.fd_, &st) == 0) {
         f.owner_ = uint(st.st_uid);
         f.mode_ = st.st_mode;
         f.dev_ = quint64(st.st_dev);
         f.ino_ = quint64(st.st_ino);
+        f.nlink_ = quint64(st.st_nlink);
     }
     return f;
 }
@@ -386,6 +410,168 @@ bool RemoveNameSafely(const QString &path)
     if (S_ISDIR(st.st_mode))
         return false;
     return ::unlink(name.constData()) == 0 || errno == ENOENT;
+}
+
+DownloadLanding::DownloadLanding(const QString &path, qint64 maxSize, mode_t mode) : path_(path), maxSize_(maxSize)
+{
+    const QFileInfo info(path);
+    name_ = QFile::encodeName(info.fileName());
+    if (path.isEmpty() || name_.isEmpty() || name_ == "." || name_ == "..") {
+        fail(SafeFileError::Missing);
+        return;
+    }
+    // The folder once, not through a link at its own name: every later step
+    // works inside this very folder, whatever is renamed around it.
+    dirFd_ = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | kBaseFlags);
+    if (dirFd_ < 0) {
+        const int err = errno;
+        fail(err == ELOOP ? SafeFileError::Link : errorOfOpen(err), err);
+        return;
+    }
+    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+        tempName_ = "." + name_ + ".part" + RandomFileSuffix().toLatin1();
+        fd_ = ::openat(dirFd_, tempName_.constData(), O_WRONLY | O_CREAT | O_EXCL | kBaseFlags, mode);
+        if (fd_ < 0 && errno != EEXIST && errno != EINTR)
+            break;
+    }
+    if (fd_ < 0) {
+        const int err = errno;
+        tempName_.clear();
+        fail(SafeFileError::System, err);
+        return;
+    }
+    if (::fchmod(fd_, mode) != 0)
+        fail(SafeFileError::System, errno);
+}
+
+DownloadLanding::~DownloadLanding()
+{
+    cancel();
+}
+
+bool DownloadLanding::fail(SafeFileError error, int err)
+{
+    cancel();
+    error_ = error;
+    errno_ = err;
+    return false;
+}
+
+void DownloadLanding::cancel()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (dirFd_ >= 0) {
+        if (!tempName_.isEmpty())
+            ::unlinkat(dirFd_, tempName_.constData(), 0);
+        ::close(dirFd_);
+    }
+    dirFd_ = -1;
+    tempName_.clear();
+}
+
+bool DownloadLanding::write(const char *data, qint64 size)
+{
+    if (fd_ < 0)
+        return false;
+    if (maxSize_ >= 0 && written_ + size > maxSize_)
+        return fail(SafeFileError::TooLarge);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(SafeFileError::System, n < 0 ? errno : EIO);
+        data += n;
+        size -= n;
+        written_ += n;
+    }
+    return true;
+}
+
+bool DownloadLanding::commit()
+{
+    if (fd_ < 0)
+        return false;
+    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+        fd_ = -1;
+        return fail(SafeFileError::System, errno);
+    }
+    fd_ = -1;
+    // What is at the name now: only nothing, or a plain file of ours with
+    // one name, is replaced. rename(2) never follows a link, so a link
+    // planted after this look is replaced itself, never written through.
+    struct stat st;
+    if (::fstatat(dirFd_, name_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return fail(SafeFileError::Link);
+        if (!S_ISREG(st.st_mode))
+            return fail(SafeFileError::NotAFile);
+        if (st.st_uid != ::geteuid())
+            return fail(SafeFileError::ForeignFile);
+        if (st.st_nlink > 1)
+            return fail(SafeFileError::HardLinked);
+    } else if (errno != ENOENT) {
+        return fail(SafeFileError::System, errno);
+    }
+    if (::renameat(dirFd_, tempName_.constData(), dirFd_, name_.constData()) != 0)
+        return fail(SafeFileError::System, errno);
+    tempName_.clear();
+    ::fsync(dirFd_);
+    ::close(dirFd_);
+    dirFd_ = -1;
+    error_ = SafeFileError::None;
+    return true;
+}
+
+QString DownloadLanding::errorText() const
+{
+    switch (error_) {
+    case SafeFileError::None:
+        return QString();
+    case SafeFileError::Missing:
+        return QStringLiteral("Cannot save a download at ") + path_ + QStringLiteral(": no such folder");
+    case SafeFileError::System:
+        return QStringLiteral("Cannot save a download at ") + path_ + QStringLiteral(": ") + systemText(errno_);
+    case SafeFileError::TooLarge:
+        return QStringLiteral("The download for ") + path_ + QStringLiteral(" is too large; it is not kept");
+    default:
+        return path_ + QLatin1Char(' ') + SafeFileErrorText(error_) + QStringLiteral("; the download is not put there");
+    }
+}
+
+bool LandDownload(const QString &path, const QByteArray &bytes, QString *error, mode_t mode)
+{
+    DownloadLanding landing(path, -1, mode);
+    const bool ok = landing.write(bytes) && landing.commit();
+    if (error)
+        *error = ok ? QString() : landing.errorText();
+    return ok;
+}
+
+bool MakeFolder(const QString &path, mode_t mode)
+{
+    if (path.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    struct stat st;
+    if (::stat(QFile::encodeName(clean).constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const QString parent = QFileInfo(clean).absolutePath();
+    if (parent != clean && !MakeFolder(parent, mode))
+        return false;
+    const QByteArray name = QFile::encodeName(clean);
+    if (::mkdir(name.constData(), mode) != 0)
+        return errno == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    // Exactly the mode asked for, on the folder just made (never through a
+    // link put in its place).
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | kBaseFlags);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fchmod(fd, mode) == 0;
+    ::close(fd);
+    return ok;
 }
 
 QString SafeFileErrorText(SafeFileError error)

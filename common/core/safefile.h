@@ -14,6 +14,8 @@
 // - creates new files exclusively (O_EXCL) under an unpredictable name (a
 //   suffix from the system's random source), so no existing file is ever cut
 //   or reused;
+// - gives a file it creates exactly the mode asked for, whatever the umask
+//   (0600 or 0644 for the suite's files), and folders it creates 0700 or 0755;
 // - changes permissions on the descriptor (fchmod), never through a name.
 // A refused file is left exactly as it was.
 
@@ -51,11 +53,11 @@ public:
 
     // An existing regular file for reading. maxSize < 0: no cap.
     static SafeFile openForReading(const QString &path, qint64 maxSize, SafeOwner owner = SafeOwner::ThisUserOrRoot);
-    // A file for appending (created with `mode`, less the umask, when
+    // A file for appending (created exclusively with exactly `mode` when
     // missing): only a regular file of this user with one name is taken.
-    static SafeFile openForAppend(const QString &path, mode_t mode = 0666, qint64 maxSize = -1);
+    static SafeFile openForAppend(const QString &path, mode_t mode = 0644, qint64 maxSize = -1);
     // A new file in `folder` named prefix + 16 random hexadecimal digits,
-    // made exclusively with `mode` (less the umask); path() tells its name.
+    // made exclusively with exactly `mode`; path() tells its name.
     static SafeFile createTemporary(const QString &folder, const QString &prefix, mode_t mode = 0600);
 
     bool isOpen() const { return fd_ >= 0; }
@@ -76,6 +78,8 @@ public:
     mode_t mode() const { return mode_; }
     quint64 device() const { return dev_; }
     quint64 inode() const { return ino_; }
+    // Its number of names (hard links).
+    quint64 links() const { return nlink_; }
 
     // The whole content from the current position; more than maxSize bytes
     // (when maxSize >= 0): empty, error() TooLarge.
@@ -98,7 +102,64 @@ private:
     mode_t mode_ = 0;
     quint64 dev_ = 0;
     quint64 ino_ = 0;
+    quint64 nlink_ = 0;
 };
+
+// A file fetched from the network landing at `path`, a plain name in its
+// folder: the bytes go to a new file made exclusively (exactly `mode`) beside
+// the name, through the folder opened once without following a link, and the
+// file is renamed to the name only when the whole download arrived and the
+// name holds nothing or a regular file of this user with one name. A link, a
+// folder, a pipe or device, another user's file or a file with a second name
+// there is refused and left exactly as it was; nothing is ever written
+// through a name. A download that does not land leaves no file behind.
+class DownloadLanding {
+public:
+    // maxSize >= 0: more bytes than that end the download (TooLarge).
+    explicit DownloadLanding(const QString &path, qint64 maxSize = -1, mode_t mode = 0600);
+    ~DownloadLanding();
+    DownloadLanding(const DownloadLanding &) = delete;
+    DownloadLanding &operator=(const DownloadLanding &) = delete;
+
+    // False when the temporary file could not be made (see error()).
+    bool isOpen() const { return fd_ >= 0; }
+    // Appends bytes; false past the cap or on a failed write.
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    qint64 written() const { return written_; }
+    // Puts the file at its name (see above). False: nothing changed there.
+    bool commit();
+    // Drops what was written.
+    void cancel();
+
+    const QString &path() const { return path_; }
+    SafeFileError error() const { return error_; }
+    // Why the download did not land, with the name.
+    QString errorText() const;
+
+private:
+    bool fail(SafeFileError error, int err = 0);
+
+    QString path_;
+    QByteArray name_;
+    QByteArray tempName_;
+    int dirFd_ = -1;
+    int fd_ = -1;
+    qint64 maxSize_ = -1;
+    qint64 written_ = 0;
+    SafeFileError error_ = SafeFileError::None;
+    int errno_ = 0;
+};
+
+// The whole of `bytes` landed at `path` through DownloadLanding. False and
+// *error (the name and why) when it did not land.
+bool LandDownload(const QString &path, const QByteArray &bytes, QString *error = nullptr, mode_t mode = 0600);
+
+// Makes the folder and every missing folder above it, each created with
+// exactly `mode` (0755, or 0700 for a folder of private files) whatever the
+// umask; folders already there are left as they are. False when the path
+// cannot be a folder (a file or a broken link on the way).
+bool MakeFolder(const QString &path, mode_t mode = 0755);
 
 // 16 hexadecimal digits from the system's random source (getrandom).
 QString RandomFileSuffix();

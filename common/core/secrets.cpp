@@ -174,7 +174,7 @@ bool ChangeSecretSettingsFile(const std::function<void(QSettings &)> &change, QS
         return false;
     };
     const QString path = secretSettingsFilePath();
-    QDir().mkpath(QFileInfo(path).path());
+    MakeFolder(QFileInfo(path).path(), 0700);
     const SecretsFile file = readSecretsFile();
     if (file.present && !file.read)
         return fail(QStringLiteral("Cannot write ") + path + QStringLiteral(": it ") + SafeFileErrorText(file.error)

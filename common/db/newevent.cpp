@@ -125,7 +125,7 @@ bool CreateEventDatabase(const QString &eventPath, int eventTypeCode, const QStr
         return false;
     }
     const QString baseName = baseFileName.isEmpty() ? DefaultBaseFileFor(eventTypeCode) : baseFileName;
-    const QString basePath = DataFolder::shippedFilePath(baseName);
+    const QString basePath = DataFolder::editableFilePath(baseName);
     const EventLocation where = EventLocation::fromName(eventPath);
 
     QString error;

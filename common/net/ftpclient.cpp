@@ -1,12 +1,12 @@
 #include "net/ftpclient.h"
 
 #include "core/messages.h"
+#include "core/safefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
@@ -70,11 +70,11 @@ size_t readFromFile(char *buffer, size_t size, size_t count, void *userdata)
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
-size_t writeToDevice(char *data, size_t size, size_t count, void *userdata)
+// A short count ends the transfer: past the cap, or the file cannot take more.
+size_t writeToLanding(char *data, size_t size, size_t count, void *userdata)
 {
-    auto *dev = static_cast<QIODevice *>(userdata);
-    const qint64 n = dev->write(data, qint64(size * count));
-    return n < 0 ? 0 : size_t(n);
+    auto *out = static_cast<DownloadLanding *>(userdata);
+    return out->write(data, qint64(size * count)) ? size * count : 0;
 }
 
 size_t appendToBytes(char *data, size_t size, size_t count, void *userdata)
@@ -436,27 +436,31 @@ bool FtpClient::FtpUploadFile(const QString &server, const QString &user, const 
 }
 
 bool FtpClient::FtpDownloadFile(const QString &server, const QString &user, const QString &password,
-    const QString &localFile, const QString &remoteFile, bool showErrors)
+    const QString &localFile, const QString &remoteFile, bool showErrors, qint64 maxSize, QString *why)
 {
+    if (why)
+        why->clear();
     BusyGuard guard(d->busy);
     if (!guard.entered())
         return false;
     FtpConnect(server, user, password, showErrors);
     bool ok = false;
     if (d->connected) {
-        QSaveFile out(localFile);
-        if (out.open(QIODevice::WriteOnly)) {
+        DownloadLanding out(localFile, maxSize);
+        if (out.isOpen()) {
             d->prepare(d->base + urlPath(remoteFile, false));
-            curl_easy_setopt(d->conn, CURLOPT_WRITEFUNCTION, &writeToDevice);
-            curl_easy_setopt(d->conn, CURLOPT_WRITEDATA, static_cast<QIODevice *>(&out));
+            curl_easy_setopt(d->conn, CURLOPT_WRITEFUNCTION, &writeToLanding);
+            curl_easy_setopt(d->conn, CURLOPT_WRITEDATA, &out);
             const CURLcode rc = curl_easy_perform(d->conn);
             if (rc == CURLE_OK)
                 ok = out.commit();
             else {
                 d->noteFailure(rc);
-                out.cancelWriting();
+                out.cancel();
             }
         }
+        if (!ok && why)
+            *why = out.errorText();
     }
     FtpDisconnect();
     return ok;

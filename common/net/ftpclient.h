@@ -58,10 +58,15 @@ public:
     bool FtpUploadFile(const QString &server, const QString &user, const QString &password,
         const QString &localFile, const QString &remoteFile, int transferFlags, bool showErrors);
 
-    // Fetches one remote file into localFile, replacing it only when the whole
-    // file arrived. One attempt, no message. True when fetched.
+    // Fetches one remote file into localFile (core/safefile.h's
+    // DownloadLanding): only when the whole file arrived, and never through
+    // a link, folder or another user's file at that name, which is left
+    // alone. maxSize >= 0: a larger file ends the transfer and is not kept.
+    // One attempt, no message. True when fetched; else *why, when given,
+    // tells a local refusal (empty when the server had nothing to give).
     bool FtpDownloadFile(const QString &server, const QString &user, const QString &password,
-        const QString &localFile, const QString &remoteFile, bool showErrors);
+        const QString &localFile, const QString &remoteFile, bool showErrors, qint64 maxSize = -1,
+        QString *why = nullptr);
 
     // Deletes every name in remoteFolder matching pattern ("*" and "?"
     // wildcards). The status text, when given, becomes "Removing " and the

@@ -1,6 +1,8 @@
 #include "net/uploadqueue.h"
 
 #include "core/numformat.h"
+#include "core/pagewriter.h"
+#include "core/safefile.h"
 #include "net/ftpclient.h"
 
 #include <QFile>
@@ -279,10 +281,13 @@ bool UploadQueue::enqueueFile(const QString &localPath, const QString &remoteNam
 {
     if (!site().usable())
         return false;
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
+    SafeFile file = SafeFile::openForReading(localPath, kMaxUploadFileSize, SafeOwner::ThisUser);
+    if (!file.isOpen() || file.links() != 1)
         return false;
-    const QByteArray bytes = file.readAll();
+    bool read = false;
+    const QByteArray bytes = file.readAll(kMaxUploadFileSize, &read);
+    if (!read)
+        return false;
     const QString name = remoteName.isEmpty() ? QFileInfo(localPath).fileName() : remoteName;
     if (!IsPlainFileName(name))
         return false;
@@ -331,6 +336,19 @@ QString UploadQueue::remotePath(const UploadSite &site, const QString &remoteFol
 {
     const QString folder = joinFolder(site.folder, remoteFolder);
     return folder.isEmpty() ? remoteName : joinFolder(folder, remoteName);
+}
+
+bool WritePageAndQueue(const QString &path, const QByteArray &bytes, UploadQueue *queue, const QString &remoteFolder,
+    QString *error, bool *queued)
+{
+    if (queued)
+        *queued = false;
+    if (!WritePageFile(path, bytes, error))
+        return false;
+    const bool sent = queue && queue->enqueueBytes(bytes, QFileInfo(path).fileName(), remoteFolder);
+    if (queued)
+        *queued = sent;
+    return true;
 }
 
 QString UploadStatusLine(const QString &localPath, qint64 bytes)

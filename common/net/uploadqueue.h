@@ -58,9 +58,13 @@ public:
 
     // Queues the file's present content under its own name (remoteName
     // empty) or remoteName, into remoteFolder (empty: the site's folder; a
-    // relative folder is taken below the site's folder). False, and nothing
-    // queued, when uploads are off or no site is set, the file cannot be
-    // read, or the name is not a plain file name.
+    // relative folder is taken below the site's folder). The file is opened
+    // as core/safefile.h does and checked on what was opened: a link, a
+    // pipe or device, another user's file, a file with a second name or one
+    // over kMaxUploadFileSize is never read. False, and nothing queued, when
+    // uploads are off or no site is set, the file is refused or cannot be
+    // read, or the name is not a plain file name. A page the caller has just
+    // written is queued from its bytes (WritePageAndQueue), never read back.
     bool enqueueFile(const QString &localPath, const QString &remoteName = QString(),
         const QString &remoteFolder = QString());
     bool enqueueBytes(
@@ -104,6 +108,17 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The largest local file enqueueFile sends.
+inline constexpr qint64 kMaxUploadFileSize = 64 * 1024 * 1024;
+
+// Writes the page at `path` (core/pagewriter.h's WritePageFile) and queues
+// the very bytes written under its file name, so what is sent is never read
+// back from a name another user could have swapped meanwhile. False with
+// *error when the page could not be written (nothing queued); *queued tells
+// whether the bytes were queued (uploads on, a site set).
+bool WritePageAndQueue(const QString &path, const QByteArray &bytes, UploadQueue *queue,
+    const QString &remoteFolder = QString(), QString *error = nullptr, bool *queued = nullptr);
 
 // The line the status box shows for a queued file: "Uploading..." + path +
 // " ( " + size in thousands of bytes, shortest form + "K)".

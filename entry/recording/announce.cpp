@@ -35,6 +35,9 @@ namespace vm {
 
 namespace {
 
+// A notice: read by every program, written by this user only.
+constexpr mode_t kNoticeMode = 0644;
+
 bool failWith(QString *error, const QString &text)
 {
     if (error)
@@ -194,14 +197,16 @@ AnnounceSparePool::Spare AnnounceSparePool::makeSpare()
         Spare spare;
         // The number is random, so no one can take the names ahead.
         spare.path = path_ + "/.spare" + pid_ + '-' + std::to_string(RandomFileSuffix().toULongLong(nullptr, 16));
-        spare.fd = ::open(spare.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        spare.fd = ::open(spare.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                          kNoticeMode);
         if (spare.fd < 0) {
             if (errno == EEXIST || errno == EINTR)
                 continue;
             return Spare(); // no folder (yet), or no file to be made in it
         }
         struct stat st;
-        if (::fstat(spare.fd, &st) != 0) {
+        // Readable by all, written by this user only, whatever the umask.
+        if (::fchmod(spare.fd, kNoticeMode) != 0 || ::fstat(spare.fd, &st) != 0) {
             ::close(spare.fd);
             ::unlink(spare.path.c_str());
             return Spare();
@@ -339,12 +344,12 @@ bool StagedAnnounceFile::write(const QString &folder, const QString &name, bool 
         // process id in the name tells the recovery whose file it is.
         const QString prefix = QStringLiteral(".") + name + QStringLiteral(".tmp")
                                + QString::number(::getpid()) + QStringLiteral("-");
-        SafeFile own = SafeFile::createTemporary(folder, prefix, 0666);
+        SafeFile own = SafeFile::createTemporary(folder, prefix, kNoticeMode);
         if (!own.isOpen() && own.error() == SafeFileError::Missing) {
             // The folder is made only when it is missing.
-            if (!QDir().mkpath(folder))
+            if (!MakeFolder(folder, 0755))
                 return failWith(error, QStringLiteral("Cannot create the folder ") + folder);
-            own = SafeFile::createTemporary(folder, prefix, 0666);
+            own = SafeFile::createTemporary(folder, prefix, kNoticeMode);
         }
         if (!own.isOpen())
             return failWith(error, QStringLiteral("Cannot write ") + folder + u'/' + prefix + QStringLiteral(": ")

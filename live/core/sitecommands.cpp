@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/pagewriter.h"
 #include "db/stores/classstore.h"
+#include "core/safefile.h"
 #include "net/ftpclient.h"
 #include "net/uploadqueue.h"
 
@@ -116,18 +117,23 @@ bool SiteCommands::uploaderCheck(bool curlChosen)
     return false;
 }
 
-bool SiteCommands::writeLocal(const QString &name, const QString &text, QString *path, QString *error)
+bool SiteCommands::writeAndUpload(const QString &name, const QString &text, const QString &remoteFolder, QString *error,
+                                  const QString &quiet, bool *queued)
 {
-    if (!QDir().mkpath(webFolder_)) {
+    if (!MakeFolder(webFolder_, 0755)) {
         *error = QStringLiteral("Cannot create the folder ") + webFolder_;
         return false;
     }
-    *path = QDir(webFolder_).filePath(name);
+    const QString path = QDir(webFolder_).filePath(name);
+    const QByteArray bytes = text.toUtf8();
     QString why;
-    if (!WritePageFile(*path, text.toUtf8(), &why)) {
-        *error = QStringLiteral("Cannot write ") + *path + QStringLiteral(": ") + why;
+    if (!WritePageFile(path, bytes, &why)) {
+        *error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + why;
         return false;
     }
+    const bool sent = transport_->UploadWrittenFile(path, bytes, remoteFolder, quiet);
+    if (queued)
+        *queued = sent;
     return true;
 }
 
@@ -194,12 +200,11 @@ SiteTestOutcome RunSiteTest(const UploadSite &site, int timeoutSeconds, const st
     const bool removed = ftp.FtpDeleteRemoteFile(site.site, site.user, site.password, site.folder, name, false);
     if (!fetched)
         return {false, failed + QStringLiteral("the test file was sent but could not be read back: ") + fetchCause};
-    QFile f(localPath);
-    QByteArray first;
-    if (f.open(QIODevice::ReadOnly))
-        first = f.readLine(4096);
-    f.close();
-    QFile::remove(localPath);
+    // Read back as any shared file: no link, a file of ours, small.
+    QByteArray first = ReadFileSafely(localPath, 4096, nullptr, nullptr, SafeOwner::ThisUser);
+    RemoveNameSafely(localPath);
+    if (first.indexOf('\n') >= 0)
+        first.truncate(first.indexOf('\n') + 1);
     while (first.endsWith('\n') || first.endsWith('\r'))
         first.chop(1);
     if (first != line)
@@ -236,13 +241,13 @@ void SiteCommands::TestConnection(bool curlChosen, const LivePublishSettings &sh
         Q_EMIT testFinished(false);
         return;
     }
-    if (!QDir().mkpath(webFolder_)) {
+    if (!MakeFolder(webFolder_, 0755)) {
         showMessage(QStringLiteral("Test Connection Failed.... Cannot create the folder ") + webFolder_);
         Q_EMIT testFinished(false);
         return;
     }
     const QString path = testFilePath();
-    QFile::remove(path);
+    RemoveNameSafely(path);
     say(QStringLiteral("Uploading Test File..."));
     stopTest_ = false;
     auto outcome = std::make_shared<SiteTestOutcome>();
@@ -265,7 +270,7 @@ void SiteCommands::TestConnection(bool curlChosen, const LivePublishSettings &sh
 
 void SiteCommands::testDone(bool passed, const QString &message)
 {
-    QFile::remove(testFilePath());
+    RemoveNameSafely(testFilePath());
     showMessage(message);
     say(QString());
     Q_EMIT testFinished(passed);
@@ -339,26 +344,22 @@ bool SiteCommands::ResetWebSite(bool curlChosen, bool liveCurrentHeat)
     if (!uploaderCheck(curlChosen))
         return false;
     const LivePublishSettings &s = transport_->settings();
-    QString path, error;
+    QString error;
     auto fail = [&](const QString &why) {
         showMessage(QStringLiteral("Reset WebSite stopped: ") + why);
         return false;
     };
 
-    if (!writeLocal(QStringLiteral("eventName.html"), eventNameLine(eventName_) + eventNameLine(eventDate_), &path,
-                    &error))
+    if (!writeAndUpload(QStringLiteral("eventName.html"), eventNameLine(eventName_) + eventNameLine(eventDate_), QString(), &error))
         return fail(error);
-    transport_->UploadFile(path, false, QString(), QString());
 
     if (liveCurrentHeat) {
-        if (!writeLocal(QStringLiteral("currentHeat.php"), QString(), &path, &error))
+        if (!writeAndUpload(QStringLiteral("currentHeat.php"), QString(), s.nonClassDir, &error))
             return fail(error);
-        transport_->UploadFile(path, false, s.nonClassDir, QString());
     }
 
-    if (!writeLocal(QStringLiteral("RunTickerTable.php"), runTickerTable(), &path, &error))
+    if (!writeAndUpload(QStringLiteral("RunTickerTable.php"), runTickerTable(), s.nonClassDir, &error))
         return fail(error);
-    transport_->UploadFile(path, false, s.nonClassDir, QString());
 
     for (const char *name : {"ZdxIndexDay1.html", "ZdxIndexDay2.html", "ZdxIndexOverall.html", "RawDay1.html",
                              "RawDay2.html", "RawOverall.html"})
@@ -376,9 +377,8 @@ bool SiteCommands::ResetWebSite(bool curlChosen, bool liveCurrentHeat)
         maxWork = std::max(maxWork, c.workHeat);
     }
 
-    if (!writeLocal(QStringLiteral("runOrder.php"), BuildHeatOrderPage(maxRun, maxWork), &path, &error))
+    if (!writeAndUpload(QStringLiteral("runOrder.php"), BuildHeatOrderPage(maxRun, maxWork), QString(), &error))
         return fail(error);
-    transport_->UploadFile(path, false, QString(), QString());
 
     // Old heat pages go first; the new ones queued after them take their
     // place, so none of the fresh pages is deleted.
@@ -427,10 +427,8 @@ bool SiteCommands::UploadRunWorkHeats(const std::vector<HeatClasses> &heats, con
         for (const QString &d : h.designations)
             names << HtmlEscape(d.trimmed());
         const QString file = QStringLiteral("Heat%1%2Order.html").arg(h.heat).arg(word);
-        QString path;
-        if (!writeLocal(file, names.join(QStringLiteral(", ")), &path, error))
+        if (!writeAndUpload(file, names.join(QStringLiteral(", ")), QString(), error))
             return false;
-        transport_->UploadFile(path, false, QString(), QString());
     }
     return true;
 }

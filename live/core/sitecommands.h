@@ -112,7 +112,11 @@ private:
     void testDone(bool passed, const QString &message);
     void say(const QString &text);
     void line(const QString &text);
-    bool writeLocal(const QString &name, const QString &text, QString *path, QString *error);
+    // Writes the page into the web folder and queues its bytes for
+    // remoteFolder. False with *error when it was not written; *queued tells
+    // whether the bytes were queued.
+    bool writeAndUpload(const QString &name, const QString &text, const QString &remoteFolder, QString *error,
+                        const QString &quiet = QString(), bool *queued = nullptr);
     void updateNext();
     QString pageName(const QString &classDes) const;
 

@@ -95,13 +95,28 @@ bool LiveTransport::IsUploaderPresent()
 
 bool LiveTransport::UploadFile(const QString &localPath, bool, const QString &remoteFolder, const QString &quiet)
 {
+    return upload(localPath, nullptr, remoteFolder, quiet);
+}
+
+bool LiveTransport::UploadWrittenFile(const QString &localPath, const QByteArray &written, const QString &remoteFolder,
+                                      const QString &quiet)
+{
+    return upload(localPath, &written, remoteFolder, quiet);
+}
+
+bool LiveTransport::upload(const QString &localPath, const QByteArray *written, const QString &remoteFolder,
+                           const QString &quiet)
+{
     if (settings_.uploadMethod == 1 && !IsUploaderPresent())
         return false;
     if (quiet != QLatin1String("FALSE") && status_)
-        status_(UploadStatusLine(localPath, QFileInfo(localPath).size()));
+        status_(UploadStatusLine(localPath, written ? written->size() : QFileInfo(localPath).size()));
     bool ok = false;
     const QString folder = RemoteFolder(settings_, remoteFolder, &ok);
-    return ok && queue_->enqueueFile(localPath, QString(), folder);
+    if (!ok)
+        return false;
+    return written ? queue_->enqueueBytes(*written, QFileInfo(localPath).fileName(), folder)
+                   : queue_->enqueueFile(localPath, QString(), folder);
 }
 
 QString LiveTransport::DownloadTarget(const QString &file) const

@@ -58,6 +58,10 @@ public:
     // exactly "FALSE". The flag is not used. False when nothing was queued.
     bool UploadFile(const QString &localPath, bool unusedFlag = false, const QString &remoteFolder = QString(),
                     const QString &quiet = QString());
+    // The same for a file just written at localPath: its bytes, `written`,
+    // are queued, never the file read back.
+    bool UploadWrittenFile(const QString &localPath, const QByteArray &written, const QString &remoteFolder = QString(),
+                           const QString &quiet = QString());
     // Fetches the file named by the last part of `file` (after "\" or "/")
     // into `file` when it is a path, else into the local folder. Adds
     // "Getting..." + file unless quiet is "FALSE".
@@ -81,6 +85,8 @@ Q_SIGNALS:
     void downloaded(const QString &localPath);
 
 private:
+    bool upload(const QString &localPath, const QByteArray *written, const QString &remoteFolder, const QString &quiet);
+
     UploadQueue *queue_;
     StatusLine status_;
     QString localFolder_;

@@ -111,9 +111,10 @@ bool PublishClassPage(const LiveSettings &s, const LiveClassData &data, const QS
     }
     auto put = [&](const QString &name, const QString &text) {
         const QString path = QDir(webFolder).filePath(name);
-        if (!WritePageFile(path, text.toUtf8(), error))
+        bool queued = false;
+        if (!WritePageAndQueue(path, text.toUtf8(), queue, QString(), error, &queued))
             return false;
-        if (queue && queue->enqueueFile(path))
+        if (queued)
             say(QStringLiteral("Uploading...") + path);
         return true;
     };

@@ -125,10 +125,12 @@ bool putPage(const LiveSettings &s, const QString &webFolder, const QString &nam
     if (name.isEmpty())
         return true;
     const QString path = QDir(webFolder).filePath(name);
-    if (!WritePageFile(path, text.toUtf8(), error))
+    const QByteArray bytes = text.toUtf8();
+    bool queued = false;
+    if (!WritePageAndQueue(path, bytes, queue, s.nonClassDir, error, &queued))
         return false;
-    if (queue && queue->enqueueFile(path, QString(), s.nonClassDir) && sink)
-        sink->AddStatusLine(UploadStatusLine(path, QFileInfo(path).size()));
+    if (queued && sink)
+        sink->AddStatusLine(UploadStatusLine(path, bytes.size()));
     return true;
 }
 

@@ -51,23 +51,16 @@ QStringList cells(const LiveSettings &s, const TickerRun &run, const QString &cl
     return c;
 }
 
+// The ticker written last time, opened as any shared file (ReadPageBack).
 QString readFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    return QString::fromUtf8(ReadPageBack(path));
 }
 
 bool put(const QString &webFolder, const QString &name, const QString &text, UploadQueue *queue, const QString &remote,
          QString *error)
 {
-    const QString path = QDir(webFolder).filePath(name);
-    if (!WritePageFile(path, text.toUtf8(), error))
-        return false;
-    if (queue)
-        queue->enqueueFile(path, QString(), remote);
-    return true;
+    return WritePageAndQueue(QDir(webFolder).filePath(name), text.toUtf8(), queue, remote, error);
 }
 
 } // namespace

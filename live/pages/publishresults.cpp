@@ -40,10 +40,12 @@ bool fail(QString *error, const QString &why)
 bool writeAndQueue(const PublishTarget &t, const QString &path, const QString &text, const QString &remoteFolder,
                    QString *error)
 {
-    if (!WritePageFile(path, text.toUtf8(), error))
+    const QByteArray bytes = text.toUtf8();
+    bool queued = false;
+    if (!WritePageAndQueue(path, bytes, t.queue, remoteFolder, error, &queued))
         return false;
-    if (t.queue && t.queue->enqueueFile(path, QString(), remoteFolder))
-        say(t, UploadStatusLine(path, QFileInfo(path).size()));
+    if (queued)
+        say(t, UploadStatusLine(path, bytes.size()));
     return true;
 }
 
@@ -149,11 +151,13 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Li
         } else {
             say(t, QStringLiteral("Creating Tmp Class File"));
             const QString path = QDir(t.webFolder).filePath(page.fileName);
-            if (!WritePageFile(path, page.text.toUtf8(), error))
+            const QByteArray bytes = page.text.toUtf8();
+            bool queued = false;
+            if (!WritePageAndQueue(path, bytes, t.queue, QString(), error, &queued))
                 return false;
             say(t, QStringLiteral("Uploading Class results"));
-            if (t.queue && t.queue->enqueueFile(path))
-                say(t, UploadStatusLine(path, QFileInfo(path).size()));
+            if (queued)
+                say(t, UploadStatusLine(path, bytes.size()));
             if (!page.dateFileName.isEmpty()
                 && !writeAndQueue(t, QDir(t.webFolder).filePath(page.dateFileName), page.dateText, QString(), error))
                 return false;
@@ -242,11 +246,13 @@ bool WriteBlockedClassPage(const LiveSettings &s, const PublishTarget &t, const 
     }
     const QString text = BuildFixedWidthPageHead(s, classDes, count) + kCrLf;
     const QString path = QDir(t.webFolder).filePath(name);
-    if (!WritePageFile(path, text.toUtf8(), error))
+    const QByteArray bytes = text.toUtf8();
+    bool queued = false;
+    if (!WritePageAndQueue(path, bytes, t.queue, QString(), error, &queued))
         return false;
     say(t, QStringLiteral("Uploading cc HTML for Class ") + classDes);
-    if (t.queue && t.queue->enqueueFile(path))
-        say(t, UploadStatusLine(path, QFileInfo(path).size()));
+    if (queued)
+        say(t, UploadStatusLine(path, bytes.size()));
     return true;
 }
 

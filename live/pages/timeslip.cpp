@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "core/safefile.h"
 
 #include <QDir>
 #include <algorithm>
@@ -113,17 +114,14 @@ bool WriteTimeslipPage(const LiveSettings &s, const QString &carNumber, const QS
     const QString name = TimeslipFileName(carNumber, classDes);
     if (name.isEmpty())
         return true;
-    if (!QDir().mkpath(timeslipFolder)) {
+    if (!MakeFolder(timeslipFolder, 0755)) {
         if (error)
             *error = QStringLiteral("cannot create ") + timeslipFolder;
         return false;
     }
     const QString path = QDir(timeslipFolder).filePath(name);
-    if (!WritePageFile(path, BuildTimeslipPage(s, carNumber, classDes, driverName, runs).toUtf8(), error))
-        return false;
-    if (queue)
-        queue->enqueueFile(path, QString(), QStringLiteral("timeslip"));
-    return true;
+    return WritePageAndQueue(path, BuildTimeslipPage(s, carNumber, classDes, driverName, runs).toUtf8(), queue,
+                             QStringLiteral("timeslip"), error);
 }
 
 } // namespace vm::live

@@ -5,6 +5,7 @@
 #include "core/profile.h"
 #include "ftpsettings.h"
 #include "net/ftpclient.h"
+#include "core/safefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -87,7 +88,7 @@ InboxPassResult EntrantInbox::DownloadFTPEntrants(const InboxSettings &s, const 
         result.outcome = InboxPass::NoInternet;
         return result;
     }
-    QDir().mkpath(s.localFolder);
+    MakeFolder(s.localFolder, 0700); // entrants' addresses and phones
     QString folder = s.entryDir;
     if (folder.endsWith(u'/'))
         folder.chop(1);
@@ -132,16 +133,32 @@ void EntrantInbox::handleKind(const InboxSettings &s, const QString &folder, con
         const QString local = LocalPathForRemoteName(s.localFolder, name);
         if (local.isEmpty())
             continue;
-        if (!ftp_.FtpDownloadFile(s.site, s.user, s.password, local, remote, false)) {
-            if (json)
+        QString refusal;
+        if (!ftp_.FtpDownloadFile(s.site, s.user, s.password, local, remote, false, kMaxEntrantFileSize, &refusal)) {
+            // Too large, or something not ours at the local name: kept on
+            // the server and reported once.
+            if (!refusal.isEmpty()) {
+                const QByteArray key = fileKey(name, refusal.toUtf8());
+                if (!reported_.contains(key)) {
+                    reported_.insert(key);
+                    status(refusal);
+                    ++result.reported;
+                }
+            } else if (json) {
                 status(QStringLiteral("Cannot Get Entrant Data on FTP Site (") + name + QStringLiteral(")."));
+            }
             continue;
         }
-        QByteArray content;
-        {
-            QFile f(local);
-            if (f.open(QIODevice::ReadOnly))
-                content = f.readAll();
+        QString why;
+        const QByteArray content = ReadEntrantFile(local, &why);
+        if (!why.isEmpty()) {
+            const QByteArray key = fileKey(name, why.toUtf8());
+            if (!reported_.contains(key)) {
+                reported_.insert(key);
+                status(why);
+                ++result.reported;
+            }
+            continue;
         }
         const QByteArray key = fileKey(name, content);
         if (!storedNotDeleted_.contains(key)) {

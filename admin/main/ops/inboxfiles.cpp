@@ -4,6 +4,7 @@
 #include "core/codepage.h"
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "core/safefile.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/stores/classstore.h"
@@ -229,12 +230,29 @@ EntrantFileImporter::EntrantFileImporter(DbConnection &event, EntrantSettings se
 {
 }
 
+QByteArray ReadEntrantFile(const QString &path, QString *why)
+{
+    SafeFileError refusal = SafeFileError::None;
+    QString text;
+    const QByteArray bytes = ReadFileSafely(path, kMaxEntrantFileSize, &refusal, &text, SafeOwner::ThisUser);
+    if (why)
+        *why = refusal == SafeFileError::None || refusal == SafeFileError::Missing
+            ? QString()
+            : QStringLiteral("Entrant file not read: ") + text;
+    return bytes;
+}
+
 ImportResult EntrantFileImporter::ImportFile(const QString &path, EntrantFileKind kind)
 {
-    QFile f(path);
-    QByteArray content;
-    if (f.open(QIODevice::ReadOnly))
-        content = f.readAll();
+    QString why;
+    const QByteArray content = ReadEntrantFile(path, &why);
+    if (!why.isEmpty()) {
+        ImportResult res;
+        res.outcome = ImportOutcome::Malformed;
+        res.statusLine = why;
+        res.detail = why;
+        return res;
+    }
     return ImportContent(content, kind, path);
 }
 
@@ -272,10 +290,10 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
             return fail(error);
     }
 
-    // The class: a JSON entrant of a class the event lacks is stored as "UD".
-    QString storedClass = e.classDes;
+    // The class, cut to its column; a JSON entrant of a class the event
+    // lacks is stored as "UD", a CSV entrant under the class given.
+    QString storedClass = TruncToDefinedSize(e.classDes, columnSize("DR_ClassDes"));
     if (json) {
-        storedClass = TruncToDefinedSize(storedClass, columnSize("DR_ClassDes"));
         bool ok = false;
         bool known = false;
         for (const db::ClassRow &c : db::ClassStore(conn_).classes(&ok))
@@ -301,28 +319,24 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
         return 0;
     };
 
+    // Every value of either format cut to its column.
     EntrantForm form;
     form.classDes = storedClass;
-    form.name = e.name;
-    form.lastName = e.lastName;
-    form.memberId = member;
-    if (json) {
-        form.name = TruncToDefinedSize(e.name, columnSize("DR_Name"));
-        form.lastName = TruncToDefinedSize(e.lastName, columnSize("DR_LName"));
-        form.address = TruncToDefinedSize(e.address, columnSize("Dr_Addr"));
-        form.city = TruncToDefinedSize(e.city, columnSize("DR_City"));
-        form.state = TruncToDefinedSize(e.state, columnSize("DR_St"));
-        form.zip = TruncToDefinedSize(e.zip, columnSize("Dr_Zip"));
-        form.homePhone = TruncToDefinedSize(e.homePhone, columnSize("Dr_HomePhone"));
-        form.workPhone = TruncToDefinedSize(e.workPhone, columnSize("Dr_WorkPhone"));
-        form.email = TruncToDefinedSize(e.email, columnSize("Dr_Email"));
-        form.carYear = TruncToDefinedSize(e.carYear, columnSize("DR_Car_Year"));
-        form.carMake = TruncToDefinedSize(e.carMake, columnSize("DR_Car_Make"));
-        form.carModel = TruncToDefinedSize(e.carModel, columnSize("DR_Car_Model"));
-        form.carColor = TruncToDefinedSize(e.carColor, columnSize("DR_Car_Color"));
-        form.sponsor = TruncToDefinedSize(e.sponsor, columnSize("DR_Sponsor"));
-        form.memberId = TruncToDefinedSize(member, columnSize("DR_ZOVA_No"));
-    }
+    form.name = TruncToDefinedSize(e.name, columnSize("DR_Name"));
+    form.lastName = TruncToDefinedSize(e.lastName, columnSize("DR_LName"));
+    form.address = TruncToDefinedSize(e.address, columnSize("Dr_Addr"));
+    form.city = TruncToDefinedSize(e.city, columnSize("DR_City"));
+    form.state = TruncToDefinedSize(e.state, columnSize("DR_St"));
+    form.zip = TruncToDefinedSize(e.zip, columnSize("Dr_Zip"));
+    form.homePhone = TruncToDefinedSize(e.homePhone, columnSize("Dr_HomePhone"));
+    form.workPhone = TruncToDefinedSize(e.workPhone, columnSize("Dr_WorkPhone"));
+    form.email = TruncToDefinedSize(e.email, columnSize("Dr_Email"));
+    form.carYear = TruncToDefinedSize(e.carYear, columnSize("DR_Car_Year"));
+    form.carMake = TruncToDefinedSize(e.carMake, columnSize("DR_Car_Make"));
+    form.carModel = TruncToDefinedSize(e.carModel, columnSize("DR_Car_Model"));
+    form.carColor = TruncToDefinedSize(e.carColor, columnSize("DR_Car_Color"));
+    form.sponsor = TruncToDefinedSize(e.sponsor, columnSize("DR_Sponsor"));
+    form.memberId = TruncToDefinedSize(member, columnSize("DR_ZOVA_No"));
 
     // Save; a number another PC took meanwhile is replaced and tried again.
     EntrantRecords records(conn_, settings_);
@@ -339,7 +353,7 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
                 return fail(error);
             number = *free;
         }
-        form.number = json ? TruncToDefinedSize(QString::number(number), columnSize("DR_Number")) : QString::number(number);
+        form.number = TruncToDefinedSize(QString::number(number), columnSize("DR_Number"));
         if (beforeSave)
             beforeSave(form.number);
         EntrantContext ctx;

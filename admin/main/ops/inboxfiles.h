@@ -12,14 +12,16 @@
 // - CSV: exactly one record of five fields (RFC 4180 quoting accepted, one
 //   line end after the record allowed); the car number is a whole number.
 // - JSON (RFC 8259): the object "Entrant" with every member present, each a
-//   string or a number (never null); "Number" a whole number. Values are cut
-//   to their column's size.
+//   string or a number (never null); "Number" a whole number.
+// - Every value of either format is cut to its column's size. A JSON
+//   entrant whose class the event does not have is stored as "UD"; a CSV
+//   entrant under the class given.
+// - A file larger than kMaxEntrantFileSize is refused and reported.
 // - A requested car number already held (in the class, or in any class when
 //   the event asks for unique numbers) is replaced by a free random number,
 //   and the status line says so ("Req #", "Assigned #"). A second PC taking
 //   the same number at the same moment makes the save find it taken; a new
 //   free number is drawn and the save tried again.
-// - A JSON entrant whose class the event does not have is stored as "UD".
 
 #include "db/stores/driverstore.h"
 #include "entrants/entrants.h"
@@ -56,6 +58,16 @@ struct EntrantFileParse {
 
 EntrantFileParse ParseCsvEntrant(const QByteArray &content);
 EntrantFileParse ParseJsonEntrant(const QByteArray &content);
+
+// The largest entrant file taken (one entrant is a few hundred bytes): a
+// larger one is neither downloaded whole nor read, and is reported.
+inline constexpr qint64 kMaxEntrantFileSize = 64 * 1024;
+
+// An entrant file of the local inbox folder, opened safely (no link, a
+// regular file of this user, at most kMaxEntrantFileSize bytes). Refused or
+// unreadable: empty bytes and *why names the file and the reason ("" for a
+// missing file).
+QByteArray ReadEntrantFile(const QString &path, QString *why);
 
 // TruncToDefinedSize: empty or blank-only values unchanged, others cut to
 // their first `size` characters.

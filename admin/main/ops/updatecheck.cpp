@@ -1,7 +1,9 @@
 // The update check.
 #include "updatecheck.h"
 
+#include "core/datafile.h"
 #include "core/messages.h"
+#include "core/safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace vm::adminops {
@@ -140,8 +141,8 @@ bool DownloadFile(const QUrl &url, const QString &localFile, bool showError, int
         return failed();
     if (status != 200 || body.isEmpty())
         return false;
-    QSaveFile out(localFile);
-    if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.commit())
+    // Never through a link, folder or another user's file at the name.
+    if (!LandDownload(localFile, body))
         return failed();
     return true;
 }
@@ -150,15 +151,16 @@ UpdateCheckOutcome CheckForUpdate(const UpdateCheckSettings &s, const UpdateChec
 {
     if (!s.online)
         return UpdateCheckOutcome::Offline;
-    QDir().mkpath(s.updateFolder);
+    MakeFolder(s.updateFolder, 0755);
     const QString local = QDir(s.updateFolder).filePath(QStringLiteral("_filelist.txt"));
-    QFile::remove(local);
+    RemoveNameSafely(local);
     if (!DownloadFile(UpdateListUrl(s.baseUrl, s.edition), local, false))
         return UpdateCheckOutcome::NoList;
-    QFile f(local);
-    if (!f.open(QIODevice::ReadOnly))
+    SafeFileError refusal = SafeFileError::None;
+    const QByteArray list = ReadFileSafely(local, kMaxDataFileSize, &refusal, nullptr, SafeOwner::ThisUser);
+    if (refusal != SafeFileError::None)
         return UpdateCheckOutcome::NoList;
-    const std::optional<UpdateOffer> offer = FindUpdateOffer(f.readAll(), s.installed);
+    const std::optional<UpdateOffer> offer = FindUpdateOffer(list, s.installed);
     if (!offer)
         return UpdateCheckOutcome::UpToDate;
     if (offerOut)

@@ -5,6 +5,7 @@
 
 #include "core/messages.h"
 #include "db/stores/livepickerstore.h"
+#include "core/safefile.h"
 
 #include <QDir>
 
@@ -53,8 +54,8 @@ PagesPublisher::PagesPublisher(DbConnection &conn, LiveSettings settings, const 
     : conn_(conn), settings_(std::move(settings)), webFolder_(QDir(dataFolder).filePath(QStringLiteral("web"))),
       timeslipFolder_(QDir(dataFolder).filePath(QStringLiteral("timeslip"))), queue_(queue)
 {
-    QDir().mkpath(webFolder_);
-    QDir().mkpath(timeslipFolder_);
+    MakeFolder(webFolder_, 0755);
+    MakeFolder(timeslipFolder_, 0755);
 }
 
 PublishTarget PagesPublisher::target()
