@@ -10,6 +10,7 @@
 #include "ui_frmabout.h"
 #include "ui_frmmain.h"
 
+#include "core/datafolder.h"
 #include "core/profile.h"
 #include "core/textcipher.h"
 #include "db/eventdatabase.h"
@@ -161,6 +162,47 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
     ui.mnuFileTransfer->trigger();
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("Cannot import driver list into an event that already has driver "
                                                         "data.  Create a new event, then import data."));
+}
+
+// Help > Check For Update runs the updater of the program folder and no
+// other: one planted in the data folder is never run.
+TEST_P(AdminCommands, CheckForUpdateRunsOnlyTheProgramFoldersUpdater)
+{
+    QTemporaryDir programs;
+    DataFolder::setShippedOverride(programs.path());
+    QStringList started;
+    window_->setProgramStarter([&](const QString &p, const QStringList &) {
+        started << p;
+        return true;
+    });
+    auto put = [](const QString &path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+    };
+    struct Case {
+        const char *what;
+        bool inData, inPrograms;
+    } cases[] = {
+        {"planted in the data folder only", true, false},
+        {"in both folders", true, true},
+        {"in the program folder only", false, true},
+    };
+    const QString planted = dataPath(QStringLiteral("VmUpdate.exe"));
+    const QString shipped = QDir(programs.path()).filePath(QStringLiteral("VmUpdate.exe"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(planted);
+        QFile::remove(shipped);
+        if (c.inData)
+            put(planted);
+        if (c.inPrograms)
+            put(shipped);
+        started.clear();
+        window_->ui().mnuCheckForUpdate->trigger();
+        EXPECT_EQ(started, c.inPrograms ? QStringList{shipped} : QStringList{});
+    }
+    DataFolder::setShippedOverride(folder());
 }
 
 TEST_P(AdminCommands, CommandLineEventThatIsMissingLeavesNoEventOpen)

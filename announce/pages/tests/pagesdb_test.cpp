@@ -7,14 +7,17 @@
 #include "publisher.h"
 #include "qualifierpage.h"
 #include "pagetestsupport.h"
+#include "plants.h"
 
 #include "core/datafile.h"
+#include "core/datafolder.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/pagestore.h"
 #include "db/stores/standingsstore.h"
 #include "net/uploadqueue.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -120,6 +123,81 @@ TEST_P(PagesDb, ClassCsvFileFromTheControlFile)
     EXPECT_EQ(PagePublisher::LoadTextFile(csv), QStringLiteral("\"12\",\"Smith\",\"45.123\"\r\n\r\n"));
     ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("../STS")));
     EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("STS.CSV"))));
+}
+
+// The announcer's files of shared folders: the ticker written last time is
+// read back as every shared file is (a pipe, a link to /dev/zero or to a
+// victim, a huge file at its name is never read: the publish returns at
+// once and the ticker starts anew), and the CSV control file is taken from
+// the program folder only, never from the data folder.
+TEST_P(PagesDb, TickerReadBackAndControlFileAreTakenSafely)
+{
+    using namespace vm::test;
+    driver("STS", "12", "M12", "Ann", "Lee", 45.123);
+    run("STS", "12", "M12", 1, 45.123, 1, 0, "45.123");
+    PageContext ctx;
+    ctx.event.family = 1;
+    ctx.event.runsPerCourse = 3;
+    struct PlantCase {
+        const char *what;
+        std::function<bool(const QString &path, const QString &victim)> plantAt;
+    };
+    const QList<PlantCase> plants = {
+        {"pipe", [](const QString &p, const QString &v) { return plant(Plant::Pipe, p, v); }},
+        {"link to /dev/zero",
+         [](const QString &p, const QString &) { return ::symlink("/dev/zero", QFile::encodeName(p).constData()) == 0; }},
+        {"link to a victim", [](const QString &p, const QString &v) { return plant(Plant::LinkToVictim, p, v); }},
+        {"huge file", [](const QString &p, const QString &v) { return plant(Plant::Oversized, p, v, 512 * 1024 * 1024); }},
+    };
+    int round = 0;
+    for (const PlantCase &pc : plants) {
+        SCOPED_TRACE(pc.what);
+        const QString base = folder() + QStringLiteral("/p") + QString::number(++round);
+        PagePublisher publisher(base, nullptr);
+        publisher.record.classDes = QStringLiteral("STS");
+        publisher.record.number = QStringLiteral("12");
+        publisher.record.runNum = 1;
+        publisher.record.time = QStringLiteral("45.123");
+        publisher.record.stat = QStringLiteral("1");
+        publisher.record.timeStamp = QStringLiteral("06/01/2024 10:00:00");
+        ASSERT_TRUE(db::ReadEntrantRows(db(), &publisher.entrants));
+        QDir().mkpath(publisher.webFolder());
+        const QString table = QDir(publisher.webFolder()).filePath(QStringLiteral("RunTickerTable.html"));
+        const QString victim = makeVictim(base + QStringLiteral("/victim"));
+        ASSERT_TRUE(pc.plantAt(table, victim));
+        const FileState victimBefore = stateOf(victim);
+        bool written = false;
+        QString error;
+        // On the test's own thread (a connection serves the thread that
+        // opened it): a read that waited on the pipe would hang the test.
+        QElapsedTimer took;
+        took.start();
+        written = publisher.WriteClassResultsPage(db(), ctx, QStringLiteral("STS"), &error);
+        EXPECT_LT(took.elapsed(), 5000);
+        EXPECT_TRUE(written) << error.toStdString();
+        EXPECT_EQ(stateOf(victim), victimBefore);
+        const QString page = PagePublisher::LoadTextFile(table);
+        EXPECT_EQ(page.count(QStringLiteral("10:00:00")), 1) << page.toStdString();
+    }
+
+    QTemporaryDir programs;
+    DataFolder::setShippedOverride(programs.path());
+    PagePublisher publisher(folder(), nullptr);
+    const QString csv = QDir(publisher.webFolder()).filePath(QStringLiteral("STS.CSV"));
+    auto control = [](const QString &path) {
+        QFile ctl(path);
+        ASSERT_TRUE(ctl.open(QIODevice::WriteOnly));
+        ctl.write("DR_Number,DR_LName\r\n");
+    };
+    control(QDir(folder()).filePath(QStringLiteral("CSVUpload.ctl")));
+    messages_.messages.clear();
+    ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("STS")));
+    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Upload Control file Missing"))) << "a data-folder copy is not used";
+    EXPECT_EQ(PagePublisher::LoadTextFile(csv), QString());
+    control(QDir(programs.path()).filePath(QStringLiteral("CSVUpload.ctl")));
+    ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("STS")));
+    EXPECT_TRUE(PagePublisher::LoadTextFile(csv).contains(QStringLiteral("Lee")));
+    DataFolder::setShippedOverride(folder());
 }
 
 TEST_P(PagesDb, QualifierListsByMarginWithoutJuniorsOrSkippedDrivers)

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vm;
@@ -119,6 +120,35 @@ TEST_F(NoticePlants, SquattedTemporaryNamesAreNeverWrittenThrough)
         EXPECT_EQ(out.readAll(), AnnounceRecordBytes(rec, false));
     }
     EXPECT_EQ(stateOf(victim), before);
+}
+
+// Under umask 000 the tmp/ folder a desk makes and every notice in it, the
+// first one and those from the spare files, are writable by this account
+// only: no other account can rewrite a time the announcer then shows.
+TEST_F(NoticePlants, FolderAndNoticesKeepTheirModesUnderUmaskZero)
+{
+    const QString folder = dir_.path() + QStringLiteral("/data/tmp");
+    const mode_t saved = ::umask(0);
+    for (int run = 1; run <= 3; ++run) {
+        StagedAnnounceFile file;
+        AnnounceRecord rec = cleanRecord();
+        rec.run = run;
+        QString error;
+        ASSERT_TRUE(file.stage(folder, AnnounceFileName(rec.classDes, rec.number, run), AnnounceRecordBytes(rec, false), &error))
+            << error.toStdString();
+        ASSERT_TRUE(file.publish(&error)) << error.toStdString();
+        AnnounceSparePool::forFolder(folder)->waitIdle(2000);
+    }
+    ::umask(saved);
+    auto mode = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    EXPECT_EQ(mode(dir_.path() + QStringLiteral("/data")), 0755u);
+    EXPECT_EQ(mode(folder), 0755u);
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_EQ(mode(folder + u'/' + name), 0644u) << name.toStdString();
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("STR12.*")}, QDir::Files).size(), 3);
 }
 
 // Plants at the notice's own name: the notice replaces the name (a link is

@@ -4,6 +4,7 @@
 #include "classpublish.h"
 #include "liveticker.h"
 #include "pagetestsupport.h"
+#include "plants.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,57 @@ TEST(LiveCurrentHeat, WrittenOnlyWithTheOption)
     EXPECT_EQ(readAll(dir.filePath(kCurrentHeatFile)), "- Current Heat \r\n");
     ASSERT_TRUE(WriteCurrentHeatPage(s, "<b>", dir.path(), nullptr));
     EXPECT_EQ(readAll(dir.filePath(kCurrentHeatFile)), "- Current Heat &lt;b&gt;\r\n");
+}
+
+// The ticker written last time is read back to carry its rows over. Whatever
+// another account leaves at its name (a pipe, a link to /dev/zero or to a
+// victim, a huge file, another user's file) is never read: the call returns
+// at once, the ticker starts anew with the run, and a victim is untouched.
+TEST(LiveRunTicker, ThePageReadBackIsOpenedAsEverySharedFile)
+{
+    using namespace vm::test;
+    struct Form {
+        const char *name;
+        int runPerRow;
+        QString file;
+    };
+    const Form forms[] = {{"JSON feed", -99, QStringLiteral("RunTicker.json")},
+                          {"table page", 0, QString::fromLatin1(kRunTickerTableFile)}};
+    struct PlantCase {
+        const char *what;
+        std::function<bool(const QString &path, const QString &victim)> plantAt;
+    };
+    const QList<PlantCase> plants = {
+        {"pipe", [](const QString &p, const QString &v) { return plant(Plant::Pipe, p, v); }},
+        {"link to /dev/zero",
+         [](const QString &p, const QString &) { return ::symlink("/dev/zero", QFile::encodeName(p).constData()) == 0; }},
+        {"link to a victim", [](const QString &p, const QString &v) { return plant(Plant::LinkToVictim, p, v); }},
+        {"huge file", [](const QString &p, const QString &v) { return plant(Plant::Oversized, p, v, 512 * 1024 * 1024); }},
+        {"file of another user", [](const QString &p, const QString &v) { return plant(Plant::ForeignFile, p, v); }},
+    };
+    for (const Form &form : forms) {
+        for (const PlantCase &pc : plants) {
+            SCOPED_TRACE(std::string(form.name) + " / " + pc.what);
+            QTemporaryDir web, victims;
+            const QString victim = makeVictim(victims.path());
+            const QString page = web.filePath(form.file);
+            if (!pc.plantAt(page, victim))
+                continue; // a foreign file needs root
+            const FileState victimBefore = stateOf(victim);
+            LiveSettings s;
+            s.runPerRow = form.runPerRow;
+            bool written = false;
+            runBounded([&] { written = WriteRunTicker(s, tickerRun(1), QStringLiteral("Bea"), std::nullopt, web.path(), nullptr); },
+                       5000, std::string(form.name) + " / " + pc.what);
+            EXPECT_TRUE(written);
+            EXPECT_EQ(stateOf(victim), victimBefore);
+            const QString text = readAll(page);
+            if (form.runPerRow == -99)
+                EXPECT_EQ(parsed(text).size(), 1);
+            else
+                EXPECT_EQ(text.count(QStringLiteral("<TR")), 1) << text.toStdString(); // the run alone
+        }
+    }
 }
 
 } // namespace

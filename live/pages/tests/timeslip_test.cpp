@@ -3,11 +3,15 @@
 #include "livepage.h"
 #include "pagetestsupport.h"
 #include "timeslip.h"
+#include "liveticker.h"
+#include "core/safefile.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +79,30 @@ TEST(LiveTimeslip, PageShowsTheRunsAndTheNameAsText)
     EXPECT_TRUE(text.contains("12 SS <script>alert(1)</script>Al \"Ace\" O'Neil & Co Second")) << text.toStdString();
     EXPECT_FALSE(r.dom.contains("<script"));
     EXPECT_EQ(r.title, "Velmar Timing System Live Timing");
+}
+
+// Under umask 000 the web and timeslip folders and the pages in them are
+// written by this account only.
+TEST(LiveTimeslip, FoldersAndPagesKeepTheirModesUnderUmaskZero)
+{
+    QTemporaryDir dir;
+    const QString web = dir.filePath("data/web");
+    const QString folder = dir.filePath("data/timeslip");
+    const mode_t saved = ::umask(0);
+    const bool slipWritten = WriteTimeslipPage(LiveSettings{}, "12", "SS", "Bea", {slip(1, 1, "10.100")}, folder, nullptr);
+    const bool tickerWritten = MakeFolder(web, 0755)
+        && WriteRunTicker(LiveSettings{}, TickerRun{1, "10:00", "SS", "12", 1, 1, 45.5, 0}, "Bea", std::nullopt, web, nullptr);
+    ::umask(saved);
+    ASSERT_TRUE(slipWritten);
+    ASSERT_TRUE(tickerWritten);
+    auto mode = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    EXPECT_EQ(mode(dir.filePath("data")), 0755u);
+    EXPECT_EQ(mode(folder), 0755u);
+    EXPECT_EQ(mode(folder + "/12SS.html"), 0644u);
+    EXPECT_EQ(mode(web + "/" + kRunTickerTableFile), 0644u);
 }
 
 } // namespace

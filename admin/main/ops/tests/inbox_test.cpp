@@ -6,6 +6,7 @@
 #include "ops/entrantinbox.h"
 #include "fixtures.h"
 #include "localservers.h"
+#include "plants.h"
 
 #include "db/sqlexecutor.h"
 #include "net/ftpclient.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+
+#include <sys/stat.h>
 
 using namespace vm;
 using namespace vm::adminops;
@@ -247,6 +250,36 @@ TEST_P(InboxDb, NoiseFilesAddNothing)
     EXPECT_GE(rows().size(), before);
 }
 
+// CSV values are cut to their columns as JSON values are: nothing longer
+// than its column reaches the Driver row, whatever the engine.
+TEST_P(InboxDb, CsvValuesAreCutToTheirColumns)
+{
+    EntrantFileImporter importer(db(), settings());
+    struct Case {
+        QByteArray csv;
+        QString cls, name, lastName, member;
+    } cases[] = {
+        {"S1," "21," + QByteArray(60, 'a') + "," + QByteArray(40, 'b') + "," + QByteArray(20, '7'), "S1",
+         QString(50, u'a'), QString(30, u'b'), QString(15, u'7')},
+        {"LONGCLASSNAME1,22,Ann,Lee,1", "LONGCLASSN", "Ann", "Lee", "1"},
+        {"S1,23,\"" + QByteArray(70, 'q') + "\",Lee,2", "S1", QString(50, u'q'), "Lee", "2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.csv.left(40).toStdString());
+        const ImportResult r = importer.ImportContent(c.csv, EntrantFileKind::Csv, QStringLiteral("/inbox/a.csv"));
+        ASSERT_EQ(r.outcome, ImportOutcome::Added) << r.detail.toStdString();
+        EXPECT_EQ(r.stored.classDes, c.cls);
+        EXPECT_EQ(r.stored.name, c.name);
+        EXPECT_EQ(r.stored.lastName, c.lastName);
+        EXPECT_EQ(r.stored.memberId, c.member);
+    }
+    // What the rows hold, read back from the engine.
+    const QStringList stored = rows();
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[0], QStringLiteral("S1|21|") + QString(50, u'a') + u'|' + QString(30, u'b') + u'|' + QString(15, u'7'));
+    EXPECT_EQ(stored[1], QStringLiteral("LONGCLASSN|22|Ann|Lee|1"));
+}
+
 VM_INSTANTIATE_ENGINES(InboxDb);
 
 // Whole passes against the local FTP server.
@@ -392,6 +425,86 @@ TEST_P(InboxPassTest, IsNeverReEnteredAndNamesTheFailedLogin)
     EXPECT_EQ(inbox.DownloadFTPEntrants(wrong, hooks_).outcome, InboxPass::NoConnection);
     EXPECT_EQ(status_, QStringList({"Checking for Entrants...", "Cannot connect to FTP Site",
                                     " Site: " + wrong.site + ",User:user,Dir:incoming"}));
+}
+
+// Another account on the PC leaves something at the name a download is to
+// take in the Entrant folder: the download is refused and reported, the
+// plant and the file a link points to stay as they were, nothing is stored,
+// and the file waits on the server.
+TEST_P(InboxPassTest, PlantsAtTheLocalNameAreRefusedReportedAndKeptOnTheServer)
+{
+    using namespace vm::test;
+    put(QStringLiteral("reg1.csv"), "S1,12,Ann,Lee,12345");
+    const QList<Plant> plants = {Plant::LinkToVictim, Plant::ForeignFile, Plant::Pipe, Plant::Folder};
+    int round = 0;
+    for (const Plant p : plants) {
+        SCOPED_TRACE(plantName(p));
+        settings_.localFolder = dataPath(QStringLiteral("Entrant") + QString::number(++round));
+        QDir().mkpath(settings_.localFolder);
+        const QString local = QDir(settings_.localFolder).filePath(QStringLiteral("reg1.csv"));
+        const QString victim = makeVictim(dataPath(QStringLiteral("victims") + QString::number(round)));
+        if (!plant(p, local, victim))
+            continue; // a foreign file needs root
+        const FileState victimBefore = stateOf(victim);
+        const FileState plantBefore = stateOf(local);
+        status_.clear();
+        EntrantInbox inbox(db(), ftp_, settings());
+        InboxPassResult r;
+        runBounded([&] { r = inbox.DownloadFTPEntrants(settings_, hooks_); }, 30000, plantName(p));
+        EXPECT_EQ(r.added, 0);
+        EXPECT_EQ(r.reported, 1);
+        EXPECT_EQ(stateOf(victim), victimBefore);
+        EXPECT_EQ(stateOf(local), plantBefore);
+        EXPECT_EQ(onServer(), QStringList({"reg1.csv"}));
+        EXPECT_TRUE(rows().isEmpty());
+        ASSERT_EQ(status_.size(), 2) << status_.join(u'\n').toStdString();
+        EXPECT_TRUE(status_[1].contains(local)) << status_[1].toStdString();
+        // Reported once: the next pass says nothing new.
+        status_.clear();
+        EXPECT_EQ(inbox.DownloadFTPEntrants(settings_, hooks_).reported, 0);
+    }
+}
+
+// A hostile registration channel leaves a huge file: it is neither fetched
+// whole nor read, it is reported once and kept on the server; a small file
+// beside it arrives. Under umask 000 the Entrant folder is the operator's
+// own (0700) and a fetched file owner-only.
+TEST_P(InboxPassTest, AFileOverTheCapIsRefusedAndReportedAndTheFolderIsPrivate)
+{
+    put(QStringLiteral("big.csv"), "S1,12,Ann" + QByteArray(2 * 1024 * 1024, 'x') + ",Lee,1"); // a 2 MB name
+    put(QStringLiteral("small.csv"), "S1,14,Bob,Ray,2");
+    settings_.localFolder = dataPath(QStringLiteral("data/Entrant"));
+    const mode_t saved = ::umask(0);
+    EntrantInbox inbox(db(), ftp_, settings());
+    const InboxPassResult r = inbox.DownloadFTPEntrants(settings_, hooks_);
+    ::umask(saved);
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(r.reported, 1);
+    EXPECT_EQ(onServer(), QStringList({"big.csv"}));
+    EXPECT_EQ(rows().size(), 1);
+    const QString big = QDir(settings_.localFolder).filePath(QStringLiteral("big.csv"));
+    EXPECT_FALSE(QFileInfo::exists(big));
+    EXPECT_TRUE(status_.contains(QStringLiteral("The download for ") + big + QStringLiteral(" is too large; it is not kept")))
+        << status_.join(u'\n').toStdString();
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(settings_.localFolder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(QDir(settings_.localFolder).filePath(QStringLiteral("small.csv"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    status_.clear();
+    EXPECT_EQ(inbox.DownloadFTPEntrants(settings_, hooks_).reported, 0);
+    // A local file over the cap is not read either.
+    const QString local = dataPath(QStringLiteral("huge.csv"));
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(64 * 1024 * 1024));
+    }
+    EntrantFileImporter importer(db(), settings());
+    const ImportResult read = importer.ImportFile(local, EntrantFileKind::Csv);
+    EXPECT_EQ(read.outcome, ImportOutcome::Malformed);
+    EXPECT_TRUE(read.statusLine.contains(local)) << read.statusLine.toStdString();
+    EXPECT_EQ(rows().size(), 1);
 }
 
 TEST(InboxTimer, CountsMinutesAtTheMinuteInterval)

@@ -4,12 +4,15 @@
 // not, and a missing or malformed list ends the check quietly.
 #include "fixtures.h"
 #include "localservers.h"
+#include "plants.h"
 #include "ops/statuslist.h"
 #include "ops/updatecheck.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+
+#include <sys/stat.h>
 
 using namespace vm;
 using namespace vm::adminops;
@@ -172,6 +175,42 @@ TEST_F(UpdateCheckHttp, EndsQuietlyWithoutAList)
     EXPECT_EQ(CheckForUpdate(settings_, hooks_), UpdateCheckOutcome::NoList);
     EXPECT_TRUE(questions_.isEmpty());
     EXPECT_TRUE(messages_.messages.isEmpty());
+}
+
+// The list is fetched over HTTP into the Update folder: whatever another
+// account leaves at "_filelist.txt" is refused and left alone, never written
+// through. Under umask 000 the folder is 0755 and the list owner-only.
+TEST_F(UpdateCheckHttp, TheListNeverLandsThroughAPlant)
+{
+    using namespace vm::test;
+    publish("VmEntry.exe,9.0.0.0,x,y,z,w\r\n");
+    const QUrl url = UpdateListUrl(settings_.baseUrl, settings_.edition);
+    int round = 0;
+    for (const Plant p : {Plant::LinkToVictim, Plant::ForeignFile, Plant::Pipe, Plant::Folder}) {
+        SCOPED_TRACE(plantName(p));
+        const QString folder = dataPath(QStringLiteral("Update") + QString::number(++round));
+        QDir().mkpath(folder);
+        const QString local = folder + QStringLiteral("/_filelist.txt");
+        const QString victim = makeVictim(dataPath(QStringLiteral("victims") + QString::number(round)));
+        if (!plant(p, local, victim))
+            continue; // a foreign file needs root
+        const FileState victimBefore = stateOf(victim);
+        const FileState plantBefore = stateOf(local);
+        bool landed = true;
+        runBounded([&] { landed = DownloadFile(url, local, false); }, 20000, plantName(p));
+        EXPECT_FALSE(landed);
+        EXPECT_EQ(stateOf(victim), victimBefore);
+        EXPECT_EQ(stateOf(local), plantBefore);
+    }
+    settings_.updateFolder = dataPath(QStringLiteral("fresh/Update"));
+    const mode_t saved = ::umask(0);
+    EXPECT_EQ(CheckForUpdate(settings_, hooks_), UpdateCheckOutcome::UpdaterStarted);
+    ::umask(saved);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(settings_.updateFolder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    ASSERT_EQ(::stat(QFile::encodeName(settings_.updateFolder + QStringLiteral("/_filelist.txt")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(StatusListEntries, SpreadsLongLinesOver45Characters)
