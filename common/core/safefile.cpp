@@ -535,10 +535,15 @@ QString DownloadLanding::errorText() const
     case SafeFileError::System:
         return QStringLiteral("Cannot save a download at ") + path_ + QStringLiteral(": ") + systemText(errno_);
     case SafeFileError::TooLarge:
-        return QStringLiteral("The download for ") + path_ + QStringLiteral(" is too large; it is not kept");
+        return tooLargeText(path_);
     default:
         return path_ + QLatin1Char(' ') + SafeFileErrorText(error_) + QStringLiteral("; the download is not put there");
     }
+}
+
+QString DownloadLanding::tooLargeText(const QString &path)
+{
+    return QStringLiteral("The download for ") + path + QStringLiteral(" is too large; it is not kept");
 }
 
 bool LandDownload(const QString &path, const QByteArray &bytes, QString *error, mode_t mode)

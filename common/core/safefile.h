@@ -136,6 +136,8 @@ public:
     SafeFileError error() const { return error_; }
     // Why the download did not land, with the name.
     QString errorText() const;
+    // The text of a download over its cap.
+    static QString tooLargeText(const QString &path);
 
 private:
     bool fail(SafeFileError error, int err = 0);

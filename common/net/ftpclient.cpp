@@ -445,10 +445,13 @@ bool FtpClient::FtpDownloadFile(const QString &server, const QString &user, cons
         return false;
     FtpConnect(server, user, password, showErrors);
     bool ok = false;
+    bool tooLarge = false;
     if (d->connected) {
         DownloadLanding out(localFile, maxSize);
         if (out.isOpen()) {
             d->prepare(d->base + urlPath(remoteFile, false));
+            if (maxSize >= 0) // a size the server announces over the cap ends it at once
+                curl_easy_setopt(d->conn, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxSize));
             curl_easy_setopt(d->conn, CURLOPT_WRITEFUNCTION, &writeToLanding);
             curl_easy_setopt(d->conn, CURLOPT_WRITEDATA, &out);
             const CURLcode rc = curl_easy_perform(d->conn);
@@ -456,11 +459,12 @@ bool FtpClient::FtpDownloadFile(const QString &server, const QString &user, cons
                 ok = out.commit();
             else {
                 d->noteFailure(rc);
+                tooLarge = rc == CURLE_FILESIZE_EXCEEDED;
                 out.cancel();
             }
         }
         if (!ok && why)
-            *why = out.errorText();
+            *why = tooLarge ? DownloadLanding::tooLargeText(localFile) : out.errorText();
     }
     FtpDisconnect();
     return ok;

@@ -116,17 +116,21 @@ void EntrantInbox::handleKind(const InboxSettings &s, const QString &folder, con
         if (hooks.status)
             hooks.status(line);
     };
+    // A file that is kept on the server is reported once for each key.
+    auto reportOnce = [&](const QByteArray &key, const QString &line) {
+        if (!reported_.contains(key)) {
+            reported_.insert(key);
+            status(line);
+            ++result.reported;
+        }
+    };
     QStringList names;
     ftp_.FtpListRemoteFiles(folder.trimmed(), pattern, names);
     const bool json = kind == EntrantFileKind::Json;
     for (const QString &name : std::as_const(names)) {
         if (!usableName(name)) {
-            const QByteArray key = fileKey(name, QByteArray("<name>"));
-            if (!reported_.contains(key)) {
-                reported_.insert(key);
-                status(QStringLiteral("Cannot use the inbox file name (") + name + QStringLiteral(")."));
-                ++result.reported;
-            }
+            reportOnce(fileKey(name, QByteArray("<name>")),
+                       QStringLiteral("Cannot use the inbox file name (") + name + QStringLiteral(")."));
             continue;
         }
         const QString remote = folder.trimmed() + u'/' + name;
@@ -138,12 +142,7 @@ void EntrantInbox::handleKind(const InboxSettings &s, const QString &folder, con
             // Too large, or something not ours at the local name: kept on
             // the server and reported once.
             if (!refusal.isEmpty()) {
-                const QByteArray key = fileKey(name, refusal.toUtf8());
-                if (!reported_.contains(key)) {
-                    reported_.insert(key);
-                    status(refusal);
-                    ++result.reported;
-                }
+                reportOnce(fileKey(name, refusal.toUtf8()), refusal);
             } else if (json) {
                 status(QStringLiteral("Cannot Get Entrant Data on FTP Site (") + name + QStringLiteral(")."));
             }
@@ -152,12 +151,7 @@ void EntrantInbox::handleKind(const InboxSettings &s, const QString &folder, con
         QString why;
         const QByteArray content = ReadEntrantFile(local, &why);
         if (!why.isEmpty()) {
-            const QByteArray key = fileKey(name, why.toUtf8());
-            if (!reported_.contains(key)) {
-                reported_.insert(key);
-                status(why);
-                ++result.reported;
-            }
+            reportOnce(fileKey(name, why.toUtf8()), why);
             continue;
         }
         const QByteArray key = fileKey(name, content);
@@ -168,12 +162,7 @@ void EntrantInbox::handleKind(const InboxSettings &s, const QString &folder, con
                 r.statusLine = QStringLiteral("Error reading entrant") + local;
             }
             if (r.outcome != ImportOutcome::Added) {
-                // Kept on the server; reported once per content.
-                if (!reported_.contains(key)) {
-                    reported_.insert(key);
-                    status(r.statusLine);
-                    ++result.reported;
-                }
+                reportOnce(key, r.statusLine); // kept on the server; once per content
                 continue;
             }
             ++result.added;

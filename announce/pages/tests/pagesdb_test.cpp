@@ -43,6 +43,17 @@ protected:
              " 1, 7, 20, 3)",
              {cls, car, car.toInt(), member, first, last, total, margin, skip, indexClass});
     }
+    // The run of car 12 in STS just announced, as the publisher is given it.
+    void announceRun(PagePublisher &publisher)
+    {
+        publisher.record.classDes = QStringLiteral("STS");
+        publisher.record.number = QStringLiteral("12");
+        publisher.record.runNum = 1;
+        publisher.record.time = QStringLiteral("45.123");
+        publisher.record.stat = QStringLiteral("1");
+        publisher.record.timeStamp = QStringLiteral("06/01/2024 10:00:00");
+        ASSERT_TRUE(db::ReadEntrantRows(db(), &publisher.entrants));
+    }
     void run(const QString &cls, const QString &car, const QString &member, int order, double time, int stat, int cone,
              const QString &corrected)
     {
@@ -154,13 +165,7 @@ TEST_P(PagesDb, TickerReadBackAndControlFileAreTakenSafely)
         SCOPED_TRACE(pc.what);
         const QString base = folder() + QStringLiteral("/p") + QString::number(++round);
         PagePublisher publisher(base, nullptr);
-        publisher.record.classDes = QStringLiteral("STS");
-        publisher.record.number = QStringLiteral("12");
-        publisher.record.runNum = 1;
-        publisher.record.time = QStringLiteral("45.123");
-        publisher.record.stat = QStringLiteral("1");
-        publisher.record.timeStamp = QStringLiteral("06/01/2024 10:00:00");
-        ASSERT_TRUE(db::ReadEntrantRows(db(), &publisher.entrants));
+        announceRun(publisher);
         QDir().mkpath(publisher.webFolder());
         const QString table = QDir(publisher.webFolder()).filePath(QStringLiteral("RunTickerTable.html"));
         const QString victim = makeVictim(base + QStringLiteral("/victim"));
@@ -233,13 +238,7 @@ TEST_P(PagesDb, LiveClassPageWritesEveryCompanionAndQueuesNothingWithUploadsOff)
     UploadQueue queue; // uploads off: nothing may be queued
     QStringList lines;
     PagePublisher publisher(folder(), &queue, [&](const QString &l) { lines << l; });
-    publisher.record.classDes = QStringLiteral("STS");
-    publisher.record.number = QStringLiteral("12");
-    publisher.record.runNum = 1;
-    publisher.record.time = QStringLiteral("45.123");
-    publisher.record.stat = QStringLiteral("1");
-    publisher.record.timeStamp = QStringLiteral("06/01/2024 10:00:00");
-    ASSERT_TRUE(db::ReadEntrantRows(db(), &publisher.entrants));
+    announceRun(publisher);
     PageContext ctx;
     ctx.event.family = 1;
     ctx.event.runsPerCourse = 3;
