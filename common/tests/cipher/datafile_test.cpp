@@ -123,7 +123,7 @@ TEST_F(DataFile, WrittenTextReadsBackAndLeavesNoTemporaryFile)
     ASSERT_TRUE(WriteWholeFile(text, dataPath("out.txt"), &error)) << qPrintable(error);
     EXPECT_EQ(contents("out.txt"), QByteArray("Line 1\r\nCaf\xE9 \x80\r\n"));
     EXPECT_EQ(ReadDataFile(dataPath("out.txt")), text);
-    EXPECT_EQ(modeOf("out.txt"), mode_t(0644)); // 0666 less the umask
+    EXPECT_EQ(modeOf("out.txt"), mode_t(0644)); // whatever the umask
     ASSERT_TRUE(WriteWholeFile(QStringLiteral("shorter"), dataPath("out.txt")));
     EXPECT_EQ(contents("out.txt"), QByteArray("shorter"));
     EXPECT_EQ(filesHere(), QStringList{QStringLiteral("out.txt")});
@@ -145,9 +145,15 @@ TEST_F(DataFile, ReadOnlyStaysReadOnlyAndNormalStaysNormal)
     EXPECT_EQ(modeOf("ro.txt"), mode_t(0444));
 
     put(QStringLiteral("rw.txt"), "old");
-    ASSERT_EQ(::chmod(QFile::encodeName(dataPath("rw.txt")).constData(), 0664), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dataPath("rw.txt")).constData(), 0640), 0);
     ASSERT_TRUE(WriteWholeFile(QStringLiteral("new"), dataPath("rw.txt")));
-    EXPECT_EQ(modeOf("rw.txt"), mode_t(0664));
+    EXPECT_EQ(modeOf("rw.txt"), mode_t(0640));
+
+    // A file others could write keeps its other bits but not that one.
+    put(QStringLiteral("shared.txt"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(dataPath("shared.txt")).constData(), 0666), 0);
+    ASSERT_TRUE(WriteWholeFile(QStringLiteral("new"), dataPath("shared.txt")));
+    EXPECT_EQ(modeOf("shared.txt"), mode_t(0644));
 }
 
 TEST_F(DataFile, OwnerOnlyFilesAreNotReadableByOthers)
