@@ -102,8 +102,12 @@ TEST_F(DeskDemoTest, EmptyDataFolderUsesTheShippedBaseFile)
     EXPECT_EQ(
         DataFolder::writableCopy(QStringLiteral("DRVRMAST.VMD")), dataPath(QStringLiteral("DRVRMAST.VMD")));
     EXPECT_TRUE(QFileInfo(dataPath(QStringLiteral("DRVRMAST.VMD"))).isWritable());
-    EXPECT_EQ(DataFolder::shippedFilePath(QStringLiteral("DRVRMAST.VMD")),
+    // The edited data file is read from its copy; programs and templates
+    // never are.
+    EXPECT_EQ(DataFolder::editableFilePath(QStringLiteral("DRVRMAST.VMD")),
         dataPath(QStringLiteral("DRVRMAST.VMD")));
+    EXPECT_EQ(DataFolder::shippedFilePath(QStringLiteral("DRVRMAST.VMD")),
+        QDir(shipped.path()).filePath(QStringLiteral("DRVRMAST.VMD")));
     QString error;
     EXPECT_TRUE(DataFolder::writableCopy(QStringLiteral("None.dll"), &error).isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("None.dll")));
