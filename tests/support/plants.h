@@ -125,6 +125,25 @@ inline bool plant(Plant p, const QString &path, const QString &victim, qint64 ov
     return false;
 }
 
+// What another account can leave at the name of a page a program reads back
+// (the run tickers): each must never be read (no waiting on the pipe, no
+// endless read of /dev/zero, nothing read through a link, no huge read).
+struct ReadBackPlant {
+    const char *what;
+    std::function<bool(const QString &path, const QString &victim)> plantAt;
+};
+
+inline QList<ReadBackPlant> readBackPlants()
+{
+    return {
+        {"pipe", [](const QString &p, const QString &v) { return plant(Plant::Pipe, p, v); }},
+        {"link to /dev/zero",
+         [](const QString &p, const QString &) { return ::symlink("/dev/zero", QFile::encodeName(p).constData()) == 0; }},
+        {"link to a victim", [](const QString &p, const QString &v) { return plant(Plant::LinkToVictim, p, v); }},
+        {"huge file", [](const QString &p, const QString &v) { return plant(Plant::Oversized, p, v, 512 * 1024 * 1024); }},
+    };
+}
+
 // Runs `action` and gives up (ending the test program, as nothing can free a
 // thread stuck on a pipe) when it has not returned within `ms`.
 inline void runBounded(const std::function<void()> &action, int ms, const std::string &what)

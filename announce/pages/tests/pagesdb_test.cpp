@@ -149,19 +149,8 @@ TEST_P(PagesDb, TickerReadBackAndControlFileAreTakenSafely)
     PageContext ctx;
     ctx.event.family = 1;
     ctx.event.runsPerCourse = 3;
-    struct PlantCase {
-        const char *what;
-        std::function<bool(const QString &path, const QString &victim)> plantAt;
-    };
-    const QList<PlantCase> plants = {
-        {"pipe", [](const QString &p, const QString &v) { return plant(Plant::Pipe, p, v); }},
-        {"link to /dev/zero",
-         [](const QString &p, const QString &) { return ::symlink("/dev/zero", QFile::encodeName(p).constData()) == 0; }},
-        {"link to a victim", [](const QString &p, const QString &v) { return plant(Plant::LinkToVictim, p, v); }},
-        {"huge file", [](const QString &p, const QString &v) { return plant(Plant::Oversized, p, v, 512 * 1024 * 1024); }},
-    };
     int round = 0;
-    for (const PlantCase &pc : plants) {
+    for (const ReadBackPlant &pc : readBackPlants()) {
         SCOPED_TRACE(pc.what);
         const QString base = folder() + QStringLiteral("/p") + QString::number(++round);
         PagePublisher publisher(base, nullptr);

@@ -271,20 +271,10 @@ TEST(LiveRunTicker, ThePageReadBackIsOpenedAsEverySharedFile)
     };
     const Form forms[] = {{"JSON feed", -99, QStringLiteral("RunTicker.json")},
                           {"table page", 0, QString::fromLatin1(kRunTickerTableFile)}};
-    struct PlantCase {
-        const char *what;
-        std::function<bool(const QString &path, const QString &victim)> plantAt;
-    };
-    const QList<PlantCase> plants = {
-        {"pipe", [](const QString &p, const QString &v) { return plant(Plant::Pipe, p, v); }},
-        {"link to /dev/zero",
-         [](const QString &p, const QString &) { return ::symlink("/dev/zero", QFile::encodeName(p).constData()) == 0; }},
-        {"link to a victim", [](const QString &p, const QString &v) { return plant(Plant::LinkToVictim, p, v); }},
-        {"huge file", [](const QString &p, const QString &v) { return plant(Plant::Oversized, p, v, 512 * 1024 * 1024); }},
-        {"file of another user", [](const QString &p, const QString &v) { return plant(Plant::ForeignFile, p, v); }},
-    };
+    QList<ReadBackPlant> plants = readBackPlants();
+    plants.append({"file of another user", [](const QString &p, const QString &v) { return plant(Plant::ForeignFile, p, v); }});
     for (const Form &form : forms) {
-        for (const PlantCase &pc : plants) {
+        for (const ReadBackPlant &pc : plants) {
             SCOPED_TRACE(std::string(form.name) + " / " + pc.what);
             QTemporaryDir web, victims;
             const QString victim = makeVictim(victims.path());
