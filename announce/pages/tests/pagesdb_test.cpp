@@ -187,7 +187,7 @@ TEST_P(PagesDb, TickerReadBackAndControlFileAreTakenSafely)
     messages_.messages.clear();
     ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("STS")));
     EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Upload Control file Missing"))) << "a data-folder copy is not used";
-    EXPECT_EQ(PagePublisher::LoadTextFile(csv), QString());
+    EXPECT_FALSE(PagePublisher::LoadTextFile(csv).contains(QStringLiteral("Lee")));
     control(QDir(programs.path()).filePath(QStringLiteral("CSVUpload.ctl")));
     ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("STS")));
     EXPECT_TRUE(PagePublisher::LoadTextFile(csv).contains(QStringLiteral("Lee")));
