@@ -1,5 +1,6 @@
 #include "scoring/runsave.h"
 
+#include "core/announcerecord.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
@@ -130,6 +131,7 @@ private:
         unchangedRows_.clear();
         storedValues_.clear();
         conflicts_.clear();
+        noticeMember_.clear();
         QString member;
         if (!lockCar(&member))
             return false;
@@ -405,6 +407,7 @@ private:
             return fail(kUpdateError, error);
         if (!AddAnnounceUpdate(conn_, classDes_, member, &error))
             return fail(kUpdateError, error);
+        noticeMember_ = member;
         return true;
     }
 
@@ -427,6 +430,11 @@ private:
                 if (id > 0 && grid_.storedRuns().contains(id))
                     grid_.setShownValues(id, RowRunValueCells(rules_, grid_, i));
             }
+            // The notice file of the Announce row, once the runs it tells
+            // of are committed (a reader reads them at once).
+            QString error;
+            if (!WriteEntrantUpdateFile(AnnounceFolder(), classDes_, noticeMember_, &error))
+                showMessage(QStringLiteral("Cannot post the update notice: ") + error, MessageIcon::Warning);
             return true;
         }
         if (!conflicts_.isEmpty()) {
@@ -489,6 +497,7 @@ private:
     QStringList conflicts_;
     bool workRan_ = false;
     QStringList notices_;
+    QString noticeMember_; // of the committed Announce row "Update"
 };
 
 bool saveRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes, const QString &carNumber,

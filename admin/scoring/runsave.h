@@ -7,8 +7,9 @@
 // here and elsewhere refuses the save, and the list then shows the stored
 // values), the entrant's bests and total are recomputed from
 // the stored runs (the same rule as every recompute) and an Announce row
-// "Update" tells the display programs. One transaction: a failure writes
-// nothing.
+// "Update" tells the display programs (with its notice file in the data
+// folder's tmp/, written once the save is committed). One transaction: a
+// failure writes nothing.
 //
 // Runs and the Driver row are found by class and car number, so an entrant
 // without a member number never touches another entrant's rows.

@@ -288,6 +288,9 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
         // The record's class is the bracket's type, its course the mode.
         generateChallengeBracket(rec.classDes.trimmed(), rec.course);
         toEnd = true;
+    } else if (IsEntrantUpdate(rec)) {
+        showEntrantUpdate(rec);
+        toEnd = switches_.live;
     } else {
         // R1: a record without a class is a run of the class on screen.
         if (rec.classDes.trimmed().isEmpty() && !currentClass_.isEmpty())
@@ -397,6 +400,44 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
     // E3: the main announce computer removes the file; the intake pauses.
     if (mainAnnounce_ && !RemoveNameSafely(path))
         addStatusLine(QStringLiteral("Cannot remove ") + path);
+}
+
+void AnnounceController::showEntrantUpdate(const AnnounceFileRecord &rec)
+{
+    // A change after the finish (a cone, a status word, a corrected time):
+    // the class is shown again from the stored runs, which also writes the
+    // new positions back, so the next run of the class is told against
+    // them. The commentary of the last run stays.
+    const QString cls = rec.classDes.trimmed();
+    if (cls.isEmpty())
+        return;
+    if (switches_.live) {
+        addStatusLine(QStringLiteral("Publishing ") + cls);
+        writeClassResultsPage(cls);
+        return;
+    }
+    bool shown = false;
+    if (!heldClass_.isEmpty()) {
+        if (cls == heldClass_.trimmed())
+            shown = displayStandings(rec.classDes, 1);
+    } else if (viewMode_ == 1) {
+        shown = displayOverall();
+    } else if (ctx_.event.farholtChair()) {
+        shown = displayStandings(cls.chopped(qMin<qsizetype>(1, cls.size())) + u'_', 1, rec.classDes);
+    } else {
+        shown = displayStandings(rec.classDes, 1);
+    }
+    if (!shown)
+        return;
+    // The last run's car keeps its highlight, wherever it now stands.
+    highlightRow_ = -1;
+    for (const standings::DriverStanding &d : lastDisplay_.standings) {
+        if (d.carNumber == current_.number && d.entryClassDes == current_.classDes) {
+            highlightRow_ = d.position - 1;
+            break;
+        }
+    }
+    Q_EMIT gridChanged();
 }
 
 bool AnnounceController::displayStandings(const QString &classText, int reason, const QString &runClass)

@@ -87,6 +87,9 @@ public:
     // Follows <base>/tmp (the data folder when the base is empty).
     void startWatching();
     void processRecord(const QString &path, AnnounceFileRecord &record);
+    // The notice of an entrant changed after the finish (IsEntrantUpdate):
+    // its class shown again, no commentary.
+    void showEntrantUpdate(const AnnounceFileRecord &record);
     // The one way a class is shown. False when nothing could be shown; a
     // failure (a read, or the positions' write-back after the display was
     // built) adds a status line.

@@ -1,9 +1,11 @@
 #include "core/announcerecord.h"
 
 #include "core/codepage.h"
+#include "core/datafolder.h"
 #include "core/numformat.h"
 #include "core/safefile.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace vm {
@@ -198,6 +200,52 @@ QString AnnounceFileStatusText(AnnounceFileStatus status)
         return QStringLiteral("not readable");
     }
     return QString();
+}
+
+QString AnnounceFolder()
+{
+    return DataFolder::path() + QStringLiteral("/tmp");
+}
+
+AnnounceFileRecord EntrantUpdateRecord(const QString &classDes, const QString &memberId)
+{
+    AnnounceFileRecord rec;
+    rec.classDes = classDes.trimmed();
+    rec.memberId = memberId;
+    return rec;
+}
+
+bool IsEntrantUpdate(const AnnounceFileRecord &rec)
+{
+    return rec.action == QLatin1String("Update") && rec.number.trimmed().isEmpty() && rec.run == 0
+           && rec.timeStamp.trimmed().isEmpty();
+}
+
+QString AnnounceNameChars(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-' || u == '_')
+            out += c;
+    }
+    return out;
+}
+
+QString EntrantUpdateFileName(const QString &classDes, const QString &memberId)
+{
+    return QStringLiteral("Update-") + AnnounceNameChars(classDes.trimmed()) + u'-' + AnnounceNameChars(memberId.trimmed());
+}
+
+bool WriteEntrantUpdateFile(const QString &folder, const QString &classDes, const QString &memberId, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder ") + folder;
+        return false;
+    }
+    return ReplaceFileAtomically(folder + u'/' + EntrantUpdateFileName(classDes, memberId),
+                                 AnnounceFileBytes(EntrantUpdateRecord(classDes, memberId)), 0666, error);
 }
 
 } // namespace vm

@@ -74,4 +74,29 @@ AnnounceFileStatus ReadAnnounceFile(const QString &path, AnnounceFileRecord *out
 
 QString AnnounceFileStatusText(AnnounceFileStatus status);
 
+// The folder of the record files: <data folder>/tmp.
+QString AnnounceFolder();
+// The characters of a text a record file's name may hold: letters, digits,
+// "-" and "_" (so the name always lies inside the folder).
+QString AnnounceNameChars(const QString &text);
+
+// The notice of an entrant whose stored runs changed after the finish (a
+// cone, a status word, a corrected time): the file form of the Announce row
+// "Update" the desk and VmAdmin add for it, i.e. the class and the member
+// number, no car number, no run and no time stamp. The announcer and the
+// live program take it as "show that entrant's class again from the stored
+// runs", never as a run.
+AnnounceFileRecord EntrantUpdateRecord(const QString &classDes, const QString &memberId);
+bool IsEntrantUpdate(const AnnounceFileRecord &rec);
+// Its file name: "Update-" and the safe characters (letters, digits, "-",
+// "_") of class and member number, so it lies inside the folder, never
+// starts with "." (readers skip those) and never takes a run's name.
+QString EntrantUpdateFileName(const QString &classDes, const QString &memberId);
+// Writes the notice into `folder` (made when missing) under a temporary name
+// and renames it into place; a notice of the same entrant still waiting is
+// replaced. Call it only once the change is committed: a reader that takes
+// the file reads the stored runs at once.
+bool WriteEntrantUpdateFile(const QString &folder, const QString &classDes, const QString &memberId,
+                            QString *error = nullptr);
+
 } // namespace vm

@@ -5,7 +5,6 @@
 
 #include "core/announcerecord.h"
 #include "core/codepage.h"
-#include "core/datafolder.h"
 #include "core/numformat.h"
 #include "core/safefile.h"
 #include "db/stores/announcestore.h"
@@ -122,18 +121,7 @@ QByteArray AnnounceRecordBytes(const AnnounceRecord &rec, bool eventType1)
 
 QString AnnounceFileName(const QString &classDes, const QString &number, int run)
 {
-    QString name;
-    for (const QChar c : classDes.trimmed() + number.trimmed()) {
-        const ushort u = c.unicode();
-        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-' || u == '_')
-            name += c;
-    }
-    return name + u'.' + QString::number(run);
-}
-
-QString AnnounceFolder()
-{
-    return DataFolder::path() + QStringLiteral("/tmp");
+    return AnnounceNameChars(classDes.trimmed() + number.trimmed()) + u'.' + QString::number(run);
 }
 
 AnnounceSparePool::AnnounceSparePool(const QString &folder, int spares)
@@ -565,7 +553,9 @@ bool AddAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &fo
 bool AddAnnounceMemberUpdate(DbConnection &conn, QString &classDes, const QString &number, QString *error)
 {
     classDes = classDes.trimmed();
-    return AddAnnounceUpdate(conn, classDes, GetDriverMemberNo(conn, number, classDes), error);
+    const QString member = GetDriverMemberNo(conn, number, classDes);
+    return AddAnnounceUpdate(conn, classDes, member, error)
+           && WriteEntrantUpdateFile(AnnounceFolder(), classDes, member, error);
 }
 
 } // namespace vm

@@ -15,6 +15,8 @@
 // file is made exclusively under a random name (core/safefile.h): an existing
 // file or a link at a name is never written.
 
+#include "core/announcerecord.h" // AnnounceFolder
+
 #include <QByteArray>
 #include <QString>
 
@@ -52,8 +54,6 @@ inline QString BestText(double value) { return AnnounceNumber(value); }
 QByteArray AnnounceRecordBytes(const AnnounceRecord &rec, bool eventType1);
 // The file's name: class + car number (safe characters only) + "." + run.
 QString AnnounceFileName(const QString &classDes, const QString &number, int run);
-// The folder: <data folder>/tmp.
-QString AnnounceFolder();
 
 // A record file written under a temporary name, put into place by publish().
 class StagedAnnounceFile {
@@ -116,8 +116,12 @@ bool InsertAnnounceRow(DbConnection &conn, const AnnounceRecord &rec, QString *e
 bool AddAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const AnnounceRecord &rec,
                  bool eventType1, QString *error = nullptr);
 
-// AddAnnounceMemberUpdate: trims the class (in the caller's variable) and
-// inserts the member-update row of the entry.
+// AddAnnounceMemberUpdate: trims the class (in the caller's variable),
+// inserts the member-update row of the entry and puts its notice file into
+// the data folder's tmp/ (WriteEntrantUpdateFile), so the announcer and the
+// live program show the change whichever way they take notices in. Called
+// outside a transaction, after the change is stored: the file goes out at
+// once.
 bool AddAnnounceMemberUpdate(DbConnection &conn, QString &classDes, const QString &number,
                              QString *error = nullptr);
 

@@ -2,6 +2,7 @@
 // shows in CombTimes, the Driver bests, the Announce rows and the time log;
 // a Motorkhana member's tests in one list; and an official editing a car
 // while a timing desk in another process stores a run of that car.
+#include "core/announcerecord.h"
 #include "core/auditlog.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
@@ -135,6 +136,13 @@ TEST_P(TimeEditDb, SingleDriverSessionAddChangeDeleteSaveCancel)
     EXPECT_EQ(runs("A", "1"), QStringList{"44.2/1/1/46.200(1)"});
     EXPECT_EQ(best1("A", "1"), 46.2);
     EXPECT_EQ(announces("A", "M1"), 2);
+    // The notice file of that row, for the programs that follow tmp/.
+    AnnounceFileRecord notice;
+    ASSERT_EQ(ReadAnnounceFile(AnnounceFolder() + u'/' + EntrantUpdateFileName("A", "M1"), &notice),
+              AnnounceFileStatus::Ok);
+    EXPECT_TRUE(IsEntrantUpdate(notice));
+    EXPECT_EQ(notice.classDes, "A");
+    EXPECT_EQ(notice.memberId, "M1");
     EXPECT_EQ(joined(newLogLines(s)), joined((QStringList{line("Click/Modify Time, Course = 1, Run = 1,Time = 45.5"),
                                            line("Save Time, Course = 1,Run = 1, Time = 44.2+1")})));
 

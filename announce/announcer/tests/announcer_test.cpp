@@ -12,6 +12,8 @@
 #include "core/profile.h"
 #include "db/stores/announcerstore.h"
 #include "db/varname.h"
+#include "recording/announce.h"
+#include "scoring/bests.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -204,6 +206,53 @@ TEST_P(AnnouncerTest, ARecordWithoutAClassIsARunOfTheClassShown)
     ASSERT_EQ(takeFiles(), 1);
     EXPECT_TRUE(ann.ticker().startsWith(QStringLiteral("Bob Ray (STR 7)"))) << ann.ticker().toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_P(AnnouncerTest, APenaltyAfterTheFinishReordersTheStandingsAtOnce)
+{
+    // Cones are called after the car has finished: the desk stores them,
+    // recomputes the bests and posts the entrant's update notice.
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceController &ann = makeController();
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    timeCar(QStringLiteral("12"), QStringLiteral("45.5"));
+    ASSERT_EQ(takeFiles(), 2);
+    const QString ticker = ann.ticker();
+    auto shown = [&] {
+        QStringList cars;
+        for (int r = 0; r < ann.grid().rowCount(); ++r)
+            cars << ann.grid().cellText(r, 2).section(u'\n', 0, 0).trimmed();
+        return cars;
+    };
+    EXPECT_EQ(shown().mid(0, 2), QStringList({"12", "7"}));
+    int row = 0;
+    for (int r = 1; r <= list_.dataRowCount(); ++r)
+        if (list_.row(r).number == QLatin1String("12"))
+            row = r;
+    ASSERT_GT(row, 0);
+    list_.setCell(row, FinishColumn::Penalty, QStringLiteral("+3"));
+    ASSERT_TRUE(recorder_->writeBackRow(row));
+    QString error;
+    ASSERT_TRUE(RecalcCarBestRuns(db(), deskEvent_.rules, QStringLiteral("STR"), QStringLiteral("12"), 1, nullptr,
+                                  &error)) << error.toStdString();
+    QString cls = QStringLiteral("STR");
+    ASSERT_TRUE(AddAnnounceMemberUpdate(db(), cls, QStringLiteral("12"), &error)) << error.toStdString();
+
+    // The notice is taken as the class shown again, not as a run.
+    ASSERT_EQ(takeFiles(), 1);
+    EXPECT_EQ(shown().mid(0, 2), QStringList({"7", "12"}));
+    EXPECT_TRUE(ann.grid().cellText(1, 2).contains(QStringLiteral("12")));
+    EXPECT_EQ(ann.ticker(), ticker);
+    ASSERT_GE(ann.highlightRow(), 0);
+    EXPECT_EQ(ann.grid().cellText(ann.highlightRow(), 2).section(u'\n', 0, 0).trimmed(), QStringLiteral("12"));
+    EXPECT_TRUE(QDir(ann.watchFolder()).entryList(QDir::Files).isEmpty());
+
+    // The next run of the class is told against the new places.
+    timeCar(QStringLiteral("7"), QStringLiteral("49"));
+    ASSERT_EQ(takeFiles(), 1);
+    EXPECT_EQ(ann.ticker().toStdString(),
+              tickerOf("Bob Ray (STR 7) was in 1st. ", "  with run #2 of 49.000 (Improves by 1.000)",
+                       "  stays in 1st in STR.").toStdString());
 }
 
 TEST_P(AnnouncerTest, HeldClassAnnouncesOtherClassesWithoutRedrawing)

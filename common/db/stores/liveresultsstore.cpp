@@ -4,6 +4,7 @@
 #include "core/numformat.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/runstore.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -194,7 +195,7 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
                 continue;
             LiveResultRun run;
             run.id = rec.value(1).toLongLong();
-            run.course = int(number(rec.value(2)));
+            run.course = EffectiveCourse(int(number(rec.value(2))));
             run.order = qint64(number(rec.value(3)));
             run.runNumber = int(number(rec.value(4)));
             run.time = text(rec.value(5));
@@ -470,7 +471,7 @@ bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<Liv
     for (const QSqlRecord &rec : r.rows) {
         LiveResultRun run;
         run.id = rec.value(0).toLongLong();
-        run.course = int(number(rec.value(1)));
+        run.course = EffectiveCourse(int(number(rec.value(1))));
         run.order = qint64(number(rec.value(2)));
         run.runNumber = int(number(rec.value(3)));
         run.time = text(rec.value(4));
@@ -622,7 +623,7 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
         if (!byMember.contains(member))
             continue;
         Bests &b = bests[member];
-        const int course = int(number(rec.value(2)));
+        const int course = EffectiveCourse(int(number(rec.value(2))));
         if (course == 1) {
             if (const auto t = optionalNumber(rec.value(5)))
                 b.total1 = b.total1 ? std::max(*b.total1, *t) : *t;
@@ -705,7 +706,7 @@ bool ReadClassFinalCounts(DbConnection &conn, bool *hasStatus, int *classes, int
 bool ReadCourseOneMemberBests(DbConnection &conn, std::vector<double> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
-        "SELECT CT_MemberID, CT_CorrectedTime FROM CombTimes WHERE CT_CourseNum = ? AND CT_Stat = ?"), {1, 1});
+        "SELECT CT_MemberID, CT_CorrectedTime FROM CombTimes WHERE %1 AND CT_Stat = ?").arg(CourseOneCondition()), {1});
     if (failed(r, error))
         return false;
     QHash<QString, double> best;
@@ -735,7 +736,7 @@ bool ReadMemberCourseOneTimes(DbConnection &conn, const QString &memberId, std::
     times->clear();
     *allRuns = int(r.rows.size());
     for (const QSqlRecord &rec : r.rows) {
-        if (int(number(rec.value(0))) != 1 || int(number(rec.value(1))) != 1)
+        if (EffectiveCourse(int(number(rec.value(0)))) != 1 || int(number(rec.value(1))) != 1)
             continue;
         if (const auto v = correctedValue(text(rec.value(2))))
             times->push_back(*v);

@@ -25,6 +25,21 @@ class DbConnection;
 
 namespace vm::db {
 
+// The course a stored run counts and shows on. A run stored without one
+// (CT_CourseNum 0 or NULL: the desk numbers courses only in events that ask
+// for it, and a time dragged onto a car has none) is a course-1 run, for the
+// scoring and for every page alike.
+inline int EffectiveCourse(int stored)
+{
+    return stored < 1 ? 1 : stored;
+}
+// The condition "on course 1" over CT_CourseNum of `alias` ("t." or ""), for
+// a statement: course 1 or none.
+inline QString CourseOneCondition(const QString &alias = QString())
+{
+    return QStringLiteral("COALESCE(") + alias + QStringLiteral("CT_CourseNum, 0) <= 1");
+}
+
 // One stored run.
 struct RunRecord {
     qint64 id = 0;          // CT_ID
@@ -43,9 +58,7 @@ struct RunRecord {
     QString correctedText;  // CT_CorrectedTime
     QString timeStamp;      // CT_TimeStamp
 
-    // Runs stored without a course (a time dragged onto a car) score and show
-    // as course 1.
-    int effectiveCourse() const { return course < 1 ? 1 : course; }
+    int effectiveCourse() const { return EffectiveCourse(course); }
 };
 
 // The values of a new run row. The figures are written when given (the

@@ -3,6 +3,7 @@
 #include "core/numformat.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/runstore.h"
 
 #include <QSqlRecord>
 
@@ -452,10 +453,10 @@ bool ReadOverallRows(DbConnection &conn, std::vector<OverallRow> *out, bool *two
         " FROM Driver d"
         " LEFT JOIN %1 c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN %1 ic ON ic.Class_Designation = d.DR_ClassInxDes"
-        " LEFT JOIN (SELECT CT_MemberID, MIN(CASE WHEN CT_CourseNum = 1 THEN CT_CorrectedTime + 0 END) AS Best1,"
+        " LEFT JOIN (SELECT CT_MemberID, MIN(CASE WHEN %2 THEN CT_CorrectedTime + 0 END) AS Best1,"
         " MIN(CASE WHEN CT_CourseNum = 2 THEN CT_CorrectedTime + 0 END) AS Best2"
         " FROM CombTimes WHERE CT_Stat = 1 GROUP BY CT_MemberID) b ON b.CT_MemberID = d.DR_ZOVA_No"
-        " ORDER BY d.DR_ID").arg(QLatin1String(kClassValues)));
+        " ORDER BY d.DR_ID").arg(QLatin1String(kClassValues), CourseOneCondition()));
     if (failed(r, error))
         return false;
     const SqlResult maxCourse = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes"));

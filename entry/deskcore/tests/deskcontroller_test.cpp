@@ -6,10 +6,12 @@
 #include "recording/finishlist.h"
 #include "timerlink/treetimes.h"
 
+#include "core/announcerecord.h"
 #include "core/profile.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace vm::test
@@ -122,6 +124,41 @@ TEST_P(DeskControllerTest, TimesAndTreeTimesReachTheStoredRowsWithoutAWindow)
     c->timing().takeTypedTime(QStringLiteral("4x"));
     EXPECT_EQ(stored(), (QStringList { QStringLiteral("57 45.123 0.512 2.101"), QStringLiteral("12") }));
     EXPECT_TRUE(view.problems.isEmpty());
+}
+
+TEST_P(DeskControllerTest, ConesAndWordsAfterTheFinishPostTheEntrantsNoticeRowAndFile)
+{
+    ASSERT_TRUE(ExecuteSql(db(),
+        QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, Dr_DSQ)"
+                       " VALUES ('STS', '57', 'M57', 'Ann', 'Lee', 0)"))
+                    .ok());
+    auto c = open();
+    c->desk().loadFinishList();
+    int position = 1;
+    ASSERT_EQ(c->desk().addCarToFinishListBox(QStringLiteral("57STS"), position), AddCarResult::Added);
+    c->timing().takeTypedTime(QStringLiteral("45.123"));
+    ASSERT_EQ(c->finishList().cell(1, C::Time).trimmed(), QStringLiteral("45.123"));
+    const QString notice = AnnounceFolder() + QStringLiteral("/") + EntrantUpdateFileName(QStringLiteral("STS"),
+                                                                                      QStringLiteral("M57"));
+    auto updates = [&] {
+        return ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_ClassDes = 'STS'"
+                                               " AND AN_MemberID = 'M57' AND COALESCE(AN_TimeStamp, '') = ''"))
+            .scalar()
+            .toInt();
+    };
+    EXPECT_FALSE(QFile::exists(notice));
+    for (const char *word : { "+", "DNF" }) {
+        SCOPED_TRACE(word);
+        const int before = updates();
+        QFile::remove(notice);
+        ASSERT_EQ(c->desk().updateFinishCar(QString::fromLatin1(word), 1), PenaltyResult::Applied);
+        EXPECT_EQ(updates(), before + 1);
+        AnnounceFileRecord rec;
+        ASSERT_EQ(ReadAnnounceFile(notice, &rec), AnnounceFileStatus::Ok);
+        EXPECT_TRUE(IsEntrantUpdate(rec));
+        EXPECT_EQ(rec.classDes, QStringLiteral("STS"));
+        EXPECT_EQ(rec.memberId, QStringLiteral("M57"));
+    }
 }
 
 VM_INSTANTIATE_ENGINES(DeskControllerTest);

@@ -368,6 +368,66 @@ public:
     QStringList lines, messages;
 };
 
+TEST_P(LiveDb, RunsStoredWithoutACourseAreCourseOneRunsOnEveryPage)
+{
+    // The desk stores course 0 in an event that does not number courses
+    // (a one-course event made from the base files); NULL is the same.
+    cls(10, "SS", 1.0);
+    driver("SS", "1", "M1", "One");
+    driver("SS", "2", "M2", "Two");
+    driver("SS", "3", "M3", "Three");
+    run("SS", "1", "M1", 0, 1, 1, "50.000");
+    run("SS", "2", "M2", 0, 1, 1, "48.000");
+    run("SS", "2", "M2", 0, 2, 1, "47.500");
+    run("SS", "3", "M3", 1, 1, 1, "49.000");
+    exec("UPDATE CombTimes SET CT_CourseNum = NULL WHERE CT_DR_Number = '1'");
+
+    std::vector<db::LiveResultRow> rows;
+    EXPECT_EQ(order({"SS", 4, true, false}, &rows), QStringList({"2", "3", "1"}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NEAR(rows[0].bestDay1, 47.5, 1e-9);
+    EXPECT_NEAR(rows[2].bestDay1, 50.0, 1e-9);
+    for (const db::LiveResultRun &r : rows[0].runs)
+        EXPECT_EQ(r.course, 1);
+
+    db::LiveStandingsQuery q;
+    q.zdx = false;
+    q.layout = 4;
+    q.day = "DAY1";
+    std::vector<db::LiveStandingRow> standings;
+    ASSERT_TRUE(db::ReadLiveStandings(db(), q, &standings));
+    QStringList numbers;
+    for (const db::LiveStandingRow &r : standings)
+        numbers << r.number;
+    EXPECT_EQ(numbers, QStringList({"2", "3", "1"}));
+    EXPECT_NEAR(GetTopTenCourseOneAverage(db()), (47.5 + 49.0 + 50.0) / 3, 1e-9);
+    EXPECT_NEAR(GetMemberCourseOneAverage(db(), "M2"), 47.75, 1e-9);
+
+    // The class pages show the times, never "No Time".
+    for (const char *format : {"TEXT", "TABLE", "W3"}) {
+        SCOPED_TRACE(format);
+        QTemporaryDir out;
+        Lines lines;
+        PublishTarget target{&db(), out.path(), out.filePath("timeslip"), nullptr, &lines};
+        LiveSettings s;
+        s.layout = 4;
+        s.classResultsFormat = format;
+        s.w3css = QByteArray(format) == "W3";
+        LiveRunRecord pick;
+        pick.classDes = "SS";
+        ASSERT_TRUE(PublishClassResults(s, target, pick, "FromOptionsALLClasses"));
+        const QStringList files = QDir(out.path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        QFile page(out.filePath(files.front()));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        EXPECT_FALSE(text.contains("No Time")) << text.toStdString();
+        EXPECT_TRUE(text.contains("47.500")) << text.toStdString();
+        EXPECT_LT(text.indexOf("47.500"), text.indexOf("49.000"));
+        EXPECT_LT(text.indexOf("49.000"), text.lastIndexOf("50.000"));
+    }
+}
+
 TEST_P(LiveDb, PublishingAClassWritesItsFileAndTheEventWidePagesInOrder)
 {
     seed();

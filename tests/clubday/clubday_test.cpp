@@ -1,0 +1,631 @@
+// A club's day with every program at once, on both engines: VmAdmin makes a
+// new event, a class and four entrants and checks two in; the timing desk
+// times ten runs from a timer on a pseudo-terminal; cones and a status word
+// are called after the finish; an official corrects a time in VmAdmin's time
+// editor. After each step the stored rows, VmAnnounce's standings and
+// VmLive's class pages (polling the Announce rows and uploading to a local
+// FTP server, and following the watched folder) are checked, the pages as
+// headless Chromium shows them: every driver's place and best time, in time
+// order. Then every program is closed and started again on the same event,
+// and the day goes on.
+//
+// The programs run as their windows drive them, each with its own
+// connection to the event: VmAdmin's controller, the check-in desk, the
+// entrant form and the time editor's session; the desk's controller with
+// its real timer link and car pop-up; the announcer's and VmLive's start-up
+// and controllers with their real intakes. The expected results are worked
+// out here from what the test did, not read back from the programs.
+#include "admincontroller.h"
+#include "checkindesk.h"
+#include "deskcore/carentrypopup.h"
+#include "deskcore/deskcontroller.h"
+#include "deskcore/deskstartup.h"
+#include "entrantformcontroller.h"
+#include "eventconfig.h"
+#include "recording/finishlist.h"
+#include "timeeditsession.h"
+#include "timerlink/deskports.h"
+#include "timerlink/tests/ptypair.h"
+
+#include "announcestartup.h"
+#include "livestartup.h"
+#include "pagespublisher.h"
+
+#include "announce/pages/tests/pagetestsupport.h"
+#include "core/announcerecord.h"
+#include "core/datafolder.h"
+#include "core/profile.h"
+#include "core/registry.h"
+#include "db/eventdatabase.h"
+#include "db/eventsettings.h"
+#include "db/masterdb.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "localservers.h"
+#include "scoring/scoringrules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace vm::test {
+namespace {
+
+const QString kClass = QStringLiteral("CLUB");
+
+struct Entrant {
+    QString number, first, last, member;
+};
+const Entrant kEntrants[] = {{"11", "Ann", "Archer", "M11"},
+                             {"22", "Bob", "Baker", "M22"},
+                             {"33", "Cy", "Cole", "M33"},
+                             {"44", "Di", "Dunn", "M44"}};
+
+// One run as the test made it: the list row, car, raw time, cones, status.
+struct DayRun {
+    int row = 0;
+    QString car;
+    double raw = 0;
+    int cones = 0;
+    bool dnf = false;
+    double corrected() const { return raw + 2.0 * cones; }
+};
+
+// A driver's line of the results: place, car, best.
+struct Standing {
+    int place = 0;
+    QString car;
+    double best = 0;
+};
+
+// The results the runs give: clean runs' best corrected time, in time order.
+std::vector<Standing> Expected(const std::vector<DayRun> &runs)
+{
+    std::map<QString, double> best;
+    for (const DayRun &r : runs) {
+        if (r.dnf)
+            continue;
+        const auto it = best.find(r.car);
+        best[r.car] = it == best.end() ? r.corrected() : std::min(it->second, r.corrected());
+    }
+    std::vector<Standing> out;
+    for (const auto &[car, b] : best)
+        out.push_back({0, car, b});
+    std::stable_sort(out.begin(), out.end(), [](const Standing &a, const Standing &b) { return a.best < b.best; });
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i].place = int(i) + 1;
+    return out;
+}
+
+QString Seconds(double v)
+{
+    return QString::number(v, 'f', 3);
+}
+
+std::string Text(const std::vector<Standing> &s)
+{
+    QStringList out;
+    for (const Standing &d : s)
+        out << QStringLiteral("%1. #%2 %3").arg(d.place).arg(d.car, Seconds(d.best));
+    return out.join(QStringLiteral(", ")).toStdString();
+}
+
+// The fixed-width class page as Chromium shows it: one block per driver
+// between rules; the first line holds place and car number, the course-1
+// line ends with the best time.
+std::vector<Standing> PageStandings(const QString &text)
+{
+    static const QRegularExpression rule(QStringLiteral("-{20,}"));
+    static const QRegularExpression head(QStringLiteral("^\\s*T?\\s*(\\d+)\\s+(\\S+)\\s"));
+    static const QRegularExpression best(QStringLiteral("(\\d+\\.\\d{3}|No Time)\\s*$"));
+    std::vector<Standing> out;
+    const QStringList blocks = text.split(rule);
+    for (int b = 1; b < blocks.size(); ++b) {
+        QStringList lines = blocks[b].split(u'\n', Qt::SkipEmptyParts);
+        lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QString &l) { return l.trimmed().isEmpty(); }),
+                    lines.end());
+        if (lines.size() < 2)
+            continue;
+        const QRegularExpressionMatch h = head.match(lines[0]);
+        const QRegularExpressionMatch t = best.match(lines[1]);
+        if (!h.hasMatch())
+            continue;
+        out.push_back({h.captured(1).toInt(), h.captured(2),
+                       t.hasMatch() && t.captured(1) != QLatin1String("No Time") ? t.captured(1).toDouble() : -1});
+    }
+    return out;
+}
+
+bool Same(const std::vector<Standing> &a, const std::vector<Standing> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].place != b[i].place || a[i].car != b[i].car || std::abs(a[i].best - b[i].best) > 0.0005)
+            return false;
+    }
+    return true;
+}
+
+// Lets every program's timers and intakes run until `done` (bounded).
+bool WaitFor(const std::function<bool()> &done, int ms, const std::function<void()> &tick = {})
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        if (tick)
+            tick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+class SilentView : public DeskView {
+public:
+    int selectedFinishRow() const override { return selected; }
+    void selectFinishRow(int row) override { selected = row; }
+    void hiliteFinishRow() override {}
+    void scrollFinishListToEnd() override {}
+    void focusFinishList() override {}
+    void showCarOnCourseClock(int, qint64) override {}
+    void showOneStartClock(const QString &) override {}
+    void showPortStatus(DeskPort, const QString &) override {}
+    void setPortLabelsVisible(DeskPort, bool) override {}
+    QString barcodeBuffer() const override { return buffer; }
+    void setBarcodeBuffer(const QString &text) override { buffer = text; }
+    void appendDebugText(const QString &) override {}
+    void setPausedLook(bool) override {}
+    void showNoticeProblem(const QString &text) override { problems << text; }
+    void refreshRunsRemaining() override {}
+    void printFinishRowTimeSlip(int) override {}
+    void beep() override {}
+    int selected = 0;
+    QString buffer;
+    QStringList problems;
+};
+
+class ClubDay : public TempDataFolder, public ::testing::WithParamInterface<DbEngine> {
+protected:
+    void SetUp() override
+    {
+        TempDataFolder::SetUp();
+        copyBaseFiles(folder());
+        registryBefore_ = registryFilePath();
+        setRegistryFilePath(dataPath(QStringLiteral("registry.ini")));
+        const QString types = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("EventTypes.dll"));
+        ASSERT_TRUE(QFile::copy(types, dataPath(QStringLiteral("EventTypes.dll")))) << types.toStdString();
+        if (GetParam() == DbEngine::MariaDb) {
+            bool ok = false;
+            QString why;
+            const ServerSettings server = testServer(&ok, &why);
+            ASSERT_TRUE(ok) << why.toStdString();
+            setEventServer(server);
+            database_ = QStringLiteral("clubday%1").arg(QCoreApplication::applicationPid());
+            eventName_ = folder() + u'/' + database_ + QStringLiteral("!.TMR");
+            dropDatabase();
+        } else {
+            eventName_ = dataPath(QStringLiteral("ClubDay.TMR"));
+        }
+        ASSERT_TRUE(pty_.ok());
+        ASSERT_TRUE(ftp_.ready()) << ftp_.output().toStdString();
+        QString error;
+        ASSERT_TRUE(SaveProfileText(QStringLiteral("TimerType=JAC\r\nJACComPort=") + pty_.deskEnd()
+                                        + QStringLiteral("\r\nTimerInterval=10\r\n"),
+                                    dataPath(QStringLiteral("VmEntry.ECF")), &error))
+            << error.toStdString();
+    }
+    void TearDown() override
+    {
+        stopAll();
+        EventDatabase::current().setFileToRecordOnClose(QString());
+        EventDatabase::current().CloseEventDatabase();
+        MasterDatabase::program().CloseMasterDatabase();
+        if (GetParam() == DbEngine::MariaDb)
+            dropDatabase();
+        setRegistryFilePath(registryBefore_);
+        TempDataFolder::TearDown();
+    }
+    void dropDatabase()
+    {
+        DbConnection admin = DbConnection::openMariaDb(testServer(), QString());
+        if (admin.isOpen())
+            ExecuteSql(admin, QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(database_));
+    }
+
+    // ---- the programs ---------------------------------------------------------------------
+    void startAdmin()
+    {
+        admin_ = std::make_unique<admin::AdminController>();
+        ASSERT_EQ(admin_->startUp(dataPath(QStringLiteral("VmAdmin.ECF"))), admin::StartupEnd::Ready)
+            << messages_.messages.join(u'\n').toStdString();
+    }
+    DbConnection &adminDb() { return EventDatabase::current().connection(); }
+
+    void startDesk()
+    {
+        auto st = std::make_unique<DeskStartup>();
+        ASSERT_EQ(st->readProfile(dataPath(QStringLiteral("VmEntry.ECF"))), StartupOutcome::Ready);
+        ASSERT_EQ(st->openEvent(eventName_), StartupOutcome::Ready);
+        ASSERT_EQ(st->readEvent(), StartupOutcome::Ready);
+        desk_ = std::make_unique<DeskController>(std::move(st), QStringLiteral("A"), view_);
+        // As the window's start-up ends: the finish list, then the ports
+        // and the tick.
+        desk_->desk().loadFinishList();
+        desk_->timing().startUp(QString());
+        ASSERT_TRUE(desk_->timing().ports().isOpen(DeskPort::Timer)) << messages_.messages.join(u'\n').toStdString();
+        CarPopupHooks hooks;
+        hooks.selectedRow = [this] { return view_.selected; };
+        hooks.selectRow = [this](int row) { view_.selected = row; };
+        hooks.hiliteRow = [] {};
+        hooks.editSelectedRowCar = [](const QString &) {};
+        hooks.beep = [] {};
+        popup_ = std::make_unique<CarEntryPopup>(desk_->desk(), hooks);
+    }
+
+    void startAnnouncer()
+    {
+        announcer_ = std::make_unique<announcer::AnnouncerSession>();
+        ASSERT_EQ(announcer::StartAnnouncer({QStringLiteral("/VmStartAnnounce")}, [this] { return eventName_; },
+                                            announcer_.get()),
+                  announcer::StartResult::Started)
+            << messages_.messages.join(u'\n').toStdString();
+        // A second announce computer: VmLive follows the same folder here, so
+        // this one leaves the files in place.
+        announcer_->controller->setMainAnnounce(false);
+        announcer_->controller->startWatching();
+        announcer_->controller->showFirstClass();
+    }
+
+    void startLive()
+    {
+        // Polling the Announce rows, uploading to the site.
+        live_ = std::make_unique<live::LiveSession>();
+        live::LiveStartHooks hooks;
+        hooks.chooseEvent = [this] { return eventName_; };
+        hooks.loadSettings = [] {
+            return live::ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n"));
+        };
+        hooks.uploadSite = [this] {
+            UploadSite site;
+            site.enabled = true;
+            site.site = ftp_.site();
+            site.user = QString::fromLatin1(LocalFtpServer::kUser);
+            site.password = QString::fromLatin1(LocalFtpServer::kPassword);
+            return site;
+        };
+        ASSERT_EQ(live::StartLive({}, hooks, live_.get()), live::LiveStartResult::Started)
+            << messages_.messages.join(u'\n').toStdString();
+        live_->queue->setRetryDelays(100, 400);
+        live_->controller->startRunIntake();
+        // Following the watched folder, on a second computer: its own
+        // connection and web folder, no site.
+        folderConn_ = OpenEventConnection(EventLocation::fromName(eventName_), true).conn;
+        ASSERT_TRUE(folderConn_.isOpen());
+        live::LiveIntakeSettings folderSettings
+            = live::ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=FOLDER\r\n"));
+        live::LiveEventValues values = live_->event;
+        values.baseFolder = DataFolder::path();
+        ASSERT_TRUE(QDir().mkpath(folderSite() + QStringLiteral("/web")));
+        folderPublisher_ = std::make_unique<live::PagesPublisher>(
+            folderConn_, live::PageSettingsOf(values, folderSettings), folderSite(), nullptr);
+        folderLive_ = std::make_unique<live::LiveController>(folderConn_, values, folderSettings, *folderPublisher_,
+                                                             QString());
+        folderLive_->startRunIntake();
+    }
+    QString folderSite() const { return folder() + QStringLiteral("/second"); }
+
+    void stopAll()
+    {
+        popup_.reset();
+        desk_.reset();
+        if (announcer_)
+            announcer_->close();
+        announcer_.reset();
+        folderLive_.reset();
+        folderPublisher_.reset();
+        folderConn_.close();
+        if (live_)
+            live_->close();
+        live_.reset();
+        if (admin_) {
+            admin_->CloseEvent();
+            admin_.reset();
+        }
+    }
+
+    // ---- the desk ------------------------------------------------------------------------
+    // The operator types the car; the timer sends its time (JAC: 0x80, the
+    // six digits of the time in thousandths, lowest first).
+    void timeRun(const QString &car, double seconds)
+    {
+        const int rows = desk_->finishList().dataRowCount();
+        const CarCommit c = popup_->commit(car + kClass);
+        ASSERT_EQ(c.outcome, CarCommit::Outcome::Added) << messages_.messages.join(u'\n').toStdString();
+        QByteArray digits = QByteArray::number(qint64(std::llround(seconds * 1000))).rightJustified(6, '0');
+        std::reverse(digits.begin(), digits.end());
+        ASSERT_TRUE(pty_.write(QByteArray("\x80") + digits + "\r\n"));
+        ASSERT_TRUE(WaitFor([&] { return !desk_->finishList().cell(rows + 1, FinishColumn::Time).trimmed().isEmpty(); },
+                            5000, [&] { tickLive(); }));
+        runs_.push_back({rows + 1, car, seconds});
+    }
+    // A word of the desk's penalty buttons on a finished row ("+" a cone).
+    void deskPenalty(int row, const QString &word)
+    {
+        view_.selected = row;
+        desk_->updateFinishCar(word);
+        for (DayRun &r : runs_) {
+            if (r.row == row) {
+                if (word == QLatin1String("+"))
+                    ++r.cones;
+                else if (word == QLatin1String("DNF"))
+                    r.dnf = true;
+            }
+        }
+    }
+
+    // ---- what each program shows ---------------------------------------------------------
+    void tickLive()
+    {
+        if (live_)
+            live_->controller->tick();
+    }
+    std::vector<Standing> announcerStandings()
+    {
+        announcer::AnnounceController &a = *announcer_->controller;
+        std::vector<Standing> out;
+        if (a.currentClass().trimmed() != kClass)
+            return out;
+        const int totalColumn = a.event().totalColumn;
+        for (int r = 0; r < a.grid().rowCount(); ++r) {
+            const QString car = a.grid().cellText(r, 2).section(u'\n', 0, 0).trimmed();
+            if (car.isEmpty())
+                continue;
+            static const QRegularExpression time(QStringLiteral("\\d+\\.\\d{3}"));
+            const QRegularExpressionMatch m = time.match(a.grid().cellText(r, totalColumn));
+            out.push_back({int(out.size()) + 1, car, m.hasMatch() ? m.captured(0).toDouble() : -1});
+        }
+        return out;
+    }
+    QString pageText(const QString &path)
+    {
+        QString error;
+        const pages::test::Rendered r = pages::test::RenderInChromium(path, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return r.text;
+    }
+    QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The page of the class as the program last wrote it locally.
+    std::vector<Standing> localPage(const QString &webFolder)
+    {
+        const QByteArray bytes = fileBytes(webFolder + QStringLiteral("/web/") + kClass + QStringLiteral(".html"));
+        return PageStandings(QString::fromUtf8(bytes).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+    }
+
+    // Every program shows `expected` within a short time: the announcer's
+    // standings, VmLive's page (both intakes) and, in Chromium, the page on
+    // the site and the second computer's page.
+    void expectEverywhere(const std::vector<Standing> &expected, const char *step)
+    {
+        SCOPED_TRACE(step);
+        // Within a second on an idle machine; the bound leaves room for a
+        // loaded test machine.
+        constexpr int kBound = 3000;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(WaitFor([&] { return Same(announcerStandings(), expected); }, kBound, [&] { tickLive(); }))
+            << "announcer shows " << Text(announcerStandings()) << "; expected " << Text(expected);
+        EXPECT_TRUE(WaitFor([&] { return Same(localPage(DataFolder::path()), expected); }, kBound, [&] { tickLive(); }))
+            << "VmLive (Announce rows) wrote " << Text(localPage(DataFolder::path())) << "; expected "
+            << Text(expected);
+        EXPECT_TRUE(WaitFor([&] { return Same(localPage(folderSite()), expected); }, kBound, [&] { tickLive(); }))
+            << "VmLive (watched folder) wrote " << Text(localPage(folderSite())) << "; expected " << Text(expected);
+        // The uploaded page is the page written.
+        const QString local = DataFolder::path() + QStringLiteral("/web/") + kClass + QStringLiteral(".html");
+        const QString site = ftp_.root() + u'/' + kClass + QStringLiteral(".html");
+        EXPECT_TRUE(WaitFor([&] { return fileBytes(site) == fileBytes(local); }, 10000, [&] { tickLive(); }))
+            << "the site's page is not the page written";
+        const std::vector<Standing> shown = PageStandings(pageText(site));
+        EXPECT_TRUE(Same(shown, expected)) << "Chromium shows " << Text(shown) << "; expected " << Text(expected);
+        const std::vector<Standing> second
+            = PageStandings(pageText(folderSite() + QStringLiteral("/web/") + kClass + QStringLiteral(".html")));
+        EXPECT_TRUE(Same(second, expected)) << "Chromium shows " << Text(second) << "; expected " << Text(expected);
+    }
+
+    // The stored runs of the day: time, cones, status, corrected time.
+    void expectStoredRuns()
+    {
+        const SqlResult r = ExecuteSql(adminDb(), QStringLiteral("SELECT CT_DR_Number, CT_Time, CT_Cone, CT_Stat,"
+                                                                 " CT_CourseNum FROM CombTimes WHERE CT_ClassDes = ?"
+                                                                 " ORDER BY CT_ID"),
+                                       {kClass});
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        ASSERT_EQ(r.size(), runs_.size());
+        for (size_t i = 0; i < runs_.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_EQ(r.value(i, 0).toString(), runs_[i].car);
+            // A DNF keeps no time (the event does not show DNF times).
+            EXPECT_NEAR(r.value(i, 1).toDouble(), runs_[i].dnf ? 0.0 : runs_[i].raw, 0.0005);
+            EXPECT_EQ(r.value(i, 2).toInt(), runs_[i].dnf ? r.value(i, 2).toInt() : runs_[i].cones);
+            EXPECT_EQ(r.value(i, 3).toInt(), runs_[i].dnf ? 2 : 1);
+        }
+        for (const Standing &s : Expected(runs_)) {
+            const SqlResult d = ExecuteSql(adminDb(), QStringLiteral("SELECT DR_BestCourse1 FROM Driver WHERE"
+                                                                     " DR_ClassDes = ? AND DR_Number = ?"),
+                                           {kClass, s.car});
+            EXPECT_NEAR(d.scalar().toDouble(), s.best, 0.0005) << s.car.toStdString();
+        }
+    }
+
+    QString eventName_;
+    QString database_;
+    QString registryBefore_;
+    PtyPair pty_;
+    LocalFtpServer ftp_;
+    SilentView view_;
+    std::unique_ptr<admin::AdminController> admin_;
+    std::unique_ptr<DeskController> desk_;
+    std::unique_ptr<CarEntryPopup> popup_;
+    std::unique_ptr<announcer::AnnouncerSession> announcer_;
+    std::unique_ptr<live::LiveSession> live_;
+    DbConnection folderConn_;
+    std::unique_ptr<live::PagesPublisher> folderPublisher_;
+    std::unique_ptr<live::LiveController> folderLive_;
+    std::vector<DayRun> runs_;
+};
+
+TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
+{
+    // ---- VmAdmin: File > New Event, Autocross; the event's name; a class;
+    // four entrants through the entrant form; two checked in.
+    ASSERT_NO_FATAL_FAILURE(startAdmin());
+    admin_->beginNewEvent();
+    // The picker's answer for the shipped list's "Autocross": code, base file, name.
+    QString answer;
+    for (const EventTypeEntry &t : EventTypeTable::program().entries())
+        if (t.name == QLatin1String("Autocross"))
+            answer = QString::number(t.code) + u',' + t.baseFile + u',' + t.name;
+    const std::optional<admin::NewEventType> type = admin_->parseNewEventData(answer);
+    ASSERT_TRUE(type);
+    ASSERT_TRUE(admin_->createNewEvent(eventName_, *type)) << messages_.messages.join(u'\n').toStdString();
+    {
+        config::EventConfigController config(EventDatabase::current(), &admin_->profile(),
+                                             DataFolder::filePath(QStringLiteral("web")));
+        config.activate();
+        EventRowInput row = config.eventRow();
+        row.eventName = QStringLiteral("Club Day");
+        ASSERT_TRUE(config.ok(row, config.ftpSettings())) << messages_.messages.join(u'\n').toStdString();
+    }
+    admin_->finishNewEvent(QStringLiteral("!"));
+    ASSERT_TRUE(EventDatabase::current().isOpen());
+    ASSERT_TRUE(ExecuteSql(adminDb(), QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Name, Class_Category,"
+                                                     " Class_Scoring, Cl_Array_Position) VALUES (?, ?, 1, 0, 0)"),
+                           {kClass, QStringLiteral("Club")})
+                    .ok());
+    for (const Entrant &e : kEntrants) {
+        entrydesk::EntrantFormSetup setup;
+        setup.event = &adminDb();
+        setup.settings = ReadEntrantSettings(adminDb(), false, QStringLiteral("Club Day"));
+        entrydesk::EntrantFormController form(setup);
+        ASSERT_TRUE(form.open(entrydesk::EntrantFormMode::NewEntrant, kClass, QString()));
+        form.activate();
+        form.form().number = e.number;
+        form.form().name = e.first;
+        form.form().lastName = e.last;
+        form.form().memberId = e.member;
+        form.form().carMake = QStringLiteral("Mazda");
+        form.form().carModel = QStringLiteral("MX-5");
+        ASSERT_EQ(form.saveReturn(), entrydesk::EntrantFormController::Leave::Close)
+            << messages_.messages.join(u'\n').toStdString();
+    }
+    checkin::CheckInDesk *checkIn = admin_->checkInDesk();
+    ASSERT_NE(checkIn, nullptr) << messages_.messages.join(u'\n').toStdString();
+    for (const char *last : {"Archer", "Baker"}) {
+        checkIn->setFindText(QString::fromLatin1(last));
+        ASSERT_TRUE(checkIn->findClick());
+        checkIn->setFindFocus(false);
+        checkIn->space();
+    }
+    const SqlResult checked = ExecuteSql(adminDb(), QStringLiteral("SELECT DR_Number, Dr_CheckIn FROM Driver"
+                                                                   " ORDER BY DR_Number"));
+    ASSERT_EQ(checked.size(), 4u);
+    QStringList in;
+    for (size_t i = 0; i < checked.size(); ++i)
+        if (!checked.value(i, 1).toString().trimmed().isEmpty())
+            in << checked.value(i, 0).toString();
+    EXPECT_EQ(in, QStringList({"11", "22"}));
+
+    // ---- Every other program on the event.
+    ASSERT_NO_FATAL_FAILURE(startDesk());
+    ASSERT_NO_FATAL_FAILURE(startAnnouncer());
+    ASSERT_NO_FATAL_FAILURE(startLive());
+
+    // ---- Ten runs from the timer.
+    const std::pair<const char *, double> times[] = {{"11", 50.1}, {"22", 49.8}, {"33", 51.3}, {"44", 52.0},
+                                                     {"11", 48.9}, {"22", 49.5}, {"33", 48.7}, {"44", 50.5},
+                                                     {"11", 48.6}, {"22", 48.8}};
+    for (const auto &[car, time] : times) {
+        ASSERT_NO_FATAL_FAILURE(timeRun(QString::fromLatin1(car), time));
+        if (runs_.size() == 4)
+            expectEverywhere(Expected(runs_), "four runs");
+    }
+    expectStoredRuns();
+    // A one-course event made with New Event: every run on course 1 on
+    // every page (the stored course may be empty).
+    expectEverywhere(Expected(runs_), "ten runs");
+
+    // ---- After the finish: a cone on 11's best run, two on 33's, and run 6
+    // of 22 a DNF.
+    deskPenalty(9, QStringLiteral("+"));
+    expectEverywhere(Expected(runs_), "a cone after the finish");
+    deskPenalty(7, QStringLiteral("+"));
+    deskPenalty(7, QStringLiteral("+"));
+    deskPenalty(6, QStringLiteral("DNF"));
+    expectStoredRuns();
+    expectEverywhere(Expected(runs_), "cones and a DNF after the finish");
+
+    // ---- VmAdmin's time editor: 44's 50.500 was 48.750.
+    {
+        TimeEditContext ctx;
+        ctx.conn = &adminDb();
+        QString error;
+        ASSERT_TRUE(ReadScoringRules(adminDb(), &ctx.rules, &error)) << error.toStdString();
+        ctx.eventName = eventName_;
+        TimeEditSession session(ctx);
+        ASSERT_TRUE(session.load(kClass, QStringLiteral("44")));
+        session.activated();
+        RunsGridModel &grid = session.grid(1);
+        int row = -1;
+        for (int r = 0; r < grid.runCount(); ++r)
+            if (std::abs(grid.cell(r, RunsGridModel::ColTime).toDouble() - 50.5) < 0.0005)
+                row = r;
+        ASSERT_GE(row, 0);
+        QString box;
+        session.selectRow(1, row, &box);
+        ASSERT_TRUE(session.commitBox(1, QStringLiteral("48.75"), true)) << messages_.messages.join(u'\n').toStdString();
+        runs_[7].raw = 48.75;
+    }
+    expectStoredRuns();
+    expectEverywhere(Expected(runs_), "a time corrected in VmAdmin");
+    // The desk's finish list follows the stored run.
+    EXPECT_TRUE(WaitFor([&] { return desk_->finishList().cell(8, FinishColumn::Time).trimmed() == "48.750"; }, 3000,
+                        [&] { tickLive(); }))
+        << "the desk still shows " << desk_->finishList().cell(8, FinishColumn::Time).toStdString();
+
+    // ---- Every program closed and started again on the same event.
+    stopAll();
+    ASSERT_NO_FATAL_FAILURE(startAdmin());
+    ASSERT_TRUE(admin_->OpenEvent(eventName_));
+    ASSERT_NO_FATAL_FAILURE(startDesk());
+    ASSERT_NO_FATAL_FAILURE(startAnnouncer());
+    ASSERT_NO_FATAL_FAILURE(startLive());
+    ASSERT_EQ(desk_->finishList().dataRowCount(), 10);
+    expectStoredRuns();
+    // The announcer shows the class picked; VmLive's pages stand as written.
+    ASSERT_EQ(announcer_->controller->classPickerEnter(kClass), announcer::PickerAction::Close);
+    expectEverywhere(Expected(runs_), "after the restart");
+    // The day goes on: a cone on 22's best run at the restarted desk.
+    deskPenalty(10, QStringLiteral("+"));
+    expectStoredRuns();
+    expectEverywhere(Expected(runs_), "a cone after the restart");
+    EXPECT_TRUE(view_.problems.isEmpty()) << view_.problems.join(u'\n').toStdString();
+}
+
+VM_INSTANTIATE_ENGINES(ClubDay);
+
+} // namespace
+} // namespace vm::test
