@@ -519,7 +519,7 @@ TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
     for (const Entrant &e : kEntrants) {
         entrydesk::EntrantFormSetup setup;
         setup.event = &adminDb();
-        setup.settings = ReadEntrantSettings(adminDb(), false, QStringLiteral("Club Day"));
+        setup.settings = ReadEntrantSettings(adminDb(), false, eventName_);
         entrydesk::EntrantFormController form(setup);
         ASSERT_TRUE(form.open(entrydesk::EntrantFormMode::NewEntrant, kClass, QString()));
         form.activate();
