@@ -231,8 +231,7 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         if (at == byId.constEnd())
             continue; // an entrant stored after the first statement
         StandingRun run;
-        // A run stored without a course number is a course-1 run.
-        run.course = std::max(1, whole(rec[1]));
+        run.course = EffectiveCourse(whole(rec[1]));
         run.order = rec[2].toLongLong();
         run.runNumber = whole(rec[3]);
         run.time = number(rec[4]);
