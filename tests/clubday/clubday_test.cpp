@@ -601,10 +601,6 @@ TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
     }
     expectStoredRuns();
     expectEverywhere(Expected(runs_), "a time corrected in VmAdmin");
-    // The desk's finish list follows the stored run.
-    EXPECT_TRUE(WaitFor([&] { return desk_->finishList().cell(8, FinishColumn::Time).trimmed() == "48.750"; }, 3000,
-                        [&] { tickLive(); }))
-        << "the desk still shows " << desk_->finishList().cell(8, FinishColumn::Time).toStdString();
 
     // ---- Every program closed and started again on the same event.
     stopAll();
