@@ -20,6 +20,7 @@
 #include "deskcore/carentrypopup.h"
 #include "deskcore/deskcontroller.h"
 #include "deskcore/deskstartup.h"
+#include "deskcore/tests/recordingview.h"
 #include "entrantformcontroller.h"
 #include "eventconfig.h"
 #include "recording/finishlist.h"
@@ -170,30 +171,6 @@ bool WaitFor(const std::function<bool()> &done, int ms, const std::function<void
     }
     return true;
 }
-
-class SilentView : public DeskView {
-public:
-    int selectedFinishRow() const override { return selected; }
-    void selectFinishRow(int row) override { selected = row; }
-    void hiliteFinishRow() override {}
-    void scrollFinishListToEnd() override {}
-    void focusFinishList() override {}
-    void showCarOnCourseClock(int, qint64) override {}
-    void showOneStartClock(const QString &) override {}
-    void showPortStatus(DeskPort, const QString &) override {}
-    void setPortLabelsVisible(DeskPort, bool) override {}
-    QString barcodeBuffer() const override { return buffer; }
-    void setBarcodeBuffer(const QString &text) override { buffer = text; }
-    void appendDebugText(const QString &) override {}
-    void setPausedLook(bool) override {}
-    void showNoticeProblem(const QString &text) override { problems << text; }
-    void refreshRunsRemaining() override {}
-    void printFinishRowTimeSlip(int) override {}
-    void beep() override {}
-    int selected = 0;
-    QString buffer;
-    QStringList problems;
-};
 
 class ClubDay : public TempDataFolder, public ::testing::WithParamInterface<DbEngine> {
 protected:
@@ -476,7 +453,7 @@ protected:
     QString registryBefore_;
     PtyPair pty_;
     LocalFtpServer ftp_;
-    SilentView view_;
+    RecordingView view_;
     std::unique_ptr<admin::AdminController> admin_;
     std::unique_ptr<DeskController> desk_;
     std::unique_ptr<CarEntryPopup> popup_;

@@ -82,6 +82,19 @@ protected:
         run("GHOST", "1", "MG", 1, 1, 1, "30.000", 30.0);
     }
 
+    // The raw day-one standings of the event in a layout.
+    std::vector<db::LiveStandingRow> rawStandings(int layout)
+    {
+        db::LiveStandingsQuery q;
+        q.zdx = false;
+        q.layout = layout;
+        q.day = "DAY1";
+        std::vector<db::LiveStandingRow> rows;
+        QString error;
+        EXPECT_TRUE(db::ReadLiveStandings(db(), q, &rows, &error)) << error.toStdString();
+        return rows;
+    }
+
     QStringList order(const db::LiveResultsQuery &q, std::vector<db::LiveResultRow> *rows = nullptr, int *count = nullptr)
     {
         std::vector<db::LiveResultRow> out;
@@ -322,12 +335,7 @@ TEST_P(LiveDb, RallyCrossRawDayOneIsTheLargestCourseOneTotal)
     run("SS", "1", "M1", 1, 1, 1, "40.000", QVariant(), 80.0);
     run("SS", "1", "M1", 1, 2, 2, "DNF", QVariant(), 95.0); // any status counts
     run("SS", "2", "M2", 1, 1, 1, "45.000", QVariant(), 90.0);
-    db::LiveStandingsQuery q;
-    q.zdx = false;
-    q.layout = 2;
-    q.day = "DAY1";
-    std::vector<db::LiveStandingRow> rows;
-    ASSERT_TRUE(db::ReadLiveStandings(db(), q, &rows));
+    const std::vector<db::LiveStandingRow> rows = rawStandings(2);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].number, "2");
     EXPECT_NEAR(rows[1].rankTime, 95.0, 1e-9);
@@ -390,14 +398,8 @@ TEST_P(LiveDb, RunsStoredWithoutACourseAreCourseOneRunsOnEveryPage)
     for (const db::LiveResultRun &r : rows[0].runs)
         EXPECT_EQ(r.course, 1);
 
-    db::LiveStandingsQuery q;
-    q.zdx = false;
-    q.layout = 4;
-    q.day = "DAY1";
-    std::vector<db::LiveStandingRow> standings;
-    ASSERT_TRUE(db::ReadLiveStandings(db(), q, &standings));
     QStringList numbers;
-    for (const db::LiveStandingRow &r : standings)
+    for (const db::LiveStandingRow &r : rawStandings(4))
         numbers << r.number;
     EXPECT_EQ(numbers, QStringList({"2", "3", "1"}));
     EXPECT_NEAR(GetTopTenCourseOneAverage(db()), (47.5 + 49.0 + 50.0) / 3, 1e-9);
