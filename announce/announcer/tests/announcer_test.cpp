@@ -251,7 +251,7 @@ TEST_P(AnnouncerTest, APenaltyAfterTheFinishReordersTheStandingsAtOnce)
     timeCar(QStringLiteral("7"), QStringLiteral("49"));
     ASSERT_EQ(takeFiles(), 1);
     EXPECT_EQ(ann.ticker().toStdString(),
-              tickerOf("Bob Ray (STR 7) was in 1st. ", "  with run #2 of 49.000 (Improves by 1.000)",
+              tickerOf("Bob Ray (STR 7) was in 1st. ", "  with run #2 of 49.000",
                        "  stays in 1st in STR.").toStdString());
 }
 
