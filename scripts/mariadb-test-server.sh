@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # A private MariaDB server for the tests: its own data folder, 127.0.0.1 only,
 # a free port, never the system's server.
-#   mariadb-test-server.sh start <dir>   initialises (once) and starts it
+#   mariadb-test-server.sh start <dir> [port]
+#                                         initialises (once) and starts it
+#                                         (on `port` when given: a test that
+#                                         stops its own server and starts it
+#                                         again where its clients look)
 #   mariadb-test-server.sh stop <dir>    stops it (only the server started
 #                                         with this <dir>)
 #   mariadb-test-server.sh check <dir>   fails unless root is refused without
@@ -9,7 +13,8 @@
 #                                         users, over the socket
 # After start, <dir>/port holds the port and <dir>/run/sock the socket. The
 # test user "velmar" (a random password from the system's random source, in
-# <dir>/password, owner-only) may create databases.
+# <dir>/password, owner-only, kept when the server is started again) may
+# create databases.
 #
 # Nobody else can use it: <dir> and <dir>/run are entered only by the user
 # that runs the tests, root logs in only through the socket and only as the
@@ -137,7 +142,11 @@ fi
 mkdir -p "$run" "$files"
 chmod 700 "$run" "$files"
 
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')"
+port="${3:-}"
+case "$port" in *[!0-9]*) echo "not a port: $port" >&2; exit 2 ;; esac
+if [ -z "$port" ]; then
+  port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')"
+fi
 rm -f "$dir/sock" "$run/sock"
 "$mariadbd" --no-defaults --datadir="$data" "${user_args[@]}" --socket="$run/sock" \
   --secure-file-priv="$files" \
@@ -148,7 +157,8 @@ rm -f "$dir/sock" "$run/sock"
 
 for _ in $(seq 1 300); do
   if "$client" --no-defaults --socket="$run/sock" -u"$admin" -e "SELECT 1" >/dev/null 2>&1; then
-    password="$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+    password="$(cat "$dir/password" 2>/dev/null || true)"
+    case "$password" in ''|*[!0-9a-f]*) password="$(head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n')" ;; esac
     # Root: the system's root through the socket only; no root or anonymous
     # account for any other host (a data folder made by an older script
     # had them).

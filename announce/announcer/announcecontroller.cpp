@@ -80,6 +80,8 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
         addStatusLine(QStringLiteral("Skipped ") + QFileInfo(path).fileName() + QStringLiteral(": ") + why);
     });
     ftp_->setTimeouts(5, 10);
+    // Pages a former run could not confirm are sent again.
+    uploads_->setJournalFolder(UploadJournalFolder(QStringLiteral("VmAnnounce")));
     applyUploadSettings();
     // A failed attempt stays queued and is tried again after a pause that
     // grows; the status box tells each failure, never the password.

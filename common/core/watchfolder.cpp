@@ -51,7 +51,14 @@ void WatchFolderIntake::stop()
     if (!watcher_->directories().isEmpty())
         watcher_->removePaths(watcher_->directories());
     queue_.clear();
+    queuedNames_.clear();
     reads_of_.clear();
+}
+
+void WatchFolderIntake::enqueue(const QString &name, qint64 notBefore)
+{
+    queue_.push_back({name, notBefore});
+    queuedNames_.insert(name);
 }
 
 void WatchFolderIntake::watchFolder()
@@ -76,6 +83,12 @@ void WatchFolderIntake::scanNow()
     if (folder_.isEmpty())
         return;
     watchFolder();
+    // While a queued file is due, what a listing finds would only go behind
+    // it: the folder is listed again once the queue is worked off, so a
+    // backlog costs one listing, not one per file handled (each handled file
+    // that is removed notifies a change).
+    if (!queue_.empty() && queue_.front().notBefore <= QDateTime::currentMSecsSinceEpoch())
+        return;
     QDir dir(folder_);
     // Regular files only; hidden names (staged files of the writers) are not listed.
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks);
@@ -94,7 +107,7 @@ void WatchFolderIntake::scanNow()
         const auto seen = seen_.constFind(name);
         if (seen != seen_.constEnd() && *seen == sig)
             continue;
-        if (std::any_of(queue_.begin(), queue_.end(), [&](const Queued &q) { return q.name == name; }))
+        if (queuedNames_.contains(name))
             continue;
         fresh.push_back({name, sig.mtimeNs});
     }
@@ -109,7 +122,7 @@ void WatchFolderIntake::scanNow()
         return a.mtimeNs != b.mtimeNs ? a.mtimeNs < b.mtimeNs : a.name < b.name;
     });
     for (const Found &f : fresh)
-        queue_.push_back({f.name, 0});
+        enqueue(f.name, 0);
     if (!queue_.empty() && !inHandler_ && !workTimer_->isActive())
         schedule(0);
 }
@@ -165,6 +178,7 @@ bool WatchFolderIntake::handleFirst(bool retryBlank)
     }
     const QString name = queue_[size_t(at)].name;
     queue_.erase(queue_.begin() + at);
+    queuedNames_.remove(name);
     const QString path = folder_ + u'/' + name;
     auto next = [this] {
         if (!queue_.empty() && !workTimer_->isActive())
@@ -183,7 +197,7 @@ bool WatchFolderIntake::handleFirst(bool retryBlank)
     if (status != AnnounceFileStatus::Ok) {
         const bool unfinished = status == AnnounceFileStatus::Blank || status == AnnounceFileStatus::Cut;
         if (unfinished && retryBlank && reads < reads_) {
-            queue_.push_back({name, now + retryMs_});
+            enqueue(name, now + retryMs_);
             next();
             if (!workTimer_->isActive()) {
                 qint64 w = -1;

@@ -6,7 +6,10 @@
 // written by other computers on a share are not notified, by a folder scan
 // every 250 ms. Every scan puts the new files (regular files whose names do
 // not start with "."; writers stage under such names) into a queue in the
-// order of their modification time, then name; the queue is worked off one
+// order of their modification time, then name (a scan while a queued file is
+// due waits until the queue is worked off: what it finds would go behind it
+// anyway); each file costs the same however long the queue, which is worked
+// off one
 // file at a time on the caller's thread, with a pause after each record (500
 // ms by default: the announcer's rate of about two records a second).
 //
@@ -26,6 +29,7 @@
 #include "core/announcerecord.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -90,6 +94,7 @@ private:
     };
     static bool signatureOf(const QString &path, Signature *out);
     void schedule(int delayMs);
+    void enqueue(const QString &name, qint64 notBefore);
     void work();
     bool handleFirst(bool retryBlank);
     qsizetype readyIndex(qint64 now, qint64 *wait) const;
@@ -110,6 +115,7 @@ private:
         qint64 notBefore = 0; // ms since the epoch: a blank or cut file waits for its next read
     };
     std::deque<Queued> queue_;        // oldest first
+    QSet<QString> queuedNames_;       // the names in queue_
     QHash<QString, int> reads_of_;    // reads of a file still blank or cut
     QHash<QString, Signature> seen_;  // handled or skipped, as they were then
 };

@@ -69,7 +69,8 @@ DbConnection::DbConnection(DbConnection &&other) noexcept
     : name_(std::move(other.name_)), statements_(std::move(other.statements_)),
       checkpointer_(std::move(other.checkpointer_)), engine_(other.engine_),
       location_(std::move(other.location_)), readOnly_(other.readOnly_),
-      connectionLost_(other.connectionLost_), options_(other.options_)
+      connectionLost_(other.connectionLost_), waitForLostServer_(other.waitForLostServer_),
+      options_(other.options_), server_(other.server_)
 {
     other.name_.clear();
 }
@@ -85,7 +86,9 @@ DbConnection &DbConnection::operator=(DbConnection &&other) noexcept
         location_ = std::move(other.location_);
         readOnly_ = other.readOnly_;
         connectionLost_ = other.connectionLost_;
+        waitForLostServer_ = other.waitForLostServer_;
         options_ = other.options_;
+        server_ = other.server_;
         other.name_.clear();
     }
     return *this;
@@ -186,17 +189,22 @@ DbConnection DbConnection::openSqlite(const QString &path, const ConnectionOptio
             c.close();
             return {};
         }
-        if (!opt.readOnly) {
-            runPragma(db, QStringLiteral("PRAGMA journal_mode=WAL"), nullptr);
-        }
         runPragma(db, QStringLiteral("PRAGMA synchronous=FULL"), nullptr);
     }
     c.startCache();
-    if (!opt.readOnly) {
-        if (sqlite3 *h = c.statements_->sqliteHandle())
-            c.checkpointer_ = std::make_unique<WalCheckpointer>(h, c.location_);
-    }
+    if (opt.writeAheadLog)
+        c.useWriteAheadLog();
     return c;
+}
+
+void DbConnection::useWriteAheadLog()
+{
+    if (engine_ != DbEngine::Sqlite || name_.isEmpty() || readOnly_ || checkpointer_)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    runPragma(db, QStringLiteral("PRAGMA journal_mode=WAL"), nullptr);
+    if (sqlite3 *h = statements_->sqliteHandle())
+        checkpointer_ = std::make_unique<WalCheckpointer>(h, location_);
 }
 
 DbConnection DbConnection::createSqlite(const QString &path, QString *error)
@@ -238,6 +246,7 @@ DbConnection DbConnection::openMariaDb(const ServerSettings &server, const QStri
         + QLatin1Char('/') + database;
     c.readOnly_ = opt.readOnly;
     c.options_ = opt;
+    c.server_ = server;
     {
         const QString driver = QSqlDatabase::isDriverAvailable(QStringLiteral("QMARIADB"))
             ? QStringLiteral("QMARIADB")

@@ -28,6 +28,11 @@ struct ConnectionOptions {
     // How long the engine itself waits for another connection's lock before it
     // reports the lock; the executor then waits and retries once more.
     int lockWaitMs = 2000;
+    // SQLite: switch the file to the write-ahead log at the open. An opener
+    // that first checks what the file is leaves it off and calls
+    // useWriteAheadLog() once the file proved to be what it wants, so a file
+    // it refuses is left as it was.
+    bool writeAheadLog = true;
 };
 
 enum class OpenError { None, Missing, NotADatabase, Refused };
@@ -41,8 +46,9 @@ public:
     DbConnection(const DbConnection &) = delete;
     DbConnection &operator=(const DbConnection &) = delete;
 
-    // Opens an existing SQLite file (never creates one). WAL journal,
-    // synchronous FULL. A file that is not a database gives NotADatabase.
+    // Opens an existing SQLite file (never creates one). WAL journal (unless
+    // the options leave it off), synchronous FULL. A file that is not a
+    // database gives NotADatabase.
     static DbConnection openSqlite(const QString &path, const ConnectionOptions &opt = {},
                                    OpenError *why = nullptr, QString *error = nullptr);
     // Creates a new, empty SQLite file (replacing none: fails when it exists).
@@ -56,6 +62,11 @@ public:
     bool isOpen() const { return !name_.isEmpty(); }
     void close();
 
+    // SQLite opened read and write: switches the file to the write-ahead log
+    // (the first write to it) and takes over its log copying. Nothing to do
+    // on MariaDB or on a read-only file.
+    void useWriteAheadLog();
+
     // Opens a MariaDB connection again after the server lost it (a restart,
     // a killed connection): same server, login and database, the same
     // session settings; the statements kept for the old connection are
@@ -65,6 +76,14 @@ public:
     // reopen().
     void noteConnectionLost() { connectionLost_ = true; }
     bool connectionLostSeen() const { return connectionLost_; }
+    // Whether a unit of work waits for a lost server to come back (the
+    // default) or, when it cannot be reached again at once, gives up at once
+    // so the caller can keep its data and go on (the timing desk).
+    void setWaitForLostServer(bool on) { waitForLostServer_ = on; }
+    bool waitsForLostServer() const { return waitForLostServer_; }
+    // MariaDB: where the server is (for a probe made on another thread with
+    // a connection of its own); default settings on SQLite.
+    const ServerSettings &server() const { return server_; }
 
     QSqlDatabase db() const;
     DbEngine engine() const { return engine_; }
@@ -101,7 +120,9 @@ private:
     bool retryableFailure_ = false;
     bool inTransaction_ = false;
     bool connectionLost_ = false;
+    bool waitForLostServer_ = true;
     ConnectionOptions options_;
+    ServerSettings server_;
 };
 
 } // namespace vm

@@ -3,6 +3,7 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/recentevents.h"
+#include "db/eventcheck.h"
 #include "db/eventfile.h"
 #include "db/serversettings.h"
 #include "db/sqlexecutor.h"
@@ -74,6 +75,10 @@ bool EventDatabase::OpenEventDatabase(const QString &path)
         return false;
 
     OpenResult r = OpenEventConnection(EventLocation::fromName(path), readOnly_);
+    if (r.notAnEvent) {
+        showMessage(QStringLiteral("Cannot open event ") + path + QStringLiteral(": ") + r.error);
+        return false;
+    }
     if (!r.conn.isOpen()) {
         // The opener reports a plain failure as none; a failure after a repair
         // carries the engine's text.
@@ -84,14 +89,10 @@ bool EventDatabase::OpenEventDatabase(const QString &path)
         return false;
     }
 
-    // The event row and the tables every program reads must be there.
+    // The event row must be there (its tables are checked by the opener).
     const SqlResult ev = ExecuteSql(r.conn, QStringLiteral("SELECT Event_Score_Method FROM Event"));
     if (!ev.ok() || ev.empty())
         return false;
-    for (const char *t : {"Driver", "Classes", "EventCategories", "Announce", "Grid"}) {
-        if (!ConnectionTableExists(r.conn, QString::fromLatin1(t)))
-            return false;
-    }
     conn_ = std::move(r.conn);
     hasClassStatuses_ = ConnectionTableExists(conn_, QStringLiteral("ClassStatuses"));
     currentFile_ = path;
@@ -127,11 +128,14 @@ int &repairsDoneThisRun()
     return n;
 }
 
-OpenResult OpenJetConnection(const QString &path, bool readOnly)
+namespace {
+
+OpenResult openJet(const QString &path, bool readOnly, bool writeAheadLog)
 {
     OpenResult r;
     ConnectionOptions opt;
     opt.readOnly = readOnly;
+    opt.writeAheadLog = writeAheadLog;
     OpenError why = OpenError::None;
     r.conn = DbConnection::openSqlite(path, opt, &why, &r.error);
     if (r.conn.isOpen() || why != OpenError::NotADatabase)
@@ -146,10 +150,8 @@ OpenResult OpenJetConnection(const QString &path, bool readOnly)
     return r;
 }
 
-OpenResult OpenEventConnection(const EventLocation &where, bool readOnly)
+OpenResult openServerEvent(const EventLocation &where, bool readOnly)
 {
-    if (!where.isServer())
-        return OpenJetConnection(where.path, readOnly);
     OpenResult r;
     if (!where.hasValidDatabaseName()) {
         r.error = QStringLiteral("Not a valid event database name: ") + where.database;
@@ -158,6 +160,29 @@ OpenResult OpenEventConnection(const EventLocation &where, bool readOnly)
     ConnectionOptions opt;
     opt.readOnly = readOnly;
     r.conn = DbConnection::openMariaDb(eventServer(), where.database, opt, nullptr, &r.error);
+    return r;
+}
+
+} // namespace
+
+OpenResult OpenJetConnection(const QString &path, bool readOnly)
+{
+    return openJet(path, readOnly, true);
+}
+
+OpenResult OpenEventConnection(const EventLocation &where, bool readOnly)
+{
+    OpenResult r = where.isServer() ? openServerEvent(where, readOnly) : openJet(where.path, readOnly, false);
+    if (!r.conn.isOpen())
+        return r;
+    const QStringList missing = MissingEventParts(r.conn);
+    if (!missing.isEmpty()) {
+        r.conn.close();
+        r.error = MissingEventPartsText(missing);
+        r.notAnEvent = true;
+        return r;
+    }
+    r.conn.useWriteAheadLog();
     return r;
 }
 

@@ -38,8 +38,9 @@ public:
     static EventDatabase &current();
 
     // Opens the event (closing the one open first). Shows "Cannot open event
-    // <path>, Err=<n><text>" when the database cannot be opened; false with no
-    // message when it lacks the Event row or a required table.
+    // <path>, Err=<n><text>" when the database cannot be opened, "Cannot open
+    // event <path>: <what it lacks>" when it is not an event; false with no
+    // message when it lacks the Event row.
     bool OpenEventDatabase(const QString &path);
     // Closes the open event and records it in the recent-events list. True
     // when no event is open afterwards; with no event open, true and nothing
@@ -86,13 +87,16 @@ struct OpenResult {
     DbConnection conn;
     QString error;     // the engine's text when the open failed
     bool raised = false; // failed again after a repair: the caller must report
+    bool notAnEvent = false; // opened, but not an event: `error` names what it lacks
 };
 
 // Opens an event file, the master database or another event file. A file the
 // engine cannot read as a database is repaired (at most twice in a run of the
 // program) and opened once more; only that file is touched.
 OpenResult OpenJetConnection(const QString &path, bool readOnly = false);
-// Opens a "!" event (or any event name) on the engine its name selects.
+// Opens a "!" event (or any event name) on the engine its name selects and
+// checks that it is an event (MissingEventParts) before anything is written
+// to it: a file that is not is closed as it was found, with notAnEvent set.
 OpenResult OpenEventConnection(const EventLocation &where, bool readOnly = false);
 
 // The count of repairs done in this run (tests reset it).

@@ -534,7 +534,10 @@ TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransa
     const int attempts = qMax(1, opt.attempts);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         result.attempts = attempt;
-        if (attempt > 1) {
+        // A connection that does not wait for its server tries it once, at
+        // once, and gives up when it does not answer.
+        const bool waitForServer = conn.waitsForLostServer();
+        if (attempt > 1 && (waitForServer || !conn.connectionLostSeen())) {
             const int lo = qMax(0, opt.backoffMinMs);
             const int hi = qMax(lo, opt.backoffMaxMs);
             QThread::msleep(static_cast<unsigned long>(lo + QRandomGenerator::global()->bounded(hi - lo + 1)));
@@ -543,8 +546,10 @@ TxResult RunInTransaction(DbConnection &conn, const std::function<bool(SqlTransa
             // A server restart or a killed connection: the work runs again
             // on a new connection to the same database.
             QString error;
-            if (!conn.reopen(opt.reconnectWaitMs, &error)) {
+            if (!conn.reopen(waitForServer ? opt.reconnectWaitMs : 0, &error)) {
                 result.error = error;
+                if (!waitForServer)
+                    break;
                 continue;
             }
             ++result.reconnects;

@@ -1,13 +1,18 @@
 #include "net/uploadqueue.h"
 
+#include "core/datafolder.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "core/safefile.h"
 #include "net/ftpclient.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -56,6 +61,17 @@ QString joinFolder(const QString &base, const QString &sub)
     return b + s;
 }
 
+// A journal file: one waiting upload or deletion, under a name made from its
+// key, so a newer request for the same remote name replaces it.
+constexpr quint32 kJournalMagic = 0x56555131; // "VUQ1"
+constexpr qint64 kJournalMaxBytes = qint64(256) << 20;
+
+QString journalFileName(const QString &key)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex())
+        + QStringLiteral(".upq");
+}
+
 // A folder part may not climb out of the site's folder.
 bool plainFolder(const QString &folder)
 {
@@ -86,8 +102,86 @@ struct UploadQueue::Impl {
     std::vector<std::pair<QString, QString>> leftovers; // folder, temporary name
     std::atomic_bool stop{false};
     std::thread worker;
+    QString journal;      // folder of the waiting uploads and deletions; "" none
+    bool journalLoaded = false;
+    qint64 journalSerial = 0;
 
     bool isIdle() const { return order.empty() && inFlight.isEmpty(); }
+
+    static bool journaled(const Entry &e) { return e.kind != Kind::Get; }
+
+    // Called with the lock held. A page that cannot be noted is still sent;
+    // it is only not known again after a kill.
+    void noteInJournal(const QString &key, const Entry &e)
+    {
+        if (journal.isEmpty() || !journaled(e))
+            return;
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << kJournalMagic << ++journalSerial << qint32(e.kind) << e.folder << e.name << e.bytes;
+        ReplaceFileAtomically(journal + QLatin1Char('/') + journalFileName(key), bytes, 0600);
+    }
+    void dropFromJournal(const QString &key)
+    {
+        if (!journal.isEmpty())
+            RemoveNameSafely(journal + QLatin1Char('/') + journalFileName(key));
+    }
+    void clearJournal()
+    {
+        if (journal.isEmpty())
+            return;
+        const QStringList names = QDir(journal).entryList({QStringLiteral("*.upq")}, QDir::Files);
+        for (const QString &n : names)
+            RemoveNameSafely(journal + QLatin1Char('/') + n);
+    }
+    // Called with the lock held, once a usable site and the journal are
+    // set: what a former run left unconfirmed joins the line first, in the
+    // order it was asked for.
+    void loadJournal()
+    {
+        if (journal.isEmpty() || journalLoaded || !site.usable())
+            return;
+        journalLoaded = true;
+        struct Noted {
+            qint64 serial;
+            QString key;
+            Entry entry;
+        };
+        std::vector<Noted> noted;
+        const QStringList names = QDir(journal).entryList({QStringLiteral("*.upq")}, QDir::Files);
+        for (const QString &n : names) {
+            const QString path = journal + QLatin1Char('/') + n;
+            const QByteArray bytes = ReadFileSafely(path, kJournalMaxBytes);
+            QDataStream in(bytes);
+            quint32 magic = 0;
+            qint64 serial = 0;
+            qint32 kind = -1;
+            Entry e;
+            in >> magic >> serial >> kind >> e.folder >> e.name >> e.bytes;
+            const bool known = kind == qint32(Kind::Put) || kind == qint32(Kind::Delete);
+            if (in.status() != QDataStream::Ok || magic != kJournalMagic || !known || !IsPlainFileName(e.name)
+                || !plainFolder(e.folder)) {
+                RemoveNameSafely(path); // cut by a power loss, or not ours
+                continue;
+            }
+            e.kind = Kind(kind);
+            const QString key = e.folder + QLatin1Char('\n') + e.name;
+            if (journalFileName(key) != n) {
+                RemoveNameSafely(path);
+                continue;
+            }
+            noted.push_back({serial, key, e});
+        }
+        std::sort(noted.begin(), noted.end(), [](const Noted &a, const Noted &b) { return a.serial < b.serial; });
+        for (Noted &n : noted) {
+            journalSerial = std::max(journalSerial, n.serial);
+            if (entries.contains(n.key))
+                continue; // asked for again in this run: the newer request stands
+            n.entry.generation = nextGeneration++;
+            entries.insert(n.key, n.entry);
+            order.push_back(n.key);
+        }
+    }
 
     // One entry per key: a newer request for a waiting key takes its place
     // in line (bytes and kind replaced).
@@ -105,6 +199,7 @@ struct UploadQueue::Impl {
             } else {
                 *it = entry;
             }
+            noteInJournal(key, entry);
         }
         wake.notify_all();
         return true;
@@ -127,6 +222,7 @@ struct UploadQueue::Impl {
             if (!site.usable()) {
                 order.clear();
                 entries.clear();
+                clearJournal();
                 continue;
             }
             const QString key = order.front();
@@ -196,6 +292,8 @@ struct UploadQueue::Impl {
                 if (it != entries.end() && it->generation == entry.generation) {
                     entries.erase(it);
                     order.erase(std::find(order.begin(), order.end(), key));
+                    if (journaled(entry))
+                        dropFromJournal(key);
                 }
             } else if (s.usable()) {
                 ++failures;
@@ -251,10 +349,32 @@ void UploadQueue::setSite(const UploadSite &site)
             // as it ends, and is not tried again).
             d->order.clear();
             d->entries.clear();
+            d->clearJournal();
+        } else {
+            d->loadJournal();
         }
     }
     d->wake.notify_all();
     d->idle.notify_all();
+}
+
+void UploadQueue::setJournalFolder(const QString &folder)
+{
+    {
+        std::lock_guard<std::mutex> g(d->m);
+        if (!folder.isEmpty())
+            QDir().mkpath(folder);
+        d->journal = folder;
+        d->journalLoaded = false;
+        d->loadJournal();
+    }
+    d->wake.notify_all();
+}
+
+QString UploadQueue::journalFolder() const
+{
+    std::lock_guard<std::mutex> g(d->m);
+    return d->journal;
 }
 
 UploadSite UploadQueue::site() const
@@ -349,6 +469,11 @@ bool WritePageAndQueue(const QString &path, const QByteArray &bytes, UploadQueue
     if (queued)
         *queued = sent;
     return true;
+}
+
+QString UploadJournalFolder(const QString &program)
+{
+    return DataFolder::filePath(QStringLiteral("Uploads/") + program);
 }
 
 QString UploadStatusLine(const QString &localPath, qint64 bytes)

@@ -16,6 +16,12 @@
 //   the queue catches up. Temporary files a broken transfer left on the
 //   server are deleted once it answers again.
 // - Nothing is queued while uploads are off or no site is set.
+// - With a journal folder set, every waiting upload and deletion is also a
+//   file there until the server confirmed it (written under a temporary name
+//   and renamed, not flushed: it outlives a killed program, not a power cut).
+//   The next run that sets the same folder and a usable site sends them
+//   first, in the order they were asked for, unless it asks for the same
+//   remote name itself. Turning uploads off drops them with the rest.
 // - With requireTls the site is only ever reached over FTPS.
 // - The password stays in memory: no command line, no script file, no
 //   status line or error text holds it.
@@ -46,11 +52,17 @@ class UploadQueue : public QObject
 public:
     explicit UploadQueue(QObject *parent = nullptr);
     // Ends the worker; a transfer still running is cut off and what has not
-    // been sent is dropped (call waitForIdle first to give it time).
+    // been sent is dropped (call waitForIdle first to give it time), but for
+    // its notes in the journal folder, which the next run sends.
     ~UploadQueue() override;
 
     void setSite(const UploadSite &site);
     UploadSite site() const;
+    // Where the waiting uploads and deletions are kept until confirmed (a
+    // folder of the program's own in the data folder); what a former run
+    // left there is queued once a usable site is set.
+    void setJournalFolder(const QString &folder);
+    QString journalFolder() const;
     // Pause after the first failed attempt and the longest pause (ms).
     void setRetryDelays(int firstMs, int maxMs);
     // Connection and reply time-outs of each transfer (seconds).
@@ -119,6 +131,10 @@ inline constexpr qint64 kMaxUploadFileSize = 64 * 1024 * 1024;
 // whether the bytes were queued (uploads on, a site set).
 bool WritePageAndQueue(const QString &path, const QByteArray &bytes, UploadQueue *queue,
     const QString &remoteFolder = QString(), QString *error = nullptr, bool *queued = nullptr);
+
+// The journal folder of a program's upload queue: "Uploads/<program>" in the
+// data folder.
+QString UploadJournalFolder(const QString &program);
 
 // The line the status box shows for a queued file: "Uploading..." + path +
 // " ( " + size in thousands of bytes, shortest form + "K)".

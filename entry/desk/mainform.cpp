@@ -278,7 +278,7 @@ void Mainform::redoLayout()
     }
 }
 
-void Mainform::finishStartUp()
+bool Mainform::finishStartUp()
 {
     const DeskEventInfo &info = st_->info;
     if (info.hasEventRow) {
@@ -299,7 +299,11 @@ void Mainform::finishStartUp()
     recorder_->setEdition(edition_);
     audit_.WriteAuditLine(QStringLiteral("LOAD TMR - LOAD TMR FILE ") + info.name + QStringLiteral(" (")
         + (st_->location.isServer() ? st_->location.database : st_->location.path) + QStringLiteral(")"));
-    desk_->loadFinishList();
+    if (!desk_->loadFinishList()) {
+        // Its message is shown: a desk without its finish list cannot time.
+        shutDown();
+        return false;
+    }
     resize(1143, 734); // 17148 x 11016 twips at 96 dpi
     show();
     redoLayout();
@@ -309,6 +313,7 @@ void Mainform::finishStartUp()
     }
     focusFinishList();
     timing_->startUp(TimerPortSwitch(cmd_));
+    return true;
 }
 
 void Mainform::trace(const QString &text) const
@@ -524,7 +529,7 @@ DeskLaunch LaunchDesk(
     trace("End Default options");
     auto end = [&](StartupOutcome outcome) {
         launch.outcome = outcome;
-        const QString text = StartupMessage(outcome);
+        const QString text = outcome == StartupOutcome::NotAnEvent ? st->refusal : StartupMessage(outcome);
         if (!text.isEmpty())
             showMessage(text);
         return std::move(launch);
@@ -544,7 +549,12 @@ DeskLaunch LaunchDesk(
     if (outcome != StartupOutcome::Ready)
         return end(outcome);
     launch.window = std::make_unique<Mainform>(std::move(st), cmd);
-    launch.window->finishStartUp();
+    if (!launch.window->finishStartUp()) {
+        // The program ends (its message was shown) rather than run on
+        // without a window.
+        launch.window.reset();
+        launch.outcome = StartupOutcome::BadEvent;
+    }
     return launch;
 }
 

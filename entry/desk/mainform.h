@@ -55,7 +55,9 @@ public:
 
     // The rest of start-up once the window exists: layout, finish list,
     // main timer and serial ports.
-    void finishStartUp();
+    // Loads the finish list and shows the window; false (the window not
+    // shown, the desk shut down) when the finish list cannot be read.
+    bool finishStartUp();
 
     DeskController &controller() { return *controller_; }
     FinishListModel &finishList() { return model_; }

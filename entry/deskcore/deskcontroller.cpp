@@ -248,6 +248,12 @@ void DeskController::showNoticeProblem(const QString &text)
     view_.showNoticeProblem(text);
 }
 
+// The window's status line, as for a notice that could not be published.
+void DeskController::showStoreStatus(const QString &text)
+{
+    view_.showNoticeProblem(text);
+}
+
 void DeskController::beep()
 {
     view_.beep();

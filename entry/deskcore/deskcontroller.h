@@ -119,6 +119,7 @@ public:
     void printFinishRowTimeSlip(int row) override;
     void refreshRunsRemaining() override;
     void showNoticeProblem(const QString &text) override;
+    void showStoreStatus(const QString &text) override;
 
     // ---- DeskFeedback
     void beep() override;

@@ -90,9 +90,16 @@ StartupOutcome DeskStartup::openEvent(const QString &chosen)
     if (!location.isServer() && !QFileInfo(chosen).isFile())
         return StartupOutcome::NoEvent;
     OpenResult opened = OpenEventConnection(location);
+    if (opened.notAnEvent) {
+        refusal = QStringLiteral("Cannot open event ") + chosen + QStringLiteral(": ") + opened.error;
+        return StartupOutcome::NotAnEvent;
+    }
     if (!opened.conn.isOpen())
         return StartupOutcome::CannotConnect;
     conn = std::move(opened.conn);
+    // A time never waits for a lost server: it is kept until the server is
+    // back (RunRecorder).
+    conn.setWaitForLostServer(false);
     return StartupOutcome::Ready;
 }
 

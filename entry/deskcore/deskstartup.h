@@ -42,7 +42,7 @@ DeskCommandLine ParseDeskCommandLine(const QStringList &arguments);
 // JACComPort is used).
 QString TimerPortSwitch(const DeskCommandLine &cmd);
 
-enum class StartupOutcome { Ready, MissingProfile, NoEvent, CannotConnect, RallyCross };
+enum class StartupOutcome { Ready, MissingProfile, NoEvent, CannotConnect, NotAnEvent, RallyCross, BadEvent };
 
 // The texts of the outcomes that end the program with a message.
 QString StartupMessage(StartupOutcome outcome);
@@ -76,6 +76,9 @@ public:
     // "Edition=<text>", read once at start-up.
     QString edition;
     EventLocation location;
+    // Why the chosen file is no event (NotAnEvent): "Cannot open event
+    // <name>: <what it lacks>".
+    QString refusal;
     DbConnection conn;
     std::unique_ptr<DeskProfile> profile;
 };

@@ -9,6 +9,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/deskeventstore.h"
 #include "db/stores/driverstore.h"
@@ -18,6 +19,10 @@
 #include "timerlink/desksettings.h"
 
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 namespace vm {
 
@@ -215,9 +220,116 @@ void RunRecorder::recoverNotices()
 RunRecorder::RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSettings &settings,
                          FinishListModel &list, AuditSink *audit, RecorderHooks *hooks)
     : conn_(conn), ev_(ev), settings_(settings), list_(list), audit_(audit), hooks_(hooks ? hooks : &noHooks_),
-      announceFolder_(AnnounceFolder())
+      announceFolder_(AnnounceFolder()), probeTimer_(std::make_unique<QTimer>())
 {
+    probeTimer_->setInterval(1000);
+    QObject::connect(probeTimer_.get(), &QTimer::timeout, [this] { probeServer(); });
     recoverNotices();
+}
+
+RunRecorder::~RunRecorder()
+{
+    probeTimer_->stop();
+    if (probe_.valid())
+        probe_.wait(); // a probe to a stopped server ends at once, at worst after its connect time-out
+}
+
+void RunRecorder::setServerProbeInterval(int ms)
+{
+    probeTimer_->setInterval(ms);
+}
+
+void RunRecorder::showAway()
+{
+    hooks_->showStoreStatus(QStringLiteral("server away, %1 times waiting").arg(awaiting_.size()));
+}
+
+bool RunRecorder::keepUnsaved(const QString &text, const TxResult &tx, const Awaiting &key)
+{
+    // A commit that went without an answer may be stored: never stored
+    // again on its own.
+    const bool lost = !tx.outcomeUnknown && (away_ || tx.connectionLost || conn_.connectionLostSeen());
+    if (!lost) {
+        reportUnsaved(text, tx);
+        return false;
+    }
+    if (!away_) {
+        away_ = true;
+        audit(QStringLiteral("SERVER   - away: ") + tx.describe(lastError_));
+        probeTimer_->start();
+    }
+    const bool known = std::any_of(awaiting_.cbegin(), awaiting_.cend(), [&](const Awaiting &a) {
+        return key.order > 0 ? a.order == key.order : (a.order == 0 && a.stamp == key.stamp);
+    });
+    if (!known)
+        awaiting_ << key;
+    showAway();
+    return true;
+}
+
+// Asks for the server on a thread of its own, with a connection of its own;
+// the window's thread only looks at the answer.
+void RunRecorder::probeServer()
+{
+    if (!away_) {
+        probeTimer_->stop();
+        return;
+    }
+    if (probe_.valid()) {
+        if (probe_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        if (probe_.get() && !busy_) {
+            storeAwaiting();
+            return;
+        }
+    }
+    const ServerSettings server = conn_.server();
+    probe_ = std::async(std::launch::async, [server] {
+        DbConnection c = DbConnection::openMariaDb(server, QString());
+        return c.isOpen();
+    });
+}
+
+// The server answers again: the waiting times are stored in the order they
+// came, until one finds it away once more.
+void RunRecorder::storeAwaiting()
+{
+    if (!conn_.reopen(0))
+        return; // the probe goes on
+    away_ = false;
+    probeTimer_->stop();
+    busy_ = true;
+    int stored = 0;
+    while (!awaiting_.isEmpty() && !away_) {
+        // The first stays first in line until it is stored or refused.
+        const Awaiting a = awaiting_.first();
+        int r = 0;
+        for (int i = 1; i <= list_.dataRowCount() && !r; ++i) {
+            const FinishRow &row = list_.row(i);
+            if (row.unsaved && (a.order > 0 ? row.order == a.order : (row.order == 0 && row.timeStamp == a.stamp)))
+                r = i;
+        }
+        Intake result = Intake::Ignored; // stored or removed by the operator meanwhile
+        if (r) {
+            const FinishRow row = list_.row(r);
+            const QString text = FinishTimeText(row.time);
+            result = a.order > 0 ? storeFoundRow(r, text, row.time, row.timeStamp)
+                                 : storeAppendedRow(text, row.time, row.timeStamp, a.firstOnEmptyList, r);
+        }
+        if (away_)
+            break;
+        if (!awaiting_.isEmpty() && awaiting_.first().order == a.order && awaiting_.first().stamp == a.stamp)
+            awaiting_.removeFirst();
+        if (r && result != Intake::Failed)
+            ++stored;
+    }
+    while (!waiting_.isEmpty())
+        intake(waiting_.takeFirst());
+    busy_ = false;
+    if (away_)
+        showAway();
+    else
+        hooks_->showStoreStatus(QStringLiteral("server back, %1 waiting times stored").arg(stored));
 }
 
 QString RunRecorder::finishTable() const
@@ -294,7 +406,8 @@ Intake RunRecorder::intake(const FinishedTime &time)
     return storeFoundRow(row, text, time.time, stamp);
 }
 
-Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList)
+Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList,
+                                     int existing)
 {
     const QString table = finishTable();
     const double value = time.seconds();
@@ -316,7 +429,8 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
     StagedAnnounceFile file;
     const FinishRow timed = row;
     bool announce = false;
-    const TxResult tx = RunInTransaction(conn_, [&] {
+    // While the server is away nothing is tried: the time waits for it.
+    const TxResult tx = away_ ? TxResult() : RunInTransaction(conn_, [&] {
         // Every run of the work starts from the timed row.
         row = timed;
         file.discard();
@@ -354,17 +468,23 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
     });
     lastStoreAttempts_ = tx.attempts;
     if (!tx.committed()) {
-        reportUnsaved(text, tx);
+        keepUnsaved(text, tx, Awaiting{0, stamp, firstOnEmptyList});
         // The time is kept, marked unsaved; it holds no finish row yet.
-        row = timed;
-        row.order = 0;
-        row.unsaved = true;
-        list_.appendRow(row);
+        if (!existing) {
+            row = timed;
+            row.order = 0;
+            row.unsaved = true;
+            list_.appendRow(row);
+        }
         return Intake::Failed;
     }
     if (announce)
         publishNotice(file, text);
-    const int r = list_.appendRow(row);
+    int r = existing;
+    if (existing)
+        list_.setRow(existing, row);
+    else
+        r = list_.appendRow(row);
     if (!firstOnEmptyList)
         hooks_->showLastRow();
     if (firstOnEmptyList)
@@ -396,7 +516,8 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
 
     // One unit of work: the car's run number, finish row, run row, bests,
     // total and Announce row. Run again whole when another desk wins a lock.
-    const TxResult tx = RunInTransaction(conn_, [&] {
+    // While the server is away nothing is tried: the time waits for it.
+    const TxResult tx = away_ ? TxResult() : RunInTransaction(conn_, [&] {
         row = listed;
         row.unsaved = false;
         saved = RunSaved();
@@ -468,7 +589,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
     });
     lastStoreAttempts_ = tx.attempts;
     if (!tx.committed()) {
-        reportUnsaved(text, tx);
+        keepUnsaved(text, tx, Awaiting{listed.order, stamp, false});
         // The time stays on its row, marked unsaved: the next time goes to
         // the next car, and nothing of this one is lost.
         FinishRow kept = listed;
@@ -482,6 +603,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
     }
     if (announce)
         publishNotice(file, text);
+    awaiting_.removeIf([&](const Awaiting &a) { return listed.order > 0 && a.order == listed.order; });
     row.runId = stored ? saved.runId : 0;
     row.synced = FinishRecordOf(row);
     lastRunId_ = row.runId;

@@ -23,6 +23,16 @@
 //
 // The intake is not re-entered: a time that arrives while one is being
 // stored (a nested event loop of a message box) waits its turn.
+//
+// The desk never waits for a lost server (DbConnection::setWaitForLostServer
+// is off on its connection): a store that finds the server away keeps its
+// time unsaved and the recorder goes into "server away": the times that
+// follow are kept unsaved on their rows without a word to the database, the
+// status says "server away, N times waiting", and a probe on a thread of its
+// own (a connection of its own) asks for the server every second. Once it
+// answers, the connection is opened again and the waiting times are stored
+// in the order they came. A time whose commit went without an answer is not
+// stored again on its own (it may be stored): the operator is told as before.
 
 #include "runrow.h"
 #include "timerlink/deskhooks.h"
@@ -31,6 +41,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
+#include <memory>
+
+class QTimer;
 
 namespace vm {
 
@@ -58,6 +72,9 @@ public:
     virtual void refreshRunsRemaining() {}                       // event type 9
     // A stored run whose notice could not be published: the operator's status.
     virtual void showNoticeProblem(const QString &) {}
+    // The state of storing while the server is away ("server away, N times
+    // waiting"), and when it is back.
+    virtual void showStoreStatus(const QString &) {}
 };
 
 enum class Intake {
@@ -76,6 +93,7 @@ class RunRecorder : public TimeIntake {
 public:
     RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSettings &settings, FinishListModel &list,
                 AuditSink *audit, RecorderHooks *hooks = nullptr);
+    ~RunRecorder() override;
 
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
     void setCourseSelector(int course) { courseSelector_ = course; } // tbCourseNum
@@ -112,13 +130,35 @@ public:
     // got in the way).
     int lastStoreAttempts() const { return lastStoreAttempts_; }
 
+    // The server is away: times are kept, waiting for it.
+    bool serverAway() const { return away_; }
+    int timesWaiting() const { return int(awaiting_.size()); }
+    // How often the probe asks for the server while it is away (ms).
+    void setServerProbeInterval(int ms);
+
 private:
+    // A time kept while the server is away: its finish row's order, or for
+    // a time with no car yet, its stamp (and whether it began the list).
+    struct Awaiting {
+        int order = 0;
+        QString stamp;
+        bool firstOnEmptyList = false;
+    };
+    // After a store that did not commit: true when the server is away (the
+    // time joins the waiting ones), else the operator is told.
+    bool keepUnsaved(const QString &text, const TxResult &tx, const Awaiting &key);
+    void probeServer();
+    void storeAwaiting();
+    void showAway();
     void reportUnsaved(const QString &text, const TxResult &tx);
     void publishNotice(StagedAnnounceFile &file, const QString &text);
     void recoverNotices();
     Intake intake(const FinishedTime &time);
     Intake storeFoundRow(int row, const QString &text, RunTime time, const QString &stamp);
-    Intake storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList);
+    // A time with no waiting car: a new row at the end of the list, or the
+    // kept row `existing` once the server is back.
+    Intake storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList,
+                            int existing = 0);
     void showTimedRow(int r, const FinishRow &row, const QString &text, const QString &allRunsMessage);
     bool findMovedEntrant(FinishRow &row, bool *hasDriver, QString *error);
     void audit(const QString &line);
@@ -141,6 +181,10 @@ private:
     int lastStoreAttempts_ = 0;
     bool busy_ = false;
     QList<FinishedTime> waiting_;
+    bool away_ = false;
+    QList<Awaiting> awaiting_;
+    std::unique_ptr<QTimer> probeTimer_;
+    std::future<bool> probe_;
 };
 
 } // namespace vm

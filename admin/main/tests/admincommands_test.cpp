@@ -91,6 +91,16 @@ TEST_P(AdminCommands, InboxTimerFollowsTheMinutesSetting)
     EXPECT_FALSE(window_->inboxTimer()->isActive());
 }
 
+TEST_P(AdminCommands, AnEventWithoutCombTimesIsRefusedNamingIt)
+{
+    exec(QStringLiteral("DROP TABLE CombTimes"));
+    AdminController fresh;
+    EXPECT_FALSE(fresh.OpenEvent(event().name()));
+    EXPECT_FALSE(EventDatabase::current().isOpen());
+    EXPECT_EQ(messages_.messages.value(0), QStringLiteral("Cannot open event ") + event().name()
+                                               + QStringLiteral(": Not an event file: it has no table CombTimes."));
+}
+
 TEST_P(AdminCommands, PrintListTakesEachDraggedClassOnce)
 {
     const QString a = plainClass(0), b = plainClass(1);

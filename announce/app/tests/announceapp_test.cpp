@@ -104,9 +104,23 @@ TEST_P(AnnounceAppTest, StartUpRefusals)
         AnnouncerSession s;
         ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
         EXPECT_FALSE(s.settingsFound);
+        // Pages not confirmed by the site are kept for the next run.
+        EXPECT_EQ(s.controller->uploads().journalFolder(), UploadJournalFolder(QStringLiteral("VmAnnounce")));
         EXPECT_EQ(AnnounceSettingsText(s.settings), AnnounceSettingsText(AnnounceSettings()));
         EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("VmAnnounce configuration missing")}));
     }
+}
+
+TEST_P(AnnounceAppTest, AnEventLackingATableIsRefusedNamingIt)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    writeSettings(AnnounceSettings());
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP TABLE Announce")).ok());
+    AnnouncerSession s;
+    EXPECT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::OpenFailed);
+    EXPECT_FALSE(s.conn.isOpen());
+    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Cannot open event ") + event_->name()
+                                              + QStringLiteral(": Not an event file: it has no table Announce.")});
 }
 
 TEST_P(AnnounceAppTest, AFinishArrivesAsStandingsAndCommentary)

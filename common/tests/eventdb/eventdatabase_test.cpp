@@ -8,6 +8,7 @@
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace vm;
@@ -77,6 +78,43 @@ TEST_P(EventOpen, EventWithoutClassStatusesHidesTheCommand)
     EXPECT_FALSE(EventDatabase::current().hasClassStatuses());
 }
 
+// What an event lacks is named, by the opener and by the event open's
+// message, and the open refuses it.
+TEST_P(EventOpen, AnEventLackingATableOrEventColumnIsRefusedNamingIt)
+{
+    const struct {
+        const char *change;
+        const char *missing;
+    } cases[] = {
+        {"DROP TABLE Driver", "table Driver"},
+        {"DROP TABLE CombTimes", "table CombTimes"},
+        {"DROP TABLE Announce", "table Announce"},
+        {"ALTER TABLE Event DROP COLUMN Event_NumCourses", "column Event_NumCourses of table Event"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        const QString sub = folder() + QString("/case%1").arg(++n);
+        ASSERT_TRUE(QDir().mkpath(sub));
+        QString error;
+        auto bad = test::TestEvent::create(engine(), "Event", sub, &error);
+        ASSERT_TRUE(bad) << error.toStdString();
+        ASSERT_TRUE(ExecuteSql(bad->conn(), c.change).ok());
+        bad->conn().close();
+        const QString expected = QString("Not an event file: it has no ") + c.missing + ".";
+
+        OpenResult r = OpenEventConnection(EventLocation::fromName(bad->name()));
+        EXPECT_FALSE(r.conn.isOpen());
+        EXPECT_TRUE(r.notAnEvent);
+        EXPECT_EQ(r.error, expected);
+
+        messages_.messages.clear();
+        EXPECT_FALSE(EventDatabase::current().OpenEventDatabase(bad->name()));
+        EXPECT_FALSE(EventDatabase::current().isOpen());
+        EXPECT_EQ(messages_.messages, QStringList{"Cannot open event " + bad->name() + ": " + expected});
+    }
+}
+
 VM_INSTANTIATE_ENGINES(EventOpen);
 
 class EventFiles : public test::TempDataFolder {
@@ -102,6 +140,56 @@ TEST_F(EventFiles, MissingOrUnreadableFileGivesTheOpenMessage)
     ASSERT_EQ(messages_.messages.size(), 1);
     EXPECT_EQ(messages_.messages[0], "Cannot open event " + missing + ", Err=0");
     EXPECT_FALSE(QFile::exists(missing)); // never created by an open
+}
+
+// An open that refuses a file leaves every byte of it as it was (no switch to
+// the write-ahead log, no header written); an event is switched once it has
+// proved to be one.
+TEST_F(EventFiles, AFileThatIsNoEventIsLeftAsItWas)
+{
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+    const QString empty = dataPath("empty.TMR");
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString foreign = dataPath("foreign.TMR");
+    {
+        DbConnection c = DbConnection::createSqlite(foreign);
+        ASSERT_TRUE(ExecuteSql(c, "CREATE TABLE Notes (Note TEXT)").ok());
+        ASSERT_TRUE(ExecuteSql(c, "INSERT INTO Notes VALUES ('kept')").ok());
+    }
+    const QString lacking = dataPath("lacking.TMR");
+    ASSERT_TRUE(QFile::copy(dataPath("VmBaseEvent.add"), lacking));
+    {
+        DbConnection c = DbConnection::openSqlite(lacking, {.writeAheadLog = false});
+        ASSERT_TRUE(ExecuteSql(c, "DROP TABLE CombTimes").ok());
+    }
+    const QString master = dataPath("DRVRMAST.VMD");
+    for (const QString &path : {empty, foreign, lacking, master}) {
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray before = bytes(path);
+        ASSERT_NE(before, "<unreadable>");
+        OpenResult r = OpenEventConnection(EventLocation::fromName(path));
+        EXPECT_FALSE(r.conn.isOpen());
+        EXPECT_TRUE(r.notAnEvent);
+        EXPECT_FALSE(EventDatabase::current().OpenEventDatabase(path));
+        EXPECT_EQ(bytes(path), before);
+        EXPECT_FALSE(QFile::exists(path + "-wal"));
+    }
+    // An event is switched to the log at its open (header bytes 18 and 19:
+    // 1 for the rollback journal, 2 for the log).
+    const QString event = dataPath("event.TMR");
+    ASSERT_TRUE(QFile::copy(dataPath("VmBaseEvent.add"), event));
+    ASSERT_EQ(bytes(event).at(18), 1);
+    {
+        OpenResult r = OpenEventConnection(EventLocation::fromName(event));
+        ASSERT_TRUE(r.conn.isOpen()) << r.error.toStdString();
+    }
+    EXPECT_EQ(bytes(event).at(18), 2);
 }
 
 TEST_F(EventFiles, NewEventFromEachBaseKindOpensWithItsSeedRows)

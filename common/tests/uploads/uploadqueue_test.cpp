@@ -22,6 +22,9 @@
 #include <mutex>
 #include <thread>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace
 {
 
@@ -304,6 +307,76 @@ TEST_F(UploadQueueTest, ServerGoingAwayMidTransferNeverShowsAPartialPageAndTheNe
     EXPECT_TRUE(watcher.foreign().isEmpty()) << watcher.foreign().join(QLatin1Char('\n')).toStdString();
     // The password went only into the log-in.
     EXPECT_FALSE(server.commands().contains(kPassword));
+}
+
+// The site goes away; the program is killed with class pages still waiting,
+// a second run is closed after its wait with another one waiting; the run
+// after them, with the site back, puts every class's newest page in place.
+TEST_F(UploadQueueTest, PagesWaitingWhenTheProgramIsKilledOrClosedAreSentByTheNextRun)
+{
+    RestartableFtpServer server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString() << " (needs Debian's python3-pyftpdlib)";
+    const vm::UploadSite site = siteOf(server);
+    const QString journal = vm::UploadJournalFolder(QStringLiteral("VmLive"));
+    {
+        vm::UploadQueue queue;
+        queue.setJournalFolder(journal);
+        queue.setSite(site);
+        ASSERT_TRUE(queue.enqueueBytes("A0", QStringLiteral("A.html")));
+        ASSERT_TRUE(queue.waitForIdle(20000));
+    }
+    ASSERT_EQ(readAll(server.served(QStringLiteral("A.html"))), QByteArray("A0"));
+    server.stop();
+
+    // Killed while the site is away (a child process of this test).
+    EXPECT_EXIT(
+        {
+            vm::UploadQueue queue;
+            queue.setJournalFolder(journal);
+            queue.setSite(site);
+            queue.setRetryDelays(20, 50);
+            queue.setTimeouts(1, 1);
+            queue.enqueueBytes("A1", QStringLiteral("A.html"));
+            queue.enqueueBytes("B1", QStringLiteral("B.html"));
+            queue.enqueueBytes("C1", QStringLiteral("C.html"));
+            queue.enqueueBytes("A2", QStringLiteral("A.html"));
+            queue.waitForIdle(300); // attempts fail meanwhile
+            ::kill(::getpid(), SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+
+    // Closed after its wait, the site still away; its own new page waits too.
+    {
+        vm::UploadQueue queue;
+        queue.setJournalFolder(journal);
+        queue.setSite(site);
+        queue.setRetryDelays(20, 50);
+        queue.setTimeouts(1, 1);
+        EXPECT_EQ(queue.pendingCount(), 3);
+        ASSERT_TRUE(queue.enqueueBytes("B2", QStringLiteral("B.html")));
+        ASSERT_TRUE(queue.enqueueBytes("D1", QStringLiteral("D.html")));
+        EXPECT_FALSE(queue.waitForIdle(300));
+    }
+
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    vm::UploadQueue queue;
+    queue.setSite(site);
+    queue.setJournalFolder(journal);
+    ASSERT_TRUE(queue.waitForIdle(30000));
+    EXPECT_EQ(readAll(server.served(QStringLiteral("A.html"))), QByteArray("A2"));
+    EXPECT_EQ(readAll(server.served(QStringLiteral("B.html"))), QByteArray("B2"));
+    EXPECT_EQ(readAll(server.served(QStringLiteral("C.html"))), QByteArray("C1"));
+    EXPECT_EQ(readAll(server.served(QStringLiteral("D.html"))), QByteArray("D1"));
+    // Confirmed: nothing is noted any more, a next run sends nothing.
+    EXPECT_TRUE(QDir(journal).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // Uploads turned off drop what waits, its notes too.
+    server.stop();
+    ASSERT_TRUE(queue.enqueueBytes("E1", QStringLiteral("E.html")));
+    vm::UploadSite off = site;
+    off.enabled = false;
+    queue.setSite(off);
+    EXPECT_TRUE(QDir(journal).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(UploadQueueTest, NothingIsQueuedWithUploadsOffNoSiteOrANameOutsideTheFolder)

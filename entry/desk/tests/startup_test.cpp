@@ -4,6 +4,8 @@
 
 #include "recording/finishlist.h"
 
+#include "db/sqlexecutor.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTableView>
@@ -221,6 +223,45 @@ TEST_P(DeskStartupTest, ReadOnlyEventDisablesTheRunButtonsAndRefusesPenalties)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DeskStartupTest, ::testing::Values(DbEngine::Sqlite), engineName);
+
+// Files the desk cannot time on end the program with a message: an event
+// that lacks a table every program reads (named), and one whose finish list
+// cannot be read.
+class DeskRefusalTest : public EventTest
+{
+protected:
+    DeskLaunch launch()
+    {
+        WriteDeskProfile(folder(),
+            { QStringLiteral("JACComPort=/nonexistent/timer"), QStringLiteral("TimerInterval=10") });
+        return LaunchDesk(
+            {}, dataPath(QStringLiteral("VmEntry.ECF")), [this](QWidget *) { return event().name(); });
+    }
+};
+
+TEST_P(DeskRefusalTest, AnEventLackingATableIsRefusedNamingIt)
+{
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP TABLE Driver")).ok());
+    DeskLaunch l = launch();
+    EXPECT_EQ(l.outcome, StartupOutcome::NotAnEvent);
+    EXPECT_EQ(l.window, nullptr);
+    EXPECT_EQ(messages_.messages, QStringList { QStringLiteral("Cannot open event ") + event().name()
+                                                + QStringLiteral(": Not an event file: it has no table Driver.") });
+}
+
+TEST_P(DeskRefusalTest, AFinishListThatCannotBeReadEndsTheProgram)
+{
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP TABLE Finish")).ok());
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("CREATE TABLE Finish (FN_Order INT)")).ok());
+    DeskLaunch l = launch();
+    EXPECT_EQ(l.outcome, StartupOutcome::BadEvent);
+    EXPECT_EQ(l.window, nullptr);
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_TRUE(messages_.messages[0].startsWith(QStringLiteral("Cannot load the finish list: ")))
+        << messages_.messages[0].toStdString();
+}
+
+VM_INSTANTIATE_ENGINES(DeskRefusalTest);
 
 } // namespace
 } // namespace vm::test

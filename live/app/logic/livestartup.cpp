@@ -163,6 +163,8 @@ LiveStartResult StartLive(const QStringList &arguments, const LiveStartHooks &ho
     if (s->settings.tarnwickEdition())
         s->settings.liveChal = true;
     s->queue = std::make_unique<UploadQueue>();
+    // Pages a former run could not confirm are sent again.
+    s->queue->setJournalFolder(UploadJournalFolder(QStringLiteral("VmLive")));
     if (hooks.uploadSite)
         s->queue->setSite(hooks.uploadSite());
     if (hooks.makePublisher)

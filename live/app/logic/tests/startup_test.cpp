@@ -5,6 +5,7 @@
 
 #include "core/instancemarker.h"
 #include "db/sqlexecutor.h"
+#include "net/uploadqueue.h"
 #include "fixtures.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,8 @@ TEST_P(LiveStartTest, StartsOnTheEventAndTakesTheFirstNotice)
     EXPECT_EQ(s.event.gatePenalty, 5.0);
     EXPECT_TRUE(s.event.hasProcessedColumn);
     EXPECT_EQ(s.controller->watchFolder(), folder() + QStringLiteral("/tmp"));
+    // Pages not confirmed by the site are kept for the next run.
+    EXPECT_EQ(s.queue->journalFolder(), UploadJournalFolder(QStringLiteral("VmLive")));
     EXPECT_TRUE(checkPoints.isEmpty());
     s.controller->startRunIntake();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Processed = 1")), 1);
@@ -137,6 +140,16 @@ TEST_P(LiveStartTest, RefusedCancelledAndMissingEvents)
         EXPECT_FALSE(s.conn.isOpen());
     }
     EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("VmLive already running")});
+}
+
+TEST_P(LiveStartTest, AnEventLackingATableIsRefusedNamingIt)
+{
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP TABLE CombTimes")).ok());
+    LiveSession s;
+    EXPECT_EQ(StartLive({}, hooks(), &s), LiveStartResult::OpenFailed);
+    EXPECT_FALSE(s.conn.isOpen());
+    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Cannot open event ") + event().name()
+                                              + QStringLiteral(": Not an event file: it has no table CombTimes.")});
 }
 
 TEST_P(LiveStartTest, ReadOnlyDebugAndClear)

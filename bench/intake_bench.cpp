@@ -1,0 +1,142 @@
+// The watched-folder intake of announce record files, draining a backlog.
+//
+// - OneFile: one record file, written under a staged name beforehand, renamed
+//   into the watched folder (as the desks write it) and taken in: found by a
+//   scan, read, handed to the handler, which removes it.
+// - Backlog: 10,000 such files renamed into place at once and taken in, to
+//   the last one handled and removed.
+// The intake runs on its own timers and change notifications, with no pause
+// between records, in both.
+// The program prints both medians and the ratio of the backlog to 10,000
+// single files as its last line (limit 1.50).
+#include "core/announcerecord.h"
+#include "core/watchfolder.h"
+#include "medianratio.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+using namespace vm;
+
+namespace {
+
+constexpr int kBacklog = 10000;
+
+struct Intake {
+    QTemporaryDir dir;
+    QString folder;
+    QByteArray bytes;
+    WatchFolderIntake intake;
+    int handled = 0;
+    int serial = 0;
+};
+
+Intake &intake()
+{
+    static Intake *in = [] {
+        auto *i = new Intake;
+        i->folder = i->dir.path() + QStringLiteral("/tmp");
+        QDir().mkpath(i->folder);
+        AnnounceFileRecord rec;
+        rec.classDes = QStringLiteral("C7");
+        rec.number = QStringLiteral("8");
+        rec.course = 1;
+        rec.run = 4;
+        rec.raw = 41.25;
+        rec.status = 1;
+        rec.corrected = 41.25;
+        rec.timeStamp = QStringLiteral("06/01/2024 10:00:00");
+        rec.memberId = QStringLiteral("100007");
+        i->bytes = AnnounceFileBytes(rec);
+        i->intake.setPauseAfterRecord(0);
+        i->intake.setHandler([i](const QString &path, AnnounceFileRecord &) {
+            QFile::remove(path);
+            ++i->handled;
+        });
+        i->intake.start(i->folder);
+        return i;
+    }();
+    return *in;
+}
+
+// Writes `count` record files under their staged names; the intake does not
+// list them.
+QStringList stageFiles(Intake &in, int count)
+{
+    QStringList names;
+    for (int k = 0; k < count; ++k) {
+        const QString name = QStringLiteral("C78.%1").arg(++in.serial);
+        QFile f(in.folder + QStringLiteral("/.") + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(in.bytes);
+        f.close();
+        names << name;
+    }
+    // Their notifications are served before the clock runs.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return names;
+}
+
+// Renames the staged files into place (the desks' last step, one rename a
+// file in both benchmarks), then lets the intake's scans, notifications and
+// timers run until each one is handled.
+bool placeAndDrain(Intake &in, const QStringList &names)
+{
+    for (const QString &name : names)
+        QFile::rename(in.folder + QStringLiteral("/.") + name, in.folder + u'/' + name);
+    const int target = in.handled + int(names.size());
+    in.intake.scanNow();
+    QDeadlineTimer deadline(600000);
+    while (in.handled < target && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return in.handled >= target;
+}
+
+void timeFiles(benchmark::State &state, int count)
+{
+    Intake &in = intake();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QStringList names = stageFiles(in, count);
+        state.ResumeTiming();
+        if (!placeAndDrain(in, names))
+            state.SkipWithError("the files were not all taken");
+    }
+}
+
+void BM_OneFile(benchmark::State &state)
+{
+    timeFiles(state, 1);
+}
+
+void BM_Backlog(benchmark::State &state)
+{
+    timeFiles(state, kBacklog);
+}
+
+BENCHMARK(BM_OneFile)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_Backlog)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    static char repetitions[] = "--benchmark_repetitions=5";
+    vm::bench::MedianReporter reporter;
+    vm::bench::RunMedianBenchmarks(argc, argv, repetitions, [] { intake(); }, reporter);
+    const double one = reporter.medianReal("BM_OneFile");      // microseconds
+    const double all = reporter.medianReal("BM_Backlog") * 1000; // milliseconds to microseconds
+    if (one > 0 && all > 0)
+        std::printf("median one file %.1f us, backlog of %d %.1f us; ratio backlog / (%d x one file): %.2f"
+                    " (limit 1.50)\n",
+                    one, kBacklog, all, kBacklog, all / (kBacklog * one), 1.5);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,173 @@
+// The desk while its MariaDB server is stopped: a private server of the
+// test's own (started, stopped and started again on its port the way the
+// test fixture's server is), three waiting cars, three finishes sent by the
+// timer over a pseudo-terminal. The window's event loop keeps answering
+// within 100 ms, the times are read and kept on their rows, the status says
+// how many wait, and once the server is back they are stored.
+#include "desktest.h"
+
+#include "recording/finishlist.h"
+#include "recording/runrecorder.h"
+#include "timerlink/deskports.h"
+#include "timerlink/tests/ptypair.h"
+
+#include "db/eventdatabase.h"
+#include "db/sqlexecutor.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace vm::test
+{
+namespace
+{
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
+}
+
+// A MariaDB server of the test's own through scripts/mariadb-test-server.sh.
+class PrivateMariaDb
+{
+public:
+    ~PrivateMariaDb() { stop(); }
+    bool start(const QString &port = QString())
+    {
+        QStringList args { QStringLiteral("start"), dir_.path() };
+        if (!port.isEmpty())
+            args << port;
+        return run(args) && !readText(dir_.path() + QStringLiteral("/port")).isEmpty();
+    }
+    bool stop() { return run({ QStringLiteral("stop"), dir_.path() }); }
+    QString folder() const { return dir_.path(); }
+    QString port() const { return readText(dir_.path() + QStringLiteral("/port")); }
+    QString output;
+
+private:
+    bool run(const QStringList &args)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(qEnvironmentVariable("VELMAR_MARIADB_SCRIPT"), args);
+        const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        output += QString::fromLocal8Bit(p.readAll());
+        return ok;
+    }
+    QTemporaryDir dir_;
+};
+
+// Notes the longest wait between ticks of a 10 ms timer: how long the event
+// loop did not answer.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, clock_.restart());
+        });
+        timer_.start(10);
+        clock_.start();
+    }
+    void reset()
+    {
+        clock_.restart();
+        longest_ = 0;
+    }
+    qint64 longest() const { return std::max(longest_, clock_.elapsed()); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+class DeskServerAwayTest : public TempDataFolder
+{
+protected:
+    // The next tests' events are on the fixture's server again.
+    void TearDown() override
+    {
+        setEventServer(testServer());
+        TempDataFolder::TearDown();
+    }
+};
+
+TEST_F(DeskServerAwayTest, TheWindowKeepsAnsweringAndTheTimesAreStoredWhenTheServerIsBack)
+{
+    PrivateMariaDb server;
+    ASSERT_TRUE(server.start()) << server.output.toStdString();
+    // The fixture's events are made on this server.
+    const QByteArray fixtureServer = qgetenv("VELMAR_TEST_MARIADB_DIR");
+    qputenv("VELMAR_TEST_MARIADB_DIR", server.folder().toLocal8Bit());
+    QString error;
+    std::unique_ptr<TestEvent> event = TestEvent::create(DbEngine::MariaDb, QStringLiteral("Event"), folder(), &error);
+    qputenv("VELMAR_TEST_MARIADB_DIR", fixtureServer);
+    ASSERT_TRUE(event) << error.toStdString();
+    for (const Entrant &e : ThreeEntrants())
+        AddEntrant(event->conn(), e);
+    event->conn().close();
+
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    WriteDeskProfile(folder(),
+        { QStringLiteral("TimerType=JAC"), QStringLiteral("JACComPort=") + pty.deskEnd(),
+            QStringLiteral("TimerInterval=10") });
+    DeskLaunch l = LaunchDesk(
+        {}, dataPath(QStringLiteral("VmEntry.ECF")), [&](QWidget *) { return event->name(); });
+    ASSERT_NE(l.window, nullptr) << messages_.messages.join(u'\n').toStdString();
+    Mainform &w = *l.window;
+    ASSERT_TRUE(WaitFor([&] { return w.timing().ports().isOpen(DeskPort::Timer); }));
+    w.recorder().setServerProbeInterval(200);
+    ASSERT_GT(w.recorder().addCar(QStringLiteral("12"), QStringLiteral("STR")), 0);
+    ASSERT_GT(w.recorder().addCar(QStringLiteral("57"), QStringLiteral("STS")), 0);
+    ASSERT_GT(w.recorder().addCar(QStringLiteral("8"), QStringLiteral("AS")), 0);
+    FinishListModel &list = w.finishList();
+
+    const QString port = server.port();
+    ASSERT_TRUE(server.stop()) << server.output.toStdString();
+    Heartbeat beat;
+    // 45.123, 52.500 and 48.000 from the timer: 0x80, thousandths first.
+    for (const char *t : { "321540\r\n", "005250\r\n", "000840\r\n" }) {
+        ASSERT_TRUE(pty.write(QByteArray("\x80") + t));
+        WaitFor([] { return false; }, 150);
+    }
+    ASSERT_TRUE(WaitFor([&] { return !list.cell(3, FinishColumn::Time).isEmpty(); }));
+    WaitFor([] { return false; }, 1000); // the probe asks meanwhile
+    EXPECT_LT(beat.longest(), 100) << "the window did not answer while the server was away";
+    EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("server away, 3 times waiting"));
+    EXPECT_TRUE(w.recorder().serverAway());
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_TRUE(list.row(r).unsaved) << r;
+    EXPECT_EQ(list.cell(1, FinishColumn::Time), QStringLiteral("45.123"));
+    EXPECT_EQ(list.cell(2, FinishColumn::Time), QStringLiteral("52.500"));
+    EXPECT_EQ(list.cell(3, FinishColumn::Time), QStringLiteral("48.000"));
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+
+    ASSERT_TRUE(server.start(port)) << server.output.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !w.recorder().serverAway(); }, 20000));
+    EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("server back, 3 waiting times stored"));
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_FALSE(list.row(r).unsaved) << r;
+        EXPECT_EQ(list.cell(r, FinishColumn::RunNum), QStringLiteral("1")) << r;
+    }
+    w.close();
+    DbConnection check = event->open();
+    ASSERT_TRUE(check.isOpen());
+    const SqlResult runs = ExecuteSql(check,
+        QStringLiteral("SELECT CT_DR_Number, CT_Time FROM CombTimes ORDER BY CT_ID"));
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs.value(0, 0).toString(), QStringLiteral("12"));
+    EXPECT_DOUBLE_EQ(runs.value(0, 1).toDouble(), 45.123);
+    EXPECT_EQ(runs.value(1, 0).toString(), QStringLiteral("57"));
+    EXPECT_EQ(runs.value(2, 0).toString(), QStringLiteral("8"));
+    EXPECT_DOUBLE_EQ(runs.value(2, 1).toDouble(), 48.0);
+}
+
+} // namespace
+} // namespace vm::test
