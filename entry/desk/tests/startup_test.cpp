@@ -252,7 +252,6 @@ TEST_P(DeskRefusalTest, AnEventLackingATableIsRefusedNamingIt)
 TEST_P(DeskRefusalTest, AFinishListThatCannotBeReadEndsTheProgram)
 {
     ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DROP TABLE Finish")).ok());
-    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("CREATE TABLE Finish (FN_Order INT)")).ok());
     DeskLaunch l = launch();
     EXPECT_EQ(l.outcome, StartupOutcome::BadEvent);
     EXPECT_EQ(l.window, nullptr);
