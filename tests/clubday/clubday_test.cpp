@@ -578,6 +578,23 @@ TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
     }
     expectStoredRuns();
     expectEverywhere(Expected(runs_), "a time corrected in VmAdmin");
+    // A cone at the desk on the row of that run: the correction is never
+    // undone (the desk follows the stored run, or refuses the change made on
+    // its stale row and says so).
+    const qsizetype told = messages_.messages.size();
+    deskPenalty(8, QStringLiteral("+"));
+    const SqlResult corrected = ExecuteSql(adminDb(), QStringLiteral("SELECT CT_Time, CT_Cone FROM CombTimes"
+                                                                     " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                                     " ORDER BY CT_ID"),
+                                           {kClass, QStringLiteral("44")});
+    ASSERT_EQ(corrected.size(), 2u);
+    EXPECT_NEAR(corrected.value(1, 0).toDouble(), 48.75, 0.0005) << "the desk wrote back the time it showed";
+    if (corrected.value(1, 1).toInt() == 0) {
+        EXPECT_GT(messages_.messages.size(), told) << "the desk refused the cone without a word";
+        runs_[7].cones = 0;
+    }
+    expectStoredRuns();
+    expectEverywhere(Expected(runs_), "a cone on the corrected run");
 
     // ---- Every program closed and started again on the same event.
     stopAll();
