@@ -327,7 +327,7 @@ QString TimeEditSession::penaltyMenuText(const QString &boxText, const QString &
 }
 
 TimeEditSession::SaveOutcome TimeEditSession::saveReturn(int lastBoxCourse, const QString &boxText,
-                                                         int *badCourse, int *badRow)
+                                                         int *badCourse, int *badRow, const QStringList &boxTexts)
 {
     if (lastBoxCourse > 0 && !boxText.isEmpty()) {
         if (boxText == QLatin1String("0.000") || boxText == QLatin1String("0")) {
@@ -351,6 +351,17 @@ TimeEditSession::SaveOutcome TimeEditSession::saveReturn(int lastBoxCourse, cons
               + QLatin1Char(' ') + carText_);
     }
     const int courses = mode_ == Mode::MultiTest ? 1 : 2;
+    // Every typing box is committed before the zero test, so a zero typed in
+    // the other course's box is refused like one in its list.
+    for (int c = 1; c <= courses && c <= boxTexts.size(); ++c) {
+        RunsGridModel &g = grid(c);
+        const QString text = boxTexts.at(c - 1).trimmed();
+        const int row = g.currentRow();
+        if (text.isEmpty() || row < 0 || row >= g.runCount() || RunBoxText(g, row) == text)
+            continue;
+        runsChanged_ = true;
+        CommitTypedRun(ctx_.rules, g, row, text);
+    }
     for (int c = 1; c <= courses; ++c) {
         RunsGridModel &g = grid(c);
         for (int r = 0; r < g.runCount(); ++r) {
@@ -375,6 +386,11 @@ TimeEditSession::SaveOutcome TimeEditSession::saveReturn(int lastBoxCourse, cons
             return SaveOutcome::Failed;
     }
     return SaveOutcome::Closed;
+}
+
+int TimeEditSession::firstFocusCourse() const
+{
+    return mode_ == Mode::Courses && ctx_.rules.style == 1 && ctx_.timeEntryCourse == 1 ? 2 : 1;
 }
 
 bool TimeEditSession::cancelReturn()

@@ -38,6 +38,9 @@ struct TimeEditContext {
     DbConnection *conn = nullptr;
     ScoringRules rules;
     QString eventName;
+    // The course chosen for time entry in the entry defaults: 0 course 1,
+    // 1 course 2 (used only by two-course added events).
+    int timeEntryCourse = 0;
 };
 
 class TimeEditSession {
@@ -88,9 +91,16 @@ public:
     static QString penaltyMenuText(const QString &boxText, const QString &tag);
 
     // Save, Return. lastBoxCourse 0 when no typing box had the focus. On
-    // ZeroTime *badCourse/*badRow name the offending row.
+    // ZeroTime *badCourse/*badRow name the offending row. boxTexts holds the
+    // text of every typing box (course 1 first): each is committed into its
+    // list's current row before the stores, so a time typed without Enter in
+    // the other course's box is kept too.
     SaveOutcome saveReturn(int lastBoxCourse, const QString &boxText, int *badCourse = nullptr,
-                           int *badRow = nullptr);
+                           int *badRow = nullptr, const QStringList &boxTexts = {});
+    // The course whose typing box takes the focus when an entrant is loaded:
+    // 2 when the courses are added together and the entry defaults chose the
+    // second course, otherwise 1.
+    int firstFocusCourse() const;
     // Cancel, Return: writes its line; true when "Save time changes?" must be
     // asked (unsaved runs).
     bool cancelReturn();

@@ -85,6 +85,9 @@ void TimeEditorBase::wire(const std::vector<Course> &courses, QLabel *driver, QP
     connect(cancel, &QPushButton::clicked, this, &TimeEditorBase::cancelReturn);
     connect(printEnt, &QPushButton::clicked, this, [this] { emit printEntrantsRequested(session_.classDes()); });
     connect(printResults, &QPushButton::clicked, this, [this] { emit printResultsRequested(session_.classDes()); });
+    // P and N move to another entrant from every control of the window.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
 }
 
 void TimeEditorBase::showEvent(QShowEvent *event)
@@ -110,7 +113,7 @@ void TimeEditorBase::reload()
     }
     if (moved_)
         refreshMoves();
-    box(1)->setFocus();
+    box(session_.firstFocusCourse())->setFocus();
 }
 
 void TimeEditorBase::refreshMoves()
@@ -186,8 +189,11 @@ void TimeEditorBase::addRun(int course)
 void TimeEditorBase::saveReturn()
 {
     const QString text = lastBox_ > 0 ? box(lastBox_)->text() : QString();
+    QStringList boxes;
+    for (const Course &c : courses_)
+        boxes << c.box->text();
     int badCourse = 0, badRow = -1;
-    switch (session_.saveReturn(lastBox_, text, &badCourse, &badRow)) {
+    switch (session_.saveReturn(lastBox_, text, &badCourse, &badRow, boxes)) {
     case TimeEditSession::SaveOutcome::Closed:
         closing_ = true;
         accept();
@@ -233,13 +239,22 @@ void TimeEditorBase::move(int step)
         return;
     reverse_->setEnabled(false);
     forward_->setEnabled(false);
-    if (step < 0)
-        session_.movePrevious();
-    else
-        session_.moveNext();
+    const bool moved = step < 0 ? session_.movePrevious() : session_.moveNext();
     moved_ = true;
     reload();
     refreshMoves();
+    if (moved)
+        emit entrantMoved(session_.classDes(), session_.carNumber());
+}
+
+bool TimeEditorBase::moveKey(QKeyEvent *key)
+{
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    if (key->key() != Qt::Key_P && key->key() != Qt::Key_N)
+        return false;
+    move(key->key() == Qt::Key_N ? 1 : -1);
+    return true;
 }
 
 bool TimeEditorBase::boxKey(int course, QKeyEvent *key)
@@ -255,10 +270,6 @@ bool TimeEditorBase::boxKey(int course, QKeyEvent *key)
     if (t.size() != 1)
         return false; // arrows, Home, End, Delete ... edit the box as usual
     const QChar ch = t.at(0);
-    if (ch.toUpper() == QLatin1Char('P') || ch.toUpper() == QLatin1Char('N')) {
-        move(ch.toUpper() == QLatin1Char('N') ? 1 : -1);
-        return true;
-    }
     const bool whole = c.box->hasSelectedText() && c.box->selectedText() == c.box->text();
     const TypedKey k = FilterTypedKey(session_.rules(), ch, c.box->text(), whole);
     if (k.commit) {
@@ -285,7 +296,7 @@ bool TimeEditorBase::eventFilter(QObject *watched, QEvent *event)
         Course &c = courses_[i];
         if (watched == c.box) {
             if (event->type() == QEvent::KeyPress)
-                return boxKey(course, static_cast<QKeyEvent *>(event));
+                return moveKey(static_cast<QKeyEvent *>(event)) || boxKey(course, static_cast<QKeyEvent *>(event));
             if (event->type() == QEvent::FocusIn) {
                 // Nothing can be typed for a course without runs.
                 if (session_.grid(course).runCount() == 0) {
@@ -309,6 +320,9 @@ bool TimeEditorBase::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this
+        && moveKey(static_cast<QKeyEvent *>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

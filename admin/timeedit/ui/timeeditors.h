@@ -36,6 +36,9 @@ signals:
     // The print buttons: the opener shows its print windows for the class.
     void printEntrantsRequested(const QString &classDes);
     void printResultsRequested(const QString &classDes);
+    // Previous or next loaded another entrant of the class: the opener moves
+    // its tree selection along.
+    void entrantMoved(const QString &classDes, const QString &carNumber);
 
 protected:
     struct Course {
@@ -68,6 +71,7 @@ private:
     void move(int step);
     void refreshMoves();
     bool boxKey(int course, QKeyEvent *key);
+    bool moveKey(QKeyEvent *key);
 
     TimeEditSession session_;
     std::vector<Course> courses_; // index 0 is course 1

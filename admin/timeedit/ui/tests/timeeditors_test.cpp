@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -68,6 +69,66 @@ TEST_P(TimeEditorWindows, TypedTimeIsStoredAndSaveCloses)
     EXPECT_EQ(value("SELECT COUNT(*) FROM CombTimes").toInt(), 2);
     w.ui().cmdSaveReturn->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// Two courses added together, two entrants with a run on each course.
+TEST_P(TimeEditorWindows, BothBoxesAreSavedFocusFollowsTheEntryDefaultsAndPAndNWorkEverywhere)
+{
+    exec("UPDATE Event SET Event_Type = 0, Event_Style = 1, Event_NumCourses = 2");
+    for (const char *car : {"1", "2"}) {
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name) VALUES ('A', ?, ?, 'Ann')",
+             {car, QString("M") + car});
+        for (int course : {1, 2})
+            exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, "
+                 "CT_Stat, CT_Cone, CT_ORDER) VALUES ('A', ?, ?, ?, 1, 45.5, 1, 0, 1)",
+                 {car, QString("M") + car, course});
+    }
+    TimeEditContext c;
+    c.conn = &db();
+    ASSERT_TRUE(ReadScoringRules(db(), &c.rules));
+    c.eventName = event().name();
+    for (int entryCourse : {0, 1}) {
+        SCOPED_TRACE(entryCourse);
+        c.timeEntryCourse = entryCourse;
+        FrmTime2 w(c, "A", "1");
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_EQ(w.focusWidget(), entryCourse == 1 ? w.ui().txtTime_2 : w.ui().txtTime_1);
+    }
+
+    // A time typed in course 2's box without Enter, then course 1's box
+    // focused: Save keeps both.
+    FrmTime2 w(c, "A", "1");
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.ui().gridTimes_1->selectRow(0);
+    w.ui().gridTimes_2->selectRow(0);
+    w.ui().txtTime_2->setFocus();
+    w.ui().txtTime_2->clear();
+    QTest::keyClicks(w.ui().txtTime_2, "47.25");
+    w.ui().txtTime_1->setFocus();
+    w.ui().txtTime_1->clear();
+    QTest::keyClicks(w.ui().txtTime_1, "44.5");
+    w.ui().cmdSaveReturn->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(value("SELECT CT_Time FROM CombTimes WHERE CT_DR_Number = '1' AND CT_CourseNum = 1").toDouble(), 44.5);
+    EXPECT_EQ(value("SELECT CT_Time FROM CombTimes WHERE CT_DR_Number = '1' AND CT_CourseNum = 2").toDouble(), 47.25);
+
+    // N and P from the list and from a button as well as from a box; each
+    // move is announced to the opener.
+    FrmTime2 m(c, "A", "1");
+    QSignalSpy moved(&m, &TimeEditorBase::entrantMoved);
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    QTest::keyClick(m.ui().gridTimes_1, Qt::Key_N);
+    EXPECT_EQ(m.session().carNumber(), "2");
+    QTest::keyClick(m.ui().cmdSaveReturn, Qt::Key_P);
+    EXPECT_EQ(m.session().carNumber(), "1");
+    QTest::keyClick(m.ui().txtTime_2, Qt::Key_N);
+    EXPECT_EQ(m.session().carNumber(), "2");
+    ASSERT_EQ(moved.size(), 3);
+    EXPECT_EQ(moved.at(2).at(0).toString(), "A");
+    EXPECT_EQ(moved.at(2).at(1).toString(), "2");
 }
 
 TEST_P(TimeEditorWindows, MotorkhanaPenaltyMenuPutsTheCodeBehindTheTime)
