@@ -200,10 +200,14 @@ void FrmMain::connectCommands()
         }
         if (askYesNo(QStringLiteral("Update master database from event registration?")) != Answer::Yes)
             return;
+        // The tree's caption shows each class as it is reached and comes
+        // back afterwards, after a failure too.
+        const QString caption = ui_->lblOutlineInfo->text();
         const CarryOverResult r = UpdateMasterFromEvent(
             EventDatabase::current().connection(), MasterDatabase::program().connection(),
             GetEventTypeFamily(EventDatabase::current().connection()),
             [this](const QString &cls) { ui_->lblOutlineInfo->setText(cls); });
+        ui_->lblOutlineInfo->setText(caption);
         if (!r.ok)
             showMessage(QStringLiteral("Unable to update master driver database"));
     });
@@ -676,6 +680,7 @@ TimeEditContext timeEditContext(const AdminController &c)
     ReadScoringRules(*ctx.conn, &ctx.rules);
     ctx.rules.readOnly = ctx.rules.readOnly || c.state().readOnly;
     ctx.eventName = c.state().eventFile;
+    ctx.timeEntryCourse = c.state().firstTimeEntryCourse;
     return ctx;
 }
 
@@ -690,11 +695,27 @@ void FrmMain::openTimeEditor()
     // A Motorkhana event edits all its tests in one list.
     if (GetEventTypeFamily(*ctx.conn) == 9) {
         FrmTimeMulti editor(ctx, c.selectedClass(), c.selectedCarNumber(), this);
-        config::modalRunner()(editor);
+        runTimeEditor(editor);
     } else {
         FrmTime2 editor(ctx, c.selectedClass(), c.selectedCarNumber(), this);
-        config::modalRunner()(editor);
+        runTimeEditor(editor);
     }
+}
+
+void FrmMain::runTimeEditor(TimeEditorBase &editor)
+{
+    // Previous and next in the editor move the tree's selection along.
+    connect(&editor, &TimeEditorBase::entrantMoved, this, [this](const QString &cls, const QString &number) {
+        const int node = controller_.tree().find(number + cls);
+        if (node >= 0)
+            clickNode(node);
+    });
+    // The print windows come later.
+    connect(&editor, &TimeEditorBase::printEntrantsRequested, this,
+            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Print Entrants"))); });
+    connect(&editor, &TimeEditorBase::printResultsRequested, this,
+            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Print Results"))); });
+    config::modalRunner()(editor);
 }
 
 // ---- Master database and finders -------------------------------------------------------------------
@@ -757,7 +778,7 @@ entrymaster::FinderHost FrmMain::finderHost()
         if (!EventDatabase::current().isOpen())
             return;
         FrmTime2 editor(timeEditContext(controller_), classDes, number, this);
-        config::modalRunner()(editor);
+        runTimeEditor(editor);
     };
     host.openEntrantForm = [this](const entrymaster::EntrantFormRequest &request) {
         if (openEntrantForm_)
@@ -797,6 +818,11 @@ void FrmMain::showRunOrder()
     if (!ev.isOpen())
         return;
     heats::DlgRunOrder dlg(ev.connection(), GetEventTypeFamily(ev.connection()), this);
+    // The run order's print and spreadsheet windows come later.
+    connect(&dlg, &heats::DlgRunOrder::printRequested, this,
+            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Print"))); });
+    connect(&dlg, &heats::DlgRunOrder::exportRequested, this,
+            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Export Excel"))); });
     config::modalRunner()(dlg);
 }
 
@@ -982,14 +1008,18 @@ void FrmMain::newEvent(int item)
     }
     draw();
     QString tag = QStringLiteral("2");
+    config::InboxTimerSetting inbox;
     {
         config::EventConfigController configController(EventDatabase::current(), &c.profile(),
                                                        DataFolder::filePath(QStringLiteral("web")));
         config::FrmEventConfig window(configController, this);
         config::modalRunner()(window);
         tag = window.tag();
+        inbox = window.inboxTimer();
     }
     c.finishNewEvent(tag);
+    if (tag == QLatin1String("!") && EventDatabase::current().isOpen())
+        c.setInboxTimer(inbox.intervalMs, inbox.minutes);
     draw();
 }
 
@@ -1009,6 +1039,9 @@ void FrmMain::editEventInfo()
                                                        DataFolder::filePath(QStringLiteral("web")));
         config::FrmEventConfig window(configController, this);
         config::modalRunner()(window);
+        // A changed inbox interval runs from the OK, not from the next open.
+        if (window.tag() == QLatin1String("!"))
+            c.setInboxTimer(window.inboxTimer().intervalMs, window.inboxTimer().minutes);
     }
     if (!c.state().eventFile.trimmed().isEmpty() && EventDatabase::current().isOpen())
         c.EnableEventControls(c.LoadEventSettings());

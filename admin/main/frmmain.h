@@ -24,6 +24,7 @@ class FrmMain;
 
 namespace vm {
 class SerialPort;
+class TimeEditorBase;
 }
 
 namespace vm::adminops {
@@ -113,6 +114,7 @@ public:
 
     // Commands of the heat and time windows, as the menus run them.
     void openTimeEditor();
+    void runTimeEditor(TimeEditorBase &editor);
     void showRunOrder();
     void showEndOfHeat();
     void showClassStatusDialog();

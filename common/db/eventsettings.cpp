@@ -29,6 +29,16 @@ SqlResult readEventRow(DbConnection &conn)
     return ExecuteSql(conn, QStringLiteral("SELECT * FROM Event ORDER BY Event_ID"));
 }
 
+// The message of an Event row that could not be read; empty when it was.
+QString eventRecordError(const SqlResult &row)
+{
+    if (!row.ok())
+        return QStringLiteral("Error reading event record ") + row.nativeCode + QLatin1Char(' ') + row.error;
+    if (row.empty())
+        return QStringLiteral("Error reading event record 3021 No current record.");
+    return {};
+}
+
 // A value that is there and not an empty text.
 bool hasValue(const SqlResult &row, const QString &column)
 {
@@ -191,13 +201,9 @@ bool ReadEventRecord()
     EventDatabase &ev = EventDatabase::current();
     if (!ev.isOpen())
         return true;
-    const SqlResult row = readEventRow(ev.connection());
-    if (!row.ok()) {
-        showMessage(QStringLiteral("Error reading event record ") + row.nativeCode + QLatin1Char(' ') + row.error);
-        return false;
-    }
-    if (row.empty()) {
-        showMessage(QStringLiteral("Error reading event record 3021 No current record."));
+    const QString error = eventRecordError(readEventRow(ev.connection()));
+    if (!error.isEmpty()) {
+        showMessage(error);
         return false;
     }
     return true;
@@ -227,13 +233,15 @@ void ResetEventSettings(const QString &profileText)
     programEventSettings() = fresh;
 }
 
-EventSettings ReadEventSettings(DbConnection &conn, const QString &profileText, bool *ok)
+EventSettings ReadEventSettings(DbConnection &conn, const QString &profileText, bool *ok, QString *error)
 {
     EventSettings s;
     s.autoCheckIn = AutoCheckInFromProfile(profileText);
     const SqlResult row = readEventRow(conn);
     if (ok)
         *ok = row.ok() && !row.empty();
+    if (error)
+        *error = eventRecordError(row);
     if (!row.ok() || row.empty())
         return s;
     auto number = [&](const QString &column) { return Val(row.value(0, column).toString()); };

@@ -123,7 +123,8 @@ bool AutoCheckInFromProfile(const QString &profileText);
 // empty optional columns give the start-up values); autoCheckIn comes from
 // the profile text. Reads that file only: the program's set is not touched.
 // *ok false when the row cannot be read (the defaults are returned).
-EventSettings ReadEventSettings(DbConnection &conn, const QString &profileText, bool *ok = nullptr);
+EventSettings ReadEventSettings(DbConnection &conn, const QString &profileText, bool *ok = nullptr,
+                                QString *error = nullptr);
 // The open event's settings into the program's set (opening an event).
 bool LoadOpenedEventSettings(const QString &profileText);
 

@@ -272,7 +272,8 @@ bool AdminController::OpenEvent(const QString &path)
         programEventSettings() = data.settings;
     if (data.classesLoaded)
         ClassTable::program() = data.classes;
-    // What the tree build reported (the other problems were never shown).
+    // What the settings, class and tree loads reported (the notes starting
+    // "the " were never shown).
     for (const QString &problem : std::as_const(data.problems))
         if (!problem.startsWith(QLatin1String("the ")))
             showMessage(problem, MessageIcon::Critical);
@@ -923,6 +924,13 @@ adminops::CloseRegistrationResult AdminController::closeRegistration()
 }
 
 // ---- Entrant inbox -------------------------------------------------------------------------------
+
+void AdminController::setInboxTimer(int intervalMs, std::optional<int> minutes)
+{
+    inboxInterval_ = intervalMs;
+    if (minutes)
+        inboxMinutes_ = *minutes;
+}
 
 std::optional<adminops::InboxPassResult> AdminController::inboxTick()
 {

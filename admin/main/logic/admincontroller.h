@@ -202,6 +202,8 @@ public:
     void refreshRecentItems();
     // The entrant-inbox timer: nullopt leaves it as it is, 0 stops it.
     std::optional<int> inboxIntervalMs() const { return inboxInterval_; }
+    // The configuration window's OK set a new inbox timer: it runs from now.
+    void setInboxTimer(int intervalMs, std::optional<int> minutes);
 
     // ---- Commands of the menus -------------------------------------------------------------
     // Utilities > Compute Best Times: bests and totals of every entrant.

@@ -13,14 +13,18 @@ namespace vm::adminops {
 bool LoadOpenEventData(DbConnection &event, const QString &profileText, bool showEmptyClasses, OpenEventData *out)
 {
     bool ok = false;
-    out->settings = ReadEventSettings(event, profileText, &ok);
+    QString rowError;
+    out->settings = ReadEventSettings(event, profileText, &ok, &rowError);
     out->settingsLoaded = ok;
     if (!ok)
-        out->problems << QStringLiteral("the Event row could not be read");
-    const ClassTableLoad cl = LoadClassTable(event, out->classes);
-    out->classesLoaded = cl.ok;
-    if (!cl.ok)
-        out->problems << QStringLiteral("the classes could not be read: ") + cl.error;
+        out->problems << rowError;
+    // The classes are read only for an event whose settings were read.
+    if (ok) {
+        const ClassTableLoad cl = LoadClassTable(event, out->classes);
+        out->classesLoaded = cl.ok;
+        if (!cl.ok)
+            out->problems << QStringLiteral("Error reading class table ") + cl.error;
+    }
 
     if (out->settingsLoaded && out->classesLoaded) {
         RecordingMessageSink quiet;

@@ -9,7 +9,10 @@
 //   not stop the load.
 // - Totals are recomputed only when some entrant has none (DR_Total empty
 //   or 0) and the event has runs; the recomputation is one unit of work.
-// - Nothing is shown: failures come back in `problems` for the caller.
+// - Nothing is shown: failures come back in `problems` for the caller; an
+//   Event row or class table that could not be read comes back as the
+//   message the user is to see ("Error reading event record ...",
+//   "Error reading class table ..."), the rest as notes starting "the ".
 
 #include "db/classtable.h"
 #include "db/eventsettings.h"

@@ -3,6 +3,7 @@
 // tree following added, moved and deleted entrants, menus by event state,
 // and an Event row of NULLs that still opens.
 #include "admintest.h"
+#include <algorithm>
 #include "adminstartup.h"
 #include "dlgnewevent.h"
 #include "ui_dlgnewevent.h"
@@ -374,6 +375,71 @@ TEST_P(AdminWindow, AnEventRowOfNullsStillOpensWithTheDefaults)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(ui.pnlClassDriver->isEnabled());
     EXPECT_EQ(ui.lblOutlineInfo->text(), QStringLiteral("All Heats (1 Drivers)"));
+}
+
+TEST_P(AdminWindow, AnEventWhoseEventRowOrClassesCannotBeReadSaysSo)
+{
+    struct Case {
+        QString breakIt;
+        QString message;
+    };
+    // Each case breaks the event a step further.
+    for (const Case &c : {Case{QStringLiteral("ALTER TABLE Classes DROP COLUMN Class_Run_Heat"),
+                               QStringLiteral("Error reading class table ")},
+                          Case{QStringLiteral("ALTER TABLE Event RENAME COLUMN Event_ID TO Event_Key"),
+                               QStringLiteral("Error reading event record ")}}) {
+        SCOPED_TRACE(c.breakIt.toStdString());
+        exec(c.breakIt);
+        messages_.messages.clear();
+        openFixtureEvent();
+        EXPECT_TRUE(std::any_of(messages_.messages.cbegin(), messages_.messages.cend(),
+                                [&](const QString &m) { return m.startsWith(c.message); }))
+            << messages_.messages.join(u'|').toStdString();
+        EXPECT_EQ(window_->ui().tvwClassDriver->topLevelItemCount(), 0);
+    }
+}
+
+TEST_P(AdminWindow, UpdateMasterFromTheEventGivesTheTreeItsCaptionBack)
+{
+    const QString a = plainClass(0);
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name) "
+                        "VALUES (?, '8', 8, 'M8', 'Di')"),
+         {a});
+    ASSERT_TRUE(openFixtureEvent());
+    const QString caption = window_->ui().lblOutlineInfo->text();
+    EXPECT_EQ(caption, QStringLiteral("All Heats (1 Drivers)"));
+    messages_.answers << Answer::Yes;
+    window_->ui().mnuMasterUpdate->trigger();
+    EXPECT_TRUE(messages_.answers.isEmpty()) << "the question was asked";
+    EXPECT_EQ(window_->ui().lblOutlineInfo->text(), caption);
+}
+
+TEST_P(AdminWindow, AChangedInboxIntervalRunsFromTheConfigurationOk)
+{
+    ASSERT_TRUE(openFixtureEvent());
+    struct Case {
+        QString minutes;
+        int intervalMs;
+    };
+    for (const Case &c : {Case{QStringLiteral("0.5"), 30000}, Case{QStringLiteral("3"), 60000},
+                          Case{QStringLiteral("0"), 0}}) {
+        SCOPED_TRACE(c.minutes.toStdString());
+        hook_ = [&](QDialog &d) {
+            if (auto *config = qobject_cast<config::FrmEventConfig *>(&d)) {
+                config->show();
+                config->ui().tbUser->setText(QStringLiteral("club"));
+                config->ui().tbPswd->setText(QStringLiteral("secret"));
+                config->ui().tbFTPEntriesMins->setText(c.minutes);
+                config->ui().cmdOK->click();
+                return true;
+            }
+            return false;
+        };
+        window_->ui().cmdEvent->click();
+        hook_ = nullptr;
+        ASSERT_TRUE(controller_->inboxIntervalMs().has_value());
+        EXPECT_EQ(*controller_->inboxIntervalMs(), c.intervalMs) << messages_.messages.join(u'|').toStdString();
+    }
 }
 
 VM_INSTANTIATE_ENGINES(AdminWindow);

@@ -10,6 +10,7 @@
 #include "ui_frmentry.h"
 #include "ui_dlgregistrationcheckin.h"
 #include "heatdialogs.h"
+#include "ui_dlgrunorder.h"
 #include "splitjoindialog.h"
 #include "timeeditors.h"
 
@@ -34,6 +35,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -542,6 +544,7 @@ TEST_P(EventCommands, TimeEditorOpensFromTheTreeForTheSelectedEntrant)
 {
     const QString a = plainClass(0);
     add(a, QStringLiteral("5"), QStringLiteral("M5"));
+    add(a, QStringLiteral("6"), QStringLiteral("M6"));
     exec(QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, "
                         "CT_Stat, CT_Cone, CT_ORDER) VALUES (?, '5', 'M5', 1, 1, 50.5, 1, 0, 1)"),
          {a});
@@ -567,6 +570,17 @@ TEST_P(EventCommands, TimeEditorOpensFromTheTreeForTheSelectedEntrant)
                 cls = editor->session().classDes();
                 car = editor->session().carNumber();
                 rows = editor->session().grid(1).rowCount();
+                // The print buttons say their windows come later.
+                messages_.messages.clear();
+                for (const char *button : {"cmdPrintEnt", "cmdPrintResults"})
+                    editor->findChild<QPushButton *>(QLatin1String(button))->click();
+                EXPECT_EQ(messages_.messages,
+                          QStringList({QStringLiteral("Print Entrants is not available yet."),
+                                       QStringLiteral("Print Results is not available yet.")}));
+                // N in the run list moves the tree's selection along.
+                editor->show();
+                QTest::keyClick(editor->findChild<QTableView *>(), Qt::Key_N);
+                EXPECT_EQ(editor->session().carNumber(), QStringLiteral("6"));
             }
             return false;
         };
@@ -576,6 +590,9 @@ TEST_P(EventCommands, TimeEditorOpensFromTheTreeForTheSelectedEntrant)
         EXPECT_EQ(cls, a);
         EXPECT_EQ(car, QStringLiteral("5"));
         EXPECT_GE(rows, 1);
+        EXPECT_EQ(controller_->selectedCarNumber(), QStringLiteral("6"));
+        EXPECT_EQ(window_->ui().tvwClassDriver->currentItem(),
+                  window_->itemOfNode(controller_->tree().find(QStringLiteral("6") + a)));
         EXPECT_TRUE(window_->ui().tvwClassDriver->isEnabled());
     }
 }
@@ -588,6 +605,13 @@ TEST_P(EventCommands, HeatDialogsOpenFromTheirMenusAndTheLockMakesTheEventReadOn
     QStringList opened;
     hook_ = [&](QDialog &d) {
         opened << d.metaObject()->className();
+        if (auto *order = qobject_cast<heats::DlgRunOrder *>(&d)) {
+            messages_.messages.clear();
+            order->ui().cmdPrint->click();
+            order->ui().cmdExportExcel->click();
+            EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Print is not available yet."),
+                                                       QStringLiteral("Export Excel is not available yet.")}));
+        }
         return false;
     };
     window_->ui().mnuPrintGridRunOrder->trigger();
