@@ -786,6 +786,16 @@ void AnnounceController::buildIndexView(int compType, const QString &title, cons
     Q_EMIT indexViewChanged();
 }
 
+QString AnnounceController::currentHeatText() const
+{
+    return GetVarName(conn_, QStringLiteral("CurrentHeat"));
+}
+
+QString AnnounceController::currentKnockOutRoundText() const
+{
+    return standings::GetCurrentKnockOutRound(conn_, ctx_.event.runsPerCourse);
+}
+
 void AnnounceController::showLcqIndex(int h, int k)
 {
     const AnnounceEvent &ev = ctx_.event;

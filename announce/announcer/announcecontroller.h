@@ -112,6 +112,11 @@ public:
     PickerAction classPickerEnter(const QString &code);
     // Opens the index view for a heat and a knockout round (0: the current).
     void showLcqIndex(int heat, int round);
+    // The knockout frame of a match-series event: the current heat as
+    // stored, and the current knockout round (a run number past the runs per
+    // course counts as a round).
+    QString currentHeatText() const;
+    QString currentKnockOutRoundText() const;
 
     // The refresh tick (every 250 ms): cars on course, then the remote
     // command check when it is due.

@@ -1,5 +1,6 @@
 #include "announcestartup.h"
 
+#include "core/buildversion.h"
 #include "core/datafolder.h"
 #include "core/instancemarker.h"
 #include "core/messages.h"
@@ -82,7 +83,7 @@ StartResult StartAnnouncer(const QStringList &arguments, const std::function<QSt
         RemoveInstanceMarker();
         return StartResult::OpenFailed;
     }
-    s->caption = QStringLiteral("VmAnnounce v1.00 - ") + ctx.event.name
+    s->caption = QStringLiteral("VmAnnounce") + BuildCaptionVersion() + QStringLiteral(" - ") + ctx.event.name
                  + (readOnly ? QStringLiteral(" (READONLY)") : QString()) + QStringLiteral(" - ") + ctx.event.date;
     const int family = ctx.event.family;
     s->controller = std::make_unique<AnnounceController>(s->conn, std::move(ctx), s->settings, s->switches);

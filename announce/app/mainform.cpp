@@ -90,8 +90,16 @@ MainForm::MainForm(announcer::AnnounceController &controller, const QString &cap
     connect(timer1_, &QTimer::timeout, &controller, &announcer::AnnounceController::tick);
     timer1_->start();
 
-    if (ev.family == 5)
+    if (ev.family == 5) {
+        // A match series shows the knockout frame in place of the caption
+        // and the grid, with the current heat and round.
+        ui_->displayGrid->setVisible(false);
+        ui_->lbClassDisplay->setVisible(false);
+        ui_->tbLCQKnockoutHeat->setText(controller.currentHeatText());
+        ui_->tbLCQKnockoutRound->setText(controller.currentKnockOutRoundText());
+        ui_->frOzmLCQKnockout->setVisible(true);
         onKey(Qt::Key_F1, QString(), false);
+    }
     showTicker();
     showCars();
     showGrid();

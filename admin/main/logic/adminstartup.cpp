@@ -4,17 +4,7 @@ namespace vm::admin {
 
 QString AdminTitle() { return QStringLiteral("VmAdmin"); }
 
-QString CaptionVersion(int major, int minor, int revision)
-{
-    const qlonglong joined = (QString::number(minor) + QString::number(revision)).toLongLong();
-    return QString::number(major) + QLatin1Char('.') + QStringLiteral("%1").arg(joined, 2, 10, QLatin1Char('0'));
-}
-
-QString AdminCaption()
-{
-    return AdminTitle() + QStringLiteral(" v")
-           + CaptionVersion(kAdminVersionMajor, kAdminVersionMinor, kAdminVersionRevision);
-}
+QString AdminCaption() { return AdminTitle() + BuildCaptionVersion(); }
 
 QString AboutVersion(int major, int revision)
 {

@@ -1,22 +1,20 @@
 #pragma once
 // VmAdmin's title, version caption and command line.
 
+#include "core/buildversion.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace vm::admin {
 
-inline constexpr int kAdminVersionMajor = 0;
-inline constexpr int kAdminVersionMinor = 1;
-inline constexpr int kAdminVersionRevision = 0;
+inline constexpr int kAdminVersionMajor = kBuildVersionMajor;
+inline constexpr int kAdminVersionMinor = kBuildVersionMinor;
+inline constexpr int kAdminVersionRevision = kBuildVersionRevision;
 
 QString AdminTitle(); // "VmAdmin"
 
-// The version as the caption writes it: major, ".", then the minor and
-// revision numbers written one after the other, read as one number and
-// written with at least two digits (13, 0, 3 give "13.03"; 3, 12, 4 give
-// "3.124").
-QString CaptionVersion(int major, int minor, int revision);
+// CaptionVersion (core/buildversion.h) gives the caption's version text.
 // "VmAdmin v" + CaptionVersion of this build.
 QString AdminCaption();
 // The About box's version: "Version " + major + "." + revision.

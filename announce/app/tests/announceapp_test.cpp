@@ -4,6 +4,8 @@
 // into the commentary box and the standings grid, the cars on course, the
 // keys that switch the views, the class picker and the options dialog.
 #include "../../announcer/tests/announcerfixture.h"
+#include "core/buildversion.h"
+#include "db/varname.h"
 
 #include "dlgclass.h"
 #include "dlgoptions.h"
@@ -138,7 +140,7 @@ TEST_P(AnnounceAppTest, AFinishArrivesAsStandingsAndCommentary)
     ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
     EXPECT_TRUE(s.settingsFound);
     EXPECT_EQ(AnnounceSettingsText(s.settings), AnnounceSettingsText(file)); // the settings file read back
-    EXPECT_EQ(s.caption, QStringLiteral("VmAnnounce v1.00 - Spring Sprint - 07/04/2026"));
+    EXPECT_EQ(s.caption, QStringLiteral("VmAnnounce") + BuildCaptionVersion() + QStringLiteral(" - Spring Sprint - 07/04/2026"));
     s.controller->intake().setPauseAfterRecord(0);
     MainForm w(*s.controller, s.caption);
     w.show();
@@ -188,7 +190,7 @@ TEST_P(AnnounceAppTest, ReadOnlyStartLeavesTheFiles)
     writeSettings(AnnounceSettings());
     AnnouncerSession s;
     ASSERT_EQ(StartAnnouncer(startArgs({QStringLiteral("READONLY")}), nullptr, &s), StartResult::Started);
-    EXPECT_EQ(s.caption, QStringLiteral("VmAnnounce v1.00 - Spring Sprint (READONLY) - 07/04/2026"));
+    EXPECT_EQ(s.caption, QStringLiteral("VmAnnounce") + BuildCaptionVersion() + QStringLiteral(" - Spring Sprint (READONLY) - 07/04/2026"));
     s.controller->intake().setPauseAfterRecord(0);
     MainForm w(*s.controller, s.caption);
     w.show();
@@ -200,6 +202,30 @@ TEST_P(AnnounceAppTest, ReadOnlyStartLeavesTheFiles)
     EXPECT_EQ(QDir(s.controller->watchFolder()).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_CurrPos IS NOT NULL")).scalar(-1).toInt(),
               0);
+    w.close();
+}
+
+TEST_P(AnnounceAppTest, AMatchSeriesShowsTheKnockoutFrameInPlaceOfTheGrid)
+{
+    prepareEvent({"MatchSeries", 5, 1, true});
+    // Run 6 with four runs a course is the second knockout round.
+    ASSERT_TRUE(SetVarName(db(), QStringLiteral("CurrentHeat"), QStringLiteral("3")));
+    ASSERT_TRUE(SetVarName(db(), QStringLiteral("CurrentKnockOutRound"), QStringLiteral("6")));
+    writeSettings(AnnounceSettings());
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    MainForm w(*s.controller, s.caption);
+    w.show();
+    auto *frame = w.findChild<QWidget *>(QStringLiteral("frOzmLCQKnockout"));
+    auto *heat = w.findChild<QLineEdit *>(QStringLiteral("tbLCQKnockoutHeat"));
+    auto *round = w.findChild<QLineEdit *>(QStringLiteral("tbLCQKnockoutRound"));
+    ASSERT_TRUE(frame && heat && round);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(w.findChild<QWidget *>(QStringLiteral("displayGrid"))->isVisible());
+    EXPECT_FALSE(w.findChild<QWidget *>(QStringLiteral("lbClassDisplay"))->isVisible());
+    EXPECT_TRUE(w.findChild<QWidget *>(QStringLiteral("cmdOptions"))->isVisible());
+    EXPECT_EQ(heat->text(), QStringLiteral("3"));
+    EXPECT_EQ(round->text(), QStringLiteral("2"));
     w.close();
 }
 

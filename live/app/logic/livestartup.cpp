@@ -2,6 +2,7 @@
 
 #include "pagespublisher.h"
 
+#include "core/buildversion.h"
 #include "core/datafolder.h"
 #include "core/instancemarker.h"
 #include "core/messages.h"
@@ -144,7 +145,7 @@ LiveStartResult StartLive(const QStringList &arguments, const LiveStartHooks &ho
         s->conn.close();
         return LiveStartResult::OpenFailed;
     }
-    s->caption = QStringLiteral("VmLive v1.00 - ") + s->event.name
+    s->caption = QStringLiteral("VmLive") + BuildCaptionVersion() + QStringLiteral(" - ") + s->event.name
                  + (s->switches.readOnly ? QStringLiteral(" (READONLY)") : QString()) + QStringLiteral(" - ")
                  + s->event.date;
     if (s->switches.clear) {

@@ -2,6 +2,7 @@
 // resizing, the polling timer, and a close that stops the intake and ends
 // nothing else.
 #include "livestartup.h"
+#include "core/buildversion.h"
 #include "liveoptionslink.h"
 #include "mainform.h"
 #include "sitecommands.h"
@@ -47,7 +48,7 @@ TEST_P(LiveWindowTest, WindowPollsAndCloseStopsOnlyTheIntake)
     liveapp::MainForm w(*s.controller, s.caption);
     w.resize(900, 500);
     w.show();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("VmLive v1.00 - Club Match (READONLY) - 06/01/2026"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VmLive") + BuildCaptionVersion() + QStringLiteral(" - Club Match (READONLY) - 06/01/2026"));
     for (const char *name : {"tbLive", "cmdOptions", "ckDayTwo", "ckMainAnnounce", "lbWatchDir", "lbClassDisplay",
                              "frmOzmIndex", "lstOzmIndex", "lbOzmIndex", "debugBox", "LstOnGrid", "Command1"})
         EXPECT_NE(w.findChild<QWidget *>(QString::fromLatin1(name)), nullptr) << name;

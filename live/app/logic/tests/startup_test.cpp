@@ -2,6 +2,7 @@
 // outcomes of a start on both engines (started, refused, cancelled,
 // READONLY, DEBUG, /CLEAR, DIR=).
 #include "livestartup.h"
+#include "core/buildversion.h"
 
 #include "core/instancemarker.h"
 #include "db/sqlexecutor.h"
@@ -102,7 +103,7 @@ TEST_P(LiveStartTest, StartsOnTheEventAndTakesTheFirstNotice)
     addNotice(QStringLiteral("B"), QStringLiteral("2"));
     LiveSession s;
     ASSERT_EQ(StartLive({QStringLiteral("DIR=") + folder()}, hooks(), &s), LiveStartResult::Started);
-    EXPECT_EQ(s.caption, QStringLiteral("VmLive v1.00 - Spring Match - 05/01/2026"));
+    EXPECT_EQ(s.caption, QStringLiteral("VmLive") + BuildCaptionVersion() + QStringLiteral(" - Spring Match - 05/01/2026"));
     EXPECT_EQ(s.event.family, 5);
     EXPECT_EQ(s.event.runsPerCourse, 4);
     EXPECT_EQ(s.event.conePenalty, 2.0);
