@@ -1,8 +1,15 @@
 #!/usr/bin/env python3
 """The layering check of the suite's source tree.
 
-Reads every C++ file's quoted includes and every CMakeLists.txt's link lists
-and fails (exit status 1, one line per finding) on:
+Reads every C++ file's includes and every CMakeLists.txt's link lists and
+fails (exit status 1, one line per finding) on:
+
+  - an include found nowhere: every include is looked up as the compiler
+    does, beside the including file and then in the include folders of the
+    targets that compile it (from the include map CMake writes at configure
+    time, build/layering-includes.tsv); a quoted one that is neither in the
+    tree nor outside it (Qt, the system) nor made by the build (ui_*.h, *.moc)
+    is a finding, so no include escapes the checks below;
 
   - a cycle between folders: folder A includes from folder B and B, directly
     or through others, from A (common/core must never reach common/db);
@@ -16,7 +23,7 @@ and fails (exit status 1, one line per finding) on:
     scripts/layering-pending.txt; and a listed file that no longer calls it
     (the list only shrinks).
 
-Usage: check_layers.py [--root DIR] [--qt-headers DIR] [--pending FILE]
+Usage: check_layers.py [--root DIR] [--qt-headers DIR] [--pending FILE] [--include-map FILE]
 """
 
 import argparse
@@ -86,9 +93,14 @@ EXECUTOR_NAMES = ["ExecuteSql", "SqlTransaction", "QSqlQuery"]
 # own libraries, which are found from the CMake files).
 WIDGET_LINKS = {"Qt6::Widgets", "Qt6::PrintSupport", "Qt6::OpenGLWidgets", "Qt::Widgets", "Qt::PrintSupport"}
 
-# Folders a quoted include is looked up in, after the including file's own
-# folder (the include directories the CMake files give the libraries).
-INCLUDE_ROOTS = ["common", "admin", "entry", "tests/support", "."]
+# Includes the build generates (forms compiled by uic, moc output): found in
+# the build folder, never in the tree.
+GENERATED_INCLUDE_RE = re.compile(r"(^|/)(ui_[^/]+\.h|[^/]+\.moc|moc_[^/]+\.cpp)$")
+
+# The include map CMake writes at configure time (cmake/IncludeMap.cmake):
+# the folders each target's compiler searches. Looked for in the build folder
+# beside the tree unless --include-map names it.
+INCLUDE_MAP_DEFAULT = "build/layering-includes.tsv"
 
 # Folders never read (besides hidden ones and build trees).
 SKIP_DIRS = {"node_modules"}
@@ -200,8 +212,46 @@ def widget_headers(qt_headers):
     return names
 
 
+def read_include_map(path, root):
+    """The compiled targets of the include map: (name, folder, sources, include
+    folders), paths relative to the tree (the map may come from another
+    checkout of it: paths under the root it names are moved to this one).
+    Include folders outside the tree are kept as absolute paths."""
+    map_root = None
+    targets = []
+    with open(path, encoding="utf-8") as fh:
+        for line in fh:
+            parts = line.rstrip("\n").split("\t")
+            if parts[0] == "root" and len(parts) == 2:
+                map_root = os.path.normpath(parts[1])
+            elif parts[0] == "target" and len(parts) == 5:
+                targets.append(parts[1:])
+    if map_root is None:
+        raise ValueError("%s names no source folder" % path)
+
+    def tree_path(p, base):
+        p = os.path.normpath(os.path.join(base, p))
+        rel = os.path.relpath(p, map_root)
+        if rel == "." or not rel.startswith(".."):
+            return rel.replace(os.sep, "/")
+        return p  # outside the tree (Qt, GoogleTest, system)
+
+    result = []
+    for name, folder, sources, dirs in targets:
+        base = os.path.normpath(folder)
+        srcs = [tree_path(x, base) for x in sources.split(";") if x]
+        incs = []
+        for d in dirs.split(";"):
+            if d:
+                d = tree_path(d, base)
+                if d not in incs:
+                    incs.append(d)
+        result.append((name, tree_path(folder, map_root), srcs, incs))
+    return result
+
+
 class Tree:
-    def __init__(self, root):
+    def __init__(self, root, include_map):
         self.root = root
         self.files = source_files(root)
         self.file_set = set(self.files)
@@ -209,23 +259,78 @@ class Tree:
         for f in self.files:
             with open(os.path.join(root, f), encoding="utf-8", errors="replace") as fh:
                 self.texts[f] = fh.read()
+        self.raw = {f: [(m.group(1), m.group(2).strip()) for m in INCLUDE_RE.finditer(self.texts[f])]
+                    for f in self.files}
+        self.targets = read_include_map(include_map, root)
+        self.search = self.search_folders()
 
-    def resolve(self, including, name):
-        """The tree file a quoted include names, or None (generated or outside)."""
-        candidates = [os.path.join(os.path.dirname(including), name)]
-        candidates += [os.path.join(r, name) for r in INCLUDE_ROOTS]
-        for c in candidates:
-            c = os.path.normpath(c).replace(os.sep, "/")
+    def in_tree(self, folder):
+        """Whether an include folder is one of the tree's (not outside it, not
+        in a build folder: what the build generates is never read)."""
+        if os.path.isabs(folder) or folder.startswith(".."):
+            return False
+        top = folder.split("/")[0]
+        return not (top != "." and skipped_dir(self.root, top))
+
+    def find(self, including, name, folders):
+        """The tree file an include names, searched as the compiler does: a
+        quoted name first beside the including file, then in the folders."""
+        quote, name = name
+        candidates = [os.path.dirname(including)] if quote == '"' else []
+        candidates += [d for d in folders if self.in_tree(d)]
+        for folder in candidates:
+            c = os.path.normpath(os.path.join(folder, name)).replace(os.sep, "/")
             if c in self.file_set:
                 return c
         return None
 
+    def search_folders(self):
+        """The include folders each file is compiled with: those of every target
+        that compiles it, or includes it from a file it compiles. A file no
+        target reaches (a planted or unused one) takes those of the targets
+        defined nearest above it."""
+        search = {}
+        for _name, _folder, sources, folders in self.targets:
+            todo = [f for f in sources if f in self.file_set]
+            seen = set(todo)
+            while todo:
+                f = todo.pop()
+                known = search.setdefault(f, [])
+                known.extend(d for d in folders if d not in known)
+                for inc in self.raw[f]:
+                    r = self.find(f, inc, folders)
+                    if r and r not in seen:
+                        seen.add(r)
+                        todo.append(r)
+        by_folder = {}
+        for _name, folder, _sources, folders in self.targets:
+            known = by_folder.setdefault(folder, [])
+            known.extend(d for d in folders if d not in known)
+        for f in self.files:
+            if f in search:
+                continue
+            folder = os.path.dirname(f) or "."
+            while folder not in by_folder and folder not in (".", ""):
+                folder = os.path.dirname(folder) or "."
+            search[f] = by_folder.get(folder, [])
+        return search
+
+    def external(self, name, folders):
+        """Whether an include is found outside the tree (Qt, GoogleTest, the
+        system, files the build generates)."""
+        if GENERATED_INCLUDE_RE.search(name):
+            return True
+        return any(os.path.isabs(d) and os.path.exists(os.path.join(d, name)) for d in folders)
+
     def includes(self, f):
-        """(kind, name, resolved) for each include of a file."""
-        for m in INCLUDE_RE.finditer(self.texts[f]):
-            quote, name = m.group(1), m.group(2).strip()
-            resolved = self.resolve(f, name) if quote == '"' else None
-            yield quote, name, resolved
+        """(kind, name, resolved, unresolved) for each include of a file:
+        resolved is the tree file it names; unresolved says it is found
+        neither in the tree nor outside it."""
+        folders = self.search.get(f, [])
+        for quote, name in self.raw[f]:
+            resolved = self.find(f, (quote, name), folders)
+            unresolved = resolved is None and quote == '"' and not self.external(name, folders)
+            yield quote, name, resolved, unresolved
 
 
 def strongly_connected(graph):
@@ -364,9 +469,9 @@ def cmake_targets(root):
 
 # --- The checks ------------------------------------------------------------------
 
-def check(root, qt_headers=None, pending_path=None):
+def check(root, include_map, qt_headers=None, pending_path=None):
     findings = []
-    tree = Tree(root)
+    tree = Tree(root, include_map)
     widgets = widget_headers(qt_headers)
 
     folder_edges = {}  # folder -> {folder: "file includes name"}
@@ -374,7 +479,11 @@ def check(root, qt_headers=None, pending_path=None):
     for f in tree.files:
         src_folder = os.path.dirname(f) or "."
         src_module = os.path.splitext(f)[0]
-        for quote, name, resolved in tree.includes(f):
+        for quote, name, resolved, unresolved in tree.includes(f):
+            if unresolved:
+                findings.append("unresolved: %s includes \"%s\", found in none of the folders its targets "
+                                "search (%s)" % (f, name, ", ".join(d for d in tree.search.get(f, [])
+                                                                     if tree.in_tree(d)) or "none"))
             if quote == "<" and name in widgets and not may_use_widgets(f):
                 findings.append("widgets: %s includes <%s>, but %s is not a window folder" % (f, name, src_folder))
             if quote == '"' and not may_use_widgets(f) and name.split("/")[0] in ("QtWidgets", "QtPrintSupport"):
@@ -451,9 +560,17 @@ def main(argv=None):
                         help="the Qt include folder holding QtWidgets/ (default: the usual places)")
     parser.add_argument("--pending", default=None,
                         help="the list of files still calling the executor (default: %s)" % PENDING_DEFAULT)
+    parser.add_argument("--include-map", default=None,
+                        help="the include folders of each target, written by CMake at configure time "
+                             "(default: %s under the tree)" % INCLUDE_MAP_DEFAULT)
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
-    findings = check(root, args.qt_headers, args.pending)
+    include_map = args.include_map or os.path.join(root, INCLUDE_MAP_DEFAULT)
+    if not os.path.exists(include_map):
+        print("layering check: no include map at %s: configure the build first (cmake -S . -B build) "
+              "or name it with --include-map" % include_map)
+        return 2
+    findings = check(root, include_map, args.qt_headers, args.pending)
     for line in findings:
         print(line)
     if findings:

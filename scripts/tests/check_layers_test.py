@@ -16,6 +16,9 @@ import unittest
 SCRIPTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE = os.path.dirname(SCRIPTS)
 CHECK = os.path.join(SCRIPTS, "check-layers.sh")
+# The include folders of each target, as CMake wrote them at configure time
+# (ctest passes the build folder's; paths in it are moved to the copy).
+INCLUDE_MAP = os.environ.get("VELMAR_LAYERING_MAP", os.path.join(SOURCE, "build", "layering-includes.tsv"))
 
 
 def copy_tree(target):
@@ -56,7 +59,8 @@ class LayeringCheck(unittest.TestCase):
             fh.write(text)
 
     def run_check(self):
-        p = subprocess.run([CHECK, "--root", self.root], capture_output=True, text=True)
+        p = subprocess.run([CHECK, "--root", self.root, "--include-map", INCLUDE_MAP], capture_output=True,
+                           text=True)
         return p.returncode, p.stdout + p.stderr
 
     def assertFails(self, *expected):
@@ -80,6 +84,23 @@ class LayeringCheck(unittest.TestCase):
         # timerlink -> common already; common/io -> recording -> timerlink -> common/io.
         self.append("common/io/serialport.h", '\n#include "recording/finishlist.h"\n')
         self.assertFails("folder cycle:", "common/io -> entry/recording")
+
+    def test_a_folder_cycle_through_bare_names_fails(self):
+        # The pages find standings headers through the announce folder and
+        # their own by bare name through the pages folder the pages library
+        # exports: a standings header the pages compile reaching back into
+        # them by bare name closes the loop pages -> standings -> pages.
+        self.append("announce/standings/texthelpers.h", '\n#include "pagecontext.h"\n')
+        out = self.assertFails("folder cycle:", "announce/pages -> announce/standings",
+                               "announce/standings -> announce/pages")
+        self.assertIn("announce/standings/texthelpers.h includes pagecontext.h", out)
+
+    def test_an_include_found_nowhere_fails(self):
+        self.append("announce/announcer/announcecontroller.cpp", '\n#include "plantedmissing.h"\n')
+        self.append("common/core/textutil.cpp", '\n#include "pagecontext.h"\n')
+        self.assertFails('unresolved: announce/announcer/announcecontroller.cpp includes "plantedmissing.h"',
+                         # a header of a library the file's target does not link
+                         'unresolved: common/core/textutil.cpp includes "pagecontext.h"')
 
     def test_two_files_including_each_other_fail(self):
         self.write("entry/recording/plantfirst.h", "#pragma once\nint First();\n")
