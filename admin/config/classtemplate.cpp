@@ -1,6 +1,7 @@
 // The class template editor's logic.
 #include "classtemplate.h"
 
+#include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "core/textutil.h"
@@ -131,11 +132,11 @@ QString CheckTemplateClass(TemplateClassValues &v, const QStringList &others, bo
     return {};
 }
 
-ClassTemplateEditor::ClassTemplateEditor(QString programFolder) : folder_(std::move(programFolder)) {}
+ClassTemplateEditor::ClassTemplateEditor() = default;
 
 bool ClassTemplateEditor::eventTypesPresent() const
 {
-    return QFileInfo::exists(folder_ + QStringLiteral("/EventTypes.dll"));
+    return QFileInfo::exists(DataFolder::shippedFilePath(QStringLiteral("EventTypes.dll")));
 }
 
 QStringList ClassTemplateEditor::templateNames() const
@@ -158,7 +159,7 @@ QString ClassTemplateEditor::baseFileFor(int position) const
 
 QString ClassTemplateEditor::pathOf(const QString &baseFile) const
 {
-    return folder_ + QLatin1Char('/') + baseFile;
+    return DataFolder::editableFilePath(baseFile);
 }
 
 QStringList ClassTemplateEditor::headers() const
@@ -198,8 +199,9 @@ bool ClassTemplateEditor::chooseTemplate(int position)
 bool ClassTemplateEditor::TemplateHasMaxRunsToCount(int position)
 {
     const QString name = templateNames().value(position);
-    const QString path = pathOf(baseFileFor(position));
-    if (!QFileInfo::exists(path)) {
+    const QString baseFile = baseFileFor(position);
+    const QString path = pathOf(baseFile);
+    if (baseFile.isEmpty() || !QFileInfo::exists(path)) {
         showMessage(QStringLiteral("Cannot find class template ") + name);
         return false;
     }
@@ -262,9 +264,17 @@ bool ClassTemplateEditor::LoadClassTemplate(const QString &templateName, const Q
 
 bool ClassTemplateEditor::SaveClassTemplate(const QString &templateName, int position)
 {
-    const QString path = pathOf(baseFileFor(position));
-    if (!QFileInfo::exists(path)) {
+    // The save goes into the data folder's copy of the base file (made from
+    // the shipped one the first time), which new events are then made from.
+    const QString baseFile = baseFileFor(position);
+    if (baseFile.isEmpty() || !QFileInfo::exists(pathOf(baseFile))) {
         showMessage(QStringLiteral("Cannot find class template ") + templateName);
+        return false;
+    }
+    QString copyError;
+    const QString path = DataFolder::writableCopy(baseFile, &copyError);
+    if (path.isEmpty()) {
+        showMessage(QStringLiteral("Cannot open class template ") + templateName + QStringLiteral(": ") + copyError);
         return false;
     }
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);

@@ -51,8 +51,11 @@ QString CheckTemplateClass(TemplateClassValues &values, const QStringList &other
 
 class ClassTemplateEditor {
 public:
-    // `programFolder` holds the base files and EventTypes.dll.
-    explicit ClassTemplateEditor(QString programFolder);
+    // The base files are read from the data folder's copy when it is a plain
+    // file of this user, else beside the programs; EventTypes.dll only from
+    // beside the programs. A save writes the data folder's copy (made first),
+    // from which new events are made.
+    ClassTemplateEditor();
 
     // ---- Templates ------------------------------------------------------------------
     // "Standard" alone, or the event types' names.
@@ -106,8 +109,6 @@ private:
     QString pathOf(const QString &baseFile) const;
     bool eventTypesPresent() const;
 
-    QString folder_;
-    QVector<EventTypeEntry> types_;
     QVector<TemplateCategoryEntry> categories_;
     QVector<TemplateRow> rows_;
     bool modified_ = false;

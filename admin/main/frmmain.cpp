@@ -71,9 +71,6 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
       inboxTimer_(new QTimer(this)), barcodePort_(new SerialPort(this))
 {
     ui_->setupUi(this);
-    for (QAction *a : findChildren<QAction *>())
-        if (a->objectName().contains(QLatin1String("Sep")))
-            a->setSeparator(true);
     // The finders and the registration from the master database open the
     // entrant form here; it returns when the form has closed.
     openEntrantForm_ = [this](const entrymaster::EntrantFormRequest &request) {
@@ -351,9 +348,14 @@ void FrmMain::showCheckInDesk()
 {
     if (!controller_.state().eventOpen)
         return;
+    const bool loadedHidden = controller_.checkInDeskLoaded() && !deskWindow_;
     checkin::CheckInDesk *desk = controller_.checkInDesk();
     if (!desk)
         return;
+    // A desk a scan loaded earlier lists the entrants of that moment: shown
+    // now, it lists them as stored now.
+    if (loadedHidden)
+        desk->refreshList();
     if (!deskWindow_) {
         checkin::DeskWindowHooks hooks;
         hooks.portLabel = [this] {
@@ -648,8 +650,9 @@ void FrmMain::openSelectedDriver()
                                        driver ? entrydesk::EntrantFormMode::ExistingEntrant
                                               : entrydesk::EntrantFormMode::NewEntrant,
                                        c.selectedClass(), driver ? c.selectedCarNumber() : QString());
-        // The check-in desk that opened the form shows what Save, Return stored.
-        if (outcome.lastSaved && c.checkInDesk())
+        // A check-in desk that is loaded shows what Save, Return stored; no
+        // desk is loaded for it (one loaded here would keep this moment's list).
+        if (outcome.lastSaved && c.checkInDeskLoaded())
             c.checkInDesk()->setLastSavedEntrant(*outcome.lastSaved);
         draw();
     } else if (window == 2)
@@ -1051,13 +1054,17 @@ void FrmMain::editEventInfo()
 void FrmMain::startTimingDesk()
 {
     const QString desk = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VmEntry"));
-    if (!QFileInfo(desk).isExecutable() || !startProgram_(desk, {}))
+    // The desk opens the event open here without asking for it.
+    QStringList arguments;
+    if (controller_.state().eventOpen && !controller_.state().eventFile.trimmed().isEmpty())
+        arguments << QStringLiteral("EVENT=") + controller_.state().eventFile;
+    if (!QFileInfo(desk).isExecutable() || !startProgram_(desk, arguments))
         showMessage(QStringLiteral("Cannot start the timing desk ") + desk);
 }
 
 void FrmMain::modifyClassTemplates()
 {
-    config::ClassTemplateEditor editor(DataFolder::path());
+    config::ClassTemplateEditor editor;
     config::DlgModifyClassTemplate window(editor, this);
     config::modalRunner()(window);
 }

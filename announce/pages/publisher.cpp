@@ -19,6 +19,7 @@
 #include "db/stores/pagestore.h"
 #include "net/uploadqueue.h"
 #include "core/safefile.h"
+#include "net/pagelogo.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,8 +77,10 @@ void PagePublisher::upload(const QString &path, const QString &remoteFolder)
         size = QFileInfo(path).size();
         queued = queue_->enqueueFile(path, QString(), remoteFolder);
     }
-    if (queued)
+    if (queued) {
         status(UploadStatusLine(path, size));
+        QueuePageLogo(*queue_, path, remoteFolder);
+    }
 }
 
 bool PagePublisher::WriteClassResultsPage(DbConnection &conn, const PageContext &ctx, const QString &classDes, QString *error)

@@ -538,7 +538,10 @@ DeskLaunch LaunchDesk(
     if (outcome != StartupOutcome::Ready)
         return end(outcome);
     trace("Before Readini");
-    outcome = st->openEvent(chooseEvent ? chooseEvent(nullptr) : QString());
+    // An event named on the command line (VmAdmin's Start Timing Desk) opens
+    // without the file dialog.
+    const QString chosen = !cmd.eventName.isEmpty() ? cmd.eventName : chooseEvent ? chooseEvent(nullptr) : QString();
+    outcome = st->openEvent(chosen);
     if (outcome != StartupOutcome::Ready)
         return end(outcome);
     DeskAuditLog audit;

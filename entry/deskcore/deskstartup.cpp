@@ -18,9 +18,17 @@ QString DeskTitleWithVersion()
 DeskCommandLine ParseDeskCommandLine(const QStringList &arguments)
 {
     DeskCommandLine cmd;
-    cmd.empty = arguments.isEmpty();
-    cmd.trace = arguments.join(u' ') == QLatin1String("/V35");
+    // The event VmAdmin hands over is taken apart from the switches.
+    QStringList switches;
     for (const QString &arg : arguments) {
+        if (arg.toUpper().startsWith(QLatin1String("EVENT=")))
+            cmd.eventName = arg.mid(6);
+        else
+            switches << arg;
+    }
+    cmd.empty = switches.isEmpty();
+    cmd.trace = switches.join(u' ') == QLatin1String("/V35");
+    for (const QString &arg : switches) {
         const QString upper = arg.toUpper();
         if (upper.startsWith(QLatin1String("/PORT="))) {
             QString value = arg.mid(6).trimmed();

@@ -29,8 +29,9 @@ QString DeskTitleWithVersion();
 // "/PORT=<n or device>" and "/TIMER=<side>" in any case; "/V35" as the whole
 // command line turns the start-up trace on. Other arguments are ignored.
 struct DeskCommandLine {
-    bool empty = true;
+    bool empty = true; // no switch (an event named by "EVENT=" is no switch)
     bool trace = false;
+    QString eventName; // "EVENT=<file or !name>": the event to open without asking
     QString port; // the "/PORT=" value; empty when none
     QString side; // the "/TIMER=" value; empty when none
     bool hasSide = false;

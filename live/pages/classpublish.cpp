@@ -6,6 +6,7 @@
 #include "core/pagewriter.h"
 #include "tablepage.h"
 #include "templatepage.h"
+#include "net/pagelogo.h"
 
 #include <QDir>
 #include <QLocale>
@@ -114,8 +115,10 @@ bool PublishClassPage(const LiveSettings &s, const LiveClassData &data, const QS
         bool queued = false;
         if (!WritePageAndQueue(path, text.toUtf8(), queue, QString(), error, &queued))
             return false;
-        if (queued)
+        if (queued) {
             say(QStringLiteral("Uploading...") + path);
+            QueuePageLogo(*queue, path, QString());
+        }
         return true;
     };
     if (!put(page.fileName, page.text))

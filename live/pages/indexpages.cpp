@@ -7,6 +7,7 @@
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "standings/texthelpers.h"
+#include "net/pagelogo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -129,8 +130,11 @@ bool putPage(const LiveSettings &s, const QString &webFolder, const QString &nam
     bool queued = false;
     if (!WritePageAndQueue(path, bytes, queue, s.nonClassDir, error, &queued))
         return false;
-    if (queued && sink)
-        sink->AddStatusLine(UploadStatusLine(path, bytes.size()));
+    if (queued) {
+        if (sink)
+            sink->AddStatusLine(UploadStatusLine(path, bytes.size()));
+        QueuePageLogo(*queue, path, s.nonClassDir);
+    }
     return true;
 }
 

@@ -121,7 +121,7 @@ QString BuildRunTickerTablePage(const LiveSettings &s, const QString &oldPage, c
         body += r + kCrLf;
     const bool lanes = s.layout == 1;
     if (!s.runTickerBorder) {
-        QString head = QStringLiteral("<table class=\"table table-bordered table-condensed\" align=\"center\"><thead><tr><th>TIME</th>"
+        QString head = QStringLiteral("<table class=\"table table-bordered table-condensed\" align=\"center\"><thead><tr><th>TIMESTAMP</th>"
                                       "<th>CAR/CLASS</th><th>NAME</th><th>RUN #</th><th>TIME</th>");
         if (lanes)
             head += QStringLiteral("<th>RT/60FT</th>");
@@ -133,7 +133,8 @@ QString BuildRunTickerTablePage(const LiveSettings &s, const QString &oldPage, c
                                   "<FONT FACE=\"Arial\" SIZE=+1><B>Run Ticker</B></FONT></TD></TR>")
                        .arg(lanes ? 6 : 5);
     head += QStringLiteral("<TR class=\"w3-gray\" ALIGN=\"center\" VALIGN=\"middle\">");
-    QStringList titles{QStringLiteral("TIME"), QStringLiteral("CAR/CLASS"), QStringLiteral("NAME"), QStringLiteral("RUN #"),
+    // The first column holds the run's time stamp, the fifth its time.
+    QStringList titles{QStringLiteral("TIMESTAMP"), QStringLiteral("CAR/CLASS"), QStringLiteral("NAME"), QStringLiteral("RUN #"),
                        QStringLiteral("TIME")};
     if (lanes)
         titles << QStringLiteral("RT/60FT");

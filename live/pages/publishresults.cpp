@@ -11,6 +11,7 @@
 #include "core/pagewriter.h"
 #include "db/stores/liveresultsstore.h"
 #include "db/stores/pagestore.h"
+#include "net/pagelogo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,8 +45,10 @@ bool writeAndQueue(const PublishTarget &t, const QString &path, const QString &t
     bool queued = false;
     if (!WritePageAndQueue(path, bytes, t.queue, remoteFolder, error, &queued))
         return false;
-    if (queued)
+    if (queued) {
         say(t, UploadStatusLine(path, bytes.size()));
+        QueuePageLogo(*t.queue, path, remoteFolder);
+    }
     return true;
 }
 
@@ -156,8 +159,10 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Li
             if (!WritePageAndQueue(path, bytes, t.queue, QString(), error, &queued))
                 return false;
             say(t, QStringLiteral("Uploading Class results"));
-            if (queued)
+            if (queued) {
                 say(t, UploadStatusLine(path, bytes.size()));
+                QueuePageLogo(*t.queue, path, QString());
+            }
             if (!page.dateFileName.isEmpty()
                 && !writeAndQueue(t, QDir(t.webFolder).filePath(page.dateFileName), page.dateText, QString(), error))
                 return false;
@@ -251,8 +256,10 @@ bool WriteBlockedClassPage(const LiveSettings &s, const PublishTarget &t, const 
     if (!WritePageAndQueue(path, bytes, t.queue, QString(), error, &queued))
         return false;
     say(t, QStringLiteral("Uploading cc HTML for Class ") + classDes);
-    if (queued)
+    if (queued) {
         say(t, UploadStatusLine(path, bytes.size()));
+        QueuePageLogo(*t.queue, path, QString());
+    }
     return true;
 }
 

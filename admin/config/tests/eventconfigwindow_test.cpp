@@ -202,10 +202,15 @@ TEST_P(EventConfigWindowTest, ClassEditIsStoredAtOnceAndARenameTakesEntrantsAndR
     QTableWidget *g = w->ui().fgClasses;
     ASSERT_EQ(g->rowCount(), 2);
     EXPECT_EQ(g->item(0, 2)->text(), QStringLiteral("STR"));
+    // The tab tells where classes are added.
+    w->ui().tabEventConfig->setCurrentWidget(w->ui().fraConfig_2);
+    EXPECT_TRUE(w->ui().lblClassTemplateHint->isVisible());
+    EXPECT_TRUE(w->ui().lblClassTemplateHint->text().contains(QStringLiteral("Master > Modify Class Templates")));
     EXPECT_EQ(g->item(0, 5)->text(), QStringLiteral("0.900"));
     dialogHook_ = [](QDialog &d) {
         auto &dlg = static_cast<DlgAddClass &>(d);
-        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Add New Class"));
+        // The dialog edits the class it was opened on: its caption says so.
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Edit Class"));
         EXPECT_EQ(dlg.ui().tbDesignation->text(), QStringLiteral("STR"));
         EXPECT_EQ(dlg.ui().cbIndexed->currentText(), QStringLiteral("No"));
         dlg.ui().tbDesignation->setText(QStringLiteral("ST'R"));

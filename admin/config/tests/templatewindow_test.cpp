@@ -7,11 +7,16 @@
 #include "ui_dlgmodifyclasstemplate.h"
 #include "ui_dlgmodifyclasstemplateclass.h"
 
+#include "core/datafolder.h"
 #include "db/eventdatabase.h"
+#include "db/newevent.h"
 #include "db/sqlexecutor.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 namespace vm::config {
 namespace {
@@ -50,7 +55,7 @@ protected:
 TEST_F(TemplateWindowTest, EditsAreSavedOnCloseAndReadBack)
 {
     {
-        ClassTemplateEditor editor(folder());
+        ClassTemplateEditor editor;
         DlgModifyClassTemplate w(editor);
         w.setInputBox([](const QString &title, const QString &, const QString &value) {
             return title == QLatin1String("Add Category") ? QStringLiteral("Vintage") : value + QStringLiteral("'s");
@@ -116,7 +121,7 @@ TEST_F(TemplateWindowTest, EditsAreSavedOnCloseAndReadBack)
     EXPECT_EQ(cats.value(0, 2).toString(), QStringLiteral("Street's"));
 
     // A new editor reads the same template back.
-    ClassTemplateEditor again(folder());
+    ClassTemplateEditor again;
     DlgModifyClassTemplate w2(again);
     EXPECT_EQ(column(w2.ui().fgClass, kClass), QStringList({"S2", "S1", "P1", "V1", "M1", "PAX", "S1L", "N"}));
     EXPECT_EQ(w2.ui().fgClass->item(3, kName)->text(), QStringLiteral("Vintage One"));
@@ -124,6 +129,75 @@ TEST_F(TemplateWindowTest, EditsAreSavedOnCloseAndReadBack)
     EXPECT_EQ(w2.ui().fgClass->item(3, kRunsCount)->text(), QStringLiteral("4"));
     EXPECT_EQ(w2.ui().lbCategories->count(), 7);
     EXPECT_FALSE(again.modified());
+}
+
+// A fresh install: the data folder holds no base file and no event-type
+// list; they stand, read-only, beside the programs. The editor opens the
+// shipped templates, a class added there is saved into the data folder's
+// copy (the shipped file stays as it was), and a new event made afterwards
+// has that class.
+TEST_F(TemplateWindowTest, AFreshInstallEditsTheShippedTemplateAndNewEventsHaveTheClass)
+{
+    for (const QString &f : QDir(folder()).entryList({QStringLiteral("*.add")}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(dataPath(f)));
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    const QDir source(vm::test::baseFilesFolder());
+    const QStringList shipped = source.entryList({QStringLiteral("*.add"), QStringLiteral("EventTypes.dll")}, QDir::Files);
+    ASSERT_TRUE(shipped.contains(QStringLiteral("VmBaseEvent.add")));
+    ASSERT_TRUE(shipped.contains(QStringLiteral("EventTypes.dll")));
+    for (const QString &f : shipped) {
+        ASSERT_TRUE(QFile::copy(source.filePath(f), programs.filePath(f)));
+        QFile::setPermissions(programs.filePath(f), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    QFile::setPermissions(programs.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const auto writable = qScopeGuard([&] {
+        QFile::setPermissions(programs.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EventTypeTable::program().clear();
+    });
+    DataFolder::setShippedOverride(programs.path());
+    ASSERT_EQ(EventTypeTable::program().load(DataFolder::shippedFilePath(QStringLiteral("EventTypes.dll"))),
+              EventTypesLoad::Loaded);
+
+    {
+        ClassTemplateEditor editor;
+        DlgModifyClassTemplate w(editor);
+        w.show();
+        EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+        EXPECT_EQ(w.ui().cbEventType->currentText(), QStringLiteral("Autocross"));
+        EXPECT_EQ(column(w.ui().fgClass, kClass), QStringList({"S1", "S2", "P1", "M1", "PAX", "S1L", "N"}));
+        w.ui().fgClass->setCurrentCell(0, kClass);
+        hook_ = [](QDialog &d) {
+            auto &dlg = static_cast<DlgModifyClassTemplateClass &>(d);
+            dlg.ui().tbDesignation->setText(QStringLiteral("X1"));
+            dlg.ui().tbName->setText(QStringLiteral("Extra One"));
+            dlg.ui().tbIndex->setText(QStringLiteral("0.9"));
+            dlg.ui().cmdOK->click();
+            return true;
+        };
+        w.ui().cmdAdd->click();
+        messages_.answers = {Answer::Yes};
+        EXPECT_TRUE(w.close());
+        EXPECT_FALSE(editor.modified());
+        EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+    }
+    auto designations = [](const QString &path) {
+        OpenResult r = OpenJetConnection(path);
+        QStringList out;
+        const SqlResult rows = ExecuteSql(r.conn, QStringLiteral("SELECT Class_Designation FROM Classes ORDER BY Cl_Array_Position"));
+        for (size_t i = 0; i < rows.size(); ++i)
+            out << rows.value(i, 0).toString();
+        return out;
+    };
+    EXPECT_EQ(designations(dataPath(QStringLiteral("VmBaseEvent.add"))),
+              QStringList({"S1", "X1", "S2", "P1", "M1", "PAX", "S1L", "N"}));
+    EXPECT_EQ(designations(programs.filePath(QStringLiteral("VmBaseEvent.add"))),
+              QStringList({"S1", "S2", "P1", "M1", "PAX", "S1L", "N"}));
+
+    // File > New Event of that type copies the edited template.
+    const QString eventFile = dataPath(QStringLiteral("Spring.TMR"));
+    ASSERT_TRUE(CreateEventDatabase(eventFile, 0, QStringLiteral("VmBaseEvent.add"), [](const QString &) { return true; }));
+    EXPECT_EQ(designations(eventFile), QStringList({"S1", "X1", "S2", "P1", "M1", "PAX", "S1L", "N"}));
 }
 
 TEST_F(TemplateWindowTest, ARefusedSaveKeepsTheFileTheWindowAndTheEdits)
@@ -135,7 +209,7 @@ TEST_F(TemplateWindowTest, ARefusedSaveKeepsTheFileTheWindowAndTheEdits)
                                                       "WHEN NEW.Class_Designation = 'BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END"))
                         .ok());
     }
-    ClassTemplateEditor editor(folder());
+    ClassTemplateEditor editor;
     DlgModifyClassTemplate w(editor);
     w.show();
     w.ui().fgClass->setCurrentCell(4, kClass);
@@ -175,7 +249,7 @@ TEST_F(TemplateWindowTest, SwitchingTemplatesSavesIntoThePreviousFileAndKeepsEdi
                                                       "WHEN NEW.Class_Designation = 'BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END"))
                         .ok());
     }
-    ClassTemplateEditor editor(folder());
+    ClassTemplateEditor editor;
     DlgModifyClassTemplate w(editor);
     w.show();
     ASSERT_GE(w.ui().cbEventType->count(), 2);

@@ -194,6 +194,7 @@ bool CheckInDesk::fill(int mode, const QString &sort)
     if (!ok)
         return false;
     model_.reset(headings, aligns, rows);
+    foundRow_ = -1;
     if (mode == 1) {
         // Every added row was made current in turn: the last one stays.
         current_ = int(rows.size()) - 1;
@@ -215,6 +216,8 @@ void CheckInDesk::setCurrentRow(int row)
 
 void CheckInDesk::setFindText(const QString &text)
 {
+    if (!text.isEmpty())
+        foundRow_ = -1;
     if (findText_ == text)
         return;
     findText_ = text;
@@ -260,6 +263,7 @@ bool CheckInDesk::findClick(FindMode mode)
     int hit = searchRows(text, mode, &title);
     if (hit == -2 && !title && mode == FindMode::Scan && fill(2))
         hit = searchRows(text, mode, &title); // an entrant added since the grid was filled
+    foundRow_ = -1;
     if (hit == -2 && !title) {
         if (member)
             setFindText(QString());
@@ -268,6 +272,7 @@ bool CheckInDesk::findClick(FindMode mode)
         return false;
     }
     current_ = title ? -1 : hit;
+    foundRow_ = current_;
     Q_EMIT currentRowChanged(current_, true);
     setFindText(QString());
     if (!member)
@@ -318,6 +323,14 @@ void CheckInDesk::space()
     if (findFocus_ || current_ < 0 || current_ >= model_.rowCount())
         return;
     updateCheckIn(current_, isRowCheckedIn(current_) ? CheckInValue::Out : CheckInValue::In);
+}
+
+bool CheckInDesk::spaceInFindBox()
+{
+    if (!findText_.isEmpty() || foundRow_ < 0 || foundRow_ != current_ || current_ >= model_.rowCount())
+        return false;
+    updateCheckIn(current_, isRowCheckedIn(current_) ? CheckInValue::Out : CheckInValue::In);
+    return true;
 }
 
 void CheckInDesk::printCurrentLabel()

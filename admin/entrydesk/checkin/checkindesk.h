@@ -159,6 +159,10 @@ public:
 
     // Space outside the find box: the current row in or out.
     void space();
+    // Space typed into the find box. Right after a find that selected a row
+    // (and emptied the box) it checks that row in or out as Space on the
+    // grid does, and returns true; otherwise the blank is typed (false).
+    bool spaceInFindBox();
     // Ctrl+B and Print Barcode: the current row's label.
     void printCurrentLabel();
     // A mouse button released over the grid: the clicked column (-1: no
@@ -205,6 +209,7 @@ private:
     bool loaded_ = false;
     bool findFocus_ = false;
     int current_ = -1;
+    int foundRow_ = -1; // the row the last find selected, until the box is typed into
     int clickedColumn_ = 0;
     QString findText_;
     QString error_;

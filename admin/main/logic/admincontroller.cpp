@@ -79,6 +79,13 @@ const char *const kEventItems[] = {
     "cmdEvent", "cmdLName", "cmdSelect", "optCatPrint_0", "optCatPrint_1", "mnuCompact",
 };
 
+// The window's caption: the program's, then " - " and the event's name when
+// it has one.
+QString EventCaption(const QString &eventName)
+{
+    return TrimBlanks(eventName).isEmpty() ? AdminCaption() : AdminCaption() + QStringLiteral(" - ") + eventName;
+}
+
 } // namespace
 
 AdminController::AdminController() = default;
@@ -310,7 +317,7 @@ bool AdminController::OpenEvent(const QString &path)
         actions_.enable(name, byCourses);
     }
 
-    caption_ = AdminCaption() + QStringLiteral(" - ") + eventName_;
+    caption_ = EventCaption(eventName_);
 
     const QString minutes = TrimBlanks(profile_.value(kAppSettings, QStringLiteral("LoadFTPEntrantsMins")));
     bool isNumber = false;
@@ -801,7 +808,7 @@ void AdminController::showReopenedEvent()
 {
     if (event().isOpen()) {
         EnableEventControls(true);
-        caption_ = AdminCaption() + QStringLiteral(" - ") + eventName_;
+        caption_ = EventCaption(eventName_);
     } else {
         resetToNoEvent();
     }

@@ -164,7 +164,8 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
     });
     ui.mnuStartTimingDesk->trigger();
     EXPECT_EQ(QFileInfo(program).fileName(), QStringLiteral("VmEntry"));
-    EXPECT_TRUE(arguments.isEmpty());
+    // The desk is handed the open event (a file, or the server's "!" name).
+    EXPECT_EQ(arguments, QStringList({QStringLiteral("EVENT=") + event().name()}));
 
     // Import is refused once the event has an entrant.
     exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name) VALUES (?, '9', 9, 'Flo')"),

@@ -343,6 +343,47 @@ TEST_P(AdminWindow, MenusFollowTheEventState)
     EXPECT_EQ(window_->windowTitle(), AdminCaption());
 }
 
+// Every menu separates its groups with real separators: a separator
+// carries no text, and no item reads "-".
+TEST_P(AdminWindow, MenusSeparateGroupsWithSeparatorsNotDashItems)
+{
+    ASSERT_TRUE(openFixtureEvent());
+    int separators = 0;
+    for (QMenu *menu : window_->findChildren<QMenu *>()) {
+        for (QAction *a : menu->actions()) {
+            SCOPED_TRACE(a->objectName().toStdString());
+            EXPECT_NE(a->text().trimmed(), QStringLiteral("-"));
+            if (a->isSeparator()) {
+                EXPECT_TRUE(a->text().isEmpty());
+                ++separators;
+            }
+        }
+    }
+    EXPECT_GE(separators, 8);
+}
+
+// The caption names the event after " - " only when the event has a name.
+TEST_P(AdminWindow, TheCaptionEndsWithTheEventNameOrTheProgram)
+{
+    const struct {
+        QVariant name;
+        QString caption;
+    } cases[] = {
+        {QString(), AdminCaption()},
+        {QStringLiteral("   "), AdminCaption()},
+        {QVariant(QMetaType(QMetaType::QString)), AdminCaption()},
+        {QStringLiteral("Spring Sprint"), AdminCaption() + QStringLiteral(" - Spring Sprint")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        exec(QStringLiteral("UPDATE Event SET Event_Name = ?"), {c.name});
+        ASSERT_TRUE(openFixtureEvent());
+        EXPECT_EQ(window_->windowTitle(), c.caption);
+        EXPECT_FALSE(window_->windowTitle().endsWith(QStringLiteral(" - ")));
+        ASSERT_TRUE(controller_->CloseEvent());
+    }
+}
+
 TEST_P(AdminWindow, AnEventRowOfNullsStillOpensWithTheDefaults)
 {
     const QString a = plainClass(0);

@@ -4,13 +4,16 @@
 #include "admintest.h"
 #include "ui_frmmain.h"
 
+#include "dlgregistrationcheckin.h"
 #include "entrantformwindow.h"
+#include "ui_dlgregistrationcheckin.h"
 #include "ui_frmentry.h"
 #include "ui_frmheat.h"
 
 #include "db/sqlexecutor.h"
 #include "localservers.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -159,6 +162,51 @@ TEST_P(EntrantWindowWiring, SaveRestApiPushesTheEntrantAndTheAnswerJoinsTheTree)
     // Nothing is written to the event by the push.
     EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT DR_LName FROM Driver WHERE DR_Number = '5'")).scalar().toString(),
               QStringLiteral("Roe"));
+}
+
+// Entrants entered through the tree one after another all show at the
+// check-in desk when it is opened afterwards; a desk a scan loaded earlier
+// lists the entrants added since when it is shown.
+TEST_P(EntrantWindowWiring, TheCheckInDeskListsEveryEntrantEntered)
+{
+    const QString a = plainClass(0);
+    ASSERT_TRUE(openFixtureEvent());
+    auto enter = [&](int n) {
+        const int node = controller_->tree().classNode(a);
+        ASSERT_GE(node, 0);
+        window_->clickNode(node);
+        hook_ = [&](QDialog &d) {
+            auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+            if (!form)
+                return false;
+            form->show();
+            form->ui().txtNumber->setText(QString::number(10 + n));
+            form->ui().txtName->setText(QStringLiteral("Pat"));
+            form->ui().txtLName->setText(QStringLiteral("Roe%1").arg(n));
+            form->ui().txtZOVANo->setText(QStringLiteral("M%1").arg(n));
+            form->ui().cmdSaveReturn->click();
+            return form->result() == QDialog::Accepted;
+        };
+        emit window_->ui().tvwClassDriver->itemDoubleClicked(window_->itemOfNode(node), 0);
+        hook_ = nullptr;
+    };
+    for (int n = 1; n <= 6; ++n)
+        enter(n);
+    ASSERT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Driver")).scalar().toInt(), 6);
+    window_->findChild<QAction *>(QStringLiteral("mnuRegistrationCheckIn"))->trigger();
+    ASSERT_NE(window_->checkInDeskWindow(), nullptr);
+    EXPECT_EQ(window_->checkInDeskWindow()->desk().model()->rowCount(), 6);
+    window_->checkInDeskWindow()->ui().cmdClose->click();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(controller_->checkInDeskLoaded());
+
+    // Loaded without a window (as a scan loads it), then one more entrant.
+    ASSERT_NE(controller_->checkInDesk(), nullptr);
+    enter(7);
+    window_->findChild<QAction *>(QStringLiteral("mnuRegistrationCheckIn"))->trigger();
+    ASSERT_NE(window_->checkInDeskWindow(), nullptr);
+    EXPECT_EQ(window_->checkInDeskWindow()->desk().model()->rowCount(), 7);
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join("; ").toStdString();
 }
 
 VM_INSTANTIATE_ENGINES(EntrantWindowWiring);

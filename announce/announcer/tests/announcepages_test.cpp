@@ -90,6 +90,9 @@ TEST_P(AnnouncePagesTest, LiveFinishWritesTheClassPageAndUploadsItUnderItsFinalN
 {
     prepareEvent({"Family0", 0, 1, true});
     giveCarAHostileName();
+    // The logo the page names stands beside the programs.
+    const QString shippedLogo = test::baseFilesFolder() + QStringLiteral("/VelmarLogo.jpg");
+    ASSERT_TRUE(QFile::copy(shippedLogo, dataPath(QStringLiteral("VelmarLogo.jpg")))) << shippedLogo.toStdString();
     AnnounceSwitches live;
     live.live = true;
     AnnounceController &ann = makeController(live, uploadSettings());
@@ -111,7 +114,9 @@ TEST_P(AnnouncePagesTest, LiveFinishWritesTheClassPageAndUploadsItUnderItsFinalN
     // The uploads reach the server, each under its final name, whole.
     ASSERT_TRUE(ann.uploads().waitForIdle(20000)) << ann.statusText().toStdString();
     EXPECT_EQ(remoteFiles(), (QStringList{QStringLiteral("RunTickerTable.html"), QStringLiteral("STR.html"),
-                                          QStringLiteral("currentRunning.html")}));
+                                          QStringLiteral("VelmarLogo.jpg"), QStringLiteral("currentRunning.html")}));
+    EXPECT_TRUE(page.contains("VelmarLogo.jpg"));
+    EXPECT_EQ(readAll(remote(QStringLiteral("VelmarLogo.jpg"))), readAll(shippedLogo));
     EXPECT_EQ(readAll(remote(QStringLiteral("STR.html"))), page);
     EXPECT_EQ(readAll(remote(QStringLiteral("RunTickerTable.html"))), ticker);
     // The status box tells the upload; it never holds the password.

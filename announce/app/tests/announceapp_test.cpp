@@ -10,6 +10,7 @@
 #include "dlgclass.h"
 #include "dlgoptions.h"
 #include "mainform.h"
+#include "guitexts.h"
 
 #include "core/instancemarker.h"
 #include "core/profile.h"
@@ -182,6 +183,30 @@ TEST_P(AnnounceAppTest, AFinishArrivesAsStandingsAndCommentary)
     timeCar(QStringLiteral("3"), QStringLiteral("52"));
     QTest::qWait(300);
     EXPECT_EQ(QDir(s.controller->watchFolder()).entryList(QDir::Files).size(), 1);
+}
+
+// The standings grid gives each column the room its heading and cells
+// need: "Name/Hometown" is read whole, and so is every name.
+TEST_P(AnnounceAppTest, TheStandingsGridShowsHeadingsAndCellsWhole)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    writeSettings(AnnounceSettings());
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    s.controller->intake().setPauseAfterRecord(0);
+    MainForm w(*s.controller, s.caption);
+    w.show();
+    auto *grid = w.findChild<QTableView *>(QStringLiteral("displayGrid"));
+    ASSERT_NE(grid, nullptr);
+    timeCar(QStringLiteral("7"), QStringLiteral("50"));
+    ASSERT_TRUE(waitUntil([&] { return grid->model()->rowCount() > 0; }));
+    QCoreApplication::processEvents();
+    QStringList heads;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        heads << grid->model()->headerData(c, Qt::Horizontal).toString();
+    ASSERT_TRUE(heads.contains(QStringLiteral("Name/Hometown"))) << heads.join(u'|').toStdString();
+    EXPECT_EQ(vm::test::CutShortColumns(grid), QStringList());
+    w.close();
 }
 
 TEST_P(AnnounceAppTest, ReadOnlyStartLeavesTheFiles)

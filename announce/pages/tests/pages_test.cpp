@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -92,6 +93,25 @@ TEST(TickerPages, TheTableKeepsSixRowsNewestFirstAndTheTextTickerItsNewestLines)
     EXPECT_EQ(lines[7], QString());
     EXPECT_EQ(lines[8], QStringLiteral("</Table>"));
     EXPECT_EQ(ticker, QStringLiteral("<pre>\r\nline 3\r\nline 4\r\nline 5\r\nline 6\r\nline 7\r\nline 8\r\n\r\n</pre>\r\n"));
+}
+
+// The head names each column once: the first holds the time stamp, the
+// fifth the time.
+TEST(TickerPages, TheHeadNamesTheTimeStampAndTheTimeApart)
+{
+    for (const int family : {0, 1}) {
+        SCOPED_TRACE(family);
+        const QString head = TickerTableHead(family);
+        QStringList titles;
+        static const QRegularExpression cell(QStringLiteral("<B>([^<]*)</B>"));
+        for (auto m = cell.globalMatch(head); m.hasNext();)
+            titles << m.next().captured(1);
+        titles.removeAll(QStringLiteral("Run Ticker"));
+        QStringList expected{"TIMESTAMP", "CAR/CLASS", "NAME", "RUN #", "TIME"};
+        if (family == 1)
+            expected << "RT/60FT";
+        EXPECT_EQ(titles, expected) << head.toStdString();
+    }
 }
 
 TEST(TickerPages, TimeCellsAndStatusWords)

@@ -94,6 +94,25 @@ TEST_P(DeskStartupTest, OpensTheEventWithCaptionHeatAndAuditLines)
     EXPECT_EQ(audit[2], QStringLiteral("EXIT APP - *** NORMAL EXIT VmEntry v0.01 ***"));
 }
 
+// VmAdmin's Start Timing Desk names its open event: the desk opens it
+// without the file dialog, and the name is no switch (the profile's timer
+// port stays).
+TEST_P(DeskStartupTest, TheEventNamedByVmAdminOpensWithoutAsking)
+{
+    writeProfile();
+    int asked = 0;
+    DeskLaunch l = LaunchDesk({ QStringLiteral("EVENT=") + event().name() }, dataPath(QStringLiteral("VmEntry.ECF")),
+        [&](QWidget *) {
+            ++asked;
+            return QString();
+        });
+    ASSERT_NE(l.window, nullptr) << messages_.messages.join(u'\n').toStdString();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(l.window->startup().location.path, event().name());
+    EXPECT_EQ(l.window->startup().settings.jacComPort, QStringLiteral("/nonexistent/timer"));
+    l.window->close();
+}
+
 // The window by event type: which controls show, their captions, the
 // finish-list columns.
 struct LayoutCase {

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -608,9 +609,13 @@ TEST_P(LiveDb, TheRunOfAnAnnounceFileDrivesTheTickerAndTheFarholtClass)
 // The files of one publish reach the site: the class file in the site's
 // folder, the event-wide pages in NonClassDir, each announced by its
 // transfer's status line right after it is written.
+// The pages reach their folders, and beside them the logo they name (the
+// picture shipped beside the programs).
 TEST_P(LiveDb, PublishedFilesReachTheClassAndEventWideFolders)
 {
     seed();
+    const QString shippedLogo = vm::test::baseFilesFolder() + QStringLiteral("/VelmarLogo.jpg");
+    ASSERT_TRUE(QFile::copy(shippedLogo, dataPath(QStringLiteral("VelmarLogo.jpg")))) << shippedLogo.toStdString();
     vm::test::LocalFtpServer ftp;
     ASSERT_TRUE(ftp.ready()) << ftp.output().toStdString();
     ASSERT_TRUE(QDir(ftp.root()).mkpath("live/events"));
@@ -635,8 +640,13 @@ TEST_P(LiveDb, PublishedFilesReachTheClassAndEventWideFolders)
     pick.classDes = "SS";
     ASSERT_TRUE(PublishClassResults(s, t, pick));
     ASSERT_TRUE(queue.waitForIdle(30000));
-    EXPECT_EQ(ftp.files("live"), QStringList({"SS.html"}));
-    EXPECT_EQ(ftp.files("live/events"), QStringList({"RawDay1.html", "ZdxIndexDay1.html"}));
+    EXPECT_EQ(ftp.files("live"), QStringList({"SS.html", "VelmarLogo.jpg"}));
+    EXPECT_EQ(ftp.files("live/events"), QStringList({"RawDay1.html", "VelmarLogo.jpg", "ZdxIndexDay1.html"}));
+    QFile shipped(shippedLogo), served(ftp.root() + QStringLiteral("/live/VelmarLogo.jpg"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly) && served.open(QIODevice::ReadOnly));
+    const QByteArray logo = served.readAll();
+    EXPECT_EQ(logo, shipped.readAll());
+    EXPECT_EQ(QImage::fromData(logo, "JPG").size(), QSize(183, 92));
     QStringList uploads;
     for (const QString &l : sink.lines)
         if (l.startsWith("Uploading..."))

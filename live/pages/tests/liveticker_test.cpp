@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -202,6 +203,32 @@ TEST(LiveRunTicker, TableKeepsTheNewestSixRowsAndShowsTheNameAsText)
             EXPECT_TRUE(text.contains(t)) << t;
         EXPECT_TRUE(text.contains("<script>alert(1)</script>Al \"Ace\" O'Neil & Co Second\\")) << text.toStdString();
         EXPECT_FALSE(r.dom.contains("<script"));
+    }
+}
+
+// The head names each column once: the first holds the time stamp, the
+// fifth the time.
+TEST(LiveRunTicker, TheHeadNamesTheTimeStampAndTheTimeApart)
+{
+    for (const int layout : {0, 1}) {
+        for (const bool border : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << (border ? " w3" : " plain"));
+            LiveSettings s;
+            s.layout = layout;
+            s.runTickerBorder = border;
+            QTemporaryDir dir;
+            ASSERT_TRUE(WriteRunTicker(s, tickerRun(1), QStringLiteral("Bea"), TickerReaction{0.5, 2.0}, dir.path(), nullptr));
+            const QString head = readAll(dir.filePath(kRunTickerTableFile)).section(QStringLiteral("\r\n"), 0, 0);
+            QStringList titles;
+            static const QRegularExpression cell(QStringLiteral("<(?:th|B)>([^<]*)</(?:th|B)>"));
+            for (auto m = cell.globalMatch(head); m.hasNext();)
+                titles << m.next().captured(1);
+            titles.removeAll(QStringLiteral("Run Ticker"));
+            QStringList expected{"TIMESTAMP", "CAR/CLASS", "NAME", "RUN #", "TIME"};
+            if (layout == 1)
+                expected << "RT/60FT";
+            EXPECT_EQ(titles, expected) << head.toStdString();
+        }
     }
 }
 

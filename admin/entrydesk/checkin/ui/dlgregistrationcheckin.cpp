@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QIdentityProxyModel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -185,6 +186,9 @@ bool DlgRegistrationCheckin::eventFilter(QObject *watched, QEvent *event)
             desk_.setFindFocus(true);
         else if (event->type() == QEvent::FocusOut)
             desk_.setFindFocus(false);
+        else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
+                 && desk_.spaceInFindBox())
+            return true; // the row a find just selected was checked in or out
     } else if (watched == ui_->lbPort && event->type() == QEvent::MouseButtonDblClick) {
         if (hooks_.choosePort)
             hooks_.choosePort(ui_->lbPort);
@@ -215,33 +219,12 @@ bool DlgRegistrationCheckin::eventFilter(QObject *watched, QEvent *event)
 
 void DlgRegistrationCheckin::resizeEvent(QResizeEvent *event)
 {
+    // The form's layouts place the controls (the grid takes what the two
+    // rows of buttons and options leave); the grid's columns keep their
+    // shares of its width.
     QDialog::resizeEvent(event);
-    // The buttons keep to the bottom edge, the grid takes the rest.
-    const int w = width(), h = height();
-    const int closeTop = h - ui_->cmdClose->height() - 45;
-    if (closeTop - 13 < 40 || w < 120)
-        return; // too small: keep the last layout
-    auto top = [](QWidget *c, int y) { c->move(c->x(), y); };
-    top(ui_->cmdClose, closeTop);
-    for (QWidget *c : {static_cast<QWidget *>(ui_->cmdFind), static_cast<QWidget *>(ui_->cmdRefreshCurrent),
-                       static_cast<QWidget *>(ui_->cmdRefresh), static_cast<QWidget *>(ui_->cmdNew),
-                       static_cast<QWidget *>(ui_->tbFind)})
-        top(c, closeTop);
-    top(ui_->lbFind, closeTop + 5);
-    const int second = closeTop + 32;
-    top(ui_->ckAutoPrintBarCode, second);
-    top(ui_->lbPort, second + 7);
-    top(ui_->cmdPrintBarcode, second);
-    top(ui_->lbPrinter, second + 5);
-    top(ui_->cbPrinters, second + 3);
-    for (QWidget *c : {static_cast<QWidget *>(ui_->ckBarCodePrintName), static_cast<QWidget *>(ui_->ckPrintMemberNumber),
-                       static_cast<QWidget *>(ui_->ckBarCodeOneLine)})
-        top(c, second);
-    top(ui_->lbBarCodeFontSize, second + 7);
-    top(ui_->tbBarCodeFontSize, second + 3);
     QTableView *grid = ui_->gridRegistration;
-    const int gridWidth = w - 19;
-    grid->resize(gridWidth, closeTop - 13 - grid->y());
+    const int gridWidth = grid->width();
     for (int c = 0; c < kGridColumns; ++c)
         grid->setColumnWidth(c, int(std::lround(gridWidth * kColumnFractions[c])));
 }

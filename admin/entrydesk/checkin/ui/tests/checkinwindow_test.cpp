@@ -7,6 +7,7 @@
 #include "dlgregistrationcheckin.h"
 #include "ui_dlgregistrationcheckin.h"
 #include "fixtures.h"
+#include "guitexts.h"
 
 #include "core/datafile.h"
 #include "db/sqlexecutor.h"
@@ -15,6 +16,7 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPrinter>
 #include <QProcess>
@@ -146,6 +148,61 @@ TEST_P(CheckInWindow, ChecksInByKeyboardAndKeepsTheLabelOptions)
     EXPECT_EQ(portLabel_, QStringLiteral("COM3"));
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join(u'|').toStdString();
+}
+
+// A member number found with Enter leaves the focus in the emptied find
+// box: Space then checks the found row in, as it would on the grid. A box
+// being typed into, or a find that found nobody, keeps Space a blank.
+TEST_P(CheckInWindow, SpaceAfterAFindChecksInTheFoundRow)
+{
+    auto desk = makeDesk();
+    DlgRegistrationCheckin w(*desk, windowHooks());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QLineEdit *find = w.ui().tbFind;
+    find->setFocus();
+    QTest::keyClicks(find, QStringLiteral("12345"));
+    QTest::keyClick(find, Qt::Key_Return);
+    ASSERT_EQ(w.ui().gridRegistration->currentIndex().row(), 1) << "Smith holds 12345";
+    ASSERT_TRUE(find->hasFocus());
+    QTest::keyClick(find, Qt::Key_Space);
+    EXPECT_EQ(stored(QStringLiteral("1")), QStringLiteral("R"));
+    EXPECT_TRUE(ticked(w, 1));
+    EXPECT_EQ(find->text(), QString());
+
+    // Typing starts a new find: the blank is typed.
+    QTest::keyClicks(find, QStringLiteral("Jo"));
+    QTest::keyClick(find, Qt::Key_Space);
+    EXPECT_EQ(find->text(), QStringLiteral("Jo "));
+    find->clear();
+    // A number nobody holds empties the box; Space then types a blank.
+    QTest::keyClicks(find, QStringLiteral("999"));
+    QTest::keyClick(find, Qt::Key_Return);
+    QTest::keyClick(find, Qt::Key_Space);
+    EXPECT_EQ(find->text(), QStringLiteral(" "));
+    EXPECT_EQ(stored(QStringLiteral("2")), QString());
+    EXPECT_EQ(stored(QStringLiteral("1")), QStringLiteral("R"));
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(u'|').toStdString();
+}
+
+// The form's layouts give every label and button the room its text needs:
+// nothing reads "Iame:" or "Printe", at the designed size or a small one.
+TEST_P(CheckInWindow, LabelsAndButtonsShowTheirWholeTexts)
+{
+    auto desk = makeDesk();
+    DlgRegistrationCheckin w(*desk, windowHooks());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(vm::test::CutShortTexts(&w), QStringList());
+    const QSize designed = w.size();
+    w.resize(200, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm::test::CutShortTexts(&w), QStringList());
+    EXPECT_GT(w.ui().gridRegistration->height(), 0);
+    w.resize(designed);
+    QCoreApplication::processEvents();
+    EXPECT_GT(w.ui().gridRegistration->height(), 200) << "the grid takes the room the rows of controls leave";
 }
 
 TEST_P(CheckInWindow, ShowsACustomLayout)
