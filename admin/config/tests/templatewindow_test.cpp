@@ -179,7 +179,7 @@ TEST_F(TemplateWindowTest, AFreshInstallEditsTheShippedTemplateAndNewEventsHaveT
         messages_.answers = {Answer::Yes};
         EXPECT_TRUE(w.close());
         EXPECT_FALSE(editor.modified());
-        EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+        EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Template has been modified.  Save?")}));
     }
     auto designations = [](const QString &path) {
         OpenResult r = OpenJetConnection(path);

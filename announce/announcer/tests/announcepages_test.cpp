@@ -90,9 +90,6 @@ TEST_P(AnnouncePagesTest, LiveFinishWritesTheClassPageAndUploadsItUnderItsFinalN
 {
     prepareEvent({"Family0", 0, 1, true});
     giveCarAHostileName();
-    // The logo the page names stands beside the programs.
-    const QString shippedLogo = test::baseFilesFolder() + QStringLiteral("/VelmarLogo.jpg");
-    ASSERT_TRUE(QFile::copy(shippedLogo, dataPath(QStringLiteral("VelmarLogo.jpg")))) << shippedLogo.toStdString();
     AnnounceSwitches live;
     live.live = true;
     AnnounceController &ann = makeController(live, uploadSettings());
@@ -114,9 +111,7 @@ TEST_P(AnnouncePagesTest, LiveFinishWritesTheClassPageAndUploadsItUnderItsFinalN
     // The uploads reach the server, each under its final name, whole.
     ASSERT_TRUE(ann.uploads().waitForIdle(20000)) << ann.statusText().toStdString();
     EXPECT_EQ(remoteFiles(), (QStringList{QStringLiteral("RunTickerTable.html"), QStringLiteral("STR.html"),
-                                          QStringLiteral("VelmarLogo.jpg"), QStringLiteral("currentRunning.html")}));
-    EXPECT_TRUE(page.contains("VelmarLogo.jpg"));
-    EXPECT_EQ(readAll(remote(QStringLiteral("VelmarLogo.jpg"))), readAll(shippedLogo));
+                                          QStringLiteral("currentRunning.html")}));
     EXPECT_EQ(readAll(remote(QStringLiteral("STR.html"))), page);
     EXPECT_EQ(readAll(remote(QStringLiteral("RunTickerTable.html"))), ticker);
     // The status box tells the upload; it never holds the password.
@@ -161,6 +156,9 @@ TEST_P(AnnouncePagesTest, FullDisplayWritesTheClassCsvAndPageAndUploadsBoth)
         ASSERT_TRUE(ctl.open(QIODevice::WriteOnly));
         ctl.write("DR_Number,DR_LName,%TOTAL%\r\n");
     }
+    // The logo the class page names stands beside the programs.
+    const QString shippedLogo = test::baseFilesFolder() + QStringLiteral("/VelmarLogo.jpg");
+    ASSERT_TRUE(QFile::copy(shippedLogo, dataPath(QStringLiteral("VelmarLogo.jpg")))) << shippedLogo.toStdString();
     AnnounceSettings s = uploadSettings();
     s.csvUpload = true;
     AnnounceController &ann = makeController({}, s);
@@ -185,6 +183,9 @@ TEST_P(AnnouncePagesTest, FullDisplayWritesTheClassCsvAndPageAndUploadsBoth)
     EXPECT_FALSE(sent.contains(QStringLiteral("RunTicker.html"))); // kept locally only
     EXPECT_EQ(readAll(remote(QStringLiteral("STR.CSV"))), csv);
     EXPECT_EQ(readAll(remote(QStringLiteral("STR.html"))), page);
+    // The logo the page names went beside it.
+    EXPECT_TRUE(page.contains("VelmarLogo.jpg"));
+    EXPECT_EQ(readAll(remote(QStringLiteral("VelmarLogo.jpg"))), readAll(shippedLogo));
 }
 
 TEST_P(AnnouncePagesTest, PrintChallengeRecordWritesTheBracketPage)
