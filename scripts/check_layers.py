@@ -62,13 +62,14 @@ HEADLESS_FOLDERS = [
 ]
 
 # Single files outside those folders that may use QtWidgets: program mains
-# (any file named main.cpp), the GUI main of the window tests and the file
-# dialog driver those tests share. A test executable built with that GUI main
-# is a window test and may link windows.
+# (any file named main.cpp), the GUI main of the window tests, the file
+# dialog driver and the cut-text checks those tests share. A test executable
+# built with that GUI main is a window test and may link windows.
 GUI_TEST_MAIN = "tests/support/guimain.cpp"
 WINDOW_FILES = [
     GUI_TEST_MAIN,
     "tests/support/filedialogdriver.h",
+    "tests/support/guitexts.h",
 ]
 
 # The data layer: the only folders whose code runs SQL through the executor.
