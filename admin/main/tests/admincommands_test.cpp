@@ -420,8 +420,8 @@ TEST(AdminProgram, StartsOnAFreshDataFolder)
     p.start(program, {QStringLiteral("--smoke"), day1});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).startsWith(QStringLiteral("VmAdmin ready: ") + AdminCaption()
-                                                                       + QStringLiteral(" - ")));
+    // The base file's event has no name: the caption is the program's.
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("VmAdmin ready: ") + AdminCaption());
     QFile registry(home.filePath(QStringLiteral("registry.ini")));
     ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(registry.readAll()).contains(QStringLiteral("\"Event1\"=\"Day1.TMR,") + day1 + QLatin1Char('"')));

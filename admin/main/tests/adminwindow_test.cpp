@@ -401,7 +401,7 @@ TEST_P(AdminWindow, AnEventRowOfNullsStillOpensWithTheDefaults)
     EXPECT_EQ(programEventSettings().conePenalty, 2.0);
     EXPECT_EQ(programEventSettings().gatePenalty, 10.0);
     EXPECT_FALSE(programEventSettings().showDnfTimes);
-    EXPECT_EQ(window_->windowTitle(), AdminCaption() + QStringLiteral(" - "));
+    EXPECT_EQ(window_->windowTitle(), AdminCaption()); // an event without a name adds nothing
     // The configuration window opens on it too, and keeps the tree afterwards.
     bool shown = false;
     hook_ = [&](QDialog &d) {
