@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlRecord>
 #include <cstdio>
 
 namespace vm {
@@ -70,7 +71,64 @@ bool copyBaseFile(const QString &from, const QString &to, QString *error)
     return true;
 }
 
-bool createOnServer(const EventLocation &where, const QString &kind, QString *error)
+// A new server event takes the class template of its base file (the data
+// folder's edited copy first): the base file's Classes and EventCategories
+// rows replace the seed rows, as a copied file carries them. Only columns
+// the schema names and the server's table has are copied, in one
+// transaction.
+bool copyClassTemplate(const QString &basePath, DbConnection &conn, QString *error)
+{
+    OpenResult base = OpenJetConnection(basePath, true);
+    if (!base.conn.isOpen()) {
+        *error = QStringLiteral("Cannot open ") + basePath;
+        return false;
+    }
+    QString failure;
+    const TxResult tx = RunInTransaction(conn, [&](SqlTransaction &) {
+        for (const QString table : {QStringLiteral("Classes"), QStringLiteral("EventCategories")}) {
+            const TableDef *def = SchemaCatalog::event().table(table);
+            const SqlResult rows = ExecuteSql(base.conn, QStringLiteral("SELECT * FROM ") + table);
+            if (!def || !rows.ok()) {
+                failure = rows.error;
+                return false;
+            }
+            const SqlResult cleared = ExecuteSql(conn, QStringLiteral("DELETE FROM ") + table);
+            if (!cleared.ok()) {
+                failure = cleared.error;
+                return false;
+            }
+            QStringList columns;
+            if (!rows.empty()) {
+                const QSqlRecord &first = rows.rows.front();
+                for (int i = 0; i < first.count(); ++i)
+                    if (def->column(first.fieldName(i)) && ColumnExists(conn, table, first.fieldName(i)))
+                        columns << def->column(first.fieldName(i))->name;
+            }
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            const QString insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+                                   + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                   + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            for (const QSqlRecord &row : rows.rows) {
+                QVariantList binds;
+                for (const QString &c : columns)
+                    binds << row.value(c);
+                const SqlResult r = ExecuteSql(conn, insert, binds);
+                if (!r.ok()) {
+                    failure = r.error;
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+    if (!tx.committed())
+        *error = failure.isEmpty() ? tx.error : failure;
+    return tx.committed();
+}
+
+bool createOnServer(const EventLocation &where, const QString &kind, const QString &basePath, QString *error)
 {
     if (!where.hasValidDatabaseName()) {
         *error = QStringLiteral("Not a valid event database name: ") + where.database;
@@ -103,7 +161,8 @@ bool createOnServer(const EventLocation &where, const QString &kind, QString *er
     DbConnection conn = DbConnection::openMariaDb(eventServer(), where.database, {}, nullptr, error);
     if (!conn.isOpen())
         return false;
-    if (!CreateEventSchema(conn, kind, error)) {
+    if (!CreateEventSchema(conn, kind, error)
+        || (QFileInfo(basePath).isFile() && !copyClassTemplate(basePath, conn, error))) {
         ExecuteSql(conn, QStringLiteral("DROP DATABASE \"%1\"").arg(where.database));
         return false;
     }
@@ -135,7 +194,7 @@ bool CreateEventDatabase(const QString &eventPath, int eventTypeCode, const QStr
             showMessage(kMissingBase);
             return false;
         }
-        if (!createOnServer(where, kind, &error)) {
+        if (!createOnServer(where, kind, basePath, &error)) {
             showMessage(kErrorCreating + error);
             return false;
         }

@@ -15,7 +15,9 @@ QString DefaultBaseFileFor(int eventTypeCode);
 // the event through `openEvent` (by default the program's event open). Type
 // code 2 is refused before anything is closed. A failed copy is reported and
 // nothing is opened. A "!" event name creates the event database on the
-// shared server from the same tables and seed rows (it must not exist yet).
+// shared server from the same tables and seed rows (it must not exist yet),
+// with the base file's class template (its classes and categories) in place
+// of the seed's.
 bool CreateEventDatabase(const QString &eventPath, int eventTypeCode, const QString &baseFileName,
                          const std::function<bool(const QString &)> &openEvent = {});
 

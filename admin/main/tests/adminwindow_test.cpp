@@ -42,6 +42,16 @@ TEST_P(AdminWindow, NewEventOfEveryTypeComesFromItsBaseKindAndReopensFromTheRece
 {
     const QVector<EventTypeEntry> types = EventTypeTable::program().entries();
     ASSERT_GE(types.size(), 5) << "the shipped event-type list";
+    // The Autocross class template was given a class (as the template editor
+    // stores it in the data folder's copy): new events of its types, on the
+    // server too, start with it.
+    {
+        OpenResult base = OpenJetConnection(dataPath(QStringLiteral("VmBaseEvent.add")));
+        ASSERT_TRUE(ExecuteSql(base.conn, QStringLiteral("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Name, "
+                                                         "Class_Category, Class_CategoryName, Class_Scoring, Class_Index) "
+                                                         "VALUES (99, 'X9', 'Added', 5, 'Other', 0, 1)"))
+                        .ok());
+    }
     const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
     QStringList made;
     for (int i = 0; i < types.size(); ++i) {
@@ -86,6 +96,7 @@ TEST_P(AdminWindow, NewEventOfEveryTypeComesFromItsBaseKindAndReopensFromTheRece
             OpenResult base = OpenJetConnection(dataPath(type.baseFile), true);
             ASSERT_TRUE(base.conn.isOpen()) << type.baseFile.toStdString();
             EXPECT_EQ(designations(conn), designations(base.conn));
+            EXPECT_EQ(designations(conn).contains(QStringLiteral("X9")), type.baseFile == QLatin1String("VmBaseEvent.add"));
         }
         EXPECT_EQ(window_->windowTitle(), AdminCaption() + QStringLiteral(" - ") + name);
         EXPECT_TRUE(window_->ui().pnlClassDriver->isEnabled());
