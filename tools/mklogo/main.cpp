@@ -26,18 +26,17 @@ int main(int argc, char **argv)
         for (int row = 0; row < 2; ++row)
             if ((column + row) % 2 == 1)
                 p.fillRect(column * 8, 76 + row * 8, 8, 8, Qt::black);
-    QFont name(QStringLiteral("DejaVu Sans"));
-    name.setPixelSize(34);
-    name.setBold(true);
-    p.setFont(name);
-    p.setPen(QColor(0, 0, 128));
-    p.drawText(QRect(0, 2, logo.width(), 44), Qt::AlignCenter, QStringLiteral("VELMAR"));
-    QFont line(QStringLiteral("DejaVu Sans"));
-    line.setPixelSize(15);
-    line.setBold(true);
-    p.setFont(line);
-    p.setPen(QColor(192, 0, 0));
-    p.drawText(QRect(0, 46, logo.width(), 26), Qt::AlignCenter, QStringLiteral("TIMING SYSTEM"));
+    // The name, then the line under it, centred in their bands.
+    auto text = [&p, &logo](int pixels, const QColor &colour, int top, int height, const QString &words) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(pixels);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(QRect(0, top, logo.width(), height), Qt::AlignCenter, words);
+    };
+    text(34, QColor(0, 0, 128), 2, 44, QStringLiteral("VELMAR"));
+    text(15, QColor(192, 0, 0), 46, 26, QStringLiteral("TIMING SYSTEM"));
     p.end();
     if (!logo.save(QString::fromLocal8Bit(argv[1]), "JPG", 90)) {
         std::fprintf(stderr, "velmar_mklogo: cannot write %s\n", argv[1]);
