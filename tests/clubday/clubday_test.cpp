@@ -1,6 +1,7 @@
-// A club's day with every program at once, on both engines: VmAdmin makes a
-// new event, a class and four entrants and checks two in; the timing desk
-// times ten runs from a timer on a pseudo-terminal; cones and a status word
+// A club's day with every program at once, on both engines: VmAdmin adds a
+// class to the class template, makes a new event of that type and four
+// entrants, and checks two in; the timing desk times ten runs from a timer
+// on a pseudo-terminal; cones and a status word
 // are called after the finish; an official corrects a time in VmAdmin's time
 // editor. After each step the stored rows, VmAnnounce's standings and
 // VmLive's class pages (polling the Announce rows and uploading to a local
@@ -10,13 +11,15 @@
 // and the day goes on.
 //
 // The programs run as their windows drive them, each with its own
-// connection to the event: VmAdmin's controller, the check-in desk, the
-// entrant form and the time editor's session; the desk's controller with
+// connection to the event: VmAdmin's controller, the class template
+// editor, the check-in desk, the entrant form and the time editor's
+// session; the desk's controller with
 // its real timer link and car pop-up; the announcer's and VmLive's start-up
 // and controllers with their real intakes. The expected results are worked
 // out here from what the test did, not read back from the programs.
 #include "admincontroller.h"
 #include "checkindesk.h"
+#include "classtemplate.h"
 #include "deskcore/carentrypopup.h"
 #include "deskcore/deskcontroller.h"
 #include "deskcore/deskstartup.h"
@@ -467,9 +470,34 @@ protected:
 
 TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
 {
-    // ---- VmAdmin: File > New Event, Autocross; the event's name; a class;
-    // four entrants through the entrant form; two checked in.
+    // ---- VmAdmin: Master > Modify Class Templates, the Autocross template
+    // gets the class (the last class selected, Add, the dialog's OK, Close
+    // and Save); then File > New Event, Autocross, starts with it; the
+    // event's name; four entrants through the entrant form; two checked in.
     ASSERT_NO_FATAL_FAILURE(startAdmin());
+    {
+        config::ClassTemplateEditor editor;
+        editor.open();
+        const int position = editor.templateNames().indexOf(QStringLiteral("Autocross"));
+        ASSERT_GE(position, 0);
+        ASSERT_TRUE(editor.chooseTemplate(position)) << messages_.messages.join(u'\n').toStdString();
+        ASSERT_FALSE(editor.rows().isEmpty()) << messages_.messages.join(u'\n').toStdString();
+        const int selected = int(editor.rows().size()) - 1;
+        // The dialog in add mode: the first category, "Normal", the selected
+        // row's runs to count; the user types designation, name and index.
+        config::TemplateClassValues values{kClass,
+                                           QStringLiteral("Club"),
+                                           editor.categories().value(0).name,
+                                           QStringLiteral("Normal"),
+                                           QStringLiteral("1"),
+                                           QStringLiteral("1"),
+                                           editor.rows()[selected][config::kRunsCount]};
+        ASSERT_EQ(config::CheckTemplateClass(values, editor.otherDesignations(1, selected)), QString());
+        ASSERT_EQ(editor.applyClass(1, selected, values), selected + 1);
+        messages_.answers << Answer::Yes; // "Template has been modified.  Save?"
+        ASSERT_TRUE(editor.close()) << messages_.messages.join(u'\n').toStdString();
+        ASSERT_FALSE(editor.modified());
+    }
     admin_->beginNewEvent();
     // The picker's answer for the shipped list's "Autocross": code, base file, name.
     QString answer;
@@ -489,10 +517,13 @@ TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
     }
     admin_->finishNewEvent(QStringLiteral("!"));
     ASSERT_TRUE(EventDatabase::current().isOpen());
-    ASSERT_TRUE(ExecuteSql(adminDb(), QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Name, Class_Category,"
-                                                     " Class_Scoring, Cl_Array_Position) VALUES (?, ?, 1, 0, 0)"),
-                           {kClass, QStringLiteral("Club")})
-                    .ok());
+    // The new event carries the template's class.
+    const SqlResult classes = ExecuteSql(adminDb(), QStringLiteral("SELECT Class_Name FROM Classes"
+                                                                   " WHERE Class_Designation = ?"),
+                                         {kClass});
+    ASSERT_TRUE(classes.ok()) << classes.error.toStdString();
+    ASSERT_EQ(classes.size(), 1u) << "the template's class is not in the new event";
+    EXPECT_EQ(classes.value(0, 0).toString().trimmed(), QStringLiteral("Club"));
     for (const Entrant &e : kEntrants) {
         entrydesk::EntrantFormSetup setup;
         setup.event = &adminDb();
