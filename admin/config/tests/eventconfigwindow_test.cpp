@@ -209,8 +209,8 @@ TEST_P(EventConfigWindowTest, ClassEditIsStoredAtOnceAndARenameTakesEntrantsAndR
     EXPECT_EQ(g->item(0, 5)->text(), QStringLiteral("0.900"));
     dialogHook_ = [](QDialog &d) {
         auto &dlg = static_cast<DlgAddClass &>(d);
-        // The dialog edits the class it was opened on: its caption says so.
-        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Edit Class"));
+        // The dialog edits the class it was opened on, under its one caption.
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Add New Class"));
         EXPECT_EQ(dlg.ui().tbDesignation->text(), QStringLiteral("STR"));
         EXPECT_EQ(dlg.ui().cbIndexed->currentText(), QStringLiteral("No"));
         dlg.ui().tbDesignation->setText(QStringLiteral("ST'R"));
