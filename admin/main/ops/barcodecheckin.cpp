@@ -103,10 +103,20 @@ ScanOutcome BarcodeCheckIn::OnScanText(const QByteArray &received)
         text.remove(0, 1);
     while (text.endsWith(u' '))
         text.chop(1);
+    if (!buffer_.isEmpty() && keptUntil_.hasExpired())
+        buffer_.clear();
+    const bool joined = !buffer_.isEmpty();
     buffer_ = CleanScanText(buffer_ + text);
-    const ScanPlan plan = PlanScanLookups(buffer_);
-    if (plan.wait)
+    ScanPlan plan = PlanScanLookups(buffer_);
+    if (plan.wait && joined) {
+        // The kept text joins one scan only: this scan starts afresh.
+        buffer_ = CleanScanText(text);
+        plan = PlanScanLookups(buffer_);
+    }
+    if (plan.wait) {
+        keptUntil_.setRemainingTime(keptTimeout_);
         return ScanOutcome::Waiting;
+    }
     ScanOutcome outcome = ScanOutcome::NoMatch;
     for (const QString &candidate : plan.lookups) {
         if (FindAndCheckIn(candidate, &outcome))

@@ -16,7 +16,11 @@
 // - The hooks hear of a check-in only after it was stored; a refused write
 //   (a read-only event) is reported as Failed.
 // - A code that matches nobody writes nothing. A scan that ends in a blank
-//   not followed by one digit is kept and joined to the next scan's text.
+//   not followed by one digit is kept and joined to the next scan's text,
+//   once: when the joined text would be kept again, the kept text is dropped
+//   and the new scan is taken alone; kept text older than the time-out
+//   (kKeptScanTimeout) is dropped before the next scan. One odd scan never
+//   holds up the scans after it.
 // - The port waits 500 ms after the first byte of a scan before reading it
 //   whole, on a timer: the window thread never sleeps.
 
@@ -24,9 +28,11 @@
 #include "db/stores/driverstore.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -62,6 +68,9 @@ struct CheckInHooks {
 
 enum class ScanOutcome { Empty, CheckedIn, NoMatch, Waiting, Failed };
 
+// How long text kept from one scan waits for the next.
+inline constexpr std::chrono::milliseconds kKeptScanTimeout{2000};
+
 class BarcodeCheckIn {
 public:
     // checkInColumn: the setting RegistrationCheckin ("Dr_CheckIn" when empty).
@@ -73,8 +82,12 @@ public:
     ~BarcodeCheckIn();
 
     // One read of the port (steps 3 to 8): the bytes, trimmed of blanks,
-    // are appended to the scan buffer, cleaned and looked up.
+    // are appended to the scan buffer (text kept from the scan before, unless
+    // it timed out), cleaned and looked up; see the guarantees above.
     ScanOutcome OnScanText(const QByteArray &received);
+
+    // How long kept text waits for the next scan (kKeptScanTimeout).
+    void setKeptTextTimeout(std::chrono::milliseconds timeout) { keptTimeout_ = timeout; }
 
     // The desk's find (as a scan) and UpdateCheckIn "R" for one text: "%O"
     // becomes "-"; a member number must equal the entrant's exactly, any
@@ -94,6 +107,8 @@ private:
     std::function<checkin::CheckInDesk *()> deskOf_;
     std::unique_ptr<checkin::CheckInDesk> ownDesk_;
     QString buffer_; // tbFindBarcode
+    QDeadlineTimer keptUntil_;
+    std::chrono::milliseconds keptTimeout_ = kKeptScanTimeout;
     QString error_;
 };
 

@@ -17,6 +17,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <vector>
+
 using namespace vm;
 using namespace vm::adminops;
 
@@ -109,8 +112,52 @@ TEST_P(BarcodeDb, ChecksInTheEntrantOfTheScannedCode)
     // A blank not followed by one digit waits for the next scan's text.
     EXPECT_EQ(scan.OnScanText("SMITH JOHN"), ScanOutcome::Waiting);
     EXPECT_EQ(scan.buffer(), QStringLiteral("SMITH JOHN"));
-    EXPECT_EQ(scan.OnScanText(" 5\r\n"), ScanOutcome::Waiting);
-    EXPECT_EQ(scan.buffer(), QStringLiteral("SMITH JOHN5"));
+}
+
+// Text kept from an odd scan joins the next scan once, or not at all after
+// the time-out: the scans after it check in as they would without it.
+TEST_P(BarcodeDb, AnOddScanHoldsUpNoScanAfterIt)
+{
+    using std::chrono::milliseconds;
+    struct Step {
+        const char *scan;
+        int pauseMs; // before the scan
+        ScanOutcome outcome;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+        QStringList checked;
+        const char *keptAfter;
+    } cases[] = {
+        {"odd scan, then a member number",
+         {{"AB CD", 0, ScanOutcome::Waiting}, {"*12345*\r\n", 0, ScanOutcome::CheckedIn}}, {"1"}, ""},
+        {"two odd scans, then a member number",
+         {{"AB CD", 0, ScanOutcome::Waiting}, {"SMITH JOHN", 0, ScanOutcome::Waiting},
+          {"12345", 0, ScanOutcome::CheckedIn}},
+         {"1"}, ""},
+        {"odd scan, a joined scan, then the scan again",
+         {{"AB CD", 0, ScanOutcome::Waiting}, {"777-12", 0, ScanOutcome::NoMatch},
+          {"777-12", 0, ScanOutcome::CheckedIn}},
+         {"3"}, ""},
+        {"odd scan, the time-out, then a scan that would join",
+         {{"AB CD", 0, ScanOutcome::Waiting}, {"777-12", 300, ScanOutcome::CheckedIn}}, {"3"}, ""},
+        {"odd scan, the time-out, then another odd scan",
+         {{"AB CD", 0, ScanOutcome::Waiting}, {"EF GH", 300, ScanOutcome::Waiting}}, {}, "EF GH"},
+        {"the next scan's blank then digit", {{"SMITH JOHN", 0, ScanOutcome::Waiting}, {" 5\r\n", 0, ScanOutcome::NoMatch}}, {}, ""},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Driver SET Dr_CheckIn = NULL")).ok());
+        BarcodeCheckIn scan(db(), QString(), hooks());
+        scan.setKeptTextTimeout(milliseconds(100));
+        for (const Step &s : c.steps) {
+            if (s.pauseMs)
+                QThread::msleep(static_cast<unsigned long>(s.pauseMs));
+            EXPECT_EQ(scan.OnScanText(QByteArray(s.scan)), s.outcome) << c.name << ": " << s.scan;
+        }
+        EXPECT_EQ(checkedIn(), c.checked) << c.name;
+        EXPECT_EQ(scan.buffer(), QString::fromUtf8(c.keptAfter)) << c.name;
+    }
 }
 
 // A scanned member number checks in only the entrant holding exactly that
