@@ -1,5 +1,6 @@
 #include "classcsv.h"
 
+#include "core/csvtext.h"
 #include "core/numformat.h"
 #include "db/stores/pagestore.h"
 #include "standings/texthelpers.h"
@@ -12,9 +13,10 @@ namespace vm::pages {
 
 namespace {
 
+// One value as one quoted cell and its comma.
 QString field(const QString &value)
 {
-    return QLatin1Char('"') + value + QStringLiteral("\",");
+    return CsvCell(value, CsvQuoting::Always) + QLatin1Char(',');
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // column names and macros (%TOTAL%, %RUNS%, %EXPANDRUNSn%, %CAT(a|b)% ...).
 // The rows come from the typed page reads; column names of the control line
 // are looked up in the event's Driver table, never put into a statement as
-// written.
+// written. Every value is one quoted cell written by CsvCell (core/csvtext.h):
+// a quote or comma in a name stays inside its cell, and a value a spreadsheet
+// would take as a formula is shown as text.
 
 #include "pagecontext.h"
 

@@ -113,6 +113,34 @@ TEST_P(PagesDb, ClassCsvForAControlLineWithEachMacro)
               QStringLiteral("Upload Control file Missing"));
 }
 
+// Names as a registration may hold them: every value stays one cell of its
+// line, and nothing reaches the results site as a formula.
+TEST_P(PagesDb, ClassCsvValuesAreOneCellEachAndNeverFormulas)
+{
+    struct Case {
+        QString first;
+        QString line; // the driver's line for DR_Number,DR_Name,%TOTAL%
+    };
+    const Case cases[] = {
+        {"Bob\",\"=1+1", "\"12\",\"Bob\"\",\"\"=1+1\",\"45.123\"\r\n"},
+        {"=HYPERLINK(\"http://x\")", "\"12\",\"'=HYPERLINK(\"\"http://x\"\")\",\"45.123\"\r\n"},
+        {"+1", "\"12\",\"+1\",\"45.123\"\r\n"},
+        {"-1+1", "\"12\",\"'-1+1\",\"45.123\"\r\n"},
+        {"@SUM(A1)", "\"12\",\"'@SUM(A1)\",\"45.123\"\r\n"},
+        {"Smith, Jr", "\"12\",\"Smith, Jr\",\"45.123\"\r\n"},
+        {"Ann", "\"12\",\"Ann\",\"45.123\"\r\n"},
+    };
+    PageContext ctx;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first.toStdString());
+        exec("DELETE FROM Driver");
+        driver("STS", "12", "M12", c.first, "Lee", 45.123);
+        QString error;
+        const ClassCsv csv = BuildClassCsv(db(), ctx, QStringLiteral("STS"), QStringLiteral("DR_Number,DR_Name,%TOTAL%"), {}, &error);
+        EXPECT_EQ(csv.text.toStdString(), c.line.toStdString()) << error.toStdString();
+    }
+}
+
 TEST_P(PagesDb, ClassCsvFileFromTheControlFile)
 {
     driver("STS", "12", "M12", "John", "Smith", 45.123);
