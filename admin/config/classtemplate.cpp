@@ -196,35 +196,34 @@ bool ClassTemplateEditor::chooseTemplate(int position)
     return true;
 }
 
-bool ClassTemplateEditor::TemplateHasMaxRunsToCount(int position)
-{
-    const QString name = templateNames().value(position);
-    const QString baseFile = baseFileFor(position);
-    const QString path = pathOf(baseFile);
-    if (baseFile.isEmpty() || !QFileInfo::exists(path)) {
-        showMessage(QStringLiteral("Cannot find class template ") + name);
-        return false;
-    }
-    OpenResult r = OpenJetConnection(path);
-    if (!r.conn.isOpen()) {
-        showMessage(QStringLiteral("Cannot open class template ") + name);
-        return false;
-    }
-    return db::TemplateStore(r.conn).hasMaxRunsColumn();
-}
-
-bool ClassTemplateEditor::LoadClassTemplate(const QString &templateName, const QString &baseFile)
+bool ClassTemplateEditor::OpenClassTemplate(const QString &templateName, const QString &baseFile, OpenResult *out) const
 {
     const QString path = pathOf(baseFile);
     if (baseFile.isEmpty() || !QFileInfo::exists(path)) {
         showMessage(QStringLiteral("Cannot find class template ") + templateName);
         return false;
     }
-    OpenResult r = OpenJetConnection(path);
-    if (!r.conn.isOpen()) {
+    *out = OpenJetConnection(path);
+    if (!out->conn.isOpen()) {
         showMessage(QStringLiteral("Cannot open class template ") + templateName);
         return false;
     }
+    return true;
+}
+
+bool ClassTemplateEditor::TemplateHasMaxRunsToCount(int position)
+{
+    OpenResult r;
+    if (!OpenClassTemplate(templateNames().value(position), baseFileFor(position), &r))
+        return false;
+    return db::TemplateStore(r.conn).hasMaxRunsColumn();
+}
+
+bool ClassTemplateEditor::LoadClassTemplate(const QString &templateName, const QString &baseFile)
+{
+    OpenResult r;
+    if (!OpenClassTemplate(templateName, baseFile, &r))
+        return false;
     bool ok = false;
     QString error;
     const db::TemplateContent t = db::TemplateStore(r.conn).read(&ok, &error);
@@ -436,7 +435,7 @@ bool ClassTemplateEditor::renameCategory(int selected, const QString &answer)
     return true;
 }
 
-int ClassTemplateEditor::moveCategory(int selected, bool up)
+int ClassTemplateEditor::MoveTemplateCategory(int selected, bool up)
 {
     const int other = FindOtherCategory();
     if (selected < 0 || selected >= categories_.size() || selected == other)
@@ -501,7 +500,7 @@ bool ClassTemplateEditor::removeClass(int row)
     return true;
 }
 
-int ClassTemplateEditor::moveClassRow(int row, bool up)
+int ClassTemplateEditor::MoveTemplateClassRow(int row, bool up)
 {
     if (row < 0 || row >= rows_.size() || (up && row == 0) || (!up && row == rows_.size() - 1))
         return row;

@@ -13,6 +13,10 @@
 #include <QVector>
 #include <array>
 
+namespace vm {
+struct OpenResult;
+}
+
 namespace vm::config {
 
 // Columns of the class grid fgClass.
@@ -95,7 +99,7 @@ public:
     bool categoryUsed(int entry) const;
     bool renameCategory(int selected, const QString &answer);
     // Returns the new place of the selected entry.
-    int moveCategory(int selected, bool up);
+    int MoveTemplateCategory(int selected, bool up);
 
     // ---- Classes ----------------------------------------------------------------------
     // Modes as EditTemplateClass: 1 adds below `row`, 0 modifies `row`.
@@ -103,10 +107,14 @@ public:
     int applyClass(int mode, int row, const TemplateClassValues &values);
     QStringList otherDesignations(int mode, int row) const;
     bool removeClass(int row);
-    int moveClassRow(int row, bool up);
+    int MoveTemplateClassRow(int row, bool up);
 
 private:
     QString pathOf(const QString &baseFile) const;
+    // The template's base file opened (read from the data folder's copy or
+    // the shipped one); false after "Cannot find class template <name>" or
+    // "Cannot open class template <name>".
+    bool OpenClassTemplate(const QString &templateName, const QString &baseFile, OpenResult *out) const;
     bool eventTypesPresent() const;
 
     QVector<TemplateCategoryEntry> categories_;

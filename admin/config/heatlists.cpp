@@ -110,18 +110,22 @@ void HeatLists::resetWork(const std::vector<HeatClass> &classes)
 
 void HeatLists::recount()
 {
-    for (int s = 0; s < 2; ++s) {
-        for (int h = 0; h < lists_[s].size(); ++h) {
-            if (lists_[s][h].isEmpty()) {
-                labels_[s][h] = QStringLiteral("-");
-                continue;
-            }
-            int sum = 0;
-            for (const QString &e : lists_[s][h])
-                sum += CountOfEntry(e);
-            labels_[s][h] = QString::number(sum);
-        }
+    for (int s = 0; s < 2; ++s)
+        for (int h = 0; h < lists_[s].size(); ++h)
+            ShowListDriverTotal(Side(s), h);
+}
+
+void HeatLists::ShowListDriverTotal(Side side, int heat)
+{
+    const QStringList &entries = lists_[int(side)][heat];
+    if (entries.isEmpty()) {
+        labels_[int(side)][heat] = QStringLiteral("-");
+        return;
     }
+    int sum = 0;
+    for (const QString &e : entries)
+        sum += CountOfEntry(e);
+    labels_[int(side)][heat] = QString::number(sum);
 }
 
 bool HeatLists::moveToTarget(Side side, int row)

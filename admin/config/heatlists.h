@@ -59,6 +59,8 @@ public:
 
     // RecountHeatLists: every count label; "-" for an empty list.
     void recount();
+    // One list's count label: the total of its entries' counts, "-" when empty.
+    void ShowListDriverTotal(Side side, int heat);
     QString countLabel(Side side, int heat) const { return labels_[int(side)].value(heat); }
     void setCountLabel(Side side, int heat, const QString &text);
 

@@ -70,12 +70,21 @@ void ClassDriverTree::updateCount(int c)
         t += QStringLiteral(" [") + count;
 }
 
-void ClassDriverTree::updateCaption()
+void ClassDriverTree::UpdateDriverCountCaption()
 {
     caption_ = QStringLiteral("All Heats (") + FormatNumber(driverCount_, QStringLiteral("##0")) + QStringLiteral(" Drivers)");
 }
 
-bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
+void ClassDriverTree::GetClassStatusColor(const QHash<QString, db::StatusColour> &colours, const QString &status,
+                                          int *colour, bool *bold)
+{
+    const db::StatusColour s = colours.value(status);
+    *colour = s.red.value_or(0) + 256 * s.green.value_or(0) + 65536 * s.blue.value_or(0);
+    *bold = *colour > 0;
+}
+
+int ClassDriverTree::LoadClassNodes(DbConnection &event, bool showEmptyClasses, const QSet<QString> &withEntrants,
+                                    QString *error)
 {
     nodes_.clear();
     keys_.clear();
@@ -87,14 +96,9 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
     db::ClassStore classStore(event);
     QVector<db::CategoryListRow> categories;
     std::vector<db::ClassRow> classRows;
-    QVector<db::DriverListEntry> drivers;
-    QString error;
     bool classesRead = false;
-    if (!classStore.categories(&categories, &error) || (classRows = classStore.classes(&classesRead, &error), !classesRead)
-        || !db::DriverStore(event).listForTree(&drivers, &error)) {
-        showMessage(QStringLiteral("Error reading Driver record ") + error, MessageIcon::Critical);
-        return false;
-    }
+    if (!classStore.categories(&categories, error) || (classRows = classStore.classes(&classesRead, error), !classesRead))
+        return -1;
     // The classes as the tree takes them: designation trimmed, rows with a
     // blank designation left out.
     struct TreeClass {
@@ -112,10 +116,6 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
     }
     QHash<QString, db::StatusColour> colours;
     const bool statuses = classStore.statusColours(&colours);
-
-    QSet<QString> withEntrants;
-    for (const db::DriverListEntry &d : drivers)
-        withEntrants.insert(d.classDes.trimmed());
 
     // Categories, then classes under them, then the unclassed node.
     QHash<int, int> categoryNode; // Category_ID -> node
@@ -148,15 +148,27 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
             if (colours.contains(c.status) && (!s.red || !s.green || !s.blue)
                 && (s.red || s.green || s.blue))
                 problems_ << QStringLiteral("class status %1 has a half-filled colour").arg(c.status);
-            const int colour = s.red.value_or(0) + 256 * s.green.value_or(0) + 65536 * s.blue.value_or(0);
-            nodes_[node].colour = colour;
-            nodes_[node].bold = colour > 0;
+            GetClassStatusColor(colours, c.status, &nodes_[node].colour, &nodes_[node].bold);
         }
     }
-    const int unclassed = addNode(find(QStringLiteral("Other")) >= 0 && nodes_[find(QStringLiteral("Other"))].tag == CategoryNode
-                                      ? find(QStringLiteral("Other"))
-                                      : -1,
-                                  ClassNode, QStringLiteral("UD"), QStringLiteral("Unclassed Drivers ()"));
+    const int other = find(QStringLiteral("Other"));
+    return addNode(other >= 0 && nodes_[other].tag == CategoryNode ? other : -1, ClassNode, QStringLiteral("UD"),
+                   QStringLiteral("Unclassed Drivers ()"));
+}
+
+bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
+{
+    QVector<db::DriverListEntry> drivers;
+    QString error;
+    const bool driversRead = db::DriverStore(event).listForTree(&drivers, &error);
+    QSet<QString> withEntrants;
+    for (const db::DriverListEntry &d : drivers)
+        withEntrants.insert(d.classDes.trimmed());
+    const int unclassed = LoadClassNodes(event, showEmptyClasses, withEntrants, &error);
+    if (unclassed < 0 || !driversRead) {
+        showMessage(QStringLiteral("Error reading Driver record ") + error, MessageIcon::Critical);
+        return false;
+    }
 
     if (drivers.isEmpty())
         return true;
@@ -186,7 +198,7 @@ bool ClassDriverTree::BuildEventTree(DbConnection &event, bool showEmptyClasses)
         updateCount(parent);
         ++driverCount_;
     }
-    updateCaption();
+    UpdateDriverCountCaption();
     return true;
 }
 
@@ -243,7 +255,7 @@ int ClassDriverTree::AddDriverNode(const QString &classDes, const QString &carNu
         updateCount(parent);
     }
     ++driverCount_;
-    updateCaption();
+    UpdateDriverCountCaption();
     return node;
 }
 
@@ -263,7 +275,7 @@ bool ClassDriverTree::RemoveDriverNode(const QString &classDes, const QString &c
     nodes_[node].parent = -2; // detached; numbers of other nodes stay
     nodes_[node].tag = 0;
     --driverCount_;
-    updateCaption();
+    UpdateDriverCountCaption();
     return true;
 }
 

@@ -9,6 +9,7 @@
 // colour) is noted in problems() and the build goes on.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -17,6 +18,10 @@
 namespace vm {
 
 class DbConnection;
+
+namespace db {
+struct StatusColour;
+}
 
 enum NodeTag { CategoryNode = 1, ClassNode = 2, DriverNode = 3 };
 
@@ -71,9 +76,18 @@ public:
     static QString DesignationOfText(const QString &text);
 
 private:
+    // Clears the tree and lays out the category and class nodes and the
+    // unclassed node "UD" (under "Other" when there is such a category);
+    // a class without entrants only with showEmptyClasses. The unclassed
+    // node's index, or -1 (with *error) when the classes cannot be read.
+    int LoadClassNodes(DbConnection &event, bool showEmptyClasses, const QSet<QString> &withEntrants, QString *error);
+    // The colour (red + 256 x green + 65536 x blue) and bold flag a class
+    // status gives its class node: 0 and plain for a status without colour.
+    static void GetClassStatusColor(const QHash<QString, db::StatusColour> &colours, const QString &status, int *colour,
+                                    bool *bold);
     int addNode(int parent, int tag, const QString &key, const QString &text);
     void updateCount(int classIndex);
-    void updateCaption();
+    void UpdateDriverCountCaption();
     QVector<TreeNode> nodes_;
     QHash<QString, int> keys_;
     QHash<QString, int> classes_;

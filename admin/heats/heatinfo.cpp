@@ -32,17 +32,32 @@ bool HeatInfoModel::stepRun(int delta)
 
 void HeatInfoModel::refill()
 {
+    FillAssignedList();
+    FillUnassignedList();
+}
+
+QString HeatInfoModel::itemOf(size_t i) const
+{
+    return classes_[i].designation + QStringLiteral("\t\t") + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+void HeatInfoModel::FillAssignedList()
+{
     assigned_.clear();
+    for (size_t i = 0; i < classes_.size(); ++i)
+        if (classes_[i].workHeat == work_ && classes_[i].runHeat == run_)
+            assigned_ << itemOf(i);
+}
+
+void HeatInfoModel::FillUnassignedList()
+{
     unassigned_.clear();
     for (size_t i = 0; i < classes_.size(); ++i) {
         HeatInfoClass &c = classes_[i];
-        const QString item = c.designation + QStringLiteral("\t\t") + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
-        if (c.workHeat == work_ && c.runHeat == run_)
-            assigned_ << item;
         if (c.workHeat == 0 || c.runHeat == 0) {
             c.workHeat = 0;
             c.runHeat = 0;
-            unassigned_ << item;
+            unassigned_ << itemOf(i);
         }
     }
 }

@@ -31,6 +31,10 @@ public:
     bool stepRun(int delta);
     // Both lists, filled as the steps do; items "<designation>\t\t<position 000>".
     void refill();
+    // The classes with exactly the picked pair; the classes lacking either
+    // heat (which lose the other one).
+    void FillAssignedList();
+    void FillUnassignedList();
     const QStringList &assigned() const { return assigned_; }
     const QStringList &unassigned() const { return unassigned_; }
     static int positionOf(const QString &item) { return item.right(3).toInt(); }
@@ -41,6 +45,7 @@ public:
 
 private:
     QString label(const QString &name, int value) const;
+    QString itemOf(size_t index) const;
     std::vector<HeatInfoClass> &classes_;
     int work_ = 1;
     int run_ = 1;

@@ -102,7 +102,7 @@ QString WorkHeatPlanner::heatLabel(int heat) const
     return lettered() ? QString(QChar(64 + heat)) : QString::number(heat);
 }
 
-QString WorkHeatPlanner::caption(int heat) const
+QString WorkHeatPlanner::RefreshHeatCaption(int heat) const
 {
     int total = 0;
     for (const QString &item : this->heat(heat))
@@ -110,7 +110,7 @@ QString WorkHeatPlanner::caption(int heat) const
     return QStringLiteral("Heat ") + heatLabel(heat) + QLatin1Char('[') + QString::number(total) + QLatin1Char(']');
 }
 
-void WorkHeatPlanner::removeFromUnassigned(const QString &designation)
+void WorkHeatPlanner::RemoveClassFromClassesList(const QString &designation)
 {
     for (qsizetype i = 0; i < unassigned_.size(); ++i) {
         if (ItemDesignation(unassigned_.at(i)) == designation) {
@@ -120,7 +120,7 @@ void WorkHeatPlanner::removeFromUnassigned(const QString &designation)
     }
 }
 
-bool WorkHeatPlanner::build(QString *error)
+bool WorkHeatPlanner::BuildHeatLists(QString *error)
 {
     if (family_ == 1)
         ladiesMove = false;
@@ -149,7 +149,7 @@ bool WorkHeatPlanner::build(QString *error)
             if (!inHeat)
                 continue;
             heats_[size_t(k - 1)] << HeatItem(c.designation, c.count);
-            removeFromUnassigned(c.designation);
+            RemoveClassFromClassesList(c.designation);
         }
     }
     return true;
@@ -200,7 +200,7 @@ QString WorkHeatPlanner::autoGenerate(int startHeat)
     });
     auto place = [&](const ClassInfo &c) {
         heat(h) << HeatItem(c.designation, c.count, 3);
-        removeFromUnassigned(c.designation);
+        RemoveClassFromClassesList(c.designation);
         h = h == heatCount_ ? 1 : h + 1;
     };
     const size_t largest = std::min(dealing.size(), size_t(heatCount_));
@@ -222,7 +222,7 @@ QString WorkHeatPlanner::autoGenerate(int startHeat)
         if (openHeat == 0 || partner == 0)
             return QStringLiteral("Cannot find Open Class Heat for ") + d;
         heat(partner) << HeatItem(d, count, 3);
-        removeFromUnassigned(d);
+        RemoveClassFromClassesList(d);
     }
     return QString();
 }
@@ -339,7 +339,7 @@ bool WorkHeatPlanner::changeHeatCount(int heats, QString *error)
         }
     }
     heatCount_ = heats;
-    return build(error);
+    return BuildHeatLists(error);
 }
 
 } // namespace vm::heats

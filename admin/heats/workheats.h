@@ -35,14 +35,15 @@ public:
     // Two-lane events in work-heat mode letter their heats (A = 1 and 2, ...).
     bool lettered() const { return family_ == 1 && !runMode_; }
     QString heatLabel(int heat) const;
-    // "Heat <label>[<total>]".
-    QString caption(int heat) const;
+    // The heat's caption with its total counted anew: "Heat <label>[<total>]".
+    QString RefreshHeatCaption(int heat) const;
 
     bool hideZeroDrivers = true;
     bool ignoreZero = false;
     bool ladiesMove = false;
 
-    bool build(QString *error = nullptr);
+    // Every list filled from the event's classes (in position order).
+    bool BuildHeatLists(QString *error = nullptr);
     void resetAll();
     // Deals every class; the start heat is 1..heatCount. A message when the
     // ladies pass finds no open class heat.
@@ -73,7 +74,7 @@ private:
         int position = 0;
     };
     int findOpenClassHeat(const QString &designation) const;
-    void removeFromUnassigned(const QString &designation);
+    void RemoveClassFromClassesList(const QString &designation);
 
     DbConnection &conn_;
     bool runMode_;

@@ -17,6 +17,14 @@
 
 namespace vm::admin {
 
+void InitMainMenus(FrmMain &window)
+{
+    AdminState &state = window.controller().state();
+    state.defaultDisplayForm = 1;
+    state.defaultEntrantPage = 0;
+    window.ui().optCatPrint_0->setChecked(true);
+}
+
 AdminLaunch LaunchAdmin(const QStringList &arguments, const QString &profilePath)
 {
     AdminLaunch launch;
@@ -77,9 +85,7 @@ AdminLaunch LaunchAdmin(const QStringList &arguments, const QString &profilePath
         window.ui().shOnLine->setAutoFillBackground(true);
         window.ui().shOnLine->setPalette(p);
     }
-    c.state().defaultDisplayForm = 1;
-    c.state().defaultEntrantPage = 0;
-    window.ui().optCatPrint_0->setChecked(true);
+    InitMainMenus(window);
     window.ui().optMode_0->setChecked(true);
     window.draw();
     wait.close();

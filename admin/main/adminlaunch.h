@@ -23,4 +23,9 @@ struct AdminLaunch {
 // profile ("<data folder>/VmAdmin.ECF").
 AdminLaunch LaunchAdmin(const QStringList &arguments, const QString &profilePath);
 
+// The start-up's menu step: entrants open in the entrant window on its
+// first page and the print option is "Entrants" (the recent-event items
+// were built by the controller's start-up).
+void InitMainMenus(FrmMain &window);
+
 } // namespace vm::admin

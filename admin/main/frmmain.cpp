@@ -294,7 +294,7 @@ void FrmMain::connectCommands()
         EventDatabase &ev = EventDatabase::current();
         ev.CloseEventDatabase();
         ev.OpenEventDatabase(controller_.state().eventFile);
-        controller_.refreshRecentItems();
+        controller_.addRecentEventMenus();
         draw();
     });
     connect(ui_->cmdLName, &QPushButton::clicked, this, [this] {
@@ -616,7 +616,7 @@ void FrmMain::clickNode(int node)
 
 void FrmMain::classStatusPopup(int node, const QPoint &globalAt)
 {
-    const QVector<StatusMenuItem> items = controller_.classStatusMenu(node);
+    const QVector<StatusMenuItem> items = controller_.PickClassStatus(node);
     if (items.isEmpty())
         return;
     QMenu popup(this);
@@ -641,24 +641,30 @@ void FrmMain::openSelectedDriver()
     ui_->tvwClassDriver->setEnabled(false);
     const int window = c.windowForSelectedNode(nodeVisible(c.selectedNode()));
     // The entrant window (a class node: a new entrant of the class) and the time editors.
-    if (window == 1) {
-        const QVector<TreeNode> &nodes = c.tree().nodes();
-        const bool driver = c.selectedNode() >= 0 && c.selectedNode() < nodes.size()
-                            && nodes.at(c.selectedNode()).tag == DriverNode;
-        const entrydesk::EntrantFormOutcome outcome =
-            entrydesk::OpenEntrantForm(this, c,
-                                       driver ? entrydesk::EntrantFormMode::ExistingEntrant
-                                              : entrydesk::EntrantFormMode::NewEntrant,
-                                       c.selectedClass(), driver ? c.selectedCarNumber() : QString());
-        // A check-in desk that is loaded shows what Save, Return stored; no
-        // desk is loaded for it (one loaded here would keep this moment's list).
-        if (outcome.lastSaved && c.checkInDeskLoaded())
-            c.checkInDesk()->setLastSavedEntrant(*outcome.lastSaved);
-        draw();
-    } else if (window == 2)
-        openTimeEditor();
+    if (window == 1)
+        OpenDriverEntryForm();
+    else if (window == 2)
+        OpenTimeEntryForm();
     ui_->tvwClassDriver->setEnabled(true);
     c.state().defaultDisplayForm = remembered;
+}
+
+void FrmMain::OpenDriverEntryForm()
+{
+    AdminController &c = controller_;
+    const QVector<TreeNode> &nodes = c.tree().nodes();
+    const bool driver = c.selectedNode() >= 0 && c.selectedNode() < nodes.size()
+                        && nodes.at(c.selectedNode()).tag == DriverNode;
+    const entrydesk::EntrantFormOutcome outcome =
+        entrydesk::OpenEntrantForm(this, c,
+                                   driver ? entrydesk::EntrantFormMode::ExistingEntrant
+                                          : entrydesk::EntrantFormMode::NewEntrant,
+                                   c.selectedClass(), driver ? c.selectedCarNumber() : QString());
+    // A check-in desk that is loaded shows what Save, Return stored; no
+    // desk is loaded for it (one loaded here would keep this moment's list).
+    if (outcome.lastSaved && c.checkInDeskLoaded())
+        c.checkInDesk()->setLastSavedEntrant(*outcome.lastSaved);
+    draw();
 }
 
 void FrmMain::deleteSelectedDrivers()
@@ -689,7 +695,7 @@ TimeEditContext timeEditContext(const AdminController &c)
 
 } // namespace
 
-void FrmMain::openTimeEditor()
+void FrmMain::OpenTimeEntryForm()
 {
     AdminController &c = controller_;
     if (!EventDatabase::current().isOpen() || c.selectedCarNumber().isEmpty())

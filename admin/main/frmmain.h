@@ -112,8 +112,11 @@ public:
                                             const checkin::LabelOptions &options, const QString &printer)>;
     void setLabelPrinter(LabelPrinter printer) { printLabel_ = std::move(printer); }
 
+    // The entrant window for the selected node (a class node: a new entrant
+    // of the class) and the time editor of the selected entrant.
+    void OpenDriverEntryForm();
+    void OpenTimeEntryForm();
     // Commands of the heat and time windows, as the menus run them.
-    void openTimeEditor();
     void runTimeEditor(TimeEditorBase &editor);
     void showRunOrder();
     void showEndOfHeat();

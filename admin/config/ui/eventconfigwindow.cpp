@@ -230,6 +230,47 @@ void FrmEventConfig::activate()
 {
     tag_ = QStringLiteral("!");
     controller_.activate();
+    InitEventTab();
+    SetConfigCaption();
+
+    // Categories: every column of the table, headed ID, Category Name, Position.
+    const db::CategoryGrid &cats = controller_.categoryGrid();
+    QTableWidget *fc = ui_->fgCategories;
+    fc->clear();
+    fc->setColumnCount(static_cast<int>(cats.columns.size()));
+    QStringList heads = {QStringLiteral("ID"), QStringLiteral("Category Name"), QStringLiteral("Position")};
+    while (heads.size() < cats.columns.size())
+        heads << cats.columns.value(heads.size());
+    fc->setHorizontalHeaderLabels(heads);
+    fc->setRowCount(static_cast<int>(cats.rows.size()));
+    for (int r = 0; r < fc->rowCount(); ++r)
+        for (int c = 0; c < fc->columnCount(); ++c)
+            fc->setItem(r, c, new QTableWidgetItem(cats.rows[static_cast<size_t>(r)].value(c)));
+    if (fc->rowCount() > 0)
+        fc->setCurrentCell(0, 0);
+
+    FillClassesGrid();
+
+    ui_->lstClasses->clear();
+    for (const ClassGridRow &c : controller_.classRows())
+        ui_->lstClasses->addItem(c.designation);
+    const FtpSettingsForm &ftp = controller_.ftpSettings();
+    ui_->tbWebSite->setText(ftp.site);
+    ui_->tbUser->setText(ftp.user);
+    ui_->tbPswd->setText(ftp.password);
+    ui_->tbDir->setText(ftp.dir);
+    ui_->tbFTPEntriesMins->setText(ftp.entriesMins);
+    ui_->tbFTPEntryDir->setText(ftp.entryDir);
+    drawHeatLists();
+}
+
+void FrmEventConfig::SetConfigCaption()
+{
+    setWindowTitle(controller_.caption());
+}
+
+void FrmEventConfig::InitEventTab()
+{
     const EventRowInput &row = controller_.eventRow();
     // The multi-line boxes hold lines; the row keeps them joined by CR LF.
     auto lines = [](QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
@@ -263,24 +304,10 @@ void FrmEventConfig::activate()
         cb->setCurrentIndex(cb->findText(row.ozmFormat[i - 1]));
         tb->setText(row.ozmNumPerHeat[i - 1]);
     }
-    setWindowTitle(controller_.caption());
+}
 
-    // Categories: every column of the table, headed ID, Category Name, Position.
-    const db::CategoryGrid &cats = controller_.categoryGrid();
-    QTableWidget *fc = ui_->fgCategories;
-    fc->clear();
-    fc->setColumnCount(static_cast<int>(cats.columns.size()));
-    QStringList heads = {QStringLiteral("ID"), QStringLiteral("Category Name"), QStringLiteral("Position")};
-    while (heads.size() < cats.columns.size())
-        heads << cats.columns.value(heads.size());
-    fc->setHorizontalHeaderLabels(heads);
-    fc->setRowCount(static_cast<int>(cats.rows.size()));
-    for (int r = 0; r < fc->rowCount(); ++r)
-        for (int c = 0; c < fc->columnCount(); ++c)
-            fc->setItem(r, c, new QTableWidgetItem(cats.rows[static_cast<size_t>(r)].value(c)));
-    if (fc->rowCount() > 0)
-        fc->setCurrentCell(0, 0);
-
+void FrmEventConfig::FillClassesGrid()
+{
     QTableWidget *fg = ui_->fgClasses;
     fg->clear();
     fg->setColumnCount(9);
@@ -294,18 +321,6 @@ void FrmEventConfig::activate()
     fg->setRowCount(static_cast<int>(controller_.classRows().size()));
     for (int r = 0; r < fg->rowCount(); ++r)
         fillClassRow(r);
-
-    ui_->lstClasses->clear();
-    for (const ClassGridRow &c : controller_.classRows())
-        ui_->lstClasses->addItem(c.designation);
-    const FtpSettingsForm &ftp = controller_.ftpSettings();
-    ui_->tbWebSite->setText(ftp.site);
-    ui_->tbUser->setText(ftp.user);
-    ui_->tbPswd->setText(ftp.password);
-    ui_->tbDir->setText(ftp.dir);
-    ui_->tbFTPEntriesMins->setText(ftp.entriesMins);
-    ui_->tbFTPEntryDir->setText(ftp.entryDir);
-    drawHeatLists();
 }
 
 void FrmEventConfig::fillClassRow(int r)

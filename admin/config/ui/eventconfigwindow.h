@@ -69,6 +69,11 @@ public:
 
     // Activation: every control drawn anew from the event.
     void activate();
+    // The parts of the activation: the event tab's boxes and event-type list,
+    // the caption "Event Information (<event file>)" and the class grid.
+    void InitEventTab();
+    void SetConfigCaption();
+    void FillClassesGrid();
     EventRowInput readEventTab() const;
     FtpSettingsForm readFtpFrame() const;
     void ShowConfigFrame(int index);

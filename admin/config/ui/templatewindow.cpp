@@ -88,11 +88,18 @@ void DlgModifyClassTemplateClass::okClicked()
     accept();
 }
 
+void DlgModifyClassTemplateClass::HighliteText(QLineEdit *box)
+{
+    // After the focus change: a click that gave the focus would clear a
+    // selection made at once.
+    QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+}
+
 bool DlgModifyClassTemplateClass::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
         if (auto *box = qobject_cast<QLineEdit *>(watched))
-            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+            HighliteText(box);
     }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
@@ -172,12 +179,12 @@ DlgModifyClassTemplate::DlgModifyClassTemplate(ClassTemplateEditor &editor, QWid
             draw();
     });
     connect(ui_->cmdUp, &QPushButton::clicked, this, [this] {
-        const int to = editor_.moveClassRow(ui_->fgClass->currentRow(), true);
+        const int to = editor_.MoveTemplateClassRow(ui_->fgClass->currentRow(), true);
         draw();
         selectRow(to);
     });
     connect(ui_->cmdDown, &QPushButton::clicked, this, [this] {
-        const int to = editor_.moveClassRow(ui_->fgClass->currentRow(), false);
+        const int to = editor_.MoveTemplateClassRow(ui_->fgClass->currentRow(), false);
         draw();
         selectRow(to);
     });
@@ -232,12 +239,12 @@ DlgModifyClassTemplate::DlgModifyClassTemplate(ClassTemplateEditor &editor, QWid
         ui_->lbCategories->setCurrentRow(selected);
     });
     connect(ui_->cmdCatUp, &QPushButton::clicked, this, [this] {
-        const int to = editor_.moveCategory(ui_->lbCategories->currentRow(), true);
+        const int to = editor_.MoveTemplateCategory(ui_->lbCategories->currentRow(), true);
         draw();
         ui_->lbCategories->setCurrentRow(to);
     });
     connect(ui_->cmdCatDown, &QPushButton::clicked, this, [this] {
-        const int to = editor_.moveCategory(ui_->lbCategories->currentRow(), false);
+        const int to = editor_.MoveTemplateCategory(ui_->lbCategories->currentRow(), false);
         draw();
         ui_->lbCategories->setCurrentRow(to);
     });

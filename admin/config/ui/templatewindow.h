@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <functional>
 
+class QLineEdit;
+
 namespace Ui {
 class dlgModifyClassTemplate;
 class dlgModifyClassTemplateClass;
@@ -27,6 +29,8 @@ public:
     // Shows the boxes of the chosen scoring type.
     void scoringTypeChosen();
     TemplateClassValues values() const;
+    // Selects the box's whole text (its focus-in).
+    static void HighliteText(QLineEdit *box);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

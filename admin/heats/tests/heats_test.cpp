@@ -274,7 +274,7 @@ TEST_P(HeatsDb, WorkHeatPlannerDealsAndWrites)
     }
     klass("Z", 2, 7); // no entrants, already in heat 2
     WorkHeatPlanner p(db(), true, 0, 3);
-    ASSERT_TRUE(p.build());
+    ASSERT_TRUE(p.BuildHeatLists());
     EXPECT_EQ(p.heat(2), QStringList{"Z[ 0]"});
     EXPECT_EQ(p.unassigned().size(), 6);
     EXPECT_EQ(p.autoGenerate(2), QString());
@@ -283,7 +283,7 @@ TEST_P(HeatsDb, WorkHeatPlannerDealsAndWrites)
     EXPECT_EQ(p.heat(1), (QStringList{"A[  5]", "F[  3]"}));
     EXPECT_EQ(p.heat(2), (QStringList{"B[  9]", "E[  1]"}));
     EXPECT_EQ(p.heat(3), (QStringList{"D[  7]", "C[  2]"}));
-    EXPECT_EQ(p.caption(2), "Heat 2[10]");
+    EXPECT_EQ(p.RefreshHeatCaption(2), "Heat 2[10]");
     ASSERT_TRUE(p.write());
     EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'F'"), 1);
     EXPECT_EQ(count("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'Z'"), 2); // not listed: kept

@@ -226,7 +226,7 @@ DlgWorkHeats::DlgWorkHeats(DbConnection &conn, const QString &heatMode, int fami
     planner_ = std::make_unique<WorkHeatPlanner>(conn_, runMode, family_, heatCount_);
     planner_->hideZeroDrivers = ui_->ckHideZeroDrivers->isChecked();
     QString error;
-    if (!planner_->build(&error))
+    if (!planner_->BuildHeatLists(&error))
         showMessage(error);
     buildLists();
     CenterForm(this);
@@ -300,7 +300,7 @@ void DlgWorkHeats::redraw()
     for (int k = 1; k <= int(lists_.size()); ++k) {
         lists_[size_t(k - 1)]->clear();
         lists_[size_t(k - 1)]->addItems(planner_->heat(k));
-        captions_[size_t(k - 1)]->setText(planner_->caption(k));
+        captions_[size_t(k - 1)]->setText(planner_->RefreshHeatCaption(k));
     }
 }
 

@@ -160,7 +160,7 @@ StartupEnd AdminController::startUp(const QString &profilePath)
     }
 
     actions_.enable(QStringLiteral("mnuFileOpen"), true);
-    refreshRecentItems();
+    addRecentEventMenus();
     actions_.enable(QStringLiteral("mnuFile"), true);
     actions_.enable(QStringLiteral("mnuMaster"), true);
     return StartupEnd::Ready;
@@ -350,7 +350,7 @@ bool AdminController::CloseEvent()
     event().setFileToRecordOnClose(state_.lastEventFile.isEmpty() ? state_.eventFile : state_.lastEventFile);
     const bool closed = event().CloseEventDatabase();
     MasterDatabase::program().releaseManufacturerLists();
-    refreshRecentItems();
+    addRecentEventMenus();
     if (closed)
         resetToNoEvent();
     return closed;
@@ -361,10 +361,10 @@ bool AdminController::openFromMenu(const QString &path)
     state_.lastEventFile = state_.eventFile;
     if (!OpenEvent(path)) {
         showMessage(QStringLiteral("Could not open event"));
-        refreshRecentItems();
+        addRecentEventMenus();
         return false;
     }
-    refreshRecentItems();
+    addRecentEventMenus();
     return true;
 }
 
@@ -375,13 +375,13 @@ bool AdminController::openRecent(int item)
     const QString path = recent_.at(item).path;
     state_.lastEventFile = state_.eventFile;
     const bool ok = OpenEvent(path);
-    refreshRecentItems();
+    addRecentEventMenus();
     if (!ok)
         showMessage(QStringLiteral("Could not open event file \"") + path + QLatin1Char('"'));
     return ok;
 }
 
-void AdminController::refreshRecentItems()
+void AdminController::addRecentEventMenus()
 {
     recent_ = RecentEventMenuItems();
     for (int i = 0; i < kRecentEventsMax; ++i) {
@@ -446,7 +446,7 @@ void AdminController::finishNewEvent(const QString &configTag)
         EnableEventControls(LoadEventSettings());
         state_.lastEventFile.clear();
         OpenEvent(path);
-        refreshRecentItems();
+        addRecentEventMenus();
         return;
     }
     if (state_.lastEventFile.isEmpty())
@@ -464,7 +464,7 @@ void AdminController::cancelNewEvent()
     } else {
         resetToNoEvent();
     }
-    refreshRecentItems();
+    addRecentEventMenus();
 }
 
 // ---- Tree --------------------------------------------------------------------------------------------
@@ -476,7 +476,7 @@ void AdminController::setShowEmptyClasses(bool on)
         EnableEventControls(true);
 }
 
-QString AdminController::nodeClass(int index) const
+QString AdminController::GetNodeClass(int index) const
 {
     const QVector<TreeNode> &nodes = tree_.nodes();
     if (index < 0 || index >= nodes.size())
@@ -485,11 +485,11 @@ QString AdminController::nodeClass(int index) const
     if (n.tag == ClassNode)
         return n.designation.isEmpty() ? ClassDriverTree::DesignationOfText(n.text) : n.designation;
     if (n.tag == DriverNode && n.parent >= 0)
-        return nodeClass(n.parent);
+        return GetNodeClass(n.parent);
     return QString();
 }
 
-QString AdminController::nodeCarNumber(int index) const
+QString AdminController::GetNodeCarNumber(int index) const
 {
     const QVector<TreeNode> &nodes = tree_.nodes();
     if (index < 0 || index >= nodes.size() || nodes.at(index).tag != DriverNode)
@@ -504,8 +504,8 @@ void AdminController::selectNode(int index)
     if (index < 0 || index >= tree_.nodes().size())
         return;
     selectedNode_ = index;
-    selectedClass_ = nodeClass(index);
-    selectedCar_ = nodeCarNumber(index);
+    selectedClass_ = GetNodeClass(index);
+    selectedCar_ = GetNodeCarNumber(index);
 }
 
 bool AdminController::deleteSelectedDriver(bool nodeVisible)
@@ -589,7 +589,7 @@ QString classOfNodeText(const QString &text)
 
 } // namespace
 
-QVector<StatusMenuItem> AdminController::classStatusMenu(int node)
+QVector<StatusMenuItem> AdminController::PickClassStatus(int node)
 {
     QVector<StatusMenuItem> items;
     if (!event().isOpen() || node < 0 || node >= tree_.nodes().size())
@@ -812,7 +812,7 @@ void AdminController::showReopenedEvent()
     } else {
         resetToNoEvent();
     }
-    refreshRecentItems();
+    addRecentEventMenus();
 }
 
 adminops::CompactOutcome AdminController::compactEventFile()
@@ -1047,7 +1047,7 @@ AdminController::EntrantInTree AdminController::selectEntrantInTree(const QStrin
     const QVector<TreeNode> &nodes = tree_.nodes();
     int classNode = -1;
     for (int i = 0; i < nodes.size() && classNode < 0; ++i)
-        if (nodes.at(i).tag == ClassNode && nodeClass(i).compare(cls, Qt::CaseInsensitive) == 0)
+        if (nodes.at(i).tag == ClassNode && GetNodeClass(i).compare(cls, Qt::CaseInsensitive) == 0)
             classNode = i;
     if (classNode < 0)
         return EntrantInTree::NoClass;
@@ -1055,7 +1055,7 @@ AdminController::EntrantInTree AdminController::selectEntrantInTree(const QStrin
     for (int child : nodes.at(classNode).children) {
         if (nodes.at(child).tag != DriverNode)
             break;
-        if (nodeCarNumber(child).trimmed() == car) {
+        if (GetNodeCarNumber(child).trimmed() == car) {
             selectNode(child);
             return EntrantInTree::Found;
         }
@@ -1070,8 +1070,8 @@ void AdminController::scanHandled(adminops::ScanOutcome outcome)
     // The tree shows the entrant just checked in.
     const QVector<TreeNode> &nodes = tree_.nodes();
     for (int i = 0; i < nodes.size(); ++i)
-        if (nodes.at(i).tag == DriverNode && nodeCarNumber(i) == checkedInNumber_
-            && nodeClass(i).compare(checkedInClass_, Qt::CaseInsensitive) == 0) {
+        if (nodes.at(i).tag == DriverNode && GetNodeCarNumber(i) == checkedInNumber_
+            && GetNodeClass(i).compare(checkedInClass_, Qt::CaseInsensitive) == 0) {
             selectNode(i);
             break;
         }

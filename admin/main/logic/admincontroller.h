@@ -153,8 +153,8 @@ public:
     const QString &selectedCarNumber() const { return selectedCar_; }
     // The class a node stands for ("" for a category); the car number of a
     // driver node ("" for any other).
-    QString nodeClass(int index) const;
-    QString nodeCarNumber(int index) const;
+    QString GetNodeClass(int index) const;
+    QString GetNodeCarNumber(int index) const;
 
     // Delete on the tree: for a visible driver node, asks "Delete <text>?"
     // and removes the entrant and its runs, then its node. True when removed.
@@ -172,7 +172,7 @@ public:
     // The right-click popup of a node: the items for the class whose
     // designation starts the node's text; empty (no popup) for a node that
     // names no class, or an event without class statuses.
-    QVector<StatusMenuItem> classStatusMenu(int node);
+    QVector<StatusMenuItem> PickClassStatus(int node);
     // The chosen item: the class takes the status, the display programs are
     // told to show the class again, and the tree shows its new colour.
     bool chooseClassStatus(int node, int number);
@@ -199,7 +199,7 @@ public:
     const QString &barcodePortLabel() const { return barcodeLabel_; }
     void setBarcodePortLabel(const QString &label) { barcodeLabel_ = label; }
     const QList<RecentEventMenuItem> &recentItems() const { return recent_; }
-    void refreshRecentItems();
+    void addRecentEventMenus();
     // The entrant-inbox timer: nullopt leaves it as it is, 0 stops it.
     std::optional<int> inboxIntervalMs() const { return inboxInterval_; }
     // The configuration window's OK set a new inbox timer: it runs from now.

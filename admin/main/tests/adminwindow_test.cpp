@@ -248,7 +248,7 @@ TEST_P(AdminWindow, RightClickSetsAClassStatusAndTellsTheDisplays)
     ASSERT_GE(classA, 0);
     auto ticked = [&](int node) {
         QStringList out;
-        for (const StatusMenuItem &i : controller_->classStatusMenu(node))
+        for (const StatusMenuItem &i : controller_->PickClassStatus(node))
             out << QStringLiteral("%1 %2%3").arg(i.number).arg(i.text, i.ticked ? QStringLiteral(" *") : QString());
         return out;
     };
@@ -257,8 +257,8 @@ TEST_P(AdminWindow, RightClickSetsAClassStatusAndTellsTheDisplays)
     EXPECT_EQ(ticked(controller_->tree().classNode(plainClass(1))),
               (QStringList{QStringLiteral("1 Unofficial"), QStringLiteral("2 Provisional"), QStringLiteral("3 Final *")}));
     // A driver node or a category node gives no popup.
-    EXPECT_TRUE(controller_->classStatusMenu(controller_->tree().find(QStringLiteral("6") + a)).isEmpty());
-    EXPECT_TRUE(controller_->classStatusMenu(controller_->tree().nodes().at(classA).parent).isEmpty());
+    EXPECT_TRUE(controller_->PickClassStatus(controller_->tree().find(QStringLiteral("6") + a)).isEmpty());
+    EXPECT_TRUE(controller_->PickClassStatus(controller_->tree().nodes().at(classA).parent).isEmpty());
 
     // Choosing "Provisional" stores it, posts an Announce row and colours the node.
     window_->setStatusMenuRunner([](QMenu &menu, const QPoint &) { return menu.actions().at(1); });
