@@ -85,6 +85,6 @@ QString GetWorkDaysCode(const QString &text);
 QStringList WorkDaysTexts();
 
 // "Info for <class> #<number>, <name>" or "Enter new <class> Driver".
-QString EntryCaption(const EntrantContext &ctx);
+QString SetEntryCaption(const EntrantContext &ctx);
 
 } // namespace vm

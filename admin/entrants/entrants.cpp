@@ -60,7 +60,7 @@ QStringList WorkDaysTexts()
     return l;
 }
 
-QString EntryCaption(const EntrantContext &ctx)
+QString SetEntryCaption(const EntrantContext &ctx)
 {
     if (ctx.editMode)
         return QStringLiteral("Info for ") + ctx.selectedClass + QStringLiteral(" #") + ctx.selectedCarNumber
@@ -299,7 +299,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
     // The audit entry of the stored row, under the caption the window showed.
     const MakerChoice tires{rec.makers[0].value_or(-1) >= 0 ? qMax(1, f.makers[0].position) : -1, f.makers[0].text};
     const MakerChoice car{rec.makers[1].value_or(-1) >= 0 ? qMax(1, f.makers[1].position) : -1, f.makers[1].text};
-    const QStringList lines = DriverChangeLines(db::DriverFields(stored), EntryCaption(ctx), tires, car);
+    const QStringList lines = DriverChangeLines(db::DriverFields(stored), SetEntryCaption(ctx), tires, car);
     QString logError;
     if (!AppendLogLines(EventLogPath(settings_.eventName, kEntrantLog), QStringLiteral("UPDATE DRIVER INFO"), lines,
                                 &logError)) {

@@ -99,8 +99,11 @@ bool TimeEditSession::load(const QString &classDes, const QString &carNumber)
     if (mode_ == Mode::Courses)
         return FillRunsGrid(conn, ctx_.rules, classDes, carNumber,
                             {nullptr, grids_[1].get(), grids_[2].get()}, true);
+    return GetMultiCombTimeData(conn, classDes, carNumber);
+}
 
-    // Every test of the entrant in one list, by test and list order.
+bool TimeEditSession::GetMultiCombTimeData(DbConnection &conn, const QString &classDes, const QString &carNumber)
+{
     std::vector<db::RunRecord> runs;
     if (!db::RunStore(conn).entrantRuns(classDes, carNumber, &runs))
         return false;
@@ -321,7 +324,7 @@ bool TimeEditSession::addRun(int course, const QString &answer, bool *invalid)
     return commitAndStore(course, text, true);
 }
 
-QString TimeEditSession::penaltyMenuText(const QString &boxText, const QString &tag)
+QString TimeEditSession::ReplacePenaltyFromTxtTimeBox(const QString &boxText, const QString &tag)
 {
     return ReplacePenaltyCode(boxText, tag);
 }

@@ -88,7 +88,7 @@ public:
     // after "Invalid Time" (the prompt is asked again) or a failed store.
     bool addRun(int course, const QString &answer, bool *invalid = nullptr);
     // Motorkhana penalty menu on the typing box's text.
-    static QString penaltyMenuText(const QString &boxText, const QString &tag);
+    static QString ReplacePenaltyFromTxtTimeBox(const QString &boxText, const QString &tag);
 
     // Save, Return. lastBoxCourse 0 when no typing box had the focus. On
     // ZeroTime *badCourse/*badRow name the offending row. boxTexts holds the
@@ -121,6 +121,9 @@ public:
     void setReadOnly(bool readOnly) { ctx_.rules.readOnly = readOnly; }
 
 private:
+    // The multi-test list: every test of the entrant in one list, by test
+    // and list order, with the corrected time of each run.
+    bool GetMultiCombTimeData(DbConnection &conn, const QString &classDes, const QString &carNumber);
     bool store(int course);
     bool commitAndStore(int course, const QString &boxText, bool typed);
     bool move(int step);

@@ -503,12 +503,12 @@ TEST(EntrantTexts, WorkDaysAndCaptions)
     EXPECT_EQ(GetWorkDaysCode("tue west/wed east"), "");
     EntrantContext ctx;
     ctx.selectedClass = "ES";
-    EXPECT_EQ(EntryCaption(ctx), "Enter new ES Driver");
+    EXPECT_EQ(SetEntryCaption(ctx), "Enter new ES Driver");
     ctx.editMode = true;
     ctx.selectedCarNumber = "12";
     ctx.loaded.name = "Jan ";
     ctx.loaded.lastName = " Doe";
-    EXPECT_EQ(EntryCaption(ctx), "Info for ES #12, Jan Doe");
+    EXPECT_EQ(SetEntryCaption(ctx), "Info for ES #12, Jan Doe");
     EXPECT_FALSE(CheckEntrantRuns("ES", ""));
     EXPECT_TRUE(CheckEntrantRuns("ES", "1"));
 }

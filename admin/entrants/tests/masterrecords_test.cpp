@@ -131,7 +131,7 @@ TEST_P(Master, RegisterIntoTheEvent)
     EXPECT_EQ(form.makers[0].code, 0);
     EXPECT_EQ(form.makers[1].code, 2);
     EXPECT_EQ(form.kasMember, 1);
-    EXPECT_EQ(EntryCaption(ctx), "Enter new S1 Driver");
+    EXPECT_EQ(SetEntryCaption(ctx), "Enter new S1 Driver");
     // The window saves it as a new entrant, then the registration ends.
     form.number = "21";
     EntrantRecords records(db(), ReadEntrantSettings(db(), false, event().name()));

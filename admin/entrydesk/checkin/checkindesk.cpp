@@ -160,11 +160,11 @@ bool CheckInDesk::load()
     makers_.ClearManufacturerLists();
     if (ctx_.event)
         makers_.LoadManufacturerLists(ctx_.event, nullptr);
-    loaded_ = fill(1);
+    loaded_ = FillCheckinGrid(1);
     return loaded_;
 }
 
-bool CheckInDesk::fill(int mode, const QString &sort)
+bool CheckInDesk::FillCheckinGrid(int mode, const QString &sort)
 {
     const int remembered = current_;
     if (!ctx_.event) {
@@ -261,7 +261,7 @@ bool CheckInDesk::findClick(FindMode mode)
     const bool member = Val(text) > 0;
     bool title = false;
     int hit = searchRows(text, mode, &title);
-    if (hit == -2 && !title && mode == FindMode::Scan && fill(2))
+    if (hit == -2 && !title && mode == FindMode::Scan && FillCheckinGrid(2))
         hit = searchRows(text, mode, &title); // an entrant added since the grid was filled
     foundRow_ = -1;
     if (hit == -2 && !title) {
@@ -347,7 +347,7 @@ void CheckInDesk::mouseUp(int column, bool leftButton, bool overRow)
         clickedColumn_ = column;
     if (leftButton || !layout_.present || !overRow)
         return;
-    fill(2, layout_.columns.value(clickedColumn_).field);
+    FillCheckinGrid(2, layout_.columns.value(clickedColumn_).field);
 }
 
 void CheckInDesk::doubleClick(int row)
@@ -365,7 +365,7 @@ void CheckInDesk::doubleClick(int row)
     lastSaved_.reset();
     if (hooks_.openEntrant)
         hooks_.openEntrant(number, classDes);
-    reloadRow(row, number, classDes, first, last);
+    ReloadCheckInRow(row, number, classDes, first, last);
     if (!lastSaved_)
         return;
     const LastSavedEntrant &s = *lastSaved_;
@@ -383,8 +383,8 @@ void CheckInDesk::doubleClick(int row)
     model_.setRow(row, r);
 }
 
-bool CheckInDesk::reloadRow(int row, const QString &number, const QString &classDes, const QString &first,
-                            const QString &last)
+bool CheckInDesk::ReloadCheckInRow(int row, const QString &number, const QString &classDes, const QString &first,
+                                   const QString &last)
 {
     if (!ctx_.event || row < 0 || row >= model_.rowCount())
         return false;
@@ -399,8 +399,8 @@ bool CheckInDesk::reloadRow(int row, const QString &number, const QString &class
         work = ws.forMember(e->memberId, &error_);
     GridRow r = model_.rows().at(row);
     if (layout_.present) {
-        r = LayoutRow(layout_, [&](const QString &name) { return EntryValue(*e, work, ctx_.checkInColumn, name); },
-                      ctx_.checkInColumn, work, ctx_.family, &makers_);
+        r = UpdateRowCustomCTL(layout_, [&](const QString &name) { return EntryValue(*e, work, ctx_.checkInColumn, name); },
+                               ctx_.checkInColumn, work, ctx_.family, &makers_);
     } else {
         r.cells[ColNumber] = e->number;
         r.cells[ColClass] = e->classDes;
@@ -422,13 +422,13 @@ void CheckInDesk::refreshCurrent()
     if (current_ < 0 || current_ >= model_.rowCount())
         return;
     const GridRow &r = model_.rows().at(current_);
-    reloadRow(current_, r.cells[ColNumber].trimmed(), r.cells[ColClass].trimmed(), r.cells[ColFirst].trimmed(),
-              r.cells[ColLast].trimmed());
+    ReloadCheckInRow(current_, r.cells[ColNumber].trimmed(), r.cells[ColClass].trimmed(), r.cells[ColFirst].trimmed(),
+                     r.cells[ColLast].trimmed());
 }
 
 void CheckInDesk::refreshList()
 {
-    if (!fill(2))
+    if (!FillCheckinGrid(2))
         tell(error_);
 }
 

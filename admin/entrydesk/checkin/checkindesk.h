@@ -137,7 +137,7 @@ public:
 
     // Fills the grid: mode 1 the first fill, any other a refill that selects
     // the row number that was current again; sort: a layout column's field.
-    bool fill(int mode, const QString &sort = QString());
+    bool FillCheckinGrid(int mode, const QString &sort = QString());
 
     // The current row: a data row from 0, or -1 (none, or the title row).
     int currentRow() const { return current_; }
@@ -175,7 +175,7 @@ public:
     void doubleClick(int row);
 
     // Rebuilds one row from the database (the texts as the row showed them).
-    bool reloadRow(int row, const QString &number, const QString &classDes, const QString &first, const QString &last);
+    bool ReloadCheckInRow(int row, const QString &number, const QString &classDes, const QString &first, const QString &last);
     // "Refresh": the current row again.
     void refreshCurrent();
     // "Refresh List".

@@ -47,9 +47,9 @@ int AlignCode(const QString &align)
     return 0;
 }
 
-GridRow LayoutRow(const CheckinLayout &layout, const std::function<QVariant(const QString &)> &value,
-                  const QString &checkInColumn, const std::optional<db::WorkAssignment> &work, int family,
-                  const ManufacturerLists *makers)
+GridRow UpdateRowCustomCTL(const CheckinLayout &layout, const std::function<QVariant(const QString &)> &value,
+                           const QString &checkInColumn, const std::optional<db::WorkAssignment> &work, int family,
+                           const ManufacturerLists *makers)
 {
     GridRow row;
     const int n = std::min<int>(int(layout.columns.size()), kGridColumns);
@@ -123,8 +123,8 @@ bool FillLayoutGrid(DbConnection &event, const CheckinLayout &layout, const QStr
             return false;
         rows->reserve(int(records.size()));
         for (const QSqlRecord &rec : records)
-            rows->append(LayoutRow(layout, [&](const QString &n) { return recordValue(rec, n); }, checkInColumn,
-                                   std::nullopt, family, makers));
+            rows->append(UpdateRowCustomCTL(layout, [&](const QString &n) { return recordValue(rec, n); }, checkInColumn,
+                                            std::nullopt, family, makers));
         return true;
     }
     QVector<db::CheckInGridEntry> entries;
@@ -138,7 +138,7 @@ bool FillLayoutGrid(DbConnection &event, const CheckinLayout &layout, const QStr
         if (it != assignments.constEnd())
             w = *it;
         auto value = [&](const QString &name) { return EntryValue(e, w, checkInColumn, name); };
-        rows->append(LayoutRow(layout, value, checkInColumn, w, family, makers));
+        rows->append(UpdateRowCustomCTL(layout, value, checkInColumn, w, family, makers));
     }
     return true;
 }

@@ -38,9 +38,9 @@ int AlignCode(const QString &align);
 // A row in the layout's columns. value(name): the named column of the row
 // (null when it has none). tuesday: a leading "T" of work days becomes
 // "Tu" (the full fill in the standard layout only).
-GridRow LayoutRow(const CheckinLayout &layout, const std::function<QVariant(const QString &)> &value,
-                  const QString &checkInColumn, const std::optional<db::WorkAssignment> &work, int family,
-                  const ManufacturerLists *makers);
+GridRow UpdateRowCustomCTL(const CheckinLayout &layout, const std::function<QVariant(const QString &)> &value,
+                           const QString &checkInColumn, const std::optional<db::WorkAssignment> &work, int family,
+                           const ManufacturerLists *makers);
 
 // Fills the grid in the layout: the layout's statement in an event without
 // a WorkDriver table, the standard statement (with the work assignment of

@@ -57,7 +57,7 @@ EntrantFormController::EntrantFormController(const EntrantFormSetup &setup)
     makers_.ClearManufacturerLists();
     DbConnection *master = setup_.master && setup_.master->isOpen() ? setup_.master : nullptr;
     makers_.LoadManufacturerLists(&event, master);
-    fillMakerItems();
+    FillManufacturerCombos();
     fillClassLists();
     moveVisible_ = setup_.moveOption;
     workTable_ = db::WorkStore(event).present();
@@ -89,7 +89,7 @@ void EntrantFormController::fillClassLists()
     }
 }
 
-void EntrantFormController::fillMakerItems()
+void EntrantFormController::FillManufacturerCombos()
 {
     for (int kind = 0; kind < kMakerKinds; ++kind) {
         QVector<MakerItem> items;
@@ -176,7 +176,7 @@ void EntrantFormController::setUp()
     ctx_.editMode = editing;
     ctx_.selectedClass = currentClass_;
     ctx_.selectedCarNumber = currentCar_;
-    caption_ = EntryCaption(ctx_);
+    caption_ = SetEntryCaption(ctx_);
 }
 
 void EntrantFormController::initEntrantFields()
@@ -293,7 +293,7 @@ void EntrantFormController::chooseMaker(int kind, int itemIndex)
         return;
     // The list as stored now (another PC's makers included), the new name
     // chosen; the other lists keep their choices by code.
-    fillMakerItems();
+    FillManufacturerCombos();
     for (int k = 0; k < kMakerKinds; ++k) {
         MakerSelection &sel = form_.makers[size_t(k)];
         const int wanted = k == kind ? code : sel.code;

@@ -162,7 +162,7 @@ public:
 
 private:
     void fillClassLists();
-    void fillMakerItems();
+    void FillManufacturerCombos();
     void initEntrantFields();
     void clearEntrantForm();
     void showIndexClassChoice();

@@ -72,6 +72,22 @@ NoShowPlan PlanNoShows(DbConnection &event, const QString &checkInColumn, NoShow
     return plan;
 }
 
+std::optional<QString> GetFreeCarNumber(DbConnection &event, const QString &targetClass, const NoShowItem &item,
+                                        QString *why)
+{
+    const int taken = db::DriverStore(event).countOthersWithNumber(targetClass, item.number, item.id);
+    if (taken < 0) {
+        *why = QStringLiteral("The car numbers of ") + targetClass + QStringLiteral(" could not be read.");
+        return std::nullopt;
+    }
+    if (taken == 0)
+        return item.number;
+    const std::optional<int> free = GenerateCarNumber(event, why);
+    if (!free)
+        return std::nullopt;
+    return QString::number(*free);
+}
+
 NoShowStep ProcessNoShow(DbConnection &event, NoShowMode mode, const NoShowItem &item, const QString &targetClass)
 {
     NoShowStep step;
@@ -88,17 +104,10 @@ NoShowStep ProcessNoShow(DbConnection &event, NoShowMode mode, const NoShowItem 
             return store.remove(item.id, item.classDes, item.number, &done, &why);
         if (!db::EventRowStore(event).lock(&why))
             return false;
-        const int taken = db::DriverStore(event).countOthersWithNumber(targetClass, item.number, item.id);
-        if (taken < 0) {
-            why = QStringLiteral("The car numbers of ") + targetClass + QStringLiteral(" could not be read.");
+        const std::optional<QString> free = GetFreeCarNumber(event, targetClass, item, &why);
+        if (!free)
             return false;
-        }
-        if (taken > 0) {
-            const std::optional<int> free = GenerateCarNumber(event, &why);
-            if (!free)
-                return false;
-            newNumber = QString::number(*free);
-        }
+        newNumber = *free;
         return store.move(item.id, item.classDes, item.number, targetClass, newNumber, &done, &why);
     });
     if (!tx.committed()) {

@@ -21,6 +21,7 @@
 #include <QVector>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 namespace vm {
 class DbConnection;
@@ -56,6 +57,13 @@ struct NoShowStep {
     bool ok = false;
     QString status; // the status line ("Moved ..." / "Removed ..." or why not)
 };
+
+// The car number an entrant moved to the target class keeps: its own when
+// no other entrant of that class has it, else a number no entrant of any
+// class has. nullopt (with *why) when the numbers cannot be read. Runs
+// inside the move's unit of work, under the Event row's lock.
+std::optional<QString> GetFreeCarNumber(DbConnection &event, const QString &targetClass, const NoShowItem &item,
+                                        QString *why);
 
 // Moves or removes one listed entry in its own unit of work.
 NoShowStep ProcessNoShow(DbConnection &event, NoShowMode mode, const NoShowItem &item, const QString &targetClass);

@@ -566,7 +566,7 @@ TEST_P(EventCommands, TimeEditorOpensFromTheTreeForTheSelectedEntrant)
         hook_ = [&](QDialog &d) {
             opened = d.metaObject()->className();
             if (auto *editor = qobject_cast<TimeEditorBase *>(&d)) {
-                editor->reload();
+                editor->LoadEntrantRuns();
                 cls = editor->session().classDes();
                 car = editor->session().carNumber();
                 rows = editor->session().grid(1).rowCount();

@@ -236,7 +236,7 @@ TEST_P(TimeEditDb, MotorkhanaMemberTestsInOneList)
     s.selectRow(1, 0, nullptr);
     ASSERT_TRUE(s.insertRun(1, "33", 0)) << messages_.messages.join(" | ").toStdString();
     EXPECT_EQ(g.cell(0, g.testColumn()), "2");
-    const QString typed = TimeEditSession::penaltyMenuText("33", "WD");
+    const QString typed = TimeEditSession::ReplacePenaltyFromTxtTimeBox("33", "WD");
     EXPECT_EQ(typed, "33+WD");
     s.selectRow(1, 0, nullptr);
     ASSERT_TRUE(s.commitBox(1, typed, true)) << messages_.messages.join(" | ").toStdString();

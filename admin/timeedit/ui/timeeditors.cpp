@@ -93,16 +93,21 @@ void TimeEditorBase::wire(const std::vector<Course> &courses, QLabel *driver, QP
 void TimeEditorBase::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    reload();
+    LoadEntrantRuns();
     CenterForm(this);
     session_.activated();
 }
 
-void TimeEditorBase::reload()
+void TimeEditorBase::ShowEntrantCaption()
 {
-    session_.reload();
     setWindowTitle(session_.caption());
     driver_->setText(session_.driverLine());
+}
+
+void TimeEditorBase::LoadEntrantRuns()
+{
+    session_.reload();
+    ShowEntrantCaption();
     mouseRow_ = -1;
     if (courses_.size() > 1)
         courses_[1].frame->setVisible(session_.showsSecondCourse());
@@ -241,7 +246,7 @@ void TimeEditorBase::move(int step)
     forward_->setEnabled(false);
     const bool moved = step < 0 ? session_.movePrevious() : session_.moveNext();
     moved_ = true;
-    reload();
+    LoadEntrantRuns();
     refreshMoves();
     if (moved)
         emit entrantMoved(session_.classDes(), session_.carNumber());
@@ -372,7 +377,7 @@ FrmTimeMulti::FrmTimeMulti(const TimeEditContext &context, const QString &classD
         const QString code = QString::fromLatin1(tag);
         connect(a, &QAction::triggered, this, [this, code] {
             // The code reaches the list and the event with the next commit.
-            ui_->txtTime->setText(TimeEditSession::penaltyMenuText(ui_->txtTime->text(), code));
+            ui_->txtTime->setText(TimeEditSession::ReplacePenaltyFromTxtTimeBox(ui_->txtTime->text(), code));
             markTyped();
             ui_->txtTime->setFocus();
         });

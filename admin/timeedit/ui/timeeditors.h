@@ -30,7 +30,9 @@ public:
     ~TimeEditorBase() override;
     TimeEditSession &session() { return session_; }
     // Loads the entrant again (the window reloads on every activation).
-    void reload();
+    void LoadEntrantRuns();
+    // The caption "<class> #<car number>" and the driver line below it.
+    void ShowEntrantCaption();
 
 signals:
     // The print buttons: the opener shows its print windows for the class.

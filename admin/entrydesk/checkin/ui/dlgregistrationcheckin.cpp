@@ -91,7 +91,7 @@ DlgRegistrationCheckin::DlgRegistrationCheckin(CheckInDesk &desk, DeskWindowHook
         if (isVisible() && isActiveWindow())
             ui_->gridRegistration->setFocus();
     });
-    connect(&desk_, &CheckInDesk::currentRowChanged, this, &DlgRegistrationCheckin::showRow);
+    connect(&desk_, &CheckInDesk::currentRowChanged, this, &DlgRegistrationCheckin::ShowGridRow);
     connect(ui_->cmdFind, &QPushButton::clicked, this, [this] {
         desk_.setFindText(ui_->tbFind->text());
         desk_.findClick();
@@ -131,7 +131,7 @@ DlgRegistrationCheckin::DlgRegistrationCheckin(CheckInDesk &desk, DeskWindowHook
     connect(label, &QAction::triggered, this, [this] { desk_.printCurrentLabel(); });
     addAction(label);
 
-    showRow(desk_.currentRow(), false);
+    ShowGridRow(desk_.currentRow(), false);
     if (parentWidget()) // centred over the main window
         move(parentWidget()->geometry().center() - rect().center());
 }
@@ -166,7 +166,7 @@ void DlgRegistrationCheckin::fillPrinters()
     desk_.settings().printer = at >= 0 ? names.at(at) : QString();
 }
 
-void DlgRegistrationCheckin::showRow(int row, bool scroll)
+void DlgRegistrationCheckin::ShowGridRow(int row, bool scroll)
 {
     QTableView *grid = ui_->gridRegistration;
     if (row < 0 || row >= grid->model()->rowCount()) {

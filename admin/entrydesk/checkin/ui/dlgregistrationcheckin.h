@@ -51,7 +51,7 @@ protected:
 
 private:
     void fillPrinters();
-    void showRow(int row, bool scroll);
+    void ShowGridRow(int row, bool scroll);
     void settingsToWindow();
     void cmdCloseClick();
 
