@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libxlsxwriter-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client python3 python3-pyftpdlib python3-openssl socat iputils-ping poppler-utils zbar-tools
+  openssh-server openssh-client
   sqlite3 libsqlite3-dev openssl clang libclang-rt-14-dev
   chromium php-cli
 )

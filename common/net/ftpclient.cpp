@@ -1,10 +1,13 @@
 #include "net/ftpclient.h"
 
+#include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/safefile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
@@ -23,34 +26,50 @@ void globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// "host", "host:21", "ftp://host:21/" -> "ftp://host:21/".
-QByteArray baseUrl(const QString &server)
+// The host and port of a server text: "host", "host:21", "ftp://host:21/".
+struct ServerAddress {
+    QString host;
+    int port = 0;
+};
+
+ServerAddress serverAddress(const QString &server, bool sftp)
 {
     QString s = server.trimmed();
-    if (s.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive))
-        s = s.mid(6);
+    for (const QLatin1String prefix : {QLatin1String("ftp://"), QLatin1String("sftp://")}) {
+        if (s.startsWith(prefix, Qt::CaseInsensitive))
+            s = s.mid(prefix.size());
+    }
     while (s.endsWith(QLatin1Char('/')))
         s.chop(1);
-    QString host = s;
-    QString port = QStringLiteral("21");
+    ServerAddress a{s, sftp ? 22 : 21};
     const int colon = s.lastIndexOf(QLatin1Char(':'));
     if (colon > 0 && !s.contains(QLatin1Char(']'))) {
-        host = s.left(colon);
-        port = s.mid(colon + 1);
+        a.host = s.left(colon);
+        a.port = s.mid(colon + 1).toInt();
     }
-    return "ftp://" + QUrl::toAce(host) + ':' + port.toLatin1() + '/';
+    return a;
+}
+
+// "host", "host:21", "ftp://host:21/" -> "ftp://host:21/" (or "sftp://").
+QByteArray baseUrl(const ServerAddress &a, bool sftp)
+{
+    return QByteArray(sftp ? "sftp://" : "ftp://") + QUrl::toAce(a.host) + ':' + QByteArray::number(a.port) + '/';
 }
 
 // A remote path as the part of the URL after the host's "/": segments
-// percent-encoded; a path from the root starts with "%2F".
-QByteArray urlPath(const QString &remote, bool asFolder)
+// percent-encoded; a path from the root starts with "%2F" (FTP) or is the
+// URL's own path (SFTP, where a path from the log-in folder starts "~/").
+QByteArray urlPath(const QString &remote, bool asFolder, bool sftp = false)
 {
     QString path = remote.trimmed();
     QByteArray out;
     if (path.startsWith(QLatin1Char('/'))) {
-        out = "%2F";
+        if (!sftp)
+            out = "%2F";
         while (path.startsWith(QLatin1Char('/')))
             path.remove(0, 1);
+    } else if (sftp) {
+        out = "~/";
     }
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -61,6 +80,48 @@ QByteArray urlPath(const QString &remote, bool asFolder)
     if (asFolder && !parts.isEmpty())
         out += '/';
     return out;
+}
+
+// folder with one "/" after it, for a name inside it; "" for the log-in
+// folder.
+QString folderPrefix(const QString &folder)
+{
+    const QString f = folder.trimmed();
+    QString path = f;
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (!path.isEmpty() || f.startsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+// A path as one argument of an SFTP command: in double quotes, a quote or
+// backslash inside escaped.
+QByteArray sftpArgument(const QString &path)
+{
+    QByteArray out = "\"";
+    for (const char c : path.toUtf8()) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+// The type name an SSH public key blob starts with (a length, then the name).
+QByteArray sshKeyType(const QByteArray &blob)
+{
+    if (blob.size() < 4)
+        return QByteArray();
+    const quint32 n = (quint32(uchar(blob[0])) << 24) | (quint32(uchar(blob[1])) << 16) | (quint32(uchar(blob[2])) << 8)
+        | quint32(uchar(blob[3]));
+    if (n == 0 || n > 64 || qsizetype(n) > blob.size() - 4)
+        return QByteArray();
+    const QByteArray type = blob.mid(4, qsizetype(n));
+    for (const char c : type)
+        if (!(isalnum(uchar(c)) || c == '-' || c == '.' || c == '@'))
+            return QByteArray();
+    return type;
 }
 
 size_t readFromFile(char *buffer, size_t size, size_t count, void *userdata)
@@ -129,10 +190,16 @@ struct FtpClient::Impl {
     int responseTimeout = 30;
     bool requireTls = false;
     QByteArray caFile;
+    bool sftp = false;
+    QString knownHostsFile;
+    QByteArray keyFile;
     const std::atomic_bool *abortFlag = nullptr;
 
     // Log-in of the open connection (kept in memory only).
     QByteArray base, user, password;
+    ServerAddress address;
+    bool hostKeyChanged = false; // of the last connection
+    char errorText[CURL_ERROR_SIZE] = {};
 
     // The server's replies: lines of the reply being read, the last whole one.
     QByteArray partialReply;
@@ -169,11 +236,22 @@ struct FtpClient::Impl {
         curl_easy_setopt(conn, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(responseTimeout));
         curl_easy_setopt(conn, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
         curl_easy_setopt(conn, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(conn, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(conn, CURLOPT_PROTOCOLS_STR, sftp ? "sftp" : "ftp");
+        errorText[0] = 0;
+        curl_easy_setopt(conn, CURLOPT_ERRORBUFFER, errorText);
         // A transfer that stalls ends after the reply time-out.
         curl_easy_setopt(conn, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(conn, CURLOPT_LOW_SPEED_TIME, long(responseTimeout));
-        if (requireTls) {
+        if (sftp) {
+            curl_easy_setopt(conn, CURLOPT_SSH_AUTH_TYPES,
+                long(CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+            const QByteArray knownHosts = QFile::encodeName(knownHostsFile);
+            curl_easy_setopt(conn, CURLOPT_SSH_KNOWNHOSTS, knownHosts.constData());
+            curl_easy_setopt(conn, CURLOPT_SSH_KEYFUNCTION, &Impl::onHostKey);
+            curl_easy_setopt(conn, CURLOPT_SSH_KEYDATA, this);
+            if (!keyFile.isEmpty())
+                curl_easy_setopt(conn, CURLOPT_SSH_PRIVATE_KEYFILE, keyFile.constData());
+        } else if (requireTls) {
             curl_easy_setopt(conn, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
             if (!caFile.isEmpty())
                 curl_easy_setopt(conn, CURLOPT_CAINFO, caFile.constData());
@@ -186,15 +264,85 @@ struct FtpClient::Impl {
         partialReply.clear();
     }
 
+    // The host key check of an SFTP connection (see setSftp).
+    static int onHostKey(CURL *, const curl_khkey *, const curl_khkey *found, curl_khmatch match, void *userdata)
+    {
+        auto *self = static_cast<Impl *>(userdata);
+        switch (match) {
+        case CURLKHMATCH_OK:
+            return CURLKHSTAT_FINE;
+        case CURLKHMATCH_MISSING:
+            self->recordHostKey(found);
+            return CURLKHSTAT_FINE;
+        default:
+            self->hostKeyChanged = true;
+            return CURLKHSTAT_REJECT;
+        }
+    }
+
+    // Adds the line of a host seen for the first time to the known hosts
+    // file ("[host]:port" unless the port is 22). A key that cannot be
+    // recorded is still used for this connection and checked again next time.
+    void recordHostKey(const curl_khkey *found)
+    {
+        if (!found || !found->key)
+            return;
+        const QByteArray blob
+            = found->len ? QByteArray(found->key, qsizetype(found->len)) : QByteArray::fromBase64(found->key);
+        const QByteArray type = sshKeyType(blob);
+        if (type.isEmpty())
+            return;
+        const QByteArray host = QUrl::toAce(address.host);
+        const QByteArray entry = address.port == 22 ? host : '[' + host + "]:" + QByteArray::number(address.port);
+        static std::mutex fileLock;
+        std::lock_guard<std::mutex> g(fileLock);
+        SafeFileError error = SafeFileError::None;
+        QByteArray text = ReadFileSafely(knownHostsFile, 1 << 20, &error, nullptr, SafeOwner::ThisUser);
+        if (error != SafeFileError::None && error != SafeFileError::Missing)
+            return; // a file that is not ours to rewrite stays as it is
+        if (!text.isEmpty() && !text.endsWith('\n'))
+            text += '\n';
+        ReplaceFileAtomically(knownHostsFile, text + entry + ' ' + type + ' ' + blob.toBase64() + '\n', 0600);
+    }
+
     // After a failure: the code and text to report.
     void noteFailure(CURLcode rc)
     {
         lastCurl = rc;
+        if (sftp) {
+            // SFTP has no numbered replies: the text names the cause.
+            lastCode = int(rc);
+            const QString server = address.host + QLatin1Char(':') + QString::number(address.port);
+            if (hostKeyChanged)
+                lastText = QStringLiteral("the host key of ") + server
+                    + QStringLiteral(" is not the one recorded for it in ") + knownHostsFile;
+            else if (rc == CURLE_LOGIN_DENIED)
+                lastText = server + QStringLiteral(" refused the log-in (user name, password or key)");
+            else
+                lastText = errorText[0] ? QString::fromLocal8Bit(errorText)
+                                        : QString::fromLatin1(curl_easy_strerror(rc));
+            return;
+        }
         if (lastCode == 0) {
             lastCode = int(rc);
             lastText = QString::fromLatin1(curl_easy_strerror(rc));
         }
     }
+
+    // The command that removes the file at path (from the log-in folder).
+    QByteArray removeCommand(const QString &path) const
+    {
+        return sftp ? "rm " + sftpArgument(path) : "DELE " + path.toUtf8();
+    }
+
+    // The SFTP command that renames from onto to.
+    static QByteArray sftpRename(const QString &from, const QString &to)
+    {
+        return "rename " + sftpArgument(from) + ' ' + sftpArgument(to);
+    }
+
+    // A URL on the server: the base and a remote path.
+    QByteArray url(const QString &remote, bool asFolder) const { return base + urlPath(remote, asFolder, sftp); }
 
     QStringList matchingNames(const QString &folder, const QString &pattern, bool *ok)
     {
@@ -203,7 +351,7 @@ struct FtpClient::Impl {
         if (!conn || !connected)
             return names;
         QByteArray listing;
-        prepare(base + urlPath(folder, true));
+        prepare(url(folder, true));
         curl_easy_setopt(conn, CURLOPT_DIRLISTONLY, 1L);
         curl_easy_setopt(conn, CURLOPT_WRITEFUNCTION, &appendToBytes);
         curl_easy_setopt(conn, CURLOPT_WRITEDATA, &listing);
@@ -289,6 +437,8 @@ QString FtpClient::lastResponseText() const
 
 FtpClient::Failure FtpClient::lastFailure() const
 {
+    if (d->hostKeyChanged && d->lastCurl != CURLE_OK)
+        return Failure::HostKeyChanged;
     switch (d->lastCurl) {
     case CURLE_OK:
         return Failure::None;
@@ -332,6 +482,38 @@ bool FtpClient::requireTls() const
     return d->requireTls;
 }
 
+void FtpClient::setSftp(bool sftp, const QString &knownHostsFile, const QString &keyFile)
+{
+    d->sftp = sftp;
+    d->knownHostsFile = knownHostsFile.isEmpty() ? DefaultKnownHostsFile() : knownHostsFile;
+    QString key = keyFile;
+    if (sftp && key.isEmpty()) {
+        for (const char *name : {"id_ed25519", "id_ecdsa", "id_rsa"}) {
+            const QString candidate = QDir::homePath() + QStringLiteral("/.ssh/") + QLatin1String(name);
+            if (QFileInfo(candidate).isFile()) {
+                key = candidate;
+                break;
+            }
+        }
+    }
+    d->keyFile = QFile::encodeName(key);
+}
+
+bool FtpClient::sftp() const
+{
+    return d->sftp;
+}
+
+bool FtpClient::SftpOffered()
+{
+    globalInit();
+    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    for (const char *const *p = info ? info->protocols : nullptr; p && *p; ++p)
+        if (qstrcmp(*p, "sftp") == 0)
+            return true;
+    return false;
+}
+
 void FtpClient::setAbortFlag(const std::atomic_bool *flag)
 {
     d->abortFlag = flag;
@@ -349,12 +531,14 @@ void FtpClient::FtpConnect(
     d->lastCode = 0;
     d->lastText.clear();
     d->lastCurl = CURLE_OK;
-    d->base = baseUrl(server);
+    d->hostKeyChanged = false;
+    d->address = serverAddress(server, d->sftp);
+    d->base = baseUrl(d->address, d->sftp);
     d->user = user.toLatin1();
     d->password = password.toLatin1();
     CURLcode rc = CURLE_FAILED_INIT;
     if (d->conn) {
-        d->prepare(d->base);
+        d->prepare(d->url(QString(), true));
         curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
         rc = curl_easy_perform(d->conn);
     }
@@ -363,6 +547,9 @@ void FtpClient::FtpConnect(
         return;
     }
     d->noteFailure(rc);
+    if (d->sftp && (rc == CURLE_SSH || rc == CURLE_OPERATION_TIMEDOUT) && !d->hostKeyChanged)
+        d->lastText = d->address.host + QLatin1Char(':') + QString::number(d->address.port)
+            + QStringLiteral(" gave no SFTP answer (is it an SFTP site, is the port right?): ") + d->lastText;
     if (d->conn) {
         curl_easy_cleanup(d->conn);
         d->conn = nullptr;
@@ -407,7 +594,7 @@ bool FtpClient::FtpUploadFile(const QString &server, const QString &user, const 
         file.seek(0);
         d->lastCode = 0;
         d->lastText.clear();
-        d->prepare(d->base + urlPath(remoteFile, false));
+        d->prepare(d->url(remoteFile, false));
         curl_easy_setopt(d->conn, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(d->conn, CURLOPT_READFUNCTION, &readFromFile);
         curl_easy_setopt(d->conn, CURLOPT_READDATA, &file);
@@ -449,7 +636,7 @@ bool FtpClient::FtpDownloadFile(const QString &server, const QString &user, cons
     if (d->connected) {
         DownloadLanding out(localFile, maxSize);
         if (out.isOpen()) {
-            d->prepare(d->base + urlPath(remoteFile, false));
+            d->prepare(d->url(remoteFile, false));
             if (maxSize >= 0) // a size the server announces over the cap ends it at once
                 curl_easy_setopt(d->conn, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxSize));
             curl_easy_setopt(d->conn, CURLOPT_WRITEFUNCTION, &writeToLanding);
@@ -501,21 +688,17 @@ void FtpClient::DeleteMatchingRemoteFiles(
         // event from starting another operation meanwhile.
         QCoreApplication::processEvents();
     }
-    QString prefix = folder;
-    while (prefix.endsWith(QLatin1Char('/')))
-        prefix.chop(1);
-    if (!prefix.isEmpty() || folder.startsWith(QLatin1Char('/')))
-        prefix += QLatin1Char('/');
+    const QString prefix = folderPrefix(folder);
     // Back to the log-in folder first: the delete commands go out before any
     // change of folder, so their paths are taken from the log-in folder.
-    d->prepare(d->base);
+    d->prepare(d->url(QString(), true));
     curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
     curl_easy_perform(d->conn);
     for (const QString &name : names) {
         // The name came from the listing: no line breaks, no separators.
-        const QByteArray command = "DELE " + (prefix + name).toLatin1();
+        const QByteArray command = d->sftp ? d->removeCommand(prefix + name) : "DELE " + (prefix + name).toLatin1();
         curl_slist *quote = curl_slist_append(nullptr, command.constData());
-        d->prepare(d->base);
+        d->prepare(d->url(QString(), true));
         curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(d->conn, CURLOPT_QUOTE, quote);
         curl_easy_perform(d->conn); // a failed single deletion is not reported
@@ -537,14 +720,10 @@ bool FtpClient::FtpDeleteRemoteFile(const QString &server, const QString &user, 
         FtpDisconnect();
         return false;
     }
-    QString prefix = remoteFolder.trimmed();
-    while (prefix.endsWith(QLatin1Char('/')))
-        prefix.chop(1);
-    if (!prefix.isEmpty() || remoteFolder.trimmed().startsWith(QLatin1Char('/')))
-        prefix += QLatin1Char('/');
-    const QByteArray command = "DELE " + (prefix + name).toLatin1();
+    const QString prefix = folderPrefix(remoteFolder);
+    const QByteArray command = d->sftp ? d->removeCommand(prefix + name) : "DELE " + (prefix + name).toLatin1();
     curl_slist *quote = curl_slist_append(nullptr, command.constData());
-    d->prepare(d->base);
+    d->prepare(d->url(QString(), true));
     curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(d->conn, CURLOPT_QUOTE, quote);
     const CURLcode rc = curl_easy_perform(d->conn);
@@ -589,12 +768,18 @@ bool FtpClient::PutFileByRename(const QString &server, const QString &user, cons
         + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".part");
     const QString folder = remoteFolder.trimmed();
     ByteSource source{&content, 0};
+    const QString path = folderPrefix(folder);
     CommandList rename;
-    rename.add("RNFR " + temp.toUtf8());
-    rename.add("RNTO " + remoteName.toUtf8());
+    if (d->sftp) {
+        // SFTP has no working folder: the paths are from the log-in folder.
+        rename.add(Impl::sftpRename(path + temp, path + remoteName));
+    } else {
+        rename.add("RNFR " + temp.toUtf8());
+        rename.add("RNTO " + remoteName.toUtf8());
+    }
     d->lastCode = 0;
     d->lastText.clear();
-    d->prepare(d->base + urlPath(folder, true) + QUrl::toPercentEncoding(temp));
+    d->prepare(d->url(folder, true) + QUrl::toPercentEncoding(temp));
     curl_easy_setopt(d->conn, CURLOPT_UPLOAD, 1L);
     // The site's folder is made when it is not there yet.
     curl_easy_setopt(d->conn, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
@@ -608,16 +793,15 @@ bool FtpClient::PutFileByRename(const QString &server, const QString &user, cons
     if (rc == CURLE_QUOTE_ERROR) {
         // A server that renames onto no existing name: remove the old page,
         // then rename (a reader sees the old page, none, or the new one).
-        QString path = folder;
-        while (path.endsWith(QLatin1Char('/')))
-            path.chop(1);
-        if (!path.isEmpty() || folder.startsWith(QLatin1Char('/')))
-            path += QLatin1Char('/');
         CommandList replace;
-        replace.add("DELE " + (path + remoteName).toUtf8());
-        replace.add("RNFR " + (path + temp).toUtf8());
-        replace.add("RNTO " + (path + remoteName).toUtf8());
-        d->prepare(d->base);
+        replace.add(d->removeCommand(path + remoteName));
+        if (d->sftp) {
+            replace.add(Impl::sftpRename(path + temp, path + remoteName));
+        } else {
+            replace.add("RNFR " + (path + temp).toUtf8());
+            replace.add("RNTO " + (path + remoteName).toUtf8());
+        }
+        d->prepare(d->url(QString(), true));
         curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(d->conn, CURLOPT_QUOTE, replace.list);
         rc = curl_easy_perform(d->conn);
@@ -632,14 +816,9 @@ bool FtpClient::PutFileByRename(const QString &server, const QString &user, cons
     // the connection still works, else later.
     bool cleaned = false;
     if (d->conn && !(d->abortFlag && d->abortFlag->load())) {
-        QString path = folder;
-        while (path.endsWith(QLatin1Char('/')))
-            path.chop(1);
-        if (!path.isEmpty() || folder.startsWith(QLatin1Char('/')))
-            path += QLatin1Char('/');
         CommandList drop;
-        drop.add("DELE " + (path + temp).toUtf8());
-        d->prepare(d->base);
+        drop.add(d->removeCommand(path + temp));
+        d->prepare(d->url(QString(), true));
         curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(d->conn, CURLOPT_QUOTE, drop.list);
         cleaned = curl_easy_perform(d->conn) == CURLE_OK;
@@ -662,24 +841,24 @@ bool FtpClient::DeleteRemoteNames(const QString &server, const QString &user, co
         FtpDisconnect();
         return false;
     }
-    const QString folder = remoteFolder.trimmed();
-    QString path = folder;
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    if (!path.isEmpty() || folder.startsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
+    const QString path = folderPrefix(remoteFolder);
     for (const QString &name : names) {
         if (!plainCommandName(name))
             continue;
         CommandList drop;
-        drop.add("DELE " + (path + name).toUtf8());
-        d->prepare(d->base);
+        drop.add(d->removeCommand(path + name));
+        d->prepare(d->url(QString(), true));
         curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(d->conn, CURLOPT_QUOTE, drop.list);
         curl_easy_perform(d->conn); // a name already gone is no failure
     }
     FtpDisconnect();
     return true;
+}
+
+QString DefaultKnownHostsFile()
+{
+    return DataFolder::filePath(QStringLiteral("known_hosts"));
 }
 
 FtpClient &ftpModule()

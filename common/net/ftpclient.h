@@ -1,6 +1,6 @@
 #pragma once
-// The program's FTP client: one connection at a time, passive mode, through
-// libcurl in this process. User names and passwords go to the server only in
+// The program's FTP client (FTP, FTPS or SFTP): one connection at a time,
+// passive mode, through libcurl in this process. User names and passwords go to the server only in
 // the log-in; they never appear in a URL, a command line, a message or a log.
 //
 // The operations keep the module behaviour the callers rely on: an upload
@@ -14,9 +14,9 @@
 // time from that event processing: a call made while another runs returns
 // false at once and changes nothing.
 //
-// The server text is a host name, optionally with ":port" (default 21) and an
-// "ftp://" prefix. Remote paths starting with "/" are taken from the server's
-// root, other paths from the log-in folder.
+// The server text is a host name, optionally with ":port" (default 21, 22 for
+// SFTP) and an "ftp://" or "sftp://" prefix. Remote paths starting with "/"
+// are taken from the server's root, other paths from the log-in folder.
 
 #include <QByteArray>
 #include <QString>
@@ -103,6 +103,7 @@ public:
         TlsRefused, // the server offers no encrypted FTP
         NoSuchFolder, // a folder that is not there and could not be made or entered
         Refused, // the server refused a file (another 5xx reply)
+        HostKeyChanged, // SFTP: the server's host key is not the one recorded
         Other,
     };
     Failure lastFailure() const;
@@ -117,6 +118,20 @@ public:
     // certificates to trust in place of the system's.
     void setRequireTls(bool requireTls, const QString &caFile = QString());
     bool requireTls() const;
+
+    // With sftp every connection is SFTP (SSH; requireTls has no meaning).
+    // The server's host key is checked against knownHostsFile, in OpenSSH's
+    // known_hosts form (empty: DefaultKnownHostsFile()), as OpenSSH's
+    // "accept-new" does: a key that matches the host's line goes on; a host
+    // without a line has the key it shows recorded (first contact); a host
+    // whose line holds another key is refused (Failure::HostKeyChanged) and
+    // nothing is sent. The log-in is the user name with the password, or the
+    // private key keyFile (empty: the first of the account's
+    // ~/.ssh/id_ed25519, id_ecdsa and id_rsa that exists).
+    void setSftp(bool sftp, const QString &knownHostsFile = QString(), const QString &keyFile = QString());
+    bool sftp() const;
+    // Whether the transfer library speaks SFTP.
+    static bool SftpOffered();
 
     // While *flag is true every running transfer ends at once as failed
     // (another thread may set it). nullptr: no abort.
@@ -144,6 +159,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// Where the host keys of SFTP sites are recorded unless another file is
+// named: "known_hosts" in the data folder.
+QString DefaultKnownHostsFile();
 
 // The FTP module of the program: one client that every caller shares.
 FtpClient &ftpModule();

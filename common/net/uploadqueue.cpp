@@ -235,6 +235,7 @@ struct UploadQueue::Impl {
 
             client.setTimeouts(cs, rs);
             client.setRequireTls(s.requireTls, s.caFile);
+            client.setSftp(s.sftp, s.knownHostsFile, s.keyFile);
             const QString folder = joinFolder(s.folder, entry.folder);
             QString error;
             QStringList left;

@@ -22,7 +22,8 @@
 //   The next run that sets the same folder and a usable site sends them
 //   first, in the order they were asked for, unless it asks for the same
 //   remote name itself. Turning uploads off drops them with the rest.
-// - With requireTls the site is only ever reached over FTPS.
+// - With requireTls the site is only ever reached over FTPS; with sftp only
+//   over SFTP, its host key checked as FtpClient::setSftp says.
 // - The password stays in memory: no command line, no script file, no
 //   status line or error text holds it.
 
@@ -42,6 +43,9 @@ struct UploadSite {
     QString folder;       // FTPDir: remote folder ("" the log-in folder)
     bool requireTls = false;
     QString caFile; // certificates to trust in place of the system's
+    bool sftp = false;      // SFTP in place of FTP and FTPS
+    QString knownHostsFile; // "": DefaultKnownHostsFile()
+    QString keyFile;        // "": the account's own SSH key
 
     bool usable() const { return enabled && !site.trimmed().isEmpty(); }
 };

@@ -158,10 +158,13 @@ QString failureCause(const FtpClient &ftp, const UploadSite &site)
     case FtpClient::Failure::ConnectionRefused:
         return QStringLiteral("connection refused by ") + host + QStringLiteral(" (is it an FTP site, is the port right?)");
     case FtpClient::Failure::NoAnswer:
-        return QStringLiteral("no answer from ") + host;
+        return site.sftp ? reply : QStringLiteral("no answer from ") + host;
     case FtpClient::Failure::LoginRefused:
         return QStringLiteral("the site refused the log-in of user \"") + site.user
-               + QStringLiteral("\" (user name or password)");
+               + (site.sftp ? QStringLiteral("\" (user name, password or key)")
+                            : QStringLiteral("\" (user name or password)"));
+    case FtpClient::Failure::HostKeyChanged:
+        return reply + QStringLiteral(" (if the site's key was changed on purpose, remove its line there)");
     case FtpClient::Failure::TlsRefused:
         return host + QStringLiteral(" offers no encrypted FTP (\"Use SSL\" is ticked)");
     case FtpClient::Failure::NoSuchFolder:
@@ -183,6 +186,7 @@ SiteTestOutcome RunSiteTest(const UploadSite &site, int timeoutSeconds, const st
     FtpClient ftp;
     ftp.setTimeouts(timeoutSeconds, timeoutSeconds);
     ftp.setRequireTls(site.requireTls, site.caFile);
+    ftp.setSftp(site.sftp, site.knownHostsFile, site.keyFile);
     ftp.setAbortFlag(stop);
     ftp.openInternetHandle();
     ftp.FtpConnect(site.site, site.user, site.password, false);
@@ -229,8 +233,10 @@ void SiteCommands::TestConnection(bool curlChosen, const LivePublishSettings &sh
 {
     if (busy())
         return;
-    // The cURL check, on the scheme the window shows.
-    if ((curlChosen || shown.uploadMethod == 1) && !LiveTransport::SchemeAvailable(shown)) {
+    // The check is on the scheme the window shows: without SFTP in the
+    // transfer library no tool reaches an SFTP site.
+    Q_UNUSED(curlChosen)
+    if (!LiveTransport::SchemeAvailable(shown)) {
         showMessage(QStringLiteral("Uploader module missing.  Website cannot be reset."));
         Q_EMIT testFinished(false);
         return;

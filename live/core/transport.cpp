@@ -52,6 +52,7 @@ UploadSite LiveTransport::SiteFor(const LivePublishSettings &s)
     site.password = s.ftpPassword;
     site.folder = normalFolder(s.ftpDir);
     site.requireTls = s.uploadUsingSSL;
+    site.sftp = s.uploadUsingSFTP;
     return site;
 }
 
@@ -79,7 +80,7 @@ QString LiveTransport::RemoteFolder(const LivePublishSettings &s, const QString 
 
 bool LiveTransport::SchemeAvailable(const LivePublishSettings &s)
 {
-    return !(s.uploadMethod == 1 && s.uploadUsingSFTP);
+    return !s.uploadUsingSFTP || FtpClient::SftpOffered();
 }
 
 bool LiveTransport::IsUploaderPresent()
@@ -107,7 +108,7 @@ bool LiveTransport::UploadWrittenFile(const QString &localPath, const QByteArray
 bool LiveTransport::upload(const QString &localPath, const QByteArray *written, const QString &remoteFolder,
                            const QString &quiet)
 {
-    if (settings_.uploadMethod == 1 && !IsUploaderPresent())
+    if (!IsUploaderPresent())
         return false;
     if (quiet != QLatin1String("FALSE") && status_)
         status_(UploadStatusLine(localPath, written ? written->size() : QFileInfo(localPath).size()));
@@ -138,7 +139,7 @@ bool LiveTransport::DownloadFile(const QString &file, const QString &remoteFolde
 
 bool LiveTransport::DeleteRemoteFile(const QString &name, const QString &remoteFolder)
 {
-    if (settings_.uploadMethod == 1 && !IsUploaderPresent())
+    if (!IsUploaderPresent())
         return false;
     if (status_)
         status_(QStringLiteral("Deleting...") + name);

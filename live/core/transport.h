@@ -1,7 +1,7 @@
 #pragma once
 // VmLive's transfers to the web site: UploadFile, DownloadFile,
 // DeleteRemoteFile and IsUploaderPresent, all through the suite's one upload
-// queue (libcurl in this process, FTP or FTPS). Every call returns at once;
+// queue (libcurl in this process, FTP, FTPS or SFTP). Every call returns at once;
 // the queue sends the requests in the order they were made, so a deletion
 // never overtakes an upload of the same name, and a download reads what was
 // uploaded before it. The log-in goes to the server only: no command line,
@@ -47,7 +47,10 @@ public:
     const LivePublishSettings &settings() const { return settings_; }
 
     // The queue's site for these settings: uploads are on whenever a site is
-    // set; "Use SSL" makes every connection FTPS, whichever tool is chosen.
+    // set; "Use Secure FTP" makes every connection SFTP and, without it, "Use
+    // SSL" makes every connection FTPS, whichever tool is chosen. Over SFTP
+    // the site's host key is checked against the data folder's known_hosts
+    // file (the key of a site's first contact is recorded there).
     static UploadSite SiteFor(const LivePublishSettings &s);
     // The queue's folder for a folder argument (see above): empty for FTPDir.
     // *ok false when the folder is refused.
@@ -68,13 +71,12 @@ public:
     bool DownloadFile(const QString &file, const QString &remoteFolder = QString(), const QString &quiet = QString());
     // Deletes the remote file. Always adds "Deleting..." + name.
     bool DeleteRemoteFile(const QString &name, const QString &remoteFolder = QString());
-    // True when the transfers of the chosen scheme can be made. SFTP is not
-    // offered by the transfer library: with "Use Secure FTP" ticked it is
-    // false, and the first time in a run the message "Uploader module
-    // missing.  Data not uploaded." is shown.
+    // True when the transfers of the chosen scheme can be made: false when
+    // "Use Secure FTP" is ticked and the transfer library has no SFTP, and
+    // then the first time in a run the message "Uploader module missing.
+    // Data not uploaded." is shown. Uploads and deletions are not queued then.
     bool IsUploaderPresent();
-    // Whether these settings name a scheme the transfer library offers (not
-    // SFTP).
+    // Whether these settings name a scheme the transfer library offers.
     static bool SchemeAvailable(const LivePublishSettings &s);
 
     // The local path DownloadFile writes for `file`.

@@ -2,9 +2,11 @@
 // Local servers for tests, on 127.0.0.1 only: an FTP server (Debian's
 // pyftpdlib) serving a temporary folder, and an HTTP server (python3 -m
 // http.server) serving another. Each starts when it is made (ready() says
-// whether it answers) and stops when the object goes.
+// whether it answers) and stops when the object goes. The SFTP server is
+// ctest's (scripts/sftp-test-server.sh): LocalSftpServer only reads where it is.
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -107,6 +109,55 @@ public:
                QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), root_.path()});
     }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:") + QString::number(port_); }
+};
+
+// The private sshd that ctest starts before the tests (its folder in
+// VELMAR_TEST_SFTP_DIR): key log-in of the user running the tests, a log-in
+// starting in root().
+class LocalSftpServer {
+public:
+    LocalSftpServer() : dir_(qEnvironmentVariable("VELMAR_TEST_SFTP_DIR"))
+    {
+        port_ = quint16(read(QStringLiteral("port")).toUInt());
+        if (port_ == 0)
+            return;
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port_);
+        ready_ = probe.waitForConnected(2000);
+    }
+    bool ready() const { return ready_; }
+    QString why() const
+    {
+        return QStringLiteral("The SFTP test server is not running (VELMAR_TEST_SFTP_DIR=") + dir_
+               + QStringLiteral("). Run the tests through ctest or ./test.sh.");
+    }
+    QString site() const { return QStringLiteral("127.0.0.1:") + QString::number(port_); }
+    QString root() const { return dir_ + QStringLiteral("/site"); }
+    QString user() const { return read(QStringLiteral("user")); }
+    QString userKey() const { return dir_ + QStringLiteral("/user_key"); }
+    QString strangerKey() const { return dir_ + QStringLiteral("/stranger_key"); }
+    // known_hosts lines for this server: its own key, and a key of the same
+    // kind that is not its own.
+    QByteArray hostKeyLine() const { return keyLine(QStringLiteral("host_key.pub")); }
+    QByteArray otherKeyLine() const { return keyLine(QStringLiteral("other_key.pub")); }
+
+private:
+    QString read(const QString &name) const
+    {
+        QFile f(dir_ + u'/' + name);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+    QByteArray keyLine(const QString &pub) const
+    {
+        const QStringList parts = read(pub).split(u' ');
+        if (parts.size() < 2)
+            return QByteArray();
+        return "[127.0.0.1]:" + QByteArray::number(port_) + ' ' + parts[0].toLatin1() + ' ' + parts[1].toLatin1()
+               + '\n';
+    }
+    QString dir_;
+    quint16 port_ = 0;
+    bool ready_ = false;
 };
 
 } // namespace vm::test

@@ -13,6 +13,7 @@
 #include "fixtures.h"
 #include "localservers.h"
 #include "sitetestutil.h"
+#include "net/ftpclient.h"
 #include "net/uploadqueue.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,9 @@ protected:
 TEST_P(SiteCommandsTest, TestConnection)
 {
     const QString refusedPort = QStringLiteral("127.0.0.1:") + QString::number(test::freeLocalPort());
+    const test::LocalSftpServer sftp;
+    ASSERT_TRUE(sftp.ready()) << sftp.why().toStdString();
+    const ScopedSshHome home(sftp.userKey());
     struct Case {
         const char *name;
         std::function<void(LivePublishSettings &)> change;
@@ -115,8 +119,22 @@ TEST_P(SiteCommandsTest, TestConnection)
          false, ""},
         {"connection refused", [&](LivePublishSettings &s) { s.ftpSite = refusedPort; },
          QStringLiteral("Test Connection Failed! connection refused by ") + refusedPort, false, ""},
-        {"sftp", [](LivePublishSettings &s) { s.uploadMethod = 1; s.uploadUsingSFTP = true; },
-         QStringLiteral("Uploader module missing.  Website cannot be reset."), false, ""},
+        // "Use Secure FTP": the private sshd, with the account key.
+        {"sftp", [&](LivePublishSettings &s) { s = sftpSettings(sftp, 1); }, QStringLiteral("Test Connection Passed"),
+         true, ""},
+        {"sftp, a host key other than the recorded one",
+         [&](LivePublishSettings &s) {
+             s = sftpSettings(sftp, 0);
+             writeFile(DefaultKnownHostsFile(), sftp.otherKeyLine());
+         },
+         QStringLiteral("Test Connection Failed! the host key of ") + sftp.site()
+             + QStringLiteral(" is not the one recorded for it in ") + DefaultKnownHostsFile()
+             + QStringLiteral(" (if the site's key was changed on purpose, remove its line there)"),
+         false, ""},
+        {"sftp to an FTP site", [](LivePublishSettings &s) { s.uploadUsingSFTP = true; },
+         QStringLiteral("Test Connection Failed! ") + server_->site()
+             + QStringLiteral(" gave no SFTP answer (is it an SFTP site, is the port right?)"),
+         false, ""},
     };
     // The transport's (saved) site is away: only the site given is tried.
     LivePublishSettings saved = siteSettings(*server_);

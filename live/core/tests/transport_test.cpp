@@ -10,6 +10,7 @@
 #include "fixtures.h"
 #include "localservers.h"
 #include "sitetestutil.h"
+#include "net/ftpclient.h"
 #include "net/uploadqueue.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ TEST(LiveTransportFolders, FolderArguments)
 
 class LiveTransportTest : public test::TempDataFolder {};
 
-// Status lines and the quiet flag; SFTP is not offered, said once per run.
+// Status lines and the quiet flag; the uploader check.
 TEST_F(LiveTransportTest, StatusLinesAndTheUploaderCheck)
 {
     UploadQueue queue;
@@ -106,17 +107,20 @@ TEST_F(LiveTransportTest, StatusLinesAndTheUploaderCheck)
     EXPECT_TRUE(t.DeleteRemoteFile(QStringLiteral("S1.php")));
     EXPECT_EQ(lines, QStringList({QStringLiteral("Deleting...S1.php")}));
 
-    s.uploadMethod = 1;
-    s.uploadUsingSFTP = true;
-    t.applySettings(s);
-    EXPECT_FALSE(t.UploadFile(file));
-    EXPECT_FALSE(t.DeleteRemoteFile(QStringLiteral("S1.php")));
-    EXPECT_FALSE(t.IsUploaderPresent());
-    EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Uploader module missing.  Data not uploaded.")}));
-    // With NcFTP chosen the flag has no meaning.
-    s.uploadMethod = 0;
-    t.applySettings(s);
-    EXPECT_TRUE(t.UploadFile(file));
+    // SFTP with either tool, when the transfer library speaks it (else
+    // nothing is queued and the message is shown once).
+    const bool sftp = FtpClient::SftpOffered();
+    for (const int method : {1, 0}) {
+        s.uploadMethod = method;
+        s.uploadUsingSFTP = true;
+        t.applySettings(s);
+        EXPECT_EQ(t.UploadFile(file), sftp);
+        EXPECT_EQ(t.DeleteRemoteFile(QStringLiteral("S1.php")), sftp);
+        EXPECT_EQ(t.IsUploaderPresent(), sftp);
+        EXPECT_TRUE(LiveTransport::SiteFor(s).sftp);
+    }
+    EXPECT_EQ(messages_.messages,
+              sftp ? QStringList() : QStringList({QStringLiteral("Uploader module missing.  Data not uploaded.")}));
 }
 
 // Class designations with noise around valid ones: only the valid names are
