@@ -38,39 +38,11 @@ files="$dir/files"
 # through the socket only (root when run as root).
 admin="$(id -un)"
 
-find_bin() {
-  for b in "$@"; do
-    if command -v "$b" >/dev/null 2>&1; then command -v "$b"; return 0; fi
-    for p in /usr/sbin /usr/bin /usr/local/sbin; do
-      if [ -x "$p/$b" ]; then echo "$p/$b"; return 0; fi
-    done
-  done
-  return 1
-}
-
-# True when the process is the server started on this data folder: a pid file
-# left behind may name any process by now.
-is_our_server() {
-  local pid="$1"
-  [ -r "/proc/$pid/cmdline" ] || return 1
-  tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qxF -- "--datadir=$data"
-}
+# shellcheck source=test-server-lib.sh
+. "$(dirname "$0")/test-server-lib.sh"
 
 stop_server() {
-  if [ -f "$dir/pid" ]; then
-    pid="$(cat "$dir/pid" 2>/dev/null || true)"
-    case "$pid" in ''|*[!0-9]*) pid="" ;; esac
-    if [ -n "$pid" ] && is_our_server "$pid"; then
-      kill "$pid" 2>/dev/null || true
-      # Until it has gone (it was ours when signalled).
-      for _ in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-      done
-      if is_our_server "$pid"; then kill -9 "$pid" 2>/dev/null || true; fi
-    fi
-    rm -f "$dir/pid"
-  fi
+  stop_started_server "$dir/pid" "--datadir=$data"
 }
 
 check_root_refused() {

@@ -27,38 +27,11 @@ dir="$(cd "$dir" && pwd)"
 chmod 700 "$dir"
 config="$dir/sshd_config"
 
-find_bin() {
-  for b in "$@"; do
-    for p in /usr/sbin /usr/bin /usr/local/sbin; do
-      if [ -x "$p/$b" ]; then echo "$p/$b"; return 0; fi
-    done
-    if command -v "$b" >/dev/null 2>&1; then command -v "$b"; return 0; fi
-  done
-  return 1
-}
-
-# True when the process is the server started with this configuration: a pid
-# file left behind may name any process by now.
-is_our_server() {
-  local pid="$1"
-  [ -r "/proc/$pid/cmdline" ] || return 1
-  tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$config"
-}
+# shellcheck source=test-server-lib.sh
+. "$(dirname "$0")/test-server-lib.sh"
 
 stop_server() {
-  if [ -f "$dir/sshd.pid" ]; then
-    pid="$(cat "$dir/sshd.pid" 2>/dev/null || true)"
-    case "$pid" in ''|*[!0-9]*) pid="" ;; esac
-    if [ -n "$pid" ] && is_our_server "$pid"; then
-      kill "$pid" 2>/dev/null || true
-      for _ in $(seq 1 50); do
-        is_our_server "$pid" || break
-        sleep 0.1
-      done
-      if is_our_server "$pid"; then kill -9 "$pid" 2>/dev/null || true; fi
-    fi
-    rm -f "$dir/sshd.pid"
-  fi
+  stop_started_server "$dir/sshd.pid" "$config"
 }
 
 free_port() {
