@@ -25,6 +25,20 @@ using namespace vm::live::sitetest;
 
 namespace {
 
+// A transport over a queue of its own, its status lines kept; failed
+// transfers are tried again after retryMs.
+struct Session {
+    Session(const QString &folder, int retryMs, int timeoutSeconds)
+        : transport(&queue, [this](const QString &l) { lines << l; }, folder)
+    {
+        queue.setRetryDelays(retryMs, retryMs * 10);
+        queue.setTimeouts(timeoutSeconds, timeoutSeconds);
+    }
+    UploadQueue queue;
+    QStringList lines;
+    LiveTransport transport;
+};
+
 class LiveSftpTest : public test::TempDataFolder {
 protected:
     void SetUp() override
@@ -69,11 +83,10 @@ TEST_F(LiveSftpTest, EveryTransferGoesBySftpWhicheverToolIsChosen)
     ScopedSshHome home(sftp_.userKey());
     for (const int method : {0, 1}) {
         SCOPED_TRACE(method == 1 ? "cURL" : "NcFTP");
-        UploadQueue queue;
-        queue.setRetryDelays(20, 200);
-        queue.setTimeouts(5, 10);
-        QStringList lines;
-        LiveTransport t(&queue, [&](const QString &l) { lines << l; }, folder());
+        Session session(folder(), 20, 5);
+        UploadQueue &queue = session.queue;
+        LiveTransport &t = session.transport;
+        const QStringList &lines = session.lines;
         const QString dir = freshFolder();
         t.applySettings(sftpSettings(sftp_, method, dir));
 
@@ -115,11 +128,9 @@ TEST_F(LiveSftpTest, TheFtpLogInNeverGoesOut)
     ASSERT_TRUE(ftp.ready()) << ftp.output().toStdString();
     for (const int method : {0, 1}) {
         SCOPED_TRACE(method == 1 ? "cURL" : "NcFTP");
-        UploadQueue queue;
-        queue.setRetryDelays(60000, 60000);
-        queue.setTimeouts(2, 2);
-        QStringList lines;
-        LiveTransport t(&queue, [&](const QString &l) { lines << l; }, folder());
+        Session session(folder(), 60000, 2);
+        LiveTransport &t = session.transport;
+        const QStringList &lines = session.lines;
         LivePublishSettings s = siteSettings(ftp);
         s.uploadMethod = method;
         s.uploadUsingSFTP = true;
@@ -159,11 +170,9 @@ TEST_F(LiveSftpTest, AChangedHostKeyAndARefusedLogInNameTheirCause)
         ASSERT_FALSE(c.recorded.isEmpty());
         writeFile(DefaultKnownHostsFile(), c.recorded);
         ScopedSshHome home(c.key);
-        UploadQueue queue;
-        queue.setRetryDelays(60000, 60000);
-        queue.setTimeouts(5, 5);
-        QStringList lines;
-        LiveTransport t(&queue, [&](const QString &l) { lines << l; }, folder());
+        Session session(folder(), 60000, 5);
+        LiveTransport &t = session.transport;
+        const QStringList &lines = session.lines;
         const QString dir = freshFolder();
         t.applySettings(sftpSettings(sftp_, 1, dir));
         ASSERT_TRUE(t.UploadWrittenFile(dataPath(QStringLiteral("S1.php")), "page"));
