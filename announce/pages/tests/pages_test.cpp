@@ -102,11 +102,7 @@ TEST(TickerPages, TheHeadNamesTheTimeStampAndTheTimeApart)
     for (const int family : {0, 1}) {
         SCOPED_TRACE(family);
         const QString head = TickerTableHead(family);
-        QStringList titles;
-        static const QRegularExpression cell(QStringLiteral("<B>([^<]*)</B>"));
-        for (auto m = cell.globalMatch(head); m.hasNext();)
-            titles << m.next().captured(1);
-        titles.removeAll(QStringLiteral("Run Ticker"));
+        const QStringList titles = pages::test::TickerHeadTitles(head);
         QStringList expected{"TIMESTAMP", "CAR/CLASS", "NAME", "RUN #", "TIME"};
         if (family == 1)
             expected << "RT/60FT";

@@ -77,4 +77,14 @@ QString WorkbookPart(const QString &path, const QString &part, QString *error)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QStringList TickerHeadTitles(const QString &head)
+{
+    static const QRegularExpression cell(QStringLiteral("<(?:th|B)>([^<]*)</(?:th|B)>"));
+    QStringList titles;
+    for (auto m = cell.globalMatch(head); m.hasNext();)
+        titles << m.next().captured(1);
+    titles.removeAll(QStringLiteral("Run Ticker"));
+    return titles;
+}
+
 } // namespace vm::pages::test

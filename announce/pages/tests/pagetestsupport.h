@@ -3,6 +3,7 @@
 // PDF's text through pdftotext, and the strings of an .xlsx workbook.
 
 #include <QString>
+#include <QStringList>
 
 namespace vm::pages::test {
 
@@ -19,5 +20,9 @@ QString PdfText(const QString &path, QString *error);
 
 // The text of one part of a workbook (a zip), e.g. "xl/sharedStrings.xml".
 QString WorkbookPart(const QString &path, const QString &part, QString *error);
+
+// The column titles of a ticker head row (<th> or <B> cells), the table's
+// caption "Run Ticker" left out.
+QStringList TickerHeadTitles(const QString &head);
 
 } // namespace vm::pages::test

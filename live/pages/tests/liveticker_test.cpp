@@ -219,11 +219,7 @@ TEST(LiveRunTicker, TheHeadNamesTheTimeStampAndTheTimeApart)
             QTemporaryDir dir;
             ASSERT_TRUE(WriteRunTicker(s, tickerRun(1), QStringLiteral("Bea"), TickerReaction{0.5, 2.0}, dir.path(), nullptr));
             const QString head = readAll(dir.filePath(kRunTickerTableFile)).section(QStringLiteral("\r\n"), 0, 0);
-            QStringList titles;
-            static const QRegularExpression cell(QStringLiteral("<(?:th|B)>([^<]*)</(?:th|B)>"));
-            for (auto m = cell.globalMatch(head); m.hasNext();)
-                titles << m.next().captured(1);
-            titles.removeAll(QStringLiteral("Run Ticker"));
+            const QStringList titles = pages::test::TickerHeadTitles(head);
             QStringList expected{"TIMESTAMP", "CAR/CLASS", "NAME", "RUN #", "TIME"};
             if (layout == 1)
                 expected << "RT/60FT";
