@@ -2,6 +2,7 @@
 
 #include "core/datafolder.h"
 #include "core/messages.h"
+#include "core/textutil.h"
 #include "core/numformat.h"
 #include "core/safefile.h"
 #include "db/connection.h"
@@ -272,7 +273,7 @@ void AnnounceController::startWatching()
 
 void AnnounceController::addStatusLine(const QString &text)
 {
-    statusText_ += QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")) + u' ' + text
+    statusText_ += QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")) + u' ' + OneLineText(text)
                    + kCrLf;
     Q_EMIT statusChanged();
 }

@@ -205,7 +205,7 @@ bool PagePublisher::PublishStandingsPages(DbConnection &conn, const PageContext 
             if (ctx.refreshInterval != 0)
                 page += RefreshLine(ctx.refreshInterval) + QStringLiteral("\r\n");
             page += WriteClassPageHeader(ctx, step.classDes, step.count) + QStringLiteral("</div>\r\n<pre>\r\n")
-                + HtmlEscapeKeepingRunMarks(text) + QStringLiteral("\r\n</pre>\r\n");
+                + HtmlOfMarkedText(text) + QStringLiteral("\r\n</pre>\r\n");
             if (!writePage(classPage, page, error))
                 return false;
         }

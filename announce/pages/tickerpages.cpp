@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "core/textutil.h"
 #include "standings/texthelpers.h"
 
 namespace vm::pages {
@@ -14,10 +15,17 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// A value of a ticker line or row: one line, escaped. The text ticker keeps
+// its lines apart with "|" as well, so that is written as a reference.
+QString tickerValue(const QString &text)
+{
+    return HtmlEscape(OneLineText(text)).replace(QLatin1Char('|'), QStringLiteral("&#124;"));
+}
+
 QString classLink(const standings::AnnounceRecord &rec)
 {
-    return QStringLiteral("<A HREF=\"") + HtmlEscape(rec.classDes.trimmed() + QStringLiteral(".html")) + QStringLiteral("\">")
-        + HtmlEscape(rec.number + QLatin1Char(' ') + rec.classDes) + QStringLiteral("</A>");
+    return QStringLiteral("<A HREF=\"") + tickerValue(rec.classDes.trimmed() + QStringLiteral(".html")) + QStringLiteral("\">")
+        + tickerValue(rec.number + QLatin1Char(' ') + rec.classDes) + QStringLiteral("</A>");
 }
 
 QString headCell(const QString &title, bool first)
@@ -41,8 +49,8 @@ QString FormatTickerText(const PageContext &ctx, const standings::AnnounceRecord
                          const std::vector<db::EntrantRow> &entrants)
 {
     const QString name = GetEntryDriverName(entrants, rec.number, rec.classDes);
-    QString line = HtmlEscape(rec.timeStamp) + QStringLiteral(" - ") + classLink(rec) + QStringLiteral(", ")
-        + HtmlEscape(name) + QStringLiteral(" run #") + QString::number(rec.runNum) + QStringLiteral(", ")
+    QString line = tickerValue(rec.timeStamp) + QStringLiteral(" - ") + classLink(rec) + QStringLiteral(", ")
+        + tickerValue(name) + QStringLiteral(" run #") + QString::number(rec.runNum) + QStringLiteral(", ")
         + NumberText(Val(rec.time));
     const QString word = standings::GetRunStatusText(int(RoundToInteger(Val(rec.stat))), ctx.event.twoLane());
     const qint64 cones = RoundToInteger(Val(rec.cone));
@@ -59,9 +67,9 @@ QString FormatTickerRow(const PageContext &ctx, const standings::AnnounceRecord 
     const QString c = QStringLiteral("<TD ALIGN=\"center\"><FONT FACE=\"Arial\">");
     const QString e = QStringLiteral("</FONT></TD>");
     QString row = QStringLiteral("<TR VALIGN=\"bottom\">");
-    row += c + HtmlEscape(rec.timeStamp) + e;
+    row += c + tickerValue(rec.timeStamp) + e;
     row += QStringLiteral("<TD ALIGN=\"center\"><FONT FACE=\"Arial\">") + classLink(rec) + QStringLiteral("</FONT></TD>");
-    row += c + HtmlEscape(GetEntryDriverName(entrants, rec.number, rec.classDes)) + e;
+    row += c + tickerValue(GetEntryDriverName(entrants, rec.number, rec.classDes)) + e;
     if (ctx.event.twoLane())
         row += c + QString::number(rec.runNum) + (rec.course == 1 ? QStringLiteral(" LEFT") : QStringLiteral(" RIGHT")) + e;
     else

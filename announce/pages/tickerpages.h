@@ -3,7 +3,8 @@
 // row about the run just announced, the rolling lists of the text ticker
 // ("RunTicker.html", the newest seven lines... as kept by AppendRecentLine)
 // and of the ticker table ("RunTickerTable.html", newest row first, at most
-// six rows), and "currentRunning.html". Every value is escaped for HTML.
+// six rows), and "currentRunning.html". Every value is escaped for HTML and
+// put in as one line (OneLineText).
 
 #include "pagecontext.h"
 

@@ -1,6 +1,8 @@
 #include "classstandings.h"
 
 #include "core/numformat.h"
+#include "core/pagewriter.h"
+#include "core/textutil.h"
 #include "scoring/correctedtime.h"
 #include "texthelpers.h"
 
@@ -72,6 +74,25 @@ QString firstLine(const QString &cell)
 QString carText(const QString &year, const QString &make, const QString &model, const QString &color)
 {
     return year + QLatin1Char(' ') + make + QLatin1Char(' ') + model + QLatin1Char(' ') + color;
+}
+
+// The row with every text the display shows of it as one line, so a line
+// break or a control character in a name can neither cut a line of the text
+// nor stand for a run mark.
+db::StandingDriverRow shownRow(const db::StandingDriverRow &stored)
+{
+    db::StandingDriverRow row = stored;
+    for (QString *t : {&row.name, &row.lastName, &row.city, &row.state, &row.sponsor, &row.carYear, &row.carMake,
+                       &row.carModel, &row.carColor, &row.otherNumber})
+        *t = OneLineText(*t);
+    return row;
+}
+
+// The width a text line is laid out by: each marked run counts as wide as
+// the <b></b> or <s></s> it becomes on the page.
+int taggedWidth(const QString &line)
+{
+    return int(line.size()) + 5 * RunMarkCount(line);
 }
 
 QString rt60Text(const db::StandingRun &run)
@@ -332,7 +353,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
     int leaderRunsRank = -1;
     double leader1 = 0, leader2 = 0;
     for (const RankedDriver &rd : rk.drivers) {
-        const db::StandingDriverRow &row = *rd.row;
+        const db::StandingDriverRow row = shownRow(*rd.row);
         const int pos = rd.position;
         GridRow g;
         g.cells.assign(columns, QString());
@@ -347,7 +368,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
             ? row.indexClassIndex : 1.0;
         st.driverName = (row.name + QLatin1Char(' ') + row.lastName).trimmed();
         st.carText = carText(row.carYear, row.carMake, row.carModel, row.carColor);
-        const QString tire = row.hasTireCode ? TireMakerText(tireMakers, row.tireCode) : QString();
+        const QString tire = row.hasTireCode ? OneLineText(TireMakerText(tireMakers, row.tireCode)) : QString();
         st.tireMaker = PadRight(tire.trimmed(), 11);
         st.sponsor = row.sponsor;
         st.carNumber = row.number.trimmed();
@@ -541,10 +562,9 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
                 QString seg;
                 const double best = courseBest(run.course);
                 if (Val(runText) == best)
-                    seg = QStringLiteral("<b>") + runText + QStringLiteral("</b>");
+                    seg = BoldRunMark(runText);
                 else if (runText.contains(QLatin1String("DNF")) && ev.showDnfTimes)
-                    seg = QStringLiteral("<s>") + FormatTime00(FromMs(PenalisedTimeMs(ev.scoringRules(), run.time, run.cone)))
-                        + QStringLiteral("</s>");
+                    seg = StruckRunMark(FormatTime00(FromMs(PenalisedTimeMs(ev.scoringRules(), run.time, run.cone))));
                 else
                     seg = runText;
                 if (run.cone != 0 && ev.gatesCounted()) {
@@ -599,11 +619,11 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
             if (kind == DisplayKind::Full) {
                 QString &l2 = block.lines[2];
                 const QString &t = time7;
-                int gap = 57 - int(l2.size()) - int(t.size());
+                int gap = 57 - taggedWidth(l2) - int(t.size());
                 if (gap < 0) {
                     l2 += QStringLiteral("   ") + t;
                 } else {
-                    if (l2.contains(QLatin1String("</")))
+                    if (RunMarkCount(l2) > 0)
                         gap += 7;
                     l2 += QString(gap, QLatin1Char(' ')) + t;
                 }
@@ -613,19 +633,19 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
                         const QString dt = (pos == 1 || d >= 888) ? QString()
                                                                   : QLatin1Char('(') + FormatNumber(d, QStringLiteral("0.000")) + QLatin1Char(')');
                         if (blank(l3)) {
-                            if (57 - int(l3.size()) - int(dt.size()) < 0)
+                            if (57 - taggedWidth(l3) - int(dt.size()) < 0)
                                 l3 = QStringLiteral("   ") + dt;
                             else
-                                l3 = QString(qMax(0, int(l2.size()) - 13), QLatin1Char(' ')) + dt;
+                                l3 = QString(qMax(0, taggedWidth(l2) - 13), QLatin1Char(' ')) + dt;
                         } else if (!dt.isEmpty()) {
                             // A second course's runs stay; the difference follows them.
-                            const int h = 57 - int(l3.size()) - int(dt.size());
+                            const int h = 57 - taggedWidth(l3) - int(dt.size());
                             l3 += QLatin1Char(' ') + (h < 0 ? QStringLiteral("   ") : QString(h, QLatin1Char(' '))) + dt;
                         }
                     } else if (pos != 1 && d <= 888 && v <= 999) {
                         const double shown = rk.classScoring == 1 ? d / AdjustedIndex(row) : d;
                         const QString dt = QLatin1Char('(') + FormatNumber(shown, QStringLiteral("0.000")) + QLatin1Char(')');
-                        const int h = 57 - int(l3.size()) - int(dt.size());
+                        const int h = 57 - taggedWidth(l3) - int(dt.size());
                         l3 += QLatin1Char(' ') + (h < 0 ? QStringLiteral("   ") : QString(h, QLatin1Char(' '))) + dt;
                     }
                 }

@@ -30,7 +30,7 @@ void setAuditLogClock(std::function<QDateTime()> c) { clock() = std::move(c); }
 QString EventLogLine(const QDateTime &stamp, const QString &source, const QString &text)
 {
     return FormatDateTime(stamp, QStringLiteral("mm/dd/yy hh:mm:ss")) + QStringLiteral(" - ")
-           + AlignLeft(source, 20) + QStringLiteral("- ") + text;
+           + AlignLeft(source, 20) + QStringLiteral("- ") + OneLineText(text);
 }
 
 bool AppendLogLine(const QString &logPath, const QString &source, const QString &text, QString *error)
@@ -137,7 +137,7 @@ bool AppendLogLines(const QString &logPath, const QString &source, const QString
     text.reserve(size);
     for (const QString &line : lines) {
         text += head;
-        text += line;
+        text += OneLineText(line);
         text += QLatin1String("\r\n");
     }
     SafeFile f = SafeFile::openForAppend(logPath);

@@ -24,7 +24,7 @@ namespace vm {
 inline constexpr int kTimeLog = 0;
 inline constexpr int kEntrantLog = 1;
 
-// One line as written (without its CR LF).
+// One line as written (without its CR LF); the text as one line (OneLineText).
 QString EventLogLine(const QDateTime &stamp, const QString &source, const QString &text);
 
 // Appends one line to the log file `logPath`. With an empty path nothing is

@@ -22,14 +22,39 @@ QString HtmlEscape(const QString &text)
     return out;
 }
 
-QString HtmlEscapeKeepingRunMarks(const QString &text)
+QString BoldRunMark(const QString &figures)
 {
-    QString out = HtmlEscape(text);
-    for (const char *mark : {"b", "/b", "s", "/s"}) {
-        const QString tag = QStringLiteral("<%1>").arg(QLatin1String(mark));
-        out.replace(HtmlEscape(tag), tag);
+    return QChar(kBoldRunOpen) + figures + QChar(kBoldRunClose);
+}
+
+QString StruckRunMark(const QString &figures)
+{
+    return QChar(kStruckRunOpen) + figures + QChar(kStruckRunClose);
+}
+
+int RunMarkCount(const QString &text)
+{
+    return int(text.count(QChar(kBoldRunOpen)) + text.count(QChar(kStruckRunOpen)));
+}
+
+QString HtmlOfMarkedText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype plain = 0; // start of the text since the last mark
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char *tag = nullptr;
+        switch (text[i].unicode()) {
+        case kBoldRunOpen: tag = "<b>"; break;
+        case kBoldRunClose: tag = "</b>"; break;
+        case kStruckRunOpen: tag = "<s>"; break;
+        case kStruckRunClose: tag = "</s>"; break;
+        default: continue;
+        }
+        out += HtmlEscape(text.mid(plain, i - plain)) + QLatin1String(tag);
+        plain = i + 1;
     }
-    return out;
+    return out + HtmlEscape(text.mid(plain));
 }
 
 QString JsonEscape(const QString &s)

@@ -13,11 +13,26 @@ namespace vm {
 // page shows it as text whatever it holds.
 QString HtmlEscape(const QString &text);
 
-// HtmlEscape of a standings text whose run marks are markup: every character
-// is escaped, then exactly the four marks the standings text uses for a best
-// run and a struck run (<b>, </b>, <s>, </s>) are given back as tags. Nothing
-// else a name may hold becomes markup.
-QString HtmlEscapeKeepingRunMarks(const QString &text);
+// The marks of a best run and of a struck run in a standings text. A mark is
+// a pair of control characters around the run's figures: nothing a name can
+// bring into the text, since names are put in as OneLineText
+// (core/textutil.h), which folds every control character to a blank. Only
+// HtmlOfMarkedText makes tags of them.
+inline constexpr char16_t kBoldRunOpen = 0x0002;
+inline constexpr char16_t kBoldRunClose = 0x0003;
+inline constexpr char16_t kStruckRunOpen = 0x000E;
+inline constexpr char16_t kStruckRunClose = 0x000F;
+
+// The figures marked as a best run (shown bold) or as a struck run.
+QString BoldRunMark(const QString &figures);
+QString StruckRunMark(const QString &figures);
+// How many runs of the text are marked.
+int RunMarkCount(const QString &text);
+
+// A marked standings text as HTML: every character escaped (HtmlEscape), and
+// only the marks of BoldRunMark and StruckRunMark turned into <b>, </b>, <s>
+// and </s>. A "<b>" written in a name stays text.
+QString HtmlOfMarkedText(const QString &text);
 
 // The text as the inside of a JSON string: quotes, backslashes and control
 // characters escaped.

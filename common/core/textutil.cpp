@@ -149,4 +149,21 @@ bool TimeOfDayBetween(const QDateTime &t, const QDateTime &a, const QDateTime &b
     return TimeOfDayBetween(t.time(), a.time(), b.time());
 }
 
+QString OneLineText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool folding = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+        if (!control)
+            out += c;
+        else if (!folding)
+            out += QLatin1Char(' ');
+        folding = control;
+    }
+    return out;
+}
+
 } // namespace vm

@@ -64,6 +64,12 @@ QStringList SplitQuotedLine(const QString &line, const QString &delimiter, QChar
 // with CR LF.
 QString JoinQuotedLines(const QString &text);
 
+// The text as one line, for a name or value put into a page line, a table
+// row or a log line: each run of line breaks and other control characters
+// (CR, LF, TAB, the C0 and C1 controls, DEL, the Unicode line and paragraph
+// separators) becomes one blank. Nothing else changes.
+QString OneLineText(const QString &text);
+
 // True when the time of day of t is later than that of a and earlier than
 // that of b (dates ignored); a window that wraps past midnight (a later than
 // b) is never true.

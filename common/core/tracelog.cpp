@@ -2,6 +2,7 @@
 
 #include "core/datafolder.h"
 #include "core/safefile.h"
+#include "core/textutil.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -93,7 +94,7 @@ QString ApiLogTimestamp()
 
 QString ApiLogLine(const QDateTime &moment, const QString &program, const QString &text)
 {
-    return ApiLogTimestamp(moment) + QStringLiteral(": ") + program + QStringLiteral(" - ") + text;
+    return ApiLogTimestamp(moment) + QStringLiteral(": ") + program + QStringLiteral(" - ") + OneLineText(text);
 }
 
 bool WriteApiLog(const QString &program, const QString &text)

@@ -59,7 +59,8 @@ bool SwitchApiLogFromCommandLine(const QStringList &argumentsAfterProgram);
 QString ApiLogTimestamp();
 QString ApiLogTimestamp(const QDateTime &moment);
 
-// One line without its CR LF: stamp + ": " + program + " - " + text.
+// One line without its CR LF: stamp + ": " + program + " - " + text, the
+// text as one line (OneLineText).
 QString ApiLogLine(const QDateTime &moment, const QString &program, const QString &text);
 
 // Appends one line when tracing is on (with the program name set by

@@ -6,6 +6,7 @@
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "core/textutil.h"
 #include "pagecontext.h"
 #include "standings/texthelpers.h"
 #include "timeslip.h"
@@ -18,21 +19,14 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString flat(QString text)
-{
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
 QString esc(const QString &text)
 {
-    return HtmlEscape(flat(text));
+    return HtmlEscape(OneLineText(text));
 }
 
 QString centred(const QString &text, int width)
 {
-    const QString t = flat(text);
+    const QString t = OneLineText(text);
     const int blanks = t.size() >= width ? 0 : int(RoundHalfEven((width - t.size()) / 2.0));
     return QString(blanks, QLatin1Char(' ')) + HtmlEscape(t);
 }

@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "core/textutil.h"
 #include "standings/texthelpers.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ QString linkCell(const LiveSettings &s, const QString &classDes, const QString &
 {
     const QString ext = s.classResultsFormat.toUpper() == QLatin1String("TABLE") ? QStringLiteral(".php") : QStringLiteral(".html");
     const QString base = ClassPageBaseName(classDes);
-    const QString text = HtmlEscape(carNumber + QLatin1Char(' ') + classDes);
+    const QString text = HtmlEscape(OneLineText(carNumber + QLatin1Char(' ') + classDes));
     if (base.isEmpty())
         return text;
     return QStringLiteral("<A HREF=\"") + HtmlEscape(base + ext) + QStringLiteral("\">") + text + QStringLiteral("</A>");
@@ -39,7 +40,7 @@ QStringList cells(const LiveSettings &s, const TickerRun &run, const QString &cl
                   const QString &timeText, const std::optional<TickerReaction> &reaction)
 {
     QStringList c;
-    c << HtmlEscape(run.timeStamp) << linkCell(s, classDes, run.carNumber) << HtmlEscape(driverName);
+    c << HtmlEscape(OneLineText(run.timeStamp)) << linkCell(s, classDes, run.carNumber) << HtmlEscape(OneLineText(driverName));
     QString runText = QString::number(run.runNumber);
     if (s.layout == 1)
         runText += run.course == 1 ? QStringLiteral(" LEFT") : QStringLiteral(" RIGHT");

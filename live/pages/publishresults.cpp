@@ -9,6 +9,7 @@
 #include "timeslip.h"
 
 #include "core/pagewriter.h"
+#include "core/textutil.h"
 #include "db/stores/liveresultsstore.h"
 #include "db/stores/pagestore.h"
 #include "net/pagelogo.h"
@@ -57,7 +58,7 @@ bool writeAndQueue(const PublishTarget &t, const QString &path, const QString &t
 QString AppendStatusLine(const QString &box, const QString &text, const QDateTime &now)
 {
     QString out = box.size() > 65000 ? QString() : box;
-    out += QLocale::system().toString(now, QLocale::ShortFormat) + QLatin1Char(' ') + text + kCrLf;
+    out += QLocale::system().toString(now, QLocale::ShortFormat) + QLatin1Char(' ') + OneLineText(text) + kCrLf;
     return out;
 }
 

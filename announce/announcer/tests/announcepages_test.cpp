@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 using namespace vm;
@@ -186,6 +187,61 @@ TEST_P(AnnouncePagesTest, FullDisplayWritesTheClassCsvAndPageAndUploadsBoth)
     // The logo the page names went beside it.
     EXPECT_TRUE(page.contains("VelmarLogo.jpg"));
     EXPECT_EQ(readAll(remote(QStringLiteral("VelmarLogo.jpg"))), readAll(shippedLogo));
+}
+
+// Names that hold run marks, the control characters behind them or line
+// breaks: the class page of the full display bolds only the best runs and
+// strikes nothing, and each name stays one line of text in the page and in
+// both run tickers.
+TEST_P(AnnouncePagesTest, NamesNeitherMarkRunsNorBreakLines)
+{
+    struct Case {
+        const char *what;
+        QString first, last;
+        QString inPage;   // the name as the class page's text shows it
+        QString inTicker; // as the ticker row and line show it
+    };
+    const Case cases[] = {
+        {"tags", QStringLiteral("<s>Ann"), QStringLiteral("Lee <b>"), QStringLiteral("&lt;s&gt;Ann Lee &lt;b&gt;"),
+         QStringLiteral("&lt;s&gt;Ann Lee &lt;b&gt;")},
+        {"mark characters", QStringLiteral("\u0002Ann\u000E"), QStringLiteral("Lee\u0003\u000F"), QStringLiteral("Ann Lee"),
+         QStringLiteral(" Ann  Lee ")},
+        {"line break", QStringLiteral("Ann\r\nLee"), QStringLiteral("Smith"), QStringLiteral("Ann Lee Smith"),
+         QStringLiteral("Ann Lee Smith")},
+        {"ticker separator", QStringLiteral("Ann|Lee"), QStringLiteral("Smith"), QStringLiteral("Ann|Lee Smith"),
+         QStringLiteral("Ann&#124;Lee Smith")},
+    };
+    prepareEvent({"Family0", 0, 1, true});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Driver SET DR_Name = ?, DR_LName = ? WHERE DR_Number = '12'"),
+                               {c.first, c.last})
+                        .ok());
+        AnnounceController &ann = makeController({}, uploadSettings());
+        timeCar(QStringLiteral("12"), QStringLiteral("45.123"));
+        ASSERT_EQ(takeFiles(), 1);
+        const QString page = QString::fromUtf8(readAll(web() + QStringLiteral("/STR.html")));
+        ASSERT_FALSE(page.isEmpty()) << ann.statusText().toStdString();
+        // Only run figures are bold, nothing is struck, no mark is left.
+        EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("<b>(?![0-9.]+</b>)")))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("<s>"))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("[\\x00-\\x09\\x0B\\x0C\\x0E-\\x1F]"))));
+        // The name on one line, with the car's number before it.
+        EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("12 ") + QRegularExpression::escape(c.inPage))))
+            << page.toStdString();
+        // The newest ticker row and ticker line each whole on one line.
+        const QStringList table = QString::fromUtf8(readAll(web() + QStringLiteral("/RunTickerTable.html"))).split(QStringLiteral("\r\n"));
+        ASSERT_GE(table.size(), 2);
+        EXPECT_TRUE(table[1].startsWith(QStringLiteral("<TR")) && table[1].endsWith(QStringLiteral("</TR>"))) << table[1].toStdString();
+        EXPECT_TRUE(table[1].contains(c.inTicker)) << table[1].toStdString();
+        const QStringList lines = QString::fromUtf8(readAll(web() + QStringLiteral("/RunTicker.html"))).split(QStringLiteral("\r\n"));
+        ASSERT_GE(lines.size(), 2);
+        const QString newest = lines[lines.size() - 4 >= 1 ? lines.size() - 4 : 1];
+        EXPECT_TRUE(newest.contains(c.inTicker + QStringLiteral(" run #")) && newest.contains(QStringLiteral("45.123")))
+            << lines.join(QStringLiteral("|")).toStdString();
+        // The pages are on the site before the next case makes a new announcer.
+        ASSERT_TRUE(ann.uploads().waitForIdle(20000)) << ann.statusText().toStdString();
+    }
 }
 
 TEST_P(AnnouncePagesTest, PrintChallengeRecordWritesTheBracketPage)

@@ -10,6 +10,7 @@
 #include "plants.h"
 
 #include "core/datafile.h"
+#include "core/pagewriter.h"
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/pagestore.h"
@@ -515,15 +516,17 @@ TEST_P(StandingsStepDb, RunMarksStayMarkupAndNamesStayText)
     PagePublisher::StandingsStep step;
     step.classDes = QStringLiteral("STS");
     step.reason = 1;
-    step.standingsText = QStringLiteral(" 1  12 <script>x(\"1\")</script> O'Hara & Co\r\n"
-                                        "    <b>45.123</b>(1) <s>47.000</s>      44.000\r\n");
+    step.standingsText = QStringLiteral(" 1  12 <script>x(\"1\")</script> O'Hara & Co <b>Al</b>\r\n    ")
+        + BoldRunMark(QStringLiteral("45.123")) + QStringLiteral("(1) ") + StruckRunMark(QStringLiteral("47.000"))
+        + QStringLiteral("      44.000\r\n");
     QString error;
     ASSERT_TRUE(publisher.PublishStandingsPages(db(), ctx, settings, step, &error)) << error.toStdString();
     const QString page = PagePublisher::LoadTextFile(QDir(publisher.webFolder()).filePath(QStringLiteral("STS.html")));
     EXPECT_TRUE(page.contains(QStringLiteral("<b>45.123</b>(1) <s>47.000</s>"))) << page.toStdString();
-    EXPECT_TRUE(page.contains(QStringLiteral("&lt;script&gt;x(&quot;1&quot;)&lt;/script&gt; O&#39;Hara &amp; Co")))
+    EXPECT_TRUE(page.contains(QStringLiteral("&lt;script&gt;x(&quot;1&quot;)&lt;/script&gt; O&#39;Hara &amp; Co &lt;b&gt;Al&lt;/b&gt;")))
         << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("<script")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<b>Al")));
 }
 
 VM_INSTANTIATE_ENGINES(StandingsStepDb);

@@ -1,6 +1,7 @@
 // Standings from rows: keys and order per family, index factors, grid rows
 // with cone and gate marks, totals and differences, standing records, the
 // overall view, and the small text rules. Tables of cases over row structs.
+#include "core/pagewriter.h"
 #include "standings/announceevent.h"
 #include "standings/classstandings.h"
 #include "standings/overallstandings.h"
@@ -444,9 +445,9 @@ TEST(StandingsText, BlockOfOneDriver)
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], QString(87, '-'));
     EXPECT_EQ(lines[3], "T 1    7 Ann Lee" + QString(10, ' ') + "2001 Mazda Miata Red" + QString(12, ' '));
-    const QString runsLine = QString(13, ' ') + "46.000    <b>45.000</b>    47.000    " + QString(7, ' ') + " 45.000";
+    const QString runsLine = QString(13, ' ') + "46.000    " + BoldRunMark("45.000") + "    47.000    " + QString(7, ' ') + " 45.000";
     EXPECT_EQ(lines[4], runsLine);
-    EXPECT_EQ(lines[4].size() - 7, 57);
+    EXPECT_EQ(lines[4].size() - 2, 57);
 }
 
 // ------------------------------------------------------------ event values
