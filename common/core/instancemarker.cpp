@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -54,6 +55,22 @@ void deleteName(const QString &path, bool anyOwner)
     if (!anyOwner && (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()))
         return;
     ::unlink(name.constData());
+}
+
+// Removes what stands at the marker's name and is not a marker this program
+// can hold (a link, a pipe, an empty folder, another user's file, a file with
+// a second name): the name goes, nothing is opened or followed through it, so
+// the file a link or second name leads to stays as it was. A folder with
+// something in it stays. True when the name is free.
+bool clearForeignName(const QString &path)
+{
+    struct stat st;
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISDIR(st.st_mode))
+        return ::rmdir(name.constData()) == 0;
+    return ::unlink(name.constData()) == 0;
 }
 
 void closeMarker()
@@ -121,9 +138,20 @@ bool CreateInstanceMarker(const QString &programName)
     // A request left from an earlier run must not end this one.
     const QString request = path + QStringLiteral("-sdn");
     deleteName(request, true);
-    // Only a regular file of this user with one name is held: a link, a pipe,
-    // a folder or another user's file at the name is refused and left alone.
+    // Only a regular file of this user with one name is held. Anything else
+    // at the name (planted by another account, or left by one) is no running
+    // instance of this program: the name is cleared and a new marker made,
+    // as often as something is put back there in between, up to a few times.
     SafeFile marker = SafeFile::openForAppend(path, 0644);
+    for (int attempt = 0; !marker.isOpen() && attempt < 3; ++attempt) {
+        const SafeFileError why = marker.error();
+        if (why != SafeFileError::Link && why != SafeFileError::NotAFile && why != SafeFileError::ForeignFile
+            && why != SafeFileError::HardLinked)
+            return false;
+        if (!clearForeignName(path))
+            return false;
+        marker = SafeFile::openForAppend(path, 0644);
+    }
     if (!marker.isOpen())
         return false;
     const int fd = marker.release();

@@ -11,9 +11,11 @@
 // by any other user is ignored and left in place.
 //
 // Nothing here changes a permission or follows a link: the marker is held
-// only when the name gives a regular file of this user with one name (a link,
-// pipe, folder or another user's file there makes CreateInstanceMarker fail
-// and is left alone), and names are removed, never written through.
+// only when the name gives a regular file of this user with one name, and
+// names are removed, never written through. Anything else at the marker's
+// name (a link, a pipe, an empty folder, another user's file, a file with a
+// second name) is not a running instance: CreateInstanceMarker removes the
+// name (never what a link leads to) and makes its marker anew.
 
 #include <QObject>
 #include <QString>
@@ -40,7 +42,8 @@ QString BuildMarkerName(const QStringList &sortedAddresses, const QString &compu
 
 // Creates the marker folder when missing, builds the marker name, deletes a
 // pending shutdown request of that name, opens and locks the marker file and
-// keeps it open. False on any failure (a second instance included).
+// keeps it open (replacing a name that is not a marker, see above). False on
+// any failure (a second instance included).
 bool CreateInstanceMarker(const QString &programName);
 
 // Closes the marker file and deletes its name while it still leads to the

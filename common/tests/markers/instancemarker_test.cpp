@@ -13,6 +13,9 @@
 #include <QHostAddress>
 #include <QTimer>
 
+#include <functional>
+#include <iostream>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +155,59 @@ TEST_F(Markers, ARequestOfAnotherUserIsIgnored)
     QTimer::singleShot(1000, &wait, &QEventLoop::quit);
     wait.exec();
     EXPECT_EQ(ends, 1);
+}
+
+// What another account can leave at the marker's name before the program
+// starts: none of it is a running instance. The program starts, holds a
+// marker of its own (a regular file of this user with one name), the file a
+// link or a second name leads to is untouched, and a second instance is
+// still kept out.
+TEST_F(Markers, APlantAtTheMarkerNameIsReplacedAndNeverWrittenThrough)
+{
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &marker, const QString &victim)> plantAt;
+    };
+    QList<Case> cases;
+    for (const vm::test::Plant p : vm::test::allPlants())
+        cases.append({vm::test::plantName(p), [p](const QString &m, const QString &v) { return vm::test::plant(p, m, v); }});
+    cases.append({"second name of a victim of this user", [](const QString &m, const QString &v) {
+                      const QString own = QFileInfo(v).path() + QStringLiteral("/own.txt");
+                      QFile f(own);
+                      return f.open(QIODevice::WriteOnly) && f.write("OWN\n") == 4 && (f.close(), true)
+                          && ::link(QFile::encodeName(own).constData(), QFile::encodeName(m).constData()) == 0;
+                  }});
+    const QString victims = folder() + QStringLiteral("/elsewhere");
+    const QString victim = vm::test::makeVictim(victims);
+    const QString name = vm::BuildMarkerName(vm::LocalIpAddresses(), vm::ComputerName(), QStringLiteral("VmAnnounce"));
+    const QString marker = folder() + QStringLiteral("/VmMon/") + name;
+    std::cout << "\nPlants at the VmMon marker name, then VmAnnounce starts\n"
+              << "| plant | started | victim untouched |\n|---|---|---|\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/VmMon")));
+        if (!c.plantAt(marker, victim)) {
+            std::cout << "skipped (cannot be planted here): " << c.what << "\n";
+            continue;
+        }
+        const auto victimBefore = vm::test::stateOf(victim);
+        const auto ownBefore = vm::test::stateOf(victims + QStringLiteral("/own.txt"));
+        const bool started = vm::CreateInstanceMarker(QStringLiteral("VmAnnounce"));
+        EXPECT_TRUE(started);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(marker).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_nlink, 1u);
+        const bool untouched = vm::test::stateOf(victim) == victimBefore
+            && vm::test::stateOf(victims + QStringLiteral("/own.txt")) == ownBefore;
+        EXPECT_TRUE(untouched);
+        EXPECT_FALSE(vm::CreateInstanceMarker(QStringLiteral("VmAnnounce"))); // a second instance
+        std::cout << "| " << c.what << " | " << (started ? "yes" : "NO") << " | " << (untouched ? "yes" : "NO") << " |\n";
+        vm::RemoveInstanceMarker();
+        EXPECT_FALSE(QFileInfo::exists(marker));
+        QFile::remove(victims + QStringLiteral("/own.txt"));
+    }
 }
 
 // The marker's name swapped for a link while the program runs (to a setgid

@@ -129,7 +129,8 @@ TEST_F(Plants, EveryFileKindLeavesEveryPlantAndItsVictimAlone)
          [](const QString &, const QString &) {
              const bool held = CreateInstanceMarker(QStringLiteral("VmEntry"));
              RemoveInstanceMarker();
-             return Outcome{!held, held ? QString() : QStringLiteral("(the marker is not taken: as a second instance)")};
+             return Outcome{!held, held ? QStringLiteral("(the name is replaced, nothing followed)")
+                                        : QStringLiteral("(the marker is not taken: as a second instance)")};
          },
          64 * 1024 * 1024, true},
         {"leftover shutdown request at start", [](const QString &f) { return f + QStringLiteral("/VmMon/") + markerName() + QStringLiteral("-sdn"); },
@@ -179,8 +180,9 @@ TEST_F(Plants, EveryFileKindLeavesEveryPlantAndItsVictimAlone)
             rows << row;
             EXPECT_TRUE(row.victimUntouched);
             const bool expectUsed = p == Plant::Oversized && kind.oversizedIsUsed;
-            // A leftover request never keeps the program from starting.
-            if (kind.name.startsWith(QStringLiteral("leftover")))
+            // A leftover request, or anything at the marker's name that is
+            // not a running instance, never keeps the program from starting.
+            if (kind.name.startsWith(QStringLiteral("leftover")) || kind.name.startsWith(QStringLiteral("instance")))
                 EXPECT_FALSE(out.refused);
             else
                 EXPECT_EQ(out.refused, !expectUsed) << out.message.toStdString();
