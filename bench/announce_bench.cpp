@@ -51,8 +51,8 @@ Event &event()
         ev.controller = std::make_unique<announcer::AnnounceController>(ev.conn, ev.ctx, announcer::AnnounceSettings(), sw);
         QDir().mkpath(ev.controller->watchFolder());
         ev.controller->intake().setPauseAfterRecord(0);
-        ev.controller->startWatching();
-        ev.controller->intake().stop(); // the benchmark queues and takes each file itself
+        ev.controller->StartFolderWatch();
+        ev.controller->intake().StopWatchDir(); // the benchmark queues and takes each file itself
         return ev;
     }();
     return e;

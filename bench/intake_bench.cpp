@@ -59,7 +59,7 @@ Intake &intake()
             QFile::remove(path);
             ++i->handled;
         });
-        i->intake.start(i->folder);
+        i->intake.WatchDirectory(i->folder);
         return i;
     }();
     return *in;

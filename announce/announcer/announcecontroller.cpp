@@ -70,15 +70,15 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
       switches_(std::move(switches)), intake_(std::make_unique<WatchFolderIntake>()),
       ftp_(std::make_unique<FtpClient>()), uploads_(std::make_unique<UploadQueue>()),
       publisher_(std::make_unique<pages::PagePublisher>(DataFolder::path(), uploads_.get(),
-                                                        [this](const QString &line) { addStatusLine(line); }))
+                                                        [this](const QString &line) { AddAnnounceStatusLine(line); }))
 {
     mainAnnounce_ = !switches_.readOnly;
     ctx_.readOnly = ctx_.readOnly || switches_.readOnly;
-    intake_->setHandler([this](const QString &path, AnnounceFileRecord &rec) { processRecord(path, rec); });
+    intake_->setHandler([this](const QString &path, AnnounceFileRecord &rec) { ProcessAnnounceRecord(path, rec); });
     // Live mode publishes and takes the next record without the pause.
     intake_->setPauseAfterRecord(switches_.live ? 0 : 500);
     connect(intake_.get(), &WatchFolderIntake::fileSkipped, this, [this](const QString &path, const QString &why) {
-        addStatusLine(QStringLiteral("Skipped ") + QFileInfo(path).fileName() + QStringLiteral(": ") + why);
+        AddAnnounceStatusLine(QStringLiteral("Skipped ") + QFileInfo(path).fileName() + QStringLiteral(": ") + why);
     });
     ftp_->setTimeouts(5, 10);
     // Pages a former run could not confirm are sent again.
@@ -87,7 +87,7 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
     // A failed attempt stays queued and is tried again after a pause that
     // grows; the status box tells each failure, never the password.
     connect(uploads_.get(), &UploadQueue::failed, this, [this](const QString &remote, const QString &why) {
-        addStatusLine(QStringLiteral("Upload of ") + remote + QStringLiteral(" failed: ") + why);
+        AddAnnounceStatusLine(QStringLiteral("Upload of ") + remote + QStringLiteral(" failed: ") + why);
     });
 }
 
@@ -158,7 +158,7 @@ void AnnounceController::preparePublisher()
         publisher_->entrants = std::move(rows);
         entrantsRead_ = true;
     } else {
-        addStatusLine(QStringLiteral("Entrants: ") + error);
+        AddAnnounceStatusLine(QStringLiteral("Entrants: ") + error);
     }
 }
 
@@ -169,7 +169,7 @@ bool AnnounceController::writeClassResultsPage(const QString &classDes)
     preparePublisher();
     QString error;
     if (!publisher_->WriteClassResultsPage(conn_, pageContext(), classDes, &error)) {
-        addStatusLine(QStringLiteral("Class results page of ") + classDes.trimmed() + QStringLiteral(": ") + error);
+        AddAnnounceStatusLine(QStringLiteral("Class results page of ") + classDes.trimmed() + QStringLiteral(": ") + error);
         return false;
     }
     return true;
@@ -184,7 +184,7 @@ QString AnnounceController::generateChallengeBracket(const QString &type, int mo
     QString error;
     const QString file = publisher_->GenerateChallengeBracket(conn_, pageContext(), publishSettings(), type, mode, &error);
     if (!error.isEmpty())
-        addStatusLine(QStringLiteral("Challenge bracket ") + type + QStringLiteral(": ") + error);
+        AddAnnounceStatusLine(QStringLiteral("Challenge bracket ") + type + QStringLiteral(": ") + error);
     return file;
 }
 
@@ -198,7 +198,7 @@ void AnnounceController::publishFullDisplay(const QString &classText, int reason
     if (settings_.csvUpload && !cls.isEmpty()) {
         preparePublisher();
         if (!publisher_->WriteClassCsvFile(conn_, pc, cls, &error)) {
-            addStatusLine(QStringLiteral("Class CSV of ") + cls + QStringLiteral(": ") + error);
+            AddAnnounceStatusLine(QStringLiteral("Class CSV of ") + cls + QStringLiteral(": ") + error);
             return;
         }
     }
@@ -217,7 +217,7 @@ void AnnounceController::publishFullDisplay(const QString &classText, int reason
         error.clear();
         const QString list = publisher_->WriteIndexPages(conn_, pc, ps, kind, heat, round, &error);
         if (!error.isEmpty()) {
-            addStatusLine(QStringLiteral("Index pages: ") + error);
+            AddAnnounceStatusLine(QStringLiteral("Index pages: ") + error);
             return;
         }
         if (knockout)
@@ -232,7 +232,7 @@ void AnnounceController::publishFullDisplay(const QString &classText, int reason
     step.knockoutList = knockoutList;
     error.clear();
     if (!publisher_->PublishStandingsPages(conn_, pc, ps, step, &error))
-        addStatusLine(QStringLiteral("Pages of ") + cls + QStringLiteral(": ") + error);
+        AddAnnounceStatusLine(QStringLiteral("Pages of ") + cls + QStringLiteral(": ") + error);
 }
 
 bool AnnounceController::sendReraUpload()
@@ -244,15 +244,15 @@ bool AnnounceController::sendReraUpload()
     std::vector<db::RunRecord> runs;
     QString error;
     if (!db::RunStore(conn_).entrantRuns(cls, number, &runs, &error)) {
-        addStatusLine(QStringLiteral("Runs of ") + cls + u' ' + number + QStringLiteral(": ") + error);
+        AddAnnounceStatusLine(QStringLiteral("Runs of ") + cls + u' ' + number + QStringLiteral(": ") + error);
         return false;
     }
     const QString argument = ReraUploadArgument(runs, ctx_.event.family, ctx_.event.showMissedGates);
     if (argument.isEmpty())
         return true; // no run of the car: nothing to send
-    addStatusLine(QStringLiteral("Uploading Class results"));
+    AddAnnounceStatusLine(QStringLiteral("Uploading Class results"));
     if (!StartReraUpload(argument, &error)) {
-        addStatusLine(error);
+        AddAnnounceStatusLine(error);
         return false;
     }
     return true;
@@ -266,19 +266,19 @@ QString AnnounceController::watchFolder() const
     return base + QStringLiteral("/tmp");
 }
 
-void AnnounceController::startWatching()
+void AnnounceController::StartFolderWatch()
 {
-    intake_->start(watchFolder());
+    intake_->WatchDirectory(watchFolder());
 }
 
-void AnnounceController::addStatusLine(const QString &text)
+void AnnounceController::AddAnnounceStatusLine(const QString &text)
 {
     statusText_ += QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")) + u' ' + OneLineText(text)
                    + kCrLf;
     Q_EMIT statusChanged();
 }
 
-void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &rec)
+void AnnounceController::ProcessAnnounceRecord(const QString &path, AnnounceFileRecord &rec)
 {
     if (closed_)
         return;
@@ -305,7 +305,7 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
             rec.course = 1;
         if (switches_.live) {
             current_ = rec;
-            addStatusLine(QStringLiteral("Publishing ") + rec.classDes.trimmed());
+            AddAnnounceStatusLine(QStringLiteral("Publishing ") + rec.classDes.trimmed());
             writeClassResultsPage(rec.classDes);
             if (mainAnnounce_)
                 RemoveNameSafely(path);
@@ -315,8 +315,8 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
         db::DriverStatus status;
         bool found = false;
         QString error;
-        if (!store.driverStatus(rec.number, rec.classDes, &status, &found, &error))
-            addStatusLine(QStringLiteral("Driver status: ") + error);
+        if (!store.GetDriverStatus(rec.number, rec.classDes, &status, &found, &error))
+            AddAnnounceStatusLine(QStringLiteral("Driver status: ") + error);
         const db::DriverStatus *row = found ? &status : nullptr;
         const QString announceType = ev.family == 5 ? GetVarName(conn_, QStringLiteral("VmAnnounceType")) : QString();
         QString text = NameLine(ev, rec, row, announceType);
@@ -326,7 +326,7 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
         db::WeekendBests weekend;
         if (row && ev.family == 5 && rec.course == 1
             && !store.weekendBests(rec.memberId, RunCorrectedTime(ev, rec), &weekend, &error))
-            addStatusLine(QStringLiteral("Best of weekend: ") + error);
+            AddAnnounceStatusLine(QStringLiteral("Best of weekend: ") + error);
         text += kCrLf + RunLine(ev, rec, row, &weekend);
         ticker_ = text + kCrLf;
         Q_EMIT tickerChanged();
@@ -340,7 +340,7 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
             if (rec.classDes.trimmed() == heldClass_.trimmed())
                 shown = displayStandings(rec.classDes, 2);
         } else if (overall) {
-            shown = displayOverall();
+            shown = DisplayOverallStandings();
         } else if (ev.farholtChair()) {
             // A class group: every class that differs only in the last character.
             groupPattern = rec.classDes.trimmed().chopped(qMin<qsizetype>(1, rec.classDes.trimmed().size())) + u'_';
@@ -353,17 +353,12 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
         if (shown && ev.family != 5) {
             if (ev.farholtChair()) {
                 QString name;
-                store.driverNameByMember(rec.memberId, &name);
-                now = gridRowByName(name);
+                store.GetDriverNameByMember(rec.memberId, &name);
+                now = FindGridRowByName(name);
             } else if (overall) {
-                now = standings::OverallPosition(lastOverall_, rec.number, rec.classDes);
+                now = standings::FindGridRowByCarAndClass(lastOverall_, rec.number, rec.classDes);
             } else {
-                for (const standings::DriverStanding &d : lastDisplay_.standings) {
-                    if (d.carNumber == rec.number && d.entryClassDes == rec.classDes) {
-                        now = d.position;
-                        break;
-                    }
-                }
+                now = GetStandingPosition(rec.number, rec.classDes);
             }
         }
         if (ev.family == 5) {
@@ -385,7 +380,7 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
     if (!toEnd) {
         // E1, E2.
         if (indexView_.visible && ev.family != 5)
-            displayOverall();
+            DisplayOverallStandings();
         if (!carsText_.isEmpty()) {
             QString text;
             for (const QString &item : std::as_const(onGrid_)) {
@@ -402,7 +397,7 @@ void AnnounceController::processRecord(const QString &path, AnnounceFileRecord &
     }
     // E3: the main announce computer removes the file; the intake pauses.
     if (mainAnnounce_ && !RemoveNameSafely(path))
-        addStatusLine(QStringLiteral("Cannot remove ") + path);
+        AddAnnounceStatusLine(QStringLiteral("Cannot remove ") + path);
 }
 
 void AnnounceController::showEntrantUpdate(const AnnounceFileRecord &rec)
@@ -415,7 +410,7 @@ void AnnounceController::showEntrantUpdate(const AnnounceFileRecord &rec)
     if (cls.isEmpty())
         return;
     if (switches_.live) {
-        addStatusLine(QStringLiteral("Publishing ") + cls);
+        AddAnnounceStatusLine(QStringLiteral("Publishing ") + cls);
         writeClassResultsPage(cls);
         return;
     }
@@ -424,7 +419,7 @@ void AnnounceController::showEntrantUpdate(const AnnounceFileRecord &rec)
         if (cls == heldClass_.trimmed())
             shown = displayStandings(rec.classDes, 1);
     } else if (viewMode_ == 1) {
-        shown = displayOverall();
+        shown = DisplayOverallStandings();
     } else if (ctx_.event.farholtChair()) {
         shown = displayStandings(cls.chopped(qMin<qsizetype>(1, cls.size())) + u'_', 1, rec.classDes);
     } else {
@@ -433,14 +428,16 @@ void AnnounceController::showEntrantUpdate(const AnnounceFileRecord &rec)
     if (!shown)
         return;
     // The last run's car keeps its highlight, wherever it now stands.
-    highlightRow_ = -1;
-    for (const standings::DriverStanding &d : lastDisplay_.standings) {
-        if (d.carNumber == current_.number && d.entryClassDes == current_.classDes) {
-            highlightRow_ = d.position - 1;
-            break;
-        }
-    }
+    highlightRow_ = GetStandingPosition(current_.number, current_.classDes) - 1;
     Q_EMIT gridChanged();
+}
+
+int AnnounceController::GetStandingPosition(const QString &carNumber, const QString &classDes) const
+{
+    for (const standings::DriverStanding &d : lastDisplay_.standings)
+        if (d.carNumber == carNumber && d.entryClassDes == classDes)
+            return d.position;
+    return 0;
 }
 
 bool AnnounceController::displayStandings(const QString &classText, int reason, const QString &runClass)
@@ -461,7 +458,7 @@ void AnnounceController::writeDisplayLog(const QString &what, const QString &cla
     db::AnnouncerStore store(conn_);
     QString error;
     if (!store.writeDisplayLog({when, what, classText, QString::number(reason)}, &error))
-        addStatusLine(QStringLiteral("Display log: ") + error);
+        AddAnnounceStatusLine(QStringLiteral("Display log: ") + error);
 }
 
 bool AnnounceController::showStandings(const QString &classText, int reason, const QString &runClass)
@@ -513,24 +510,24 @@ bool AnnounceController::showStandings(const QString &classText, int reason, con
         Q_EMIT gridChanged();
     }
     if (!ok)
-        addStatusLine(QStringLiteral("Standings of ") + classText.trimmed() + QStringLiteral(": ") + error);
+        AddAnnounceStatusLine(QStringLiteral("Standings of ") + classText.trimmed() + QStringLiteral(": ") + error);
     return shown;
 }
 
-bool AnnounceController::displayOverall()
+bool AnnounceController::DisplayOverallStandings()
 {
     QString error;
     standings::OverallView view;
     bool shown = false;
     if (!standings::ShowOverallStandings(conn_, &view, &shown, &error)) {
-        addStatusLine(QStringLiteral("Overall standings: ") + error);
+        AddAnnounceStatusLine(QStringLiteral("Overall standings: ") + error);
         return false;
     }
     indexViewKind_.clear();
     if (!shown)
         return false;
     lastOverall_ = view;
-    grid_.showOverall(view);
+    grid_.FillOverallGrid(view);
     caption_ = grid_.caption();
     highlightRow_ = -1;
     Q_EMIT gridChanged();
@@ -542,7 +539,7 @@ QString AnnounceController::gridCarText(const QString &classDes, const QString &
     db::AnnouncerStore store(conn_);
     db::DriverStatus status;
     bool found = false;
-    if (!store.driverStatus(number, classDes, &status, &found) || !found)
+    if (!store.GetDriverStatus(number, classDes, &status, &found) || !found)
         return QString();
     if (ctx_.event.farholtChair()) {
         // The car's place among the members of its class group (the classes
@@ -555,14 +552,15 @@ QString AnnounceController::gridCarText(const QString &classDes, const QString &
         const QString cls = status.classDes.trimmed();
         QString error;
         if (!db::ReadGroupBests(conn_, cls.chopped(qMin<qsizetype>(1, cls.size())), &group, &error))
-            addStatusLine(QStringLiteral("Class group of ") + cls + QStringLiteral(": ") + error);
+            AddAnnounceStatusLine(QStringLiteral("Class group of ") + cls + QStringLiteral(": ") + error);
         const standings::GroupCar car{status.classDes, status.number,  status.name,     status.lastName,
                                       status.carYear,  status.carMake, status.carModel, status.carColor};
         int place = 0;
         const QString text = standings::CarOnCourseGroupText(car, status.memberNo, standing, group,
                                                              ctx_.event.runsPerCourse, &place);
         if (place > 0 && !ctx_.readOnly && !db::StoreGroupPlace(conn_, status.memberNo, place, &error))
-            addStatusLine(QStringLiteral("Class group place of ") + status.memberNo.trimmed() + QStringLiteral(": ") + error);
+            AddAnnounceStatusLine(QStringLiteral("Class group place of ") + status.memberNo.trimmed() + QStringLiteral(": ")
+                                  + error);
         return text;
     }
     // The class ranking is read once, and only when a stored gap is 0.
@@ -590,7 +588,7 @@ QString AnnounceController::gridCarText(const QString &classDes, const QString &
     return BuildGridCarText(ctx_.event, &status, gaps);
 }
 
-int AnnounceController::gridRowByName(const QString &name) const
+int AnnounceController::FindGridRowByName(const QString &name) const
 {
     if (name.trimmed().isEmpty())
         return 0;
@@ -609,7 +607,7 @@ void AnnounceController::refreshCarsOnGrid()
     std::vector<db::QueuedCar> queue;
     QString error;
     if (!store.finishQueue(&queue, &error)) {
-        addStatusLine(QStringLiteral("Cars on course: ") + error);
+        AddAnnounceStatusLine(QStringLiteral("Cars on course: ") + error);
         return;
     }
     for (const db::QueuedCar &car : queue) {
@@ -663,7 +661,7 @@ KeyAction AnnounceController::processKey(int key, const QString &text, bool keyp
             displayStandings(currentClass_, 0);
         } else {
             viewMode_ = 1;
-            displayOverall();
+            DisplayOverallStandings();
         }
         return KeyAction::Ignored;
     case Qt::Key_F1:
@@ -783,7 +781,7 @@ void AnnounceController::buildIndexView(int compType, const QString &title, cons
             indexView_.lines << lines[i];
     }
     if (!error.isEmpty())
-        addStatusLine(QStringLiteral("Index view: ") + error);
+        AddAnnounceStatusLine(QStringLiteral("Index view: ") + error);
     Q_EMIT indexViewChanged();
 }
 
@@ -866,7 +864,7 @@ PickerAction AnnounceController::classPickerEnter(const QString &typed)
     currentClass_ = shown;
     displayStandings(shown, 0);
     if (switches_.live) {
-        addStatusLine(QStringLiteral("Publishing ") + shown);
+        AddAnnounceStatusLine(QStringLiteral("Publishing ") + shown);
         writeClassResultsPage(shown);
     }
     return PickerAction::Close;
@@ -897,7 +895,7 @@ void AnnounceController::noteRemoteFailure()
     if (!remoteErrorShown_ && !settings_.suppressErrors)
         showMessage(QStringLiteral("ERROR connecting to ") + settings_.ftpSite);
     remoteErrorShown_ = true;
-    addStatusLine(QStringLiteral("ERROR connecting to ") + settings_.ftpSite);
+    AddAnnounceStatusLine(QStringLiteral("ERROR connecting to ") + settings_.ftpSite);
 }
 
 bool AnnounceController::pollRemoteCommands()
@@ -932,14 +930,14 @@ bool AnnounceController::pollRemoteCommands()
     RemoveNameSafely(local);
     if (!undeletedCommands_.isEmpty() && bytes == undeletedCommands_) {
         // Run already; only its delete failed.
-        addStatusLine(QStringLiteral("Remote commands already run"));
+        AddAnnounceStatusLine(QStringLiteral("Remote commands already run"));
     } else {
         db::AnnouncerStore store(conn_);
         for (const RemoteCommand &cmd : ParseRemoteCommands(bytes)) {
             if (cmd.all) {
                 const QDateTime now = QDateTime::currentDateTimeUtc();
                 if (!lastRefreshAll_.isNull() && lastRefreshAll_.msecsTo(now) < kRefreshAllGapMs) {
-                    addStatusLine(QStringLiteral("REFRESH ALL skipped: run less than 30 seconds ago"));
+                    AddAnnounceStatusLine(QStringLiteral("REFRESH ALL skipped: run less than 30 seconds ago"));
                     continue;
                 }
                 lastRefreshAll_ = now;
@@ -947,7 +945,7 @@ bool AnnounceController::pollRemoteCommands()
             } else if (store.classExists(cmd.classDes) == 1) {
                 displayStandings(cmd.classDes, 0);
             } else {
-                addStatusLine(QStringLiteral("REFRESH: no class ") + cmd.classDes);
+                AddAnnounceStatusLine(QStringLiteral("REFRESH: no class ") + cmd.classDes);
             }
         }
     }
@@ -962,7 +960,7 @@ bool AnnounceController::pollRemoteCommands()
     ftp.closeInternetHandle();
     undeletedCommands_ = deleted ? QByteArray() : bytes;
     if (!deleted)
-        addStatusLine(QStringLiteral("Cannot delete the remote command file"));
+        AddAnnounceStatusLine(QStringLiteral("Cannot delete the remote command file"));
     return true;
 }
 
@@ -972,7 +970,7 @@ void AnnounceController::updateAllClasses(const std::function<void(const QString
     QStringList classes;
     QString error;
     if (!store.classDesignations(&classes, &error)) {
-        addStatusLine(QStringLiteral("Classes: ") + error);
+        AddAnnounceStatusLine(QStringLiteral("Classes: ") + error);
         return;
     }
     for (const QString &cls : std::as_const(classes)) {
@@ -1006,12 +1004,12 @@ void AnnounceController::shutdown()
 {
     if (closed_)
         return;
-    intake_->stop();
+    intake_->StopWatchDir();
     closed_ = true;
     conn_.close();
     // What waits in the upload queue gets a bounded time to reach the site.
     if (uploads_->pendingCount() > 0 && !uploads_->waitForIdle(exitUploadWaitMs_))
-        addStatusLine(QStringLiteral("Uploads not sent at exit: ") + QString::number(uploads_->pendingCount()));
+        AddAnnounceStatusLine(QStringLiteral("Uploads not sent at exit: ") + QString::number(uploads_->pendingCount()));
 }
 
 } // namespace vm::announcer

@@ -85,8 +85,8 @@ public:
 
     // ---- work
     // Follows <base>/tmp (the data folder when the base is empty).
-    void startWatching();
-    void processRecord(const QString &path, AnnounceFileRecord &record);
+    void StartFolderWatch();
+    void ProcessAnnounceRecord(const QString &path, AnnounceFileRecord &record);
     // The notice of an entrant changed after the finish (IsEntrantUpdate):
     // its class shown again, no commentary.
     void showEntrantUpdate(const AnnounceFileRecord &record);
@@ -98,11 +98,13 @@ public:
     bool showStandings(const QString &classText, int reason, const QString &runClass);
     // A display-log row when the setting LogDisplayStandings is on.
     void writeDisplayLog(const QString &what, const QString &classText, int reason);
-    bool displayOverall();
+    bool DisplayOverallStandings();
     void refreshCarsOnGrid();
     QString gridCarText(const QString &classDes, const QString &number);
     // The place (1 = first row) of the standings row whose name cell is name; 0 when none.
-    int gridRowByName(const QString &name) const;
+    int FindGridRowByName(const QString &name) const;
+    // The position of the car in the class display shown last; 0 when it is not among them.
+    int GetStandingPosition(const QString &carNumber, const QString &classDes) const;
     // The first display at start-up: the class of the first car on course.
     void showFirstClass();
 
@@ -157,7 +159,7 @@ public:
     // Live-results mode: the class results page and its companions.
     bool writeClassResultsPage(const QString &classDes);
 
-    void addStatusLine(const QString &text);
+    void AddAnnounceStatusLine(const QString &text);
 
 Q_SIGNALS:
     void tickerChanged();

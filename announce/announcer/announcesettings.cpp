@@ -111,7 +111,7 @@ QString AnnounceSettingsPath()
     return SettingsProfile::pathForProgram(QStringLiteral("VmAnnounce"));
 }
 
-QString ReadAnnounceSettingsFile(const QString &path, bool *found)
+QString ReadSettingsFile(const QString &path, bool *found)
 {
     *found = QFileInfo::exists(path);
     if (!*found) {

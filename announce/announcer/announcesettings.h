@@ -48,7 +48,7 @@ QString AnnounceSettingsPath();
 
 // Reads and deciphers the file (with the suite's pass phrase). A missing
 // file shows "VmAnnounce configuration missing" and gives *found false.
-QString ReadAnnounceSettingsFile(const QString &path, bool *found);
+QString ReadSettingsFile(const QString &path, bool *found);
 
 // The words of the command line, tested on the whole line upper-cased.
 struct AnnounceSwitches {

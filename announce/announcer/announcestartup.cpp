@@ -53,7 +53,7 @@ StartResult StartAnnouncer(const QStringList &arguments, const std::function<QSt
         name.clear();
     // The settings: defaults, then the file.
     s->settings = AnnounceSettings();
-    ParseAnnounceSettings(ReadAnnounceSettingsFile(AnnounceSettingsPath(), &s->settingsFound), &s->settings);
+    ParseAnnounceSettings(ReadSettingsFile(AnnounceSettingsPath(), &s->settingsFound), &s->settings);
     if (name.isEmpty()) {
         RemoveInstanceMarker();
         return StartResult::NoEvent;
@@ -93,7 +93,7 @@ StartResult StartAnnouncer(const QStringList &arguments, const std::function<QSt
     if (!readOnly) {
         int seeded = 0;
         if (!db::SeedDrStatus(s->conn, &seeded, &error))
-            c.addStatusLine(QStringLiteral("DrStatus: ") + error);
+            c.AddAnnounceStatusLine(QStringLiteral("DrStatus: ") + error);
     }
     if (family == 0 || family == 5)
         c.refreshCarsOnGrid();
@@ -103,7 +103,7 @@ StartResult StartAnnouncer(const QStringList &arguments, const std::function<QSt
             showMessage(QStringLiteral("Cannot empty table Announce: ") + error);
     }
     c.showFirstClass();
-    c.startWatching();
+    c.StartFolderWatch();
     return StartResult::Started;
 }
 

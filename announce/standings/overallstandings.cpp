@@ -96,7 +96,7 @@ OverallView BuildOverallView(std::vector<db::OverallRow> rows, bool twoDays, con
     return view;
 }
 
-int OverallPosition(const OverallView &view, const QString &carNumber, const QString &classDes)
+int FindGridRowByCarAndClass(const OverallView &view, const QString &carNumber, const QString &classDes)
 {
     for (size_t i = 0; i < view.lines.size(); ++i) {
         const OverallLine &l = view.lines[i];
@@ -151,7 +151,7 @@ QString FormatTwoCourseRunCell(const AnnounceEvent &ev, const db::StandingRun &r
     return base + part;
 }
 
-TwoCourseView BuildTwoCourseView(const AnnounceEvent &ev, const db::ClassStandingRead &read, const QString &classText,
+TwoCourseView BuildTwoCourseRows(const AnnounceEvent &ev, const db::ClassStandingRead &read, const QString &classText,
                                  const QHash<int, QString> &tireMakers, bool rt60Links, const QDateTime &now)
 {
     TwoCourseView view;
@@ -253,7 +253,7 @@ TwoCourseView BuildTwoCourseView(const AnnounceEvent &ev, const db::ClassStandin
 
 // ------------------------------------------------------------ commentary
 
-std::vector<ClassZdxLine> ClassZdxStandings(const db::ClassStandingRead &read, const QString &classDes, bool *oneDay)
+std::vector<ClassZdxLine> OpenClassZdxStandings(const db::ClassStandingRead &read, const QString &classDes, bool *oneDay)
 {
     std::vector<db::StandingRun> all;
     for (const db::StandingDriverRow &d : read.drivers)

@@ -38,7 +38,7 @@ struct OverallView {
 OverallView BuildOverallView(std::vector<db::OverallRow> rows, bool twoDays, const QDateTime &now = QDateTime());
 
 // The position of an entrant in the view (car number and class); 0 when not listed.
-int OverallPosition(const OverallView &view, const QString &carNumber, const QString &classDes);
+int FindGridRowByCarAndClass(const OverallView &view, const QString &carNumber, const QString &classDes);
 
 // ------------------------------------------------------------ two courses
 
@@ -60,7 +60,7 @@ struct TwoCourseView {
     QString pageText;
 };
 
-TwoCourseView BuildTwoCourseView(const AnnounceEvent &ev, const db::ClassStandingRead &read, const QString &classText,
+TwoCourseView BuildTwoCourseRows(const AnnounceEvent &ev, const db::ClassStandingRead &read, const QString &classText,
                                  const QHash<int, QString> &tireMakers, bool rt60Links, const QDateTime &now = QDateTime());
 
 // One run's cell of the two-course display.
@@ -78,7 +78,7 @@ struct ClassZdxLine {
 
 // The class's entrants by index time (one day: course-1 best; two days: the
 // sum); an entrant whose index class has no row ranks behind every other.
-std::vector<ClassZdxLine> ClassZdxStandings(const db::ClassStandingRead &read, const QString &classDes, bool *oneDay);
+std::vector<ClassZdxLine> OpenClassZdxStandings(const db::ClassStandingRead &read, const QString &classDes, bool *oneDay);
 
 // The time the driver must run to reach first place / pass the driver one
 // place up; 0 when there is nothing to say.

@@ -43,7 +43,7 @@ bool ShowTwoCourseStandings(DbConnection &conn, const StandingsContext &ctx, con
     db::ClassStandingRead read;
     if (!db::ReadClassStanding(conn, classText, false, &read, error))
         return false;
-    *out = BuildTwoCourseView(ctx.event, read, classText, ctx.tireMakers, rt60Links);
+    *out = BuildTwoCourseRows(ctx.event, read, classText, ctx.tireMakers, rt60Links);
     return true;
 }
 
@@ -52,7 +52,7 @@ bool ShowOverallStandings(DbConnection &conn, OverallView *out, bool *shown, QSt
     *shown = false;
     std::vector<db::OverallRow> rows;
     bool twoDays = false, anyRun = false;
-    if (!db::ReadOverallRows(conn, &rows, &twoDays, &anyRun, error))
+    if (!db::BuildOverallQuery(conn, &rows, &twoDays, &anyRun, error))
         return false;
     if (!anyRun)
         return true;
@@ -70,7 +70,7 @@ bool ClassTimesNeeded(DbConnection &conn, const QString &classDes, const QString
     if (!db::ReadClassStanding(conn, classDes, false, &read, error))
         return false;
     bool oneDay = true;
-    const std::vector<ClassZdxLine> s = ClassZdxStandings(read, classDes, &oneDay);
+    const std::vector<ClassZdxLine> s = OpenClassZdxStandings(read, classDes, &oneDay);
     *toFirst = TimeToFirst(s, oneDay, memberNo);
     *toMoveUp = TimeToMoveUp(s, oneDay, memberNo);
     return true;

@@ -21,7 +21,7 @@ void StandingsGridModel::showClass(const ClassDisplay &display)
     setGrid(display.heads, display.rows, display.caption);
 }
 
-void StandingsGridModel::showOverall(const OverallView &view)
+void StandingsGridModel::FillOverallGrid(const OverallView &view)
 {
     std::vector<GridRow> rows;
     rows.reserve(view.lines.size());

@@ -23,7 +23,7 @@ public:
 
     void setGrid(const std::vector<QString> &heads, const std::vector<GridRow> &rows, const QString &caption);
     void showClass(const ClassDisplay &display);
-    void showOverall(const OverallView &view);
+    void FillOverallGrid(const OverallView &view);
     void showTwoCourses(const TwoCourseView &view, const std::vector<QString> &heads);
 
     const QString &caption() const { return caption_; }

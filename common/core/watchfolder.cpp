@@ -23,7 +23,7 @@ WatchFolderIntake::WatchFolderIntake(QObject *parent)
     workTimer_->setSingleShot(true);
     connect(scanTimer_, &QTimer::timeout, this, &WatchFolderIntake::scanNow);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &WatchFolderIntake::scanNow);
-    connect(workTimer_, &QTimer::timeout, this, &WatchFolderIntake::work);
+    connect(workTimer_, &QTimer::timeout, this, &WatchFolderIntake::ProcessWatchFolder);
 }
 
 WatchFolderIntake::~WatchFolderIntake() = default;
@@ -33,9 +33,9 @@ void WatchFolderIntake::setScanInterval(int ms)
     scanTimer_->setInterval(ms);
 }
 
-void WatchFolderIntake::start(const QString &folder)
+void WatchFolderIntake::WatchDirectory(const QString &folder)
 {
-    stop();
+    StopWatchDir();
     folder_ = folder;
     running_ = true;
     watchFolder();
@@ -43,7 +43,7 @@ void WatchFolderIntake::start(const QString &folder)
     scanNow();
 }
 
-void WatchFolderIntake::stop()
+void WatchFolderIntake::StopWatchDir()
 {
     running_ = false;
     scanTimer_->stop();
@@ -148,7 +148,7 @@ qsizetype WatchFolderIntake::readyIndex(qint64 now, qint64 *wait) const
     return -1;
 }
 
-void WatchFolderIntake::work()
+void WatchFolderIntake::ProcessWatchFolder()
 {
     if (inHandler_ || queue_.empty())
         return;

@@ -63,8 +63,8 @@ public:
 
     // Starts following the folder (it need not exist yet: the scan finds it
     // once it does). A file lying there already is taken in at once.
-    void start(const QString &folder);
-    void stop();
+    void WatchDirectory(const QString &folder);
+    void StopWatchDir();
     bool running() const { return running_; }
     const QString &folder() const { return folder_; }
 
@@ -95,7 +95,8 @@ private:
     static bool signatureOf(const QString &path, Signature *out);
     void schedule(int delayMs);
     void enqueue(const QString &name, qint64 notBefore);
-    void work();
+    // Takes in at most one file: the first queued file that is due.
+    void ProcessWatchFolder();
     bool handleFirst(bool retryBlank);
     qsizetype readyIndex(qint64 now, qint64 *wait) const;
     void watchFolder();

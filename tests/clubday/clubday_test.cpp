@@ -263,7 +263,7 @@ protected:
         // A second announce computer: VmLive follows the same folder here, so
         // this one leaves the files in place.
         announcer_->controller->setMainAnnounce(false);
-        announcer_->controller->startWatching();
+        announcer_->controller->StartFolderWatch();
         announcer_->controller->showFirstClass();
     }
 

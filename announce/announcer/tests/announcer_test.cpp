@@ -466,14 +466,14 @@ TEST_F(SettingsRoundTrip, TheEncipheredFileGivesBackWhatWasWritten)
     EXPECT_FALSE(raw.readAll().contains("LiveZdx"));
     bool found = false;
     AnnounceSettings read;
-    ParseAnnounceSettings(ReadAnnounceSettingsFile(AnnounceSettingsPath(), &found), &read);
+    ParseAnnounceSettings(ReadSettingsFile(AnnounceSettingsPath(), &found), &read);
     EXPECT_TRUE(found);
     EXPECT_EQ(AnnounceSettingsText(read), AnnounceSettingsText(written));
     EXPECT_TRUE(messages_.messages.isEmpty());
     // A missing file says so and leaves the defaults.
     QFile::remove(AnnounceSettingsPath());
     AnnounceSettings defaults;
-    ParseAnnounceSettings(ReadAnnounceSettingsFile(AnnounceSettingsPath(), &found), &defaults);
+    ParseAnnounceSettings(ReadSettingsFile(AnnounceSettingsPath(), &found), &defaults);
     EXPECT_FALSE(found);
     EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("VmAnnounce configuration missing")}));
     EXPECT_EQ(AnnounceSettingsText(defaults), AnnounceSettingsText(AnnounceSettings()));

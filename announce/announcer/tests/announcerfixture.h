@@ -81,8 +81,8 @@ protected:
         switches.startSwitch = true;
         controller_ = std::make_unique<announcer::AnnounceController>(db(), std::move(ctx), settings, switches);
         controller_->intake().setPauseAfterRecord(0);
-        controller_->startWatching();
-        controller_->intake().stop(); // the tests take each file themselves
+        controller_->StartFolderWatch();
+        controller_->intake().StopWatchDir(); // the tests take each file themselves
         return *controller_;
     }
 
@@ -100,8 +100,8 @@ protected:
     int takeFiles()
     {
         int n = 0;
-        controller_->intake().start(controller_->watchFolder());
-        controller_->intake().stop();
+        controller_->intake().WatchDirectory(controller_->watchFolder());
+        controller_->intake().StopWatchDir();
         controller_->intake().scanNow();
         while (controller_->intake().processNextNow())
             ++n;

@@ -549,7 +549,7 @@ TEST(OverallView, EntrantWithoutClassRowRanksBehindEveryTimedEntrant)
     EXPECT_EQ(v.lines[0].cells[2], "2");
     EXPECT_EQ(v.lines[1].cells[2], "1");
     EXPECT_EQ(v.lines[1].cells[7], "-");
-    EXPECT_EQ(OverallPosition(v, "1", "C"), 2);
+    EXPECT_EQ(FindGridRowByCarAndClass(v, "1", "C"), 2);
 }
 
 // ------------------------------------------------------------ two courses and commentary
@@ -567,7 +567,7 @@ TEST(TwoCourseView, GapsSkipUntimedEntrants)
         for (auto &r : d->runs)
             r.classDes = "C1", r.timeStamp = r.course == 1 ? "06/01/2024 10:00:00" : "06/02/2024 10:00:00";
     read.drivers = {a, b, c};
-    const TwoCourseView v = BuildTwoCourseView(eventOf(0), read, "C1", {}, false);
+    const TwoCourseView v = BuildTwoCourseRows(eventOf(0), read, "C1", {}, false);
     ASSERT_EQ(v.lines.size(), 3u);
     EXPECT_EQ(v.lines[0].row->number, "1");
     EXPECT_EQ(v.lines[1].row->number, "3");

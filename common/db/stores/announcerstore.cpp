@@ -28,8 +28,8 @@ QString cell(const SqlResult &r, size_t row, int col)
 
 } // namespace
 
-bool AnnouncerStore::driverStatus(const QString &carNumber, const QString &classDes, DriverStatus *out, bool *found,
-                                  QString *error)
+bool AnnouncerStore::GetDriverStatus(const QString &carNumber, const QString &classDes, DriverStatus *out, bool *found,
+                                     QString *error)
 {
     *found = false;
     const bool drStatus = ConnectionTableExists(conn_, QStringLiteral("DrStatus"));
@@ -163,7 +163,7 @@ bool AnnouncerStore::writeDisplayLog(const QStringList &values, QString *error)
     return !failed(ExecuteSql(conn_, sql, bound), error);
 }
 
-bool AnnouncerStore::driverNameByMember(const QString &memberId, QString *out, QString *error)
+bool AnnouncerStore::GetDriverNameByMember(const QString &memberId, QString *out, QString *error)
 {
     out->clear();
     const SqlResult r = ExecuteSql(

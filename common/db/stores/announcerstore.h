@@ -48,8 +48,8 @@ public:
     explicit AnnouncerStore(DbConnection &conn) : conn_(conn) {}
 
     // *found false (true returned) when the car has no row.
-    bool driverStatus(const QString &carNumber, const QString &classDes, DriverStatus *out, bool *found,
-                      QString *error = nullptr);
+    bool GetDriverStatus(const QString &carNumber, const QString &classDes, DriverStatus *out, bool *found,
+                         QString *error = nullptr);
     // Finish rows whose FN_Time is empty or null, by FN_Order.
     bool finishQueue(std::vector<QueuedCar> *out, QString *error = nullptr);
     // Class designations by Class_Category, then Cl_Array_Position.
@@ -68,7 +68,7 @@ public:
     // blank, and a blank later value leaves its column out.
     bool writeDisplayLog(const QStringList &values, QString *error = nullptr);
     // DR_Name, a blank and DR_LName of the member's Driver row; "" when none.
-    bool driverNameByMember(const QString &memberId, QString *out, QString *error = nullptr);
+    bool GetDriverNameByMember(const QString &memberId, QString *out, QString *error = nullptr);
     // Empties table Announce.
     bool clearAnnounceTable(QString *error = nullptr);
 

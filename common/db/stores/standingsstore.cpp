@@ -441,7 +441,7 @@ bool ReadStoredStanding(DbConnection &conn, const QString &carNumber, const QStr
     return true;
 }
 
-bool ReadOverallRows(DbConnection &conn, std::vector<OverallRow> *out, bool *twoDays, bool *anyRun, QString *error)
+bool BuildOverallQuery(DbConnection &conn, std::vector<OverallRow> *out, bool *twoDays, bool *anyRun, QString *error)
 {
     // Each member's best clean run per course, the corrected-time text read
     // as the number it starts with (a status word reads 0).

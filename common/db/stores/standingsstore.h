@@ -186,8 +186,8 @@ struct OverallRow {
 };
 // Every Driver row with its bests; *twoDays when a course-2 run exists,
 // *anyRun when the event has a run at all.
-bool ReadOverallRows(DbConnection &conn, std::vector<OverallRow> *out, bool *twoDays, bool *anyRun,
-                     QString *error = nullptr);
+bool BuildOverallQuery(DbConnection &conn, std::vector<OverallRow> *out, bool *twoDays, bool *anyRun,
+                       QString *error = nullptr);
 
 // Each member's least corrected time in a class group (every class whose
 // designation begins with `prefix`, letter case ignored), over clean runs

@@ -248,7 +248,7 @@ TEST_F(IntakeTest, FilesAreTakenOneAtATimeInTimeOrder)
     write(QStringLiteral("A1.1"), record(QStringLiteral("3")), 1700000300);
     write(QStringLiteral("B2.1"), record(QStringLiteral("1")), 1700000100);
     write(QStringLiteral("C3.1"), record(QStringLiteral("2")), 1700000200);
-    intake_.start(folder_);
+    intake_.WatchDirectory(folder_);
     ASSERT_TRUE(waitFor(3));
     EXPECT_EQ(handled_, QStringList({QStringLiteral("B2.1:1"), QStringLiteral("C3.1:2"), QStringLiteral("A1.1:3")}));
     EXPECT_TRUE(QDir(folder_).isEmpty());
@@ -257,7 +257,7 @@ TEST_F(IntakeTest, FilesAreTakenOneAtATimeInTimeOrder)
 TEST_F(IntakeTest, NoiseAroundARecordLeavesOnlyTheRecord)
 {
     QRandomGenerator rng(7);
-    intake_.start(folder_);
+    intake_.WatchDirectory(folder_);
     for (int i = 0; i < 20; ++i) {
         QByteArray junk;
         for (int k = 0, n = int(rng.bounded(300)); k < n; ++k)
@@ -273,7 +273,7 @@ TEST_F(IntakeTest, NoiseAroundARecordLeavesOnlyTheRecord)
 
 TEST_F(IntakeTest, ABlankFileIsReadAgainAndSkippedWhenItStaysBlank)
 {
-    intake_.start(folder_);
+    intake_.WatchDirectory(folder_);
     write(QStringLiteral("late.1"), QByteArray());
     QTimer::singleShot(70, [&] { write(QStringLiteral("late.1"), record(QStringLiteral("5"))); });
     ASSERT_TRUE(waitFor(1));
@@ -296,7 +296,7 @@ TEST_F(IntakeTest, AFileLeftInPlaceIsTakenAgainOnlyWhenRewritten)
 {
     removeAfter_ = false; // a read-only announcer
     write(QStringLiteral("STR12.1"), record(QStringLiteral("12")), 1700000000);
-    intake_.start(folder_);
+    intake_.WatchDirectory(folder_);
     ASSERT_TRUE(waitFor(1));
     runFor(300);
     EXPECT_EQ(handled_.size(), 1);
@@ -321,7 +321,7 @@ TEST_F(IntakeTest, AHandlerThatLetsEventsRunIsNotEnteredTwice)
     write(QStringLiteral("a.1"), record(QStringLiteral("1")), 1700000001);
     write(QStringLiteral("b.1"), record(QStringLiteral("2")), 1700000002);
     write(QStringLiteral("c.1"), record(QStringLiteral("3")), 1700000003);
-    intake_.start(folder_);
+    intake_.WatchDirectory(folder_);
     ASSERT_TRUE(waitFor(3));
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(handled_, QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
@@ -330,7 +330,7 @@ TEST_F(IntakeTest, AHandlerThatLetsEventsRunIsNotEnteredTwice)
 TEST_F(IntakeTest, AFolderMadeLaterIsFollowed)
 {
     const QString later = folder() + QStringLiteral("/later/tmp");
-    intake_.start(later);
+    intake_.WatchDirectory(later);
     runFor(60);
     QDir().mkpath(later);
     folder_ = later;

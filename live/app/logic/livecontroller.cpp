@@ -64,14 +64,14 @@ void LiveController::startRunIntake()
     // VmLive never deletes a record file (another computer removes them).
     watch_ = std::make_unique<WatchFolderIntake>();
     watch_->setHandler([this](const QString &, AnnounceFileRecord &record) { dispatcher_.handle(record); });
-    watch_->start(watchFolder());
+    watch_->WatchDirectory(watchFolder());
 }
 
 void LiveController::shutdown()
 {
     stopped_ = true;
     if (watch_)
-        watch_->stop();
+        watch_->StopWatchDir();
 }
 
 } // namespace vm::live
