@@ -38,7 +38,8 @@ QString BracketEntryText(const QString &carNumber, const QString &classDes, cons
         + FormatNumber(dialIn, QStringLiteral("00.000"));
 }
 
-bool BracketSlotTable::place(int k, const QString &carNumber, const QString &classDes, const QString &name, double dialIn)
+bool BracketSlotTable::PlaceBracketEntry(int k, const QString &carNumber, const QString &classDes, const QString &name,
+                                         double dialIn)
 {
     if (k < 0 || k >= kSlots)
         return false;

@@ -27,7 +27,8 @@ public:
     // 61-62) holds exactly "BYE" is also carried into the pair's next-round
     // slot 32 + (k + 1) / 2, whichever of the two rows comes first. False,
     // and nothing placed, for a slot outside 0-75.
-    bool place(int slot, const QString &carNumber, const QString &classDes, const QString &name, double dialIn);
+    bool PlaceBracketEntry(int slot, const QString &carNumber, const QString &classDes, const QString &name,
+                           double dialIn);
     const QString &text(int slot) const;
 
 private:

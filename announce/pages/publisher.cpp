@@ -109,34 +109,15 @@ bool PagePublisher::WriteClassResultsPage(DbConnection &conn, const PageContext 
         return false;
     status(QStringLiteral("Uploading Class results"));
     upload(QDir(webFolder()).filePath(name));
-    if (!writePage(QLatin1String(kCurrentRunningPage), BuildCurrentRunningPage(ctx, cls), error))
+    if (!WriteCurrentRunningPage(ctx, cls, error))
         return false;
     upload(QDir(webFolder()).filePath(QLatin1String(kCurrentRunningPage)));
     // The ticker table of the run.
-    std::optional<Reaction> reaction;
-    if (ctx.event.twoLane()) {
-        Reaction r;
-        bool found = false;
-        if (!db::ReadRunReaction(conn, record.timeStamp, record.classDes, record.number, &r.rt, &r.sixtyFt, &found, error))
-            return false;
-        if (found)
-            reaction = r;
-    }
-    const QString tablePath = QDir(webFolder()).filePath(QLatin1String(kRunTickerTablePage));
-    if (!writePage(QLatin1String(kRunTickerTablePage),
-                   BuildRunTickerTablePage(QString::fromUtf8(ReadPageBack(tablePath)), FormatTickerRow(ctx, record, entrants, reaction), ctx.event.family),
-                   error))
+    if (!WriteRunTickerTablePage(conn, ctx, error))
         return false;
-    upload(tablePath);
-    if (ctx.event.twoLane()) {
-        const bool ladies = IsLadiesClass(cls);
-        std::vector<db::QualifierRow> rows;
-        if (!db::ReadChallengeQualifiers(conn, ladies, &rows, error))
-            return false;
-        if (!writePage(QualifierPageName(ladies), BuildQualifierPage(ctx, ladies, rows), error))
-            return false;
-        upload(QDir(webFolder()).filePath(QualifierPageName(ladies)));
-    }
+    upload(QDir(webFolder()).filePath(QLatin1String(kRunTickerTablePage)));
+    if (ctx.event.twoLane() && !WriteChallengeQualifierPage(conn, ctx, cls, error))
+        return false;
     status(QStringLiteral("Done"));
     return true;
 }
@@ -165,6 +146,11 @@ bool PagePublisher::writeTickerPages(DbConnection &conn, const PageContext &ctx,
     if (!writePage(QLatin1String(kRunTickerPage),
                    BuildRunTickerPage(QString::fromUtf8(ReadPageBack(tickerPath)), FormatTickerText(ctx, record, entrants)), error))
         return false;
+    return WriteRunTickerTablePage(conn, ctx, error);
+}
+
+bool PagePublisher::WriteRunTickerTablePage(DbConnection &conn, const PageContext &ctx, QString *error)
+{
     std::optional<Reaction> reaction;
     if (ctx.event.twoLane()) {
         Reaction r;
@@ -176,8 +162,8 @@ bool PagePublisher::writeTickerPages(DbConnection &conn, const PageContext &ctx,
     }
     const QString tablePath = QDir(webFolder()).filePath(QLatin1String(kRunTickerTablePage));
     return writePage(QLatin1String(kRunTickerTablePage),
-                     BuildRunTickerTablePage(QString::fromUtf8(ReadPageBack(tablePath)), FormatTickerRow(ctx, record, entrants, reaction),
-                                             ctx.event.family),
+                     BuildRunTickerTablePage(QString::fromUtf8(ReadPageBack(tablePath)),
+                                             FormatTickerRow(ctx, record, entrants, reaction), ctx.event.family),
                      error);
 }
 
@@ -210,7 +196,7 @@ bool PagePublisher::PublishStandingsPages(DbConnection &conn, const PageContext 
                 return false;
         }
         if (step.reason == 2) {
-            if (!writePage(QLatin1String(kCurrentRunningPage), BuildCurrentRunningPage(ctx, step.classDes), error))
+            if (!WriteCurrentRunningPage(ctx, step.classDes, error))
                 return false;
             running = true;
             ticker = true;
@@ -237,15 +223,26 @@ bool PagePublisher::PublishStandingsPages(DbConnection &conn, const PageContext 
     }
     if (step.reason == 2)
         upload(QDir(web).filePath(QLatin1String(kRunTickerTablePage)));
-    if (family == 1) {
-        const bool ladies = IsLadiesClass(step.classDes);
-        std::vector<db::QualifierRow> rows;
-        if (!db::ReadChallengeQualifiers(conn, ladies, &rows, error))
-            return false;
-        if (!writePage(QualifierPageName(ladies), BuildQualifierPage(ctx, ladies, rows), error))
-            return false;
-        upload(QDir(web).filePath(QualifierPageName(ladies)));
-    }
+    if (family == 1 && !WriteChallengeQualifierPage(conn, ctx, step.classDes, error))
+        return false;
+    return true;
+}
+
+bool PagePublisher::WriteCurrentRunningPage(const PageContext &ctx, const QString &classDes, QString *error)
+{
+    return writePage(QLatin1String(kCurrentRunningPage), BuildCurrentRunningPage(ctx, classDes), error);
+}
+
+bool PagePublisher::WriteChallengeQualifierPage(DbConnection &conn, const PageContext &ctx, const QString &classDes,
+                                                QString *error)
+{
+    const bool ladies = IsLadiesClass(classDes);
+    std::vector<db::QualifierRow> rows;
+    if (!db::ReadChallengeQualifiers(conn, ladies, &rows, error))
+        return false;
+    if (!writePage(QualifierPageName(ladies), BuildQualifierPage(ctx, ladies, rows), error))
+        return false;
+    upload(QDir(webFolder()).filePath(QualifierPageName(ladies)));
     return true;
 }
 
@@ -298,7 +295,8 @@ QString PagePublisher::GenerateChallengeBracket(DbConnection &conn, const PageCo
         // A fresh slot table for every bracket: nothing of an earlier one leaks in.
         BracketSlotTable slotTable;
         for (const auto &r : rows)
-            if (!slotTable.place(r.position, r.carNumber.trimmed(), r.classDes.trimmed(), r.name.trimmed(), Val(r.dialIn))) {
+            if (!slotTable.PlaceBracketEntry(r.position, r.carNumber.trimmed(), r.classDes.trimmed(), r.name.trimmed(),
+                                             Val(r.dialIn))) {
                 if (error)
                     *error = QStringLiteral("bracket slot %1 out of range").arg(r.position);
                 return QString();
@@ -344,7 +342,8 @@ QString PagePublisher::PublishChallengeBracket(DbConnection &conn, const PageCon
     }
     BracketSlotTable slotTable; // emptied for every bracket
     for (const auto &r : rows)
-        if (!slotTable.place(r.position, r.carNumber.trimmed(), r.classDes.trimmed(), r.name.trimmed(), Val(r.dialIn))) {
+        if (!slotTable.PlaceBracketEntry(r.position, r.carNumber.trimmed(), r.classDes.trimmed(), r.name.trimmed(),
+                                         Val(r.dialIn))) {
             if (error)
                 *error = QStringLiteral("bracket slot %1 out of range").arg(r.position);
             return QString();

@@ -101,6 +101,14 @@ private:
     void upload(const QString &path, const QString &remoteFolder = QString());
     void status(const QString &line) const;
     bool writeTickerPages(DbConnection &conn, const PageContext &ctx, QString *error);
+    // The pages of the run just announced, each written (not queued): the
+    // ticker table with the record's row in front, the class of the cars on
+    // course, and the challenge qualifiers of the class's kind (ladies or
+    // not), which is queued too.
+    bool WriteRunTickerTablePage(DbConnection &conn, const PageContext &ctx, QString *error);
+    bool WriteCurrentRunningPage(const PageContext &ctx, const QString &classDes, QString *error);
+    bool WriteChallengeQualifierPage(DbConnection &conn, const PageContext &ctx, const QString &classDes,
+                                     QString *error);
 
     QString programFolder_;
     UploadQueue *queue_ = nullptr;

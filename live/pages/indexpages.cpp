@@ -516,6 +516,15 @@ bool BeatsTopTenAverage(DbConnection &conn, const QString &memberId, double topT
 
 // ------------------------------------------------------------ writers
 
+bool WriteZdxIndexFeed(const LiveSettings &s, const std::vector<db::LiveStandingRow> &rows, const QString &day,
+                       const QString &heat, const QString &webFolder, UploadQueue *queue, StatusSink *sink,
+                       QString *error)
+{
+    const StandingsPage feed = BuildZdxIndexFeed(s, rows, day, heat);
+    return putPage(s, webFolder, feed.fileName, feed.text, queue, sink, error)
+           && putPage(s, webFolder, feed.dateFileName, feed.dateText, queue, sink, error);
+}
+
 bool WriteZdxIndexPage(const LiveSettings &s, DbConnection &conn, const QString &day, const QString &heat,
                        const QString &emphasis, const QString &webFolder, UploadQueue *queue, StatusSink *sink,
                        QString *error)
@@ -536,11 +545,8 @@ bool WriteZdxIndexPage(const LiveSettings &s, DbConnection &conn, const QString 
         sink->AddStatusLine(QStringLiteral("Calculating Positions for Zdx Index"));
     if (rows.empty())
         return true;
-    if (s.runPerRow == -99) {
-        const StandingsPage feed = BuildZdxIndexFeed(s, rows, day, heat);
-        return putPage(s, webFolder, feed.fileName, feed.text, queue, sink, error)
-               && putPage(s, webFolder, feed.dateFileName, feed.dateText, queue, sink, error);
-    }
+    if (s.runPerRow == -99)
+        return WriteZdxIndexFeed(s, rows, day, heat, webFolder, queue, sink, error);
     int courses = -1;
     QString c1, c2;
     if (!db::ReadEventCourses(conn, &courses, &c1, &c2, error))

@@ -83,6 +83,10 @@ bool BeatsTopTenAverage(DbConnection &conn, const QString &memberId, double topT
 
 // ------------------------------------------------ writers
 
+// The JSON form of the ZDX index (run per row -99): the list and its date stamp.
+bool WriteZdxIndexFeed(const LiveSettings &s, const std::vector<db::LiveStandingRow> &rows, const QString &day,
+                       const QString &heat, const QString &webFolder, UploadQueue *queue, StatusSink *sink,
+                       QString *error = nullptr);
 // Nothing unless LiveZdx is on. No entrant: the status lines only, no file.
 bool WriteZdxIndexPage(const LiveSettings &s, DbConnection &conn, const QString &day, const QString &heat,
                        const QString &emphasis, const QString &webFolder, UploadQueue *queue, StatusSink *sink,

@@ -181,20 +181,25 @@ QString BuildRunTickerFeed(const QString &oldFeed, const TickerRun &run, const Q
     return QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']') + kCrLf;
 }
 
-bool WriteRunTicker(const LiveSettings &s, const TickerRun &run, const QString &driverName,
-                    const std::optional<TickerReaction> &reaction, const QString &webFolder, UploadQueue *queue,
-                    QString *error)
+bool WriteRunTickerFeed(const LiveSettings &s, const TickerRun &run, const QString &driverName, const QString &webFolder,
+                        UploadQueue *queue, QString *error)
+{
+    const QString feedName = QStringLiteral("RunTicker") + FeedExtension(s);
+    const QString feed = BuildRunTickerFeed(readFile(QDir(webFolder).filePath(feedName)), run, driverName, s.layout);
+    if (!put(webFolder, feedName, feed, queue, s.nonClassDir, error))
+        return false;
+    return put(webFolder, QStringLiteral("RunTicker-date") + FeedExtension(s),
+               QLocale::system().toString(s.now, QLocale::ShortFormat) + kCrLf, queue, QString(), error);
+}
+
+bool WriteRunTickerPage(const LiveSettings &s, const TickerRun &run, const QString &driverName,
+                        const std::optional<TickerReaction> &reaction, const QString &webFolder, UploadQueue *queue,
+                        QString *error)
 {
     if (run.carNumber.isEmpty())
         return true;
-    if (s.runPerRow == -99) {
-        const QString feedName = QStringLiteral("RunTicker") + FeedExtension(s);
-        const QString feed = BuildRunTickerFeed(readFile(QDir(webFolder).filePath(feedName)), run, driverName, s.layout);
-        if (!put(webFolder, feedName, feed, queue, s.nonClassDir, error))
-            return false;
-        return put(webFolder, QStringLiteral("RunTicker-date") + FeedExtension(s),
-                   QLocale::system().toString(s.now, QLocale::ShortFormat) + kCrLf, queue, QString(), error);
-    }
+    if (s.runPerRow == -99)
+        return WriteRunTickerFeed(s, run, driverName, webFolder, queue, error);
     const QString name = QLatin1String(kRunTickerTableFile);
     const QString row = s.runTickerBorder ? BuildTickerRowW3(s, run, driverName, reaction)
                                           : BuildTickerRow(s, run, driverName, reaction);

@@ -52,9 +52,12 @@ extern const char *const kCurrentHeatFile;
 // Writes the ticker in the form the settings choose into webFolder and
 // queues it (the table and the list to NonClassDir, the stamp to the site's
 // folder). Nothing for an empty car number.
-bool WriteRunTicker(const LiveSettings &s, const TickerRun &run, const QString &driverName,
-                    const std::optional<TickerReaction> &reaction, const QString &webFolder, UploadQueue *queue,
-                    QString *error = nullptr);
+bool WriteRunTickerPage(const LiveSettings &s, const TickerRun &run, const QString &driverName,
+                        const std::optional<TickerReaction> &reaction, const QString &webFolder, UploadQueue *queue,
+                        QString *error = nullptr);
+// The JSON form of the ticker (run per row -99): the list and its date stamp.
+bool WriteRunTickerFeed(const LiveSettings &s, const TickerRun &run, const QString &driverName, const QString &webFolder,
+                        UploadQueue *queue, QString *error = nullptr);
 
 // "- Current Heat " + the heat, written and queued only while the Live
 // Current Heat option is on.

@@ -186,7 +186,7 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Li
     run.time = record.time;
     run.cones = record.cone;
     if (!run.carNumber.isEmpty()) {
-        const QString name = db::ReadEntrantName(*t.conn, run.classDes, record.number);
+        const QString name = db::GetDriverName(*t.conn, run.classDes, record.number);
         std::optional<TickerReaction> reaction;
         if (s.layout == 1 && s.rt60) {
             double rt = 0, sixty = 0;
@@ -194,7 +194,7 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Li
             if (db::ReadRunReaction(*t.conn, record.timeStamp, cls, record.number, &rt, &sixty, &found) && found)
                 reaction = TickerReaction{rt, sixty};
         }
-        if (!WriteRunTicker(s, run, name, reaction, t.webFolder, t.queue, error))
+        if (!WriteRunTickerPage(s, run, name, reaction, t.webFolder, t.queue, error))
             return false;
     }
 
@@ -206,7 +206,7 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Li
         std::vector<TimeslipRun> slips;
         for (const db::LiveResultRun &r : runs)
             slips.push_back({r.course, r.order, r.timeStamp, r.correctedTime, r.rt, r.sixtyFt});
-        const QString name = db::ReadEntrantName(*t.conn, cls, record.number);
+        const QString name = db::GetDriverName(*t.conn, cls, record.number);
         if (!WriteTimeslipPage(s, record.number, cls, name, slips, t.timeslipFolder, t.queue, error))
             return false;
     }

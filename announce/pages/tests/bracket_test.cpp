@@ -36,13 +36,13 @@ TEST(BracketSlots, AByeCarriesItsPartnerOnInEitherOrderAndOnlyAnExactBye)
     for (const Case &c : cases) {
         BracketSlotTable slotTable;
         for (const auto &[slot, car, name] : c.rows)
-            ASSERT_TRUE(slotTable.place(slot, car, car == QLatin1String("BYE") ? car : QStringLiteral("SS"), name, 8.25));
+            ASSERT_TRUE(slotTable.PlaceBracketEntry(slot, car, car == QLatin1String("BYE") ? car : QStringLiteral("SS"), name, 8.25));
         EXPECT_EQ(slotTable.text(c.slot), c.expected) << c.label;
     }
     BracketSlotTable slotTable;
-    EXPECT_FALSE(slotTable.place(76, QStringLiteral("1"), QStringLiteral("SS"), QStringLiteral("x"), 0));
-    EXPECT_FALSE(slotTable.place(-1, QStringLiteral("1"), QStringLiteral("SS"), QStringLiteral("x"), 0));
-    ASSERT_TRUE(slotTable.place(5, QStringLiteral("123"), QStringLiteral("SS"), QStringLiteral("Patricia Smithsonian"), 8.25));
+    EXPECT_FALSE(slotTable.PlaceBracketEntry(76, QStringLiteral("1"), QStringLiteral("SS"), QStringLiteral("x"), 0));
+    EXPECT_FALSE(slotTable.PlaceBracketEntry(-1, QStringLiteral("1"), QStringLiteral("SS"), QStringLiteral("x"), 0));
+    ASSERT_TRUE(slotTable.PlaceBracketEntry(5, QStringLiteral("123"), QStringLiteral("SS"), QStringLiteral("Patricia Smithsonian"), 8.25));
     EXPECT_EQ(slotTable.text(5), QStringLiteral("123SS Patricia Smiths 08.250"));
     slotTable.clear();
     for (int k = 0; k < BracketSlotTable::kSlots; ++k)
@@ -95,7 +95,7 @@ protected:
     void add(int slot, const QString &car, const QString &cls, const QString &name, double dial, const QString &t1 = {},
              const QString &t2 = {})
     {
-        ASSERT_TRUE(slots_.place(slot, car, cls, name, dial));
+        ASSERT_TRUE(slots_.PlaceBracketEntry(slot, car, cls, name, dial));
         db::BracketRow r;
         r.position = slot;
         r.carNumber = car;

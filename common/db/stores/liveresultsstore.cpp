@@ -432,7 +432,7 @@ QString ReadClassOfMember(DbConnection &conn, const QString &memberId, QString *
     return text(r.scalar());
 }
 
-QString ReadEntrantName(DbConnection &conn, const QString &classDes, const QString &carNumber, QString *error)
+QString GetDriverName(DbConnection &conn, const QString &classDes, const QString &carNumber, QString *error)
 {
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT DR_Name, DR_LName FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ? ORDER BY DR_ID"),

@@ -117,8 +117,8 @@ QString ReadClassRunHeat(DbConnection &conn, const QString &classDes, QString *e
 // member number).
 QString ReadClassOfMember(DbConnection &conn, const QString &memberId, QString *error = nullptr);
 // "first last" of the entry with this class and car number ("" for none).
-QString ReadEntrantName(DbConnection &conn, const QString &classDes, const QString &carNumber,
-                        QString *error = nullptr);
+QString GetDriverName(DbConnection &conn, const QString &classDes, const QString &carNumber,
+                      QString *error = nullptr);
 // Every distinct DR_ClassDes of Driver (letter case ignored), in the order
 // of its first entry: the classes "ALL" publishes and the blocked pages
 // are written for.

@@ -107,7 +107,7 @@ void PagesPublisher::writeRunTicker(const AnnounceFileRecord &record)
     run.time = record.raw;
     run.cones = record.cones;
     QString error;
-    if (!WriteRunTicker(settings_, run, QString(), std::nullopt, webFolder_, queue_, &error))
+    if (!WriteRunTickerPage(settings_, run, QString(), std::nullopt, webFolder_, queue_, &error))
         AddStatusLine(QStringLiteral("Run ticker failed: ") + error);
 }
 

@@ -137,7 +137,7 @@ TEST(LiveRunTicker, JsonFeedStartsOnAnEmptySiteAndGrowsWithoutStrayCommas)
     s.runPerRow = -99;
     QTemporaryDir dir;
     for (int n = 1; n <= 8; ++n) {
-        ASSERT_TRUE(WriteRunTicker(s, tickerRun(n), n == 2 ? kHostile : QStringLiteral("Bea"), std::nullopt, dir.path(), nullptr));
+        ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(n), n == 2 ? kHostile : QStringLiteral("Bea"), std::nullopt, dir.path(), nullptr));
         const QString text = readAll(dir.filePath("RunTicker.json"));
         EXPECT_FALSE(text.contains(",]"));
         const QJsonArray feed = parsed(text);
@@ -159,13 +159,13 @@ TEST(LiveRunTicker, JsonFeedStartsOnAnEmptySiteAndGrowsWithoutStrayCommas)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[{\"id\":\"99\",");
     f.close();
-    ASSERT_TRUE(WriteRunTicker(s, tickerRun(9), "Bea", std::nullopt, dir.path(), nullptr));
+    ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(9), "Bea", std::nullopt, dir.path(), nullptr));
     EXPECT_EQ(parsed(readAll(dir.filePath("RunTicker.json"))).size(), 1);
     // An empty car number writes nothing.
     QTemporaryDir empty;
     TickerRun none = tickerRun(1);
     none.carNumber.clear();
-    ASSERT_TRUE(WriteRunTicker(s, none, "Bea", std::nullopt, empty.path(), nullptr));
+    ASSERT_TRUE(WriteRunTickerPage(s, none, "Bea", std::nullopt, empty.path(), nullptr));
     EXPECT_TRUE(QDir(empty.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -183,8 +183,8 @@ TEST(LiveRunTicker, TableKeepsTheNewestSixRowsAndShowsTheNameAsText)
         reset.write("<Table>\r\n\r\n</Table>");
         reset.close();
         for (int n = 1; n <= 7; ++n) {
-            ASSERT_TRUE(WriteRunTicker(s, tickerRun(n), n == 7 ? kHostile : QStringLiteral("Bea"),
-                                       TickerReaction{0.512, 1.987}, dir.path(), nullptr));
+            ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(n), n == 7 ? kHostile : QStringLiteral("Bea"),
+                                           TickerReaction{0.512, 1.987}, dir.path(), nullptr));
             const QString page = readAll(dir.filePath(kRunTickerTableFile));
             EXPECT_EQ(page.count("<TR") - (border ? 2 : 0), std::min(n, kTickerLength)) << page.toStdString();
             EXPECT_EQ(page.count("</Table>"), 1);
@@ -217,7 +217,7 @@ TEST(LiveRunTicker, TheHeadNamesTheTimeStampAndTheTimeApart)
             s.layout = layout;
             s.runTickerBorder = border;
             QTemporaryDir dir;
-            ASSERT_TRUE(WriteRunTicker(s, tickerRun(1), QStringLiteral("Bea"), TickerReaction{0.5, 2.0}, dir.path(), nullptr));
+            ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(1), QStringLiteral("Bea"), TickerReaction{0.5, 2.0}, dir.path(), nullptr));
             const QString head = readAll(dir.filePath(kRunTickerTableFile)).section(QStringLiteral("\r\n"), 0, 0);
             const QStringList titles = pages::test::TickerHeadTitles(head);
             QStringList expected{"TIMESTAMP", "CAR/CLASS", "NAME", "RUN #", "TIME"};
@@ -308,7 +308,7 @@ TEST(LiveRunTicker, ThePageReadBackIsOpenedAsEverySharedFile)
             LiveSettings s;
             s.runPerRow = form.runPerRow;
             bool written = false;
-            runBounded([&] { written = WriteRunTicker(s, tickerRun(1), QStringLiteral("Bea"), std::nullopt, web.path(), nullptr); },
+            runBounded([&] { written = WriteRunTickerPage(s, tickerRun(1), QStringLiteral("Bea"), std::nullopt, web.path(), nullptr); },
                        5000, std::string(form.name) + " / " + pc.what);
             EXPECT_TRUE(written);
             EXPECT_EQ(stateOf(victim), victimBefore);

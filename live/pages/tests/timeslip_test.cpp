@@ -91,7 +91,7 @@ TEST(LiveTimeslip, FoldersAndPagesKeepTheirModesUnderUmaskZero)
     const mode_t saved = ::umask(0);
     const bool slipWritten = WriteTimeslipPage(LiveSettings{}, "12", "SS", "Bea", {slip(1, 1, "10.100")}, folder, nullptr);
     const bool tickerWritten = MakeFolder(web, 0755)
-        && WriteRunTicker(LiveSettings{}, TickerRun{1, "10:00", "SS", "12", 1, 1, 45.5, 0}, "Bea", std::nullopt, web, nullptr);
+        && WriteRunTickerPage(LiveSettings{}, TickerRun{1, "10:00", "SS", "12", 1, 1, 45.5, 0}, "Bea", std::nullopt, web, nullptr);
     ::umask(saved);
     ASSERT_TRUE(slipWritten);
     ASSERT_TRUE(tickerWritten);
