@@ -210,19 +210,8 @@ void AnnounceController::publishFullDisplay(const QString &classText, int reason
     preparePublisher();
     const bool knockout = matchSeries && GetVarName(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ");
     QString knockoutList;
-    if (matchSeries && settings_.liveZdx) {
-        const QString kind = knockout ? QStringLiteral("LCQ") : QStringLiteral("SS");
-        const int heat = int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentHeat"))));
-        const int round = int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentKnockOutRound"))));
-        error.clear();
-        const QString list = publisher_->WriteIndexPages(conn_, pc, ps, kind, heat, round, &error);
-        if (!error.isEmpty()) {
-            AddAnnounceStatusLine(QStringLiteral("Index pages: ") + error);
-            return;
-        }
-        if (knockout)
-            knockoutList = list;
-    }
+    if (matchSeries && settings_.liveZdx && !ShowOzmIndexView(pc, ps, knockout, &knockoutList))
+        return;
     pages::PagePublisher::StandingsStep step;
     step.classDes = cls;
     step.reason = reason;
@@ -233,6 +222,23 @@ void AnnounceController::publishFullDisplay(const QString &classText, int reason
     error.clear();
     if (!publisher_->PublishStandingsPages(conn_, pc, ps, step, &error))
         AddAnnounceStatusLine(QStringLiteral("Pages of ") + cls + QStringLiteral(": ") + error);
+}
+
+bool AnnounceController::ShowOzmIndexView(const pages::PageContext &pc, const pages::PublishSettings &ps, bool knockout,
+                                          QString *knockoutList)
+{
+    const QString kind = knockout ? QStringLiteral("LCQ") : QStringLiteral("SS");
+    const int heat = int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentHeat"))));
+    const int round = int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentKnockOutRound"))));
+    QString error;
+    const QString list = publisher_->WriteIndexPages(conn_, pc, ps, kind, heat, round, &error);
+    if (!error.isEmpty()) {
+        AddAnnounceStatusLine(QStringLiteral("Index pages: ") + error);
+        return false;
+    }
+    if (knockout)
+        *knockoutList = list;
+    return true;
 }
 
 bool AnnounceController::sendReraUpload()

@@ -181,6 +181,11 @@ private:
     // pages, class page, running note, tickers, qualifier page and their
     // uploads); a failed step ends them with a status line.
     void publishFullDisplay(const QString &classText, int reason, const standings::ClassDisplay &display);
+    // The match-series index pages of the current heat and round (knockout:
+    // the LCQ list, handed back for the class page). False, after a status
+    // line, when they could not be written.
+    bool ShowOzmIndexView(const pages::PageContext &pc, const pages::PublishSettings &ps, bool knockout,
+                          QString *knockoutList);
     // ReraUpload: the runs of the announced car to the outside sender
     // (status line "Uploading Class results"). True when nothing was to be
     // sent; false, after a status line, when the sender is not installed or
