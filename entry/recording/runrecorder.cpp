@@ -426,14 +426,14 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
     if (ev_.isChair("FELLMARK") && value > 0)
         row.penalty = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
 
-    StagedAnnounceFile file;
     const FinishRow timed = row;
-    bool announce = false;
     // While the server is away nothing is tried: the time waits for it.
+    // A time without a car is announced to nobody: no Announce row and no
+    // notice, since there is no class or car to tell of yet (the car entered
+    // on its row later is announced then).
     const TxResult tx = away_ ? TxResult() : RunInTransaction(conn_, [&] {
         // Every run of the work starts from the timed row.
         row = timed;
-        file.discard();
         QString error;
         bool ok = true;
         FinishRecord rec = FinishRecordOf(row);
@@ -444,24 +444,6 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
         int order = 0;
         ok = db::FinishTableStore(conn_).place(table, rec, ev_.eventType() == 9, 0, &order, nullptr, &error);
         row.order = order;
-        announce = ok && !firstOnEmptyList && settings_.announceRawTime;
-        if (announce) {
-            // A row without a car: the notice of a car that has no run yet.
-            AnnounceRecord notice;
-            notice.course = 1;
-            notice.raw = value;
-            notice.status = 1;
-            notice.corrected = noticeCorrected(ev_, value, 0);
-            notice.bests = ev_.eventType() == 1 ? QStringLiteral("10000|10000|10000") : QStringLiteral("10000|10000");
-            notice.total = kNoTime;
-            if (notice.corrected < kNoTime) {
-                notice.bests = BestText(notice.corrected) + QStringLiteral("|10000");
-                notice.total = notice.corrected;
-            }
-            notice.timeStamp = stamp;
-            notice.challenge = hooks_->challengeType() > 0;
-            ok = AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, &error);
-        }
         if (!ok)
             lastError_ = error;
         return ok;
@@ -478,8 +460,6 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
         }
         return Intake::Failed;
     }
-    if (announce)
-        publishNotice(file, text);
     int r = existing;
     if (existing)
         list_.setRow(existing, row);

@@ -19,6 +19,7 @@
 #include <QMap>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <sys/wait.h>
 #include <thread>
@@ -447,6 +448,64 @@ TEST_P(RecordingTest, FirstTimeOnAnEmptyListAndAppendedRows)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Finish")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT MAX(FN_Order) FROM Finish")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 0);
+}
+
+// A time with no car queued for it is kept on a row of its own and
+// announced to nobody: no Announce row, no notice in tmp/ (a notice of no
+// class and no car would be named ".0").
+TEST_P(RecordingTest, ATimeWithoutACarIsNotAnnounced)
+{
+    struct Case {
+        const char *what;
+        std::function<void(RunRecorder &)> plant; // the list before the time
+        int announced;                              // Announce rows before it
+    };
+    const Case cases[] = {
+        {"empty list", [](RunRecorder &) {}, 0},
+        {"every queued car timed",
+         [](RunRecorder &r) {
+             r.addCar(QStringLiteral("12"), QStringLiteral("STR"));
+             ASSERT_EQ(r.JACTimer(QStringLiteral("45.5")), Intake::Stored);
+         },
+         1},
+        {"a second time without a car",
+         [](RunRecorder &r) {
+             r.addCar(QStringLiteral("7"), QStringLiteral("STR"));
+             ASSERT_EQ(r.JACTimer(QStringLiteral("46.5")), Intake::Stored);
+             ASSERT_EQ(r.JACTimer(QStringLiteral("47.5")), Intake::Appended);
+         },
+         1},
+    };
+    ASSERT_TRUE(settings_.announceRawTime);
+    const QDir tmp(DataFolder::path() + QStringLiteral("/tmp"));
+    // Notices, staged or in place; the empty spare files a worker makes
+    // ahead of time come and go on their own.
+    auto notices = [&] {
+        QStringList out = tmp.entryList(QDir::Files | QDir::Hidden);
+        out.removeIf([](const QString &n) { return n.startsWith(QLatin1String(".spare")); });
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Finish")).ok());
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM CombTimes")).ok());
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Announce")).ok());
+        for (const QString &n : tmp.entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(tmp.filePath(n));
+        list_.clear();
+        reload();
+        c.plant(*recorder_);
+        const QStringList files = notices();
+        const int finishRows = count(QStringLiteral("SELECT COUNT(*) FROM Finish"));
+        ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), c.announced);
+
+        EXPECT_EQ(recorder_->JACTimer(QStringLiteral("48.25")), Intake::Appended);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Finish")), finishRows + 1); // the time is kept
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), c.announced);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Number = '' OR AN_Number IS NULL")), 0);
+        EXPECT_EQ(notices(), files);
+        EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral(".0"))));
+    }
 }
 
 TEST_P(RecordingTest, CarEntrySplitting)
