@@ -174,7 +174,7 @@ void FrmMain::connectCommands()
         if (controller_.importAllowed())
             notAvailable(ui_->mnuFileTransfer); // the import window of the registration import
     });
-    command("mnuFileRebuild", [this] { chooseFile_(1, QStringLiteral("TMR")); });
+    command("mnuFileRebuild", [this] { RebuildEventFile(); });
     command("mnuCreateFromMSR", [this] {
         if (QFileInfo::exists(DataFolder::shippedFilePath(QStringLiteral("MSRApi.dll"))))
             notAvailable(ui_->mnuCreateFromMSR); // the registration-service window
@@ -983,6 +983,12 @@ void FrmMain::closeRegistration()
 void FrmMain::compactEvent()
 {
     controller_.compactEventFile();
+}
+
+void FrmMain::RebuildEventFile()
+{
+    // The rebuild only asks for the event file; nothing is done with it.
+    chooseFile_(1, QStringLiteral("TMR"));
 }
 
 void FrmMain::backupEvent()

@@ -131,6 +131,8 @@ public:
     // OK and Reset hide it and keep its choices for the next opening.
     void showDriverSelection();
     void showSplitJoin();
+    // File > Rebuild (its item is hidden from start-up on).
+    void RebuildEventFile();
     // File > Backup and Utilities > Compact Event File.
     void backupEvent();
     void compactEvent();
