@@ -276,8 +276,9 @@ bool EventConfigController::ok(const EventRowInput &input, const FtpSettingsForm
         showMessage(QStringLiteral("Could not save event!"), MessageIcon::Warning, QStringLiteral("Event Save Failed"));
         return false;
     }
-    if (profile_)
-        SaveFtpSettings(*profile_, ftp, ftpLoaded_);
+    QString why;
+    if (profile_ && SaveFtpSettings(*profile_, ftp, ftpLoaded_, &why) == FtpSaveOutcome::PasswordNotStored)
+        showMessage(QStringLiteral("The FTP password could not be stored: ") + why, MessageIcon::Warning);
     if (timer)
         *timer = InboxTimerFor(ftp.entriesMins);
     return true;

@@ -3,6 +3,7 @@
 
 #include "core/numformat.h"
 #include "core/profile.h"
+#include "net/ftppassword.h"
 #include "net/resultsupload.h"
 
 namespace vm::config {
@@ -13,14 +14,14 @@ const QString kSection = QStringLiteral("APP_SETTINGS");
 
 FtpSettingsForm LoadFtpSettingsForm(const QString &profileText)
 {
-    const FtpSiteSettings defaults;
+    const FtpSiteSettings defaults = FtpSiteSettings::fromProfile(profileText, QLatin1String(kAdminFtpProgram));
     auto get = [&](const char *key, const QString &def) {
         return GetProfileValue(kSection, QString::fromLatin1(key), def, profileText).left(255);
     };
     FtpSettingsForm f;
     f.site = get("FTPSite", QString());
     f.user = get("FTPUser", defaults.user);
-    f.password = get("FTPPassword", defaults.password);
+    f.password = defaults.password.left(255);
     f.dir = get("FTPDir", QString());
     f.entriesMins = get("LoadFTPEntrantsMins", QString());
     f.entryDir = get("FTPEntryDir", QString());
@@ -34,14 +35,25 @@ FtpSaveOutcome CheckFtpSettings(const FtpSettingsForm &edited, const FtpSettings
     return edited == loaded ? FtpSaveOutcome::Unchanged : FtpSaveOutcome::MissingLogin;
 }
 
-FtpSaveOutcome SaveFtpSettings(SettingsProfile &profile, const FtpSettingsForm &edited, const FtpSettingsForm &loaded)
+bool MoveFtpPasswordOutOfProfile(SettingsProfile &profile, QString *error)
 {
-    const FtpSaveOutcome outcome = CheckFtpSettings(edited, loaded);
+    return MoveFtpPasswordToSecrets(profile, QLatin1String(kAdminFtpProgram),
+                                    profile.value(kSection, QLatin1String(kFtpPasswordProfileKey)), error);
+}
+
+FtpSaveOutcome SaveFtpSettings(SettingsProfile &profile, const FtpSettingsForm &edited, const FtpSettingsForm &loaded,
+                               QString *error)
+{
+    FtpSaveOutcome outcome = CheckFtpSettings(edited, loaded);
     if (outcome != FtpSaveOutcome::Saved)
         return outcome;
+    // A password line is removed only once the password is stored.
+    if (!StoreFtpPassword(QLatin1String(kAdminFtpProgram), edited.password, error))
+        outcome = FtpSaveOutcome::PasswordNotStored;
+    else if (ProfileHoldsFtpPassword(profile.text()))
+        profile.replaceText(WithoutFtpPasswordLines(profile.text()));
     profile.putValue(kSection, QStringLiteral("FTPSite"), edited.site);
     profile.putValue(kSection, QStringLiteral("FTPUser"), edited.user);
-    profile.putValue(kSection, QStringLiteral("FTPPassword"), edited.password);
     profile.putValue(kSection, QStringLiteral("FTPDir"), edited.dir);
     profile.putValue(kSection, QStringLiteral("LoadFTPEntrantsMins"), edited.entriesMins);
     profile.putValue(kSection, QStringLiteral("FTPEntryDir"), edited.entryDir);

@@ -1,6 +1,8 @@
 // Run and work order pages.
 #include "runorderpages.h"
 
+#include "ftpsettings.h"
+
 #include "core/pagewriter.h"
 #include "db/stores/classstore.h"
 #include "net/resultsupload.h"
@@ -87,7 +89,7 @@ QString RunOrderMessage(const RunOrderResult &result)
 
 PageUploader ResultsSiteUploader(const QString &profileText)
 {
-    const FtpSiteSettings settings = FtpSiteSettings::fromProfile(profileText);
+    const FtpSiteSettings settings = FtpSiteSettings::fromProfile(profileText, QLatin1String(kAdminFtpProgram));
     return [settings](const QString &local, const QString &remote) {
         return LoadFtpSettings(settings, local, remote, true);
     };

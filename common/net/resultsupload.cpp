@@ -2,6 +2,7 @@
 
 #include "core/profile.h"
 #include "net/ftpclient.h"
+#include "net/ftppassword.h"
 
 #include <QFileInfo>
 
@@ -11,13 +12,16 @@ namespace vm
 const SecretSetting kFtpDefaultUserSetting = { "VELMAR_FTP_USER", "FtpUser", "quorvex" };
 const SecretSetting kFtpDefaultPasswordSetting = { "VELMAR_FTP_PASSWORD", "FtpPassword", "" };
 
-FtpSiteSettings FtpSiteSettings::fromProfile(const QString &profileText)
+FtpSiteSettings FtpSiteSettings::fromProfile(const QString &profileText, const QString &program)
 {
     FtpSiteSettings s;
     const QString section = QStringLiteral("APP_SETTINGS");
     s.site = GetProfileValue(section, QStringLiteral("FTPSite"), QString(), profileText);
     s.user = GetProfileValue(section, QStringLiteral("FTPUser"), s.user, profileText);
-    s.password = GetProfileValue(section, QStringLiteral("FTPPassword"), s.password, profileText);
+    const QString stored = ReadFtpPassword(program);
+    if (!stored.isEmpty())
+        s.password = stored;
+    s.password = GetProfileValue(section, QLatin1String(kFtpPasswordProfileKey), s.password, profileText);
     s.dir = GetProfileValue(section, QStringLiteral("FTPDir"), QString(), profileText);
     return s;
 }

@@ -6,9 +6,12 @@
 //   FTPSite     ""  (empty: nothing is sent)
 //   FTPUser     the installation's default user: secret setting FtpUser
 //               (env VELMAR_FTP_USER, [Secrets] FtpUser), built-in "quorvex"
-//   FTPPassword the installation's default password: secret setting
-//               FtpPassword (env VELMAR_FTP_PASSWORD, [Secrets] FtpPassword),
-//               built-in "" - the program carries no password of its own
+//   FTPPassword not in the profile: the program's own password in the
+//               secrets file (net/ftppassword.h), else the installation's
+//               default password: secret setting FtpPassword (env
+//               VELMAR_FTP_PASSWORD, [Secrets] FtpPassword), built-in "" -
+//               the program carries no password of its own. A profile that
+//               still holds the key (its password not yet moved) is read.
 //   FTPDir      ""  (the remote folder; "" means "/")
 // Each value is used up to its first 255 characters.
 
@@ -30,9 +33,9 @@ struct FtpSiteSettings {
     QString password = readSecretSetting(kFtpDefaultPasswordSetting);
     QString dir;
 
-    // The four keys of section APP_SETTINGS of a profile text, with the
-    // defaults above for absent keys.
-    static FtpSiteSettings fromProfile(const QString &profileText);
+    // The keys of section APP_SETTINGS of `program`'s profile text, with the
+    // defaults above for absent keys, and its password (see above).
+    static FtpSiteSettings fromProfile(const QString &profileText, const QString &program);
 };
 
 // The remote folder for FTPDir: the folder with "/" appended unless it ends

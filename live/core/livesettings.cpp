@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "core/profile.h"
+#include "net/ftppassword.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -94,7 +95,6 @@ const QStringList &LiveSettingsKeys()
     static const QStringList keys = {
         QStringLiteral("FTPSite"),
         QStringLiteral("FTPUser"),
-        QStringLiteral("FTPPassword"),
         QStringLiteral("FTPDir"),
         QStringLiteral("NonClassDir"),
         QStringLiteral("FTPAutoRefreshInterval"),
@@ -237,42 +237,41 @@ QString LiveSettingValueText(const LivePublishSettings &s, const QString &key)
     switch (index.value(key, -1)) {
     case 0: return oneLine(s.ftpSite);
     case 1: return oneLine(s.ftpUser);
-    case 2: return oneLine(s.ftpPassword);
-    case 3: return oneLine(s.ftpDir);
-    case 4: return oneLine(s.nonClassDir);
-    case 5: return QString::number(s.ftpAutoRefreshInterval);
-    case 6: return boolText(s.liveZdx);
-    case 7: return boolText(s.liveRaw);
-    case 8: return boolText(s.showSponsor);
-    case 9: return boolText(s.noHeader);
-    case 10: return boolText(s.liveTeam);
-    case 11: return boolText(s.liveChal);
-    case 12: return boolText(s.runTickerBorder);
-    case 13: return oneLine(s.announceMethod);
-    case 14: return oneLine(s.classResultsFormat);
-    case 15: return oneLine(s.qualResultsFormat);
-    case 16: return boolText(s.ftpSmallBrowser);
-    case 17: return boolText(s.rt60);
-    case 18: return boolText(s.remoteCmds);
-    case 19: return boolText(s.suppressErrors);
-    case 20: return boolText(s.pdfChalResults);
-    case 21: return boolText(s.showChalTimes);
-    case 22: return QStringLiteral("0");
+    case 2: return oneLine(s.ftpDir);
+    case 3: return oneLine(s.nonClassDir);
+    case 4: return QString::number(s.ftpAutoRefreshInterval);
+    case 5: return boolText(s.liveZdx);
+    case 6: return boolText(s.liveRaw);
+    case 7: return boolText(s.showSponsor);
+    case 8: return boolText(s.noHeader);
+    case 9: return boolText(s.liveTeam);
+    case 10: return boolText(s.liveChal);
+    case 11: return boolText(s.runTickerBorder);
+    case 12: return oneLine(s.announceMethod);
+    case 13: return oneLine(s.classResultsFormat);
+    case 14: return oneLine(s.qualResultsFormat);
+    case 15: return boolText(s.ftpSmallBrowser);
+    case 16: return boolText(s.rt60);
+    case 17: return boolText(s.remoteCmds);
+    case 18: return boolText(s.suppressErrors);
+    case 19: return boolText(s.pdfChalResults);
+    case 20: return boolText(s.showChalTimes);
+    case 21: return QStringLiteral("0");
+    case 22: return boolText(false);
     case 23: return boolText(false);
-    case 24: return boolText(false);
-    case 25: return boolText(s.w3css);
-    case 26: return boolText(s.cssLocal);
-    case 27: return boolText(s.boldOnlyReg);
-    case 28: return QString::number(s.runPerRow);
-    case 29: return oneLine(s.velmarLogoPosition);
-    case 30: return s.uploadMethod == 1 ? QStringLiteral("1") : QStringLiteral("0");
-    case 31: return boolText(s.uploadUsingSSL);
-    case 32: return boolText(s.uploadUsingSFTP);
-    case 33: return boolText(s.unzdxIndexDiff);
-    case 34: return boolText(s.showUploadTask);
-    case 35: return boolText(s.useProcessedCol);
-    case 36: return oneLine(s.jsonExt);
-    case 37: {
+    case 24: return boolText(s.w3css);
+    case 25: return boolText(s.cssLocal);
+    case 26: return boolText(s.boldOnlyReg);
+    case 27: return QString::number(s.runPerRow);
+    case 28: return oneLine(s.velmarLogoPosition);
+    case 29: return s.uploadMethod == 1 ? QStringLiteral("1") : QStringLiteral("0");
+    case 30: return boolText(s.uploadUsingSSL);
+    case 31: return boolText(s.uploadUsingSFTP);
+    case 32: return boolText(s.unzdxIndexDiff);
+    case 33: return boolText(s.showUploadTask);
+    case 34: return boolText(s.useProcessedCol);
+    case 35: return oneLine(s.jsonExt);
+    case 36: {
         QStringList fields;
         for (const QString &c : s.courseColor) {
             QString f = oneLine(c);
@@ -281,7 +280,7 @@ QString LiveSettingValueText(const LivePublishSettings &s, const QString &key)
         }
         return fields.join(QLatin1Char(','));
     }
-    case 38: return writeCssString(s.cssString);
+    case 37: return writeCssString(s.cssString);
     default: return QString();
     }
 }
@@ -293,6 +292,8 @@ QString LiveSettingsText(const LivePublishSettings &s, const QString &oldText)
     // new keys are appended before it.
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    // The password lives in the secrets file (net/ftppassword.h) only.
+    lines.removeIf([](const QString &line) { return ProfileHoldsFtpPassword(line); });
     for (const QString &key : LiveSettingsKeys()) {
         const QString line = key + QLatin1Char('=') + LiveSettingValueText(s, key);
         qsizetype first = -1;
@@ -320,9 +321,28 @@ QString LiveSettingsPath()
     return SettingsProfile::pathForProgram(QStringLiteral("VmLive"));
 }
 
+LivePublishSettings ReadLiveSettingsProfile(SettingsProfile &profile)
+{
+    LivePublishSettings s;
+    LoadLiveSettings(profile.text(), &s);
+    if (ProfileHoldsFtpPassword(profile.text()))
+        MoveFtpPasswordToSecrets(profile, QLatin1String(kLiveFtpProgram), s.ftpPassword);
+    else
+        s.ftpPassword = ReadFtpPassword(QLatin1String(kLiveFtpProgram));
+    return s;
+}
+
 bool SaveLiveSettings(const LivePublishSettings &s, SettingsProfile &profile, QString *error)
 {
     QString why;
+    // The password first: the profile loses a password line only once it is
+    // stored.
+    if (!StoreFtpPassword(QLatin1String(kLiveFtpProgram), s.ftpPassword, &why)) {
+        showMessage(QStringLiteral("The FTP password could not be stored: ") + why);
+        if (error)
+            *error = why;
+        return false;
+    }
     if (profile.replaceText(LiveSettingsText(s, profile.text()), &why))
         return true;
     showMessage(QStringLiteral("Error reading ") + profile.path() + QStringLiteral(" (line=)"));

@@ -1,8 +1,10 @@
 #pragma once
 // VmLive's publishing settings and its settings file "VmLive.ECF" in the data
 // folder: key=value lines, the whole text enciphered with the suite's pass
-// phrase (the profile helpers of core/profile.h), written owner-only because
-// it holds the FTP password.
+// phrase (the profile helpers of core/profile.h). The FTP password is kept in
+// the secrets file (net/ftppassword.h, program "VmLive"), never in the file;
+// a file that still holds an "FTPPassword" line has it moved there at its
+// first read (ReadLiveSettingsProfile) or save.
 //
 // Reading (LoadLiveSettings):
 // - lines are split at CR LF; a line is key + "=" + value, the value being
@@ -82,12 +84,22 @@ struct LivePublishSettings {
     bool announceFromDatabase() const { return announceMethod == QLatin1String("DB"); }
 };
 
-// The keys written, in the order of the file.
+// The program whose password the settings go with.
+inline constexpr const char *kLiveFtpProgram = "VmLive";
+
+// The keys written, in the order of the file (no FTPPassword).
 const QStringList &LiveSettingsKeys();
 
 // Parses the deciphered settings text into *s (see the rules above). Keys
 // without a line keep what *s held, so start from a default-constructed value.
+// An "FTPPassword" line (a file written before the password moved) is read.
 void LoadLiveSettings(const QString &text, LivePublishSettings *s);
+
+// The settings of a loaded profile with the password of the secrets file; a
+// password the profile still holds is moved there first (the profile is
+// written without it), or, when the secrets file cannot be written, read
+// from the profile, which is left as it is.
+LivePublishSettings ReadLiveSettingsProfile(SettingsProfile &profile);
 
 // The value text written for one key ("True"/"False", numbers in decimal,
 // CourseColor's five fields, CSSString escaped). Empty for a key that is not
@@ -95,13 +107,15 @@ void LoadLiveSettings(const QString &text, LivePublishSettings *s);
 QString LiveSettingValueText(const LivePublishSettings &s, const QString &key);
 
 // `oldText` with every key of LiveSettingsKeys set to its value (see the
-// rules above).
+// rules above) and without FTPPassword lines.
 QString LiveSettingsText(const LivePublishSettings &s, const QString &oldText);
 
 // "<data folder>/VmLive.ECF".
 QString LiveSettingsPath();
 
-// Rewrites the profile's text and file with the settings. On failure shows
+// Stores the password in the secrets file, then rewrites the profile's text
+// and file with the settings. A password that cannot be stored shows "The FTP
+// password could not be stored: <reason>" and nothing is written. On failure shows
 // "Error reading <path> (line=)" and returns false (*error the reason); a
 // profile that could not be read at start-up is never overwritten.
 bool SaveLiveSettings(const LivePublishSettings &s, SettingsProfile &profile, QString *error = nullptr);

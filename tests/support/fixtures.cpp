@@ -2,6 +2,7 @@
 
 #include "core/datafolder.h"
 #include "core/registry.h"
+#include "core/secrets.h"
 #include "db/eventdatabase.h"
 #include "db/eventschema.h"
 #include "db/sqlexecutor.h"
@@ -19,6 +20,10 @@ void TempDataFolder::SetUp()
     DataFolder::setOverride(dir_->path());
     DataFolder::setShippedOverride(dir_->path()); // a test puts the shipped files it wants there
     setRegistryFilePath(dir_->path() + QStringLiteral("/registry.ini"));
+    // The secrets file a test writes is its own, never another test's.
+    savedConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_->path() + QStringLiteral("/config")));
+    reloadSecretSettings();
     sinkGuard_ = std::make_unique<ScopedMessageSink>(&messages_);
 }
 
@@ -28,6 +33,11 @@ void TempDataFolder::TearDown()
     DataFolder::setOverride(QString());
     DataFolder::setShippedOverride(QString());
     setRegistryFilePath(QString());
+    if (savedConfigHome_.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+    reloadSecretSettings();
     dir_.reset();
 }
 

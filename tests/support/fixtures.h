@@ -2,7 +2,8 @@
 // Test fixtures shared by every area's tests.
 //
 // TempDataFolder: a temporary folder that is the data folder while the test
-// runs, with a sink recording every message the core shows.
+// runs, with a sink recording every message the core shows; the user config
+// folder (and so the suite's secrets file) is its "config" folder.
 // TestEvent / EventTest: a fresh event of a base kind, as an SQLite file or as
 // a database on the private MariaDB test server that ctest starts. Database
 // tests run on both engines through VM_INSTANTIATE_ENGINES.
@@ -30,6 +31,7 @@ protected:
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<ScopedMessageSink> sinkGuard_;
+    QByteArray savedConfigHome_;
 };
 
 // The folder holding the generated base files (VmBase<kind>.add, DRVRMAST.VMD).

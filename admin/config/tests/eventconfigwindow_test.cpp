@@ -12,6 +12,8 @@
 #include "core/profile.h"
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
+#include "ftpsettings.h"
+#include "net/ftppassword.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -106,7 +108,9 @@ TEST_P(EventConfigWindowTest, EverySettingRoundTripsThroughTheEventRow)
     EXPECT_DOUBLE_EQ(eventValue("Event_ConePenality").toDouble(), 1.5);
     EXPECT_EQ(eventValue("Event_Type").toInt(), 0);
     EXPECT_EQ(profile_.value(QStringLiteral("APP_SETTINGS"), QStringLiteral("AutoCheckInDriver")), QStringLiteral("TRUE"));
-    EXPECT_EQ(profile_.value(QStringLiteral("APP_SETTINGS"), QStringLiteral("FTPPassword")), QStringLiteral("pw-1"));
+    // The password goes to the secrets file only.
+    EXPECT_FALSE(ProfileHoldsFtpPassword(profile_.text()));
+    EXPECT_EQ(ReadFtpPassword(QLatin1String(kAdminFtpProgram)), QStringLiteral("pw-1"));
 
     // A fresh window shows every value again.
     auto w = openWindow();

@@ -22,6 +22,7 @@
 #include "db/stores/eventrepairstore.h"
 #include "db/stores/eventrowstore.h"
 #include "db/stores/runstore.h"
+#include "ftpsettings.h"
 #include "net/ftpclient.h"
 #include "ops/openeventdata.h"
 
@@ -132,6 +133,8 @@ StartupEnd AdminController::startUp(const QString &profilePath)
 
     profile_.setPath(profilePath);
     profile_.load();
+    // A password an older VmAdmin.ECF holds goes into the secrets file.
+    config::MoveFtpPasswordOutOfProfile(profile_);
     state_.edition = profile_.iniSetting(kAppSettings, QStringLiteral("Edition"), QString());
     setStartupMenus();
     ResetEventSettings(profile_.text());

@@ -439,14 +439,15 @@ TEST(FtpSiteDefaults, ReadFromTheProfileText)
     qunsetenv("VELMAR_FTP_USER");
     qunsetenv("VELMAR_FTP_PASSWORD");
     const vm::FtpSiteSettings absent
-        = vm::FtpSiteSettings::fromProfile(QStringLiteral("[APP_SETTINGS]\r\nX=1\r\n"));
+        = vm::FtpSiteSettings::fromProfile(QStringLiteral("[APP_SETTINGS]\r\nX=1\r\n"), QStringLiteral("VmAdmin"));
     EXPECT_TRUE(absent.site.isEmpty());
     EXPECT_EQ(absent.user, QStringLiteral("quorvex"));
     EXPECT_TRUE(absent.dir.isEmpty());
 
     const vm::FtpSiteSettings set = vm::FtpSiteSettings::fromProfile(
         QStringLiteral("[APP_SETTINGS]\r\nFTPSite=ftp.example.org\r\nFTPUser=club\r\nFTPPassword=pw\r\n"
-                       "FTPDir=web/results\r\n"));
+                       "FTPDir=web/results\r\n"),
+        QStringLiteral("VmAdmin"));
     EXPECT_EQ(set.site, QStringLiteral("ftp.example.org"));
     EXPECT_EQ(set.user, QStringLiteral("club"));
     EXPECT_EQ(set.password, QStringLiteral("pw"));

@@ -1,7 +1,7 @@
 // Settings profiles: the INI rules as one table of cases (lookups and
 // writes, bad lines included), the list splitter, the pairing tables, and the
 // enciphered file with its write rules.
-#include "../cipher/secretenv.h"
+#include "secretenv.h"
 #include "core/codepage.h"
 #include "core/datafile.h"
 #include "core/profile.h"

@@ -13,7 +13,9 @@ LiveIntakeSettings ParseLiveIntakeSettings(const QString &settingsText)
 
 LiveIntakeSettings LoadLiveIntakeSettings()
 {
-    return ParseLiveIntakeSettings(LoadProfileText(LiveSettingsPath()));
+    SettingsProfile profile(LiveSettingsPath());
+    profile.load();
+    return ReadLiveSettingsProfile(profile);
 }
 
 } // namespace vm::live

@@ -4,8 +4,11 @@
 #include "livesettings.h"
 
 #include "core/profile.h"
+#include "core/secrets.h"
+#include "net/ftppassword.h"
 #include "fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -164,8 +167,11 @@ TEST(LiveSettingsWrite, ExistingLines)
              return t.startsWith(QStringLiteral("Edition=Tarnwick\r\nFTPOn=True\r\nLogoHeight=9\r\nFTPSite="));
          }},
         // A value never opens a line of its own.
-        {"", [](auto &s) { s.ftpPassword = QStringLiteral("pw\r\nFTPSite=evil"); },
-         [](const QString &t) { return t.contains(QStringLiteral("\r\nFTPPassword=pwFTPSite=evil\r\n")); }},
+        {"", [](auto &s) { s.ftpUser = QStringLiteral("u\r\nFTPSite=evil"); },
+         [](const QString &t) { return t.contains(QStringLiteral("\r\nFTPUser=uFTPSite=evil\r\n")); }},
+        // A password line of an older file is not written again.
+        {"FTPPassword=old\r\nFTPSite=a\r\n", [](auto &s) { s.ftpPassword = QStringLiteral("new"); },
+         [](const QString &t) { return !t.contains(QStringLiteral("FTPPassword")) && t.startsWith(QStringLiteral("FTPSite=a\r\n")); }},
         {"", [](auto &s) { s.courseColor[0] = QStringLiteral("A,B"); },
          [](const QString &t) { return t.contains(QStringLiteral("\r\nCourseColor=AB,,,,\r\n")); }},
         // The dormant keys are always written with their fixed values.
@@ -188,10 +194,10 @@ TEST(LiveSettingsWrite, ValuesHoldingEqualsSurviveARoundTrip)
 {
     const LivePublishSettings s = everythingSet();
     const QString text = LiveSettingsText(s, QString());
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\nFTPPassword=p=w==\"x\" y=\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nFTPDir=live/a=b\r\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("FTPPassword")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nCSSString=https://a.test/x.css?v%eq%1\\nhttps://b.test/y.css\\n\r\n")));
     const LivePublishSettings back = parsed(text);
-    EXPECT_EQ(back.ftpPassword, s.ftpPassword);
     EXPECT_EQ(back.ftpDir, s.ftpDir);
     EXPECT_EQ(back.cssString, s.cssString);
     EXPECT_EQ(back.courseColor, s.courseColor);
@@ -200,8 +206,9 @@ TEST(LiveSettingsWrite, ValuesHoldingEqualsSurviveARoundTrip)
 
 class LiveSettingsFile : public test::TempDataFolder {};
 
-// The enciphered file: nothing in the clear, owner-only, read back whole; a
-// save over a file that could not be read at start-up is refused.
+// The enciphered file: nothing in the clear, read back whole, the password in
+// the owner-only secrets file; a save over a file that could not be read at
+// start-up is refused.
 TEST_F(LiveSettingsFile, EncipheredOwnerOnlyAndReadBack)
 {
     SettingsProfile profile(LiveSettingsPath());
@@ -214,13 +221,13 @@ TEST_F(LiveSettingsFile, EncipheredOwnerOnlyAndReadBack)
     const QByteArray bytes = raw.readAll();
     EXPECT_FALSE(bytes.contains("FTPPassword"));
     EXPECT_FALSE(bytes.contains("p=w=="));
-    EXPECT_EQ(QFileInfo(LiveSettingsPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
-                                                             QFile::WriteOther),
+    EXPECT_EQ(QFileInfo(secretSettingsFilePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther |
+                                                                   QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
 
     SettingsProfile again(LiveSettingsPath());
     ASSERT_EQ(again.load(), ProfileLoad::Loaded);
-    const LivePublishSettings back = parsed(again.text());
+    const LivePublishSettings back = ReadLiveSettingsProfile(again);
     EXPECT_EQ(LiveSettingsText(back, QString()), LiveSettingsText(s, QString()));
     EXPECT_EQ(back.ftpPassword, QStringLiteral("p=w==\"x\" y="));
 
@@ -229,8 +236,8 @@ TEST_F(LiveSettingsFile, EncipheredOwnerOnlyAndReadBack)
     ASSERT_TRUE(SaveLiveSettings(s, again));
     SettingsProfile third(LiveSettingsPath());
     third.load();
-    EXPECT_EQ(parsed(third.text()).ftpPassword, QStringLiteral("new=one"));
-    EXPECT_EQ(third.text().count(QStringLiteral("FTPPassword=")), 1);
+    EXPECT_EQ(ReadLiveSettingsProfile(third).ftpPassword, QStringLiteral("new=one"));
+    EXPECT_EQ(third.text().count(QStringLiteral("FTPPassword=")), 0);
     EXPECT_TRUE(messages_.messages.isEmpty());
 
     // Garbage that does not decipher is never overwritten.
@@ -245,6 +252,57 @@ TEST_F(LiveSettingsFile, EncipheredOwnerOnlyAndReadBack)
     EXPECT_EQ(QFileInfo(LiveSettingsPath()).size(), kMaxProfileSize + 1);
     EXPECT_EQ(messages_.messages,
               QStringList({QStringLiteral("Error reading ") + LiveSettingsPath() + QStringLiteral(" (line=)")}));
+}
+
+// VmLive's FTP password lives in the owner-only secrets file only: an older
+// VmLive.ECF's password is moved there at the first read or save, and kept
+// where it is while the secrets file cannot be written.
+TEST_F(LiveSettingsFile, PasswordsLiveOnlyInTheSecretsFile)
+{
+    enum class Action { Read, Save };
+    struct Case {
+        const char *name;
+        const char *profile;      // VmLive.ECF's text
+        bool secretsBlocked;      // a folder where the secrets file goes
+        Action action;            // Save: the options saved with password "new-pw"
+        const char *profileHolds; // a password the file must still hold ("" for none)
+        const char *stored;       // the password in the secrets file
+        const char *read;         // the password the next start uses
+    } cases[] = {
+        {"an older file, read", "FTPSite=s\r\nFTPPassword=old=pw\r\nFTPUser=u\r\n", false, Action::Read, "", "old=pw",
+         "old=pw"},
+        {"an older file, saved", "FTPPassword=old=pw\r\n", false, Action::Save, "", "new-pw", "new-pw"},
+        {"a file without a password, saved", "FTPSite=s\r\n", false, Action::Save, "", "new-pw", "new-pw"},
+        {"an older file, secrets file not writable, read", "FTPPassword=old=pw\r\n", true, Action::Read, "old=pw", "",
+         "old=pw"},
+        {"an older file, secrets file not writable, saved", "FTPPassword=old=pw\r\n", true, Action::Save, "old=pw", "",
+         "old=pw"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(LiveSettingsPath());
+        QDir(QFileInfo(secretSettingsFilePath()).path()).removeRecursively();
+        if (c.secretsBlocked)
+            ASSERT_TRUE(QDir().mkpath(secretSettingsFilePath()));
+        ASSERT_TRUE(SaveProfileText(QString::fromLatin1(c.profile), LiveSettingsPath()));
+
+        SettingsProfile profile(LiveSettingsPath());
+        ASSERT_EQ(profile.load(), ProfileLoad::Loaded);
+        LivePublishSettings s = ReadLiveSettingsProfile(profile);
+        if (c.action == Action::Save) {
+            s.ftpPassword = QStringLiteral("new-pw");
+            EXPECT_EQ(SaveLiveSettings(s, profile), !c.secretsBlocked);
+        }
+
+        SettingsProfile again(LiveSettingsPath());
+        ASSERT_EQ(again.load(), ProfileLoad::Loaded);
+        EXPECT_EQ(parsed(again.text()).ftpPassword, QString::fromLatin1(c.profileHolds));
+        if (!*c.profileHolds) {
+            EXPECT_FALSE(again.text().contains(QStringLiteral("FTPPassword"))) << again.text().toStdString();
+        }
+        EXPECT_EQ(ReadFtpPassword(QLatin1String(kLiveFtpProgram)), QString::fromLatin1(c.stored));
+        EXPECT_EQ(ReadLiveSettingsProfile(again).ftpPassword, QString::fromLatin1(c.read));
+    }
 }
 
 // The dialog's course colour box into the five entries.

@@ -46,9 +46,7 @@ LivePublishSettings readBack()
 {
     SettingsProfile p(LiveSettingsPath());
     p.load();
-    LivePublishSettings s;
-    LoadLiveSettings(p.text(), &s);
-    return s;
+    return ReadLiveSettingsProfile(p);
 }
 
 } // namespace
