@@ -31,6 +31,7 @@
 #include "db/masterdb.h"
 #include "widgets/windowhelpers.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -337,11 +338,14 @@ void FrmMain::connectCommands()
             &FrmMain::openSelectedDriver);
     treeKey(QStringLiteral("actTreeDelete"), {QKeySequence(Qt::Key_Delete)}, &FrmMain::deleteSelectedDrivers);
 
-    connect(inboxTimer_, &QTimer::timeout, this, [this] {
-        if (controller_.inboxTick())
+    connect(inboxTimer_, &QTimer::timeout, this, [this] { controller_.inboxTick(); });
+    // A pass goes on while the window works; at its end the tree shows the
+    // entrants it added.
+    controller_.setInboxListener([this](bool running) {
+        inboxBusy(running);
+        if (!running)
             draw();
     });
-    controller_.setInboxListener([this](bool running) { inboxBusy(running); });
 }
 
 void FrmMain::showCheckInDesk()
@@ -430,8 +434,10 @@ void FrmMain::checkForUpdateAtStartUp()
 {
     adminops::UpdateCheckHooks hooks;
     hooks.ask = [](const QString &question) { return askYesNo(question) == Answer::Yes; };
-    hooks.startUpdater = [this](const QString &program, const QStringList &arguments, const QString &) {
-        return startProgram_(program, arguments);
+    // The check answers later; by then the window may be gone.
+    hooks.startUpdater = [self = QPointer<FrmMain>(this)](const QString &program, const QStringList &arguments,
+                                                          const QString &) {
+        return self && self->startProgram_(program, arguments);
     };
     controller_.checkForUpdate(hooks);
 }

@@ -12,7 +12,6 @@
 #include "remotecommands.h"
 #include "standings/indexstandings.h"
 #include "standings/overallstandings.h"
-#include "net/ftpclient.h"
 #include "net/resultsupload.h"
 #include "net/uploadqueue.h"
 #include "pagecontext.h"
@@ -68,7 +67,7 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
                                        AnnounceSwitches switches, QObject *parent)
     : QObject(parent), conn_(conn), ctx_(std::move(ctx)), settings_(std::move(settings)),
       switches_(std::move(switches)), intake_(std::make_unique<WatchFolderIntake>()),
-      ftp_(std::make_unique<FtpClient>()), uploads_(std::make_unique<UploadQueue>()),
+      remote_(std::make_unique<RemoteCommandLink>(5, 10)), uploads_(std::make_unique<UploadQueue>()),
       publisher_(std::make_unique<pages::PagePublisher>(DataFolder::path(), uploads_.get(),
                                                         [this](const QString &line) { AddAnnounceStatusLine(line); }))
 {
@@ -80,7 +79,8 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
     connect(intake_.get(), &WatchFolderIntake::fileSkipped, this, [this](const QString &path, const QString &why) {
         AddAnnounceStatusLine(QStringLiteral("Skipped ") + QFileInfo(path).fileName() + QStringLiteral(": ") + why);
     });
-    ftp_->setTimeouts(5, 10);
+    connect(remote_.get(), &RemoteCommandLink::fetched, this, &AnnounceController::runRemoteCommands);
+    connect(remote_.get(), &RemoteCommandLink::removed, this, &AnnounceController::remoteCommandsRemoved);
     // Pages a former run could not confirm are sent again.
     uploads_->setJournalFolder(UploadJournalFolder(QStringLiteral("VmAnnounce")));
     applyUploadSettings();
@@ -908,32 +908,29 @@ bool AnnounceController::pollRemoteCommands()
 {
     if (closed_ || !settings_.remoteCmds || !settings_.ftpOn || settings_.ftpSite.isEmpty())
         return false;
-    const UploadSite upload = uploadSite();
-    const QString site = upload.site, user = upload.user, pw = upload.password;
-    const QString folder = settings_.ftpDir.trimmed();
-    const QString remote = folder + QStringLiteral("/VmAnnounce.cmd");
-    FtpClient &ftp = *ftp_;
-    ftp.setRequireTls(upload.requireTls);
-    ftp.openInternetHandle();
-    ftp.FtpConnect(site, user, pw, false);
-    if (!ftp.FtpConnected()) {
-        ftp.closeInternetHandle();
+    return remote_->fetch(uploadSite());
+}
+
+void AnnounceController::runRemoteCommands(const RemoteFetch &fetched)
+{
+    if (closed_)
+        return;
+    if (!fetched.connected) {
         noteRemoteFailure();
-        return false;
+        Q_EMIT remoteCheckFinished(false);
+        return;
     }
-    ftp.FtpDisconnect();
     remoteBackoffMs_ = kRemotePollMs;
     remoteErrorShown_ = false;
     nextRemotePoll_ = QDateTime::currentDateTimeUtc().addMSecs(kRemotePollMs);
-    const QString webFolder = DataFolder::path() + QStringLiteral("/web");
-    MakeFolder(webFolder, 0755);
-    const QString local = webFolder + QStringLiteral("/VmAnnounce.cmd");
-    if (!ftp.FtpDownloadFile(site, user, pw, local, remote, false)) {
-        ftp.closeInternetHandle();
-        return false; // no command file
+    if (fetched.tooLarge)
+        AddAnnounceStatusLine(QStringLiteral("Remote command file larger than ") + QString::number(kMaxRemoteCommandFileSize)
+                      + QStringLiteral(" bytes: not read"));
+    if (!fetched.found) {
+        Q_EMIT remoteCheckFinished(false); // no command file
+        return;
     }
-    const QByteArray bytes = ReadFileSafely(local, 64 * 1024);
-    RemoveNameSafely(local);
+    const QByteArray &bytes = fetched.bytes;
     if (!undeletedCommands_.isEmpty() && bytes == undeletedCommands_) {
         // Run already; only its delete failed.
         AddAnnounceStatusLine(QStringLiteral("Remote commands already run"));
@@ -955,19 +952,17 @@ bool AnnounceController::pollRemoteCommands()
             }
         }
     }
-    ftp.FtpDeleteRemoteFiles(site, user, pw, folder, QStringLiteral("VmAnnounce.cmd"), nullptr, false);
-    // The delete is confirmed by listing the folder again.
-    QStringList left;
-    ftp.FtpConnect(site, user, pw, false);
-    if (ftp.FtpConnected())
-        ftp.FtpListRemoteFiles(folder, QStringLiteral("VmAnnounce.cmd"), left);
-    const bool deleted = ftp.FtpConnected() && left.isEmpty();
-    ftp.FtpDisconnect();
-    ftp.closeInternetHandle();
-    undeletedCommands_ = deleted ? QByteArray() : bytes;
-    if (!deleted)
+    takenCommands_ = bytes;
+    remote_->remove(uploadSite());
+}
+
+void AnnounceController::remoteCommandsRemoved(bool deleted)
+{
+    undeletedCommands_ = deleted ? QByteArray() : takenCommands_;
+    takenCommands_.clear();
+    if (!deleted && !closed_)
         AddAnnounceStatusLine(QStringLiteral("Cannot delete the remote command file"));
-    return true;
+    Q_EMIT remoteCheckFinished(true);
 }
 
 void AnnounceController::updateAllClasses(const std::function<void(const QString &)> &status)

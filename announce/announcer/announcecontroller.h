@@ -10,10 +10,14 @@
 // this holds.
 //
 // Everything runs on the window thread and nothing here lets events run, so
-// a key or a tick is served only between two records, never inside one.
+// a key or a tick is served only between two records, never inside one. The
+// one exception is the network: the remote command file is fetched and
+// deleted on a thread of its own (remotecommandlink.h); the commands it
+// holds run here once it came.
 
 #include "announcesettings.h"
 #include "commentary.h"
+#include "remotecommandlink.h"
 
 #include "core/announcerecord.h"
 #include "core/watchfolder.h"
@@ -28,7 +32,6 @@
 
 namespace vm {
 class DbConnection;
-class FtpClient;
 class UploadQueue;
 struct UploadSite;
 namespace pages {
@@ -123,7 +126,9 @@ public:
     // The refresh tick (every 250 ms): cars on course, then the remote
     // command check when it is due.
     void tick();
-    // One remote command check now. True when a command file was taken.
+    // Starts one remote command check (on the transfers' own thread): true
+    // when started; remoteCheckFinished tells how it ended. The commands run
+    // here, on this thread, once the file came.
     bool pollRemoteCommands();
     QDateTime nextRemotePoll() const { return nextRemotePoll_; }
     static constexpr int kRemotePollMs = 5000;
@@ -168,10 +173,14 @@ Q_SIGNALS:
     void indexViewChanged();
     void heldChanged();
     void statusChanged();
+    // A remote command check ended; `taken` when a command file was run.
+    void remoteCheckFinished(bool taken);
 
 private:
     bool remoteDue() const;
     void noteRemoteFailure();
+    void runRemoteCommands(const RemoteFetch &fetched);
+    void remoteCommandsRemoved(bool deleted);
     void buildIndexView(int compType, const QString &title, const QString &colour, const QString &head);
     pages::PageContext pageContext() const;
     pages::PublishSettings publishSettings() const;
@@ -198,7 +207,7 @@ private:
     AnnounceSwitches switches_;
     standings::StandingsGridModel grid_;
     std::unique_ptr<WatchFolderIntake> intake_;
-    std::unique_ptr<FtpClient> ftp_;
+    std::unique_ptr<RemoteCommandLink> remote_;
     std::unique_ptr<UploadQueue> uploads_;
     std::unique_ptr<pages::PagePublisher> publisher_;
     int exitUploadWaitMs_ = kExitUploadWaitMs;
@@ -227,6 +236,7 @@ private:
     int remoteBackoffMs_ = kRemotePollMs;
     bool remoteErrorShown_ = false;
     QByteArray undeletedCommands_; // a file run whose remote delete failed
+    QByteArray takenCommands_;     // the file run, while its delete is under way
     QDateTime lastRefreshAll_;
 };
 

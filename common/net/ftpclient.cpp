@@ -144,6 +144,25 @@ size_t appendToBytes(char *data, size_t size, size_t count, void *userdata)
     return size * count;
 }
 
+struct CappedBytes {
+    QByteArray *bytes = nullptr;
+    qint64 maxSize = 0;
+    bool tooLarge = false;
+};
+
+// A short count ends the transfer once the file grows past the cap.
+size_t appendCapped(char *data, size_t size, size_t count, void *userdata)
+{
+    auto *out = static_cast<CappedBytes *>(userdata);
+    const qint64 n = qint64(size * count);
+    if (out->bytes->size() + n > out->maxSize) {
+        out->tooLarge = true;
+        return 0;
+    }
+    out->bytes->append(data, qsizetype(n));
+    return size * count;
+}
+
 struct ByteSource {
     const QByteArray *bytes = nullptr;
     qsizetype pos = 0;
@@ -652,6 +671,37 @@ bool FtpClient::FtpDownloadFile(const QString &server, const QString &user, cons
         }
         if (!ok && why)
             *why = tooLarge ? DownloadLanding::tooLargeText(localFile) : out.errorText();
+    }
+    FtpDisconnect();
+    return ok;
+}
+
+bool FtpClient::FtpFetchBytes(const QString &server, const QString &user, const QString &password,
+    const QString &remoteFile, qint64 maxSize, QByteArray *bytes, bool *tooLarge)
+{
+    bytes->clear();
+    if (tooLarge)
+        *tooLarge = false;
+    BusyGuard guard(d->busy);
+    if (!guard.entered())
+        return false;
+    FtpConnect(server, user, password, false);
+    bool ok = false;
+    if (d->connected) {
+        CappedBytes out{bytes, std::max<qint64>(maxSize, 0)};
+        d->prepare(d->base + urlPath(remoteFile, false));
+        // A size the server announces over the cap ends it at once.
+        curl_easy_setopt(d->conn, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(out.maxSize));
+        curl_easy_setopt(d->conn, CURLOPT_WRITEFUNCTION, &appendCapped);
+        curl_easy_setopt(d->conn, CURLOPT_WRITEDATA, &out);
+        const CURLcode rc = curl_easy_perform(d->conn);
+        ok = rc == CURLE_OK;
+        if (!ok) {
+            d->noteFailure(rc);
+            if (tooLarge)
+                *tooLarge = out.tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
+            bytes->clear();
+        }
     }
     FtpDisconnect();
     return ok;

@@ -68,6 +68,12 @@ public:
         const QString &localFile, const QString &remoteFile, bool showErrors, qint64 maxSize = -1,
         QString *why = nullptr);
 
+    // Fetches one remote file into *bytes: at most maxSize bytes are ever
+    // held; a larger file ends the transfer, false with *tooLarge set and
+    // *bytes empty. One attempt, no message. True when the whole file came.
+    bool FtpFetchBytes(const QString &server, const QString &user, const QString &password,
+        const QString &remoteFile, qint64 maxSize, QByteArray *bytes, bool *tooLarge = nullptr);
+
     // Deletes every name in remoteFolder matching pattern ("*" and "?"
     // wildcards). The status text, when given, becomes "Removing " and the
     // first name. False when no connection could be made.

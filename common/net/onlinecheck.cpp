@@ -2,6 +2,7 @@
 
 #include "core/datafolder.h"
 #include "core/tracelog.h"
+#include "net/httpguard.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -239,7 +240,10 @@ QString OnlineCheck::HttpGetWithRetry(const QString &url, int attempts)
     for (int n = 0; n < qMax(1, attempts); ++n) {
         QNetworkRequest request { QUrl(url) };
         request.setTransferTimeout(settings.requestTimeoutMs);
+        // The answer is one short word: no redirect off the host, no long answer.
+        PrepareGuardedRequest(request);
         QNetworkReply *reply = transfer_->get(request);
+        GuardHttpReply(reply, 64 * 1024);
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QTimer guard; // a last bound should the transfer time-out not fire

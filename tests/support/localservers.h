@@ -160,4 +160,76 @@ private:
     bool ready_ = false;
 };
 
+// A hostile HTTP server: every request is logged (method, path and body,
+// one line each, to log()); the path says how it answers:
+//   /redirect?to=<url>[&code=<n>]  a redirect (302, or n) to <url>
+//   /endless                       200 without a length, bytes for ever
+//   /huge                          200 announcing 2 GB, then bytes for ever
+//   anything else                  200 with the file of that name below root(),
+//                                  404 when there is none
+class HostileHttpServer : public LocalServer {
+public:
+    HostileHttpServer()
+    {
+        static const char *script =
+            "import os, sys, urllib.parse\n"
+            "from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer\n"
+            "root, log = sys.argv[2], sys.argv[3]\n"
+            "class H(BaseHTTPRequestHandler):\n"
+            "    protocol_version = 'HTTP/1.1'\n"
+            "    def log_message(self, *a): pass\n"
+            "    def answer(self, method):\n"
+            "        n = int(self.headers.get('Content-Length') or 0)\n"
+            "        body = self.rfile.read(n) if n else b''\n"
+            "        with open(log, 'ab') as f:\n"
+            "            f.write(method.encode() + b' ' + self.path.encode() + b' ' + body.replace(b'\\n', b' ') + b'\\n')\n"
+            "        u = urllib.parse.urlparse(self.path)\n"
+            "        q = urllib.parse.parse_qs(u.query)\n"
+            "        try:\n"
+            "            if u.path == '/redirect':\n"
+            "                self.send_response(int(q.get('code', ['302'])[0]))\n"
+            "                self.send_header('Location', q['to'][0])\n"
+            "                self.send_header('Content-Length', '0')\n"
+            "                self.end_headers()\n"
+            "            elif u.path in ('/endless', '/huge'):\n"
+            "                self.send_response(200)\n"
+            "                if u.path == '/huge':\n"
+            "                    self.send_header('Content-Length', str(2 * 1024 ** 3))\n"
+            "                else:\n"
+            "                    self.send_header('Connection', 'close')\n"
+            "                self.end_headers()\n"
+            "                chunk = b'VmEntry.exe,9.0.0.0,x,y,z,w\\r\\n' * 2048\n"
+            "                while True:\n"
+            "                    self.wfile.write(chunk)\n"
+            "            else:\n"
+            "                p = os.path.join(root, u.path.lstrip('/'))\n"
+            "                if os.path.isfile(p):\n"
+            "                    data = open(p, 'rb').read()\n"
+            "                    self.send_response(200)\n"
+            "                    self.send_header('Content-Length', str(len(data)))\n"
+            "                    self.end_headers()\n"
+            "                    self.wfile.write(data)\n"
+            "                else:\n"
+            "                    self.send_response(404)\n"
+            "                    self.send_header('Content-Length', '0')\n"
+            "                    self.end_headers()\n"
+            "        except (BrokenPipeError, ConnectionResetError):\n"
+            "            self.close_connection = True\n"
+            "    def do_GET(self): self.answer('GET')\n"
+            "    def do_POST(self): self.answer('POST')\n"
+            "ThreadingHTTPServer(('127.0.0.1', int(sys.argv[1])), H).serve_forever()\n";
+        start({QStringLiteral("-c"), QString::fromLatin1(script), QString::number(port_), root_.path(), logPath()});
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:") + QString::number(port_); }
+    QString logPath() const { return root_.path() + QStringLiteral("/.requests.log"); }
+    // The requests logged so far, one a line: "<method> <path> <body>".
+    QStringList log() const
+    {
+        QFile f(logPath());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+};
+
 } // namespace vm::test

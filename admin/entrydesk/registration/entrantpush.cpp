@@ -4,6 +4,7 @@
 #include "core/profile.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/entrantpushstore.h"
+#include "net/httpguard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -257,11 +258,24 @@ void EntrantPushClient::addDriver(const QVector<NameValuePair> &pairs,
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(settings_.timeoutMs);
+    PrepareGuardedRequest(request);
     busy_ = true;
     QNetworkReply *reply = network_->post(request, BuildJsonBody(pairs));
+    GuardHttpReply(reply, kMaxPushAnswerSize);
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, done = std::move(done)] {
         busy_ = false;
         reply->deleteLater();
+        switch (HttpGuardRefusalOf(reply)) {
+        case HttpGuardRefusal::OtherHost:
+            done(-1, QByteArrayLiteral("VelmarAPI_AddDriver ERROR: the service redirected to another host; not followed"));
+            return;
+        case HttpGuardRefusal::TooLarge:
+            done(-1, "VelmarAPI_AddDriver ERROR: the answer is longer than " + QByteArray::number(kMaxPushAnswerSize)
+                         + " bytes");
+            return;
+        case HttpGuardRefusal::None:
+            break;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
             done(-1, ("VelmarAPI_AddDriver ERROR: " + reply->errorString()).toUtf8());

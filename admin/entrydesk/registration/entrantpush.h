@@ -77,10 +77,16 @@ bool ParseAddDriverResponse(const QByteArray &answer, QVector<NameValuePair> *ou
 // empty when none.
 QString GetResponseValue(const QVector<NameValuePair> &pairs, const QString &name);
 
+// The longest answer read: an entrant's object is a few kilobytes.
+inline constexpr qint64 kMaxPushAnswerSize = 1024 * 1024;
+
 // VelmarAPI_AddDriver: posts the pairs and calls `done` once with the HTTP
 // status and, for 200, the body; for another status an empty answer; when
 // the request cannot be made, -1 and "VelmarAPI_AddDriver ERROR: " with the
-// platform's description.
+// platform's description. Through the suite's HTTP guard (net/httpguard.h):
+// a redirect off the service's host and port is not followed, so the entrant
+// is never posted anywhere else, and an answer over kMaxPushAnswerSize ends
+// the request; both give -1 with what happened.
 class EntrantPushClient {
 public:
     EntrantPushClient(const EntrantPushSettings &settings, QNetworkAccessManager *network = nullptr);

@@ -23,7 +23,7 @@
 #include "db/stores/eventrowstore.h"
 #include "db/stores/runstore.h"
 #include "ftpsettings.h"
-#include "net/ftpclient.h"
+#include "net/ftpworker.h"
 #include "ops/openeventdata.h"
 
 #include <QCoreApplication>
@@ -942,19 +942,19 @@ void AdminController::setInboxTimer(int intervalMs, std::optional<int> minutes)
         inboxMinutes_ = *minutes;
 }
 
-std::optional<adminops::InboxPassResult> AdminController::inboxTick()
+bool AdminController::inboxTick()
 {
     if (!event().isOpen() || inboxRunning_ || !inboxInterval_ || *inboxInterval_ <= 0)
-        return std::nullopt;
+        return false;
     DbConnection &conn = event().connection();
     if (!inbox_) {
         if (!ftp_)
-            ftp_ = std::make_unique<FtpClient>();
+            ftp_ = std::make_unique<FtpWorker>();
         inbox_ = std::make_unique<adminops::EntrantInbox>(
             conn, *ftp_, ReadEntrantSettings(conn, programEventSettings().autoCheckIn, state_.eventFile));
     }
     if (!inbox_->TickDue(*inboxInterval_, inboxMinutes_))
-        return std::nullopt;
+        return false;
     auto tell = [this](bool running) {
         if (inboxListener_)
             inboxListener_(running);
@@ -971,14 +971,20 @@ std::optional<adminops::InboxPassResult> AdminController::inboxTick()
         inboxRunning_ = running;
         tell(running);
     };
+    hooks.finished = [this](const adminops::InboxPassResult &) {
+        inboxRunning_ = false;
+        // The event closed meanwhile: its inbox goes with this pass (the
+        // inbox calls this hook last).
+        if (!event().isOpen())
+            inbox_.reset();
+    };
     inboxRunning_ = true;
-    const adminops::InboxPassResult result =
-        inbox_->DownloadFTPEntrants(adminops::InboxSettingsFromProfile(profile_.text()), hooks);
-    inboxRunning_ = false;
-    tell(false);
-    if (!event().isOpen())
-        inbox_.reset();
-    return result;
+    if (inbox_->DownloadFTPEntrants(adminops::InboxSettingsFromProfile(profile_.text()), hooks)
+        != adminops::InboxPass::Started) {
+        inboxRunning_ = false;
+        return false;
+    }
+    return true;
 }
 
 // ---- Barcode check-in ------------------------------------------------------------------------------
@@ -1082,15 +1088,22 @@ void AdminController::scanHandled(adminops::ScanOutcome outcome)
 
 // ---- Update check ----------------------------------------------------------------------------------
 
-adminops::UpdateCheckOutcome AdminController::checkForUpdate(const adminops::UpdateCheckHooks &hooks)
+void AdminController::checkForUpdate(const adminops::UpdateCheckHooks &hooks,
+                                     std::function<void(adminops::UpdateCheckOutcome)> done)
 {
+    auto finish = [done](adminops::UpdateCheckOutcome outcome) {
+        if (done)
+            done(outcome);
+    };
+    if (updateCheckRunning_)
+        return;
     adminops::UpdateCheckSettings s;
     s.online = state_.online;
     s.baseUrl = TrimBlanks(profile_.value(kAppSettings, QStringLiteral("UpdateSite")));
     if (!s.online)
-        return adminops::UpdateCheckOutcome::Offline;
+        return finish(adminops::UpdateCheckOutcome::Offline);
     if (s.baseUrl.isEmpty())
-        return adminops::UpdateCheckOutcome::NoList;
+        return finish(adminops::UpdateCheckOutcome::NoList);
     s.edition = state_.edition;
     s.programFolder = QCoreApplication::applicationDirPath();
     s.updateFolder = DataFolder::filePath(QStringLiteral("Update"));
@@ -1098,7 +1111,22 @@ adminops::UpdateCheckOutcome AdminController::checkForUpdate(const adminops::Upd
     adminops::UpdateCheckHooks h = hooks;
     if (!h.ask)
         h.ask = [](const QString &question) { return askYesNo(question) == Answer::Yes; };
-    return adminops::CheckForUpdate(s, h);
+    updateCheckRunning_ = true;
+    // An answer that comes after the controller went is dropped: nothing is
+    // asked or started then.
+    const std::weak_ptr<int> alive = lifetime_;
+    h.ask = [alive, ask = h.ask](const QString &question) { return !alive.expired() && ask(question); };
+    if (h.startUpdater)
+        h.startUpdater = [alive, start = h.startUpdater](const QString &program, const QStringList &arguments,
+                                                         const QString &folder) {
+            return !alive.expired() && start(program, arguments, folder);
+        };
+    adminops::CheckForUpdate(s, h, [this, alive, finish](adminops::UpdateCheckOutcome outcome, const adminops::UpdateOffer &) {
+        if (alive.expired())
+            return;
+        updateCheckRunning_ = false;
+        finish(outcome);
+    });
 }
 
 // ---- Report selection ------------------------------------------------------------------------------

@@ -28,7 +28,7 @@
 #include <optional>
 
 namespace vm {
-class FtpClient;
+class FtpWorker;
 }
 
 namespace vm::db {
@@ -250,10 +250,12 @@ public:
     adminops::CloseRegistrationResult closeRegistration();
 
     // ---- Entrant inbox, scanner, status list and update check ----------------------------
-    // One tick of the inbox timer: runs a pass over the FTP inbox when the
-    // tick is due and an event is open; the status list and the tree follow.
-    // nullopt when no pass ran (not due, no event, or a pass still running).
-    std::optional<adminops::InboxPassResult> inboxTick();
+    // One tick of the inbox timer: starts a pass over the FTP inbox when the
+    // tick is due and an event is open (its transfers on a thread of their
+    // own: the window never waits on the network); the status list and the
+    // tree follow as it goes. False when no pass started (not due, no event,
+    // or a pass still running).
+    bool inboxTick();
     // Called while a pass runs, after each status line, and at its start and
     // end (the window redraws the status list and greys the tree).
     void setInboxListener(std::function<void(bool running)> listener) { inboxListener_ = std::move(listener); }
@@ -285,8 +287,12 @@ public:
     const adminops::StatusList &statusList() const { return status_; }
     void addStatus(const QString &text) { status_.AddTolstStatus(text); }
     // The start-up's update check (online only; nothing without an update
-    // site in the settings, APP_SETTINGS "UpdateSite").
-    adminops::UpdateCheckOutcome checkForUpdate(const adminops::UpdateCheckHooks &hooks = {});
+    // site in the settings, APP_SETTINGS "UpdateSite"): started here, it goes
+    // on without the window waiting; `done` gets the outcome. A check asked
+    // for while one runs is not started (done gets nothing).
+    void checkForUpdate(const adminops::UpdateCheckHooks &hooks = {},
+                        std::function<void(adminops::UpdateCheckOutcome)> done = {});
+    bool updateCheckRunning() const { return updateCheckRunning_; }
 
     // ---- Report selection ----------------------------------------------------------------
     // The classes and entrants a report of the current print scope covers:
@@ -334,10 +340,12 @@ private:
     std::optional<int> inboxInterval_;
     int inboxMinutes_ = 0;
     adminops::StatusList status_;
-    std::unique_ptr<FtpClient> ftp_;
+    std::unique_ptr<FtpWorker> ftp_;
     std::unique_ptr<adminops::EntrantInbox> inbox_;
     bool inboxRunning_ = false;
     std::function<void(bool)> inboxListener_;
+    bool updateCheckRunning_ = false;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     std::unique_ptr<adminops::BarcodeCheckIn> checkIn_;
     std::unique_ptr<checkin::CheckInDesk> desk_;
     std::function<void(checkin::DeskHooks &)> deskHooks_;

@@ -4,10 +4,10 @@
 #include "core/datafile.h"
 #include "core/messages.h"
 #include "core/safefile.h"
+#include "net/httpguard.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -115,65 +115,87 @@ QUrl UpdateListUrl(const QString &baseUrl, const QString &edition)
     return QUrl(base + QStringLiteral("/Update/") + edition.trimmed() + QStringLiteral("/_filelist.txt"));
 }
 
-bool DownloadFile(const QUrl &url, const QString &localFile, bool showError, int timeoutMs)
+void DownloadFile(const QUrl &url, const QString &localFile, bool showError, std::function<void(bool)> done,
+                  int timeoutMs, qint64 maxBytes)
 {
-    auto failed = [&] {
+    auto failed = [url, showError, done] {
         if (showError)
             showMessage(QStringLiteral("error downloading ") + url.toString());
-        return false;
+        done(false);
     };
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return failed();
-    QNetworkAccessManager nam;
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        QTimer::singleShot(0, failed);
+        return;
+    }
+    auto *nam = new QNetworkAccessManager;
     QNetworkRequest req(url);
     req.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = nam.get(req);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    const bool transportError = reply->error() != QNetworkReply::NoError && status == 0;
-    reply->deleteLater();
-    if (transportError)
-        return failed();
-    if (status != 200 || body.isEmpty())
-        return false;
-    // Never through a link, folder or another user's file at the name.
-    if (!LandDownload(localFile, body))
-        return failed();
-    return true;
+    PrepareGuardedRequest(req);
+    QNetworkReply *reply = nam->get(req);
+    GuardHttpReply(reply, maxBytes);
+    QObject::connect(reply, &QNetworkReply::finished, nam, [=] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool refused = HttpGuardRefusalOf(reply) != HttpGuardRefusal::None;
+        const QByteArray body = refused ? QByteArray() : reply->readAll();
+        const bool transportError = reply->error() != QNetworkReply::NoError && status == 0;
+        reply->deleteLater();
+        nam->deleteLater();
+        if (refused || transportError) {
+            failed();
+            return;
+        }
+        if (reply->error() != QNetworkReply::NoError || status != 200 || body.isEmpty()) {
+            done(false);
+            return;
+        }
+        // Never through a link, folder or another user's file at the name.
+        if (!LandDownload(localFile, body)) {
+            failed();
+            return;
+        }
+        done(true);
+    });
 }
 
-UpdateCheckOutcome CheckForUpdate(const UpdateCheckSettings &s, const UpdateCheckHooks &hooks, UpdateOffer *offerOut)
+void CheckForUpdate(const UpdateCheckSettings &s, const UpdateCheckHooks &hooks,
+                    std::function<void(UpdateCheckOutcome, const UpdateOffer &)> done)
 {
-    if (!s.online)
-        return UpdateCheckOutcome::Offline;
+    if (!s.online) {
+        done(UpdateCheckOutcome::Offline, {});
+        return;
+    }
     MakeFolder(s.updateFolder, 0755);
     const QString local = QDir(s.updateFolder).filePath(QStringLiteral("_filelist.txt"));
     RemoveNameSafely(local);
-    if (!DownloadFile(UpdateListUrl(s.baseUrl, s.edition), local, false))
-        return UpdateCheckOutcome::NoList;
-    SafeFileError refusal = SafeFileError::None;
-    const QByteArray list = ReadFileSafely(local, kMaxDataFileSize, &refusal, nullptr, SafeOwner::ThisUser);
-    if (refusal != SafeFileError::None)
-        return UpdateCheckOutcome::NoList;
-    const std::optional<UpdateOffer> offer = FindUpdateOffer(list, s.installed);
-    if (!offer)
-        return UpdateCheckOutcome::UpToDate;
-    if (offerOut)
-        *offerOut = *offer;
-    if (!hooks.ask
-        || !hooks.ask(QStringLiteral("Newer version of ") + offer->program
-                      + QStringLiteral(" exists.  Do you wish to update?")))
-        return UpdateCheckOutcome::Declined;
-    const QString updater = QDir(s.programFolder).filePath(QStringLiteral("VmUpdate"));
-    const QStringList args{QStringLiteral("/GO")};
-    const bool started = hooks.startUpdater ? hooks.startUpdater(updater, args, s.programFolder)
-                                            : QProcess::startDetached(updater, args, s.programFolder);
-    return started ? UpdateCheckOutcome::UpdaterStarted : UpdateCheckOutcome::UpdaterNotStarted;
+    DownloadFile(UpdateListUrl(s.baseUrl, s.edition), local, false, [s, hooks, done, local](bool landed) {
+        if (!landed) {
+            done(UpdateCheckOutcome::NoList, {});
+            return;
+        }
+        SafeFileError refusal = SafeFileError::None;
+        const QByteArray list = ReadFileSafely(local, kMaxDataFileSize, &refusal, nullptr, SafeOwner::ThisUser);
+        if (refusal != SafeFileError::None) {
+            done(UpdateCheckOutcome::NoList, {});
+            return;
+        }
+        const std::optional<UpdateOffer> offer = FindUpdateOffer(list, s.installed);
+        if (!offer) {
+            done(UpdateCheckOutcome::UpToDate, {});
+            return;
+        }
+        if (!hooks.ask
+            || !hooks.ask(QStringLiteral("Newer version of ") + offer->program
+                          + QStringLiteral(" exists.  Do you wish to update?"))) {
+            done(UpdateCheckOutcome::Declined, *offer);
+            return;
+        }
+        const QString updater = QDir(s.programFolder).filePath(QStringLiteral("VmUpdate"));
+        const QStringList args{QStringLiteral("/GO")};
+        const bool started = hooks.startUpdater ? hooks.startUpdater(updater, args, s.programFolder)
+                                                : QProcess::startDetached(updater, args, s.programFolder);
+        done(started ? UpdateCheckOutcome::UpdaterStarted : UpdateCheckOutcome::UpdaterNotStarted, *offer);
+    });
 }
 
 } // namespace vm::adminops

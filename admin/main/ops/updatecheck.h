@@ -13,8 +13,15 @@
 //   skipped, as is any line that is not exactly six fields.
 // - The list is fetched over HTTP(S) only, into the "Update" folder, and
 //   written whole or not at all; nothing of it is run or used as a path.
+// - The fetch is asynchronous: the caller's thread (the window's) never
+//   waits on the network. It follows no redirect off the update site's host
+//   and ends an answer longer than the list reader accepts
+//   (kMaxDataFileSize), so a hostile site can neither take the request
+//   elsewhere nor fill the memory.
 // - Every failure (offline, no list, a malformed list) ends the check
 //   without a message.
+
+#include "core/datafile.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -58,11 +65,16 @@ QMap<QString, QString> InstalledProgramVersions(const QString &programFolder);
 // base + "/Update/" + edition (trimmed) + "/_filelist.txt".
 QUrl UpdateListUrl(const QString &baseUrl, const QString &edition);
 
-// DownloadFile: an HTTP GET; on status 200 with a body the body is written
-// to localFile (whole, replacing it) and the result is true. Anything else
-// is false; a failure on the way (no request possible, the file not
-// writable) shows "error downloading <url>" when showError is set.
-bool DownloadFile(const QUrl &url, const QString &localFile, bool showError, int timeoutMs = 15000);
+// DownloadFile: an asynchronous HTTP GET through the suite's guard
+// (net/httpguard.h: redirects only on the URL's host, at most maxBytes of
+// answer); on status 200 with a body the body is written to localFile
+// (whole, replacing it) and done(true). Anything else gives done(false); a
+// failure on the way (no request possible, a redirect off the host, an answer
+// too long, the file not writable) shows "error downloading <url>" when
+// showError is set. done runs once, on the caller's thread, after
+// DownloadFile returned.
+void DownloadFile(const QUrl &url, const QString &localFile, bool showError, std::function<void(bool)> done,
+                  int timeoutMs = 15000, qint64 maxBytes = kMaxDataFileSize);
 
 struct UpdateCheckSettings {
     bool online = false;
@@ -83,8 +95,10 @@ struct UpdateCheckHooks {
 
 enum class UpdateCheckOutcome { Offline, NoList, UpToDate, Declined, UpdaterStarted, UpdaterNotStarted };
 
-// CheckForUpdate.
-UpdateCheckOutcome CheckForUpdate(const UpdateCheckSettings &settings, const UpdateCheckHooks &hooks,
-                                  UpdateOffer *offer = nullptr);
+// CheckForUpdate: starts the check and returns; `done` gets the outcome (and
+// the offer, when there was one) on the caller's thread: at once when
+// offline, else once the list came or failed.
+void CheckForUpdate(const UpdateCheckSettings &settings, const UpdateCheckHooks &hooks,
+                    std::function<void(UpdateCheckOutcome, const UpdateOffer &)> done);
 
 } // namespace vm::adminops

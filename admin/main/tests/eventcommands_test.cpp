@@ -738,6 +738,8 @@ TEST_P(EventCommands, StartUpUpdateCheckOffersOnlyANewerVersionWhenOnline)
         started.clear();
         messages_.answers = {Answer::Yes};
         window_->checkForUpdateAtStartUp();
+        // The check goes on without the window waiting.
+        ASSERT_TRUE(waitFor([&] { return !controller_->updateCheckRunning(); }, 20000));
         EXPECT_EQ(messages_.messages.contains(question), c.asked) << messages_.messages.join(u'|').toStdString();
         EXPECT_EQ(started.size(), c.asked ? 1 : 0);
         if (c.asked && !started.isEmpty())

@@ -9,10 +9,16 @@
 #include "core/messages.h"
 #include "db/stores/announcerstore.h"
 #include "localservers.h"
+#include "threadclock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 
 using namespace vm;
 using namespace vm::announcer;
@@ -73,6 +79,30 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
+    // Runs `start` and waits for the remote check it started to end: true
+    // when a command file was run; false at once when nothing started.
+    static bool finish(AnnounceController &ann, const std::function<bool()> &start)
+    {
+        QEventLoop loop;
+        bool ended = false, taken = false;
+        const QMetaObject::Connection c =
+            QObject::connect(&ann, &AnnounceController::remoteCheckFinished, &loop, [&](bool t) {
+                ended = true;
+                taken = t;
+                loop.quit();
+            });
+        if (start()) {
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            if (!ended)
+                loop.exec();
+        }
+        QObject::disconnect(c);
+        return taken;
+    }
+    static bool poll(AnnounceController &ann)
+    {
+        return finish(ann, [&] { return ann.pollRemoteCommands(); });
+    }
     QStringList shown_;
     static inline test::LocalFtpServer *server_ = nullptr;
 };
@@ -87,7 +117,7 @@ TEST_P(RemoteCommandsTest, RefreshOfAClassAndOfAllFromTheServer)
     }
     ASSERT_TRUE(every.contains(QStringLiteral("GS")));
     putCommands("' republish on request\r\nrefresh gs\r\nREFRESH NOPE\r\nREFRESH ALL\r\n");
-    ASSERT_TRUE(ann.pollRemoteCommands());
+    ASSERT_TRUE(poll(ann));
     QStringList expected{QStringLiteral("GS")};
     expected += every;
     EXPECT_EQ(shown_.size(), expected.size()) << shown_.join(u'|').toStdString();
@@ -97,11 +127,11 @@ TEST_P(RemoteCommandsTest, RefreshOfAClassAndOfAllFromTheServer)
     EXPECT_FALSE(QFileInfo::exists(DataFolder::path() + QStringLiteral("/web/VmAnnounce.cmd")));
     // Nothing on the server: the next check runs nothing.
     shown_.clear();
-    EXPECT_FALSE(ann.pollRemoteCommands());
+    EXPECT_FALSE(poll(ann));
     EXPECT_TRUE(shown_.isEmpty());
     // The same file put there again is a new request; ALL within 30 s is not run again.
     putCommands("REFRESH SM\r\nREFRESH ALL\r\n");
-    ASSERT_TRUE(ann.pollRemoteCommands());
+    ASSERT_TRUE(poll(ann));
     EXPECT_EQ(shown_.size(), 1);
     EXPECT_EQ(ann.currentClass(), QStringLiteral("SM"));
     EXPECT_TRUE(messages_.messages.isEmpty());
@@ -111,16 +141,16 @@ TEST_P(RemoteCommandsTest, AFailedDeleteDoesNotRunTheCommandsAgain)
 {
     AnnounceController &ann = remoteController(kKeeper);
     putCommands("REFRESH GS\r\n");
-    ASSERT_TRUE(ann.pollRemoteCommands());
+    ASSERT_TRUE(poll(ann));
     EXPECT_EQ(shown_.size(), 1);
     ASSERT_TRUE(QFileInfo::exists(commandFile())); // this user may not delete
     EXPECT_TRUE(ann.statusText().contains(QStringLiteral("Cannot delete the remote command file")));
     for (int tick = 0; tick < 3; ++tick)
-        ann.pollRemoteCommands();
+        poll(ann);
     EXPECT_EQ(shown_.size(), 1);
     // A changed file is a new request.
     putCommands("REFRESH SM\r\n");
-    ann.pollRemoteCommands();
+    poll(ann);
     EXPECT_EQ(shown_.size(), 2);
 }
 
@@ -128,9 +158,12 @@ TEST_P(RemoteCommandsTest, AnUnreachableServerIsToldOnceAndAskedLessOften)
 {
     AnnounceController &ann = remoteController(kUser, QStringLiteral("127.0.0.1:%1").arg(test::freeLocalPort()));
     const QDateTime start = QDateTime::currentDateTimeUtc();
-    ann.tick();
+    finish(ann, [&] {
+        ann.tick();
+        return true;
+    });
     const qint64 first = start.msecsTo(ann.nextRemotePoll());
-    ann.pollRemoteCommands();
+    poll(ann);
     const qint64 second = start.msecsTo(ann.nextRemotePoll());
     ann.tick(); // not due yet: no connection attempt, no message
     EXPECT_EQ(messages_.messages.size(), 1);
@@ -146,9 +179,66 @@ TEST_P(RemoteCommandsTest, NothingIsAskedWhileUploadIsOff)
     ann.settings().ftpOn = false;
     putCommands("REFRESH GS\r\n");
     ann.tick();
-    EXPECT_FALSE(ann.pollRemoteCommands());
+    EXPECT_FALSE(poll(ann));
     EXPECT_TRUE(QFileInfo::exists(commandFile()));
     EXPECT_TRUE(shown_.isEmpty());
+}
+
+// The window thread never waits on the remote site, and never reads more of
+// the command file than the announcer accepts.
+TEST_P(RemoteCommandsTest, TheWindowNeverWaitsAndReadsNoMoreThanTheCap)
+{
+    // A site that takes the connection and never says a word.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const QString silentSite = QStringLiteral("127.0.0.1:") + QString::number(silent.serverPort());
+    QByteArray atCap = "REFRESH GS\r\n'";
+    atCap += QByteArray(kMaxRemoteCommandFileSize - atCap.size(), 'x'); // a comment up to the cap
+    const QByteArray overCap = "REFRESH GS\r\n' " + QByteArray(4 * 1024 * 1024, 'x') + "\r\n";
+    struct Case {
+        const char *name;
+        bool silentSite;
+        QByteArray file;   // on the server ("" none)
+        bool taken;        // the file was run
+        int shown;         // classes shown
+        bool fileLeft;     // the file is still on the server
+        const char *status; // a status line that must be there ("" none)
+    } cases[] = {
+        {"a site that never answers", true, {}, false, 0, false, ""},
+        {"a command file of the largest size read", false, atCap, true, 1, false, ""},
+        {"a command file larger than that", false, overCap, false, 0, true, "Remote command file larger than"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        shown_.clear();
+        QFile::remove(commandFile());
+        if (!c.file.isEmpty())
+            putCommands(c.file);
+        AnnounceController &ann = remoteController(kUser, c.silentSite ? silentSite : QString());
+        // The window's clock ticks all along the check.
+        test::ThreadClock clock;
+        QElapsedTimer asked;
+        asked.start();
+        if (c.silentSite) {
+            ASSERT_TRUE(ann.pollRemoteCommands());
+            EXPECT_LT(asked.elapsed(), 500) << "the window waited on the site";
+            test::ThreadClock::runFor(1000);
+            EXPECT_GE(clock.ticks(), 20) << "the window thread was held";
+        } else {
+            EXPECT_EQ(finish(ann,
+                             [&] {
+                                 const bool started = ann.pollRemoteCommands();
+                                 EXPECT_LT(asked.elapsed(), 500) << "the window waited on the site";
+                                 return started;
+                             }),
+                      c.taken);
+        }
+        EXPECT_EQ(shown_.size(), c.shown);
+        EXPECT_EQ(QFileInfo::exists(commandFile()), c.fileLeft);
+        if (*c.status)
+            EXPECT_TRUE(ann.statusText().contains(QString::fromLatin1(c.status))) << ann.statusText().toStdString();
+        EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
+    }
 }
 
 VM_INSTANTIATE_ENGINES(RemoteCommandsTest);

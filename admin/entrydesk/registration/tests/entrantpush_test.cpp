@@ -11,6 +11,7 @@
 #include "core/profile.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
@@ -184,6 +185,45 @@ TEST_P(EntrantPush, RefusalsAndFailures)
     o = ReadPushAnswer(status, answer);
     EXPECT_TRUE(o.message.startsWith(QStringLiteral("ERROR Adding Driver: VelmarAPI_AddDriver ERROR: ")))
         << o.message.toStdString();
+}
+
+// The entrant (address, phone, medical note) goes to the local service only:
+// a redirect to another host or port is not followed, so the other end never
+// sees the entrant, and an answer that never ends stops at the cap.
+TEST_F(TempDataFolderPush, TheEntrantGoesToTheServiceOnly)
+{
+    PushReceiver service;
+    test::HostileHttpServer elsewhere;
+    ASSERT_TRUE(service.ready() && elsewhere.ready());
+    const QVector<NameValuePair> pairs{{QStringLiteral("Dr_Addr"), QStringLiteral("1 Main St")},
+                                       {QStringLiteral("Dr_Phone1"), QStringLiteral("555-0100")},
+                                       {QStringLiteral("Dr_Medical"), QStringLiteral("asthma")}};
+    const QString away = elsewhere.baseUrl() + QStringLiteral("/api/drivers/addDriver");
+    const QString awayByName = QStringLiteral("http://localhost:%1/api/drivers/addDriver").arg(elsewhere.port());
+    struct Case {
+        const char *name;
+        QString mode;
+        const char *answerHolds;
+    } cases[] = {
+        {"307 to another port", QStringLiteral("redirect307 ") + away, "another host"},
+        {"308 to another port", QStringLiteral("redirect308 ") + away, "another host"},
+        {"302 to another port", QStringLiteral("redirect302 ") + away, "another host"},
+        {"307 to another host name", QStringLiteral("redirect307 ") + awayByName, "another host"},
+        {"an answer that never ends", QStringLiteral("endless"), "longer than"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.setMode(c.mode.toUtf8().constData());
+        QElapsedTimer took;
+        took.start();
+        auto [status, answer] = post(service.port(), pairs);
+        EXPECT_LT(took.elapsed(), 10000);
+        EXPECT_EQ(status, -1);
+        EXPECT_TRUE(answer.contains(c.answerHolds)) << answer.left(200).constData();
+        EXPECT_LE(answer.size(), 200);
+        EXPECT_TRUE(elsewhere.log().isEmpty()) << elsewhere.log().join(u'|').toStdString();
+        EXPECT_TRUE(service.body().contains("asthma")); // what was meant for the service went there
+    }
 }
 
 // The button's whole road: the stored entrant is sent and the stored one

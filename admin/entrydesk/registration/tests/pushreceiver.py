@@ -2,7 +2,9 @@
 # /api/drivers/addDriver on 127.0.0.1, saves the body and the content type
 # into the folder it is given, and answers as the file "mode" says:
 # "object" (the received object back), "string" (the object inside a JSON
-# string), "status500", or "bad" (status 200 with a body that is no JSON).
+# string), "status500", "bad" (status 200 with a body that is no JSON),
+# "redirect<code> <url>" (a redirect to <url>) or "endless" (status 200 and
+# an answer that never ends).
 import http.server
 import json
 import os
@@ -29,6 +31,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 mode = f.read().strip()
         except OSError:
             pass
+        if mode.startswith("redirect"):
+            code, url = mode[len("redirect"):].split(" ", 1)
+            self.send_response(int(code))
+            self.send_header("Location", url)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if mode == "endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.end_headers()
+            try:
+                while True:
+                    self.wfile.write(b"[" * 65536)
+            except OSError:
+                return
         if mode == "status500":
             self.send_response(500)
             self.end_headers()

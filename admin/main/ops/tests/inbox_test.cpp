@@ -7,11 +7,17 @@
 #include "fixtures.h"
 #include "localservers.h"
 #include "plants.h"
+#include "threadclock.h"
 
 #include "db/sqlexecutor.h"
 #include "net/ftpclient.h"
+#include "net/ftpworker.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpServer>
+#include <QTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -320,9 +326,32 @@ protected:
         l.sort();
         return l;
     }
+    // One whole pass: started, and waited for (its hooks run meanwhile).
+    static InboxPassResult pass(EntrantInbox &inbox, const InboxSettings &settings, InboxHooks hooks)
+    {
+        std::optional<InboxPassResult> got;
+        QEventLoop loop;
+        hooks.finished = [&](const InboxPassResult &r) {
+            got = r;
+            loop.quit();
+        };
+        const InboxPass started = inbox.DownloadFTPEntrants(settings, hooks);
+        if (started != InboxPass::Started) {
+            InboxPassResult r;
+            r.outcome = started;
+            return r;
+        }
+        if (!got) {
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (!got)
+            ADD_FAILURE() << "the inbox pass did not end within 60 s";
+        return got.value_or(InboxPassResult{});
+    }
     static vm::test::LocalFtpServer *server_;
     QString inboxDir_;
-    FtpClient ftp_;
+    FtpWorker ftp_;
     InboxSettings settings_;
     InboxHooks hooks_;
     QStringList status_, added_;
@@ -342,7 +371,7 @@ TEST_P(InboxPassTest, ImportsCsvThenJsonAndKeepsTheMalformedOnTheServer)
     put(QStringLiteral("b*.csv"), "S2,9,Wild,Card,1");
 
     EntrantInbox inbox(db(), ftp_, settings());
-    InboxPassResult r = inbox.DownloadFTPEntrants(settings_, hooks_);
+    InboxPassResult r = pass(inbox, settings_, hooks_);
     EXPECT_EQ(r.outcome, InboxPass::Done);
     EXPECT_EQ(r.added, 3);
     EXPECT_EQ(r.reported, 3);
@@ -370,14 +399,14 @@ TEST_P(InboxPassTest, ImportsCsvThenJsonAndKeepsTheMalformedOnTheServer)
 
     // A second pass adds nothing and does not report the same files again.
     status_.clear();
-    r = inbox.DownloadFTPEntrants(settings_, hooks_);
+    r = pass(inbox, settings_, hooks_);
     EXPECT_EQ(r.added, 0);
     EXPECT_EQ(r.reported, 0);
     EXPECT_EQ(status_, QStringList({"Checking for Entrants..."}));
     EXPECT_EQ(rows().size(), 4);
     // A mended file is imported and removed.
     put(QStringLiteral("d.json"), fullJson("8", "S2", "444"));
-    r = inbox.DownloadFTPEntrants(settings_, hooks_);
+    r = pass(inbox, settings_, hooks_);
     EXPECT_EQ(r.added, 1);
     EXPECT_EQ(onServer(), QStringList({"b*.csv", "e.csv", "notes.txt"}));
 }
@@ -389,15 +418,15 @@ TEST_P(InboxPassTest, KeepsTheFileWhenTheEntrantCannotBeStored)
     DbConnection readOnly = event().open(true);
     ASSERT_TRUE(readOnly.isOpen());
     EntrantInbox inbox(readOnly, ftp_, settings());
-    const InboxPassResult r = inbox.DownloadFTPEntrants(settings_, hooks_);
+    const InboxPassResult r = pass(inbox, settings_, hooks_);
     EXPECT_EQ(r.added, 0);
     EXPECT_EQ(r.reported, 1);
     EXPECT_EQ(onServer(), QStringList({"a.csv"}));
     EXPECT_TRUE(rows().isEmpty());
     // Writable again: the next pass stores it once and removes it.
     EntrantInbox writable(db(), ftp_, settings());
-    EXPECT_EQ(writable.DownloadFTPEntrants(settings_, hooks_).added, 1);
-    EXPECT_EQ(writable.DownloadFTPEntrants(settings_, hooks_).added, 0);
+    EXPECT_EQ(pass(writable, settings_, hooks_).added, 1);
+    EXPECT_EQ(pass(writable, settings_, hooks_).added, 0);
     EXPECT_TRUE(onServer().isEmpty());
     EXPECT_EQ(rows().size(), 1);
 }
@@ -411,9 +440,9 @@ TEST_P(InboxPassTest, IsNeverReEnteredAndNamesTheFailedLogin)
     hooks.status = [&](const QString &s) {
         status_ << s;
         if (!inner)
-            inner = inbox.DownloadFTPEntrants(settings_, hooks_).outcome; // a tick during the pass
+            inner = inbox.DownloadFTPEntrants(settings_, hooks_); // a tick during the pass
     };
-    EXPECT_EQ(inbox.DownloadFTPEntrants(settings_, hooks).outcome, InboxPass::Done);
+    EXPECT_EQ(pass(inbox, settings_, hooks).outcome, InboxPass::Done);
     ASSERT_TRUE(inner);
     EXPECT_EQ(*inner, InboxPass::Busy);
     EXPECT_EQ(rows().size(), 1);
@@ -422,7 +451,7 @@ TEST_P(InboxPassTest, IsNeverReEnteredAndNamesTheFailedLogin)
     status_.clear();
     InboxSettings wrong = settings_;
     wrong.password = QStringLiteral("wrong-secret");
-    EXPECT_EQ(inbox.DownloadFTPEntrants(wrong, hooks_).outcome, InboxPass::NoConnection);
+    EXPECT_EQ(pass(inbox, wrong, hooks_).outcome, InboxPass::NoConnection);
     EXPECT_EQ(status_, QStringList({"Checking for Entrants...", "Cannot connect to FTP Site",
                                     " Site: " + wrong.site + ",User:user,Dir:incoming"}));
 }
@@ -450,7 +479,7 @@ TEST_P(InboxPassTest, PlantsAtTheLocalNameAreRefusedReportedAndKeptOnTheServer)
         status_.clear();
         EntrantInbox inbox(db(), ftp_, settings());
         InboxPassResult r;
-        runBounded([&] { r = inbox.DownloadFTPEntrants(settings_, hooks_); }, 30000, plantName(p));
+        r = pass(inbox, settings_, hooks_);
         EXPECT_EQ(r.added, 0);
         EXPECT_EQ(r.reported, 1);
         EXPECT_EQ(stateOf(victim), victimBefore);
@@ -461,7 +490,7 @@ TEST_P(InboxPassTest, PlantsAtTheLocalNameAreRefusedReportedAndKeptOnTheServer)
         EXPECT_TRUE(status_[1].contains(local)) << status_[1].toStdString();
         // Reported once: the next pass says nothing new.
         status_.clear();
-        EXPECT_EQ(inbox.DownloadFTPEntrants(settings_, hooks_).reported, 0);
+        EXPECT_EQ(pass(inbox, settings_, hooks_).reported, 0);
     }
 }
 
@@ -476,7 +505,7 @@ TEST_P(InboxPassTest, AFileOverTheCapIsRefusedAndReportedAndTheFolderIsPrivate)
     settings_.localFolder = dataPath(QStringLiteral("data/Entrant"));
     const mode_t saved = ::umask(0);
     EntrantInbox inbox(db(), ftp_, settings());
-    const InboxPassResult r = inbox.DownloadFTPEntrants(settings_, hooks_);
+    const InboxPassResult r = pass(inbox, settings_, hooks_);
     ::umask(saved);
     EXPECT_EQ(r.added, 1);
     EXPECT_EQ(r.reported, 1);
@@ -492,7 +521,7 @@ TEST_P(InboxPassTest, AFileOverTheCapIsRefusedAndReportedAndTheFolderIsPrivate)
     ASSERT_EQ(::stat(QFile::encodeName(QDir(settings_.localFolder).filePath(QStringLiteral("small.csv"))).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     status_.clear();
-    EXPECT_EQ(inbox.DownloadFTPEntrants(settings_, hooks_).reported, 0);
+    EXPECT_EQ(pass(inbox, settings_, hooks_).reported, 0);
     // A local file over the cap is not read either.
     const QString local = dataPath(QStringLiteral("huge.csv"));
     {
@@ -520,11 +549,37 @@ TEST(InboxTimer, CountsMinutesAtTheMinuteInterval)
     };
     for (const Case &c : cases) {
         DbConnection none;
-        FtpClient ftp;
+        FtpWorker ftp;
         EntrantInbox inbox(none, ftp, EntrantSettings{});
         for (int i = 0; i < c.due.size(); ++i)
             EXPECT_EQ(inbox.TickDue(c.interval, c.minutes), c.due[i]) << c.interval << "/" << c.minutes << " tick " << i;
     }
+}
+
+// The window never waits on the inbox's site: a site that takes the
+// connection and never says a word leaves the starting thread free, the pass
+// shows as running meanwhile, and nothing is stored.
+TEST_P(InboxPassTest, TheWindowNeverWaitsOnTheSite)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    InboxSettings quiet = settings_;
+    quiet.site = QStringLiteral("127.0.0.1:") + QString::number(silent.serverPort());
+    EntrantInbox inbox(db(), ftp_, settings());
+    QList<bool> busy;
+    InboxHooks hooks = hooks_;
+    hooks.busy = [&](bool running) { busy << running; };
+    vm::test::ThreadClock clock;
+    QElapsedTimer asked;
+    asked.start();
+    EXPECT_EQ(inbox.DownloadFTPEntrants(quiet, hooks), InboxPass::Started);
+    EXPECT_LT(asked.elapsed(), 500) << "the window waited on the site";
+    EXPECT_EQ(inbox.DownloadFTPEntrants(quiet, hooks), InboxPass::Busy);
+    vm::test::ThreadClock::runFor(1000);
+    EXPECT_GE(clock.ticks(), 20) << "the window thread was held";
+    EXPECT_EQ(busy, QList<bool>({true}));
+    EXPECT_TRUE(inbox.running());
+    EXPECT_TRUE(rows().isEmpty());
 }
 
 VM_INSTANTIATE_ENGINES(InboxPassTest);

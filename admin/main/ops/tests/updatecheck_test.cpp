@@ -9,8 +9,12 @@
 #include "ops/updatecheck.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTimer>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -117,6 +121,37 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(list);
     }
+    // The whole check, to its outcome (its hooks run meanwhile).
+    UpdateCheckOutcome check(UpdateOffer *offer = nullptr)
+    {
+        std::optional<UpdateCheckOutcome> got;
+        QEventLoop loop;
+        CheckForUpdate(settings_, hooks_, [&](UpdateCheckOutcome o, const UpdateOffer &f) {
+            got = o;
+            if (offer)
+                *offer = f;
+            loop.quit();
+        });
+        if (!got) {
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (!got)
+            ADD_FAILURE() << "the update check did not end within 30 s";
+        return got.value_or(UpdateCheckOutcome::UpdaterNotStarted);
+    }
+    static bool download(const QUrl &url, const QString &local)
+    {
+        std::optional<bool> got;
+        QEventLoop loop;
+        DownloadFile(url, local, false, [&](bool landed) {
+            got = landed;
+            loop.quit();
+        });
+        if (!got)
+            loop.exec();
+        return got.value_or(false);
+    }
     vm::test::LocalHttpServer server_;
     UpdateCheckSettings settings_;
     UpdateCheckHooks hooks_;
@@ -141,7 +176,7 @@ TEST_F(UpdateCheckHttp, OffersANewerVersionOnly)
         started_.clear();
         publish(QByteArray("VmEntry.exe,") + c.version + ",x,y,z,w\r\n");
         UpdateOffer offer;
-        EXPECT_EQ(CheckForUpdate(settings_, hooks_, &offer), c.outcome) << c.version;
+        EXPECT_EQ(check(&offer), c.outcome) << c.version;
         if (c.outcome == UpdateCheckOutcome::UpdaterStarted) {
             EXPECT_EQ(questions_, QStringList({"Newer version of VmEntry.exe exists.  Do you wish to update?"}));
             EXPECT_EQ(started_, QStringList({QDir(folder()).filePath("VmUpdate") + " /GO " + folder()}));
@@ -154,7 +189,7 @@ TEST_F(UpdateCheckHttp, OffersANewerVersionOnly)
     answer_ = false;
     publish("VmEntry.exe,9.0.0.0,x,y,z,w\r\n");
     started_.clear();
-    EXPECT_EQ(CheckForUpdate(settings_, hooks_), UpdateCheckOutcome::Declined);
+    EXPECT_EQ(check(), UpdateCheckOutcome::Declined);
     EXPECT_TRUE(started_.isEmpty());
 }
 
@@ -162,17 +197,17 @@ TEST_F(UpdateCheckHttp, EndsQuietlyWithoutAList)
 {
     settings_.online = false;
     publish("VmEntry.exe,9.0.0.0,x,y,z,w\r\n");
-    EXPECT_EQ(CheckForUpdate(settings_, hooks_), UpdateCheckOutcome::Offline);
+    EXPECT_EQ(check(), UpdateCheckOutcome::Offline);
     settings_.online = true;
     settings_.edition = QStringLiteral("NONE");
-    EXPECT_EQ(CheckForUpdate(settings_, hooks_), UpdateCheckOutcome::NoList);
+    EXPECT_EQ(check(), UpdateCheckOutcome::NoList);
     settings_.edition = QStringLiteral("ED");
     publish("");
-    EXPECT_EQ(CheckForUpdate(settings_, hooks_), UpdateCheckOutcome::NoList);
+    EXPECT_EQ(check(), UpdateCheckOutcome::NoList);
     publish("VmEntry.exe,9.0.0.0,x,y,z,w");
-    EXPECT_EQ(CheckForUpdate(settings_, hooks_), UpdateCheckOutcome::UpToDate);
+    EXPECT_EQ(check(), UpdateCheckOutcome::UpToDate);
     settings_.baseUrl = QStringLiteral("file:///etc");
-    EXPECT_EQ(CheckForUpdate(settings_, hooks_), UpdateCheckOutcome::NoList);
+    EXPECT_EQ(check(), UpdateCheckOutcome::NoList);
     EXPECT_TRUE(questions_.isEmpty());
     EXPECT_TRUE(messages_.messages.isEmpty());
 }
@@ -197,14 +232,14 @@ TEST_F(UpdateCheckHttp, TheListNeverLandsThroughAPlant)
         const FileState victimBefore = stateOf(victim);
         const FileState plantBefore = stateOf(local);
         bool landed = true;
-        runBounded([&] { landed = DownloadFile(url, local, false); }, 20000, plantName(p));
+        runBounded([&] { landed = download(url, local); }, 20000, plantName(p));
         EXPECT_FALSE(landed);
         EXPECT_EQ(stateOf(victim), victimBefore);
         EXPECT_EQ(stateOf(local), plantBefore);
     }
     settings_.updateFolder = dataPath(QStringLiteral("fresh/Update"));
     const mode_t saved = ::umask(0);
-    EXPECT_EQ(CheckForUpdate(settings_, hooks_), UpdateCheckOutcome::UpdaterStarted);
+    EXPECT_EQ(check(), UpdateCheckOutcome::UpdaterStarted);
     ::umask(saved);
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(settings_.updateFolder).constData(), &st), 0);
@@ -228,6 +263,59 @@ TEST(StatusListEntries, SpreadsLongLinesOver45Characters)
     EXPECT_FALSE(list.visible());
     list.AddTolstStatus(QStringLiteral("Checking for Entrants..."), now);
     EXPECT_EQ(list.entries(), QStringList({"06/01 09:05 Checking for Entrants..."}));
+}
+
+// A hostile update site: the check follows no redirect off the site's host
+// (the other host never hears of it), and an endless or 2 GB answer ends at
+// the size the list reader accepts instead of filling the memory.
+TEST_F(UpdateCheckHttp, AHostileSiteNeitherLeadsElsewhereNorFillsTheMemory)
+{
+    vm::test::HostileHttpServer site, elsewhere;
+    ASSERT_TRUE(site.ready() && elsewhere.ready());
+    const QByteArray newer = "VmEntry.exe,9.0.0.0,x,y,z,w\r\n";
+    for (const vm::test::HostileHttpServer *s : {&site, &elsewhere}) {
+        QDir().mkpath(s->root() + QStringLiteral("/Update/ED"));
+        QFile f(s->root() + QStringLiteral("/Update/ED/_filelist.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(newer);
+    }
+    const auto redirect = [](const QString &to, int code) {
+        return QStringLiteral("/redirect?code=%1&to=").arg(code)
+               + QString::fromLatin1(QUrl::toPercentEncoding(to + QStringLiteral("/Update/ED/_filelist.txt")))
+               + QStringLiteral("&rest=");
+    };
+    struct Case {
+        const char *name;
+        QString base; // the update site setting
+        UpdateCheckOutcome outcome;
+        int maxMs;
+    } cases[] = {
+        {"a redirect to another host", site.baseUrl() + redirect(elsewhere.baseUrl(), 302), UpdateCheckOutcome::NoList, 10000},
+        {"a redirect keeping the body to another host", site.baseUrl() + redirect(elsewhere.baseUrl(), 307),
+         UpdateCheckOutcome::NoList, 10000},
+        {"a redirect to another port of the host",
+         site.baseUrl() + redirect(QStringLiteral("http://127.0.0.1:%1").arg(elsewhere.port()), 301),
+         UpdateCheckOutcome::NoList, 10000},
+        {"a redirect on the site's own host", site.baseUrl() + redirect(site.baseUrl(), 302),
+         UpdateCheckOutcome::UpdaterStarted, 10000},
+        {"an endless answer", site.baseUrl() + QStringLiteral("/endless?"), UpdateCheckOutcome::NoList, 10000},
+        {"an answer announcing 2 GB", site.baseUrl() + QStringLiteral("/huge?"), UpdateCheckOutcome::NoList, 10000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        questions_.clear();
+        started_.clear();
+        settings_.baseUrl = c.base;
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(check(), c.outcome);
+        EXPECT_LT(took.elapsed(), c.maxMs);
+        EXPECT_EQ(started_.size(), c.outcome == UpdateCheckOutcome::UpdaterStarted ? 1 : 0);
+        EXPECT_TRUE(elsewhere.log().isEmpty()) << elsewhere.log().join(u'|').toStdString();
+        const QFileInfo list(dataPath(QStringLiteral("Update/_filelist.txt")));
+        EXPECT_TRUE(!list.exists() || list.size() <= kMaxDataFileSize);
+    }
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
 }
 
 } // namespace
