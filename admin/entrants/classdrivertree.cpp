@@ -3,6 +3,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "core/textutil.h"
 #include "db/stores/classstore.h"
 #include "db/stores/driverstore.h"
 
@@ -44,7 +45,7 @@ int ClassDriverTree::addNode(int parent, int tag, const QString &key, const QStr
     TreeNode n;
     n.tag = tag;
     n.key = key;
-    n.text = text;
+    n.text = ShownText(text);
     n.parent = parent;
     nodes_.append(n);
     const int index = int(nodes_.size()) - 1;
@@ -214,7 +215,7 @@ bool ClassDriverTree::RefreshDriverNode(const QString &classDes, const QString &
         const QString shown = text.left(text.indexOf(QLatin1Char(' ')) < 0 ? text.size() : text.indexOf(QLatin1Char(' ')));
         if (Val(shown) == value) {
             keys_.remove(n.key);
-            n.text = driverText(carNumber, name);
+            n.text = ShownText(driverText(carNumber, name));
             n.key = carNumber + classDes.trimmed();
             keys_.insert(n.key, child);
             return true;

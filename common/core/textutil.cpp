@@ -166,4 +166,14 @@ QString OneLineText(const QString &text)
     return out;
 }
 
+QString ShownText(const QString &text)
+{
+    if (text.size() <= kShownTextLength)
+        return text;
+    qsizetype n = kShownTextLength;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
 } // namespace vm

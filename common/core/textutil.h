@@ -64,6 +64,18 @@ QStringList SplitQuotedLine(const QString &line, const QString &delimiter, QChar
 // with CR LF.
 QString JoinQuotedLines(const QString &text);
 
+// The most characters a caption, a label or a grid or tree cell shows of a
+// text from the database: as long as the longest declared text column (the
+// event's name), and far below what would cost a window its memory (a text
+// laid out in a widget takes many times its own size).
+inline constexpr int kShownTextLength = 255;
+
+// The text as a caption or cell shows it: its first kShownTextLength
+// characters (a character pair is never cut in two); shorter texts whole.
+// Only for showing: an edit field and anything written back keep the whole
+// value.
+QString ShownText(const QString &text);
+
 // The text as one line, for a name or value put into a page line, a table
 // row or a log line: each run of line breaks and other control characters
 // (CR, LF, TAB, the C0 and C1 controls, DEL, the Unicode line and paragraph

@@ -3,6 +3,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "core/textutil.h"
 #include "db/connection.h"
 #include "db/stores/checkinstore.h"
 #include "db/stores/workstore.h"
@@ -96,7 +97,7 @@ QVariant CheckInGridModel::data(const QModelIndex &index, int role) const
     const GridRow &r = rows_.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return r.cells[size_t(index.column())];
+        return ShownText(r.cells[size_t(index.column())]);
     case CheckedInRole:
         return r.checkedIn;
     case Qt::TextAlignmentRole:

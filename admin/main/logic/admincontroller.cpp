@@ -8,6 +8,7 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "core/textutil.h"
 #include "db/classtable.h"
 #include "db/eventdatabase.h"
 #include "db/eventfile.h"
@@ -194,8 +195,8 @@ bool AdminController::LoadEventSettings()
     const EventRowInput row = ReadEventRowInput(event().connection(), &ok);
     if (!ok)
         return false;
-    eventName_ = row.eventName;
-    eventDate_ = row.eventDates;
+    eventName_ = ShownText(row.eventName);
+    eventDate_ = ShownText(row.eventDates);
     return LoadOpenedEventSettings(profile_.text());
 }
 
@@ -275,8 +276,8 @@ bool AdminController::OpenEvent(const QString &path)
     bool rowRead = false;
     const EventRowInput row = ReadEventRowInput(conn, &rowRead);
     if (rowRead) {
-        eventName_ = row.eventName;
-        eventDate_ = row.eventDates;
+        eventName_ = ShownText(row.eventName);
+        eventDate_ = ShownText(row.eventDates);
     }
     if (data.settingsLoaded)
         programEventSettings() = data.settings;

@@ -13,6 +13,7 @@
 #include "eventconfigwindow.h"
 
 #include "core/registry.h"
+#include "core/textutil.h"
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
@@ -393,6 +394,51 @@ TEST_P(AdminWindow, TheCaptionEndsWithTheEventNameOrTheProgram)
         EXPECT_FALSE(window_->windowTitle().endsWith(QStringLiteral(" - ")));
         ASSERT_TRUE(controller_->CloseEvent());
     }
+}
+
+// Texts as long as the event database holds them (an SQLite file takes a
+// text of any length; a MariaDB column what it is declared for): the
+// caption, the event's labels and the tree show at most kShownTextLength
+// characters of each, so a huge text costs the window no more than a short
+// one. The stored texts stay whole.
+TEST_P(AdminWindow, LongTextsAreShownBounded)
+{
+    const QString a = plainClass(0);
+    struct Case {
+        const char *what;
+        const char *plant; // one bound value: the long text
+        int mariaDbLength; // the most the column holds there
+    };
+    const Case cases[] = {
+        {"event name", "UPDATE Event SET Event_Name = ?", 60000},
+        {"event date", "UPDATE Event SET Event_Date = ?", 25},
+        {"category name", "UPDATE EventCategories SET Category_Name = ?", 50},
+        {"driver's first name", "UPDATE Driver SET DR_Name = ?", 50},
+        {"driver's last name", "UPDATE Driver SET DR_LName = ?", 30},
+    };
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name, DR_LName) VALUES (?, '8', 8, 'Di', 'Lo')"),
+         {a});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int length = engine() == DbEngine::Sqlite ? 4 * 1024 * 1024 : c.mariaDbLength;
+        const QString text = QStringLiteral("W").repeated(length);
+        exec(QString::fromLatin1(c.plant), {text});
+        ASSERT_TRUE(openFixtureEvent());
+        const int bound = int(AdminCaption().size()) + 3 + kShownTextLength;
+        EXPECT_LE(window_->windowTitle().size(), bound);
+        EXPECT_LE(window_->ui().lblEventName->text().size(), kShownTextLength);
+        EXPECT_LE(window_->ui().lblEventDate->text().size(), kShownTextLength);
+        qsizetype longest = 0;
+        for (const QString &node : shownTree())
+            longest = std::max(longest, node.trimmed().size());
+        EXPECT_LE(longest, kShownTextLength);
+        // Something of the text is shown; all of it stays stored.
+        const QString shown = window_->windowTitle() + window_->ui().lblEventDate->text() + shownTree().join(QString());
+        EXPECT_TRUE(shown.contains(text.left(std::min(length, 20))));
+        ASSERT_TRUE(controller_->CloseEvent());
+    }
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT DR_LName FROM Driver WHERE DR_Number = '8'")).scalar().toString().size(),
+              engine() == DbEngine::Sqlite ? 4 * 1024 * 1024 : 30);
 }
 
 TEST_P(AdminWindow, AnEventRowOfNullsStillOpensWithTheDefaults)

@@ -1,5 +1,6 @@
 // Names in pages and logs: one line whatever they hold, and run marks that
-// come only from the standings, never from a name.
+// come only from the standings, never from a name; texts shown in captions
+// and grids bounded.
 #include "core/pagewriter.h"
 #include "core/textutil.h"
 
@@ -53,6 +54,31 @@ TEST(OneLineText, AnyTextKeepsItsPrintableCharacters)
         squeezedText.remove(QLatin1Char(' '));
         squeezedLine.remove(QLatin1Char(' '));
         EXPECT_EQ(squeezedLine, squeezedText);
+    }
+}
+
+TEST(ShownText, CutsToTheShownLengthNeverInsideACharacterPair)
+{
+    const QString pair = QStringLiteral("\U0001F3C1"); // two UTF-16 units
+    struct Case {
+        const char *what;
+        QString text;
+        qsizetype shown;
+    };
+    const Case cases[] = {
+        {"short", QStringLiteral("Spring Sprint"), 13},
+        {"exactly the length", QString(kShownTextLength, QLatin1Char('x')), kShownTextLength},
+        {"one more", QString(kShownTextLength + 1, QLatin1Char('x')), kShownTextLength},
+        {"huge", QString(4 * 1024 * 1024, QLatin1Char('x')), kShownTextLength},
+        {"pair across the cut", QString(kShownTextLength - 1, QLatin1Char('x')) + pair, kShownTextLength - 1},
+        {"pair before the cut", QString(kShownTextLength - 2, QLatin1Char('x')) + pair + QStringLiteral("yy"), kShownTextLength},
+        {"empty", QString(), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString shown = ShownText(c.text);
+        EXPECT_EQ(shown.size(), c.shown);
+        EXPECT_TRUE(c.text.startsWith(shown));
     }
 }
 

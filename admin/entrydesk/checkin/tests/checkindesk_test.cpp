@@ -7,6 +7,7 @@
 #include "fixtures.h"
 
 #include "core/datafile.h"
+#include "core/textutil.h"
 #include "db/sqlexecutor.h"
 #include "entrants/tests/entranttestutil.h"
 
@@ -263,6 +264,36 @@ TEST_P(CheckInDeskDb, ARefusedWriteNeitherTicksNorPrints)
 // The double-click on another column opens the entrant and reloads the row:
 // by car number and class, else by first and last name; with "Save, Return"
 // the row takes the saved texts.
+// A name as long as the event database holds it (an SQLite file any
+// length, a MariaDB column its declared one): the grid shows at most
+// kShownTextLength characters of it and keeps the whole value in its row.
+TEST_P(CheckInDeskDb, LongTextsAreShownBounded)
+{
+    struct Case {
+        const char *what;
+        const char *plant;
+        int column;
+        int mariaDbLength;
+    };
+    const Case cases[] = {
+        {"first name", "UPDATE Driver SET DR_Name = ? WHERE DR_LName = 'Adams'", ColFirst, 50},
+        {"make", "UPDATE Driver SET DR_Car_Make = ? WHERE DR_LName = 'Adams'", ColMake, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int length = engine() == DbEngine::Sqlite ? 4 * 1024 * 1024 : c.mariaDbLength;
+        const QString text = QStringLiteral("W").repeated(length);
+        ASSERT_TRUE(ExecuteSql(db(), QString::fromLatin1(c.plant), {text}).ok());
+        auto desk = makeDesk(db());
+        const int row = rowOf(*desk, QStringLiteral("Adams"));
+        ASSERT_GE(row, 0);
+        const QString shown = desk->model()->data(desk->model()->index(row, c.column), Qt::DisplayRole).toString();
+        EXPECT_LE(shown.size(), kShownTextLength);
+        EXPECT_TRUE(shown.startsWith(text.left(std::min(length, 200))));
+        EXPECT_TRUE(desk->model()->rows().at(row).cells[size_t(c.column)].contains(text));
+    }
+}
+
 TEST_P(CheckInDeskDb, AnEditFromTheDeskReloadsItsRow)
 {
     auto desk = makeDesk(db());
