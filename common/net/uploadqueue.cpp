@@ -36,6 +36,7 @@ struct Entry {
     quint64 generation = 0;
     Kind kind = Kind::Put;
     QString localPath; // Get: where the file goes
+    qint64 maxSize = -1; // Get: the largest file taken
 };
 
 QString trimmedFolder(const QString &remoteFolder)
@@ -262,10 +263,13 @@ struct UploadQueue::Impl {
             } else {
                 client.openInternetHandle();
                 const QString remote = folder.isEmpty() ? entry.name : joinFolder(folder, entry.name);
-                ok = client.FtpDownloadFile(s.site, s.user, s.password, entry.localPath, remote, false);
+                QString refusal;
+                ok = client.FtpDownloadFile(s.site, s.user, s.password, entry.localPath, remote, false,
+                                            entry.maxSize, &refusal);
                 done = true; // one attempt
                 if (!ok)
-                    error = QStringLiteral("not fetched: ") + client.lastResponseText();
+                    error = QStringLiteral("not fetched: ")
+                        + (refusal.isEmpty() ? client.lastResponseText() : refusal);
             }
             if (ok && !stale.empty()) {
                 // The server answers again: remove what broken transfers left.
@@ -431,14 +435,15 @@ bool UploadQueue::enqueueDelete(const QString &remoteName, const QString &remote
     return d->enqueue(folder + QLatin1Char('\n') + remoteName, Entry{folder, remoteName, {}, 0, Kind::Delete, {}});
 }
 
-bool UploadQueue::enqueueDownload(const QString &remoteName, const QString &remoteFolder, const QString &localPath)
+bool UploadQueue::enqueueDownload(const QString &remoteName, const QString &remoteFolder, const QString &localPath,
+                                  qint64 maxSize)
 {
     if (!IsPlainFileName(remoteName) || !plainFolder(remoteFolder) || localPath.isEmpty())
         return false;
     const QString folder = trimmedFolder(remoteFolder);
     // Downloads have keys of their own: they never replace an upload.
     return d->enqueue(QStringLiteral("get\n") + folder + QLatin1Char('\n') + remoteName + QLatin1Char('\n') + localPath,
-        Entry{folder, remoteName, {}, 0, Kind::Get, localPath});
+        Entry{folder, remoteName, {}, 0, Kind::Get, localPath, maxSize});
 }
 
 int UploadQueue::pendingCount() const

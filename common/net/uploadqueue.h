@@ -27,6 +27,8 @@
 // - The password stays in memory: no command line, no script file, no
 //   status line or error text holds it.
 
+#include "core/datafile.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -96,10 +98,13 @@ public:
     //   dropped with deleteRefused; one that cannot reach the server waits
     //   like an upload.
     // - a download is made once, after everything queued before it, into
-    //   localPath (replaced only when the whole file arrived).
+    //   localPath (replaced only when the whole file arrived); a file larger
+    //   than maxSize (the size its reader accepts) is not kept, and the
+    //   transfer ends as soon as it grows past that.
     // False, and nothing queued, on the same grounds as an upload.
     bool enqueueDelete(const QString &remoteName, const QString &remoteFolder = QString());
-    bool enqueueDownload(const QString &remoteName, const QString &remoteFolder, const QString &localPath);
+    bool enqueueDownload(const QString &remoteName, const QString &remoteFolder, const QString &localPath,
+                         qint64 maxSize = kMaxDataFileSize);
 
     // Files waiting or being sent.
     int pendingCount() const;

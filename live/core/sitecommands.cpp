@@ -23,6 +23,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kTestLine = QStringLiteral("VELMAR TEST FILE");
+// The most of the test file read back.
+constexpr qint64 kTestReadBackSize = 4096;
 
 QString eventNameLine(const QString &value)
 {
@@ -198,14 +200,15 @@ SiteTestOutcome RunSiteTest(const UploadSite &site, int timeoutSeconds, const st
         return {false, failed + failureCause(ftp, site)};
     downloading();
     const QString remote = UploadQueue::remotePath(site, QString(), name);
-    const bool fetched = ftp.FtpDownloadFile(site.site, site.user, site.password, localPath, remote, false);
+    // The read-back takes no more than the check reads of it.
+    const bool fetched = ftp.FtpDownloadFile(site.site, site.user, site.password, localPath, remote, false, kTestReadBackSize);
     const QString fetchCause = fetched ? QString() : failureCause(ftp, site);
     // The test file does not stay on the site.
     const bool removed = ftp.FtpDeleteRemoteFile(site.site, site.user, site.password, site.folder, name, false);
     if (!fetched)
         return {false, failed + QStringLiteral("the test file was sent but could not be read back: ") + fetchCause};
     // Read back as any shared file: no link, a file of ours, small.
-    QByteArray first = ReadFileSafely(localPath, 4096, nullptr, nullptr, SafeOwner::ThisUser);
+    QByteArray first = ReadFileSafely(localPath, kTestReadBackSize, nullptr, nullptr, SafeOwner::ThisUser);
     RemoveNameSafely(localPath);
     if (first.indexOf('\n') >= 0)
         first.truncate(first.indexOf('\n') + 1);

@@ -148,7 +148,8 @@ TEST(UploadQueueOrder, WaitsForTheServerAndCatchesUp)
 
 // A deletion the server refuses (no such file; a user who may not delete) is
 // dropped with a failure and does not hold up what follows; a download made
-// after an upload reads that upload; a download of a missing file fails once.
+// after an upload reads that upload; a download of a missing file fails once,
+// and so does one larger than its reader accepts, which is not kept.
 TEST(UploadQueueOrder, RefusedDeletionsAndDownloads)
 {
     LocalFtpServer server;
@@ -157,6 +158,7 @@ TEST(UploadQueueOrder, RefusedDeletionsAndDownloads)
     QTemporaryDir local;
     for (const char *user : {LocalFtpServer::kUser, LocalFtpServer::kKeeper}) {
         writeFile(server.root() + QStringLiteral("/pages/kept.php"), "kept");
+        writeFile(server.root() + QStringLiteral("/pages/big.txt"), QByteArray(256 * 1024, 'x'));
         UploadQueue q;
         q.setRetryDelays(20, 200);
         q.setSite(siteOf(server, user));
@@ -173,14 +175,16 @@ TEST(UploadQueueOrder, RefusedDeletionsAndDownloads)
             ASSERT_TRUE(q.enqueueBytes("VELMAR TEST FILE\r\n", QStringLiteral("t.txt")));
         ASSERT_TRUE(q.enqueueDownload(QStringLiteral("t.txt"), QString(), target));
         ASSERT_TRUE(q.enqueueDownload(QStringLiteral("nothing.txt"), QString(), local.filePath(QStringLiteral("n.txt"))));
+        ASSERT_TRUE(q.enqueueDownload(QStringLiteral("big.txt"), QString(), local.filePath(QStringLiteral("big.txt")), 64 * 1024));
         ASSERT_TRUE(q.enqueueDelete(QStringLiteral("kept.php")));
         ASSERT_TRUE(idleWithin(q, 30000)) << user;
         QCoreApplication::processEvents();
         EXPECT_EQ(readAll(target), QByteArray("VELMAR TEST FILE\r\n")) << user;
         EXPECT_EQ(downloaded, QStringList({target})) << user;
         EXPECT_FALSE(QFile::exists(local.filePath(QStringLiteral("n.txt"))));
+        EXPECT_FALSE(QFile::exists(local.filePath(QStringLiteral("big.txt"))));
         EXPECT_TRUE(refused.contains(QStringLiteral("pages/missing.php"))) << refused.join(u' ').toStdString();
-        EXPECT_EQ(failed, QStringList({QStringLiteral("pages/nothing.txt")})) << user;
+        EXPECT_EQ(failed, QStringList({QStringLiteral("pages/nothing.txt"), QStringLiteral("pages/big.txt")})) << user;
         EXPECT_EQ(QFile::exists(server.root() + QStringLiteral("/pages/kept.php")), !mayDelete) << user;
         EXPECT_EQ(refused.contains(QStringLiteral("pages/kept.php")), !mayDelete) << user;
     }
