@@ -136,34 +136,58 @@ def folder_may_use_widgets(folder):
     return any(under(folder, f) for f in WINDOW_FOLDERS)
 
 
-def strip_comments_and_strings(text):
-    """The code of a C++ file with comments and string literals blanked."""
-    out = []
-    i, n = 0, len(text)
+def cpp_pieces(text):
+    """A C++ text cut into (kind, piece, line) in order: kind "code" (a run of
+    code), "line comment", "block comment", "string" (a string literal's
+    contents; a raw string R"d(...)d" gives what is between the parentheses)
+    or "char" (a character literal's). `line` is where the piece starts."""
+    pieces = []
+    i, n, line, code_start = 0, len(text), 1, 0
+
+    def flush(upto):
+        if upto > code_start:
+            pieces.append(("code", text[code_start:upto], line - text.count("\n", code_start, upto)))
+
     while i < n:
         c = text[i]
         if text.startswith("//", i):
+            flush(i)
             j = text.find("\n", i)
-            i = n if j < 0 else j
+            end = n if j < 0 else j
+            pieces.append(("line comment", text[i:end], line))
         elif text.startswith("/*", i):
+            flush(i)
             j = text.find("*/", i + 2)
-            i = n if j < 0 else j + 2
-            out.append(" ")
+            end = n if j < 0 else j + 2
+            pieces.append(("block comment", text[i:end], line))
+        elif c == '"' and i > 0 and text[i - 1] == "R":
+            flush(i)
+            open_paren = text.find("(", i)
+            close = text.find(")" + text[i + 1:open_paren] + '"', open_paren) if open_paren >= 0 else -1
+            end = n if close < 0 else close + open_paren - i + 1
+            pieces.append(("string", text[open_paren + 1:close] if close >= 0 else "", line))
         elif c == '"' or c == "'":
-            # A raw string R"(...)" ends at )" ; others at the next unescaped quote.
-            if c == '"' and i > 0 and text[i - 1] == "R":
-                j = text.find(')"', i)
-                i = n if j < 0 else j + 2
-            else:
-                j = i + 1
-                while j < n and text[j] != c and text[j] != "\n":
-                    j += 2 if text[j] == "\\" else 1
-                i = j + 1
-            out.append('""')
+            flush(i)
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            end = min(j + 1, n)
+            pieces.append(("string" if c == '"' else "char", text[i + 1:j], line))
         else:
-            out.append(c)
+            if c == "\n":
+                line += 1
             i += 1
-    return "".join(out)
+            continue
+        line += text.count("\n", i, end)
+        i = code_start = end
+    flush(n)
+    return pieces
+
+
+def strip_comments_and_strings(text):
+    """The code of a C++ text with comments and string literals blanked."""
+    blank = {"line comment": "", "block comment": " ", "string": '""', "char": '""'}
+    return "".join(piece if kind == "code" else blank[kind] for kind, piece, _ in cpp_pieces(text))
 
 
 def skipped_dir(parent, name):

@@ -1,5 +1,7 @@
 #include "announceevent.h"
 
+#include "core/customerrules.h"
+
 #include <algorithm>
 
 namespace vm::standings {
@@ -49,7 +51,7 @@ AnnounceEvent AnnounceEventFromRow(const db::StandingsEventRow &row, const QStri
     case 9:
         // A one-course event of four or more runs shows them side by side
         // too (never fewer columns than the three, or four, it always had).
-        e.runColumns = std::max(row.client == QLatin1String("Dunmere") ? 4 : 3, columnsByRuns);
+        e.runColumns = std::max(customer::IsDunmereClient(row.client) ? 4 : 3, columnsByRuns);
         break;
     case 0:
         e.runColumns = columnsByRuns;

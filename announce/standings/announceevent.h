@@ -1,10 +1,10 @@
 #pragma once
 // The open event as the standings see it, derived once from the Event row:
 // the announcer's own family code, the run and total columns of its grid,
-// the penalties and switches, and the client words that switch variants.
-// Every rule that tests a client word asks this struct, so each word is
-// written down once.
+// the penalties and switches, and the client words that switch variants
+// (told apart by the predicates of core/customerrules.h).
 
+#include "core/customerrules.h"
 #include "db/stores/standingsstore.h"
 #include "scoring/scoringrules.h"
 
@@ -30,14 +30,11 @@ struct AnnounceEvent {
     QString date;
     QString chair;
     QString client;
-    QString customerName; // installation setting
+    QString customerName; // the installation's EditionName setting
 
     bool twoLane() const { return family == 1; }
     bool gatesCounted() const { return family == 2 || showMissedGates; }
-    // Client words.
-    bool dunmereCustomer() const { return customerName == QLatin1String("Dunmere"); }
-    bool dunmereClient() const { return client == QLatin1String("Dunmere"); }
-    bool farholtChair() const { return chair == QLatin1String("Farholt"); }
+    bool farholtChair() const { return customer::IsFarholtChair(chair); }
     // The scoring rules that compute a run's corrected time for these cells.
     ScoringRules scoringRules() const;
 };

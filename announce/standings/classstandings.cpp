@@ -1,5 +1,6 @@
 #include "classstandings.h"
 
+#include "core/customerrules.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "core/textutil.h"
@@ -276,9 +277,9 @@ std::vector<QString> ClassGridHeads(const AnnounceEvent &ev)
     heads[2] = QStringLiteral("Num");
     heads[3] = QStringLiteral("Name/Hometown");
     heads[4] = QStringLiteral("Car/Sponsor");
-    heads[5] = ev.dunmereCustomer() ? QString() : QStringLiteral("Tires");
+    heads[5] = customer::IsDunmereEdition(ev.customerName) ? QString() : QStringLiteral("Tires");
     for (int c = 6; c < ev.runColumns + 6 && c < int(heads.size()); ++c) {
-        if (ev.dunmereCustomer())
+        if (customer::IsDunmereEdition(ev.customerName))
             heads[size_t(c)] = QStringLiteral("Run");
         else if (ev.runColumns >= 5)
             heads[size_t(c)] = QStringLiteral("Times");

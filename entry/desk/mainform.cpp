@@ -16,6 +16,7 @@
 #include "recording/finishtable.h"
 #include "timerlink/deskports.h"
 
+#include "core/customerrules.h"
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/numformat.h"
@@ -291,7 +292,7 @@ bool Mainform::finishStartUp()
     ApplyStartupLayout(layoutInputs(), states_);
     trace(QStringLiteral("After SetHotkeys"));
     trace(QStringLiteral("After setting UI elements"));
-    if (edition_ == QLatin1String("MIRB")) {
+    if (customer::IsMirbEdition(edition_)) {
         db::DeskEventStore store(st_->conn);
         states_.caption(QStringLiteral("lbHeatNum"), QString::number(store.storedRunCount()));
     }

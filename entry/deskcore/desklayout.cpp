@@ -1,5 +1,7 @@
 #include "desklayout.h"
 
+#include "core/customerrules.h"
+
 #include <QStringList>
 
 namespace vm
@@ -100,7 +102,7 @@ void ApplyStartupLayout(const LayoutInputs &in, ControlStates &s)
         s.hide(QStringLiteral("cmdRestore"));
         s.hide(QStringLiteral("cmdCone"));
     }
-    if (in.edition == QLatin1String("MIRB")) {
+    if (customer::IsMirbEdition(in.edition)) {
         s.caption(QStringLiteral("lbHeat"), QStringLiteral("# Runs:"));
         s.caption(QStringLiteral("lbHeatNum"), QStringLiteral("0"));
     }
@@ -137,7 +139,7 @@ int ApplyLayoutPass(const LayoutInputs &in, ControlStates &s)
     s.show(QStringLiteral("lbHotKeyInfo_1"));
     const int timerType = in.timerType == 1 ? 0 : in.timerType;
 
-    if (in.edition == QLatin1String("MIRB")) {
+    if (customer::IsMirbEdition(in.edition)) {
         s.caption(challenge(4), QStringLiteral("Shootout"));
         for (int i = 1; i <= 7; ++i)
             s.hide(challenge(i));
@@ -158,7 +160,7 @@ int ApplyLayoutPass(const LayoutInputs &in, ControlStates &s)
         s.hide(QStringLiteral("lbHeatNum"));
         s.hide(QStringLiteral("lbHeat"));
     }
-    s.show(QStringLiteral("cmdNewHeat"), in.edition == QLatin1String("Farholt") || in.eventType == 9);
+    s.show(QStringLiteral("cmdNewHeat"), customer::IsFarholtEdition(in.edition) || in.eventType == 9);
     return timerType;
 }
 

@@ -3,6 +3,7 @@
 #include "recording/deskevent.h"
 #include "timerlink/desksettings.h"
 
+#include "core/customerrules.h"
 #include "core/numformat.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ ZdxOutput ComputeZdxDisplay(const DeskSettings &settings, const QString &chair, 
     const QString &timeText, double classIndex)
 {
     ZdxOutput out;
-    const bool fellmark = chair == QLatin1String("FELLMARK");
+    const bool fellmark = customer::IsFellmarkChair(chair);
     const double t = Val(timeText);
     if (fellmark && !(t > 0))
         return out; // no figure from a zero or unreadable time

@@ -9,11 +9,6 @@ int DeskEvent::runsAllowed() const
     return numRunDays == 1 ? rules.runsPerCourse : rules.runsPerCourse * numRunDays;
 }
 
-bool DeskEvent::isChair(const char *word) const
-{
-    return chair == QLatin1String(word);
-}
-
 double FellmarkFigure(double seconds)
 {
     return 1.227 * 100 / (seconds * seconds);

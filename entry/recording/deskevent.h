@@ -24,7 +24,6 @@ struct DeskEvent {
     int runsAllowed() const;
     // Runs allowed on course 1 (3 when the event sets none).
     int runsOnCourse1() const { return rules.runsPerCourse > 0 ? rules.runsPerCourse : 3; }
-    bool isChair(const char *word) const;
 };
 
 // Reads the Event row. False (and *error) when there is none.

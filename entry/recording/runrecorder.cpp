@@ -7,6 +7,7 @@
 #include "finishtable.h"
 #include "runnumbering.h"
 
+#include "core/customerrules.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/connection.h"
@@ -398,7 +399,7 @@ Intake RunRecorder::intake(const FinishedTime &time)
         hooks_->takeChallengeTime(text);
         return Intake::Challenge;
     }
-    if (list_.dataRowCount() == 0 && !ev_.isChair("Norvale"))
+    if (list_.dataRowCount() == 0 && !customer::IsNorvaleChair(ev_.chair))
         return storeAppendedRow(text, time.time, stamp, true);
     const int row = list_.nextWaitingRow();
     if (row < 0)
@@ -423,7 +424,7 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
     } else {
         row.course = 1;
     }
-    if (ev_.isChair("FELLMARK") && value > 0)
+    if (customer::IsFellmarkChair(ev_.chair) && value > 0)
         row.penalty = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
 
     const FinishRow timed = row;
@@ -469,7 +470,7 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
         hooks_->showLastRow();
     if (firstOnEmptyList)
         return Intake::Appended;
-    if (ev_.isChair("FELLMARK"))
+    if (customer::IsFellmarkChair(ev_.chair))
         hooks_->showZdxDisplay(text, QString::number(r), QString());
     else
         hooks_->showZdxDisplay(text, QString(), QString());
@@ -549,7 +550,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
                 }
             }
         }
-        if (ok && ev_.isChair("FELLMARK") && value > 0) {
+        if (ok && customer::IsFellmarkChair(ev_.chair) && value > 0) {
             row.penalty = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
             ok = SetFinishPenalty(conn_, table, row.order, row.penalty, &error);
         }
@@ -625,7 +626,7 @@ void RunRecorder::showTimedRow(int r, const FinishRow &row, const QString &text,
               + QStringLiteral(": all runs used, time ignored, not announced"));
     }
 
-    if (ev_.isChair("FELLMARK"))
+    if (customer::IsFellmarkChair(ev_.chair))
         hooks_->showZdxDisplay(text, QString::number(r), QString());
     else
         hooks_->showZdxDisplay(text, row.number, row.classDes);
@@ -636,7 +637,7 @@ void RunRecorder::showTimedRow(int r, const FinishRow &row, const QString &text,
           + row.classDes + QStringLiteral(", ") + row.name + QStringLiteral(", Time=") + FinishTimeText(row.time)
           + QStringLiteral(", Penalty=") + orText(row.penalty, "NONE") + QStringLiteral(", RT=") + orText(row.rt.text(), "N/A")
           + QStringLiteral(", 60FT=") + orText(row.sixtyFt.text(), "N/A"));
-    if (edition_ == QLatin1String("MIRB"))
+    if (customer::IsMirbEdition(edition_))
         hooks_->showHeatRunCount(db::DeskEventStore(conn_).storedRunCount());
     if (ev_.eventType() == 9)
         hooks_->refreshRunsRemaining();

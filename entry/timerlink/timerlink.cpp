@@ -1,6 +1,7 @@
 #include "timerlink.h"
 
 #include "core/codepage.h"
+#include "core/customerrules.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "core/textutil.h"
@@ -61,7 +62,7 @@ void TimerLink::setTickInterval(int ms)
     tick_.start(ms > 0 ? ms : 10);
 }
 
-bool TimerLink::fixedWidth() const { return context_.eventChair.trimmed() == QLatin1String("FELLMARK"); }
+bool TimerLink::fixedWidth() const { return customer::IsFellmarkChair(context_.eventChair.trimmed()); }
 
 void TimerLink::tick()
 {

@@ -23,6 +23,8 @@
 // - a value never carries a line break into the file: CR and LF are dropped
 //   from single-line values (CSSString keeps its lines as "\n").
 
+#include "core/customerrules.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -80,7 +82,7 @@ struct LivePublishSettings {
     bool uploadEmptyClasses = false;
     bool liveCurrentHeat = false;
 
-    bool tarnwickEdition() const { return edition == QLatin1String("Tarnwick"); }
+    bool tarnwickEdition() const { return customer::IsTarnwickEdition(edition); }
     bool announceFromDatabase() const { return announceMethod == QLatin1String("DB"); }
 };
 

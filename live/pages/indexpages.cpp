@@ -4,6 +4,7 @@
 // JsonEscape.
 #include "indexpages.h"
 
+#include "core/customerrules.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "standings/texthelpers.h"
@@ -28,19 +29,19 @@ const QString kHeaderTable = QStringLiteral("<Table align='center' style='width:
 
 bool farholt(const LiveSettings &s)
 {
-    return s.eventChair == QLatin1String("Farholt");
+    return customer::IsFarholtChair(s.eventChair);
 }
 bool qxb(const LiveSettings &s)
 {
-    return s.eventChair == QLatin1String("QXB");
+    return customer::IsQxbChair(s.eventChair);
 }
 bool mirb(const LiveSettings &s)
 {
-    return s.editionName == QLatin1String("MIRB");
+    return customer::IsMirbEdition(s.editionName);
 }
 bool tarnwick(const LiveSettings &s)
 {
-    return s.editionName == QLatin1String("Tarnwick");
+    return customer::IsTarnwickEdition(s.editionName);
 }
 
 QString lines(const QStringList &l)

@@ -1,6 +1,7 @@
 // Fills a class page's data from the live results store.
 #include "liveload.h"
 
+#include "core/customerrules.h"
 #include "db/stores/liveresultsstore.h"
 
 namespace vm::live {
@@ -70,7 +71,7 @@ bool LoadLiveClassData(DbConnection &conn, const LiveSettings &s, const QString 
     q.classDes = classDes;
     q.layout = s.layout;
     q.dayOneOnly = s.dayOneOnly;
-    q.prefix = s.eventChair == QLatin1String("Farholt");
+    q.prefix = customer::IsFarholtChair(s.eventChair);
     std::vector<db::LiveResultRow> rows;
     int count = 0;
     if (!db::ReadLiveClassResults(conn, q, &rows, &count, error))
@@ -81,7 +82,7 @@ bool LoadLiveClassData(DbConnection &conn, const LiveSettings &s, const QString 
     LiveClassData data;
     data.classDes = classDes;
     // The Norvale title: the class name, or the designation without one.
-    if (s.eventChair == QLatin1String("Norvale"))
+    if (customer::IsNorvaleChair(s.eventChair))
         data.title = facts.classFound && !facts.className.isEmpty() ? facts.className : classDes;
     data.driverCount = count;
     data.rows.reserve(rows.size());

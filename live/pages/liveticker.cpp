@@ -1,5 +1,6 @@
 #include "liveticker.h"
 
+#include "core/customerrules.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "core/textutil.h"
@@ -99,7 +100,7 @@ QString BuildTickerRowW3(const LiveSettings &s, const TickerRun &run, const QStr
     else
         time = t + QStringLiteral(" +") + QString::number(run.cones);
     QString cls = run.classDes;
-    if (s.eventChair == QLatin1String("Farholt") && !cls.isEmpty() && standings::StartsWithLetter(cls.right(1).toUpper()))
+    if (customer::IsFarholtChair(s.eventChair) && !cls.isEmpty() && standings::StartsWithLetter(cls.right(1).toUpper()))
         cls.chop(1);
     QString row = QStringLiteral("<TR VALIGN=\"bottom\">");
     for (const QString &c : cells(s, run, cls, driverName, time, reaction))

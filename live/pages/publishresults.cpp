@@ -8,6 +8,7 @@
 #include "liveticker.h"
 #include "timeslip.h"
 
+#include "core/customerrules.h"
 #include "core/pagewriter.h"
 #include "core/textutil.h"
 #include "db/stores/liveresultsstore.h"
@@ -178,7 +179,7 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Li
     run.status = record.stat;
     run.timeStamp = record.timeStamp;
     run.classDes = cls;
-    if (s.eventChair == QLatin1String("Farholt"))
+    if (customer::IsFarholtChair(s.eventChair))
         run.classDes = db::ReadClassOfMember(*t.conn, record.memberId);
     run.carNumber = record.number;
     run.runNumber = record.runNumber;

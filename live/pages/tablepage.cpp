@@ -1,5 +1,6 @@
 #include "tablepage.h"
 
+#include "core/customerrules.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "pagecontext.h"
@@ -71,7 +72,7 @@ QString BuildTablePageHead(const LiveSettings &s, const LiveClassData &data, con
     out += QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>") + kCrLf;
     out += QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>") + kCrLf;
     out += QStringLiteral("</Table>") + kCrLf;
-    const bool norvale = s.eventChair == QLatin1String("Norvale");
+    const bool norvale = customer::IsNorvaleChair(s.eventChair);
     const QString title = norvale && !data.title.isEmpty() ? data.title : data.classDes;
     out += QStringLiteral("<b>Class standings for ") + HtmlEscape(title) + QStringLiteral(" [") + QString::number(std::max(0, data.driverCount))
            + (norvale ? QStringLiteral(" Entrants] (") : QStringLiteral(" Cars] (")) + pages::TimeOfDayText(s.now)
@@ -82,7 +83,7 @@ QString BuildTablePageHead(const LiveSettings &s, const LiveClassData &data, con
 
 QString BuildBorderedClassTable(const LiveSettings &s, const LiveClassData &data)
 {
-    if (s.eventChair == QLatin1String("Norvale"))
+    if (customer::IsNorvaleChair(s.eventChair))
         return BuildBorderedSponsorTable(s, data);
     if (data.rows.empty())
         return QString();

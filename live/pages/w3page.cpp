@@ -3,6 +3,7 @@
 // is opened is closed, and a blank cell is always "&nbsp;".
 #include "livepage.h"
 
+#include "core/customerrules.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "pagecontext.h"
@@ -73,7 +74,7 @@ QString position(int p)
 
 int trophyCount(const LiveSettings &s, const LiveClassData &data)
 {
-    if (s.editionName == QLatin1String("Tarnwick"))
+    if (customer::IsTarnwickEdition(s.editionName))
         return 0;
     return data.driverCount > 0 ? standings::TrophiesForClassSize(data.driverCount) : 0;
 }
@@ -159,8 +160,8 @@ QString BuildW3ClassHead(const LiveSettings &s, const LiveClassData &data)
                         : QStringLiteral("<Table align='center' style='width:65%' id='tbl01' class='w3-table w3-border "
                                          "w3-bordered w3-centered'>"));
     l << QStringLiteral("<TR class='w3-gray' ALIGN='center' VALIGN='middle'>");
-    const bool norvale = s.eventChair == QLatin1String("Norvale");
-    l << ((norvale || s.layout == 9 || s.editionName == QLatin1String("Tarnwick")) ? QStringLiteral("<TD>&nbsp;</TD>")
+    const bool norvale = customer::IsNorvaleChair(s.eventChair);
+    l << ((norvale || s.layout == 9 || customer::IsTarnwickEdition(s.editionName)) ? QStringLiteral("<TD>&nbsp;</TD>")
                                                                                   : QStringLiteral("<TD><b>T</b></TD>"));
     l << QStringLiteral("<TD><b>Pos</b></TD>") << QStringLiteral("<TD><b>Car #</b></TD>")
       << QStringLiteral("<TD colspan=2><b>Name</b></TD>");
@@ -199,8 +200,8 @@ QString BuildW3OneDayRows(const LiveSettings &s, const LiveClassData &data)
         return QString();
     QStringList l;
     const int trophies = trophyCount(s, data);
-    const bool norvale = s.eventChair == QLatin1String("Norvale");
-    const bool tarnwick = s.editionName == QLatin1String("Tarnwick");
+    const bool norvale = customer::IsNorvaleChair(s.eventChair);
+    const bool tarnwick = customer::IsTarnwickEdition(s.editionName);
     const int R = s.runPerRow;
     double previous = 0;
     int p = 1;
@@ -349,7 +350,7 @@ QString BuildW3LeftRightRows(const LiveSettings &s, const LiveClassData &data)
     if (data.rows.empty())
         return QString();
     QStringList l;
-    const bool norvale = s.eventChair == QLatin1String("Norvale");
+    const bool norvale = customer::IsNorvaleChair(s.eventChair);
     const int trophies = standings::TrophiesForClassSize(data.driverCount);
     double previous = 0;
     int p = 1;

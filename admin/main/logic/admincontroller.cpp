@@ -5,6 +5,7 @@
 #include "scoring/bests.h"
 #include "scoring/scoringrules.h"
 
+#include "core/customerrules.h"
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/numformat.h"
@@ -109,7 +110,7 @@ void AdminController::setStartupMenus()
     for (const char *name : kHiddenForTheRun)
         actions_.show(QLatin1String(name), false);
     actions_.enable(QStringLiteral("mnuFileNew_2"), false);
-    actions_.show(QStringLiteral("mnuPrintChallenge"), state_.edition == QLatin1String("MIRB"));
+    actions_.show(QStringLiteral("mnuPrintChallenge"), customer::IsMirbEdition(state_.edition));
     const bool points = shippedFileExists(QStringLiteral("Points.dll"));
     actions_.show(QStringLiteral("mnuSeasonPoints"), points);
     actions_.enable(QStringLiteral("mnuSeasonPoints"), points);
@@ -239,7 +240,7 @@ void AdminController::setEventControls(bool open, bool buildTree)
         QString text;
         if (ReadEventTypeName(conn) == QLatin1String("Castovar Challenge"))
             text = QStringLiteral("Castovar Challenge Control Panel");
-        else if (state_.edition == QLatin1String("MIRB"))
+        else if (customer::IsMirbEdition(state_.edition))
             text = QStringLiteral("Vantrel Bracket Control Panel");
         else
             text = QStringLiteral("Brenmark Control Panel");
@@ -682,7 +683,7 @@ void AdminController::printMenuOpened()
 {
     state_.printScope = 0;
     const bool twoLane = event().isOpen() && GetEventTypeFamily(event().connection()) == 1;
-    actions_.enable(QStringLiteral("mnuPrintChallenge"), twoLane || state_.edition == QLatin1String("MIRB"));
+    actions_.enable(QStringLiteral("mnuPrintChallenge"), twoLane || customer::IsMirbEdition(state_.edition));
 }
 
 // ---- Commands ------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "timerlink/deskports.h"
 
+#include "core/customerrules.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/stores/deskeventstore.h"
@@ -170,7 +171,7 @@ void DlgDeskOptions::load()
     opTimerType_[code >= 0 && code <= 4 ? code : 0]->setChecked(true);
     db::DeskEventFlags ev;
     if (db::DeskEventStore(conn_).readFlags(&ev)) {
-        if (ev.client.toUpper() == QLatin1String("MIRB"))
+        if (customer::IsMirbClient(ev.client))
             checks_.value(QStringLiteral("ckShowDNFTime"))->show();
         checks_.value(QStringLiteral("ckShowDNFTime"))->setChecked(ev.showDnfTimes);
     }

@@ -2,6 +2,7 @@
 // picker's codes.
 #include "livecontroller.h"
 
+#include "core/customerrules.h"
 #include "core/numformat.h"
 #include "db/stores/announcerstore.h"
 #include "db/stores/livepickerstore.h"
@@ -257,7 +258,7 @@ bool LiveController::classPickerEnter(const QString &code)
     }
     db::AnnouncerStore store(conn_);
     bool known = store.classExists(t) == 1;
-    if (!known && event_.chair == QLatin1String("Farholt"))
+    if (!known && customer::IsFarholtChair(event_.chair))
         known = store.classExists(t + u'A') == 1;
     if (!known)
         return false;

@@ -1,5 +1,6 @@
 #include "rundispatch.h"
 
+#include "core/customerrules.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/liveannouncestore.h"
@@ -10,7 +11,7 @@ namespace vm::live {
 
 QString LiveRecordClass(const QString &classDes, const QString &chair)
 {
-    if (chair != QLatin1String("Farholt") || classDes.isEmpty())
+    if (!customer::IsFarholtChair(chair) || classDes.isEmpty())
         return classDes;
     const QChar last = classDes.back().toUpper();
     if (last >= u'A' && last <= u'Z')
@@ -174,7 +175,7 @@ TickResult AnnouncePoller::runTick()
         return finish(markRow(row.id) ? TickResult::Handled : TickResult::Unmarked);
     }
     AnnounceFileRecord rec = RecordOfNotice(row, config_.chair);
-    if (config_.chair == QLatin1String("Farholt") && row.classDes.isEmpty()) {
+    if (customer::IsFarholtChair(config_.chair) && row.classDes.isEmpty()) {
         markRow(row.id);
         return TickResult::Handled;
     }
