@@ -5,7 +5,7 @@
 #include "core/instancemarker.h"
 #include "core/messages.h"
 #include "db/eventdatabase.h"
-#include "db/stores/announcerstore.h"
+#include "db/stores/pendingnoticestore.h"
 #include "db/stores/standingsstore.h"
 
 #include <QFileInfo>
@@ -98,8 +98,8 @@ StartResult StartAnnouncer(const QStringList &arguments, const std::function<QSt
     if (family == 0 || family == 5)
         c.refreshCarsOnGrid();
     if (s->switches.clear) {
-        db::AnnouncerStore store(s->conn);
-        if (!store.clearAnnounceTable(&error))
+        // Every notice goes, handled or not.
+        if (!db::PendingNoticeStore(s->conn).clearAll(false, &error))
             showMessage(QStringLiteral("Cannot empty table Announce: ") + error);
     }
     c.showFirstClass();

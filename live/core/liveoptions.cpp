@@ -2,7 +2,7 @@
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/pendingannouncestore.h"
+#include "db/stores/pendingnoticestore.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -155,11 +155,11 @@ qint64 PendingUpdates::IdOfLine(const QString &line)
 
 bool PendingUpdates::lines(QStringList *out, QString *error) const
 {
-    std::vector<db::PendingAnnounceRow> rows;
-    if (!db::PendingAnnounceStore(conn_).rows(&rows, error))
+    std::vector<db::ListedNotice> rows;
+    if (!db::PendingNoticeStore(conn_).listAll(&rows, error))
         return false;
     out->clear();
-    for (const db::PendingAnnounceRow &r : rows) {
+    for (const db::ListedNotice &r : rows) {
         QStringList fields = {QString::number(r.id), r.classDes, r.number, cell(r.course), cell(r.run), r.correctedTime};
         if (marking_)
             fields << cell(r.processed);
@@ -177,13 +177,13 @@ bool PendingUpdates::clearPicked(const QString &line, bool *emptyTable, QString 
             error->clear();
         return false;
     }
-    db::PendingAnnounceStore store(conn_);
-    const std::optional<qint64> count = store.count(error);
+    db::PendingNoticeStore store(conn_);
+    const std::optional<qint64> count = store.rowCount(error);
     if (!count)
         return false;
     *emptyTable = *count == 0;
     QString why;
-    const TxResult r = RunInTransaction(conn_, [&] { return store.clearOne(id, marking_, nullptr, &why); });
+    const TxResult r = RunInTransaction(conn_, [&] { return store.mark(marking_, id, nullptr, &why); });
     if (!r.committed() && error)
         *error = why.isEmpty() ? r.error : why;
     return r.committed();
@@ -191,7 +191,7 @@ bool PendingUpdates::clearPicked(const QString &line, bool *emptyTable, QString 
 
 bool PendingUpdates::clearAll(QString *error)
 {
-    db::PendingAnnounceStore store(conn_);
+    db::PendingNoticeStore store(conn_);
     QString why;
     const TxResult r = RunInTransaction(conn_, [&] { return store.clearAll(marking_, &why); });
     if (!r.committed() && error)

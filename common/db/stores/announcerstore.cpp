@@ -175,9 +175,4 @@ bool AnnouncerStore::GetDriverNameByMember(const QString &memberId, QString *out
     return true;
 }
 
-bool AnnouncerStore::clearAnnounceTable(QString *error)
-{
-    return !failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM Announce")), error);
-}
-
 } // namespace vm::db

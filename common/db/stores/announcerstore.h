@@ -1,7 +1,7 @@
 #pragma once
-// What the announcer reads and clears besides the standings: a car's stored
+// What the announcer reads and writes besides the standings: a car's stored
 // standing with its name and car, the finish queue of cars on course, the
-// class list, and table Announce. Values bound; no transaction of its own.
+// class list and its display log. Values bound; no transaction of its own.
 
 #include <QString>
 #include <QStringList>
@@ -69,8 +69,6 @@ public:
     bool writeDisplayLog(const QStringList &values, QString *error = nullptr);
     // DR_Name, a blank and DR_LName of the member's Driver row; "" when none.
     bool GetDriverNameByMember(const QString &memberId, QString *out, QString *error = nullptr);
-    // Empties table Announce.
-    bool clearAnnounceTable(QString *error = nullptr);
 
 private:
     DbConnection &conn_;

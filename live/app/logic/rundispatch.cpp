@@ -3,7 +3,7 @@
 #include "core/customerrules.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/liveannouncestore.h"
+#include "db/stores/pendingnoticestore.h"
 
 #include <cmath>
 
@@ -81,7 +81,7 @@ AnnouncePoller::AnnouncePoller(DbConnection &conn, PollConfig config, RunDispatc
 
 bool AnnouncePoller::markRow(qint64 id)
 {
-    db::LiveAnnounceStore store(conn_);
+    db::PendingNoticeStore store(conn_);
     TxOptions once;
     once.attempts = 1; // the next tick is the next attempt
     const TxResult r = RunInTransaction(conn_, [&] { return store.mark(config_.marking, id); }, once);
@@ -112,7 +112,7 @@ TickResult AnnouncePoller::runTick()
     }
     if (!config_.databaseMethod)
         return TickResult::Stopped;
-    db::LiveAnnounceStore store(conn_);
+    db::PendingNoticeStore store(conn_);
     std::optional<db::PendingNotice> found;
     if (!store.oldestPending(config_.marking, skipAnnounceId_, &found))
         return TickResult::Failed;
@@ -197,7 +197,7 @@ TickResult AnnouncePoller::startIntake()
     if (busy_)
         return TickResult::Busy;
     busy_ = true;
-    db::LiveAnnounceStore store(conn_);
+    db::PendingNoticeStore store(conn_);
     std::optional<db::PendingNotice> found;
     TickResult result = TickResult::Idle;
     if (!store.oldestPending(config_.marking, 0, &found)) {

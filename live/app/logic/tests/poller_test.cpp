@@ -4,8 +4,9 @@
 #include "rundispatch.h"
 
 #include "db/sqlexecutor.h"
-#include "db/stores/liveannouncestore.h"
+#include "db/stores/pendingnoticestore.h"
 #include "fixtures.h"
+#include "liveoptions.h"
 
 #include <QStringList>
 
@@ -178,6 +179,37 @@ TEST_P(PollerTest, PendingRowsOfBothFormsComeInIdOrderPastTheMarkedOnes)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Processed = 1")), 40);
 }
 
+// What the options window lists as waiting is what the poller publishes, in
+// both modes: a row's AN_ID (even one written below 1 by another program)
+// does not keep it from being published.
+TEST_P(PollerTest, EveryRowTheOptionsWindowListsAsWaitingIsPublished)
+{
+    for (bool marking : {true, false}) {
+        SCOPED_TRACE(marking ? "marking" : "deleting");
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Announce")).ok());
+        pub = RecordingPublisher();
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Announce (AN_ID, AN_Action, AN_ClassDes, AN_Number)"
+                                                     " VALUES (?, 'Update', 'A', ?)"),
+                               {-4, QStringLiteral("low")})
+                        .ok());
+        addRow(QStringLiteral("A"), QStringLiteral("1"));
+        QStringList listed;
+        ASSERT_TRUE(PendingUpdates(db(), marking).lines(&listed));
+        EXPECT_EQ(listed.size(), 2);
+        qint64 pending = -1;
+        ASSERT_TRUE(db::PendingNoticeStore(db()).pendingCount(marking, &pending));
+        EXPECT_EQ(pending, 2);
+        RunDispatcher d(pub);
+        PollConfig cfg;
+        cfg.marking = marking;
+        AnnouncePoller p(db(), cfg, d, sink);
+        drain(p);
+        EXPECT_EQ(pub.cars, (QStringList{QStringLiteral("A/low"), QStringLiteral("A/1")}));
+        ASSERT_TRUE(db::PendingNoticeStore(db()).pendingCount(marking, &pending));
+        EXPECT_EQ(pending, 0);
+    }
+}
+
 TEST_P(PollerTest, AnUnmarkableRowIsPublishedOnceThenPassedOver)
 {
     addRow(QStringLiteral("A"), QStringLiteral("1"));
@@ -308,7 +340,7 @@ TEST_P(PollerTest, ClearMarksOrEmptiesEveryRow)
 {
     addRow(QStringLiteral("A"), QStringLiteral("1"));
     addRow(QStringLiteral("B"), QStringLiteral("2"));
-    db::LiveAnnounceStore store(db());
+    db::PendingNoticeStore store(db());
     EXPECT_TRUE(store.hasProcessedColumn());
     ASSERT_TRUE(store.clearAll(true));
     qint64 pending = -1;
