@@ -13,6 +13,7 @@
 // The program prints the ratio of the medians as its last line (limit 3.00).
 #include "announcecontroller.h"
 #include "benchevent.h"
+#include "benchrecord.h"
 #include "standingsevent.h"
 #include "core/announcerecord.h"
 #include "db/connection.h"
@@ -67,17 +68,7 @@ void BM_AnnounceFile(benchmark::State &state)
 {
     Event &e = event();
     announcer::AnnounceController &c = *e.controller;
-    AnnounceFileRecord rec;
-    rec.classDes = kClass;
-    rec.number = QStringLiteral("8"); // entrant 7 is in class C7
-    rec.course = 1;
-    rec.run = 4;
-    rec.raw = 41.25;
-    rec.status = 1;
-    rec.corrected = 41.25;
-    rec.timeStamp = QStringLiteral("06/01/2024 10:00:00");
-    rec.memberId = QStringLiteral("100007");
-    const QByteArray bytes = AnnounceFileBytes(rec);
+    const QByteArray bytes = AnnounceFileBytes(bench::BenchRunRecord());
     const QString folder = c.watchFolder();
     int serial = 0;
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 // between records, in both.
 // The program prints both medians and the ratio of the backlog to 10,000
 // single files as its last line (limit 1.50).
+#include "benchrecord.h"
 #include "core/announcerecord.h"
 #include "core/watchfolder.h"
 #include "medianratio.h"
@@ -43,17 +44,7 @@ Intake &intake()
         auto *i = new Intake;
         i->folder = i->dir.path() + QStringLiteral("/tmp");
         QDir().mkpath(i->folder);
-        AnnounceFileRecord rec;
-        rec.classDes = QStringLiteral("C7");
-        rec.number = QStringLiteral("8");
-        rec.course = 1;
-        rec.run = 4;
-        rec.raw = 41.25;
-        rec.status = 1;
-        rec.corrected = 41.25;
-        rec.timeStamp = QStringLiteral("06/01/2024 10:00:00");
-        rec.memberId = QStringLiteral("100007");
-        i->bytes = AnnounceFileBytes(rec);
+        i->bytes = AnnounceFileBytes(bench::BenchRunRecord());
         i->intake.setPauseAfterRecord(0);
         i->intake.setHandler([i](const QString &path, AnnounceFileRecord &) {
             QFile::remove(path);
