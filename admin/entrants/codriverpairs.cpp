@@ -52,12 +52,12 @@ SwapResult SwapCoDriverNumbers(DbConnection &event, const QString &classDes, con
         db::EntrantRunStore runs(event);
         QString error;
         message.clear();
-        std::optional<db::DriverRecord> a = store.find(classDes, first, &error);
+        std::optional<db::DriverRecord> a = store.FindEntrantRecord(classDes, first, &error);
         if (!a) {
             message = QStringLiteral("Unable to locate ") + classDes + QLatin1Char(' ') + first + QStringLiteral(" for update.");
             return false;
         }
-        std::optional<db::DriverRecord> b = store.find(classDes, second, &error);
+        std::optional<db::DriverRecord> b = store.FindEntrantRecord(classDes, second, &error);
         if (!b) {
             message = QStringLiteral("Unable to locate ") + classDes + QLatin1Char(' ') + second + QStringLiteral(" for update.");
             return false;

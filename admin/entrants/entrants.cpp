@@ -319,7 +319,7 @@ bool EntrantRecords::LoadEntrantForm(QString &classDes, const QString &carNumber
     db::DriverStore store(conn_);
     store.setHasMedical(medical_);
     QString error;
-    const std::optional<db::DriverRecord> found = store.find(classDes, carNumber, &error);
+    const std::optional<db::DriverRecord> found = store.FindEntrantRecord(classDes, carNumber, &error);
     if (!found) {
         showMessage(QStringLiteral("Unable to read driver data to form"));
         return false;

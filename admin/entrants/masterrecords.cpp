@@ -308,7 +308,7 @@ bool RegisterFromMaster(DbConnection &master, DbConnection &event, const ClassTa
             return leave();
         newClass = true;
     }
-    if (!c->number.isNull() && db::DriverStore(event).find(cls, c->number)) {
+    if (!c->number.isNull() && db::DriverStore(event).FindEntrantRecord(cls, c->number)) {
         if (askYesNo(QStringLiteral("Car number ") + c->number.trimmed()
                      + QStringLiteral(" already in use this event. Would you like to register this driver and "
                                       "supply a new car number?"))

@@ -123,7 +123,7 @@ bool EndOfHeatCheck::markDns(const ScoringRules &rules, QString *message, QStrin
             QString member;
             if (!drivers.memberOf(f.classDes, f.carNumber, &member, error))
                 return false;
-            if (const std::optional<db::DriverRecord> car = drivers.find(f.classDes, f.carNumber, error)) {
+            if (const std::optional<db::DriverRecord> car = drivers.FindEntrantRecord(f.classDes, f.carNumber, error)) {
                 if (!drivers.readForUpdate(car->id, error))
                     return false;
             }

@@ -85,7 +85,7 @@ bool TimeEditSession::load(const QString &classDes, const QString &carNumber)
         return false;
     DbConnection &conn = *ctx_.conn;
     db::DriverStore drivers(conn);
-    if (const std::optional<db::DriverRecord> d = drivers.find(classDes, carNumber)) {
+    if (const std::optional<db::DriverRecord> d = drivers.FindEntrantRecord(classDes, carNumber)) {
         memberId_ = d->memberId;
         driverName_ = d->fullName();
         carText_ = carTextOf(*d);

@@ -29,7 +29,7 @@ CheckInResult CheckInEntrant(DbConnection &event, const QString &column, const Q
         return fail(QStringLiteral("The event is open read-only: the check-in was not stored."));
 
     if (value == CheckInValue::In && warn && db::ClassStore(event).scoringOf(classDes) == 1) {
-        const std::optional<db::DriverRecord> rec = db::DriverStore(event).find(classDes, number, &why);
+        const std::optional<db::DriverRecord> rec = db::DriverStore(event).FindEntrantRecord(classDes, number, &why);
         if (rec && rec->classInxDes.trimmed().isEmpty())
             warn(rec->name.trimmed() + u' ' + rec->lastName.trimmed()
                  + QStringLiteral(" does not have an index class assigned, please update"));

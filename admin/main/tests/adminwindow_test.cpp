@@ -173,7 +173,7 @@ TEST_P(AdminWindow, TreeFollowsAddedMovedAndDeletedEntrants)
     };
     auto stored = [&](const QString &cls, const QString &number) {
         db::DriverStore store(db());
-        return *store.find(cls, number);
+        return *store.FindEntrantRecord(cls, number);
     };
     auto classLine = [&](const QString &cls) {
         for (const QString &line : shownTree())

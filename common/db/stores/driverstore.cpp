@@ -387,7 +387,7 @@ std::optional<DriverRecord> DriverStore::readWhere(const QString &where, const Q
     return std::nullopt;
 }
 
-std::optional<DriverRecord> DriverStore::find(const QString &classDes, const QString &number, QString *error)
+std::optional<DriverRecord> DriverStore::FindEntrantRecord(const QString &classDes, const QString &number, QString *error)
 {
     if (classDes.isNull() || number.isNull())
         return std::nullopt;
@@ -428,7 +428,7 @@ StoreResult DriverStore::insert(DriverRecord &rec)
     // The new row, by its key (the insert id is not offered by every driver).
     std::optional<DriverRecord> back = r.lastInsertId.isValid() && !r.lastInsertId.isNull()
                                            ? read(r.lastInsertId.toLongLong(), &err)
-                                           : find(rec.classDes, rec.number, &err);
+                                           : FindEntrantRecord(rec.classDes, rec.number, &err);
     if (!back)
         return {StoreOutcome::Error, err.isEmpty() ? QStringLiteral("The new entrant cannot be read back") : err};
     rec = *back;

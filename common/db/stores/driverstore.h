@@ -145,7 +145,8 @@ public:
     // The entrant of a class and car number, compared as exact texts (the
     // database's own comparison ignores case; a row differing only in case is
     // not this entrant). nullopt when none; *error set on a failed read.
-    std::optional<DriverRecord> find(const QString &classDes, const QString &number, QString *error = nullptr);
+    std::optional<DriverRecord> FindEntrantRecord(const QString &classDes, const QString &number,
+                                                  QString *error = nullptr);
     std::optional<DriverRecord> read(qint64 id, QString *error = nullptr);
     // Inside a write transaction: the row locked until the commit (MariaDB).
     std::optional<DriverRecord> readForUpdate(qint64 id, QString *error = nullptr);
