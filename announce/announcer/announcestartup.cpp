@@ -99,7 +99,7 @@ StartResult StartAnnouncer(const QStringList &arguments, const std::function<QSt
         c.refreshCarsOnGrid();
     if (s->switches.clear) {
         // Every notice goes, handled or not.
-        if (!db::PendingNoticeStore(s->conn).clearAll(false, &error))
+        if (!db::PendingNoticeStore(s->conn).ClearAnnounceTable(false, &error))
             showMessage(QStringLiteral("Cannot empty table Announce: ") + error);
     }
     c.showFirstClass();

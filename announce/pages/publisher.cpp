@@ -61,7 +61,7 @@ bool PagePublisher::writePage(const QString &name, const QString &text, QString 
     return true;
 }
 
-void PagePublisher::upload(const QString &path, const QString &remoteFolder)
+void PagePublisher::PutWebFile(const QString &path, const QString &remoteFolder)
 {
     if (!queue_)
         return;
@@ -108,14 +108,14 @@ bool PagePublisher::WriteClassResultsPage(DbConnection &conn, const PageContext 
     if (!writePage(name, page, error))
         return false;
     status(QStringLiteral("Uploading Class results"));
-    upload(QDir(webFolder()).filePath(name));
+    PutWebFile(QDir(webFolder()).filePath(name));
     if (!WriteCurrentRunningPage(ctx, cls, error))
         return false;
-    upload(QDir(webFolder()).filePath(QLatin1String(kCurrentRunningPage)));
+    PutWebFile(QDir(webFolder()).filePath(QLatin1String(kCurrentRunningPage)));
     // The ticker table of the run.
     if (!WriteRunTickerTablePage(conn, ctx, error))
         return false;
-    upload(QDir(webFolder()).filePath(QLatin1String(kRunTickerTablePage)));
+    PutWebFile(QDir(webFolder()).filePath(QLatin1String(kRunTickerTablePage)));
     if (ctx.event.twoLane() && !WriteChallengeQualifierPage(conn, ctx, cls, error))
         return false;
     status(QStringLiteral("Done"));
@@ -210,19 +210,19 @@ bool PagePublisher::PublishStandingsPages(DbConnection &conn, const PageContext 
     const QString web = webFolder();
     if (family == 5) {
         if (!step.knockout && !classPage.isEmpty()) {
-            upload(QDir(web).filePath(classPage));
+            PutWebFile(QDir(web).filePath(classPage));
             if (running)
-                upload(QDir(web).filePath(QLatin1String(kCurrentRunningPage)));
+                PutWebFile(QDir(web).filePath(QLatin1String(kCurrentRunningPage)));
         }
     } else if (!classPage.isEmpty()) {
         if (settings.csvUpload && !csvPage.isEmpty())
-            upload(QDir(web).filePath(csvPage));
-        upload(QDir(web).filePath(classPage));
+            PutWebFile(QDir(web).filePath(csvPage));
+        PutWebFile(QDir(web).filePath(classPage));
         if (running)
-            upload(QDir(web).filePath(QLatin1String(kCurrentRunningPage)));
+            PutWebFile(QDir(web).filePath(QLatin1String(kCurrentRunningPage)));
     }
     if (step.reason == 2)
-        upload(QDir(web).filePath(QLatin1String(kRunTickerTablePage)));
+        PutWebFile(QDir(web).filePath(QLatin1String(kRunTickerTablePage)));
     if (family == 1 && !WriteChallengeQualifierPage(conn, ctx, step.classDes, error))
         return false;
     return true;
@@ -242,7 +242,7 @@ bool PagePublisher::WriteChallengeQualifierPage(DbConnection &conn, const PageCo
         return false;
     if (!writePage(QualifierPageName(ladies), BuildQualifierPage(ctx, ladies, rows), error))
         return false;
-    upload(QDir(webFolder()).filePath(QualifierPageName(ladies)));
+    PutWebFile(QDir(webFolder()).filePath(QualifierPageName(ladies)));
     return true;
 }
 
@@ -260,11 +260,11 @@ QString PagePublisher::WriteIndexPages(DbConnection &conn, const PageContext &ct
         return made.text;
     if (!settings.uploadsSetUp())
         return made.text;
-    upload(QDir(webFolder()).filePath(name));
+    PutWebFile(QDir(webFolder()).filePath(name));
     if (kind != QLatin1String("LCQ")) {
         const auto ladies = standings::BuildHeatIndexList(conn, 3, ctx.event.runsPerCourse, nullptr);
         if (writePage(QLatin1String(kLadiesIndexPage), BuildLadiesIndexPage(ctx, standings::BuildIndexListText(ladies)), error))
-            upload(QDir(webFolder()).filePath(QLatin1String(kLadiesIndexPage)));
+            PutWebFile(QDir(webFolder()).filePath(QLatin1String(kLadiesIndexPage)));
     }
     return made.text;
 }
@@ -318,7 +318,7 @@ QString PagePublisher::GenerateChallengeBracket(DbConnection &conn, const PageCo
     }
     if (settings.uploadsSetUp()) {
         status(QStringLiteral("Sending ") + file + QStringLiteral(" to website..."));
-        upload(QDir(programFolder_).filePath(file));
+        PutWebFile(QDir(programFolder_).filePath(file));
         status(QStringLiteral("Done..."));
     }
     return file;
@@ -388,7 +388,7 @@ QString PagePublisher::PublishChallengeBracket(DbConnection &conn, const PageCon
             return QString();
         local = QDir(webFolder()).filePath(page.file);
     }
-    upload(local, remoteFolder);
+    PutWebFile(local, remoteFolder);
     return local;
 }
 

@@ -98,7 +98,7 @@ public:
 
 private:
     bool writePage(const QString &name, const QString &text, QString *error);
-    void upload(const QString &path, const QString &remoteFolder = QString());
+    void PutWebFile(const QString &path, const QString &remoteFolder = QString());
     void status(const QString &line) const;
     bool writeTickerPages(DbConnection &conn, const PageContext &ctx, QString *error);
     // The pages of the run just announced, each written (not queued): the

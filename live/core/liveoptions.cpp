@@ -193,7 +193,7 @@ bool PendingUpdates::clearAll(QString *error)
 {
     db::PendingNoticeStore store(conn_);
     QString why;
-    const TxResult r = RunInTransaction(conn_, [&] { return store.clearAll(marking_, &why); });
+    const TxResult r = RunInTransaction(conn_, [&] { return store.ClearAnnounceTable(marking_, &why); });
     if (!r.committed() && error)
         *error = why.isEmpty() ? r.error : why;
     return r.committed();

@@ -114,7 +114,7 @@ bool PendingNoticeStore::mark(bool marking, qint64 id, bool *changed, QString *e
     return true;
 }
 
-bool PendingNoticeStore::clearAll(bool marking, QString *error)
+bool PendingNoticeStore::ClearAnnounceTable(bool marking, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, marking ? QStringLiteral("UPDATE Announce SET AN_Processed = 1")
                                                   : QStringLiteral("DELETE FROM Announce"));

@@ -67,7 +67,7 @@ public:
     // first.
     bool mark(bool marking, qint64 id, bool *changed = nullptr, QString *error = nullptr);
     // Marks every row (marking mode) or empties the table.
-    bool clearAll(bool marking, QString *error = nullptr);
+    bool ClearAnnounceTable(bool marking, QString *error = nullptr);
 
 private:
     DbConnection &conn_;

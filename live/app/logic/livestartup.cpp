@@ -153,7 +153,7 @@ LiveStartResult StartLive(const QStringList &arguments, const LiveStartHooks &ho
         // intake starts.
         db::PendingNoticeStore store(s->conn);
         const bool marking = s->settings.useProcessedCol && s->event.hasProcessedColumn;
-        const TxResult r = RunInTransaction(s->conn, [&] { return store.clearAll(marking, &error); });
+        const TxResult r = RunInTransaction(s->conn, [&] { return store.ClearAnnounceTable(marking, &error); });
         if (!r.committed()) {
             showMessage(QStringLiteral("Cannot empty table Announce: ") + r.describe(error));
             s->conn.close();

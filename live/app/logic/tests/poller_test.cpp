@@ -342,12 +342,12 @@ TEST_P(PollerTest, ClearMarksOrEmptiesEveryRow)
     addRow(QStringLiteral("B"), QStringLiteral("2"));
     db::PendingNoticeStore store(db());
     EXPECT_TRUE(store.hasProcessedColumn());
-    ASSERT_TRUE(store.clearAll(true));
+    ASSERT_TRUE(store.ClearAnnounceTable(true));
     qint64 pending = -1;
     ASSERT_TRUE(store.pendingCount(true, &pending));
     EXPECT_EQ(pending, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 2);
-    ASSERT_TRUE(store.clearAll(false));
+    ASSERT_TRUE(store.ClearAnnounceTable(false));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 0);
 }
 
