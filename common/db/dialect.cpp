@@ -84,6 +84,7 @@ public:
 
     QString forUpdate() const override { return QString(); }
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    bool transactionalDdl() const override { return true; }
 };
 
 class MariaDbDialect final : public Dialect {
@@ -153,6 +154,7 @@ public:
 
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString beginWrite() const override { return QStringLiteral("START TRANSACTION"); }
+    bool transactionalDdl() const override { return false; }
 };
 
 } // namespace

@@ -41,6 +41,9 @@ public:
     virtual QString forUpdate() const = 0;
     // The statement that starts a write transaction.
     virtual QString beginWrite() const = 0;
+    // Creating and altering tables joins the open transaction and goes with
+    // its rollback; false: each such statement commits by itself.
+    virtual bool transactionalDdl() const = 0;
 };
 
 } // namespace vm

@@ -35,4 +35,47 @@ QString MissingEventPartsText(const QStringList &missing)
            + QLatin1Char('.');
 }
 
+bool ReadEventSchemaVersion(DbConnection &conn, int *version, bool *hasRow, QString *error)
+{
+    *version = 0;
+    if (hasRow)
+        *hasRow = false;
+    const bool hasColumn = ColumnExists(conn, QStringLiteral("Event"), QStringLiteral("Event_DB_Version"));
+    const SqlResult r = ExecuteSql(conn, hasColumn ? QStringLiteral("SELECT Event_DB_Version FROM Event")
+                                                   : QStringLiteral("SELECT count(*) FROM Event"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    if (r.empty() || (!hasColumn && r.scalar().toInt() == 0))
+        return true;
+    if (hasRow)
+        *hasRow = true;
+    if (hasColumn) {
+        bool ok = false;
+        const int v = r.value(0, 0).toString().trimmed().toInt(&ok);
+        if (ok && v > 0)
+            *version = v;
+    }
+    return true;
+}
+
+bool WriteEventSchemaVersion(DbConnection &conn, int version, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("UPDATE Event SET Event_DB_Version = ?"),
+                                   {QString::number(version)});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+QString NewerEventSchemaText(int fileVersion, int programVersion)
+{
+    return QStringLiteral("The event file is of version %1, newer than version %2 this program reads: "
+                          "open it with a newer version of the program.")
+        .arg(fileVersion)
+        .arg(programVersion);
+}
+
 } // namespace vm

@@ -5,6 +5,8 @@
 #include "core/recentevents.h"
 #include "db/eventcheck.h"
 #include "db/eventfile.h"
+#include "db/eventupgrade.h"
+#include "db/schema.h"
 #include "db/serversettings.h"
 #include "db/sqlexecutor.h"
 
@@ -175,13 +177,27 @@ OpenResult OpenEventConnection(const EventLocation &where, bool readOnly)
     OpenResult r = where.isServer() ? openServerEvent(where, readOnly) : openJet(where.path, readOnly, false);
     if (!r.conn.isOpen())
         return r;
-    const QStringList missing = MissingEventParts(r.conn);
-    if (!missing.isEmpty()) {
+    const auto refuse = [&r](const QString &why) {
         r.conn.close();
-        r.error = MissingEventPartsText(missing);
+        r.error = why;
         r.notAnEvent = true;
-        return r;
-    }
+        return std::move(r);
+    };
+    const QStringList missing = MissingEventParts(r.conn);
+    if (!missing.isEmpty())
+        return refuse(MissingEventPartsText(missing));
+    // The schema version: a newer file is refused, an older one brought up
+    // to this program's (unless opened for reading only: it is read as it is).
+    int version = 0;
+    bool hasRow = false;
+    QString error;
+    if (!ReadEventSchemaVersion(r.conn, &version, &hasRow, &error))
+        return refuse(error);
+    const int current = SchemaCatalog::event().version();
+    if (hasRow && version > current)
+        return refuse(NewerEventSchemaText(version, current));
+    if (hasRow && version < current && !readOnly && !UpgradeEventSchema(r.conn, version, &error))
+        return refuse(error);
     r.conn.useWriteAheadLog();
     return r;
 }

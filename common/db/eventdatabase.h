@@ -87,7 +87,9 @@ struct OpenResult {
     DbConnection conn;
     QString error;     // the engine's text when the open failed
     bool raised = false; // failed again after a repair: the caller must report
-    bool notAnEvent = false; // opened, but not an event: `error` names what it lacks
+    // Opened, but refused: not an event (`error` names what it lacks), or one
+    // of a newer schema version, or an older one whose upgrade failed.
+    bool notAnEvent = false;
 };
 
 // Opens an event file, the master database or another event file. A file the
@@ -97,6 +99,9 @@ OpenResult OpenJetConnection(const QString &path, bool readOnly = false);
 // Opens a "!" event (or any event name) on the engine its name selects and
 // checks that it is an event (MissingEventParts) before anything is written
 // to it: a file that is not is closed as it was found, with notAnEvent set.
+// Then its schema version (db/eventcheck.h): a newer event is refused the
+// same way; an older one is upgraded (db/eventupgrade.h), and refused as it
+// was found when that fails; opened for reading only, it is left as it is.
 OpenResult OpenEventConnection(const EventLocation &where, bool readOnly = false);
 
 // The count of repairs done in this run (tests reset it).

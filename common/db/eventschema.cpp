@@ -1,5 +1,6 @@
 #include "db/eventschema.h"
 
+#include "db/eventcheck.h"
 #include "db/schema.h"
 #include "db/sqlexecutor.h"
 
@@ -29,7 +30,10 @@ bool runAll(DbConnection &conn, const QStringList &statements, QString *error)
     return true;
 }
 
-bool build(DbConnection &conn, const QStringList &ddl, const QStringList &seedFiles, QString *error)
+// `version`: the schema version written into the Event row with the seeds;
+// 0 for the master database, which has none.
+bool build(DbConnection &conn, const QStringList &ddl, const QStringList &seedFiles, int version,
+           QString *error)
 {
     QStringList seeds;
     for (const QString &f : seedFiles) {
@@ -48,7 +52,8 @@ bool build(DbConnection &conn, const QStringList &ddl, const QStringList &seedFi
     QString seedError;
     const TxResult tx = RunInTransaction(conn, [&] {
         seedError.clear();
-        return runAll(conn, seeds, &seedError);
+        return runAll(conn, seeds, &seedError)
+               && (version == 0 || WriteEventSchemaVersion(conn, version, &seedError));
     });
     if (!tx.committed() && error)
         *error = tx.describe(seedError);
@@ -86,13 +91,13 @@ bool CreateEventSchema(DbConnection &conn, const QString &kind, QString *error)
     return build(conn, cat.createStatements(conn.dialect(), kind),
                  {QStringLiteral(":/schema/seed-common.sql"),
                   QStringLiteral(":/schema/seed-") + kind + QStringLiteral(".sql")},
-                 error);
+                 cat.version(), error);
 }
 
 bool CreateMasterSchema(DbConnection &conn, QString *error)
 {
     return build(conn, SchemaCatalog::master().createStatements(conn.dialect()),
-                 {QStringLiteral(":/schema/seed-master.sql")}, error);
+                 {QStringLiteral(":/schema/seed-master.sql")}, 0, error);
 }
 
 bool WriteBaseFile(const QString &path, const QString &kind, QString *error)

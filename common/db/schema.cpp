@@ -34,6 +34,7 @@ bool SchemaCatalog::parse(const QString &text, QString *error)
 {
     tables_.clear();
     kinds_.clear();
+    version_ = 0;
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_ ]*$"));
     static const QRegularExpression textType(QStringLiteral("^text\\((\\d+)\\)$"));
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -54,6 +55,12 @@ bool SchemaCatalog::parse(const QString &text, QString *error)
         const QString head = w.takeFirst();
         if (head == QLatin1String("kinds")) {
             kinds_ << w;
+        } else if (head == QLatin1String("version")) {
+            bool ok = false;
+            const int v = w.size() == 1 ? w[0].toInt(&ok) : 0;
+            if (!ok || v < 1 || version_ != 0)
+                return fail(i + 1, QStringLiteral("expected once: version <whole number above 0>"));
+            version_ = v;
         } else if (head == QLatin1String("table")) {
             if (w.isEmpty())
                 return fail(i + 1, QStringLiteral("table without a name"));
@@ -153,6 +160,21 @@ QStringList SchemaCatalog::createStatements(const Dialect &d, const TableDef &t)
                    .arg(quoted(t.name), parts.join(QStringLiteral(", ")));
     }
     return out;
+}
+
+QString SchemaCatalog::addColumnStatement(const Dialect &d, const TableDef &t, const ColumnDef &c)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quoted(t.name), quoted(c.name), d.columnType(c));
+}
+
+QString SchemaCatalog::dropColumnStatement(const TableDef &t, const ColumnDef &c)
+{
+    return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoted(t.name), quoted(c.name));
+}
+
+QString SchemaCatalog::dropTableStatement(const TableDef &t)
+{
+    return QStringLiteral("DROP TABLE %1").arg(quoted(t.name));
 }
 
 QStringList SchemaCatalog::createStatements(const Dialect &d, const QString &kind) const

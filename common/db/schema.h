@@ -4,6 +4,8 @@
 //
 // File format, one statement a line, '#' starts a comment:
 //   kinds Event Kas Ozm ...        base kinds the file serves (event schema)
+//   version <n>                    the schema version a file of this schema
+//                                  carries (event schema)
 //   table <Name> [only <Kind> ...] a table; "only" limits it to some kinds
 //     <Column> <type> [default <literal>]
 //        types: id (autonumber key), int, real, text(<n>), memo
@@ -48,15 +50,22 @@ public:
     const QVector<TableDef> &tables() const { return tables_; }
     const TableDef *table(const QString &name) const; // case-insensitive
     const QStringList &kinds() const { return kinds_; }
+    // The version line's number; 0 when the schema has none.
+    int version() const { return version_; }
 
     // The statements that create every table of the kind (all tables when
     // kind is empty), indexes included.
     QStringList createStatements(const Dialect &d, const QString &kind = QString()) const;
     static QStringList createStatements(const Dialect &d, const TableDef &t);
+    // Adding the column to the table `t` names, and taking it away again.
+    static QString addColumnStatement(const Dialect &d, const TableDef &t, const ColumnDef &c);
+    static QString dropColumnStatement(const TableDef &t, const ColumnDef &c);
+    static QString dropTableStatement(const TableDef &t);
 
 private:
     QVector<TableDef> tables_;
     QStringList kinds_;
+    int version_ = 0;
 };
 
 // Seed statements (one INSERT a statement, ';' at line end closes it) of a

@@ -180,6 +180,10 @@ TEST_F(BaseFiles, SeedRowsOfEachKind)
     for (const QString &kind : SchemaCatalog::event().kinds()) {
         DbConnection c = open(BaseFileName(kind));
         ASSERT_TRUE(c.isOpen());
+        // The schema version of this build, which an open checks.
+        EXPECT_EQ(scalarText(c, "SELECT Event_DB_Version FROM Event"),
+                  QString::number(SchemaCatalog::event().version()))
+            << kind.toStdString();
         for (const Case &k : cases) {
             if (!k.kinds.isEmpty() && !k.kinds.contains(kind))
                 continue;

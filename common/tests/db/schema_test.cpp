@@ -11,6 +11,7 @@ TEST(SchemaText, ParsesTablesColumnsIndexesAndKinds)
     SchemaCatalog c;
     QString err;
     ASSERT_TRUE(c.parse(QStringLiteral("kinds Event Kas\n"
+                                       "version 3\n"
                                        "table Driver  # entrants\n"
                                        "  DR_ID id\n"
                                        "  Dr_ClassDes text(10)\n"
@@ -24,6 +25,7 @@ TEST(SchemaText, ParsesTablesColumnsIndexesAndKinds)
         << err.toStdString();
     ASSERT_EQ(c.tables().size(), 3);
     EXPECT_EQ(c.kinds(), QStringList({"Event", "Kas"}));
+    EXPECT_EQ(c.version(), 3);
     EXPECT_TRUE(c.table("DRIVER"));
     EXPECT_EQ(c.table("driver")->column("dr_total")->defaultValue, "10000");
     EXPECT_FALSE(c.table("KasScreen")->inKind("Event"));
@@ -51,6 +53,9 @@ TEST(SchemaText, RejectsBadLinesWithTheirNumber)
         {"table T\n  c int\n  c int\n", "line 3: column c twice"},
         {"table T\n  unique x\n", "line 2: index on unknown column x"},
         {"table T\ntable T\n", "line 2: table T twice"},
+        {"version 0\n", "line 1: expected once: version <whole number above 0>"},
+        {"version 2\nversion 3\n", "line 2: expected once: version <whole number above 0>"},
+        {"version two\n", "line 1: expected once: version <whole number above 0>"},
     };
     for (const Case &k : cases) {
         SchemaCatalog c;
@@ -64,5 +69,6 @@ TEST(SchemaText, ShippedCatalogsParse)
 {
     EXPECT_FALSE(SchemaCatalog::event().tables().isEmpty());
     EXPECT_FALSE(SchemaCatalog::event().kinds().isEmpty());
+    EXPECT_GE(SchemaCatalog::event().version(), 1);
     EXPECT_FALSE(SchemaCatalog::master().tables().isEmpty());
 }
