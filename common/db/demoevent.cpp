@@ -1,6 +1,7 @@
 #include "db/demoevent.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 namespace vm {
 
@@ -28,15 +29,6 @@ const DemoEntrant kEntrants[] = {
     {"P1", "8", "D1004", "Di", "Dunn", "1999", "BMW", "M3", "Black"},
 };
 
-bool failed(const SqlResult &r, QString *error)
-{
-    if (r.ok())
-        return false;
-    if (error)
-        *error = r.error;
-    return true;
-}
-
 } // namespace
 
 bool AddDemoEntrants(DbConnection &conn, QString *error)
@@ -47,12 +39,12 @@ bool AddDemoEntrants(DbConnection &conn, QString *error)
     const TxResult tx = RunInTransaction(conn, [&] {
         workError.clear();
         const SqlResult drivers = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM Driver"));
-        if (failed(drivers, &workError))
+        if (db::Failed(drivers, &workError))
             return false;
         if (drivers.scalar(0).toInt() > 0)
             return true;
         const SqlResult classes = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM Classes"));
-        if (failed(classes, &workError))
+        if (db::Failed(classes, &workError))
             return false;
         if (classes.scalar(0).toInt() == 0) {
             int position = 0;
@@ -63,7 +55,7 @@ bool AddDemoEntrants(DbConnection &conn, QString *error)
                                    " Class_Category, Class_CategoryName, Class_Scoring, Class_Index)"
                                    " VALUES (?, ?, ?, 0, 'Street', 0, ?)"),
                     {position++, QString::fromLatin1(c.designation), QString::fromLatin1(c.name), c.index});
-                if (failed(r, &workError))
+                if (db::Failed(r, &workError))
                     return false;
             }
         }
@@ -75,7 +67,7 @@ bool AddDemoEntrants(DbConnection &conn, QString *error)
                 {QString::fromLatin1(e.classDes), QString::fromLatin1(e.number), QString::fromLatin1(e.member),
                  QString::fromLatin1(e.first), QString::fromLatin1(e.last), QString::fromLatin1(e.year),
                  QString::fromLatin1(e.make), QString::fromLatin1(e.model), QString::fromLatin1(e.color)});
-            if (failed(r, &workError))
+            if (db::Failed(r, &workError))
                 return false;
         }
         return true;

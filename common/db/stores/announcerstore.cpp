@@ -2,31 +2,13 @@
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 #include "db/varname.h"
 
 #include <QSqlRecord>
 
 
 namespace vm::db {
-
-namespace {
-
-bool failed(const SqlResult &r, QString *error)
-{
-    if (r.ok())
-        return false;
-    if (error)
-        *error = r.error;
-    return true;
-}
-
-QString cell(const SqlResult &r, size_t row, int col)
-{
-    const QVariant v = r.value(row, col);
-    return v.isNull() ? QString() : v.toString();
-}
-
-} // namespace
 
 bool AnnouncerStore::GetDriverStatus(const QString &carNumber, const QString &classDes, DriverStatus *out, bool *found,
                                      QString *error)
@@ -49,7 +31,7 @@ bool AnnouncerStore::GetDriverStatus(const QString &carNumber, const QString &cl
                          " DR_Total, DR_RunToFirst, DR_RunToUp, DR_RunsCourse1, DR_RunsCourse2"
                          " FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ? ORDER BY DR_ID");
     const SqlResult r = ExecuteSql(conn_, sql, {carNumber, classDes});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     if (r.empty())
         return true;
@@ -58,7 +40,7 @@ bool AnnouncerStore::GetDriverStatus(const QString &carNumber, const QString &cl
     for (QString *field : {&s.classDes, &s.number, &s.name, &s.lastName, &s.carYear, &s.carMake, &s.carModel,
                            &s.carColor, &s.memberNo, &s.currPos, &s.posDay1, &s.bestCourse1, &s.bestCourse2,
                            &s.total, &s.runToFirst, &s.runToUp, &s.runsCourse1, &s.runsCourse2})
-        *field = cell(r, 0, c++);
+        *field = TextOf(r.value(0, c++));
     *out = s;
     *found = true;
     return true;
@@ -69,11 +51,11 @@ bool AnnouncerStore::finishQueue(std::vector<QueuedCar> *out, QString *error)
     out->clear();
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT FN_ClassDes, FN_DrNum FROM Finish"
                                                          " WHERE FN_Time IS NULL OR FN_Time = '' ORDER BY FN_Order"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->reserve(r.size());
     for (size_t i = 0; i < r.size(); ++i)
-        out->push_back({cell(r, i, 0), cell(r, i, 1)});
+        out->push_back({TextOf(r.value(i, 0)), TextOf(r.value(i, 1))});
     return true;
 }
 
@@ -82,10 +64,10 @@ bool AnnouncerStore::classDesignations(QStringList *out, QString *error)
     out->clear();
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT Class_Designation FROM Classes ORDER BY Class_Category, Cl_Array_Position"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     for (size_t i = 0; i < r.size(); ++i)
-        out->append(cell(r, i, 0));
+        out->append(TextOf(r.value(i, 0)));
     return true;
 }
 
@@ -93,7 +75,7 @@ int AnnouncerStore::classExists(const QString &designation, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Classes WHERE Class_Designation = ?"),
                                    {designation});
-    if (failed(r, error))
+    if (Failed(r, error))
         return -1;
     return r.scalar(0).toInt() > 0 ? 1 : 0;
 }
@@ -107,20 +89,20 @@ bool AnnouncerStore::weekendBests(const QString &memberId, double runCorrected, 
     const auto best = [](double current, double value) { return value > 0 && value < current ? value : current; };
     const SqlResult earlier = ExecuteSql(
         conn_, QStringLiteral("SELECT CT_CorrectedTime FROM CombTimesSAT WHERE CT_MemberID = ?"), {memberId});
-    if (failed(earlier, error))
+    if (Failed(earlier, error))
         return false;
     for (size_t i = 0; i < earlier.size(); ++i)
-        out->earlier = best(out->earlier, Val(cell(earlier, i, 0)));
+        out->earlier = best(out->earlier, Val(TextOf(earlier.value(i, 0))));
     const SqlResult today = ExecuteSql(
         conn_, QStringLiteral("SELECT CT_CorrectedTime, CT_Time FROM CombTimes WHERE CT_MemberID = ?"), {memberId});
-    if (failed(today, error))
+    if (Failed(today, error))
         return false;
     const qint64 runMs = qRound64(runCorrected * 1000);
     for (size_t i = 0; i < today.size(); ++i) {
         const QVariant time = today.value(i, 1);
         if (!time.isNull() && qRound64(time.toDouble() * 1000) == runMs)
             continue;
-        out->today = best(out->today, Val(cell(today, i, 0)));
+        out->today = best(out->today, Val(TextOf(today.value(i, 0))));
     }
     return true;
 }
@@ -137,7 +119,7 @@ bool AnnouncerStore::hasRunsOnCourse(int family, const QString &classDes, int co
         ? ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ?"), {course})
         : ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ? AND CT_ClassDes = ?"),
                      {course, classDes});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     *out = r.scalar(0).toLongLong() > 0;
     return true;
@@ -160,7 +142,7 @@ bool AnnouncerStore::writeDisplayLog(const QStringList &values, QString *error)
     }
     const QString sql = QStringLiteral("INSERT INTO Data (") + columns.join(QStringLiteral(", "))
                         + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
-    return !failed(ExecuteSql(conn_, sql, bound), error);
+    return !Failed(ExecuteSql(conn_, sql, bound), error);
 }
 
 bool AnnouncerStore::GetDriverNameByMember(const QString &memberId, QString *out, QString *error)
@@ -168,10 +150,10 @@ bool AnnouncerStore::GetDriverNameByMember(const QString &memberId, QString *out
     out->clear();
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT DR_Name, DR_LName FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"), {memberId});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     if (!r.empty())
-        *out = cell(r, 0, 0) + u' ' + cell(r, 0, 1);
+        *out = TextOf(r.value(0, 0)) + u' ' + TextOf(r.value(0, 1));
     return true;
 }
 

@@ -2,26 +2,16 @@
 #include "db/stores/challengestore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 namespace vm::db {
-
-namespace {
-
-bool done(const SqlResult &r, QString *error)
-{
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
-}
-
-} // namespace
 
 bool ChallengeStore::classes(std::vector<ChallengeClassRow> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation, Class_Not_Runnning_Challenge,"
                                                          " Class_Scoring, Class_Index, Class_Best_Combined FROM Classes"));
     out->clear();
-    if (!done(r, error))
+    if (Failed(r, error))
         return false;
     out->reserve(r.size());
     for (const QSqlRecord &row : r.rows) {
@@ -42,14 +32,14 @@ bool ChallengeStore::classes(std::vector<ChallengeClassRow> *out, QString *error
 
 bool ChallengeStore::resetClassMarks(QString *error)
 {
-    return done(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = 0"
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = 0"
                                                  " WHERE Class_Not_Runnning_Challenge IS NULL OR Class_Not_Runnning_Challenge NOT IN (-1, 1)")),
                 error);
 }
 
 bool ChallengeStore::setClassMark(const QString &designation, int mark, QString *error)
 {
-    return done(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = ? WHERE Class_Designation = ?"),
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = ? WHERE Class_Designation = ?"),
                            {mark, designation}),
                 error);
 }
@@ -58,7 +48,7 @@ int ChallengeStore::count(const QString &type, QString *error)
 {
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT COUNT(*) FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type});
-    if (!done(r, error))
+    if (Failed(r, error))
         return -1;
     return r.scalar(0).toInt();
 }
@@ -69,7 +59,7 @@ bool ChallengeStore::bracketRows(const QString &type, std::vector<BracketRow> *o
                                    QStringLiteral("SELECT ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn,"
                                                   " ChalTime1, ChalTime2 FROM Challenge WHERE ChalType = ? ORDER BY ChalPosition"),
                                    {type});
-    if (!done(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows) {
@@ -91,11 +81,11 @@ bool ChallengeStore::bracketRows(const QString &type, std::vector<BracketRow> *o
 
 bool ChallengeStore::replace(const QString &type, const std::vector<ChallengeRow> &rows, QString *error)
 {
-    if (!done(ExecuteSql(conn_, QStringLiteral("DELETE FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type}),
+    if (Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type}),
               error))
         return false;
     for (const ChallengeRow &row : rows) {
-        if (!done(ExecuteSql(conn_,
+        if (Failed(ExecuteSql(conn_,
                              QStringLiteral("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName,"
                                             " ChalDialIn) VALUES (COALESCE(?, ''), ?, ?, ?, ?, ?)"),
                              {type, row.position, row.carNumber, row.classDes, row.name, row.dialIn}),

@@ -1,18 +1,10 @@
 #include "db/stores/classstatusstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 namespace vm::db {
 namespace {
-
-std::optional<int> component(const QVariant &v)
-{
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const int n = v.toString().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
 
 ClassStatusRow rowOf(const SqlResult &r, size_t i)
 {
@@ -21,9 +13,9 @@ ClassStatusRow rowOf(const SqlResult &r, size_t i)
     row.order = r.value(i, QStringLiteral("ClassStatusOrder")).toInt();
     row.isDefault = r.value(i, QStringLiteral("ClassStatusDefault")).toInt() == 1;
     row.bold = r.value(i, QStringLiteral("ClassStatusBold")).toInt() != 0;
-    row.red = component(r.value(i, QStringLiteral("ClassStatusColorRed")));
-    row.green = component(r.value(i, QStringLiteral("ClassStatusColorGreen")));
-    row.blue = component(r.value(i, QStringLiteral("ClassStatusColorBlue")));
+    row.red = OptionalParsedIntOf(r.value(i, QStringLiteral("ClassStatusColorRed")));
+    row.green = OptionalParsedIntOf(r.value(i, QStringLiteral("ClassStatusColorGreen")));
+    row.blue = OptionalParsedIntOf(r.value(i, QStringLiteral("ClassStatusColorBlue")));
     return row;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/numformat.h"
 #include "db/eventsettings.h"
+#include "db/storesupport.h"
 
 #include <QSqlRecord>
 
@@ -11,19 +12,7 @@ namespace vm::db {
 
 namespace {
 
-int wholeOf(const QVariant &v)
-{
-    return v.isNull() ? 0 : static_cast<int>(RoundToInteger(Val(v.toString())));
-}
-
 // A colour component: absent when null or blank.
-std::optional<int> component(const QVariant &v)
-{
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        return std::nullopt;
-    return int(RoundToInteger(v.toDouble()));
-}
-
 QStringList designationsWhere(DbConnection &conn, const QString &column, int heat, bool *ok)
 {
     // The column name is one of two fixed names, never outside input.
@@ -61,19 +50,19 @@ std::vector<ClassRow> ClassStore::classes(bool *ok, QString *error) const
     for (size_t i = 0; i < r.size(); ++i) {
         auto value = [&](int column) { return column < 0 ? QVariant() : r.value(i, column); };
         ClassRow c;
-        c.position = wholeOf(value(position));
+        c.position = RoundedWholeOf(value(position));
         c.designation = value(designation).toString();
         c.name = value(name).toString();
         c.category = value(category);
         c.categoryName = value(categoryName).toString();
-        c.scoring = wholeOf(value(scoring));
+        c.scoring = RoundedWholeOf(value(scoring));
         c.index = value(index);
         c.indexAdjustment = value(indexAdjustment);
         if (maxRuns >= 0)
             c.maxRunsToCount = value(maxRuns);
-        c.runHeat = wholeOf(value(runHeat));
-        c.workHeat = wholeOf(value(workHeat));
-        c.notInChallenge = wholeOf(value(notInChallenge));
+        c.runHeat = RoundedWholeOf(value(runHeat));
+        c.workHeat = RoundedWholeOf(value(workHeat));
+        c.notInChallenge = RoundedWholeOf(value(notInChallenge));
         c.status = value(status).toString();
         out.push_back(c);
     }
@@ -115,7 +104,7 @@ bool ClassStore::statusColours(QHash<QString, StatusColour> *out, QString *error
         const QString key = row.value(0).toString();
         if (out->contains(key))
             continue; // the first row of a status text counts
-        out->insert(key, {component(row.value(1)), component(row.value(2)), component(row.value(3))});
+        out->insert(key, {OptionalRoundedOf(row.value(1)), OptionalRoundedOf(row.value(2)), OptionalRoundedOf(row.value(3))});
     }
     return true;
 }
@@ -145,7 +134,7 @@ int ClassStore::entrantCount(const QString &designation, bool withCarNumber) con
                                        ? QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number IS NOT NULL")
                                        : QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ?"),
                                    {TrimBlanks(designation)});
-    return r.ok() ? wholeOf(r.scalar(0)) : 0;
+    return r.ok() ? RoundedWholeOf(r.scalar(0)) : 0;
 }
 
 std::optional<int> ClassStore::scoringOf(const QString &designation) const
@@ -154,7 +143,7 @@ std::optional<int> ClassStore::scoringOf(const QString &designation) const
                                    {TrimBlanks(designation)});
     if (!r.ok() || r.empty())
         return std::nullopt;
-    return wholeOf(r.scalar(0));
+    return RoundedWholeOf(r.scalar(0));
 }
 
 ClassEditResult ClassStore::updateClass(const ClassEdit &edit)
@@ -270,7 +259,7 @@ std::optional<int> ClassStore::maxRunHeat(bool *ok) const
         *ok = r.ok();
     if (!r.ok() || r.empty() || r.value(0, 0).isNull())
         return std::nullopt;
-    return wholeOf(r.value(0, 0));
+    return RoundedWholeOf(r.value(0, 0));
 }
 
 QStringList ClassStore::runDesignations(int heat, bool *ok) const

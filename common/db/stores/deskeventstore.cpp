@@ -1,26 +1,14 @@
 #include "db/stores/deskeventstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 namespace vm::db {
-
-namespace {
-
-bool failed(const SqlResult &res, QString *error)
-{
-    if (res.ok())
-        return false;
-    if (error)
-        *error = res.error;
-    return true;
-}
-
-} // namespace
 
 bool DeskEventStore::readFlags(DeskEventFlags *out, QString *error)
 {
     const SqlResult ev = ExecuteSql(conn_, QStringLiteral("SELECT Event_Client, Event_ShowDNFTimes FROM Event"));
-    if (failed(ev, error) || ev.empty())
+    if (Failed(ev, error) || ev.empty())
         return false;
     out->client = ev.value(0, 0).toString().trimmed();
     out->showDnfTimes = ev.value(0, 1).toInt() > 0;
@@ -29,13 +17,13 @@ bool DeskEventStore::readFlags(DeskEventFlags *out, QString *error)
 
 bool DeskEventStore::setShowDnfTimes(bool on, QString *error)
 {
-    return !failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_ShowDNFTimes = ?"), {on ? 1 : 0}), error);
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_ShowDNFTimes = ?"), {on ? 1 : 0}), error);
 }
 
 int DeskEventStore::storedRunCount(QString *error)
 {
     const SqlResult n = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes"));
-    if (failed(n, error))
+    if (Failed(n, error))
         return 0;
     return n.scalar(0).toInt();
 }

@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/eventrowstore.h"
+#include "db/storesupport.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -837,15 +838,6 @@ bool DriverStore::setFigures(const QString &classDes, const QString &number, dou
 
 namespace {
 
-bool readFailed(const SqlResult &r, QString *error)
-{
-    if (r.ok())
-        return false;
-    if (error)
-        *error = r.error;
-    return true;
-}
-
 bool allDigits(const QString &t)
 {
     if (t.isEmpty())
@@ -861,7 +853,7 @@ bool allDigits(const QString &t)
 bool DriverStore::classesOfNumber(const QString &number, QStringList *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_Number = ?"), {number});
-    if (readFailed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows)
@@ -873,7 +865,7 @@ int DriverStore::countEntrant(const QString &classDes, const QString &number, QS
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
                                    {classDes, number});
-    if (readFailed(r, error) || r.empty())
+    if (Failed(r, error) || r.empty())
         return -1;
     return r.scalar(0).toInt();
 }
@@ -881,7 +873,7 @@ int DriverStore::countEntrant(const QString &classDes, const QString &number, QS
 int DriverStore::countAll(QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver"));
-    if (readFailed(r, error) || r.empty())
+    if (Failed(r, error) || r.empty())
         return -1;
     return int(RoundToInteger(r.scalar(0).toDouble()));
 }
@@ -894,7 +886,7 @@ bool DriverStore::findMember(const QString &number, const QString &classDes, QSt
     if (found)
         *found = !r.empty();
     *memberId = r.scalar().toString();
-    return !readFailed(r, error);
+    return !Failed(r, error);
 }
 
 bool DriverStore::lockEntrant(const QString &classDes, const QString &number, bool *found, QString *error)
@@ -905,7 +897,7 @@ bool DriverStore::lockEntrant(const QString &classDes, const QString &number, bo
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?") + forUpdate,
         {classDes, number});
-    if (readFailed(r, error))
+    if (Failed(r, error))
         return false;
     if (found)
         *found = !r.empty();
@@ -924,7 +916,7 @@ QString DriverStore::unregisteredMemberNumber(const QString &classDes, const QSt
 
 bool DriverStore::addUnregistered(const QString &classDes, const QString &number, QString *error)
 {
-    return !readFailed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                                   QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No,"
                                                  " DR_Name, DR_LName, Dr_DSQ) VALUES (?, ?, ?, ?, ?, ?, 0)"),
                                   {classDes, number, allDigits(number) ? QVariant(number.toDouble()) : QVariant(),
@@ -940,7 +932,7 @@ bool DriverStore::namesAndCars(const QString &number, const QString &classDes, s
                                    QStringLiteral("SELECT DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model,"
                                                   " DR_Car_Color FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"),
                                    {number, classDes});
-    if (readFailed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows)
@@ -955,7 +947,7 @@ bool DriverStore::indexClasses(const QString &classDes, const QString &number,
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT DR_ClassDes, DR_ClassInxDes FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
         {classDes, number});
-    if (readFailed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows)
@@ -969,7 +961,7 @@ bool DriverStore::standing(const QString &number, const QString &classDes, Stand
                                    QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total, DR_ZOVA_No FROM Driver"
                                                   " WHERE DR_Number = ? AND DR_ClassDes = ?"),
                                    {number, classDes});
-    if (readFailed(r, error))
+    if (Failed(r, error))
         return false;
     *found = !r.empty();
     if (*found) {
@@ -987,7 +979,7 @@ bool DriverStore::entrantsOfMember(const QString &memberId, std::vector<DriverLi
                                    QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ZOVA_No, DR_Name, DR_LName, DR_ID"
                                                   " FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
                                    {memberId});
-    if (readFailed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows) {
@@ -1008,7 +1000,7 @@ bool DriverStore::labelList(std::vector<DriverListEntry> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Name, DR_LName, DR_Number, DR_ClassDes FROM Driver"
                                                          " ORDER BY DR_ClassDes, DR_Number_Int"));
-    if (readFailed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows) {
@@ -1031,7 +1023,7 @@ bool DriverStore::numbersStartingWith(const QString &start, std::vector<NumberMa
                                                   " WHERE Driver.DR_ClassDes = Classes.Class_Designation"
                                                   " AND UPPER(SUBSTR(DR_Number, 1, ?)) = ?"),
                                    {int(start.size()), start.toUpper()});
-    if (readFailed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows)

@@ -2,21 +2,13 @@
 #include "db/stores/entrantcheckstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 #include <QSqlRecord>
 
 namespace vm::db {
 
 namespace {
-
-bool fail(const SqlResult &r, QString *error)
-{
-    if (error)
-        *error = r.error;
-    return false;
-}
-
-QString text(const QSqlRecord &row, int column) { return row.isNull(column) ? QString() : row.value(column).toString(); }
 
 
 const QString kHolderColumns = QStringLiteral("DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No");
@@ -25,7 +17,7 @@ void readHolders(const SqlResult &r, QVector<EntrantHolder> *out)
 {
     out->clear();
     for (const QSqlRecord &row : r.rows)
-        out->append({text(row, 0), text(row, 1), text(row, 2), text(row, 3), text(row, 4)});
+        out->append({TextAt(row, 0), TextAt(row, 1), TextAt(row, 2), TextAt(row, 3), TextAt(row, 4)});
 }
 
 } // namespace
@@ -35,8 +27,8 @@ bool EntrantCheckStore::holdersOfNumber(const QString &number, QVector<EntrantHo
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT ") + kHolderColumns + QStringLiteral(" FROM Driver WHERE DR_Number = ? ORDER BY DR_ID"),
         {number});
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     readHolders(r, out);
     return true;
 }
@@ -48,8 +40,8 @@ bool EntrantCheckStore::holdersOfNumberInClass(const QString &number, const QStr
                                               + QStringLiteral(" FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"
                                                                " ORDER BY DR_ID"),
                                    {number, classDes});
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     readHolders(r, out);
     return true;
 }
@@ -59,8 +51,8 @@ bool EntrantCheckStore::holdersOfMember(const QString &memberId, QVector<Entrant
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT ") + kHolderColumns + QStringLiteral(" FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
         {memberId});
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     readHolders(r, out);
     return true;
 }
@@ -68,8 +60,8 @@ bool EntrantCheckStore::holdersOfMember(const QString &memberId, QVector<Entrant
 bool EntrantCheckStore::scoreMethod(int *method, bool *hasRow, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_Score_Method FROM Event ORDER BY Event_ID"));
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     *hasRow = !r.empty();
     *method = r.empty() ? 0 : r.value(0, 0).toInt();
     return true;
@@ -86,8 +78,8 @@ bool EntrantCheckStore::workClassDefaults(const QString &classDes, bool *found, 
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT WorkClass_RunDays, WorkClass_WorkHeat FROM WorkClass WHERE WorkClass_ClassDes = ?"),
         {classDes});
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     if (r.empty())
         return true;
     *found = true;
@@ -103,8 +95,8 @@ bool EntrantCheckStore::withoutWorkAssignment(QVector<EntrantHolder> *out, QStri
                               " WHERE NOT EXISTS (SELECT 1 FROM WorkDriver w"
                               " WHERE w.Work_MemberID = COALESCE(d.DR_ZOVA_No, ''))"
                               " ORDER BY d.DR_LName, d.DR_ID"));
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     readHolders(r, out);
     return true;
 }

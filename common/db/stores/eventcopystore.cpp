@@ -2,21 +2,13 @@
 #include "db/stores/eventcopystore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 #include <QRegularExpression>
 
 namespace vm::db {
 
 namespace {
-
-bool failed(const SqlResult &r, QString *error)
-{
-    if (r.ok())
-        return false;
-    if (error)
-        *error = r.error;
-    return true;
-}
 
 bool plainName(const QString &name)
 {
@@ -63,7 +55,7 @@ bool EventCopyStore::readRows(const QString &table, const QStringList &columns, 
         return true;
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
                                               + QStringLiteral(" FROM ") + table);
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     for (const QSqlRecord &rec : r.rows) {
         QVariantList values;
@@ -84,7 +76,7 @@ bool EventCopyStore::insertRows(const QString &table, const TableRows &rows, QSt
     const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + rows.columns.join(QStringLiteral(", "))
                         + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     for (const QVariantList &values : rows.rows) {
-        if (failed(ExecuteSql(conn_, sql, values), error))
+        if (Failed(ExecuteSql(conn_, sql, values), error))
             return false;
     }
     return true;
@@ -94,13 +86,13 @@ bool EventCopyStore::removeAll(const QString &table, QString *error)
 {
     if (!knownTable(table))
         return false;
-    return !failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + table), error);
+    return !Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + table), error);
 }
 
 bool EventCopyStore::removeEntrantsOfClasses(const QStringList &classes, QString *error)
 {
     for (const QString &c : classes) {
-        if (failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM Driver WHERE TRIM(DR_ClassDes) = ?"), {c.trimmed()}),
+        if (Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM Driver WHERE TRIM(DR_ClassDes) = ?"), {c.trimmed()}),
                    error))
             return false;
     }
@@ -109,7 +101,7 @@ bool EventCopyStore::removeEntrantsOfClasses(const QStringList &classes, QString
 
 bool EventCopyStore::setEventName(const QString &name, QString *error)
 {
-    return !failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_Name = ?"), {name}), error);
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_Name = ?"), {name}), error);
 }
 
 int EventCopyStore::rowCount(const QString &table)

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/eventrowstore.h"
+#include "db/storesupport.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -15,15 +16,6 @@ namespace {
 QString orBlank(const QString &text)
 {
     return text.isEmpty() ? QStringLiteral(" ") : text;
-}
-
-bool failed(const SqlResult &r, QString *error)
-{
-    if (r.ok())
-        return false;
-    if (error)
-        *error = r.error;
-    return true;
 }
 
 bool badTable(const QString &table, QString *error)
@@ -67,7 +59,7 @@ int FinishTableStore::maxOrder(const QString &table, bool lock, bool *ok, QStrin
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT MAX(FN_Order) FROM ") + table);
     if (ok)
         *ok = r.ok();
-    failed(r, error);
+    Failed(r, error);
     return r.scalar(0).toInt();
 }
 
@@ -76,7 +68,7 @@ int FinishTableStore::count(const QString &table, QString *error)
     if (badTable(table, error))
         return -1;
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM ") + table);
-    if (failed(r, error) || r.empty())
+    if (Failed(r, error) || r.empty())
         return -1;
     return r.scalar(0).toInt();
 }
@@ -118,7 +110,7 @@ bool FinishTableStore::insert(const QString &table, const FinishRecord &rec, boo
     QString marks = QStringLiteral("?");
     for (int i = 1; i < cols.size(); ++i)
         marks += QStringLiteral(",?");
-    return !failed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                               QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(u',')
                                   + QStringLiteral(") VALUES (") + marks + QStringLiteral(")"),
                               vals),
@@ -140,7 +132,7 @@ bool FinishTableStore::place(const QString &table, const FinishRecord &rec, bool
         const SqlResult shift = ExecuteSql(
             conn_, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FN_Order = FN_Order + 1 WHERE FN_Order >= ?"),
             {at});
-        if (failed(shift, error))
+        if (Failed(shift, error))
             return false;
     }
     FinishRecord placed = rec;
@@ -205,7 +197,7 @@ FinishUpdate FinishTableStore::update(const QString &table, const FinishRecord &
                                    QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',')
                                        + QStringLiteral(" WHERE FN_Order = ?"),
                                    vals);
-    if (failed(r, error))
+    if (Failed(r, error))
         return FinishUpdate::Failed;
     if (r.rowsAffected > 0)
         return FinishUpdate::Written;
@@ -213,7 +205,7 @@ FinishUpdate FinishTableStore::update(const QString &table, const FinishRecord &
     // on an engine that counts only changed rows, it held these values.
     const SqlResult n = ExecuteSql(
         conn_, QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE FN_Order = ?"), {rec.order});
-    if (failed(n, error))
+    if (Failed(n, error))
         return FinishUpdate::Failed;
     return n.scalar(0).toInt() == 0 ? FinishUpdate::NoRow : FinishUpdate::Written;
 }
@@ -222,7 +214,7 @@ bool FinishTableStore::setPenalty(const QString &table, int order, const QString
 {
     if (badTable(table, error))
         return false;
-    return !failed(ExecuteSql(conn_, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FN_Penalty = ? WHERE FN_Order = ?"),
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET FN_Penalty = ? WHERE FN_Order = ?"),
                               {penalty, order}),
                    error);
 }
@@ -231,7 +223,7 @@ bool FinishTableStore::clearTime(const QString &table, int order, QString *error
 {
     if (badTable(table, error))
         return false;
-    return !failed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                               QStringLiteral("UPDATE ") + table
                                   + QStringLiteral(" SET FN_Time = NULL, FN_TimeStamp = NULL, FN_RunNum = 0"
                                                    " WHERE FN_Order = ?"),
@@ -283,7 +275,7 @@ bool FinishTableStore::removeRow(const QString &table, int order, const QString 
                                 + QStringLiteral(" WHERE FN_ClassDes = ? AND FN_DrNum = ? AND FN_Order = ?"),
                             {*classDes, *number, order})
               : ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE FN_Order = ?"), {order});
-    if (failed(del, error))
+    if (Failed(del, error))
         return false;
     if (removed)
         *removed = del.rowsAffected;
@@ -291,7 +283,7 @@ bool FinishTableStore::removeRow(const QString &table, int order, const QString 
     // that was not there would give two rows one order.
     if (del.rowsAffected <= 0)
         return true;
-    return !failed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                               QStringLiteral("UPDATE ") + table
                                   + QStringLiteral(" SET FN_Order = FN_Order - 1 WHERE FN_Order > ?"),
                               {order}),
@@ -309,7 +301,7 @@ bool FinishTableStore::rows(const QString &table, std::vector<FinishTableRow> *o
             ? ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE FN_Order > ? ORDER BY FN_Order"),
                          {afterOrder})
             : ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY FN_Order"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     out->reserve(r.size());
@@ -344,7 +336,7 @@ bool FinishTableStore::clear(const QString &table, QString *error)
 {
     if (badTable(table, error))
         return false;
-    return !failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + table), error);
+    return !Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + table), error);
 }
 
 } // namespace vm::db

@@ -2,26 +2,11 @@
 #include "db/stores/heatstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 namespace vm::db {
 
 namespace {
-
-bool failed(const SqlResult &r, QString *error)
-{
-    if (r.ok())
-        return false;
-    if (error)
-        *error = r.error;
-    return true;
-}
-
-std::optional<int> optionalInt(const QVariant &v)
-{
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        return std::nullopt;
-    return v.toInt();
-}
 
 QString placeholders(qsizetype n)
 {
@@ -40,7 +25,7 @@ bool HeatStore::heatOrder(const QString &heat, std::vector<HeatOrderEntry> *out,
                                                   "GH_GridHeat = ? ORDER BY GH_ClassRunOrder"),
                                    {heat});
     out->clear();
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     for (const QSqlRecord &row : r.rows)
         out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()});
@@ -49,7 +34,7 @@ bool HeatStore::heatOrder(const QString &heat, std::vector<HeatOrderEntry> *out,
 
 bool HeatStore::replaceHeatOrder(const QString &heat, const std::vector<HeatOrderEntry> &entries, QString *error)
 {
-    if (failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM GridHeat WHERE GH_GridHeat = ?"), {heat}), error))
+    if (Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM GridHeat WHERE GH_GridHeat = ?"), {heat}), error))
         return false;
     int position = 0;
     for (const HeatOrderEntry &e : entries) {
@@ -57,7 +42,7 @@ bool HeatStore::replaceHeatOrder(const QString &heat, const std::vector<HeatOrde
                                        QStringLiteral("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_DrNums, "
                                                       "GH_ClassRunOrder, GH_NumberCarsClass) VALUES (?, ?, ?, ?, ?)"),
                                        {heat, e.classDes, e.group, position++, e.count});
-        if (failed(r, error))
+        if (Failed(r, error))
             return false;
     }
     return true;
@@ -68,7 +53,7 @@ bool HeatStore::carNumbers(const QString &classDes, QStringList *out, QString *e
     const SqlResult r =
         ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ?"), {classDes});
     out->clear();
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     for (const QSqlRecord &row : r.rows)
         out->append(row.value(0).toString());
@@ -77,7 +62,7 @@ bool HeatStore::carNumbers(const QString &classDes, QStringList *out, QString *e
 
 bool HeatStore::setCurrentHeat(const QString &heat, QString *error)
 {
-    return !failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_CurHeat = ?"), {heat}), error);
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_CurHeat = ?"), {heat}), error);
 }
 
 bool HeatStore::classStatuses(std::vector<ClassStatusRow> *out, QString *error)
@@ -89,7 +74,7 @@ bool HeatStore::classStatuses(std::vector<ClassStatusRow> *out, QString *error)
                                    QStringLiteral("SELECT ClassStatusText, ClassStatusDefault, ClassStatusOrder, "
                                                   "ClassStatusBold, ClassStatusColorRed, ClassStatusColorGreen, "
                                                   "ClassStatusColorBlue FROM ClassStatuses ORDER BY ClassStatusOrder"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     for (const QSqlRecord &row : r.rows) {
         ClassStatusRow s;
@@ -97,9 +82,9 @@ bool HeatStore::classStatuses(std::vector<ClassStatusRow> *out, QString *error)
         s.isDefault = row.value(1).toInt() == 1;
         s.order = row.value(2).toInt();
         s.bold = row.value(3).toInt() != 0;
-        s.red = optionalInt(row.value(4));
-        s.green = optionalInt(row.value(5));
-        s.blue = optionalInt(row.value(6));
+        s.red = OptionalIntOf(row.value(4));
+        s.green = OptionalIntOf(row.value(5));
+        s.blue = OptionalIntOf(row.value(6));
         out->push_back(s);
     }
     return true;
@@ -115,16 +100,16 @@ bool HeatStore::classesInRunHeats(bool byHeat, std::vector<ClassStatusEntry> *ou
                               "ON s.ClassStatusText = c.Class_Status WHERE c.Class_Run_Heat > 0 ORDER BY ")
                    + order);
     out->clear();
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     for (const QSqlRecord &row : r.rows) {
         ClassStatusEntry e;
         e.designation = row.value(0).toString();
         e.status = row.value(1).toString();
         e.runHeat = row.value(2).toInt();
-        e.red = optionalInt(row.value(3));
-        e.green = optionalInt(row.value(4));
-        e.blue = optionalInt(row.value(5));
+        e.red = OptionalIntOf(row.value(3));
+        e.green = OptionalIntOf(row.value(4));
+        e.blue = OptionalIntOf(row.value(5));
         out->push_back(e);
     }
     return true;
@@ -142,7 +127,7 @@ bool HeatStore::designationsInHeats(const QList<int> &heats, QStringList *out, Q
                                    QStringLiteral("SELECT Class_Designation FROM Classes WHERE Class_Run_Heat IN (")
                                        + placeholders(heats.size()) + QStringLiteral(") ORDER BY Cl_Array_Position"),
                                    binds);
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     for (const QSqlRecord &row : r.rows)
         out->append(row.value(0).toString());
@@ -156,7 +141,7 @@ bool HeatStore::setStatusOfClasses(const QString &status, const QStringList &des
     QVariantList binds{status};
     for (const QString &d : designations)
         binds << d;
-    return !failed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                               QStringLiteral("UPDATE Classes SET Class_Status = ? WHERE Class_Designation IN (")
                                   + placeholders(designations.size()) + QLatin1Char(')'),
                               binds),
@@ -165,21 +150,21 @@ bool HeatStore::setStatusOfClasses(const QString &status, const QStringList &des
 
 bool HeatStore::setStatusOfAll(const QString &status, QString *error)
 {
-    return !failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Status = ?"), {status}), error);
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Status = ?"), {status}), error);
 }
 
 bool HeatStore::setClassHeat(bool work, const QString &designation, int heat, QString *error)
 {
     const QString sql = work ? QStringLiteral("UPDATE Classes SET Class_Work_Heat = ? WHERE Class_Designation = ?")
                              : QStringLiteral("UPDATE Classes SET Class_Run_Heat = ? WHERE Class_Designation = ?");
-    return !failed(ExecuteSql(conn_, sql, {heat, designation}), error);
+    return !Failed(ExecuteSql(conn_, sql, {heat, designation}), error);
 }
 
 bool HeatStore::licenseCode(std::optional<QString> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_LicenseCode FROM Event"));
     *out = std::nullopt;
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     if (r.size() > 0 && !r.value(0, 0).isNull())
         *out = r.value(0, 0).toString();
@@ -189,7 +174,7 @@ bool HeatStore::licenseCode(std::optional<QString> *out, QString *error)
 bool HeatStore::setLicenseCode(const std::optional<QString> &code, QString *error)
 {
     const QVariant value = code ? QVariant(*code) : QVariant(QMetaType::fromType<QString>());
-    return !failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_LicenseCode = ?"), {value}), error);
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_LicenseCode = ?"), {value}), error);
 }
 
 } // namespace vm::db

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/runstore.h"
+#include "db/storesupport.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -21,34 +22,6 @@ namespace {
 
 constexpr double kNoTime = 9999;
 constexpr double kBehindEveryone = std::numeric_limits<double>::infinity();
-
-bool failed(const SqlResult &r, QString *error)
-{
-    if (!r.ok() && error)
-        *error = r.error;
-    return !r.ok();
-}
-
-QString text(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-double number(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString)
-        return Val(v.toString());
-    return v.toDouble();
-}
-
-std::optional<double> optionalNumber(const QVariant &v)
-{
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
-        return std::nullopt;
-    return number(v);
-}
 
 // The numeric value of a stored corrected time, or nullopt when the text
 // does not begin with a number (a status word such as "DNF" is no time).
@@ -126,7 +99,7 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
         "%1 ORDER BY d.DR_ID").arg(where), binds);
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
 
     std::vector<Ranked> rows;
@@ -138,27 +111,27 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
             continue;
         LiveResultRow d;
         d.id = id;
-        d.memberNo = text(rec.value(1));
-        d.classDes = text(rec.value(2));
+        d.memberNo = TextOf(rec.value(1));
+        d.classDes = TextOf(rec.value(2));
         if (prefix && !startsWithNoCase(d.classDes, query.classDes))
             continue;
-        d.number = text(rec.value(3));
-        d.name = text(rec.value(4));
-        d.lastName = text(rec.value(5));
-        d.carYear = text(rec.value(6));
-        d.carMake = text(rec.value(7));
-        d.carModel = text(rec.value(8));
-        d.manuf1 = text(rec.value(9));
-        d.checkIn = text(rec.value(10));
-        d.classInxDes = text(rec.value(11));
-        d.dsq = text(rec.value(12));
-        d.city = text(rec.value(13));
-        d.state = text(rec.value(14));
-        d.sponsor = text(rec.value(15));
+        d.number = TextOf(rec.value(3));
+        d.name = TextOf(rec.value(4));
+        d.lastName = TextOf(rec.value(5));
+        d.carYear = TextOf(rec.value(6));
+        d.carMake = TextOf(rec.value(7));
+        d.carModel = TextOf(rec.value(8));
+        d.manuf1 = TextOf(rec.value(9));
+        d.checkIn = TextOf(rec.value(10));
+        d.classInxDes = TextOf(rec.value(11));
+        d.dsq = TextOf(rec.value(12));
+        d.city = TextOf(rec.value(13));
+        d.state = TextOf(rec.value(14));
+        d.sponsor = TextOf(rec.value(15));
         bestCourse1Null.insert(id, rec.value(16).isNull());
         const bool classFound = !rec.value(17).isNull();
         if (classFound && !rec.value(19).isNull())
-            d.classArrayPosition = int(number(rec.value(19)));
+            d.classArrayPosition = int(NumberOf(rec.value(19)));
         // The index factor: 1 without an index class (empty or one character);
         // else the index class's Class_Index (times the own class's
         // adjustment outside layout 1, an empty or 0 adjustment counting 1).
@@ -166,12 +139,12 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
         if (query.layout == 9 || !indexed) {
             d.realZdxIdx = 1;
         } else {
-            const bool indexFound = !rec.value(20).isNull() && optionalNumber(rec.value(21)).has_value();
+            const bool indexFound = !rec.value(20).isNull() && OptionalNumberOf(rec.value(21)).has_value();
             d.factorKnown = indexFound && (query.layout == 1 || classFound);
             if (d.factorKnown) {
-                d.realZdxIdx = number(rec.value(21));
+                d.realZdxIdx = NumberOf(rec.value(21));
                 if (query.layout != 1) {
-                    const double adjustment = number(rec.value(18));
+                    const double adjustment = NumberOf(rec.value(18));
                     d.realZdxIdx *= adjustment == 0 ? 1.0 : adjustment;
                 }
             }
@@ -187,7 +160,7 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
             " t.CT_60FT"
             " FROM Driver d JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No"
             "%1 ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID").arg(where), binds);
-        if (failed(runs, error))
+        if (Failed(runs, error))
             return false;
         for (const QSqlRecord &rec : runs.rows) {
             const auto at = byId.constFind(rec.value(0).toLongLong());
@@ -195,20 +168,20 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
                 continue;
             LiveResultRun run;
             run.id = rec.value(1).toLongLong();
-            run.course = EffectiveCourse(int(number(rec.value(2))));
-            run.order = qint64(number(rec.value(3)));
-            run.runNumber = int(number(rec.value(4)));
-            run.time = text(rec.value(5));
-            run.stat = text(rec.value(6));
-            run.cone = text(rec.value(7));
-            run.memberId = text(rec.value(8));
-            run.penalty = text(rec.value(9));
-            run.correctedTime = text(rec.value(10));
-            run.timeStamp = text(rec.value(11));
-            run.c1Best = optionalNumber(rec.value(12));
-            run.total = optionalNumber(rec.value(13));
-            run.rt = number(rec.value(14));
-            run.sixtyFt = number(rec.value(15));
+            run.course = EffectiveCourse(int(NumberOf(rec.value(2))));
+            run.order = qint64(NumberOf(rec.value(3)));
+            run.runNumber = int(NumberOf(rec.value(4)));
+            run.time = TextOf(rec.value(5));
+            run.stat = TextOf(rec.value(6));
+            run.cone = TextOf(rec.value(7));
+            run.memberId = TextOf(rec.value(8));
+            run.penalty = TextOf(rec.value(9));
+            run.correctedTime = TextOf(rec.value(10));
+            run.timeStamp = TextOf(rec.value(11));
+            run.c1Best = OptionalNumberOf(rec.value(12));
+            run.total = OptionalNumberOf(rec.value(13));
+            run.rt = NumberOf(rec.value(14));
+            run.sixtyFt = NumberOf(rec.value(15));
             rows[*at].row.runs.push_back(std::move(run));
         }
     }
@@ -323,7 +296,7 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
     // Every column: whether the optional Class_Status is there shows in the
     // rows themselves (asking the schema costs more than the whole list).
     const SqlResult classes = ExecuteSql(conn, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position"));
-    if (failed(classes, error))
+    if (Failed(classes, error))
         return false;
     if (classes.empty()) {
         f.hasStatusColumn = ColumnExists(conn, QStringLiteral("Classes"), QStringLiteral("Class_Status"));
@@ -338,58 +311,58 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
         f.hasStatusColumn = status >= 0;
         const QString wantedClass = classDes.trimmed().toUpper();
         for (const QSqlRecord &rec : classes.rows) {
-            const QString des = text(rec.value(designation)).trimmed().toUpper();
+            const QString des = TextOf(rec.value(designation)).trimmed().toUpper();
             if (!f.classIndex.contains(des))
-                f.classIndex.insert(des, number(rec.value(index)));
+                f.classIndex.insert(des, NumberOf(rec.value(index)));
             if (!f.classNames.contains(des))
-                f.classNames.insert(des, text(rec.value(name)));
+                f.classNames.insert(des, TextOf(rec.value(name)));
             if (!f.classScoring.contains(des))
-                f.classScoring.insert(des, int(number(rec.value(scoring))));
+                f.classScoring.insert(des, int(NumberOf(rec.value(scoring))));
             if (des == wantedClass && !f.classFound) {
                 f.classFound = true;
-                f.className = text(rec.value(name));
-                f.classSize = int(number(rec.value(size)));
+                f.className = TextOf(rec.value(name));
+                f.classSize = int(NumberOf(rec.value(size)));
                 if (f.hasStatusColumn)
-                    f.classStatus = text(rec.value(status));
+                    f.classStatus = TextOf(rec.value(status));
             }
         }
     }
     const SqlResult tires = ExecuteSql(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"));
-    if (failed(tires, error))
+    if (Failed(tires, error))
         return false;
     for (const QSqlRecord &rec : tires.rows)
-        f.tireMakers.insert(int(number(rec.value(0))), text(rec.value(1)).trimmed());
+        f.tireMakers.insert(int(NumberOf(rec.value(0))), TextOf(rec.value(1)).trimmed());
     if (wanted.runCounts) {
         const SqlResult most = ExecuteSql(conn, QStringLiteral(
             "SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM CombTimes GROUP BY CT_MemberID) per_member"));
-        if (failed(most, error))
+        if (Failed(most, error))
             return false;
-        f.maxRunsOfAnyMember = int(number(most.scalar(0)));
+        f.maxRunsOfAnyMember = int(NumberOf(most.scalar(0)));
     }
     if (wanted.courses) {
         const SqlResult course = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes"));
-        if (failed(course, error))
+        if (Failed(course, error))
             return false;
-        f.highestCourse = std::max(1, int(number(course.scalar(1))));
+        f.highestCourse = std::max(1, int(NumberOf(course.scalar(1))));
     }
     if (wanted.courses && ConnectionTableExists(conn, QStringLiteral("CourseNames"))) {
         const SqlResult names = ExecuteSql(conn, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames"));
-        if (failed(names, error))
+        if (Failed(names, error))
             return false;
         for (const QSqlRecord &rec : names.rows)
-            f.courseNames.insert(int(number(rec.value(0))), text(rec.value(1)));
+            f.courseNames.insert(int(NumberOf(rec.value(0))), TextOf(rec.value(1)));
     }
     if (wanted.eventCounts) {
         const SqlResult counts = ExecuteSql(conn, QStringLiteral(
             "SELECT DR_ClassDes, COUNT(*), SUM(CASE WHEN DR_Total < 8888 THEN 1 ELSE 0 END) FROM Driver"
             " GROUP BY DR_ClassDes"));
-        if (failed(counts, error))
+        if (Failed(counts, error))
             return false;
         for (const QSqlRecord &rec : counts.rows) {
-            const int n = int(number(rec.value(1)));
-            f.classCounts[text(rec.value(0)).trimmed().toUpper()] += n;
+            const int n = int(NumberOf(rec.value(1)));
+            f.classCounts[TextOf(rec.value(0)).trimmed().toUpper()] += n;
             f.totalRegistered += n;
-            f.withTimes += int(number(rec.value(2)));
+            f.withTimes += int(NumberOf(rec.value(2)));
         }
     }
     *out = std::move(f);
@@ -399,26 +372,26 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
 int ReadCourseTwoRunCount(DbConnection &conn, QString *error)
 {
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ?"), {2});
-    if (failed(r, error))
+    if (Failed(r, error))
         return 0;
-    return int(number(r.scalar(0)));
+    return int(NumberOf(r.scalar(0)));
 }
 
 std::optional<int> ReadMaxClassRunHeat(DbConnection &conn, QString *error)
 {
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT MAX(Class_Run_Heat) FROM Classes"));
-    if (failed(r, error) || r.scalar().isNull())
+    if (Failed(r, error) || r.scalar().isNull())
         return std::nullopt;
-    return int(number(r.scalar()));
+    return int(NumberOf(r.scalar()));
 }
 
 QString ReadClassRunHeat(DbConnection &conn, const QString &classDes, QString *error)
 {
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = ?"),
                                    {classDes});
-    if (failed(r, error))
+    if (Failed(r, error))
         return QString();
-    return text(r.scalar()).trimmed();
+    return TextOf(r.scalar()).trimmed();
 }
 
 QString ReadClassOfMember(DbConnection &conn, const QString &memberId, QString *error)
@@ -427,9 +400,9 @@ QString ReadClassOfMember(DbConnection &conn, const QString &memberId, QString *
         return QString();
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
                                    {memberId});
-    if (failed(r, error))
+    if (Failed(r, error))
         return QString();
-    return text(r.scalar());
+    return TextOf(r.scalar());
 }
 
 QString GetDriverName(DbConnection &conn, const QString &classDes, const QString &carNumber, QString *error)
@@ -437,20 +410,20 @@ QString GetDriverName(DbConnection &conn, const QString &classDes, const QString
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT DR_Name, DR_LName FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ? ORDER BY DR_ID"),
         {classDes.trimmed(), carNumber.trimmed()});
-    if (failed(r, error) || r.empty())
+    if (Failed(r, error) || r.empty())
         return QString();
-    return (text(r.value(0, 0)).trimmed() + QLatin1Char(' ') + text(r.value(0, 1)).trimmed()).trimmed();
+    return (TextOf(r.value(0, 0)).trimmed() + QLatin1Char(' ') + TextOf(r.value(0, 1)).trimmed()).trimmed();
 }
 
 bool ReadEntrantClasses(DbConnection &conn, QStringList *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver ORDER BY DR_ID"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     QSet<QString> seen;
     for (const QSqlRecord &rec : r.rows) {
-        const QString des = text(rec.value(0));
+        const QString des = TextOf(rec.value(0));
         if (des.trimmed().isEmpty() || seen.contains(des.toUpper()))
             continue;
         seen.insert(des.toUpper());
@@ -465,26 +438,26 @@ bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<Liv
         "SELECT CT_ID, CT_CourseNum, CT_ORDER, CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,"
         " CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT"
         " FROM CombTimes WHERE CT_MemberID = ? ORDER BY CT_CourseNum, CT_ORDER, CT_ID"), {memberId});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &rec : r.rows) {
         LiveResultRun run;
         run.id = rec.value(0).toLongLong();
-        run.course = EffectiveCourse(int(number(rec.value(1))));
-        run.order = qint64(number(rec.value(2)));
-        run.runNumber = int(number(rec.value(3)));
-        run.time = text(rec.value(4));
-        run.stat = text(rec.value(5));
-        run.cone = text(rec.value(6));
-        run.memberId = text(rec.value(7));
-        run.penalty = text(rec.value(8));
-        run.correctedTime = text(rec.value(9));
-        run.timeStamp = text(rec.value(10));
-        run.c1Best = optionalNumber(rec.value(11));
-        run.total = optionalNumber(rec.value(12));
-        run.rt = number(rec.value(13));
-        run.sixtyFt = number(rec.value(14));
+        run.course = EffectiveCourse(int(NumberOf(rec.value(1))));
+        run.order = qint64(NumberOf(rec.value(2)));
+        run.runNumber = int(NumberOf(rec.value(3)));
+        run.time = TextOf(rec.value(4));
+        run.stat = TextOf(rec.value(5));
+        run.cone = TextOf(rec.value(6));
+        run.memberId = TextOf(rec.value(7));
+        run.penalty = TextOf(rec.value(8));
+        run.correctedTime = TextOf(rec.value(9));
+        run.timeStamp = TextOf(rec.value(10));
+        run.c1Best = OptionalNumberOf(rec.value(11));
+        run.total = OptionalNumberOf(rec.value(12));
+        run.rt = NumberOf(rec.value(13));
+        run.sixtyFt = NumberOf(rec.value(14));
         out->push_back(std::move(run));
     }
     return true;
@@ -509,7 +482,7 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
         " ORDER BY d.DR_ID").arg(from), binds);
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     std::vector<LiveStandingRow> rows;
     QHash<qint64, size_t> byId;
@@ -520,28 +493,28 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
             continue;
         LiveStandingRow d;
         d.id = id;
-        d.number = text(rec.value(1));
-        d.classDes = text(rec.value(2));
-        d.classInxDes = text(rec.value(3));
-        d.name = text(rec.value(4));
-        d.lastName = text(rec.value(5));
-        d.memberNo = text(rec.value(6));
-        d.sponsor = text(rec.value(7));
-        d.carYear = text(rec.value(8));
-        d.carMake = text(rec.value(9));
-        d.carModel = text(rec.value(10));
-        d.manuf1 = text(rec.value(11));
+        d.number = TextOf(rec.value(1));
+        d.classDes = TextOf(rec.value(2));
+        d.classInxDes = TextOf(rec.value(3));
+        d.name = TextOf(rec.value(4));
+        d.lastName = TextOf(rec.value(5));
+        d.memberNo = TextOf(rec.value(6));
+        d.sponsor = TextOf(rec.value(7));
+        d.carYear = TextOf(rec.value(8));
+        d.carMake = TextOf(rec.value(9));
+        d.carModel = TextOf(rec.value(10));
+        d.manuf1 = TextOf(rec.value(11));
         if (query.zdx) {
             // The index class is the own class, or DR_ClassInxDes for an
             // indexed class (Class_Scoring 1); the adjustment is the own
             // class's, 1 when empty or 0.
             const bool ownFound = !rec.value(12).isNull();
-            const bool indexed = ownFound && int(number(rec.value(13))) == 1;
-            const std::optional<double> index = indexed ? (rec.value(16).isNull() ? std::nullopt : optionalNumber(rec.value(17)))
-                                                        : (ownFound ? optionalNumber(rec.value(14)) : std::nullopt);
+            const bool indexed = ownFound && int(NumberOf(rec.value(13))) == 1;
+            const std::optional<double> index = indexed ? (rec.value(16).isNull() ? std::nullopt : OptionalNumberOf(rec.value(17)))
+                                                        : (ownFound ? OptionalNumberOf(rec.value(14)) : std::nullopt);
             d.factorKnown = ownFound && index.has_value();
             if (d.factorKnown) {
-                const double adjustment = number(rec.value(15));
+                const double adjustment = NumberOf(rec.value(15));
                 d.realZdxIdx = *index * (adjustment == 0 ? 1.0 : adjustment);
             }
         }
@@ -554,7 +527,7 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
     const SqlResult runs = ExecuteSql(conn, QStringLiteral(
         "SELECT CT_MemberID, CT_DR_Number, CT_CourseNum, CT_Stat, CT_CorrectedTime, CT_Total FROM CombTimes"
         " ORDER BY CT_ID"));
-    if (failed(runs, error))
+    if (Failed(runs, error))
         return false;
 
     std::vector<LiveStandingRow> result;
@@ -567,19 +540,19 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
         };
         QHash<QString, std::vector<Sum>> sums; // by member (upper case)
         for (const QSqlRecord &rec : runs.rows) {
-            const QString member = text(rec.value(0)).trimmed().toUpper();
-            const auto v = correctedValue(text(rec.value(4)));
+            const QString member = TextOf(rec.value(0)).trimmed().toUpper();
+            const auto v = correctedValue(TextOf(rec.value(4)));
             if (member.isEmpty() || !v)
                 continue;
             std::vector<Sum> &list = sums[member];
-            const QString car = text(rec.value(1)).trimmed();
+            const QString car = TextOf(rec.value(1)).trimmed();
             auto it = std::find_if(list.begin(), list.end(),
                                    [&](const Sum &x) { return x.carNumber.compare(car, Qt::CaseInsensitive) == 0; });
             if (it == list.end()) {
                 list.push_back({car, {}});
                 it = list.end() - 1;
             }
-            const int course = int(number(rec.value(2)));
+            const int course = int(NumberOf(rec.value(2)));
             const auto c = it->perCourse.find(course);
             if (c == it->perCourse.end())
                 it->perCourse.insert(course, *v);
@@ -619,18 +592,18 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
     };
     QHash<QString, Bests> bests;
     for (const QSqlRecord &rec : runs.rows) {
-        const QString member = text(rec.value(0)).trimmed().toUpper();
+        const QString member = TextOf(rec.value(0)).trimmed().toUpper();
         if (!byMember.contains(member))
             continue;
         Bests &b = bests[member];
-        const int course = EffectiveCourse(int(number(rec.value(2))));
+        const int course = EffectiveCourse(int(NumberOf(rec.value(2))));
         if (course == 1) {
-            if (const auto t = optionalNumber(rec.value(5)))
+            if (const auto t = OptionalNumberOf(rec.value(5)))
                 b.total1 = b.total1 ? std::max(*b.total1, *t) : *t;
         }
-        if (int(number(rec.value(3))) != 1)
+        if (int(NumberOf(rec.value(3))) != 1)
             continue;
-        const auto v = correctedValue(text(rec.value(4)));
+        const auto v = correctedValue(TextOf(rec.value(4)));
         if (!v)
             continue;
         if (course != 1 && course != 2)
@@ -661,16 +634,16 @@ bool ReadEventCourses(DbConnection &conn, int *numCourses, QString *course1, QSt
 {
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT Event_NumCourses, Event_Course1, Event_Course2 FROM Event ORDER BY Event_ID"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     *numCourses = -1;
     course1->clear();
     course2->clear();
     if (!r.empty()) {
         if (!r.value(0, 0).isNull())
-            *numCourses = int(number(r.value(0, 0)));
-        *course1 = text(r.value(0, 1));
-        *course2 = text(r.value(0, 2));
+            *numCourses = int(NumberOf(r.value(0, 0)));
+        *course1 = TextOf(r.value(0, 1));
+        *course2 = TextOf(r.value(0, 2));
     }
     return true;
 }
@@ -680,11 +653,11 @@ bool ReadTallyClasses(DbConnection &conn, std::vector<TallyClass> *out, QString 
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT Class_Designation, Class_Size FROM Classes WHERE Class_Not_Runnning_Challenge = 0"
         " ORDER BY Cl_Array_Position"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &rec : r.rows)
-        out->push_back({text(rec.value(0)), int(number(rec.value(1)))});
+        out->push_back({TextOf(rec.value(0)), int(NumberOf(rec.value(1)))});
     return true;
 }
 
@@ -696,10 +669,10 @@ bool ReadClassFinalCounts(DbConnection &conn, bool *hasStatus, int *classes, int
         return true;
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT COUNT(*), SUM(CASE WHEN Class_Status = ? THEN 1 ELSE 0 END) FROM Classes"), {QStringLiteral("Final")});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
-    *classes = int(number(r.value(0, 0)));
-    *final = int(number(r.value(0, 1)));
+    *classes = int(NumberOf(r.value(0, 0)));
+    *final = int(NumberOf(r.value(0, 1)));
     return true;
 }
 
@@ -707,14 +680,14 @@ bool ReadCourseOneMemberBests(DbConnection &conn, std::vector<double> *out, QStr
 {
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT CT_MemberID, CT_CorrectedTime FROM CombTimes WHERE %1 AND CT_Stat = ?").arg(CourseOneCondition()), {1});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     QHash<QString, double> best;
     for (const QSqlRecord &rec : r.rows) {
-        const auto v = correctedValue(text(rec.value(1)));
+        const auto v = correctedValue(TextOf(rec.value(1)));
         if (!v)
             continue;
-        const QString m = text(rec.value(0)).trimmed().toUpper();
+        const QString m = TextOf(rec.value(0)).trimmed().toUpper();
         const auto it = best.find(m);
         if (it == best.end())
             best.insert(m, *v);
@@ -731,14 +704,14 @@ bool ReadMemberCourseOneTimes(DbConnection &conn, const QString &memberId, std::
 {
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT CT_CourseNum, CT_Stat, CT_CorrectedTime FROM CombTimes WHERE CT_MemberID = ?"), {memberId});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     times->clear();
     *allRuns = int(r.rows.size());
     for (const QSqlRecord &rec : r.rows) {
-        if (EffectiveCourse(int(number(rec.value(0)))) != 1 || int(number(rec.value(1))) != 1)
+        if (EffectiveCourse(int(NumberOf(rec.value(0)))) != 1 || int(NumberOf(rec.value(1))) != 1)
             continue;
-        if (const auto v = correctedValue(text(rec.value(2))))
+        if (const auto v = correctedValue(TextOf(rec.value(2))))
             times->push_back(*v);
     }
     return true;

@@ -4,6 +4,7 @@
 #include "core/numformat.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -43,29 +44,6 @@ private:
     QHash<const char *, int> at_;
 };
 
-// Each value is read once: every access to a record copies its field.
-QString text(const QSqlRecord &r, int i)
-{
-    if (i < 0)
-        return QString();
-    const QVariant value = r.value(i);
-    return value.isNull() ? QString() : value.toString();
-}
-
-std::optional<double> real(const QSqlRecord &r, int i)
-{
-    if (i < 0)
-        return std::nullopt;
-    const QVariant value = r.value(i);
-    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
-}
-
-std::optional<int> whole(const QSqlRecord &r, int i)
-{
-    const std::optional<double> d = real(r, i);
-    return d ? std::optional<int>(int(RoundToInteger(*d))) : std::nullopt;
-}
-
 QVariant v(const QString &s) { return s.isNull() ? QVariant() : QVariant(s); }
 QVariant v(const std::optional<int> &n) { return n ? QVariant(*n) : QVariant(); }
 QVariant v(const std::optional<double> &n) { return n ? QVariant(*n) : QVariant(); }
@@ -74,22 +52,22 @@ MasterDriverRecord driverFrom(const QSqlRecord &r, Columns &c)
 {
     MasterDriverRecord d;
     d.key = r.value(c("Key")).toLongLong();
-    d.memberId = text(r, c("Dr_ZOVA_No"));
-    d.name = text(r, c("Dr_Name"));
-    d.lastName = text(r, c("Dr_LName"));
-    d.address = text(r, c("Dr_Addr"));
-    d.city = text(r, c("DR_City"));
-    d.state = text(r, c("DR_St"));
-    d.zip = text(r, c("Dr_Zip"));
-    d.homePhone = text(r, c("Dr_HomePhone"));
-    d.workPhone = text(r, c("Dr_WorkPhone"));
-    d.email = text(r, c("Dr_Email"));
-    d.region = text(r, c("Dr_Region"));
-    d.division = text(r, c("Dr_Division"));
-    d.sponsor = text(r, c("DR_Sponsor"));
-    d.kasMember = whole(r, c("Dr_Kas_Member"));
+    d.memberId = TextAt(r, c("Dr_ZOVA_No"));
+    d.name = TextAt(r, c("Dr_Name"));
+    d.lastName = TextAt(r, c("Dr_LName"));
+    d.address = TextAt(r, c("Dr_Addr"));
+    d.city = TextAt(r, c("DR_City"));
+    d.state = TextAt(r, c("DR_St"));
+    d.zip = TextAt(r, c("Dr_Zip"));
+    d.homePhone = TextAt(r, c("Dr_HomePhone"));
+    d.workPhone = TextAt(r, c("Dr_WorkPhone"));
+    d.email = TextAt(r, c("Dr_Email"));
+    d.region = TextAt(r, c("Dr_Region"));
+    d.division = TextAt(r, c("Dr_Division"));
+    d.sponsor = TextAt(r, c("DR_Sponsor"));
+    d.kasMember = RoundedRealAt(r, c("Dr_Kas_Member"));
     d.hasKasExp = c("Dr_Kas_Exp") >= 0;
-    d.kasExp = text(r, c("Dr_Kas_Exp"));
+    d.kasExp = TextAt(r, c("Dr_Kas_Exp"));
     return d;
 }
 
@@ -100,20 +78,20 @@ MasterCarRecord carFrom(const QSqlRecord &r, Columns &c)
     MasterCarRecord car;
     car.key = r.value(c("MCR_Key")).toLongLong();
     car.driverKey = r.value(c("MCR_MDR_KEY")).toLongLong();
-    car.eventType = whole(r, c("Event_Type"));
-    car.classDes = text(r, c("DR_ClassDes"));
-    car.number = text(r, c("DR_Number"));
-    car.numberInt = real(r, c("DR_Number_Int"));
-    car.classInxDes = text(r, c("DR_ClassInxDes"));
-    car.carYear = text(r, c("DR_Car_Year"));
-    car.carMake = text(r, c("DR_Car_Make"));
-    car.carModel = text(r, c("DR_Car_Model"));
-    car.carColor = text(r, c("DR_Car_Color"));
-    car.carOwner = text(r, c("Dr_Car_Owner"));
-    car.tireSize = text(r, c("Dr_Tire_Size"));
-    car.tireDia = real(r, c("Dr_Tire_Dia"));
+    car.eventType = RoundedRealAt(r, c("Event_Type"));
+    car.classDes = TextAt(r, c("DR_ClassDes"));
+    car.number = TextAt(r, c("DR_Number"));
+    car.numberInt = RealAt(r, c("DR_Number_Int"));
+    car.classInxDes = TextAt(r, c("DR_ClassInxDes"));
+    car.carYear = TextAt(r, c("DR_Car_Year"));
+    car.carMake = TextAt(r, c("DR_Car_Make"));
+    car.carModel = TextAt(r, c("DR_Car_Model"));
+    car.carColor = TextAt(r, c("DR_Car_Color"));
+    car.carOwner = TextAt(r, c("Dr_Car_Owner"));
+    car.tireSize = TextAt(r, c("Dr_Tire_Size"));
+    car.tireDia = RealAt(r, c("Dr_Tire_Dia"));
     for (int k = 0; k < 7; ++k)
-        car.makers[size_t(k)] = whole(r, c(makers[k]));
+        car.makers[size_t(k)] = RoundedRealAt(r, c(makers[k]));
     return car;
 }
 
@@ -129,13 +107,6 @@ QVariantList carValues(const MasterCarRecord &c)
     return {v(c.classDes), v(c.number),   v(c.classInxDes), v(c.numberInt), v(c.carYear),   v(c.carMake),
             v(c.carModel), v(c.carColor), v(c.carOwner),    v(c.makers[0]), v(c.tireSize),  v(c.makers[1]),
             v(c.makers[2]), v(c.makers[3]), v(c.makers[4]), v(c.makers[5]), v(c.makers[6]), v(c.tireDia)};
-}
-
-bool fail(const SqlResult &r, QString *error)
-{
-    if (error)
-        *error = r.error;
-    return false;
 }
 
 // LIKE pattern of a prefix: the wildcard characters of the text match
@@ -161,15 +132,15 @@ bool insertRow(DbConnection &conn, const QString &table, const QString &keyColum
                                        + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                                        + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
                                    binds);
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     if (r.lastInsertId.isValid() && !r.lastInsertId.isNull()) {
         *key = r.lastInsertId.toLongLong();
         return true;
     }
     const SqlResult k = ExecuteSql(conn, QStringLiteral("SELECT MAX(") + keyColumn + QStringLiteral(") FROM ") + table);
-    if (!k.ok())
-        return fail(k, error);
+    if (Failed(k, error))
+        return false;
     *key = k.scalar(0).toLongLong();
     return true;
 }
@@ -209,8 +180,8 @@ bool MasterStore::search(bool byLastName, const QString &prefix, int limit, QVec
                                        + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY ") + column
                                        + QStringLiteral(", d.\"Key\", c.MCR_Key LIMIT ?"),
                                    {likePrefix(prefix), qMax(limit, 0)});
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     out->clear();
     if (r.rows.empty())
         return true;
@@ -226,8 +197,7 @@ bool MasterStore::search(bool byLastName, const QString &prefix, int limit, QVec
 std::optional<MasterDriverRecord> MasterStore::driver(qint64 key, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + kDriverTable + QStringLiteral(" WHERE \"Key\" = ?"), {key});
-    if (!r.ok()) {
-        fail(r, error);
+    if (Failed(r, error)) {
         return std::nullopt;
     }
     if (r.empty())
@@ -239,8 +209,7 @@ std::optional<MasterDriverRecord> MasterStore::driver(qint64 key, QString *error
 std::optional<MasterCarRecord> MasterStore::car(qint64 key, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + kCarTable + QStringLiteral(" WHERE MCR_Key = ?"), {key});
-    if (!r.ok()) {
-        fail(r, error);
+    if (Failed(r, error)) {
         return std::nullopt;
     }
     if (r.empty())
@@ -255,8 +224,8 @@ bool MasterStore::driversWithMember(const QString &memberId, QVector<MasterDrive
                                    QStringLiteral("SELECT * FROM ") + kDriverTable
                                        + QStringLiteral(" WHERE Dr_ZOVA_No = ? ORDER BY \"Key\""),
                                    {memberId});
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     out->clear();
     if (r.rows.empty())
         return true;
@@ -272,8 +241,8 @@ bool MasterStore::carsOf(qint64 driverKey, const QString &classDes, QVector<Mast
                                    QStringLiteral("SELECT * FROM ") + kCarTable
                                        + QStringLiteral(" WHERE MCR_MDR_KEY = ? AND DR_ClassDes = ? ORDER BY MCR_Key"),
                                    {driverKey, classDes});
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     out->clear();
     if (r.rows.empty())
         return true;
@@ -333,8 +302,8 @@ bool MasterStore::updateDriver(const MasterDriverRecord &rec, bool withKasExp, Q
                                    QStringLiteral("UPDATE ") + kDriverTable + QStringLiteral(" SET ")
                                        + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE \"Key\" = ?"),
                                    binds);
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     if (r.rowsAffected == 0 && !driver(rec.key)) {
         if (error)
             error->clear();
@@ -359,8 +328,8 @@ bool MasterStore::updateCar(const MasterCarRecord &rec, bool withOwnerKey, QStri
                                    QStringLiteral("UPDATE ") + kCarTable + QStringLiteral(" SET ")
                                        + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE MCR_Key = ?"),
                                    binds);
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     if (r.rowsAffected == 0 && !car(rec.key)) {
         if (error)
             error->clear();
@@ -372,13 +341,13 @@ bool MasterStore::updateCar(const MasterCarRecord &rec, bool withOwnerKey, QStri
 bool MasterStore::removeDriver(qint64 key, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + kDriverTable + QStringLiteral(" WHERE \"Key\" = ?"), {key});
-    return r.ok() || fail(r, error);
+    return !Failed(r, error);
 }
 
 bool MasterStore::removeCar(qint64 key, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + kCarTable + QStringLiteral(" WHERE MCR_Key = ?"), {key});
-    return r.ok() || fail(r, error);
+    return !Failed(r, error);
 }
 
 } // namespace vm::db

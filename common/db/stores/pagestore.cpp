@@ -2,37 +2,22 @@
 #include "db/stores/pagestore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 #include <algorithm>
 
 namespace vm::db {
-
-namespace {
-
-bool done(const SqlResult &r, QString *error)
-{
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
-}
-
-QString text(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-} // namespace
 
 bool ReadChallengeQualifiers(DbConnection &conn, bool ladies, std::vector<QualifierRow> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes, DR_Number, Dr_Fin_Pos, DR_Name, DR_LName,"
                                                         " Dr_Win_Margin, DR_Car_Year, DR_Car_Make, DR_Car_Model"
                                                         " FROM Driver WHERE Dr_Skip_Challenge = 0 ORDER BY DR_ID"));
-    if (!done(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows) {
-        const QString cls = text(row.value(0));
+        const QString cls = TextOf(row.value(0));
         // The first character decides, letter case compared.
         if (cls.startsWith(QLatin1Char('J')))
             continue;
@@ -40,15 +25,15 @@ bool ReadChallengeQualifiers(DbConnection &conn, bool ladies, std::vector<Qualif
             continue;
         QualifierRow q;
         q.classDes = cls;
-        q.number = text(row.value(1));
-        q.finPos = text(row.value(2));
-        q.name = text(row.value(3));
-        q.lastName = text(row.value(4));
+        q.number = TextOf(row.value(1));
+        q.finPos = TextOf(row.value(2));
+        q.name = TextOf(row.value(3));
+        q.lastName = TextOf(row.value(4));
         if (!row.value(5).isNull() && !row.value(5).toString().trimmed().isEmpty())
             q.winMargin = row.value(5).toDouble();
-        q.carYear = text(row.value(6));
-        q.carMake = text(row.value(7));
-        q.carModel = text(row.value(8));
+        q.carYear = TextOf(row.value(6));
+        q.carMake = TextOf(row.value(7));
+        q.carModel = TextOf(row.value(8));
         out->push_back(q);
     }
     std::stable_sort(out->begin(), out->end(), [](const QualifierRow &a, const QualifierRow &b) {
@@ -85,12 +70,12 @@ bool ReadClassDriverColumns(DbConnection &conn, const QString &classDes, const Q
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT ") + select.join(QStringLiteral(", "))
                                              + QStringLiteral(" FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_Number_Int, DR_ID"),
                                    {classDes});
-    if (!done(r, error))
+    if (Failed(r, error))
         return false;
     for (const QSqlRecord &row : r.rows) {
         QHash<QString, QString> values;
         for (int i = 0; i < select.size(); ++i)
-            values.insert(select[i].toUpper(), text(row.value(i)));
+            values.insert(select[i].toUpper(), TextOf(row.value(i)));
         out->push_back(values);
     }
     return true;
@@ -101,15 +86,15 @@ bool ReadMemberRunTexts(DbConnection &conn, const QString &memberId, std::vector
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime FROM CombTimes"
                                                         " WHERE CT_MemberID = ? ORDER BY CT_ORDER, CT_ID"),
                                    {memberId});
-    if (!done(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows) {
         RunTextRow t;
-        t.time = text(row.value(0));
-        t.cone = text(row.value(1));
+        t.time = TextOf(row.value(0));
+        t.cone = TextOf(row.value(1));
         t.stat = row.value(2).toInt();
-        t.correctedTime = text(row.value(3));
+        t.correctedTime = TextOf(row.value(3));
         out->push_back(t);
     }
     return true;
@@ -122,7 +107,7 @@ bool ReadRunReaction(DbConnection &conn, const QString &timeStamp, const QString
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT CT_RT, CT_60FT FROM CombTimes WHERE CT_TimeStamp = ?"
                                                         " AND CT_ClassDes = ? AND CT_DR_Number = ? ORDER BY CT_ID"),
                                    {timeStamp, classDes, number});
-    if (!done(r, error))
+    if (Failed(r, error))
         return false;
     if (r.rows.empty())
         return true;

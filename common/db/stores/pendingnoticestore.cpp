@@ -2,6 +2,7 @@
 #include "db/stores/pendingnoticestore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 namespace vm::db {
 
@@ -37,13 +38,6 @@ PendingNotice noticeAt(const SqlResult &r, size_t i)
     return n;
 }
 
-bool fail(const SqlResult &r, QString *error)
-{
-    if (error)
-        *error = r.error;
-    return false;
-}
-
 } // namespace
 
 bool PendingNoticeStore::hasProcessedColumn()
@@ -77,8 +71,8 @@ bool PendingNoticeStore::oldestPending(bool marking, qint64 after, std::optional
             bound = {after};
     }
     const SqlResult r = ExecuteSql(conn_, sql, bound);
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     out->reset();
     if (!r.empty())
         *out = noticeAt(r, 0);
@@ -91,8 +85,8 @@ bool PendingNoticeStore::pendingFrom(bool marking, qint64 fromId, std::vector<Pe
                                    QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM Announce WHERE AN_ID >= ? AND ")
                                        + pendingCondition(marking) + QStringLiteral(" ORDER BY AN_ID"),
                                    {fromId});
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     out->clear();
     for (size_t i = 0; i < r.size(); ++i)
         out->push_back(noticeAt(r, i));
@@ -107,8 +101,8 @@ bool PendingNoticeStore::mark(bool marking, qint64 id, bool *changed, QString *e
                                  + pendingCondition(true)
                            : QStringLiteral("DELETE FROM Announce WHERE AN_ID = ?"),
                    {id});
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     if (changed)
         *changed = r.rowsAffected > 0;
     return true;
@@ -118,15 +112,15 @@ bool PendingNoticeStore::ClearAnnounceTable(bool marking, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, marking ? QStringLiteral("UPDATE Announce SET AN_Processed = 1")
                                                   : QStringLiteral("DELETE FROM Announce"));
-    return r.ok() || fail(r, error);
+    return !Failed(r, error);
 }
 
 bool PendingNoticeStore::pendingCount(bool marking, qint64 *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Announce WHERE ")
                                               + pendingCondition(marking));
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     *out = r.scalar(0).toLongLong();
     return true;
 }
@@ -135,8 +129,8 @@ bool PendingNoticeStore::listAll(std::vector<ListedNotice> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT AN_ID, AN_ClassDes, AN_Number, AN_CourseNum, AN_RunNum,"
                                                          " AN_CorrectedTime, AN_Processed FROM Announce ORDER BY AN_ID"));
-    if (!r.ok())
-        return fail(r, error);
+    if (Failed(r, error))
+        return false;
     out->clear();
     for (size_t i = 0; i < r.size(); ++i) {
         ListedNotice row;

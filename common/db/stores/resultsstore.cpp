@@ -2,38 +2,21 @@
 #include "db/stores/resultsstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 #include <QSqlRecord>
 
 namespace vm::db {
 
-namespace {
-
-bool failed(const SqlResult &r, QString *error)
-{
-    if (r.ok())
-        return false;
-    if (error)
-        *error = r.error;
-    return true;
-}
-
-std::optional<double> number(const QVariant &v)
-{
-    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-}
-
-} // namespace
-
 bool ResultsStore::classes(std::vector<ClassScoringRow> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation, Class_Scoring, Class_Index FROM Classes"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     out->reserve(r.size());
     for (const QSqlRecord &row : r.rows)
-        out->push_back({row.value(0).toString(), row.value(1).toInt(), number(row.value(2))});
+        out->push_back({row.value(0).toString(), row.value(1).toInt(), RealOf(row.value(2))});
     return true;
 }
 
@@ -41,7 +24,7 @@ bool ResultsStore::entrants(std::vector<EntrantResultRow> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Total, Dr_DSQ,"
                                                          " DR_Name, DR_LName, DR_ClassInxDes FROM Driver"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     out->reserve(r.size());
@@ -50,7 +33,7 @@ bool ResultsStore::entrants(std::vector<EntrantResultRow> *out, QString *error)
         e.classDes = row.value(0).isNull() ? QString() : row.value(0).toString();
         e.carNumber = row.value(1).toString();
         e.memberId = row.value(2).toString();
-        e.total = number(row.value(3));
+        e.total = RealOf(row.value(3));
         e.dsq = row.value(4).toInt();
         e.name = row.value(5).toString();
         e.lastName = row.value(6).toString();
@@ -66,13 +49,13 @@ bool ResultsStore::classPlaces(const QString &classDes, std::vector<ClassPlaceRo
                                    QStringLiteral("SELECT DR_Number, DR_Total, Dr_Fin_Pos, DR_ClassInxDes FROM Driver"
                                                   " WHERE DR_ClassDes = ? ORDER BY Dr_Fin_Pos"),
                                    {classDes});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows) {
         ClassPlaceRow p;
         p.carNumber = row.value(0).toString();
-        p.total = number(row.value(1));
+        p.total = RealOf(row.value(1));
         p.finPos = row.value(2).isNull() ? std::nullopt : std::optional<int>(row.value(2).toInt());
         p.indexClassDes = row.value(3).toString();
         out->push_back(std::move(p));
@@ -82,17 +65,17 @@ bool ResultsStore::classPlaces(const QString &classDes, std::vector<ClassPlaceRo
 
 bool ResultsStore::resetPlaces(QString *error)
 {
-    return !failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Skip_Challenge = 0 WHERE Dr_Skip_Challenge IS NULL")),
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Skip_Challenge = 0 WHERE Dr_Skip_Challenge IS NULL")),
                    error)
-           && !failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_DSQ = 0 WHERE Dr_DSQ IS NULL")), error)
-           && !failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = 10000, Dr_Prize_Amount = '0',"
+           && !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_DSQ = 0 WHERE Dr_DSQ IS NULL")), error)
+           && !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = 10000, Dr_Prize_Amount = '0',"
                                                        " Dr_Win_Margin = 0, DR_Chal_Pos = 0, DR_Points = 0")),
                       error);
 }
 
 bool ResultsStore::setPlace(const EntrantPlace &p, QString *error)
 {
-    return !failed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                               QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = ?, Dr_Win_Margin = ?, DR_Points = ?"
                                              " WHERE DR_ClassDes = ? AND DR_Number = ?"),
                               {p.finPos, p.margin, p.points, p.classDes, p.carNumber}),
@@ -101,7 +84,7 @@ bool ResultsStore::setPlace(const EntrantPlace &p, QString *error)
 
 bool ResultsStore::setMarginAndPoints(const EntrantPlace &p, QString *error)
 {
-    return !failed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                               QStringLiteral("UPDATE Driver SET Dr_Win_Margin = ?, DR_Points = ?"
                                              " WHERE DR_ClassDes = ? AND DR_Number = ?"),
                               {p.margin, p.points, p.classDes, p.carNumber}),
@@ -121,12 +104,12 @@ bool ResultsStore::setFiguresAndPlace(const EntrantPlace &p, double total, bool 
     if (withBests)
         binds << course1 << course2;
     binds << p.finPos << p.margin << p.points << p.classDes << p.carNumber;
-    return !failed(ExecuteSql(conn_, sql, binds), error);
+    return !Failed(ExecuteSql(conn_, sql, binds), error);
 }
 
 bool ResultsStore::resetClassFigures(QString *error)
 {
-    return !failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Best_Course_1 = 0, Class_Best_Course_2 = 0,"
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Best_Course_1 = 0, Class_Best_Course_2 = 0,"
                                                     " Class_Best_Course_3 = 0, Class_Best_Combined = 0,"
                                                     " Class_Best_Car_Number = ' ', Class_Size = 0")),
                    error);
@@ -134,7 +117,7 @@ bool ResultsStore::resetClassFigures(QString *error)
 
 bool ResultsStore::setClassCombinedBest(const QString &designation, double best, QString *error)
 {
-    return !failed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                               QStringLiteral("UPDATE Classes SET Class_Best_Combined = ?, Class_Best_Car_Number = '    '"
                                              " WHERE Class_Designation = ?"),
                               {best, designation}),

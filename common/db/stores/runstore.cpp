@@ -2,21 +2,13 @@
 #include "db/stores/runstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 #include <QSqlRecord>
 
 namespace vm::db {
 
 namespace {
-
-bool failed(const SqlResult &r, QString *error)
-{
-    if (r.ok())
-        return false;
-    if (error)
-        *error = r.error;
-    return true;
-}
 
 const QString kRunColumns = QStringLiteral(
     "CT_ID, CT_ORDER, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone,"
@@ -57,7 +49,7 @@ bool RunStore::entrantRuns(const QString &classDes, const QString &carNumber, st
                                                         " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
                                    {classDes, carNumber});
     out->clear();
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->reserve(r.size());
     for (const QSqlRecord &rec : r.rows)
@@ -75,7 +67,7 @@ bool RunStore::entrantRunsForGrid(const QString &classDes, const QString &carNum
                                        + order,
                                    {classDes, carNumber});
     out->clear();
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->reserve(r.size());
     for (const QSqlRecord &rec : r.rows) {
@@ -143,7 +135,7 @@ bool RunStore::cleanRunsOfOthers(int test, const QString &classDes, const QStrin
     }
     const SqlResult r = ExecuteSql(conn_, sql, binds);
     out->clear();
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->reserve(r.size());
     for (const QSqlRecord &rec : r.rows) {
@@ -166,7 +158,7 @@ bool RunStore::penalisedRuns(int course, std::vector<RunRecord> *out, QString *e
                        " WHERE CT_CourseNum = ? AND CT_Penalty IS NOT NULL ORDER BY CT_ID"),
         {course});
     out->clear();
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->reserve(r.size());
     for (const QSqlRecord &rec : r.rows) {
@@ -218,7 +210,7 @@ bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
                                      QStringLiteral("INSERT INTO CombTimes (") + cols.join(QStringLiteral(", "))
                                          + QStringLiteral(") VALUES (") + marks + u')',
                                      vals);
-    if (failed(ins, error))
+    if (Failed(ins, error))
         return false;
     qint64 newId = ins.lastInsertId.isValid() ? ins.lastInsertId.toLongLong() : 0;
     if (newId <= 0) {
@@ -254,7 +246,7 @@ bool RunStore::rewrite(qint64 id, const RunRewrite &run, QString *error)
     }
     sets << QStringLiteral("CT_CorrectedTime = ?");
     vals << run.correctedText << id;
-    return !failed(ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET ") + sets.join(u',') + QStringLiteral(" WHERE CT_ID = ?"),
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET ") + sets.join(u',') + QStringLiteral(" WHERE CT_ID = ?"),
                               vals),
                    error);
 }
@@ -285,7 +277,7 @@ bool RunStore::countedRuns(const QString &carNumber, const QString &classDes, in
         binds << course;
     }
     const SqlResult r = ExecuteSql(conn_, sql, binds);
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->count = r.empty() ? 0 : r.value(0, 0).toInt();
     out->highest = r.empty() ? 0 : r.value(0, 1).toInt();
@@ -299,7 +291,7 @@ bool RunStore::firstRunFigures(const QString &carNumber, const QString &classDes
                                    QStringLiteral("SELECT CT_C1_Best, CT_C2_Best, CT_Total, CT_MemberID FROM CombTimes"
                                                   " WHERE CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID LIMIT 1"),
                                    {carNumber, classDes});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     *found = !r.empty();
     if (*found) {
@@ -315,7 +307,7 @@ bool RunStore::read(qint64 id, RunRecord *out, bool *found, QString *error)
 {
     const SqlResult r =
         ExecuteSql(conn_, QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM CombTimes WHERE CT_ID = ?"), {id});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     *found = !r.empty();
     if (!r.empty())
@@ -326,7 +318,7 @@ bool RunStore::read(qint64 id, RunRecord *out, bool *found, QString *error)
 qint64 RunStore::existingId(qint64 id, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_ID FROM CombTimes WHERE CT_ID = ?"), {id});
-    if (failed(r, error))
+    if (Failed(r, error))
         return -1;
     return r.scalar(0).toLongLong();
 }
@@ -338,7 +330,7 @@ bool RunStore::runsAtTimeStamp(const QString &timeStamp, const QString &carNumbe
                                    QStringLiteral("SELECT CT_ID, CT_RunNumber FROM CombTimes WHERE CT_TimeStamp = ?"
                                                   " AND CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID"),
                                    {timeStamp, carNumber, classDes});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows)
@@ -354,7 +346,7 @@ bool RunStore::heatRuns(int heat, int runNumber, int course, std::vector<RunText
                        " FROM CombTimes c JOIN Classes k ON c.CT_ClassDes = k.Class_Designation"
                        " WHERE k.Class_Run_Heat = ? AND c.CT_RunNumber = ? AND c.CT_CourseNum = ? ORDER BY c.CT_ID"),
         {heat, runNumber, course});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows)
@@ -377,7 +369,7 @@ bool RunStore::slipRows(const QString &memberId, const QString &carNumber, const
     }
     sql += QStringLiteral(" ORDER BY CombTimes.CT_ID");
     const SqlResult r = ExecuteSql(conn_, sql, binds);
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows) {
@@ -398,7 +390,7 @@ bool RunStore::bestRawTimes(std::vector<BestRaw> *out, QString *error)
                               " WHERE CT_Time > 0 AND (CT_Stat IS NULL OR CT_Stat NOT IN (2, 3, 4, 8))"
                               " AND (CT_Cone IS NULL OR CT_Cone < 100)"
                               " GROUP BY CT_ClassDes, CT_DR_Number, CT_CourseNum"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     for (const QSqlRecord &row : r.rows)
@@ -415,12 +407,12 @@ bool RunStore::removeByKey(const QString &classDes, const QString &carNumber, co
                                    {classDes, carNumber, timeStamp, runNumber});
     if (removed)
         *removed = r.rowsAffected;
-    return !failed(r, error);
+    return !Failed(r, error);
 }
 
 bool RunStore::removeAll(QString *error)
 {
-    return !failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM CombTimes")), error);
+    return !Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM CombTimes")), error);
 }
 
 bool RunStore::remove(qint64 id, QString *error, int *removed)
@@ -428,25 +420,25 @@ bool RunStore::remove(qint64 id, QString *error, int *removed)
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM CombTimes WHERE CT_ID = ?"), {id});
     if (removed)
         *removed = r.rowsAffected;
-    return !failed(r, error);
+    return !Failed(r, error);
 }
 
 bool RunStore::setOrder(qint64 id, qint64 order, QString *error)
 {
-    return !failed(ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET CT_ORDER = ? WHERE CT_ID = ?"), {order, id}),
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET CT_ORDER = ? WHERE CT_ID = ?"), {order, id}),
                    error);
 }
 
 bool RunStore::setCorrectedText(qint64 id, const QString &text, QString *error)
 {
-    return !failed(
+    return !Failed(
         ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET CT_CorrectedTime = ? WHERE CT_ID = ?"), {text, id}),
         error);
 }
 
 bool RunStore::setPenalty(qint64 id, const QString &penalty, const QString &correctedText, QString *error)
 {
-    return !failed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                               QStringLiteral("UPDATE CombTimes SET CT_Penalty = ?, CT_CorrectedTime = ? WHERE CT_ID = ?"),
                               {penalty, correctedText, id}),
                    error);
@@ -454,7 +446,7 @@ bool RunStore::setPenalty(qint64 id, const QString &penalty, const QString &corr
 
 bool RunStore::setTimes(qint64 id, double time, int cone, int status, const QString &correctedText, QString *error)
 {
-    return !failed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                               QStringLiteral("UPDATE CombTimes SET CT_Time = ?, CT_Cone = ?, CT_Stat = ?, CT_CorrectedTime = ?"
                                              " WHERE CT_ID = ?"),
                               {time, cone, status, correctedText, id}),
@@ -464,7 +456,7 @@ bool RunStore::setTimes(qint64 id, double time, int cone, int status, const QStr
 bool RunStore::setTestTimes(qint64 id, double time, int cone, int status, const QString &penalty,
                             const QString &correctedText, int test, QString *error)
 {
-    return !failed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                               QStringLiteral("UPDATE CombTimes SET CT_Time = ?, CT_Cone = ?, CT_Stat = ?, CT_Penalty = ?,"
                                              " CT_CorrectedTime = ?, CT_CourseNum = ? WHERE CT_ID = ?"),
                               {time, cone, status, penalty, correctedText, test, id}),
@@ -480,7 +472,7 @@ bool RunStore::entrantRunsForFigures(const QString &classDes, const QString &car
                                                   " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
                                    {classDes, carNumber});
     out->clear();
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->reserve(r.size());
     for (const QSqlRecord &rec : r.rows) {
@@ -509,7 +501,7 @@ bool RunStore::eachEventRunLean(const std::function<void(qsizetype count)> &star
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber,"
                                                          " CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime FROM CombTimes"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     start(qsizetype(r.size()));
     for (const QSqlRecord &rec : r.rows) {
@@ -532,7 +524,7 @@ int RunStore::countInClassWithStatus(const QString &classDes, int status, QStrin
 {
     const SqlResult r =
         ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_ClassDes = ? AND CT_Stat = ?"), {classDes, status});
-    if (failed(r, error))
+    if (Failed(r, error))
         return -1;
     return r.scalar(0).toInt();
 }
@@ -556,7 +548,7 @@ int RunStore::countOfEntrant(const QString &classDes, const QString &carNumber)
 bool RunStore::setEntrantFigures(const QString &classDes, const QString &carNumber, double course1, double course2,
                                  double total, QString *error)
 {
-    return !failed(ExecuteSql(conn_,
+    return !Failed(ExecuteSql(conn_,
                               QStringLiteral("UPDATE CombTimes SET CT_C1_Best = ?, CT_C2_Best = ?, CT_Total = ?"
                                              " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
                                              " AND (CT_C1_Best IS NULL OR CT_C1_Best <> ? OR CT_C2_Best IS NULL"
@@ -576,7 +568,7 @@ bool RunStore::entrantRunKeysLocked(const QString &classDes, const QString &carN
                                        + conn_.dialect().forUpdate(),
                                    {classDes, carNumber});
     out->clear();
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     for (const QSqlRecord &rec : r.rows) {
         RunRecord run;

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/runstore.h"
+#include "db/storesupport.h"
 
 #include <QSqlRecord>
 
@@ -13,80 +14,6 @@
 namespace vm::db {
 
 namespace {
-
-bool isNumeric(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString text(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-bool isEmpty(const QVariant &v)
-{
-    if (v.isNull())
-        return true;
-    if (isNumeric(v)) // a number's text is never blank
-        return false;
-    return v.toString().trimmed().isEmpty();
-}
-
-double number(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString)
-        return Val(v.toString());
-    return v.toDouble();
-}
-
-int whole(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-        return int(v.toLongLong());
-    default:
-        break;
-    }
-    const double d = number(v);
-    if (d == std::floor(d) && std::fabs(d) < 2e9)
-        return int(d);
-    return int(RoundToInteger(d));
-}
-
-QString text(const QSqlRecord &r, int i)
-{
-    return text(r.value(i));
-}
-
-bool isEmpty(const QSqlRecord &r, int i)
-{
-    return isEmpty(r.value(i));
-}
-
-double number(const QSqlRecord &r, int i)
-{
-    return number(r.value(i));
-}
-
-int whole(const QSqlRecord &r, int i)
-{
-    return whole(r.value(i));
-}
 
 // Every column of a row, each taken from the record once (a record hands out
 // copies of its fields).
@@ -102,15 +29,6 @@ struct RowValues {
     const QVariant &operator[](int i) const { return v[i]; }
 };
 
-bool failed(const SqlResult &res, QString *error)
-{
-    if (res.ok())
-        return false;
-    if (error)
-        *error = res.error;
-    return true;
-}
-
 // One row per designation, so a doubled Classes row never doubles an entrant.
 const char *kClassValues = "(SELECT Class_Designation, MAX(Class_Scoring) AS Class_Scoring, MAX(Class_Index) AS Class_Index,"
                            " MAX(Class_Index_Adjustment) AS Class_Index_Adjustment FROM Classes GROUP BY Class_Designation)";
@@ -122,7 +40,7 @@ bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, QString *
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT Event_Type, Event_Style, Event_NumCourses, Event_NumRunsPerCourse, Event_Name, Event_Date, Event_Chair,"
         " Event_Client, Event_ConePenality, Event_GatePenality, Event_ShowDNFTimes, Event_ShowMissedGates FROM Event"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     if (r.empty()) {
         if (error)
@@ -131,18 +49,18 @@ bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, QString *
     }
     const QSqlRecord &e = r.rows.front();
     StandingsEventRow row;
-    row.eventType = whole(e, 0);
-    row.style = whole(e, 1);
-    row.numCourses = whole(e, 2);
-    row.numRunsPerCourse = whole(e, 3);
-    row.name = text(e, 4);
-    row.date = text(e, 5);
-    row.chair = text(e, 6);
-    row.client = text(e, 7);
-    row.conePenalty = isEmpty(e, 8) ? 2.0 : number(e, 8);
-    row.gatePenalty = isEmpty(e, 9) ? 10.0 : number(e, 9);
-    row.showDnfTimes = number(e, 10) != 0;
-    row.showMissedGates = number(e, 11) != 0;
+    row.eventType = WholeOf(e.value(0));
+    row.style = WholeOf(e.value(1));
+    row.numCourses = WholeOf(e.value(2));
+    row.numRunsPerCourse = WholeOf(e.value(3));
+    row.name = TextOf(e.value(4));
+    row.date = TextOf(e.value(5));
+    row.chair = TextOf(e.value(6));
+    row.client = TextOf(e.value(7));
+    row.conePenalty = IsBlank(e.value(8)) ? 2.0 : NumberOf(e.value(8));
+    row.gatePenalty = IsBlank(e.value(9)) ? 10.0 : NumberOf(e.value(9));
+    row.showDnfTimes = NumberOf(e.value(10)) != 0;
+    row.showMissedGates = NumberOf(e.value(11)) != 0;
     *out = row;
     return true;
 }
@@ -166,13 +84,13 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         " LEFT JOIN Classes ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes)"
         " WHERE d.DR_ClassDes %1 ?"
         " ORDER BY d.DR_ID").arg(match), {classText, classText});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     ClassStandingRead read;
     QHash<qint64, size_t> byId;
     for (const QSqlRecord &record : r.rows) {
         const RowValues<28> rec(record);
-        read.courseTwoRuns = number(rec[27]) > 0;
+        read.courseTwoRuns = NumberOf(rec[27]) > 0;
         const qint64 id = rec[0].toLongLong();
         // A class designation stored twice repeats its entrants: keep each once.
         if (byId.contains(id))
@@ -180,37 +98,37 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         byId.insert(id, read.drivers.size());
         StandingDriverRow d;
         d.id = id;
-        d.memberNo = text(rec[1]);
-        d.classDes = text(rec[2]);
-        d.number = text(rec[3]);
-        d.indexClassDes = text(rec[4]);
-        d.name = text(rec[5]);
-        d.lastName = text(rec[6]);
-        d.city = text(rec[7]);
-        d.state = text(rec[8]);
-        d.sponsor = text(rec[9]);
-        d.carYear = text(rec[10]);
-        d.carMake = text(rec[11]);
-        d.carModel = text(rec[12]);
-        d.carColor = text(rec[13]);
-        d.otherNumber = text(rec[14]);
-        d.hasTireCode = !isEmpty(rec[15]);
-        d.tireCode = whole(rec[15]);
-        d.totalEmpty = isEmpty(rec[16]);
-        d.total = number(rec[16]);
-        d.best1Empty = isEmpty(rec[17]);
-        d.best1 = number(rec[17]);
-        d.best2Empty = isEmpty(rec[18]);
-        d.best2 = number(rec[18]);
-        d.runsCourse1Empty = isEmpty(rec[19]);
-        d.runsCourse1 = whole(rec[19]);
-        d.posDay1 = text(rec[20]);
+        d.memberNo = TextOf(rec[1]);
+        d.classDes = TextOf(rec[2]);
+        d.number = TextOf(rec[3]);
+        d.indexClassDes = TextOf(rec[4]);
+        d.name = TextOf(rec[5]);
+        d.lastName = TextOf(rec[6]);
+        d.city = TextOf(rec[7]);
+        d.state = TextOf(rec[8]);
+        d.sponsor = TextOf(rec[9]);
+        d.carYear = TextOf(rec[10]);
+        d.carMake = TextOf(rec[11]);
+        d.carModel = TextOf(rec[12]);
+        d.carColor = TextOf(rec[13]);
+        d.otherNumber = TextOf(rec[14]);
+        d.hasTireCode = !IsBlank(rec[15]);
+        d.tireCode = WholeOf(rec[15]);
+        d.totalEmpty = IsBlank(rec[16]);
+        d.total = NumberOf(rec[16]);
+        d.best1Empty = IsBlank(rec[17]);
+        d.best1 = NumberOf(rec[17]);
+        d.best2Empty = IsBlank(rec[18]);
+        d.best2 = NumberOf(rec[18]);
+        d.runsCourse1Empty = IsBlank(rec[19]);
+        d.runsCourse1 = WholeOf(rec[19]);
+        d.posDay1 = TextOf(rec[20]);
         d.classFound = !rec[21].isNull();
-        d.classScoring = whole(rec[22]);
-        d.classIndexAdjustment = number(rec[23]);
+        d.classScoring = WholeOf(rec[22]);
+        d.classIndexAdjustment = NumberOf(rec[23]);
         d.indexClassFound = !rec[24].isNull();
-        d.indexClassIndex = number(rec[25]);
-        d.indexClassAdjustment = number(rec[26]);
+        d.indexClassIndex = NumberOf(rec[25]);
+        d.indexClassAdjustment = NumberOf(rec[26]);
         read.drivers.push_back(std::move(d));
     }
     if (read.drivers.empty()) {
@@ -223,7 +141,7 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         " FROM Driver d JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No"
         " WHERE d.DR_ClassDes %1 ?"
         " ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID").arg(match), {classText});
-    if (failed(runs, error))
+    if (Failed(runs, error))
         return false;
     for (const QSqlRecord &record : runs.rows) {
         const RowValues<14> rec(record);
@@ -231,20 +149,20 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         if (at == byId.constEnd())
             continue; // an entrant stored after the first statement
         StandingRun run;
-        run.course = EffectiveCourse(whole(rec[1]));
+        run.course = EffectiveCourse(WholeOf(rec[1]));
         run.order = rec[2].toLongLong();
-        run.runNumber = whole(rec[3]);
-        run.time = number(rec[4]);
-        run.stat = whole(rec[5]);
+        run.runNumber = WholeOf(rec[3]);
+        run.time = NumberOf(rec[4]);
+        run.stat = WholeOf(rec[5]);
         run.statEmpty = rec[5].isNull();
-        run.cone = whole(rec[6]);
-        run.memberId = text(rec[7]);
-        run.classDes = text(rec[8]);
-        run.carNumber = text(rec[9]);
-        run.timeStamp = text(rec[10]);
-        run.correctedText = text(rec[11]);
-        run.rt = number(rec[12]);
-        run.sixtyFt = number(rec[13]);
+        run.cone = WholeOf(rec[6]);
+        run.memberId = TextOf(rec[7]);
+        run.classDes = TextOf(rec[8]);
+        run.carNumber = TextOf(rec[9]);
+        run.timeStamp = TextOf(rec[10]);
+        run.correctedText = TextOf(rec[11]);
+        run.rt = NumberOf(rec[12]);
+        run.sixtyFt = NumberOf(rec[13]);
         read.drivers[at.value()].runs.push_back(std::move(run));
     }
     *out = std::move(read);
@@ -254,7 +172,7 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
 int ReadMaxRunNumber(DbConnection &conn, QString *error)
 {
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return 3;
     if (r.empty())
         return 9;
@@ -269,10 +187,10 @@ QHash<int, QString> ReadTireMakers(DbConnection &conn, QString *error)
 {
     QHash<int, QString> out;
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire ORDER BY Mfg_Code"));
-    if (failed(r, error))
+    if (Failed(r, error))
         return out;
     for (const QSqlRecord &rec : r.rows)
-        out.insert(whole(rec, 0), text(rec, 1).trimmed());
+        out.insert(WholeOf(rec.value(0)), TextOf(rec.value(1)).trimmed());
     return out;
 }
 
@@ -284,31 +202,31 @@ bool ReadEntrantRows(DbConnection &conn, std::vector<EntrantRow> *out, QString *
         " d.DR_PosDay1, d.DR_ClassInxDes, ic.Class_Designation, ic.Class_Index"
         " FROM Driver d LEFT JOIN %1 ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes) ORDER BY d.DR_ID")
                                            .arg(QLatin1String(kClassValues)));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     out->clear();
     out->reserve(r.size());
     for (const QSqlRecord &rec : r.rows) {
         EntrantRow e;
-        e.memberNo = text(rec, 0);
-        e.classDes = text(rec, 1);
-        e.name = text(rec, 2);
-        e.lastName = text(rec, 3);
-        e.carYear = text(rec, 4);
-        e.carMake = text(rec, 5);
-        e.carModel = text(rec, 6);
-        e.carColor = text(rec, 7);
-        e.hasTireCode = !isEmpty(rec, 8);
-        e.tireCode = whole(rec, 8);
-        e.number = text(rec, 9);
-        e.sponsor = text(rec, 10);
-        e.city = text(rec, 11);
-        e.state = text(rec, 12);
-        e.otherNumber = text(rec, 13);
-        e.posDay1 = text(rec, 14);
-        e.indexClassDes = text(rec, 15);
+        e.memberNo = TextOf(rec.value(0));
+        e.classDes = TextOf(rec.value(1));
+        e.name = TextOf(rec.value(2));
+        e.lastName = TextOf(rec.value(3));
+        e.carYear = TextOf(rec.value(4));
+        e.carMake = TextOf(rec.value(5));
+        e.carModel = TextOf(rec.value(6));
+        e.carColor = TextOf(rec.value(7));
+        e.hasTireCode = !IsBlank(rec.value(8));
+        e.tireCode = WholeOf(rec.value(8));
+        e.number = TextOf(rec.value(9));
+        e.sponsor = TextOf(rec.value(10));
+        e.city = TextOf(rec.value(11));
+        e.state = TextOf(rec.value(12));
+        e.otherNumber = TextOf(rec.value(13));
+        e.posDay1 = TextOf(rec.value(14));
+        e.indexClassDes = TextOf(rec.value(15));
         e.indexClassFound = !rec.value(16).isNull();
-        e.indexClassIndex = number(rec, 17);
+        e.indexClassIndex = NumberOf(rec.value(17));
         out->push_back(std::move(e));
     }
     return true;
@@ -418,24 +336,24 @@ bool ReadStoredStanding(DbConnection &conn, const QString &carNumber, const QStr
                          " DR_RunsCourse1, DR_RunsCourse2, DR_Total FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"
                          " ORDER BY DR_ID");
     const SqlResult r = ExecuteSql(conn, sql, {carNumber, classDes});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     if (r.empty())
         return true;
     const QSqlRecord &rec = r.rows.front();
     StoredStanding s;
-    s.classDes = text(rec, 0);
-    s.number = text(rec, 1);
-    s.memberNo = text(rec, 2);
-    s.currPosEmpty = isEmpty(rec, 3);
-    s.currPos = whole(rec, 3);
-    s.posDay1Empty = isEmpty(rec, 4);
-    s.posDay1 = whole(rec, 4);
-    s.runToFirst = number(rec, 5);
-    s.runToUp = number(rec, 6);
-    s.runsCourse1 = whole(rec, 7);
-    s.runsCourse2 = whole(rec, 8);
-    s.total = number(rec, 9);
+    s.classDes = TextOf(rec.value(0));
+    s.number = TextOf(rec.value(1));
+    s.memberNo = TextOf(rec.value(2));
+    s.currPosEmpty = IsBlank(rec.value(3));
+    s.currPos = WholeOf(rec.value(3));
+    s.posDay1Empty = IsBlank(rec.value(4));
+    s.posDay1 = WholeOf(rec.value(4));
+    s.runToFirst = NumberOf(rec.value(5));
+    s.runToUp = NumberOf(rec.value(6));
+    s.runsCourse1 = WholeOf(rec.value(7));
+    s.runsCourse2 = WholeOf(rec.value(8));
+    s.total = NumberOf(rec.value(9));
     *out = s;
     *found = true;
     return true;
@@ -456,10 +374,10 @@ bool BuildOverallQuery(DbConnection &conn, std::vector<OverallRow> *out, bool *t
         " MIN(CASE WHEN CT_CourseNum = 2 THEN CT_CorrectedTime + 0 END) AS Best2"
         " FROM CombTimes WHERE CT_Stat = 1 GROUP BY CT_MemberID) b ON b.CT_MemberID = d.DR_ZOVA_No"
         " ORDER BY d.DR_ID").arg(QLatin1String(kClassValues), CourseOneCondition()));
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     const SqlResult maxCourse = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes"));
-    if (failed(maxCourse, error))
+    if (Failed(maxCourse, error))
         return false;
     *twoDays = maxCourse.scalar().toDouble() > 1;
     *anyRun = !maxCourse.scalar().isNull();
@@ -467,25 +385,25 @@ bool BuildOverallQuery(DbConnection &conn, std::vector<OverallRow> *out, bool *t
     out->reserve(r.size());
     for (const QSqlRecord &rec : r.rows) {
         OverallRow row;
-        row.number = text(rec, 0);
-        row.classDes = text(rec, 1);
-        row.memberNo = text(rec, 2);
+        row.number = TextOf(rec.value(0));
+        row.classDes = TextOf(rec.value(1));
+        row.memberNo = TextOf(rec.value(2));
         const bool classFound = !rec.value(3).isNull();
-        if (classFound && whole(rec, 4) == 1) {
+        if (classFound && WholeOf(rec.value(4)) == 1) {
             row.indexKnown = !rec.value(6).isNull();
-            row.realZdxIdx = number(rec, 7);
+            row.realZdxIdx = NumberOf(rec.value(7));
         } else {
             row.indexKnown = classFound;
-            row.realZdxIdx = number(rec, 5);
+            row.realZdxIdx = NumberOf(rec.value(5));
         }
-        row.bestDay1 = rec.value(8).isNull() ? 9999 : number(rec, 8);
-        row.bestDay2 = rec.value(9).isNull() ? 9999 : number(rec, 9);
-        row.name = text(rec, 10);
-        row.lastName = text(rec, 11);
-        row.carYear = text(rec, 12);
-        row.carMake = text(rec, 13);
-        row.carModel = text(rec, 14);
-        row.carColor = text(rec, 15);
+        row.bestDay1 = rec.value(8).isNull() ? 9999 : NumberOf(rec.value(8));
+        row.bestDay2 = rec.value(9).isNull() ? 9999 : NumberOf(rec.value(9));
+        row.name = TextOf(rec.value(10));
+        row.lastName = TextOf(rec.value(11));
+        row.carYear = TextOf(rec.value(12));
+        row.carMake = TextOf(rec.value(13));
+        row.carModel = TextOf(rec.value(14));
+        row.carColor = TextOf(rec.value(15));
         out->push_back(std::move(row));
     }
     return true;
@@ -497,20 +415,20 @@ bool ReadGroupBests(DbConnection &conn, const QString &prefix, std::vector<Group
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT CT_MemberID, CT_Stat, CT_CorrectedTime FROM CombTimes"
         " WHERE UPPER(SUBSTR(CT_ClassDes, 1, ?)) = UPPER(?) ORDER BY CT_ID"), {int(prefix.size()), prefix});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     QHash<QString, size_t> at;
     for (const QSqlRecord &rec : r.rows) {
-        const QString member = text(rec, 0);
+        const QString member = TextOf(rec.value(0));
         const QString key = member.toUpper();
         auto it = at.find(key);
         if (it == at.end()) {
             it = at.insert(key, out->size());
             out->push_back(GroupBestRow{member, 0});
         }
-        const double v = Val(text(rec, 2));
+        const double v = Val(TextOf(rec.value(2)));
         GroupBestRow &g = (*out)[it.value()];
-        if (whole(rec, 1) == 1 && v > 0 && (g.best <= 0 || v < g.best))
+        if (WholeOf(rec.value(1)) == 1 && v > 0 && (g.best <= 0 || v < g.best))
             g.best = v;
     }
     std::stable_sort(out->begin(), out->end(), [](const GroupBestRow &a, const GroupBestRow &b) {
@@ -527,7 +445,7 @@ bool StoreGroupPlace(DbConnection &conn, const QString &memberId, int place, QSt
         return true;
     const SqlResult r = ExecuteSql(conn, QStringLiteral("UPDATE Driver SET DR_CurrPos = ? WHERE DR_ZOVA_No = ?"),
                                    {place, memberId});
-    return !failed(r, error);
+    return !Failed(r, error);
 }
 
 bool ReadIndexCandidates(DbConnection &conn, const IndexQuery &q, std::vector<IndexCandidateRow> *out,
@@ -552,7 +470,7 @@ bool ReadIndexCandidates(DbConnection &conn, const IndexQuery &q, std::vector<In
     }
     sql += QStringLiteral(" ORDER BY d.DR_ID");
     const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     qint64 lastId = -1;
     bool anyRun = false;
@@ -567,33 +485,33 @@ bool ReadIndexCandidates(DbConnection &conn, const IndexQuery &q, std::vector<In
             lastId = id;
             anyRun = false;
             IndexCandidateRow row;
-            row.runHeat = text(rec, 1);
-            row.memberNo = text(rec, 2);
-            row.number = text(rec, 3);
-            row.classDes = text(rec, 4);
-            row.lastName = text(rec, 5);
-            row.firstName = text(rec, 6);
-            if (whole(rec, 7) > 0) {
+            row.runHeat = TextOf(rec.value(1));
+            row.memberNo = TextOf(rec.value(2));
+            row.number = TextOf(rec.value(3));
+            row.classDes = TextOf(rec.value(4));
+            row.lastName = TextOf(rec.value(5));
+            row.firstName = TextOf(rec.value(6));
+            if (WholeOf(rec.value(7)) > 0) {
                 row.realIndexKnown = !rec.value(9).isNull();
-                row.realIndex = number(rec, 10);
+                row.realIndex = NumberOf(rec.value(10));
             } else {
                 row.realIndexKnown = !rec.value(8).isNull();
-                row.realIndex = number(rec, 8);
+                row.realIndex = NumberOf(rec.value(8));
             }
             out->push_back(row);
         }
         // Which runs count: the competition's course (and round), never a
         // class beginning with "J"; the ladies only classes beginning with "L".
-        const QString runClass = text(rec, 11);
+        const QString runClass = TextOf(rec.value(11));
         if (runClass.startsWith(QLatin1Char('J'), Qt::CaseInsensitive))
             continue;
         if (q.compType == 3 && !runClass.startsWith(QLatin1Char('L'), Qt::CaseInsensitive))
             continue;
         if (q.compType == 1 && q.excludeTrailingL && runClass.endsWith(QLatin1Char('L'), Qt::CaseInsensitive))
             continue;
-        if (q.compType == 2 && !q.runNumbers.contains(whole(rec, 13)))
+        if (q.compType == 2 && !q.runNumbers.contains(WholeOf(rec.value(13))))
             continue;
-        const QString corrected = text(rec, 12);
+        const QString corrected = TextOf(rec.value(12));
         const double v = Val(corrected);
         IndexCandidateRow &row = out->back();
         // The best is the smallest number among the runs; a run whose text is
@@ -611,13 +529,13 @@ bool ReadCompTypeRow(DbConnection &conn, int compType, CompTypeRow *out, QString
     *out = CompTypeRow();
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Method, NumTransfer FROM OzmCompTypeData WHERE CompType = ?"),
                                    {compType});
-    if (failed(r, error))
+    if (Failed(r, error))
         return false;
     if (r.empty())
         return true;
     out->found = true;
-    out->method = text(r.rows.front(), 0);
-    out->numTransfer = number(r.rows.front(), 1);
+    out->method = TextOf(r.rows.front().value(0));
+    out->numTransfer = NumberOf(r.rows.front().value(1));
     return true;
 }
 
@@ -625,7 +543,7 @@ int ReadMaxRunHeat(DbConnection &conn, bool *found, QString *error)
 {
     *found = false;
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT MAX(Class_Run_Heat) FROM Classes"));
-    if (failed(r, error) || r.empty() || r.scalar().isNull())
+    if (Failed(r, error) || r.empty() || r.scalar().isNull())
         return 0;
     *found = true;
     return int(RoundToInteger(r.scalar().toDouble()));
@@ -635,7 +553,7 @@ int ReadRunsPerCourse(DbConnection &conn, bool *found, QString *error)
 {
     *found = false;
     const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Event_NumRunsPerCourse FROM Event"));
-    if (failed(r, error) || r.empty())
+    if (Failed(r, error) || r.empty())
         return 0;
     *found = true;
     return int(RoundToInteger(Val(r.scalar().toString())));

@@ -2,19 +2,9 @@
 #include "db/stores/workstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 namespace vm::db {
-
-namespace {
-
-bool fail(const SqlResult &r, QString *error)
-{
-    if (error)
-        *error = r.error;
-    return false;
-}
-
-} // namespace
 
 bool WorkStore::present() { return ConnectionTableExists(conn_, QStringLiteral("WorkDriver")); }
 
@@ -31,8 +21,7 @@ bool WorkStore::lockMembers(QString *error)
     if (forUpdate.isEmpty())
         return true;
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_ID FROM Event") + forUpdate);
-    if (!r.ok()) {
-        fail(r, error);
+    if (Failed(r, error)) {
         return false;
     }
     return true;
@@ -43,8 +32,7 @@ std::optional<WorkAssignment> WorkStore::forMember(const QString &memberId, QStr
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT Work_Position, Work_Days, Work_Heats, Work_Assigned FROM WorkDriver WHERE Work_MemberID = ?"),
         {memberId});
-    if (!r.ok()) {
-        fail(r, error);
+    if (Failed(r, error)) {
         return std::nullopt;
     }
     if (r.empty())
@@ -62,8 +50,7 @@ bool WorkStore::firstRows(QHash<QString, WorkAssignment> *out, QString *error)
     out->clear();
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT Work_MemberID, Work_Position, Work_Days, Work_Heats, Work_Assigned FROM WorkDriver"));
-    if (!r.ok()) {
-        fail(r, error);
+    if (Failed(r, error)) {
         return false;
     }
     for (int i = 0; i < int(r.rows.size()); ++i) {
@@ -87,7 +74,7 @@ bool WorkStore::insert(const QString &memberId, const WorkAssignment &w, bool li
                                                   " Work_Assigned) VALUES (?, ?, ?, ?, ?)"),
                                    {memberId, w.position, w.heats, w.days,
                                     listed ? QVariant(QStringLiteral("YES")) : QVariant()});
-    return r.ok() || fail(r, error);
+    return !Failed(r, error);
 }
 
 bool WorkStore::update(const QString &memberId, const WorkAssignment &w, bool listed, QString *error)
@@ -101,15 +88,15 @@ bool WorkStore::update(const QString &memberId, const WorkAssignment &w, bool li
                             QStringLiteral("UPDATE WorkDriver SET Work_Position = ?, Work_Heats = ?, Work_Days = ?"
                                            " WHERE Work_MemberID = ?"),
                             {w.position, w.heats, w.days, memberId});
-    return r.ok() || fail(r, error);
+    return !Failed(r, error);
 }
 
 bool WorkStore::classDefaults(const QString &classDes, QString *heat, QString *days, QString *error)
 {
     const SqlResult h = ExecuteSql(
         conn_, QStringLiteral("SELECT Class_Work_Heat FROM Classes WHERE Class_Designation = ?"), {classDes});
-    if (!h.ok())
-        return fail(h, error);
+    if (Failed(h, error))
+        return false;
     *heat = h.empty() ? QString() : StoredValueText(h.value(0, 0));
     if (!ConnectionTableExists(conn_, QStringLiteral("WorkClass"))) {
         days->clear();
@@ -117,8 +104,8 @@ bool WorkStore::classDefaults(const QString &classDes, QString *heat, QString *d
     }
     const SqlResult d = ExecuteSql(
         conn_, QStringLiteral("SELECT WorkClass_RunDays FROM WorkClass WHERE WorkClass_ClassDes = ?"), {classDes});
-    if (!d.ok())
-        return fail(d, error);
+    if (Failed(d, error))
+        return false;
     *days = d.empty() ? QString() : d.value(0, 0).toString();
     return true;
 }
