@@ -6,6 +6,7 @@
 #include "db/eventsettings.h"
 #include "db/masterdb.h"
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 #include <QSqlRecord>
 
@@ -17,8 +18,7 @@ DbConnection &openEvent() { return EventDatabase::current().connection(); }
 
 QString field(const QSqlRecord &row, const char *name)
 {
-    const int i = row.indexOf(QLatin1String(name));
-    return i < 0 || row.isNull(i) ? QString() : row.value(i).toString();
+    return db::TextAt(row, row.indexOf(QLatin1String(name)));
 }
 
 bool fieldIsNull(const QSqlRecord &row, const char *name)

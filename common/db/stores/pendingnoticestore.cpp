@@ -149,8 +149,7 @@ bool PendingNoticeStore::listAll(std::vector<ListedNotice> *out, QString *error)
 std::optional<qint64> PendingNoticeStore::rowCount(QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Announce"));
-    if (!r.ok()) {
-        fail(r, error);
+    if (Failed(r, error)) {
         return std::nullopt;
     }
     return r.scalar(0).toLongLong();
