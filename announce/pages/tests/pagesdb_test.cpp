@@ -4,6 +4,7 @@
 // off), and the match-series bracket page from its template.
 #include "classcsv.h"
 #include "fixtures.h"
+#include "golden.h"
 #include "publisher.h"
 #include "qualifierpage.h"
 #include "pagetestsupport.h"
@@ -286,6 +287,41 @@ TEST_P(PagesDb, LiveClassPageWritesEveryCompanionAndQueuesNothingWithUploadsOff)
     QDir(web).removeRecursively();
     ASSERT_TRUE(publisher.WriteClassResultsPage(db(), ctx, QStringLiteral("../STS"), &error));
     EXPECT_FALSE(QDir(web).exists());
+}
+
+// Golden files: the class results page, the run ticker and the current-run
+// page one announced run writes, and the class CSV of a control line with
+// the macros, whole as written (the same on both engines).
+TEST_P(PagesDb, GoldenClassPageTickerAndCsv)
+{
+    exec("INSERT INTO Classes (Class_Designation, Class_Index) VALUES ('QPX', 0.85)");
+    driver("STS", "12", "M12", "John", "O'Neil & Co", 45.123, QVariant(), 0, "QPX");
+    driver("STS", "7", "M7", "Ann", "Lee", 9999.997);
+    run("STS", "12", "M12", 1, 45.1, 1, 1, "47.100");
+    run("STS", "12", "M12", 2, 45.123, 1, 0, "45.123");
+    run("STS", "7", "M7", 3, 50.2, 2, 0, "DNF");
+    PagePublisher publisher(folder(), nullptr, [](const QString &) {});
+    announceRun(publisher);
+    PageContext ctx;
+    ctx.event.family = 0;
+    ctx.event.runsPerCourse = 3;
+    ctx.event.name = QStringLiteral("Harbour Sprint");
+    ctx.event.date = QStringLiteral("06/01/2024");
+    ctx.now = QDateTime(QDate(2024, 6, 1), QTime(14, 5, 9));
+    QString error;
+    ASSERT_TRUE(publisher.WriteClassResultsPage(db(), ctx, QStringLiteral("STS"), &error)) << error.toStdString();
+    for (const char *name : {"STS.html", "RunTickerTable.html", "currentRunning.html"}) {
+        QFile page(QDir(publisher.webFolder()).filePath(QLatin1String(name)));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << name;
+        vm::test::ExpectGolden(QStringLiteral("announce/") + QLatin1String(name), page.readAll());
+    }
+    const QHash<int, QString> tires{{3, QStringLiteral("  Hoosier ")}};
+    const ClassCsv csv = BuildClassCsv(db(), ctx, QStringLiteral("STS"),
+                                       QStringLiteral("DR_Number,DR_Name,DR_LName,%TOTAL%,%RUNS%,%EXPANDRUNS3%,"
+                                                      "%CLASSINDEX%,%ZDXCLASS%,%TIRES%,%CAT(DR_Name|DR_LName)%"),
+                                       tires, &error);
+    ASSERT_TRUE(csv.message.isEmpty()) << csv.message.toStdString() << " " << error.toStdString();
+    vm::test::ExpectGolden(QStringLiteral("announce/STS.CSV"), csv.text);
 }
 
 TEST_P(PagesDb, MatchSeriesBracketPageFromItsTemplate)

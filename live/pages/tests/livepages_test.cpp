@@ -3,6 +3,7 @@
 // texts per form), a hostile driver name shown as text in each form, and the
 // choice and file names of the class file.
 #include "classpublish.h"
+#include "golden.h"
 #include "indexpages.h"
 #include "livepage.h"
 #include "pagetestsupport.h"
@@ -80,6 +81,30 @@ LiveClassData fixture()
                                {run(1, 1, "45.206", "1", "0"), run(2, 2, "45.206", "1", "0"), run(2, 3, "50.000", "2", "1")}));
     data.rows.push_back(driver(QStringLiteral("M3"), QStringLiteral("33"), QStringLiteral("Cy"), 9999, {}));
     return data;
+}
+
+// The fixture's drivers ranked event-wide on the ZDX index page (SS's index
+// 0.9) or the raw-time page, of day 1 on two courses.
+StandingsPage standingsPage(const LiveSettings &s, const LiveClassData &data, bool zdx)
+{
+    std::vector<db::LiveStandingRow> rows;
+    for (const LiveClassRow &d : data.rows) {
+        db::LiveStandingRow r;
+        r.number = d.number;
+        r.classDes = d.classDes;
+        r.name = d.name;
+        r.lastName = d.lastName;
+        r.carYear = d.carYear;
+        r.carMake = d.carMake;
+        r.carModel = d.carModel;
+        r.bestDay1 = d.bestCombTime;
+        r.realZdxIdx = 0.9;
+        r.rankTime = zdx ? d.bestCombTime * 0.9 : d.bestCombTime;
+        rows.push_back(r);
+    }
+    RawPageFacts facts;
+    facts.numCourses = 2;
+    return zdx ? BuildZdxIndexPage(s, rows, "DAY1", "", "8", 2) : BuildRawTimePage(s, rows, "DAY1", "", "", facts);
 }
 
 TEST(LiveRunCell, ReadsTheSameOnEveryPage)
@@ -253,26 +278,7 @@ TEST(LiveClassPages, EachFormRendersItsTextsAndTheHostileNameAsText)
                 << error.toStdString();
             EXPECT_EQ(status.value(0), "Starting Format of SS");
         } else {
-            // The same drivers ranked event-wide (ZDX: SS's index 0.9).
-            std::vector<db::LiveStandingRow> rows;
-            for (const LiveClassRow &d : data.rows) {
-                db::LiveStandingRow r;
-                r.number = d.number;
-                r.classDes = d.classDes;
-                r.name = d.name;
-                r.lastName = d.lastName;
-                r.carYear = d.carYear;
-                r.carMake = d.carMake;
-                r.carModel = d.carModel;
-                r.bestDay1 = d.bestCombTime;
-                r.realZdxIdx = 0.9;
-                r.rankTime = f.standings == 1 ? d.bestCombTime * 0.9 : d.bestCombTime;
-                rows.push_back(r);
-            }
-            RawPageFacts facts;
-            facts.numCourses = 2;
-            const StandingsPage built = f.standings == 1 ? BuildZdxIndexPage(s, rows, "DAY1", "", "8", 2)
-                                                         : BuildRawTimePage(s, rows, "DAY1", "", "", facts);
+            const StandingsPage built = standingsPage(s, data, f.standings == 1);
             ASSERT_EQ(built.fileName, f.file);
             QFile out(dir.filePath(built.fileName));
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -299,6 +305,46 @@ TEST(LiveClassPages, EachFormRendersItsTextsAndTheHostileNameAsText)
         EXPECT_TRUE(text.contains(shown)) << text.toStdString();
         EXPECT_FALSE(r.dom.contains("<script")) << "the name became markup";
     }
+}
+
+// Golden files: each form of the fixture's class file and the event-wide
+// standings pages of its drivers, whole as written.
+TEST(GoldenLivePages, ClassFilesAndStandingsPages)
+{
+    struct Form {
+        const char *golden;
+        int layout;
+        const char *format;
+        bool w3;
+        int runPerRow = 0;
+    };
+    const Form forms[] = {
+        {"live/class-fixed-width.html", 4, "TEXT", false},
+        {"live/class-table.php", 4, "TABLE", false},
+        {"live/class-w3-one-day.php", 0, "W3", true},
+        {"live/class-w3-left-right.php", 1, "W3", true},
+        {"live/class-w3-multi-course.php", 9, "W3", true},
+        {"live/class-feed.json", 4, "W3", true, -99},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.golden);
+        LiveSettings s = settings(f.layout);
+        s.classResultsFormat = QString::fromLatin1(f.format);
+        s.w3css = f.w3;
+        s.runPerRow = f.runPerRow;
+        s.rt60 = true;
+        s.refreshInterval = 45;
+        LiveClassData data = fixture();
+        if (f.layout == 1)
+            data.rows[0].runs = {run(1, 1, "45", "1", "0", "M1"), run(2, 2, "45", "1", "0", "M1")};
+        const ClassPage page = BuildClassPage(s, data);
+        ASSERT_TRUE(page.error.isEmpty()) << page.error.toStdString();
+        vm::test::ExpectGolden(QString::fromLatin1(f.golden), page.text);
+    }
+    LiveSettings s = settings(4);
+    s.w3css = true;
+    vm::test::ExpectGolden(QStringLiteral("live/zdx-index-day1.html"), standingsPage(s, fixture(), true).text);
+    vm::test::ExpectGolden(QStringLiteral("live/raw-times-day1.html"), standingsPage(s, fixture(), false).text);
 }
 
 TEST(LiveClassPages, FileNamesAndFormatChoice)

@@ -2,6 +2,7 @@
 // growing over runs from an empty site; the ticker table keeps the newest
 // six rows; a hostile name stays text (HTML) or a string (JSON).
 #include "classpublish.h"
+#include "golden.h"
 #include "liveticker.h"
 #include "pagetestsupport.h"
 #include "plants.h"
@@ -203,6 +204,38 @@ TEST(LiveRunTicker, TableKeepsTheNewestSixRowsAndShowsTheNameAsText)
             EXPECT_TRUE(text.contains(t)) << t;
         EXPECT_TRUE(text.contains("<script>alert(1)</script>Al \"Ace\" O'Neil & Co Second\\")) << text.toStdString();
         EXPECT_FALSE(r.dom.contains("<script"));
+    }
+}
+
+// Golden files: the ticker in each form after three runs on an empty site.
+TEST(GoldenLiveRunTicker, EachFormAfterThreeRuns)
+{
+    struct Form {
+        const char *golden;
+        int layout;
+        bool border;
+        int runPerRow;
+        const char *file;
+    };
+    const Form forms[] = {
+        {"live/runticker-plain.php", 1, false, 0, kRunTickerTableFile},
+        {"live/runticker-w3.php", 1, true, 0, kRunTickerTableFile},
+        {"live/runticker-one-lane.php", 0, false, 0, kRunTickerTableFile},
+        {"live/runticker.json", 0, false, -99, "RunTicker.json"},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.golden);
+        LiveSettings s;
+        s.layout = f.layout;
+        s.runTickerBorder = f.border;
+        s.runPerRow = f.runPerRow;
+        QTemporaryDir dir;
+        for (int n = 1; n <= 3; ++n)
+            ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(n), n == 2 ? kHostile : QStringLiteral("Bea"),
+                                           TickerReaction{0.512, 1.987}, dir.path(), nullptr));
+        QFile written(dir.filePath(QString::fromLatin1(f.file)));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        vm::test::ExpectGolden(QString::fromLatin1(f.golden), written.readAll());
     }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// Golden files: a page or file the suite writes, made by a test from a fixture
+// and compared whole, byte for byte, with its checked-in reference in
+// tests/golden/. Outputs that hold a time, date or version take them from the
+// fixture, never from the clock. After a reviewed change of an output,
+//     env VELMAR_REFRESH_GOLDEN=1 ctest -R golden
+// writes every output as its new reference (then read the change with git diff).
+
+#include <QByteArray>
+#include <QString>
+
+namespace vm::test {
+
+// A test failure unless `actual` equals the reference tests/golden/<name>;
+// a missing reference fails too. The failure names the first line that
+// differs, and the whole output is left in the build folder
+// (golden-actual/<name>) to compare. With VELMAR_REFRESH_GOLDEN=1 the output
+// is written as the reference instead.
+void ExpectGolden(const QString &name, const QByteArray &actual);
+inline void ExpectGolden(const QString &name, const QString &actual) { ExpectGolden(name, actual.toUtf8()); }
+
+} // namespace vm::test
