@@ -4,6 +4,7 @@
 // <script>, quotes and an ampersand: each is shown as text, none runs.
 #include "classpage.h"
 #include "fixtures.h"
+#include "golden.h"
 #include "indexpage.h"
 #include "pagetestsupport.h"
 #include "qualifierpage.h"
@@ -154,7 +155,11 @@ TEST(QualifierPage, MarginsAndCentring)
     EXPECT_EQ(CentredLine(QString(60, QLatin1Char('n')), 57), QString(60, QLatin1Char('n')));
 }
 
-TEST(IndexPage, PlacesInEachHeatAndTheTimesNeeded)
+namespace {
+
+// Three qualifiers of a match series: two in heat 2, one in heat 1, the last
+// behind a time.
+std::vector<standings::IndexResult> indexRows()
 {
     auto result = [](const QString &heat, const QString &car, double zdx, double index) {
         standings::IndexResult r;
@@ -168,7 +173,14 @@ TEST(IndexPage, PlacesInEachHeatAndTheTimesNeeded)
         r.realIndex = index;
         return r;
     };
-    const std::vector<standings::IndexResult> rows{result("2", "1", 40, 0.8), result("1", "2", 41, 0.5), result("2", "3", 999, 0.9)};
+    return {result("2", "1", 40, 0.8), result("1", "2", 41, 0.5), result("2", "3", 999, 0.9)};
+}
+
+} // namespace
+
+TEST(IndexPage, PlacesInEachHeatAndTheTimesNeeded)
+{
+    const std::vector<standings::IndexResult> rows = indexRows();
     const IndexResultsPage made = BuildIndexResultsHtml(eventContext(5), rows, true, 0, 2);
     const QStringList lines = made.text.split(QStringLiteral("\r\n"));
     ASSERT_GE(lines.size(), 4);
@@ -186,6 +198,18 @@ TEST(IndexPage, PlacesInEachHeatAndTheTimesNeeded)
     PageContext refreshing = eventContext(5);
     refreshing.refreshInterval = 45;
     EXPECT_TRUE(BuildIndexResultsHtml(refreshing, rows, true, 0, 2).page.contains(QStringLiteral("<body><meta http-equiv=\"refresh\" content=\"45\">")));
+}
+
+// Golden files: the match-series index page, its fixed-width list and the
+// ladies index page, whole as written.
+TEST(GoldenIndexPage, PageListAndLadiesPage)
+{
+    PageContext ctx = eventContext(5);
+    ctx.refreshInterval = 45;
+    const IndexResultsPage made = BuildIndexResultsHtml(ctx, indexRows(), true, 0, 2);
+    vm::test::ExpectGolden(QStringLiteral("announce/OzmSS2Index.html"), made.page);
+    vm::test::ExpectGolden(QStringLiteral("announce/OzmSS2Index.txt"), made.text);
+    vm::test::ExpectGolden(QStringLiteral("announce/OzmLadiesIndex.html"), BuildLadiesIndexPage(ctx, made.text));
 }
 
 TEST(PageFileName, OnlyPlainNamesBecomeFiles)
