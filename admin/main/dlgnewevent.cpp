@@ -5,6 +5,7 @@
 #include "widgets/windowhelpers.h"
 
 #include <QListWidget>
+#include <QPushButton>
 
 namespace vm::admin {
 

@@ -9,6 +9,7 @@
 #include "entrantformhook.h"
 #include "finders.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>

@@ -4,6 +4,8 @@
 #include "announcecontroller.h"
 #include "core/numformat.h"
 
+#include <QPushButton>
+
 namespace vm::announceapp {
 
 AnnounceOptionsDialog::AnnounceOptionsDialog(announcer::AnnounceController &controller, QWidget *parent)

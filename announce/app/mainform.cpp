@@ -13,8 +13,9 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImageReader>
-#include <QPixmap>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 
 namespace vm::announceapp {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDateTime>
+
 namespace vm::standings {
 
 namespace {

@@ -8,6 +8,7 @@
 #include "classstandings.h"
 #include "db/stores/standingsstore.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <vector>

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSqlRecord>
+#include <QVariant>
 
 namespace vm {
 

@@ -4,6 +4,7 @@
 
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace vm
 {

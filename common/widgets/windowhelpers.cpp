@@ -4,6 +4,7 @@
 #include "core/messages.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QPointer>
 #include <QWheelEvent>

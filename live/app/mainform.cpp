@@ -8,8 +8,9 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 

@@ -8,7 +8,9 @@
 #include "core/messages.h"
 #include "core/profile.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 
 namespace vm::live {
 

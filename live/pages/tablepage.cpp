@@ -6,6 +6,8 @@
 #include "pagecontext.h"
 #include "standings/texthelpers.h"
 
+#include <algorithm>
+
 namespace vm::live {
 
 namespace {

@@ -13,6 +13,7 @@
 #include "db/sqlexecutor.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>

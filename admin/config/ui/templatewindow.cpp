@@ -12,6 +12,8 @@
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace vm::config {
 

@@ -6,8 +6,10 @@
 #include "entrants/freenumbers.h"
 #include "fixtures.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSqlRecord>
 
 using namespace vm;
 using vm::test::addEntrant;

@@ -5,6 +5,8 @@
 
 #include "db/connection.h"
 
+#include <QHash>
+
 namespace vm::checkin {
 
 QStringList StandardHeadings()

@@ -2,6 +2,7 @@
 #include "scoring/bests.h"
 #include "scoring/positions.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace vm;

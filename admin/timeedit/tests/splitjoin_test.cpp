@@ -7,6 +7,7 @@
 #include "splitjoin.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace vm;

@@ -15,6 +15,7 @@
 #include "recording/announce.h"
 #include "scoring/bests.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>

@@ -18,11 +18,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include "core/datafolder.h"
 #include <QTemporaryDir>
 #include <QImage>

@@ -13,6 +13,7 @@
 
 #include "core/pagewriter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>

@@ -18,9 +18,12 @@
 #include "db/stores/standingsstore.h"
 #include "net/uploadqueue.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 using namespace vm;
 using namespace vm::standings;
 

@@ -5,6 +5,7 @@
 #include "secretenv.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QSettings>
 
 using namespace vm;

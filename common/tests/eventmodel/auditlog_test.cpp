@@ -7,6 +7,8 @@
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>

@@ -2,6 +2,7 @@
 #include "core/numformat.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTime>

@@ -7,10 +7,11 @@
 #include "net/uploadqueue.h"
 
 #include <QDeadlineTimer>
-#include <QHostAddress>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>

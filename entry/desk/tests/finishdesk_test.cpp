@@ -15,6 +15,8 @@
 #include <future>
 #include <thread>
 
+#include <QDateTime>
+
 namespace vm::test
 {
 namespace

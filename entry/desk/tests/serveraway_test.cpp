@@ -15,6 +15,7 @@
 #include "db/sqlexecutor.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>

@@ -13,6 +13,7 @@
 #include "fixtures.h"
 #include "timerlink/desksettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 using namespace vm;
 using namespace vm::FinishColumn;
 

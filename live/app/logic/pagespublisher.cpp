@@ -7,6 +7,7 @@
 #include "db/stores/livepickerstore.h"
 #include "core/safefile.h"
 
+#include <QDateTime>
 #include <QDir>
 
 namespace vm::live {

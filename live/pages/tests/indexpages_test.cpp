@@ -10,6 +10,7 @@
 
 #include <limits>
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -12,6 +12,7 @@
 #include "entrants/tests/entranttestutil.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSqlRecord>
 #include <atomic>
 #include <thread>

@@ -5,13 +5,16 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QTableView>
 #include <QWheelEvent>
 #include <cmath>
 

@@ -19,7 +19,9 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 

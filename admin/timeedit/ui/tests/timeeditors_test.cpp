@@ -9,6 +9,7 @@
 #include "ui_frmtimemulti.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>

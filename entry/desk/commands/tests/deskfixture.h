@@ -11,6 +11,7 @@
 #include "fixtures.h"
 #include "timerlink/desksettings.h"
 
+#include <QDateTime>
 #include <memory>
 
 namespace vm::test {

@@ -11,6 +11,7 @@
 #include "core/textcipher.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>

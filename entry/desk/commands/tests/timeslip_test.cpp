@@ -6,6 +6,7 @@
 
 #include "core/datafolder.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>

@@ -15,6 +15,8 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPixmap>

@@ -8,10 +8,12 @@
 #include "entrants/classdrivertree.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest/QTest>
+#include <memory>
 
 using namespace vm;
 using namespace vm::entrydesk;

@@ -17,6 +17,7 @@
 #include "entrants/classdrivertree.h"
 #include "entrants/manufacturers.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QtTest/QTest>
