@@ -185,7 +185,7 @@ bool CheckInDesk::FillCheckinGrid(int mode, const QString &sort)
             aligns[k] = AlignCode(layout_.columns[k].align);
         }
         if (!sort.isEmpty() && !db::WorkStore(*ctx_.event).present())
-            layout_.statement = ReplaceOrderBy(layout_.statement, sort);
+            layout_.sort = sort;
         ok = FillLayoutGrid(*ctx_.event, layout_, ctx_.checkInColumn, ctx_.family, &makers_, &rows, &error_);
     } else {
         headings = StandardHeadings();

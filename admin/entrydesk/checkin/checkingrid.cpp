@@ -63,25 +63,6 @@ QString WorkAssignmentText(const db::WorkAssignment &w, bool tuesday)
     return w.position.trimmed() + u'/' + days + u'/' + w.heats.trimmed();
 }
 
-QString ReplaceOrderBy(const QString &statement, const QString &sort, bool numericColumn)
-{
-    const int at = statement.toUpper().indexOf(QStringLiteral("ORDER BY"));
-    if (at < 0 || sort.trimmed().isEmpty())
-        return statement;
-    const QString head = statement.left(at);
-    if (sort.contains(u'+')) {
-        QString list = sort;
-        list.replace(u'+', u',');
-        return head + QStringLiteral("ORDER BY ") + list;
-    }
-    const QString upper = sort.toUpper();
-    if (upper == QStringLiteral("DR_NUMBER") || numericColumn)
-        return head + QStringLiteral("ORDER BY (") + sort + QStringLiteral(" + 0)"); // by the number's value on both engines
-    if (upper == QStringLiteral("DR_LNAME") || upper == QStringLiteral("DR_NAME"))
-        return head + QStringLiteral("ORDER BY DR_LNAME, DR_NAME");
-    return head + QStringLiteral("ORDER BY ") + sort;
-}
-
 GridRow StandardRow(const db::CheckInGridEntry &e, const std::optional<db::WorkAssignment> &work, int family,
                     const ManufacturerLists *makers)
 {

@@ -55,11 +55,8 @@ QString WorkDayHeatText(const QString &work, const QString &workHeat, int family
 // `tuesday`, a leading "T" becomes "Tu".
 QString WorkAssignmentText(const db::WorkAssignment &w, bool tuesday);
 
-// The statement with its ORDER BY clause rewritten for a sort by `sort`
-// (columns joined by "+" become a list; DR_Number, or a column the caller
-// knows to be numeric, sorts by its value; DR_Name or DR_LName sorts by
-// last, then first name). A statement without ORDER BY comes back unchanged.
-QString ReplaceOrderBy(const QString &statement, const QString &sort, bool numericColumn = false);
+// The order clause of a layout's statement is built by the data layer.
+using db::ReplaceOrderBy;
 
 // The standard layout's row of one entrant. work: the member's first work
 // assignment row, when the event has the table and the member a row.

@@ -120,7 +120,7 @@ bool FillLayoutGrid(DbConnection &event, const CheckinLayout &layout, const QStr
     db::WorkStore work(event);
     if (!work.present()) {
         std::vector<QSqlRecord> records;
-        if (!db::DriverStore(event).layoutRows(layout.statement, &records, error))
+        if (!db::DriverStore(event).layoutRows(layout.statement, layout.sort, &records, error))
             return false;
         rows->reserve(int(records.size()));
         for (const QSqlRecord &rec : records)

@@ -23,6 +23,7 @@ struct CheckinColumn {
 struct CheckinLayout {
     bool present = false;
     QString statement;
+    QString sort; // the column (or columns joined by "+") the grid is sorted by; empty: the statement's order
     QVector<CheckinColumn> columns; // at most kGridColumns are shown
 };
 

@@ -9,6 +9,7 @@
 #include "db/storesupport.h"
 
 #include <QSqlField>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <algorithm>
 #include <array>
@@ -1229,10 +1230,33 @@ bool DriverStore::checkInGrid(const QString &column, QVector<CheckInGridEntry> *
     return true;
 }
 
-bool DriverStore::layoutRows(const QString &statement, std::vector<QSqlRecord> *rows, QString *error)
+QString ReplaceOrderBy(const QString &statement, const QString &sort, bool numericColumn)
+{
+    const int at = statement.toUpper().indexOf(QStringLiteral("ORDER BY"));
+    if (at < 0 || sort.trimmed().isEmpty())
+        return statement;
+    static const QRegularExpression plainNames(QStringLiteral("^\\s*\\w+\\s*(\\+\\s*\\w+\\s*)*$"));
+    if (!plainNames.match(sort).hasMatch())
+        return statement;
+    const QString head = statement.left(at);
+    if (sort.contains(u'+')) {
+        QString list = sort;
+        list.replace(u'+', u',');
+        return head + QStringLiteral("ORDER BY ") + list;
+    }
+    const QString upper = sort.toUpper();
+    if (upper == QStringLiteral("DR_NUMBER") || numericColumn)
+        return head + QStringLiteral("ORDER BY (") + sort + QStringLiteral(" + 0)"); // by the number's value on both engines
+    if (upper == QStringLiteral("DR_LNAME") || upper == QStringLiteral("DR_NAME"))
+        return head + QStringLiteral("ORDER BY DR_LNAME, DR_NAME");
+    return head + QStringLiteral("ORDER BY ") + sort;
+}
+
+bool DriverStore::layoutRows(const QString &statement, const QString &sort, std::vector<QSqlRecord> *rows,
+                             QString *error)
 {
     rows->clear();
-    const QString t = statement.trimmed();
+    const QString t = ReplaceOrderBy(statement, sort).trimmed();
     if (!t.startsWith(QStringLiteral("SELECT "), Qt::CaseInsensitive) || t.contains(u';')) {
         if (error)
             *error = QStringLiteral("The check-in layout's statement is not a single SELECT statement.");

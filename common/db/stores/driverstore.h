@@ -238,8 +238,11 @@ public:
     bool checkInGrid(const QString &column, QVector<CheckInGridEntry> *out, QString *error = nullptr);
     // The rows of the check-in grid layout's own statement (installation
     // data). Only a single SELECT statement is run: anything else is refused
-    // with *error, and nothing is written.
-    bool layoutRows(const QString &statement, std::vector<QSqlRecord> *rows, QString *error = nullptr);
+    // with *error, and nothing is written. sort: a column name (or names
+    // joined by "+") whose order replaces the statement's ORDER BY clause, as
+    // ReplaceOrderBy builds it; empty keeps the statement's own order.
+    bool layoutRows(const QString &statement, const QString &sort, std::vector<QSqlRecord> *rows,
+                    QString *error = nullptr);
     // Rows whose DR_Total is 0 or empty; -1 on a failed read.
     int countWithoutTotal(QString *error = nullptr);
     // Moves the entrant row rec.id (as read, with its stamp) to another class
@@ -324,6 +327,13 @@ private:
 // The stamp of a record's entrant columns (as a read gives it): bytes that
 // are equal exactly when the stamped values are.
 QByteArray DriverStamp(const DriverRecord &rec);
+// The statement with its ORDER BY clause rewritten for a sort by `sort`
+// (columns joined by "+" become a list; DR_Number, or a column the caller
+// knows to be numeric, sorts by its value; DR_Name or DR_LName sorts by
+// last, then first name). A statement without ORDER BY, or a sort that is not
+// plain column names (letters, digits and underscores), comes back unchanged:
+// nothing but a checked column name is ever put into the statement.
+QString ReplaceOrderBy(const QString &statement, const QString &sort, bool numericColumn = false);
 // The record as a row of named fields (DR_ID and the entrant columns), for
 // code that reads rows by column name (the entrant audit log).
 QSqlRecord DriverFields(const DriverRecord &rec);

@@ -79,6 +79,18 @@ TEST(CheckInCells, ReplaceOrderBy)
             << c.statement << " / " << c.sort;
 }
 
+// A sort is only ever column names: any other text leaves the statement as
+// it was, so nothing from a layout's field is run as SQL.
+TEST(CheckInCells, ReplaceOrderByTakesOnlyColumnNames)
+{
+    const QString statement = QStringLiteral("SELECT * FROM Driver ORDER BY DR_LName");
+    for (const char *sort : {"DR_Number; DELETE FROM Driver", "DR_Number) UNION SELECT * FROM Event --", "DR_Name, 1",
+                             "DR_Car_Year DESC", "+DR_Number", "DR_Number+", "'x'"})
+        EXPECT_EQ(ReplaceOrderBy(statement, QString::fromUtf8(sort)), statement) << sort;
+    EXPECT_EQ(ReplaceOrderBy(statement, QStringLiteral(" DR_Car_Make + DR_Car_Model ")),
+              QStringLiteral("SELECT * FROM Driver ORDER BY  DR_Car_Make , DR_Car_Model "));
+}
+
 TEST(CheckInLayoutFile, ParsesLinesAndFields)
 {
     const CheckinLayout l = ParseCheckinLayout(QStringLiteral(
