@@ -115,9 +115,9 @@ bool EventConfigController::renameCategory(int row, const QString &name)
         return false;
     const int id = static_cast<int>(RoundToInteger(Val(categories_.rows[row].value(0))));
     db::CategoryStore store(event_.connection());
-    const SqlResult r = store.rename(id, name);
-    if (!r.ok()) {
-        showMessage(QStringLiteral("Error renaming category ") + r.error);
+    QString error;
+    if (!store.rename(id, name, &error)) {
+        showMessage(QStringLiteral("Error renaming category ") + error);
         return false;
     }
     if (categories_.rows[row].size() > 1)

@@ -2,6 +2,7 @@
 #include "db/stores/categorystore.h"
 
 #include "core/numformat.h"
+#include "db/storesupport.h"
 
 namespace vm::db {
 
@@ -35,10 +36,11 @@ CategoryGrid CategoryStore::grid(bool *ok) const
     return g;
 }
 
-SqlResult CategoryStore::rename(int categoryId, const QString &name)
+bool CategoryStore::rename(int categoryId, const QString &name, QString *error)
 {
-    return ExecuteSql(conn_, QStringLiteral("UPDATE EventCategories SET Category_Name = ? WHERE Category_ID = ?"),
-                      {name, categoryId});
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE EventCategories SET Category_Name = ? WHERE Category_ID = ?"),
+                              {name, categoryId}),
+                   error);
 }
 
 std::vector<CourseNameRow> CategoryStore::courseNames(bool *exists) const

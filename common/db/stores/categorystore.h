@@ -36,8 +36,9 @@ public:
     // Ordered by Category_ID.
     std::vector<CategoryRow> categories(bool *ok = nullptr) const;
     CategoryGrid grid(bool *ok = nullptr) const;
-    // Sets Category_Name of the row with that Category_ID, the name as typed.
-    SqlResult rename(int categoryId, const QString &name);
+    // Sets Category_Name of the row with that Category_ID, the name as typed;
+    // false with *error when the write fails.
+    bool rename(int categoryId, const QString &name, QString *error = nullptr);
 
     // CourseNames ordered by Course_Number; *exists false when the event has
     // no such table.
