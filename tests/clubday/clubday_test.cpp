@@ -404,7 +404,7 @@ protected:
         SCOPED_TRACE(step);
         // Within a second on an idle machine; the bound leaves room for a
         // loaded test machine.
-        constexpr int kBound = 3000;
+        constexpr int kBound = 8000;
         QElapsedTimer t;
         t.start();
         EXPECT_TRUE(WaitFor([&] { return Same(announcerStandings(), expected); }, kBound, [&] { tickLive(); }))

@@ -47,10 +47,12 @@ TEST_F(AdminFtpPassword, PasswordsLiveOnlyInTheSecretsFile)
         SCOPED_TRACE(c.name);
         QFile::remove(path);
         QDir(QFileInfo(secretSettingsFilePath()).path()).removeRecursively();
-        if (c.secretsBlocked)
+        if (c.secretsBlocked) {
             ASSERT_TRUE(QDir().mkpath(secretSettingsFilePath()));
-        if (*c.profile)
+        }
+        if (*c.profile) {
             ASSERT_TRUE(SaveProfileText(QString::fromLatin1(c.profile), path));
+        }
 
         SettingsProfile profile(path);
         profile.load();

@@ -76,6 +76,32 @@ bool startsWithNoCase(const QString &text, const QString &prefix)
     return text.startsWith(prefix, Qt::CaseInsensitive);
 }
 
+// One run of the CombTimes columns CT_ID, CT_CourseNum, CT_ORDER,
+// CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,
+// CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT,
+// selected in that order from column `first` of the record.
+LiveResultRun RunAt(const QSqlRecord &rec, int first)
+{
+    const auto at = [&](int k) { return rec.value(first + k); };
+    LiveResultRun run;
+    run.id = at(0).toLongLong();
+    run.course = EffectiveCourse(int(NumberOf(at(1))));
+    run.order = qint64(NumberOf(at(2)));
+    run.runNumber = int(NumberOf(at(3)));
+    run.time = TextOf(at(4));
+    run.stat = TextOf(at(5));
+    run.cone = TextOf(at(6));
+    run.memberId = TextOf(at(7));
+    run.penalty = TextOf(at(8));
+    run.correctedTime = TextOf(at(9));
+    run.timeStamp = TextOf(at(10));
+    run.c1Best = OptionalNumberOf(at(11));
+    run.total = OptionalNumberOf(at(12));
+    run.rt = NumberOf(at(13));
+    run.sixtyFt = NumberOf(at(14));
+    return run;
+}
+
 } // namespace
 
 bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std::vector<LiveResultRow> *out,
@@ -166,23 +192,7 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
             const auto at = byId.constFind(rec.value(0).toLongLong());
             if (at == byId.constEnd())
                 continue;
-            LiveResultRun run;
-            run.id = rec.value(1).toLongLong();
-            run.course = EffectiveCourse(int(NumberOf(rec.value(2))));
-            run.order = qint64(NumberOf(rec.value(3)));
-            run.runNumber = int(NumberOf(rec.value(4)));
-            run.time = TextOf(rec.value(5));
-            run.stat = TextOf(rec.value(6));
-            run.cone = TextOf(rec.value(7));
-            run.memberId = TextOf(rec.value(8));
-            run.penalty = TextOf(rec.value(9));
-            run.correctedTime = TextOf(rec.value(10));
-            run.timeStamp = TextOf(rec.value(11));
-            run.c1Best = OptionalNumberOf(rec.value(12));
-            run.total = OptionalNumberOf(rec.value(13));
-            run.rt = NumberOf(rec.value(14));
-            run.sixtyFt = NumberOf(rec.value(15));
-            rows[*at].row.runs.push_back(std::move(run));
+            rows[*at].row.runs.push_back(RunAt(rec, 1));
         }
     }
     if (driverCount) {
@@ -442,23 +452,7 @@ bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<Liv
         return false;
     out->clear();
     for (const QSqlRecord &rec : r.rows) {
-        LiveResultRun run;
-        run.id = rec.value(0).toLongLong();
-        run.course = EffectiveCourse(int(NumberOf(rec.value(1))));
-        run.order = qint64(NumberOf(rec.value(2)));
-        run.runNumber = int(NumberOf(rec.value(3)));
-        run.time = TextOf(rec.value(4));
-        run.stat = TextOf(rec.value(5));
-        run.cone = TextOf(rec.value(6));
-        run.memberId = TextOf(rec.value(7));
-        run.penalty = TextOf(rec.value(8));
-        run.correctedTime = TextOf(rec.value(9));
-        run.timeStamp = TextOf(rec.value(10));
-        run.c1Best = OptionalNumberOf(rec.value(11));
-        run.total = OptionalNumberOf(rec.value(12));
-        run.rt = NumberOf(rec.value(13));
-        run.sixtyFt = NumberOf(rec.value(14));
-        out->push_back(std::move(run));
+        out->push_back(RunAt(rec, 0));
     }
     return true;
 }

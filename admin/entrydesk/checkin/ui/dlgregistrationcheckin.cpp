@@ -130,7 +130,7 @@ DlgRegistrationCheckin::DlgRegistrationCheckin(CheckInDesk &desk, DeskWindowHook
     addAction(space);
     auto *label = new QAction(QStringLiteral("Print Barcode"), this);
     label->setObjectName(QStringLiteral("actPrintBarcode"));
-    label->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_2)});
+    label->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_2))});
     connect(label, &QAction::triggered, this, [this] { desk_.printCurrentLabel(); });
     addAction(label);
 
