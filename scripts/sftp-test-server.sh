@@ -75,7 +75,7 @@ UsePAM no
 X11Forwarding no
 AllowTcpForwarding no
 PermitTTY no
-Subsystem sftp internal-sftp
+subsystem sftp internal-sftp
 ForceCommand internal-sftp -d $dir/site
 EOF
     # Run as root, sshd wants its privilege separation folder.
