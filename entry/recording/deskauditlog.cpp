@@ -1,11 +1,6 @@
 #include "deskauditlog.h"
 
-#include "core/codepage.h"
-#include "core/numformat.h"
 #include "core/safefile.h"
-#include "core/secrets.h"
-#include "core/textcipher.h"
-#include "db/eventdatabase.h"
 
 #include <QFile>
 
@@ -16,24 +11,6 @@
 #include <unistd.h>
 
 namespace vm {
-
-QString DeskAuditLogPath(const QString &eventName, int debugSetting)
-{
-    if (eventName.isEmpty())
-        return QString();
-    return EventLocation::fromName(eventName)
-        .sidePath(debugSetting == kPlainAuditLogSetting ? QStringLiteral(".NLG") : QStringLiteral(".ELG"));
-}
-
-QByteArray DeskAuditLineBytes(const QDateTime &stamp, const QString &text, bool plain)
-{
-    const QString line = FormatDateTime(stamp, QStringLiteral("mm/dd/yy hh:mm:ss")) + QStringLiteral(" - ") + text;
-    const QByteArray bytes = toCp1252(line);
-    if (plain)
-        return bytes;
-    ShareCryptAPI cipher;
-    return cipher.encryptBytes(bytes, SuitePassPhrase());
-}
 
 DeskAuditLog::~DeskAuditLog()
 {

@@ -10,6 +10,7 @@
 // pipe, folder or another user's file at the name is left alone and the line
 // fails (lastError()). With no event open nothing is written.
 
+#include "db/deskauditfile.h"
 #include "timerlink/deskhooks.h"
 
 #include <QByteArray>
@@ -18,14 +19,6 @@
 #include <functional>
 
 namespace vm {
-
-inline constexpr int kPlainAuditLogSetting = 888;
-
-// The log's path for an event name (a file path or a "!" server name);
-// empty for an empty name.
-QString DeskAuditLogPath(const QString &eventName, int debugSetting);
-// The line written for an entry (without CR LF): enciphered unless plain.
-QByteArray DeskAuditLineBytes(const QDateTime &stamp, const QString &text, bool plain);
 
 class DeskAuditLog : public AuditSink {
 public:
