@@ -1,4 +1,4 @@
-#include "auditlist.h"
+#include "challenges/auditlist.h"
 
 #include "core/codepage.h"
 #include "core/csvtext.h"

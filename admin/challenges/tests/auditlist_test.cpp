@@ -1,6 +1,6 @@
 // The timer audit list from the timing desk's own audit logs.
 
-#include "auditlist.h"
+#include "challenges/auditlist.h"
 
 #include "core/codepage.h"
 #include "core/textcipher.h"
