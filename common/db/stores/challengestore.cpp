@@ -1,4 +1,4 @@
-// Reading and writing the challenge ladder's rows.
+// Reading and writing the Challenge rows and the challenge work fields of Driver.
 #include "db/stores/challengestore.h"
 
 #include "db/sqlexecutor.h"
@@ -93,6 +93,207 @@ bool ChallengeStore::replace(const QString &type, const std::vector<ChallengeRow
             return false;
     }
     return true;
+}
+
+namespace {
+
+const QString kEntryColumns = QStringLiteral("ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn,"
+                                             " ChalInFrom, ChalMemberID, ChalTime1, ChalTime2");
+
+QVariant nullable(const QString &s)
+{
+    return s.isNull() ? QVariant() : QVariant(s);
+}
+
+ChallengeEntry entryOf(const QSqlRecord &row)
+{
+    ChallengeEntry e;
+    e.type = TextAt(row, 0);
+    e.position = WholeOf(row.value(1));
+    e.carNumber = TextAt(row, 2);
+    e.classDes = TextAt(row, 3);
+    e.name = TextAt(row, 4);
+    e.dialIn = NumberOf(row.value(5));
+    e.inFrom = TextAt(row, 6);
+    e.memberId = TextAt(row, 7);
+    e.time1 = TextAt(row, 8);
+    e.time2 = TextAt(row, 9);
+    return e;
+}
+
+bool readEntries(DbConnection &conn, const QString &where, const QVariantList &binds, std::vector<ChallengeEntry> *out,
+                 QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT ") + kEntryColumns + QStringLiteral(" FROM Challenge ") + where,
+                                   binds);
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &row : r.rows)
+        out->push_back(entryOf(row));
+    return true;
+}
+
+int countWhere(DbConnection &conn, const QString &where, const QVariantList &binds, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM Challenge ") + where, binds);
+    if (Failed(r, error))
+        return -1;
+    return r.scalar(0).toInt();
+}
+
+bool run(DbConnection &conn, const QString &sql, const QVariantList &binds, QString *error)
+{
+    return !Failed(ExecuteSql(conn, sql, binds), error);
+}
+
+} // namespace
+
+bool ChallengeStore::entries(const QString &type, std::vector<ChallengeEntry> *out, QString *error)
+{
+    return readEntries(conn_, QStringLiteral("WHERE ChalType = ? ORDER BY ChalPosition"), {type}, out, error);
+}
+
+bool ChallengeStore::entriesAt(const QString &type, const std::vector<int> &positions, std::vector<ChallengeEntry> *out,
+                               QString *error)
+{
+    out->clear();
+    if (positions.empty())
+        return true;
+    QString marks;
+    QVariantList binds{type};
+    for (int p : positions) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        binds << p;
+    }
+    return readEntries(conn_, QStringLiteral("WHERE ChalType = ? AND ChalPosition IN (") + marks + QLatin1Char(')'), binds,
+                       out, error);
+}
+
+bool ChallengeStore::entriesOfCar(const QString &classDes, const QString &carNumber, std::vector<ChallengeEntry> *out,
+                                  QString *error)
+{
+    return readEntries(conn_, QStringLiteral("WHERE ChalClass = ? AND ChalCarNo = ?"), {classDes, carNumber}, out, error);
+}
+
+bool ChallengeStore::entriesOfSource(const QString &inFrom, std::vector<ChallengeEntry> *out, QString *error)
+{
+    return readEntries(conn_, QStringLiteral("WHERE ChalInFrom = ?"), {inFrom}, out, error);
+}
+
+bool ChallengeStore::entriesOfMember(const QString &memberId, std::vector<ChallengeEntry> *out, QString *error)
+{
+    return readEntries(conn_, QStringLiteral("WHERE ChalMemberID = ?"), {memberId}, out, error);
+}
+
+int ChallengeStore::countOfSource(const QString &inFrom, QString *error)
+{
+    return countWhere(conn_, QStringLiteral("WHERE ChalInFrom = ?"), {inFrom}, error);
+}
+
+int ChallengeStore::countOfType(const QString &type, QString *error)
+{
+    return countWhere(conn_, QStringLiteral("WHERE ChalType = ?"), {type}, error);
+}
+
+int ChallengeStore::countOfMemberInTypePrefix(const QString &memberId, const QString &prefix, QString *error)
+{
+    // The prefix is compared with SUBSTR rather than LIKE, so a "%" or "_" in
+    // it stays a plain character.
+    return countWhere(conn_, QStringLiteral("WHERE ChalMemberID = ? AND UPPER(SUBSTR(ChalType, 1, ?)) = UPPER(?)"),
+                      {memberId, int(prefix.size()), prefix}, error);
+}
+
+bool ChallengeStore::insert(const ChallengeEntry &e, QString *error)
+{
+    return run(conn_,
+               QStringLiteral("INSERT INTO Challenge (") + kEntryColumns
+                   + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {e.type, e.position, e.carNumber, e.classDes, e.name, e.dialIn, nullable(e.inFrom), nullable(e.memberId),
+                nullable(e.time1), nullable(e.time2)},
+               error);
+}
+
+bool ChallengeStore::replaceSlot(const ChallengeEntry &entry, QString *error)
+{
+    return removeSlot(entry.type, entry.position, error) && insert(entry, error);
+}
+
+bool ChallengeStore::removeSlot(const QString &type, int position, QString *error)
+{
+    return run(conn_, QStringLiteral("DELETE FROM Challenge WHERE ChalType = ? AND ChalPosition = ?"), {type, position},
+               error);
+}
+
+bool ChallengeStore::removeType(const QString &type, QString *error)
+{
+    return run(conn_, QStringLiteral("DELETE FROM Challenge WHERE ChalType = ?"), {type}, error);
+}
+
+bool ChallengeStore::removeSource(const QString &inFrom, QString *error)
+{
+    return run(conn_, QStringLiteral("DELETE FROM Challenge WHERE ChalInFrom = ?"), {inFrom}, error);
+}
+
+bool ChallengeStore::removeAll(QString *error)
+{
+    return run(conn_, QStringLiteral("DELETE FROM Challenge"), {}, error);
+}
+
+bool ChallengeStore::setTimes(const QString &type, int position, const QString &time1, const QString &time2,
+                              QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Challenge SET ChalTime1 = ?, ChalTime2 = ? WHERE ChalType = ? AND ChalPosition = ?"),
+               {nullable(time1), nullable(time2), type, position}, error);
+}
+
+bool ChallengeStore::driverFields(std::vector<DriverShootoutFields> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Chal_Seeded,"
+                                                         " DR_Chal_ListPlace, DR_Chal_TourList, DR_Chal_RegGroup, DR_Qual_Time,"
+                                                         " DR_Qual_Bracket, DR_Qual_Rank, DR_Qual_Margin, DR_Qual_HeatRank"
+                                                         " FROM Driver ORDER BY DR_ID"));
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &row : r.rows) {
+        DriverShootoutFields f;
+        f.classDes = TextAt(row, 0);
+        f.carNumber = TextAt(row, 1);
+        f.memberId = TextAt(row, 2);
+        f.seededIn = TextAt(row, 3);
+        f.listPlace = WholeOf(row.value(4));
+        f.tourList = WholeOf(row.value(5));
+        f.regGroup = WholeOf(row.value(6));
+        f.qualTime = TextAt(row, 7);
+        f.qualBracket = WholeOf(row.value(8));
+        f.qualRank = WholeOf(row.value(9));
+        f.qualMargin = RealAt(row, 10);
+        f.qualHeatRank = WholeOf(row.value(11));
+        out->push_back(f);
+    }
+    return true;
+}
+
+bool ChallengeStore::setSeededIn(const QString &memberId, const QString &bracket, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_Seeded = ? WHERE DR_ZOVA_No = ?"),
+               {nullable(bracket), memberId}, error);
+}
+
+bool ChallengeStore::clearSeededOfSource(const QString &inFrom, QString *error)
+{
+    return run(conn_,
+               QStringLiteral("UPDATE Driver SET DR_Chal_Seeded = NULL WHERE DR_ZOVA_No IN"
+                              " (SELECT ChalMemberID FROM Challenge WHERE ChalInFrom = ? AND ChalMemberID IS NOT NULL)"),
+               {inFrom}, error);
+}
+
+bool ChallengeStore::clearAllSeeded(QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_Seeded = NULL"), {}, error);
 }
 
 } // namespace vm::db

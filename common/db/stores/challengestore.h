@@ -1,7 +1,9 @@
 #pragma once
-// The challenge ladder's rows: the Challenge table and the challenge marks of
-// the classes (Classes.Class_Not_Runnning_Challenge). Runs inside the
-// caller's transaction; values bound.
+// The Challenge table (one row per car in one slot of one bracket), the
+// challenge marks of the classes (Classes.Class_Not_Runnning_Challenge) and
+// the challenge work fields of Driver. Runs inside the caller's transaction;
+// values bound. Bracket names, sources, classes and car numbers compare
+// without regard to letter case, as the columns do.
 
 #include <QString>
 #include <optional>
@@ -30,6 +32,39 @@ struct ChallengeRow {
     QString classDes;
     QString name;
     double dialIn = 0;
+};
+
+// A Challenge row whole. A null text (QString()) is stored as NULL: the
+// source and member number of a car not seeded from a shootout, the results
+// of a pairing not yet run.
+struct ChallengeEntry {
+    QString type;      // ChalType, the bracket
+    int position = 0;  // ChalPosition, the slot
+    QString carNumber; // "BYE" for a bye
+    QString classDes;
+    QString name;
+    double dialIn = 0;
+    QString inFrom;    // ChalInFrom
+    QString memberId;  // ChalMemberID
+    QString time1;     // ChalTime1
+    QString time2;     // ChalTime2
+    bool bye() const { return carNumber.compare(QLatin1String("BYE"), Qt::CaseInsensitive) == 0; }
+};
+
+// The challenge work fields of one Driver row (`DriverShootoutFields`).
+struct DriverShootoutFields {
+    QString classDes;
+    QString carNumber;
+    QString memberId;
+    QString seededIn;     // DR_Chal_Seeded
+    int listPlace = 0;    // DR_Chal_ListPlace
+    int tourList = 0;     // DR_Chal_TourList
+    int regGroup = 0;     // DR_Chal_RegGroup
+    QString qualTime;     // DR_Qual_Time (null when none)
+    int qualBracket = 0;  // DR_Qual_Bracket
+    int qualRank = 0;     // DR_Qual_Rank
+    std::optional<double> qualMargin; // DR_Qual_Margin
+    int qualHeatRank = 0; // DR_Qual_HeatRank
 };
 
 // A Challenge row as a bracket page shows it. Texts as stored; the dial-in
@@ -61,6 +96,48 @@ public:
     bool bracketRows(const QString &type, std::vector<BracketRow> *out, QString *error = nullptr);
     // Replaces the rows of a type with `rows`.
     bool replace(const QString &type, const std::vector<ChallengeRow> &rows, QString *error = nullptr);
+
+    // ---- Brackets ----
+    // The rows of a bracket (letter case not compared), by slot and then as
+    // stored.
+    bool entries(const QString &type, std::vector<ChallengeEntry> *out, QString *error = nullptr);
+    // The rows of a bracket in the given slots, as stored.
+    bool entriesAt(const QString &type, const std::vector<int> &positions, std::vector<ChallengeEntry> *out,
+                   QString *error = nullptr);
+    // The rows of a car (class and car number) in any bracket, as stored.
+    bool entriesOfCar(const QString &classDes, const QString &carNumber, std::vector<ChallengeEntry> *out,
+                      QString *error = nullptr);
+    // The rows seeded from a source (ChalInFrom), as stored.
+    bool entriesOfSource(const QString &inFrom, std::vector<ChallengeEntry> *out, QString *error = nullptr);
+    // The rows of a member number, as stored.
+    bool entriesOfMember(const QString &memberId, std::vector<ChallengeEntry> *out, QString *error = nullptr);
+    // Rows of a source; -1 on a failed read.
+    int countOfSource(const QString &inFrom, QString *error = nullptr);
+    // Rows of a bracket (letter case not compared); -1 on a failed read.
+    int countOfType(const QString &type, QString *error = nullptr);
+    // Rows whose ChalType begins with `prefix` for the member; -1 on a failed read.
+    int countOfMemberInTypePrefix(const QString &memberId, const QString &prefix, QString *error = nullptr);
+
+    bool insert(const ChallengeEntry &entry, QString *error = nullptr);
+    // The row of a slot (every row of that pair) replaced by `entry`.
+    bool replaceSlot(const ChallengeEntry &entry, QString *error = nullptr);
+    bool removeSlot(const QString &type, int position, QString *error = nullptr);
+    bool removeType(const QString &type, QString *error = nullptr);
+    bool removeSource(const QString &inFrom, QString *error = nullptr);
+    bool removeAll(QString *error = nullptr);
+    // Writes ChalTime1 and ChalTime2 of a slot.
+    bool setTimes(const QString &type, int position, const QString &time1, const QString &time2,
+                  QString *error = nullptr);
+
+    // ---- Driver work fields ----
+    // The work fields of every Driver row, by DR_ID.
+    bool driverFields(std::vector<DriverShootoutFields> *out, QString *error = nullptr);
+    // DR_Chal_Seeded of every Driver row of the member.
+    bool setSeededIn(const QString &memberId, const QString &bracket, QString *error = nullptr);
+    // DR_Chal_Seeded emptied (NULL) for the members of the rows of a source.
+    bool clearSeededOfSource(const QString &inFrom, QString *error = nullptr);
+    // DR_Chal_Seeded emptied in every Driver row.
+    bool clearAllSeeded(QString *error = nullptr);
 
 private:
     DbConnection &conn_;
