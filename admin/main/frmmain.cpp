@@ -16,26 +16,17 @@
 #include "timeeditors.h"
 
 #include "entrants/manufacturers.h"
-#include "entrants/masterrecords.h"
 #include "masterwindows.h"
-#include "scoring/codrivers.h"
-#include "scoring/scoringrules.h"
 
-#include "core/datafolder.h"
 #include "io/serialport.h"
 #include "widgets/barcodeportquery.h"
 #include "core/messages.h"
-#include "db/eventdatabase.h"
-#include "db/eventsettings.h"
-#include "db/classtable.h"
-#include "db/masterdb.h"
 #include "widgets/windowhelpers.h"
 
 #include <QPointer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -106,10 +97,10 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
     ui_->lstStatus->hide();
     connectCommands();
     // The check-in desk prints its labels and opens entrants through this window.
-    controller_.setCheckInDeskHooks(
+    controller_.registration().setCheckInDeskHooks(
         [this](checkin::DeskHooks &hooks) {
             hooks.printLabel = [this](const QString &first, const QString &last, const QString &member) {
-                checkin::CheckInDesk *desk = controller_.checkInDesk();
+                checkin::CheckInDesk *desk = controller_.registration().checkInDesk();
                 if (!desk)
                     return;
                 const checkin::DeskSettings &s = desk->settings();
@@ -141,8 +132,8 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
 FrmMain::~FrmMain()
 {
     delete deskWindow_;
-    controller_.setCheckInDeskHooks({}, {});
-    controller_.unloadCheckInDesk();
+    controller_.registration().setCheckInDeskHooks({}, {});
+    controller_.registration().unloadCheckInDesk();
     delete ui_;
 }
 
@@ -169,53 +160,39 @@ void FrmMain::connectCommands()
         command(QStringLiteral("mnuFileNew_%1").arg(i).toLatin1().constData(), [this, i] { newEvent(i); });
     command("mnuFileOpen", [this] { openEventFromMenu(); });
     for (int i = 0; i < kRecentEventsMax; ++i)
-        command(QStringLiteral("mnuRecent_%1").arg(i).toLatin1().constData(), [&c, i] { c.openRecent(i); });
+        command(QStringLiteral("mnuRecent_%1").arg(i).toLatin1().constData(), [&c, i] { c.events().openRecent(i); });
     command("mnuFileExit", [this] {
         controller_.shutDown();
         QCoreApplication::quit();
     });
     command("mnuFileTransfer", [this] {
-        if (controller_.importAllowed())
+        if (controller_.events().importAllowed())
             notAvailable(ui_->mnuFileTransfer); // the import window of the registration import
     });
     command("mnuFileRebuild", [this] { RebuildEventFile(); });
     command("mnuCreateFromMSR", [this] {
-        if (QFileInfo::exists(DataFolder::shippedFilePath(QStringLiteral("MSRApi.dll"))))
+        if (controller_.events().registrationServicePresent())
             notAvailable(ui_->mnuCreateFromMSR); // the registration-service window
         else
             showMessage(QStringLiteral("Cannot find MSRApi file, cannot directly import from MSR"));
     });
-    command("mnuComputeBestTimes", [&c] { c.computeBestTimes(); });
-    command("mnuRecalcAllTimes", [&c] { c.recalculateAllTimes(); });
-    command("mnuFixCarYear", [&c] { c.fixCarYears(); });
+    command("mnuComputeBestTimes", [&c] { c.utilities().computeBestTimes(); });
+    command("mnuRecalcAllTimes", [&c] { c.utilities().recalculateAllTimes(); });
+    command("mnuFixCarYear", [&c] { c.utilities().fixCarYears(); });
     command("mnuClearCombTimesTable", [this] {
-        controller_.clearAllRunTimes(inputBox_(QStringLiteral("You are about to DELETE all RUN TIMES, type YES to continue")));
+        controller_.utilities().clearAllRunTimes(inputBox_(QStringLiteral("You are about to DELETE all RUN TIMES, type YES to continue")));
     });
     command("mnuStartTimingDesk", [this] { startTimingDesk(); });
-    command("mnuMasterOpen", [&c] { c.openMaster(); });
+    command("mnuMasterOpen", [&c] { c.master().openMaster(); });
     command("mnuMasterReg", [this] { showMasterRegistration(); });
     command("mnuMasterUpdate", [this] {
-        if (controller_.state().eventFile.trimmed().isEmpty()) {
-            showMessage(QStringLiteral("Please open an event first"));
-            return;
-        }
-        if (askYesNo(QStringLiteral("Update master database from event registration?")) != Answer::Yes)
-            return;
         // The tree's caption shows each class as it is reached and comes
         // back afterwards, after a failure too.
         const QString caption = ui_->lblOutlineInfo->text();
-        const CarryOverResult r = UpdateMasterFromEvent(
-            EventDatabase::current().connection(), MasterDatabase::program().connection(),
-            GetEventTypeFamily(EventDatabase::current().connection()),
-            [this](const QString &cls) { ui_->lblOutlineInfo->setText(cls); });
+        controller_.master().updateMasterFromEvent([this](const QString &cls) { ui_->lblOutlineInfo->setText(cls); });
         ui_->lblOutlineInfo->setText(caption);
-        if (!r.ok)
-            showMessage(QStringLiteral("Unable to update master driver database"));
     });
-    command("mnuCoCorrect", [] {
-        if (askYesNo(QStringLiteral("Auto-correct co-driver's numbers? (100+)")) == Answer::Yes)
-            FixCoDriverNumbers(EventDatabase::current().connection());
-    });
+    command("mnuCoCorrect", [&c] { c.registration().correctCoDriverNumbers(); });
     command("mnuModifyClassTemplates", [this] { modifyClassTemplates(); });
     command("mnuHelpAbout", [this] { showAbout(); });
     command("mnuHeat", [this] { entrydesk::OpenEntryDefaults(this, controller_); });
@@ -233,8 +210,8 @@ void FrmMain::connectCommands()
     command("mnuContingencyCheckList", [this] { showContingency(); });
     command("mnuSwap", [this] { showCoDriverSwap(); });
     command("mnuCheckForUpdate", [this] {
-        const QString updater = DataFolder::shippedFilePath(QStringLiteral("VmUpdate.exe"));
-        if (QFileInfo::exists(updater))
+        const QString updater = UtilityCommands::updaterProgram();
+        if (!updater.isEmpty())
             startProgram_(updater, {});
     });
 
@@ -259,27 +236,24 @@ void FrmMain::connectCommands()
             if (!a->menu() && !a->isSeparator() && !dialogs.contains(a))
                 connect(a, &QAction::triggered, this, [this, a] { notAvailable(a); });
     connect(ui_->mnuPrint, &QMenu::aboutToShow, this, [this] {
-        controller_.printMenuOpened();
+        controller_.print().printMenuOpened();
         draw();
     });
 
     // Controls of the window.
     connect(ui_->cmdEvent, &QPushButton::clicked, this, [this] { editEventInfo(); });
     connect(ui_->lstPrint, &QListWidget::itemDoubleClicked, this, [this] {
-        controller_.removePrintListEntry(ui_->lstPrint->currentRow());
+        controller_.print().removePrintListEntry(ui_->lstPrint->currentRow());
         draw();
     });
     connect(ui_->cmdClear, &QPushButton::clicked, this, [this] {
-        controller_.clearPrintList();
+        controller_.print().clearPrintList();
         draw();
     });
     connect(ui_->cmdPrint, &QPushButton::clicked, this, [this] {
-        controller_.state().printScope = 1;
-        const bool entrants = ui_->optCatPrint_0->isChecked();
-        controller_.state().printKind = entrants ? 0 : 1;
         // The entrant and results print windows.
-        showMessage(AdminController::notAvailableText(entrants ? QStringLiteral("Print Entrants")
-                                                                : QStringLiteral("Print Results")));
+        showMessage(AdminController::notAvailableText(
+            controller_.print().printFromList(ui_->optCatPrint_0->isChecked())));
     });
     connect(ui_->ckShowEmptyClasses, &QCheckBox::clicked, this, [this](bool on) {
         controller_.setShowEmptyClasses(on);
@@ -295,10 +269,7 @@ void FrmMain::connectCommands()
     connect(ui_->cmdExpand, &QPushButton::clicked, this, [expandAll] { expandAll(true); });
     connect(ui_->cmdCollapse, &QPushButton::clicked, this, [expandAll] { expandAll(false); });
     connect(ui_->cmdRefresh, &QPushButton::clicked, this, [this] {
-        EventDatabase &ev = EventDatabase::current();
-        ev.CloseEventDatabase();
-        ev.OpenEventDatabase(controller_.state().eventFile);
-        controller_.addRecentEventMenus();
+        controller_.reconnectEvent();
         draw();
     });
     connect(ui_->cmdLName, &QPushButton::clicked, this, [this] {
@@ -312,7 +283,7 @@ void FrmMain::connectCommands()
     connect(ui_->optMode_0, &QRadioButton::toggled, this, [this](bool on) {
         controller_.state().defaultDisplayForm = on ? 1 : 2;
     });
-    connect(ui_->ckLogSql, &QCheckBox::toggled, this, [this](bool on) { controller_.setSqlLog(on); });
+    connect(ui_->ckLogSql, &QCheckBox::toggled, this, [this](bool on) { controller_.utilities().setSqlLog(on); });
 
     // The tree: click, double-click and its keys.
     connect(ui_->tvwClassDriver, &QTreeWidget::itemClicked, this,
@@ -341,10 +312,10 @@ void FrmMain::connectCommands()
             &FrmMain::openSelectedDriver);
     treeKey(QStringLiteral("actTreeDelete"), {QKeySequence(Qt::Key_Delete)}, &FrmMain::deleteSelectedDrivers);
 
-    connect(inboxTimer_, &QTimer::timeout, this, [this] { controller_.inboxTick(); });
+    connect(inboxTimer_, &QTimer::timeout, this, [this] { controller_.registration().inboxTick(); });
     // A pass goes on while the window works; at its end the tree shows the
     // entrants it added.
-    controller_.setInboxListener([this](bool running) {
+    controller_.registration().setInboxListener([this](bool running) {
         inboxBusy(running);
         if (!running)
             draw();
@@ -355,8 +326,8 @@ void FrmMain::showCheckInDesk()
 {
     if (!controller_.state().eventOpen)
         return;
-    const bool loadedHidden = controller_.checkInDeskLoaded() && !deskWindow_;
-    checkin::CheckInDesk *desk = controller_.checkInDesk();
+    const bool loadedHidden = controller_.registration().checkInDeskLoaded() && !deskWindow_;
+    checkin::CheckInDesk *desk = controller_.registration().checkInDesk();
     if (!desk)
         return;
     // A desk a scan loaded earlier lists the entrants of that moment: shown
@@ -384,7 +355,7 @@ void FrmMain::showCheckInDesk()
             if (deskWindow_)
                 deskWindow_->deleteLater();
             deskWindow_ = nullptr;
-            controller_.unloadCheckInDesk();
+            controller_.registration().unloadCheckInDesk();
             draw();
         });
     }
@@ -426,9 +397,9 @@ void FrmMain::connectScanner(int settleMs)
 {
     if (scanner_)
         return;
-    scanner_ = new adminops::BarcodeScannerPort(*barcodePort_, controller_.barcodeCheckIn(), settleMs, this);
+    scanner_ = new adminops::BarcodeScannerPort(*barcodePort_, controller_.registration().barcodeCheckIn(), settleMs, this);
     connect(scanner_, &adminops::BarcodeScannerPort::scanned, this, [this](adminops::ScanOutcome outcome) {
-        controller_.scanHandled(outcome);
+        controller_.registration().scanHandled(outcome);
         draw();
     });
 }
@@ -442,7 +413,7 @@ void FrmMain::checkForUpdateAtStartUp()
                                                           const QString &) {
         return self && self->startProgram_(program, arguments);
     };
-    controller_.checkForUpdate(hooks);
+    controller_.utilities().checkForUpdate(hooks);
 }
 
 void FrmMain::inboxBusy(bool running)
@@ -514,7 +485,7 @@ void FrmMain::draw()
     ui_->lblEventDate->setText(controller_.eventDate());
     ui_->lbBarcodePort->setText(controller_.barcodePortLabel());
 
-    const QStringList &list = controller_.printList();
+    const QStringList &list = controller_.print().printList();
     QStringList shown;
     for (int i = 0; i < ui_->lstPrint->count(); ++i)
         shown << ui_->lstPrint->item(i)->text();
@@ -524,12 +495,12 @@ void FrmMain::draw()
     }
     ui_->cmdPrint->setEnabled(!list.isEmpty());
     ui_->cmdClear->setEnabled(!list.isEmpty());
-    ui_->lblPrintInstr->setVisible(controller_.printHintVisible());
-    const bool options = controller_.printOptionsEnabled() && controller_.state().eventOpen;
+    ui_->lblPrintInstr->setVisible(controller_.print().printHintVisible());
+    const bool options = controller_.print().printOptionsEnabled() && controller_.state().eventOpen;
     ui_->optCatPrint_0->setEnabled(options);
     ui_->optCatPrint_1->setEnabled(options);
 
-    const std::optional<int> interval = controller_.inboxIntervalMs();
+    const std::optional<int> interval = controller_.registration().inboxIntervalMs();
     if (interval) {
         if (*interval <= 0) {
             inboxTimer_->stop();
@@ -625,7 +596,7 @@ void FrmMain::clickNode(int node)
 
 void FrmMain::classStatusPopup(int node, const QPoint &globalAt)
 {
-    const QVector<StatusMenuItem> items = controller_.PickClassStatus(node);
+    const QVector<StatusMenuItem> items = controller_.registration().PickClassStatus(node);
     if (items.isEmpty())
         return;
     QMenu popup(this);
@@ -639,7 +610,7 @@ void FrmMain::classStatusPopup(int node, const QPoint &globalAt)
     // Shown with its bottom edge 75 pixels below the pointer.
     const QPoint at(globalAt.x(), globalAt.y() + 75 - popup.sizeHint().height());
     const QAction *chosen = runStatusMenu_ ? runStatusMenu_(popup, at) : popup.exec(at);
-    if (chosen && controller_.chooseClassStatus(node, chosen->data().toInt()))
+    if (chosen && controller_.registration().chooseClassStatus(node, chosen->data().toInt()))
         draw();
 }
 
@@ -671,8 +642,8 @@ void FrmMain::OpenDriverEntryForm()
                                    c.selectedClass(), driver ? c.selectedCarNumber() : QString());
     // A check-in desk that is loaded shows what Save, Return stored; no
     // desk is loaded for it (one loaded here would keep this moment's list).
-    if (outcome.lastSaved && c.checkInDeskLoaded())
-        c.checkInDesk()->setLastSavedEntrant(*outcome.lastSaved);
+    if (outcome.lastSaved && c.registration().checkInDeskLoaded())
+        c.registration().checkInDesk()->setLastSavedEntrant(*outcome.lastSaved);
     draw();
 }
 
@@ -683,35 +654,21 @@ void FrmMain::deleteSelectedDrivers()
 
 void FrmMain::dropOnPrintList(const QString &text)
 {
-    controller_.dropOnPrintList(text);
+    controller_.print().dropOnPrintList(text);
     draw();
 }
 
 // ---- Heat and time windows ---------------------------------------------------------------------------
 
-namespace {
-
-TimeEditContext timeEditContext(const AdminController &c)
-{
-    TimeEditContext ctx;
-    ctx.conn = &EventDatabase::current().connection();
-    ReadScoringRules(*ctx.conn, &ctx.rules);
-    ctx.rules.readOnly = ctx.rules.readOnly || c.state().readOnly;
-    ctx.eventName = c.state().eventFile;
-    ctx.timeEntryCourse = c.state().firstTimeEntryCourse;
-    return ctx;
-}
-
-} // namespace
 
 void FrmMain::OpenTimeEntryForm()
 {
     AdminController &c = controller_;
-    if (!EventDatabase::current().isOpen() || c.selectedCarNumber().isEmpty())
+    if (!c.eventConnection() || c.selectedCarNumber().isEmpty())
         return;
-    const TimeEditContext ctx = timeEditContext(c);
+    const TimeEditContext ctx = c.timeEditContext();
     // A Motorkhana event edits all its tests in one list.
-    if (GetEventTypeFamily(*ctx.conn) == 9) {
+    if (c.eventFamily() == 9) {
         FrmTimeMulti editor(ctx, c.selectedClass(), c.selectedCarNumber(), this);
         runTimeEditor(editor);
     } else {
@@ -740,16 +697,12 @@ void FrmMain::runTimeEditor(TimeEditorBase &editor)
 
 void FrmMain::showMasterRegistration()
 {
-    MasterDatabase &master = MasterDatabase::program();
-    if (!master.isOpen())
-        return;
+    MasterCommands &master = controller_.master();
     ManufacturerLists makers;
-    makers.LoadManufacturerLists(master);
+    if (!master.loadMakerLists(&makers))
+        return;
     entrymaster::MasterRegistrationDesk::Hooks hooks;
-    hooks.event = []() -> DbConnection * {
-        EventDatabase &ev = EventDatabase::current();
-        return ev.isOpen() ? &ev.connection() : nullptr;
-    };
+    hooks.event = [this] { return controller_.eventConnection(); };
     hooks.openEntrantForm = [this](const entrymaster::EntrantFormRequest &request) {
         controller_.selectNode(controller_.tree().classNode(request.classDes));
         if (openEntrantForm_)
@@ -757,32 +710,19 @@ void FrmMain::showMasterRegistration()
         else
             showMessage(AdminController::notAvailableText(QStringLiteral("Driver Information")));
     };
-    hooks.kindDatabase = [&master](int kind) -> DbConnection * {
-        EventDatabase &ev = EventDatabase::current();
-        if (kind < 2)
-            return ev.isOpen() ? &ev.connection() : nullptr;
-        return &master.connection();
-    };
-    entrymaster::FrmMReg window(master.connection(), ClassTable::program(), makers, std::move(hooks), this);
+    hooks.kindDatabase = [&master](int kind) { return master.makerKindDatabase(kind); };
+    entrymaster::FrmMReg window(*controller_.masterConnection(), MasterCommands::classes(), makers, std::move(hooks),
+                                this);
     config::modalRunner()(window);
-    // A maker added in the editor: the program's lists are read again, so
-    // the next window numbers the following one after it.
-    EventDatabase &ev = EventDatabase::current();
-    if (ev.isOpen())
-        master.LoadEventManufacturerLists(ev.connection());
-    else
-        for (int slot = 1; slot < MfgSlotCount; ++slot)
-            master.LoadManufacturerList(slot);
+    // A maker added in the editor: the next window numbers after it.
+    master.makerListsChanged();
 }
 
 entrymaster::FinderHost FrmMain::finderHost()
 {
     entrymaster::FinderHost host;
     host.tree = &controller_.tree();
-    host.event = []() -> DbConnection * {
-        EventDatabase &ev = EventDatabase::current();
-        return ev.isOpen() ? &ev.connection() : nullptr;
-    };
+    host.event = [this] { return controller_.eventConnection(); };
     host.selectNode = [this](int node) { clickNode(node); };
     host.expandNode = [this](int node) {
         for (QTreeWidgetItem *item = itemOfNode(node); item; item = item->parent())
@@ -793,9 +733,9 @@ entrymaster::FinderHost FrmMain::finderHost()
     host.mainWindowDriverEntry = [this] { return ui_->optMode_0->isChecked(); };
     host.openSelectedDriver = [this] { openSelectedDriver(); };
     host.openTimeEditor = [this](const QString &classDes, const QString &number) {
-        if (!EventDatabase::current().isOpen())
+        if (!controller_.eventConnection())
             return;
-        FrmTime2 editor(timeEditContext(controller_), classDes, number, this);
+        FrmTime2 editor(controller_.timeEditContext(), classDes, number, this);
         runTimeEditor(editor);
     };
     host.openEntrantForm = [this](const entrymaster::EntrantFormRequest &request) {
@@ -810,7 +750,7 @@ entrymaster::FinderHost FrmMain::finderHost()
 
 void FrmMain::showFindNumber()
 {
-    if (!EventDatabase::current().isOpen())
+    if (!controller_.eventConnection())
         return;
     entrymaster::FrmNumSel window(finderHost(), this);
     config::modalRunner()(window);
@@ -818,7 +758,7 @@ void FrmMain::showFindNumber()
 
 void FrmMain::showFindName()
 {
-    if (!EventDatabase::current().isOpen())
+    if (!controller_.eventConnection())
         return;
     entrymaster::FrmNameSel window(finderHost(), this);
     config::modalRunner()(window);
@@ -832,10 +772,10 @@ void FrmMain::showCarInput(QChar first)
 
 void FrmMain::showRunOrder()
 {
-    EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
         return;
-    heats::DlgRunOrder dlg(ev.connection(), GetEventTypeFamily(ev.connection()), this);
+    heats::DlgRunOrder dlg(*event, controller_.eventFamily(), this);
     // The run order's print and spreadsheet windows come later.
     connect(&dlg, &heats::DlgRunOrder::printRequested, this,
             [] { showMessage(AdminController::notAvailableText(QStringLiteral("Print"))); });
@@ -846,23 +786,20 @@ void FrmMain::showRunOrder()
 
 void FrmMain::showEndOfHeat()
 {
-    EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
         return;
-    ScoringRules rules;
-    ReadScoringRules(ev.connection(), &rules);
-    rules.readOnly = rules.readOnly || controller_.state().readOnly;
-    heats::DlgEndOfDay dlg(ev.connection(), rules, this);
+    heats::DlgEndOfDay dlg(*event, controller_.editRules(), this);
     config::modalRunner()(dlg);
     controller_.refreshTree();
 }
 
 void FrmMain::showClassStatusDialog()
 {
-    EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
         return;
-    heats::DlgChangeClassStatus dlg(ev.connection(), this);
+    heats::DlgChangeClassStatus dlg(*event, this);
     config::modalRunner()(dlg);
     // The tree shows the classes' new colours.
     controller_.refreshTree();
@@ -872,11 +809,11 @@ void FrmMain::showClassStatusDialog()
 
 void FrmMain::showChangeMemberId()
 {
-    EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
         return;
     // Not modal: the main window stays usable.
-    auto *dlg = new registration::DlgChangeMemberId(ev.connection(), this);
+    auto *dlg = new registration::DlgChangeMemberId(*event, this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     connect(dlg, &registration::DlgChangeMemberId::memberChanged, this, [this] { controller_.refreshTree(); });
     dlg->show();
@@ -884,19 +821,17 @@ void FrmMain::showChangeMemberId()
 
 void FrmMain::showMoveNoShows()
 {
-    EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
         return;
-    auto *dlg = new registration::DlgMoveNoShows(ev.connection(), controller_.state().checkInColumn, this);
+    auto *dlg = new registration::DlgMoveNoShows(*event, controller_.state().checkInColumn, this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     connect(dlg, &registration::DlgMoveNoShows::closedWithChanges, this, [this](int state) {
         if (state == 1) {
             controller_.refreshTree();
         } else if (state == 2) {
             // Removed entries: the event is read again from its file.
-            const QString file = controller_.state().eventFile;
-            EventDatabase::current().CloseEventDatabase();
-            controller_.OpenEvent(file);
+            controller_.registration().noShowsRemoved();
         }
         draw();
     });
@@ -905,14 +840,15 @@ void FrmMain::showMoveNoShows()
 
 void FrmMain::showContingency()
 {
-    EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
         return;
-    if (!MasterDatabase::program().connection().isOpen()) {
+    DbConnection *master = controller_.masterConnection();
+    if (!master) {
         showMessage(QStringLiteral("The master database is not open."));
         return;
     }
-    registration::DlgContingency dlg(MasterDatabase::program().connection(), ev.connection(), this);
+    registration::DlgContingency dlg(*master, *event, this);
     // The contingency list spreadsheet.
     connect(&dlg, &registration::DlgContingency::printRequested, this,
             [] { showMessage(AdminController::notAvailableText(QStringLiteral("Contingency List"))); });
@@ -921,12 +857,12 @@ void FrmMain::showContingency()
 
 void FrmMain::showCoDriverSwap()
 {
-    EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
         return;
     bool swapped = false;
     {
-        registration::FrmDrSwap dlg(ev.connection(), ClassTable::program(), this);
+        registration::FrmDrSwap dlg(*event, MasterCommands::classes(), this);
         config::modalRunner()(dlg);
         swapped = dlg.swapped();
     }
@@ -938,11 +874,11 @@ void FrmMain::showDriverSelection()
 {
     if (!driverSelection_) {
         driverSelection_ = new registration::FrmDrSel(
-            EventDatabase::current().isOpen() ? GetEventTypeFamily(EventDatabase::current().connection()) : 0,
+            controller_.eventFamily(),
             [this](const adminops::DriverFilterInput &input, const QString &box, QString *error) {
-                return controller_.setDriverSelection(input, box, error);
+                return controller_.print().setDriverSelection(input, box, error);
             },
-            [this] { controller_.clearDriverSelection(); }, this);
+            [this] { controller_.print().clearDriverSelection(); }, this);
         // Cancel unloads the window; the next opening starts afresh.
         connect(driverSelection_, &registration::FrmDrSel::unloaded, this, [this] {
             driverSelection_->deleteLater();
@@ -954,31 +890,27 @@ void FrmMain::showDriverSelection()
 
 void FrmMain::showLockDialog()
 {
-    EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
         return;
     std::optional<bool> changed;
     {
-        heats::DlgLockDatabase dlg(ev.connection(), this);
+        heats::DlgLockDatabase dlg(*event, this);
         connect(&dlg, &heats::DlgLockDatabase::lockChanged, this, [&changed](bool locked) { changed = locked; });
         config::modalRunner()(dlg);
     }
     if (changed)
-        controller_.eventLockChanged(*changed);
+        controller_.utilities().eventLockChanged(*changed);
 }
 
 void FrmMain::showSplitJoin()
 {
-    EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
         return;
-    // Index-only classes are not split off.
-    QStringList classes;
-    for (const ClassRecord &r : ClassTable::program().records())
-        if (!r.designation.trimmed().isEmpty() && r.scoring != 99)
-            classes << r.designation.trimmed();
     {
-        FrmSplitTMR dlg(controller_.state().eventFile, controller_.eventName(), classes, this);
+        FrmSplitTMR dlg(controller_.state().eventFile, controller_.eventName(), controller_.events().splitClasses(),
+                        this);
         config::modalRunner()(dlg);
     }
     controller_.refreshTree();
@@ -986,12 +918,12 @@ void FrmMain::showSplitJoin()
 
 void FrmMain::closeRegistration()
 {
-    controller_.closeRegistration();
+    controller_.registration().closeRegistration();
 }
 
 void FrmMain::compactEvent()
 {
-    controller_.compactEventFile();
+    controller_.utilities().compactEventFile();
 }
 
 void FrmMain::RebuildEventFile()
@@ -1005,7 +937,7 @@ void FrmMain::backupEvent()
     const QString target = chooseFile_(2, QStringLiteral("TMR"));
     if (target.isEmpty())
         return;
-    controller_.backupEventFile(target);
+    controller_.events().backupEventFile(target);
 }
 
 // ---- File commands ----------------------------------------------------------------------------------
@@ -1013,20 +945,20 @@ void FrmMain::backupEvent()
 void FrmMain::newEvent(int item)
 {
     AdminController &c = controller_;
-    c.beginNewEvent();
+    c.events().beginNewEvent();
     std::optional<NewEventType> type;
     if (EventTypesFilePresent()) {
         DlgNewEvent dlg(EventTypeTable::program().entries(), this);
         config::modalRunner()(dlg);
-        type = c.parseNewEventData(dlg.data());
+        type = c.events().parseNewEventData(dlg.data());
     } else {
-        type = AdminController::builtInNewEventType(item);
+        type = EventCommands::builtInNewEventType(item);
     }
     QString path;
     if (type)
         path = chooseFile_(2, QStringLiteral("TMR"));
-    if (!type || path.isEmpty() || !c.createNewEvent(path, *type)) {
-        c.cancelNewEvent();
+    if (!type || path.isEmpty() || !c.events().createNewEvent(path, *type)) {
+        c.events().cancelNewEvent();
         draw();
         return;
     }
@@ -1034,16 +966,15 @@ void FrmMain::newEvent(int item)
     QString tag = QStringLiteral("2");
     config::InboxTimerSetting inbox;
     {
-        config::EventConfigController configController(EventDatabase::current(), &c.profile(),
-                                                       DataFolder::filePath(QStringLiteral("web")));
-        config::FrmEventConfig window(configController, this);
+        const std::unique_ptr<config::EventConfigController> configController = c.events().configController();
+        config::FrmEventConfig window(*configController, this);
         config::modalRunner()(window);
         tag = window.tag();
         inbox = window.inboxTimer();
     }
-    c.finishNewEvent(tag);
-    if (tag == QLatin1String("!") && EventDatabase::current().isOpen())
-        c.setInboxTimer(inbox.intervalMs, inbox.minutes);
+    c.events().finishNewEvent(tag);
+    if (tag == QLatin1String("!") && c.eventConnection())
+        c.registration().setInboxTimer(inbox.intervalMs, inbox.minutes);
     draw();
 }
 
@@ -1052,35 +983,30 @@ void FrmMain::openEventFromMenu()
     const QString path = chooseFile_(1, QStringLiteral("TMR"));
     if (path.isEmpty())
         return;
-    controller_.openFromMenu(path);
+    controller_.events().openFromMenu(path);
 }
 
 void FrmMain::editEventInfo()
 {
     AdminController &c = controller_;
     {
-        config::EventConfigController configController(EventDatabase::current(), &c.profile(),
-                                                       DataFolder::filePath(QStringLiteral("web")));
-        config::FrmEventConfig window(configController, this);
+        const std::unique_ptr<config::EventConfigController> configController = c.events().configController();
+        config::FrmEventConfig window(*configController, this);
         config::modalRunner()(window);
         // A changed inbox interval runs from the OK, not from the next open.
         if (window.tag() == QLatin1String("!"))
-            c.setInboxTimer(window.inboxTimer().intervalMs, window.inboxTimer().minutes);
+            c.registration().setInboxTimer(window.inboxTimer().intervalMs, window.inboxTimer().minutes);
     }
-    if (!c.state().eventFile.trimmed().isEmpty() && EventDatabase::current().isOpen())
-        c.EnableEventControls(c.LoadEventSettings());
+    c.events().eventConfigured();
     draw();
 }
 
 void FrmMain::startTimingDesk()
 {
-    const QString desk = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VmEntry"));
     // The desk opens the event open here without asking for it.
-    QStringList arguments;
-    if (controller_.state().eventOpen && !controller_.state().eventFile.trimmed().isEmpty())
-        arguments << QStringLiteral("EVENT=") + controller_.state().eventFile;
-    if (!QFileInfo(desk).isExecutable() || !startProgram_(desk, arguments))
-        showMessage(QStringLiteral("Cannot start the timing desk ") + desk);
+    const ProgramCommand desk = controller_.events().timingDeskCommand();
+    if (!QFileInfo(desk.program).isExecutable() || !startProgram_(desk.program, desk.arguments))
+        showMessage(QStringLiteral("Cannot start the timing desk ") + desk.program);
 }
 
 void FrmMain::modifyClassTemplates()
@@ -1130,7 +1056,7 @@ void FrmMain::closeEvent(QCloseEvent *event)
 void FrmMain::keyReleaseEvent(QKeyEvent *event)
 {
     const int key = event->key();
-    if (key >= Qt::Key_0 && key <= Qt::Key_9 && EventDatabase::current().isOpen()) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9 && controller_.eventConnection()) {
         // The car entry dialog, started with the digit typed.
         showCarInput(QChar(char16_t(u'0' + (key - Qt::Key_0))));
         draw();

@@ -498,15 +498,15 @@ TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
         ASSERT_TRUE(editor.close()) << messages_.messages.join(u'\n').toStdString();
         ASSERT_FALSE(editor.modified());
     }
-    admin_->beginNewEvent();
+    admin_->events().beginNewEvent();
     // The picker's answer for the shipped list's "Autocross": code, base file, name.
     QString answer;
     for (const EventTypeEntry &t : EventTypeTable::program().entries())
         if (t.name == QLatin1String("Autocross"))
             answer = QString::number(t.code) + u',' + t.baseFile + u',' + t.name;
-    const std::optional<admin::NewEventType> type = admin_->parseNewEventData(answer);
+    const std::optional<admin::NewEventType> type = admin_->events().parseNewEventData(answer);
     ASSERT_TRUE(type);
-    ASSERT_TRUE(admin_->createNewEvent(eventName_, *type)) << messages_.messages.join(u'\n').toStdString();
+    ASSERT_TRUE(admin_->events().createNewEvent(eventName_, *type)) << messages_.messages.join(u'\n').toStdString();
     {
         config::EventConfigController config(EventDatabase::current(), &admin_->profile(),
                                              DataFolder::filePath(QStringLiteral("web")));
@@ -515,7 +515,7 @@ TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
         row.eventName = QStringLiteral("Club Day");
         ASSERT_TRUE(config.ok(row, config.ftpSettings())) << messages_.messages.join(u'\n').toStdString();
     }
-    admin_->finishNewEvent(QStringLiteral("!"));
+    admin_->events().finishNewEvent(QStringLiteral("!"));
     ASSERT_TRUE(EventDatabase::current().isOpen());
     // The new event carries the template's class.
     const SqlResult classes = ExecuteSql(adminDb(), QStringLiteral("SELECT Class_Name FROM Classes"
@@ -540,7 +540,7 @@ TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
         ASSERT_EQ(form.saveReturn(), entrydesk::EntrantFormController::Leave::Close)
             << messages_.messages.join(u'\n').toStdString();
     }
-    checkin::CheckInDesk *checkIn = admin_->checkInDesk();
+    checkin::CheckInDesk *checkIn = admin_->registration().checkInDesk();
     ASSERT_NE(checkIn, nullptr) << messages_.messages.join(u'\n').toStdString();
     for (const char *last : {"Archer", "Baker"}) {
         checkIn->setFindText(QString::fromLatin1(last));

@@ -82,9 +82,9 @@ TEST_P(AdminCommands, InboxTimerFollowsTheMinutesSetting)
         fresh.profile().replaceText(controller_->profile().text());
         ASSERT_TRUE(fresh.OpenEvent(event().name()));
         if (t.interval < 0)
-            EXPECT_FALSE(fresh.inboxIntervalMs().has_value());
+            EXPECT_FALSE(fresh.registration().inboxIntervalMs().has_value());
         else
-            EXPECT_EQ(fresh.inboxIntervalMs().value_or(-2), t.interval);
+            EXPECT_EQ(fresh.registration().inboxIntervalMs().value_or(-2), t.interval);
     }
     // The window never lets an interval of 0 fire.
     controller_->profile().replaceText(QStringLiteral("[APP_SETTINGS]\r\nLoadFTPEntrantsMins=0\r\n"));

@@ -249,7 +249,7 @@ TEST_P(AdminWindow, RightClickSetsAClassStatusAndTellsTheDisplays)
     ASSERT_GE(classA, 0);
     auto ticked = [&](int node) {
         QStringList out;
-        for (const StatusMenuItem &i : controller_->PickClassStatus(node))
+        for (const StatusMenuItem &i : controller_->registration().PickClassStatus(node))
             out << QStringLiteral("%1 %2%3").arg(i.number).arg(i.text, i.ticked ? QStringLiteral(" *") : QString());
         return out;
     };
@@ -258,8 +258,8 @@ TEST_P(AdminWindow, RightClickSetsAClassStatusAndTellsTheDisplays)
     EXPECT_EQ(ticked(controller_->tree().classNode(plainClass(1))),
               (QStringList{QStringLiteral("1 Unofficial"), QStringLiteral("2 Provisional"), QStringLiteral("3 Final *")}));
     // A driver node or a category node gives no popup.
-    EXPECT_TRUE(controller_->PickClassStatus(controller_->tree().find(QStringLiteral("6") + a)).isEmpty());
-    EXPECT_TRUE(controller_->PickClassStatus(controller_->tree().nodes().at(classA).parent).isEmpty());
+    EXPECT_TRUE(controller_->registration().PickClassStatus(controller_->tree().find(QStringLiteral("6") + a)).isEmpty());
+    EXPECT_TRUE(controller_->registration().PickClassStatus(controller_->tree().nodes().at(classA).parent).isEmpty());
 
     // Choosing "Provisional" stores it, posts an Announce row and colours the node.
     window_->setStatusMenuRunner([](QMenu &menu, const QPoint &) { return menu.actions().at(1); });
@@ -336,11 +336,11 @@ TEST_P(AdminWindow, MenusFollowTheEventState)
     ASSERT_TRUE(openFixtureEvent());
     EXPECT_EQ(ui.mnuPrintChallenge->text(), QStringLiteral("Brenmark Control Panel"));
     // Opening the Print menu offers "&Challenge" for two-lane events only.
-    controller_->printMenuOpened();
+    controller_->print().printMenuOpened();
     window_->draw();
     EXPECT_FALSE(controller_->actions().enabled(QStringLiteral("mnuPrintChallenge")));
     exec(QStringLiteral("UPDATE Event SET Event_Type = 1"));
-    controller_->printMenuOpened();
+    controller_->print().printMenuOpened();
     window_->draw();
     EXPECT_TRUE(controller_->actions().enabled(QStringLiteral("mnuPrintChallenge")));
     EXPECT_FALSE(ui.mnuPrintChallenge->isVisible()); // shown in the MIRB edition only
@@ -535,8 +535,8 @@ TEST_P(AdminWindow, AChangedInboxIntervalRunsFromTheConfigurationOk)
         };
         window_->ui().cmdEvent->click();
         hook_ = nullptr;
-        ASSERT_TRUE(controller_->inboxIntervalMs().has_value());
-        EXPECT_EQ(*controller_->inboxIntervalMs(), c.intervalMs) << messages_.messages.join(u'|').toStdString();
+        ASSERT_TRUE(controller_->registration().inboxIntervalMs().has_value());
+        EXPECT_EQ(*controller_->registration().inboxIntervalMs(), c.intervalMs) << messages_.messages.join(u'|').toStdString();
     }
 }
 

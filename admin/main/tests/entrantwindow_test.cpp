@@ -199,10 +199,10 @@ TEST_P(EntrantWindowWiring, TheCheckInDeskListsEveryEntrantEntered)
     EXPECT_EQ(window_->checkInDeskWindow()->desk().model()->rowCount(), 6);
     window_->checkInDeskWindow()->ui().cmdClose->click();
     QCoreApplication::processEvents();
-    ASSERT_FALSE(controller_->checkInDeskLoaded());
+    ASSERT_FALSE(controller_->registration().checkInDeskLoaded());
 
     // Loaded without a window (as a scan loads it), then one more entrant.
-    ASSERT_NE(controller_->checkInDesk(), nullptr);
+    ASSERT_NE(controller_->registration().checkInDesk(), nullptr);
     enter(7);
     window_->findChild<QAction *>(QStringLiteral("mnuRegistrationCheckIn"))->trigger();
     ASSERT_NE(window_->checkInDeskWindow(), nullptr);

@@ -374,12 +374,12 @@ TEST_P(EventCommands, ScansAndKeysCheckInAtTheCheckInDesk)
     };
 
     // A scan with no desk open: the desk is loaded hidden and checks in.
-    ASSERT_FALSE(controller_->checkInDeskLoaded());
+    ASSERT_FALSE(controller_->registration().checkInDeskLoaded());
     ASSERT_TRUE(scanner.write("*12345-1*\r\n"));
     ASSERT_TRUE(waitFor([&] { return outcomes.size() == 1; }, 3000));
     EXPECT_EQ(outcomes.last(), adminops::ScanOutcome::CheckedIn);
     EXPECT_EQ(checkedIn(), QStringList({"2"}));
-    EXPECT_TRUE(controller_->checkInDeskLoaded());
+    EXPECT_TRUE(controller_->registration().checkInDeskLoaded());
     EXPECT_EQ(window_->checkInDeskWindow(), nullptr);
 
     // The menu shows that desk, its row ticked.
@@ -455,7 +455,7 @@ TEST_P(EventCommands, ScansAndKeysCheckInAtTheCheckInDesk)
     // Close unloads the desk; the next scan loads it again.
     deskWindow->ui().cmdClose->click();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(controller_->checkInDeskLoaded());
+    EXPECT_FALSE(controller_->registration().checkInDeskLoaded());
     EXPECT_EQ(window_->checkInDeskWindow(), nullptr);
 
     window_->barcodePort().close();
@@ -514,10 +514,10 @@ TEST_P(InboxWindow, TimerPassImportsCsvAndJsonAndReportsTheMalformedFile)
     EXPECT_EQ(window_->inboxTimer()->interval(), 300);
 
     // The timer runs the pass; the two good files are imported and removed.
-    ASSERT_TRUE(waitFor([&] { return entrants().size() == 3 && !controller_->inboxRunning(); }, 15000))
+    ASSERT_TRUE(waitFor([&] { return entrants().size() == 3 && !controller_->registration().inboxRunning(); }, 15000))
         << entrants().join(u' ').toStdString();
     window_->inboxTimer()->stop();
-    waitFor([&] { return !controller_->inboxRunning(); }, 5000);
+    waitFor([&] { return !controller_->registration().inboxRunning(); }, 5000);
     const QStringList now = entrants();
     EXPECT_TRUE(now.contains(b + QStringLiteral("/7")));
     EXPECT_EQ(now.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(a) + QStringLiteral("/"))).size(), 2);
@@ -671,7 +671,7 @@ TEST_P(EventCommands, ReportSelectionIsThePrintListNarrowedByTheBoundDriverSelec
     controller_->state().printScope = 1;
     auto selected = [&] {
         QVector<db::DriverKey> keys;
-        EXPECT_TRUE(db::DriverStore(db()).keysMatching(controller_->reportFilter(), &keys));
+        EXPECT_TRUE(db::DriverStore(db()).keysMatching(controller_->print().reportFilter(), &keys));
         QStringList out;
         for (const db::DriverKey &k : keys)
             out << k.classDes.trimmed() + u'/' + k.number.trimmed();
@@ -679,11 +679,11 @@ TEST_P(EventCommands, ReportSelectionIsThePrintListNarrowedByTheBoundDriverSelec
         return out;
     };
     EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5"), a + QStringLiteral("/6")}));
-    EXPECT_TRUE(controller_->classSelectionFormula().contains(a));
+    EXPECT_TRUE(controller_->print().classSelectionFormula().contains(a));
 
     const adminops::DriverFilterInput lee{QStringLiteral("DR_LName"), adminops::kTextField, adminops::OpEqual,
                                           QStringLiteral("Lee")};
-    ASSERT_TRUE(controller_->setDriverSelection(lee, QString()));
+    ASSERT_TRUE(controller_->print().setDriverSelection(lee, QString()));
     EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5")}));
 
     // A box that is more than a filter over Driver columns is refused and the
@@ -693,13 +693,13 @@ TEST_P(EventCommands, ReportSelectionIsThePrintListNarrowedByTheBoundDriverSelec
                                QStringLiteral("AND DR_LName = 'x' -- comment")}) {
         SCOPED_TRACE(box.toStdString());
         QString error;
-        EXPECT_FALSE(controller_->setDriverSelection(lee, box, &error));
+        EXPECT_FALSE(controller_->print().setDriverSelection(lee, box, &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5")}));
     }
     EXPECT_EQ(entrants().size(), 3);
     // A quote typed into the value is part of the value.
-    ASSERT_TRUE(controller_->setDriverSelection(lee, QStringLiteral("OR DR_LName = 'O''Roe'")));
+    ASSERT_TRUE(controller_->print().setDriverSelection(lee, QStringLiteral("OR DR_LName = 'O''Roe'")));
     EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5")}));
 }
 
@@ -741,7 +741,7 @@ TEST_P(EventCommands, StartUpUpdateCheckOffersOnlyANewerVersionWhenOnline)
         messages_.answers = {Answer::Yes};
         window_->checkForUpdateAtStartUp();
         // The check goes on without the window waiting.
-        ASSERT_TRUE(waitFor([&] { return !controller_->updateCheckRunning(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return !controller_->utilities().updateCheckRunning(); }, 20000));
         EXPECT_EQ(messages_.messages.contains(question), c.asked) << messages_.messages.join(u'|').toStdString();
         EXPECT_EQ(started.size(), c.asked ? 1 : 0);
         if (c.asked && !started.isEmpty())

@@ -1,0 +1,90 @@
+#include "printcommands.h"
+
+#include "adminsession.h"
+
+#include "core/customerrules.h"
+
+namespace vm::admin {
+
+PrintCommands::PrintCommands(AdminSession &session) : s_(session) {}
+
+void PrintCommands::eventOpened()
+{
+    printList_.clear();
+    printHintVisible_ = false;
+}
+
+QString PrintCommands::printFromList(bool entrants)
+{
+    s_.state().printScope = 1;
+    s_.state().printKind = entrants ? 0 : 1;
+    return entrants ? QStringLiteral("Print Entrants") : QStringLiteral("Print Results");
+}
+
+// ---- Print list --------------------------------------------------------------------------------------
+
+bool PrintCommands::dropOnPrintList(const QString &key)
+{
+    const int index = s_.tree().find(key);
+    if (index < 0 || s_.tree().nodes().at(index).tag != ClassNode)
+        return false;
+    QString text = s_.tree().nodes().at(index).text;
+    if (text.contains(QLatin1Char('(')))
+        text = text.left(text.indexOf(QLatin1Char('('))).trimmed();
+    if (text.contains(QLatin1Char('[')))
+        text = text.left(text.indexOf(QLatin1Char('['))).trimmed();
+    text = text.trimmed();
+    if (printList_.contains(text))
+        return false;
+    printList_ << text;
+    printOptionsEnabled_ = true;
+    printHintVisible_ = true;
+    return true;
+}
+
+void PrintCommands::removePrintListEntry(int row)
+{
+    if (row < 0 || row >= printList_.size())
+        return;
+    printList_.removeAt(row);
+    if (printList_.isEmpty())
+        printHintVisible_ = false;
+}
+
+void PrintCommands::clearPrintList()
+{
+    printList_.clear();
+    printOptionsEnabled_ = false;
+}
+
+void PrintCommands::printMenuOpened()
+{
+    s_.state().printScope = 0;
+    const bool twoLane = s_.eventConnection() && s_.eventFamily() == 1;
+    s_.actions().enable(QStringLiteral("mnuPrintChallenge"), twoLane || customer::IsMirbEdition(s_.state().edition));
+}
+
+// ---- Report selection ------------------------------------------------------------------------------
+
+db::DriverFilter PrintCommands::reportFilter() const
+{
+    return adminops::ReportFilter(s_.state().printScope, printList_, s_.selectedClass(),
+                                  driverSelection_ ? driverSelection_->filter : db::DriverFilter());
+}
+
+QString PrintCommands::classSelectionFormula() const
+{
+    return adminops::BuildClassSelectionFormula(s_.state().printScope, printList_, s_.selectedClass());
+}
+
+bool PrintCommands::setDriverSelection(const adminops::DriverFilterInput &input, const QString &sqlBox,
+                                       QString *error)
+{
+    std::optional<adminops::DriverSelection> selection = adminops::AcceptDriverSelection(input, sqlBox, error);
+    if (!selection)
+        return false;
+    driverSelection_ = std::move(selection);
+    return true;
+}
+
+} // namespace vm::admin

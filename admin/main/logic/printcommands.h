@@ -1,0 +1,67 @@
+#pragma once
+// The Print side of VmAdmin's main window: the Print menu, the print list
+// fed by dragged tree keys with its Print button, and the report selection
+// the reports will read (the classes of the print scope and the driver
+// selection of "Specify..."). A report the Print menu gains belongs here.
+
+#include "ops/driverfilter.h"
+
+#include "db/stores/driverfilter.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vm::admin {
+
+class AdminSession;
+
+class PrintCommands {
+public:
+    explicit PrintCommands(AdminSession &session);
+
+    // ---- Print list ------------------------------------------------------------------------
+    // A tree key dropped on the print list: a class node adds its class once.
+    // True when the list changed.
+    bool dropOnPrintList(const QString &key);
+    void removePrintListEntry(int row);
+    void clearPrintList();
+    const QStringList &printList() const { return printList_; }
+    bool printOptionsEnabled() const { return printOptionsEnabled_; }
+    bool printHintVisible() const { return printHintVisible_; }
+    // The print list's Print button: the list's classes, entrants (kind 0)
+    // or results (kind 1). Gives the command's name for the window's
+    // "not available" message until the print windows come.
+    QString printFromList(bool entrants);
+    // Opening the Print menu: every report covers the whole event, and
+    // "&Challenge" is offered for two-lane events (any event in MIRB).
+    void printMenuOpened();
+
+    // ---- Report selection ----------------------------------------------------------------
+    // The classes and entrants a report of the current print scope covers:
+    // the print list (scope 1), the selected entrant's class (scope 2) or
+    // the whole event, narrowed by the driver selection (empty: everyone).
+    db::DriverFilter reportFilter() const;
+    QString classSelectionFormula() const;
+    // The driver selection dialog's OK: the built condition and the free
+    // box, parsed and bound (never run as typed). False with *error when
+    // refused; the previous selection then stays.
+    bool setDriverSelection(const adminops::DriverFilterInput &input, const QString &sqlBox, QString *error = nullptr);
+    void clearDriverSelection() { driverSelection_.reset(); }
+    const std::optional<adminops::DriverSelection> &driverSelection() const { return driverSelection_; }
+
+    // ---- What the session tells ------------------------------------------------------------
+    // An event was opened: the print list starts empty.
+    void eventOpened();
+    // The event controls were set: the print options follow the event.
+    void eventControlsSet(bool open) { printOptionsEnabled_ = open; }
+
+private:
+    AdminSession &s_;
+    QStringList printList_;
+    bool printOptionsEnabled_ = false;
+    bool printHintVisible_ = false;
+    std::optional<adminops::DriverSelection> driverSelection_;
+};
+
+} // namespace vm::admin
