@@ -23,10 +23,10 @@ ChallengeEntry ByeEntry(const QString &bracket, int slot, const QString &inFrom)
 }
 
 std::vector<ChallengeEntry> BracketRows(const QString &bracket, const std::vector<ChallengeEntry> &cars,
-                                        const QString &inFrom, const std::vector<int> &seedMap)
+                                        const QString &inFrom, const std::vector<int> &seedMap, int size)
 {
     std::vector<ChallengeEntry> out;
-    for (const SlotPlacement &p : PlaceInBlock(int(cars.size()), seedMap)) {
+    for (const SlotPlacement &p : PlaceInBlock(int(cars.size()), seedMap, size)) {
         if (p.bye()) {
             out.push_back(ByeEntry(bracket, p.slot, inFrom));
             continue;

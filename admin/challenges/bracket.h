@@ -20,9 +20,10 @@ namespace vm::challenges {
 // The rows of a bracket of `cars` (in seed or list order; position, type and
 // source of each are set here): each car in its slot of PlaceInBlock, a bye
 // row ("BYE" as car number, class and name, dial-in 0) in every other slot of
-// the block. `inFrom` is the source written on every row (null for none).
+// the block. `inFrom` is the source written on every row (null for none);
+// `size` fixes the block as PlaceInBlock does.
 std::vector<db::ChallengeEntry> BracketRows(const QString &bracket, const std::vector<db::ChallengeEntry> &cars,
-                                            const QString &inFrom, const std::vector<int> &seedMap = {});
+                                            const QString &inFrom, const std::vector<int> &seedMap = {}, int size = 0);
 
 // A bye row for a slot.
 db::ChallengeEntry ByeEntry(const QString &bracket, int slot, const QString &inFrom = QString());

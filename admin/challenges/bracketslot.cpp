@@ -80,10 +80,11 @@ int BracketSlot::blockStart(int size)
     }
 }
 
-std::vector<SlotPlacement> PlaceInBlock(int cars, const std::vector<int> &seedMap)
+std::vector<SlotPlacement> PlaceInBlock(int cars, const std::vector<int> &seedMap, int size)
 {
-    cars = std::clamp(cars, 0, 32);
-    const int size = BracketSlot::blockSize(cars);
+    if (BracketSlot::blockStart(size) == 0)
+        size = BracketSlot::blockSize(cars);
+    cars = std::clamp(cars, 0, size);
     const int start = BracketSlot::blockStart(size);
     std::vector<SlotPlacement> out;
     out.reserve(size);

@@ -59,8 +59,9 @@ struct SlotPlacement {
 // is not coming. With `seedMap` (the pairing table of the block's size: entry
 // j, from 0, is the seed that starts in slot start + j) the i-th car (seed
 // i + 1) takes the slot whose entry names its seed; without it, cars take the
-// slots in order. More than 32 cars: only the first 32 are placed.
-std::vector<SlotPlacement> PlaceInBlock(int cars, const std::vector<int> &seedMap = {});
+// slots in order. `size` fixes the block (4, 8, 16 or 32; 0: the smallest
+// that holds the cars). Cars beyond the block are not placed.
+std::vector<SlotPlacement> PlaceInBlock(int cars, const std::vector<int> &seedMap = {}, int size = 0);
 
 // Why a seed map cannot be used for `size` slots: it must name every seed
 // from 1 to `size` exactly once. Empty when it can.

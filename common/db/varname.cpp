@@ -94,6 +94,18 @@ bool ClearVarName(DbConnection &conn, const QString &key)
     return ok;
 }
 
+bool ClearVarNamesStartingWith(DbConnection &conn, const QString &prefix)
+{
+    // SUBSTR rather than LIKE: a "%" or "_" in the prefix stays a plain character.
+    const bool ok = !prefix.isEmpty()
+                     && ExecuteSql(conn, QStringLiteral("DELETE FROM VarName WHERE UPPER(SUBSTR(FieldName, 1, ?)) = UPPER(?)"),
+                                   {int(prefix.size()), prefix})
+                            .ok();
+    if (!ok)
+        showMessage(QStringLiteral("Error Clearing VarName table"));
+    return ok;
+}
+
 bool SetDBVarData(DbConnection &conn, const QString &name, const QString &value, const QString &type)
 {
     return SetVarName(conn, name, value, type);

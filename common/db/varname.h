@@ -32,6 +32,11 @@ QString GetVarName(const QString &key, bool *ok = nullptr);
 // "Error Clearing VarName table" and returns false on a failure.
 bool ClearVarName(DbConnection &conn, const QString &key);
 
+// Deletes every row whose key begins with `prefix` (letter case not
+// compared). Shows "Error Clearing VarName table" and returns false on a
+// failure.
+bool ClearVarNamesStartingWith(DbConnection &conn, const QString &prefix);
+
 // The timing desk's names for the same operations.
 bool SetDBVarData(DbConnection &conn, const QString &name, const QString &value, const QString &type);
 bool ClearDBVarData(DbConnection &conn, const QString &name);

@@ -53,6 +53,7 @@ TEST(BracketSlots, PlacingFillsTheBlockWithByes)
         std::vector<int> seedMap;
         std::vector<int> slotOfCar; // slot of car 0, 1, ...
         int byes;
+        int size = 0;
     };
     const std::vector<int> cat8{1, 8, 4, 5, 2, 7, 3, 6};
     const Case cases[] = {
@@ -63,10 +64,12 @@ TEST(BracketSlots, PlacingFillsTheBlockWithByes)
         {"5 seeded: the top seeds meet byes", 5, cat8, {49, 53, 55, 51, 52}, 3},
         {"9 in order take the 16-car block", 9, {}, {33, 34, 35, 36, 37, 38, 39, 40, 41}, 7},
         {"no car", 0, {}, {}, 4},
+        {"2 seeded into the 8-car block", 2, cat8, {49, 53}, 6, 8},
+        {"3 into the 32-car block", 3, {}, {1, 2, 3}, 29, 32},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<SlotPlacement> placed = PlaceInBlock(c.cars, c.seedMap);
+        const std::vector<SlotPlacement> placed = PlaceInBlock(c.cars, c.seedMap, c.size);
         std::vector<int> slotOfCar(c.cars, 0);
         int byes = 0;
         for (const SlotPlacement &p : placed) {
@@ -77,13 +80,15 @@ TEST(BracketSlots, PlacingFillsTheBlockWithByes)
         }
         EXPECT_EQ(slotOfCar, c.slotOfCar);
         EXPECT_EQ(byes, c.byes);
-        EXPECT_EQ(int(placed.size()), BracketSlot::blockSize(c.cars));
+        EXPECT_EQ(int(placed.size()), c.size ? c.size : BracketSlot::blockSize(c.cars));
     }
     // More cars than the largest block: the first 32 are placed, nothing beyond slot 32.
     const std::vector<SlotPlacement> many = PlaceInBlock(40);
     ASSERT_EQ(many.size(), 32u);
     EXPECT_EQ(many.back().slot, 32);
     EXPECT_EQ(many.back().index, 31);
+    // More cars than a fixed block: the block's number of cars.
+    EXPECT_EQ(PlaceInBlock(12, {}, 8).back().index, 7);
 }
 
 TEST(BracketSlots, PairingListsMustNameEverySeedOnce)

@@ -9,7 +9,7 @@ namespace vm::db {
 bool ChallengeStore::classes(std::vector<ChallengeClassRow> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation, Class_Not_Runnning_Challenge,"
-                                                         " Class_Scoring, Class_Index, Class_Best_Combined FROM Classes"));
+                                                         " Class_Scoring, Class_Index, Class_Best_Combined, Class_Run_Heat FROM Classes"));
     out->clear();
     if (Failed(r, error))
         return false;
@@ -25,6 +25,7 @@ bool ChallengeStore::classes(std::vector<ChallengeClassRow> *out, QString *error
         if (!index.isNull() && ok)
             c.index = d;
         c.combinedBest = row.value(4).toDouble();
+        c.runHeat = WholeOf(row.value(5));
         out->push_back(c);
     }
     return true;
@@ -294,6 +295,60 @@ bool ChallengeStore::clearSeededOfSource(const QString &inFrom, QString *error)
 bool ChallengeStore::clearAllSeeded(QString *error)
 {
     return run(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_Seeded = NULL"), {}, error);
+}
+
+bool ChallengeStore::clearQualTimes(QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Time = NULL"), {}, error);
+}
+
+bool ChallengeStore::setQualTime(const QString &memberId, const QString &time, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Time = ? WHERE DR_ZOVA_No = ?"), {nullable(time), memberId},
+               error);
+}
+
+bool ChallengeStore::setQualBracket(const QString &memberId, int code, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Bracket = ? WHERE DR_ZOVA_No = ?"), {code, memberId}, error);
+}
+
+bool ChallengeStore::setQualRank(const QString &memberId, int rank, double margin, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Rank = ?, DR_Qual_Margin = ? WHERE DR_ZOVA_No = ?"),
+               {rank, margin, memberId}, error);
+}
+
+bool ChallengeStore::setQualHeatRank(const QString &memberId, int heatRank, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_HeatRank = ? WHERE DR_ZOVA_No = ?"), {heatRank, memberId},
+               error);
+}
+
+bool ChallengeStore::resetQualRanks(QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Rank = 0, DR_Qual_Margin = 0"), {}, error);
+}
+
+bool ChallengeStore::clearQualOf(const QString &memberId, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Time = NULL, DR_Qual_Rank = NULL WHERE DR_ZOVA_No = ?"),
+               {memberId}, error);
+}
+
+bool ChallengeStore::indexClassOf(const QString &carNumber, const QString &classDes, QString *indexClass, bool *found,
+                                  QString *error)
+{
+    *found = false;
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassInxDes FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                                   {carNumber, classDes});
+    if (Failed(r, error))
+        return false;
+    if (r.empty())
+        return true;
+    *found = true;
+    *indexClass = r.value(0, 0).isNull() ? QString() : r.value(0, 0).toString();
+    return true;
 }
 
 } // namespace vm::db

@@ -23,6 +23,7 @@ struct ChallengeClassRow {
     int scoring = 0; // Class_Scoring
     std::optional<double> index; // Class_Index
     double combinedBest = 0;     // Class_Best_Combined
+    int runHeat = 0;             // Class_Run_Heat (null read as 0)
 };
 
 // A Challenge row to write.
@@ -138,6 +139,21 @@ public:
     bool clearSeededOfSource(const QString &inFrom, QString *error = nullptr);
     // DR_Chal_Seeded emptied in every Driver row.
     bool clearAllSeeded(QString *error = nullptr);
+    // Qualification (every Driver row of the member): the best time text or
+    // "No Time", the bracket-size code, the rank with its margin, the rank in
+    // its own heat; null texts are stored as NULL.
+    bool clearQualTimes(QString *error = nullptr);
+    bool setQualTime(const QString &memberId, const QString &time, QString *error = nullptr);
+    bool setQualBracket(const QString &memberId, int code, QString *error = nullptr);
+    bool setQualRank(const QString &memberId, int rank, double margin, QString *error = nullptr);
+    bool setQualHeatRank(const QString &memberId, int heatRank, QString *error = nullptr);
+    // Rank and margin 0 in every Driver row.
+    bool resetQualRanks(QString *error = nullptr);
+    // Time and rank emptied (NULL) for the member.
+    bool clearQualOf(const QString &memberId, QString *error = nullptr);
+    // DR_ClassInxDes of the entry; *found false when there is no such row.
+    bool indexClassOf(const QString &carNumber, const QString &classDes, QString *indexClass, bool *found,
+                      QString *error = nullptr);
 
 private:
     DbConnection &conn_;
