@@ -8,6 +8,7 @@
 #include "challenges/shootout.h"
 #include "core/numformat.h"
 #include "core/profile.h"
+#include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/challengestore.h"
 #include "db/varname.h"
@@ -546,6 +547,51 @@ TEST_P(Shootouts, FinalPositionsReadTheBracketsSeedingWrites)
     EXPECT_EQ(rows.value(31, 1).toString(), "   -   ");
     EXPECT_EQ(rows.value(31, 2).toString(), "1");
     EXPECT_EQ(rows.value(31, 3).toString(), "32");
+}
+
+TEST_P(Shootouts, ALadiesCarInAnotherShootoutLeavesTheLadies)
+{
+    klass("STL", 1, 0.8);
+    klass("SML", 1, 0.85);
+    for (const char *c : {"1", "2", "3"}) {
+        driver("STL", c, QString("L") + c);
+        run(QString("L") + c, "STL", c, 1, 1, 1, 50 + QString(c).toInt(), QString::number(50 + QString(c).toInt()) + ".000");
+    }
+    ASSERT_TRUE(db::ChallengeStore(db()).setQualRank("L2", 4, 0.5));
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn, ChalInFrom)"
+         " VALUES ('SUPER1', 49, '2', 'STL', 'N', 0, 'SS'), ('LADIES', 49, '1', 'STL', 'N', 0, 'LADIES'),"
+         " ('BONUS', 49, '3', 'STL', 'N', 0, NULL)");
+    const RankedSet set = BuildIndexResultsQuery(db(), 3, "");
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(set[0].memberId, "L1"); // only in the Ladies bracket: stays
+    EXPECT_EQ(set[1].memberId, "L3"); // a row without a source: stays
+    EXPECT_NEAR(set[0].zdxDiff, -1.6, 1e-9); // 40.8 - 42.4
+    const auto f = fields();
+    EXPECT_TRUE(f.at("L2").qualTime.isNull());
+    EXPECT_EQ(f.at("L2").qualRank, 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Driver WHERE DR_ZOVA_No = 'L2' AND DR_Qual_Rank IS NULL").toInt(), 1);
+}
+
+// An event written before the work fields had columns of their own gets them
+// when it is opened, and keeps its rows.
+TEST_P(Shootouts, AnOlderEventGetsTheWorkFieldColumns)
+{
+    driver("STR", "1", "A");
+    const QStringList columns{"DR_Chal_Seeded", "DR_Chal_ListPlace", "DR_Chal_TourList", "DR_Chal_RegGroup",
+                              "DR_Qual_Time", "DR_Qual_Bracket", "DR_Qual_Rank", "DR_Qual_Margin", "DR_Qual_HeatRank"};
+    for (const QString &c : columns)
+        exec("ALTER TABLE Driver DROP COLUMN " + c);
+    exec("UPDATE Event SET Event_DB_Version = '1'");
+    std::vector<db::DriverShootoutFields> f;
+    EXPECT_FALSE(db::ChallengeStore(db()).driverFields(&f));
+
+    ASSERT_TRUE(EventDatabase::current().OpenEventDatabase(event().name())) << messages_.messages.join('\n').toStdString();
+    EventDatabase::current().CloseEventDatabase();
+    ASSERT_TRUE(db::ChallengeStore(db()).setSeededIn("A", "SUPER2"));
+    ASSERT_TRUE(db::ChallengeStore(db()).driverFields(&f));
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].seededIn, "SUPER2");
+    EXPECT_EQ(f[0].qualRank, 0);
 }
 
 } // namespace
