@@ -42,6 +42,7 @@ WINDOW_FOLDERS = [
     "admin/config/ui",
     "admin/config/tests",  # the configuration windows' tests
     "admin/heats/ui",      # heat dialogs and their tests
+    "admin/challenges/ui",  # the challenge windows and their tests
     "admin/timeedit/ui",   # time editors, split and join, and their tests
     "admin/main",  # VmAdmin's main window, its dialogs and their tests
     "announce/app",  # VmAnnounce's windows and their tests

@@ -10,6 +10,7 @@
 #include "barcodelabel.h"
 #include "dlgregistrationcheckin.h"
 #include "heatdialogs.h"
+#include "challenges/ui/challengewindows.h"
 #include "registrationdialogs.h"
 #include "splitjoindialog.h"
 #include "templatewindow.h"
@@ -204,6 +205,7 @@ void FrmMain::connectCommands()
     command("mnuCloseRegistration", [this] { closeRegistration(); });
     command("mnuRegistrationCheckIn", [this] { showCheckInDesk(); });
     command("mnuPrintGridRunOrder", [this] { showRunOrder(); });
+    command("mnuQuickReg", [this] { showQuickRegistration(); });
     command("mnuTourEndOfDay", [this] { showEndOfHeat(); });
     command("mnuChangeMemberID", [this] { showChangeMemberId(); });
     command("mnuMoveNoShows", [this] { showMoveNoShows(); });
@@ -219,7 +221,6 @@ void FrmMain::connectCommands()
     const char *const later[] = {
         "mnuFixClassOrder",        // the class-order repair
         "mnuBonusChallenge",       // the bonus challenge list
-        "mnuQuickReg",             // quick registration of challenge entrants
         "mnuSeasonPoints",         // the season points window
         "mnuKastrelPoints",        // the two-lane points window
     };
@@ -782,6 +783,24 @@ void FrmMain::showRunOrder()
     connect(&dlg, &heats::DlgRunOrder::exportRequested, this,
             [] { showMessage(AdminController::notAvailableText(QStringLiteral("Export Excel"))); });
     config::modalRunner()(dlg);
+}
+
+void FrmMain::showQuickRegistration()
+{
+    EventDatabase &ev = EventDatabase::current();
+    if (!ev.isOpen())
+        return;
+    bool added = false;
+    challenges::DlgQuickReg dlg(
+        ev.connection(),
+        [this, &added](const challenges::CopiedEntrant &e) {
+            controller_.tree().AddDriverNode(e.classDes, e.number, e.name);
+            added = true;
+        },
+        this);
+    config::modalRunner()(dlg);
+    if (added)
+        drawTree();
 }
 
 void FrmMain::showEndOfHeat()

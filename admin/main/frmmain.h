@@ -120,6 +120,7 @@ public:
     // Commands of the heat and time windows, as the menus run them.
     void runTimeEditor(TimeEditorBase &editor);
     void showRunOrder();
+    void showQuickRegistration();
     void showEndOfHeat();
     void showClassStatusDialog();
     void showLockDialog();

@@ -9,6 +9,7 @@
 #include "ui_dlgnewevent.h"
 #include "ui_frmabout.h"
 #include "ui_frmmain.h"
+#include "challenges/ui/challengewindows.h"
 
 #include "core/datafolder.h"
 #include "core/profile.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -143,6 +145,39 @@ TEST_P(AdminCommands, PrintListTakesEachDraggedClassOnce)
     ui.cmdClear->click();
     EXPECT_EQ(ui.lstPrint->count(), 0);
     EXPECT_FALSE(ui.optCatPrint_1->isEnabled());
+}
+
+// Castovar Challenge Register opens quick registration on the open event;
+// what it copies from the second event file joins the tree.
+TEST_P(AdminCommands, QuickRegistrationAddsTheCopiedEntrantsToTheTree)
+{
+    const QString cls = plainClass(0);
+    QString error;
+    QDir().mkpath(dataPath(QStringLiteral("second")));
+    auto source = vm::test::TestEvent::create(engine(), QStringLiteral("Event"), dataPath(QStringLiteral("second")),
+                                              &error);
+    ASSERT_TRUE(source) << error.toStdString();
+    ExecuteSql(source->conn(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Name, DR_LName)"
+                                              " VALUES (?, '77', 'Quinn', 'Reg')"),
+               {cls});
+    ASSERT_TRUE(openFixtureEvent());
+    bool opened = false;
+    hook_ = [&](QDialog &d) {
+        auto *reg = qobject_cast<challenges::DlgQuickReg *>(&d);
+        if (!reg)
+            return false;
+        opened = true;
+        reg->pickFile = [&](QWidget *) { return source->name(); };
+        reg->findChild<QPushButton *>(QStringLiteral("cmdFilePick"))->click();
+        QTest::keyClicks(&d, QStringLiteral("77") + cls);
+        QTest::keyClick(&d, Qt::Key_Return);
+        reg->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        return true;
+    };
+    window_->ui().mnuQuickReg->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_GE(controller_->tree().find(QStringLiteral("77") + cls), 0);
+    EXPECT_TRUE(shownTree().join('\n').contains(QStringLiteral("77"))) << shownTree().join('\n').toStdString();
 }
 
 TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArguments)
