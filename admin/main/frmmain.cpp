@@ -787,12 +787,12 @@ void FrmMain::showRunOrder()
 
 void FrmMain::showQuickRegistration()
 {
-    EventDatabase &ev = EventDatabase::current();
-    if (!ev.isOpen())
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
         return;
     bool added = false;
     challenges::DlgQuickReg dlg(
-        ev.connection(),
+        *event,
         [this, &added](const challenges::CopiedEntrant &e) {
             controller_.tree().AddDriverNode(e.classDes, e.number, e.name);
             added = true;
