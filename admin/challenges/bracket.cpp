@@ -9,6 +9,15 @@ namespace vm::challenges {
 
 using db::ChallengeEntry;
 
+bool RunChallengeUnit(DbConnection &conn, const std::function<bool(QString *why)> &work, QString *error)
+{
+    QString why;
+    const TxResult tx = RunInTransaction(conn, [&] { return work(&why); });
+    if (!tx.committed() && error)
+        *error = tx.describe(why);
+    return tx.committed();
+}
+
 ChallengeEntry ByeEntry(const QString &bracket, int slot, const QString &inFrom)
 {
     ChallengeEntry e;
@@ -56,24 +65,23 @@ std::map<int, ChallengeEntry> bySlot(const std::vector<ChallengeEntry> &rows)
 bool BracketRunner::seed(const QString &bracket, const std::vector<ChallengeEntry> &rows, const DecideOptions &options,
                          QString *error)
 {
-    QString why;
-    const TxResult tx = RunInTransaction(conn_, [&] {
-        db::ChallengeStore store(conn_);
-        const int existing = store.countOfType(bracket, &why);
-        if (existing < 0)
-            return false;
-        if (existing > 0) {
-            why = QStringLiteral("%1 is already seeded; clear it before seeding it again.").arg(bracket);
-            return false;
-        }
-        for (const ChallengeEntry &e : rows)
-            if (!store.insert(e, &why))
+    return RunChallengeUnit(
+        conn_,
+        [&](QString *why) {
+            db::ChallengeStore store(conn_);
+            const int existing = store.countOfType(bracket, why);
+            if (existing < 0)
                 return false;
-        return advanceByesInside(bracket, options, &why);
-    });
-    if (!tx.committed() && error)
-        *error = tx.describe(why);
-    return tx.committed();
+            if (existing > 0) {
+                *why = QStringLiteral("%1 is already seeded; clear it before seeding it again.").arg(bracket);
+                return false;
+            }
+            for (const ChallengeEntry &e : rows)
+                if (!store.insert(e, why))
+                    return false;
+            return advanceByesInside(bracket, options, why);
+        },
+        error);
 }
 
 bool BracketRunner::moveUp(const QString &bracket, const ChallengeEntry &car, int to, const DecideOptions &options,
@@ -101,58 +109,53 @@ bool BracketRunner::moveUp(const QString &bracket, const ChallengeEntry &car, in
 
 bool BracketRunner::decide(const QString &bracket, int winnerFrom, const DecideOptions &options, QString *error)
 {
-    QString why;
-    const TxResult tx = RunInTransaction(conn_, [&] {
-        db::ChallengeStore store(conn_);
-        std::vector<ChallengeEntry> rows;
-        if (!store.entries(bracket, &rows, &why))
-            return false;
-        const auto held = bySlot(rows);
-        const int to = BracketSlot::winnerSlot(winnerFrom);
-        const auto winner = held.find(winnerFrom);
-        if (to == 0 || winner == held.end() || winner->second.bye()) {
-            why = QStringLiteral("Slot %1 of %2 holds no car that can win a pairing.").arg(winnerFrom).arg(bracket);
-            return false;
-        }
-        if (!moveUp(bracket, winner->second, to, options, rows, &why))
-            return false;
-        if (options.runoff && BracketSlot::isSemiFinal(winnerFrom)) {
-            const auto loser = held.find(BracketSlot::partner(winnerFrom));
-            if (loser != held.end() && !loser->second.bye()) {
-                const bool placed = [&] {
-                    for (int s : {BracketSlot::kRunoffFirst, BracketSlot::kRunoffFirst + 1}) {
-                        const auto there = held.find(s);
-                        if (there != held.end() && there->second.carNumber == loser->second.carNumber
-                            && there->second.classDes == loser->second.classDes)
-                            return true;
-                    }
-                    return false;
-                }();
-                if (!placed) {
-                    for (int s : {BracketSlot::kRunoffFirst, BracketSlot::kRunoffFirst + 1}) {
-                        if (held.count(s) == 0) {
-                            if (!moveUp(bracket, loser->second, s, options, rows, &why))
-                                return false;
-                            break;
-                        }
+    return RunChallengeUnit(conn_, [&](QString *why) { return decideInside(bracket, winnerFrom, options, why); }, error);
+}
+
+bool BracketRunner::decideInside(const QString &bracket, int winnerFrom, const DecideOptions &options, QString *why)
+{
+    db::ChallengeStore store(conn_);
+    std::vector<ChallengeEntry> rows;
+    if (!store.entries(bracket, &rows, why))
+        return false;
+    const auto held = bySlot(rows);
+    const int to = BracketSlot::winnerSlot(winnerFrom);
+    const auto winner = held.find(winnerFrom);
+    if (to == 0 || winner == held.end() || winner->second.bye()) {
+        *why = QStringLiteral("Slot %1 of %2 holds no car that can win a pairing.").arg(winnerFrom).arg(bracket);
+        return false;
+    }
+    if (!moveUp(bracket, winner->second, to, options, rows, why))
+        return false;
+    if (options.runoff && BracketSlot::isSemiFinal(winnerFrom)) {
+        const auto loser = held.find(BracketSlot::partner(winnerFrom));
+        if (loser != held.end() && !loser->second.bye()) {
+            const bool placed = [&] {
+                for (int s : {BracketSlot::kRunoffFirst, BracketSlot::kRunoffFirst + 1}) {
+                    const auto there = held.find(s);
+                    if (there != held.end() && there->second.carNumber == loser->second.carNumber
+                        && there->second.classDes == loser->second.classDes)
+                        return true;
+                }
+                return false;
+            }();
+            if (!placed) {
+                for (int s : {BracketSlot::kRunoffFirst, BracketSlot::kRunoffFirst + 1}) {
+                    if (held.count(s) == 0) {
+                        if (!moveUp(bracket, loser->second, s, options, rows, why))
+                            return false;
+                        break;
                     }
                 }
             }
         }
-        return advanceByesInside(bracket, options, &why);
-    });
-    if (!tx.committed() && error)
-        *error = tx.describe(why);
-    return tx.committed();
+    }
+    return advanceByesInside(bracket, options, why);
 }
 
 bool BracketRunner::advanceByes(const QString &bracket, const DecideOptions &options, QString *error)
 {
-    QString why;
-    const TxResult tx = RunInTransaction(conn_, [&] { return advanceByesInside(bracket, options, &why); });
-    if (!tx.committed() && error)
-        *error = tx.describe(why);
-    return tx.committed();
+    return RunChallengeUnit(conn_, [&](QString *why) { return advanceByesInside(bracket, options, why); }, error);
 }
 
 bool BracketRunner::advanceByesInside(const QString &bracket, const DecideOptions &options, QString *error)

@@ -9,6 +9,7 @@
 #include "db/stores/challengestore.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace vm {
@@ -24,6 +25,11 @@ namespace vm::challenges {
 // `size` fixes the block as PlaceInBlock does.
 std::vector<db::ChallengeEntry> BracketRows(const QString &bracket, const std::vector<db::ChallengeEntry> &cars,
                                             const QString &inFrom, const std::vector<int> &seedMap = {}, int size = 0);
+
+// Runs store calls as one unit of work (run again whole on a lock); false
+// with the reason in *error when it was not stored. `work` says why it
+// stopped through its QString*.
+bool RunChallengeUnit(DbConnection &conn, const std::function<bool(QString *why)> &work, QString *error);
 
 // A bye row for a slot.
 db::ChallengeEntry ByeEntry(const QString &bracket, int slot, const QString &inFrom = QString());
@@ -55,6 +61,7 @@ public:
     bool advanceByes(const QString &bracket, const DecideOptions &options, QString *error);
 
 private:
+    bool decideInside(const QString &bracket, int winnerFrom, const DecideOptions &options, QString *why);
     bool advanceByesInside(const QString &bracket, const DecideOptions &options, QString *error);
     bool moveUp(const QString &bracket, const db::ChallengeEntry &car, int to, const DecideOptions &options,
                 const std::vector<db::ChallengeEntry> &rows, QString *error);

@@ -1,13 +1,13 @@
 // Final positions of a match series.
 #include "challenges/finalpositions.h"
 
+#include "challenges/bracket.h"
 #include "challenges/bracketslot.h"
 #include "challenges/classindex.h"
 #include "challenges/shootout.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/classtable.h"
-#include "db/sqlexecutor.h"
 #include "db/stores/challengestore.h"
 #include "db/stores/shootoutstore.h"
 
@@ -115,11 +115,8 @@ bool FinalPositions::write(QString *error)
         row.place = FormatNumber(i + 1, QStringLiteral("00"));
         rows.push_back(row);
     }
-    QString why;
-    const TxResult tx = RunInTransaction(conn_, [&] { return db::ShootoutStore(conn_).writeFinalPositions(rows, &why); });
-    if (!tx.committed() && error)
-        *error = tx.describe(why);
-    return tx.committed();
+    return RunChallengeUnit(conn_, [&](QString *why) { return db::ShootoutStore(conn_).writeFinalPositions(rows, why); },
+                            error);
 }
 
 bool CalcFinalPositions(DbConnection &conn)

@@ -99,16 +99,6 @@ int lastRunHeat(const std::vector<db::ChallengeClassRow> &classes)
     return last;
 }
 
-// Runs a unit of store writes; its failure goes to *error.
-bool writeUnit(DbConnection &conn, const std::function<bool(QString *)> &work, QString *error)
-{
-    QString why;
-    const TxResult tx = RunInTransaction(conn, [&] { return work(&why); });
-    if (!tx.committed() && error)
-        *error = tx.describe(why);
-    return tx.committed();
-}
-
 std::optional<RankedSet> rankByGap(ShootoutContext &ctx, int compType, QString *error)
 {
     RankedSet set = BuildIndexResultsQuery(ctx.conn, compType, QString(), error);
@@ -116,7 +106,7 @@ std::optional<RankedSet> rankByGap(ShootoutContext &ctx, int compType, QString *
         return std::nullopt;
     std::stable_sort(set.begin(), set.end(),
                      [](const IndexResult &a, const IndexResult &b) { return a.zdxDiff < b.zdxDiff; });
-    writeUnit(
+    RunChallengeUnit(
         ctx.conn,
         [&](QString *why) {
             db::ChallengeStore store(ctx.conn);
@@ -299,7 +289,7 @@ std::optional<RankedSet> RankByNumberMethod(ShootoutContext &ctx, int compType, 
     else if (!ssFilled && !lcqFilled)
         heatText = plainNumber(Val(b.currentHeat));
 
-    writeUnit(
+    RunChallengeUnit(
         ctx.conn,
         [&](QString *why) {
             db::ChallengeStore store(ctx.conn);
@@ -536,7 +526,7 @@ void SeedShootout(ShootoutContext &ctx, int compType, const std::function<void(c
             showMessage(error);
             return;
         }
-        if (!writeUnit(
+        if (!RunChallengeUnit(
                 ctx.conn,
                 [&](QString *why) {
                     for (const db::ChallengeEntry &e : cars)
@@ -562,7 +552,7 @@ bool ClearShootout(DbConnection &conn, int compType)
     if (askYesNo(QStringLiteral("Clear ") + name + QStringLiteral(" challenge records?")) != Answer::Yes)
         return false;
     QString error;
-    const bool cleared = writeUnit(
+    const bool cleared = RunChallengeUnit(
         conn,
         [&](QString *why) {
             db::ChallengeStore store(conn);
@@ -646,7 +636,7 @@ QString BuildShootoutQualifiers(ShootoutContext &ctx, int compType)
     }
 
     const int code = compType != 2 ? 8 : round == 1 ? 16 : round == 2 ? 10 : 4;
-    writeUnit(
+    RunChallengeUnit(
         ctx.conn,
         [&](QString *why) {
             if (!challenges.clearQualTimes(why))
