@@ -439,14 +439,22 @@ TEST_P(Shootouts, TheQualifierPassMarksCandidates)
     driver("SS", "50", "SKIP", 1);                  // marked to skip challenges
     run("SKIP", "SS", "50", 1, 1, 1, 40, "40.000");
 
-    // Super Shootout of heat 2 only.
-    ctx_->boxes.currentHeat = "2";
-    RunShootoutQualifier(*ctx_, 1);
+    // Super Shootout of heat 2 only: by the current heat, or by a report of
+    // run heat 2 alone.
+    for (const bool byReport : {false, true}) {
+        ctx_->boxes.currentHeat = byReport ? "" : "2";
+        ctx_->selectionRunHeat = byReport ? 2 : 0;
+        exec("UPDATE Driver SET DR_Qual_Bracket = 0");
+        RunShootoutQualifier(*ctx_, 1);
+        const auto marked = fields();
+        EXPECT_EQ(marked.at(member(2, 0)).qualTime, "50.2");
+        EXPECT_EQ(marked.at(member(2, 0)).qualBracket, 8);
+        EXPECT_EQ(marked.at(member(1, 0)).qualTime, "");
+        EXPECT_EQ(marked.at(member(1, 0)).qualBracket, 0);
+        EXPECT_EQ(marked.at("SKIP").qualTime, "");
+    }
+    ctx_->selectionRunHeat = 0;
     auto f = fields();
-    EXPECT_EQ(f.at(member(2, 0)).qualTime, "50.2");
-    EXPECT_EQ(f.at(member(2, 0)).qualBracket, 8);
-    EXPECT_EQ(f.at(member(1, 0)).qualTime, "");
-    EXPECT_EQ(f.at("SKIP").qualTime, "");
     const std::vector<QString> order = byIndexTime();
     EXPECT_EQ(f.at(member(1, 0)).qualRank, 1 + int(std::find(order.begin(), order.end(), member(1, 0)) - order.begin()))
         << "ZDX ranks every heat";
