@@ -5,7 +5,7 @@
 #include "dlgnewevent.h"
 #include "ui_frmmain.h"
 
-#include "entrantformwindow.h"
+#include "entrantopeners.h"
 #include "eventconfigwindow.h"
 #include "barcodelabel.h"
 #include "dlgregistrationcheckin.h"
@@ -71,10 +71,10 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
     // entrant form here; it returns when the form has closed.
     openEntrantForm_ = [this](const entrymaster::EntrantFormRequest &request) {
         if (request.mode == entrymaster::EntrantFormMode::FromMaster && request.prefill && request.context)
-            entrydesk::OpenEntrantFormFromMaster(this, controller_, request.classDes, *request.prefill,
+            OpenEntrantFormFromMaster(this, controller_, request.classDes, *request.prefill,
                                                  request.context->masterDriverKey, request.context->masterCarKey);
         else
-            entrydesk::OpenEntrantForm(this, controller_, entrydesk::EntrantFormMode::NewEntrant, request.classDes,
+            OpenEntrantForm(this, controller_, entrydesk::EntrantFormMode::NewEntrant, request.classDes,
                                        request.carNumber);
         draw();
     };
@@ -115,7 +115,7 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
             };
             // New Entry: a new entrant of the selected class; the selection stays.
             hooks.newEntrant = [this] {
-                entrydesk::OpenEntrantForm(this, controller_, entrydesk::EntrantFormMode::NewEntrant,
+                OpenEntrantForm(this, controller_, entrydesk::EntrantFormMode::NewEntrant,
                                            controller_.selectedClass(), controller_.selectedCarNumber());
                 draw();
             };
@@ -196,7 +196,7 @@ void FrmMain::connectCommands()
     command("mnuCoCorrect", [&c] { c.registration().correctCoDriverNumbers(); });
     command("mnuModifyClassTemplates", [this] { modifyClassTemplates(); });
     command("mnuHelpAbout", [this] { showAbout(); });
-    command("mnuHeat", [this] { entrydesk::OpenEntryDefaults(this, controller_); });
+    command("mnuHeat", [this] { OpenEntryDefaults(this, controller_); });
     command("mnuFileBackup", [this] { backupEvent(); });
     command("mnuCompact", [this] { compactEvent(); });
     command("mnuSplitTMR", [this] { showSplitJoin(); });
@@ -636,8 +636,8 @@ void FrmMain::OpenDriverEntryForm()
     const QVector<TreeNode> &nodes = c.tree().nodes();
     const bool driver = c.selectedNode() >= 0 && c.selectedNode() < nodes.size()
                         && nodes.at(c.selectedNode()).tag == DriverNode;
-    const entrydesk::EntrantFormOutcome outcome =
-        entrydesk::OpenEntrantForm(this, c,
+    const EntrantFormOutcome outcome =
+        OpenEntrantForm(this, c,
                                    driver ? entrydesk::EntrantFormMode::ExistingEntrant
                                           : entrydesk::EntrantFormMode::NewEntrant,
                                    c.selectedClass(), driver ? c.selectedCarNumber() : QString());
@@ -894,7 +894,7 @@ void FrmMain::showDriverSelection()
     if (!driverSelection_) {
         driverSelection_ = new registration::FrmDrSel(
             controller_.eventFamily(),
-            [this](const adminops::DriverFilterInput &input, const QString &box, QString *error) {
+            [this](const reportselection::DriverFilterInput &input, const QString &box, QString *error) {
                 return controller_.print().setDriverSelection(input, box, error);
             },
             [this] { controller_.print().clearDriverSelection(); }, this);

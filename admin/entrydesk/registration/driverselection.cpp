@@ -3,10 +3,10 @@
 
 namespace vm::registration {
 
-QVector<adminops::DriverFieldEntry> ListDriverFields(int family)
+QVector<reportselection::DriverFieldEntry> ListDriverFields(int family)
 {
-    using adminops::kNumberField;
-    using adminops::kTextField;
+    using reportselection::kNumberField;
+    using reportselection::kTextField;
     static const std::pair<const char *, int> fields[] = {
         {"Dr_Number", kTextField},    {"Dr_ClassDes", kTextField},  {"Dr_Name", kTextField},
         {"Dr_Addr", kTextField},      {"Dr_City", kTextField},      {"Dr_St", kTextField},
@@ -16,7 +16,7 @@ QVector<adminops::DriverFieldEntry> ListDriverFields(int family)
         {"Dr_Car_Color", kTextField}, {"Dr_Sponsor", kTextField},   {"Dr_Comments", kTextField},
         {"Dr_Fin_Pos", kNumberField}, {"Dr_Rookie", kNumberField},  {"Dr_Email", kTextField},
     };
-    QVector<adminops::DriverFieldEntry> out;
+    QVector<reportselection::DriverFieldEntry> out;
     for (const auto &f : fields)
         out.append({QLatin1String(f.first), f.second});
     if (family == 5) {
@@ -31,9 +31,9 @@ DriverSelectionModel::DriverSelectionModel(int family, AcceptHook accept, std::f
 {
 }
 
-adminops::DriverFilterInput DriverSelectionModel::input() const
+reportselection::DriverFilterInput DriverSelectionModel::input() const
 {
-    adminops::DriverFilterInput in;
+    reportselection::DriverFilterInput in;
     if (field_ >= 0 && field_ < fields_.size()) {
         in.field = fields_[field_].field;
         in.typeCode = fields_[field_].typeCode;
@@ -43,7 +43,7 @@ adminops::DriverFilterInput DriverSelectionModel::input() const
     return in;
 }
 
-void DriverSelectionModel::rebuild() { built_ = adminops::BuildDriverFilterFormula(input()); }
+void DriverSelectionModel::rebuild() { built_ = reportselection::BuildDriverFilterFormula(input()); }
 
 void DriverSelectionModel::chooseField(int row)
 {
@@ -53,7 +53,7 @@ void DriverSelectionModel::chooseField(int row)
 
 void DriverSelectionModel::chooseOperator(int op)
 {
-    op_ = op >= adminops::OpEqual && op <= adminops::OpContains ? op : adminops::OpNone;
+    op_ = op >= reportselection::OpEqual && op <= reportselection::OpContains ? op : reportselection::OpNone;
     rebuild();
 }
 

@@ -5,13 +5,13 @@
 //
 // Guarantees:
 // - Nothing typed is ever run as SQL: the condition is the report
-//   selection's typed filter (adminops::BuildDriverFilterFormula and
+//   selection's typed filter (reportselection::BuildDriverFilterFormula and
 //   AcceptDriverSelection), every value bound, the box parsed as a small
 //   grammar of Driver columns and literal values and refused otherwise.
 // - A value that looks like SQL ("x' OR '1'='1") is a plain value: it
 //   selects the entrants holding exactly that text.
 
-#include "ops/driverfilter.h"
+#include "reportselection/driverfilter.h"
 
 #include <QString>
 #include <QVector>
@@ -22,16 +22,16 @@ namespace vm::registration {
 // ListDriverFields: the fields of the window in their order, each with its
 // kind (10 text, 3 number); match-series events (family 5) add
 // CT_RunNumber and CT_CourseNum without a kind.
-QVector<adminops::DriverFieldEntry> ListDriverFields(int family);
+QVector<reportselection::DriverFieldEntry> ListDriverFields(int family);
 
 class DriverSelectionModel {
 public:
     // accept: hands the OK's choice to the report selection (false with the
     // reason when refused); reset: clears it.
-    using AcceptHook = std::function<bool(const adminops::DriverFilterInput &, const QString &, QString *)>;
+    using AcceptHook = std::function<bool(const reportselection::DriverFilterInput &, const QString &, QString *)>;
     DriverSelectionModel(int family, AcceptHook accept, std::function<void()> reset);
 
-    const QVector<adminops::DriverFieldEntry> &fields() const { return fields_; }
+    const QVector<reportselection::DriverFieldEntry> &fields() const { return fields_; }
     // A click on a field (-1: none), a comparison (-1: none), a change of
     // the value or of the box: the condition is built again.
     void chooseField(int row);
@@ -46,7 +46,7 @@ public:
     // lblQuery and cmdOK.
     const QString &queryText() const { return built_.sqlText; }
     bool okEnabled() const { return built_.complete; }
-    const adminops::DriverFilterBuilt &built() const { return built_; }
+    const reportselection::DriverFilterBuilt &built() const { return built_; }
 
     // OK: the condition is built once more and handed over with the box.
     // False with *error when refused (the window then stays open).
@@ -56,17 +56,17 @@ public:
     void reset();
 
 private:
-    adminops::DriverFilterInput input() const;
+    reportselection::DriverFilterInput input() const;
     void rebuild();
 
-    QVector<adminops::DriverFieldEntry> fields_;
+    QVector<reportselection::DriverFieldEntry> fields_;
     AcceptHook accept_;
     std::function<void()> reset_;
     int field_ = -1;
-    int op_ = adminops::OpNone;
+    int op_ = reportselection::OpNone;
     QString value_;
     QString box_;
-    adminops::DriverFilterBuilt built_;
+    reportselection::DriverFilterBuilt built_;
 };
 
 } // namespace vm::registration

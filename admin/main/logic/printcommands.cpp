@@ -68,19 +68,19 @@ void PrintCommands::printMenuOpened()
 
 db::DriverFilter PrintCommands::reportFilter() const
 {
-    return adminops::ReportFilter(s_.state().printScope, printList_, s_.selectedClass(),
+    return reportselection::ReportFilter(s_.state().printScope, printList_, s_.selectedClass(),
                                   driverSelection_ ? driverSelection_->filter : db::DriverFilter());
 }
 
 QString PrintCommands::classSelectionFormula() const
 {
-    return adminops::BuildClassSelectionFormula(s_.state().printScope, printList_, s_.selectedClass());
+    return reportselection::BuildClassSelectionFormula(s_.state().printScope, printList_, s_.selectedClass());
 }
 
-bool PrintCommands::setDriverSelection(const adminops::DriverFilterInput &input, const QString &sqlBox,
+bool PrintCommands::setDriverSelection(const reportselection::DriverFilterInput &input, const QString &sqlBox,
                                        QString *error)
 {
-    std::optional<adminops::DriverSelection> selection = adminops::AcceptDriverSelection(input, sqlBox, error);
+    std::optional<reportselection::DriverSelection> selection = reportselection::AcceptDriverSelection(input, sqlBox, error);
     if (!selection)
         return false;
     driverSelection_ = std::move(selection);

@@ -4,7 +4,7 @@
 // the reports will read (the classes of the print scope and the driver
 // selection of "Specify..."). A report the Print menu gains belongs here.
 
-#include "ops/driverfilter.h"
+#include "reportselection/driverfilter.h"
 
 #include "db/stores/driverfilter.h"
 
@@ -46,9 +46,9 @@ public:
     // The driver selection dialog's OK: the built condition and the free
     // box, parsed and bound (never run as typed). False with *error when
     // refused; the previous selection then stays.
-    bool setDriverSelection(const adminops::DriverFilterInput &input, const QString &sqlBox, QString *error = nullptr);
+    bool setDriverSelection(const reportselection::DriverFilterInput &input, const QString &sqlBox, QString *error = nullptr);
     void clearDriverSelection() { driverSelection_.reset(); }
-    const std::optional<adminops::DriverSelection> &driverSelection() const { return driverSelection_; }
+    const std::optional<reportselection::DriverSelection> &driverSelection() const { return driverSelection_; }
 
     // ---- What the session tells ------------------------------------------------------------
     // An event was opened: the print list starts empty.
@@ -61,7 +61,7 @@ private:
     QStringList printList_;
     bool printOptionsEnabled_ = false;
     bool printHintVisible_ = false;
-    std::optional<adminops::DriverSelection> driverSelection_;
+    std::optional<reportselection::DriverSelection> driverSelection_;
 };
 
 } // namespace vm::admin

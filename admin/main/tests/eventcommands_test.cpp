@@ -681,7 +681,7 @@ TEST_P(EventCommands, ReportSelectionIsThePrintListNarrowedByTheBoundDriverSelec
     EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5"), a + QStringLiteral("/6")}));
     EXPECT_TRUE(controller_->print().classSelectionFormula().contains(a));
 
-    const adminops::DriverFilterInput lee{QStringLiteral("DR_LName"), adminops::kTextField, adminops::OpEqual,
+    const reportselection::DriverFilterInput lee{QStringLiteral("DR_LName"), reportselection::kTextField, reportselection::OpEqual,
                                           QStringLiteral("Lee")};
     ASSERT_TRUE(controller_->print().setDriverSelection(lee, QString()));
     EXPECT_EQ(selected(), QStringList({a + QStringLiteral("/5")}));

@@ -4,15 +4,8 @@
 #include "ui_frmentry.h"
 #include "ui_frmheat.h"
 
-#include "admincontroller.h"
-#include "eventconfigwindow.h"
-
 #include "core/datafolder.h"
 #include "core/messages.h"
-#include "db/eventdatabase.h"
-#include "db/eventsettings.h"
-#include "db/masterdb.h"
-#include "entrantpush.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -411,149 +403,6 @@ void FrmHeat::draw()
     panels[model_.panel()]->setChecked(true);
     ui_->fraCourse->setVisible(model_.courseFrameVisible());
     ui_->fraDrEntry->setVisible(model_.panelFrameVisible());
-}
-
-// ---- Openers ------------------------------------------------------------------------------------------
-
-namespace {
-
-EntrantFormSetup setupFor(admin::AdminController &c)
-{
-    DbConnection &event = EventDatabase::current().connection();
-    EntrantFormSetup s;
-    s.event = &event;
-    s.master = &MasterDatabase::program().connection();
-    s.settings = ReadEntrantSettings(event, programEventSettings().autoCheckIn, c.state().eventFile);
-    s.readOnly = c.state().readOnly;
-    s.firstEntryPanel = c.state().defaultEntrantPage;
-    s.tree = &c.tree();
-    s.pushOption = registration::ReadEntrantPushSettings(c.profile()).enabled;
-    return s;
-}
-
-// The push client lives as long as the window it serves.
-struct PushClientHolder : QObject {
-    PushClientHolder(const registration::EntrantPushSettings &s, QObject *parent) : QObject(parent), client(s) {}
-    registration::EntrantPushClient client;
-};
-
-// SaveRestAPI: the entrant last loaded or stored goes to the local entrant
-// service; its answer adds the entrant to the tree. The window's fields are
-// not saved first. A refusal closes the window as a success does; an
-// answer that cannot be read keeps it open.
-void hookUpPush(FrmEntry &window, admin::AdminController &c, EntrantFormController &form)
-{
-    auto *holder = new PushClientHolder(registration::ReadEntrantPushSettings(c.profile()), &window);
-    window.setPushAction([&window, &c, &form, holder] {
-        if (holder->client.busy())
-            return;
-        QString classDes, number;
-        if (form.lastSaved()) {
-            classDes = form.lastSaved()->classDes;
-            number = form.lastSaved()->number;
-        } else if (form.context().editMode) {
-            classDes = form.context().loaded.classDes;
-            number = form.context().loaded.number;
-        } else {
-            showMessage(QStringLiteral("ERROR: no entrant has been loaded or stored"));
-            return;
-        }
-        const bool newEntrant = !form.context().editMode;
-        QPointer<FrmEntry> w(&window);
-        registration::PushEntrant(holder->client, EventDatabase::current().connection(), classDes, number, newEntrant,
-                                  [w, &c](const registration::PushOutcome &o) {
-                                      if (!w)
-                                          return;
-                                      if (o.kind == registration::PushOutcome::Kind::Added) {
-                                          c.tree().AddDriverNode(o.classDes, o.number, o.name);
-                                      } else {
-                                          showMessage(o.message);
-                                      }
-                                      if (o.closeWindow())
-                                          w->done(QDialog::Rejected);
-                                  });
-    });
-}
-
-void hookUp(QWidget *parent, admin::AdminController &c, EntrantFormController &form)
-{
-    EntrantFormHooks &h = form.hooks();
-    h.stored = [&c](const QString &oldClass, const QString &oldNumber, const db::DriverRecord &stored) {
-        c.entrantStored(oldClass, oldNumber, stored);
-    };
-    h.classChanged = [&c](const QString &cls) {
-        c.refreshTree();
-        c.selectNode(c.tree().classNode(cls.trimmed()));
-    };
-    h.selected = [&c](const QString &cls, const QString &number) {
-        c.selectNode(c.tree().find(number.trimmed() + cls.trimmed()));
-    };
-    h.printDialog = [&c](int kind) {
-        c.state().printKind = kind;
-        c.state().printScope = 2;
-        showMessage(admin::AdminController::notAvailableText(kind == 0 ? QStringLiteral("Print Entrants")
-                                                                       : QStringLiteral("Print Results")));
-    };
-    h.entryDefaults = [parent, &c] {
-        OpenEntryDefaults(parent, c);
-        return c.state().defaultEntrantPage;
-    };
-}
-
-EntrantFormOutcome showForm(QWidget *parent, admin::AdminController &c, EntrantFormController &form)
-{
-    hookUp(parent, c, form);
-    FrmEntry window(form, parent);
-    if (form.pushVisible())
-        hookUpPush(window, c, form);
-    EntrantFormOutcome outcome;
-    outcome.shown = true;
-    outcome.returned = config::modalRunner()(window);
-    outcome.lastSaved = form.lastSaved();
-    return outcome;
-}
-
-} // namespace
-
-EntrantFormOutcome OpenEntrantForm(QWidget *parent, admin::AdminController &c, EntrantFormMode mode,
-                                   const QString &classDes, const QString &carNumber)
-{
-    if (!EventDatabase::current().isOpen())
-        return {};
-    EntrantFormController form(setupFor(c));
-    if (!form.open(mode == EntrantFormMode::FromMaster ? EntrantFormMode::NewEntrant : mode, classDes, carNumber)) {
-        showMessage(QStringLiteral("Cannot Read Driver from Table"));
-        return {};
-    }
-    return showForm(parent, c, form);
-}
-
-EntrantFormOutcome OpenEntrantFormFromMaster(QWidget *parent, admin::AdminController &c, const QString &classDes,
-                                             const EntrantForm &fill, qint64 masterDriverKey, qint64 masterCarKey)
-{
-    if (!EventDatabase::current().isOpen())
-        return {};
-    EntrantFormController form(setupFor(c));
-    form.open(EntrantFormMode::FromMaster, classDes, QString(), &fill, masterDriverKey, masterCarKey);
-    return showForm(parent, c, form);
-}
-
-void OpenEntryDefaults(QWidget *parent, admin::AdminController &c)
-{
-    EntryDefaults current;
-    current.driverDisplayMode = c.state().defaultDisplayForm;
-    current.firstTimeEntryCourse = c.state().firstTimeEntryCourse;
-    current.firstEntryPanel = c.state().defaultEntrantPage;
-    DbConnection &event = EventDatabase::current().connection();
-    const bool open = EventDatabase::current().isOpen();
-    FrmHeat window(current, open ? GetCourseName(event, 1) : QStringLiteral("Course 1"),
-                   open ? GetCourseName(event, 2) : QStringLiteral("Course 2"), open ? GetEventStyle(event) : 0,
-                   parent);
-    if (!config::modalRunner()(window))
-        return;
-    c.state().defaultDisplayForm = window.result().driverDisplayMode;
-    c.state().firstTimeEntryCourse = window.result().firstTimeEntryCourse;
-    c.state().defaultEntrantPage = window.result().firstEntryPanel;
 }
 
 } // namespace vm::entrydesk

@@ -2,8 +2,7 @@
 // The entrant form window frmEntry ("Driver Information") and the entry
 // defaults window frmHeat ("Set Entry Defaults"): Designer forms and the
 // thin classes that forward the user's actions to their models and draw
-// them. OpenEntrantForm is the one way the administration windows (the
-// class and driver tree, the check-in desk, the finders) open the form.
+// them. VmAdmin opens them through its openers (admin/main/entrantopeners.h).
 
 #include "entrantformcontroller.h"
 #include "entrydefaults.h"
@@ -14,10 +13,6 @@
 namespace Ui {
 class frmEntry;
 class frmHeat;
-}
-
-namespace vm::admin {
-class AdminController;
 }
 
 namespace vm::entrydesk {
@@ -74,30 +69,5 @@ private:
     EntryDefaultsModel model_;
     EntryDefaults result_;
 };
-
-// What the entrant form left behind.
-struct EntrantFormOutcome {
-    bool shown = false;     // false: the entrant could not be read, nothing opened
-    bool returned = false;  // closed by Save, Return
-    std::optional<LastSavedEntrant> lastSaved;
-};
-
-// Opens the entrant form modally over `parent` for the open event of
-// `controller`: a new entrant of `classDes` (a non-empty carNumber is put in
-// the car-number box), or the stored entrant of classDes and carNumber
-// (when it cannot be read, "Cannot Read Driver from Table" is shown and
-// nothing opens). The tree and selection of the controller follow every
-// stored entrant. Read-only events, the first page and the print scope come
-// from the controller's state.
-EntrantFormOutcome OpenEntrantForm(QWidget *parent, admin::AdminController &controller, EntrantFormMode mode,
-                                   const QString &classDes, const QString &carNumber);
-// The same for a driver and car carried over from the master database:
-// `fill` holds their fields, the keys are kept for the save.
-EntrantFormOutcome OpenEntrantFormFromMaster(QWidget *parent, admin::AdminController &controller,
-                                             const QString &classDes, const EntrantForm &fill, qint64 masterDriverKey,
-                                             qint64 masterCarKey);
-// File > Configure and the form's Con&fig...: the entry defaults window;
-// OK stores the choice in the controller's state.
-void OpenEntryDefaults(QWidget *parent, admin::AdminController &controller);
 
 } // namespace vm::entrydesk

@@ -25,15 +25,15 @@ int fieldRow(const DriverSelectionModel &m, const char *name)
 
 TEST(DriverSelection, FieldsInTheirOrder)
 {
-    const QVector<adminops::DriverFieldEntry> f = ListDriverFields(0);
+    const QVector<reportselection::DriverFieldEntry> f = ListDriverFields(0);
     ASSERT_EQ(f.size(), 21);
     EXPECT_EQ(f[0].field, QStringLiteral("Dr_Number"));
     EXPECT_EQ(f[11].field, QStringLiteral("Dr_DSQ"));
-    EXPECT_EQ(f[11].typeCode, adminops::kNumberField);
+    EXPECT_EQ(f[11].typeCode, reportselection::kNumberField);
     EXPECT_EQ(f[18].field, QStringLiteral("Dr_Fin_Pos"));
     EXPECT_EQ(f[20].field, QStringLiteral("Dr_Email"));
-    EXPECT_EQ(f[20].typeCode, adminops::kTextField);
-    const QVector<adminops::DriverFieldEntry> ozm = ListDriverFields(5);
+    EXPECT_EQ(f[20].typeCode, reportselection::kTextField);
+    const QVector<reportselection::DriverFieldEntry> ozm = ListDriverFields(5);
     ASSERT_EQ(ozm.size(), 23);
     EXPECT_EQ(ozm[21].field, QStringLiteral("CT_RunNumber"));
     EXPECT_EQ(ozm[22].field, QStringLiteral("CT_CourseNum"));
@@ -51,12 +51,12 @@ TEST(DriverSelection, ConditionAfterEachChange)
         bool ok;
     } cases[] = {
         {"Dr_LName", -1, "", "[Dr_LName]", false},
-        {"Dr_LName", adminops::OpEqual, "", "[Dr_LName] = ", false},
-        {"Dr_LName", adminops::OpEqual, " O'Hara ", "[Dr_LName] = 'O''Hara'", true},
-        {"Dr_LName", adminops::OpContains, "smi", "[Dr_LName] LIKE '*smi*'", true},
-        {"Dr_Fin_Pos", adminops::OpLessOrEqual, "3rd", "[Dr_Fin_Pos] <=  3", true},
-        {"Dr_Fin_Pos", adminops::OpEqual, "none", "[Dr_Fin_Pos] =  0", true},
-        {nullptr, adminops::OpEqual, "x", "", false},
+        {"Dr_LName", reportselection::OpEqual, "", "[Dr_LName] = ", false},
+        {"Dr_LName", reportselection::OpEqual, " O'Hara ", "[Dr_LName] = 'O''Hara'", true},
+        {"Dr_LName", reportselection::OpContains, "smi", "[Dr_LName] LIKE '*smi*'", true},
+        {"Dr_Fin_Pos", reportselection::OpLessOrEqual, "3rd", "[Dr_Fin_Pos] <=  3", true},
+        {"Dr_Fin_Pos", reportselection::OpEqual, "none", "[Dr_Fin_Pos] =  0", true},
+        {nullptr, reportselection::OpEqual, "x", "", false},
     };
     for (const Case &c : cases) {
         m.chooseField(c.field ? fieldRow(m, c.field) : -1);
@@ -78,7 +78,7 @@ protected:
                        QString::fromUtf8(last));
     }
     // The car numbers the accepted selection covers.
-    QStringList selected(const std::optional<adminops::DriverSelection> &sel)
+    QStringList selected(const std::optional<reportselection::DriverSelection> &sel)
     {
         QVector<db::DriverKey> keys;
         QString error;
@@ -95,12 +95,12 @@ protected:
 // condition grammar is refused and the earlier selection stays.
 TEST_P(DriverSelectionDb, ValuesAreBoundNeverRun)
 {
-    std::optional<adminops::DriverSelection> chosen;
+    std::optional<reportselection::DriverSelection> chosen;
     int resets = 0;
     DriverSelectionModel m(
         0,
-        [&](const adminops::DriverFilterInput &in, const QString &box, QString *error) {
-            std::optional<adminops::DriverSelection> s = adminops::AcceptDriverSelection(in, box, error);
+        [&](const reportselection::DriverFilterInput &in, const QString &box, QString *error) {
+            std::optional<reportselection::DriverSelection> s = reportselection::AcceptDriverSelection(in, box, error);
             if (s)
                 chosen = s;
             return s.has_value();
@@ -115,14 +115,14 @@ TEST_P(DriverSelectionDb, ValuesAreBoundNeverRun)
         bool accepted;
         QStringList cars;
     } cases[] = {
-        {adminops::OpEqual, "x' OR '1'='1", "", true, {"2"}},
-        {adminops::OpEqual, "'; DROP TABLE Driver; --", "", true, {"3"}},
-        {adminops::OpContains, "smith", "", true, {"1", "5"}},
-        {adminops::OpContains, "o'b", "", true, {"4"}},
-        {adminops::OpContains, "smith", "AND DR_Number = '5'", true, {"5"}},
-        {adminops::OpEqual, "Smith", "; DROP TABLE Driver", false, {"5"}},
-        {adminops::OpEqual, "Smith", "OR 1=1", false, {"5"}},
-        {adminops::OpEqual, "Smith", "OR Dr_LName = 'O''Brien'", true, {"1", "4"}},
+        {reportselection::OpEqual, "x' OR '1'='1", "", true, {"2"}},
+        {reportselection::OpEqual, "'; DROP TABLE Driver; --", "", true, {"3"}},
+        {reportselection::OpContains, "smith", "", true, {"1", "5"}},
+        {reportselection::OpContains, "o'b", "", true, {"4"}},
+        {reportselection::OpContains, "smith", "AND DR_Number = '5'", true, {"5"}},
+        {reportselection::OpEqual, "Smith", "; DROP TABLE Driver", false, {"5"}},
+        {reportselection::OpEqual, "Smith", "OR 1=1", false, {"5"}},
+        {reportselection::OpEqual, "Smith", "OR Dr_LName = 'O''Brien'", true, {"1", "4"}},
     };
     m.chooseField(fieldRow(m, "Dr_LName"));
     for (const Case &c : cases) {

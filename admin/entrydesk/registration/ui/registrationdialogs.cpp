@@ -308,7 +308,7 @@ FrmDrSel::FrmDrSel(int family, DriverSelectionModel::AcceptHook accept, std::fun
 {
     ui_->setupUi(this);
     setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
-    for (const adminops::DriverFieldEntry &f : model_.fields()) {
+    for (const reportselection::DriverFieldEntry &f : model_.fields()) {
         auto *item = new QListWidgetItem(f.field, ui_->lstFields);
         item->setData(Qt::UserRole, f.typeCode);
     }

@@ -145,11 +145,11 @@ TEST_P(RegistrationDialogs, ContingencyGrid)
 
 TEST_P(RegistrationDialogs, SelectDrivers)
 {
-    std::optional<adminops::DriverSelection> chosen;
+    std::optional<reportselection::DriverSelection> chosen;
     FrmDrSel d(
         0,
-        [&](const adminops::DriverFilterInput &in, const QString &box, QString *error) {
-            chosen = adminops::AcceptDriverSelection(in, box, error);
+        [&](const reportselection::DriverFilterInput &in, const QString &box, QString *error) {
+            chosen = reportselection::AcceptDriverSelection(in, box, error);
             return chosen.has_value();
         },
         [&] { chosen.reset(); });

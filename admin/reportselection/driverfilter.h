@@ -20,7 +20,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace vm::adminops {
+namespace vm::reportselection {
 
 // Type codes of the dialog's field list (item data of lstFields).
 inline constexpr int kTextField = 10;
@@ -102,4 +102,4 @@ bool AddClassToPrintList(QStringList &printList, int nodeTag, const QString &nod
 db::DriverFilter ReportFilter(int printScope, const QStringList &printList, const QString &selectedClass,
                               const db::DriverFilter &driverFilter);
 
-} // namespace vm::adminops
+} // namespace vm::reportselection

@@ -4,7 +4,7 @@
 #include "core/numformat.h"
 #include "db/schema.h"
 
-namespace vm::adminops {
+namespace vm::reportselection {
 
 namespace {
 
@@ -360,4 +360,4 @@ db::DriverFilter ReportFilter(int printScope, const QStringList &printList, cons
     return f;
 }
 
-} // namespace vm::adminops
+} // namespace vm::reportselection
