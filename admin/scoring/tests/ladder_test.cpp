@@ -68,7 +68,7 @@ protected:
     void driver(const D &d)
     {
         exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, Dr_Win_Margin, Dr_Fin_Pos,"
-             " DR_Total, Dr_DSQ, Dr_Skip_Challenge, DR_Tour_Chal, DR_Club, DR_BestCourse1, DR_ClassInxDes)"
+             " DR_Total, Dr_DSQ, Dr_Skip_Challenge, DR_Tour_Chal, DR_Chal_ListPlace, DR_BestCourse1, DR_ClassInxDes)"
              " VALUES (?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              {d.cls, d.car, d.member.isEmpty() ? "M" + d.cls + d.car : d.member, "L" + d.car, d.margin, d.finPos,
               d.total, d.dsq, d.skip, d.tour, d.club, d.best1, d.inx});

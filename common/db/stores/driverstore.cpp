@@ -723,7 +723,7 @@ bool DriverStore::challengeEntrants(QVector<DriverChallengeEntry> *out, QString 
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, Dr_DSQ,"
                               " Dr_Skip_Challenge, DR_Tour_Chal, Dr_Win_Margin, Dr_Fin_Pos, DR_Total, DR_BestCourse1,"
-                              " DR_ClassInxDes, DR_Club FROM Driver ORDER BY DR_ID"));
+                              " DR_ClassInxDes, DR_Chal_ListPlace FROM Driver ORDER BY DR_ID"));
     if (!r.ok()) {
         if (error)
             *error = r.error;

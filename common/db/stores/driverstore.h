@@ -103,7 +103,8 @@ struct DriverGridEntry {
 struct DriverChallengeEntry {
     qint64 id = 0;
     QString classDes, number, name, lastName, memberId, indexClassDes;
-    std::optional<double> dsq, skipChallenge, winMargin, finPos, total, best1, club;
+    std::optional<double> dsq, skipChallenge, winMargin, finPos, total, best1;
+    std::optional<double> club; // DR_Chal_ListPlace: the place in the bonus challenge list
     int tourChallenge = 0; // DR_Tour_Chal (null read as 0)
 };
 
