@@ -1,0 +1,71 @@
+#pragma once
+// The shootout control panel of a match series (dlgOzmShootOut) without its
+// window: the current heat and knockout round that the announcer and live
+// programs read from VarName, the announcer's view, seeding and clearing the
+// shootouts, Clear All Shootouts, the timer audit list and the holder of the
+// boxes that qualification, the lookups and seeding read (`boxes`).
+//
+// The printed reports (class, knockout and index results) come with the
+// report printer: their buttons say "<command> is not available yet." after
+// the checks the panel makes itself.
+
+#include "challenges/shootout.h"
+#include "db/connection.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace vm::challenges {
+
+class ShootoutPanel {
+public:
+    ShootoutPanel(DbConnection &conn, PairingTables pairings);
+
+    // Form_Load: the Castovar Challenge face, the announcer's view and the
+    // heat and round boxes from VarName.
+    void load();
+    bool castovar() const { return castovar_; }
+    const QString &caption() const { return caption_; }
+    // The announcer option chosen: 0 Super Shootout ("Saturday"), 1 LCQ
+    // ("Sunday"), -1 none; whether the knockout round box shows.
+    int announcerView() const { return announcer_; }
+    bool roundVisible() const { return roundVisible_; }
+
+    ShootoutBoxes boxes;
+    QString status; // lbStatus
+
+    // tbCurrentHeat_Change / tbCurrentKnockOutRound_Change.
+    void setCurrentHeat(const QString &text);
+    void setCurrentRound(const QString &text);
+    // opOzmAnnounce_Click: asks first; false when declined.
+    bool chooseAnnouncerView(int option);
+
+    // cmdSeedChallenge_Click(n) and cmdClearChallenge_Click(n).
+    void seedShootout(int compType);
+    void clearShootout(int compType);
+    // cmdClear_Click: "Clear ALL challenge records?".
+    void clearAll();
+    // cmdIndex(n): the LCQ's knockout run number is checked first; true
+    // when the report would print.
+    bool indexResultsAllowed(int compType);
+    // cmdGenerateAudit_Click.
+    void generateAudit(const QString &eventName, const QDate &today, const QString &start, const QString &end);
+
+    // The prompts the lookups may need (an input box).
+    std::function<QString(const QString &prompt)> ask;
+
+private:
+    ShootoutContext context();
+    int runsPerCourse();
+
+    DbConnection &conn_;
+    PairingTables pairings_;
+    bool castovar_ = false;
+    QString caption_ = QStringLiteral("Brenmark Control Panel");
+    int announcer_ = -1;
+    bool roundVisible_ = true;
+};
+
+} // namespace vm::challenges
