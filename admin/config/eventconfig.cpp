@@ -284,4 +284,13 @@ bool EventConfigController::ok(const EventRowInput &input, const FtpSettingsForm
     return true;
 }
 
+DbConnection &EventConfigController::eventConnection() { return event_.connection(); }
+
+std::vector<db::CourseNameRow> ReadCourseNames(DbConnection &conn) { return db::CategoryStore(conn).courseNames(); }
+
+TxResult StoreCourseNames(DbConnection &conn, const std::vector<db::CourseNameRow> &rows)
+{
+    return db::CategoryStore(conn).storeCourseNames(rows);
+}
+
 } // namespace vm::config

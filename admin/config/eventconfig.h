@@ -95,6 +95,9 @@ public:
     bool ok(const EventRowInput &input, const FtpSettingsForm &ftp, InboxTimerSetting *timer = nullptr);
     // Asked for a new event file when none is open (empty: cancelled).
     void setNewFileChooser(std::function<QString()> chooser) { chooseFile_ = std::move(chooser); }
+    // The open event's connection, for the windows the configuration opens
+    // over it (the test names).
+    DbConnection &eventConnection();
 
 private:
     std::vector<HeatClass> heatClasses();
@@ -116,5 +119,10 @@ private:
     std::function<int(int)> chooseStart_;
     std::function<QString()> chooseFile_;
 };
+
+// The test names window of a Motorkhana event: the names in their stored
+// order, and the edited names written back in one unit of work.
+std::vector<db::CourseNameRow> ReadCourseNames(DbConnection &conn);
+TxResult StoreCourseNames(DbConnection &conn, const std::vector<db::CourseNameRow> &rows);
 
 } // namespace vm::config

@@ -15,12 +15,12 @@
 #include "recording/classindex.h"
 #include "recording/finishtable.h"
 #include "timerlink/deskports.h"
+#include "deskcore/eventflags.h"
 
 #include "core/customerrules.h"
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/stores/deskeventstore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -294,8 +294,7 @@ bool Mainform::finishStartUp()
     trace(QStringLiteral("After SetHotkeys"));
     trace(QStringLiteral("After setting UI elements"));
     if (customer::IsMirbEdition(edition_)) {
-        db::DeskEventStore store(st_->conn);
-        states_.caption(QStringLiteral("lbHeatNum"), QString::number(store.storedRunCount()));
+        states_.caption(QStringLiteral("lbHeatNum"), QString::number(StoredRunCount(st_->conn)));
     }
     applyStates();
     recorder_->setEdition(edition_);

@@ -3,8 +3,6 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/eventdatabase.h"
-#include "db/stores/categorystore.h"
 #include "ui_dlgaddclass.h"
 #include "ui_dlgcoursenames.h"
 #include "ui_frmeventconfig.h"
@@ -85,7 +83,7 @@ DlgCourseNames::DlgCourseNames(DbConnection &conn, QWidget *parent)
     g->setColumnCount(3);
     g->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Test #"), QStringLiteral("Name")});
     g->setColumnHidden(0, true);
-    const std::vector<db::CourseNameRow> rows = db::CategoryStore(conn_).courseNames();
+    const std::vector<db::CourseNameRow> rows = ReadCourseNames(conn_);
     g->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < g->rowCount(); ++r) {
         const db::CourseNameRow &row = rows[static_cast<size_t>(r)];
@@ -116,7 +114,7 @@ void DlgCourseNames::okClicked()
     std::vector<db::CourseNameRow> rows;
     for (int r = 0; r < g->rowCount(); ++r)
         rows.push_back({g->item(r, 0)->text(), g->item(r, 1)->text(), g->item(r, 2) ? g->item(r, 2)->text() : QString()});
-    const TxResult tx = db::CategoryStore(conn_).storeCourseNames(rows);
+    const TxResult tx = StoreCourseNames(conn_, rows);
     if (!tx.committed()) {
         showMessage(QStringLiteral("Error saving the test names ") + tx.error);
         return;
@@ -173,7 +171,7 @@ FrmEventConfig::FrmEventConfig(EventConfigController &controller, QWidget *paren
     connect(ui_->cmdMotorkhanaCourseNames, &QPushButton::clicked, this, [this] {
         if (!controller_.showTestNames())
             return;
-        DlgCourseNames dlg(EventDatabase::current().connection(), this);
+        DlgCourseNames dlg(controller_.eventConnection(), this);
         modalRunner()(dlg);
         activate();
     });

@@ -1,11 +1,10 @@
 #include "deskoptions.h"
 
+#include "deskcore/eventflags.h"
 #include "timerlink/deskports.h"
 
-#include "core/customerrules.h"
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/stores/deskeventstore.h"
 #include "ui_deskoptions.h"
 #include "widgets/windowhelpers.h"
 
@@ -169,11 +168,10 @@ void DlgDeskOptions::load()
 {
     const int code = settings_.timerType;
     opTimerType_[code >= 0 && code <= 4 ? code : 0]->setChecked(true);
-    db::DeskEventFlags ev;
-    if (db::DeskEventStore(conn_).readFlags(&ev)) {
-        if (customer::IsMirbClient(ev.client))
+    if (const std::optional<DnfTimesChoice> dnf = ReadDnfTimesChoice(conn_)) {
+        if (dnf->offered)
             checks_.value(QStringLiteral("ckShowDNFTime"))->show();
-        checks_.value(QStringLiteral("ckShowDNFTime"))->setChecked(ev.showDnfTimes);
+        checks_.value(QStringLiteral("ckShowDNFTime"))->setChecked(dnf->on);
     }
 }
 
@@ -274,7 +272,7 @@ bool DlgDeskOptions::applyOk()
     hooks_.showReRunButton(next.showReRunButton);
     hooks_.showDnfTimesChanged(dnf);
     // A failing update leaves the Event row as it was; the desk goes on.
-    db::DeskEventStore(conn_).setShowDnfTimes(dnf);
+    StoreShowDnfTimes(conn_, dnf);
     hooks_.reopenPorts(settings_);
     hooks_.saveProfile(settings_);
     accept();

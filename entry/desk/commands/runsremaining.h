@@ -4,7 +4,10 @@
 // every 15 seconds, on Refresh and whenever the desk asks. A car has the
 // event's runs per course on each test (2 when the event sets none).
 // Also the scan test dialog, which hands a typed member number to the
-// desk's barcode intake as a scan.
+// desk's barcode intake as a scan. The list itself is the desk logic's
+// (deskcore/remainingruns.h).
+
+#include "deskcore/remainingruns.h"
 
 #include <QDialog>
 #include <QString>
@@ -21,17 +24,6 @@ namespace vm {
 
 class DbConnection;
 struct DeskEvent;
-
-struct RemainingRow {
-    QString number, name;
-    int remaining = 0;
-};
-
-// ShowRunsRemaining's list: entrants in the numeric order of their car
-// numbers with fewer runs on `test` than the event allows per course.
-// False (and *error) on a database error.
-bool ListRunsRemaining(DbConnection &conn, const DeskEvent &ev, int test, std::vector<RemainingRow> *out,
-                       QString *error = nullptr);
 
 class DlgShowRunsRemaining : public QDialog {
     Q_OBJECT

@@ -1,7 +1,5 @@
 #include "timeslip.h"
 
-#include "recording/carentry.h"
-#include "recording/classindex.h"
 #include "recording/deskevent.h"
 #include "recording/finishlist.h"
 #include "timerlink/desksettings.h"
@@ -9,10 +7,7 @@
 #include "core/datafile.h"
 #include "core/datafolder.h"
 #include "core/messages.h"
-#include "core/numformat.h"
 #include "core/textcipher.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/runstore.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -22,123 +17,11 @@
 
 namespace vm {
 
-
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The text of a column of the run row; no value when it has no such column.
-std::optional<QString> columnText(const db::NamedValues &rec, const QString &column)
-{
-    const std::optional<QVariant> found = rec.value(column.trimmed());
-    if (!found)
-        return std::nullopt;
-    const QVariant &v = *found;
-    if (v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return NumberText(v.toDouble());
-    return v.toString();
-}
-
 } // namespace
-
-QString SlipShownTime(const FinishRow &row, double conePenalty)
-{
-    const QString penalty = row.penalty.trimmed();
-    const QString time = FinishTimeText(row.time);
-    if (penalty.isEmpty())
-        return time;
-    if (penalty == QLatin1String("DNF") || penalty == QLatin1String("DNS") || penalty == QLatin1String("DSQ")
-        || penalty == QLatin1String("RRN"))
-        return penalty;
-    const double cones = Val(penalty);
-    if (cones > 0)
-        return NumberText(row.time.seconds() + cones * conePenalty) + row.penalty;
-    return time;
-}
-
-QString PlainSlipText(const SlipRequest &req)
-{
-    return req.name + kCrLf + req.number + QStringLiteral("  ") + req.classDes + kCrLf + req.shownTime;
-}
-
-std::optional<QString> TemplateSlipText(DbConnection &conn, const QString &templateText, const SlipRequest &req,
-                                        const SlipEventTexts &event, const QDateTime &now, QString *error)
-{
-    auto fail = [&](const QString &why) -> std::optional<QString> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
-    const QString member = GetDriverMemberNo(conn, req.number, req.classDes);
-    // The run of this car and class (not only of the member number, which
-    // co-drivers may share).
-    std::vector<db::NamedValues> runs;
-    QString readError;
-    if (!db::RunStore(conn).slipRows(member, req.number.trimmed(), req.classDes.trimmed(), req.runNumber, &runs,
-                                     &readError))
-        return fail(readError);
-    if (runs.empty())
-        return fail(QStringLiteral("No run of ") + req.number + QStringLiteral(" ") + req.classDes);
-    const db::NamedValues &rec = req.runNumber >= 1 ? runs.front() : runs.back();
-
-    QStringList lines = templateText.split(kCrLf);
-    lines.removeLast(); // the text after the last CR LF is no line
-    QString slip;
-    for (const QString &line : std::as_const(lines)) {
-        const QString upper = line.toUpper();
-        if (upper.contains(QLatin1String("%CAT("))) {
-            const QStringList pieces = line.mid(5, line.size() - 7).split(u'|');
-            for (const QString &piece : pieces) {
-                if (piece.contains(QLatin1String("$COMMA$"))) {
-                    if (slip.endsWith(u' '))
-                        slip[slip.size() - 1] = u',';
-                    else
-                        slip += u',';
-                    continue;
-                }
-                const auto v = columnText(rec, piece);
-                if (!v)
-                    return fail(QStringLiteral("No column ") + piece);
-                slip += *v + u' ';
-            }
-        } else if (line.contains(QLatin1String("%TIMESTAMP%"))) {
-            const QVariant v = rec.value(QStringLiteral("CT_TimeStamp")).value_or(QVariant());
-            if (v.isNull())
-                continue;
-            QDateTime at = QDateTime::fromString(v.toString().trimmed(), QStringLiteral("MM/dd/yyyy HH:mm:ss"));
-            if (v.toString().trimmed().isEmpty() || !at.isValid())
-                at = now;
-            slip += FormatDateTime(at, QStringLiteral("mm/dd/yy hh:mm ampm"));
-        } else if (line.contains(QLatin1String("%ZDX%"))) {
-            const double corrected = Val(rec.value(QStringLiteral("CT_CorrectedTime")).value_or(QVariant()).toString());
-            if (corrected != 0) {
-                const double index = GetRealCarClassZDXIndex(
-                                         conn, rec.value(QStringLiteral("DR_Number")).value_or(QVariant()).toString(),
-                                         rec.value(QStringLiteral("DR_ClassDes")).value_or(QVariant()).toString())
-                                         .value_or(1.0);
-                slip += FormatNumber(corrected * index, QStringLiteral("#00.000"));
-            } else {
-                slip += u' ';
-            }
-        } else if (line.contains(QLatin1String("%EVENTDATE%"))) {
-            slip += event.date;
-        } else if (line.contains(QLatin1String("%EVENTNAME%"))) {
-            slip += event.name;
-        } else if (upper.contains(QLatin1String("<CR>"))) {
-            slip += kCrLf;
-        } else if (upper.contains(QLatin1String("%FIELD("))) {
-            const auto v = columnText(rec, line.mid(7, line.size() - 8));
-            if (!v)
-                return fail(QStringLiteral("No column ") + line.mid(7, line.size() - 8));
-            slip += *v;
-        } else {
-            slip += line;
-        }
-    }
-    return slip;
-}
 
 bool PrintSlipText(QPrinter &printer, const QString &text, int fontSize)
 {
@@ -223,25 +106,17 @@ bool TimeSlips::printFinishRow(const FinishListModel &list, int row)
 
 int TimeSlips::printDriverLabels()
 {
-    db::DriverStore drivers(conn_);
-    const qint64 n = drivers.countAll();
+    const qint64 n = DriverLabelCount(conn_);
     if (n < 1)
         return 0;
     if (askYesNo(QStringLiteral("Print labels for all Drivers (") + QString::number(n) + QStringLiteral(" cars)?"),
                  QString(), Answer::No)
         != Answer::Yes)
         return 0;
-    std::vector<db::DriverListEntry> labels;
-    drivers.labelList(&labels);
     int printed = 0;
-    for (const db::DriverListEntry &d : labels) {
-        SlipRequest req;
-        req.name = d.name + u' ' + d.lastName;
-        req.number = d.number;
-        req.classDes = d.classDes;
+    for (const SlipRequest &req : DriverLabelSlips(conn_))
         if (print(req))
             ++printed;
-    }
     return printed;
 }
 
