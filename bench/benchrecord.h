@@ -8,16 +8,16 @@
 
 namespace vm::bench {
 
-inline AnnounceFileRecord BenchRunRecord()
+inline RunNotice BenchRunRecord()
 {
-    AnnounceFileRecord rec;
+    RunNotice rec;
     rec.classDes = QStringLiteral("C7");
     rec.number = QStringLiteral("8");
     rec.course = 1;
     rec.run = 4;
-    rec.raw = 41.25;
+    rec.raw = NoticeTimeOf(41.25);
     rec.status = 1;
-    rec.corrected = 41.25;
+    rec.corrected = NoticeTimeOf(41.25);
     rec.timeStamp = QStringLiteral("06/01/2024 10:00:00");
     rec.memberId = QStringLiteral("100007");
     return rec;

@@ -46,7 +46,7 @@ Intake &intake()
         QDir().mkpath(i->folder);
         i->bytes = AnnounceFileBytes(bench::BenchRunRecord());
         i->intake.setPauseAfterRecord(0);
-        i->intake.setHandler([i](const QString &path, AnnounceFileRecord &) {
+        i->intake.setHandler([i](const QString &path, RunNotice &) {
             QFile::remove(path);
             ++i->handled;
         });

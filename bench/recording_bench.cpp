@@ -85,16 +85,17 @@ struct Desk {
 std::unique_ptr<Desk> g_desk;
 
 // The notice of a clean run 9 of entrant i at t seconds.
-AnnounceRecord noticeOf(int i, double t)
+RunNotice noticeOf(int i, double t)
 {
-    AnnounceRecord rec;
+    RunNotice rec;
     rec.classDes = classOf(i);
     rec.number = carOf(i);
     rec.course = 1;
     rec.run = 9;
-    rec.raw = rec.corrected = rec.total = t;
+    rec.raw = rec.corrected = rec.total = NoticeTimeOf(t);
     rec.status = 1;
-    rec.bests = QString::number(t, 'f', 3) + QStringLiteral("|10000");
+    rec.c1Best = NoticeTimeOf(t);
+    rec.c2Best = NoticeTimeOf(10000);
     rec.timeStamp = QStringLiteral("12/16/2026 10:00:00");
     rec.memberId = QStringLiteral("M") + carOf(i);
     return rec;
@@ -244,7 +245,7 @@ void BM_RequiredWrites(benchmark::State &state)
                                                " CT_Total, CT_CorrectedTime) VALUES (?, ?, ?, ?, ?, 0, 1, ?, 1, 9, ?, ?)"),
                                 {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), t, t, stamp, t, time})
                          .ok();
-        const AnnounceRecord rec = noticeOf(i, t);
+        const RunNotice rec = noticeOf(i, t);
         ok = ok && InsertAnnounceRow(db, rec)
              && file.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, false));
         if (!ok || !tx.commit() || !file.publish()) {
@@ -271,7 +272,7 @@ void BM_StoredRun(benchmark::State &state)
 void BM_AnnounceFile(benchmark::State &state)
 {
     Desk &k = desk();
-    const AnnounceRecord rec = noticeOf(106, 45.123);
+    const RunNotice rec = noticeOf(106, 45.123);
     const QString folder = AnnounceFolder();
     for (auto _ : state) {
         StagedAnnounceFile f;

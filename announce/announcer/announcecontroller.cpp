@@ -36,26 +36,6 @@ const QString kIndexHead = QStringLiteral(
 const QString kHeatIndexHead = QStringLiteral(
     "Pos    Nbr Class Name                     Best   Index    Zdx    ToRun");
 
-standings::AnnounceRecord standingsRecord(const AnnounceFileRecord &r)
-{
-    standings::AnnounceRecord out;
-    out.action = r.action;
-    out.classDes = r.classDes;
-    out.number = r.number;
-    out.course = r.course;
-    out.runNum = r.run;
-    out.time = AnnounceNumberText(r.raw);
-    out.stat = QString::number(r.status);
-    out.cone = QString::number(r.cones);
-    out.correctedTime = AnnounceNumberText(r.corrected);
-    out.c1Best = r.c1BestValue();
-    out.c2Best = r.c2BestValue();
-    out.total = r.total;
-    out.timeStamp = r.timeStamp;
-    out.memberId = r.memberId;
-    return out;
-}
-
 QString carItem(const QString &classDes, const QString &number)
 {
     return classDes.trimmed() + u' ' + number.trimmed();
@@ -73,7 +53,7 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
 {
     mainAnnounce_ = !switches_.readOnly;
     ctx_.readOnly = ctx_.readOnly || switches_.readOnly;
-    intake_->setHandler([this](const QString &path, AnnounceFileRecord &rec) { ProcessAnnounceRecord(path, rec); });
+    intake_->setHandler([this](const QString &path, RunNotice &rec) { ProcessAnnounceRecord(path, rec); });
     // Live mode publishes and takes the next record without the pause.
     intake_->setPauseAfterRecord(switches_.live ? 0 : 500);
     connect(intake_.get(), &WatchFolderIntake::fileSkipped, this, [this](const QString &path, const QString &why) {
@@ -140,7 +120,7 @@ pages::PublishSettings AnnounceController::publishSettings() const
 
 void AnnounceController::preparePublisher()
 {
-    publisher_->record = standingsRecord(current_);
+    publisher_->record = current_;
     publisher_->tireMakers = ctx_.tireMakers;
     // The entrant list is read once, and again when a car of a record is not
     // in it (an entry made after the start).
@@ -284,7 +264,7 @@ void AnnounceController::AddAnnounceStatusLine(const QString &text)
     Q_EMIT statusChanged();
 }
 
-void AnnounceController::ProcessAnnounceRecord(const QString &path, AnnounceFileRecord &rec)
+void AnnounceController::ProcessAnnounceRecord(const QString &path, RunNotice &rec)
 {
     if (closed_)
         return;
@@ -406,7 +386,7 @@ void AnnounceController::ProcessAnnounceRecord(const QString &path, AnnounceFile
         AddAnnounceStatusLine(QStringLiteral("Cannot remove ") + path);
 }
 
-void AnnounceController::showEntrantUpdate(const AnnounceFileRecord &rec)
+void AnnounceController::showEntrantUpdate(const RunNotice &rec)
 {
     // A change after the finish (a cone, a status word, a corrected time):
     // the class is shown again from the stored runs, which also writes the
@@ -487,7 +467,7 @@ bool AnnounceController::showStandings(const QString &classText, int reason, con
         req.classText = classText;
         req.reason = reason;
         req.runClassText = mode == 2 ? QString() : runClass;
-        req.record = standingsRecord(current_);
+        req.record = current_;
         req.rt60View = showReactionTimes_;
         req.smallBrowser = settings_.ftpSmallBrowser;
         req.rt60Links = settings_.rt60;

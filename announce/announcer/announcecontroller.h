@@ -79,7 +79,7 @@ public:
     bool showReactionTimes() const { return showReactionTimes_; }
     bool mainAnnounce() const { return mainAnnounce_; }
     void setMainAnnounce(bool on) { mainAnnounce_ = on; }
-    const AnnounceFileRecord &currentRecord() const { return current_; }
+    const RunNotice &currentRecord() const { return current_; }
     const standings::AnnounceEvent &event() const { return ctx_.event; }
     AnnounceSettings &settings() { return settings_; }
     const AnnounceSwitches &switches() const { return switches_; }
@@ -89,10 +89,10 @@ public:
     // ---- work
     // Follows <base>/tmp (the data folder when the base is empty).
     void StartFolderWatch();
-    void ProcessAnnounceRecord(const QString &path, AnnounceFileRecord &record);
+    void ProcessAnnounceRecord(const QString &path, RunNotice &record);
     // The notice of an entrant changed after the finish (IsEntrantUpdate):
     // its class shown again, no commentary.
-    void showEntrantUpdate(const AnnounceFileRecord &record);
+    void showEntrantUpdate(const RunNotice &record);
     // The one way a class is shown. False when nothing could be shown; a
     // failure (a read, or the positions' write-back after the display was
     // built) adds a status line.
@@ -226,7 +226,7 @@ private:
     int viewMode_ = 0;
     bool showReactionTimes_ = false;
     bool mainAnnounce_ = true;
-    AnnounceFileRecord current_;
+    RunNotice current_;
     standings::ClassDisplay lastDisplay_;
     standings::OverallView lastOverall_;
     bool closed_ = false;

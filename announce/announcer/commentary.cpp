@@ -43,7 +43,7 @@ QString differenceText(const AnnounceEvent &ev, double diff)
     return diff > 0 ? QStringLiteral(" (Slower by ") + size + u')' : QStringLiteral(" (Improves by ") + size + u')';
 }
 
-bool validRun(const AnnounceFileRecord &rec, const QString &resultText)
+bool validRun(const RunNotice &rec, const QString &resultText)
 {
     return Val(resultText) >= 1 && rec.status != 2 && rec.status != 3 && rec.status != 4 && rec.status != 8;
 }
@@ -66,14 +66,14 @@ QString AnnouncerOrdinal(int n)
     return QString::number(n) + suffix;
 }
 
-double RunCorrectedTime(const AnnounceEvent &ev, const AnnounceFileRecord &rec)
+double RunCorrectedTime(const AnnounceEvent &ev, const RunNotice &rec)
 {
     int cones = 0, gates = 0;
     splitCones(ev, rec.cones, &cones, &gates);
-    return rec.raw + cones * ev.conePenalty + gates * ev.gatePenalty;
+    return rec.raw.seconds() + cones * ev.conePenalty + gates * ev.gatePenalty;
 }
 
-QString RunResultText(const AnnounceEvent &ev, const AnnounceFileRecord &rec)
+QString RunResultText(const AnnounceEvent &ev, const RunNotice &rec)
 {
     const QString mask = QStringLiteral("#00.000");
     switch (rec.status) {
@@ -81,19 +81,19 @@ QString RunResultText(const AnnounceEvent &ev, const AnnounceFileRecord &rec)
         return QStringLiteral("?0?");
     case 1: {
         if (rec.cones <= 0)
-            return FormatNumber(rec.raw + rec.cones * ev.conePenalty, mask);
-        const QString time = AnnounceNumberText(rec.raw);
+            return FormatNumber(rec.raw.seconds() + rec.cones * ev.conePenalty, mask);
+        const QString time = NoticeTimeText(rec.raw);
         if (ev.gatesCounted() && rec.cones >= 100) {
             const int cones = rec.cones % 100, gates = rec.cones / 100;
             return time + u'+' + QString::number(cones) + QStringLiteral("c+") + QString::number(gates)
                    + QStringLiteral("g=")
-                   + FormatNumber(rec.raw + cones * ev.conePenalty + gates * ev.gatePenalty, mask);
+                   + FormatNumber(rec.raw.seconds() + cones * ev.conePenalty + gates * ev.gatePenalty, mask);
         }
         return time + u'+' + QString::number(rec.cones) + u'='
-               + FormatNumber(rec.raw + rec.cones * ev.conePenalty, mask);
+               + FormatNumber(rec.raw.seconds() + rec.cones * ev.conePenalty, mask);
     }
     case 2:
-        return ev.showDnfTimes ? FormatNumber(rec.raw + rec.cones * ev.conePenalty, mask) + QStringLiteral("+DNF")
+        return ev.showDnfTimes ? FormatNumber(rec.raw.seconds() + rec.cones * ev.conePenalty, mask) + QStringLiteral("+DNF")
                                : QStringLiteral("DNF");
     case 3:
         return QStringLiteral("DSQ");
@@ -124,7 +124,7 @@ QString WeekendComparisonText(double corrected, const db::WeekendBests &weekend)
                       : QStringLiteral(", Improves over best of weekend by ") + amount;
 }
 
-QString ComparisonText(const AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status,
+QString ComparisonText(const AnnounceEvent &ev, const RunNotice &rec, const db::DriverStatus *status,
                        const QString &resultText, const db::WeekendBests *weekend)
 {
     if (!status)
@@ -145,7 +145,7 @@ QString ComparisonText(const AnnounceEvent &ev, const AnnounceFileRecord &rec, c
     if (rec.course == 2) {
         double best1 = Val(status->bestCourse1);
         if (best1 == 0)
-            best1 = rec.c1BestValue();
+            best1 = rec.c1Best.seconds();
         const double total = Val(status->total);
         if (best1 == 0 || total == 0 || rec.run == 1)
             return QString();
@@ -160,7 +160,7 @@ QString ComparisonText(const AnnounceEvent &ev, const AnnounceFileRecord &rec, c
     return QString();
 }
 
-QString NameLine(const AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status,
+QString NameLine(const AnnounceEvent &ev, const RunNotice &rec, const db::DriverStatus *status,
                  const QString &announceType)
 {
     QString text;
@@ -183,7 +183,7 @@ QString NameLine(const AnnounceEvent &ev, const AnnounceFileRecord &rec, const d
     return text;
 }
 
-QString RunLine(const AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status,
+QString RunLine(const AnnounceEvent &ev, const RunNotice &rec, const db::DriverStatus *status,
                 const db::WeekendBests *weekend)
 {
     const QString result = RunResultText(ev, rec);
@@ -191,7 +191,7 @@ QString RunLine(const AnnounceEvent &ev, const AnnounceFileRecord &rec, const db
            + ComparisonText(ev, rec, status, result, weekend);
 }
 
-QString PositionLine(const AnnounceFileRecord &rec, const db::DriverStatus *status, int previous, int now,
+QString PositionLine(const RunNotice &rec, const db::DriverStatus *status, int previous, int now,
                      bool overall, const QString &classText)
 {
     const bool hadCourseOneRuns = status && Val(status->runsCourse1) > 0;

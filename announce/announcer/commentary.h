@@ -17,16 +17,16 @@ namespace vm::announcer {
 QString AnnouncerOrdinal(int n);
 
 // The run's result text by status ("45.5+2=49.500", "DNF", "DNS", "?e?").
-QString RunResultText(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec);
+QString RunResultText(const standings::AnnounceEvent &ev, const RunNotice &rec);
 // The run's corrected time: raw + cones x cone penalty (+ gates x gate penalty).
-double RunCorrectedTime(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec);
+double RunCorrectedTime(const standings::AnnounceEvent &ev, const RunNotice &rec);
 
 // The comparison with the car's stored bests (" (Improves by 0.250)",
 // " (Slower by 1.000)", " (Improves over No Time)"); empty without a status.
 // In a match-series event with earlier days (weekend->present) a course-1
 // run is compared with the member's best of the weekend instead
 // (", Improves over best of weekend by 0.250").
-QString ComparisonText(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec,
+QString ComparisonText(const standings::AnnounceEvent &ev, const RunNotice &rec,
                        const db::DriverStatus *status, const QString &resultText,
                        const db::WeekendBests *weekend = nullptr);
 // The best-of-weekend comparison alone.
@@ -34,14 +34,14 @@ QString WeekendComparisonText(double corrected, const db::WeekendBests &weekend)
 
 // "Ann Lee (STR 12) was in 3rd. " with the day-1 part; announceType is the
 // VarName "VmAnnounceType".
-QString NameLine(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status,
+QString NameLine(const standings::AnnounceEvent &ev, const RunNotice &rec, const db::DriverStatus *status,
                  const QString &announceType);
 // "  with run #2 of 45.500 (Improves by 0.250)".
-QString RunLine(const standings::AnnounceEvent &ev, const AnnounceFileRecord &rec, const db::DriverStatus *status,
+QString RunLine(const standings::AnnounceEvent &ev, const RunNotice &rec, const db::DriverStatus *status,
                 const db::WeekendBests *weekend = nullptr);
 // "  moves from 3rd to 1st in STR." (no CR LF).
 // classText replaces the record's class in the closing words when given.
-QString PositionLine(const AnnounceFileRecord &rec, const db::DriverStatus *status, int previous, int now,
+QString PositionLine(const RunNotice &rec, const db::DriverStatus *status, int previous, int now,
                      bool overall, const QString &classText = QString());
 
 // The note of one car on course: two lines (the second without CR LF), ""

@@ -152,9 +152,9 @@ bool PagePublisher::writeTickerPages(DbConnection &conn, const PageContext &ctx,
 
 bool PagePublisher::WriteRunTickerTablePage(DbConnection &conn, const PageContext &ctx, QString *error)
 {
-    std::optional<Reaction> reaction;
+    std::optional<TickerReaction> reaction;
     if (ctx.event.twoLane()) {
-        Reaction r;
+        TickerReaction r;
         bool found = false;
         if (!db::ReadRunReaction(conn, record.timeStamp, record.classDes, record.number, &r.rt, &r.sixtyFt, &found, error))
             return false;

@@ -49,7 +49,7 @@ public:
     QString webFolder() const;
 
     // The values every page step reads about the run just announced.
-    standings::AnnounceRecord record;
+    RunNotice record;
     std::vector<db::EntrantRow> entrants;
     QHash<int, QString> tireMakers;
 

@@ -22,10 +22,10 @@ QString tickerValue(const QString &text)
     return HtmlEscape(OneLineText(text)).replace(QLatin1Char('|'), QStringLiteral("&#124;"));
 }
 
-QString classLink(const standings::AnnounceRecord &rec)
+QString classLink(const QString &classDes, const QString &number)
 {
-    return QStringLiteral("<A HREF=\"") + tickerValue(rec.classDes.trimmed() + QStringLiteral(".html")) + QStringLiteral("\">")
-        + tickerValue(rec.number + QLatin1Char(' ') + rec.classDes) + QStringLiteral("</A>");
+    return QStringLiteral("<A HREF=\"") + tickerValue(classDes.trimmed() + QStringLiteral(".html")) + QStringLiteral("\">")
+        + tickerValue(number + QLatin1Char(' ') + classDes) + QStringLiteral("</A>");
 }
 
 QString headCell(const QString &title, bool first)
@@ -45,53 +45,38 @@ QString GetEntryDriverName(const std::vector<db::EntrantRow> &entrants, const QS
     return QString();
 }
 
-QString FormatTickerText(const PageContext &ctx, const standings::AnnounceRecord &rec,
-                         const std::vector<db::EntrantRow> &entrants)
+QString FormatTickerText(const PageContext &ctx, const RunNotice &rec, const std::vector<db::EntrantRow> &entrants)
 {
     const QString name = GetEntryDriverName(entrants, rec.number, rec.classDes);
-    QString line = tickerValue(rec.timeStamp) + QStringLiteral(" - ") + classLink(rec) + QStringLiteral(", ")
-        + tickerValue(name) + QStringLiteral(" run #") + QString::number(rec.runNum) + QStringLiteral(", ")
-        + NumberText(Val(rec.time));
-    const QString word = standings::GetRunStatusText(int(RoundToInteger(Val(rec.stat))), ctx.event.twoLane());
-    const qint64 cones = RoundToInteger(Val(rec.cone));
+    QString line = tickerValue(rec.timeStamp) + QStringLiteral(" - ") + classLink(rec.classDes, rec.number)
+        + QStringLiteral(", ") + tickerValue(name) + QStringLiteral(" run #") + QString::number(rec.run)
+        + QStringLiteral(", ") + NumberText(rec.raw.seconds());
+    const QString word = standings::GetRunStatusText(rec.status, ctx.event.twoLane());
     if (!word.isEmpty())
         line += QStringLiteral(", with ") + word;
-    else if (cones >= 1)
-        line += QStringLiteral(" +") + QString::number(cones);
+    else if (rec.cones >= 1)
+        line += QStringLiteral(" +") + QString::number(rec.cones);
     return line;
 }
 
-QString FormatTickerRow(const PageContext &ctx, const standings::AnnounceRecord &rec,
-                        const std::vector<db::EntrantRow> &entrants, const std::optional<Reaction> &reaction)
+QString FormatTickerRow(const PageContext &ctx, const RunNotice &rec, const std::vector<db::EntrantRow> &entrants,
+                        const std::optional<TickerReaction> &reaction)
 {
+    TickerTimeRules rules;
+    rules.twoLane = ctx.event.twoLane();
+    const RunTickerRow t =
+        MakeRunTickerRow(rec, standings::GetRunStatusText(rec.status, rules.twoLane),
+                         GetEntryDriverName(entrants, rec.number, rec.classDes), reaction, rules);
     const QString c = QStringLiteral("<TD ALIGN=\"center\"><FONT FACE=\"Arial\">");
     const QString e = QStringLiteral("</FONT></TD>");
     QString row = QStringLiteral("<TR VALIGN=\"bottom\">");
-    row += c + tickerValue(rec.timeStamp) + e;
-    row += QStringLiteral("<TD ALIGN=\"center\"><FONT FACE=\"Arial\">") + classLink(rec) + QStringLiteral("</FONT></TD>");
-    row += c + tickerValue(GetEntryDriverName(entrants, rec.number, rec.classDes)) + e;
-    if (ctx.event.twoLane())
-        row += c + QString::number(rec.runNum) + (rec.course == 1 ? QStringLiteral(" LEFT") : QStringLiteral(" RIGHT")) + e;
-    else
-        row += c + QString::number(rec.runNum) + e;
-    const double time = Val(rec.time);
-    const QString timeText = FormatNumber(time, QStringLiteral("00.000"));
-    const QString word = standings::GetRunStatusText(int(RoundToInteger(Val(rec.stat))), ctx.event.twoLane());
-    const qint64 cones = RoundToInteger(Val(rec.cone));
-    if (!word.isEmpty() && time != 0)
-        row += c + timeText + QStringLiteral(" - ") + word + e;
-    else if (!word.isEmpty())
-        row += c + word + e;
-    else if (cones > 0)
-        row += c + timeText + QStringLiteral(" +") + QString::number(cones) + e;
-    else
-        row += c + timeText + e;
-    if (ctx.event.twoLane()) {
-        const QString rt = reaction ? FormatNumber(reaction->rt, QStringLiteral("0.000")) + QLatin1Char('/')
-                + FormatNumber(reaction->sixtyFt, QStringLiteral("0.000"))
-                                    : QString();
-        row += c + rt + e;
-    }
+    row += c + tickerValue(t.timeStamp) + e;
+    row += c + classLink(t.classDes, t.number) + e;
+    row += c + tickerValue(t.driverName) + e;
+    row += c + t.runText + e;
+    row += c + t.timeText + e;
+    if (t.reactionText)
+        row += c + *t.reactionText + e;
     row += QStringLiteral("</TR>");
     return row;
 }

@@ -8,8 +8,9 @@
 
 #include "pagecontext.h"
 
+#include "core/runnotice.h"
+#include "core/runticker.h"
 #include "db/stores/standingsstore.h"
-#include "standings/classstandings.h"
 
 #include <QString>
 #include <optional>
@@ -22,17 +23,11 @@ namespace vm::pages {
 QString GetEntryDriverName(const std::vector<db::EntrantRow> &entrants, const QString &number, const QString &classDes);
 
 // One line about the run (no line end), with a link to the class page.
-QString FormatTickerText(const PageContext &ctx, const standings::AnnounceRecord &rec,
-                         const std::vector<db::EntrantRow> &entrants);
+QString FormatTickerText(const PageContext &ctx, const RunNotice &rec, const std::vector<db::EntrantRow> &entrants);
 
-// Reaction and 60-ft times of a two-lane run.
-struct Reaction {
-    double rt = 0;
-    double sixtyFt = 0;
-};
-// One table row about the run (no line end).
-QString FormatTickerRow(const PageContext &ctx, const standings::AnnounceRecord &rec,
-                        const std::vector<db::EntrantRow> &entrants, const std::optional<Reaction> &reaction);
+// One table row about the run (no line end): the cells of MakeRunTickerRow.
+QString FormatTickerRow(const PageContext &ctx, const RunNotice &rec, const std::vector<db::EntrantRow> &entrants,
+                        const std::optional<TickerReaction> &reaction);
 
 // The list with the line added, cut to the newest lines, each ended by CR LF.
 QString AppendRecentLine(const QString &list, const QString &line);

@@ -179,7 +179,7 @@ ClassRanking RankClass(const AnnounceEvent &ev, const db::ClassStandingRead &rea
         out.noStandings = true;
         return out;
     }
-    const AnnounceRecord &an = req.record;
+    const RunNotice &an = req.record;
     if (ev.family != 2 && ev.family != 5)
         out.twoCourseView = read.courseTwoRuns || (req.reason == 2 && an.course == 2);
 
@@ -204,7 +204,7 @@ ClassRanking RankClass(const AnnounceEvent &ev, const db::ClassStandingRead &rea
         RankedDriver d;
         d.row = &row;
         d.pending = req.reason == 2
-            && ((row.memberNo == an.memberId && row.total != an.total)
+            && ((row.memberNo == an.memberId && row.total != an.total.seconds())
                 || (row.number == an.number && row.classDes == an.classDes && !announcedStored));
         if (d.pending)
             out.pendingNotes += QStringLiteral("Cannot find ") + an.timeStamp + QStringLiteral("' AND CT_ClassDes='")
@@ -216,10 +216,10 @@ ClassRanking RankClass(const AnnounceEvent &ev, const db::ClassStandingRead &rea
         bool has = true;
         double v = 0;
         if (d.pending) {
-            if (an.total <= 0)
+            if (an.total.seconds() <= 0)
                 has = false;
             else
-                v = (ev.family == 5 ? an.c1Best : an.total) * ri;
+                v = (ev.family == 5 ? an.c1Best : an.total).seconds() * ri;
         } else if (row.total > 0) {
             if (ev.family == 1) {
                 v = row.total * ri;
@@ -240,8 +240,8 @@ ClassRanking RankClass(const AnnounceEvent &ev, const db::ClassStandingRead &rea
                     v = row.total;
             }
         } else if (row.memberNo == an.memberId) {
-            has = an.total > 0;
-            v = an.total;
+            has = an.total.seconds() > 0;
+            v = an.total.seconds();
         } else {
             v = cleanMinimum(row);
             has = v > 0;
@@ -251,7 +251,7 @@ ClassRanking RankClass(const AnnounceEvent &ev, const db::ClassStandingRead &rea
         QString key;
         if (ev.family == 2) {
             if (d.pending)
-                d.runsRank = an.runNum == 0 ? 100 : 100 - an.runNum;
+                d.runsRank = an.run == 0 ? 100 : 100 - an.run;
             else
                 d.runsRank = row.runsCourse1Empty ? 100 : 100 - row.runsCourse1;
             key += FormatNumber(d.runsRank, QStringLiteral("000")) + QLatin1Char('|');
@@ -342,7 +342,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
     const size_t columns = out.heads.size();
     const int runColumns = qMax(1, ev.runColumns);
     const int totalColumn = ev.family == 1 ? (ev.sixRunLayout != 0 ? 12 : 9) : ev.totalColumn;
-    const AnnounceRecord &an = req.record;
+    const RunNotice &an = req.record;
     const QString displayClass = sel.pattern ? sel.classText : req.classText;
 
     // Text block widths.
@@ -486,15 +486,14 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
                 db::StandingRun p;
                 p.course = an.course;
                 p.order = 999999;
-                p.time = Val(an.time);
-                p.statEmpty = an.stat.trimmed().isEmpty();
-                p.stat = int(ValWhole(an.stat));
-                p.cone = int(ValWhole(an.cone));
+                p.time = an.raw.seconds();
+                p.stat = an.status;
+                p.cone = an.cones;
                 p.memberId = an.memberId;
                 p.timeStamp = an.timeStamp;
                 p.classDes = an.classDes;
                 p.carNumber = an.number;
-                p.correctedText = an.correctedTime;
+                p.correctedText = NoticeTimeText(an.corrected);
                 runs.push_back(p);
             }
         }

@@ -10,6 +10,7 @@
 // (AnnounceEvent): nothing is looked up while rows are built.
 
 #include "announceevent.h"
+#include "core/runnotice.h"
 #include "db/stores/standingsstore.h"
 
 #include <QDateTime>
@@ -19,23 +20,6 @@
 
 namespace vm::standings {
 
-// The announce record of the run being processed (empty before the first run).
-struct AnnounceRecord {
-    QString action;
-    QString classDes;
-    QString number;
-    int course = 0;
-    int runNum = 0;
-    QString time; // raw time as the record holds it
-    QString stat;
-    QString cone;
-    QString correctedTime;
-    double c1Best = 0;
-    double c2Best = 0;
-    double total = 0;
-    QString timeStamp;
-    QString memberId;
-};
 
 enum class DisplayKind { Full, OneRow };
 
@@ -44,7 +28,7 @@ struct DisplayRequest {
     QString classText;    // as typed: a class or a class-group pattern
     int reason = 0;       // 2: a new run is being processed
     QString runClassText; // the run's own class when a group is shown
-    AnnounceRecord record;
+    RunNotice record;     // the run being processed (reason 2)
     QString announceType; // VarName "VmAnnounceType"
     bool rt60View = false;
     bool smallBrowser = true; // FTPSmallBrowser: no detail part in the text

@@ -29,7 +29,7 @@ bool ShowClassStandings(DbConnection &conn, StandingsContext &ctx, DisplayReques
     db::ClassStandingRead read;
     if (!db::ReadClassStanding(conn, sel.classText, sel.pattern, &read, error))
         return false;
-    ctx.maxRunNumber = qMax(ctx.maxRunNumber, req.record.runNum);
+    ctx.maxRunNumber = qMax(ctx.maxRunNumber, req.record.run);
     *out = BuildClassDisplay(ctx.event, read, req, ctx.tireMakers, ctx.maxRunNumber);
     if (ctx.readOnly || out->ranking.noStandings)
         return true;

@@ -24,11 +24,6 @@ QString oneLine(const QString &text)
     return out;
 }
 
-QString orZero(const QString &text)
-{
-    return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
-}
-
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -49,30 +44,14 @@ bool wholeNumber(const QString &text, int *value)
     return true;
 }
 
-// "-"? digits ("." digits)? or "-"? "." digits; at most 20 characters.
-bool timeNumber(const QString &text, double *value)
+// "-"? digits ("." digits)? or "-"? "." digits; at most 20 characters, and a
+// time (at most 12 whole digits).
+bool timeNumber(const QString &text, RunTime *value)
 {
     if (text.size() > 20)
         return false;
-    qsizetype i = text.startsWith(u'-') ? 1 : 0;
-    int before = 0;
-    while (i < text.size() && isDigit(text[i])) {
-        ++i;
-        ++before;
-    }
-    int after = -1;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        after = 0;
-        while (i < text.size() && isDigit(text[i])) {
-            ++i;
-            ++after;
-        }
-    }
-    if (i != text.size() || after == 0 || (before == 0 && after < 1))
-        return false;
-    *value = Val(text);
-    return true;
+    *value = NoticeTimeOfText(text);
+    return value->hasTime();
 }
 
 bool printable(const QString &text)
@@ -85,21 +64,6 @@ bool printable(const QString &text)
 }
 
 } // namespace
-
-double AnnounceFileRecord::c1BestValue() const
-{
-    return Val(c1Best);
-}
-
-double AnnounceFileRecord::c2BestValue() const
-{
-    return Val(c2Best);
-}
-
-double AnnounceFileRecord::c3BestValue() const
-{
-    return hasC3Best && !c3Best.isEmpty() ? Val(c3Best) : 10000.0;
-}
 
 QString AnnounceNumberText(double value)
 {
@@ -117,22 +81,22 @@ QString AnnounceNumberText(double value)
     return plain;
 }
 
-QByteArray AnnounceFileBytes(const AnnounceFileRecord &rec)
+QByteArray AnnounceFileBytes(const RunNotice &rec)
 {
     QStringList lines;
     lines << rec.action << rec.classDes.trimmed() << rec.number.trimmed() << QString::number(rec.course)
-          << QString::number(rec.run) << AnnounceNumberText(rec.raw) << QString::number(rec.status)
-          << QString::number(rec.cones) << AnnounceNumberText(rec.corrected) << orZero(rec.c1Best)
-          << orZero(rec.c2Best);
+          << QString::number(rec.run) << NoticeTimeText(rec.raw) << QString::number(rec.status)
+          << QString::number(rec.cones) << NoticeTimeText(rec.corrected) << NoticeTimeText(rec.c1Best)
+          << NoticeTimeText(rec.c2Best);
     if (rec.hasC3Best)
-        lines << rec.c3Best;
-    lines << AnnounceNumberText(rec.total) << rec.timeStamp << rec.memberId;
+        lines << rec.c3Best.text();
+    lines << NoticeTimeText(rec.total) << rec.timeStamp << rec.memberId;
     for (QString &line : lines)
         line = oneLine(line);
     return toCp1252(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n")));
 }
 
-AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, AnnounceFileRecord *out)
+AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, RunNotice *out)
 {
     if (bytes.size() > kMaxAnnounceFileSize)
         return AnnounceFileStatus::TooLarge;
@@ -149,30 +113,25 @@ AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, AnnounceFileRecord
         if (!printable(line))
             return AnnounceFileStatus::Malformed;
     }
-    AnnounceFileRecord r;
+    RunNotice r;
     const bool three = v.size() == 15;
     r.action = v[0];
     r.classDes = v[1];
     r.number = v[2];
-    double ignored = 0;
     const int total = three ? 12 : 11;
     if (r.action.trimmed().isEmpty() || !wholeNumber(v[3], &r.course) || !wholeNumber(v[4], &r.run)
         || !timeNumber(v[5], &r.raw) || !wholeNumber(v[6], &r.status) || !wholeNumber(v[7], &r.cones)
-        || !timeNumber(v[8], &r.corrected) || !timeNumber(v[9], &ignored) || !timeNumber(v[10], &ignored)
-        || (three && !v[11].isEmpty() && !timeNumber(v[11], &ignored)) || !timeNumber(v[total], &r.total))
+        || !timeNumber(v[8], &r.corrected) || !timeNumber(v[9], &r.c1Best) || !timeNumber(v[10], &r.c2Best)
+        || (three && !v[11].isEmpty() && !timeNumber(v[11], &r.c3Best)) || !timeNumber(v[total], &r.total))
         return AnnounceFileStatus::Malformed;
-    r.c1Best = v[9];
-    r.c2Best = v[10];
     r.hasC3Best = three;
-    if (three)
-        r.c3Best = v[11];
     r.timeStamp = v[total + 1];
     r.memberId = v[total + 2];
     *out = r;
     return AnnounceFileStatus::Ok;
 }
 
-AnnounceFileStatus ReadAnnounceFile(const QString &path, AnnounceFileRecord *out)
+AnnounceFileStatus ReadAnnounceFile(const QString &path, RunNotice *out)
 {
     SafeFileError error = SafeFileError::None;
     const QByteArray bytes = ReadFileSafely(path, kMaxAnnounceFileSize, &error);
@@ -207,20 +166,6 @@ QString AnnounceFolder()
     return DataFolder::path() + QStringLiteral("/tmp");
 }
 
-AnnounceFileRecord EntrantUpdateRecord(const QString &classDes, const QString &memberId)
-{
-    AnnounceFileRecord rec;
-    rec.classDes = classDes.trimmed();
-    rec.memberId = memberId;
-    return rec;
-}
-
-bool IsEntrantUpdate(const AnnounceFileRecord &rec)
-{
-    return rec.action == QLatin1String("Update") && rec.number.trimmed().isEmpty() && rec.run == 0
-           && rec.timeStamp.trimmed().isEmpty();
-}
-
 QString AnnounceNameChars(const QString &text)
 {
     QString out;
@@ -245,7 +190,7 @@ bool WriteEntrantUpdateFile(const QString &folder, const QString &classDes, cons
         return false;
     }
     return ReplaceFileAtomically(folder + u'/' + EntrantUpdateFileName(classDes, memberId),
-                                 AnnounceFileBytes(EntrantUpdateRecord(classDes, memberId)), 0666, error);
+                                 AnnounceFileBytes(EntrantUpdateNotice(classDes, memberId)), 0666, error);
 }
 
 } // namespace vm

@@ -16,42 +16,23 @@
 // or blank file, a file cut short, a stray line break, a number with text
 // after it) is refused with the reason, never half read.
 
+#include "core/runnotice.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace vm {
 
-struct AnnounceFileRecord {
-    QString action = QStringLiteral("Update");
-    QString classDes;
-    QString number;
-    int course = 0;
-    int run = 0;
-    double raw = 0;
-    int status = 0;
-    int cones = 0;
-    double corrected = 0;
-    // The bests as written ("0" when the desk had none, "10000" for no time).
-    QString c1Best = QStringLiteral("0");
-    QString c2Best = QStringLiteral("0");
-    bool hasC3Best = false; // event type 1 files carry a third best
-    QString c3Best;
-    double total = 0;
-    QString timeStamp;
-    QString memberId;
 
-    double c1BestValue() const;
-    double c2BestValue() const;
-    double c3BestValue() const; // 10000 when the file has none
-};
-
-// A number as the file writes it: at most 15 significant digits, plain
-// decimal, no trailing zeros (45.5, 45, 9999.997, 10000).
+// A number in the file's form: at most 15 significant digits, plain
+// decimal, no trailing zeros (45.5, 45, 9999.997, 10000). Times are written
+// as NoticeTimeText gives them, which is the same text for any whole
+// number of milliseconds.
 QString AnnounceNumberText(double value);
 
-// The file's bytes. Control characters are left out of every text value, so
-// each value stays one line.
-QByteArray AnnounceFileBytes(const AnnounceFileRecord &rec);
+// The file's bytes (the third best only when notice.hasC3Best). Control
+// characters are left out of every text value, so each value stays one line.
+QByteArray AnnounceFileBytes(const RunNotice &notice);
 
 enum class AnnounceFileStatus {
     Ok,
@@ -65,12 +46,13 @@ enum class AnnounceFileStatus {
 // Largest file read; real ones are under 200 bytes.
 inline constexpr qint64 kMaxAnnounceFileSize = 4096;
 
-// Parses the bytes; *out is filled only for Ok.
-AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, AnnounceFileRecord *out);
+// Parses the bytes; *out is filled only for Ok. Times are taken to the
+// nearest millisecond; a time of more than 12 whole digits is Malformed.
+AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, RunNotice *out);
 
 // Reads a file without following a link (a regular file of this user, at most
 // kMaxAnnounceFileSize bytes) and parses it.
-AnnounceFileStatus ReadAnnounceFile(const QString &path, AnnounceFileRecord *out);
+AnnounceFileStatus ReadAnnounceFile(const QString &path, RunNotice *out);
 
 QString AnnounceFileStatusText(AnnounceFileStatus status);
 
@@ -81,13 +63,11 @@ QString AnnounceFolder();
 QString AnnounceNameChars(const QString &text);
 
 // The notice of an entrant whose stored runs changed after the finish (a
-// cone, a status word, a corrected time): the file form of the Announce row
-// "Update" the desk and VmAdmin add for it, i.e. the class and the member
-// number, no car number, no run and no time stamp. The announcer and the
-// live program take it as "show that entrant's class again from the stored
-// runs", never as a run.
-AnnounceFileRecord EntrantUpdateRecord(const QString &classDes, const QString &memberId);
-bool IsEntrantUpdate(const AnnounceFileRecord &rec);
+// cone, a status word, a corrected time; EntrantUpdateNotice) is the file
+// form of the Announce row "Update" the desk and VmAdmin add for it, i.e. the
+// class and the member number, no car number, no run and no time stamp. The
+// announcer and the live program take it as "show that entrant's class again
+// from the stored runs", never as a run.
 // Its file name: "Update-" and the safe characters (letters, digits, "-",
 // "_") of class and member number, so it lies inside the folder, never
 // starts with "." (readers skip those) and never takes a run's name.

@@ -192,7 +192,7 @@ bool WatchFolderIntake::handleFirst(bool retryBlank)
         next();
         return false;
     }
-    AnnounceFileRecord record;
+    RunNotice record;
     const AnnounceFileStatus status = ReadAnnounceFile(path, &record);
     const int reads = ++reads_of_[name];
     if (status != AnnounceFileStatus::Ok) {

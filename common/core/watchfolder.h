@@ -47,7 +47,7 @@ class WatchFolderIntake : public QObject {
 public:
     // Called once per complete record, with the file's path. The record may
     // be changed by the handler (nothing reads it after).
-    using Handler = std::function<void(const QString &path, AnnounceFileRecord &record)>;
+    using Handler = std::function<void(const QString &path, RunNotice &record)>;
 
     explicit WatchFolderIntake(QObject *parent = nullptr);
     ~WatchFolderIntake() override;

@@ -239,11 +239,11 @@ CarCommit CarEntryPopup::putOnSelectedRow(CarCommit c)
 void CarEntryPopup::announceNextCar(const QString &number, const QString &classDes)
 {
     DbConnection &conn = desk_.connection();
-    AnnounceRecord rec;
+    RunNotice rec;
     rec.classDes = classDes;
     rec.number = number;
     rec.course = 1;
-    rec.bests = QStringLiteral("0|0|0");
+    rec.c3Best = RunTime::fromMs(0);
     rec.timeStamp = QStringLiteral("0");
     QString error;
     StagedAnnounceFile file;

@@ -4,8 +4,6 @@
 #include "carentry.h"
 
 #include "core/announcerecord.h"
-#include "core/codepage.h"
-#include "core/numformat.h"
 #include "core/safefile.h"
 #include "db/stores/announcestore.h"
 #include "scoring/runsave.h"
@@ -42,16 +40,6 @@ bool failWith(QString *error, const QString &text)
     if (error)
         *error = text;
     return false;
-}
-
-QString piece(const QStringList &pieces, int i)
-{
-    return i < pieces.size() ? pieces[i] : QString();
-}
-
-QString orZero(const QString &text)
-{
-    return text.trimmed().isEmpty() ? QStringLiteral("0") : text;
 }
 
 // Whether the spare's name still leads to the file the pool made. The pool
@@ -96,26 +84,12 @@ QString AnnounceNumber(double value)
     return AnnounceNumberText(value);
 }
 
-QByteArray AnnounceRecordBytes(const AnnounceRecord &rec, bool eventType1)
+QByteArray AnnounceRecordBytes(const RunNotice &notice, bool eventType1)
 {
-    const QStringList bests = rec.bests.split(u'|');
-    AnnounceFileRecord file;
-    file.action = rec.challenge ? QStringLiteral("PrintChallenge") : QStringLiteral("Update");
-    file.classDes = rec.classDes;
-    file.number = rec.number;
-    file.course = rec.course;
-    file.run = rec.run;
-    file.raw = rec.raw;
-    file.status = rec.status;
-    file.cones = rec.cones;
-    file.corrected = rec.corrected;
-    file.c1Best = piece(bests, 0);
-    file.c2Best = piece(bests, 1);
+    if (notice.hasC3Best == eventType1)
+        return AnnounceFileBytes(notice);
+    RunNotice file = notice;
     file.hasC3Best = eventType1;
-    file.c3Best = piece(bests, 2);
-    file.total = rec.total;
-    file.timeStamp = rec.timeStamp;
-    file.memberId = rec.memberId;
     return AnnounceFileBytes(file);
 }
 
@@ -432,30 +406,13 @@ bool stagedNoticeName(const QString &name, long *pid)
     return ok && *pid <= INT_MAX;
 }
 
-// The values of a complete notice file: 14 lines (15 in event type 1), each
-// ended by CR LF, and one more CR LF. Empty for a file cut short.
-QStringList noticeValues(const QByteArray &bytes)
-{
-    if (!bytes.endsWith("\r\n\r\n"))
-        return {};
-    QStringList values = fromCp1252(bytes.left(bytes.size() - 4)).split(QStringLiteral("\r\n"));
-    if (values.size() != 14 && values.size() != 15)
-        return {};
-    return values;
-}
-
 // Whether the notice's Announce row is stored. -1 when it cannot be read.
-int noticeStored(DbConnection &conn, const QStringList &v)
+int noticeStored(DbConnection &conn, const RunNotice &notice)
 {
-    const qsizetype n = v.size();
-    std::vector<db::StoredNotice> rows;
-    if (!db::AnnounceStore(conn).notices(v[1], v[2], v[3].toInt(), v[4].toInt(), v[n - 2], &rows))
+    bool found = false;
+    if (!db::AnnounceStore(conn).hasNotice(notice, &found))
         return -1;
-    for (const db::StoredNotice &row : rows) {
-        if (AnnounceNumber(row.time) == v[5] && row.status == v[6] && row.cones == v[7])
-            return 1;
-    }
-    return 0;
+    return found ? 1 : 0;
 }
 
 } // namespace
@@ -487,13 +444,14 @@ NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder)
     for (const Staged &s : staged) {
         const QString path = folder + u'/' + s.name;
         const QByteArray pathName = QFile::encodeName(path);
-        QStringList values;
+        RunNotice notice;
+        bool complete = false;
         if (s.st.st_size > 0 && s.st.st_size < 4096) {
             QFile f(path);
             if (f.open(QIODevice::ReadOnly))
-                values = noticeValues(f.readAll());
+                complete = ParseAnnounceFile(f.readAll(), &notice) == AnnounceFileStatus::Ok;
         }
-        const int stored = values.isEmpty() ? 0 : noticeStored(conn, values);
+        const int stored = complete ? noticeStored(conn, notice) : 0;
         if (stored < 0) {
             ++done.kept;
             continue;
@@ -504,7 +462,7 @@ NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder)
                 ++done.removed;
             continue;
         }
-        const QString finalPath = folder + u'/' + AnnounceFileName(values[1], values[2], values[4].toInt());
+        const QString finalPath = folder + u'/' + AnnounceFileName(notice.classDes, notice.number, notice.run);
         const QByteArray finalName = QFile::encodeName(finalPath);
         struct stat now;
         const bool newer = ::stat(finalName.constData(), &now) == 0
@@ -522,32 +480,17 @@ NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder)
     return done;
 }
 
-bool InsertAnnounceRow(DbConnection &conn, const AnnounceRecord &rec, QString *error)
+bool InsertAnnounceRow(DbConnection &conn, const RunNotice &notice, QString *error)
 {
-    const QStringList bests = rec.bests.split(u'|');
-    db::AnnounceRow row;
-    row.classDes = rec.classDes;
-    row.number = rec.number;
-    row.course = rec.course;
-    row.run = rec.run;
-    row.time = rec.raw;
-    row.status = rec.status;
-    row.cones = rec.cones;
-    row.correctedText = AnnounceNumber(rec.corrected);
-    row.c1Best = orZero(piece(bests, 0));
-    row.c2Best = Val(piece(bests, 1));
-    row.total = rec.total;
-    row.timeStamp = rec.timeStamp;
-    row.memberId = rec.memberId;
-    return db::AnnounceStore(conn).addNotice(row, error);
+    return db::AnnounceStore(conn).addNotice(notice, error);
 }
 
-bool AddAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const AnnounceRecord &rec,
+bool AddAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const RunNotice &notice,
                  bool eventType1, QString *error)
 {
-    return file.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, eventType1),
-                      error)
-           && InsertAnnounceRow(conn, rec, error);
+    return file.stage(folder, AnnounceFileName(notice.classDes, notice.number, notice.run),
+                      AnnounceRecordBytes(notice, eventType1), error)
+           && InsertAnnounceRow(conn, notice, error);
 }
 
 bool AddAnnounceMemberUpdate(DbConnection &conn, QString &classDes, const QString &number, QString *error)

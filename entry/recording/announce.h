@@ -15,7 +15,7 @@
 // file is made exclusively under a random name (core/safefile.h): an existing
 // file or a link at a name is never written.
 
-#include "core/announcerecord.h" // AnnounceFolder
+#include "core/announcerecord.h" // AnnounceFolder, RunNotice
 
 #include <QByteArray>
 #include <QString>
@@ -27,31 +27,15 @@ namespace vm {
 class AnnounceSparePool;
 class DbConnection;
 
-struct AnnounceRecord {
-    bool challenge = false; // "PrintChallenge" in the file
-    QString classDes;       // as given; trimmed in the file
-    QString number;
-    int course = 0;
-    int run = 0;
-    double raw = 0;
-    int status = 0;
-    int cones = 0;
-    double corrected = 0;
-    QString bests; // "b1|b2" (event type 1: "b1|b2|b3")
-    double total = 0;
-    QString timeStamp;
-    QString memberId;
-};
 
 // A number as the notice writes it: 15 significant digits, plain decimal,
 // no trailing zeros (45.5, 45, 9999.997, 10000).
 QString AnnounceNumber(double value);
-// A bests value in its shortest decimal form (10000|45.123).
-inline QString BestText(double value) { return AnnounceNumber(value); }
 
-// The file's bytes: 14 value lines, 15 in event type 1. Control characters
-// (CR, LF, TAB ...) are left out of every value, so each value is one line.
-QByteArray AnnounceRecordBytes(const AnnounceRecord &rec, bool eventType1);
+// The file's bytes: 14 value lines, 15 in event type 1 (whose notices carry
+// the third best, whatever notice.hasC3Best says). Control characters (CR,
+// LF, TAB ...) are left out of every value, so each value is one line.
+QByteArray AnnounceRecordBytes(const RunNotice &notice, bool eventType1);
 // The file's name: class + car number (safe characters only) + "." + run.
 QString AnnounceFileName(const QString &classDes, const QString &number, int run);
 
@@ -106,14 +90,14 @@ struct NoticeRecovery {
 // run meanwhile is safe. Runs outside any transaction.
 NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder);
 
-// The Announce row of a record (AN_Action always "Update").
-bool InsertAnnounceRow(DbConnection &conn, const AnnounceRecord &rec, QString *error = nullptr);
+// The Announce row of a notice (AN_Action always "Update").
+bool InsertAnnounceRow(DbConnection &conn, const RunNotice &notice, QString *error = nullptr);
 
 // AddAnnounce: the notice of a run, inside the caller's transaction. The
 // record file (named by class, car number and run) is staged in `folder`,
 // then the Announce row is added. The caller publishes the file once the
 // transaction commits, and discards it when the work runs again.
-bool AddAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const AnnounceRecord &rec,
+bool AddAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const RunNotice &notice,
                  bool eventType1, QString *error = nullptr);
 
 // AddAnnounceMemberUpdate: trims the class (in the caller's variable),

@@ -71,7 +71,7 @@ double noticeCorrected(const DeskEvent &ev, double raw, int cones)
 // total (those the save has just written, else read back inside the same
 // transaction). False (and *error) when a read fails.
 bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, double value, int count,
-                 const RunSaved &saved, bool stored, AnnounceRecord *notice, QString *error)
+                 const RunSaved &saved, bool stored, RunNotice *notice, QString *error)
 {
     bool ok = true;
     const int runNo = count + 1;
@@ -163,14 +163,15 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
     notice->number = row.number;
     notice->course = course;
     notice->run = run;
-    notice->raw = (ev.eventType() != 1 && ev.rules.showDnfTimes) ? value : raw;
+    notice->raw = NoticeTimeOf((ev.eventType() != 1 && ev.rules.showDnfTimes) ? value : raw);
     notice->status = ns.status;
     notice->cones = ns.cones;
-    notice->corrected = c;
-    notice->bests = BestText(b1) + u'|' + BestText(b2);
-    if (ev.eventType() == 1)
-        notice->bests += u'|' + BestText(b3);
-    notice->total = total;
+    notice->corrected = NoticeTimeOf(c);
+    notice->c1Best = NoticeTimeOf(b1);
+    notice->c2Best = NoticeTimeOf(b2);
+    notice->hasC3Best = ev.eventType() == 1;
+    notice->c3Best = NoticeTimeOf(b3);
+    notice->total = NoticeTimeOf(total);
     notice->timeStamp = row.timeStamp;
     notice->memberId = stored ? saved.memberId : (startFound ? startMember : QString());
     return ok;
@@ -557,11 +558,12 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
 
         // The notice. A refused run (all runs used) is stored nowhere, so it
         // is not announced either.
-        AnnounceRecord notice;
+        RunNotice notice;
         announce = ok && settings_.announceRawTime && allRunsMessage.isEmpty();
         if (announce) {
             ok = noticeOfRun(conn_, ev_, row, value, count, saved, stored, &notice, &error);
-            notice.challenge = hooks_->challengeType() > 0;
+            if (hooks_->challengeType() > 0)
+                notice.action = QStringLiteral("PrintChallenge");
             ok = ok && AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, &error);
         }
         if (!ok)

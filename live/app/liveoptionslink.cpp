@@ -29,7 +29,7 @@ LiveOptionsLink::LiveOptionsLink(LiveSession &session) : session_(session), prof
     hooks.publishClass = [this](const QString &classDes) {
         if (!session_.publisher)
             return false;
-        AnnounceFileRecord r;
+        RunNotice r;
         r.classDes = classDes;
         session_.publisher->publishClass(r, QStringLiteral("FromOptionsALLClasses"));
         return true;

@@ -37,20 +37,18 @@ QString linkCell(const LiveSettings &s, const QString &classDes, const QString &
     return QStringLiteral("<A HREF=\"") + HtmlEscape(base + ext) + QStringLiteral("\">") + text + QStringLiteral("</A>");
 }
 
-QStringList cells(const LiveSettings &s, const TickerRun &run, const QString &classDes, const QString &driverName,
-                  const QString &timeText, const std::optional<TickerReaction> &reaction)
+QString rowOf(const LiveSettings &s, const RunTickerRow &t, const QString &cellStart, const QString &cellEnd)
 {
-    QStringList c;
-    c << HtmlEscape(OneLineText(run.timeStamp)) << linkCell(s, classDes, run.carNumber) << HtmlEscape(OneLineText(driverName));
-    QString runText = QString::number(run.runNumber);
-    if (s.layout == 1)
-        runText += run.course == 1 ? QStringLiteral(" LEFT") : QStringLiteral(" RIGHT");
-    c << runText << timeText;
-    if (s.layout == 1)
-        c << (reaction ? FormatNumber(reaction->rt, QStringLiteral("0.000")) + QLatin1Char('/')
-                             + FormatNumber(reaction->sixtyFt, QStringLiteral("0.000"))
-                       : QString());
-    return c;
+    QString row;
+    auto cell = [&](const QString &text) { row += cellStart + text + cellEnd; };
+    cell(HtmlEscape(OneLineText(t.timeStamp)));
+    cell(linkCell(s, t.classDes, t.number));
+    cell(HtmlEscape(OneLineText(t.driverName)));
+    cell(t.runText);
+    cell(t.timeText);
+    if (t.reactionText)
+        cell(*t.reactionText);
+    return row;
 }
 
 // The ticker written last time, opened as any shared file (ReadPageBack).
@@ -67,45 +65,30 @@ bool put(const QString &webFolder, const QString &name, const QString &text, Upl
 
 } // namespace
 
-QString BuildTickerRow(const LiveSettings &s, const TickerRun &run, const QString &driverName,
+QString BuildTickerRow(const LiveSettings &s, const RunNotice &run, const QString &driverName,
                        const std::optional<TickerReaction> &reaction)
 {
-    const QString t = FormatNumber(run.time, QStringLiteral("00.000"));
-    const QString word = statusWord(run.status, s.layout);
-    QString time;
-    if (!word.isEmpty() && word.contains(QLatin1String("DNF")) && s.showDnfTimes)
-        time = QStringLiteral("DNF");
-    else if (!word.isEmpty())
-        time = run.time != 0 ? t + QStringLiteral(" - ") + word : word;
-    else
-        time = run.cones < 1 ? t : t + QStringLiteral(" +") + QString::number(run.cones);
-    QString row = QStringLiteral("<TR>");
-    for (const QString &c : cells(s, run, run.classDes, driverName, time, reaction))
-        row += QStringLiteral("<TD>") + c + QStringLiteral("</TD>");
-    return row + QStringLiteral("</TR>");
+    TickerTimeRules rules;
+    rules.twoLane = s.layout == 1;
+    rules.dnfAsWord = s.showDnfTimes;
+    const RunTickerRow t = MakeRunTickerRow(run, statusWord(run.status, s.layout), driverName, reaction, rules);
+    return QStringLiteral("<TR>") + rowOf(s, t, QStringLiteral("<TD>"), QStringLiteral("</TD>")) + QStringLiteral("</TR>");
 }
 
-QString BuildTickerRowW3(const LiveSettings &s, const TickerRun &run, const QString &driverName,
+QString BuildTickerRowW3(const LiveSettings &s, const RunNotice &run, const QString &driverName,
                          const std::optional<TickerReaction> &reaction)
 {
-    const QString t = FormatNumber(run.time, QStringLiteral("00.000"));
-    const QString word = statusWord(run.status, s.layout);
-    QString time;
-    if (!word.isEmpty())
-        time = (s.layout == 2 || run.time == 0 || run.time > 8888) ? word : t + QStringLiteral(" - ") + word;
-    else if (run.cones < 1)
-        time = t;
-    else if (s.layout == 2 && run.cones >= 100)
-        time = t + QStringLiteral(" +%1c%2g").arg(run.cones % 100).arg(run.cones / 100);
-    else
-        time = t + QStringLiteral(" +") + QString::number(run.cones);
-    QString cls = run.classDes;
-    if (customer::IsFarholtChair(s.eventChair) && !cls.isEmpty() && standings::StartsWithLetter(cls.right(1).toUpper()))
-        cls.chop(1);
-    QString row = QStringLiteral("<TR VALIGN=\"bottom\">");
-    for (const QString &c : cells(s, run, cls, driverName, time, reaction))
-        row += QStringLiteral("<TD ALIGN=\"center\"><FONT FACE=\"Arial\">") + c + QStringLiteral("</FONT></TD>");
-    return row + QStringLiteral("</TR>");
+    TickerTimeRules rules;
+    rules.twoLane = s.layout == 1;
+    rules.wordWhenVoid = true;
+    rules.wordOnly = rules.conesAndGates = s.layout == 2;
+    RunTickerRow t = MakeRunTickerRow(run, statusWord(run.status, s.layout), driverName, reaction, rules);
+    if (customer::IsFarholtChair(s.eventChair) && !t.classDes.isEmpty()
+        && standings::StartsWithLetter(t.classDes.right(1).toUpper()))
+        t.classDes.chop(1);
+    return QStringLiteral("<TR VALIGN=\"bottom\">")
+           + rowOf(s, t, QStringLiteral("<TD ALIGN=\"center\"><FONT FACE=\"Arial\">"), QStringLiteral("</FONT></TD>"))
+           + QStringLiteral("</TR>");
 }
 
 QString BuildRunTickerTablePage(const LiveSettings &s, const QString &oldPage, const QString &row)
@@ -146,7 +129,7 @@ QString BuildRunTickerTablePage(const LiveSettings &s, const QString &oldPage, c
     return head + kCrLf + body + kCrLf + QStringLiteral("</Table>");
 }
 
-QString BuildRunTickerFeed(const QString &oldFeed, const TickerRun &run, const QString &driverName, int layout)
+QString BuildRunTickerFeed(const QString &oldFeed, const RunNotice &run, const QString &driverName, int layout)
 {
     QJsonArray old;
     const QJsonDocument doc = QJsonDocument::fromJson(oldFeed.toUtf8());
@@ -155,7 +138,7 @@ QString BuildRunTickerFeed(const QString &oldFeed, const TickerRun &run, const Q
     const QString word = statusWord(run.status, layout);
     QString result = word;
     if (result.isEmpty()) {
-        result = NumberText(run.time);
+        result = NumberText(run.raw.seconds());
         if (run.cones >= 1)
             result += QStringLiteral(" +") + QString::number(run.cones);
     }
@@ -169,7 +152,7 @@ QString BuildRunTickerFeed(const QString &oldFeed, const TickerRun &run, const Q
                + q(runtime) + kCrLf + QLatin1Char('}');
     };
     QStringList records;
-    records << record(run.carNumber + QLatin1Char(' ') + run.classDes, driverName, run.runNumber, result, run.timeStamp);
+    records << record(run.number + QLatin1Char(' ') + run.classDes, driverName, run.run, result, run.timeStamp);
     const int keep = std::max<int>(kTickerLength, int(old.size()));
     for (int i = 0; i < old.size() && records.size() < keep; ++i) {
         if (!old.at(i).isObject())
@@ -182,7 +165,7 @@ QString BuildRunTickerFeed(const QString &oldFeed, const TickerRun &run, const Q
     return QLatin1Char('[') + records.join(QLatin1Char(',')) + QLatin1Char(']') + kCrLf;
 }
 
-bool WriteRunTickerFeed(const LiveSettings &s, const TickerRun &run, const QString &driverName, const QString &webFolder,
+bool WriteRunTickerFeed(const LiveSettings &s, const RunNotice &run, const QString &driverName, const QString &webFolder,
                         UploadQueue *queue, QString *error)
 {
     const QString feedName = QStringLiteral("RunTicker") + FeedExtension(s);
@@ -193,11 +176,11 @@ bool WriteRunTickerFeed(const LiveSettings &s, const TickerRun &run, const QStri
                QLocale::system().toString(s.now, QLocale::ShortFormat) + kCrLf, queue, QString(), error);
 }
 
-bool WriteRunTickerPage(const LiveSettings &s, const TickerRun &run, const QString &driverName,
+bool WriteRunTickerPage(const LiveSettings &s, const RunNotice &run, const QString &driverName,
                         const std::optional<TickerReaction> &reaction, const QString &webFolder, UploadQueue *queue,
                         QString *error)
 {
-    if (run.carNumber.isEmpty())
+    if (run.number.isEmpty())
         return true;
     if (s.runPerRow == -99)
         return WriteRunTickerFeed(s, run, driverName, webFolder, queue, error);

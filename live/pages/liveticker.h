@@ -7,6 +7,8 @@
 
 #include "livepage.h"
 
+#include "core/runnotice.h"
+#include "core/runticker.h"
 #include "net/uploadqueue.h"
 
 #include <functional>
@@ -14,28 +16,11 @@
 
 namespace vm::live {
 
-// The run just recorded, as the announce record gives it.
-struct TickerRun {
-    int status = 1;
-    QString timeStamp;
-    QString classDes;
-    QString carNumber;
-    int runNumber = 0;
-    int course = 1;
-    double time = 0;
-    int cones = 0;
-};
-
-// RT and 60-ft of a two-lane run.
-struct TickerReaction {
-    double rt = 0;
-    double sixtyFt = 0;
-};
-
-// One row (no line end) of the plain table and of the w3 table.
-QString BuildTickerRow(const LiveSettings &s, const TickerRun &run, const QString &driverName,
+// One row (no line end) of the plain table and of the w3 table: the cells
+// of MakeRunTickerRow for the run just recorded.
+QString BuildTickerRow(const LiveSettings &s, const RunNotice &run, const QString &driverName,
                        const std::optional<TickerReaction> &reaction);
-QString BuildTickerRowW3(const LiveSettings &s, const TickerRun &run, const QString &driverName,
+QString BuildTickerRowW3(const LiveSettings &s, const RunNotice &run, const QString &driverName,
                          const std::optional<TickerReaction> &reaction);
 // The new table page from the old one (empty when there was none) and the
 // new row: the new row and the newest five earlier rows.
@@ -43,7 +28,7 @@ QString BuildRunTickerTablePage(const LiveSettings &s, const QString &oldPage, c
 // The new JSON list from the old one: the new record first, then the
 // earlier ones, up to six records (a longer list keeps its length). An
 // absent, empty or damaged list starts afresh.
-QString BuildRunTickerFeed(const QString &oldFeed, const TickerRun &run, const QString &driverName, int layout);
+QString BuildRunTickerFeed(const QString &oldFeed, const RunNotice &run, const QString &driverName, int layout);
 
 inline constexpr int kTickerLength = 6;
 extern const char *const kRunTickerTableFile;
@@ -52,11 +37,11 @@ extern const char *const kCurrentHeatFile;
 // Writes the ticker in the form the settings choose into webFolder and
 // queues it (the table and the list to NonClassDir, the stamp to the site's
 // folder). Nothing for an empty car number.
-bool WriteRunTickerPage(const LiveSettings &s, const TickerRun &run, const QString &driverName,
+bool WriteRunTickerPage(const LiveSettings &s, const RunNotice &run, const QString &driverName,
                         const std::optional<TickerReaction> &reaction, const QString &webFolder, UploadQueue *queue,
                         QString *error = nullptr);
 // The JSON form of the ticker (run per row -99): the list and its date stamp.
-bool WriteRunTickerFeed(const LiveSettings &s, const TickerRun &run, const QString &driverName, const QString &webFolder,
+bool WriteRunTickerFeed(const LiveSettings &s, const RunNotice &run, const QString &driverName, const QString &webFolder,
                         UploadQueue *queue, QString *error = nullptr);
 
 // "- Current Heat " + the heat, written and queued only while the Live

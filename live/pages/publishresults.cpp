@@ -63,21 +63,6 @@ QString AppendStatusLine(const QString &box, const QString &text, const QDateTim
     return out;
 }
 
-LiveRunRecord LiveRunFromAnnounceFile(const AnnounceFileRecord &file)
-{
-    LiveRunRecord r;
-    r.classDes = file.classDes;
-    r.number = file.number;
-    r.course = file.course;
-    r.runNumber = file.run;
-    r.time = file.raw;
-    r.stat = file.status;
-    r.cone = file.cones;
-    r.timeStamp = file.timeStamp;
-    r.memberId = file.memberId;
-    return r;
-}
-
 std::vector<IndexPageRequest> PlanIndexPages(const LiveSettings &s, int maxHeat, bool courseTwoRuns)
 {
     using K = IndexPageRequest::Kind;
@@ -130,7 +115,7 @@ std::vector<IndexPageRequest> PlanIndexPages(const LiveSettings &s, int maxHeat,
     return out;
 }
 
-bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const LiveRunRecord &record,
+bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const RunNotice &record,
                          const QString &mode, QString *error)
 {
     if (!t.conn)
@@ -175,18 +160,10 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Li
 
     // Run ticker: the record's run (nothing for a class pick, which has no
     // car number).
-    TickerRun run;
-    run.status = record.stat;
-    run.timeStamp = record.timeStamp;
-    run.classDes = cls;
+    RunNotice run = record;
     if (customer::IsFarholtChair(s.eventChair))
         run.classDes = db::ReadClassOfMember(*t.conn, record.memberId);
-    run.carNumber = record.number;
-    run.runNumber = record.runNumber;
-    run.course = record.course;
-    run.time = record.time;
-    run.cones = record.cone;
-    if (!run.carNumber.isEmpty()) {
+    if (!run.number.isEmpty()) {
         const QString name = db::GetDriverName(*t.conn, run.classDes, record.number);
         std::optional<TickerReaction> reaction;
         if (s.layout == 1 && s.rt60) {

@@ -9,7 +9,7 @@
 #include "livepage.h"
 #include "statussink.h"
 
-#include "core/announcerecord.h"
+#include "core/runnotice.h"
 #include "net/uploadqueue.h"
 
 #include <QDateTime>
@@ -25,22 +25,6 @@ namespace vm::live {
 // more than 65000 characters, then the date and time, a blank, the text and
 // CR LF appended.
 QString AppendStatusLine(const QString &box, const QString &text, const QDateTime &now = QDateTime::currentDateTime());
-
-// The run that drives publishing. A class pick fills only classDes.
-struct LiveRunRecord {
-    QString classDes; // "FULL": the whole event
-    QString number;
-    int course = 0;
-    int runNumber = 0;
-    double time = 0;
-    int stat = 0;
-    int cone = 0;
-    QString timeStamp;
-    QString memberId;
-};
-
-// The run of an announce record file (the same fields as an Announce row).
-LiveRunRecord LiveRunFromAnnounceFile(const AnnounceFileRecord &file);
 
 // One ZDX index or raw-time page to rebuild.
 struct IndexPageRequest {
@@ -74,12 +58,13 @@ struct PublishTarget {
     StatusSink *sink = nullptr;
 };
 
-// Rebuilds and queues the class file of record.classDes and, unless the mode
+// Rebuilds and queues the class file of record.classDes (a class pick fills
+// only the class, "FULL" for the whole event) and, unless the mode
 // is "FromOptionsALLClasses", the event-wide pages. mode "ZURORU": the
 // template results page where the format allows it. False with *error when a
 // read or a write failed (the remaining steps are not done) or the format is
 // not one the program knows (shown through the sink; nothing written).
-bool PublishClassResults(const LiveSettings &s, const PublishTarget &target, const LiveRunRecord &record,
+bool PublishClassResults(const LiveSettings &s, const PublishTarget &target, const RunNotice &record,
                          const QString &mode = QString(), QString *error = nullptr);
 
 // The plain page shown to denied visitors: web/<class>.html holding the

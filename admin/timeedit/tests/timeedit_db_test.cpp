@@ -139,7 +139,7 @@ TEST_P(TimeEditDb, SingleDriverSessionAddChangeDeleteSaveCancel)
     EXPECT_EQ(best1("A", "1"), 46.2);
     EXPECT_EQ(announces("A", "M1"), 2);
     // The notice file of that row, for the programs that follow tmp/.
-    AnnounceFileRecord notice;
+    RunNotice notice;
     ASSERT_EQ(ReadAnnounceFile(AnnounceFolder() + u'/' + EntrantUpdateFileName("A", "M1"), &notice),
               AnnounceFileStatus::Ok);
     EXPECT_TRUE(IsEntrantUpdate(notice));

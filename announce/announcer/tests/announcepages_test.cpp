@@ -256,16 +256,16 @@ TEST_P(AnnouncePagesTest, PrintChallengeRecordWritesTheBracketPage)
     s.liveChal = true;
     AnnounceController &ann = makeController({}, s);
     // The timing desk's notice of a challenge: its class is the bracket type.
-    AnnounceRecord notice;
-    notice.challenge = true;
+    RunNotice notice;
+    notice.action = QStringLiteral("PrintChallenge");
     notice.classDes = QStringLiteral("SUPER");
     notice.number = QStringLiteral("12");
     notice.course = 1;
     notice.run = 1;
-    notice.raw = 45.5;
+    notice.raw = NoticeTimeOf(45.5);
     notice.status = 1;
-    notice.corrected = 45.5;
-    notice.bests = QStringLiteral("45.5|0");
+    notice.corrected = NoticeTimeOf(45.5);
+    notice.c1Best = NoticeTimeOf(45.5);
     notice.timeStamp = QStringLiteral("13:05:01");
     StagedAnnounceFile file;
     QString error;

@@ -192,12 +192,12 @@ TEST_P(AnnouncerTest, ARecordWithoutAClassIsARunOfTheClassShown)
     AnnounceController &ann = makeController();
     timeCar(QStringLiteral("7"), QStringLiteral("50"));
     ASSERT_EQ(takeFiles(), 1);
-    AnnounceFileRecord rec;
+    RunNotice rec;
     rec.classDes = QString();
     rec.number = QStringLiteral("7");
     rec.course = 1;
     rec.run = 1;
-    rec.raw = 50;
+    rec.raw = NoticeTimeOf(50);
     rec.status = 1;
     const QString path = ann.watchFolder() + QStringLiteral("/blank.1");
     QFile f(path);
@@ -382,10 +382,10 @@ TEST(Commentary, ResultTexts)
         {9, 0, 0, false, false, "?e?"},
     };
     for (const Case &c : cases) {
-        AnnounceFileRecord r;
+        RunNotice r;
         r.status = c.status;
         r.cones = c.cones;
-        r.raw = c.raw;
+        r.raw = NoticeTimeOf(c.raw);
         EXPECT_EQ(RunResultText(eventOf(0, c.showDnf, c.gates), r), QString::fromLatin1(c.text)) << c.text;
     }
 }
@@ -403,7 +403,7 @@ TEST(Commentary, PositionLines)
 {
     db::DriverStatus ran;
     ran.runsCourse1 = QStringLiteral("2");
-    AnnounceFileRecord r;
+    RunNotice r;
     r.classDes = QStringLiteral("STR ");
     r.course = 1;
     r.run = 3;
@@ -565,11 +565,11 @@ TEST(Commentary, BestOfWeekend)
 
     db::DriverStatus status;
     status.bestCourse1 = QStringLiteral("45.000");
-    AnnounceFileRecord rec;
+    RunNotice rec;
     rec.course = 1;
     rec.run = 2;
     rec.status = 1;
-    rec.raw = 44.5;
+    rec.raw = NoticeTimeOf(44.5);
     db::WeekendBests weekend;
     weekend.present = true;
     weekend.earlier = 44.0;

@@ -130,14 +130,14 @@ TEST(TickerPages, TimeCellsAndStatusWords)
         {1, QStringLiteral("45"), QStringLiteral("4"), QStringLiteral("0"), 2, c + "3 RIGHT" + e + c + "45.000 - RL" + e},
     };
     for (const Case &k : cases) {
-        standings::AnnounceRecord rec;
+        RunNotice rec;
         rec.classDes = QStringLiteral("STS");
         rec.number = QStringLiteral("12");
-        rec.runNum = 3;
+        rec.run = 3;
         rec.course = k.course;
-        rec.time = k.time;
-        rec.stat = k.stat;
-        rec.cone = k.cone;
+        rec.raw = RunTime::fromText(k.time);
+        rec.status = k.stat.toInt();
+        rec.cones = k.cone.toInt();
         const QString row = FormatTickerRow(eventContext(k.family), rec, {}, std::nullopt);
         EXPECT_TRUE(row.contains(k.expected)) << row.toStdString();
     }
@@ -262,12 +262,12 @@ TEST_F(RenderedPagesTest, HostileNamesAreShownAsTextOnEveryPage)
     entrant.number = QStringLiteral("12");
     entrant.name = first;
     entrant.lastName = last;
-    standings::AnnounceRecord rec;
+    RunNotice rec;
     rec.classDes = QStringLiteral("STS");
     rec.number = QStringLiteral("12");
-    rec.runNum = 1;
-    rec.time = QStringLiteral("45.123");
-    rec.stat = QStringLiteral("1");
+    rec.run = 1;
+    rec.raw = NoticeTimeOf(45.123);
+    rec.status = 1;
     rec.timeStamp = QStringLiteral("06/01/2024 13:05:09");
 
     db::QualifierRow q;
@@ -293,7 +293,7 @@ TEST_F(RenderedPagesTest, HostileNamesAreShownAsTextOnEveryPage)
         {QStringLiteral("STS.html"), BuildClassTableHead(ctx, QStringLiteral("STS"), 1) + BuildClassTableRows(ctx, order, {})},
         {QStringLiteral("OzmSS1Index.html"), BuildIndexResultsHtml(ctx, {ir}, true, 1, 4).page},
         {QStringLiteral("RunTickerTable.html"),
-         BuildRunTickerTablePage(QString(), FormatTickerRow(ctx, rec, {entrant}, Reaction{0.5, 2.1}), 1)},
+         BuildRunTickerTablePage(QString(), FormatTickerRow(ctx, rec, {entrant}, TickerReaction{0.5, 2.1}), 1)},
         {QStringLiteral("SuperChalQual.html"), BuildQualifierPage(ctx, false, {q})},
     };
     for (const auto &page : pages) {

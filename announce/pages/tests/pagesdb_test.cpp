@@ -53,9 +53,9 @@ protected:
     {
         publisher.record.classDes = QStringLiteral("STS");
         publisher.record.number = QStringLiteral("12");
-        publisher.record.runNum = 1;
-        publisher.record.time = QStringLiteral("45.123");
-        publisher.record.stat = QStringLiteral("1");
+        publisher.record.run = 1;
+        publisher.record.raw = NoticeTimeOf(45.123);
+        publisher.record.status = 1;
         publisher.record.timeStamp = QStringLiteral("06/01/2024 10:00:00");
         ASSERT_TRUE(db::ReadEntrantRows(db(), &publisher.entrants));
     }
@@ -511,8 +511,8 @@ TEST_P(StandingsStepDb, WritesAndQueuesThePagesOfEachCase)
         });
         publisher.record.classDes = QStringLiteral("STS");
         publisher.record.number = QStringLiteral("12");
-        publisher.record.runNum = 1;
-        publisher.record.time = QStringLiteral("45.123");
+        publisher.record.run = 1;
+        publisher.record.raw = NoticeTimeOf(45.123);
         PageContext ctx;
         ctx.event.family = c.family;
         PublishSettings settings;

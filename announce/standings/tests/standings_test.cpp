@@ -213,7 +213,7 @@ TEST(StandingKeys, PendingRunRanksOnTheAnnouncedTotal)
     req.record.classDes = "C1";
     req.record.number = "1";
     req.record.memberId = "11";
-    req.record.total = 44.0;
+    req.record.total = NoticeTimeOf(44.0);
     req.record.timeStamp = "06/01/2024 11:00:00";
     const ClassRanking r = RankClass(eventOf(0), read, req);
     EXPECT_EQ(orderOf(r), (std::vector<QString>{"1", "2"}));
@@ -404,10 +404,10 @@ TEST(GridRows, AnnouncedRunShowsUntilItIsStored)
     req.record.classDes = "C1";
     req.record.number = "1";
     req.record.course = 1;
-    req.record.time = "44.5";
-    req.record.stat = "1";
-    req.record.cone = "0";
-    req.record.total = 44.5;
+    req.record.raw = NoticeTimeOf(44.5);
+    req.record.status = 1;
+    req.record.cones = 0;
+    req.record.total = NoticeTimeOf(44.5);
     req.record.timeStamp = "06/01/2024 11:00:00";
     EXPECT_EQ(BuildClassDisplay(eventOf(0), read, req, {}, 3).rows[0].cells[7], "44.500\r\n");
     req.reason = 0;

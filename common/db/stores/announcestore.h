@@ -2,39 +2,15 @@
 // The change notices the display programs read (Announce rows). Runs inside
 // the caller's transaction, when there is one; values bound.
 
+#include "core/runnotice.h"
+
 #include <QString>
-#include <vector>
 
 namespace vm {
 class DbConnection;
 }
 
 namespace vm::db {
-
-// The Announce row of a run's notice (AN_Action "Update"). The corrected
-// time and the course-1 best are the texts the notice shows.
-struct AnnounceRow {
-    QString classDes;
-    QString number;
-    int course = 0;
-    int run = 0;
-    double time = 0;
-    int status = 0;
-    int cones = 0;
-    QString correctedText;
-    QString c1Best;
-    double c2Best = 0;
-    double total = 0;
-    QString timeStamp;
-    QString memberId;
-};
-
-// What a stored notice row holds of a run (AN_Time, AN_Stat, AN_Cone).
-struct StoredNotice {
-    double time = 0;
-    QString status;
-    QString cones;
-};
 
 class AnnounceStore {
 public:
@@ -43,11 +19,13 @@ public:
     // An Announce row "Update" for the class (as given) and member number.
     bool addUpdate(const QString &classDes, const QString &memberId, QString *error = nullptr);
 
-    // The Announce row of a run's notice.
-    bool addNotice(const AnnounceRow &row, QString *error = nullptr);
-    // The rows of a class, car number, course, run and time stamp.
-    bool notices(const QString &classDes, const QString &number, int course, int run, const QString &timeStamp,
-                 std::vector<StoredNotice> *out, QString *error = nullptr);
+    // The Announce row of a run's notice (AN_Action "Update" whatever the
+    // notice's action; the corrected time and the course-1 best as their
+    // texts, the course-2 best and the total as numbers).
+    bool addNotice(const RunNotice &notice, QString *error = nullptr);
+    // *found: whether a row of the notice's class, car number, course, run
+    // and time stamp holds its raw time, status and cones.
+    bool hasNotice(const RunNotice &notice, bool *found, QString *error = nullptr);
 
 private:
     DbConnection &conn_;

@@ -1,6 +1,7 @@
 // Table Announce as the queue of change notices.
 #include "db/stores/pendingnoticestore.h"
 
+#include "core/numformat.h"
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
 
@@ -17,25 +18,26 @@ QString pendingCondition(bool marking)
     return marking ? QStringLiteral("(AN_Processed = 0 OR AN_Processed IS NULL)") : QStringLiteral("1 = 1");
 }
 
-PendingNotice noticeAt(const SqlResult &r, size_t i)
+QueuedNotice noticeAt(const SqlResult &r, size_t i)
 {
-    PendingNotice n;
-    n.id = r.value(i, 0).toLongLong();
+    QueuedNotice q;
+    q.id = r.value(i, 0).toLongLong();
+    RunNotice &n = q.notice;
     n.action = r.value(i, 1).toString();
     n.classDes = r.value(i, 2).toString();
     n.number = r.value(i, 3).toString();
     n.course = r.value(i, 4).toInt();
     n.run = r.value(i, 5).toInt();
-    n.time = r.value(i, 6).toDouble();
+    n.raw = NoticeTimeOf(r.value(i, 6).toDouble());
     n.status = r.value(i, 7).toInt();
     n.cones = r.value(i, 8).toInt();
-    n.corrected = r.value(i, 9).toString();
-    n.c1Best = r.value(i, 10).toString();
-    n.c2Best = r.value(i, 11).toDouble();
-    n.total = r.value(i, 12).toDouble();
+    n.corrected = NoticeTimeOf(Val(r.value(i, 9).toString()));
+    n.c1Best = NoticeTimeOf(Val(r.value(i, 10).toString()));
+    n.c2Best = NoticeTimeOf(r.value(i, 11).toDouble());
+    n.total = NoticeTimeOf(r.value(i, 12).toDouble());
     n.timeStamp = r.value(i, 13).toString();
     n.memberId = r.value(i, 14).toString();
-    return n;
+    return q;
 }
 
 } // namespace
@@ -45,7 +47,7 @@ bool PendingNoticeStore::hasProcessedColumn()
     return FindColumnInSchema(conn_, QStringLiteral("Announce"), QStringLiteral("AN_Processed"));
 }
 
-bool PendingNoticeStore::oldestPending(bool marking, qint64 after, std::optional<PendingNotice> *out, QString *error)
+bool PendingNoticeStore::oldestPending(bool marking, qint64 after, std::optional<QueuedNotice> *out, QString *error)
 {
     // Without a skip value every pending row counts, whatever its AN_ID.
     const bool skip = after >= 1;
@@ -79,7 +81,7 @@ bool PendingNoticeStore::oldestPending(bool marking, qint64 after, std::optional
     return true;
 }
 
-bool PendingNoticeStore::pendingFrom(bool marking, qint64 fromId, std::vector<PendingNotice> *out, QString *error)
+bool PendingNoticeStore::pendingFrom(bool marking, qint64 fromId, std::vector<QueuedNotice> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_,
                                    QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM Announce WHERE AN_ID >= ? AND ")

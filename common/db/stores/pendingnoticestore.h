@@ -7,6 +7,8 @@
 // deleted and every row is pending, whatever its AN_ID. Values bound; no
 // transaction of its own.
 
+#include "core/runnotice.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -18,20 +20,12 @@ class DbConnection;
 
 namespace vm::db {
 
-// One Announce row as stored (a null text reads as "", a null number as 0).
-struct PendingNotice {
+// A pending Announce row: its AN_ID and the notice it holds (a null text
+// reads as "", a null number as 0; the corrected time and the course-1 best
+// are read from their texts, every time to the nearest millisecond).
+struct QueuedNotice {
     qint64 id = 0;
-    QString action, classDes, number;
-    int course = 0;
-    int run = 0;
-    double time = 0;
-    int status = 0;
-    int cones = 0;
-    QString corrected; // AN_CorrectedTime as stored (a number or a text form)
-    QString c1Best;    // AN_C1Best as stored
-    double c2Best = 0;
-    double total = 0;
-    QString timeStamp, memberId;
+    RunNotice notice;
 };
 
 // One Announce row as the options window lists it, with its state.
@@ -53,9 +47,9 @@ public:
     bool hasProcessedColumn();
     // The pending row with the smallest AN_ID above `after` (every pending
     // row when `after` is below 1); nullopt when there is none.
-    bool oldestPending(bool marking, qint64 after, std::optional<PendingNotice> *out, QString *error = nullptr);
+    bool oldestPending(bool marking, qint64 after, std::optional<QueuedNotice> *out, QString *error = nullptr);
     // The pending rows from AN_ID `fromId` on, by AN_ID.
-    bool pendingFrom(bool marking, qint64 fromId, std::vector<PendingNotice> *out, QString *error = nullptr);
+    bool pendingFrom(bool marking, qint64 fromId, std::vector<QueuedNotice> *out, QString *error = nullptr);
     // The number of pending rows.
     bool pendingCount(bool marking, qint64 *out, QString *error = nullptr);
     // Every row, handled or not, by AN_ID.

@@ -23,41 +23,41 @@ using namespace vm;
 
 namespace {
 
-AnnounceFileRecord sample()
+RunNotice sample()
 {
-    AnnounceFileRecord r;
+    RunNotice r;
     r.classDes = QStringLiteral("STR");
     r.number = QStringLiteral("12");
     r.course = 1;
     r.run = 3;
-    r.raw = 45.5;
+    r.raw = NoticeTimeOf(45.5);
     r.status = 1;
     r.cones = 2;
-    r.corrected = 49.5;
-    r.c1Best = QStringLiteral("45.5");
-    r.c2Best = QStringLiteral("10000");
-    r.total = 45.5;
+    r.corrected = NoticeTimeOf(49.5);
+    r.c1Best = NoticeTimeOf(45.5);
+    r.c2Best = NoticeTimeOf(10000);
+    r.total = NoticeTimeOf(45.5);
     r.timeStamp = QStringLiteral("07/04/2026 13:05:09");
     r.memberId = QStringLiteral("M12");
     return r;
 }
 
-void expectSame(const AnnounceFileRecord &a, const AnnounceFileRecord &b)
+void expectSame(const RunNotice &a, const RunNotice &b)
 {
     EXPECT_EQ(a.action, b.action);
     EXPECT_EQ(a.classDes, b.classDes);
     EXPECT_EQ(a.number, b.number);
     EXPECT_EQ(a.course, b.course);
     EXPECT_EQ(a.run, b.run);
-    EXPECT_DOUBLE_EQ(a.raw, b.raw);
+    EXPECT_EQ(a.raw, b.raw);
     EXPECT_EQ(a.status, b.status);
     EXPECT_EQ(a.cones, b.cones);
-    EXPECT_DOUBLE_EQ(a.corrected, b.corrected);
+    EXPECT_EQ(a.corrected, b.corrected);
     EXPECT_EQ(a.c1Best, b.c1Best);
     EXPECT_EQ(a.c2Best, b.c2Best);
     EXPECT_EQ(a.hasC3Best, b.hasC3Best);
     EXPECT_EQ(a.c3Best, b.c3Best);
-    EXPECT_DOUBLE_EQ(a.total, b.total);
+    EXPECT_EQ(a.total, b.total);
     EXPECT_EQ(a.timeStamp, b.timeStamp);
     EXPECT_EQ(a.memberId, b.memberId);
 }
@@ -71,32 +71,32 @@ TEST(AnnounceFile, WrittenBytesAreTheDesksFormat)
 
 TEST(AnnounceFile, WhatIsWrittenIsReadBack)
 {
-    std::vector<AnnounceFileRecord> cases;
+    std::vector<RunNotice> cases;
     cases.push_back(sample());
-    AnnounceFileRecord dnf = sample();
+    RunNotice dnf = sample();
     dnf.status = 2;
-    dnf.raw = 9999.997;
-    dnf.corrected = 9999.997;
+    dnf.raw = NoticeTimeOf(9999.997);
+    dnf.corrected = NoticeTimeOf(9999.997);
     cases.push_back(dnf);
-    AnnounceFileRecord twoLane = sample();
+    RunNotice twoLane = sample();
     twoLane.hasC3Best = true;
-    twoLane.c3Best = QStringLiteral("44.25");
+    twoLane.c3Best = NoticeTimeOf(44.25);
     cases.push_back(twoLane);
-    AnnounceFileRecord emptyThird = twoLane;
-    emptyThird.c3Best.clear();
+    RunNotice emptyThird = twoLane;
+    emptyThird.c3Best = RunTime();
     cases.push_back(emptyThird);
-    AnnounceFileRecord blanks = sample();
+    RunNotice blanks = sample();
     blanks.classDes.clear();
     blanks.memberId.clear();
     blanks.action = QStringLiteral("DeleteGrid");
-    blanks.raw = 0.25;
-    blanks.total = -1;
+    blanks.raw = NoticeTimeOf(0.25);
+    blanks.total = NoticeTimeOf(-1);
     cases.push_back(blanks);
-    AnnounceFileRecord accents = sample();
+    RunNotice accents = sample();
     accents.timeStamp = QStringLiteral("Zoë ±");
     cases.push_back(accents);
-    for (const AnnounceFileRecord &c : cases) {
-        AnnounceFileRecord back;
+    for (const RunNotice &c : cases) {
+        RunNotice back;
         ASSERT_EQ(ParseAnnounceFile(AnnounceFileBytes(c), &back), AnnounceFileStatus::Ok)
             << AnnounceFileBytes(c).toStdString();
         expectSame(back, c);
@@ -106,12 +106,12 @@ TEST(AnnounceFile, WhatIsWrittenIsReadBack)
 TEST(AnnounceFile, EveryCutOfACompleteFileIsRefused)
 {
     for (bool three : {false, true}) {
-        AnnounceFileRecord r = sample();
+        RunNotice r = sample();
         r.hasC3Best = three;
-        r.c3Best = QStringLiteral("1");
+        r.c3Best = NoticeTimeOf(1);
         const QByteArray whole = AnnounceFileBytes(r);
         for (qsizetype n = 0; n < whole.size(); ++n) {
-            AnnounceFileRecord out;
+            RunNotice out;
             out.classDes = QStringLiteral("untouched");
             const AnnounceFileStatus s = ParseAnnounceFile(whole.left(n), &out);
             EXPECT_TRUE(s == AnnounceFileStatus::Cut || s == AnnounceFileStatus::Blank) << n;
@@ -144,7 +144,7 @@ TEST(AnnounceFile, MalformedFilesAreRefused)
         {"lf only", QByteArray(good).replace("\r\n", "\n"), AnnounceFileStatus::Cut},
     };
     for (const Case &c : cases) {
-        AnnounceFileRecord out;
+        RunNotice out;
         EXPECT_EQ(ParseAnnounceFile(c.bytes, &out), c.status) << c.name;
     }
 }
@@ -173,10 +173,10 @@ TEST(AnnounceFile, NoiseNeverGivesAHalfReadRecord)
                 noisy.remove(at, 1);
             }
         }
-        AnnounceFileRecord out;
+        RunNotice out;
         if (ParseAnnounceFile(noisy, &out) == AnnounceFileStatus::Ok) {
             // Whatever was taken is exactly what the bytes say.
-            AnnounceFileRecord again;
+            RunNotice again;
             ASSERT_EQ(ParseAnnounceFile(AnnounceFileBytes(out), &again), AnnounceFileStatus::Ok);
             expectSame(again, out);
             EXPECT_TRUE(noisy.endsWith("\r\n\r\n"));
@@ -196,7 +196,7 @@ protected:
         intake_.setPauseAfterRecord(0);
         intake_.setScanInterval(20);
         intake_.setBlankRetry(30, 6);
-        intake_.setHandler([this](const QString &path, AnnounceFileRecord &rec) {
+        intake_.setHandler([this](const QString &path, RunNotice &rec) {
             handled_ << QFileInfo(path).fileName() + u':' + rec.number;
             if (removeAfter_)
                 QFile::remove(path);
@@ -215,7 +215,7 @@ protected:
     }
     QByteArray record(const QString &number)
     {
-        AnnounceFileRecord r = sample();
+        RunNotice r = sample();
         r.number = number;
         return AnnounceFileBytes(r);
     }
@@ -310,7 +310,7 @@ TEST_F(IntakeTest, AFileLeftInPlaceIsTakenAgainOnlyWhenRewritten)
 TEST_F(IntakeTest, AHandlerThatLetsEventsRunIsNotEnteredTwice)
 {
     int depth = 0, deepest = 0;
-    intake_.setHandler([&](const QString &path, AnnounceFileRecord &rec) {
+    intake_.setHandler([&](const QString &path, RunNotice &rec) {
         ++depth;
         deepest = std::max(deepest, depth);
         // Scans and ticks arrive meanwhile.

@@ -126,7 +126,7 @@ TEST_P(DeskControllerTest, ConesAndWordsAfterTheFinishPostTheEntrantsNoticeRowAn
         QFile::remove(notice);
         ASSERT_EQ(c->desk().updateFinishCar(QString::fromLatin1(word), 1), PenaltyResult::Applied);
         EXPECT_EQ(updates(), before + 1);
-        AnnounceFileRecord rec;
+        RunNotice rec;
         ASSERT_EQ(ReadAnnounceFile(notice, &rec), AnnounceFileStatus::Ok);
         EXPECT_TRUE(IsEntrantUpdate(rec));
         EXPECT_EQ(rec.classDes, QStringLiteral("STS"));

@@ -26,14 +26,15 @@ constexpr int kWaitMs = 10000;
 
 QByteArray noticeBytes(int run)
 {
-    AnnounceRecord rec;
+    RunNotice rec;
     rec.classDes = QStringLiteral("C7");
     rec.number = QStringLiteral("107");
     rec.course = 1;
     rec.run = run;
-    rec.raw = rec.corrected = rec.total = 45.123;
+    rec.raw = rec.corrected = rec.total = NoticeTimeOf(45.123);
     rec.status = 1;
-    rec.bests = QStringLiteral("45.123|10000");
+    rec.c1Best = NoticeTimeOf(45.123);
+    rec.c2Best = NoticeTimeOf(10000);
     rec.timeStamp = QStringLiteral("12/16/2026 10:00:00");
     rec.memberId = QStringLiteral("M107");
     return AnnounceRecordBytes(rec, false);

@@ -178,14 +178,15 @@ TEST_P(RecordingTest, StagedNoticesOfStoppedDesksArePublishedOrRemovedAtTheNextS
         stored[i] = readFile(recorder_->lastAnnounceFile());
     }
     // The notice of a run that was rolled back: no Announce row.
-    AnnounceRecord lost;
+    RunNotice lost;
     lost.classDes = QStringLiteral("STR");
     lost.number = QStringLiteral("7");
     lost.course = 1;
     lost.run = 2;
-    lost.raw = lost.corrected = lost.total = 50.5;
+    lost.raw = lost.corrected = lost.total = NoticeTimeOf(50.5);
     lost.status = 1;
-    lost.bests = QStringLiteral("45.5|10000");
+    lost.c1Best = NoticeTimeOf(45.5);
+    lost.c2Best = NoticeTimeOf(10000);
     lost.timeStamp = QStringLiteral("07/04/2026 13:05:09");
     const QByteArray lostBytes = AnnounceRecordBytes(lost, false);
 

@@ -132,24 +132,24 @@ TEST(RunTimeText, FormsAndRefusals)
 
 TEST(AnnounceFile, BytesOfTheRecord)
 {
-    AnnounceRecord rec;
+    RunNotice rec;
     rec.classDes = QStringLiteral(" STR ");
     rec.number = QStringLiteral("12");
     rec.course = 1;
     rec.run = 3;
-    rec.raw = 45.5;
+    rec.raw = NoticeTimeOf(45.5);
     rec.status = 1;
     rec.cones = 2;
-    rec.corrected = 49.5;
-    rec.bests = QStringLiteral("45.5|");
-    rec.total = 49.5;
+    rec.corrected = NoticeTimeOf(49.5);
+    rec.c1Best = NoticeTimeOf(45.5);
+    rec.total = NoticeTimeOf(49.5);
     rec.timeStamp = QStringLiteral("07/04/2026 13:05:09");
     rec.memberId = QStringLiteral("M77");
     EXPECT_EQ(AnnounceRecordBytes(rec, false),
               QByteArray("Update\r\nSTR\r\n12\r\n1\r\n3\r\n45.5\r\n1\r\n2\r\n49.5\r\n45.5\r\n0\r\n49.5\r\n"
                          "07/04/2026 13:05:09\r\nM77\r\n\r\n"));
-    rec.challenge = true;
-    rec.bests = QStringLiteral("|");
+    rec.action = QStringLiteral("PrintChallenge");
+    rec.c1Best = RunTime();
     EXPECT_EQ(AnnounceRecordBytes(rec, true),
               QByteArray("PrintChallenge\r\nSTR\r\n12\r\n1\r\n3\r\n45.5\r\n1\r\n2\r\n49.5\r\n0\r\n0\r\n\r\n49.5\r\n"
                          "07/04/2026 13:05:09\r\nM77\r\n\r\n"));

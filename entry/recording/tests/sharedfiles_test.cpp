@@ -31,16 +31,17 @@ using namespace vm::test;
 
 namespace {
 
-AnnounceRecord cleanRecord()
+RunNotice cleanRecord()
 {
-    AnnounceRecord rec;
+    RunNotice rec;
     rec.classDes = QStringLiteral("STR");
     rec.number = QStringLiteral("12");
     rec.course = 1;
     rec.run = 3;
-    rec.raw = rec.corrected = rec.total = 45.5;
+    rec.raw = rec.corrected = rec.total = NoticeTimeOf(45.5);
     rec.status = 1;
-    rec.bests = QStringLiteral("45.5|10000");
+    rec.c1Best = NoticeTimeOf(45.5);
+    rec.c2Best = NoticeTimeOf(10000);
     rec.timeStamp = QStringLiteral("07/04/2026 13:05:09");
     rec.memberId = QStringLiteral("M12");
     return rec;
@@ -61,22 +62,21 @@ TEST(NoticeFields, ControlCharactersNeverAddLines)
         return out;
     };
     for (const bool type1 : {false, true}) {
-        AnnounceRecord clean = cleanRecord();
+        RunNotice clean = cleanRecord();
         if (type1)
-            clean.bests = QStringLiteral("45.5|10000|46.1");
+            clean.c3Best = NoticeTimeOf(46.1);
         const QByteArray expected = AnnounceRecordBytes(clean, type1);
         EXPECT_EQ(expected.count("\r\n"), type1 ? 16 : 15);
         for (int i = 0; i < 500; ++i) {
-            AnnounceRecord rec = clean;
+            RunNotice rec = clean;
             rec.classDes = noisy(rec.classDes);
             rec.number = noisy(rec.number);
-            rec.bests = noisy(rec.bests);
             rec.timeStamp = noisy(rec.timeStamp);
             rec.memberId = noisy(rec.memberId);
             ASSERT_EQ(AnnounceRecordBytes(rec, type1), expected) << i;
         }
     }
-    AnnounceRecord crlf = cleanRecord();
+    RunNotice crlf = cleanRecord();
     crlf.memberId = QStringLiteral("M12\r\nPrintChallenge\r\n");
     EXPECT_TRUE(AnnounceRecordBytes(crlf, false).endsWith("\r\nM12PrintChallenge\r\n\r\n"));
 }
@@ -110,7 +110,7 @@ TEST_F(NoticePlants, SquattedTemporaryNamesAreNeverWrittenThrough)
     }
     for (int run = 1; run <= 20; ++run) {
         StagedAnnounceFile file;
-        AnnounceRecord rec = cleanRecord();
+        RunNotice rec = cleanRecord();
         rec.run = run;
         QString error;
         ASSERT_TRUE(file.stage(folder, AnnounceFileName(rec.classDes, rec.number, run), AnnounceRecordBytes(rec, false), &error))
@@ -132,7 +132,7 @@ TEST_F(NoticePlants, FolderAndNoticesKeepTheirModesUnderUmaskZero)
     const mode_t saved = ::umask(0);
     for (int run = 1; run <= 3; ++run) {
         StagedAnnounceFile file;
-        AnnounceRecord rec = cleanRecord();
+        RunNotice rec = cleanRecord();
         rec.run = run;
         QString error;
         ASSERT_TRUE(file.stage(folder, AnnounceFileName(rec.classDes, rec.number, run), AnnounceRecordBytes(rec, false), &error))

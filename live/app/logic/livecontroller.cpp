@@ -63,7 +63,7 @@ void LiveController::startRunIntake()
     // The folder route: each complete record file is handed on as it is;
     // VmLive never deletes a record file (another computer removes them).
     watch_ = std::make_unique<WatchFolderIntake>();
-    watch_->setHandler([this](const QString &, AnnounceFileRecord &record) { dispatcher_.handle(record); });
+    watch_->setHandler([this](const QString &, RunNotice &record) { dispatcher_.handle(record); });
     watch_->WatchDirectory(watchFolder());
 }
 

@@ -238,14 +238,14 @@ bool LiveController::classPickerEnter(const QString &code)
             if (!db::LivePickerStore(conn_).classesWithEntrants(&classes, &error))
                 addStatusLine(QStringLiteral("Cannot read the classes: ") + error);
             for (const QString &cls : classes) {
-                AnnounceFileRecord r;
+                RunNotice r;
                 r.classDes = cls;
                 publisher_.publishClass(r, QString());
             }
             return true;
         }
         if (t.contains(QStringLiteral("FULL"))) {
-            AnnounceFileRecord r;
+            RunNotice r;
             r.classDes = QStringLiteral("FULL");
             publisher_.publishClass(r, QStringLiteral("ZURORU"));
             return true;
@@ -263,7 +263,7 @@ bool LiveController::classPickerEnter(const QString &code)
     if (!known)
         return false;
     dispatcher_.setLastClassShown(t);
-    AnnounceFileRecord r;
+    RunNotice r;
     r.classDes = t;
     publisher_.publishClass(r, mode);
     return true;

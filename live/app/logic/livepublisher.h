@@ -17,12 +17,12 @@ public:
     // event-wide pages that go with a new run. Only the class is read from
     // the record. "ZURORU" builds the full-results page ("FULL": the whole
     // event).
-    virtual void publishClass(const AnnounceFileRecord &record, const QString &mode) = 0;
+    virtual void publishClass(const RunNotice &record, const QString &mode) = 0;
     // The bracket page of a challenge ladder ("SUPER", "LADIES", "BONUS",
     // "SUPER1") in a challenge mode.
     virtual void publishBracket(const QString &type, int mode) = 0;
     // The run ticker for the run of the record (the second lane of a pair).
-    virtual void writeRunTicker(const AnnounceFileRecord &record) = 0;
+    virtual void writeRunTicker(const RunNotice &record) = 0;
     // The two-lane time slip of one car.
     virtual void writeTimeslip(const QString &number, const QString &classDes, const QString &memberId) = 0;
     // "Day/Course 2" ticked: the class pages show day or course 2.
@@ -34,7 +34,7 @@ public:
 class ReportingPublisher : public LivePublisher {
 public:
     void setStatus(std::function<void(const QString &)> status) { status_ = std::move(status); }
-    void publishClass(const AnnounceFileRecord &record, const QString &mode) override
+    void publishClass(const RunNotice &record, const QString &mode) override
     {
         report(QStringLiteral("Starting Format of ") + record.classDes + (mode.isEmpty() ? QString() : u' ' + mode));
     }
@@ -42,7 +42,7 @@ public:
     {
         report(QStringLiteral("Bracket ") + type + u' ' + QString::number(mode));
     }
-    void writeRunTicker(const AnnounceFileRecord &record) override
+    void writeRunTicker(const RunNotice &record) override
     {
         report(QStringLiteral("Run ticker ") + record.classDes + u' ' + record.number);
     }

@@ -70,21 +70,11 @@ PublishTarget PagesPublisher::target()
     return t;
 }
 
-void PagesPublisher::publishClass(const AnnounceFileRecord &record, const QString &mode)
+void PagesPublisher::publishClass(const RunNotice &record, const QString &mode)
 {
-    LiveRunRecord r;
-    r.classDes = record.classDes;
-    r.number = record.number;
-    r.course = record.course;
-    r.runNumber = record.run;
-    r.time = record.raw;
-    r.stat = record.status;
-    r.cone = record.cones;
-    r.timeStamp = record.timeStamp;
-    r.memberId = record.memberId;
     settings_.now = QDateTime::currentDateTime();
     QString error;
-    if (!PublishClassResults(settings_, target(), r, mode, &error) && !error.isEmpty())
+    if (!PublishClassResults(settings_, target(), record, mode, &error) && !error.isEmpty())
         AddStatusLine(QStringLiteral("Publishing ") + record.classDes + QStringLiteral(" failed: ") + error);
 }
 
@@ -96,19 +86,10 @@ void PagesPublisher::publishBracket(const QString &type, int mode)
                   + QStringLiteral(" is not available yet."));
 }
 
-void PagesPublisher::writeRunTicker(const AnnounceFileRecord &record)
+void PagesPublisher::writeRunTicker(const RunNotice &record)
 {
-    TickerRun run;
-    run.status = record.status;
-    run.timeStamp = record.timeStamp;
-    run.classDes = record.classDes;
-    run.carNumber = record.number;
-    run.runNumber = record.run;
-    run.course = record.course;
-    run.time = record.raw;
-    run.cones = record.cones;
     QString error;
-    if (!WriteRunTickerPage(settings_, run, QString(), std::nullopt, webFolder_, queue_, &error))
+    if (!WriteRunTickerPage(settings_, record, QString(), std::nullopt, webFolder_, queue_, &error))
         AddStatusLine(QStringLiteral("Run ticker failed: ") + error);
 }
 

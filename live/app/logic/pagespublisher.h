@@ -32,9 +32,9 @@ public:
     void setStatus(std::function<void(const QString &)> status) { status_ = std::move(status); }
     LiveSettings &settings() { return settings_; }
 
-    void publishClass(const AnnounceFileRecord &record, const QString &mode) override;
+    void publishClass(const RunNotice &record, const QString &mode) override;
     void publishBracket(const QString &type, int mode) override;
-    void writeRunTicker(const AnnounceFileRecord &record) override;
+    void writeRunTicker(const RunNotice &record) override;
     void writeTimeslip(const QString &number, const QString &classDes, const QString &memberId) override;
     void setDayTwo(bool on) override { settings_.dayOneOnly = !on; }
 

@@ -19,25 +19,12 @@ QString LiveRecordClass(const QString &classDes, const QString &chair)
     return classDes;
 }
 
-AnnounceFileRecord RecordOfNotice(const db::PendingNotice &row, const QString &chair)
+RunNotice RecordOfNotice(const RunNotice &row, const QString &chair)
 {
-    AnnounceFileRecord r;
-    r.action = row.action;
+    RunNotice r = row;
     r.classDes = LiveRecordClass(row.classDes, chair);
-    r.number = row.number;
-    r.course = row.course;
-    r.run = row.run;
-    r.raw = row.time;
-    r.status = row.status;
-    r.cones = row.cones;
-    r.corrected = Val(row.corrected);
-    r.c1Best = row.c1Best;
-    r.c2Best = AnnounceNumberText(row.c2Best);
     r.hasC3Best = true;
-    r.c3Best = QStringLiteral("10000");
-    r.total = row.total;
-    r.timeStamp = row.timeStamp;
-    r.memberId = row.memberId;
+    r.c3Best = RunTime::fromMs(10000000);
     return r;
 }
 
@@ -54,7 +41,7 @@ std::optional<qint64> SkipAnnounceSwitch(const QString &commandLine)
     return qint64(std::llround(v));
 }
 
-void RunDispatcher::handle(AnnounceFileRecord record)
+void RunDispatcher::handle(RunNotice record)
 {
     if (record.action == QLatin1String("DeleteGrid"))
         return;
@@ -67,7 +54,7 @@ void RunDispatcher::handle(AnnounceFileRecord record)
     publisher_.publishClass(record, QString());
 }
 
-void RunDispatcher::handleSecondLane(const AnnounceFileRecord &record, bool rt60)
+void RunDispatcher::handleSecondLane(const RunNotice &record, bool rt60)
 {
     publisher_.writeRunTicker(record);
     if (rt60)
@@ -113,48 +100,47 @@ TickResult AnnouncePoller::runTick()
     if (!config_.databaseMethod)
         return TickResult::Stopped;
     db::PendingNoticeStore store(conn_);
-    std::optional<db::PendingNotice> found;
+    std::optional<db::QueuedNotice> found;
     if (!store.oldestPending(config_.marking, skipAnnounceId_, &found))
         return TickResult::Failed;
     if (!found)
         return TickResult::Idle;
-    const db::PendingNotice row = *found;
+    const qint64 rowId = found->id;
+    const RunNotice row = found->notice;
     const QString numberClass = row.number + row.classDes;
-    if (row.id != 0 && row.id == lastAnnounceId_ && numberClass == lastNumberClass_)
+    if (rowId != 0 && rowId == lastAnnounceId_ && numberClass == lastNumberClass_)
         ++retryCount_;
     else
         retryCount_ = 0;
     if (retryCount_ > 10) {
         // Passed over from now on. The skip value never moves back, so a
         // second row that gets stuck behind the first is passed too.
-        std::optional<db::PendingNotice> oldest;
+        std::optional<db::QueuedNotice> oldest;
         if (store.oldestPending(config_.marking, 0, &oldest) && oldest) {
-            skipAnnounceId_ = std::max(oldest->id, row.id);
+            skipAnnounceId_ = std::max(oldest->id, rowId);
             status_(QStringLiteral("Warning: Issue removing ID:") + QString::number(skipAnnounceId_) + QStringLiteral(", ")
                     + lastNumberClass_ + QStringLiteral(". Skipping..."));
         }
     }
     const auto finish = [&](TickResult result) {
         lastNumberClass_ = numberClass;
-        lastAnnounceId_ = row.id;
+        lastAnnounceId_ = rowId;
         return result;
     };
-    const bool publishedBefore = publishedUnmarked_.contains(row.id);
+    const bool publishedBefore = publishedUnmarked_.contains(rowId);
     const bool twoLane = config_.family == 1;
     if (twoLane && row.timeStamp.isEmpty() && !publishedBefore) {
         // A class notice: the class is published once for every notice of
         // it that follows, up to the first notice of another class.
         const QString cls = row.classDes;
-        std::vector<db::PendingNotice> rows;
-        if (!store.pendingFrom(config_.marking, row.id, &rows))
+        std::vector<db::QueuedNotice> rows;
+        if (!store.pendingFrom(config_.marking, rowId, &rows))
             return TickResult::Failed;
-        for (const db::PendingNotice &next : rows) {
-            if (next.classDes != cls) {
-                AnnounceFileRecord classOnly;
+        for (const db::QueuedNotice &next : rows) {
+            if (next.notice.classDes != cls) {
+                RunNotice classOnly;
                 classOnly.action = QStringLiteral("UPDATE");
                 classOnly.classDes = cls;
-                classOnly.c1Best.clear();
-                classOnly.c2Best.clear();
                 dispatcher_.handle(classOnly);
                 return finish(TickResult::Handled);
             }
@@ -167,27 +153,27 @@ TickResult AnnouncePoller::runTick()
         && row.classDes == lastRecordClass_) {
         // The other car of the pair just published: only the ticker.
         if (!publishedBefore) {
-            const AnnounceFileRecord rec = RecordOfNotice(row, config_.chair);
+            const RunNotice rec = RecordOfNotice(row, config_.chair);
             dispatcher_.handleSecondLane(rec, config_.rt60);
-            status_(QStringLiteral("Skip - Prev Class/TimeStamp already updated [") + QString::number(row.id)
+            status_(QStringLiteral("Skip - Prev Class/TimeStamp already updated [") + QString::number(rowId)
                     + QStringLiteral(" - ") + lastRecordClass_ + QStringLiteral(", ") + lastRecordTimeStamp_ + u']');
         }
-        return finish(markRow(row.id) ? TickResult::Handled : TickResult::Unmarked);
+        return finish(markRow(rowId) ? TickResult::Handled : TickResult::Unmarked);
     }
-    AnnounceFileRecord rec = RecordOfNotice(row, config_.chair);
+    RunNotice rec = RecordOfNotice(row, config_.chair);
     if (customer::IsFarholtChair(config_.chair) && row.classDes.isEmpty()) {
-        markRow(row.id);
+        markRow(rowId);
         return TickResult::Handled;
     }
     lastRecordClass_ = rec.classDes;
     lastRecordTimeStamp_ = rec.timeStamp;
     if (publishedBefore) {
-        markRow(row.id);
+        markRow(rowId);
         return finish(TickResult::AlreadyDone);
     }
     dispatcher_.handle(rec);
-    publishedUnmarked_.insert(row.id);
-    return finish(markRow(row.id) ? TickResult::Handled : TickResult::Unmarked);
+    publishedUnmarked_.insert(rowId);
+    return finish(markRow(rowId) ? TickResult::Handled : TickResult::Unmarked);
 }
 
 TickResult AnnouncePoller::startIntake()
@@ -198,13 +184,13 @@ TickResult AnnouncePoller::startIntake()
         return TickResult::Busy;
     busy_ = true;
     db::PendingNoticeStore store(conn_);
-    std::optional<db::PendingNotice> found;
+    std::optional<db::QueuedNotice> found;
     TickResult result = TickResult::Idle;
     if (!store.oldestPending(config_.marking, 0, &found)) {
         result = TickResult::Failed;
     } else if (found) {
         if (!publishedUnmarked_.contains(found->id)) {
-            dispatcher_.handle(RecordOfNotice(*found, config_.chair));
+            dispatcher_.handle(RecordOfNotice(found->notice, config_.chair));
             publishedUnmarked_.insert(found->id);
         }
         result = markRow(found->id) ? TickResult::Handled : TickResult::Unmarked;

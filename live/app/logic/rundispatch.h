@@ -25,18 +25,15 @@
 namespace vm {
 class DbConnection;
 }
-namespace vm::db {
-struct PendingNotice;
-}
 
 namespace vm::live {
 
 using StatusLines = std::function<void(const QString &)>;
 
-// The record of a row: every text as stored, the course-3 best "10000"; the
-// class by the Farholt rule (chair exactly "Farholt": a last letter is
-// dropped).
-AnnounceFileRecord RecordOfNotice(const db::PendingNotice &row, const QString &chair);
+// The notice of an Announce row as the live program takes it: the course-3
+// best 10000; the class by the Farholt rule (chair exactly "Farholt": a last
+// letter is dropped).
+RunNotice RecordOfNotice(const RunNotice &row, const QString &chair);
 QString LiveRecordClass(const QString &classDes, const QString &chair);
 
 // The skip value of "/SKIPANN<n>" on the command line as typed: nullopt when
@@ -47,10 +44,10 @@ std::optional<qint64> SkipAnnounceSwitch(const QString &commandLine);
 class RunDispatcher {
 public:
     RunDispatcher(LivePublisher &publisher) : publisher_(publisher) {}
-    void handle(AnnounceFileRecord record);
+    void handle(RunNotice record);
     // The second lane of a two-lane pair: the ticker, and with RT60 the
     // car's time slip; the class is not published again.
-    void handleSecondLane(const AnnounceFileRecord &record, bool rt60);
+    void handleSecondLane(const RunNotice &record, bool rt60);
     const QString &lastClassShown() const { return lastClassShown_; }
     void setLastClassShown(const QString &c) { lastClassShown_ = c; }
 

@@ -416,7 +416,7 @@ TEST_P(LiveDb, RunsStoredWithoutACourseAreCourseOneRunsOnEveryPage)
         s.layout = 4;
         s.classResultsFormat = format;
         s.w3css = QByteArray(format) == "W3";
-        LiveRunRecord pick;
+        RunNotice pick;
         pick.classDes = "SS";
         ASSERT_TRUE(PublishClassResults(s, target, pick, "FromOptionsALLClasses"));
         const QStringList files = QDir(out.path()).entryList(QDir::Files);
@@ -446,14 +446,14 @@ TEST_P(LiveDb, PublishingAClassWritesItsFileAndTheEventWidePagesInOrder)
     Lines sink;
     PublishTarget t{&db(), dir.path(), dir.filePath("timeslip"), nullptr, &sink};
 
-    LiveRunRecord rec;
+    RunNotice rec;
     rec.classDes = "SS";
     rec.number = "7";
     rec.memberId = "MA";
     rec.course = 1;
-    rec.runNumber = 3;
-    rec.time = 48.0;
-    rec.stat = 1;
+    rec.run = 3;
+    rec.raw = NoticeTimeOf(48.0);
+    rec.status = 1;
     rec.timeStamp = "06/01/2024 10:00:00";
     QString error;
     ASSERT_TRUE(PublishClassResults(s, t, rec, QString(), &error)) << error.toStdString();
@@ -506,7 +506,7 @@ TEST_P(LiveDb, PublishingAClassWritesItsFileAndTheEventWidePagesInOrder)
         PublishTarget target{&db(), out.path(), out.filePath("timeslip"), nullptr, &lines};
         LiveSettings x = s;
         x.classResultsFormat = c.format;
-        LiveRunRecord pick;
+        RunNotice pick;
         pick.classDes = c.classDes; // a class pick: no run, so no ticker
         const bool ok = PublishClassResults(x, target, pick, c.mode, &error);
         EXPECT_EQ(ok, c.messages.isEmpty());
@@ -533,7 +533,7 @@ TEST_P(LiveDb, DayTwoPagesOnlyOnceCourseTwoHasRuns)
         QTemporaryDir out;
         Lines lines;
         PublishTarget target{&db(), out.path(), out.filePath("timeslip"), nullptr, &lines};
-        LiveRunRecord pick;
+        RunNotice pick;
         pick.classDes = "SS";
         EXPECT_TRUE(PublishClassResults(s, target, pick));
         return QDir(out.path()).entryList(QDir::Files, QDir::Name);
@@ -575,17 +575,17 @@ TEST_P(LiveDb, BlockedClassPageAndTheDenyListFetch)
 TEST_P(LiveDb, TheRunOfAnAnnounceFileDrivesTheTickerAndTheFarholtClass)
 {
     seed();
-    AnnounceFileRecord file;
+    RunNotice file;
     file.classDes = "SSX"; // Farholt: the ticker shows the member's registered class
     file.number = "7";
     file.course = 1;
     file.run = 3;
-    file.raw = 48.0;
+    file.raw = NoticeTimeOf(48.0);
     file.status = 1;
     file.timeStamp = "06/01/2024 10:00:00";
     file.memberId = "MA";
-    const LiveRunRecord rec = LiveRunFromAnnounceFile(file);
-    EXPECT_EQ(rec.runNumber, 3);
+    const RunNotice &rec = file;
+    EXPECT_EQ(rec.run, 3);
     EXPECT_EQ(rec.memberId, "MA");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -636,7 +636,7 @@ TEST_P(LiveDb, PublishedFilesReachTheClassAndEventWideFolders)
     s.nonClassDir = "events";
     Lines sink;
     PublishTarget t{&db(), dir.path(), QString(), &queue, &sink};
-    LiveRunRecord pick;
+    RunNotice pick;
     pick.classDes = "SS";
     ASSERT_TRUE(PublishClassResults(s, t, pick));
     ASSERT_TRUE(queue.waitForIdle(30000));

@@ -119,15 +119,16 @@ TEST(LiveClassFeed, GrowsOverThreeRunsAsValidJson)
     EXPECT_TRUE(QFile::exists(dir.filePath("SS-date.txt")));
 }
 
-TickerRun tickerRun(int n)
+RunNotice tickerRun(int n)
 {
-    TickerRun r;
+    RunNotice r;
     r.status = n % 3 == 0 ? 2 : 1;
     r.timeStamp = QStringLiteral("06/01/2024 10:00:%1").arg(n, 2, 10, QLatin1Char('0'));
     r.classDes = QStringLiteral("A/B");
-    r.carNumber = QString::number(10 + n);
-    r.runNumber = n;
-    r.time = 45 + n / 10.0;
+    r.number = QString::number(10 + n);
+    r.run = n;
+    r.course = 1;
+    r.raw = NoticeTimeOf(45 + n / 10.0);
     r.cones = n % 2;
     return r;
 }
@@ -164,8 +165,8 @@ TEST(LiveRunTicker, JsonFeedStartsOnAnEmptySiteAndGrowsWithoutStrayCommas)
     EXPECT_EQ(parsed(readAll(dir.filePath("RunTicker.json"))).size(), 1);
     // An empty car number writes nothing.
     QTemporaryDir empty;
-    TickerRun none = tickerRun(1);
-    none.carNumber.clear();
+    RunNotice none = tickerRun(1);
+    none.number.clear();
     ASSERT_TRUE(WriteRunTickerPage(s, none, "Bea", std::nullopt, empty.path(), nullptr));
     EXPECT_TRUE(QDir(empty.path()).entryList(QDir::Files).isEmpty());
 }
@@ -281,17 +282,17 @@ TEST(LiveRunTicker, RowTimeTexts)
         LiveSettings s;
         s.layout = c.layout;
         s.showDnfTimes = c.dnfTimes;
-        TickerRun r = tickerRun(1);
+        RunNotice r = tickerRun(1);
         r.status = c.status;
-        r.time = c.time;
+        r.raw = NoticeTimeOf(c.time);
         r.cones = c.cones;
         const QString row = c.w3 ? BuildTickerRowW3(s, r, "Bea", std::nullopt) : BuildTickerRow(s, r, "Bea", std::nullopt);
         EXPECT_TRUE(row.contains(c.expected)) << c.expected << " in " << row.toStdString();
     }
     LiveSettings farholt;
     farholt.eventChair = QStringLiteral("Farholt");
-    TickerRun r = tickerRun(1);
-    r.carNumber = "12";
+    RunNotice r = tickerRun(1);
+    r.number = "12";
     r.classDes = "STRX";
     EXPECT_TRUE(BuildTickerRowW3(farholt, r, "Bea", std::nullopt).contains("<A HREF=\"STR.html\">12 STR</A>"));
     r.classDes = "ST2";

@@ -90,8 +90,16 @@ TEST(LiveTimeslip, FoldersAndPagesKeepTheirModesUnderUmaskZero)
     const QString folder = dir.filePath("data/timeslip");
     const mode_t saved = ::umask(0);
     const bool slipWritten = WriteTimeslipPage(LiveSettings{}, "12", "SS", "Bea", {slip(1, 1, "10.100")}, folder, nullptr);
+    RunNotice run;
+    run.status = 1;
+    run.timeStamp = "10:00";
+    run.classDes = "SS";
+    run.number = "12";
+    run.run = 1;
+    run.course = 1;
+    run.raw = NoticeTimeOf(45.5);
     const bool tickerWritten = MakeFolder(web, 0755)
-        && WriteRunTickerPage(LiveSettings{}, TickerRun{1, "10:00", "SS", "12", 1, 1, 45.5, 0}, "Bea", std::nullopt, web, nullptr);
+        && WriteRunTickerPage(LiveSettings{}, run, "Bea", std::nullopt, web, nullptr);
     ::umask(saved);
     ASSERT_TRUE(slipWritten);
     ASSERT_TRUE(tickerWritten);

@@ -51,13 +51,13 @@ public:
 class CountingPublisher : public LivePublisher {
 public:
     explicit CountingPublisher(std::unique_ptr<PagesPublisher> pages) : pages_(std::move(pages)) {}
-    void publishClass(const AnnounceFileRecord &r, const QString &mode) override
+    void publishClass(const RunNotice &r, const QString &mode) override
     {
         ++published[r.classDes + u'/' + r.number + u'/' + QString::number(r.run)];
         pages_->publishClass(r, mode);
     }
     void publishBracket(const QString &type, int mode) override { pages_->publishBracket(type, mode); }
-    void writeRunTicker(const AnnounceFileRecord &r) override { pages_->writeRunTicker(r); }
+    void writeRunTicker(const RunNotice &r) override { pages_->writeRunTicker(r); }
     void writeTimeslip(const QString &n, const QString &c, const QString &m) override { pages_->writeTimeslip(n, c, m); }
     PagesPublisher &pages() { return *pages_; }
     std::map<QString, int> published;

@@ -14,7 +14,7 @@ namespace {
 
 class KeysPublisher : public LivePublisher {
 public:
-    void publishClass(const AnnounceFileRecord &r, const QString &mode) override
+    void publishClass(const RunNotice &r, const QString &mode) override
     {
         calls << r.classDes + (mode.isEmpty() ? QString() : u' ' + mode);
     }
@@ -22,7 +22,7 @@ public:
     {
         calls << QStringLiteral("bracket ") + type + u' ' + QString::number(mode);
     }
-    void writeRunTicker(const AnnounceFileRecord &) override {}
+    void writeRunTicker(const RunNotice &) override {}
     void writeTimeslip(const QString &, const QString &, const QString &) override {}
     QStringList calls;
 };

@@ -16,7 +16,7 @@ namespace {
 // Remembers what it was asked to publish, one text per call.
 class RecordingPublisher : public LivePublisher {
 public:
-    void publishClass(const AnnounceFileRecord &r, const QString &mode) override
+    void publishClass(const RunNotice &r, const QString &mode) override
     {
         calls << QStringLiteral("class ") + r.classDes + (mode.isEmpty() ? QString() : u' ' + mode);
         cars << r.classDes + u'/' + r.number;
@@ -27,7 +27,7 @@ public:
     {
         calls << QStringLiteral("bracket ") + type + u' ' + QString::number(mode);
     }
-    void writeRunTicker(const AnnounceFileRecord &r) override { calls << QStringLiteral("ticker ") + r.number; }
+    void writeRunTicker(const RunNotice &r) override { calls << QStringLiteral("ticker ") + r.number; }
     void writeTimeslip(const QString &number, const QString &cls, const QString &) override
     {
         calls << QStringLiteral("slip ") + number + cls;
@@ -71,7 +71,7 @@ TEST(LiveRecordTest, DispatchByAction)
 {
     RecordingPublisher pub;
     RunDispatcher d(pub);
-    AnnounceFileRecord r;
+    RunNotice r;
     r.action = QStringLiteral("DeleteGrid");
     r.classDes = QStringLiteral("A");
     d.handle(r);

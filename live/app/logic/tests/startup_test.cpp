@@ -200,9 +200,9 @@ namespace {
 // file stays: VmLive never deletes record files).
 class FolderPublisher : public LivePublisher {
 public:
-    void publishClass(const AnnounceFileRecord &r, const QString &) override { classes << r.classDes; }
+    void publishClass(const RunNotice &r, const QString &) override { classes << r.classDes; }
     void publishBracket(const QString &, int) override {}
-    void writeRunTicker(const AnnounceFileRecord &) override {}
+    void writeRunTicker(const RunNotice &) override {}
     void writeTimeslip(const QString &, const QString &, const QString &) override {}
     QStringList classes;
 };
@@ -221,7 +221,7 @@ TEST_P(LiveFolderTest, RecordFilesOfTheWatchedFolderArePublished)
     LiveController c(db(), ev, LiveIntakeSettings(), pub, QString());
     c.startRunIntake();
     EXPECT_TRUE(c.watching());
-    AnnounceFileRecord rec;
+    RunNotice rec;
     rec.classDes = QStringLiteral("STS");
     rec.number = QStringLiteral("12");
     rec.course = 1;

@@ -1,0 +1,59 @@
+#pragma once
+// The notice of one finished run, as the timing desk tells it to the display
+// programs: built once by the recorder, written into the announce file
+// (core/announcerecord.h) and the Announce row, and read back from either by
+// the announcer and the live results program. The same value all the way:
+// times stay RunTime (whole milliseconds), status and cones stay numbers;
+// texts are made only where a notice is written or shown.
+//
+// With no car number, no run and no time stamp it is the notice of an
+// entrant whose stored runs changed after the finish (IsEntrantUpdate).
+
+#include "core/runtime.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace vm {
+
+struct RunNotice {
+    QString action = QStringLiteral("Update"); // "Update", "PrintChallenge", "DeleteGrid"
+    QString classDes;
+    QString number;
+    int course = 0;
+    int run = 0;
+    RunTime raw = RunTime::fromMs(0);
+    int status = 0;
+    int cones = 0;
+    RunTime corrected = RunTime::fromMs(0);
+    // The car's bests: 0 when the desk had none, 10000 for no time.
+    RunTime c1Best = RunTime::fromMs(0);
+    RunTime c2Best = RunTime::fromMs(0);
+    bool hasC3Best = false; // event type 1 notices carry a third best
+    RunTime c3Best;         // no time: the file's value is empty
+    RunTime total = RunTime::fromMs(0);
+    QString timeStamp;
+    QString memberId;
+
+    // The third best in seconds; 10000 when the notice has none.
+    double c3BestValue() const;
+};
+
+// A time as a notice writes it: the shortest exact decimal of the seconds
+// (45.5, 45, 9999.997, 10000, -1); "0" for no time.
+QString NoticeTimeText(RunTime time);
+// The time of a number column or a computed figure, to the nearest
+// millisecond (halves away from zero); no time for a value that is not
+// finite or beyond any time.
+RunTime NoticeTimeOf(double seconds);
+// The time of a notice's text value: an optional "-", digits and at most one
+// "." with digits after it (as the announce file writes them); digits below
+// the millisecond round to the nearer one. No time for any other text.
+RunTime NoticeTimeOfText(QStringView text);
+
+// The notice of an entrant changed after the finish: class (trimmed) and
+// member number only.
+RunNotice EntrantUpdateNotice(const QString &classDes, const QString &memberId);
+bool IsEntrantUpdate(const RunNotice &notice);
+
+} // namespace vm
