@@ -21,6 +21,7 @@
 
 #include "io/serialport.h"
 #include "widgets/barcodeportquery.h"
+#include "core/datafolder.h"
 #include "core/messages.h"
 #include "widgets/windowhelpers.h"
 
@@ -206,6 +207,8 @@ void FrmMain::connectCommands()
     command("mnuRegistrationCheckIn", [this] { showCheckInDesk(); });
     command("mnuPrintGridRunOrder", [this] { showRunOrder(); });
     command("mnuQuickReg", [this] { showQuickRegistration(); });
+    command("mnuBonusChallenge", [this] { showBonusChallenge(); });
+    command("mnuPrintChallenge", [this] { showChallengeWindow(); });
     command("mnuTourEndOfDay", [this] { showEndOfHeat(); });
     command("mnuChangeMemberID", [this] { showChangeMemberId(); });
     command("mnuMoveNoShows", [this] { showMoveNoShows(); });
@@ -220,7 +223,6 @@ void FrmMain::connectCommands()
     // Commands whose windows or operations come later: each says so.
     const char *const later[] = {
         "mnuFixClassOrder",        // the class-order repair
-        "mnuBonusChallenge",       // the bonus challenge list
         "mnuSeasonPoints",         // the season points window
         "mnuKastrelPoints",        // the two-lane points window
     };
@@ -231,7 +233,7 @@ void FrmMain::connectCommands()
     QList<QMenu *> printMenus{ui_->mnuPrint};
     printMenus << ui_->mnuPrint->findChildren<QMenu *>();
     // The run order and end-of-heat dialogs are opened above.
-    const QSet<QAction *> dialogs{ui_->mnuPrintGridRunOrder, ui_->mnuTourEndOfDay};
+    const QSet<QAction *> dialogs{ui_->mnuPrintGridRunOrder, ui_->mnuTourEndOfDay, ui_->mnuPrintChallenge};
     for (QMenu *m : printMenus)
         for (QAction *a : m->actions())
             if (!a->menu() && !a->isSeparator() && !dialogs.contains(a))
@@ -801,6 +803,39 @@ void FrmMain::showQuickRegistration()
     config::modalRunner()(dlg);
     if (added)
         drawTree();
+}
+
+void FrmMain::showBonusChallenge()
+{
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
+        return;
+    challenges::DlgBonusChallenge dlg(*event, this);
+    config::modalRunner()(dlg);
+}
+
+// Print > Challenge by the event-type family: the shootout control panel of a
+// match series, the tour challenge window of the other events; the challenge
+// print form of two-lane events comes with the reports.
+void FrmMain::showChallengeWindow()
+{
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
+        return;
+    const int family = controller_.eventFamily();
+    if (family == 1) {
+        notAvailable(ui_->mnuPrintChallenge);
+        return;
+    }
+    if (family == 5) {
+        challenges::DlgOzmShootOut panel(
+            *event, controller_.profile().pairingTables(), controller_.state().eventFile,
+            [this] { showBonusChallenge(); }, this);
+        config::modalRunner()(panel);
+        return;
+    }
+    challenges::DlgTourChallenge dlg(*event, DataFolder::editableFilePath(QStringLiteral("TourChallenge.lst")), this);
+    config::modalRunner()(dlg);
 }
 
 void FrmMain::showEndOfHeat()

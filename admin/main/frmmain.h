@@ -121,6 +121,8 @@ public:
     void runTimeEditor(TimeEditorBase &editor);
     void showRunOrder();
     void showQuickRegistration();
+    void showBonusChallenge();
+    void showChallengeWindow();
     void showEndOfHeat();
     void showClassStatusDialog();
     void showLockDialog();

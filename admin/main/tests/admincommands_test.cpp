@@ -184,8 +184,18 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
 {
     ASSERT_TRUE(openFixtureEvent());
     Ui::FrmMain &ui = window_->ui();
+    // The challenge windows open instead: the bonus challenge list, and
+    // Print > Challenge the tour challenge window of a tour event.
+    QStringList opened;
+    hook_ = [&](QDialog &d) {
+        opened << d.objectName();
+        return false;
+    };
     ui.mnuBonusChallenge->trigger();
-    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Bonus Challenge List is not available yet."));
+    ui.mnuPrintChallenge->setEnabled(true);
+    ui.mnuPrintChallenge->trigger();
+    EXPECT_EQ(opened, QStringList({QStringLiteral("DlgBonusChallenge"), QStringLiteral("dlgTourChallenge")}));
+    hook_ = nullptr;
     ui.mnuPrintResults->trigger();
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("Results is not available yet."));
     ui.mnuFixClassOrder->trigger();
