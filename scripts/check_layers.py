@@ -13,6 +13,8 @@ fails (exit status 1, one line per finding) on:
 
   - a cycle between folders: folder A includes from folder B and B, directly
     or through others, from A (common/core must never reach common/db);
+  - a cycle between areas, a folder's first two levels with everything below
+    them (admin/main and admin/entrydesk): program areas are joined one way;
   - a cycle between modules (a header and its .cpp count as one module):
     foo.cpp includes bar.h while bar.cpp includes foo.h;
   - a cycle between library targets in the link lists;
@@ -119,6 +121,12 @@ EXECUTOR_RE = re.compile(r"\b(" + "|".join(EXECUTOR_NAMES) + r")\b")
 
 def under(path, folder):
     return path == folder or path.startswith(folder + "/")
+
+
+def area_of(folder):
+    """The area a folder lies in: its first two levels (admin/main for
+    admin/main/logic/tests)."""
+    return "/".join(folder.split("/")[:2])
 
 
 def in_tests(path):
@@ -530,6 +538,13 @@ def check(root, include_map, qt_headers=None, pending_path=None):
 
     for comp in strongly_connected({k: set(v) for k, v in folder_edges.items()}):
         findings.append("folder cycle: " + describe_cycle(comp, folder_edges))
+    area_edges = {}
+    for src, dsts in folder_edges.items():
+        for dst, why in dsts.items():
+            if area_of(src) != area_of(dst):
+                area_edges.setdefault(area_of(src), {}).setdefault(area_of(dst), why)
+    for comp in strongly_connected({k: set(v) for k, v in area_edges.items()}):
+        findings.append("area cycle: " + describe_cycle(comp, area_edges))
     for comp in strongly_connected({k: set(v) for k, v in module_edges.items()}):
         findings.append("file cycle: " + describe_cycle(comp, module_edges))
 

@@ -95,6 +95,16 @@ class LayeringCheck(unittest.TestCase):
                                "announce/standings -> announce/pages")
         self.assertIn("announce/standings/texthelpers.h includes pagecontext.h", out)
 
+    def test_an_area_cycle_fails(self):
+        # VmAdmin's window opens the master windows (admin/main ->
+        # admin/entrydesk/master); a finder reaching into the window's
+        # controller closes a loop between the two areas that no two single
+        # folders make.
+        self.append("admin/entrydesk/master/finders.cpp", '\n#include "main/logic/actionstates.h"\n')
+        out = self.assertFails("area cycle:", "admin/entrydesk -> admin/main", "admin/main -> admin/entrydesk")
+        self.assertIn("admin/entrydesk/master/finders.cpp includes main/logic/actionstates.h", out)
+        self.assertNotIn("folder cycle:", out)
+
     def test_an_include_found_nowhere_fails(self):
         self.append("announce/announcer/announcecontroller.cpp", '\n#include "plantedmissing.h"\n')
         self.append("common/core/textutil.cpp", '\n#include "pagecontext.h"\n')
