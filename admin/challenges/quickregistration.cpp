@@ -97,11 +97,16 @@ void QuickRegistration::pickSource(const QString &path)
     buttonsEnabled_ = true;
 }
 
-void QuickRegistration::addRow(const QString &number, const QString &classDes, int group)
+std::optional<db::RegEntrant> QuickRegistration::GetNameAndCar(const QString &number, const QString &classDes)
 {
-    db::RegEntrant e;
-    if (source_.isOpen())
-        e = db::QuickRegStore(source_).entrant(number, classDes).value_or(db::RegEntrant());
+    if (!source_.isOpen())
+        return std::nullopt;
+    return db::QuickRegStore(source_).entrant(number, classDes);
+}
+
+void QuickRegistration::AddDriverToRow(const QString &number, const QString &classDes, int group)
+{
+    const db::RegEntrant e = GetNameAndCar(number, classDes).value_or(db::RegEntrant());
     list_.append({number + classDes, e.name, e.carDesc.trimmed(), QuickRegGroupNames().value(group - 1)});
     current_ = list_.rowCount() - 1;
 }
@@ -119,7 +124,7 @@ void QuickRegistration::loadTopCam()
             return;
         }
         for (const db::RegEntrantKey &k : top)
-            addRow(k.number, k.classDes, 1);
+            AddDriverToRow(k.number, k.classDes, 1);
     }
 }
 
@@ -148,7 +153,7 @@ void QuickRegistration::loadTopHeat()
                 break;
             if (cam.contains(h.classDes))
                 continue;
-            addRow(h.number, h.classDes, 2);
+            AddDriverToRow(h.number, h.classDes, 2);
             ++added;
         }
     }
@@ -182,12 +187,12 @@ void QuickRegistration::enterEntry()
         return;
     QString number, classDes;
     SplitNumberAndClass(entry_.trimmed(), number, classDes);
-    if (!db::QuickRegStore(source_).entrant(number, classDes)) {
+    if (!GetNameAndCar(number, classDes)) {
         entry_.clear();
         return;
     }
     entryVisible_ = false;
-    addRow(number, classDes, chosenGroup_);
+    AddDriverToRow(number, classDes, chosenGroup_);
     entry_.clear();
 }
 
@@ -235,7 +240,7 @@ void QuickRegistration::copyListed(const std::function<void(const CopiedEntrant 
         }
         if (!copied)
             continue;
-        const std::optional<db::RegEntrant> e = db::QuickRegStore(source_).entrant(number, classDes);
+        const std::optional<db::RegEntrant> e = GetNameAndCar(number, classDes);
         if (shown)
             shown({classDes, number, e ? e->name : QString()});
     }

@@ -9,12 +9,14 @@
 // shows `list()`, `entry()` and the enabled buttons.
 
 #include "db/connection.h"
+#include "db/stores/quickregstore.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vm::challenges {
@@ -103,7 +105,11 @@ public:
     void copyListed(const std::function<void(const CopiedEntrant &)> &shown);
 
 private:
-    void addRow(const QString &number, const QString &classDes, int group);
+    // The entrant of the source event with that car number and class.
+    std::optional<db::RegEntrant> GetNameAndCar(const QString &number, const QString &classDes);
+    // Appends a list row (also for an entrant the source lacks) and makes it
+    // the current row.
+    void AddDriverToRow(const QString &number, const QString &classDes, int group);
 
     DbConnection &target_;
     DbConnection source_;

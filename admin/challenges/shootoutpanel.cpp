@@ -140,7 +140,7 @@ void ShootoutPanel::clearAll()
     ClearVarNamesStartingWith(conn_, QStringLiteral("SaveChalRound"));
 }
 
-bool ShootoutPanel::indexResultsAllowed(int compType)
+bool ShootoutPanel::PrintIndexResults(int compType)
 {
     if (compType == 2) {
         const int runs = runsPerCourse();
@@ -150,7 +150,22 @@ bool ShootoutPanel::indexResultsAllowed(int compType)
             return false;
         }
     }
+    PrintPanelReport(compType == 1 ? 122 : compType == 2 ? 121 : 124);
     return true;
+}
+
+void ShootoutPanel::PrintPanelReport(int reportNumber)
+{
+    QString command;
+    switch (reportNumber) {
+    case 119: command = QStringLiteral("Knockout Runs by Class"); break;
+    case 120: command = QStringLiteral("Class Results"); break;
+    case 121: command = QStringLiteral("Knockout Results"); break;
+    case 122:
+    case 124: command = QStringLiteral("Index Results"); break;
+    default: return; // not a report of the report printer
+    }
+    showMessage(command + QStringLiteral(" is not available yet."));
 }
 
 void ShootoutPanel::generateAudit(const QString &eventName, const QDate &today, const QString &start,

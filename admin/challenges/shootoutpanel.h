@@ -47,9 +47,13 @@ public:
     void clearShootout(int compType);
     // cmdClear_Click: "Clear ALL challenge records?".
     void clearAll();
-    // cmdIndex(n): the LCQ's knockout run number is checked first; true
-    // when the report would print.
-    bool indexResultsAllowed(int compType);
+    // The index report of competition n (122, 121, 124): the LCQ's knockout
+    // run number is checked first. False when it stopped there.
+    bool PrintIndexResults(int compType);
+    // One report of the report printer on the screen (119 to 124; 123 is
+    // none and prints nothing). The reports come with the report printer:
+    // until then "<command> is not available yet.".
+    void PrintPanelReport(int reportNumber);
     // cmdGenerateAudit_Click.
     void generateAudit(const QString &eventName, const QDate &today, const QString &start, const QString &end);
 

@@ -76,11 +76,16 @@ TEST_P(ShootoutPanelTest, HeatAndRoundBoxesAndTheAnnouncerView)
 
     // The LCQ's knockout run number must lie within the runs per course.
     p.boxes.lcqRun = "";
-    EXPECT_TRUE(p.indexResultsAllowed(2));
+    EXPECT_TRUE(p.PrintIndexResults(2));
+    EXPECT_EQ(messages_.messages.last(), "Knockout Results is not available yet.");
     p.boxes.lcqRun = "5";
-    EXPECT_FALSE(p.indexResultsAllowed(2));
+    EXPECT_FALSE(p.PrintIndexResults(2));
     EXPECT_EQ(messages_.messages.last(), "Please Specify the Knockout Run Number (1 to 4)");
-    EXPECT_TRUE(p.indexResultsAllowed(1));
+    EXPECT_TRUE(p.PrintIndexResults(1));
+    EXPECT_EQ(messages_.messages.last(), "Index Results is not available yet.");
+    const int shown = messages_.messages.size();
+    p.PrintPanelReport(123); // the Ladies class results: no report
+    EXPECT_EQ(messages_.messages.size(), shown);
 }
 
 TEST_P(ShootoutPanelTest, ClearAllAndADeclinedReseed)

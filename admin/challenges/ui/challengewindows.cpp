@@ -156,11 +156,6 @@ ChallengeModalRunner &challengeModalRunner()
 
 namespace {
 
-QString NotAvailable(const QString &command)
-{
-    return command + QStringLiteral(" is not available yet.");
-}
-
 void SetRow(QTableWidget *table, int row, const QStringList &cells)
 {
     for (int c = 0; c < cells.size(); ++c) {
@@ -419,15 +414,15 @@ DlgOzmShootOut::DlgOzmShootOut(DbConnection &conn, PairingTables pairings, QStri
         });
     }
     connect(ui_->cmdClear, &QPushButton::clicked, this, [this] { model_.clearAll(); });
-    for (QPushButton *b : {ui_->cmdResults_1, ui_->cmdResults_2})
-        connect(b, &QPushButton::clicked, this, [b] { showMessage(NotAvailable(b->text())); });
+    const QList<QPushButton *> results{ui_->cmdResults_1, ui_->cmdResults_2, ui_->cmdResults_3};
+    const int reports[] = {120, 119, 123};
+    for (int n = 1; n <= 3; ++n)
+        connect(results[n - 1], &QPushButton::clicked, this,
+                [this, report = reports[n - 1]] { model_.PrintPanelReport(report); });
     const QList<QPushButton *> indexes{ui_->cmdIndex_1, ui_->cmdIndex_2, ui_->cmdIndex_3};
     for (int n = 1; n <= 3; ++n) {
         QPushButton *b = indexes[n - 1];
-        connect(b, &QPushButton::clicked, this, [this, n, b] {
-            if (model_.indexResultsAllowed(n))
-                showMessage(NotAvailable(b->text()));
-        });
+        connect(b, &QPushButton::clicked, this, [this, n] { model_.PrintIndexResults(n); });
         if (n < 3)
             connect(b, &QPushButton::customContextMenuRequested, this, [this, n] { toggleOverride(n); });
     }
