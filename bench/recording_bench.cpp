@@ -32,7 +32,7 @@
 #include "core/messages.h"
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
-#include "scoring/bests.h"
+#include "results/bests.h"
 #include "timerlink/desksettings.h"
 #include "timerlink/timerprotocol.h"
 

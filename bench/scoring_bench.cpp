@@ -11,8 +11,8 @@
 #include "db/connection.h"
 #include "db/eventschema.h"
 #include "db/sqlexecutor.h"
-#include "scoring/bests.h"
-#include "scoring/positions.h"
+#include "results/bests.h"
+#include "results/positions.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

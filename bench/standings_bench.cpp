@@ -15,7 +15,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/standingsstore.h"
 #include "medianratio.h"
-#include "scoring/positions.h"
+#include "results/positions.h"
 #include "standings/standingsengine.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 // each of two courses (a few DNF, DNS and coned runs from a fixed seed),
 // scored and with DrStatus seeded.
 #include "benchevent.h"
-#include "scoring/positions.h"
-#include "scoring/scoringrules.h"
+#include "results/positions.h"
+#include "results/scoringrules.h"
 #include "core/datafolder.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"

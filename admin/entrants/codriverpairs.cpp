@@ -6,8 +6,8 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/driverstore.h"
 #include "db/stores/entrantrunstore.h"
-#include "scoring/bests.h"
-#include "scoring/scoringrules.h"
+#include "results/bests.h"
+#include "results/scoringrules.h"
 
 namespace vm {
 

@@ -11,8 +11,8 @@
 #include "db/stores/entrantrunstore.h"
 #include "db/stores/workstore.h"
 #include "entrants/freenumbers.h"
-#include "scoring/bests.h"
-#include "scoring/scoringrules.h"
+#include "results/bests.h"
+#include "results/scoringrules.h"
 
 #include <QSqlRecord>
 

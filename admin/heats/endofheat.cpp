@@ -7,7 +7,7 @@
 #include "db/stores/driverstore.h"
 #include "db/stores/gridstore.h"
 #include "db/stores/runstore.h"
-#include "scoring/bests.h"
+#include "results/bests.h"
 
 #include <QDateTime>
 #include <algorithm>

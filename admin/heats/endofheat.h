@@ -10,7 +10,7 @@
 // day the findings were made; then the car's bests and total are worked out
 // again and its "Update" notice posted, all in one unit of work per car.
 
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 #include <QList>
 #include <QString>

@@ -7,8 +7,8 @@
 // Nothing here stores anything; the edit sessions store through the scoring
 // library's run saves.
 
-#include "scoring/runsgrid.h"
-#include "scoring/scoringrules.h"
+#include "results/runsgrid.h"
+#include "results/scoringrules.h"
 
 #include <QChar>
 #include <QString>

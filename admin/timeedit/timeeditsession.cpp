@@ -8,9 +8,9 @@
 #include "db/stores/driverstore.h"
 #include "db/stores/runstore.h"
 #include "runtext.h"
-#include "scoring/correctedtime.h"
-#include "scoring/penalty.h"
-#include "scoring/runsave.h"
+#include "results/correctedtime.h"
+#include "results/penalty.h"
+#include "results/runsave.h"
 
 namespace vm {
 

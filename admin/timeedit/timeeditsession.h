@@ -19,8 +19,8 @@
 //   PC stored on another run meanwhile stays (and the list shows it), and a
 //   run changed on both sides refuses the save and shows its stored values.
 
-#include "scoring/runsgrid.h"
-#include "scoring/scoringrules.h"
+#include "results/runsgrid.h"
+#include "results/scoringrules.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 
 #include "core/customerrules.h"
 #include "db/stores/standingsstore.h"
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 #include <QString>
 

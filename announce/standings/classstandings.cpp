@@ -4,7 +4,7 @@
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "core/textutil.h"
-#include "scoring/correctedtime.h"
+#include "results/correctedtime.h"
 #include "texthelpers.h"
 
 #include <algorithm>

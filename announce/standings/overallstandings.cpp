@@ -1,7 +1,7 @@
 #include "overallstandings.h"
 
 #include "core/numformat.h"
-#include "scoring/correctedtime.h"
+#include "results/correctedtime.h"
 #include "texthelpers.h"
 
 #include <algorithm>

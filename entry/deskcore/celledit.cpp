@@ -12,7 +12,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "scoring/bests.h"
+#include "results/bests.h"
 
 namespace vm
 {

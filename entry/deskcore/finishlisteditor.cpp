@@ -17,7 +17,7 @@
 #include "db/stores/driverstore.h"
 #include "db/stores/finishtablestore.h"
 #include "db/stores/gridstore.h"
-#include "scoring/bests.h"
+#include "results/bests.h"
 
 namespace vm
 {

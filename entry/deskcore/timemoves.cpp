@@ -5,7 +5,7 @@
 #include "recording/finishtable.h"
 #include "recording/runnumbering.h"
 #include "recording/runrow.h"
-#include "scoring/bests.h"
+#include "results/bests.h"
 #include "timerlink/desksettings.h"
 
 #include "core/numformat.h"

@@ -6,7 +6,7 @@
 #include "core/announcerecord.h"
 #include "core/safefile.h"
 #include "db/stores/announcestore.h"
-#include "scoring/runsave.h"
+#include "results/runsave.h"
 
 #include <QCoreApplication>
 #include <QDir>

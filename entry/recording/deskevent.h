@@ -3,7 +3,7 @@
 // (penalties, style, runs per course, gates) plus the desk's own switches
 // (chair editions, same course per day, letters in car numbers).
 
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include "db/stores/eventrowstore.h"
 #include "db/stores/finishtablestore.h"
 #include "db/stores/runstore.h"
-#include "scoring/bests.h"
+#include "results/bests.h"
 #include "timerlink/deskhooks.h"
 
 

@@ -16,7 +16,7 @@
 #include "db/stores/driverstore.h"
 #include "db/stores/finishtablestore.h"
 #include "db/stores/runstore.h"
-#include "scoring/correctedtime.h"
+#include "results/correctedtime.h"
 #include "timerlink/desksettings.h"
 
 #include <QRegularExpression>

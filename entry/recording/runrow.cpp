@@ -6,8 +6,8 @@
 
 #include "core/numformat.h"
 #include "db/stores/runstore.h"
-#include "scoring/correctedtime.h"
-#include "scoring/penalty.h"
+#include "results/correctedtime.h"
+#include "results/penalty.h"
 
 #include <QRegularExpression>
 

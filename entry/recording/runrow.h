@@ -6,7 +6,7 @@
 // CT_ID the insert gives; later changes of that row rewrite the run by its
 // CT_ID. So two runs of one car stamped in the same second stay two runs.
 
-#include "scoring/bests.h"
+#include "results/bests.h"
 
 #include <QString>
 

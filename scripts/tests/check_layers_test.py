@@ -124,8 +124,8 @@ class LayeringCheck(unittest.TestCase):
         self.assertFails("widgets: entry/recording/announce.cpp includes <QMessageBox>")
 
     def test_a_window_header_in_a_headless_library_fails(self):
-        self.append("admin/scoring/bests.cpp", '\n#include "widgets/windowhelpers.h"\n')
-        self.assertFails("widgets: admin/scoring/bests.cpp includes widgets/windowhelpers.h from the window folder")
+        self.append("common/results/bests.cpp", '\n#include "widgets/windowhelpers.h"\n')
+        self.assertFails("widgets: common/results/bests.cpp includes widgets/windowhelpers.h from the window folder")
 
     def test_a_widgets_link_in_a_headless_library_fails(self):
         self.append("entry/recording/CMakeLists.txt", "\ntarget_link_libraries(velmar_recording PRIVATE Qt6::Widgets)\n")
@@ -160,15 +160,15 @@ class LayeringCheck(unittest.TestCase):
         self.assertEqual(rc, 0, out)
 
     def test_a_link_cycle_fails(self):
-        self.append("common/CMakeLists.txt", "\ntarget_link_libraries(velmar_common PRIVATE velmar_scoring)\n")
-        self.assertFails("link cycle:", "velmar_common -> velmar_scoring")
+        self.append("common/CMakeLists.txt", "\ntarget_link_libraries(velmar_common PRIVATE velmar_results)\n")
+        self.assertFails("link cycle:", "velmar_common -> velmar_results")
 
     def test_an_executor_call_outside_the_data_layer_fails(self):
         self.append("entry/timerlink/startfinish.cpp",
                     "\nnamespace vm { void Planted(DbConnection &c) { ExecuteSql(c, \"DELETE FROM Driver\"); } }\n")
-        self.append("admin/scoring/penaltycodes.cpp", "\nstatic QSqlQuery *planted = nullptr;\n")
+        self.append("common/results/penaltycodes.cpp", "\nstatic QSqlQuery *planted = nullptr;\n")
         self.assertFails("executor: entry/timerlink/startfinish.cpp calls ExecuteSql outside the data layer",
-                         "executor: admin/scoring/penaltycodes.cpp calls QSqlQuery outside the data layer")
+                         "executor: common/results/penaltycodes.cpp calls QSqlQuery outside the data layer")
 
     def test_the_executor_named_in_comments_and_texts_passes(self):
         self.append("entry/timerlink/startfinish.cpp",

@@ -46,7 +46,7 @@
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 #include "localservers.h"
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,9 +8,9 @@
 #include "fixtures.h"
 #include "heatinfo.h"
 #include "runorder.h"
-#include "scoring/gridorder.h"
-#include "scoring/runsave.h"
-#include "scoring/runsgrid.h"
+#include "results/gridorder.h"
+#include "results/runsave.h"
+#include "results/runsgrid.h"
 #include "workheats.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "eventlock.h"
 #include "heatinfo.h"
 #include "runorder.h"
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 #include "workheats.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 #include "adminsession.h"
 #include "entrants/entrants.h"
-#include "scoring/codrivers.h"
+#include "results/codrivers.h"
 
 #include "core/datafolder.h"
 #include "core/messages.h"

@@ -1,8 +1,8 @@
 #include "utilitycommands.h"
 
 #include "adminsession.h"
-#include "scoring/bests.h"
-#include "scoring/scoringrules.h"
+#include "results/bests.h"
+#include "results/scoringrules.h"
 
 #include "core/datafolder.h"
 #include "core/messages.h"

@@ -1,12 +1,12 @@
 // The headless part of opening an event.
 #include "openeventdata.h"
 
-#include "scoring/bests.h"
+#include "results/bests.h"
 #include "core/messages.h"
 #include "db/connection.h"
 #include "db/stores/driverstore.h"
 #include "db/stores/runstore.h"
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 namespace vm::adminops {
 

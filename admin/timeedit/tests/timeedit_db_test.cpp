@@ -7,7 +7,7 @@
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 #include "runtext.h"
-#include "scoring/runsave.h"
+#include "results/runsave.h"
 #include "timeeditsession.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 #include "db/stores/announcerstore.h"
 #include "db/varname.h"
 #include "recording/announce.h"
-#include "scoring/bests.h"
+#include "results/bests.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

@@ -12,8 +12,8 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/entrantrunstore.h"
 #include "fixtures.h"
-#include "scoring/runsave.h"
-#include "scoring/runsgrid.h"
+#include "results/runsave.h"
+#include "results/runsgrid.h"
 #include "timerlink/desksettings.h"
 
 #include <QFile>

@@ -13,7 +13,7 @@
 // Heats are compared and sorted by their numeric value ("2" before "10").
 // Each call reads the event once and writes in one transaction.
 
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 #include <QString>
 #include <functional>

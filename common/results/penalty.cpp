@@ -1,9 +1,9 @@
-#include "scoring/penalty.h"
+#include "results/penalty.h"
 
 #include "core/numformat.h"
 #include "db/stores/runstore.h"
-#include "scoring/bests.h"
-#include "scoring/correctedtime.h"
+#include "results/bests.h"
+#include "results/correctedtime.h"
 
 #include <QSet>
 #include <algorithm>

@@ -8,7 +8,7 @@
 // ComputeCorrectedTime and the timing desk's DetermineTime are the same
 // function. The programs differ only in their texts, kept apart below.
 
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "scoring/runsgrid.h"
+#include "results/runsgrid.h"
 
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/stores/runstore.h"
-#include "scoring/correctedtime.h"
+#include "results/correctedtime.h"
 
 
 namespace vm {

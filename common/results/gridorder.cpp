@@ -1,5 +1,5 @@
 // Running order, heat grids and class-list grids.
-#include "scoring/gridorder.h"
+#include "results/gridorder.h"
 
 #include "core/messages.h"
 #include "core/numformat.h"
@@ -8,7 +8,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/driverstore.h"
 #include "db/stores/gridstore.h"
-#include "scoring/positions.h"
+#include "results/positions.h"
 
 #include <QHash>
 #include <QMap>

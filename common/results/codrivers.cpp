@@ -1,5 +1,5 @@
 // Co-driver links from car numbers.
-#include "scoring/codrivers.h"
+#include "results/codrivers.h"
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"

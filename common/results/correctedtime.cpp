@@ -1,4 +1,4 @@
-#include "scoring/correctedtime.h"
+#include "results/correctedtime.h"
 
 #include "core/numformat.h"
 #include "db/stores/eventrowstore.h"

@@ -18,7 +18,7 @@
 // Total with Event_Style 1: course 1 when it has no valid time; course 1
 // alone while course 2 has no run made; else course 1 + course 2.
 
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 #include <QHash>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "scoring/positions.h"
+#include "results/positions.h"
 
 #include "core/messages.h"
 #include "core/numformat.h"

@@ -1,8 +1,8 @@
 // Corrected times, sentinels, texts and penalty codes: tables of cases shared
 // by the administration and timing-desk entry points.
-#include "scoring/correctedtime.h"
-#include "scoring/penalty.h"
-#include "scoring/runsgrid.h"
+#include "results/correctedtime.h"
+#include "results/penalty.h"
+#include "results/runsgrid.h"
 
 #include <gtest/gtest.h>
 

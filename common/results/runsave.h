@@ -14,7 +14,7 @@
 // Runs and the Driver row are found by class and car number, so an entrant
 // without a member number never touches another entrant's rows.
 
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 #include <QString>
 

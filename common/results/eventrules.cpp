@@ -1,4 +1,4 @@
-#include "scoring/eventrules.h"
+#include "results/eventrules.h"
 
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"

@@ -1,6 +1,6 @@
 // Course values, totals, positions, margins and points without a database.
-#include "scoring/bests.h"
-#include "scoring/positions.h"
+#include "results/bests.h"
+#include "results/positions.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

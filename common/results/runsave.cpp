@@ -1,4 +1,4 @@
-#include "scoring/runsave.h"
+#include "results/runsave.h"
 
 #include "core/announcerecord.h"
 #include "core/messages.h"
@@ -7,10 +7,10 @@
 #include "db/stores/announcestore.h"
 #include "db/stores/driverstore.h"
 #include "db/stores/runstore.h"
-#include "scoring/bests.h"
-#include "scoring/correctedtime.h"
-#include "scoring/penalty.h"
-#include "scoring/runsgrid.h"
+#include "results/bests.h"
+#include "results/correctedtime.h"
+#include "results/penalty.h"
+#include "results/runsgrid.h"
 
 #include <QDateTime>
 #include <QSet>

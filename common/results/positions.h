@@ -10,8 +10,8 @@
 // (class and car number), so a member entered in two classes keeps each
 // class's own.
 
-#include "scoring/bests.h"
-#include "scoring/scoringrules.h"
+#include "results/bests.h"
+#include "results/scoringrules.h"
 
 #include <QString>
 #include <functional>

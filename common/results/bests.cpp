@@ -1,11 +1,11 @@
-#include "scoring/bests.h"
+#include "results/bests.h"
 
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/driverstore.h"
 #include "db/stores/runstore.h"
-#include "scoring/correctedtime.h"
+#include "results/correctedtime.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // (EventTypes.dll when present), the penalties and switches, and the
 // read-only state of the event.
 
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 namespace vm {
 

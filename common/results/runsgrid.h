@@ -8,7 +8,7 @@
 // TIME, PENALTY, CORRECTED, TEST, TIMESTAMP. Rows are 0-based here; the
 // header is the model's header, not a row.
 
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

@@ -1,7 +1,7 @@
 // Co-driver links from car numbers n and n + 100.
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
-#include "scoring/codrivers.h"
+#include "results/codrivers.h"
 
 #include <gtest/gtest.h>
 

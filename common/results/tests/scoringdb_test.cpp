@@ -2,11 +2,11 @@
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
-#include "scoring/bests.h"
-#include "scoring/penalty.h"
-#include "scoring/positions.h"
-#include "scoring/runsave.h"
-#include "scoring/runsgrid.h"
+#include "results/bests.h"
+#include "results/penalty.h"
+#include "results/positions.h"
+#include "results/runsave.h"
+#include "results/runsgrid.h"
 
 #include <gtest/gtest.h>
 

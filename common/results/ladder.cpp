@@ -1,14 +1,14 @@
 // Challenge ladder set-up. The user is asked about an existing ladder first;
 // then, in one unit of work, the event is read, the ladder worked out in
 // memory and everything written.
-#include "scoring/ladder.h"
+#include "results/ladder.h"
 
 #include "core/messages.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/challengestore.h"
 #include "db/stores/driverstore.h"
 #include "db/stores/eventrowstore.h"
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 #include <QHash>
 #include <QSet>

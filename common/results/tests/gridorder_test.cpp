@@ -4,8 +4,8 @@
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
-#include "scoring/eventrules.h"
-#include "scoring/gridorder.h"
+#include "results/eventrules.h"
+#include "results/gridorder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "core/profile.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
-#include "scoring/ladder.h"
+#include "results/ladder.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 //   anything else  raw time
 // A code may be written with or without its leading "+"; letter case counts.
 
-#include "scoring/scoringrules.h"
+#include "results/scoringrules.h"
 
 #include <QString>
 
