@@ -635,9 +635,7 @@ void FrmMain::openSelectedDriver()
 void FrmMain::OpenDriverEntryForm()
 {
     AdminController &c = controller_;
-    const QVector<TreeNode> &nodes = c.tree().nodes();
-    const bool driver = c.selectedNode() >= 0 && c.selectedNode() < nodes.size()
-                        && nodes.at(c.selectedNode()).tag == DriverNode;
+    const bool driver = c.driverNodeSelected();
     const EntrantFormOutcome outcome =
         OpenEntrantForm(this, c,
                                    driver ? entrydesk::EntrantFormMode::ExistingEntrant
@@ -670,8 +668,7 @@ void FrmMain::OpenTimeEntryForm()
     if (!c.eventConnection() || c.selectedCarNumber().isEmpty())
         return;
     const TimeEditContext ctx = c.timeEditContext();
-    // A Motorkhana event edits all its tests in one list.
-    if (c.eventFamily() == 9) {
+    if (c.editsAllTestsInOneList()) {
         FrmTimeMulti editor(ctx, c.selectedClass(), c.selectedCarNumber(), this);
         runTimeEditor(editor);
     } else {

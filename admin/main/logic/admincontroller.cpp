@@ -50,6 +50,8 @@ TimeEditContext AdminController::timeEditContext() const
     return ctx;
 }
 
+bool AdminController::editsAllTestsInOneList() const { return eventFamily() == 9; }
+
 ScoringRules AdminController::editRules() const
 {
     ScoringRules rules;

@@ -55,6 +55,9 @@ public:
     // only while the event is locked here), its name and the first course.
     // The connection is null without an open event.
     TimeEditContext timeEditContext() const;
+    // Which time editor the tree opens: a Motorkhana event edits all its
+    // tests in one list, any other event its courses.
+    bool editsAllTestsInOneList() const;
     // The scoring rules a dialog that changes runs works under.
     ScoringRules editRules() const;
     // The entrant form over the open event: its settings, the program's

@@ -522,6 +522,12 @@ void AdminSession::refreshTreeAtClass(const QString &designation)
     selectedNode_ = tree_.classNode(designation);
 }
 
+bool AdminSession::driverNodeSelected() const
+{
+    const QVector<TreeNode> &nodes = tree_.nodes();
+    return selectedNode_ >= 0 && selectedNode_ < nodes.size() && nodes.at(selectedNode_).tag == DriverNode;
+}
+
 bool AdminSession::selectDriverNode(const QString &classDes, const QString &carNumber)
 {
     const QVector<TreeNode> &nodes = tree_.nodes();

@@ -113,6 +113,8 @@ public:
     // ReadSelectedNode: the node's index, class and car number.
     void selectNode(int index);
     int selectedNode() const { return selectedNode_; }
+    // The selected node is an entrant's (not a class's or a category's).
+    bool driverNodeSelected() const;
     const QString &selectedClass() const { return selectedClass_; }
     const QString &selectedCarNumber() const { return selectedCar_; }
     // The class a node stands for ("" for a category); the car number of a
