@@ -816,6 +816,7 @@ void FrmMain::showBonusChallenge()
 // print form of two-lane events comes with the reports.
 void FrmMain::showChallengeWindow()
 {
+    controller_.state().printKind = 3; // challenge
     DbConnection *event = controller_.eventConnection();
     if (!event)
         return;

@@ -195,6 +195,7 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
     ui.mnuPrintChallenge->setEnabled(true);
     ui.mnuPrintChallenge->trigger();
     EXPECT_EQ(opened, QStringList({QStringLiteral("DlgBonusChallenge"), QStringLiteral("dlgTourChallenge")}));
+    EXPECT_EQ(controller_->state().printKind, 3);
     hook_ = nullptr;
     ui.mnuPrintResults->trigger();
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("Results is not available yet."));
