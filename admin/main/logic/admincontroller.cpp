@@ -66,7 +66,7 @@ entrydesk::EntrantFormSetup AdminController::entrantFormSetup()
     DbConnection *event = eventConnection();
     entrydesk::EntrantFormSetup s;
     s.event = event;
-    s.master = &MasterDatabase::program().connection();
+    s.master = &masterDatabase().connection();
     if (event)
         s.settings = ReadEntrantSettings(*event, programEventSettings().autoCheckIn, state().eventFile);
     s.readOnly = state().readOnly;

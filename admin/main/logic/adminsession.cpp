@@ -122,14 +122,14 @@ StartupEnd AdminSession::startUp(const QString &profilePath)
     ResetClassTable();
 
     // The master database: without it the program ends.
-    state_.masterOpen = MasterDatabase::program().OpenMasterDatabase(profile_.text());
+    state_.masterOpen = masterDatabase().OpenMasterDatabase(profile_.text());
     if (!state_.masterOpen) {
         showMessage(QStringLiteral("Unable to open master database."));
         return StartupEnd::EndProgram;
     }
     actions_.hideAndDisable(QStringLiteral("mnuMasterOpen"));
     actions_.enable(QStringLiteral("mnuMasterReg"), true);
-    actions_.setCaption(QStringLiteral("lbDrvrMast"), MasterDatabase::program().fullPath());
+    actions_.setCaption(QStringLiteral("lbDrvrMast"), masterDatabase().fullPath());
 
     const QString column = profile_.iniSetting(kAppSettings, QStringLiteral("RegistrationCheckin"), QString());
     state_.checkInColumn = column.isEmpty() ? QStringLiteral("Dr_CheckIn") : column;
@@ -162,7 +162,7 @@ bool AdminSession::closeDatabases()
     event().setFileToRecordOnClose(state_.lastEventFile);
     if (!event().CloseEventDatabase())
         return false;
-    MasterDatabase::program().CloseMasterDatabase();
+    masterDatabase().CloseMasterDatabase();
     return true;
 }
 
@@ -265,7 +265,7 @@ bool AdminSession::OpenEvent(const QString &path)
             showMessage(problem, MessageIcon::Critical);
     const bool settingsLoaded = rowRead && data.settingsLoaded && data.classesLoaded;
     LoadKasClassMapsForOpenedEvent(profile_.text());
-    MasterDatabase &master = MasterDatabase::program();
+    MasterDatabase &master = masterDatabase();
     if (master.isOpen() && !master.LoadEventManufacturerLists(conn))
         showMessage(QStringLiteral("Cannot open master manufacturer's table"));
     if (settingsLoaded) {
@@ -314,7 +314,7 @@ bool AdminSession::CloseEvent()
 {
     event().setFileToRecordOnClose(state_.lastEventFile.isEmpty() ? state_.eventFile : state_.lastEventFile);
     const bool closed = event().CloseEventDatabase();
-    MasterDatabase::program().releaseManufacturerLists();
+    masterDatabase().releaseManufacturerLists();
     addRecentEventMenus();
     if (closed)
         resetToNoEvent();
@@ -493,6 +493,10 @@ void AdminSession::reconnectEvent()
     addRecentEventMenus();
 }
 
+EventDatabase &AdminSession::eventDatabase() const { return event(); }
+
+MasterDatabase &AdminSession::masterDatabase() const { return MasterDatabase::program(); }
+
 DbConnection *AdminSession::eventConnection() const
 {
     return event().isOpen() ? &event().connection() : nullptr;
@@ -500,7 +504,7 @@ DbConnection *AdminSession::eventConnection() const
 
 DbConnection *AdminSession::masterConnection() const
 {
-    MasterDatabase &master = MasterDatabase::program();
+    MasterDatabase &master = masterDatabase();
     return master.isOpen() ? &master.connection() : nullptr;
 }
 

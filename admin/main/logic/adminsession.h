@@ -20,6 +20,8 @@
 
 namespace vm {
 class DbConnection;
+class EventDatabase;
+class MasterDatabase;
 }
 
 namespace vm::db {
@@ -98,6 +100,10 @@ public:
     void resetToNoEvent();
     // The refresh button: the event's database closed and opened again.
     void reconnectEvent();
+    // The program's event and master databases: the menu areas reach them
+    // only through these.
+    EventDatabase &eventDatabase() const;
+    MasterDatabase &masterDatabase() const;
     // The open event's connection; nullptr without an open event. Windows
     // opened over the event get it from here.
     DbConnection *eventConnection() const;

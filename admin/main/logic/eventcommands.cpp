@@ -20,12 +20,6 @@
 #include <cstring>
 
 namespace vm::admin {
-namespace {
-
-EventDatabase &event() { return EventDatabase::current(); }
-
-} // namespace
-
 EventCommands::EventCommands(AdminSession &session) : s_(session) {}
 
 bool EventCommands::openFromMenu(const QString &path)
@@ -94,9 +88,9 @@ bool EventCommands::createNewEvent(const QString &path, const NewEventType &type
     s_.state().eventFile = path;
     const bool made = CreateEventDatabase(path, type.code, type.baseFile,
                                           [this](const QString &p) { return s_.OpenEvent(p); });
-    if (!made || !event().isOpen())
+    if (!made || !s_.eventDatabase().isOpen())
         return false;
-    WriteEventTypeName(event().connection(), type.typeName);
+    WriteEventTypeName(s_.eventDatabase().connection(), type.typeName);
     return true;
 }
 
@@ -130,12 +124,12 @@ void EventCommands::cancelNewEvent()
 
 bool EventCommands::importAllowed()
 {
-    if (!event().isOpen()) {
+    if (!s_.eventDatabase().isOpen()) {
         showMessage(QStringLiteral("Error showing Import Form."));
         return false;
     }
     QVector<db::DriverKey> keys;
-    const int entrants = db::DriverStore(event().connection()).listKeys(&keys) ? static_cast<int>(keys.size()) : -1;
+    const int entrants = db::DriverStore(s_.eventDatabase().connection()).listKeys(&keys) ? static_cast<int>(keys.size()) : -1;
     if (entrants < 0) {
         showMessage(QStringLiteral("Error showing Import Form"));
         return false;
@@ -159,13 +153,13 @@ bool EventCommands::backupEventFile(const QString &target)
         showMessage(QStringLiteral("Backup NOT completed!"));
         return false;
     };
-    if (!event().isOpen() || dest.isEmpty())
+    if (!s_.eventDatabase().isOpen() || dest.isEmpty())
         return notCompleted();
-    if (event().location().isServer()) {
+    if (s_.eventDatabase().location().isServer()) {
         showMessage(QStringLiteral("An event on the database server is not a file: it is not backed up here."));
         return notCompleted();
     }
-    const QString source = event().currentEventFile();
+    const QString source = s_.eventDatabase().currentEventFile();
     if (dest.compare(s_.state().eventFile.trimmed(), Qt::CaseInsensitive) == 0
         || QFileInfo(dest).absoluteFilePath().compare(QFileInfo(source).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
         showMessage(QStringLiteral("You are attempting to back up on top of your original database"));
@@ -174,8 +168,8 @@ bool EventCommands::backupEventFile(const QString &target)
     if (QFileInfo::exists(dest)
         && askYesNo(QStringLiteral("Backup already exists. Overwrite?"), QStringLiteral("Attention!")) != Answer::Yes)
         return notCompleted();
-    event().setFileToRecordOnClose(s_.state().eventFile);
-    if (!event().CloseEventDatabase())
+    s_.eventDatabase().setFileToRecordOnClose(s_.state().eventFile);
+    if (!s_.eventDatabase().CloseEventDatabase())
         return notCompleted();
 
     // The copy is written under a name of its own beside the target and takes
@@ -194,7 +188,7 @@ bool EventCommands::backupEventFile(const QString &target)
     }
     QFile::remove(scratch);
 
-    if (!event().OpenEventDatabase(source)) {
+    if (!s_.eventDatabase().OpenEventDatabase(source)) {
         showMessage(QStringLiteral("Cannot reopen current database after backup. Reopen database from menu."));
         s_.state().eventFile.clear();
     }
@@ -206,13 +200,13 @@ bool EventCommands::backupEventFile(const QString &target)
 
 std::unique_ptr<config::EventConfigController> EventCommands::configController()
 {
-    return std::make_unique<config::EventConfigController>(event(), &s_.profile(),
+    return std::make_unique<config::EventConfigController>(s_.eventDatabase(), &s_.profile(),
                                                            DataFolder::filePath(QStringLiteral("web")));
 }
 
 void EventCommands::eventConfigured()
 {
-    if (!s_.state().eventFile.trimmed().isEmpty() && event().isOpen())
+    if (!s_.state().eventFile.trimmed().isEmpty() && s_.eventDatabase().isOpen())
         s_.EnableEventControls(s_.LoadEventSettings());
 }
 

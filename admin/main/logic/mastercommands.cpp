@@ -16,7 +16,7 @@ MasterCommands::MasterCommands(AdminSession &session) : s_(session) {}
 
 bool MasterCommands::openMaster()
 {
-    if (!MasterDatabase::program().OpenMasterDatabase(s_.profile().text())) {
+    if (!s_.masterDatabase().OpenMasterDatabase(s_.profile().text())) {
         showMessage(QStringLiteral("Unable to create or open master database for manufacturer info. You must "
                                    "correct the condition to enter manufacturer info for drivers."));
         return false;
@@ -39,8 +39,8 @@ void MasterCommands::updateMasterFromEvent(const std::function<void(const QStrin
     }
     if (askYesNo(QStringLiteral("Update master database from event registration?")) != Answer::Yes)
         return;
-    EventDatabase &ev = EventDatabase::current();
-    const CarryOverResult r = UpdateMasterFromEvent(ev.connection(), MasterDatabase::program().connection(),
+    EventDatabase &ev = s_.eventDatabase();
+    const CarryOverResult r = UpdateMasterFromEvent(ev.connection(), s_.masterDatabase().connection(),
                                                     GetEventTypeFamily(ev.connection()), progress);
     if (!r.ok)
         showMessage(QStringLiteral("Unable to update master driver database"));
@@ -52,7 +52,7 @@ const ClassTable &MasterCommands::classes() { return ClassTable::program(); }
 
 bool MasterCommands::loadMakerLists(ManufacturerLists *makers) const
 {
-    MasterDatabase &master = MasterDatabase::program();
+    MasterDatabase &master = s_.masterDatabase();
     if (!master.isOpen())
         return false;
     makers->LoadManufacturerLists(master);
@@ -63,12 +63,12 @@ DbConnection *MasterCommands::makerKindDatabase(int kind) const
 {
     if (kind < 2)
         return s_.eventConnection();
-    return &MasterDatabase::program().connection();
+    return &s_.masterDatabase().connection();
 }
 
 void MasterCommands::makerListsChanged()
 {
-    MasterDatabase &master = MasterDatabase::program();
+    MasterDatabase &master = s_.masterDatabase();
     if (DbConnection *event = s_.eventConnection())
         master.LoadEventManufacturerLists(*event);
     else

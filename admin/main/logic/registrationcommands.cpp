@@ -22,8 +22,6 @@ namespace {
 
 const QString kAppSettings = QStringLiteral("APP_SETTINGS");
 
-EventDatabase &event() { return EventDatabase::current(); }
-
 QString classOfNodeText(const QString &text)
 {
     const QString t = text.trimmed();
@@ -69,9 +67,9 @@ void RegistrationCommands::eventGone()
 QVector<StatusMenuItem> RegistrationCommands::PickClassStatus(int node)
 {
     QVector<StatusMenuItem> items;
-    if (!event().isOpen() || node < 0 || node >= s_.tree().nodes().size())
+    if (!s_.eventDatabase().isOpen() || node < 0 || node >= s_.tree().nodes().size())
         return items;
-    db::ClassStatusStore store(event().connection());
+    db::ClassStatusStore store(s_.eventDatabase().connection());
     if (!store.available())
         return items;
     const QString designation = classOfNodeText(s_.tree().nodes().at(node).text);
@@ -92,9 +90,9 @@ QVector<StatusMenuItem> RegistrationCommands::PickClassStatus(int node)
 
 bool RegistrationCommands::chooseClassStatus(int node, int number)
 {
-    if (number <= 0 || !event().isOpen() || node < 0 || node >= s_.tree().nodes().size())
+    if (number <= 0 || !s_.eventDatabase().isOpen() || node < 0 || node >= s_.tree().nodes().size())
         return false;
-    DbConnection &conn = event().connection();
+    DbConnection &conn = s_.eventDatabase().connection();
     const QString designation = classOfNodeText(s_.tree().nodes().at(node).text);
     QString error;
     bool found = false;
@@ -120,9 +118,9 @@ bool RegistrationCommands::chooseClassStatus(int node, int number)
 
 adminops::CloseRegistrationResult RegistrationCommands::closeRegistration()
 {
-    if (!event().isOpen())
+    if (!s_.eventDatabase().isOpen())
         return {};
-    DbConnection &conn = event().connection();
+    DbConnection &conn = s_.eventDatabase().connection();
     adminops::CloseRegistrationHooks hooks;
     hooks.confirm = [](const QString &question) { return askYesNo(question) == Answer::Yes; };
     hooks.message = [](const QString &text) { showMessage(text); };
@@ -145,9 +143,9 @@ void RegistrationCommands::setInboxTimer(int intervalMs, std::optional<int> minu
 
 bool RegistrationCommands::inboxTick()
 {
-    if (!event().isOpen() || inboxRunning_ || !inboxInterval_ || *inboxInterval_ <= 0)
+    if (!s_.eventDatabase().isOpen() || inboxRunning_ || !inboxInterval_ || *inboxInterval_ <= 0)
         return false;
-    DbConnection &conn = event().connection();
+    DbConnection &conn = s_.eventDatabase().connection();
     if (!inbox_) {
         if (!ftp_)
             ftp_ = std::make_unique<FtpWorker>();
@@ -176,7 +174,7 @@ bool RegistrationCommands::inboxTick()
         inboxRunning_ = false;
         // The event closed meanwhile: its inbox goes with this pass (the
         // inbox calls this hook last).
-        if (!event().isOpen())
+        if (!s_.eventDatabase().isOpen())
             inbox_.reset();
     };
     inboxRunning_ = true;
@@ -201,7 +199,7 @@ adminops::BarcodeCheckIn &RegistrationCommands::barcodeCheckIn()
             checkedInClass_ = r.classDes.trimmed();
             checkedInNumber_ = r.number.trimmed();
         };
-        checkIn_ = std::make_unique<adminops::BarcodeCheckIn>(event().connection(), s_.state().checkInColumn, hooks,
+        checkIn_ = std::make_unique<adminops::BarcodeCheckIn>(s_.eventDatabase().connection(), s_.state().checkInColumn, hooks,
                                                               [this] { return checkInDesk(); });
     }
     return *checkIn_;
@@ -211,12 +209,12 @@ checkin::CheckInDesk *RegistrationCommands::checkInDesk()
 {
     if (desk_)
         return desk_.get();
-    if (!event().isOpen())
+    if (!s_.eventDatabase().isOpen())
         return nullptr;
     checkin::DeskContext ctx;
-    ctx.event = &event().connection();
+    ctx.event = &s_.eventDatabase().connection();
     ctx.checkInColumn = s_.state().checkInColumn;
-    ctx.family = GetEventTypeFamily(event().connection());
+    ctx.family = GetEventTypeFamily(s_.eventDatabase().connection());
     ctx.readOnly = s_.state().readOnly;
     ctx.layoutFolder = QFileInfo(DataFolder::shippedFilePath(QStringLiteral("Checkin.dll"))).absolutePath();
     ctx.readSetting = [this](const QString &key) { return s_.profile().iniSetting(kAppSettings, key, QString()); };
@@ -251,7 +249,7 @@ void RegistrationCommands::unloadCheckInDesk()
 
 void RegistrationCommands::scanHandled(adminops::ScanOutcome outcome)
 {
-    if (outcome != adminops::ScanOutcome::CheckedIn || !event().isOpen())
+    if (outcome != adminops::ScanOutcome::CheckedIn || !s_.eventDatabase().isOpen())
         return;
     // The tree shows the entrant just checked in.
     s_.selectDriverNode(checkedInClass_, checkedInNumber_);
@@ -262,14 +260,14 @@ void RegistrationCommands::scanHandled(adminops::ScanOutcome outcome)
 void RegistrationCommands::noShowsRemoved()
 {
     const QString file = s_.state().eventFile;
-    event().CloseEventDatabase();
+    s_.eventDatabase().CloseEventDatabase();
     s_.OpenEvent(file);
 }
 
 void RegistrationCommands::correctCoDriverNumbers()
 {
     if (askYesNo(QStringLiteral("Auto-correct co-driver's numbers? (100+)")) == Answer::Yes)
-        FixCoDriverNumbers(event().connection());
+        FixCoDriverNumbers(s_.eventDatabase().connection());
 }
 
 } // namespace vm::admin

@@ -24,8 +24,6 @@ namespace {
 
 const QString kAppSettings = QStringLiteral("APP_SETTINGS");
 
-EventDatabase &event() { return EventDatabase::current(); }
-
 } // namespace
 
 UtilityCommands::UtilityCommands(AdminSession &session) : s_(session) {}
@@ -38,22 +36,22 @@ QString UtilityCommands::updaterProgram()
 
 bool UtilityCommands::computeBestTimes()
 {
-    if (!event().isOpen())
+    if (!s_.eventDatabase().isOpen())
         return false;
     ScoringRules rules;
     QString error;
-    if (!ReadScoringRules(event().connection(), &rules, &error))
+    if (!ReadScoringRules(s_.eventDatabase().connection(), &rules, &error))
         return false;
-    return UpdateAllBestTimes(event().connection(), rules, true);
+    return UpdateAllBestTimes(s_.eventDatabase().connection(), rules, true);
 }
 
 bool UtilityCommands::clearAllRunTimes(const QString &typed)
 {
-    if (!event().isOpen() || typed != QLatin1String("YES"))
+    if (!s_.eventDatabase().isOpen() || typed != QLatin1String("YES"))
         return false;
     if (askYesNo(QStringLiteral("Confirm DELETING ALL RUN TIMES")) != Answer::Yes)
         return false;
-    DbConnection &conn = event().connection();
+    DbConnection &conn = s_.eventDatabase().connection();
     QString error;
     const TxResult tx = RunInTransaction(conn, [&] { return db::EventRepairStore(conn).clearAllRunTimes(&error); });
     if (!tx.committed()) {
@@ -66,9 +64,9 @@ bool UtilityCommands::clearAllRunTimes(const QString &typed)
 
 bool UtilityCommands::recalculateAllTimes()
 {
-    if (!event().isOpen())
+    if (!s_.eventDatabase().isOpen())
         return false;
-    DbConnection &conn = event().connection();
+    DbConnection &conn = s_.eventDatabase().connection();
     db::EventScoringValues values;
     db::EventRowStore(conn).scoringValues(&values);
     if (values.numCourses && Val(*values.numCourses) > 1) {
@@ -99,9 +97,9 @@ bool UtilityCommands::recalculateAllTimes()
 
 bool UtilityCommands::fixCarYears()
 {
-    if (!event().isOpen())
+    if (!s_.eventDatabase().isOpen())
         return false;
-    DbConnection &conn = event().connection();
+    DbConnection &conn = s_.eventDatabase().connection();
     QString error;
     const TxResult tx = RunInTransaction(conn, [&] { return db::EventRepairStore(conn).fixCarYears(nullptr, &error); });
     if (!tx.committed()) {
@@ -120,7 +118,7 @@ void UtilityCommands::setSqlLog(bool on)
 
 adminops::CompactOutcome UtilityCommands::compactEventFile()
 {
-    if (!event().isOpen())
+    if (!s_.eventDatabase().isOpen())
         return adminops::CompactOutcome::NotClosed;
     adminops::CompactHooks hooks;
     hooks.ask = [](const QString &text, const QString &title, adminops::QuestionButtons buttons) {
@@ -130,8 +128,8 @@ adminops::CompactOutcome UtilityCommands::compactEventFile()
                                                                    : adminops::QuestionAnswer::No;
     };
     hooks.message = [](const QString &text) { showMessage(text); };
-    event().setFileToRecordOnClose(s_.state().eventFile);
-    const adminops::CompactOutcome outcome = adminops::CompactEventFile(event(), hooks);
+    s_.eventDatabase().setFileToRecordOnClose(s_.state().eventFile);
+    const adminops::CompactOutcome outcome = adminops::CompactEventFile(s_.eventDatabase(), hooks);
     if (outcome == adminops::CompactOutcome::NotAFile)
         showMessage(QStringLiteral("An event on the database server is not a file: it is not compacted here."));
     s_.showReopenedEvent();
@@ -140,14 +138,14 @@ adminops::CompactOutcome UtilityCommands::compactEventFile()
 
 void UtilityCommands::eventLockChanged(bool locked)
 {
-    if (!event().isOpen())
+    if (!s_.eventDatabase().isOpen())
         return;
-    const QString path = event().currentEventFile();
-    event().setFileToRecordOnClose(s_.state().eventFile);
-    if (event().CloseEventDatabase() && !event().OpenEventDatabase(path))
+    const QString path = s_.eventDatabase().currentEventFile();
+    s_.eventDatabase().setFileToRecordOnClose(s_.state().eventFile);
+    if (s_.eventDatabase().CloseEventDatabase() && !s_.eventDatabase().OpenEventDatabase(path))
         showMessage(QStringLiteral("Could not open ") + path);
     s_.state().readOnly = locked;
-    event().setReadOnly(locked);
+    s_.eventDatabase().setReadOnly(locked);
     s_.showReopenedEvent();
 }
 
