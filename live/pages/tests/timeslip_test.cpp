@@ -90,14 +90,8 @@ TEST(LiveTimeslip, FoldersAndPagesKeepTheirModesUnderUmaskZero)
     const QString folder = dir.filePath("data/timeslip");
     const mode_t saved = ::umask(0);
     const bool slipWritten = WriteTimeslipPage(LiveSettings{}, "12", "SS", "Bea", {slip(1, 1, "10.100")}, folder, nullptr);
-    RunNotice run;
-    run.status = 1;
-    run.timeStamp = "10:00";
-    run.classDes = "SS";
-    run.number = "12";
-    run.run = 1;
-    run.course = 1;
-    run.raw = NoticeTimeOf(45.5);
+    const RunNotice run{.classDes = "SS", .number = "12", .course = 1, .run = 1, .raw = NoticeTimeOf(45.5), .status = 1,
+                        .timeStamp = "10:00"};
     const bool tickerWritten = MakeFolder(web, 0755)
         && WriteRunTickerPage(LiveSettings{}, run, "Bea", std::nullopt, web, nullptr);
     ::umask(saved);
