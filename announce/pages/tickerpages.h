@@ -9,7 +9,7 @@
 #include "pagecontext.h"
 
 #include "core/runnotice.h"
-#include "core/runticker.h"
+#include "results/runticker.h"
 #include "db/stores/standingsstore.h"
 
 #include <QString>

@@ -8,7 +8,7 @@
 #include "livepage.h"
 
 #include "core/runnotice.h"
-#include "core/runticker.h"
+#include "results/runticker.h"
 #include "net/uploadqueue.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "core/runticker.h"
+#include "results/runticker.h"
 
 #include "core/numformat.h"
 
