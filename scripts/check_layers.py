@@ -18,6 +18,9 @@ fails (exit status 1, one line per finding) on:
   - a cycle between modules (a header and its .cpp count as one module):
     foo.cpp includes bar.h while bar.cpp includes foo.h;
   - a cycle between library targets in the link lists;
+  - the core library (velmar_core: common/core, common/io, common/net)
+    reaching the data layer: an include from common/db, a QtSql header, or a
+    link of the data library (velmar_data) or of an SQL library;
   - a Widgets or PrintSupport header included, or Qt6::Widgets,
     Qt6::PrintSupport or a window library linked, outside the window folders;
   - a call of the SQL executor (ExecuteSql, SqlTransaction, QSqlQuery)
@@ -87,6 +90,14 @@ EXECUTOR_EXEMPT = [
     "tests/support",
     "bench",
 ]
+
+# The core library and its folders, below the data layer: they include nothing
+# from the data layer's folders and no QtSql header, and the library links
+# neither the data library nor an SQL library.
+CORE_FOLDERS = ["common/core", "common/io", "common/net"]
+CORE_LIBRARY = "velmar_core"
+DATA_LIBRARY = "velmar_data"
+SQL_LINKS = {DATA_LIBRARY, "Qt6::Sql", "Qt::Sql", "SQLite::SQLite3"}
 
 # The executor's entry points and the query class under it. RunInTransaction
 # is not among them: code above the data layer says with it where a unit of
@@ -219,15 +230,16 @@ def source_files(root):
     return files
 
 
-def widget_headers(qt_headers):
-    """Header names of QtWidgets and QtPrintSupport (from the Qt installation)."""
+def module_headers(qt_headers, modules):
+    """Header names of the Qt modules (from the Qt installation); empty when
+    no installation is found."""
     names = set()
     candidates = [qt_headers] if qt_headers else []
     candidates += ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/aarch64-linux-gnu/qt6", "/usr/include/qt6"]
     for base in candidates:
         if not base:
             continue
-        for module in ("QtWidgets", "QtPrintSupport", "QtOpenGLWidgets"):
+        for module in modules:
             d = os.path.join(base, module)
             if os.path.isdir(d):
                 names.add(module)
@@ -236,6 +248,25 @@ def widget_headers(qt_headers):
                     names.add(module + "/" + entry)
         if names:
             return names
+    return names
+
+
+def sql_headers(qt_headers):
+    """Header names of QtSql."""
+    names = module_headers(qt_headers, ("QtSql",))
+    # Known without a Qt installation too: the module and the classes the data layer uses.
+    fallback = ["QSqlDatabase", "QSqlError", "QSqlQuery", "QSqlRecord", "QSqlField", "QSqlDriver"]
+    names.update(fallback)
+    names.update("QtSql/" + n for n in fallback)
+    names.add("QtSql")
+    return names
+
+
+def widget_headers(qt_headers):
+    """Header names of QtWidgets and QtPrintSupport (from the Qt installation)."""
+    names = module_headers(qt_headers, ("QtWidgets", "QtPrintSupport", "QtOpenGLWidgets"))
+    if names:
+        return names
     # No Qt headers found: the module includes and the classes the windows use.
     fallback = ["QWidget", "QDialog", "QMainWindow", "QMessageBox", "QApplication", "QLabel", "QLineEdit",
                 "QPushButton", "QTableWidget", "QTableView", "QAbstractItemView", "QHeaderView", "QComboBox",
@@ -507,12 +538,14 @@ def check(root, include_map, qt_headers=None, pending_path=None):
     findings = []
     tree = Tree(root, include_map)
     widgets = widget_headers(qt_headers)
+    sql = sql_headers(qt_headers)
 
     folder_edges = {}  # folder -> {folder: "file includes name"}
     module_edges = {}
     for f in tree.files:
         src_folder = os.path.dirname(f) or "."
         src_module = os.path.splitext(f)[0]
+        in_core = any(under(f, d) for d in CORE_FOLDERS)
         for quote, name, resolved, unresolved in tree.includes(f):
             if unresolved:
                 findings.append("unresolved: %s includes \"%s\", found in none of the folders its targets "
@@ -522,10 +555,15 @@ def check(root, include_map, qt_headers=None, pending_path=None):
                 findings.append("widgets: %s includes <%s>, but %s is not a window folder" % (f, name, src_folder))
             if quote == '"' and not may_use_widgets(f) and name.split("/")[0] in ("QtWidgets", "QtPrintSupport"):
                 findings.append("widgets: %s includes \"%s\", but %s is not a window folder" % (f, name, src_folder))
+            if in_core and quote == "<" and name in sql:
+                findings.append("core: %s includes <%s>, but QtSql belongs to the data layer" % (f, name))
             if resolved is None:
                 continue
             if resolved.startswith("..") or resolved.startswith("/"):
                 continue
+            if in_core and any(under(resolved, d) for d in DATA_LAYER):
+                findings.append("core: %s includes %s from the data layer (%s)"
+                                % (f, name, os.path.dirname(resolved)))
             dst_folder = os.path.dirname(resolved) or "."
             dst_module = os.path.splitext(resolved)[0]
             if dst_folder != src_folder:
@@ -557,6 +595,9 @@ def check(root, include_map, qt_headers=None, pending_path=None):
         for lib in sorted(t["links"]):
             if lib in targets:
                 link_edges.setdefault(name, {})[lib] = "%s/CMakeLists.txt" % t["folder"]
+            if name == CORE_LIBRARY and lib in SQL_LINKS:
+                findings.append("core: %s (%s/CMakeLists.txt) links %s, but the core stays below the data layer"
+                                % (name, t["folder"], lib))
             if folder_may_use_widgets(t["folder"]) or t.get("gui"):
                 continue
             if lib in WIDGET_LINKS or lib in window_targets:
@@ -617,8 +658,8 @@ def main(argv=None):
     if findings:
         print("layering check: %d finding(s) in %s" % (len(findings), root))
         return 1
-    print("layering check: no cycle, no Widgets in a headless library, the executor only in the data layer "
-          "and the listed files")
+    print("layering check: no cycle, no Widgets in a headless library, no SQL in the core, the executor only "
+          "in the data layer and the listed files")
     return 0
 
 

@@ -16,8 +16,6 @@
 #include <QStringList>
 #include <functional>
 
-class QSqlRecord;
-
 namespace vm {
 
 // Kind 0 is the time log; any other value the entrant log.
@@ -47,15 +45,5 @@ struct MakerChoice {
     int index = -1;
     QString text;
 };
-
-// The texts of the entrant block of a saved entrant's Driver row: a rule of
-// 71 hyphens, "Updated " + the window caption, and one "Label     = value"
-// line per field (maker lines only for a chosen position above 0).
-QStringList DriverChangeLines(const QSqlRecord &driverRow, const QString &windowCaption, const MakerChoice &tires,
-                              const MakerChoice &car);
-// Writes that block to the entrant log `logPath`, source "UPDATE DRIVER
-// INFO". False at the first line that cannot be written.
-bool WriteDriverChanges(const QString &logPath, const QSqlRecord &driverRow, const QString &windowCaption,
-                        const MakerChoice &tires, const MakerChoice &car, QString *error = nullptr);
 
 } // namespace vm

@@ -1,6 +1,7 @@
 #pragma once
 // The audit logs of an event (core/auditlog.h writes the lines): where they
-// lie, and writing to the logs of the program's open event.
+// lie, the entrant block of a Driver row, and writing to the logs of the
+// program's open event.
 //
 // A log's name is the event's base name with the log's extension, in the
 // event's folder (a server event: in the data folder), so it is never the
@@ -9,6 +10,7 @@
 #include "core/auditlog.h"
 
 #include <QString>
+#include <QStringList>
 
 class QSqlRecord;
 
@@ -17,6 +19,16 @@ namespace vm {
 // The log (kTimeLog or kEntrantLog) of an event name (a file path or a "!"
 // server name); empty for an empty name.
 QString EventLogPath(const QString &eventName, int kind);
+
+// The texts of the entrant block of a saved entrant's Driver row: a rule of
+// 71 hyphens, "Updated " + the window caption, and one "Label     = value"
+// line per field (maker lines only for a chosen position above 0).
+QStringList DriverChangeLines(const QSqlRecord &driverRow, const QString &windowCaption, const MakerChoice &tires,
+                              const MakerChoice &car);
+// Writes that block to the entrant log `logPath`, source "UPDATE DRIVER
+// INFO". False at the first line that cannot be written.
+bool WriteDriverChanges(const QString &logPath, const QSqlRecord &driverRow, const QString &windowCaption,
+                        const MakerChoice &tires, const MakerChoice &car, QString *error = nullptr);
 
 // Appends one line to the open event's log. With no event open nothing is
 // written and the result is true. False (and *error) when the log cannot be

@@ -160,8 +160,24 @@ class LayeringCheck(unittest.TestCase):
         self.assertEqual(rc, 0, out)
 
     def test_a_link_cycle_fails(self):
-        self.append("common/CMakeLists.txt", "\ntarget_link_libraries(velmar_common PRIVATE velmar_results)\n")
-        self.assertFails("link cycle:", "velmar_common -> velmar_results")
+        self.append("common/CMakeLists.txt", "\ntarget_link_libraries(velmar_data PRIVATE velmar_results)\n")
+        self.assertFails("link cycle:", "velmar_data -> velmar_results")
+
+    def test_the_core_reaching_the_data_layer_fails(self):
+        self.append("common/net/ftpworker.cpp", '\n#include "db/connection.h"\n')
+        self.append("common/io/comport.cpp", "\n#include <QSqlRecord>\n")
+        self.append("common/core/textutil.h", "\n#include <QtSql/QSqlQuery>\n")
+        self.append("common/CMakeLists.txt", "\ntarget_link_libraries(velmar_core PRIVATE Qt6::Sql SQLite::SQLite3)\n")
+        self.assertFails("core: common/net/ftpworker.cpp includes db/connection.h from the data layer (common/db)",
+                         "core: common/io/comport.cpp includes <QSqlRecord>, but QtSql belongs to the data layer",
+                         "core: common/core/textutil.h includes <QtSql/QSqlQuery>",
+                         "core: velmar_core (common/CMakeLists.txt) links Qt6::Sql",
+                         "core: velmar_core (common/CMakeLists.txt) links SQLite::SQLite3")
+
+    def test_the_data_layer_may_use_the_core_and_sql(self):
+        self.append("common/db/connection.cpp", '\n#include "core/textutil.h"\n#include <QSqlQuery>\n')
+        rc, out = self.run_check()
+        self.assertEqual(rc, 0, out)
 
     def test_an_executor_call_outside_the_data_layer_fails(self):
         self.append("entry/timerlink/startfinish.cpp",
