@@ -21,7 +21,6 @@
 
 #include "io/serialport.h"
 #include "widgets/barcodeportquery.h"
-#include "core/datafolder.h"
 #include "core/messages.h"
 #include "widgets/windowhelpers.h"
 
@@ -811,29 +810,30 @@ void FrmMain::showBonusChallenge()
     config::modalRunner()(dlg);
 }
 
-// Print > Challenge by the event-type family: the shootout control panel of a
-// match series, the tour challenge window of the other events; the challenge
-// print form of two-lane events comes with the reports.
+// Print > Challenge: the window the print commands name for the event.
 void FrmMain::showChallengeWindow()
 {
-    controller_.state().printKind = 3; // challenge
+    const PrintCommands::ChallengeWindow window = controller_.print().printChallenge();
     DbConnection *event = controller_.eventConnection();
     if (!event)
         return;
-    const int family = controller_.eventFamily();
-    if (family == 1) {
+    switch (window) {
+    case PrintCommands::ChallengeWindow::NotAvailable:
         notAvailable(ui_->mnuPrintChallenge);
         return;
-    }
-    if (family == 5) {
+    case PrintCommands::ChallengeWindow::ShootoutPanel: {
         challenges::DlgOzmShootOut panel(
             *event, controller_.profile().pairingTables(), controller_.state().eventFile,
             [this] { showBonusChallenge(); }, this);
         config::modalRunner()(panel);
         return;
     }
-    challenges::DlgTourChallenge dlg(*event, DataFolder::editableFilePath(QStringLiteral("TourChallenge.lst")), this);
-    config::modalRunner()(dlg);
+    case PrintCommands::ChallengeWindow::TourChallenge: {
+        challenges::DlgTourChallenge dlg(*event, PrintCommands::tourChallengeListPath(), this);
+        config::modalRunner()(dlg);
+        return;
+    }
+    }
 }
 
 void FrmMain::showEndOfHeat()

@@ -3,6 +3,7 @@
 #include "adminsession.h"
 
 #include "core/customerrules.h"
+#include "core/datafolder.h"
 
 namespace vm::admin {
 
@@ -62,6 +63,24 @@ void PrintCommands::printMenuOpened()
     s_.state().printScope = 0;
     const bool twoLane = s_.eventConnection() && s_.eventFamily() == 1;
     s_.actions().enable(QStringLiteral("mnuPrintChallenge"), twoLane || customer::IsMirbEdition(s_.state().edition));
+}
+
+PrintCommands::ChallengeWindow PrintCommands::printChallenge()
+{
+    s_.state().printKind = 3; // challenge
+    switch (s_.eventFamily()) {
+    case 1:
+        return ChallengeWindow::NotAvailable;
+    case 5:
+        return ChallengeWindow::ShootoutPanel;
+    default:
+        return ChallengeWindow::TourChallenge;
+    }
+}
+
+QString PrintCommands::tourChallengeListPath()
+{
+    return DataFolder::editableFilePath(QStringLiteral("TourChallenge.lst"));
 }
 
 // ---- Report selection ------------------------------------------------------------------------------

@@ -36,6 +36,14 @@ public:
     // Opening the Print menu: every report covers the whole event, and
     // "&Challenge" is offered for two-lane events (any event in MIRB).
     void printMenuOpened();
+    // Print > Challenge: the print kind becomes the challenge's, and the
+    // window the event's type family opens: the shootout control panel of a
+    // match series, the tour challenge window of the other events; the
+    // challenge print form of two-lane events comes with the reports.
+    enum class ChallengeWindow { NotAvailable, ShootoutPanel, TourChallenge };
+    ChallengeWindow printChallenge();
+    // The tour challenge window's list file in the data folder.
+    static QString tourChallengeListPath();
 
     // ---- Report selection ----------------------------------------------------------------
     // The classes and entrants a report of the current print scope covers:
