@@ -10,11 +10,11 @@
 #include "db/stores/runstore.h"
 #include "db/varname.h"
 #include "remotecommands.h"
-#include "standings/indexstandings.h"
+#include "results/indexstandings.h"
 #include "standings/overallstandings.h"
 #include "net/resultsupload.h"
 #include "net/uploadqueue.h"
-#include "pagecontext.h"
+#include "results/pagecontext.h"
 #include "publisher.h"
 #include "reraupload.h"
 #include "db/stores/standingsstore.h"
@@ -31,10 +31,6 @@ using standings::AnnounceEvent;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kIndexHead = QStringLiteral(
-    "Pos  Nbr Class Name              Best   Index    Zdx    Margin Heat Pos/Heat");
-const QString kHeatIndexHead = QStringLiteral(
-    "Pos    Nbr Class Name                     Best   Index    Zdx    ToRun");
 
 QString carItem(const QString &classDes, const QString &number)
 {
@@ -49,7 +45,9 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
       switches_(std::move(switches)), intake_(std::make_unique<WatchFolderIntake>()),
       remote_(std::make_unique<RemoteCommandLink>(5, 10)), uploads_(std::make_unique<UploadQueue>()),
       publisher_(std::make_unique<pages::PagePublisher>(DataFolder::path(), uploads_.get(),
-                                                        [this](const QString &line) { AddAnnounceStatusLine(line); }))
+                                                        [this](const QString &line) { AddAnnounceStatusLine(line); })),
+      indexKeys_(conn, ctx_.event.runsPerCourse, [this](const QString &kind, int, int) { return indexListText(kind); },
+                 standings::IndexViewKeys::Options{true})
 {
     mainAnnounce_ = !switches_.readOnly;
     ctx_.readOnly = ctx_.readOnly || switches_.readOnly;
@@ -365,7 +363,7 @@ void AnnounceController::ProcessAnnounceRecord(const QString &path, RunNotice &r
     }
     if (!toEnd) {
         // E1, E2.
-        if (indexView_.visible && ev.family != 5)
+        if (indexKeys_.view().visible && ev.family != 5)
             DisplayOverallStandings();
         if (!carsText_.isEmpty()) {
             QString text;
@@ -509,7 +507,7 @@ bool AnnounceController::DisplayOverallStandings()
         AddAnnounceStatusLine(QStringLiteral("Overall standings: ") + error);
         return false;
     }
-    indexViewKind_.clear();
+    indexKeys_.clearKind();
     if (!shown)
         return false;
     lastOverall_ = view;
@@ -651,67 +649,18 @@ KeyAction AnnounceController::processKey(int key, const QString &text, bool keyp
         }
         return KeyAction::Ignored;
     case Qt::Key_F1:
-        if (!indexKeys)
-            return KeyAction::Ignored;
-        if (indexView_.visible) {
-            indexView_.visible = false;
-            Q_EMIT indexViewChanged();
-        } else if (GetVarName(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ")) {
-            indexViewKind_.clear();
-            const int round = standings::GetCurrentKnockOutRound(conn_, ev.runsPerCourse).toInt();
-            buildIndexView(2,
-                           QStringLiteral("Heat ") + standings::GetCurrentHeat(conn_) + QStringLiteral(" KnockOut Round ")
-                               + QString::number(round) + QStringLiteral(" Results (")
-                               + QString::number(standings::GetTransferCount(conn_, 2, 0)) + QStringLiteral(" Transfer)"),
-                           QStringLiteral("red"), kIndexHead);
-        } else {
-            indexViewKind_.clear();
-            buildIndexView(1, QStringLiteral("SuperShootout Index Results"), QStringLiteral("green"), kIndexHead);
-        }
-        return KeyAction::Ignored;
     case Qt::Key_F2:
-        if (!indexKeys)
-            return KeyAction::Ignored;
-        indexViewKind_ = QStringLiteral("SS|0");
-        buildIndexView(1, QStringLiteral("SuperShootout Index Results"), QStringLiteral("green"), kIndexHead);
-        return KeyAction::Ignored;
-    case Qt::Key_F3: {
-        if (!indexKeys)
-            return KeyAction::Ignored;
-        indexViewKind_ = QStringLiteral("LCQ|0");
-        const int r = int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentKnockOutRound"))));
-        const QString n = QString::number(standings::GetTransferCount(conn_, 2, 0));
-        const QString title = r > ev.runsPerCourse
-            ? QStringLiteral("KnockOut Round ") + QString::number(r - ev.runsPerCourse) + QStringLiteral(" Results (")
-                  + n + QStringLiteral(" Transfer)")
-            : QStringLiteral("Heat ") + standings::GetCurrentHeat(conn_) + QStringLiteral(" KnockOut Round ")
-                  + standings::GetCurrentKnockOutRound(conn_, ev.runsPerCourse) + QStringLiteral(" Results (") + n
-                  + QStringLiteral(" Transfer)");
-        buildIndexView(2, title, QStringLiteral("red"), kIndexHead);
-        return KeyAction::Ignored;
-    }
+    case Qt::Key_F3:
     case Qt::Key_F4:
-        if (!indexKeys)
-            return KeyAction::Ignored;
-        indexViewKind_ = QStringLiteral("LADIES|0");
-        buildIndexView(3, QStringLiteral("Ladies Index Results"), QStringLiteral("blue"), kIndexHead);
-        return KeyAction::Ignored;
     case Qt::Key_F5:
     case Qt::Key_F6:
     case Qt::Key_F7:
-    case Qt::Key_F8: {
+    case Qt::Key_F8:
         if (!indexKeys)
             return KeyAction::Ignored;
-        const int r = 5 + (key - Qt::Key_F5);
-        indexViewKind_ = QStringLiteral("LCQ|0");
-        const QString n = QString::number(standings::GetTransferCount(conn_, 2, r));
-        const QString title = r > ev.runsPerCourse
-            ? QStringLiteral("KnockOut Round ") + QString::number(r - ev.runsPerCourse) + QStringLiteral(" Results (")
-                  + n + QStringLiteral(" Transfer)")
-            : QStringLiteral("KnockOut Round Results (") + n + QStringLiteral(" Transfer)");
-        buildIndexView(2, title, QStringLiteral("red"), kIndexHead);
+        indexKeys_.functionKey(key - Qt::Key_F1 + 1);
+        Q_EMIT indexViewChanged();
         return KeyAction::Ignored;
-    }
     case Qt::Key_F9:
         if (ev.family == 1)
             showReactionTimes_ = !showReactionTimes_;
@@ -726,20 +675,8 @@ KeyAction AnnounceController::processKey(int key, const QString &text, bool keyp
     if (key >= Qt::Key_1 && key <= Qt::Key_5 && !keypad) {
         if (!indexKeys)
             return KeyAction::Ignored;
-        const int d = key - Qt::Key_0;
-        QString kind = indexViewKind_.section(u'|', 0, 0);
-        if (kind.isEmpty())
-            kind = GetVarName(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ") ? QStringLiteral("LCQ")
-                                                                                             : QStringLiteral("SS");
-        if (indexViewKind_.isEmpty())
-            indexViewKind_ = kind + u'|' + QString::number(d);
-        const int compType = kind == QLatin1String("SS") ? 1 : kind == QLatin1String("LADIES") ? 3 : 2;
-        const QString title = kind == QLatin1String("SS")
-            ? QStringLiteral("SuperShootout Index Results, Heat: ") + QString::number(d)
-            : QStringLiteral("KnockOut Index Results, Heat: ") + QString::number(d);
-        const QString colour = compType == 1 ? QStringLiteral("green") : compType == 3 ? QStringLiteral("blue")
-                                                                                       : QStringLiteral("red");
-        buildIndexView(compType, title, colour, kHeatIndexHead);
+        indexKeys_.digitKey(key - Qt::Key_0);
+        Q_EMIT indexViewChanged();
         return KeyAction::Ignored;
     }
     const QString upper = text.toUpper();
@@ -748,27 +685,15 @@ KeyAction AnnounceController::processKey(int key, const QString &text, bool keyp
     return KeyAction::Consumed;
 }
 
-void AnnounceController::buildIndexView(int compType, const QString &title, const QString &colour,
-                                        const QString &head)
+QString AnnounceController::indexListText(const QString &kind)
 {
+    const int compType = kind == QLatin1String("SS") ? 1 : kind == QLatin1String("LADIES") ? 3 : 2;
     QString error;
     const std::vector<standings::IndexResult> list =
         standings::BuildHeatIndexList(conn_, compType, ctx_.event.runsPerCourse, &error);
-    indexView_.visible = true;
-    indexView_.head = head;
-    indexView_.title = title;
-    indexView_.colour = colour;
-    indexView_.lines.clear();
-    if (!title.isEmpty())
-        indexView_.lines << title;
-    const QStringList lines = standings::BuildIndexListText(list).split(kCrLf);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (!lines[i].isEmpty())
-            indexView_.lines << lines[i];
-    }
     if (!error.isEmpty())
         AddAnnounceStatusLine(QStringLiteral("Index view: ") + error);
-    Q_EMIT indexViewChanged();
+    return standings::BuildIndexListText(list);
 }
 
 QString AnnounceController::currentHeatText() const
@@ -783,25 +708,8 @@ QString AnnounceController::currentKnockOutRoundText() const
 
 void AnnounceController::showLcqIndex(int h, int k)
 {
-    const AnnounceEvent &ev = ctx_.event;
-    QString title;
-    const int rpc = ev.runsPerCourse;
-    if (h > 0 && k > 0)
-        title = QStringLiteral("Heat %1 KnockOut Round %2 Results (%3 Transfer)")
-                    .arg(h)
-                    .arg(k)
-                    .arg(standings::GetTransferCount(conn_, 2, k));
-    else if (h > 0 && k == 0)
-        title = QStringLiteral("Heat %1 KnockOut Round %2 Results (%3 Transfer)")
-                    .arg(h)
-                    .arg(standings::GetCurrentKnockOutRound(conn_, rpc))
-                    .arg(standings::GetTransferCount(conn_, 2, 0));
-    else if (h == 0 && k > 0)
-        title = QStringLiteral("Heat %1 KnockOut Round %2 Results (%3 Transfer)")
-                    .arg(standings::GetCurrentHeat(conn_))
-                    .arg(k)
-                    .arg(standings::GetTransferCount(conn_, 2, k));
-    buildIndexView(2, title, QStringLiteral("red"), kIndexHead);
+    indexKeys_.showLcqIndex(h, k);
+    Q_EMIT indexViewChanged();
 }
 
 PickerAction AnnounceController::classPickerEnter(const QString &typed)
@@ -809,18 +717,8 @@ PickerAction AnnounceController::classPickerEnter(const QString &typed)
     const QString code = typed.toUpper();
     const AnnounceEvent &ev = ctx_.event;
     if (ev.family == 5 && settings_.liveZdx) {
-        auto digitAfter = [&](QChar letter, int low, int high) {
-            const qsizetype at = code.indexOf(letter);
-            if (at < 0 || at + 1 >= code.size())
-                return -1;
-            const int d = code[at + 1].digitValue();
-            return d >= low && d <= high ? d : -1;
-        };
-        const int round = digitAfter(u'K', 1, 3);
-        const int heat = digitAfter(u'H', 1, 6);
-        if (round > 0 || heat > 0) {
-            showLcqIndex(heat > 0 ? heat : int(ValWhole(standings::GetCurrentHeat(conn_))),
-                         round > 0 ? round : int(ValWhole(standings::GetCurrentKnockOutRound(conn_, ev.runsPerCourse))));
+        if (indexKeys_.pickerCode(code)) {
+            Q_EMIT indexViewChanged();
             displayStandings(currentClass_, 0);
             return PickerAction::Close;
         }

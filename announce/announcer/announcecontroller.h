@@ -23,6 +23,7 @@
 #include "core/watchfolder.h"
 #include "standings/standingsengine.h"
 #include "standings/standingsmodel.h"
+#include "results/indexview.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -44,13 +45,7 @@ struct PublishSettings;
 namespace vm::announcer {
 
 // The index panel of match-series events.
-struct IndexView {
-    bool visible = false;
-    QString head;   // lbOzmIndex
-    QString title;  // first line, may be empty
-    QStringList lines;
-    QString colour; // "green", "red", "blue"
-};
+using standings::IndexView;
 
 // What the window does with a key.
 enum class KeyAction { Ignored, Consumed, OpenClassPicker };
@@ -72,7 +67,7 @@ public:
     const QString &caption() const { return caption_; }         // lbClassDisplay
     int highlightRow() const { return highlightRow_; }          // model row; -1 none
     const QString &statusText() const { return statusText_; }   // tbLive
-    const IndexView &indexView() const { return indexView_; }
+    const IndexView &indexView() const { return indexKeys_.view(); }
     const QString &currentClass() const { return currentClass_; }
     const QString &heldClass() const { return heldClass_; }
     int viewMode() const { return viewMode_; }
@@ -181,7 +176,9 @@ private:
     void noteRemoteFailure();
     void runRemoteCommands(const RemoteFetch &fetched);
     void remoteCommandsRemoved(bool deleted);
-    void buildIndexView(int compType, const QString &title, const QString &colour, const QString &head);
+    // The index list of a kind ("SS", "LCQ", "LADIES"): every heat, the
+    // current round.
+    QString indexListText(const QString &kind);
     pages::PageContext pageContext() const;
     pages::PublishSettings publishSettings() const;
     // Fills the publisher's values of the run now announced.
@@ -219,8 +216,7 @@ private:
     QString caption_;
     int highlightRow_ = -1;
     QString statusText_;
-    IndexView indexView_;
-    QString indexViewKind_;
+    standings::IndexViewKeys indexKeys_;
     QString currentClass_;
     QString heldClass_;
     int viewMode_ = 0;

@@ -3,7 +3,7 @@
 // pure functions of the run's record, the car's stored standing (as the last
 // display left it, so it tells of the car before this run) and the event.
 
-#include "standings/announceevent.h"
+#include "results/announceevent.h"
 #include "core/announcerecord.h"
 #include "db/stores/announcerstore.h"
 

@@ -1,7 +1,7 @@
 #include "reraupload.h"
 
 #include "core/datafolder.h"
-#include "standings/texthelpers.h"
+#include "results/texthelpers.h"
 
 #include <QLocale>
 #include <QProcess>

@@ -273,8 +273,8 @@ void MainForm::showIndexView()
     const announcer::IndexView &v = controller_.indexView();
     ui_->frmOzmIndex->setVisible(v.visible);
     ui_->lstGrid->setVisible(!v.visible);
-    ui_->lbOzmIndex->setText(v.head);
-    ui_->lbOzmIndex->setStyleSheet(QStringLiteral("color: ") + v.colour);
+    ui_->lbOzmIndex->setText(v.header);
+    ui_->lbOzmIndex->setStyleSheet(QStringLiteral("color: ") + standings::IndexColourName(v.color));
     ui_->lstOzmIndex->clear();
     ui_->lstOzmIndex->addItems(v.lines);
 }

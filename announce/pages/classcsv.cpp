@@ -3,7 +3,7 @@
 #include "core/csvtext.h"
 #include "core/numformat.h"
 #include "db/stores/pagestore.h"
-#include "standings/texthelpers.h"
+#include "results/texthelpers.h"
 #include "core/datafile.h"
 #include "core/safefile.h"
 

@@ -8,7 +8,7 @@
 // a quote or comma in a name stays inside its cell, and a value a spreadsheet
 // would take as a formula is shown as text.
 
-#include "pagecontext.h"
+#include "results/pagecontext.h"
 
 #include <QHash>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "standings/classstandings.h"
-#include "standings/texthelpers.h"
+#include "results/texthelpers.h"
 
 #include <algorithm>
 #include <cmath>

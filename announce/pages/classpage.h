@@ -4,7 +4,7 @@
 // standings display puts over its own class page. Built from the rows the
 // standings read (db::ReadClassStanding); every value escaped for HTML.
 
-#include "pagecontext.h"
+#include "results/pagecontext.h"
 
 #include "db/stores/standingsstore.h"
 

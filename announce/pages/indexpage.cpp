@@ -2,7 +2,7 @@
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
-#include "standings/texthelpers.h"
+#include "results/texthelpers.h"
 
 #include <QHash>
 

@@ -4,9 +4,9 @@
 // the same list as fixed-width lines for the announcer's index list; the
 // page names of each heat and knockout round; the ladies index page.
 
-#include "pagecontext.h"
+#include "results/pagecontext.h"
 
-#include "standings/indexstandings.h"
+#include "results/indexstandings.h"
 
 #include <QString>
 #include <vector>

@@ -7,11 +7,11 @@
 // refuses everything while uploads are off or no site is set, and the caller
 // never waits on the network.
 
-#include "pagecontext.h"
+#include "results/pagecontext.h"
 
 #include "db/stores/standingsstore.h"
 #include "standings/classstandings.h"
-#include "standings/indexstandings.h"
+#include "results/indexstandings.h"
 
 #include <QHash>
 #include <QString>

@@ -3,7 +3,7 @@
 // "LadiesChalQual.html": the drivers eligible for the challenge by their win
 // margin, as a pre-formatted page. Every value is escaped for HTML.
 
-#include "pagecontext.h"
+#include "results/pagecontext.h"
 
 #include "db/stores/pagestore.h"
 

@@ -3,7 +3,7 @@
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "core/textutil.h"
-#include "standings/texthelpers.h"
+#include "results/texthelpers.h"
 
 namespace vm::pages {
 

@@ -6,7 +6,7 @@
 // six rows), and "currentRunning.html". Every value is escaped for HTML and
 // put in as one line (OneLineText).
 
-#include "pagecontext.h"
+#include "results/pagecontext.h"
 
 #include "core/runnotice.h"
 #include "results/runticker.h"

@@ -5,7 +5,7 @@
 #include "core/pagewriter.h"
 #include "core/textutil.h"
 #include "results/correctedtime.h"
-#include "texthelpers.h"
+#include "results/texthelpers.h"
 
 #include <algorithm>
 #include <cmath>

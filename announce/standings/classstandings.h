@@ -9,7 +9,7 @@
 // (db::ReadClassStanding) and of the event values read once
 // (AnnounceEvent): nothing is looked up while rows are built.
 
-#include "announceevent.h"
+#include "results/announceevent.h"
 #include "core/runnotice.h"
 #include "db/stores/standingsstore.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/numformat.h"
 #include "results/correctedtime.h"
-#include "texthelpers.h"
+#include "results/texthelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // commentary asks for the time a driver needs. Pure functions of rows read
 // in one statement.
 
-#include "announceevent.h"
+#include "results/announceevent.h"
 #include "classstandings.h"
 #include "db/stores/standingsstore.h"
 

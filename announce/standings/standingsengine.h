@@ -4,9 +4,9 @@
 // The announcer's window and the live program call these and show what
 // they return through StandingsGridModel.
 
-#include "announceevent.h"
+#include "results/announceevent.h"
 #include "classstandings.h"
-#include "indexstandings.h"
+#include "results/indexstandings.h"
 #include "overallstandings.h"
 
 #include <QHash>

@@ -7,8 +7,8 @@
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "core/textutil.h"
-#include "pagecontext.h"
-#include "standings/texthelpers.h"
+#include "results/pagecontext.h"
+#include "results/texthelpers.h"
 #include "timeslip.h"
 
 #include <cmath>

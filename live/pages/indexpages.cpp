@@ -7,7 +7,7 @@
 #include "core/customerrules.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
-#include "standings/texthelpers.h"
+#include "results/texthelpers.h"
 #include "net/pagelogo.h"
 
 #include <QDir>

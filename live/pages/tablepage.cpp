@@ -3,8 +3,8 @@
 #include "core/customerrules.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
-#include "pagecontext.h"
-#include "standings/texthelpers.h"
+#include "results/pagecontext.h"
+#include "results/texthelpers.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "core/textcipher.h"
-#include "standings/texthelpers.h"
+#include "results/texthelpers.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -90,10 +90,10 @@ class LayeringCheck(unittest.TestCase):
         # their own by bare name through the pages folder the pages library
         # exports: a standings header the pages compile reaching back into
         # them by bare name closes the loop pages -> standings -> pages.
-        self.append("announce/standings/texthelpers.h", '\n#include "pagecontext.h"\n')
+        self.append("announce/standings/classstandings.h", '\n#include "classpage.h"\n')
         out = self.assertFails("folder cycle:", "announce/pages -> announce/standings",
                                "announce/standings -> announce/pages")
-        self.assertIn("announce/standings/texthelpers.h includes pagecontext.h", out)
+        self.assertIn("announce/standings/classstandings.h includes classpage.h", out)
 
     def test_an_area_cycle_fails(self):
         # VmAdmin's window opens the master windows (admin/main ->

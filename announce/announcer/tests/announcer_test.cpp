@@ -289,6 +289,41 @@ TEST_P(AnnouncerTest, ClassPickerShowsAClassAndRefusesAnUnknownCode)
     EXPECT_EQ(ann.grid().cellText(0, 2).section(u'\n', 0, 0).trimmed(), QStringLiteral("7"));
 }
 
+// F1 on a knockout names the current round as VmLive does: a recorded run
+// number past the runs per course as its round, no round when none is
+// recorded.
+TEST_P(AnnouncerTest, F1NamesTheKnockoutRoundAsRecorded)
+{
+    prepareEvent({"MatchSeries", 5, 1, true});
+    ASSERT_TRUE(SetVarName(db(), QStringLiteral("VmAnnounceType"), QStringLiteral("LCQ")));
+    ASSERT_TRUE(SetVarName(db(), QStringLiteral("CurrentHeat"), QStringLiteral("3")));
+    AnnounceSettings settings;
+    settings.liveZdx = true;
+    AnnounceController &ann = makeController({}, settings);
+    struct Case {
+        const char *recorded; // "" for no round recorded
+        const char *round;
+    } cases[] = {{"6", "2"}, {"2", "2"}, {"", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.recorded);
+        if (*c.recorded) {
+            ASSERT_TRUE(SetVarName(db(), QStringLiteral("CurrentKnockOutRound"), QString::fromLatin1(c.recorded)));
+        } else {
+            ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM VarName WHERE FieldName = ?"),
+                                   {QStringLiteral("CurrentKnockOutRound")})
+                            .ok());
+        }
+        if (ann.indexView().visible)
+            ann.processKey(Qt::Key_F1, QString());
+        ann.processKey(Qt::Key_F1, QString());
+        ASSERT_TRUE(ann.indexView().visible);
+        const QString title = ann.indexView().lines.value(0);
+        EXPECT_TRUE(title.startsWith(QStringLiteral("Heat 3 KnockOut Round ") + QString::fromLatin1(c.round)
+                                     + QStringLiteral(" Results (")))
+            << title.toStdString();
+    }
+}
+
 TEST_P(AnnouncerTest, ClearingPendingUpdatesEmptiesTheWatchedFolder)
 {
     prepareEvent({"Family0", 0, 1, false});

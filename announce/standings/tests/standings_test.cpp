@@ -2,11 +2,11 @@
 // with cone and gate marks, totals and differences, standing records, the
 // overall view, and the small text rules. Tables of cases over row structs.
 #include "core/pagewriter.h"
-#include "standings/announceevent.h"
+#include "results/announceevent.h"
 #include "standings/classstandings.h"
 #include "standings/overallstandings.h"
 #include "standings/standingsmodel.h"
-#include "standings/texthelpers.h"
+#include "results/texthelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "db/stores/standingsstore.h"
 #include "db/varname.h"
 #include "fixtures.h"
-#include "standings/indexstandings.h"
+#include "results/indexstandings.h"
 #include "standings/standingsengine.h"
-#include "standings/texthelpers.h"
+#include "results/texthelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,10 @@ namespace vm::live {
 LiveController::LiveController(DbConnection &conn, LiveEventValues event, LiveIntakeSettings settings,
                                LivePublisher &publisher, const QString &commandLine)
     : conn_(conn), event_(std::move(event)), settings_(std::move(settings)), publisher_(publisher),
-      dispatcher_(publisher)
+      dispatcher_(publisher),
+      indexKeys_(conn, event_.runsPerCourse,
+                 [this](const QString &kind, int heat, int round) { return buildIndexStandingsText(kind, heat, round); },
+                 standings::IndexViewKeys::Options{})
 {
     PollConfig cfg;
     cfg.databaseMethod = settings_.announceMethod == QLatin1String("DB");

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "net/uploadqueue.h"
+#include "results/indexview.h"
 
 namespace vm {
 class DbConnection;
@@ -40,18 +41,9 @@ struct LiveEventValues {
 };
 
 // The knockout index view of the main window (frmOzmIndex).
-struct IndexView {
-    bool visible = false;
-    QString header;         // lbOzmIndex: H1 or H2
-    int color = 0;          // lbOzmIndex's back colour, 0xRRGGBB
-    QStringList lines;      // lstOzmIndex
-    bool shortList = false; // F1 on the LCQ: the list leaves room below
-};
-
-inline constexpr const char *kIndexHeaderH1 =
-    "Pos  Nbr Class Name              Best   Index    Zdx    Margin Heat Pos/Heat";
-inline constexpr const char *kIndexHeaderH2 =
-    "Pos    Nbr Class Name                     Best   Index    Zdx    ToRun";
+using standings::IndexView;
+using standings::kIndexHeaderH1;
+using standings::kIndexHeaderH2;
 
 enum class KeyEffect { None, OpenPicker };
 
@@ -88,8 +80,8 @@ public:
     // The class picker's Enter: true when the code was taken (the picker
     // closes), false for an unknown class (a beep; the picker stays).
     bool classPickerEnter(const QString &code);
-    const IndexView &indexView() const { return indexView_; }
-    const QString &currentIndexView() const { return currentIndexView_; }
+    const IndexView &indexView() const { return indexKeys_.view(); }
+    const QString &currentIndexView() const { return indexKeys_.kind(); }
     // The standings text of a competition ("SS", "LCQ", "LADIES"): its
     // heading line and one line per qualifier; "" without qualifiers.
     QString buildIndexStandingsText(const QString &type, int heat, int round);
@@ -118,12 +110,7 @@ private:
     std::unique_ptr<WatchFolderIntake> watch_;
     QString status_;
     bool stopped_ = false;
-    IndexView indexView_;
-    QString currentIndexView_;
-
-    void showIndex(const QString &header, int color, const QString &firstLine, const QString &text,
-                   bool shortList = false);
-    int transferCount(int round);
+    standings::IndexViewKeys indexKeys_;
 };
 
 } // namespace vm::live

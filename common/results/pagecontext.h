@@ -4,7 +4,7 @@
 // profile, the maker's link and the moment the page is made. Values taken
 // from the database or the profile go into a page only through HtmlEscape.
 
-#include "standings/announceevent.h"
+#include "results/announceevent.h"
 
 #include <QDateTime>
 #include <QString>
