@@ -5,7 +5,7 @@
 #include "core/instancemarker.h"
 #include "core/messages.h"
 #include "db/eventdatabase.h"
-#include "db/stores/pendingnoticestore.h"
+#include "db/stores/announcestore.h"
 #include "db/stores/standingsstore.h"
 
 #include <QFileInfo>
@@ -99,7 +99,7 @@ StartResult StartAnnouncer(const QStringList &arguments, const std::function<QSt
         c.refreshCarsOnGrid();
     if (s->switches.clear) {
         // Every notice goes, handled or not.
-        if (!db::PendingNoticeStore(s->conn).ClearAnnounceTable(false, &error))
+        if (!db::AnnounceStore(s->conn).ClearAnnounceTable(false, &error))
             showMessage(QStringLiteral("Cannot empty table Announce: ") + error);
     }
     c.showFirstClass();

@@ -2,7 +2,7 @@
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/pendingnoticestore.h"
+#include "db/stores/announcestore.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -156,7 +156,7 @@ qint64 PendingUpdates::IdOfLine(const QString &line)
 bool PendingUpdates::lines(QStringList *out, QString *error) const
 {
     std::vector<db::ListedNotice> rows;
-    if (!db::PendingNoticeStore(conn_).listAll(&rows, error))
+    if (!db::AnnounceStore(conn_).listAll(&rows, error))
         return false;
     out->clear();
     for (const db::ListedNotice &r : rows) {
@@ -177,7 +177,7 @@ bool PendingUpdates::clearPicked(const QString &line, bool *emptyTable, QString 
             error->clear();
         return false;
     }
-    db::PendingNoticeStore store(conn_);
+    db::AnnounceStore store(conn_);
     const std::optional<qint64> count = store.rowCount(error);
     if (!count)
         return false;
@@ -191,7 +191,7 @@ bool PendingUpdates::clearPicked(const QString &line, bool *emptyTable, QString 
 
 bool PendingUpdates::clearAll(QString *error)
 {
-    db::PendingNoticeStore store(conn_);
+    db::AnnounceStore store(conn_);
     QString why;
     const TxResult r = RunInTransaction(conn_, [&] { return store.ClearAnnounceTable(marking_, &why); });
     if (!r.committed() && error)

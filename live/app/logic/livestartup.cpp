@@ -9,7 +9,7 @@
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/classstatusstore.h"
-#include "db/stores/pendingnoticestore.h"
+#include "db/stores/announcestore.h"
 #include "db/stores/standingsstore.h"
 
 #include <QFileInfo>
@@ -82,7 +82,7 @@ bool ReadLiveEventValues(DbConnection &conn, LiveEventValues *out, QString *erro
             *error = why;
         return false;
     }
-    out->hasProcessedColumn = db::PendingNoticeStore(conn).hasProcessedColumn();
+    out->hasProcessedColumn = db::AnnounceStore(conn).hasProcessedColumn();
     out->defaultClassStatus.clear();
     if (ConnectionTableExists(conn, QStringLiteral("ClassStatuses"))) {
         QVector<db::ClassStatusRow> rows;
@@ -151,7 +151,7 @@ LiveStartResult StartLive(const QStringList &arguments, const LiveStartHooks &ho
     if (s->switches.clear) {
         // "/CLEAR": every notice marked (or the table emptied) before the
         // intake starts.
-        db::PendingNoticeStore store(s->conn);
+        db::AnnounceStore store(s->conn);
         const bool marking = s->settings.useProcessedCol && s->event.hasProcessedColumn;
         const TxResult r = RunInTransaction(s->conn, [&] { return store.ClearAnnounceTable(marking, &error); });
         if (!r.committed()) {

@@ -3,7 +3,7 @@
 #include "core/customerrules.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/pendingnoticestore.h"
+#include "db/stores/announcestore.h"
 
 #include <cmath>
 
@@ -68,7 +68,7 @@ AnnouncePoller::AnnouncePoller(DbConnection &conn, PollConfig config, RunDispatc
 
 bool AnnouncePoller::markRow(qint64 id)
 {
-    db::PendingNoticeStore store(conn_);
+    db::AnnounceStore store(conn_);
     TxOptions once;
     once.attempts = 1; // the next tick is the next attempt
     const TxResult r = RunInTransaction(conn_, [&] { return store.mark(config_.marking, id); }, once);
@@ -99,7 +99,7 @@ TickResult AnnouncePoller::runTick()
     }
     if (!config_.databaseMethod)
         return TickResult::Stopped;
-    db::PendingNoticeStore store(conn_);
+    db::AnnounceStore store(conn_);
     std::optional<db::QueuedNotice> found;
     if (!store.oldestPending(config_.marking, skipAnnounceId_, &found))
         return TickResult::Failed;
@@ -183,7 +183,7 @@ TickResult AnnouncePoller::startIntake()
     if (busy_)
         return TickResult::Busy;
     busy_ = true;
-    db::PendingNoticeStore store(conn_);
+    db::AnnounceStore store(conn_);
     std::optional<db::QueuedNotice> found;
     TickResult result = TickResult::Idle;
     if (!store.oldestPending(config_.marking, 0, &found)) {

@@ -4,7 +4,7 @@
 #include "rundispatch.h"
 
 #include "db/sqlexecutor.h"
-#include "db/stores/pendingnoticestore.h"
+#include "db/stores/announcestore.h"
 #include "fixtures.h"
 #include "liveoptions.h"
 
@@ -197,7 +197,7 @@ TEST_P(PollerTest, EveryRowTheOptionsWindowListsAsWaitingIsPublished)
         ASSERT_TRUE(PendingUpdates(db(), marking).lines(&listed));
         EXPECT_EQ(listed.size(), 2);
         qint64 pending = -1;
-        ASSERT_TRUE(db::PendingNoticeStore(db()).pendingCount(marking, &pending));
+        ASSERT_TRUE(db::AnnounceStore(db()).pendingCount(marking, &pending));
         EXPECT_EQ(pending, 2);
         RunDispatcher d(pub);
         PollConfig cfg;
@@ -205,7 +205,7 @@ TEST_P(PollerTest, EveryRowTheOptionsWindowListsAsWaitingIsPublished)
         AnnouncePoller p(db(), cfg, d, sink);
         drain(p);
         EXPECT_EQ(pub.cars, (QStringList{QStringLiteral("A/low"), QStringLiteral("A/1")}));
-        ASSERT_TRUE(db::PendingNoticeStore(db()).pendingCount(marking, &pending));
+        ASSERT_TRUE(db::AnnounceStore(db()).pendingCount(marking, &pending));
         EXPECT_EQ(pending, 0);
     }
 }
@@ -340,7 +340,7 @@ TEST_P(PollerTest, ClearMarksOrEmptiesEveryRow)
 {
     addRow(QStringLiteral("A"), QStringLiteral("1"));
     addRow(QStringLiteral("B"), QStringLiteral("2"));
-    db::PendingNoticeStore store(db());
+    db::AnnounceStore store(db());
     EXPECT_TRUE(store.hasProcessedColumn());
     ASSERT_TRUE(store.ClearAnnounceTable(true));
     qint64 pending = -1;
