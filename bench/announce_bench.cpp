@@ -18,7 +18,7 @@
 #include "core/announcerecord.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 #include "medianratio.h"
 #include "results/positions.h"
 #include "standings/standingsengine.h"

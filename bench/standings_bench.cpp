@@ -13,7 +13,7 @@
 #include "db/connection.h"
 #include "db/eventschema.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 #include "medianratio.h"
 #include "results/positions.h"
 #include "standings/standingsengine.h"

@@ -9,7 +9,7 @@
 #include "core/datafolder.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 #include "standings/standingsengine.h"
 
 #include <QString>

@@ -8,8 +8,8 @@
 #include "core/numformat.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/bonusliststore.h"
-#include "db/stores/challengestore.h"
+#include "db/stores/challenge/bonusliststore.h"
+#include "db/stores/challenge/challengestore.h"
 #include "io/comport.h"
 
 #include <climits>

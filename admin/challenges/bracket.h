@@ -6,7 +6,7 @@
 // run. Each operation is one unit of work: it is stored whole or not at all.
 
 #include "challenges/bracketslot.h"
-#include "db/stores/challengestore.h"
+#include "db/stores/challenge/challengestore.h"
 
 #include <QString>
 #include <functional>

@@ -2,7 +2,7 @@
 #include "challenges/classindex.h"
 
 #include "core/messages.h"
-#include "db/stores/challengestore.h"
+#include "db/stores/challenge/challengestore.h"
 
 #include <vector>
 

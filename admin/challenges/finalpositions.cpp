@@ -8,8 +8,8 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/classtable.h"
-#include "db/stores/challengestore.h"
-#include "db/stores/shootoutstore.h"
+#include "db/stores/challenge/challengestore.h"
+#include "db/stores/challenge/shootoutstore.h"
 
 #include <vector>
 

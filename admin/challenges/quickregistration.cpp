@@ -4,7 +4,7 @@
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/quickregstore.h"
+#include "db/stores/challenge/quickregstore.h"
 #include "io/comport.h"
 
 #include <QSet>

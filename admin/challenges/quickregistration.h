@@ -9,7 +9,7 @@
 // shows `list()`, `entry()` and the enabled buttons.
 
 #include "db/connection.h"
-#include "db/stores/quickregstore.h"
+#include "db/stores/challenge/quickregstore.h"
 
 #include <QAbstractTableModel>
 #include <QString>

@@ -6,9 +6,9 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/challengestore.h"
-#include "db/stores/eventrowstore.h"
-#include "db/stores/shootoutstore.h"
+#include "db/stores/challenge/challengestore.h"
+#include "db/stores/event/eventrowstore.h"
+#include "db/stores/challenge/shootoutstore.h"
 #include "db/varname.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/eventrow.h"
-#include "db/stores/challengestore.h"
-#include "db/stores/eventrowstore.h"
+#include "db/stores/challenge/challengestore.h"
+#include "db/stores/event/eventrowstore.h"
 #include "db/varname.h"
 
 #include <algorithm>

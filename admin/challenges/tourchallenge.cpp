@@ -5,7 +5,7 @@
 #include "core/numformat.h"
 #include "core/safefile.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/challengestore.h"
+#include "db/stores/challenge/challengestore.h"
 
 #include <QRandomGenerator>
 #include <QSet>

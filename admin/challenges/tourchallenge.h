@@ -12,7 +12,7 @@
 // the challenge leaves its slot; the others keep theirs.
 
 #include "db/connection.h"
-#include "db/stores/tourliststore.h"
+#include "db/stores/challenge/tourliststore.h"
 
 #include <QString>
 #include <QStringList>

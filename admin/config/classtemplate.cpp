@@ -6,7 +6,7 @@
 #include "core/numformat.h"
 #include "core/textutil.h"
 #include "db/eventdatabase.h"
-#include "db/stores/templatestore.h"
+#include "db/stores/classes/templatestore.h"
 
 #include <QFile>
 #include <QFileInfo>

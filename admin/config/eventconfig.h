@@ -7,8 +7,8 @@
 
 #include "db/eventrow.h"
 #include "db/eventsettings.h"
-#include "db/stores/categorystore.h"
-#include "db/stores/classstore.h"
+#include "db/stores/classes/categorystore.h"
+#include "db/stores/classes/classstore.h"
 #include "ftpsettings.h"
 #include "heatlists.h"
 #include "runorderpages.h"

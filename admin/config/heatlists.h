@@ -7,7 +7,7 @@
 // number after it, so a designation that holds a dash ("SS-L" with 4
 // entrants: "SS-L-4") keeps its heats.
 
-#include "db/stores/classstore.h"
+#include "db/stores/classes/classstore.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "ftpsettings.h"
 
 #include "core/pagewriter.h"
-#include "db/stores/classstore.h"
+#include "db/stores/classes/classstore.h"
 #include "net/resultsupload.h"
 #include "core/safefile.h"
 

@@ -4,8 +4,8 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "core/textutil.h"
-#include "db/stores/classstore.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/classes/classstore.h"
+#include "db/stores/driver/driverstore.h"
 
 #include <QSet>
 #include <functional>

@@ -4,8 +4,8 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/entrantrunstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/runs/entrantrunstore.h"
 #include "results/bests.h"
 #include "results/scoringrules.h"
 

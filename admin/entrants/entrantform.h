@@ -3,7 +3,7 @@
 // the load and the registration from the master database fill it. A window
 // copies its controls into it (and back); nothing here knows a control.
 
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 
 #include <QString>
 #include <QStringList>

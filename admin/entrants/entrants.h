@@ -17,7 +17,7 @@
 //   that says so.
 
 #include "entrants/entrantform.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 
 #include <QString>
 #include <functional>

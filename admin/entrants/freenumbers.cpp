@@ -2,7 +2,7 @@
 #include "entrants/freenumbers.h"
 
 #include "core/messages.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "db/masterdb.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/manufacturerstore.h"
+#include "db/stores/master/manufacturerstore.h"
 
 #include <QSqlRecord>
 

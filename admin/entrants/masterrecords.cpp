@@ -5,7 +5,7 @@
 #include "core/numformat.h"
 #include "db/classtable.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 #include "entrants/entrants.h"
 
 namespace vm {

@@ -15,7 +15,7 @@
 //   wildcard characters match themselves.
 
 #include "entrants/entrantform.h"
-#include "db/stores/masterstore.h"
+#include "db/stores/master/masterstore.h"
 
 #include <QString>
 #include <QVector>

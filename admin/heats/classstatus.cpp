@@ -2,8 +2,8 @@
 #include "classstatus.h"
 
 #include "db/sqlexecutor.h"
-#include "db/stores/announcestore.h"
-#include "db/stores/classstore.h"
+#include "db/stores/announce/announcestore.h"
+#include "db/stores/classes/classstore.h"
 
 namespace vm::heats {
 

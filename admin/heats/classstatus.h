@@ -6,7 +6,7 @@
 // so the announcer and live results follow; Reset All does the same for
 // every class of the event.
 
-#include "db/stores/heatstore.h"
+#include "db/stores/heats/heatstore.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,10 +3,10 @@
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/announcestore.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/gridstore.h"
-#include "db/stores/runstore.h"
+#include "db/stores/announce/announcestore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/heats/gridstore.h"
+#include "db/stores/runs/runstore.h"
 #include "results/bests.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 #include "eventlock.h"
 
 #include "db/sqlexecutor.h"
-#include "db/stores/heatstore.h"
+#include "db/stores/heats/heatstore.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

@@ -3,8 +3,8 @@
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/classstore.h"
-#include "db/stores/heatstore.h"
+#include "db/stores/classes/classstore.h"
+#include "db/stores/heats/heatstore.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 // - A quote typed into a value is part of the value: it is doubled in the
 //   shown texts and bound unchanged in the filter.
 
-#include "db/stores/driverfilter.h"
+#include "db/stores/driver/driverfilter.h"
 
 #include <QString>
 #include <QStringList>

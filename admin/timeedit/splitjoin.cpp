@@ -4,7 +4,7 @@
 #include "db/eventcopy.h"
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/eventcopystore.h"
+#include "db/stores/event/eventcopystore.h"
 
 #include <QFileInfo>
 

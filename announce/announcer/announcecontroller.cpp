@@ -6,8 +6,8 @@
 #include "core/numformat.h"
 #include "core/safefile.h"
 #include "db/connection.h"
-#include "db/stores/announcerstore.h"
-#include "db/stores/runstore.h"
+#include "db/stores/announce/announcerstore.h"
+#include "db/stores/runs/runstore.h"
 #include "db/varname.h"
 #include "remotecommands.h"
 #include "results/indexstandings.h"
@@ -17,7 +17,7 @@
 #include "results/pagecontext.h"
 #include "publisher.h"
 #include "reraupload.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 
 #include <QDir>
 #include <QFile>

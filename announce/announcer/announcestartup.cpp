@@ -5,8 +5,8 @@
 #include "core/instancemarker.h"
 #include "core/messages.h"
 #include "db/eventdatabase.h"
-#include "db/stores/announcestore.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/announce/announcestore.h"
+#include "db/stores/readmodels/standingsstore.h"
 
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 
 #include "results/announceevent.h"
 #include "core/announcerecord.h"
-#include "db/stores/announcerstore.h"
+#include "db/stores/announce/announcerstore.h"
 
 #include <QString>
 #include <functional>

@@ -3,7 +3,7 @@
 // after a full class display the announcer hands it the runs of the car of
 // the announced run as one argument and does not wait for it.
 
-#include "db/stores/runstore.h"
+#include "db/stores/runs/runstore.h"
 
 #include <QString>
 #include <vector>

@@ -6,7 +6,7 @@
 // written as an HTML page, a PDF and an .xlsx workbook. No spreadsheet
 // program is driven. Every entry is escaped for HTML.
 
-#include "db/stores/challengestore.h"
+#include "db/stores/challenge/challengestore.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "core/csvtext.h"
 #include "core/numformat.h"
-#include "db/stores/pagestore.h"
+#include "db/stores/readmodels/pagestore.h"
 #include "results/texthelpers.h"
 #include "core/datafile.h"
 #include "core/safefile.h"

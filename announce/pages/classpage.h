@@ -6,7 +6,7 @@
 
 #include "results/pagecontext.h"
 
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 
 #include <QHash>
 #include <QString>

@@ -9,7 +9,7 @@
 
 #include "results/pagecontext.h"
 
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 #include "standings/classstandings.h"
 #include "results/indexstandings.h"
 

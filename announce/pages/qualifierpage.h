@@ -5,7 +5,7 @@
 
 #include "results/pagecontext.h"
 
-#include "db/stores/pagestore.h"
+#include "db/stores/readmodels/pagestore.h"
 
 #include <QString>
 #include <vector>

@@ -10,7 +10,7 @@
 
 #include "core/runnotice.h"
 #include "results/runticker.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 
 #include <QString>
 #include <optional>

@@ -11,7 +11,7 @@
 
 #include "results/announceevent.h"
 #include "core/runnotice.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -6,7 +6,7 @@
 
 #include "results/announceevent.h"
 #include "classstandings.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "standingsengine.h"
 
 #include "db/connection.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 #include "db/varname.h"
 
 namespace vm::standings {

@@ -5,7 +5,7 @@
 // (told apart by the predicates of core/customerrules.h).
 
 #include "core/customerrules.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 #include "results/scoringrules.h"
 
 #include <QString>

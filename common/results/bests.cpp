@@ -3,8 +3,8 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/runstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/runs/runstore.h"
 #include "results/correctedtime.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 
 #include <QHash>
 #include <QSet>

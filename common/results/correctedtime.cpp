@@ -1,7 +1,7 @@
 #include "results/correctedtime.h"
 
 #include "core/numformat.h"
-#include "db/stores/eventrowstore.h"
+#include "db/stores/event/eventrowstore.h"
 
 #include <cmath>
 

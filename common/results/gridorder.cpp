@@ -6,8 +6,8 @@
 #include "db/classtable.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/gridstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/heats/gridstore.h"
 #include "results/positions.h"
 
 #include <QHash>

@@ -5,7 +5,7 @@
 // the fixed-width index list text. The announcer always lists by index time;
 // the live program also picks per heat by the competition's method.
 
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "indexview.h"
 
 #include "core/numformat.h"
-#include "db/stores/announcerstore.h"
+#include "db/stores/announce/announcerstore.h"
 #include "db/varname.h"
 #include "results/indexstandings.h"
 

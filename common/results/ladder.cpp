@@ -5,9 +5,9 @@
 
 #include "core/messages.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/challengestore.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/eventrowstore.h"
+#include "db/stores/challenge/challengestore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/event/eventrowstore.h"
 #include "results/scoringrules.h"
 
 #include <QHash>

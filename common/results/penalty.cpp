@@ -1,7 +1,7 @@
 #include "results/penalty.h"
 
 #include "core/numformat.h"
-#include "db/stores/runstore.h"
+#include "db/stores/runs/runstore.h"
 #include "results/bests.h"
 #include "results/correctedtime.h"
 

@@ -3,10 +3,10 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/classindexstore.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/resultsstore.h"
-#include "db/stores/runstore.h"
+#include "db/stores/classes/classindexstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/readmodels/resultsstore.h"
+#include "db/stores/runs/runstore.h"
 
 #include <QFile>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/stores/runstore.h"
+#include "db/stores/runs/runstore.h"
 #include "results/correctedtime.h"
 
 

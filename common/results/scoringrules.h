@@ -7,7 +7,7 @@
 // them last. Times are worked in whole milliseconds; a double reaches the
 // caller only as the result.
 
-#include "db/stores/runstore.h"
+#include "db/stores/runs/runstore.h"
 
 #include <QString>
 #include <QtGlobal>

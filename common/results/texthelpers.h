@@ -4,7 +4,7 @@
 // and penalty texts, ordinal places, row counts, and the live pages' link,
 // JSON and letter helpers. Pure functions.
 
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 
 #include <QHash>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "recording/finishlist.h"
 #include "timerlink/desksettings.h"
 
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 
 #include <QLocale>
 

@@ -12,8 +12,8 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/classindexstore.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/classes/classindexstore.h"
+#include "db/stores/driver/driverstore.h"
 
 #include <algorithm>
 

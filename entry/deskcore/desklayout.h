@@ -4,7 +4,7 @@
 // the finish list's column widths. Worked out without widgets: the window
 // applies the states to its controls by object name.
 
-#include "db/stores/finishrecord.h"
+#include "db/stores/finish/finishrecord.h"
 
 #include <QHash>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/stores/eventrowstore.h"
+#include "db/stores/event/eventrowstore.h"
 
 #include <QFileInfo>
 

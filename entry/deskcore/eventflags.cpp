@@ -1,7 +1,7 @@
 #include "eventflags.h"
 
 #include "core/customerrules.h"
-#include "db/stores/deskeventstore.h"
+#include "db/stores/event/deskeventstore.h"
 
 namespace vm {
 

@@ -14,9 +14,9 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/finishtablestore.h"
-#include "db/stores/gridstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/finish/finishtablestore.h"
+#include "db/stores/heats/gridstore.h"
 #include "results/bests.h"
 
 namespace vm

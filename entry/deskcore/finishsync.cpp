@@ -5,7 +5,7 @@
 #include "recording/finishtable.h"
 
 #include "core/numformat.h"
-#include "db/stores/finishtablestore.h"
+#include "db/stores/finish/finishtablestore.h"
 
 #include <QRegularExpression>
 

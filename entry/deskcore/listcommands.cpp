@@ -13,7 +13,7 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/finishtablestore.h"
+#include "db/stores/finish/finishtablestore.h"
 
 #include <vector>
 

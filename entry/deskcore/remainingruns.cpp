@@ -3,7 +3,7 @@
 #include "recording/deskevent.h"
 
 #include "core/numformat.h"
-#include "db/stores/runsremainingstore.h"
+#include "db/stores/runs/runsremainingstore.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "recording/finishlist.h"
 
 #include "core/numformat.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/runstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/runs/runstore.h"
 
 namespace vm {
 

@@ -5,7 +5,7 @@
 
 #include "core/announcerecord.h"
 #include "core/safefile.h"
-#include "db/stores/announcestore.h"
+#include "db/stores/announce/announcestore.h"
 #include "results/runsave.h"
 
 #include <QCoreApplication>

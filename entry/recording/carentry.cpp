@@ -1,6 +1,6 @@
 #include "carentry.h"
 
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 
 namespace vm {
 

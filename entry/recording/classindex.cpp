@@ -1,8 +1,8 @@
 #include "classindex.h"
 
 #include "core/numformat.h"
-#include "db/stores/classindexstore.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/classes/classindexstore.h"
+#include "db/stores/driver/driverstore.h"
 
 namespace vm {
 

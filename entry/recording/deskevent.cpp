@@ -1,6 +1,6 @@
 #include "deskevent.h"
 
-#include "db/stores/eventrowstore.h"
+#include "db/stores/event/eventrowstore.h"
 
 namespace vm {
 

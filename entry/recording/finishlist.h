@@ -1,6 +1,6 @@
 #pragma once
 // The finish list of cars on course (lstFinish) as a headless table model:
-// the columns of db/stores/finishrecord.h, data rows numbered from 1 in the
+// the columns of db/stores/finish/finishrecord.h, data rows numbered from 1 in the
 // API (Qt rows from 0), each row mirroring one finish-table row whose
 // FN_Order it keeps. A row also remembers the CT_ID of the run it stored, so
 // a later change of the row rewrites exactly that run even when the car ran
@@ -9,7 +9,7 @@
 // Rows hold typed values; the cells' texts are made and read only here
 // (cell, setCell and the model's data), as the window shows them.
 
-#include "db/stores/finishrecord.h"
+#include "db/stores/finish/finishrecord.h"
 
 #include <QAbstractTableModel>
 #include <QString>

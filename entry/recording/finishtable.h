@@ -4,7 +4,7 @@
 // bound; table names are built here and checked against the finish-table
 // pattern before they reach a statement.
 
-#include "db/stores/finishtablestore.h"
+#include "db/stores/finish/finishtablestore.h"
 
 #include <QString>
 

@@ -4,10 +4,10 @@
 
 #include "core/messages.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/archivestore.h"
-#include "db/stores/eventrowstore.h"
-#include "db/stores/finishtablestore.h"
-#include "db/stores/runstore.h"
+#include "db/stores/runs/archivestore.h"
+#include "db/stores/event/eventrowstore.h"
+#include "db/stores/finish/finishtablestore.h"
+#include "db/stores/runs/runstore.h"
 #include "results/bests.h"
 #include "timerlink/deskhooks.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/numformat.h"
 #include "db/eventdatabase.h"
-#include "db/stores/runstore.h"
+#include "db/stores/runs/runstore.h"
 
 namespace vm {
 

@@ -4,8 +4,8 @@
 #include "finishlist.h"
 
 #include "core/numformat.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/runstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/runs/runstore.h"
 
 namespace vm {
 

@@ -5,7 +5,7 @@
 #include "finishlist.h"
 
 #include "core/numformat.h"
-#include "db/stores/runstore.h"
+#include "db/stores/runs/runstore.h"
 #include "results/correctedtime.h"
 #include "results/penalty.h"
 

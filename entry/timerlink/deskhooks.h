@@ -6,7 +6,7 @@
 // three with fakes.
 
 #include "core/runtime.h"
-#include "db/stores/finishrecord.h"
+#include "db/stores/finish/finishrecord.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/announcestore.h"
+#include "db/stores/announce/announcestore.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "core/messages.h"
 #include "core/pagewriter.h"
-#include "db/stores/classstore.h"
+#include "db/stores/classes/classstore.h"
 #include "core/safefile.h"
 #include "net/ftpclient.h"
 #include "net/uploadqueue.h"

@@ -8,7 +8,7 @@
 #include "livepage.h"
 #include "statussink.h"
 
-#include "db/stores/liveresultsstore.h"
+#include "db/stores/readmodels/liveresultsstore.h"
 #include "net/uploadqueue.h"
 
 #include <functional>

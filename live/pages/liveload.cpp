@@ -2,7 +2,7 @@
 #include "liveload.h"
 
 #include "core/customerrules.h"
-#include "db/stores/liveresultsstore.h"
+#include "db/stores/readmodels/liveresultsstore.h"
 
 namespace vm::live {
 

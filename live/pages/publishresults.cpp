@@ -11,8 +11,8 @@
 #include "core/customerrules.h"
 #include "core/pagewriter.h"
 #include "core/textutil.h"
-#include "db/stores/liveresultsstore.h"
-#include "db/stores/pagestore.h"
+#include "db/stores/readmodels/liveresultsstore.h"
+#include "db/stores/readmodels/pagestore.h"
 #include "net/pagelogo.h"
 
 #include <QDir>

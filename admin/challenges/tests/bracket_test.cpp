@@ -3,7 +3,7 @@
 // clearing by bracket, source and member.
 #include "challenges/bracket.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/challengestore.h"
+#include "db/stores/challenge/challengestore.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "core/profile.h"
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/challengestore.h"
+#include "db/stores/challenge/challengestore.h"
 #include "db/varname.h"
 #include "fixtures.h"
 

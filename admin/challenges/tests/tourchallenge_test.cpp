@@ -4,7 +4,7 @@
 #include "challenges/tourchallenge.h"
 
 #include "db/sqlexecutor.h"
-#include "db/stores/challengestore.h"
+#include "db/stores/challenge/challengestore.h"
 #include "fixtures.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 
 #include "core/profile.h"
 #include "db/eventdatabase.h"
-#include "db/stores/classstore.h"
+#include "db/stores/classes/classstore.h"
 
 #include <map>
 #include <set>

@@ -3,9 +3,9 @@
 
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/announcestore.h"
-#include "db/stores/classstore.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/announce/announcestore.h"
+#include "db/stores/classes/classstore.h"
+#include "db/stores/driver/driverstore.h"
 
 namespace vm::checkin {
 

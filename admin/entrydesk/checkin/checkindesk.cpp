@@ -5,8 +5,8 @@
 #include "core/numformat.h"
 #include "core/textutil.h"
 #include "db/connection.h"
-#include "db/stores/checkinstore.h"
-#include "db/stores/workstore.h"
+#include "db/stores/driver/checkinstore.h"
+#include "db/stores/work/workstore.h"
 
 #include <QRegularExpression>
 #include <cmath>

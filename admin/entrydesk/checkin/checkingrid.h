@@ -9,8 +9,8 @@
 //   entrants with their class, and the work assignment rows.
 // - Only the exact text "R" in the check-in column is "checked in".
 
-#include "db/stores/driverstore.h"
-#include "db/stores/workstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/work/workstore.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,8 +3,8 @@
 
 #include "core/datafile.h"
 #include "core/textcipher.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/workstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/work/workstore.h"
 #include "entrants/manufacturers.h"
 
 #include <QDir>

@@ -5,9 +5,9 @@
 
 #include "core/messages.h"
 #include "db/eventsettings.h"
-#include "db/stores/classstore.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/workstore.h"
+#include "db/stores/classes/classstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/work/workstore.h"
 #include "entrants/classdrivertree.h"
 #include "entrants/freenumbers.h"
 

@@ -3,8 +3,8 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/stores/classindexstore.h"
-#include "db/stores/entrantcheckstore.h"
+#include "db/stores/classes/classindexstore.h"
+#include "db/stores/driver/entrantcheckstore.h"
 
 namespace vm::entrydesk {
 

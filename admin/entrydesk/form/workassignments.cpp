@@ -4,7 +4,7 @@
 #include "core/codepage.h"
 #include "core/datafile.h"
 #include "core/datafolder.h"
-#include "db/stores/entrantcheckstore.h"
+#include "db/stores/driver/entrantcheckstore.h"
 #include "entrants/entrantform.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "finders.h"
 
 #include "core/messages.h"
-#include "db/stores/classstore.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/classes/classstore.h"
+#include "db/stores/driver/driverstore.h"
 #include "entrants/classdrivertree.h"
 #include "io/comport.h"
 

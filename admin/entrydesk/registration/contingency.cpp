@@ -3,8 +3,8 @@
 
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/contingencystore.h"
-#include "db/stores/membernumberstore.h"
+#include "db/stores/master/contingencystore.h"
+#include "db/stores/driver/membernumberstore.h"
 
 #include <QSet>
 

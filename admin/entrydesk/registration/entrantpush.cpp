@@ -3,7 +3,7 @@
 
 #include "core/profile.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/entrantpushstore.h"
+#include "db/stores/driver/entrantpushstore.h"
 #include "net/httpguard.h"
 
 #include <QJsonArray>

@@ -4,9 +4,9 @@
 #include "db/connection.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/eventrowstore.h"
-#include "db/stores/workstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/event/eventrowstore.h"
+#include "db/stores/work/workstore.h"
 
 namespace vm::registration {
 

@@ -13,7 +13,7 @@
 //   the old number (the assignment belongs to the person, and another entry
 //   of that person keeps pointing at it).
 
-#include "db/stores/membernumberstore.h"
+#include "db/stores/driver/membernumberstore.h"
 
 #include <QString>
 #include <functional>

@@ -5,10 +5,10 @@
 
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/classstore.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/eventrowstore.h"
-#include "db/stores/noshowstore.h"
+#include "db/stores/classes/classstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/event/eventrowstore.h"
+#include "db/stores/driver/noshowstore.h"
 
 namespace vm::registration {
 

@@ -9,7 +9,7 @@
 #include "db/eventdatabase.h"
 #include "db/eventfile.h"
 #include "db/newevent.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 
 #include <QCoreApplication>
 #include <QDir>

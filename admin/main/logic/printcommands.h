@@ -6,7 +6,7 @@
 
 #include "reportselection/driverfilter.h"
 
-#include "db/stores/driverfilter.h"
+#include "db/stores/driver/driverfilter.h"
 
 #include <QString>
 #include <QStringList>

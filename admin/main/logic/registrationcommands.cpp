@@ -10,8 +10,8 @@
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/announcestore.h"
-#include "db/stores/classstatusstore.h"
+#include "db/stores/announce/announcestore.h"
+#include "db/stores/classes/classstatusstore.h"
 #include "net/ftpworker.h"
 
 #include <QFileInfo>

@@ -11,10 +11,10 @@
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/eventrepairstore.h"
-#include "db/stores/eventrowstore.h"
-#include "db/stores/runstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/event/eventrepairstore.h"
+#include "db/stores/event/eventrowstore.h"
+#include "db/stores/runs/runstore.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

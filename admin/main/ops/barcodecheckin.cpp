@@ -7,8 +7,8 @@
 #include "core/numformat.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/announcestore.h"
-#include "db/stores/classstore.h"
+#include "db/stores/announce/announcestore.h"
+#include "db/stores/classes/classstore.h"
 #include "io/serialport.h"
 
 #include <QRegularExpression>

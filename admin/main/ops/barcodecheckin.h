@@ -25,7 +25,7 @@
 //   whole, on a timer: the window thread never sleeps.
 
 #include "checkindesk.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -4,9 +4,9 @@
 #include "core/numformat.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/classstore.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/runstore.h"
+#include "db/stores/classes/classstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/runs/runstore.h"
 
 #include <QSet>
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "core/safefile.h"
 #include "db/connection.h"
 #include "db/schema.h"
-#include "db/stores/classstore.h"
+#include "db/stores/classes/classstore.h"
 #include "entrants/freenumbers.h"
 
 #include <QFile>

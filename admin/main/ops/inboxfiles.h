@@ -23,7 +23,7 @@
 //   the same number at the same moment makes the save find it taken; a new
 //   free number is drawn and the save tried again.
 
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 #include "entrants/entrants.h"
 
 #include <QByteArray>

@@ -4,8 +4,8 @@
 #include "results/bests.h"
 #include "core/messages.h"
 #include "db/connection.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/runstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/runs/runstore.h"
 #include "results/scoringrules.h"
 
 namespace vm::adminops {

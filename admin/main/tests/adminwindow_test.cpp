@@ -17,7 +17,7 @@
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 
 #include <QDateTime>
 #include <QFileInfo>

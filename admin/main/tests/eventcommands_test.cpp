@@ -19,7 +19,7 @@
 
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 #include "io/serialport.h"
 #include "ops/barcodecheckin.h"
 #include "ops/updatecheck.h"

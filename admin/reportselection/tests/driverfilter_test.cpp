@@ -6,7 +6,7 @@
 #include "fixtures.h"
 
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 
 #include <QRandomGenerator>
 

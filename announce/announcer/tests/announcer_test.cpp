@@ -10,7 +10,7 @@
 
 #include "core/datafolder.h"
 #include "core/profile.h"
-#include "db/stores/announcerstore.h"
+#include "db/stores/announce/announcerstore.h"
 #include "db/varname.h"
 #include "recording/announce.h"
 #include "results/bests.h"

@@ -7,7 +7,7 @@
 #include "announcestartup.h"
 
 #include "db/sqlexecutor.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 #include "fixtures.h"
 #include "recording/deskauditlog.h"
 #include "recording/deskevent.h"

@@ -7,7 +7,7 @@
 
 #include "core/datafolder.h"
 #include "core/messages.h"
-#include "db/stores/announcerstore.h"
+#include "db/stores/announce/announcerstore.h"
 #include "localservers.h"
 #include "threadclock.h"
 

@@ -14,8 +14,8 @@
 #include "core/pagewriter.h"
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/pagestore.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/pagestore.h"
+#include "db/stores/readmodels/standingsstore.h"
 #include "net/uploadqueue.h"
 
 #include <QDateTime>

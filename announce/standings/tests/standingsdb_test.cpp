@@ -2,7 +2,7 @@
 // positions into DrStatus and into Driver, the overall view over one and two
 // days, the knockout qualifiers, rounds and transfer counts.
 #include "db/sqlexecutor.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/readmodels/standingsstore.h"
 #include "db/varname.h"
 #include "fixtures.h"
 #include "results/indexstandings.h"

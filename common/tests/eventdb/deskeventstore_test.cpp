@@ -1,7 +1,7 @@
 // The Event flags and the run count the desk's windows read and write, on
 // both engines.
 #include "db/sqlexecutor.h"
-#include "db/stores/deskeventstore.h"
+#include "db/stores/event/deskeventstore.h"
 #include "fixtures.h"
 
 using namespace vm;

@@ -4,9 +4,9 @@
 // as one statement each, on both engines.
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driverstore.h"
-#include "db/stores/finishtablestore.h"
-#include "db/stores/runstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/finish/finishtablestore.h"
+#include "db/stores/runs/runstore.h"
 #include "fixtures.h"
 
 #include <QSet>

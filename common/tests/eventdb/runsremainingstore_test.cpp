@@ -1,7 +1,7 @@
 // The reads behind the runs-remaining list, on both engines: entrants with
 // their names, runs counted per member number and test, failures reported.
 #include "db/sqlexecutor.h"
-#include "db/stores/runsremainingstore.h"
+#include "db/stores/runs/runsremainingstore.h"
 #include "fixtures.h"
 
 using namespace vm;

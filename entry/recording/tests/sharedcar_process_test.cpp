@@ -7,7 +7,7 @@
 // - the desk keeps a queue of cars while the entrant window moves them between
 //   classes: every run is stored under its entrant, none without one.
 #include "db/sqlexecutor.h"
-#include "db/stores/entrantrunstore.h"
+#include "db/stores/runs/entrantrunstore.h"
 #include "fixtures.h"
 #include "results/runsave.h"
 #include "results/runsgrid.h"

@@ -10,7 +10,7 @@
 
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/entrantrunstore.h"
+#include "db/stores/runs/entrantrunstore.h"
 #include "fixtures.h"
 #include "results/runsave.h"
 #include "results/runsgrid.h"

@@ -4,8 +4,8 @@
 
 #include "core/customerrules.h"
 #include "core/numformat.h"
-#include "db/stores/announcerstore.h"
-#include "db/stores/livepickerstore.h"
+#include "db/stores/announce/announcerstore.h"
+#include "db/stores/readmodels/livepickerstore.h"
 #include "db/varname.h"
 #include "results/indexstandings.h"
 

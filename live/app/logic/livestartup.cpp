@@ -8,9 +8,9 @@
 #include "core/messages.h"
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/classstatusstore.h"
-#include "db/stores/announcestore.h"
-#include "db/stores/standingsstore.h"
+#include "db/stores/classes/classstatusstore.h"
+#include "db/stores/announce/announcestore.h"
+#include "db/stores/readmodels/standingsstore.h"
 
 #include <QFileInfo>
 

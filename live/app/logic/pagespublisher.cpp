@@ -4,7 +4,7 @@
 #include "liveticker.h"
 
 #include "core/messages.h"
-#include "db/stores/livepickerstore.h"
+#include "db/stores/readmodels/livepickerstore.h"
 #include "core/safefile.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 #include "core/customerrules.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/announcestore.h"
+#include "db/stores/announce/announcestore.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include "transport.h"
 
 #include "core/pagewriter.h"
-#include "db/stores/classstore.h"
-#include "db/stores/driverstore.h"
+#include "db/stores/classes/classstore.h"
+#include "db/stores/driver/driverstore.h"
 #include "fixtures.h"
 #include "localservers.h"
 #include "sitetestutil.h"

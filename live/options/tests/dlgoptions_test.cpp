@@ -8,7 +8,7 @@
 
 #include "core/profile.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/announcestore.h"
+#include "db/stores/announce/announcestore.h"
 #include "fixtures.h"
 #include "localservers.h"
 #include "net/uploadqueue.h"

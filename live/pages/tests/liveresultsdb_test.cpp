@@ -11,7 +11,7 @@
 #include "publishresults.h"
 
 #include "db/sqlexecutor.h"
-#include "db/stores/liveresultsstore.h"
+#include "db/stores/readmodels/liveresultsstore.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "entrants/tests/mastertestutil.h"
 
-#include "db/stores/masterstore.h"
+#include "db/stores/master/masterstore.h"
 
 using namespace vm;
 using namespace vm::registration;

@@ -6,7 +6,7 @@
 #include "entrants/tests/entranttestutil.h"
 #include "fixtures.h"
 
-#include "db/stores/driverstore.h"
+#include "db/stores/driver/driverstore.h"
 
 using namespace vm;
 using namespace vm::registration;

@@ -4,7 +4,7 @@
 #include "rundispatch.h"
 
 #include "db/sqlexecutor.h"
-#include "db/stores/announcestore.h"
+#include "db/stores/announce/announcestore.h"
 #include "fixtures.h"
 #include "liveoptions.h"
 

@@ -11,7 +11,7 @@
 #include "entrants/tests/mastertestutil.h"
 
 #include "db/classtable.h"
-#include "db/stores/masterstore.h"
+#include "db/stores/master/masterstore.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>

@@ -1,0 +1,160 @@
+#include "db/stores/announce/announcerstore.h"
+
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+#include "db/storesupport.h"
+#include "db/varname.h"
+
+#include <QSqlRecord>
+
+
+namespace vm::db {
+
+bool AnnouncerStore::GetDriverStatus(const QString &carNumber, const QString &classDes, DriverStatus *out, bool *found,
+                                     QString *error)
+{
+    *found = false;
+    const bool drStatus = ConnectionTableExists(conn_, QStringLiteral("DrStatus"));
+    const QString sql = drStatus
+        ? QStringLiteral("SELECT d.DR_ClassDes, d.DR_Number, d.DR_Name, d.DR_LName, d.DR_Car_Year, d.DR_Car_Make,"
+                         " d.DR_Car_Model, d.DR_Car_Color, d.DR_ZOVA_No, s.DrStatus_CurrPos, s.DrStatus_PosDay1,"
+                         // Nothing writes the bests and the total of DrStatus: the
+                         // timing desk keeps them in the Driver row.
+                         " COALESCE(s.DrStatus_BestCourse1, d.DR_BestCourse1),"
+                         " COALESCE(s.DrStatus_BestCourse2, d.DR_BestCourse2),"
+                         " COALESCE(s.DrStatus_Total, d.DR_Total), s.DrStatus_RunToFirst,"
+                         " s.DrStatus_RunToUp, s.DrStatus_RunsCourse1, s.DrStatus_RunsCourse2"
+                         " FROM Driver d JOIN DrStatus s ON s.DrStatus_MemberID = d.DR_ZOVA_No"
+                         " WHERE d.DR_Number = ? AND d.DR_ClassDes = ? ORDER BY d.DR_ID")
+        : QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model,"
+                         " DR_Car_Color, DR_ZOVA_No, DR_CurrPos, DR_PosDay1, DR_BestCourse1, DR_BestCourse2,"
+                         " DR_Total, DR_RunToFirst, DR_RunToUp, DR_RunsCourse1, DR_RunsCourse2"
+                         " FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ? ORDER BY DR_ID");
+    const SqlResult r = ExecuteSql(conn_, sql, {carNumber, classDes});
+    if (Failed(r, error))
+        return false;
+    if (r.empty())
+        return true;
+    DriverStatus s;
+    int c = 0;
+    for (QString *field : {&s.classDes, &s.number, &s.name, &s.lastName, &s.carYear, &s.carMake, &s.carModel,
+                           &s.carColor, &s.memberNo, &s.currPos, &s.posDay1, &s.bestCourse1, &s.bestCourse2,
+                           &s.total, &s.runToFirst, &s.runToUp, &s.runsCourse1, &s.runsCourse2})
+        *field = TextOf(r.value(0, c++));
+    *out = s;
+    *found = true;
+    return true;
+}
+
+bool AnnouncerStore::finishQueue(std::vector<QueuedCar> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT FN_ClassDes, FN_DrNum FROM Finish"
+                                                         " WHERE FN_Time IS NULL OR FN_Time = '' ORDER BY FN_Order"));
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (size_t i = 0; i < r.size(); ++i)
+        out->push_back({TextOf(r.value(i, 0)), TextOf(r.value(i, 1))});
+    return true;
+}
+
+bool AnnouncerStore::classDesignations(QStringList *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT Class_Designation FROM Classes ORDER BY Class_Category, Cl_Array_Position"));
+    if (Failed(r, error))
+        return false;
+    for (size_t i = 0; i < r.size(); ++i)
+        out->append(TextOf(r.value(i, 0)));
+    return true;
+}
+
+int AnnouncerStore::classExists(const QString &designation, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Classes WHERE Class_Designation = ?"),
+                                   {designation});
+    if (Failed(r, error))
+        return -1;
+    return r.scalar(0).toInt() > 0 ? 1 : 0;
+}
+
+bool AnnouncerStore::weekendBests(const QString &memberId, double runCorrected, WeekendBests *out, QString *error)
+{
+    *out = WeekendBests();
+    if (!ConnectionTableExists(conn_, QStringLiteral("CombTimesSAT")))
+        return true;
+    out->present = true;
+    const auto best = [](double current, double value) { return value > 0 && value < current ? value : current; };
+    const SqlResult earlier = ExecuteSql(
+        conn_, QStringLiteral("SELECT CT_CorrectedTime FROM CombTimesSAT WHERE CT_MemberID = ?"), {memberId});
+    if (Failed(earlier, error))
+        return false;
+    for (size_t i = 0; i < earlier.size(); ++i)
+        out->earlier = best(out->earlier, Val(TextOf(earlier.value(i, 0))));
+    const SqlResult today = ExecuteSql(
+        conn_, QStringLiteral("SELECT CT_CorrectedTime, CT_Time FROM CombTimes WHERE CT_MemberID = ?"), {memberId});
+    if (Failed(today, error))
+        return false;
+    const qint64 runMs = qRound64(runCorrected * 1000);
+    for (size_t i = 0; i < today.size(); ++i) {
+        const QVariant time = today.value(i, 1);
+        if (!time.isNull() && qRound64(time.toDouble() * 1000) == runMs)
+            continue;
+        out->today = best(out->today, Val(TextOf(today.value(i, 0))));
+    }
+    return true;
+}
+
+bool AnnouncerStore::hasRunsOnCourse(int family, const QString &classDes, int course, bool *out, QString *error)
+{
+    *out = false;
+    if (family == 5) {
+        *out = GetVarName(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ");
+        return true;
+    }
+    const bool any = classDes.trimmed().toUpper() == QLatin1String("ANY");
+    const SqlResult r = any
+        ? ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ?"), {course})
+        : ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ? AND CT_ClassDes = ?"),
+                     {course, classDes});
+    if (Failed(r, error))
+        return false;
+    *out = r.scalar(0).toLongLong() > 0;
+    return true;
+}
+
+bool AnnouncerStore::writeDisplayLog(const QStringList &values, QString *error)
+{
+    if (values.value(0).trimmed().isEmpty())
+        return true;
+    QStringList columns{QStringLiteral("Data01_Value")};
+    QStringList marks{QStringLiteral("?")};
+    QVariantList bound{values.value(0)};
+    for (int k = 2; k <= 9 && k <= values.size(); ++k) {
+        const QString &v = values.at(k - 1);
+        if (v.trimmed().isEmpty())
+            continue;
+        columns << QStringLiteral("Data%1_Value").arg(k, 2, 10, QLatin1Char('0'));
+        marks << QStringLiteral("?");
+        bound << v;
+    }
+    const QString sql = QStringLiteral("INSERT INTO Data (") + columns.join(QStringLiteral(", "))
+                        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+    return !Failed(ExecuteSql(conn_, sql, bound), error);
+}
+
+bool AnnouncerStore::GetDriverNameByMember(const QString &memberId, QString *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_Name, DR_LName FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"), {memberId});
+    if (Failed(r, error))
+        return false;
+    if (!r.empty())
+        *out = TextOf(r.value(0, 0)) + u' ' + TextOf(r.value(0, 1));
+    return true;
+}
+
+} // namespace vm::db

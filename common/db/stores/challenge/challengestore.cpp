@@ -1,0 +1,354 @@
+// Reading and writing the Challenge rows and the challenge work fields of Driver.
+#include "db/stores/challenge/challengestore.h"
+
+#include "db/sqlexecutor.h"
+#include "db/storesupport.h"
+
+namespace vm::db {
+
+bool ChallengeStore::classes(std::vector<ChallengeClassRow> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation, Class_Not_Runnning_Challenge,"
+                                                         " Class_Scoring, Class_Index, Class_Best_Combined, Class_Run_Heat FROM Classes"));
+    out->clear();
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &row : r.rows) {
+        ChallengeClassRow c;
+        c.designation = row.value(0).toString();
+        c.mark = row.value(1).toInt();
+        c.scoring = row.value(2).toInt();
+        const QVariant index = row.value(3);
+        bool ok = false;
+        const double d = index.toDouble(&ok);
+        if (!index.isNull() && ok)
+            c.index = d;
+        c.combinedBest = row.value(4).toDouble();
+        c.runHeat = WholeOf(row.value(5));
+        out->push_back(c);
+    }
+    return true;
+}
+
+bool ChallengeStore::resetClassMarks(QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = 0"
+                                                 " WHERE Class_Not_Runnning_Challenge IS NULL OR Class_Not_Runnning_Challenge NOT IN (-1, 1)")),
+                error);
+}
+
+bool ChallengeStore::setClassMark(const QString &designation, int mark, QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = ? WHERE Class_Designation = ?"),
+                           {mark, designation}),
+                error);
+}
+
+int ChallengeStore::count(const QString &type, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT COUNT(*) FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type});
+    if (Failed(r, error))
+        return -1;
+    return r.scalar(0).toInt();
+}
+
+bool ChallengeStore::bracketRows(const QString &type, std::vector<BracketRow> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn,"
+                                                  " ChalTime1, ChalTime2 FROM Challenge WHERE ChalType = ? ORDER BY ChalPosition"),
+                                   {type});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        // The column compares without regard to case; the bracket's name does not.
+        if (row.value(0).toString() != type)
+            continue;
+        BracketRow b;
+        b.position = row.value(1).toInt();
+        b.carNumber = row.value(2).toString();
+        b.classDes = row.value(3).toString();
+        b.name = row.value(4).toString();
+        b.dialIn = row.value(5).isNull() ? QString() : row.value(5).toString();
+        b.time1 = row.value(6).toString();
+        b.time2 = row.value(7).toString();
+        out->push_back(b);
+    }
+    return true;
+}
+
+bool ChallengeStore::replace(const QString &type, const std::vector<ChallengeRow> &rows, QString *error)
+{
+    if (Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM Challenge WHERE COALESCE(ChalType, '') = COALESCE(?, '')"), {type}),
+              error))
+        return false;
+    for (const ChallengeRow &row : rows) {
+        if (Failed(ExecuteSql(conn_,
+                             QStringLiteral("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName,"
+                                            " ChalDialIn) VALUES (COALESCE(?, ''), ?, ?, ?, ?, ?)"),
+                             {type, row.position, row.carNumber, row.classDes, row.name, row.dialIn}),
+                  error))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+const QString kEntryColumns = QStringLiteral("ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn,"
+                                             " ChalInFrom, ChalMemberID, ChalTime1, ChalTime2");
+
+QVariant nullable(const QString &s)
+{
+    return s.isNull() ? QVariant() : QVariant(s);
+}
+
+ChallengeEntry entryOf(const QSqlRecord &row)
+{
+    ChallengeEntry e;
+    e.type = TextAt(row, 0);
+    e.position = WholeOf(row.value(1));
+    e.carNumber = TextAt(row, 2);
+    e.classDes = TextAt(row, 3);
+    e.name = TextAt(row, 4);
+    e.dialIn = NumberOf(row.value(5));
+    e.inFrom = TextAt(row, 6);
+    e.memberId = TextAt(row, 7);
+    e.time1 = TextAt(row, 8);
+    e.time2 = TextAt(row, 9);
+    return e;
+}
+
+bool readEntries(DbConnection &conn, const QString &where, const QVariantList &binds, std::vector<ChallengeEntry> *out,
+                 QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT ") + kEntryColumns + QStringLiteral(" FROM Challenge ") + where,
+                                   binds);
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &row : r.rows)
+        out->push_back(entryOf(row));
+    return true;
+}
+
+int countWhere(DbConnection &conn, const QString &where, const QVariantList &binds, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM Challenge ") + where, binds);
+    if (Failed(r, error))
+        return -1;
+    return r.scalar(0).toInt();
+}
+
+bool run(DbConnection &conn, const QString &sql, const QVariantList &binds, QString *error)
+{
+    return !Failed(ExecuteSql(conn, sql, binds), error);
+}
+
+} // namespace
+
+bool ChallengeStore::entries(const QString &type, std::vector<ChallengeEntry> *out, QString *error)
+{
+    return readEntries(conn_, QStringLiteral("WHERE ChalType = ? ORDER BY ChalPosition"), {type}, out, error);
+}
+
+bool ChallengeStore::entriesAt(const QString &type, const std::vector<int> &positions, std::vector<ChallengeEntry> *out,
+                               QString *error)
+{
+    out->clear();
+    if (positions.empty())
+        return true;
+    QString marks;
+    QVariantList binds{type};
+    for (int p : positions) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        binds << p;
+    }
+    return readEntries(conn_, QStringLiteral("WHERE ChalType = ? AND ChalPosition IN (") + marks + QLatin1Char(')'), binds,
+                       out, error);
+}
+
+bool ChallengeStore::entriesOfCar(const QString &classDes, const QString &carNumber, std::vector<ChallengeEntry> *out,
+                                  QString *error)
+{
+    return readEntries(conn_, QStringLiteral("WHERE ChalClass = ? AND ChalCarNo = ?"), {classDes, carNumber}, out, error);
+}
+
+bool ChallengeStore::entriesOfSource(const QString &inFrom, std::vector<ChallengeEntry> *out, QString *error)
+{
+    return readEntries(conn_, QStringLiteral("WHERE ChalInFrom = ?"), {inFrom}, out, error);
+}
+
+bool ChallengeStore::entriesOfMember(const QString &memberId, std::vector<ChallengeEntry> *out, QString *error)
+{
+    return readEntries(conn_, QStringLiteral("WHERE ChalMemberID = ?"), {memberId}, out, error);
+}
+
+int ChallengeStore::countOfSource(const QString &inFrom, QString *error)
+{
+    return countWhere(conn_, QStringLiteral("WHERE ChalInFrom = ?"), {inFrom}, error);
+}
+
+int ChallengeStore::countOfType(const QString &type, QString *error)
+{
+    return countWhere(conn_, QStringLiteral("WHERE ChalType = ?"), {type}, error);
+}
+
+int ChallengeStore::countOfMemberInTypePrefix(const QString &memberId, const QString &prefix, QString *error)
+{
+    // The prefix is compared with SUBSTR rather than LIKE, so a "%" or "_" in
+    // it stays a plain character.
+    return countWhere(conn_, QStringLiteral("WHERE ChalMemberID = ? AND UPPER(SUBSTR(ChalType, 1, ?)) = UPPER(?)"),
+                      {memberId, int(prefix.size()), prefix}, error);
+}
+
+bool ChallengeStore::insert(const ChallengeEntry &e, QString *error)
+{
+    return run(conn_,
+               QStringLiteral("INSERT INTO Challenge (") + kEntryColumns
+                   + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {e.type, e.position, e.carNumber, e.classDes, e.name, e.dialIn, nullable(e.inFrom), nullable(e.memberId),
+                nullable(e.time1), nullable(e.time2)},
+               error);
+}
+
+bool ChallengeStore::replaceSlot(const ChallengeEntry &entry, QString *error)
+{
+    return removeSlot(entry.type, entry.position, error) && insert(entry, error);
+}
+
+bool ChallengeStore::removeSlot(const QString &type, int position, QString *error)
+{
+    return run(conn_, QStringLiteral("DELETE FROM Challenge WHERE ChalType = ? AND ChalPosition = ?"), {type, position},
+               error);
+}
+
+bool ChallengeStore::removeType(const QString &type, QString *error)
+{
+    return run(conn_, QStringLiteral("DELETE FROM Challenge WHERE ChalType = ?"), {type}, error);
+}
+
+bool ChallengeStore::removeSource(const QString &inFrom, QString *error)
+{
+    return run(conn_, QStringLiteral("DELETE FROM Challenge WHERE ChalInFrom = ?"), {inFrom}, error);
+}
+
+bool ChallengeStore::removeAll(QString *error)
+{
+    return run(conn_, QStringLiteral("DELETE FROM Challenge"), {}, error);
+}
+
+bool ChallengeStore::setTimes(const QString &type, int position, const QString &time1, const QString &time2,
+                              QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Challenge SET ChalTime1 = ?, ChalTime2 = ? WHERE ChalType = ? AND ChalPosition = ?"),
+               {nullable(time1), nullable(time2), type, position}, error);
+}
+
+bool ChallengeStore::driverFields(std::vector<DriverShootoutFields> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Chal_Seeded,"
+                                                         " DR_Chal_ListPlace, DR_Chal_TourList, DR_Chal_RegGroup, DR_Qual_Time,"
+                                                         " DR_Qual_Bracket, DR_Qual_Rank, DR_Qual_Margin, DR_Qual_HeatRank"
+                                                         " FROM Driver ORDER BY DR_ID"));
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &row : r.rows) {
+        DriverShootoutFields f;
+        f.classDes = TextAt(row, 0);
+        f.carNumber = TextAt(row, 1);
+        f.memberId = TextAt(row, 2);
+        f.seededIn = TextAt(row, 3);
+        f.listPlace = WholeOf(row.value(4));
+        f.tourList = WholeOf(row.value(5));
+        f.regGroup = WholeOf(row.value(6));
+        f.qualTime = TextAt(row, 7);
+        f.qualBracket = WholeOf(row.value(8));
+        f.qualRank = WholeOf(row.value(9));
+        f.qualMargin = RealAt(row, 10);
+        f.qualHeatRank = WholeOf(row.value(11));
+        out->push_back(f);
+    }
+    return true;
+}
+
+bool ChallengeStore::setSeededIn(const QString &memberId, const QString &bracket, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_Seeded = ? WHERE DR_ZOVA_No = ?"),
+               {nullable(bracket), memberId}, error);
+}
+
+bool ChallengeStore::clearSeededOfSource(const QString &inFrom, QString *error)
+{
+    return run(conn_,
+               QStringLiteral("UPDATE Driver SET DR_Chal_Seeded = NULL WHERE DR_ZOVA_No IN"
+                              " (SELECT ChalMemberID FROM Challenge WHERE ChalInFrom = ? AND ChalMemberID IS NOT NULL)"),
+               {inFrom}, error);
+}
+
+bool ChallengeStore::clearAllSeeded(QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_Seeded = NULL"), {}, error);
+}
+
+bool ChallengeStore::clearQualTimes(QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Time = NULL"), {}, error);
+}
+
+bool ChallengeStore::setQualTime(const QString &memberId, const QString &time, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Time = ? WHERE DR_ZOVA_No = ?"), {nullable(time), memberId},
+               error);
+}
+
+bool ChallengeStore::setQualBracket(const QString &memberId, int code, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Bracket = ? WHERE DR_ZOVA_No = ?"), {code, memberId}, error);
+}
+
+bool ChallengeStore::setQualRank(const QString &memberId, int rank, double margin, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Rank = ?, DR_Qual_Margin = ? WHERE DR_ZOVA_No = ?"),
+               {rank, margin, memberId}, error);
+}
+
+bool ChallengeStore::setQualHeatRank(const QString &memberId, int heatRank, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_HeatRank = ? WHERE DR_ZOVA_No = ?"), {heatRank, memberId},
+               error);
+}
+
+bool ChallengeStore::resetQualRanks(QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Rank = 0, DR_Qual_Margin = 0"), {}, error);
+}
+
+bool ChallengeStore::clearQualOf(const QString &memberId, QString *error)
+{
+    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Time = NULL, DR_Qual_Rank = NULL WHERE DR_ZOVA_No = ?"),
+               {memberId}, error);
+}
+
+bool ChallengeStore::indexClassOf(const QString &carNumber, const QString &classDes, QString *indexClass, bool *found,
+                                  QString *error)
+{
+    *found = false;
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassInxDes FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                                   {carNumber, classDes});
+    if (Failed(r, error))
+        return false;
+    if (r.empty())
+        return true;
+    *found = true;
+    *indexClass = r.value(0, 0).isNull() ? QString() : r.value(0, 0).toString();
+    return true;
+}
+
+} // namespace vm::db

@@ -1,0 +1,103 @@
+// Reads and writes of the match-series shootouts outside table Challenge.
+#include "db/stores/challenge/shootoutstore.h"
+
+#include "db/sqlexecutor.h"
+#include "db/storesupport.h"
+
+#include <QSqlRecord>
+
+namespace vm::db {
+
+bool ShootoutStore::runs(std::vector<ShootoutRun> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_MemberID, CT_ClassDes, CT_DR_Number, CT_CourseNum,"
+                                                         " CT_RunNumber, CT_Stat, CT_Time, CT_CorrectedTime FROM CombTimes"
+                                                         " ORDER BY CT_ID"));
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &row : r.rows) {
+        ShootoutRun run;
+        run.memberId = TextAt(row, 0);
+        run.classDes = TextAt(row, 1);
+        run.carNumber = TextAt(row, 2);
+        run.course = WholeOf(row.value(3));
+        run.runNumber = WholeOf(row.value(4));
+        run.status = WholeOf(row.value(5));
+        run.hasTime = !row.value(6).isNull();
+        run.time = NumberOf(row.value(6));
+        run.correctedTime = TextAt(row, 7);
+        out->push_back(run);
+    }
+    return true;
+}
+
+bool ShootoutStore::entrants(std::vector<ShootoutEntrant> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name,"
+                                                         " DR_LName, DR_ClassInxDes, Dr_Skip_Challenge FROM Driver"
+                                                         " ORDER BY DR_ID"));
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &row : r.rows) {
+        ShootoutEntrant e;
+        e.id = WholeOf(row.value(0));
+        e.classDes = TextAt(row, 1);
+        e.carNumber = TextAt(row, 2);
+        e.memberId = TextAt(row, 3);
+        e.firstName = TextAt(row, 4);
+        e.lastName = TextAt(row, 5);
+        e.indexClass = TextAt(row, 6);
+        e.skipChallenge = WholeOf(row.value(7));
+        out->push_back(e);
+    }
+    return true;
+}
+
+bool ShootoutStore::compType(int type, QString *method, int *numTransfer, bool *found, QString *error)
+{
+    *found = false;
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Method, NumTransfer FROM OzmCompTypeData WHERE CompType = ?"),
+                                   {type});
+    if (Failed(r, error))
+        return false;
+    if (r.empty())
+        return true;
+    *found = true;
+    *method = r.value(0, 0).isNull() ? QString() : r.value(0, 0).toString();
+    *numTransfer = RoundedWholeOf(r.value(0, 1));
+    return true;
+}
+
+bool ShootoutStore::setDataRoundAndHeat(const QString &round, const QString &heat, QString *error)
+{
+    if (heat.isNull())
+        return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Data SET Data01_Name = ?, Data01_Value = ?"),
+                                  {QStringLiteral("KnockOut Round #"), round}),
+                       error);
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE Data SET Data01_Name = ?, Data01_Value = ?, Data02_Name = ?,"
+                                             " Data02_Value = ?"),
+                              {QStringLiteral("KnockOut Round #"), round, QStringLiteral("Heat #"), heat}),
+                   error);
+}
+
+bool ShootoutStore::writeFinalPositions(const std::vector<FinalPositionRow> &rows, QString *error)
+{
+    if (Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM crRuns")), error))
+        return false;
+    for (const FinalPositionRow &p : rows) {
+        if (Failed(ExecuteSql(conn_,
+                              QStringLiteral("INSERT INTO crRuns (CR_MemberID, CR_Dr_Number, CR_ClassDes, col48, col49, col50)"
+                                             " VALUES (?, ?, ?, ?, ?, ?)"),
+                              {p.memberId, p.carNumber, p.classDes, p.time, p.flag, p.place}),
+                   error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace vm::db

@@ -1,0 +1,48 @@
+// Class values looked up by designation.
+#include "db/stores/classes/classindexstore.h"
+
+#include "db/sqlexecutor.h"
+
+#include <QSqlRecord>
+
+namespace vm::db {
+
+bool ClassIndexStore::indexValues(const QString &designation, std::vector<QVariant> *out, QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT Class_Index FROM Classes WHERE Class_Designation = ?"), {designation});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->push_back(row.value(0));
+    return true;
+}
+
+bool ClassIndexStore::scoring(const QString &designation, int *out, QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT Class_Scoring FROM Classes WHERE Class_Designation = ?"), {designation});
+    if (!r.ok() && error)
+        *error = r.error;
+    if (!r.ok() || r.empty())
+        return false;
+    *out = r.value(r.size() - 1, 0).toInt();
+    return true;
+}
+
+QVariant ClassIndexStore::maxRunsToCount(const QString &designation)
+{
+    if (!FindColumnInSchema(conn_, QStringLiteral("Classes"), QStringLiteral("Class_MaxRunsToCount")))
+        return QVariant();
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT Class_MaxRunsToCount FROM Classes WHERE Class_Designation = ?"), {designation});
+    if (!r.ok() || r.empty())
+        return QVariant();
+    return r.value(0, 0);
+}
+
+} // namespace vm::db

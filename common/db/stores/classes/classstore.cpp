@@ -1,0 +1,275 @@
+// The Classes table: reads, the class edit with its rename cascade, the heat
+// assignments and the heat queries of the run-order pages.
+#include "db/stores/classes/classstore.h"
+
+#include "core/numformat.h"
+#include "db/eventsettings.h"
+#include "db/storesupport.h"
+
+#include <QSqlRecord>
+
+namespace vm::db {
+
+namespace {
+
+// A colour component: absent when null or blank.
+QStringList designationsWhere(DbConnection &conn, const QString &column, int heat, bool *ok)
+{
+    // The column name is one of two fixed names, never outside input.
+    const SqlResult r = ExecuteSql(
+        conn, QStringLiteral("SELECT Class_Designation FROM Classes WHERE ") + column + QStringLiteral(" = ?"), {heat});
+    if (ok)
+        *ok = r.ok();
+    QStringList out;
+    for (size_t i = 0; i < r.size(); ++i)
+        out << r.value(i, 0).toString();
+    return out;
+}
+
+} // namespace
+
+std::vector<ClassRow> ClassStore::classes(bool *ok, QString *error) const
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position, Class_Category"));
+    if (ok)
+        *ok = r.ok();
+    if (!r.ok() && error)
+        *error = r.error;
+    std::vector<ClassRow> out;
+    if (r.empty())
+        return out;
+    // Each column's place, found once by name (-1: the event lacks it).
+    const QSqlRecord &first = r.rows.front();
+    auto at = [&](const char *name) { return first.indexOf(QLatin1String(name)); };
+    const int position = at("Cl_Array_Position"), designation = at("Class_Designation"), name = at("Class_Name"),
+              category = at("Class_Category"), categoryName = at("Class_CategoryName"), scoring = at("Class_Scoring"),
+              index = at("Class_Index"), indexAdjustment = at("Class_Index_Adjustment"),
+              maxRuns = at("Class_MaxRunsToCount"), runHeat = at("Class_Run_Heat"), workHeat = at("Class_Work_Heat"),
+              notInChallenge = at("Class_Not_Runnning_Challenge"), status = at("Class_Status");
+    out.reserve(r.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        auto value = [&](int column) { return column < 0 ? QVariant() : r.value(i, column); };
+        ClassRow c;
+        c.position = RoundedWholeOf(value(position));
+        c.designation = value(designation).toString();
+        c.name = value(name).toString();
+        c.category = value(category);
+        c.categoryName = value(categoryName).toString();
+        c.scoring = RoundedWholeOf(value(scoring));
+        c.index = value(index);
+        c.indexAdjustment = value(indexAdjustment);
+        if (maxRuns >= 0)
+            c.maxRunsToCount = value(maxRuns);
+        c.runHeat = RoundedWholeOf(value(runHeat));
+        c.workHeat = RoundedWholeOf(value(workHeat));
+        c.notInChallenge = RoundedWholeOf(value(notInChallenge));
+        c.status = value(status).toString();
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool ClassStore::categories(QVector<CategoryListRow> *out, QString *error) const
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Cat_Array_Position, Category_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append({row.value(0).toInt(), row.value(1).toString().trimmed()});
+    return true;
+}
+
+bool ClassStore::statusColours(QHash<QString, StatusColour> *out, QString *error) const
+{
+    out->clear();
+    if (!ConnectionTableExists(conn_, QStringLiteral("ClassStatuses"))) {
+        if (error)
+            *error = QStringLiteral("no ClassStatuses table");
+        return false;
+    }
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT ClassStatusText, ClassStatusColorRed, ClassStatusColorGreen, ClassStatusColorBlue"
+                              " FROM ClassStatuses"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    for (const QSqlRecord &row : r.rows) {
+        const QString key = row.value(0).toString();
+        if (out->contains(key))
+            continue; // the first row of a status text counts
+        out->insert(key, {OptionalRoundedOf(row.value(1)), OptionalRoundedOf(row.value(2)), OptionalRoundedOf(row.value(3))});
+    }
+    return true;
+}
+
+bool ClassStore::numberingRules(int *scoreMethod, int *eventType, QString *error) const
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_Score_Method, Event_Type FROM Event"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    *scoreMethod = r.empty() ? 0 : int(RoundToInteger(r.value(0, 0).toDouble()));
+    *eventType = r.empty() ? 0 : int(RoundToInteger(r.value(0, 1).toDouble()));
+    return true;
+}
+
+bool ClassStore::hasMaxRunsColumn() const
+{
+    return FindColumnInSchema(conn_, QStringLiteral("Classes"), QStringLiteral("Class_MaxRunsToCount"));
+}
+
+int ClassStore::entrantCount(const QString &designation, bool withCarNumber) const
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   withCarNumber
+                                       ? QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number IS NOT NULL")
+                                       : QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ?"),
+                                   {TrimBlanks(designation)});
+    return r.ok() ? RoundedWholeOf(r.scalar(0)) : 0;
+}
+
+std::optional<int> ClassStore::scoringOf(const QString &designation) const
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Scoring FROM Classes WHERE Class_Designation = ?"),
+                                   {TrimBlanks(designation)});
+    if (!r.ok() || r.empty())
+        return std::nullopt;
+    return RoundedWholeOf(r.scalar(0));
+}
+
+ClassEditResult ClassStore::updateClass(const ClassEdit &edit)
+{
+    ClassEditResult result;
+    const bool runs = hasMaxRunsColumn();
+    const TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+        result = ClassEditResult{};
+        const SqlResult cur = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation FROM Classes WHERE Cl_Array_Position = ?"),
+                                         {edit.position});
+        if (!cur.ok()) {
+            result.error = cur.error;
+            return false;
+        }
+        if (cur.empty()) {
+            result.outcome = ClassEditOutcome::NoSuchClass;
+            return false;
+        }
+        const QString oldDes = TrimBlanks(cur.value(0, 0).toString());
+        const QString newDes = TrimBlanks(edit.designation);
+        const bool renamed = oldDes != newDes;
+        if (renamed) {
+            if (newDes.isEmpty()) {
+                result.outcome = ClassEditOutcome::DesignationEmpty;
+                return false;
+            }
+            const SqlResult other = ExecuteSql(
+                conn_, QStringLiteral("SELECT Class_Designation FROM Classes WHERE Cl_Array_Position <> ?"), {edit.position});
+            if (!other.ok()) {
+                result.error = other.error;
+                return false;
+            }
+            for (size_t i = 0; i < other.size(); ++i) {
+                if (TrimBlanks(other.value(i, 0).toString()).compare(newDes, Qt::CaseInsensitive) == 0) {
+                    result.outcome = ClassEditOutcome::DesignationInUse;
+                    return false;
+                }
+            }
+        }
+        QString sql = QStringLiteral("UPDATE Classes SET Class_Category = ?, Class_Designation = ?, Class_Name = ?, "
+                                     "Class_Scoring = ?, Class_Index = ?");
+        QVariantList binds{edit.category, edit.designation, edit.name, edit.scoring, edit.index};
+        if (runs && edit.maxRunsToCount) {
+            sql += QStringLiteral(", Class_MaxRunsToCount = ?");
+            binds << *edit.maxRunsToCount;
+        }
+        sql += QStringLiteral(" WHERE Cl_Array_Position = ?");
+        binds << edit.position;
+        const SqlResult up = ExecuteSql(conn_, sql, binds);
+        if (!up.ok()) {
+            result.error = up.error;
+            return false;
+        }
+        if (renamed && !oldDes.isEmpty()) {
+            const SqlResult drivers = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_ClassDes = ? WHERE DR_ClassDes = ?"),
+                                                 {newDes, oldDes});
+            if (!drivers.ok()) {
+                result.error = drivers.error;
+                return false;
+            }
+            result.entrantsMoved = drivers.rowsAffected;
+            const SqlResult index = ExecuteSql(
+                conn_, QStringLiteral("UPDATE Driver SET DR_ClassInxDes = ? WHERE DR_ClassInxDes = ?"), {newDes, oldDes});
+            const SqlResult runsMoved = ExecuteSql(
+                conn_, QStringLiteral("UPDATE CombTimes SET CT_ClassDes = ? WHERE CT_ClassDes = ?"), {newDes, oldDes});
+            if (!index.ok() || !runsMoved.ok()) {
+                result.error = !index.ok() ? index.error : runsMoved.error;
+                return false;
+            }
+        }
+        result.outcome = ClassEditOutcome::Stored;
+        return true;
+    });
+    if (!tx.committed()) {
+        if (result.outcome == ClassEditOutcome::Stored)
+            result.outcome = ClassEditOutcome::Failed;
+        if (result.error.isEmpty())
+            result.error = tx.error;
+        result.entrantsMoved = 0;
+    }
+    return result;
+}
+
+TxResult ClassStore::writeHeats(const std::vector<HeatAssignment> &heats)
+{
+    return RunInTransaction(conn_, [&](SqlTransaction &) {
+        const SqlResult rows = ExecuteSql(conn_, QStringLiteral("SELECT Cl_Array_Position, Class_Designation FROM Classes"));
+        if (!rows.ok())
+            return false;
+        for (const HeatAssignment &h : heats) {
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (TrimBlanks(rows.value(i, 1).toString()) != h.designation)
+                    continue;
+                const QVariant pos = rows.value(i, 0);
+                if (h.runHeat >= 0
+                    && !ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Run_Heat = ? WHERE Cl_Array_Position = ?"),
+                                   {h.runHeat, pos}).ok())
+                    return false;
+                if (h.workHeat >= 0
+                    && !ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Work_Heat = ? WHERE Cl_Array_Position = ?"),
+                                   {h.workHeat, pos}).ok())
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+std::optional<int> ClassStore::maxRunHeat(bool *ok) const
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT MAX(Class_Run_Heat) FROM Classes"));
+    if (ok)
+        *ok = r.ok();
+    if (!r.ok() || r.empty() || r.value(0, 0).isNull())
+        return std::nullopt;
+    return RoundedWholeOf(r.value(0, 0));
+}
+
+QStringList ClassStore::runDesignations(int heat, bool *ok) const
+{
+    return designationsWhere(conn_, QStringLiteral("Class_Run_Heat"), heat, ok);
+}
+
+QStringList ClassStore::workDesignations(int heat, bool *ok) const
+{
+    return designationsWhere(conn_, QStringLiteral("Class_Work_Heat"), heat, ok);
+}
+
+} // namespace vm::db

@@ -1,0 +1,102 @@
+// The class template tables of a base event file.
+#include "db/stores/classes/templatestore.h"
+
+#include "core/numformat.h"
+
+namespace vm::db {
+
+bool TemplateStore::hasMaxRunsColumn() const
+{
+    return ColumnExists(conn_, QStringLiteral("Classes"), QStringLiteral("Class_MaxRunsToCount"));
+}
+
+TemplateContent TemplateStore::read(bool *ok, QString *error) const
+{
+    TemplateContent t;
+    const SqlResult cats = ExecuteSql(conn_, QStringLiteral("SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Category_ID"));
+    const SqlResult cls = ExecuteSql(conn_, QStringLiteral("SELECT * FROM Classes ORDER BY CL_Array_Position"));
+    if (ok)
+        *ok = cats.ok() && cls.ok();
+    if (error)
+        *error = !cats.ok() ? cats.error : cls.error;
+    for (size_t i = 0; i < cats.size(); ++i)
+        t.categories.push_back({static_cast<int>(RoundToInteger(Val(cats.value(i, 0).toString()))), cats.value(i, 1).toString()});
+    for (size_t i = 0; i < cls.size(); ++i) {
+        TemplateClass c;
+        c.position = cls.value(i, QStringLiteral("Cl_Array_Position"));
+        c.designation = cls.value(i, QStringLiteral("Class_Designation")).toString();
+        c.name = cls.value(i, QStringLiteral("Class_Name")).toString();
+        c.storedIndex = cls.value(i, QStringLiteral("Class_Index"));
+        c.storedIndexAdjustment = cls.value(i, QStringLiteral("Class_Index_Adjustment"));
+        c.scoring = static_cast<int>(RoundToInteger(Val(cls.value(i, QStringLiteral("Class_Scoring")).toString())));
+        c.categoryName = cls.value(i, QStringLiteral("Class_CategoryName")).toString();
+        c.category = Val(cls.value(i, QStringLiteral("Class_Category")).toString());
+        c.storedMaxRuns = cls.value(i, QStringLiteral("Class_MaxRunsToCount"));
+        t.classes.push_back(c);
+    }
+    return t;
+}
+
+TxResult TemplateStore::write(const TemplateContent &content, bool withMaxRuns)
+{
+    QString failure;
+    TxResult tx = RunInTransaction(conn_, [&](SqlTransaction &) {
+        failure.clear();
+        for (const char *sql : {"DELETE FROM Classes", "DELETE FROM EventCategories"}) {
+            const SqlResult r = ExecuteSql(conn_, QString::fromLatin1(sql));
+            if (!r.ok()) {
+                failure = r.error;
+                return false;
+            }
+        }
+        int position = 0;
+        for (const TemplateClass &c : content.classes) {
+            QStringList cols{QStringLiteral("Cl_Array_Position"), QStringLiteral("Class_Designation"),
+                             QStringLiteral("Class_Name"), QStringLiteral("Class_Index")};
+            QVariantList binds{position, c.designation, c.name, c.index};
+            if (c.indexAdjustment) {
+                cols << QStringLiteral("Class_Index_Adjustment");
+                binds << *c.indexAdjustment;
+            }
+            cols << QStringLiteral("Class_Scoring") << QStringLiteral("Class_CategoryName") << QStringLiteral("Class_Category");
+            binds << c.scoring << c.categoryName << c.category;
+            if (withMaxRuns && c.maxRunsToCount) {
+                cols << QStringLiteral("Class_MaxRunsToCount");
+                binds << *c.maxRunsToCount;
+            }
+            cols << QStringLiteral("Class_Work_Heat") << QStringLiteral("Class_Run_Heat")
+                 << QStringLiteral("Class_Not_Runnning_Challenge") << QStringLiteral("Class_Best_Course_1")
+                 << QStringLiteral("Class_Best_Course_2") << QStringLiteral("Class_Best_Course_3")
+                 << QStringLiteral("Class_Best_Combined");
+            binds << 0 << 0 << 0 << 0 << 0 << 0 << 0;
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            const SqlResult r = ExecuteSql(conn_,
+                                           QStringLiteral("INSERT INTO Classes (") + cols.join(QStringLiteral(", "))
+                                               + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                                           binds);
+            if (!r.ok()) {
+                failure = QStringLiteral("class ") + c.designation + QStringLiteral(": ") + r.error;
+                return false;
+            }
+            ++position;
+        }
+        for (const TemplateCategory &cat : content.categories) {
+            const SqlResult r = ExecuteSql(
+                conn_,
+                QStringLiteral("INSERT INTO EventCategories (Category_ID, Category_Name, Cat_Array_Position) VALUES (?, ?, ?)"),
+                {cat.number, cat.name, cat.number});
+            if (!r.ok()) {
+                failure = QStringLiteral("category ") + cat.name + QStringLiteral(": ") + r.error;
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!tx.committed() && !failure.isEmpty())
+        tx.error = failure;
+    return tx;
+}
+
+} // namespace vm::db

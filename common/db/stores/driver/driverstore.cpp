@@ -1,0 +1,1319 @@
+// Driver rows: typed reads, stamped updates.
+#include "db/stores/driver/driverstore.h"
+
+#include "core/numformat.h"
+#include "db/connection.h"
+#include "db/schema.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/event/eventrowstore.h"
+#include "db/storesupport.h"
+
+#include <QSqlField>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vm::db {
+
+namespace {
+
+enum class Kind { Text, Real, Int };
+
+struct Column {
+    const char *name;
+    Kind kind;
+};
+
+// Entrant columns in writing order. The result columns of scoring stay out.
+const Column kColumns[] = {
+    {"DR_ClassDes", Kind::Text},     {"DR_Number", Kind::Text},        {"DR_Number_Int", Kind::Real},
+    {"DR_ClassInxDes", Kind::Text},  {"DR_ZOVA_No", Kind::Text},       {"DR_Name", Kind::Text},
+    {"DR_LName", Kind::Text},        {"Dr_Addr", Kind::Text},          {"DR_City", Kind::Text},
+    {"DR_St", Kind::Text},           {"Dr_Zip", Kind::Text},           {"Dr_HomePhone", Kind::Text},
+    {"Dr_WorkPhone", Kind::Text},    {"Dr_Email", Kind::Text},         {"Dr_Region", Kind::Text},
+    {"Dr_Division", Kind::Text},     {"Dr_Comments", Kind::Text},      {"DR_Sponsor", Kind::Text},
+    {"Dr_CheckIn", Kind::Text},      {"Dr_Tire_Size", Kind::Text},     {"Dr_Tire_Dia", Kind::Real},
+    {"DR_Manuf_1", Kind::Int},       {"Dr_Manuf_2", Kind::Int},        {"Dr_Manuf_3", Kind::Int},
+    {"Dr_Manuf_4", Kind::Int},       {"Dr_Manuf_5", Kind::Int},        {"Dr_Manuf_6", Kind::Int},
+    {"Dr_Manuf_7", Kind::Int},       {"Dr_Kas_Member", Kind::Int},     {"Dr_Kas_Exp", Kind::Text},
+    {"Dr_Prize_Amount", Kind::Text}, {"Dr_Work_Str", Kind::Text},      {"Dr_DSQ", Kind::Int},
+    {"DR_Club", Kind::Int},          {"Dr_Clinic", Kind::Int},         {"DR_Points", Kind::Real},
+    {"Dr_Skip_Challenge", Kind::Int}, {"DR_Rookie", Kind::Int},        {"Dr_Medical", Kind::Text},
+    {"Dr_Pay_Meth", Kind::Int},      {"Dr_Pay_Amt", Kind::Real},       {"Dr_Pay_Info", Kind::Text},
+    {"DR_Pay_Exp", Kind::Text},      {"Dr_Pay_Print", Kind::Int},      {"Dr_Pay_Auth", Kind::Text},
+    {"DR_Car_Year", Kind::Text},     {"DR_Car_Make", Kind::Text},      {"DR_Car_Model", Kind::Text},
+    {"DR_Car_Color", Kind::Text},    {"Dr_Car_Owner", Kind::Text},     {"Dr_Other_Dr_Nbr", Kind::Text},
+};
+constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
+constexpr int kMedicalColumn = 38; // Dr_Medical, which older events lack
+
+// Columns other programs write on their own: never part of the stamp.
+bool outsideStamp(const char *name)
+{
+    static const char *const names[] = {"Dr_Prize_Amount", "DR_Points", "DR_Club", "Dr_Clinic", "Dr_DSQ"};
+    for (const char *n : names)
+        if (qstricmp(n, name) == 0)
+            return true;
+    return false;
+}
+
+// Pointers to the member of each column, in kColumns order.
+QVariant get(const DriverRecord &r, int i)
+{
+    auto text = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
+    auto real = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
+    auto whole = [](const std::optional<int> &v) { return v ? QVariant(*v) : QVariant(); };
+    switch (i) {
+    case 0: return text(r.classDes);
+    case 1: return text(r.number);
+    case 2: return real(r.numberInt);
+    case 3: return text(r.classInxDes);
+    case 4: return text(r.memberId);
+    case 5: return text(r.name);
+    case 6: return text(r.lastName);
+    case 7: return text(r.address);
+    case 8: return text(r.city);
+    case 9: return text(r.state);
+    case 10: return text(r.zip);
+    case 11: return text(r.homePhone);
+    case 12: return text(r.workPhone);
+    case 13: return text(r.email);
+    case 14: return text(r.region);
+    case 15: return text(r.division);
+    case 16: return text(r.comments);
+    case 17: return text(r.sponsor);
+    case 18: return text(r.checkIn);
+    case 19: return text(r.tireSize);
+    case 20: return real(r.tireDia);
+    case 21: case 22: case 23: case 24: case 25: case 26: case 27: return whole(r.makers[size_t(i - 21)]);
+    case 28: return whole(r.kasMember);
+    case 29: return text(r.kasExp);
+    case 30: return text(r.prizeAmount);
+    case 31: return text(r.workStr);
+    case 32: return whole(r.dsq);
+    case 33: return whole(r.club);
+    case 34: return whole(r.clinic);
+    case 35: return real(r.points);
+    case 36: return whole(r.skipChallenge);
+    case 37: return whole(r.rookie);
+    case 38: return text(r.medical);
+    case 39: return whole(r.payMethod);
+    case 40: return real(r.payAmount);
+    case 41: return text(r.payInfo);
+    case 42: return text(r.payExp);
+    case 43: return whole(r.payPrint);
+    case 44: return text(r.payAuth);
+    case 45: return text(r.carYear);
+    case 46: return text(r.carMake);
+    case 47: return text(r.carModel);
+    case 48: return text(r.carColor);
+    case 49: return text(r.carOwner);
+    case 50: return text(r.otherDriverNumber);
+    }
+    return QVariant();
+}
+
+void set(DriverRecord &r, int i, const QVariant &v)
+{
+    // Only the form the column's kind needs is made: turning every value
+    // into text, a number and a rounded whole costs more than the read.
+    QString s;
+    std::optional<double> d;
+    std::optional<int> n;
+    if (!v.isNull()) {
+        switch (kColumns[i].kind) {
+        case Kind::Text: s = v.toString(); break;
+        case Kind::Real: d = v.toDouble(); break;
+        case Kind::Int:
+            n = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
+                    ? int(v.toLongLong())
+                    : int(RoundToInteger(v.toDouble()));
+            break;
+        }
+    }
+    switch (i) {
+    case 0: r.classDes = s; break;
+    case 1: r.number = s; break;
+    case 2: r.numberInt = d; break;
+    case 3: r.classInxDes = s; break;
+    case 4: r.memberId = s; break;
+    case 5: r.name = s; break;
+    case 6: r.lastName = s; break;
+    case 7: r.address = s; break;
+    case 8: r.city = s; break;
+    case 9: r.state = s; break;
+    case 10: r.zip = s; break;
+    case 11: r.homePhone = s; break;
+    case 12: r.workPhone = s; break;
+    case 13: r.email = s; break;
+    case 14: r.region = s; break;
+    case 15: r.division = s; break;
+    case 16: r.comments = s; break;
+    case 17: r.sponsor = s; break;
+    case 18: r.checkIn = s; break;
+    case 19: r.tireSize = s; break;
+    case 20: r.tireDia = d; break;
+    case 21: case 22: case 23: case 24: case 25: case 26: case 27: r.makers[size_t(i - 21)] = n; break;
+    case 28: r.kasMember = n; break;
+    case 29: r.kasExp = s; break;
+    case 30: r.prizeAmount = s; break;
+    case 31: r.workStr = s; break;
+    case 32: r.dsq = n; break;
+    case 33: r.club = n; break;
+    case 34: r.clinic = n; break;
+    case 35: r.points = d; break;
+    case 36: r.skipChallenge = n; break;
+    case 37: r.rookie = n; break;
+    case 38: r.medical = s; break;
+    case 39: r.payMethod = n; break;
+    case 40: r.payAmount = d; break;
+    case 41: r.payInfo = s; break;
+    case 42: r.payExp = s; break;
+    case 43: r.payPrint = n; break;
+    case 44: r.payAuth = s; break;
+    case 45: r.carYear = s; break;
+    case 46: r.carMake = s; break;
+    case 47: r.carModel = s; break;
+    case 48: r.carColor = s; break;
+    case 49: r.carOwner = s; break;
+    case 50: r.otherDriverNumber = s; break;
+    }
+}
+
+int columnIndex(const QString &name)
+{
+    for (int i = 0; i < kColumnCount; ++i)
+        if (name.compare(QLatin1String(kColumns[i].name), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// DR_ID and the entrant columns, in kColumns order (Dr_Medical left out when
+// the table lacks it); made once.
+const QString &selectList(bool withMedical)
+{
+    static const QString lists[2] = {[] {
+                                         QStringList cols{QStringLiteral("DR_ID")};
+                                         for (const Column &c : kColumns)
+                                             if (qstricmp(c.name, "Dr_Medical") != 0)
+                                                 cols << QLatin1String(c.name);
+                                         return cols.join(QStringLiteral(", "));
+                                     }(),
+                                     [] {
+                                         QStringList cols{QStringLiteral("DR_ID")};
+                                         for (const Column &c : kColumns)
+                                             cols << QLatin1String(c.name);
+                                         return cols.join(QStringLiteral(", "));
+                                     }()};
+    return lists[withMedical ? 1 : 0];
+}
+
+// A row read with selectList(): the fields stand in kColumns order after
+// DR_ID, so each is taken by its place. A row of any other shape is matched
+// by name.
+DriverRecord fromRow(const QSqlRecord &row)
+{
+    DriverRecord r;
+    r.id = row.value(0).toLongLong();
+    const int count = row.count();
+    const bool withMedical = count == kColumnCount + 1;
+    if ((withMedical || count == kColumnCount)
+        && row.fieldName(count - 1).compare(QLatin1String(kColumns[kColumnCount - 1].name), Qt::CaseInsensitive) == 0) {
+        int field = 1;
+        for (int i = 0; i < kColumnCount; ++i) {
+            if (i == kMedicalColumn && !withMedical)
+                continue;
+            set(r, i, row.value(field++));
+        }
+    } else {
+        for (int i = 1; i < count; ++i) {
+            const int c = columnIndex(row.fieldName(i));
+            if (c >= 0)
+                set(r, c, row.value(i));
+        }
+    }
+    r.stamp = DriverStamp(r);
+    return r;
+}
+
+// The columns of the Driver indexes. An update leaves out those whose value
+// is already stored, so the engine does not rewrite their index entries.
+constexpr int kIndexedColumns[] = {0, 1, 4}; // DR_ClassDes, DR_Number, DR_ZOVA_No
+constexpr int kIndexedCount = int(sizeof(kIndexedColumns) / sizeof(kIndexedColumns[0]));
+
+bool skipped(int column, unsigned unchanged)
+{
+    for (int k = 0; k < kIndexedCount; ++k)
+        if (kIndexedColumns[k] == column)
+            return (unchanged >> k) & 1u;
+    return false;
+}
+
+// The update of every entrant column of one row but the indexed ones set in
+// `unchanged` (a bit per kIndexedColumns entry), DR_ID bound last.
+QString updateAllSql(bool withMedical, unsigned unchanged)
+{
+    QStringList sets;
+    for (int i = 0; i < kColumnCount; ++i)
+        if ((i != kMedicalColumn || withMedical) && !skipped(i, unchanged))
+            sets << QLatin1String(kColumns[i].name) + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE Driver SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE DR_ID = ?");
+}
+
+// Numeric order of a car number text, then the text.
+bool treeLess(const QString &ca, const QString &na, const QString &cb, const QString &nb)
+{
+    const int c = QString::compare(ca, cb, Qt::CaseInsensitive);
+    if (c != 0)
+        return c < 0;
+    const int exact = QString::compare(ca, cb, Qt::CaseSensitive);
+    if (exact != 0)
+        return exact < 0;
+    const double va = Val(na), vb = Val(nb);
+    if (va != vb)
+        return va < vb;
+    return na < nb;
+}
+
+} // namespace
+
+QString DriverRecord::fullName() const
+{
+    QString n = name.trimmed();
+    if (!lastName.isNull())
+        n += QLatin1Char(' ') + lastName.trimmed();
+    return n;
+}
+
+QByteArray DriverStamp(const DriverRecord &rec)
+{
+    static const auto inStamp = [] {
+        std::array<bool, kColumnCount> in{};
+        for (int i = 0; i < kColumnCount; ++i)
+            in[size_t(i)] = !outsideStamp(kColumns[i].name);
+        return in;
+    }();
+    // Per column: a null mark, or the text's length and UTF-16 units, or the
+    // number's eight bytes; so two stamps are equal exactly when every value
+    // is (a zero counts as one value whatever its sign).
+    QByteArray out;
+    out.reserve(1024);
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (!inStamp[size_t(i)])
+            continue;
+        const QVariant v = get(rec, i);
+        if (v.isNull()) {
+            out += 'N';
+        } else if (kColumns[i].kind == Kind::Text) {
+            const QString t = v.toString();
+            const qint32 units = qint32(t.size());
+            out += 'T';
+            out.append(reinterpret_cast<const char *>(&units), sizeof units);
+            out.append(reinterpret_cast<const char *>(t.utf16()), qsizetype(units) * 2);
+        } else {
+            double d = v.toDouble();
+            if (d == 0)
+                d = 0; // -0 and 0 alike
+            out += 'D';
+            out.append(reinterpret_cast<const char *>(&d), sizeof d);
+        }
+    }
+    return out;
+}
+
+QSqlRecord DriverFields(const DriverRecord &rec)
+{
+    // The names and types are the same for every record: made once, then
+    // each copy only takes the values.
+    static const QSqlRecord empty = [] {
+        QSqlRecord row;
+        row.append(QSqlField(QStringLiteral("DR_ID"), QMetaType(QMetaType::LongLong)));
+        for (int i = 0; i < kColumnCount; ++i)
+            row.append(QSqlField(QLatin1String(kColumns[i].name),
+                                 QMetaType(kColumns[i].kind == Kind::Text ? QMetaType::QString : QMetaType::Double)));
+        return row;
+    }();
+    QSqlRecord row = empty;
+    row.setValue(0, rec.id);
+    for (int i = 0; i < kColumnCount; ++i)
+        row.setValue(i + 1, get(rec, i));
+    return row;
+}
+
+const QStringList &DriverStore::entrantColumns()
+{
+    static const QStringList cols = [] {
+        QStringList l;
+        for (const Column &c : kColumns)
+            l << QLatin1String(c.name);
+        return l;
+    }();
+    return cols;
+}
+
+bool DriverStore::hasMedical()
+{
+    if (hasMedical_ < 0)
+        hasMedical_ = ColumnExists(conn_, QStringLiteral("Driver"), QStringLiteral("Dr_Medical")) ? 1 : 0;
+    return hasMedical_ == 1;
+}
+
+bool DriverStore::isDuplicateKeyError(const QString &error)
+{
+    const QString e = error.toUpper();
+    return e.contains(QLatin1String("UNIQUE")) || e.contains(QLatin1String("DUPLICATE"));
+}
+
+std::optional<DriverRecord> DriverStore::readWhere(const QString &where, const QVariantList &binds, bool lock,
+                                                   QString *error)
+{
+    const QString sql = QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver WHERE ")
+                        + where + (lock ? conn_.dialect().forUpdate() : QString());
+    const SqlResult r = ExecuteSql(conn_, sql, binds);
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return std::nullopt;
+    }
+    for (const QSqlRecord &row : r.rows) {
+        DriverRecord rec = fromRow(row);
+        if (binds.size() == 2) {
+            // Exact texts: the engine's comparison ignores case.
+            if (rec.classDes != binds[0].toString() || rec.number != binds[1].toString())
+                continue;
+        }
+        return rec;
+    }
+    return std::nullopt;
+}
+
+std::optional<DriverRecord> DriverStore::FindEntrantRecord(const QString &classDes, const QString &number, QString *error)
+{
+    if (classDes.isNull() || number.isNull())
+        return std::nullopt;
+    return readWhere(QStringLiteral("DR_ClassDes = ? AND DR_Number = ?"), {classDes, number}, false, error);
+}
+
+std::optional<DriverRecord> DriverStore::read(qint64 id, QString *error)
+{
+    return readWhere(QStringLiteral("DR_ID = ?"), {id}, false, error);
+}
+
+std::optional<DriverRecord> DriverStore::readForUpdate(qint64 id, QString *error)
+{
+    return readWhere(QStringLiteral("DR_ID = ?"), {id}, true, error);
+}
+
+StoreResult DriverStore::insert(DriverRecord &rec)
+{
+    QStringList cols, marks;
+    QVariantList binds;
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (qstricmp(kColumns[i].name, "Dr_Medical") == 0 && !hasMedical())
+            continue;
+        const QVariant v = get(rec, i);
+        if (v.isNull())
+            continue;
+        cols << QLatin1String(kColumns[i].name);
+        marks << QStringLiteral("?");
+        binds << v;
+    }
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("INSERT INTO Driver (%1) VALUES (%2)")
+                                       .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                   binds);
+    if (!r.ok())
+        return {isDuplicateKeyError(r.error) ? StoreOutcome::Duplicate : StoreOutcome::Error, r.error};
+    QString err;
+    // The new row, by its key (the insert id is not offered by every driver).
+    std::optional<DriverRecord> back = r.lastInsertId.isValid() && !r.lastInsertId.isNull()
+                                           ? read(r.lastInsertId.toLongLong(), &err)
+                                           : FindEntrantRecord(rec.classDes, rec.number, &err);
+    if (!back)
+        return {StoreOutcome::Error, err.isEmpty() ? QStringLiteral("The new entrant cannot be read back") : err};
+    rec = *back;
+    return {StoreOutcome::Ok, QString()};
+}
+
+StoreResult DriverStore::update(DriverRecord &rec, const QStringList &columns, bool readBack)
+{
+    QString err;
+    const std::optional<DriverRecord> now = readForUpdate(rec.id, &err);
+    if (!now)
+        return {err.isEmpty() ? StoreOutcome::Removed : StoreOutcome::Error, err};
+    if (now->stamp != rec.stamp)
+        return {StoreOutcome::Changed, QString()};
+    const bool medical = hasMedical();
+    std::array<bool, kColumnCount> written{};
+    QVariantList binds;
+    binds.reserve(kColumnCount + 1);
+    QString sql;
+    if (columns.isEmpty()) {
+        // The whole entrant, but an indexed column that already holds the
+        // exact value is left as it is: one of a few fixed statements.
+        static const auto statements = [] {
+            std::array<std::array<QString, 1u << kIndexedCount>, 2> all;
+            for (unsigned m = 0; m < (1u << kIndexedCount); ++m) {
+                all[0][m] = updateAllSql(false, m);
+                all[1][m] = updateAllSql(true, m);
+            }
+            return all;
+        }();
+        unsigned unchanged = 0;
+        for (int k = 0; k < kIndexedCount; ++k) {
+            const QVariant mine = get(rec, kIndexedColumns[k]), stored = get(*now, kIndexedColumns[k]);
+            if (mine.isNull() == stored.isNull() && mine.toString() == stored.toString())
+                unchanged |= 1u << k;
+        }
+        sql = statements[medical ? 1 : 0][unchanged];
+        for (int i = 0; i < kColumnCount; ++i)
+            if ((i != kMedicalColumn || medical) && !skipped(i, unchanged)) {
+                binds << get(rec, i);
+                written[size_t(i)] = true;
+            }
+    } else {
+        QStringList sets;
+        for (int i = 0; i < kColumnCount; ++i) {
+            const QString name = QLatin1String(kColumns[i].name);
+            if (!columns.contains(name, Qt::CaseInsensitive))
+                continue;
+            if (i == kMedicalColumn && !medical)
+                continue;
+            sets << name + QStringLiteral(" = ?");
+            binds << get(rec, i);
+            written[size_t(i)] = true;
+        }
+        sql = QStringLiteral("UPDATE Driver SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE DR_ID = ?");
+    }
+    binds << rec.id;
+    const SqlResult r = ExecuteSql(conn_, sql, binds);
+    if (!r.ok())
+        return {isDuplicateKeyError(r.error) ? StoreOutcome::Duplicate : StoreOutcome::Error, r.error};
+    if (!readBack)
+        return {StoreOutcome::Ok, QString()};
+    if (keepsValuesAsBound(binds)) {
+        // The row as stored is the locked row with the written values in
+        // place: no second read.
+        DriverRecord stored = *now;
+        for (int i = 0; i < kColumnCount; ++i)
+            if (written[size_t(i)])
+                set(stored, i, get(rec, i));
+        stored.stamp = DriverStamp(stored);
+        rec = stored;
+        return {StoreOutcome::Ok, QString()};
+    }
+    const std::optional<DriverRecord> back = read(rec.id, &err);
+    if (!back)
+        return {StoreOutcome::Error, err};
+    rec = *back;
+    return {StoreOutcome::Ok, QString()};
+}
+
+bool DriverStore::keepsValuesAsBound(const QVariantList &binds) const
+{
+    // SQLite keeps a text in a text column, a number in a number column and
+    // a whole number in a real column as bound (a non-whole number in an int
+    // column stays as it is), so a read gives back what was written; but a
+    // text that is not valid UTF-16 is stored mended and a NaN as null. A
+    // server may round a number into an int column or cut a text to its
+    // column's length: there the row is always read back.
+    if (conn_.engine() != DbEngine::Sqlite)
+        return false;
+    for (const QVariant &v : binds) {
+        if (v.typeId() == QMetaType::QString) {
+            if (!QStringView(*static_cast<const QString *>(v.constData())).isValidUtf16())
+                return false;
+        } else if (v.typeId() == QMetaType::Double && !std::isfinite(v.toDouble())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+StoreResult DriverStore::remove(const QString &classDes, const QString &number, int *removed)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("DELETE FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"), {classDes, number});
+    if (!r.ok())
+        return {StoreOutcome::Error, r.error};
+    if (removed)
+        *removed = r.rowsAffected;
+    return {r.rowsAffected > 0 ? StoreOutcome::Ok : StoreOutcome::NotFound, QString()};
+}
+
+int DriverStore::countWithMember(const QString &memberId)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ZOVA_No = ?"), {memberId});
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+int DriverStore::countWithNumber(const QString &number)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_Number = ?"), {number});
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+int DriverStore::countOthersWithNumber(const QString &classDes, const QString &number, qint64 exceptId)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ? AND DR_ID <> ?"),
+        {classDes, number, exceptId});
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+bool DriverStore::allNumbers(QStringList *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        if (!row.isNull(0))
+            out->append(row.value(0).toString());
+    return true;
+}
+
+bool DriverStore::listClass(const QString &classDes, QVector<DriverRecord> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT ") + selectList(hasMedical())
+                                       + QStringLiteral(" FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_Number_Int, DR_ID"),
+                                   {classDes});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(fromRow(row));
+    return true;
+}
+
+bool DriverStore::listForTree(QVector<DriverListEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    out->reserve(int(r.rows.size()));
+    for (const QSqlRecord &row : r.rows) {
+        DriverListEntry e;
+        e.id = row.value(0).toLongLong();
+        e.classDes = row.value(1).toString();
+        e.number = row.value(2).toString();
+        e.name = row.value(3).toString();
+        e.lastNameNull = row.isNull(4);
+        e.lastName = row.value(4).toString();
+        out->append(e);
+    }
+    std::stable_sort(out->begin(), out->end(), [](const DriverListEntry &a, const DriverListEntry &b) {
+        return treeLess(a.classDes.trimmed(), a.number, b.classDes.trimmed(), b.number);
+    });
+    return true;
+}
+
+bool DriverStore::listAll(QVector<DriverRecord> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(fromRow(row));
+    std::stable_sort(out->begin(), out->end(), [](const DriverRecord &a, const DriverRecord &b) {
+        return treeLess(a.classDes.trimmed(), a.number, b.classDes.trimmed(), b.number);
+    });
+    return true;
+}
+
+bool DriverStore::listKeys(QVector<DriverKey> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    out->reserve(qsizetype(r.size()));
+    for (const QSqlRecord &row : r.rows)
+        out->append({row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()});
+    return true;
+}
+
+bool DriverStore::memberOf(const QString &classDes, const QString &number, QString *memberId, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                   {classDes, number});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    *memberId = r.empty() ? QString() : r.value(0, 0).toString();
+    return true;
+}
+
+bool DriverStore::setOtherNumber(qint64 id, const QString &otherNumber, QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Other_Dr_Nbr = ? WHERE DR_ID = ?"), {otherNumber, id});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::gridEntries(QVector<DriverGridEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Total, Dr_Fin_Pos,"
+                                                         " Dr_Other_Dr_Nbr, DR_Number_Int FROM Driver ORDER BY DR_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    auto number = [](const QVariant &v) { return v.isNull() ? std::optional<double>() : std::optional<double>(v.toDouble()); };
+    out->clear();
+    out->reserve(qsizetype(r.size()));
+    for (const QSqlRecord &row : r.rows) {
+        DriverGridEntry e;
+        e.id = row.value(0).toLongLong();
+        e.classDes = row.value(1).toString();
+        e.number = row.value(2).toString();
+        e.total = number(row.value(3));
+        e.finPos = number(row.value(4));
+        if (!row.value(5).isNull())
+            e.otherNumber = row.value(5).toString();
+        e.numberInt = number(row.value(6));
+        out->append(e);
+    }
+    return true;
+}
+
+bool DriverStore::clearGridPositions(QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = 0"));
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setGridPosition(qint64 id, int position, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ? WHERE DR_ID = ?"), {position, id});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::challengeEntrants(QVector<DriverChallengeEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, Dr_DSQ,"
+                              " Dr_Skip_Challenge, DR_Tour_Chal, Dr_Win_Margin, Dr_Fin_Pos, DR_Total, DR_BestCourse1,"
+                              " DR_ClassInxDes, DR_Chal_ListPlace FROM Driver ORDER BY DR_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    auto number = [](const QVariant &v) -> std::optional<double> {
+        if (v.isNull())
+            return std::nullopt;
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return d;
+    };
+    out->clear();
+    out->reserve(qsizetype(r.size()));
+    for (const QSqlRecord &row : r.rows) {
+        DriverChallengeEntry e;
+        e.id = row.value(0).toLongLong();
+        e.classDes = row.value(1).toString();
+        e.number = row.value(2).toString();
+        e.name = row.value(3).toString();
+        e.lastName = row.value(4).toString();
+        e.memberId = row.value(5).toString();
+        e.dsq = number(row.value(6));
+        e.skipChallenge = number(row.value(7));
+        e.tourChallenge = row.value(8).toInt();
+        e.winMargin = number(row.value(9));
+        e.finPos = number(row.value(10));
+        e.total = number(row.value(11));
+        e.best1 = number(row.value(12));
+        e.indexClassDes = row.value(13).toString();
+        e.club = number(row.value(14));
+        out->append(e);
+    }
+    return true;
+}
+
+bool DriverStore::setTourChallengeOfClass(const QString &classDes, int mark, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Tour_Chal = ? WHERE DR_ClassDes = ?"), {mark, classDes});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setTourChallengeOfMember(const QString &memberId, int mark, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Tour_Chal = ? WHERE DR_ZOVA_No = ?"), {mark, memberId});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setChallengePlace(qint64 id, int gridPosition, int challengePosition, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ?, DR_Chal_Pos = ? WHERE DR_ID = ?"),
+                                   {gridPosition, challengePosition, id});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::numbersOfClass(const QString &classDes, QStringList *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ?"), {classDes});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(row.value(0).toString());
+    return true;
+}
+
+bool DriverStore::setTotal(const QString &classDes, const QString &number, double total, bool onlyWhenChanged,
+                           QString *error)
+{
+    const SqlResult r =
+        onlyWhenChanged
+            ? ExecuteSql(conn_,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ClassDes = ? AND DR_Number = ?"
+                                        " AND (DR_Total IS NULL OR DR_Total <> ?)"),
+                         {total, classDes, number, total})
+            : ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                         {total, classDes, number});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+bool DriverStore::setFigures(const QString &classDes, const QString &number, double total, double course1,
+                             double course2, bool onlyWhenChanged, QString *error)
+{
+    const SqlResult r =
+        onlyWhenChanged
+            ? ExecuteSql(conn_,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
+                                        " WHERE DR_ClassDes = ? AND DR_Number = ?"
+                                        " AND (DR_Total IS NULL OR DR_Total <> ? OR DR_BestCourse1 IS NULL"
+                                        " OR DR_BestCourse1 <> ? OR DR_BestCourse2 IS NULL OR DR_BestCourse2 <> ?)"),
+                         {total, course1, course2, classDes, number, total, course1, course2})
+            : ExecuteSql(conn_,
+                         QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
+                                        " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                         {total, course1, course2, classDes, number});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
+namespace {
+
+bool allDigits(const QString &t)
+{
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool DriverStore::classesOfNumber(const QString &number, QStringList *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_Number = ?"), {number});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(row.value(0).toString());
+    return true;
+}
+
+int DriverStore::countEntrant(const QString &classDes, const QString &number, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                   {classDes, number});
+    if (Failed(r, error) || r.empty())
+        return -1;
+    return r.scalar(0).toInt();
+}
+
+int DriverStore::countAll(QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver"));
+    if (Failed(r, error) || r.empty())
+        return -1;
+    return int(RoundToInteger(r.scalar(0).toDouble()));
+}
+
+bool DriverStore::findMember(const QString &number, const QString &classDes, QString *memberId, bool *found,
+                             QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                                   {number, classDes});
+    if (found)
+        *found = !r.empty();
+    *memberId = r.scalar().toString();
+    return !Failed(r, error);
+}
+
+bool DriverStore::lockEntrant(const QString &classDes, const QString &number, bool *found, QString *error)
+{
+    const QString forUpdate = conn_.dialect().forUpdate();
+    if (forUpdate.isEmpty() && !found)
+        return true;
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?") + forUpdate,
+        {classDes, number});
+    if (Failed(r, error))
+        return false;
+    if (found)
+        *found = !r.empty();
+    if (r.empty() && !forUpdate.isEmpty()) {
+        // No row to lock: the Event row orders the desks instead.
+        if (!EventRowStore(conn_).lock(error))
+            return false;
+    }
+    return true;
+}
+
+QString DriverStore::unregisteredMemberNumber(const QString &classDes, const QString &number)
+{
+    return (QStringLiteral("UNREG-") + classDes.trimmed() + u'-' + number.trimmed()).left(15);
+}
+
+bool DriverStore::addUnregistered(const QString &classDes, const QString &number, QString *error)
+{
+    return !Failed(ExecuteSql(conn_,
+                                  QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No,"
+                                                 " DR_Name, DR_LName, Dr_DSQ) VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                                  {classDes, number, allDigits(number) ? QVariant(number.toDouble()) : QVariant(),
+                                   unregisteredMemberNumber(classDes, number), QStringLiteral("Driver"),
+                                   QStringLiteral("Number ") + number}),
+                       error);
+}
+
+bool DriverStore::namesAndCars(const QString &number, const QString &classDes, std::vector<NameAndCar> *out,
+                               QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model,"
+                                                  " DR_Car_Color FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                                   {number, classDes});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                        row.value(3).toString(), row.value(4).toString(), row.value(5).toString()});
+    return true;
+}
+
+bool DriverStore::indexClasses(const QString &classDes, const QString &number,
+                               std::vector<std::pair<QString, QString>> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_ClassDes, DR_ClassInxDes FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+        {classDes, number});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->emplace_back(row.value(0).toString(), row.value(1).toString());
+    return true;
+}
+
+bool DriverStore::standing(const QString &number, const QString &classDes, Standing *out, bool *found, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total, DR_ZOVA_No FROM Driver"
+                                                  " WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                                   {number, classDes});
+    if (Failed(r, error))
+        return false;
+    *found = !r.empty();
+    if (*found) {
+        out->best1 = r.value(0, 0).toDouble();
+        out->best2 = r.value(0, 1).toDouble();
+        out->total = r.value(0, 2).toDouble();
+        out->memberId = r.value(0, 3).toString();
+    }
+    return true;
+}
+
+bool DriverStore::entrantsOfMember(const QString &memberId, std::vector<DriverListEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ZOVA_No, DR_Name, DR_LName, DR_ID"
+                                                  " FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
+                                   {memberId});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        DriverListEntry e;
+        e.number = row.value(0).toString();
+        e.classDes = row.value(1).toString();
+        e.memberId = row.value(2).toString();
+        e.name = row.value(3).toString();
+        e.lastName = row.value(4).toString();
+        e.lastNameNull = row.value(4).isNull();
+        e.id = row.value(5).toLongLong();
+        out->push_back(e);
+    }
+    return true;
+}
+
+bool DriverStore::labelList(std::vector<DriverListEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Name, DR_LName, DR_Number, DR_ClassDes FROM Driver"
+                                                         " ORDER BY DR_ClassDes, DR_Number_Int"));
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        DriverListEntry e;
+        e.name = row.value(0).toString();
+        e.lastName = row.value(1).toString();
+        e.lastNameNull = row.value(1).isNull();
+        e.number = row.value(2).toString();
+        e.classDes = row.value(3).toString();
+        out->push_back(e);
+    }
+    return true;
+}
+
+bool DriverStore::numbersStartingWith(const QString &start, std::vector<NumberMatch> *out, QString *error)
+{
+    // The start is compared in SQL as a bound value (no pattern characters).
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_Number, DR_ClassDes, Cl_Array_Position FROM Driver, Classes"
+                                                  " WHERE Driver.DR_ClassDes = Classes.Class_Designation"
+                                                  " AND UPPER(SUBSTR(DR_Number, 1, ?)) = ?"),
+                                   {int(start.size()), start.toUpper()});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()});
+    return true;
+}
+
+} // namespace vm::db
+
+namespace vm::db {
+
+namespace {
+
+// A text for LIKE ... ESCAPE '!': the pattern characters of the text stand
+// for themselves; with wildcards, "*" and "?" become "%" and "_".
+QString likePattern(const QString &text, bool wildcards)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar ch : text) {
+        if (ch == u'!' || ch == u'%' || ch == u'_')
+            out += u'!';
+        if (wildcards && ch == u'*')
+            out += u'%';
+        else if (wildcards && ch == u'?')
+            out += u'_';
+        else
+            out += ch;
+    }
+    return out;
+}
+
+const char *sqlOperator(FilterOp op)
+{
+    switch (op) {
+    case FilterOp::Equal: return " = ?";
+    case FilterOp::Less: return " < ?";
+    case FilterOp::Greater: return " > ?";
+    case FilterOp::LessOrEqual: return " <= ?";
+    case FilterOp::GreaterOrEqual: return " >= ?";
+    case FilterOp::NotEqual: return " <> ?";
+    case FilterOp::Contains:
+    case FilterOp::Like: return " LIKE ? ESCAPE '!'";
+    }
+    return " = ?";
+}
+
+// The schema's spelling of a Driver column; empty when the table has none.
+const ColumnDef *driverColumn(const QString &name)
+{
+    const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Driver"));
+    return t ? t->column(name.trimmed()) : nullptr;
+}
+
+} // namespace
+
+bool DriverStore::keysMatching(const DriverFilter &filter, QVector<DriverKey> *out, QString *error)
+{
+    QString where;
+    QVariantList binds;
+    for (int i = 0; i < filter.terms.size(); ++i) {
+        const DriverCondition &c = filter.terms[i];
+        const ColumnDef *col = driverColumn(c.column);
+        if (!col || (c.column.trimmed().compare(QLatin1String("Dr_Medical"), Qt::CaseInsensitive) == 0 && !hasMedical())) {
+            if (error)
+                *error = QStringLiteral("Driver has no column ") + c.column;
+            return false;
+        }
+        if (i > 0)
+            where += i < filter.orBefore.size() && filter.orBefore[i] ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+        where += col->name + QLatin1String(sqlOperator(c.op));
+        if (c.op == FilterOp::Contains)
+            binds << QVariant(u'%' + likePattern(c.value.toString(), false) + u'%');
+        else if (c.op == FilterOp::Like)
+            binds << QVariant(likePattern(c.value.toString(), true));
+        else
+            binds << c.value;
+    }
+    if (!where.isEmpty())
+        where = u'(' + where + u')';
+    if (!filter.classes.isEmpty()) {
+        QStringList marks;
+        for (const QString &c : filter.classes) {
+            marks << QStringLiteral("?");
+            binds << c;
+        }
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("DR_ClassDes IN (")
+                 + marks.join(u',') + u')';
+    }
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number FROM Driver")
+                                              + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
+                                              + QStringLiteral(" ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID"),
+                                   binds);
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append({row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()});
+    return true;
+}
+
+std::optional<DriverRecord> DriverStore::firstHolding(const QString &text, bool byMember, QString *error)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QString sql = QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver WHERE ")
+                        + (byMember ? QStringLiteral("DR_ZOVA_No") : QStringLiteral("DR_LName"))
+                        + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID");
+    const SqlResult r = ExecuteSql(conn_, sql, {QVariant(u'%' + likePattern(text, false) + u'%')});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return std::nullopt;
+    }
+    if (r.rows.empty())
+        return std::nullopt;
+    return fromRow(r.rows.front());
+}
+
+bool DriverStore::setCheckIn(const QString &column, const QString &classDes, const QString &number,
+                             const QString &value, int *changed, QString *error)
+{
+    const ColumnDef *col = driverColumn(column);
+    if (!col || col->type != ColumnType::Text) {
+        if (error)
+            *error = QStringLiteral("Driver has no text column ") + column;
+        return false;
+    }
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET ") + col->name
+                                              + QStringLiteral(" = ? WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                   {value, classDes, number});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    int rows = r.rowsAffected;
+    if (rows == 0) {
+        // MariaDB counts only rows whose value changed: a row that already
+        // held the value is still the entrant's row.
+        const SqlResult c = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                       {classDes, number});
+        if (!c.ok()) {
+            if (error)
+                *error = c.error;
+            return false;
+        }
+        rows = c.scalar(0).toInt();
+    }
+    if (changed)
+        *changed = rows;
+    return true;
+}
+
+std::optional<DriverRecord> DriverStore::withMember(const QString &memberId, QString *error)
+{
+    if (memberId.isEmpty())
+        return std::nullopt;
+    // The engine compares without regard to case (and MariaDB ignores
+    // trailing blanks): the exact comparison is made on the rows it gives.
+    const QString sql = QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Number_Int, DR_ClassInxDes, DR_ZOVA_No, DR_Name,"
+                                       " DR_LName FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID");
+    const SqlResult r = ExecuteSql(conn_, sql, {memberId});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return std::nullopt;
+    }
+    for (const QSqlRecord &row : r.rows) {
+        DriverRecord rec = fromRow(row);
+        if (rec.memberId == memberId)
+            return rec;
+    }
+    return std::nullopt;
+}
+
+bool DriverStore::checkInGrid(const QString &column, QVector<CheckInGridEntry> *out, QString *error)
+{
+    out->clear();
+    const ColumnDef *col = driverColumn(column);
+    if (!col || col->type != ColumnType::Text || !ColumnExists(conn_, QStringLiteral("Driver"), col->name)) {
+        if (error)
+            *error = QStringLiteral("Driver has no text column ") + column;
+        return false;
+    }
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ClassInxDes, DR_Name, DR_LName, DR_Manuf_1, DR_Car_Year,"
+                              " DR_Car_Make, DR_Car_Model, DR_Car_Color, ")
+                   + col->name
+                   + QStringLiteral(", DR_ZOVA_No, DR_Work_Str, Class_Work_Heat FROM Driver INNER JOIN Classes ON"
+                                    " Classes.Class_Designation = Driver.DR_ClassDes ORDER BY DR_LName, DR_Name, DR_ID"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->reserve(int(r.rows.size()));
+    for (const QSqlRecord &row : r.rows)
+        out->append(CheckInGridEntryOf(row));
+    return true;
+}
+
+QString ReplaceOrderBy(const QString &statement, const QString &sort, bool numericColumn)
+{
+    const int at = statement.toUpper().indexOf(QStringLiteral("ORDER BY"));
+    if (at < 0 || sort.trimmed().isEmpty())
+        return statement;
+    static const QRegularExpression plainNames(QStringLiteral("^\\s*\\w+\\s*(\\+\\s*\\w+\\s*)*$"));
+    if (!plainNames.match(sort).hasMatch())
+        return statement;
+    const QString head = statement.left(at);
+    if (sort.contains(u'+')) {
+        QString list = sort;
+        list.replace(u'+', u',');
+        return head + QStringLiteral("ORDER BY ") + list;
+    }
+    const QString upper = sort.toUpper();
+    if (upper == QStringLiteral("DR_NUMBER") || numericColumn)
+        return head + QStringLiteral("ORDER BY (") + sort + QStringLiteral(" + 0)"); // by the number's value on both engines
+    if (upper == QStringLiteral("DR_LNAME") || upper == QStringLiteral("DR_NAME"))
+        return head + QStringLiteral("ORDER BY DR_LNAME, DR_NAME");
+    return head + QStringLiteral("ORDER BY ") + sort;
+}
+
+bool DriverStore::layoutRows(const QString &statement, const QString &sort, std::vector<QSqlRecord> *rows,
+                             QString *error)
+{
+    rows->clear();
+    const QString t = ReplaceOrderBy(statement, sort).trimmed();
+    if (!t.startsWith(QStringLiteral("SELECT "), Qt::CaseInsensitive) || t.contains(u';')) {
+        if (error)
+            *error = QStringLiteral("The check-in layout's statement is not a single SELECT statement.");
+        return false;
+    }
+    SqlResult r = ExecuteSql(conn_, t);
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    *rows = std::move(r.rows);
+    return true;
+}
+
+int DriverStore::countWithoutTotal(QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_Total IS NULL OR DR_Total = 0"));
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+StoreResult DriverStore::moveToClass(DriverRecord &rec, const QString &toClass, const QString &indexClass,
+                                     const std::optional<int> &newNumber)
+{
+    QStringList cols{QStringLiteral("DR_ClassDes"), QStringLiteral("DR_ClassInxDes")};
+    rec.classDes = toClass;
+    rec.classInxDes = indexClass;
+    if (newNumber) {
+        rec.number = QString::number(*newNumber);
+        rec.numberInt = double(*newNumber);
+        cols << QStringLiteral("DR_Number") << QStringLiteral("DR_Number_Int");
+    }
+    return update(rec, cols, true);
+}
+
+CheckInGridEntry CheckInGridEntryOf(const QSqlRecord &row)
+{
+    CheckInGridEntry e;
+    e.number = row.value(0).toString();
+    e.classDes = row.value(1).toString();
+    e.indexClass = row.value(2).toString();
+    e.name = row.value(3).toString();
+    e.lastName = row.value(4).toString();
+    if (!row.value(5).isNull())
+        e.tireCode = row.value(5).toInt();
+    e.carYear = row.value(6).toString();
+    e.carMake = row.value(7).toString();
+    e.carModel = row.value(8).toString();
+    e.carColor = row.value(9).toString();
+    e.checkIn = row.value(10).toString();
+    e.memberId = row.value(11).toString();
+    e.workStr = row.value(12).toString();
+    e.classWorkHeat = row.value(13).toString();
+    return e;
+}
+
+} // namespace vm::db

@@ -1,0 +1,46 @@
+#include "db/stores/finish/finishrecord.h"
+
+#include "core/numformat.h"
+
+namespace vm {
+
+QString TreeTime::text() const
+{
+    if (voided)
+        return QStringLiteral("---");
+    return time.format(QStringLiteral("0.000"));
+}
+
+TreeTime TreeTime::fromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t == QLatin1String("---"))
+        return voidMark();
+    return of(RunTime::fromText(t));
+}
+
+QString FinishTimeText(RunTime time)
+{
+    return time.format(QStringLiteral("#00.000"));
+}
+
+RunTime FinishTimeOfText(const QString &text)
+{
+    return RunTime::fromText(text);
+}
+
+QString FinishWholeText(const std::optional<int> &value)
+{
+    return value ? QString::number(*value) : QString();
+}
+
+std::optional<int> FinishWholeOfText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    // Read as the cells were always read (Val, halves to even).
+    return int(ValWhole(t));
+}
+
+} // namespace vm

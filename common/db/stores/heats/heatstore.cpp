@@ -1,0 +1,180 @@
+// Reading and writing the heat plan, class statuses and the lock value.
+#include "db/stores/heats/heatstore.h"
+
+#include "db/sqlexecutor.h"
+#include "db/storesupport.h"
+
+namespace vm::db {
+
+namespace {
+
+QString placeholders(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+bool HeatStore::heatOrder(const QString &heat, std::vector<HeatOrderEntry> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT GH_Class, GH_DrNums, GH_NumberCarsClass FROM GridHeat WHERE "
+                                                  "GH_GridHeat = ? ORDER BY GH_ClassRunOrder"),
+                                   {heat});
+    out->clear();
+    if (Failed(r, error))
+        return false;
+    for (const QSqlRecord &row : r.rows)
+        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()});
+    return true;
+}
+
+bool HeatStore::replaceHeatOrder(const QString &heat, const std::vector<HeatOrderEntry> &entries, QString *error)
+{
+    if (Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM GridHeat WHERE GH_GridHeat = ?"), {heat}), error))
+        return false;
+    int position = 0;
+    for (const HeatOrderEntry &e : entries) {
+        const SqlResult r = ExecuteSql(conn_,
+                                       QStringLiteral("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_DrNums, "
+                                                      "GH_ClassRunOrder, GH_NumberCarsClass) VALUES (?, ?, ?, ?, ?)"),
+                                       {heat, e.classDes, e.group, position++, e.count});
+        if (Failed(r, error))
+            return false;
+    }
+    return true;
+}
+
+bool HeatStore::carNumbers(const QString &classDes, QStringList *out, QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ?"), {classDes});
+    out->clear();
+    if (Failed(r, error))
+        return false;
+    for (const QSqlRecord &row : r.rows)
+        out->append(row.value(0).toString());
+    return true;
+}
+
+bool HeatStore::setCurrentHeat(const QString &heat, QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_CurHeat = ?"), {heat}), error);
+}
+
+bool HeatStore::classStatuses(std::vector<ClassStatusRow> *out, QString *error)
+{
+    out->clear();
+    if (!ConnectionTableExists(conn_, QStringLiteral("ClassStatuses")))
+        return true;
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT ClassStatusText, ClassStatusDefault, ClassStatusOrder, "
+                                                  "ClassStatusBold, ClassStatusColorRed, ClassStatusColorGreen, "
+                                                  "ClassStatusColorBlue FROM ClassStatuses ORDER BY ClassStatusOrder"));
+    if (Failed(r, error))
+        return false;
+    for (const QSqlRecord &row : r.rows) {
+        ClassStatusRow s;
+        s.text = row.value(0).toString();
+        s.isDefault = row.value(1).toInt() == 1;
+        s.order = row.value(2).toInt();
+        s.bold = row.value(3).toInt() != 0;
+        s.red = OptionalIntOf(row.value(4));
+        s.green = OptionalIntOf(row.value(5));
+        s.blue = OptionalIntOf(row.value(6));
+        out->push_back(s);
+    }
+    return true;
+}
+
+bool HeatStore::classesInRunHeats(bool byHeat, std::vector<ClassStatusEntry> *out, QString *error)
+{
+    const QString order = byHeat ? QStringLiteral("c.Class_Run_Heat, c.Cl_Array_Position")
+                                 : QStringLiteral("c.Cl_Array_Position");
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT c.Class_Designation, c.Class_Status, c.Class_Run_Heat, s.ClassStatusColorRed, "
+                              "s.ClassStatusColorGreen, s.ClassStatusColorBlue FROM Classes c LEFT JOIN ClassStatuses s "
+                              "ON s.ClassStatusText = c.Class_Status WHERE c.Class_Run_Heat > 0 ORDER BY ")
+                   + order);
+    out->clear();
+    if (Failed(r, error))
+        return false;
+    for (const QSqlRecord &row : r.rows) {
+        ClassStatusEntry e;
+        e.designation = row.value(0).toString();
+        e.status = row.value(1).toString();
+        e.runHeat = row.value(2).toInt();
+        e.red = OptionalIntOf(row.value(3));
+        e.green = OptionalIntOf(row.value(4));
+        e.blue = OptionalIntOf(row.value(5));
+        out->push_back(e);
+    }
+    return true;
+}
+
+bool HeatStore::designationsInHeats(const QList<int> &heats, QStringList *out, QString *error)
+{
+    out->clear();
+    if (heats.isEmpty())
+        return true;
+    QVariantList binds;
+    for (int h : heats)
+        binds << h;
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT Class_Designation FROM Classes WHERE Class_Run_Heat IN (")
+                                       + placeholders(heats.size()) + QStringLiteral(") ORDER BY Cl_Array_Position"),
+                                   binds);
+    if (Failed(r, error))
+        return false;
+    for (const QSqlRecord &row : r.rows)
+        out->append(row.value(0).toString());
+    return true;
+}
+
+bool HeatStore::setStatusOfClasses(const QString &status, const QStringList &designations, QString *error)
+{
+    if (designations.isEmpty())
+        return true;
+    QVariantList binds{status};
+    for (const QString &d : designations)
+        binds << d;
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE Classes SET Class_Status = ? WHERE Class_Designation IN (")
+                                  + placeholders(designations.size()) + QLatin1Char(')'),
+                              binds),
+                   error);
+}
+
+bool HeatStore::setStatusOfAll(const QString &status, QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Status = ?"), {status}), error);
+}
+
+bool HeatStore::setClassHeat(bool work, const QString &designation, int heat, QString *error)
+{
+    const QString sql = work ? QStringLiteral("UPDATE Classes SET Class_Work_Heat = ? WHERE Class_Designation = ?")
+                             : QStringLiteral("UPDATE Classes SET Class_Run_Heat = ? WHERE Class_Designation = ?");
+    return !Failed(ExecuteSql(conn_, sql, {heat, designation}), error);
+}
+
+bool HeatStore::licenseCode(std::optional<QString> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_LicenseCode FROM Event"));
+    *out = std::nullopt;
+    if (Failed(r, error))
+        return false;
+    if (r.size() > 0 && !r.value(0, 0).isNull())
+        *out = r.value(0, 0).toString();
+    return true;
+}
+
+bool HeatStore::setLicenseCode(const std::optional<QString> &code, QString *error)
+{
+    const QVariant value = code ? QVariant(*code) : QVariant(QMetaType::fromType<QString>());
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_LicenseCode = ?"), {value}), error);
+}
+
+} // namespace vm::db

@@ -1,0 +1,353 @@
+// Master drivers and cars.
+#include "db/stores/master/masterstore.h"
+
+#include "core/numformat.h"
+#include "db/connection.h"
+#include "db/sqlexecutor.h"
+#include "db/storesupport.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+namespace vm::db {
+
+namespace {
+
+const QString kDriverTable = QStringLiteral("\"Master Driver\"");
+const QString kCarTable = QStringLiteral("\"Master Car\"");
+
+const char *const kDriverCols[] = {"Dr_ZOVA_No", "Dr_Name", "Dr_LName", "Dr_Addr", "DR_City", "DR_St", "Dr_Zip",
+                                   "Dr_HomePhone", "Dr_WorkPhone", "Dr_Email", "Dr_Kas_Member", "Dr_Region",
+                                   "Dr_Division", "DR_Sponsor"};
+const char *const kCarCols[] = {"DR_ClassDes", "DR_Number", "DR_ClassInxDes", "DR_Number_Int", "DR_Car_Year",
+                                "DR_Car_Make", "DR_Car_Model", "DR_Car_Color", "Dr_Car_Owner", "DR_Manuf_1",
+                                "Dr_Tire_Size", "Dr_Manuf_2", "Dr_Manuf_3", "Dr_Manuf_4", "Dr_Manuf_5",
+                                "Dr_Manuf_6", "Dr_Manuf_7", "Dr_Tire_Dia"};
+
+// The positions of a result's columns, found once per result rather than
+// once per row (a search reads up to 100 rows of some 35 columns each).
+class Columns {
+public:
+    explicit Columns(const QSqlRecord &r) : r_(r) {}
+    int operator()(const char *name)
+    {
+        const auto it = at_.constFind(name);
+        if (it != at_.constEnd())
+            return *it;
+        const int i = r_.indexOf(QLatin1String(name));
+        at_.insert(name, i);
+        return i;
+    }
+
+private:
+    QSqlRecord r_;
+    QHash<const char *, int> at_;
+};
+
+QVariant v(const QString &s) { return s.isNull() ? QVariant() : QVariant(s); }
+QVariant v(const std::optional<int> &n) { return n ? QVariant(*n) : QVariant(); }
+QVariant v(const std::optional<double> &n) { return n ? QVariant(*n) : QVariant(); }
+
+MasterDriverRecord driverFrom(const QSqlRecord &r, Columns &c)
+{
+    MasterDriverRecord d;
+    d.key = r.value(c("Key")).toLongLong();
+    d.memberId = TextAt(r, c("Dr_ZOVA_No"));
+    d.name = TextAt(r, c("Dr_Name"));
+    d.lastName = TextAt(r, c("Dr_LName"));
+    d.address = TextAt(r, c("Dr_Addr"));
+    d.city = TextAt(r, c("DR_City"));
+    d.state = TextAt(r, c("DR_St"));
+    d.zip = TextAt(r, c("Dr_Zip"));
+    d.homePhone = TextAt(r, c("Dr_HomePhone"));
+    d.workPhone = TextAt(r, c("Dr_WorkPhone"));
+    d.email = TextAt(r, c("Dr_Email"));
+    d.region = TextAt(r, c("Dr_Region"));
+    d.division = TextAt(r, c("Dr_Division"));
+    d.sponsor = TextAt(r, c("DR_Sponsor"));
+    d.kasMember = RoundedRealAt(r, c("Dr_Kas_Member"));
+    d.hasKasExp = c("Dr_Kas_Exp") >= 0;
+    d.kasExp = TextAt(r, c("Dr_Kas_Exp"));
+    return d;
+}
+
+MasterCarRecord carFrom(const QSqlRecord &r, Columns &c)
+{
+    static const char *const makers[] = {"DR_Manuf_1", "DR_Manuf_2", "DR_Manuf_3", "DR_Manuf_4",
+                                         "DR_Manuf_5", "DR_Manuf_6", "DR_Manuf_7"};
+    MasterCarRecord car;
+    car.key = r.value(c("MCR_Key")).toLongLong();
+    car.driverKey = r.value(c("MCR_MDR_KEY")).toLongLong();
+    car.eventType = RoundedRealAt(r, c("Event_Type"));
+    car.classDes = TextAt(r, c("DR_ClassDes"));
+    car.number = TextAt(r, c("DR_Number"));
+    car.numberInt = RealAt(r, c("DR_Number_Int"));
+    car.classInxDes = TextAt(r, c("DR_ClassInxDes"));
+    car.carYear = TextAt(r, c("DR_Car_Year"));
+    car.carMake = TextAt(r, c("DR_Car_Make"));
+    car.carModel = TextAt(r, c("DR_Car_Model"));
+    car.carColor = TextAt(r, c("DR_Car_Color"));
+    car.carOwner = TextAt(r, c("Dr_Car_Owner"));
+    car.tireSize = TextAt(r, c("Dr_Tire_Size"));
+    car.tireDia = RealAt(r, c("Dr_Tire_Dia"));
+    for (int k = 0; k < 7; ++k)
+        car.makers[size_t(k)] = RoundedRealAt(r, c(makers[k]));
+    return car;
+}
+
+QVariantList driverValues(const MasterDriverRecord &d)
+{
+    return {v(d.memberId), v(d.name),      v(d.lastName), v(d.address),   v(d.city),
+            v(d.state),    v(d.zip),       v(d.homePhone), v(d.workPhone), v(d.email),
+            v(d.kasMember), v(d.region),   v(d.division), v(d.sponsor)};
+}
+
+QVariantList carValues(const MasterCarRecord &c)
+{
+    return {v(c.classDes), v(c.number),   v(c.classInxDes), v(c.numberInt), v(c.carYear),   v(c.carMake),
+            v(c.carModel), v(c.carColor), v(c.carOwner),    v(c.makers[0]), v(c.tireSize),  v(c.makers[1]),
+            v(c.makers[2]), v(c.makers[3]), v(c.makers[4]), v(c.makers[5]), v(c.makers[6]), v(c.tireDia)};
+}
+
+// LIKE pattern of a prefix: the wildcard characters of the text match
+// themselves.
+QString likePrefix(const QString &prefix)
+{
+    QString p;
+    for (QChar c : prefix) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
+            p += QLatin1Char('!');
+        p += c;
+    }
+    return p + QLatin1Char('%');
+}
+
+// Inserts one row and gives its key: the engine's last insert id, else the
+// highest key of the table.
+bool insertRow(DbConnection &conn, const QString &table, const QString &keyColumn, const QStringList &cols,
+               const QStringList &marks, const QVariantList &binds, qlonglong *key, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn,
+                                   QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+                                       + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                       + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
+                                   binds);
+    if (Failed(r, error))
+        return false;
+    if (r.lastInsertId.isValid() && !r.lastInsertId.isNull()) {
+        *key = r.lastInsertId.toLongLong();
+        return true;
+    }
+    const SqlResult k = ExecuteSql(conn, QStringLiteral("SELECT MAX(") + keyColumn + QStringLiteral(") FROM ") + table);
+    if (Failed(k, error))
+        return false;
+    *key = k.scalar(0).toLongLong();
+    return true;
+}
+
+} // namespace
+
+QString MasterCarDescription(const MasterCarRecord &car, bool withYear)
+{
+    QString t;
+    if (withYear && !car.carYear.isNull())
+        t += car.carYear.trimmed() + QLatin1Char(' ');
+    if (!car.carMake.isNull())
+        t += car.carMake.trimmed() + QLatin1Char(' ');
+    if (!car.carModel.isNull())
+        t += car.carModel.trimmed() + QLatin1Char(' ');
+    if (!car.carColor.isNull())
+        t += car.carColor.trimmed();
+    return t;
+}
+
+bool MasterStore::hasKasExp()
+{
+    if (hasKasExp_ < 0)
+        hasKasExp_ = ColumnExists(conn_, QStringLiteral("Master Driver"), QStringLiteral("Dr_Kas_Exp")) ? 1 : 0;
+    return hasKasExp_ == 1;
+}
+
+bool MasterStore::search(bool byLastName, const QString &prefix, int limit, QVector<MasterPair> *out, QString *error)
+{
+    const QString column = byLastName ? QStringLiteral("d.Dr_LName") : QStringLiteral("d.Dr_ZOVA_No");
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT d.\"Key\", d.Dr_LName, d.Dr_Name, d.Dr_ZOVA_No, c.MCR_Key, c.MCR_MDR_KEY,"
+                                                      " c.DR_ClassDes, c.DR_Number, c.DR_Car_Make, c.DR_Car_Model,"
+                                                      " c.DR_Car_Color FROM ")
+                                       + kDriverTable + QStringLiteral(" d INNER JOIN ")
+                                       + kCarTable + QStringLiteral(" c ON d.\"Key\" = c.MCR_MDR_KEY WHERE ") + column
+                                       + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY ") + column
+                                       + QStringLiteral(", d.\"Key\", c.MCR_Key LIMIT ?"),
+                                   {likePrefix(prefix), qMax(limit, 0)});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    if (r.rows.empty())
+        return true;
+    Columns cols(r.rows.front());
+    for (const QSqlRecord &row : r.rows) {
+        if (out->size() >= limit)
+            break;
+        out->append({driverFrom(row, cols), carFrom(row, cols)});
+    }
+    return true;
+}
+
+std::optional<MasterDriverRecord> MasterStore::driver(qint64 key, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + kDriverTable + QStringLiteral(" WHERE \"Key\" = ?"), {key});
+    if (Failed(r, error)) {
+        return std::nullopt;
+    }
+    if (r.empty())
+        return std::nullopt;
+    Columns cols(r.rows.front());
+    return driverFrom(r.rows.front(), cols);
+}
+
+std::optional<MasterCarRecord> MasterStore::car(qint64 key, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + kCarTable + QStringLiteral(" WHERE MCR_Key = ?"), {key});
+    if (Failed(r, error)) {
+        return std::nullopt;
+    }
+    if (r.empty())
+        return std::nullopt;
+    Columns cols(r.rows.front());
+    return carFrom(r.rows.front(), cols);
+}
+
+bool MasterStore::driversWithMember(const QString &memberId, QVector<MasterDriverRecord> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT * FROM ") + kDriverTable
+                                       + QStringLiteral(" WHERE Dr_ZOVA_No = ? ORDER BY \"Key\""),
+                                   {memberId});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    if (r.rows.empty())
+        return true;
+    Columns cols(r.rows.front());
+    for (const QSqlRecord &row : r.rows)
+        out->append(driverFrom(row, cols));
+    return true;
+}
+
+bool MasterStore::carsOf(qint64 driverKey, const QString &classDes, QVector<MasterCarRecord> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT * FROM ") + kCarTable
+                                       + QStringLiteral(" WHERE MCR_MDR_KEY = ? AND DR_ClassDes = ? ORDER BY MCR_Key"),
+                                   {driverKey, classDes});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    if (r.rows.empty())
+        return true;
+    Columns cols(r.rows.front());
+    for (const QSqlRecord &row : r.rows)
+        out->append(carFrom(row, cols));
+    return true;
+}
+
+int MasterStore::carCount(qint64 driverKey)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM ") + kCarTable + QStringLiteral(" WHERE MCR_MDR_KEY = ?"), {driverKey});
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+bool MasterStore::insertDriver(MasterDriverRecord &rec, QString *error)
+{
+    QStringList cols, marks;
+    for (const char *c : kDriverCols) {
+        cols << QLatin1String(c);
+        marks << QStringLiteral("?");
+    }
+    QVariantList binds = driverValues(rec);
+    if (hasKasExp() && !rec.kasExp.isNull()) {
+        cols << QStringLiteral("Dr_Kas_Exp");
+        marks << QStringLiteral("?");
+        binds << rec.kasExp;
+    }
+    return insertRow(conn_, kDriverTable, QStringLiteral("\"Key\""), cols, marks, binds, &rec.key, error);
+}
+
+bool MasterStore::insertCar(MasterCarRecord &rec, QString *error)
+{
+    QStringList cols{QStringLiteral("MCR_MDR_KEY"), QStringLiteral("Event_Type")}, marks{QStringLiteral("?"), QStringLiteral("?")};
+    for (const char *c : kCarCols) {
+        cols << QLatin1String(c);
+        marks << QStringLiteral("?");
+    }
+    QVariantList binds{rec.driverKey, v(rec.eventType)};
+    binds += carValues(rec);
+    return insertRow(conn_, kCarTable, QStringLiteral("MCR_Key"), cols, marks, binds, &rec.key, error);
+}
+
+bool MasterStore::updateDriver(const MasterDriverRecord &rec, bool withKasExp, QString *error)
+{
+    QStringList sets;
+    for (const char *c : kDriverCols)
+        sets << QLatin1String(c) + QStringLiteral(" = ?");
+    QVariantList binds = driverValues(rec);
+    if (withKasExp && hasKasExp()) {
+        sets << QStringLiteral("Dr_Kas_Exp = ?");
+        binds << v(rec.kasExp);
+    }
+    binds << rec.key;
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("UPDATE ") + kDriverTable + QStringLiteral(" SET ")
+                                       + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE \"Key\" = ?"),
+                                   binds);
+    if (Failed(r, error))
+        return false;
+    if (r.rowsAffected == 0 && !driver(rec.key)) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    return true;
+}
+
+bool MasterStore::updateCar(const MasterCarRecord &rec, bool withOwnerKey, QString *error)
+{
+    QStringList sets;
+    QVariantList binds;
+    if (withOwnerKey) {
+        sets << QStringLiteral("MCR_MDR_KEY = ?") << QStringLiteral("Event_Type = ?");
+        binds << rec.driverKey << v(rec.eventType);
+    }
+    for (const char *c : kCarCols)
+        sets << QLatin1String(c) + QStringLiteral(" = ?");
+    binds += carValues(rec);
+    binds << rec.key;
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("UPDATE ") + kCarTable + QStringLiteral(" SET ")
+                                       + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE MCR_Key = ?"),
+                                   binds);
+    if (Failed(r, error))
+        return false;
+    if (r.rowsAffected == 0 && !car(rec.key)) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    return true;
+}
+
+bool MasterStore::removeDriver(qint64 key, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + kDriverTable + QStringLiteral(" WHERE \"Key\" = ?"), {key});
+    return !Failed(r, error);
+}
+
+bool MasterStore::removeCar(qint64 key, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + kCarTable + QStringLiteral(" WHERE MCR_Key = ?"), {key});
+    return !Failed(r, error);
+}
+
+} // namespace vm::db

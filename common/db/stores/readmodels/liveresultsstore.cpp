@@ -1,0 +1,714 @@
+// Reads of the live results pages.
+#include "db/stores/readmodels/liveresultsstore.h"
+
+#include "core/numformat.h"
+#include "db/connection.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/runs/runstore.h"
+#include "db/storesupport.h"
+
+#include <QSet>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+namespace vm::db {
+
+namespace {
+
+constexpr double kNoTime = 9999;
+constexpr double kBehindEveryone = std::numeric_limits<double>::infinity();
+
+// The numeric value of a stored corrected time, or nullopt when the text
+// does not begin with a number (a status word such as "DNF" is no time).
+std::optional<double> correctedValue(const QString &t)
+{
+    // Blanks, a sign, then a digit or a point and a digit.
+    const auto at = [&](qsizetype i) { return i < t.size() ? t.at(i).unicode() : char16_t(0); };
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    while (at(i) == u' ' || (at(i) >= u'\t' && at(i) <= u'\r'))
+        ++i;
+    if (at(i) == u'-' || at(i) == u'+')
+        ++i;
+    if (!digit(at(i)) && !(at(i) == u'.' && digit(at(i + 1))))
+        return std::nullopt;
+    return Val(t);
+}
+
+bool isClean(const LiveResultRun &r)
+{
+    return ValWhole(r.stat) == 1;
+}
+
+// Smallest clean corrected time on a course; 9999 when none.
+double cleanBest(const std::vector<LiveResultRun> &runs, int course)
+{
+    double best = kNoTime;
+    bool any = false;
+    for (const LiveResultRun &r : runs) {
+        if (r.course != course || !isClean(r))
+            continue;
+        if (const auto v = correctedValue(r.correctedTime)) {
+            best = any ? std::min(best, *v) : *v;
+            any = true;
+        }
+    }
+    return best;
+}
+
+double carNumberValue(const QString &number)
+{
+    return Val(number);
+}
+
+struct Ranked {
+    LiveResultRow row;
+    double key1 = 0; // the ranking time
+};
+
+bool startsWithNoCase(const QString &text, const QString &prefix)
+{
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+// One run of the CombTimes columns CT_ID, CT_CourseNum, CT_ORDER,
+// CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,
+// CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT,
+// selected in that order from column `first` of the record.
+LiveResultRun RunAt(const QSqlRecord &rec, int first)
+{
+    const auto at = [&](int k) { return rec.value(first + k); };
+    LiveResultRun run;
+    run.id = at(0).toLongLong();
+    run.course = EffectiveCourse(int(NumberOf(at(1))));
+    run.order = qint64(NumberOf(at(2)));
+    run.runNumber = int(NumberOf(at(3)));
+    run.time = TextOf(at(4));
+    run.stat = TextOf(at(5));
+    run.cone = TextOf(at(6));
+    run.memberId = TextOf(at(7));
+    run.penalty = TextOf(at(8));
+    run.correctedTime = TextOf(at(9));
+    run.timeStamp = TextOf(at(10));
+    run.c1Best = OptionalNumberOf(at(11));
+    run.total = OptionalNumberOf(at(12));
+    run.rt = NumberOf(at(13));
+    run.sixtyFt = NumberOf(at(14));
+    return run;
+}
+
+} // namespace
+
+bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std::vector<LiveResultRow> *out,
+                          int *driverCount, QString *error)
+{
+    const bool full = query.classDes == QLatin1String("FULL") && query.layout != 1 && query.layout != 9;
+    const bool prefix = query.prefix && !full && query.layout != 1 && query.layout != 9;
+    // Exact matches filter in the statement; "FULL" and prefixes read every
+    // entry and filter here (a designation never becomes a LIKE pattern).
+    const QString where = (full || prefix) ? QString() : QStringLiteral(" WHERE d.DR_ClassDes = ?");
+    QVariantList binds;
+    if (!full && !prefix)
+        binds << query.classDes;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT d.DR_ID, d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Number, d.DR_Name, d.DR_LName, d.DR_Car_Year,"
+        " d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1, d.Dr_CheckIn, d.DR_ClassInxDes, d.Dr_DSQ, d.DR_City, d.DR_St,"
+        " d.DR_Sponsor, d.DR_BestCourse1,"
+        " c.Class_Designation, c.Class_Index_Adjustment, c.Cl_Array_Position,"
+        " ic.Class_Designation, ic.Class_Index"
+        " FROM Driver d"
+        " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
+        " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
+        "%1 ORDER BY d.DR_ID").arg(where), binds);
+    if (Failed(r, error))
+        return false;
+
+    std::vector<Ranked> rows;
+    QHash<qint64, size_t> byId;
+    QHash<qint64, bool> bestCourse1Null;
+    for (const QSqlRecord &rec : r.rows) {
+        const qint64 id = rec.value(0).toLongLong();
+        if (byId.contains(id)) // a class stored twice repeats its entries
+            continue;
+        LiveResultRow d;
+        d.id = id;
+        d.memberNo = TextOf(rec.value(1));
+        d.classDes = TextOf(rec.value(2));
+        if (prefix && !startsWithNoCase(d.classDes, query.classDes))
+            continue;
+        d.number = TextOf(rec.value(3));
+        d.name = TextOf(rec.value(4));
+        d.lastName = TextOf(rec.value(5));
+        d.carYear = TextOf(rec.value(6));
+        d.carMake = TextOf(rec.value(7));
+        d.carModel = TextOf(rec.value(8));
+        d.manuf1 = TextOf(rec.value(9));
+        d.checkIn = TextOf(rec.value(10));
+        d.classInxDes = TextOf(rec.value(11));
+        d.dsq = TextOf(rec.value(12));
+        d.city = TextOf(rec.value(13));
+        d.state = TextOf(rec.value(14));
+        d.sponsor = TextOf(rec.value(15));
+        bestCourse1Null.insert(id, rec.value(16).isNull());
+        const bool classFound = !rec.value(17).isNull();
+        if (classFound && !rec.value(19).isNull())
+            d.classArrayPosition = int(NumberOf(rec.value(19)));
+        // The index factor: 1 without an index class (empty or one character);
+        // else the index class's Class_Index (times the own class's
+        // adjustment outside layout 1, an empty or 0 adjustment counting 1).
+        const bool indexed = d.classInxDes.size() > 1;
+        if (query.layout == 9 || !indexed) {
+            d.realZdxIdx = 1;
+        } else {
+            const bool indexFound = !rec.value(20).isNull() && OptionalNumberOf(rec.value(21)).has_value();
+            d.factorKnown = indexFound && (query.layout == 1 || classFound);
+            if (d.factorKnown) {
+                d.realZdxIdx = NumberOf(rec.value(21));
+                if (query.layout != 1) {
+                    const double adjustment = NumberOf(rec.value(18));
+                    d.realZdxIdx *= adjustment == 0 ? 1.0 : adjustment;
+                }
+            }
+        }
+        byId.insert(id, rows.size());
+        rows.push_back({std::move(d), 0});
+    }
+
+    if (!rows.empty()) {
+        const SqlResult runs = ExecuteSql(conn, QStringLiteral(
+            "SELECT d.DR_ID, t.CT_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_RunNumber, t.CT_Time, t.CT_Stat, t.CT_Cone,"
+            " t.CT_MemberID, t.CT_Penalty, t.CT_CorrectedTime, t.CT_TimeStamp, t.CT_C1_Best, t.CT_Total, t.CT_RT,"
+            " t.CT_60FT"
+            " FROM Driver d JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No"
+            "%1 ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID").arg(where), binds);
+        if (Failed(runs, error))
+            return false;
+        for (const QSqlRecord &rec : runs.rows) {
+            const auto at = byId.constFind(rec.value(0).toLongLong());
+            if (at == byId.constEnd())
+                continue;
+            rows[*at].row.runs.push_back(RunAt(rec, 1));
+        }
+    }
+    if (driverCount) {
+        // The designation's own entries: for "FULL" those of a class named
+        // so (as a rule none), not every entry the page lists.
+        *driverCount = full ? int(std::count_if(rows.begin(), rows.end(), [&](const Ranked &k) {
+            return k.row.classDes.compare(query.classDes, Qt::CaseInsensitive) == 0;
+        }))
+                            : int(rows.size());
+    }
+
+    // Bests, sums and class times by layout.
+    std::vector<Ranked> kept;
+    kept.reserve(rows.size());
+    for (Ranked &k : rows) {
+        LiveResultRow &d = k.row;
+        if (query.layout == 1) {
+            d.bestLeft = cleanBest(d.runs, 1);
+            d.bestRight = cleanBest(d.runs, 2);
+            d.bestCombTime = d.bestLeft + d.bestRight;
+            k.key1 = d.factorKnown ? d.bestLeft + d.bestRight : kBehindEveryone;
+        } else if (query.layout == 9) {
+            if (d.runs.empty())
+                continue; // an entry without a run is not on the page
+            // The sum of course bests: each course's smallest corrected time
+            // over every run on it, whatever its status.
+            QHash<int, double> perCourse;
+            for (const LiveResultRun &run : d.runs) {
+                const auto v = correctedValue(run.correctedTime);
+                if (!v)
+                    continue;
+                const auto it = perCourse.find(run.course);
+                if (it == perCourse.end())
+                    perCourse.insert(run.course, *v);
+                else
+                    *it = std::min(*it, *v);
+            }
+            double sum = kNoTime;
+            if (!perCourse.isEmpty()) {
+                sum = 0;
+                for (double v : std::as_const(perCourse))
+                    sum += v;
+            }
+            d.bestDay1 = d.bestDay2 = d.bestCombTime = sum;
+            k.key1 = sum;
+        } else {
+            if (query.layout == 2) {
+                // The day-one best is the CT_C1_Best of the member's course-1
+                // run stored last (highest run number, then list order): the
+                // one row that carries the best as of the latest run.
+                d.bestDay1 = kNoTime;
+                const LiveResultRun *latest = nullptr;
+                for (const LiveResultRun &run : d.runs) {
+                    if (run.course != 1)
+                        continue;
+                    ++d.numRuns;
+                    if (!latest || std::tie(run.runNumber, run.order, run.id)
+                                       > std::tie(latest->runNumber, latest->order, latest->id))
+                        latest = &run;
+                }
+                if (!bestCourse1Null.value(d.id) && latest && latest->c1Best)
+                    d.bestDay1 = *latest->c1Best;
+                d.bestDay2 = 0;
+            } else {
+                d.bestDay1 = cleanBest(d.runs, 1);
+                d.bestDay2 = cleanBest(d.runs, 2);
+            }
+            d.bestCombTime = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
+            const double ranking = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
+            k.key1 = d.factorKnown ? ranking * d.realZdxIdx : kBehindEveryone;
+        }
+        d.actualClassTime = d.factorKnown ? d.bestCombTime * d.realZdxIdx : kNoTime;
+        kept.push_back(std::move(k));
+    }
+
+    auto classKey = [](const LiveResultRow &d) { return d.classDes.toUpper(); };
+    auto position = [](const LiveResultRow &d) {
+        return d.classArrayPosition ? *d.classArrayPosition : std::numeric_limits<int>::max();
+    };
+    const bool dayTwo = !query.dayOneOnly && query.layout != 1 && query.layout != 9;
+    std::stable_sort(kept.begin(), kept.end(), [&](const Ranked &a, const Ranked &b) {
+        const LiveResultRow &x = a.row;
+        const LiveResultRow &y = b.row;
+        const double nx = carNumberValue(x.number), ny = carNumberValue(y.number);
+        if (query.layout == 1)
+            return std::make_tuple(classKey(x), a.key1) < std::make_tuple(classKey(y), b.key1);
+        if (query.layout == 9)
+            return a.key1 < b.key1;
+        if (dayTwo)
+            return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
+        if (full)
+            return std::make_tuple(position(x), classKey(x), a.key1, nx)
+                   < std::make_tuple(position(y), classKey(y), b.key1, ny);
+        if (prefix)
+            return std::make_tuple(a.key1, classKey(x), nx) < std::make_tuple(b.key1, classKey(y), ny);
+        if (query.layout == 2)
+            return std::make_tuple(classKey(x), -x.numRuns, a.key1, nx) < std::make_tuple(classKey(y), -y.numRuns, b.key1, ny);
+        return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
+    });
+    out->clear();
+    out->reserve(kept.size());
+    for (Ranked &k : kept)
+        out->push_back(std::move(k.row));
+    return true;
+}
+
+bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveFactsWanted &wanted,
+                        LiveClassFacts *out, QString *error)
+{
+    LiveClassFacts f;
+    // Every column: whether the optional Class_Status is there shows in the
+    // rows themselves (asking the schema costs more than the whole list).
+    const SqlResult classes = ExecuteSql(conn, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position"));
+    if (Failed(classes, error))
+        return false;
+    if (classes.empty()) {
+        f.hasStatusColumn = ColumnExists(conn, QStringLiteral("Classes"), QStringLiteral("Class_Status"));
+    } else {
+        const QSqlRecord &first = classes.rows.front();
+        const int designation = first.indexOf(QStringLiteral("Class_Designation"));
+        const int index = first.indexOf(QStringLiteral("Class_Index"));
+        const int name = first.indexOf(QStringLiteral("Class_Name"));
+        const int scoring = first.indexOf(QStringLiteral("Class_Scoring"));
+        const int size = first.indexOf(QStringLiteral("Class_Size"));
+        const int status = first.indexOf(QStringLiteral("Class_Status"));
+        f.hasStatusColumn = status >= 0;
+        const QString wantedClass = classDes.trimmed().toUpper();
+        for (const QSqlRecord &rec : classes.rows) {
+            const QString des = TextOf(rec.value(designation)).trimmed().toUpper();
+            if (!f.classIndex.contains(des))
+                f.classIndex.insert(des, NumberOf(rec.value(index)));
+            if (!f.classNames.contains(des))
+                f.classNames.insert(des, TextOf(rec.value(name)));
+            if (!f.classScoring.contains(des))
+                f.classScoring.insert(des, int(NumberOf(rec.value(scoring))));
+            if (des == wantedClass && !f.classFound) {
+                f.classFound = true;
+                f.className = TextOf(rec.value(name));
+                f.classSize = int(NumberOf(rec.value(size)));
+                if (f.hasStatusColumn)
+                    f.classStatus = TextOf(rec.value(status));
+            }
+        }
+    }
+    const SqlResult tires = ExecuteSql(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"));
+    if (Failed(tires, error))
+        return false;
+    for (const QSqlRecord &rec : tires.rows)
+        f.tireMakers.insert(int(NumberOf(rec.value(0))), TextOf(rec.value(1)).trimmed());
+    if (wanted.runCounts) {
+        const SqlResult most = ExecuteSql(conn, QStringLiteral(
+            "SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM CombTimes GROUP BY CT_MemberID) per_member"));
+        if (Failed(most, error))
+            return false;
+        f.maxRunsOfAnyMember = int(NumberOf(most.scalar(0)));
+    }
+    if (wanted.courses) {
+        const SqlResult course = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes"));
+        if (Failed(course, error))
+            return false;
+        f.highestCourse = std::max(1, int(NumberOf(course.scalar(1))));
+    }
+    if (wanted.courses && ConnectionTableExists(conn, QStringLiteral("CourseNames"))) {
+        const SqlResult names = ExecuteSql(conn, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames"));
+        if (Failed(names, error))
+            return false;
+        for (const QSqlRecord &rec : names.rows)
+            f.courseNames.insert(int(NumberOf(rec.value(0))), TextOf(rec.value(1)));
+    }
+    if (wanted.eventCounts) {
+        const SqlResult counts = ExecuteSql(conn, QStringLiteral(
+            "SELECT DR_ClassDes, COUNT(*), SUM(CASE WHEN DR_Total < 8888 THEN 1 ELSE 0 END) FROM Driver"
+            " GROUP BY DR_ClassDes"));
+        if (Failed(counts, error))
+            return false;
+        for (const QSqlRecord &rec : counts.rows) {
+            const int n = int(NumberOf(rec.value(1)));
+            f.classCounts[TextOf(rec.value(0)).trimmed().toUpper()] += n;
+            f.totalRegistered += n;
+            f.withTimes += int(NumberOf(rec.value(2)));
+        }
+    }
+    *out = std::move(f);
+    return true;
+}
+
+int ReadCourseTwoRunCount(DbConnection &conn, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ?"), {2});
+    if (Failed(r, error))
+        return 0;
+    return int(NumberOf(r.scalar(0)));
+}
+
+std::optional<int> ReadMaxClassRunHeat(DbConnection &conn, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT MAX(Class_Run_Heat) FROM Classes"));
+    if (Failed(r, error) || r.scalar().isNull())
+        return std::nullopt;
+    return int(NumberOf(r.scalar()));
+}
+
+QString ReadClassRunHeat(DbConnection &conn, const QString &classDes, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = ?"),
+                                   {classDes});
+    if (Failed(r, error))
+        return QString();
+    return TextOf(r.scalar()).trimmed();
+}
+
+QString ReadClassOfMember(DbConnection &conn, const QString &memberId, QString *error)
+{
+    if (memberId.isEmpty())
+        return QString();
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
+                                   {memberId});
+    if (Failed(r, error))
+        return QString();
+    return TextOf(r.scalar());
+}
+
+QString GetDriverName(DbConnection &conn, const QString &classDes, const QString &carNumber, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT DR_Name, DR_LName FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ? ORDER BY DR_ID"),
+        {classDes.trimmed(), carNumber.trimmed()});
+    if (Failed(r, error) || r.empty())
+        return QString();
+    return (TextOf(r.value(0, 0)).trimmed() + QLatin1Char(' ') + TextOf(r.value(0, 1)).trimmed()).trimmed();
+}
+
+bool ReadEntrantClasses(DbConnection &conn, QStringList *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver ORDER BY DR_ID"));
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    QSet<QString> seen;
+    for (const QSqlRecord &rec : r.rows) {
+        const QString des = TextOf(rec.value(0));
+        if (des.trimmed().isEmpty() || seen.contains(des.toUpper()))
+            continue;
+        seen.insert(des.toUpper());
+        *out << des;
+    }
+    return true;
+}
+
+bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<LiveResultRun> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT CT_ID, CT_CourseNum, CT_ORDER, CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,"
+        " CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT"
+        " FROM CombTimes WHERE CT_MemberID = ? ORDER BY CT_CourseNum, CT_ORDER, CT_ID"), {memberId});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &rec : r.rows) {
+        out->push_back(RunAt(rec, 0));
+    }
+    return true;
+}
+
+bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std::vector<LiveStandingRow> *out,
+                       QString *error)
+{
+    const bool withHeat = !query.heat.trimmed().isEmpty();
+    QVariantList binds;
+    QString from = QStringLiteral(" FROM Driver d");
+    if (withHeat) {
+        from += QStringLiteral(" JOIN Classes h ON h.Class_Designation = d.DR_ClassDes AND h.Class_Run_Heat = ?");
+        binds << QVariant::fromValue<qint64>(ValWhole(query.heat));
+    }
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT d.DR_ID, d.DR_Number, d.DR_ClassDes, d.DR_ClassInxDes, d.DR_Name, d.DR_LName, d.DR_ZOVA_No,"
+        " d.DR_Sponsor, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1,"
+        " c.Class_Designation, c.Class_Scoring, c.Class_Index, c.Class_Index_Adjustment,"
+        " ic.Class_Designation, ic.Class_Index"
+        "%1"
+        " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
+        " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
+        " ORDER BY d.DR_ID").arg(from), binds);
+    if (Failed(r, error))
+        return false;
+    std::vector<LiveStandingRow> rows;
+    QHash<qint64, size_t> byId;
+    QHash<QString, std::vector<size_t>> byMember;
+    for (const QSqlRecord &rec : r.rows) {
+        const qint64 id = rec.value(0).toLongLong();
+        if (byId.contains(id))
+            continue;
+        LiveStandingRow d;
+        d.id = id;
+        d.number = TextOf(rec.value(1));
+        d.classDes = TextOf(rec.value(2));
+        d.classInxDes = TextOf(rec.value(3));
+        d.name = TextOf(rec.value(4));
+        d.lastName = TextOf(rec.value(5));
+        d.memberNo = TextOf(rec.value(6));
+        d.sponsor = TextOf(rec.value(7));
+        d.carYear = TextOf(rec.value(8));
+        d.carMake = TextOf(rec.value(9));
+        d.carModel = TextOf(rec.value(10));
+        d.manuf1 = TextOf(rec.value(11));
+        if (query.zdx) {
+            // The index class is the own class, or DR_ClassInxDes for an
+            // indexed class (Class_Scoring 1); the adjustment is the own
+            // class's, 1 when empty or 0.
+            const bool ownFound = !rec.value(12).isNull();
+            const bool indexed = ownFound && int(NumberOf(rec.value(13))) == 1;
+            const std::optional<double> index = indexed ? (rec.value(16).isNull() ? std::nullopt : OptionalNumberOf(rec.value(17)))
+                                                        : (ownFound ? OptionalNumberOf(rec.value(14)) : std::nullopt);
+            d.factorKnown = ownFound && index.has_value();
+            if (d.factorKnown) {
+                const double adjustment = NumberOf(rec.value(15));
+                d.realZdxIdx = *index * (adjustment == 0 ? 1.0 : adjustment);
+            }
+        }
+        byId.insert(id, rows.size());
+        byMember[d.memberNo.trimmed().toUpper()].push_back(rows.size());
+        rows.push_back(std::move(d));
+    }
+    // Every run of the event, each credited to the entrants of its member
+    // number (whatever car number it was timed under).
+    const SqlResult runs = ExecuteSql(conn, QStringLiteral(
+        "SELECT CT_MemberID, CT_DR_Number, CT_CourseNum, CT_Stat, CT_CorrectedTime, CT_Total FROM CombTimes"
+        " ORDER BY CT_ID"));
+    if (Failed(runs, error))
+        return false;
+
+    std::vector<LiveStandingRow> result;
+    if (query.layout == 9) {
+        // Per member and run car number: each course's smallest corrected
+        // time, whatever the status, summed over the courses.
+        struct Sum {
+            QString carNumber;
+            QHash<int, double> perCourse;
+        };
+        QHash<QString, std::vector<Sum>> sums; // by member (upper case)
+        for (const QSqlRecord &rec : runs.rows) {
+            const QString member = TextOf(rec.value(0)).trimmed().toUpper();
+            const auto v = correctedValue(TextOf(rec.value(4)));
+            if (member.isEmpty() || !v)
+                continue;
+            std::vector<Sum> &list = sums[member];
+            const QString car = TextOf(rec.value(1)).trimmed();
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [&](const Sum &x) { return x.carNumber.compare(car, Qt::CaseInsensitive) == 0; });
+            if (it == list.end()) {
+                list.push_back({car, {}});
+                it = list.end() - 1;
+            }
+            const int course = int(NumberOf(rec.value(2)));
+            const auto c = it->perCourse.find(course);
+            if (c == it->perCourse.end())
+                it->perCourse.insert(course, *v);
+            else
+                *c = std::min(*c, *v);
+        }
+        for (const LiveStandingRow &d : rows) {
+            const QString member = d.memberNo.trimmed().toUpper();
+            if (member.isEmpty())
+                continue; // no member number: no sums, not listed
+            const auto it = sums.constFind(member);
+            if (it == sums.constEnd() || it->empty()) {
+                LiveStandingRow x = d;
+                x.rankTime = 9999;
+                result.push_back(std::move(x));
+                continue;
+            }
+            for (const Sum &sum : *it) {
+                LiveStandingRow x = d;
+                double total = 0;
+                for (double v : sum.perCourse)
+                    total += v;
+                x.rankTime = total;
+                result.push_back(std::move(x));
+            }
+        }
+        std::stable_sort(result.begin(), result.end(),
+                         [](const LiveStandingRow &a, const LiveStandingRow &b) { return a.rankTime < b.rankTime; });
+        *out = std::move(result);
+        return true;
+    }
+
+    // Bests by member: clean course-1 and course-2 corrected times; in
+    // layout 2 the raw day one is the largest course-1 total, any status.
+    struct Bests {
+        std::optional<double> day1, day2, total1;
+    };
+    QHash<QString, Bests> bests;
+    for (const QSqlRecord &rec : runs.rows) {
+        const QString member = TextOf(rec.value(0)).trimmed().toUpper();
+        if (!byMember.contains(member))
+            continue;
+        Bests &b = bests[member];
+        const int course = EffectiveCourse(int(NumberOf(rec.value(2))));
+        if (course == 1) {
+            if (const auto t = OptionalNumberOf(rec.value(5)))
+                b.total1 = b.total1 ? std::max(*b.total1, *t) : *t;
+        }
+        if (int(NumberOf(rec.value(3))) != 1)
+            continue;
+        const auto v = correctedValue(TextOf(rec.value(4)));
+        if (!v)
+            continue;
+        if (course != 1 && course != 2)
+            continue;
+        std::optional<double> &slot = course == 1 ? b.day1 : b.day2;
+        slot = slot ? std::min(*slot, *v) : *v;
+    }
+    for (LiveStandingRow &d : rows) {
+        const Bests b = bests.value(d.memberNo.trimmed().toUpper());
+        const bool rallyTotal = !query.zdx && query.layout == 2;
+        d.bestDay1 = rallyTotal ? b.total1.value_or(kNoTime) : b.day1.value_or(kNoTime);
+        d.bestDay2 = b.day2.value_or(kNoTime);
+        double t = query.day == QLatin1String("DAY2")      ? d.bestDay2
+                   : query.day == QLatin1String("OVERALL") ? d.bestDay1 + d.bestDay2
+                                                           : d.bestDay1;
+        if (query.zdx)
+            t = d.factorKnown ? t * d.realZdxIdx : kBehindEveryone;
+        d.rankTime = t;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const LiveStandingRow &a, const LiveStandingRow &b) {
+        return std::make_tuple(a.rankTime, carNumberValue(a.number)) < std::make_tuple(b.rankTime, carNumberValue(b.number));
+    });
+    *out = std::move(rows);
+    return true;
+}
+
+bool ReadEventCourses(DbConnection &conn, int *numCourses, QString *course1, QString *course2, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT Event_NumCourses, Event_Course1, Event_Course2 FROM Event ORDER BY Event_ID"));
+    if (Failed(r, error))
+        return false;
+    *numCourses = -1;
+    course1->clear();
+    course2->clear();
+    if (!r.empty()) {
+        if (!r.value(0, 0).isNull())
+            *numCourses = int(NumberOf(r.value(0, 0)));
+        *course1 = TextOf(r.value(0, 1));
+        *course2 = TextOf(r.value(0, 2));
+    }
+    return true;
+}
+
+bool ReadTallyClasses(DbConnection &conn, std::vector<TallyClass> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT Class_Designation, Class_Size FROM Classes WHERE Class_Not_Runnning_Challenge = 0"
+        " ORDER BY Cl_Array_Position"));
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &rec : r.rows)
+        out->push_back({TextOf(rec.value(0)), int(NumberOf(rec.value(1)))});
+    return true;
+}
+
+bool ReadClassFinalCounts(DbConnection &conn, bool *hasStatus, int *classes, int *final, QString *error)
+{
+    *hasStatus = ColumnExists(conn, QStringLiteral("Classes"), QStringLiteral("Class_Status"));
+    *classes = *final = 0;
+    if (!*hasStatus)
+        return true;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT COUNT(*), SUM(CASE WHEN Class_Status = ? THEN 1 ELSE 0 END) FROM Classes"), {QStringLiteral("Final")});
+    if (Failed(r, error))
+        return false;
+    *classes = int(NumberOf(r.value(0, 0)));
+    *final = int(NumberOf(r.value(0, 1)));
+    return true;
+}
+
+bool ReadCourseOneMemberBests(DbConnection &conn, std::vector<double> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT CT_MemberID, CT_CorrectedTime FROM CombTimes WHERE %1 AND CT_Stat = ?").arg(CourseOneCondition()), {1});
+    if (Failed(r, error))
+        return false;
+    QHash<QString, double> best;
+    for (const QSqlRecord &rec : r.rows) {
+        const auto v = correctedValue(TextOf(rec.value(1)));
+        if (!v)
+            continue;
+        const QString m = TextOf(rec.value(0)).trimmed().toUpper();
+        const auto it = best.find(m);
+        if (it == best.end())
+            best.insert(m, *v);
+        else
+            *it = std::min(*it, *v);
+    }
+    out->assign(best.cbegin(), best.cend());
+    std::sort(out->begin(), out->end());
+    return true;
+}
+
+bool ReadMemberCourseOneTimes(DbConnection &conn, const QString &memberId, std::vector<double> *times, int *allRuns,
+                              QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT CT_CourseNum, CT_Stat, CT_CorrectedTime FROM CombTimes WHERE CT_MemberID = ?"), {memberId});
+    if (Failed(r, error))
+        return false;
+    times->clear();
+    *allRuns = int(r.rows.size());
+    for (const QSqlRecord &rec : r.rows) {
+        if (EffectiveCourse(int(NumberOf(rec.value(0)))) != 1 || int(NumberOf(rec.value(1))) != 1)
+            continue;
+        if (const auto v = correctedValue(TextOf(rec.value(2))))
+            times->push_back(*v);
+    }
+    return true;
+}
+
+} // namespace vm::db

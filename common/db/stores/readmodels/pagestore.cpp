@@ -1,0 +1,123 @@
+// Reads of the announcer's web pages.
+#include "db/stores/readmodels/pagestore.h"
+
+#include "db/sqlexecutor.h"
+#include "db/storesupport.h"
+
+#include <algorithm>
+
+namespace vm::db {
+
+bool ReadChallengeQualifiers(DbConnection &conn, bool ladies, std::vector<QualifierRow> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes, DR_Number, Dr_Fin_Pos, DR_Name, DR_LName,"
+                                                        " Dr_Win_Margin, DR_Car_Year, DR_Car_Make, DR_Car_Model"
+                                                        " FROM Driver WHERE Dr_Skip_Challenge = 0 ORDER BY DR_ID"));
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        const QString cls = TextOf(row.value(0));
+        // The first character decides, letter case compared.
+        if (cls.startsWith(QLatin1Char('J')))
+            continue;
+        if (cls.startsWith(QLatin1Char('L')) != ladies)
+            continue;
+        QualifierRow q;
+        q.classDes = cls;
+        q.number = TextOf(row.value(1));
+        q.finPos = TextOf(row.value(2));
+        q.name = TextOf(row.value(3));
+        q.lastName = TextOf(row.value(4));
+        if (!row.value(5).isNull() && !row.value(5).toString().trimmed().isEmpty())
+            q.winMargin = row.value(5).toDouble();
+        q.carYear = TextOf(row.value(6));
+        q.carMake = TextOf(row.value(7));
+        q.carModel = TextOf(row.value(8));
+        out->push_back(q);
+    }
+    std::stable_sort(out->begin(), out->end(), [](const QualifierRow &a, const QualifierRow &b) {
+        if (a.winMargin.has_value() != b.winMargin.has_value())
+            return a.winMargin.has_value();
+        return a.winMargin.has_value() && *a.winMargin > *b.winMargin;
+    });
+    return true;
+}
+
+bool ReadClassDriverColumns(DbConnection &conn, const QString &classDes, const QStringList &columns,
+                            std::vector<QHash<QString, QString>> *out, QStringList *unknown, QString *error)
+{
+    const QStringList existing = TableColumns(conn, QStringLiteral("Driver"));
+    QStringList select;
+    auto add = [&](const QString &wanted) {
+        for (const QString &c : existing) {
+            if (c.compare(wanted.trimmed(), Qt::CaseInsensitive) == 0) {
+                if (!select.contains(c))
+                    select << c; // the table's own spelling, never the control file's text
+                return true;
+            }
+        }
+        return false;
+    };
+    add(QStringLiteral("DR_ZOVA_No"));
+    add(QStringLiteral("DR_Total"));
+    for (const QString &c : columns)
+        if (!add(c) && unknown)
+            unknown->append(c);
+    out->clear();
+    if (select.isEmpty())
+        return true;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT ") + select.join(QStringLiteral(", "))
+                                             + QStringLiteral(" FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_Number_Int, DR_ID"),
+                                   {classDes});
+    if (Failed(r, error))
+        return false;
+    for (const QSqlRecord &row : r.rows) {
+        QHash<QString, QString> values;
+        for (int i = 0; i < select.size(); ++i)
+            values.insert(select[i].toUpper(), TextOf(row.value(i)));
+        out->push_back(values);
+    }
+    return true;
+}
+
+bool ReadMemberRunTexts(DbConnection &conn, const QString &memberId, std::vector<RunTextRow> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime FROM CombTimes"
+                                                        " WHERE CT_MemberID = ? ORDER BY CT_ORDER, CT_ID"),
+                                   {memberId});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        RunTextRow t;
+        t.time = TextOf(row.value(0));
+        t.cone = TextOf(row.value(1));
+        t.stat = row.value(2).toInt();
+        t.correctedTime = TextOf(row.value(3));
+        out->push_back(t);
+    }
+    return true;
+}
+
+bool ReadRunReaction(DbConnection &conn, const QString &timeStamp, const QString &classDes, const QString &number,
+                     double *rt, double *sixtyFt, bool *found, QString *error)
+{
+    *found = false;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT CT_RT, CT_60FT FROM CombTimes WHERE CT_TimeStamp = ?"
+                                                        " AND CT_ClassDes = ? AND CT_DR_Number = ? ORDER BY CT_ID"),
+                                   {timeStamp, classDes, number});
+    if (Failed(r, error))
+        return false;
+    if (r.rows.empty())
+        return true;
+    const QSqlRecord &row = r.rows.front();
+    if (row.value(0).isNull() || row.value(1).isNull())
+        return true;
+    *rt = row.value(0).toDouble();
+    *sixtyFt = row.value(1).toDouble();
+    *found = true;
+    return true;
+}
+
+} // namespace vm::db

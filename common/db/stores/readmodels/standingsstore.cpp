@@ -1,0 +1,562 @@
+#include "db/stores/readmodels/standingsstore.h"
+
+#include "core/numformat.h"
+#include "db/connection.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/runs/runstore.h"
+#include "db/storesupport.h"
+
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm::db {
+
+namespace {
+
+// Every column of a row, each taken from the record once (a record hands out
+// copies of its fields).
+template <int N>
+struct RowValues {
+    QVariant v[N];
+    explicit RowValues(const QSqlRecord &r)
+    {
+        const int n = qMin(N, int(r.count()));
+        for (int i = 0; i < n; ++i)
+            v[i] = r.value(i);
+    }
+    const QVariant &operator[](int i) const { return v[i]; }
+};
+
+// One row per designation, so a doubled Classes row never doubles an entrant.
+const char *kClassValues = "(SELECT Class_Designation, MAX(Class_Scoring) AS Class_Scoring, MAX(Class_Index) AS Class_Index,"
+                           " MAX(Class_Index_Adjustment) AS Class_Index_Adjustment FROM Classes GROUP BY Class_Designation)";
+
+} // namespace
+
+bool ReadStandingsEventRow(DbConnection &conn, StandingsEventRow *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT Event_Type, Event_Style, Event_NumCourses, Event_NumRunsPerCourse, Event_Name, Event_Date, Event_Chair,"
+        " Event_Client, Event_ConePenality, Event_GatePenality, Event_ShowDNFTimes, Event_ShowMissedGates FROM Event"));
+    if (Failed(r, error))
+        return false;
+    if (r.empty()) {
+        if (error)
+            *error = QStringLiteral("The event has no Event row.");
+        return false;
+    }
+    const QSqlRecord &e = r.rows.front();
+    StandingsEventRow row;
+    row.eventType = WholeOf(e.value(0));
+    row.style = WholeOf(e.value(1));
+    row.numCourses = WholeOf(e.value(2));
+    row.numRunsPerCourse = WholeOf(e.value(3));
+    row.name = TextOf(e.value(4));
+    row.date = TextOf(e.value(5));
+    row.chair = TextOf(e.value(6));
+    row.client = TextOf(e.value(7));
+    row.conePenalty = IsBlank(e.value(8)) ? 2.0 : NumberOf(e.value(8));
+    row.gatePenalty = IsBlank(e.value(9)) ? 10.0 : NumberOf(e.value(9));
+    row.showDnfTimes = NumberOf(e.value(10)) != 0;
+    row.showMissedGates = NumberOf(e.value(11)) != 0;
+    *out = row;
+    return true;
+}
+
+bool ReadClassStanding(DbConnection &conn, const QString &classText, bool pattern, ClassStandingRead *out,
+                       QString *error)
+{
+    // The entrants with their class values, then every run of their member
+    // numbers: two statements over the same selection, so no entrant's
+    // columns are repeated on each of its runs.
+    const QString match = pattern ? QStringLiteral("LIKE") : QStringLiteral("=");
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT d.DR_ID, d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Number, d.DR_ClassInxDes, d.DR_Name, d.DR_LName, d.DR_City,"
+        " d.DR_St, d.DR_Sponsor, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Car_Color, d.Dr_Other_Dr_Nbr,"
+        " d.DR_Manuf_1, d.DR_Total, d.DR_BestCourse1, d.DR_BestCourse2, d.DR_RunsCourse1, d.DR_PosDay1,"
+        " c.Class_Designation, c.Class_Scoring, c.Class_Index_Adjustment,"
+        " ic.Class_Designation, ic.Class_Index, ic.Class_Index_Adjustment,"
+        " EXISTS (SELECT 1 FROM CombTimes x WHERE x.CT_ClassDes = ? AND x.CT_CourseNum = 2)"
+        " FROM Driver d"
+        " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
+        " LEFT JOIN Classes ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes)"
+        " WHERE d.DR_ClassDes %1 ?"
+        " ORDER BY d.DR_ID").arg(match), {classText, classText});
+    if (Failed(r, error))
+        return false;
+    ClassStandingRead read;
+    QHash<qint64, size_t> byId;
+    for (const QSqlRecord &record : r.rows) {
+        const RowValues<28> rec(record);
+        read.courseTwoRuns = NumberOf(rec[27]) > 0;
+        const qint64 id = rec[0].toLongLong();
+        // A class designation stored twice repeats its entrants: keep each once.
+        if (byId.contains(id))
+            continue;
+        byId.insert(id, read.drivers.size());
+        StandingDriverRow d;
+        d.id = id;
+        d.memberNo = TextOf(rec[1]);
+        d.classDes = TextOf(rec[2]);
+        d.number = TextOf(rec[3]);
+        d.indexClassDes = TextOf(rec[4]);
+        d.name = TextOf(rec[5]);
+        d.lastName = TextOf(rec[6]);
+        d.city = TextOf(rec[7]);
+        d.state = TextOf(rec[8]);
+        d.sponsor = TextOf(rec[9]);
+        d.carYear = TextOf(rec[10]);
+        d.carMake = TextOf(rec[11]);
+        d.carModel = TextOf(rec[12]);
+        d.carColor = TextOf(rec[13]);
+        d.otherNumber = TextOf(rec[14]);
+        d.hasTireCode = !IsBlank(rec[15]);
+        d.tireCode = WholeOf(rec[15]);
+        d.totalEmpty = IsBlank(rec[16]);
+        d.total = NumberOf(rec[16]);
+        d.best1Empty = IsBlank(rec[17]);
+        d.best1 = NumberOf(rec[17]);
+        d.best2Empty = IsBlank(rec[18]);
+        d.best2 = NumberOf(rec[18]);
+        d.runsCourse1Empty = IsBlank(rec[19]);
+        d.runsCourse1 = WholeOf(rec[19]);
+        d.posDay1 = TextOf(rec[20]);
+        d.classFound = !rec[21].isNull();
+        d.classScoring = WholeOf(rec[22]);
+        d.classIndexAdjustment = NumberOf(rec[23]);
+        d.indexClassFound = !rec[24].isNull();
+        d.indexClassIndex = NumberOf(rec[25]);
+        d.indexClassAdjustment = NumberOf(rec[26]);
+        read.drivers.push_back(std::move(d));
+    }
+    if (read.drivers.empty()) {
+        *out = std::move(read);
+        return true;
+    }
+    const SqlResult runs = ExecuteSql(conn, QStringLiteral(
+        "SELECT d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_RunNumber, t.CT_Time, t.CT_Stat, t.CT_Cone,"
+        " t.CT_MemberID, t.CT_ClassDes, t.CT_DR_Number, t.CT_TimeStamp, t.CT_CorrectedTime, t.CT_RT, t.CT_60FT"
+        " FROM Driver d JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No"
+        " WHERE d.DR_ClassDes %1 ?"
+        " ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID").arg(match), {classText});
+    if (Failed(runs, error))
+        return false;
+    for (const QSqlRecord &record : runs.rows) {
+        const RowValues<14> rec(record);
+        const auto at = byId.constFind(rec[0].toLongLong());
+        if (at == byId.constEnd())
+            continue; // an entrant stored after the first statement
+        StandingRun run;
+        run.course = EffectiveCourse(WholeOf(rec[1]));
+        run.order = rec[2].toLongLong();
+        run.runNumber = WholeOf(rec[3]);
+        run.time = NumberOf(rec[4]);
+        run.stat = WholeOf(rec[5]);
+        run.statEmpty = rec[5].isNull();
+        run.cone = WholeOf(rec[6]);
+        run.memberId = TextOf(rec[7]);
+        run.classDes = TextOf(rec[8]);
+        run.carNumber = TextOf(rec[9]);
+        run.timeStamp = TextOf(rec[10]);
+        run.correctedText = TextOf(rec[11]);
+        run.rt = NumberOf(rec[12]);
+        run.sixtyFt = NumberOf(rec[13]);
+        read.drivers[at.value()].runs.push_back(std::move(run));
+    }
+    *out = std::move(read);
+    return true;
+}
+
+int ReadMaxRunNumber(DbConnection &conn, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes"));
+    if (Failed(r, error))
+        return 3;
+    if (r.empty())
+        return 9;
+    const QVariant v = r.scalar();
+    if (v.isNull())
+        return 3;
+    const int m = int(RoundToInteger(v.toDouble()));
+    return m > 0 ? m : 0;
+}
+
+QHash<int, QString> ReadTireMakers(DbConnection &conn, QString *error)
+{
+    QHash<int, QString> out;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire ORDER BY Mfg_Code"));
+    if (Failed(r, error))
+        return out;
+    for (const QSqlRecord &rec : r.rows)
+        out.insert(WholeOf(rec.value(0)), TextOf(rec.value(1)).trimmed());
+    return out;
+}
+
+bool ReadEntrantRows(DbConnection &conn, std::vector<EntrantRow> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Name, d.DR_LName, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model,"
+        " d.DR_Car_Color, d.DR_Manuf_1, d.DR_Number, d.DR_Sponsor, d.DR_City, d.DR_St, d.Dr_Other_Dr_Nbr,"
+        " d.DR_PosDay1, d.DR_ClassInxDes, ic.Class_Designation, ic.Class_Index"
+        " FROM Driver d LEFT JOIN %1 ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes) ORDER BY d.DR_ID")
+                                           .arg(QLatin1String(kClassValues)));
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        EntrantRow e;
+        e.memberNo = TextOf(rec.value(0));
+        e.classDes = TextOf(rec.value(1));
+        e.name = TextOf(rec.value(2));
+        e.lastName = TextOf(rec.value(3));
+        e.carYear = TextOf(rec.value(4));
+        e.carMake = TextOf(rec.value(5));
+        e.carModel = TextOf(rec.value(6));
+        e.carColor = TextOf(rec.value(7));
+        e.hasTireCode = !IsBlank(rec.value(8));
+        e.tireCode = WholeOf(rec.value(8));
+        e.number = TextOf(rec.value(9));
+        e.sponsor = TextOf(rec.value(10));
+        e.city = TextOf(rec.value(11));
+        e.state = TextOf(rec.value(12));
+        e.otherNumber = TextOf(rec.value(13));
+        e.posDay1 = TextOf(rec.value(14));
+        e.indexClassDes = TextOf(rec.value(15));
+        e.indexClassFound = !rec.value(16).isNull();
+        e.indexClassIndex = NumberOf(rec.value(17));
+        out->push_back(std::move(e));
+    }
+    return true;
+}
+
+bool HasDrStatusTable(DbConnection &conn)
+{
+    return ConnectionTableExists(conn, QStringLiteral("DrStatus"));
+}
+
+bool SavePositions(DbConnection &conn, const std::vector<PositionRecord> &records, bool twoCourseView,
+                   QString *error, PositionTable table)
+{
+    const bool drStatus = table == PositionTable::Detect ? HasDrStatusTable(conn) : table == PositionTable::DrStatus;
+    QString sql;
+    if (drStatus) {
+        sql = twoCourseView
+            ? QStringLiteral("UPDATE DrStatus SET DrStatus_CurrPos = ?, DrStatus_RunToFirst = ?, DrStatus_RunToUp = ?,"
+                             " DrStatus_RunsCourse1 = ?, DrStatus_RunsCourse2 = ? WHERE DrStatus_MemberID = ?")
+            : QStringLiteral("UPDATE DrStatus SET DrStatus_CurrPos = ?, DrStatus_PosDay1 = ?, DrStatus_RunToFirst = ?,"
+                             " DrStatus_RunToUp = ?, DrStatus_RunsCourse1 = ?, DrStatus_RunsCourse2 = ?"
+                             " WHERE DrStatus_MemberID = ?");
+    } else {
+        sql = twoCourseView
+            ? QStringLiteral("UPDATE Driver SET DR_CurrPos = ?, DR_RunToFirst = ?, DR_RunToUp = ?, DR_RunsCourse1 = ?,"
+                             " DR_RunsCourse2 = ? WHERE DR_ClassDes = ? AND DR_Number = ?")
+            : QStringLiteral("UPDATE Driver SET DR_CurrPos = ?, DR_PosDay1 = ?, DR_RunToFirst = ?, DR_RunToUp = ?,"
+                             " DR_RunsCourse1 = ?, DR_RunsCourse2 = ? WHERE DR_ClassDes = ? AND DR_Number = ?");
+    }
+    QString failure;
+    const TxResult tx = RunInTransaction(conn, [&](SqlTransaction &) {
+        for (const PositionRecord &p : records) {
+            if (drStatus ? p.memberNo.trimmed().isEmpty() : (p.classDes.isEmpty() || p.carNumber.isEmpty()))
+                continue;
+            QVariantList binds{p.position};
+            if (!twoCourseView)
+                binds << p.position;
+            binds << p.runToFirst << p.runToUp << p.runsCourse1 << p.runsCourse2;
+            if (drStatus)
+                binds << p.memberNo;
+            else
+                binds << p.classDes << p.carNumber;
+            const SqlResult r = ExecuteSql(conn, sql, binds);
+            if (!r.ok()) {
+                failure = r.error;
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!tx.committed()) {
+        if (error)
+            *error = failure.isEmpty() ? tx.error : failure;
+        return false;
+    }
+    return true;
+}
+
+bool SeedDrStatus(DbConnection &conn, int *seeded, QString *error)
+{
+    if (seeded)
+        *seeded = 0;
+    if (!ConnectionTableExists(conn, QStringLiteral("DrStatus")))
+        return true;
+    int added = 0;
+    QString failure;
+    const TxResult tx = RunInTransaction(conn, [&](SqlTransaction &) {
+        added = 0;
+        const SqlResult count = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM DrStatus"));
+        if (!count.ok()) {
+            failure = count.error;
+            return false;
+        }
+        if (count.scalar().toLongLong() > 0)
+            return true;
+        const SqlResult ins = ExecuteSql(conn, QStringLiteral(
+            "INSERT INTO DrStatus (DrStatus_MemberID, DrStatus_ClassDes, DrStatus_Dr_Number)"
+            " SELECT DR_ZOVA_No, DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID"));
+        if (!ins.ok()) {
+            failure = ins.error;
+            return false;
+        }
+        added = ins.rowsAffected;
+        return true;
+    });
+    if (!tx.committed()) {
+        if (error)
+            *error = failure.isEmpty() ? tx.error : failure;
+        return false;
+    }
+    if (seeded)
+        *seeded = added;
+    return true;
+}
+
+bool ReadStoredStanding(DbConnection &conn, const QString &carNumber, const QString &classDes, StoredStanding *out,
+                        bool *found, QString *error)
+{
+    *found = false;
+    const bool drStatus = ConnectionTableExists(conn, QStringLiteral("DrStatus"));
+    const QString sql = drStatus
+        ? QStringLiteral("SELECT d.DR_ClassDes, d.DR_Number, d.DR_ZOVA_No, s.DrStatus_CurrPos, s.DrStatus_PosDay1,"
+                         " s.DrStatus_RunToFirst, s.DrStatus_RunToUp, s.DrStatus_RunsCourse1, s.DrStatus_RunsCourse2,"
+                         " d.DR_Total FROM DrStatus s JOIN Driver d ON d.DR_ZOVA_No = s.DrStatus_MemberID"
+                         " WHERE d.DR_Number = ? AND d.DR_ClassDes = ? ORDER BY d.DR_ID")
+        : QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_ZOVA_No, DR_CurrPos, DR_PosDay1, DR_RunToFirst, DR_RunToUp,"
+                         " DR_RunsCourse1, DR_RunsCourse2, DR_Total FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"
+                         " ORDER BY DR_ID");
+    const SqlResult r = ExecuteSql(conn, sql, {carNumber, classDes});
+    if (Failed(r, error))
+        return false;
+    if (r.empty())
+        return true;
+    const QSqlRecord &rec = r.rows.front();
+    StoredStanding s;
+    s.classDes = TextOf(rec.value(0));
+    s.number = TextOf(rec.value(1));
+    s.memberNo = TextOf(rec.value(2));
+    s.currPosEmpty = IsBlank(rec.value(3));
+    s.currPos = WholeOf(rec.value(3));
+    s.posDay1Empty = IsBlank(rec.value(4));
+    s.posDay1 = WholeOf(rec.value(4));
+    s.runToFirst = NumberOf(rec.value(5));
+    s.runToUp = NumberOf(rec.value(6));
+    s.runsCourse1 = WholeOf(rec.value(7));
+    s.runsCourse2 = WholeOf(rec.value(8));
+    s.total = NumberOf(rec.value(9));
+    *out = s;
+    *found = true;
+    return true;
+}
+
+bool BuildOverallQuery(DbConnection &conn, std::vector<OverallRow> *out, bool *twoDays, bool *anyRun, QString *error)
+{
+    // Each member's best clean run per course, the corrected-time text read
+    // as the number it starts with (a status word reads 0).
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT d.DR_Number, d.DR_ClassDes, d.DR_ZOVA_No, c.Class_Designation, c.Class_Scoring, c.Class_Index,"
+        " ic.Class_Designation, ic.Class_Index, b.Best1, b.Best2, d.DR_Name, d.DR_LName,"
+        " d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Car_Color"
+        " FROM Driver d"
+        " LEFT JOIN %1 c ON c.Class_Designation = d.DR_ClassDes"
+        " LEFT JOIN %1 ic ON ic.Class_Designation = d.DR_ClassInxDes"
+        " LEFT JOIN (SELECT CT_MemberID, MIN(CASE WHEN %2 THEN CT_CorrectedTime + 0 END) AS Best1,"
+        " MIN(CASE WHEN CT_CourseNum = 2 THEN CT_CorrectedTime + 0 END) AS Best2"
+        " FROM CombTimes WHERE CT_Stat = 1 GROUP BY CT_MemberID) b ON b.CT_MemberID = d.DR_ZOVA_No"
+        " ORDER BY d.DR_ID").arg(QLatin1String(kClassValues), CourseOneCondition()));
+    if (Failed(r, error))
+        return false;
+    const SqlResult maxCourse = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes"));
+    if (Failed(maxCourse, error))
+        return false;
+    *twoDays = maxCourse.scalar().toDouble() > 1;
+    *anyRun = !maxCourse.scalar().isNull();
+    out->clear();
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        OverallRow row;
+        row.number = TextOf(rec.value(0));
+        row.classDes = TextOf(rec.value(1));
+        row.memberNo = TextOf(rec.value(2));
+        const bool classFound = !rec.value(3).isNull();
+        if (classFound && WholeOf(rec.value(4)) == 1) {
+            row.indexKnown = !rec.value(6).isNull();
+            row.realZdxIdx = NumberOf(rec.value(7));
+        } else {
+            row.indexKnown = classFound;
+            row.realZdxIdx = NumberOf(rec.value(5));
+        }
+        row.bestDay1 = rec.value(8).isNull() ? 9999 : NumberOf(rec.value(8));
+        row.bestDay2 = rec.value(9).isNull() ? 9999 : NumberOf(rec.value(9));
+        row.name = TextOf(rec.value(10));
+        row.lastName = TextOf(rec.value(11));
+        row.carYear = TextOf(rec.value(12));
+        row.carMake = TextOf(rec.value(13));
+        row.carModel = TextOf(rec.value(14));
+        row.carColor = TextOf(rec.value(15));
+        out->push_back(std::move(row));
+    }
+    return true;
+}
+
+bool ReadGroupBests(DbConnection &conn, const QString &prefix, std::vector<GroupBestRow> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT CT_MemberID, CT_Stat, CT_CorrectedTime FROM CombTimes"
+        " WHERE UPPER(SUBSTR(CT_ClassDes, 1, ?)) = UPPER(?) ORDER BY CT_ID"), {int(prefix.size()), prefix});
+    if (Failed(r, error))
+        return false;
+    QHash<QString, size_t> at;
+    for (const QSqlRecord &rec : r.rows) {
+        const QString member = TextOf(rec.value(0));
+        const QString key = member.toUpper();
+        auto it = at.find(key);
+        if (it == at.end()) {
+            it = at.insert(key, out->size());
+            out->push_back(GroupBestRow{member, 0});
+        }
+        const double v = Val(TextOf(rec.value(2)));
+        GroupBestRow &g = (*out)[it.value()];
+        if (WholeOf(rec.value(1)) == 1 && v > 0 && (g.best <= 0 || v < g.best))
+            g.best = v;
+    }
+    std::stable_sort(out->begin(), out->end(), [](const GroupBestRow &a, const GroupBestRow &b) {
+        if ((a.best > 0) != (b.best > 0))
+            return a.best > 0;
+        return a.best < b.best;
+    });
+    return true;
+}
+
+bool StoreGroupPlace(DbConnection &conn, const QString &memberId, int place, QString *error)
+{
+    if (memberId.trimmed().isEmpty())
+        return true;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("UPDATE Driver SET DR_CurrPos = ? WHERE DR_ZOVA_No = ?"),
+                                   {place, memberId});
+    return !Failed(r, error);
+}
+
+bool ReadIndexCandidates(DbConnection &conn, const IndexQuery &q, std::vector<IndexCandidateRow> *out,
+                         QString *error)
+{
+    out->clear();
+    const int course = q.compType == 2 ? 2 : 1;
+    QString sql = QStringLiteral(
+        "SELECT d.DR_ID, c.Class_Run_Heat, d.DR_ZOVA_No, d.DR_Number, d.DR_ClassDes, d.DR_LName, d.DR_Name,"
+        " c.Class_Scoring, c.Class_Index, ic.Class_Designation, ic.Class_Index, t.CT_ClassDes, t.CT_CorrectedTime,"
+        " t.CT_RunNumber"
+        " FROM Driver d"
+        " JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
+        " LEFT JOIN %1 ic ON ic.Class_Designation = d.DR_ClassInxDes"
+        " JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No AND t.CT_CourseNum = ?"
+        " WHERE (d.Dr_Skip_Challenge < 1 OR d.Dr_Skip_Challenge IS NULL)")
+                      .arg(QLatin1String(kClassValues));
+    QVariantList binds{course};
+    if (!q.heat.isEmpty()) {
+        sql += QStringLiteral(" AND c.Class_Run_Heat = ?");
+        binds << QVariant(Val(q.heat));
+    }
+    sql += QStringLiteral(" ORDER BY d.DR_ID");
+    const SqlResult r = ExecuteSql(conn, sql, binds);
+    if (Failed(r, error))
+        return false;
+    qint64 lastId = -1;
+    bool anyRun = false;
+    auto finish = [&]() {
+        if (!out->empty() && !anyRun)
+            out->pop_back();
+    };
+    for (const QSqlRecord &rec : r.rows) {
+        const qint64 id = rec.value(0).toLongLong();
+        if (id != lastId) {
+            finish();
+            lastId = id;
+            anyRun = false;
+            IndexCandidateRow row;
+            row.runHeat = TextOf(rec.value(1));
+            row.memberNo = TextOf(rec.value(2));
+            row.number = TextOf(rec.value(3));
+            row.classDes = TextOf(rec.value(4));
+            row.lastName = TextOf(rec.value(5));
+            row.firstName = TextOf(rec.value(6));
+            if (WholeOf(rec.value(7)) > 0) {
+                row.realIndexKnown = !rec.value(9).isNull();
+                row.realIndex = NumberOf(rec.value(10));
+            } else {
+                row.realIndexKnown = !rec.value(8).isNull();
+                row.realIndex = NumberOf(rec.value(8));
+            }
+            out->push_back(row);
+        }
+        // Which runs count: the competition's course (and round), never a
+        // class beginning with "J"; the ladies only classes beginning with "L".
+        const QString runClass = TextOf(rec.value(11));
+        if (runClass.startsWith(QLatin1Char('J'), Qt::CaseInsensitive))
+            continue;
+        if (q.compType == 3 && !runClass.startsWith(QLatin1Char('L'), Qt::CaseInsensitive))
+            continue;
+        if (q.compType == 1 && q.excludeTrailingL && runClass.endsWith(QLatin1Char('L'), Qt::CaseInsensitive))
+            continue;
+        if (q.compType == 2 && !q.runNumbers.contains(WholeOf(rec.value(13))))
+            continue;
+        const QString corrected = TextOf(rec.value(12));
+        const double v = Val(corrected);
+        IndexCandidateRow &row = out->back();
+        // The best is the smallest number among the runs; a run whose text is
+        // no number (a status word) counts only when nothing else does.
+        if (v > 0 && (row.bestTime <= 0 || v < row.bestTime))
+            row.bestTime = v;
+        anyRun = true;
+    }
+    finish();
+    return true;
+}
+
+bool ReadCompTypeRow(DbConnection &conn, int compType, CompTypeRow *out, QString *error)
+{
+    *out = CompTypeRow();
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Method, NumTransfer FROM OzmCompTypeData WHERE CompType = ?"),
+                                   {compType});
+    if (Failed(r, error))
+        return false;
+    if (r.empty())
+        return true;
+    out->found = true;
+    out->method = TextOf(r.rows.front().value(0));
+    out->numTransfer = NumberOf(r.rows.front().value(1));
+    return true;
+}
+
+int ReadMaxRunHeat(DbConnection &conn, bool *found, QString *error)
+{
+    *found = false;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT MAX(Class_Run_Heat) FROM Classes"));
+    if (Failed(r, error) || r.empty() || r.scalar().isNull())
+        return 0;
+    *found = true;
+    return int(RoundToInteger(r.scalar().toDouble()));
+}
+
+int ReadRunsPerCourse(DbConnection &conn, bool *found, QString *error)
+{
+    *found = false;
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Event_NumRunsPerCourse FROM Event"));
+    if (Failed(r, error) || r.empty())
+        return 0;
+    *found = true;
+    return int(RoundToInteger(Val(r.scalar().toString())));
+}
+
+} // namespace vm::db

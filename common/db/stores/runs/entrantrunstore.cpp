@@ -1,0 +1,71 @@
+// Moving and removing an entrant's runs.
+#include "db/stores/runs/entrantrunstore.h"
+
+#include "db/sqlexecutor.h"
+
+namespace vm::db {
+
+bool EntrantRunStore::runIds(const QString &classDes, const QString &number, QVector<qint64> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT CT_ID FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ? ORDER BY CT_ID"),
+        {classDes, number});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->append(row.value(0).toLongLong());
+    return true;
+}
+
+bool EntrantRunStore::move(const QString &fromClass, const QString &fromNumber, const QString &toClass,
+                           const QString &toNumber, int *moved, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("UPDATE CombTimes SET CT_ClassDes = ?, CT_DR_Number = ?"
+                                                  " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
+                                   {toClass, toNumber, fromClass, fromNumber});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    if (moved)
+        *moved = r.rowsAffected;
+    return true;
+}
+
+bool EntrantRunStore::moveIds(const QVector<qint64> &ids, const QString &toClass, const QString &toNumber,
+                              QString *error)
+{
+    for (qint64 id : ids) {
+        const SqlResult r = ExecuteSql(
+            conn_, QStringLiteral("UPDATE CombTimes SET CT_ClassDes = ?, CT_DR_Number = ? WHERE CT_ID = ?"),
+            {toClass, toNumber, id});
+        if (!r.ok()) {
+            if (error)
+                *error = r.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EntrantRunStore::remove(const QString &classDes, const QString &number, int *removed, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("DELETE FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"), {classDes, number});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    if (removed)
+        *removed = r.rowsAffected;
+    return true;
+}
+
+} // namespace vm::db

@@ -1,0 +1,36 @@
+#include "db/stores/runs/runsremainingstore.h"
+
+#include "db/sqlexecutor.h"
+
+namespace vm::db {
+
+bool RunsRemainingStore::entrants(std::vector<RemainingEntrant> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No, DR_Name, DR_LName, DR_Number FROM Driver"));
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    out->reserve(r.size());
+    for (size_t i = 0; i < r.size(); ++i)
+        out->push_back({r.value(i, 0).toString(), r.value(i, 3).toString(),
+                        r.value(i, 1).toString() + u' ' + r.value(i, 2).toString()});
+    return true;
+}
+
+int RunsRemainingStore::runsOnTest(const QString &memberId, int test, QString *error)
+{
+    const SqlResult c = ExecuteSql(
+        conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_MemberID = ? AND CT_CourseNum = ?"),
+        {memberId, test});
+    if (!c.ok()) {
+        if (error)
+            *error = c.error;
+        return -1;
+    }
+    return c.scalar(0).toInt();
+}
+
+} // namespace vm::db

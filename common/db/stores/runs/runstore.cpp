@@ -1,0 +1,591 @@
+// Reading and writing the event's runs.
+#include "db/stores/runs/runstore.h"
+
+#include "db/sqlexecutor.h"
+#include "db/storesupport.h"
+
+#include <QSqlRecord>
+
+namespace vm::db {
+
+namespace {
+
+const QString kRunColumns = QStringLiteral(
+    "CT_ID, CT_ORDER, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone,"
+    " CT_Stat, CT_Penalty, CT_CorrectedTime, CT_TimeStamp");
+
+RunRecord runFrom(const QSqlRecord &rec)
+{
+    RunRecord r;
+    r.id = rec.value(0).toLongLong();
+    r.orderNull = rec.value(1).isNull();
+    r.order = rec.value(1).toLongLong();
+    r.classDes = rec.value(2).toString();
+    r.carNumber = rec.value(3).toString();
+    r.memberId = rec.value(4).toString();
+    r.course = rec.value(5).toInt();
+    r.runNumber = rec.value(6).toInt();
+    r.time = rec.value(7).toDouble();
+    r.cone = rec.value(8).toInt();
+    r.status = rec.value(9).toInt();
+    r.penaltyNull = rec.value(10).isNull();
+    r.penalty = rec.value(10).toString();
+    r.correctedText = rec.value(11).toString();
+    r.timeStamp = rec.value(12).toString();
+    return r;
+}
+
+const QString kCleanTime = QStringLiteral("SELECT MAX(CT_Time) FROM CombTimes WHERE CT_RunNumber = ? AND CT_Stat = 1"
+                                          " AND CT_Time > 0 AND CT_Time <> 999.999 AND CT_Time <> 999.99");
+
+} // namespace
+
+bool RunStore::entrantRuns(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
+                           QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT ") + kRunColumns
+                                       + QStringLiteral(" FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                        " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+                                   {classDes, carNumber});
+    out->clear();
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows)
+        out->push_back(runFrom(rec));
+    return true;
+}
+
+bool RunStore::entrantRunsForGrid(const QString &classDes, const QString &carNumber, bool byRunNumber,
+                                  std::vector<RunRecord> *out, QString *error)
+{
+    const QString order = byRunNumber ? QStringLiteral("CT_RunNumber, CT_ID") : QStringLiteral("CT_ORDER, CT_ID");
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_ID, CT_ORDER, CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum"
+                                                  " FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ? ORDER BY ")
+                                       + order,
+                                   {classDes, carNumber});
+    out->clear();
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        RunRecord run;
+        run.id = rec.value(0).toLongLong();
+        run.orderNull = rec.value(1).isNull();
+        run.order = rec.value(1).toLongLong();
+        run.time = rec.value(2).toDouble();
+        run.cone = rec.value(3).toInt();
+        run.status = rec.value(4).toInt();
+        run.timeStamp = rec.value(5).toString();
+        run.course = rec.value(6).toInt();
+        run.classDes = classDes;
+        run.carNumber = carNumber;
+        out->push_back(run);
+    }
+    return true;
+}
+
+std::optional<int> RunStore::status(qint64 id)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_Stat FROM CombTimes WHERE CT_ID = ?"), {id});
+    if (!r.ok() || r.empty())
+        return std::nullopt;
+    return r.value(0, 0).toInt();
+}
+
+double RunStore::slowestCleanInClass(const QString &classDes, int runNumber)
+{
+    return ExecuteSql(conn_, kCleanTime + QStringLiteral(" AND CT_ClassDes = ?"), {runNumber, classDes})
+        .scalar(0.0)
+        .toDouble();
+}
+
+double RunStore::slowestCleanInEvent(int runNumber)
+{
+    return ExecuteSql(conn_, kCleanTime, {runNumber}).scalar(0.0).toDouble();
+}
+
+int RunStore::highestRunNumberOfMember(const QString &memberId)
+{
+    return ExecuteSql(conn_, QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes WHERE CT_MemberID = ?"), {memberId})
+        .scalar(0)
+        .toInt();
+}
+
+int RunStore::highestRunNumberOfEntrant(const QString &classDes, const QString &carNumber)
+{
+    return ExecuteSql(conn_,
+                      QStringLiteral("SELECT MAX(CT_RunNumber) FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
+                      {classDes, carNumber})
+        .scalar(0)
+        .toInt();
+}
+
+bool RunStore::cleanRunsOfOthers(int test, const QString &classDes, const QString &carNumber,
+                                 const QString &memberId, std::vector<RunRecord> *out, QString *error)
+{
+    QString sql = QStringLiteral("SELECT CT_Time, CT_Stat, CT_Penalty FROM CombTimes WHERE CT_CourseNum = ? AND CT_Stat = 1"
+                                 " AND NOT (CT_ClassDes = ? AND CT_DR_Number = ?)");
+    QVariantList binds = {test, classDes, carNumber};
+    if (!memberId.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND (CT_MemberID IS NULL OR CT_MemberID <> ?)");
+        binds << memberId;
+    }
+    const SqlResult r = ExecuteSql(conn_, sql, binds);
+    out->clear();
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        RunRecord run;
+        run.course = test;
+        run.time = rec.value(0).toDouble();
+        run.status = rec.value(1).toInt();
+        run.penaltyNull = rec.value(2).isNull();
+        run.penalty = rec.value(2).toString();
+        out->push_back(run);
+    }
+    return true;
+}
+
+bool RunStore::penalisedRuns(int course, std::vector<RunRecord> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_,
+        QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_Time, CT_Penalty FROM CombTimes"
+                       " WHERE CT_CourseNum = ? AND CT_Penalty IS NOT NULL ORDER BY CT_ID"),
+        {course});
+    out->clear();
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        RunRecord run;
+        run.id = rec.value(0).toLongLong();
+        run.classDes = rec.value(1).toString();
+        run.carNumber = rec.value(2).toString();
+        run.memberId = rec.value(3).toString();
+        run.course = course;
+        run.time = rec.value(4).toDouble();
+        run.penaltyNull = rec.value(5).isNull();
+        run.penalty = rec.value(5).toString();
+        out->push_back(run);
+    }
+    return true;
+}
+
+bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
+{
+    QStringList cols{QStringLiteral("CT_ClassDes"), QStringLiteral("CT_DR_Number"), QStringLiteral("CT_MemberID"),
+                     QStringLiteral("CT_CourseNum"), QStringLiteral("CT_TimeStamp"), QStringLiteral("CT_RunNumber")};
+    QVariantList vals{run.classDes, run.carNumber, run.memberId, run.course, run.timeStamp, run.runNumber};
+    auto add = [&](const char *col, const QVariant &v) {
+        cols << QLatin1String(col);
+        vals << v;
+    };
+    if (run.c1Best)
+        add("CT_C1_Best", *run.c1Best);
+    if (run.time)
+        add("CT_Time", *run.time);
+    if (run.cone)
+        add("CT_Cone", *run.cone);
+    if (run.status)
+        add("CT_Stat", *run.status);
+    if (run.rt)
+        add("CT_RT", *run.rt);
+    if (run.sixtyFt)
+        add("CT_60FT", *run.sixtyFt);
+    if (run.total)
+        add("CT_Total", *run.total);
+    if (!run.penalty.isEmpty())
+        add("CT_Penalty", run.penalty);
+    if (run.correctedText)
+        add("CT_CorrectedTime", *run.correctedText);
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < cols.size(); ++i)
+        marks += QStringLiteral(", ?");
+    const SqlResult ins = ExecuteSql(conn_,
+                                     QStringLiteral("INSERT INTO CombTimes (") + cols.join(QStringLiteral(", "))
+                                         + QStringLiteral(") VALUES (") + marks + u')',
+                                     vals);
+    if (Failed(ins, error))
+        return false;
+    qint64 newId = ins.lastInsertId.isValid() ? ins.lastInsertId.toLongLong() : 0;
+    if (newId <= 0) {
+        const SqlResult back = ExecuteSql(conn_,
+                                          QStringLiteral("SELECT CT_ID FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                         " AND CT_CourseNum = ? AND CT_TimeStamp = ? ORDER BY CT_ID DESC"),
+                                          {run.classDes, run.carNumber, run.course, run.timeStamp});
+        newId = back.scalar(0).toLongLong();
+    }
+    *id = newId;
+    if (run.orderIsId && newId > 0 && !setOrder(newId, newId, error))
+        return false;
+    return true;
+}
+
+bool RunStore::rewrite(qint64 id, const RunRewrite &run, QString *error)
+{
+    QStringList sets;
+    QVariantList vals;
+    if (run.runNumber) {
+        sets << QStringLiteral("CT_RunNumber = ?");
+        vals << *run.runNumber;
+    }
+    if (run.course) {
+        sets << QStringLiteral("CT_CourseNum = ?");
+        vals << *run.course;
+    }
+    sets << QStringLiteral("CT_Cone = ?") << QStringLiteral("CT_Stat = ?") << QStringLiteral("CT_Time = ?");
+    vals << run.cone << run.status << run.time;
+    if (run.penalty) {
+        sets << QStringLiteral("CT_Penalty = ?");
+        vals << *run.penalty;
+    }
+    sets << QStringLiteral("CT_CorrectedTime = ?");
+    vals << run.correctedText << id;
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET ") + sets.join(u',') + QStringLiteral(" WHERE CT_ID = ?"),
+                              vals),
+                   error);
+}
+
+std::optional<QVariant> NamedValues::value(const QString &name) const
+{
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return values.value(i);
+    }
+    return std::nullopt;
+}
+
+int RunStore::countCountedRuns(const QString &carNumber, const QString &classDes, int course, QString *error)
+{
+    CountedRuns runs;
+    return countedRuns(carNumber, classDes, course, &runs, error) ? runs.count : -1;
+}
+
+bool RunStore::countedRuns(const QString &carNumber, const QString &classDes, int course, CountedRuns *out,
+                           QString *error)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*), MAX(CT_RunNumber) FROM CombTimes WHERE CT_DR_Number = ?"
+                                 " AND CT_ClassDes = ? AND CT_Stat IS NOT NULL AND CT_Stat <> 0 AND CT_Stat <> 5");
+    QVariantList binds{carNumber, classDes};
+    if (course >= 1) {
+        sql += QStringLiteral(" AND CT_CourseNum = ?");
+        binds << course;
+    }
+    const SqlResult r = ExecuteSql(conn_, sql, binds);
+    if (Failed(r, error))
+        return false;
+    out->count = r.empty() ? 0 : r.value(0, 0).toInt();
+    out->highest = r.empty() ? 0 : r.value(0, 1).toInt();
+    return true;
+}
+
+bool RunStore::firstRunFigures(const QString &carNumber, const QString &classDes, FirstRunFigures *out, bool *found,
+                               QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_C1_Best, CT_C2_Best, CT_Total, CT_MemberID FROM CombTimes"
+                                                  " WHERE CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID LIMIT 1"),
+                                   {carNumber, classDes});
+    if (Failed(r, error))
+        return false;
+    *found = !r.empty();
+    if (*found) {
+        out->c1Best = r.value(0, 0).toDouble();
+        out->c2Best = r.value(0, 1).toDouble();
+        out->total = r.value(0, 2).toDouble();
+        out->memberId = r.value(0, 3).toString();
+    }
+    return true;
+}
+
+bool RunStore::read(qint64 id, RunRecord *out, bool *found, QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM CombTimes WHERE CT_ID = ?"), {id});
+    if (Failed(r, error))
+        return false;
+    *found = !r.empty();
+    if (!r.empty())
+        *out = runFrom(r.rows.front());
+    return true;
+}
+
+qint64 RunStore::existingId(qint64 id, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_ID FROM CombTimes WHERE CT_ID = ?"), {id});
+    if (Failed(r, error))
+        return -1;
+    return r.scalar(0).toLongLong();
+}
+
+bool RunStore::runsAtTimeStamp(const QString &timeStamp, const QString &carNumber, const QString &classDes,
+                               std::vector<std::pair<qint64, int>> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_ID, CT_RunNumber FROM CombTimes WHERE CT_TimeStamp = ?"
+                                                  " AND CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID"),
+                                   {timeStamp, carNumber, classDes});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->emplace_back(row.value(0).toLongLong(), row.value(1).toInt());
+    return true;
+}
+
+bool RunStore::heatRuns(int heat, int runNumber, int course, std::vector<RunTexts> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_,
+        QStringLiteral("SELECT DISTINCT c.CT_DR_Number, c.CT_ClassDes, c.CT_Time, c.CT_Cone, c.CT_Stat, c.CT_ID"
+                       " FROM CombTimes c JOIN Classes k ON c.CT_ClassDes = k.Class_Designation"
+                       " WHERE k.Class_Run_Heat = ? AND c.CT_RunNumber = ? AND c.CT_CourseNum = ? ORDER BY c.CT_ID"),
+        {heat, runNumber, course});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                        row.value(3).toString(), row.value(4).toString()});
+    return true;
+}
+
+bool RunStore::slipRows(const QString &memberId, const QString &carNumber, const QString &classDes, int runNumber,
+                        std::vector<NamedValues> *out, QString *error)
+{
+    QString sql = QStringLiteral(
+        "SELECT * FROM Driver INNER JOIN CombTimes ON CombTimes.CT_MemberID = Driver.DR_ZOVA_No"
+        " AND CombTimes.CT_DR_Number = Driver.DR_Number AND CombTimes.CT_ClassDes = Driver.DR_ClassDes"
+        " WHERE Driver.DR_ZOVA_No = ? AND Driver.DR_Number = ? AND Driver.DR_ClassDes = ?");
+    QVariantList binds{memberId, carNumber, classDes};
+    if (runNumber >= 1) {
+        sql += QStringLiteral(" AND CombTimes.CT_RunNumber = ?");
+        binds << runNumber;
+    }
+    sql += QStringLiteral(" ORDER BY CombTimes.CT_ID");
+    const SqlResult r = ExecuteSql(conn_, sql, binds);
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        NamedValues v;
+        for (int i = 0; i < row.count(); ++i) {
+            v.names << row.fieldName(i);
+            v.values << row.value(i);
+        }
+        out->push_back(std::move(v));
+    }
+    return true;
+}
+
+bool RunStore::bestRawTimes(std::vector<BestRaw> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, CT_CourseNum, MIN(CT_Time) FROM CombTimes"
+                              " WHERE CT_Time > 0 AND (CT_Stat IS NULL OR CT_Stat NOT IN (2, 3, 4, 8))"
+                              " AND (CT_Cone IS NULL OR CT_Cone < 100)"
+                              " GROUP BY CT_ClassDes, CT_DR_Number, CT_CourseNum"));
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt(), row.value(3).toDouble()});
+    return true;
+}
+
+bool RunStore::removeByKey(const QString &classDes, const QString &carNumber, const QString &timeStamp, int runNumber,
+                           QString *error, int *removed)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("DELETE FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                  " AND CT_TimeStamp = ? AND CT_RunNumber = ?"),
+                                   {classDes, carNumber, timeStamp, runNumber});
+    if (removed)
+        *removed = r.rowsAffected;
+    return !Failed(r, error);
+}
+
+bool RunStore::removeAll(QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM CombTimes")), error);
+}
+
+bool RunStore::remove(qint64 id, QString *error, int *removed)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM CombTimes WHERE CT_ID = ?"), {id});
+    if (removed)
+        *removed = r.rowsAffected;
+    return !Failed(r, error);
+}
+
+bool RunStore::setOrder(qint64 id, qint64 order, QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET CT_ORDER = ? WHERE CT_ID = ?"), {order, id}),
+                   error);
+}
+
+bool RunStore::setCorrectedText(qint64 id, const QString &text, QString *error)
+{
+    return !Failed(
+        ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET CT_CorrectedTime = ? WHERE CT_ID = ?"), {text, id}),
+        error);
+}
+
+bool RunStore::setPenalty(qint64 id, const QString &penalty, const QString &correctedText, QString *error)
+{
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE CombTimes SET CT_Penalty = ?, CT_CorrectedTime = ? WHERE CT_ID = ?"),
+                              {penalty, correctedText, id}),
+                   error);
+}
+
+bool RunStore::setTimes(qint64 id, double time, int cone, int status, const QString &correctedText, QString *error)
+{
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE CombTimes SET CT_Time = ?, CT_Cone = ?, CT_Stat = ?, CT_CorrectedTime = ?"
+                                             " WHERE CT_ID = ?"),
+                              {time, cone, status, correctedText, id}),
+                   error);
+}
+
+bool RunStore::setTestTimes(qint64 id, double time, int cone, int status, const QString &penalty,
+                            const QString &correctedText, int test, QString *error)
+{
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE CombTimes SET CT_Time = ?, CT_Cone = ?, CT_Stat = ?, CT_Penalty = ?,"
+                                             " CT_CorrectedTime = ?, CT_CourseNum = ? WHERE CT_ID = ?"),
+                              {time, cone, status, penalty, correctedText, test, id}),
+                   error);
+}
+
+bool RunStore::entrantRunsForFigures(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
+                                     QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_ID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
+                                                  " CT_CorrectedTime FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                  " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+                                   {classDes, carNumber});
+    out->clear();
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        RunRecord run;
+        run.id = rec.value(0).toLongLong();
+        run.course = rec.value(1).toInt();
+        run.runNumber = rec.value(2).toInt();
+        run.time = rec.value(3).toDouble();
+        run.cone = rec.value(4).toInt();
+        run.status = rec.value(5).toInt();
+        run.correctedText = rec.value(6).toString();
+        out->push_back(std::move(run));
+    }
+    return true;
+}
+
+bool RunStore::eventRunsLean(std::vector<RunRecord> *out, QString *error)
+{
+    out->clear();
+    return eachEventRunLean([&](qsizetype count) { out->reserve(size_t(count)); },
+                            [&](RunRecord &&run) { out->push_back(std::move(run)); }, error);
+}
+
+bool RunStore::eachEventRunLean(const std::function<void(qsizetype count)> &start,
+                                const std::function<void(RunRecord &&run)> &visit, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber,"
+                                                         " CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime FROM CombTimes"));
+    if (Failed(r, error))
+        return false;
+    start(qsizetype(r.size()));
+    for (const QSqlRecord &rec : r.rows) {
+        RunRecord run;
+        run.id = rec.value(0).toLongLong();
+        run.classDes = rec.value(1).toString();
+        run.carNumber = rec.value(2).toString();
+        run.course = rec.value(3).toInt();
+        run.runNumber = rec.value(4).toInt();
+        run.time = rec.value(5).toDouble();
+        run.cone = rec.value(6).toInt();
+        run.status = rec.value(7).toInt();
+        run.correctedText = rec.value(8).toString();
+        visit(std::move(run));
+    }
+    return true;
+}
+
+int RunStore::countInClassWithStatus(const QString &classDes, int status, QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_ClassDes = ? AND CT_Stat = ?"), {classDes, status});
+    if (Failed(r, error))
+        return -1;
+    return r.scalar(0).toInt();
+}
+
+int RunStore::countAll(QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes"));
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok() ? r.scalar(0).toInt() : -1;
+}
+
+int RunStore::countOfEntrant(const QString &classDes, const QString &carNumber)
+{
+    return ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
+                      {classDes, carNumber})
+        .scalar(0)
+        .toInt();
+}
+
+bool RunStore::setEntrantFigures(const QString &classDes, const QString &carNumber, double course1, double course2,
+                                 double total, QString *error)
+{
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE CombTimes SET CT_C1_Best = ?, CT_C2_Best = ?, CT_Total = ?"
+                                             " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                             " AND (CT_C1_Best IS NULL OR CT_C1_Best <> ? OR CT_C2_Best IS NULL"
+                                             " OR CT_C2_Best <> ? OR CT_Total IS NULL OR CT_Total <> ?)"),
+                              {course1, course2, total, classDes, carNumber, course1, course2, total}),
+                   error);
+}
+
+
+bool RunStore::entrantRunKeysLocked(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
+                                    QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_ID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
+                                                  " CT_Penalty, CT_TimeStamp FROM CombTimes WHERE CT_ClassDes = ? AND "
+                                                  "CT_DR_Number = ?")
+                                       + conn_.dialect().forUpdate(),
+                                   {classDes, carNumber});
+    out->clear();
+    if (Failed(r, error))
+        return false;
+    for (const QSqlRecord &rec : r.rows) {
+        RunRecord run;
+        run.id = rec.value(0).toLongLong();
+        run.course = rec.value(1).toInt();
+        run.runNumber = rec.value(2).toInt();
+        run.time = rec.value(3).toDouble();
+        run.cone = rec.value(4).toInt();
+        run.status = rec.value(5).toInt();
+        run.penaltyNull = rec.value(6).isNull();
+        run.penalty = rec.value(6).toString();
+        run.timeStamp = rec.value(7).toString();
+        run.classDes = classDes;
+        run.carNumber = carNumber;
+        out->push_back(run);
+    }
+    return true;
+}
+
+} // namespace vm::db
