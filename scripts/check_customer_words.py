@@ -17,14 +17,11 @@ Usage: check_customer_words.py [--root DIR]
        check_customer_words.py --selftest
 """
 
-import argparse
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_layers import cpp_pieces, source_files  # noqa: E402  (read as the layering check reads them)
+from check_layers import cpp_pieces, run_planted_cases, run_tree_check, source_files  # noqa: E402  (read as the layering check reads them)
 
 # --- The rules. ---------------------------------------------------------------
 
@@ -91,54 +88,16 @@ def selftest():
         ("word in a test folder", "live/pages/tests/page_test.cpp", 'Set(QStringLiteral("Farholt"));\n', None),
         ("word in a data folder", "common/data/seed.h", 'const char *chair = "Norvale";\n', None),
     ]
-    failures = []
-    for name, rel, text, expected_line in cases:
-        tmp = tempfile.mkdtemp(prefix="velmar-customer-words-")
-        try:
-            for path, body in [(RULES_MODULE[0], module_h), (RULES_MODULE[1], module_cpp),
-                               ("live/pages/clean.cpp", clean)] + ([(rel, text)] if rel else []):
-                full = os.path.join(tmp, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as fh:
-                    fh.write(body)
-            findings = check(tmp)
-            if expected_line is None:
-                if findings:
-                    failures.append("%s: expected no finding, got %s" % (name, findings))
-            else:
-                wanted = "%s:%d " % (rel, expected_line)
-                if not findings or not all(wanted in f for f in findings):
-                    failures.append("%s: expected a finding at %s, got %s" % (name, wanted.strip(), findings))
-        finally:
-            shutil.rmtree(tmp, ignore_errors=True)
-    for line in failures:
-        print("selftest: " + line)
-    if failures:
-        print("customer-words selftest: %d of %d case(s) failed" % (len(failures), len(cases)))
-        return 1
-    print("customer-words selftest: %d cases as expected" % len(cases))
-    return 0
+    base = [(RULES_MODULE[0], module_h), (RULES_MODULE[1], module_cpp), ("live/pages/clean.cpp", clean)]
+    return run_planted_cases("customer-words", "velmar-customer-words-", cases, base,
+                             lambda tree, case: check(tree))
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
-                        help="the source tree (default: the checkout holding this script)")
-    parser.add_argument("--selftest", action="store_true",
-                        help="plant customer-word comparisons in a scratch tree and see the check find them")
-    args = parser.parse_args(argv)
-    if args.selftest:
-        return selftest()
-    root = os.path.abspath(args.root)
-    findings = check(root)
-    for line in findings:
-        print(line)
-    if findings:
-        print("customer-words check: %d finding(s) in %s" % (len(findings), root))
-        return 1
-    print("customer-words check: the customer words are compared only in %s" % " and ".join(RULES_MODULE))
-    return 0
-
+    return run_tree_check(argv, __doc__, "customer-words",
+                          "plant customer-word comparisons in a scratch tree and see the check find them",
+                          check, selftest,
+                          "the customer words are compared only in %s" % " and ".join(RULES_MODULE))
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -34,7 +34,9 @@ Usage: check_layers.py [--root DIR] [--qt-headers DIR] [--pending FILE] [--inclu
 import argparse
 import os
 import re
+import shutil
 import sys
+import tempfile
 
 # --- The rules: the one place that says which folder may do what. -----------
 
@@ -633,6 +635,61 @@ def check(root, include_map, qt_headers=None, pending_path=None):
                             "remove it from the list" % (f, rel_pending))
     return findings
 
+
+
+def run_planted_cases(label, prefix, cases, base_files, check_tree):
+    """The self-test of a tree check: each case plants its file beside base_files in a
+    scratch tree and check_tree(tree, case) gives the findings. A case is (name, file, text,
+    expected, ...): expected None wants no finding, a line number wants every finding to
+    name file:line, a text wants every finding to hold "<file> <text>"."""
+    failures = []
+    for case in cases:
+        name, rel, text, expected = case[:4]
+        tmp = tempfile.mkdtemp(prefix=prefix)
+        try:
+            for path, body in list(base_files) + ([(rel, text)] if rel else []):
+                full = os.path.join(tmp, path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w", encoding="utf-8") as fh:
+                    fh.write(body)
+            findings = check_tree(tmp, case)
+            if expected is None:
+                if findings:
+                    failures.append("%s: expected no finding, got %s" % (name, findings))
+                continue
+            wanted = ("%s:%d " % (rel, expected)) if isinstance(expected, int) else ("%s %s" % (rel, expected))
+            if not findings or not all(wanted in f for f in findings):
+                failures.append("%s: expected a finding at %s, got %s" % (name, wanted.strip(), findings))
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+    for line in failures:
+        print("selftest: " + line)
+    if failures:
+        print("%s selftest: %d of %d case(s) failed" % (label, len(failures), len(cases)))
+        return 1
+    print("%s selftest: %d cases as expected" % (label, len(cases)))
+    return 0
+
+
+def run_tree_check(argv, doc, label, selftest_help, check_tree, selftest, clean_text):
+    """The command line of a tree check: --root names the tree, --selftest runs the self-test;
+    findings are printed one a line and make the exit status 1."""
+    parser = argparse.ArgumentParser(description=doc.split("\n")[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
+                        help="the source tree (default: the checkout holding this script)")
+    parser.add_argument("--selftest", action="store_true", help=selftest_help)
+    args = parser.parse_args(argv)
+    if args.selftest:
+        return selftest()
+    root = os.path.abspath(args.root)
+    findings = check_tree(root)
+    for line in findings:
+        print(line)
+    if findings:
+        print("%s check: %d finding(s) in %s" % (label, len(findings), root))
+        return 1
+    print("%s check: %s" % (label, clean_text))
+    return 0
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])

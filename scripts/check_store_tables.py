@@ -27,15 +27,12 @@ Usage: check_store_tables.py [--root DIR]
        check_store_tables.py --selftest
 """
 
-import argparse
 import os
 import re
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_layers import cpp_pieces, in_tests, source_files, under  # noqa: E402  (read as the layering check reads them)
+from check_layers import cpp_pieces, in_tests, run_planted_cases, run_tree_check, source_files, under  # noqa: E402  (read as the layering check reads them)
 
 # --- The rules. ---------------------------------------------------------------
 
@@ -211,7 +208,7 @@ def selftest():
          'auto t = QStringLiteral("UPDATE Classes SET Class_Size = 0");\n', 2,
          {"common/db/stores/challenge/liststore.cpp": ["Driver"]}),
         ("a pending store that no longer writes its table", "common/db/stores/challenge/liststore.cpp",
-         'auto s = QStringLiteral("SELECT DR_Chal_ListPlace FROM Driver");\n', "listed",
+         'auto s = QStringLiteral("SELECT DR_Chal_ListPlace FROM Driver");\n', "is listed",
          {"common/db/stores/challenge/liststore.cpp": ["Driver"]}),
         ("table without a family", "common/db/stores/event/eventrowstore.cpp",
          'auto s = QStringLiteral("INSERT INTO NewTable (A) VALUES (?)");\n', 1),
@@ -226,59 +223,16 @@ def selftest():
          'auto s = QStringLiteral("DELETE FROM EventCategories");\n'
          'auto t = QStringLiteral("INSERT INTO Classes (A) SELECT A FROM Other");\n', None),
     ]
-    failures = []
-    for case in cases:
-        name, rel, text, expected_line = case[:4]
-        pending = case[4] if len(case) > 4 else {}
-        tmp = tempfile.mkdtemp(prefix="velmar-store-tables-")
-        try:
-            for path, body in [(STORES + "/driver/driverstore.cpp", driver_store),
-                               ("announce/pages/reader.cpp", clean_reader)] + ([(rel, text)] if rel else []):
-                full = os.path.join(tmp, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as fh:
-                    fh.write(body)
-            findings = check(tmp, pending)
-            if expected_line is None:
-                if findings:
-                    failures.append("%s: expected no finding, got %s" % (name, findings))
-            elif expected_line == "listed":
-                if not findings or not all("%s is listed" % rel in f for f in findings):
-                    failures.append("%s: expected the stale listing of %s, got %s" % (name, rel, findings))
-            else:
-                wanted = "%s:%d " % (rel, expected_line)
-                if not findings or not all(wanted in f for f in findings):
-                    failures.append("%s: expected a finding at %s, got %s" % (name, wanted.strip(), findings))
-        finally:
-            shutil.rmtree(tmp, ignore_errors=True)
-    for line in failures:
-        print("selftest: " + line)
-    if failures:
-        print("store-tables selftest: %d of %d case(s) failed" % (len(failures), len(cases)))
-        return 1
-    print("store-tables selftest: %d cases as expected" % len(cases))
-    return 0
+    base = [(STORES + "/driver/driverstore.cpp", driver_store), ("announce/pages/reader.cpp", clean_reader)]
+    return run_planted_cases("store-tables", "velmar-store-tables-", cases, base,
+                             lambda tree, case: check(tree, case[4] if len(case) > 4 else {}))
 
 
 def main(argv=None):
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
-                        help="the source tree (default: the checkout holding this script)")
-    parser.add_argument("--selftest", action="store_true",
-                        help="plant table writers in a scratch tree and see the check find them")
-    args = parser.parse_args(argv)
-    if args.selftest:
-        return selftest()
-    root = os.path.abspath(args.root)
-    findings = check(root)
-    for line in findings:
-        print(line)
-    if findings:
-        print("store-tables check: %d finding(s) in %s" % (len(findings), root))
-        return 1
-    print("store-tables check: every table is written only in its family folder under %s" % STORES)
-    return 0
-
+    return run_tree_check(argv, __doc__, "store-tables",
+                          "plant table writers in a scratch tree and see the check find them",
+                          check, selftest,
+                          "every table is written only in its family folder under %s" % STORES)
 
 if __name__ == "__main__":
     sys.exit(main())
