@@ -14,7 +14,7 @@ namespace {
 
 QString orEmpty(const QString &s) { return s.isNull() ? QString::fromLatin1("") : s; }
 
-QString typed(const QString &s) { return s.isNull() ? QString::fromLatin1("") : s; }
+QString typedText(const QString &s) { return s.isNull() ? QString::fromLatin1("") : s; }
 
 QString resultLine(const db::MasterPair &p, int *itemValue)
 {
@@ -161,21 +161,21 @@ bool SaveMasterEntry(DbConnection &master, const MasterEntryForm &f)
                       + (error.isEmpty() ? QStringLiteral("Cannot locate driver in master database") : error);
             return false;
         }
-        d->name = typed(f.name);
-        d->lastName = typed(f.lastName);
-        d->address = typed(f.address);
-        d->city = typed(f.city);
-        d->state = typed(f.state);
-        d->zip = typed(f.zip);
-        d->homePhone = typed(f.homePhone);
-        d->workPhone = typed(f.workPhone);
-        d->email = typed(f.email);
+        d->name = typedText(f.name);
+        d->lastName = typedText(f.lastName);
+        d->address = typedText(f.address);
+        d->city = typedText(f.city);
+        d->state = typedText(f.state);
+        d->zip = typedText(f.zip);
+        d->homePhone = typedText(f.homePhone);
+        d->workPhone = typedText(f.workPhone);
+        d->email = typedText(f.email);
         d->kasMember = f.kasMember != 0 ? -1 : 0;
-        d->kasExp = typed(f.kasExpDate);
-        d->region = typed(f.region);
-        d->division = typed(f.division);
-        d->memberId = typed(f.memberId);
-        d->sponsor = typed(f.sponsor);
+        d->kasExp = typedText(f.kasExpDate);
+        d->region = typedText(f.region);
+        d->division = typedText(f.division);
+        d->memberId = typedText(f.memberId);
+        d->sponsor = typedText(f.sponsor);
         if (!store.updateDriver(*d, true, &error)) {
             message = QStringLiteral("Error updating Master driver record ") + error;
             return false;
@@ -186,16 +186,16 @@ bool SaveMasterEntry(DbConnection &master, const MasterEntryForm &f)
                       + (error.isEmpty() ? QStringLiteral("Cannot locate driver's car in master database") : error);
             return false;
         }
-        c->number = typed(f.number).trimmed();
-        c->classDes = typed(f.classDes);
+        c->number = typedText(f.number).trimmed();
+        c->classDes = typedText(f.classDes);
         c->numberInt = Val(f.number);
-        c->classInxDes = typed(f.indexClass);
-        c->carYear = typed(f.carYear);
-        c->carMake = typed(f.carMake);
-        c->carModel = typed(f.carModel);
-        c->carColor = typed(f.carColor);
-        c->carOwner = typed(f.carOwner);
-        c->tireSize = typed(f.tireSize);
+        c->classInxDes = typedText(f.indexClass);
+        c->carYear = typedText(f.carYear);
+        c->carMake = typedText(f.carMake);
+        c->carModel = typedText(f.carModel);
+        c->carColor = typedText(f.carColor);
+        c->carOwner = typedText(f.carOwner);
+        c->tireSize = typedText(f.tireSize);
         if (Val(f.tireDiameter) > 0)
             c->tireDia = Val(f.tireDiameter);
         for (int k = 0; k < kMakerKinds; ++k)

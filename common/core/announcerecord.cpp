@@ -24,7 +24,7 @@ QString oneLine(const QString &text)
     return out;
 }
 
-bool isDigit(QChar c)
+bool isRecordDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -37,7 +37,7 @@ bool wholeNumber(const QString &text, int *value)
     if (digits < 1 || digits > 9)
         return false;
     for (; i < text.size(); ++i) {
-        if (!isDigit(text[i]))
+        if (!isRecordDigit(text[i]))
             return false;
     }
     *value = text.toInt();

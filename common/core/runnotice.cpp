@@ -6,7 +6,7 @@ namespace vm {
 
 namespace {
 
-bool isDigit(QChar c)
+bool isNoticeDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -38,13 +38,13 @@ RunTime NoticeTimeOfText(QStringView text)
     const bool negative = text.startsWith(u'-');
     const QStringView t = negative ? text.mid(1) : text;
     qsizetype i = 0;
-    while (i < t.size() && isDigit(t[i]))
+    while (i < t.size() && isNoticeDigit(t[i]))
         ++i;
     const qsizetype before = i;
     if (i < t.size() && t[i] == u'.') {
         ++i;
         const qsizetype point = i;
-        while (i < t.size() && isDigit(t[i]))
+        while (i < t.size() && isNoticeDigit(t[i]))
             ++i;
         if (i == point)
             return {};

@@ -18,7 +18,7 @@ namespace
 {
 
 std::atomic<bool> g_on { false };
-std::mutex g_mutex; // guards the texts below and the appends
+std::mutex g_traceMutex; // guards the texts below and the appends
 QString g_path;
 QString g_program;
 
@@ -44,25 +44,25 @@ bool apiLogging()
 
 void setApiLogPath(const QString &path)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_traceMutex);
     g_path = path;
 }
 
 QString apiLogPath()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_traceMutex);
     return g_path.isEmpty() ? DataFolder::filePath(kFileName) : g_path;
 }
 
 void setApiLogProgram(const QString &name)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_traceMutex);
     g_program = name;
 }
 
 QString apiLogProgram()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_traceMutex);
     return programName();
 }
 
@@ -101,7 +101,7 @@ bool WriteApiLog(const QString &program, const QString &text)
 {
     if (!g_on)
         return true;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_traceMutex);
     const QString path = g_path.isEmpty() ? DataFolder::filePath(kFileName) : g_path;
     if (path.isEmpty())
         return true;

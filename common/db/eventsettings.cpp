@@ -48,7 +48,7 @@ bool hasValue(const SqlResult &row, const QString &column)
     return !v.isNull() && !v.toString().isEmpty();
 }
 
-DbConnection &openEvent() { return EventDatabase::current().connection(); }
+DbConnection &settingsEvent() { return EventDatabase::current().connection(); }
 
 } // namespace
 
@@ -161,7 +161,7 @@ qint16 GetEventTypeFamily(DbConnection &conn)
                              EventTypeTable::program());
 }
 
-qint16 GetEventTypeFamily() { return GetEventTypeFamily(openEvent()); }
+qint16 GetEventTypeFamily() { return GetEventTypeFamily(settingsEvent()); }
 
 int GetEventStyle(DbConnection &conn)
 {
@@ -172,7 +172,7 @@ int GetEventStyle(DbConnection &conn)
     return (!v.isNull() && v.toInt() == 1) ? 1 : 0;
 }
 
-int GetEventStyle() { return GetEventStyle(openEvent()); }
+int GetEventStyle() { return GetEventStyle(settingsEvent()); }
 
 QString GetCourseName(DbConnection &conn, int course, bool *ok)
 {
@@ -194,7 +194,7 @@ QString GetCourseName(DbConnection &conn, int course, bool *ok)
     return name;
 }
 
-QString GetCourseName(int course, bool *ok) { return GetCourseName(openEvent(), course, ok); }
+QString GetCourseName(int course, bool *ok) { return GetCourseName(settingsEvent(), course, ok); }
 
 bool ReadEventRecord()
 {
@@ -259,7 +259,7 @@ EventSettings ReadEventSettings(DbConnection &conn, const QString &profileText, 
 bool LoadOpenedEventSettings(const QString &profileText)
 {
     bool ok = false;
-    const EventSettings s = ReadEventSettings(openEvent(), profileText, &ok);
+    const EventSettings s = ReadEventSettings(settingsEvent(), profileText, &ok);
     if (ok)
         programEventSettings() = s;
     return ok;

@@ -13,7 +13,7 @@ namespace vm {
 
 namespace {
 
-DbConnection &openEvent() { return EventDatabase::current().connection(); }
+DbConnection &varNameEvent() { return EventDatabase::current().connection(); }
 
 // Rows of the key; -1 when the count cannot be read.
 qint64 countRows(DbConnection &conn, const QString &key)
@@ -64,7 +64,7 @@ bool SetVarName(DbConnection &conn, const QString &key, const QString &value, co
 
 bool SetVarName(const QString &key, const QString &value, const QString &type)
 {
-    return SetVarName(openEvent(), key, value, type);
+    return SetVarName(varNameEvent(), key, value, type);
 }
 
 QString GetVarName(DbConnection &conn, const QString &key, bool *ok)
@@ -81,7 +81,7 @@ QString GetVarName(DbConnection &conn, const QString &key, bool *ok)
     return r.empty() ? QString() : r.value(r.size() - 1, 0).toString();
 }
 
-QString GetVarName(const QString &key, bool *ok) { return GetVarName(openEvent(), key, ok); }
+QString GetVarName(const QString &key, bool *ok) { return GetVarName(varNameEvent(), key, ok); }
 
 bool ClearVarName(DbConnection &conn, const QString &key)
 {

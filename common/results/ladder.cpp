@@ -19,11 +19,11 @@ namespace vm {
 
 namespace {
 
-QString key(const QString &designation) { return designation.trimmed().toUpper(); }
+QString ladderKey(const QString &designation) { return designation.trimmed().toUpper(); }
 
 bool isLadiesName(const QString &designation)
 {
-    const QString k = key(designation);
+    const QString k = ladderKey(designation);
     return k == QLatin1String("L1") || k == QLatin1String("L2") || k == QLatin1String("L3") || k == QLatin1String("L4");
 }
 
@@ -87,7 +87,7 @@ bool read(DbConnection &conn, Ladder *l, bool *evening, QString *error)
         c.scoring = row.scoring;
         c.index = row.index;
         c.combinedBest = row.combinedBest;
-        l->classes.insert(key(c.designation), c); // the last row of a designation wins
+        l->classes.insert(ladderKey(c.designation), c); // the last row of a designation wins
     }
     l->entrants.reserve(size_t(drivers.size()));
     for (const db::DriverChallengeEntry &d : std::as_const(drivers)) {
@@ -118,7 +118,7 @@ void markClasses(Ladder &l, int minCars)
 {
     QHash<QString, int> sizes;
     for (const Entrant &e : l.entrants)
-        ++sizes[key(e.classDes)];
+        ++sizes[ladderKey(e.classDes)];
     for (auto it = l.classes.begin(); it != l.classes.end(); ++it) {
         ClassRow &c = it.value();
         if (byHand(c.value))
@@ -138,14 +138,14 @@ void tourFillUp(Ladder &l)
     QSet<QString> out;
     for (const ClassRow &c : std::as_const(l.classes)) {
         if (c.value != kClassRunsChallenge) {
-            out.insert(key(c.designation));
+            out.insert(ladderKey(c.designation));
             l.outClasses << c.designation;
         }
     }
     int n = 0;
     QSet<QString> marked;
     for (Entrant &e : l.entrants) {
-        if (out.contains(key(e.classDes)))
+        if (out.contains(ladderKey(e.classDes)))
             e.tour = 0;
         if (e.tour == 1) {
             marked.insert(e.member.trimmed().toUpper());
@@ -187,7 +187,7 @@ std::vector<Entrant *> qualifiers(Ladder &l, const LadderOptions &o)
     std::vector<Entrant *> q;
     const bool tour = o.tourChallenge;
     for (Entrant &e : l.entrants) {
-        const auto cls = l.classes.constFind(key(e.classDes));
+        const auto cls = l.classes.constFind(ladderKey(e.classDes));
         const bool hasClass = cls != l.classes.constEnd();
         const bool runs = hasClass && cls->value == kClassRunsChallenge;
         if (!e.dsq || *e.dsq == -1)
@@ -220,7 +220,7 @@ std::vector<Entrant *> qualifiers(Ladder &l, const LadderOptions &o)
             q.push_back(&e);
     }
     auto indexed = [&](const Entrant *e) -> std::optional<double> {
-        const auto cls = l.classes.constFind(key(e->classDes));
+        const auto cls = l.classes.constFind(ladderKey(e->classDes));
         if (cls == l.classes.constEnd() || !cls->index)
             return std::nullopt;
         return *e->total * *cls->index;
@@ -276,7 +276,7 @@ std::optional<double> dialIn(const Ladder &l, const Entrant &e, const ClassRow &
     }
     const double base = cls.combinedBest;
     if (cls.scoring == 1) {
-        const auto inx = l.classes.constFind(key(e.indexClass));
+        const auto inx = l.classes.constFind(ladderKey(e.indexClass));
         if (inx == l.classes.constEnd() || !inx->index || *inx->index == 0)
             return std::nullopt;
         return evening ? base / *inx->index : base / *inx->index / 2;
@@ -431,7 +431,7 @@ bool BuildChallengeLadder(DbConnection &conn, const LadderOptions &options)
         // The ladder: placed entrants that have a class, in slot order.
         std::vector<const Entrant *> ladder;
         for (const Entrant *e : placed) {
-            if (l.classes.contains(key(e->classDes)))
+            if (l.classes.contains(ladderKey(e->classDes)))
                 ladder.push_back(e);
         }
         std::stable_sort(ladder.begin(), ladder.end(), [](const Entrant *a, const Entrant *b) { return a->slot < b->slot; });
@@ -442,7 +442,7 @@ bool BuildChallengeLadder(DbConnection &conn, const LadderOptions &options)
         std::vector<LadderRow> rows;
         for (size_t i = 0; i < ladder.size(); ++i) {
             const Entrant &e = *ladder[i];
-            const auto d = dialIn(l, e, l.classes.value(key(e.classDes)), options.group, evening);
+            const auto d = dialIn(l, e, l.classes.value(ladderKey(e.classDes)), options.group, evening);
             if (d)
                 rows.push_back({positions[qsizetype(i)], &e, *d});
         }

@@ -40,7 +40,7 @@ bool strictCount(const QString &text, int *value)
     return true;
 }
 
-bool failWith(QString *error, const QString &text)
+bool failRow(QString *error, const QString &text)
 {
     if (error)
         *error = text;
@@ -85,17 +85,17 @@ bool ParseRunTimeText(const QString &text, bool gatesCounted, RunTimeText *out, 
         if (plus >= 0) {
             t.status = StatDnf;
             if (!strictNumber(text.left(plus), &t.raw))
-                return failWith(error, QStringLiteral("Not a time: ") + text);
+                return failRow(error, QStringLiteral("Not a time: ") + text);
         }
     } else {
         const QStringList parts = text.split(u'+');
         t.status = StatClean;
         if (!strictNumber(parts[0], &t.raw))
-            return failWith(error, QStringLiteral("Not a time: ") + text);
+            return failRow(error, QStringLiteral("Not a time: ") + text);
         if (parts.size() > 1 && !strictCount(parts[1], &t.cones))
-            return failWith(error, QStringLiteral("Not a cone count: ") + text);
+            return failRow(error, QStringLiteral("Not a cone count: ") + text);
         if (gatesCounted && parts.size() > 2 && !strictCount(parts[2], &t.gates))
-            return failWith(error, QStringLiteral("Not a gate count: ") + text);
+            return failRow(error, QStringLiteral("Not a gate count: ") + text);
     }
     *out = t;
     return true;
@@ -219,7 +219,7 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
     auto recalc = [&](int course) -> bool {
         QString err;
         if (multi && !UpdateMultiCourseCalcPenalties(conn, rules, in.course, &err))
-            return failWith(error, err);
+            return failRow(error, err);
         // The figures are given only when they were computed and written.
         EntrantFigures f;
         f.total = std::numeric_limits<double>::quiet_NaN();
@@ -263,7 +263,7 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
         return false;
     s.inserted = true;
     if (s.runId <= 0)
-        return failWith(error, QStringLiteral("The database gave no id for the new run"));
+        return failRow(error, QStringLiteral("The database gave no id for the new run"));
     if (!recalc(in.course))
         return false;
     *out = s;

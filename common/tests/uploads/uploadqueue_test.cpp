@@ -39,7 +39,7 @@ quint16 freePort()
     return probe.serverPort();
 }
 
-QByteArray readAll(const QString &path)
+QByteArray readFileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -157,7 +157,7 @@ public:
         return QDir(root_.path() + QStringLiteral("/site"))
             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
-    QString commands() const { return QString::fromLatin1(readAll(control_.path() + QStringLiteral("/commands.log"))); }
+    QString commands() const { return QString::fromLatin1(readFileBytes(control_.path() + QStringLiteral("/commands.log"))); }
 
 private:
     QTemporaryDir root_;
@@ -264,7 +264,7 @@ TEST_F(UploadQueueTest, ServerGoingAwayMidTransferNeverShowsAPartialPageAndTheNe
 
     ASSERT_TRUE(queue.enqueueBytes(v1, QStringLiteral("index.html")));
     ASSERT_TRUE(queue.waitForIdle(20000));
-    ASSERT_EQ(readAll(server.served(QStringLiteral("index.html"))), v1);
+    ASSERT_EQ(readFileBytes(server.served(QStringLiteral("index.html"))), v1);
 
     // The server ends itself after the first bytes of the next upload.
     server.setDying(true);
@@ -279,7 +279,7 @@ TEST_F(UploadQueueTest, ServerGoingAwayMidTransferNeverShowsAPartialPageAndTheNe
     for (const QString &name : server.servedNames())
         partialSeen = partialSeen || (name != QLatin1String("index.html") && name.contains(QLatin1String("index.html")));
     EXPECT_TRUE(partialSeen) << server.servedNames().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(readAll(server.served(QStringLiteral("index.html"))), v1);
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("index.html"))), v1);
 
     // While the server is away, newer versions replace the waiting one, and
     // another page joins the line; the caller still never waits.
@@ -290,15 +290,15 @@ TEST_F(UploadQueueTest, ServerGoingAwayMidTransferNeverShowsAPartialPageAndTheNe
     EXPECT_LT(callerWait.elapsed(), 200);
     EXPECT_EQ(queue.pendingCount(), 2);
     EXPECT_FALSE(queue.waitForIdle(1500)) << "the queue gave up or claimed success with no server";
-    EXPECT_EQ(readAll(server.served(QStringLiteral("index.html"))), v1);
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("index.html"))), v1);
     const int commandsBefore = server.commands().size();
 
     ASSERT_TRUE(server.start()) << server.output().toStdString();
     ASSERT_TRUE(queue.waitForIdle(30000)) << failures.join(QLatin1Char('\n')).toStdString();
     watcher.finish();
 
-    EXPECT_EQ(readAll(server.served(QStringLiteral("index.html"))), v4);
-    EXPECT_EQ(readAll(server.served(QStringLiteral("RunTickerTable.html"))), QByteArray("ticker"));
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("index.html"))), v4);
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("RunTickerTable.html"))), QByteArray("ticker"));
     EXPECT_EQ(server.servedNames(), (QStringList{QStringLiteral("RunTickerTable.html"), QStringLiteral("index.html")}))
         << "a temporary file was left on the server";
     // After the restart the page went once, as its newest version.
@@ -326,7 +326,7 @@ TEST_F(UploadQueueTest, PagesWaitingWhenTheProgramIsKilledOrClosedAreSentByTheNe
         ASSERT_TRUE(queue.enqueueBytes("A0", QStringLiteral("A.html")));
         ASSERT_TRUE(queue.waitForIdle(20000));
     }
-    ASSERT_EQ(readAll(server.served(QStringLiteral("A.html"))), QByteArray("A0"));
+    ASSERT_EQ(readFileBytes(server.served(QStringLiteral("A.html"))), QByteArray("A0"));
     server.stop();
 
     // Killed while the site is away (a child process of this test).
@@ -364,10 +364,10 @@ TEST_F(UploadQueueTest, PagesWaitingWhenTheProgramIsKilledOrClosedAreSentByTheNe
     queue.setSite(site);
     queue.setJournalFolder(journal);
     ASSERT_TRUE(queue.waitForIdle(30000));
-    EXPECT_EQ(readAll(server.served(QStringLiteral("A.html"))), QByteArray("A2"));
-    EXPECT_EQ(readAll(server.served(QStringLiteral("B.html"))), QByteArray("B2"));
-    EXPECT_EQ(readAll(server.served(QStringLiteral("C.html"))), QByteArray("C1"));
-    EXPECT_EQ(readAll(server.served(QStringLiteral("D.html"))), QByteArray("D1"));
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("A.html"))), QByteArray("A2"));
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("B.html"))), QByteArray("B2"));
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("C.html"))), QByteArray("C1"));
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("D.html"))), QByteArray("D1"));
     // Confirmed: nothing is noted any more, a next run sends nothing.
     EXPECT_TRUE(QDir(journal).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 
@@ -481,7 +481,7 @@ TEST_F(UploadQueueTest, ChosenFtpsIsRequiredAndNeverFallsBackToPlainFtp)
     EXPECT_TRUE(commands[1].startsWith(QLatin1String("USER"))) << secure.commands().toStdString();
     EXPECT_TRUE(commands.contains(QStringLiteral("PROT P"))) << secure.commands().toStdString();
     if (QFile::exists(secure.served(QStringLiteral("index.html"))))
-        EXPECT_EQ(readAll(secure.served(QStringLiteral("index.html"))), page);
+        EXPECT_EQ(readFileBytes(secure.served(QStringLiteral("index.html"))), page);
 }
 
 TEST_F(UploadQueueTest, AServerThatNeverAnswersEndsEachAttemptAfterTheTimeOutAndNeverHoldsTheCaller)

@@ -32,7 +32,7 @@ using namespace vm::FinishColumn;
 namespace {
 
 // The pid of a process that has ended.
-long deadPid()
+long unusedPid()
 {
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -49,7 +49,7 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
@@ -190,11 +190,11 @@ TEST_P(RecordingTest, StagedNoticesOfStoppedDesksArePublishedOrRemovedAtTheNextS
     lost.timeStamp = QStringLiteral("07/04/2026 13:05:09");
     const QByteArray lostBytes = AnnounceRecordBytes(lost, false);
 
-    const QString dead = QString::number(deadPid());
+    const QString dead = QString::number(unusedPid());
     const QString live = QString::number(long(::getpid()));
     ASSERT_TRUE(QFile::remove(tmp + QStringLiteral("STR12.1")));
     ASSERT_TRUE(QFile::remove(tmp + QStringLiteral("STR7.1")));
-    ASSERT_TRUE(writeFile(tmp + QStringLiteral("STR12.2"), "newer"));
+    ASSERT_TRUE(writeBytes(tmp + QStringLiteral("STR12.2"), "newer"));
     struct Case {
         QString name;
         QByteArray bytes;
@@ -210,7 +210,7 @@ TEST_P(RecordingTest, StagedNoticesOfStoppedDesksArePublishedOrRemovedAtTheNextS
         {QStringLiteral(".STR12.1.tmp") + dead, stored[0], true},                          // not a staged name
     };
     for (const Case &c : cases)
-        ASSERT_TRUE(writeFile(tmp + c.name, c.bytes)) << c.name.toStdString();
+        ASSERT_TRUE(writeBytes(tmp + c.name, c.bytes)) << c.name.toStdString();
     {
         QFile older(tmp + cases[5].name);
         ASSERT_TRUE(older.open(QIODevice::ReadWrite));

@@ -24,7 +24,7 @@ using namespace vm;
 
 namespace {
 
-QString deskProgram()
+QString sharedCarDeskProgram()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/velmar_recording_desk");
 }
@@ -46,7 +46,7 @@ protected:
     }
     void startDesk(QProcess &desk, const QStringList &args)
     {
-        desk.setProgram(deskProgram());
+        desk.setProgram(sharedCarDeskProgram());
         desk.setArguments(QStringList{event().name(), folder()} + args);
         desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         desk.start();

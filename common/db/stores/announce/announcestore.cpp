@@ -9,7 +9,7 @@ namespace vm::db {
 
 namespace {
 
-const QString kColumns = QStringLiteral("AN_ID,AN_Action,AN_ClassDes,AN_Number,AN_CourseNum,AN_RunNum,AN_Time,AN_Stat,"
+const QString kNoticeColumns = QStringLiteral("AN_ID,AN_Action,AN_ClassDes,AN_Number,AN_CourseNum,AN_RunNum,AN_Time,AN_Stat,"
                                         "AN_Cone,AN_CorrectedTime,AN_C1Best,AN_C2Best,AN_Total,AN_TimeStamp,AN_MemberID");
 
 // What makes a row pending, as a condition to join with AND.
@@ -96,14 +96,14 @@ bool AnnounceStore::oldestPending(bool marking, qint64 after, std::optional<Queu
     // from the first.
     QString sql;
     if (marking) {
-        sql = QStringLiteral("SELECT ") + kColumns
+        sql = QStringLiteral("SELECT ") + kNoticeColumns
               + QStringLiteral(" FROM Announce WHERE AN_ID IN (SELECT MIN(AN_ID) FROM Announce WHERE AN_Processed = 0")
               + above + QStringLiteral(" UNION ALL SELECT MIN(AN_ID) FROM Announce WHERE AN_Processed IS NULL") + above
               + QStringLiteral(") ORDER BY AN_ID LIMIT 1");
         if (skip)
             bound = {after, after};
     } else {
-        sql = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM Announce WHERE 1 = 1") + above
+        sql = QStringLiteral("SELECT ") + kNoticeColumns + QStringLiteral(" FROM Announce WHERE 1 = 1") + above
               + QStringLiteral(" ORDER BY AN_ID LIMIT 1");
         if (skip)
             bound = {after};
@@ -120,7 +120,7 @@ bool AnnounceStore::oldestPending(bool marking, qint64 after, std::optional<Queu
 bool AnnounceStore::pendingFrom(bool marking, qint64 fromId, std::vector<QueuedNotice> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM Announce WHERE AN_ID >= ? AND ")
+                                   QStringLiteral("SELECT ") + kNoticeColumns + QStringLiteral(" FROM Announce WHERE AN_ID >= ? AND ")
                                        + pendingCondition(marking) + QStringLiteral(" ORDER BY AN_ID"),
                                    {fromId});
     if (Failed(r, error))

@@ -19,7 +19,7 @@ ClassStatusRow rowOf(const SqlResult &r, size_t i)
     return row;
 }
 
-const QString kColumns = QStringLiteral("ClassStatusText, ClassStatusOrder, ClassStatusDefault, ClassStatusBold, "
+const QString kStatusColumns = QStringLiteral("ClassStatusText, ClassStatusOrder, ClassStatusDefault, ClassStatusBold, "
                                         "ClassStatusColorRed, ClassStatusColorGreen, ClassStatusColorBlue");
 
 } // namespace
@@ -32,7 +32,7 @@ bool ClassStatusStore::available()
 
 bool ClassStatusStore::statuses(QVector<ClassStatusRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kColumns
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kStatusColumns
                                               + QStringLiteral(" FROM ClassStatuses ORDER BY ClassStatusOrder"));
     if (!r.ok()) {
         if (error)
@@ -47,7 +47,7 @@ bool ClassStatusStore::statuses(QVector<ClassStatusRow> *out, QString *error)
 
 std::optional<ClassStatusRow> ClassStatusStore::statusByOrder(int order, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kColumns
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kStatusColumns
                                               + QStringLiteral(" FROM ClassStatuses WHERE ClassStatusOrder = ?"),
                                    {order});
     if (!r.ok() && error)

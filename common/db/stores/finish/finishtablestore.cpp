@@ -307,10 +307,10 @@ bool FinishTableStore::rows(const QString &table, std::vector<FinishTableRow> *o
     out->reserve(r.size());
     for (size_t i = 0; i < r.size(); ++i) {
         using namespace FinishColumn;
-        auto text = [&](int col) { return r.value(i, QLatin1String(kColumns[col].field)).toString(); };
+        auto text = [&](int col) { return r.value(i, QLatin1String(FinishColumn::kColumns[col].field)).toString(); };
         // Null and 0 alike: the row has none.
         auto whole = [&](int col) -> std::optional<int> {
-            const QVariant v = r.value(i, QLatin1String(kColumns[col].field));
+            const QVariant v = r.value(i, QLatin1String(FinishColumn::kColumns[col].field));
             const int n = v.isNull() ? 0 : v.toInt();
             return n == 0 ? std::nullopt : std::optional<int>(n);
         };
