@@ -22,7 +22,6 @@
 namespace vm::admin {
 namespace {
 
-const QString kAppSettings = QStringLiteral("APP_SETTINGS");
 
 EventDatabase &event() { return EventDatabase::current(); }
 

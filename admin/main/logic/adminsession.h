@@ -30,6 +30,9 @@ struct DriverRecord;
 
 namespace vm::admin {
 
+// The profile section of the program's own settings.
+inline const QString kAppSettings = QStringLiteral("APP_SETTINGS");
+
 // The program-wide values the windows read (start values as start-up sets them).
 struct AdminState {
     bool eventOpen = false;     // EventIsOpen

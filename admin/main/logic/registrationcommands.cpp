@@ -20,7 +20,6 @@
 namespace vm::admin {
 namespace {
 
-const QString kAppSettings = QStringLiteral("APP_SETTINGS");
 
 QString classOfNodeText(const QString &text)
 {

@@ -20,11 +20,6 @@
 #include <QFileInfo>
 
 namespace vm::admin {
-namespace {
-
-const QString kAppSettings = QStringLiteral("APP_SETTINGS");
-
-} // namespace
 
 UtilityCommands::UtilityCommands(AdminSession &session) : s_(session) {}
 
