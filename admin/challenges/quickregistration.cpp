@@ -128,6 +128,13 @@ void QuickRegistration::loadTopCam()
     }
 }
 
+// GetZdx: the index-time list of one run heat of the source event, best first.
+static bool GetZdx(db::QuickRegStore &store, int heat, bool indexClassScoring, std::vector<db::HeatIndexTime> *out,
+                   QString *error)
+{
+    return store.heatIndexTimes(heat, indexClassScoring, out, error);
+}
+
 void QuickRegistration::loadTopHeat()
 {
     if (!source_.isOpen())
@@ -143,7 +150,7 @@ void QuickRegistration::loadTopHeat()
     for (int heat = 1; heat <= *highest; ++heat) {
         std::vector<db::HeatIndexTime> rows;
         QString error;
-        if (!store.heatIndexTimes(heat, twoLane, &rows, &error)) {
+        if (!GetZdx(store, heat, twoLane, &rows, &error)) {
             showMessage(error);
             return;
         }

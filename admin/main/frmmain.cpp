@@ -792,7 +792,7 @@ void FrmMain::showQuickRegistration()
     challenges::DlgQuickReg dlg(
         *event,
         [this, &added](const challenges::CopiedEntrant &e) {
-            controller_.tree().AddDriverNode(e.classDes, e.number, e.name);
+            controller_.RefreshDriverTree(e.classDes, e.number, e.name);
             added = true;
         },
         this);

@@ -117,6 +117,11 @@ public:
 
     // ---- Tree and selection -----------------------------------------------------------------
     ClassDriverTree &tree() { return tree_; }
+    // RefreshDriverTree: an entrant copied into the event gets its node in the tree.
+    void RefreshDriverTree(const QString &classDes, const QString &carNumber, const QString &name)
+    {
+        tree_.AddDriverNode(classDes, carNumber, name);
+    }
     bool showEmptyClasses() const { return showEmptyClasses_; }
     void setShowEmptyClasses(bool on);
     // ReadSelectedNode: the node's index, class and car number.
