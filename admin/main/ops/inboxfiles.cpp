@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "core/safefile.h"
+#include "io/csvreader.h"
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/stores/classes/classstore.h"
@@ -15,87 +16,11 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <cmath>
 
 namespace vm::adminops {
 
 namespace {
-
-// UTF-8 when the bytes are valid UTF-8, else Windows-1252 (the suite's
-// single-byte texts).
-QString decodeText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromCp1252(bytes);
-}
-
-// RFC 4180 records of a text: fields separated by commas, records by CR LF
-// or LF; a field in double quotes may hold commas, line ends and doubled
-// quotes. False for a quote inside an unquoted field, text after a closing
-// quote, or an unclosed quote.
-bool parseCsv(const QString &text, QVector<QStringList> *records, QString *error)
-{
-    QStringList fields;
-    QString field;
-    int i = 0;
-    const int n = text.size();
-    bool recordOpen = false;
-    while (i < n) {
-        recordOpen = true;
-        if (text[i] == u'"' && field.isEmpty()) {
-            ++i;
-            for (;;) {
-                if (i >= n) {
-                    *error = QStringLiteral("a quoted field is not closed");
-                    return false;
-                }
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        field += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += text[i++];
-            }
-            if (i < n && text[i] != u',' && text[i] != u'\r' && text[i] != u'\n') {
-                *error = QStringLiteral("text after a closing quote");
-                return false;
-            }
-            continue;
-        }
-        const QChar c = text[i];
-        if (c == u',') {
-            fields << field;
-            field.clear();
-            ++i;
-        } else if (c == u'\r' || c == u'\n') {
-            fields << field;
-            field.clear();
-            records->append(fields);
-            fields.clear();
-            recordOpen = false;
-            i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
-        } else if (c == u'"') {
-            *error = QStringLiteral("a quote inside an unquoted field");
-            return false;
-        } else {
-            field += c;
-            ++i;
-        }
-    }
-    if (recordOpen) {
-        fields << field;
-        records->append(fields);
-    }
-    return true;
-}
 
 // A whole number written as digits (blanks around allowed).
 bool wholeNumberText(const QString &text, qint64 *value)
@@ -145,9 +70,12 @@ EntrantFileParse ParseCsvEntrant(const QByteArray &content)
         p.empty = true;
         return p;
     }
-    QVector<QStringList> records;
-    if (!parseCsv(decodeText(content), &records, &p.error))
+    CsvReadResult read = ReadCsvRecords(DecodeCsvBytes(content));
+    if (!read.ok) {
+        p.error = read.error;
         return p;
+    }
+    const QVector<QStringList> &records = read.records;
     if (records.size() != 1) {
         p.error = QStringLiteral("%1 records where one entrant is expected").arg(records.size());
         return p;
