@@ -14,7 +14,7 @@ fi
 # What a user runs: the four programs, and the build tools' output they read
 # beside themselves (base event files, master database, control and template
 # files). Tests and benchmarks are left to ./test.sh.
-programs=(VmAdmin VmEntry VmAnnounce VmLive velmar_basefiles velmar_datafiles)
+programs=(VmAdmin VmEntry VmKas VmAnnounce VmLive velmar_basefiles velmar_datafiles)
 targets=()
 if [ "${1:-}" = "--programs" ]; then
   targets=("${programs[@]}")

@@ -59,6 +59,7 @@ WINDOW_FOLDERS = [
     "live/app",  # VmLive's main window, the program and their tests
     "live/options",  # VmLive's options window and its tests
     "admin/entrydesk/master/ui",  # master database windows, finders, maker kind picker
+    "twolane/lanes",  # VmKas's windows, the program and their tests
 ]
 
 # Folders inside a window folder that hold headless code all the same: their

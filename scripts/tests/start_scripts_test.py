@@ -3,7 +3,7 @@
 
 Each script runs with stand-ins for cmake and dpkg-query first on the PATH
 (they log their arguments and do nothing) and a build folder that is already
-configured but holds no program: ./run.sh must build the four programs and
+configured but holds no program: ./run.sh must build the programs and
 the data files they read and nothing else (no tests, no benchmarks), and
 ./test.sh every target before it runs the tests.
 """
@@ -17,7 +17,7 @@ import unittest
 SCRIPTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE = os.path.dirname(SCRIPTS)
 
-PROGRAMS = ["VmAdmin", "VmEntry", "VmAnnounce", "VmLive", "velmar_basefiles", "velmar_datafiles"]
+PROGRAMS = ["VmAdmin", "VmEntry", "VmKas", "VmAnnounce", "VmLive", "velmar_basefiles", "velmar_datafiles"]
 
 
 def stand_in(folder, name, body):

@@ -1,0 +1,137 @@
+#pragma once
+// The two lanes' result panes without a window. Eight panes, numbered 0 to
+// 7: pane p belongs to lane p mod 2 (0 left, 1 right) and row p div 2 (row 0
+// on top, the car that started last); the pane below pane p is p + 2. Panes
+// 0 to LastPaneIndex are shown, 6 and 7 keep the first round of a challenge
+// pairing out of sight.
+//
+// A pane is one record (PaneRecord): its captions, colours, the state of its
+// cone, off-course and DNF controls, and its start time (PaneStartTime, the
+// millisecond counter at the car's start, 0 for no running clock). The
+// window draws the model and forwards clicks; everything that changes a pane
+// goes through the operations below, which announce the change as
+// dataChanged of the pane's row.
+//
+// Colours are kept as the panes' own 32-bit values (red in the low byte,
+// blue in the high byte; the system colour of button faces is kButtonFace),
+// the values the snapshot table stores.
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace vm::twolane {
+
+namespace PaneColor {
+inline constexpr qint32 kButtonFace = qint32(0x8000000F);
+inline constexpr qint32 kBlack = 0x000000;
+inline constexpr qint32 kWhite = 0xFFFFFF;
+inline constexpr qint32 kRed = 0x0000FF;
+inline constexpr qint32 kGreen = 0x00FF00;
+inline constexpr qint32 kBlue = 0xFF0000;
+inline constexpr qint32 kYellow = 0x00FFFF;
+inline constexpr qint32 kCyan = 0xFFFF00;
+inline constexpr qint32 kViolet = 0xFF0080;
+inline constexpr qint32 kLightBlue = 0xFF8080;
+} // namespace PaneColor
+
+inline constexpr int kPaneCount = 8;
+// LastPaneIndex: the last pane in use (three rows of two lanes).
+inline constexpr int LastPaneIndex = 5;
+
+struct PaneRecord {
+    // Captions (lbCar, lbClass, lbCarNo, lbName, lbTime, lbRT, lbRL, lb60,
+    // lbInfo, lbTimeStamp, lbInDB, lbTimeUndo, lbCones, lbDialIn,
+    // lbChalDialin, lbBreakout).
+    QString car, carClass, carNo, name, time, rt, rl, sixtyFt, info, timeStamp, inDb, timeUndo, cones, dialIn,
+        chalDialIn, breakout;
+    qint32 backColor = PaneColor::kButtonFace;
+    qint32 foreColor = PaneColor::kBlack; // every label's text colour
+    qint32 rlForeColor = PaneColor::kBlack; // lbRL's own colour
+    qint64 startTime = 0; // PaneStartTime
+    bool dnf = false; // ckDNF ticked
+    bool dnfShown = false, dnfEnabled = true;
+    bool coneShown = false, coneEnabled = true;
+    bool ocShown = true;
+    bool dialInShown = true;
+    bool operator==(const PaneRecord &) const = default;
+};
+
+// What one pane shows, as model columns (row = pane number).
+enum class PaneField {
+    Car, Class, CarNo, Name, Time, RT, RL, SixtyFt, Info, TimeStamp, InDB, TimeUndo, Cones, DialIn, ChalDialIn,
+    Breakout, Count
+};
+
+// Red, green and blue of a pane colour; none for the button face, which is
+// the screen's own.
+std::optional<std::array<int, 3>> PaneColorRgb(qint32 value);
+
+// runningClock: milliseconds since startTime by the given counter; 0 when
+// startTime is 0.
+qint64 runningClock(qint64 startTime, qint64 now);
+
+class PaneModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // now: the PC's millisecond counter (tests pass their own clock).
+    explicit PaneModel(std::function<qint64()> now = {}, QObject *parent = nullptr);
+
+    const PaneRecord &pane(int n) const { return panes_.at(n); }
+    qint64 now() const { return now_(); }
+    static int laneOf(int n) { return n % 2; }
+
+    // Whether a challenge ladder is loaded (ActiveChallenge not 0): the top
+    // panes show their DNF box and cone button then.
+    void setChallengeLoaded(bool loaded) { challenge_ = loaded; }
+    bool challengeLoaded() const { return challenge_; }
+
+    // ClearTimePane: empties pane n.
+    void ClearTimePane(int n);
+    // Reset All's pane part: panes 0 to LastPaneIndex emptied, panes 0 and 1
+    // on the button face.
+    void resetAll();
+    // CopyTimePane: pane p's texts and back colour onto pane q.
+    void CopyTimePane(int p, int q);
+    // ShiftTimePaneDown: pane n one row down (onto n + 2), emptied after
+    // when clearSource is set.
+    void ShiftTimePaneDown(int n, bool clearSource);
+    // ShowPaneTime: timeText in milliseconds, or empty for the running clock.
+    void ShowPaneTime(int n, const QString &timeText);
+    // ChangeFrameBackColor: the pane's back colour and its labels' colour.
+    void ChangeFrameBackColor(int n, qint32 back, qint32 fore);
+    // StartCarOnPane: the car of input box n onto pane n (0 or 1): the box's
+    // text split into number and class by the caller (a class "BYE" leaves
+    // the class empty), its name and car labels; offset: the head start in
+    // seconds, the clock then runs as if the car had started that long ago.
+    void StartCarOnPane(int n, const QString &carNo, const QString &carClass, const QString &boxName,
+                        const QString &boxCar, double offset);
+
+    // Single fields, for the timer loop and run storage.
+    void setField(int n, PaneField field, const QString &text);
+    QString field(int n, PaneField field) const;
+    void setStartTime(int n, qint64 startTime);
+    void setRedLightColor(int n, qint32 fore);
+    void setDnf(int n, bool ticked);
+    void setControls(int n, bool coneShown, bool coneEnabled, bool dnfShown, bool dnfEnabled, bool ocShown);
+    // The whole record at once (the snapshot's restore).
+    void setPane(int n, const PaneRecord &record);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    PaneRecord &at(int n);
+    void changed(int n);
+
+    std::array<PaneRecord, kPaneCount> panes_;
+    std::function<qint64()> now_;
+    bool challenge_ = false;
+};
+
+} // namespace vm::twolane
