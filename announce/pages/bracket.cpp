@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "paper/sheetbook.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <map>
-#include <xlsxwriter.h>
 
 namespace vm::pages {
 
@@ -408,56 +408,27 @@ bool WriteBracketPdf(const BracketSheet &s, const QString &path, QString *error)
 
 bool WriteBracketWorkbook(const BracketSheet &s, const QString &path, QString *error)
 {
-    QTemporaryDir scratch(QFileInfo(path).absolutePath() + QStringLiteral("/.bracket-XXXXXX"));
-    if (!scratch.isValid()) {
-        if (error)
-            *error = QStringLiteral("cannot make a scratch folder beside ") + path;
-        return false;
-    }
-    const QByteArray tempPath = QFile::encodeName(scratch.filePath(QStringLiteral("book.xlsx")));
-    lxw_workbook *book = workbook_new(tempPath.constData());
-    if (!book) {
-        if (error)
-            *error = QStringLiteral("cannot start the workbook");
-        return false;
-    }
-    // A sheet name holds at most 31 characters and none of []:*?/\.
-    QString name = s.sheetName;
-    name.replace(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]")), QStringLiteral(" "));
-    lxw_worksheet *sheet = workbook_add_worksheet(book, name.left(31).toUtf8().constData());
+    paper::Workbook book(1);
+    paper::Worksheet &sheet = book.sheet(1);
+    sheet.setName(s.sheetName);
     for (int c = 0; c < 11; ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), s.colWidths[size_t(c)], nullptr);
+        sheet.setColumnWidth(c, s.colWidths[size_t(c)]);
     const auto styles = edgeStyles(s);
-    QHash<QString, lxw_format *> formats;
-    auto formatFor = [&](const SheetCell *c, const CellStyle &st) {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-                                .arg(c ? c->fontSize : 9)
-                                .arg(c && c->bold)
-                                .arg(c && c->centred)
-                                .arg(c && c->centredAcross)
-                                .arg(st.bottom)
-                                .arg(st.left)
-                                .arg(st.right)
-                                .arg(c != nullptr);
-        auto it = formats.find(key);
-        if (it != formats.end())
-            return it.value();
-        lxw_format *f = workbook_add_format(book);
-        format_set_font_name(f, "Arial");
-        format_set_font_size(f, c ? c->fontSize : 9);
-        if (c && c->bold)
-            format_set_bold(f);
+    auto formatOf = [](const SheetCell *c, const CellStyle &st) {
+        paper::CellFormat f;
+        f.fontName = QStringLiteral("Arial");
+        f.fontSize = c ? c->fontSize : 9;
+        f.bold = c && c->bold;
         if (c && c->centred)
-            format_set_align(f, LXW_ALIGN_CENTER);
+            f.alignment = paper::xlCenter;
         if (c && c->centredAcross)
-            format_set_align(f, LXW_ALIGN_CENTER_ACROSS);
+            f.alignment = paper::xlCenterAcrossSelection;
         if (st.bottom)
-            format_set_bottom(f, LXW_BORDER_MEDIUM);
+            f.bottom = paper::LineWeight::Medium;
         if (st.left)
-            format_set_left(f, LXW_BORDER_MEDIUM);
+            f.left = paper::LineWeight::Medium;
         if (st.right)
-            format_set_right(f, LXW_BORDER_MEDIUM);
-        formats.insert(key, f);
+            f.right = paper::LineWeight::Medium;
         return f;
     };
     for (int row = 1; row <= s.rows; ++row) {
@@ -465,30 +436,22 @@ bool WriteBracketWorkbook(const BracketSheet &s, const QString &path, QString *e
             const SheetCell *c = s.cellAt(row, col);
             const CellStyle st = styles.value((quint64(row) << 8) | quint64(col));
             const bool across = s.cellAt(row, 0) && s.cellAt(row, 0)->centredAcross;
-            lxw_format *f = formatFor(c ? c : (across ? s.cellAt(row, 0) : nullptr), st);
-            if (c) // database text is always a string, never a formula
-                worksheet_write_string(sheet, lxw_row_t(row - 1), lxw_col_t(col), c->text.toUtf8().constData(), f);
-            else if (across || st.bottom || st.left || st.right)
-                worksheet_write_blank(sheet, lxw_row_t(row - 1), lxw_col_t(col), f);
+            if (!c && !across && !st.bottom && !st.left && !st.right)
+                continue;
+            paper::Cell &cell = sheet.cell(row, col);
+            cell.format = formatOf(c ? c : (across ? s.cellAt(row, 0) : nullptr), st);
+            if (c)
+                cell.value = c->text;
         }
     }
-    worksheet_set_margins(sheet, 0, 0, 0, 0);
-    worksheet_center_horizontally(sheet);
-    worksheet_center_vertically(sheet);
-    worksheet_fit_to_pages(sheet, 1, 1);
-    const lxw_error rc = workbook_close(book);
-    if (rc != LXW_NO_ERROR) {
-        if (error)
-            *error = QString::fromUtf8(lxw_strerror(rc));
+    paper::PageSetup &page = sheet.page();
+    page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 0;
+    page.centerHorizontally = page.centerVertically = true;
+    page.fitWide = page.fitTall = 1;
+    const QByteArray bytes = book.toBytes(error);
+    if (bytes.isEmpty())
         return false;
-    }
-    QFile made(QFile::decodeName(tempPath));
-    if (!made.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = made.errorString();
-        return false;
-    }
-    return WritePageFile(path, made.readAll(), error);
+    return WritePageFile(path, bytes, error);
 }
 
 QString BuildExcelBracket(const BracketInput &in, const QString &folder, bool pdf, QString *error)

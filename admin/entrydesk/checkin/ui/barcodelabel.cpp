@@ -1,6 +1,8 @@
 // The check-in label.
 #include "barcodelabel.h"
 
+#include "paper/code39.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -9,61 +11,10 @@
 #include <QRectF>
 #include <QVector>
 #include <cmath>
-#include <zint.h>
 
 namespace vm::checkin {
 
 namespace {
-
-// The bars of a Code 39 symbol, as (left, width) in modules from the first bar.
-struct Bars {
-    QVector<QPair<double, double>> bars;
-    double width = 0; // modules
-    QString text;
-    QString error;
-};
-
-Bars encode(const QString &member)
-{
-    Bars out;
-    QString symbol = member.trimmed();
-    symbol.replace(u'_', u'-');
-    const QByteArray data = symbol.toLatin1();
-    if (data.isEmpty()) {
-        out.error = QStringLiteral("No member number to print.");
-        return out;
-    }
-    zint_symbol *s = ZBarcode_Create();
-    if (!s) {
-        out.error = QStringLiteral("The barcode could not be made.");
-        return out;
-    }
-    s->symbology = BARCODE_CODE39;
-    s->show_hrt = 0;
-    s->whitespace_width = 0;
-    s->scale = 1.0f;
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(s, reinterpret_cast<const unsigned char *>(data.constData()),
-                                                     int(data.size()), 0);
-    if (rc >= ZINT_ERROR || !s->vector) {
-        out.error = QString::fromLatin1(s->errtxt);
-        ZBarcode_Delete(s);
-        return out;
-    }
-    double left = 1e30, right = -1e30;
-    for (const zint_vector_rect *r = s->vector->rectangles; r; r = r->next) {
-        left = std::min(left, double(r->x));
-        right = std::max(right, double(r->x + r->width));
-    }
-    const double units = right > left ? right - left : 1;
-    // The bars span the symbol's width in modules.
-    const double perModule = units / std::max(1, s->width);
-    for (const zint_vector_rect *r = s->vector->rectangles; r; r = r->next)
-        out.bars.append({(r->x - left) / perModule, r->width / perModule});
-    out.width = s->width;
-    out.text = QString::fromLatin1(reinterpret_cast<const char *>(s->text));
-    ZBarcode_Delete(s);
-    return out;
-}
 
 long long roundHalfEven(double v)
 {
@@ -74,8 +25,8 @@ long long roundHalfEven(double v)
 
 QString BarcodeSymbolText(const QString &member, QString *error)
 {
-    const Bars b = encode(member);
-    if (!b.error.isEmpty()) {
+    const paper::Code39Bars b = paper::EncodeCode39(member);
+    if (!b.ok()) {
         if (error)
             *error = b.error;
         return QString();
@@ -95,8 +46,8 @@ bool PrintBarcodeLabel(QPrinter &printer, const QString &first, const QString &l
     const double size = options.fontSize.trimmed().toDouble(&sizeOk);
     if (!sizeOk || size <= 0)
         return fail(QStringLiteral("The barcode size is not a number: ") + options.fontSize);
-    const Bars bars = encode(member);
-    if (!bars.error.isEmpty())
+    const paper::Code39Bars bars = paper::EncodeCode39(member);
+    if (!bars.ok())
         return fail(bars.error);
 
     QPainter p;
@@ -115,8 +66,7 @@ bool PrintBarcodeLabel(QPrinter &printer, const QString &first, const QString &l
     const double lineHeight = twips(size) * 1.15; // one line of the barcode font
     double y = 0;
     const double barHeight = options.oneLine ? lineHeight * 1.5 : lineHeight * 2.0;
-    for (const auto &bar : bars.bars)
-        p.fillRect(QRectF(bar.first * module, y, bar.second * module, barHeight), Qt::black);
+    paper::PaintCode39(p, bars, 0, y, module, barHeight);
     y += barHeight;
 
     QFont arial(QStringLiteral("Arial"));
