@@ -65,6 +65,8 @@ TABLE_FAMILIES = {
     "Master Car": "master",
     # The final positions of the match-series shootouts.
     "crRuns": "challenge",
+    # The two-lane desk's copy of its result panes.
+    "KasScreen": "twolane",
 }
 
 # Code that seeds and checks rows itself (besides test folders).

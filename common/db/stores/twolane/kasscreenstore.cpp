@@ -1,0 +1,60 @@
+// Table KasScreen: the pane snapshot written whole and read back.
+#include "db/stores/twolane/kasscreenstore.h"
+
+#include "db/sqlexecutor.h"
+#include "db/storesupport.h"
+
+namespace vm::db {
+
+namespace {
+
+const QString kColumns = QStringLiteral("PS_Index,PS_Car,PS_Class,PS_CarNo,PS_Name,PS_Time,PS_RT,PS_RL,PS_60FT,PS_Info,"
+                                        "PS_TimeStamp,PS_Breakout,PS_TimeUndo,PS_Cones,PS_DNF,PS_InDB,PS_DialIn,"
+                                        "PS_ChalDialIn,PS_BackColor");
+
+} // namespace
+
+bool KasScreenStore::clear(QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM KasScreen")), error);
+}
+
+bool KasScreenStore::replace(const std::vector<PaneSnapshotRow> &rows, QString *error)
+{
+    if (!clear(error))
+        return false;
+    const QString sql = QStringLiteral("INSERT INTO KasScreen (") + kColumns +
+                        QStringLiteral(") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    for (const PaneSnapshotRow &p : rows) {
+        const SqlResult r = ExecuteSql(conn_, sql,
+                                       {p.index, p.car, p.carClass, p.carNo, p.name, p.time, p.rt, p.rl, p.sixtyFt,
+                                        p.info, p.timeStamp, p.breakout, p.timeUndo, p.cones, p.dnf, p.inDb, p.dialIn,
+                                        p.chalDialIn, p.backColor});
+        if (Failed(r, error))
+            return false;
+    }
+    return true;
+}
+
+bool KasScreenStore::readAll(std::vector<PaneSnapshotRow> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM KasScreen ORDER BY PS_Index"));
+    if (Failed(r, error))
+        return false;
+    for (size_t i = 0; i < r.size(); ++i) {
+        PaneSnapshotRow p;
+        int c = 0;
+        p.index = r.value(i, c++).toInt();
+        for (QString *text : {&p.car, &p.carClass, &p.carNo, &p.name, &p.time, &p.rt, &p.rl, &p.sixtyFt, &p.info,
+                              &p.timeStamp, &p.breakout, &p.timeUndo, &p.cones, &p.dnf, &p.inDb, &p.dialIn,
+                              &p.chalDialIn})
+            *text = TextOf(r.value(i, c++));
+        p.backColor = qint32(r.value(i, c).toLongLong());
+        out->push_back(p);
+    }
+    return true;
+}
+
+} // namespace vm::db

@@ -1,0 +1,106 @@
+#include "panesnapshot.h"
+
+#include "db/sqlexecutor.h"
+
+namespace vm::twolane {
+
+namespace {
+
+// The labels' colour that goes with a back colour: white on the dark ones.
+qint32 ForeColorFor(qint32 back)
+{
+    using namespace PaneColor;
+    return back == kRed || back == kBlack || back == kViolet || back == kBlue ? kWhite : kBlack;
+}
+
+} // namespace
+
+db::PaneSnapshotRow SnapshotRowOf(int n, const PaneRecord &p)
+{
+    db::PaneSnapshotRow r;
+    r.index = n;
+    r.car = p.car;
+    r.carClass = p.carClass;
+    r.carNo = p.carNo;
+    r.name = p.name;
+    r.time = p.time;
+    r.rt = p.rt;
+    r.rl = p.rl;
+    r.sixtyFt = p.sixtyFt;
+    r.info = p.info;
+    r.timeStamp = p.timeStamp;
+    r.breakout = p.breakout;
+    r.timeUndo = p.timeUndo;
+    r.cones = p.cones;
+    r.dnf = p.dnf ? QStringLiteral("YES") : QStringLiteral("NO");
+    r.inDb = p.inDb;
+    r.dialIn = p.dialIn;
+    r.chalDialIn = p.chalDialIn;
+    r.backColor = p.backColor;
+    return r;
+}
+
+void RestorePaneFrom(const db::PaneSnapshotRow &r, PaneRecord &p)
+{
+    p.car = r.car;
+    p.carClass = r.carClass;
+    p.carNo = r.carNo;
+    p.name = r.name;
+    p.time = r.time;
+    p.rt = r.rt;
+    p.rl = r.rl;
+    p.sixtyFt = r.sixtyFt;
+    p.info = r.info;
+    p.timeStamp = r.timeStamp;
+    p.breakout = r.breakout;
+    p.timeUndo = r.timeUndo;
+    p.cones = r.cones;
+    p.dnf = r.dnf == QLatin1String("YES");
+    p.inDb = r.inDb;
+    p.dialIn = r.dialIn;
+    p.chalDialIn = r.chalDialIn;
+    p.backColor = r.backColor;
+    // Only the back colour is kept; the labels take the colour that goes
+    // with it.
+    p.foreColor = ForeColorFor(r.backColor);
+    p.rlForeColor = p.foreColor;
+    p.coneShown = true;
+    p.coneEnabled = true;
+    p.ocShown = false;
+    p.dnfShown = true;
+    p.dnfEnabled = true;
+}
+
+bool WriteKasScreen(DbConnection &conn, const PaneModel &panes, QString *error)
+{
+    std::vector<db::PaneSnapshotRow> rows;
+    for (int n = 0; n <= LastPaneIndex; ++n)
+        rows.push_back(SnapshotRowOf(n, panes.pane(n)));
+    QString why;
+    const TxResult tx = RunInTransaction(conn, [&] { return db::KasScreenStore(conn).replace(rows, &why); });
+    if (!tx.committed() && error)
+        *error = tx.describe(why);
+    return tx.committed();
+}
+
+bool ClearKasScreen(DbConnection &conn, QString *error)
+{
+    return db::KasScreenStore(conn).clear(error);
+}
+
+bool RestorePanes(DbConnection &conn, PaneModel &panes, QString *error)
+{
+    std::vector<db::PaneSnapshotRow> rows;
+    if (!db::KasScreenStore(conn).readAll(&rows, error))
+        return false;
+    for (const db::PaneSnapshotRow &r : rows) {
+        if (r.name.trimmed().isEmpty() || r.index < 0 || r.index > LastPaneIndex)
+            continue;
+        PaneRecord p = panes.pane(r.index);
+        RestorePaneFrom(r, p);
+        panes.setPane(r.index, p);
+    }
+    return true;
+}
+
+} // namespace vm::twolane

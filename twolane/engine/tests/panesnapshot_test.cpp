@@ -1,0 +1,139 @@
+// The pane snapshot in table KasScreen: written whole, read back onto the
+// panes at start-up, and whole after the desk is killed in the middle of
+// writing. Both engines.
+#include "engine/panesnapshot.h"
+
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <csignal>
+
+using namespace vm;
+using namespace vm::twolane;
+
+namespace {
+
+class PaneSnapshotTest : public test::EventTest {
+protected:
+    QString kind() const override { return QStringLiteral("Kas"); }
+    int rows() { return ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM KasScreen")).scalar(-1).toInt(); }
+};
+
+} // namespace
+
+TEST_P(PaneSnapshotTest, PanesComeBackAsTheyWereWritten)
+{
+    PaneModel panes;
+    panes.setField(1, PaneField::Name, QStringLiteral("Pat O'Brien"));
+    panes.setField(1, PaneField::Time, QStringLiteral("12.345\r\n+2 +1oc"));
+    panes.setField(1, PaneField::InDB, QStringLiteral("3R"));
+    panes.setField(1, PaneField::ChalDialIn, QStringLiteral("11.500"));
+    panes.setField(4, PaneField::Name, QStringLiteral("Sam Lee"));
+    panes.setControls(4, true, true, true, true, true);
+    panes.setDnf(4, true);
+    panes.ChangeFrameBackColor(4, PaneColor::kBlack, PaneColor::kWhite);
+    panes.setField(6, PaneField::Name, QStringLiteral("round one")); // never stored
+    ASSERT_TRUE(WriteKasScreen(db(), panes));
+    EXPECT_EQ(rows(), LastPaneIndex + 1);
+
+    std::vector<db::PaneSnapshotRow> stored;
+    ASSERT_TRUE(db::KasScreenStore(db()).readAll(&stored));
+    ASSERT_EQ(stored.size(), 6u);
+    EXPECT_EQ(stored[4].dnf, QStringLiteral("YES"));
+    EXPECT_EQ(stored[4].backColor, 0);
+    EXPECT_EQ(stored[0].dnf, QStringLiteral("NO"));
+    EXPECT_EQ(stored[0].backColor, -2147483633);
+
+    PaneModel again;
+    ASSERT_TRUE(RestorePanes(db(), again));
+    EXPECT_EQ(again.pane(1).name, QStringLiteral("Pat O'Brien"));
+    EXPECT_EQ(again.pane(1).time, QStringLiteral("12.345\r\n+2 +1oc"));
+    EXPECT_EQ(again.pane(1).inDb, QStringLiteral("3R"));
+    EXPECT_EQ(again.pane(1).chalDialIn, QStringLiteral("11.500"));
+    EXPECT_TRUE(again.pane(4).dnf);
+    EXPECT_EQ(again.pane(4).backColor, PaneColor::kBlack);
+    EXPECT_EQ(again.pane(4).foreColor, PaneColor::kWhite);
+    EXPECT_TRUE(again.pane(4).coneShown);
+    EXPECT_FALSE(again.pane(4).ocShown);
+    // Panes whose snapshot has no name are left as they are.
+    EXPECT_EQ(again.pane(0), PaneRecord());
+    EXPECT_TRUE(again.pane(6).name.isEmpty());
+}
+
+TEST_P(PaneSnapshotTest, ARowGoesToThePaneItNamesAfterABlankRow)
+{
+    db::PaneSnapshotRow blank, right;
+    blank.index = 0;
+    blank.name = QStringLiteral("   ");
+    right.index = 3;
+    right.name = QStringLiteral("Right Lane");
+    ASSERT_TRUE(db::KasScreenStore(db()).replace({blank, right}));
+    PaneModel panes;
+    ASSERT_TRUE(RestorePanes(db(), panes));
+    EXPECT_EQ(panes.pane(3).name, QStringLiteral("Right Lane"));
+    EXPECT_TRUE(panes.pane(0).name.isEmpty());
+    EXPECT_EQ(panes.pane(0), PaneRecord());
+}
+
+TEST_P(PaneSnapshotTest, ClearingLeavesNoRowAndAnEmptyTableChangesNoPane)
+{
+    PaneModel panes;
+    panes.setField(2, PaneField::Name, QStringLiteral("Kept"));
+    ASSERT_TRUE(WriteKasScreen(db(), panes));
+    ASSERT_TRUE(ClearKasScreen(db()));
+    EXPECT_EQ(rows(), 0);
+    ASSERT_TRUE(RestorePanes(db(), panes));
+    EXPECT_EQ(panes.pane(2).name, QStringLiteral("Kept"));
+}
+
+// A desk killed while it rewrites its snapshot, at random points, many
+// times: the next start always finds six rows of one generation, never older
+// than the last one the desk confirmed.
+TEST_P(PaneSnapshotTest, SnapshotIsWholeAfterTheDeskIsKilled)
+{
+    auto *rng = QRandomGenerator::global();
+    int confirmed = 0;
+    for (int round = 0; round < 25; ++round) {
+        QProcess desk;
+        desk.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/velmar_kasscreen_writer"));
+        desk.setArguments({event().name(), folder()});
+        desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        desk.start();
+        ASSERT_TRUE(desk.waitForStarted(5000));
+        QByteArray out;
+        while (!out.contains("written") && desk.state() == QProcess::Running) {
+            desk.waitForReadyRead(10000);
+            out += desk.readAllStandardOutput();
+        }
+        QThread::msleep(rng->bounded(40));
+        ::kill(pid_t(desk.processId()), SIGKILL);
+        desk.waitForFinished(5000);
+        out += desk.readAllStandardOutput();
+        int last = 0;
+        for (const QByteArray &line : out.split('\n'))
+            if (line.startsWith("written "))
+                last = line.mid(8).toInt();
+        ASSERT_GT(last, 0) << "the desk never wrote a snapshot";
+        confirmed = last;
+
+        std::vector<db::PaneSnapshotRow> stored;
+        ASSERT_TRUE(db::KasScreenStore(db()).readAll(&stored));
+        ASSERT_EQ(stored.size(), 6u) << "round " << round;
+        PaneModel panes;
+        ASSERT_TRUE(RestorePanes(db(), panes));
+        const QString info = panes.pane(0).info;
+        EXPECT_GE(info.mid(4).toInt(), confirmed) << info.toStdString();
+        for (int n = 0; n <= LastPaneIndex; ++n) {
+            EXPECT_EQ(panes.pane(n).info, info) << "pane " << n << " of another generation";
+            EXPECT_EQ(panes.pane(n).name, QStringLiteral("Driver O'Neil %1").arg(n));
+            EXPECT_EQ(panes.pane(n).time, QStringLiteral("12.345\r\n+1"));
+        }
+    }
+}
+
+VM_INSTANTIATE_ENGINES(PaneSnapshotTest);
