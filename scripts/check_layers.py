@@ -58,6 +58,7 @@ WINDOW_FOLDERS = [
     "admin/entrydesk/registration/ui",  # the registration desk's dialogs and their tests
     "live/app",  # VmLive's main window, the program and their tests
     "live/options",  # VmLive's options window and its tests
+    "tools/timer/ui",  # VmTimer's window, the program and their tests
     "admin/entrydesk/master/ui",  # master database windows, finders, maker kind picker
     "twolane/lanes",  # VmKas's windows, the program and their tests
 ]

@@ -1,0 +1,178 @@
+// VmTimer's drop file: only lines the readers' grammar takes are written,
+// noise around a valid entry leaves no second line or field, and whatever
+// stands at the drop file's name that is not a plain file of this user (a
+// link, a file with a second name, a folder) is refused and left as it was.
+#include "dropsend.h"
+#include "timersender.h"
+
+#include "core/codepage.h"
+#include "timerlink/dropline.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vm::tools {
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST(DropLines, OnlyWhatTheReadersTakeIsWritten)
+{
+    struct Case {
+        DropForm form;
+        QString text, left, right;
+        const char *line; // nullptr: refused
+    } cases[] = {
+        {DropForm::Time, QStringLiteral("45.123"), {}, {}, "45.123"},
+        {DropForm::Time, QStringLiteral(" 45.1 "), {}, {}, "45.1"},
+        {DropForm::Time, QStringLiteral(".5"), {}, {}, ".5"},
+        {DropForm::Time, QStringLiteral("45,123"), {}, {}, nullptr},
+        {DropForm::Time, QStringLiteral("4x"), {}, {}, nullptr},
+        {DropForm::Time, QString(), {}, {}, nullptr},
+        {DropForm::Time, QStringLiteral("-45.1"), {}, {}, nullptr},
+        {DropForm::Time, QStringLiteral("45.1\r\n46.2"), {}, {}, nullptr},
+        {DropForm::Time, QStringLiteral("A001000"), {}, {}, nullptr},
+        {DropForm::TimerLine, QStringLiteral("A001000"), {}, {}, "A001000"},
+        {DropForm::TimerLine, QStringLiteral("B046123"), {}, {}, "B046123"},
+        {DropForm::TimerLine, QStringLiteral("a001000"), {}, {}, nullptr},
+        {DropForm::TimerLine, QStringLiteral("45.123"), {}, {}, nullptr},
+        {DropForm::TimerLine, QStringLiteral("B046123\rA1"), {}, {}, nullptr},
+        {DropForm::TimerLine, QStringLiteral("A") + QString(60, QLatin1Char('1')), {}, {}, nullptr},
+        {DropForm::TwoCars, QStringLiteral("300500 00600"), QStringLiteral(" 12STS "), QStringLiteral("7GS"),
+         "12STS,7GS|300500 00600"},
+        {DropForm::TwoCars, QStringLiteral("Y 12.345"), QStringLiteral("12"), QStringLiteral("7"), "12,7|Y 12.345"},
+        {DropForm::TwoCars, QStringLiteral("3005"), QStringLiteral("12,STS"), QStringLiteral("7GS"), nullptr},
+        {DropForm::TwoCars, QStringLiteral("3005"), QStringLiteral("12|STS"), QStringLiteral("7GS"), nullptr},
+        {DropForm::TwoCars, QStringLiteral("3005"), QString(), QStringLiteral("7GS"), nullptr},
+        {DropForm::TwoCars, QStringLiteral("3005|7"), QStringLiteral("12"), QStringLiteral("7"), nullptr},
+        {DropForm::TwoCars, QStringLiteral("Q3005"), QStringLiteral("12"), QStringLiteral("7"), nullptr},
+        {DropForm::TwoCars, QStringLiteral("3005\r\n"), QStringLiteral("12"), QStringLiteral("7"), nullptr},
+    };
+    QTemporaryDir dir;
+    const TimerSender sender(dir.path());
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("timeSend.xxx"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " " + c.left.toStdString());
+        QFile::remove(path);
+        const TimerSendResult r = sender.send({c.form, c.text, c.left, c.right, {}});
+        EXPECT_EQ(r.sent, c.line != nullptr) << r.status.toStdString();
+        if (c.line) {
+            EXPECT_EQ(readAll(path), QByteArray(c.line) + "\r\n");
+            EXPECT_EQ(r.status, QStringLiteral("Sent: ") + QLatin1String(c.line));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_FALSE(r.status.isEmpty());
+        }
+    }
+}
+
+TEST(DropLines, NoiseAroundAValidEntryNeverMakesASecondLineOrField)
+{
+    // Insertions of separators, line ends and odd characters into valid
+    // entries: what is still written is one line that the reader takes as
+    // the same kind, with the same cars and timer line.
+    const QString noise = QStringLiteral("\r\n|,-\t \x7f\xe9\"'A9.");
+    auto *rng = QRandomGenerator::global();
+    auto mutate = [&](QString s) {
+        const int n = int(rng->bounded(3));
+        for (int i = 0; i < n; ++i)
+            s.insert(int(rng->bounded(s.size() + 1)), noise.at(int(rng->bounded(noise.size()))));
+        return s;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const QString time = mutate(QStringLiteral("45.123"));
+        const DropLine t = TimeDropLine(time);
+        if (t.ok) {
+            EXPECT_EQ(ParseDropLine(t.line, TimerType::Jac).kind, DropCommand::Time) << t.line.toStdString();
+            EXPECT_EQ(t.line, time.trimmed());
+        }
+        const QString raw = mutate(QStringLiteral("B046123"));
+        const DropLine r = TimerDropLine(raw);
+        if (r.ok) {
+            EXPECT_EQ(ParseDropLine(r.line, TimerType::RaceAmerica).kind, DropCommand::TriggerLine);
+            EXPECT_EQ(r.line, raw);
+        }
+        const QString left = mutate(QStringLiteral("12STS"));
+        const QString right = mutate(QStringLiteral("7GS"));
+        const QString line = mutate(QStringLiteral("300500 00600"));
+        const DropLine two = TwoCarDropLine(left, right, line);
+        if (!two.ok)
+            continue;
+        EXPECT_FALSE(two.line.contains(QLatin1Char('\r')) || two.line.contains(QLatin1Char('\n')));
+        // As the two-lane reader cuts it: the cars before the first "|",
+        // split at ","; the timer line after it.
+        const int bar = two.line.indexOf(QLatin1Char('|'));
+        ASSERT_GT(bar, 0);
+        const QStringList cars = two.line.left(bar).split(QLatin1Char(','));
+        ASSERT_EQ(cars.size(), 2) << two.line.toStdString();
+        EXPECT_EQ(cars[0].trimmed(), left.trimmed());
+        EXPECT_EQ(cars[1].trimmed(), right.trimmed());
+        EXPECT_EQ(two.line.mid(bar + 1), line);
+    }
+}
+
+TEST(DropFile, WhatIsNotAPlainFileOfThisUserAtTheNameIsLeftAlone)
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    const QString path = d.filePath(QStringLiteral("timeSend.xxx"));
+    const QString other = d.filePath(QStringLiteral("VmEntry.ECF"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept\r\n");
+    }
+    const TimerSender sender(dir.path());
+    const TimerEntry entry{DropForm::Time, QStringLiteral("45.123"), {}, {}, {}};
+
+    // A link: neither followed nor replaced.
+    ASSERT_TRUE(QFile::link(other, path));
+    EXPECT_FALSE(sender.send(entry).sent);
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), other);
+    EXPECT_EQ(readAll(other), QByteArray("kept\r\n"));
+    ASSERT_TRUE(QFile::remove(path));
+
+    // A second name of another file.
+    ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_FALSE(sender.send(entry).sent);
+    EXPECT_EQ(readAll(other), QByteArray("kept\r\n"));
+    ASSERT_TRUE(QFile::remove(path));
+
+    // A folder.
+    ASSERT_TRUE(d.mkdir(QStringLiteral("timeSend.xxx")));
+    EXPECT_FALSE(sender.send(entry).sent);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    ASSERT_TRUE(d.rmdir(QStringLiteral("timeSend.xxx")));
+
+    // A plain file of this user is replaced whole; nothing else is left in
+    // the folder (the temporary file became the drop file).
+    EXPECT_TRUE(sender.send(entry).sent);
+    EXPECT_TRUE(sender.send({DropForm::Time, QStringLiteral("46.5"), {}, {}, {}}).sent);
+    EXPECT_EQ(readAll(path), QByteArray("46.5\r\n"));
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(d.entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+
+    // The desk side names its own file; a side that would leave the folder
+    // names none.
+    EXPECT_TRUE(sender.send({DropForm::Time, QStringLiteral("47"), {}, {}, QStringLiteral("2")}).sent);
+    EXPECT_EQ(readAll(d.filePath(QStringLiteral("timeSend2.xxx"))), QByteArray("47\r\n"));
+    for (const char *side : {"../x", "/", "a b", "123456789"})
+        EXPECT_FALSE(sender.send({DropForm::Time, QStringLiteral("47"), {}, {}, QString::fromLatin1(side)}).sent)
+            << side;
+}
+
+} // namespace
+} // namespace vm::tools
