@@ -480,17 +480,17 @@ NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder)
     return done;
 }
 
-bool InsertAnnounceRow(DbConnection &conn, const RunNotice &notice, QString *error)
+bool InsertAnnounceRow(DbConnection &conn, const RunNotice &notice, QString *error, const QString &rowAction)
 {
-    return db::AnnounceStore(conn).addNotice(notice, error);
+    return db::AnnounceStore(conn).addNotice(notice, error, rowAction);
 }
 
 bool AddAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const RunNotice &notice,
-                 bool eventType1, QString *error)
+                 bool eventType1, QString *error, const QString &rowAction)
 {
     return file.stage(folder, AnnounceFileName(notice.classDes, notice.number, notice.run),
                       AnnounceRecordBytes(notice, eventType1), error)
-           && InsertAnnounceRow(conn, notice, error);
+           && InsertAnnounceRow(conn, notice, error, rowAction);
 }
 
 bool AddAnnounceMemberUpdate(DbConnection &conn, QString &classDes, const QString &number, QString *error)

@@ -90,15 +90,16 @@ struct NoticeRecovery {
 // run meanwhile is safe. Runs outside any transaction.
 NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder);
 
-// The Announce row of a notice (AN_Action always "Update").
-bool InsertAnnounceRow(DbConnection &conn, const RunNotice &notice, QString *error = nullptr);
+// The Announce row of a notice (AN_Action `rowAction`).
+bool InsertAnnounceRow(DbConnection &conn, const RunNotice &notice, QString *error = nullptr,
+                       const QString &rowAction = QStringLiteral("Update"));
 
 // AddAnnounce: the notice of a run, inside the caller's transaction. The
 // record file (named by class, car number and run) is staged in `folder`,
 // then the Announce row is added. The caller publishes the file once the
 // transaction commits, and discards it when the work runs again.
 bool AddAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const RunNotice &notice,
-                 bool eventType1, QString *error = nullptr);
+                 bool eventType1, QString *error = nullptr, const QString &rowAction = QStringLiteral("Update"));
 
 // AddAnnounceMemberUpdate: trims the class (in the caller's variable),
 // inserts the member-update row of the entry and puts its notice file into

@@ -119,7 +119,8 @@ RunSaved scoredTimeText(const ScoringRules &rules, const RunTimeText &t)
         // other status keeps its own word.
         if (s.status == StatClean)
             s.status = StatDnf;
-        s.correctedText = statusText(s.status);
+        // A red light is "RL" in two-lane events (the event's own word).
+        s.correctedText = s.status == StatRerun ? StatusWord(rules, StatRerun) : statusText(s.status);
         s.corrected = DetermineTime(rules, 0, 0, s.status);
     } else if (t.status == StatDnf) {
         s.correctedText = QStringLiteral("DNF");

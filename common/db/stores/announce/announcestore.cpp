@@ -49,14 +49,14 @@ bool AnnounceStore::addUpdate(const QString &classDes, const QString &memberId, 
     return !Failed(r, error);
 }
 
-bool AnnounceStore::addNotice(const RunNotice &n, QString *error)
+bool AnnounceStore::addNotice(const RunNotice &n, QString *error, const QString &rowAction)
 {
     const SqlResult r = ExecuteSql(
         conn_,
         QStringLiteral("INSERT INTO Announce (AN_Action,AN_ClassDes,AN_Number,AN_CourseNum,AN_RunNum,AN_Time,AN_Stat,"
                        "AN_Cone,AN_CorrectedTime,AN_C1Best,AN_C2Best,AN_Total,AN_TimeStamp,AN_MemberID)"
                        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {QStringLiteral("Update"), n.classDes, n.number, n.course, n.run, n.raw.seconds(), n.status, n.cones,
+        {rowAction, n.classDes, n.number, n.course, n.run, n.raw.seconds(), n.status, n.cones,
          NoticeTimeText(n.corrected), NoticeTimeText(n.c1Best), n.c2Best.seconds(), n.total.seconds(), n.timeStamp,
          n.memberId});
     return !Failed(r, error);

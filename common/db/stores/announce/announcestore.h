@@ -49,10 +49,12 @@ public:
     // An Announce row "Update" for the class (as given) and member number.
     bool addUpdate(const QString &classDes, const QString &memberId, QString *error = nullptr);
 
-    // The Announce row of a run's notice (AN_Action "Update" whatever the
+    // The Announce row of a run's notice (AN_Action `rowAction`, "Update"
+    // unless the two-lane desk runs a ladder ("PrintChal"), whatever the
     // notice's action; the corrected time and the course-1 best as their
     // texts, the course-2 best and the total as numbers).
-    bool addNotice(const RunNotice &notice, QString *error = nullptr);
+    bool addNotice(const RunNotice &notice, QString *error = nullptr,
+                   const QString &rowAction = QStringLiteral("Update"));
     // *found: whether a row of the notice's class, car number, course, run
     // and time stamp holds its raw time, status and cones.
     bool hasNotice(const RunNotice &notice, bool *found, QString *error = nullptr);

@@ -429,6 +429,16 @@ bool RunStore::setOrder(qint64 id, qint64 order, QString *error)
                    error);
 }
 
+bool RunStore::moveToEntrant(qint64 id, const QString &classDes, const QString &carNumber, const QString &memberId,
+                             int runNumber, QString *error)
+{
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE CombTimes SET CT_ClassDes = ?, CT_DR_Number = ?, CT_MemberID = ?,"
+                                             " CT_RunNumber = ? WHERE CT_ID = ?"),
+                              {classDes, carNumber, memberId, runNumber, id}),
+                   error);
+}
+
 bool RunStore::setCorrectedText(qint64 id, const QString &text, QString *error)
 {
     return !Failed(

@@ -218,6 +218,10 @@ public:
     // *removed (when given): the rows deleted.
     bool remove(qint64 id, QString *error = nullptr, int *removed = nullptr);
     bool setOrder(qint64 id, qint64 order, QString *error = nullptr);
+    // The run given to another entrant: its class, car number, member
+    // number and run number (a car corrected on a two-lane pane).
+    bool moveToEntrant(qint64 id, const QString &classDes, const QString &carNumber, const QString &memberId,
+                       int runNumber, QString *error = nullptr);
     bool setCorrectedText(qint64 id, const QString &text, QString *error = nullptr);
     bool setPenalty(qint64 id, const QString &penalty, const QString &correctedText, QString *error = nullptr);
     // A run as a time-editing list rewrites it.

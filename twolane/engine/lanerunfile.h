@@ -1,0 +1,66 @@
+#pragma once
+// The lane run file beside the event database: one comma-separated line per
+// lane run, appended as the runs finish (WriteDATFile), and the test tools
+// that read a plain run file back: each left line with the right line after
+// it becomes a RaceAmerica finish line (a DAT list row), which the replay
+// sends to the timer input as the timer would have.
+//
+// A run line holds twelve fields, the last one empty, and ends with CR LF:
+// time stamp, "Left  Lane" / "Right Lane", car (number right-aligned in 3,
+// a blank, class left-aligned in 5; "BYE      " without a car), time
+// (left-aligned in 10), RT, red light, dial-in, breakout, 60 ft, win/lose,
+// "by" text or run mark, and the empty field. A car number or class longer
+// than its field is written whole (never cut), so a line names its car.
+//
+// In an ".edt" run file every line is enciphered (the suite's text cipher)
+// and followed by CR LF; in the ".DAT" file of the ZOVA NATIONAL edition it
+// is plain.
+
+#include "laneprotocol.h"
+#include "panemodel.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace vm::twolane {
+
+// What a run line is built from besides its pane.
+struct RunLineContext {
+    LaneTimer timer = LaneTimer::RaceAmerica;
+    bool ladderLoaded = false; // ActiveChallenge not 0
+    QString pane0Info, pane1Info; // lbInfo of the top panes (the "by" fall-back)
+};
+
+// The run line of pane `paneIndex` (even: left lane), without its CR LF.
+QString LaneRunLine(const PaneRecord &pane, int paneIndex, const QString &timeStamp, const RunLineContext &ctx);
+
+// The run file of an event file: ".TMR" replaced by ".DAT" when the edition
+// holds "ZOVA NATIONAL", else by ".edt".
+QString RunFilePath(const QString &eventFile, const QString &edition);
+// Whether the run file's lines are plain (the ZOVA NATIONAL edition).
+bool PlainRunFile(const QString &edition);
+
+// The bytes appended for one line: plain or enciphered, then CR LF.
+QByteArray RunFileRecord(const QString &line, bool plain, QString *error = nullptr);
+// Appends one line to the run file. False (and *error) when it cannot be
+// written; the run it tells of is stored all the same.
+bool AppendRunLine(const QString &path, const QString &line, bool plain, QString *error = nullptr);
+
+// Load DAT File: the DAT list rows of a plain run file's lines (left then
+// right; a pair with fewer than ten fields on either line is skipped, a
+// left line without its right line ends the list).
+QStringList DatListRows(const QStringList &lines);
+// The DAT list row of a left and a right run line.
+QString DatListRow(const QString &left, const QString &right);
+
+// The lines the replay sends for a row: the start line ("7", both RTs,
+// "00") and the finish line (51 characters; the dial-ins stay only while a
+// ladder is loaded).
+QString ReplayStartLine(const QString &row);
+QString ReplayFinishLine(const QString &row, bool ladderLoaded);
+// The cars of a row (positions 52-61 and 62-71, trimmed).
+QString ReplayLeftCar(const QString &row);
+QString ReplayRightCar(const QString &row);
+
+} // namespace vm::twolane

@@ -1,0 +1,318 @@
+#include "lanestorage.h"
+
+#include "core/numformat.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/runs/runstore.h"
+#include "recording/announce.h"
+#include "recording/carentry.h"
+#include "recording/runnumbering.h"
+#include "results/bests.h"
+
+#include <QRegularExpression>
+
+namespace vm::twolane {
+
+namespace {
+
+constexpr qint32 kWhite = 0xFFFFFF;
+constexpr qint32 kBlack = 0x000000;
+constexpr qint32 kBlue = 0xFF0000;
+constexpr qint32 kYellow = 0x00FFFF;
+constexpr qint32 kViolet = 0xFF0080; // red 128, green 0, blue 255
+
+bool wholeNumber(const QString &text, double *value)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (!re.match(text).hasMatch())
+        return false;
+    *value = Val(text);
+    return true;
+}
+
+bool count(const QString &text, int *value)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{1,2}$"));
+    if (!re.match(text).hasMatch())
+        return false;
+    *value = text.toInt();
+    return true;
+}
+
+LaneStoreResult refused(LaneStoreOutcome outcome, const QString &message, qint32 back, qint32 fore)
+{
+    LaneStoreResult r;
+    r.outcome = outcome;
+    r.message = message;
+    r.back = back;
+    r.fore = fore;
+    return r;
+}
+
+QChar laneLetter(int lane) { return lane == 0 ? u'L' : u'R'; }
+
+// The run text SaveCombTimesRun takes: a status word, or the time with its
+// cone and off-course counts ("t+n+m").
+QString runText(const LaneRunInput &run, const LanePenalties &p)
+{
+    if (run.redLight)
+        return QStringLiteral("RL");
+    if (run.dnf)
+        return QStringLiteral("DNF");
+    QString t = NumberText(p.time);
+    if (p.cones > 0 || p.offCourse > 0)
+        t += u'+' + QString::number(p.cones);
+    if (p.offCourse > 0)
+        t += u'+' + QString::number(p.offCourse);
+    return t;
+}
+
+// The rules the lane runs are stored and scored by: the event's, with the
+// off-course count kept in the cone field (count x 100 + cones).
+ScoringRules laneRules(const DeskEvent &ev)
+{
+    ScoringRules r = ev.rules;
+    r.showMissedGates = true;
+    return r;
+}
+
+} // namespace
+
+bool ParseLaneTimeText(const QString &text, LanePenalties *out)
+{
+    QString t = text;
+    t.remove(u'\r');
+    t.remove(u'\n');
+    t = t.trimmed();
+    LanePenalties p;
+    if (t.isEmpty()) {
+        *out = p;
+        return true;
+    }
+    const QStringList parts = t.split(u'+');
+    if (!wholeNumber(parts[0].trimmed(), &p.time))
+        return false;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QString part = parts[i].trimmed();
+        const bool oc = part.endsWith(QStringLiteral("oc"), Qt::CaseInsensitive);
+        if (oc)
+            part.chop(2);
+        int n = 0;
+        if (!count(part, &n))
+            return false;
+        (oc ? p.offCourse : p.cones) += n;
+    }
+    *out = p;
+    return true;
+}
+
+LaneRunStorage::LaneRunStorage(DbConnection &conn, const DeskEvent &ev, const LaneStorageSettings &settings)
+    : conn_(conn), ev_(ev), settings_(settings)
+{
+}
+
+void LaneRunStorage::recoverNotices()
+{
+    if (!settings_.announceFolder.isEmpty())
+        RecoverStagedNotices(conn_, settings_.announceFolder);
+}
+
+LaneStoreResult LaneRunStorage::storeNew(const LaneRunInput &run) { return store(run, false); }
+LaneStoreResult LaneRunStorage::storeAgain(const LaneRunInput &run) { return store(run, true); }
+
+LaneStoreResult LaneRunStorage::store(const LaneRunInput &run, bool again)
+{
+    const bool bye = run.name.trimmed() == QStringLiteral("BYE");
+    LanePenalties p;
+    if (!ParseLaneTimeText(run.timeText, &p))
+        return refused(LaneStoreOutcome::InvalidTime, QStringLiteral("UpdateCombTimeFromVmKas: Invalid Time"), 0, 0);
+    if (!settings_.minRunTime.trimmed().isEmpty() && !bye && p.time >= 0 && Val(settings_.minRunTime) > p.time)
+        return refused(LaneStoreOutcome::BelowMinimum, QStringLiteral("Time < Min Time. Not Entered in DB"), kViolet,
+                       kWhite);
+    int markedRun = 0;
+    if (again) {
+        const QString mark = run.runMark.trimmed();
+        if (mark.isEmpty() || mark == QStringLiteral("."))
+            return refused(LaneStoreOutcome::NoRunMark,
+                           QStringLiteral("Cannot determine run number, add Cone/DNF in Audit"), kBlue, kWhite);
+        markedRun = int(ValWhole(mark));
+    }
+    if (run.car.trimmed().isEmpty() && run.classDes.trimmed().isEmpty())
+        return refused(LaneStoreOutcome::Nothing, QString(), 0, 0);
+
+    DeskEvent ev = ev_;
+    ev.rules = laneRules(ev_);
+    const int course = run.lane + 1;
+    RunInput in;
+    in.car = run.car.trimmed();
+    in.classDes = run.classDes.trimmed();
+    in.timeText = runText(run, p);
+    in.timeStamp = run.timeStamp;
+    in.course = course;
+    in.rt = run.rt.trimmed();
+    in.sixtyFt = run.sixtyFt.trimmed();
+
+    LaneStoreResult result;
+    StagedAnnounceFile file;
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        result = LaneStoreResult();
+        file.discard();
+        QString error;
+        bool hasDriver = false;
+        if (!LockCarRuns(conn_, in.car, in.classDes, &hasDriver, &error)) {
+            result.message = error;
+            return false;
+        }
+        if (!hasDriver) {
+            // Nothing to write: the transaction ends without a change.
+            result = bye ? refused(LaneStoreOutcome::Nothing, QString(), 0, 0)
+                         : refused(LaneStoreOutcome::CarNotFound, QStringLiteral("Cannot Find Car/Class in Database"),
+                                   kBlue, kWhite);
+            return true;
+        }
+        db::RunStore runs(conn_);
+        RunInput w = in;
+        if (again) {
+            std::vector<std::pair<qint64, int>> atStamp;
+            if (!runs.runsAtTimeStamp(in.timeStamp, in.car, in.classDes, &atStamp, &error)) {
+                result.message = error;
+                return false;
+            }
+            for (const auto &[id, number] : atStamp) {
+                db::RunRecord r;
+                bool found = false;
+                if (!runs.read(id, &r, &found, &error)) {
+                    result.message = error;
+                    return false;
+                }
+                if (found && r.course == course && w.runId == 0)
+                    w.runId = id;
+            }
+            if (w.runId == 0) {
+                result = refused(LaneStoreOutcome::NoRunMark,
+                                 QStringLiteral("Cannot determine run number, add Cone/DNF in Audit"), kBlue, kWhite);
+                return true;
+            }
+            w.runNumber = markedRun;
+        } else {
+            db::RunStore::CountedRuns counted;
+            if (!runs.countedRuns(in.car, in.classDes, course, &counted, &error)) {
+                result.message = error;
+                return false;
+            }
+            w.runNumber = qMax(counted.highest, counted.count) + 1;
+            if (settings_.maxRuns > 0 && counted.count + 1 > settings_.maxRuns) {
+                result = refused(LaneStoreOutcome::TooManyRuns, QStringLiteral("Too many runs. Time Ignored"),
+                                 kYellow, kBlack);
+                return true;
+            }
+            w.newRun = true;
+        }
+        RunSaved saved;
+        if (!SaveCombTimesRun(conn_, ev, w, &saved, &error)) {
+            result.message = error;
+            return false;
+        }
+        result.outcome = again ? LaneStoreOutcome::Restored : LaneStoreOutcome::Stored;
+        result.runNumber = w.runNumber;
+        result.runMark = QString::number(w.runNumber) + laneLetter(run.lane);
+        result.saved = saved;
+        if (again)
+            return true;
+
+        // The notice: every penalty in the corrected time and total.
+        RunNotice n;
+        n.action = settings_.ladderLoaded ? QStringLiteral("PrintChallenge") : QStringLiteral("Update");
+        n.classDes = in.classDes;
+        n.number = in.car;
+        n.course = course;
+        n.run = w.runNumber;
+        n.raw = NoticeTimeOf(saved.raw);
+        n.status = saved.status;
+        n.cones = saved.status == StatClean ? saved.coneField % 100 : 0;
+        n.corrected = NoticeTimeOf(saved.corrected);
+        const double total = saved.figuresWritten ? saved.figures.total : kNoTime;
+        n.c1Best = NoticeTimeOf(total);
+        n.c2Best = RunTime::fromMs(999000);
+        n.total = NoticeTimeOf(total);
+        n.timeStamp = in.timeStamp;
+        n.memberId = saved.memberId;
+        const QString rowAction = settings_.ladderLoaded ? QStringLiteral("PrintChal") : QStringLiteral("Update");
+        if (!AddAnnounce(conn_, file, settings_.announceFolder, n, false, &error, rowAction)) {
+            result.message = error;
+            return false;
+        }
+        return true;
+    });
+    result.attempts = tx.attempts;
+    if (!tx.committed()) {
+        const QString why = result.message;
+        result = LaneStoreResult();
+        result.outcome = LaneStoreOutcome::Failed;
+        result.message = tx.describe(why);
+        result.attempts = tx.attempts;
+        return result;
+    }
+    if (result.outcome == LaneStoreOutcome::Stored) {
+        QString error;
+        file.publish(&error); // a failed rename is published by the next recovery
+        result.noticeFile = file.finalPath();
+    }
+    return result;
+}
+
+bool LaneRunStorage::changeRunCar(const QString &oldCar, const QString &oldClass, const QString &newCar,
+                                  const QString &newClass, const QString &timeStamp, int lane, QString *error)
+{
+    const int course = lane + 1;
+    const QString from = oldCar.trimmed(), fromClass = oldClass.trimmed();
+    const QString to = newCar.trimmed(), toClass = newClass.trimmed();
+    QString why;
+    QString fromMember, toMember;
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        why.clear();
+        bool hasNew = false, hasOld = false;
+        if (!LockCarRuns(conn_, from, fromClass, &hasOld, &why) || !LockCarRuns(conn_, to, toClass, &hasNew, &why))
+            return false;
+        if (!hasNew) {
+            why = QStringLiteral("Cannot Find Car/Class in Database: ") + to + u' ' + toClass;
+            return false;
+        }
+        db::RunStore runs(conn_);
+        std::vector<std::pair<qint64, int>> atStamp;
+        if (!runs.runsAtTimeStamp(timeStamp, from, fromClass, &atStamp, &why))
+            return false;
+        qint64 id = 0;
+        for (const auto &[rid, number] : atStamp) {
+            db::RunRecord r;
+            bool found = false;
+            if (!runs.read(rid, &r, &found, &why))
+                return false;
+            if (found && r.course == course && id == 0)
+                id = rid;
+        }
+        if (id == 0)
+            return true; // the run was never stored: nothing to move
+        db::RunStore::CountedRuns counted;
+        if (!runs.countedRuns(to, toClass, course, &counted, &why))
+            return false;
+        toMember = GetDriverMemberNo(conn_, to, toClass);
+        fromMember = GetDriverMemberNo(conn_, from, fromClass);
+        if (!runs.moveToEntrant(id, toClass, to, toMember, qMax(counted.highest, counted.count) + 1, &why))
+            return false;
+        const ScoringRules rules = laneRules(ev_);
+        return RecalcCarBestRuns(conn_, rules, fromClass, from, course, nullptr, &why)
+               && RecalcCarBestRuns(conn_, rules, toClass, to, course, nullptr, &why);
+    });
+    if (!tx.committed()) {
+        if (error)
+            *error = tx.describe(why);
+        return false;
+    }
+    // Both cars' standings changed: a notice for each.
+    QString fromC = fromClass, toC = toClass, ignored;
+    AddAnnounceMemberUpdate(conn_, fromC, from, &ignored);
+    AddAnnounceMemberUpdate(conn_, toC, to, &ignored);
+    return true;
+}
+
+} // namespace vm::twolane

@@ -1,0 +1,113 @@
+#pragma once
+// Two-lane run storage: the finished run of one result pane becomes a run
+// row of its lane's course (left lane course 1, right lane course 2), the
+// car's bests and total and an announce notice, in ONE transaction through
+// the desk's own store path (LockCarRuns, SaveCombTimesRun, AddAnnounce):
+// the car's runs are locked first, so two desks timing one car never give
+// it the same run number; a transaction that meets another desk's lock runs
+// again whole. The record file is staged before the commit and published
+// after it, so a reader never sees a run that is not stored.
+//
+// A lane's runs are numbered on their own (1L, 2L ... and 1R, 2R ...): one
+// above the highest counted run of the car on that course, never below the
+// count + 1. The run's corrected time and total carry every penalty as a
+// number: cones x ConePenalty and off-course x GatePenalty, the off-course
+// count kept in the cone field as count x 100 + cones.
+
+#include "laneprotocol.h"
+
+#include "recording/deskevent.h"
+#include "recording/runrow.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace vm {
+class DbConnection;
+}
+
+namespace vm::twolane {
+
+// What storage reads from a pane.
+struct LaneRunInput {
+    QString car, classDes, name; // name "BYE": a lane without a car
+    int lane = 0;                // 0 left (course 1), 1 right (course 2)
+    QString timeText;            // t, t+n or t+n +moc (a CR LF inside is ignored)
+    bool redLight = false;       // RL "YES"
+    bool dnf = false;            // the DNF box
+    QString rt, sixtyFt;         // "" or "---": none
+    QString timeStamp;           // the run's key with car and class
+    QString runMark;             // storing again: the pane's mark ("3L")
+};
+
+struct LaneStorageSettings {
+    QString minRunTime;          // MinRunTime; empty: any time
+    int maxRuns = 0;             // MaxRuns; 0: no limit
+    bool ladderLoaded = false;   // notices "PrintChallenge" / "PrintChal"
+    QString announceFolder;      // the record files' folder (tmp/)
+};
+
+enum class LaneStoreOutcome {
+    Stored,       // a new run row, with its notice
+    Restored,     // the run stored again (a penalty changed); no notice
+    Nothing,      // a bye lane whose car has no entry: nothing, no message
+    BelowMinimum, // "Time < Min Time. Not Entered in DB"
+    CarNotFound,  // "Cannot Find Car/Class in Database"
+    TooManyRuns,  // "Too many runs. Time Ignored"
+    NoRunMark,    // "Cannot determine run number, add Cone/DNF in Audit"
+    InvalidTime,  // "UpdateCombTimeFromVmKas: Invalid Time"
+    Failed,       // the database refused: message holds why; nothing stored
+};
+
+struct LaneStoreResult {
+    LaneStoreOutcome outcome = LaneStoreOutcome::Failed;
+    int runNumber = 0;
+    QString runMark;  // "3L" / "3R" for a stored run
+    QString message;  // the pane's info text for a refused run
+    qint32 back = 0, fore = 0; // the pane's colours for a refused run
+    RunSaved saved;
+    QString noticeFile; // the published record file
+    int attempts = 0;
+};
+
+// The parts of a pane's time text (t, t+n, t+n +moc). False when the text
+// is not one (a time that is not a number, counts that are not whole).
+struct LanePenalties {
+    double time = 0;
+    int cones = 0;
+    int offCourse = 0;
+};
+bool ParseLaneTimeText(const QString &text, LanePenalties *out);
+
+class LaneRunStorage {
+public:
+    LaneRunStorage(DbConnection &conn, const DeskEvent &ev, const LaneStorageSettings &settings);
+
+    // Publishes the notices a desk that stopped between a commit and the
+    // rename left staged, and removes those of runs never stored.
+    void recoverNotices();
+
+    // A finished lane run (mode 0).
+    LaneStoreResult storeNew(const LaneRunInput &run);
+    // The pane's stored run again after a cone, off-course or DNF change
+    // (mode 1): the same row (car, class, time stamp, course), new bests.
+    LaneStoreResult storeAgain(const LaneRunInput &run);
+    // The car of a stored run changed on its pane: the run row moves to the
+    // new car and class (found by the old car, class, time stamp and course),
+    // both cars' bests and totals are worked out again and each gets a
+    // notice. False (and *error) when it cannot be stored; nothing changes.
+    bool changeRunCar(const QString &oldCar, const QString &oldClass, const QString &newCar,
+                      const QString &newClass, const QString &timeStamp, int lane, QString *error = nullptr);
+
+    void setSettings(const LaneStorageSettings &s) { settings_ = s; }
+    const LaneStorageSettings &settings() const { return settings_; }
+
+private:
+    LaneStoreResult store(const LaneRunInput &run, bool again);
+
+    DbConnection &conn_;
+    const DeskEvent &ev_;
+    LaneStorageSettings settings_;
+};
+
+} // namespace vm::twolane

@@ -1,0 +1,130 @@
+// The lane run file: the run line of a pair, byte for byte, the enciphered
+// form, and the DAT list and replay lines built from it.
+#include "qtprint.h"
+#include "engine/lanerunfile.h"
+
+#include "core/textcipher.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vm::twolane;
+
+namespace {
+
+const QString kStamp = QStringLiteral("06/14/2025  13:05:09");
+
+PaneRecord leftPane()
+{
+    PaneRecord p;
+    p.carNo = QStringLiteral("12");
+    p.carClass = QStringLiteral("SS");
+    p.time = QStringLiteral("32.345\r\n+2 +1oc");
+    p.rt = QStringLiteral("0.512");
+    p.rl = QStringLiteral("NO");
+    p.sixtyFt = QStringLiteral("2.101");
+    p.inDb = QStringLiteral("3L");
+    return p;
+}
+
+PaneRecord rightPane()
+{
+    PaneRecord p;
+    p.carNo = QStringLiteral("7");
+    p.carClass = QStringLiteral("AS");
+    p.time = QStringLiteral("31.002");
+    p.rt = QStringLiteral("0.45");
+    p.rl = QStringLiteral("YES");
+    p.sixtyFt = QStringLiteral("2");
+    p.inDb = QStringLiteral("1R");
+    return p;
+}
+
+TEST(LaneRunFile, LinesOfAPairByteForByte)
+{
+    const RunLineContext ra;
+    EXPECT_EQ(LaneRunLine(leftPane(), 0, kStamp, ra),
+              QStringLiteral("06/14/2025  13:05:09,Left  Lane, 12 SS   ,32.345+2+1,0.512,NO ,0.000, ,2.101, ,3L,"));
+    EXPECT_EQ(LaneRunLine(rightPane(), 1, kStamp, ra),
+              QStringLiteral("06/14/2025  13:05:09,Right Lane,  7 AS   ,31.002    ,0.450,YES,0.000, ,2.000, ,1R,"));
+
+    PaneRecord bye;
+    EXPECT_EQ(LaneRunLine(bye, 1, kStamp, ra),
+              QStringLiteral("06/14/2025  13:05:09,Right Lane,BYE      ,00.000    ,0.000,NO ,0.000, ,0.000, ,,"));
+    PaneRecord dnf = leftPane();
+    dnf.dnf = true;
+    EXPECT_EQ(LaneRunLine(dnf, 0, kStamp, ra).section(u',', 3, 3), QStringLiteral("32.345+DNF"));
+
+    RunLineContext raceBox;
+    raceBox.timer = LaneTimer::RaceBox;
+    EXPECT_EQ(LaneRunLine(rightPane(), 1, kStamp, raceBox),
+              QStringLiteral("06/14/2025  13:05:09,Right Lane,  7 AS   ,31.002    ,1.500,NO ,0.000, ,0.000, , ,"));
+
+    // A car number longer than its field is written whole.
+    PaneRecord wide = rightPane();
+    wide.carNo = QStringLiteral("1234");
+    wide.carClass = QStringLiteral("STREET");
+    EXPECT_EQ(LaneRunLine(wide, 1, kStamp, ra).section(u',', 2, 2), QStringLiteral("1234 STREET"));
+
+    RunLineContext ladder;
+    ladder.ladderLoaded = true;
+    PaneRecord chal = leftPane();
+    chal.chalDialIn = QStringLiteral("12.500");
+    chal.breakout = QStringLiteral("Breakout: 0.120");
+    chal.info = QStringLiteral("WON by 0.031");
+    EXPECT_EQ(LaneRunLine(chal, 0, kStamp, ladder),
+              QStringLiteral("06/14/2025  13:05:09,Left  Lane, 12 SS   ,32.345+2+1,0.512,NO ,12.500,YES,2.101,WIN ,by 0.031,"));
+}
+
+TEST(LaneRunFile, PlainAndEncipheredFiles)
+{
+    EXPECT_EQ(RunFilePath(QStringLiteral("/ev/club.TMR"), QStringLiteral("ZOVA NATIONAL")), QStringLiteral("/ev/club.DAT"));
+    EXPECT_EQ(RunFilePath(QStringLiteral("/ev/club.TMR"), QString()), QStringLiteral("/ev/club.edt"));
+
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("a.DAT")), ciphered = dir.filePath(QStringLiteral("a.edt"));
+    const QString l = LaneRunLine(leftPane(), 0, kStamp, {}), r = LaneRunLine(rightPane(), 1, kStamp, {});
+    ASSERT_TRUE(AppendRunLine(plain, l, true));
+    ASSERT_TRUE(AppendRunLine(plain, r, true));
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), (l + QStringLiteral("\r\n") + r + QStringLiteral("\r\n")).toLatin1());
+
+    ASSERT_TRUE(AppendRunLine(ciphered, l, false));
+    QFile g(ciphered);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QByteArray bytes = g.readAll();
+    ASSERT_EQ(bytes.size(), l.size() + 2);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(vm::DecipherBytes(bytes.chopped(2)), l.toLatin1());
+
+    EXPECT_FALSE(AppendRunLine(dir.filePath(QStringLiteral("missing/x.DAT")), l, true));
+}
+
+TEST(LaneRunFile, DatListAndReplayLines)
+{
+    const QString l = LaneRunLine(leftPane(), 0, kStamp, {}), r = LaneRunLine(rightPane(), 1, kStamp, {});
+    const QStringList rows = DatListRows({l, r, l});
+    ASSERT_EQ(rows.size(), 1); // the third line has no partner
+    const QString row = rows[0];
+    EXPECT_EQ(row, QStringLiteral("3323453100200000000000512045002101020000000000000..12 SS     7 AS      ") + kStamp);
+    EXPECT_EQ(ReplayStartLine(row), QStringLiteral("70512045000"));
+    EXPECT_EQ(ReplayFinishLine(row, false),
+              QStringLiteral("332345310020000000000051204500210102000000000000000"));
+    EXPECT_EQ(ReplayFinishLine(row, false).size(), 51);
+    EXPECT_EQ(ReplayLeftCar(row), QStringLiteral("12 SS"));
+    EXPECT_EQ(ReplayRightCar(row), QStringLiteral("7 AS"));
+
+    // An RT of 0.000 counts as 9.999; a time above 99.999 as 99.999.
+    PaneRecord slow = leftPane();
+    slow.rt.clear();
+    slow.time = QStringLiteral("123.456");
+    const QString row2 = DatListRow(LaneRunLine(slow, 0, kStamp, {}), r);
+    EXPECT_EQ(row2.mid(21, 4), QStringLiteral("9999"));
+    EXPECT_EQ(row2.mid(1, 5), QStringLiteral("99999"));
+    // Lines with fewer than ten fields are skipped.
+    EXPECT_TRUE(DatListRows({QStringLiteral("a,b"), r}).isEmpty());
+}
+
+} // namespace

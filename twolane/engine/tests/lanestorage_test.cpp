@@ -1,0 +1,240 @@
+// Two-lane run storage on both engines: a pair with cones, an off-course
+// and a red light becomes two run rows on their lanes' courses, the cars'
+// bests and totals and two notices (Announce rows and record files); a
+// penalty added afterwards updates the same row without a notice; a lane's
+// runs are numbered on their own; refused runs write nothing; a car
+// corrected on its pane moves its run and both cars are worked out again.
+#include "qtprint.h"
+#include "engine/lanestorage.h"
+
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "recording/deskevent.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace vm;
+using namespace vm::twolane;
+
+namespace {
+
+const QString kPairStamp = QStringLiteral("06/14/2025  13:05:09");
+
+class LaneStorageTest : public test::EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        exec(QStringLiteral("UPDATE Event SET Event_Type = 1, Event_Style = 0, Event_NumRunsPerCourse = 6,"
+                            " Event_NumCourses = 2, Event_ConePenality = 2, Event_GatePenality = 10"));
+        for (const char *car : {"12", "7", "30"})
+            exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
+                                " VALUES ('STR', ?, ?, 'Ann', 'Lee')"),
+                 {QString::fromLatin1(car), QStringLiteral("M") + QString::fromLatin1(car)});
+        QString error;
+        ASSERT_TRUE(ReadDeskEvent(db(), &ev_, &error)) << error.toStdString();
+        settings_.announceFolder = dataPath(QStringLiteral("tmp"));
+        storage_ = std::make_unique<LaneRunStorage>(db(), ev_, settings_);
+    }
+    void TearDown() override
+    {
+        storage_.reset();
+        EventTest::TearDown();
+    }
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    static LaneRunInput pane(const char *car, int lane, const char *time, const char *rt = "0.600",
+                             const char *sixty = "2.000")
+    {
+        LaneRunInput in;
+        in.car = QString::fromLatin1(car);
+        in.classDes = QStringLiteral("STR");
+        in.name = QStringLiteral("Ann Lee");
+        in.lane = lane;
+        in.timeText = QString::fromLatin1(time);
+        in.rt = QString::fromLatin1(rt);
+        in.sixtyFt = QString::fromLatin1(sixty);
+        in.timeStamp = kPairStamp;
+        return in;
+    }
+    // The car's runs: course/run/time/cone/status/corrected/RT/60ft.
+    QStringList runs(const char *car)
+    {
+        const SqlResult r = ExecuteSql(db(),
+                                       QStringLiteral("SELECT CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
+                                                      " CT_CorrectedTime, CT_RT, CT_60FT FROM CombTimes"
+                                                      " WHERE CT_ClassDes = 'STR' AND CT_DR_Number = ? ORDER BY CT_ID"),
+                                       {QString::fromLatin1(car)});
+        QStringList out;
+        for (size_t i = 0; i < r.size(); ++i) {
+            QStringList f;
+            for (int c = 0; c < 8; ++c)
+                f << (r.value(i, c).isNull() ? QStringLiteral("-") : QString::number(r.value(i, c).toDouble()));
+            f[5] = r.value(i, 5).toString();
+            out << f.join(u'/');
+        }
+        return out;
+    }
+    // The car's bests and total on its Driver row.
+    QString figures(const char *car)
+    {
+        const SqlResult r = ExecuteSql(db(),
+                                       QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total FROM Driver"
+                                                      " WHERE DR_ClassDes = 'STR' AND DR_Number = ?"),
+                                       {QString::fromLatin1(car)});
+        auto n = [&](int c) { return QString::number(r.value(0, c).toDouble(), 'g', 12); };
+        return n(0) + u'/' + n(1) + u'/' + n(2);
+    }
+    // The Announce rows: action/car/course/run/time/stat/cone/corrected/total.
+    QStringList notices()
+    {
+        const SqlResult r = ExecuteSql(db(),
+                                       QStringLiteral("SELECT AN_Action, AN_Number, AN_CourseNum, AN_RunNum, AN_Time,"
+                                                      " AN_Stat, AN_Cone, AN_CorrectedTime, AN_Total FROM Announce"
+                                                      " ORDER BY AN_ID"));
+        QStringList out;
+        for (size_t i = 0; i < r.size(); ++i) {
+            QStringList f;
+            for (int c = 0; c < 9; ++c)
+                f << r.value(i, c).toString();
+            out << f.join(u'/');
+        }
+        return out;
+    }
+
+    DeskEvent ev_;
+    LaneStorageSettings settings_;
+    std::unique_ptr<LaneRunStorage> storage_;
+};
+
+TEST_P(LaneStorageTest, PairWithConesAndARedLight)
+{
+    LaneRunInput left = pane("12", 0, "32.345\r\n+2 +1oc", "0.512", "2.101");
+    LaneRunInput right = pane("7", 1, "31.002", "0.450", "1.900");
+    right.redLight = true;
+    const LaneStoreResult l = storage_->storeNew(left);
+    ASSERT_EQ(l.outcome, LaneStoreOutcome::Stored) << l.message.toStdString();
+    EXPECT_EQ(l.runMark, QStringLiteral("1L"));
+    const LaneStoreResult r = storage_->storeNew(right);
+    ASSERT_EQ(r.outcome, LaneStoreOutcome::Stored) << r.message.toStdString();
+    EXPECT_EQ(r.runMark, QStringLiteral("1R"));
+
+    // Every penalty is in the corrected time and the total as a number:
+    // 32.345 + 2 x 2 + 1 x 10.
+    EXPECT_EQ(runs("12"), QStringList{QStringLiteral("1/1/32.345/102/1/46.345(2c1g)/0.512/2.101")});
+    EXPECT_EQ(runs("7"), QStringList{QStringLiteral("2/1/0/0/4/RL/0.45/1.9")});
+    EXPECT_DOUBLE_EQ(l.saved.corrected, 46.345);
+    EXPECT_EQ(notices(), (QStringList{QStringLiteral("Update/12/1/1/32.345/1/2/46.345/46.345"),
+                                      QStringLiteral("Update/7/2/1/0/4/0/9999.997/9999.997")}));
+    EXPECT_EQ(figures("12"), QStringLiteral("46.345/10000/46.345"));
+    // The record files, published after the commit.
+    EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("tmp/STR12.1"))));
+    EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("tmp/STR7.1"))));
+    EXPECT_TRUE(QDir(dataPath(QStringLiteral("tmp"))).entryList(QDir::Hidden | QDir::Files).filter(u'.' + QStringLiteral("STR")).isEmpty());
+
+    // A cone added on the pane afterwards: the same row, no notice.
+    left.timeText = QStringLiteral("32.345\r\n+3 +1oc");
+    left.runMark = l.runMark;
+    const LaneStoreResult again = storage_->storeAgain(left);
+    ASSERT_EQ(again.outcome, LaneStoreOutcome::Restored) << again.message.toStdString();
+    EXPECT_EQ(runs("12"), QStringList{QStringLiteral("1/1/32.345/103/1/48.345(3c1g)/0.512/2.101")});
+    EXPECT_EQ(notices().size(), 2);
+}
+
+TEST_P(LaneStorageTest, EachLaneNumbersItsOwnRuns)
+{
+    EXPECT_EQ(storage_->storeNew(pane("12", 0, "30.1")).runMark, QStringLiteral("1L"));
+    LaneRunInput second = pane("12", 0, "30.5");
+    second.timeStamp = QStringLiteral("06/14/2025  13:09:00");
+    EXPECT_EQ(storage_->storeNew(second).runMark, QStringLiteral("2L"));
+    LaneRunInput right = pane("12", 1, "29.9");
+    right.timeStamp = QStringLiteral("06/14/2025  13:12:00");
+    EXPECT_EQ(storage_->storeNew(right).runMark, QStringLiteral("1R"));
+    EXPECT_EQ(runs("12").size(), 3);
+}
+
+TEST_P(LaneStorageTest, RefusedRunsWriteNothing)
+{
+    struct Case {
+        const char *name;
+        LaneRunInput run;
+        QString minRunTime;
+        int maxRuns;
+        LaneStoreOutcome outcome;
+        QString message;
+    };
+    LaneRunInput unknown = pane("99", 0, "30.0");
+    LaneRunInput byeUnknown = unknown;
+    byeUnknown.name = QStringLiteral("BYE");
+    const QList<Case> cases = {
+        {"below the minimum", pane("12", 0, "9.999"), QStringLiteral("10"), 0, LaneStoreOutcome::BelowMinimum,
+         QStringLiteral("Time < Min Time. Not Entered in DB")},
+        {"empty time with a minimum", pane("12", 0, ""), QStringLiteral("10"), 0, LaneStoreOutcome::BelowMinimum,
+         QStringLiteral("Time < Min Time. Not Entered in DB")},
+        {"car not found", unknown, QString(), 0, LaneStoreOutcome::CarNotFound,
+         QStringLiteral("Cannot Find Car/Class in Database")},
+        {"bye without an entry", byeUnknown, QString(), 0, LaneStoreOutcome::Nothing, QString()},
+        {"not a time", pane("12", 0, "3x.1"), QString(), 0, LaneStoreOutcome::InvalidTime,
+         QStringLiteral("UpdateCombTimeFromVmKas: Invalid Time")},
+        {"no runs left", pane("12", 0, "30.0"), QString(), 0, LaneStoreOutcome::TooManyRuns,
+         QStringLiteral("Too many runs. Time Ignored")},
+    };
+    for (Case c : cases) {
+        LaneStorageSettings s = settings_;
+        s.minRunTime = c.minRunTime;
+        s.maxRuns = c.maxRuns;
+        if (c.outcome == LaneStoreOutcome::TooManyRuns) {
+            // Six runs on the left lane: the seventh is refused.
+            s.maxRuns = 6;
+            storage_->setSettings(s);
+            for (int i = 0; i < 6; ++i) {
+                LaneRunInput run = pane("30", 0, "30.0");
+                run.timeStamp = QStringLiteral("06/14/2025  14:00:0") + QString::number(i);
+                ASSERT_EQ(storage_->storeNew(run).outcome, LaneStoreOutcome::Stored);
+            }
+            c.run.car = QStringLiteral("30");
+        }
+        storage_->setSettings(s);
+        const int before = int(runs(c.run.car.toLatin1().constData()).size());
+        const int noticesBefore = int(notices().size());
+        const LaneStoreResult r = storage_->storeNew(c.run);
+        EXPECT_EQ(r.outcome, c.outcome) << c.name;
+        EXPECT_EQ(r.message, c.message) << c.name;
+        EXPECT_EQ(runs(c.run.car.toLatin1().constData()).size(), before) << c.name;
+        EXPECT_EQ(notices().size(), noticesBefore) << c.name;
+    }
+    // A time equal to the minimum is stored.
+    LaneStorageSettings s = settings_;
+    s.minRunTime = QStringLiteral("30");
+    storage_->setSettings(s);
+    EXPECT_EQ(storage_->storeNew(pane("12", 1, "30.000")).outcome, LaneStoreOutcome::Stored);
+}
+
+TEST_P(LaneStorageTest, ACorrectedCarTakesItsRunAlong)
+{
+    ASSERT_EQ(storage_->storeNew(pane("12", 0, "30.1")).outcome, LaneStoreOutcome::Stored);
+    const QString before7 = figures("7");
+    QString error;
+    ASSERT_TRUE(storage_->changeRunCar(QStringLiteral("12"), QStringLiteral("STR"), QStringLiteral("7"),
+                                       QStringLiteral("STR"), kPairStamp, 0, &error))
+        << error.toStdString();
+    EXPECT_TRUE(runs("12").isEmpty());
+    EXPECT_EQ(runs("7"), QStringList{QStringLiteral("1/1/30.1/0/1/30.100/0.6/2")});
+    EXPECT_NE(figures("7"), before7);
+    EXPECT_EQ(figures("12"), QStringLiteral("10000/10000/%1").arg(figures("12").section(u'/', 2)));
+    // Both cars are told of: a notice each after the run's own.
+    const QStringList n = notices();
+    ASSERT_EQ(n.size(), 3);
+    // A car that is not entered takes no run.
+    EXPECT_FALSE(storage_->changeRunCar(QStringLiteral("7"), QStringLiteral("STR"), QStringLiteral("55"),
+                                        QStringLiteral("STR"), kPairStamp, 0, &error));
+    EXPECT_EQ(runs("7").size(), 1);
+}
+
+VM_INSTANTIATE_ENGINES(LaneStorageTest);
+
+} // namespace
