@@ -29,7 +29,7 @@
 #include "recording/finishlist.h"
 #include "timeeditsession.h"
 #include "timerlink/deskports.h"
-#include "timerlink/tests/ptypair.h"
+#include "ptypair.h"
 
 #include "announcestartup.h"
 #include "livestartup.h"

@@ -6,7 +6,7 @@
 #include "desk/dlgcarinput.h"
 #include "recording/finishlist.h"
 #include "timerlink/deskports.h"
-#include "timerlink/tests/ptypair.h"
+#include "ptypair.h"
 
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"

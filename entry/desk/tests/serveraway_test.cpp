@@ -9,7 +9,7 @@
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
 #include "timerlink/deskports.h"
-#include "timerlink/tests/ptypair.h"
+#include "ptypair.h"
 
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"

@@ -1,0 +1,154 @@
+#include "kasdesk.h"
+
+#include "panesnapshot.h"
+
+#include "core/messages.h"
+#include "db/eventdatabase.h"
+#include "io/serialport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace vm::twolane {
+
+KasDesk::KasDesk(QString settingsPath, std::function<qint64()> clock, QObject *parent)
+    : QObject(parent), profile_(std::move(settingsPath)), panes_(std::move(clock)),
+      input_(settings_, treeLog_, serialLog_)
+{
+    connect(&ports_, &KasPorts::timerBytes, this, [this](int lane, const QByteArray &bytes) {
+        input_.received(lane, bytes);
+        Q_EMIT shellChanged();
+    });
+}
+
+KasDesk::~KasDesk()
+{
+    ports_.closeAll();
+}
+
+void KasDesk::readSettings()
+{
+    profile_.read(settings_);
+}
+
+KasStartOutcome KasDesk::startUp(const QString &eventPath)
+{
+    const EventLocation where = EventLocation::fromName(eventPath);
+    if (eventPath.isEmpty() || (!where.isServer() && !QFileInfo(eventPath).isFile()))
+        return KasStartOutcome::NoEvent;
+    OpenResult opened = OpenEventConnection(where);
+    if (!opened.conn.isOpen()) {
+        showMessage(QStringLiteral("Cannot connect to Database"), MessageIcon::Critical);
+        return KasStartOutcome::CannotConnect;
+    }
+    conn_ = std::move(opened.conn);
+    QString error;
+    if (!ReadKasEvent(conn_, eventPath, settings_.plainRunFile(), &event_, &error)) {
+        showMessage(QStringLiteral("Cannot read the event: ") + error, MessageIcon::Critical);
+        conn_.close();
+        return KasStartOutcome::NoEventRow;
+    }
+    treeLog_.setPath(event_.treeLogPath);
+    for (int n = 0; n <= LastPaneIndex; ++n)
+        panes_.ClearTimePane(n);
+    portState_ = ports_.openAtStartup(settings_);
+    treeButtons_ = settings_.timerType == KasTimerType::FarmTek;
+    if (!RestorePanes(conn_, panes_, &error))
+        showMessage(QStringLiteral("The result panes could not be restored: ") + error, MessageIcon::Warning);
+    // Without missed gates no pane offers its off-course button.
+    if (!event_.showMissedGates) {
+        for (int n = 0; n <= LastPaneIndex; ++n) {
+            const PaneRecord &p = panes_.pane(n);
+            panes_.setControls(n, p.coneShown, p.coneEnabled, p.dnfShown, p.dnfEnabled, false);
+        }
+    }
+    started_ = true;
+    Q_EMIT shellChanged();
+    return KasStartOutcome::Started;
+}
+
+void KasDesk::shutdown()
+{
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    ports_.closeAll();
+    if (started_)
+        profile_.save(settings_);
+}
+
+void KasDesk::resetAll(bool shift)
+{
+    treeLog_.LogTree(QStringLiteral("cmdResetAll"));
+    if (settings_.timerType == KasTimerType::RaceAmerica && ports_.isOpen(KasPort::Timer0)) {
+        const QByteArray reset("D\rC\r4\r");
+        ports_.write(KasPort::Timer0, reset);
+        serialLog_.log(QStringLiteral("D"));
+        serialLog_.log(QStringLiteral("C"));
+        serialLog_.log(QStringLiteral("4"));
+    }
+    input_.clear();
+    if (!shift) {
+        panes_.resetAll();
+        if (conn_.isOpen()) {
+            QString error;
+            if (!ClearKasScreen(conn_, &error))
+                showMessage(QStringLiteral("The result panes' copy could not be emptied: ") + error,
+                            MessageIcon::Warning);
+        }
+    }
+    Q_EMIT resetAllDone(shift);
+    Q_EMIT shellChanged();
+}
+
+void KasDesk::findTree(bool rightButton)
+{
+    int result = 0;
+    if (rightButton) {
+        findTreeCaption_ = NextFindTreeCaption(findTreeCaption_);
+    } else {
+        const QString port = FindTreePort(settings_, findTreeCaption_);
+        if (ports_.OpenCommPort(0, port, portState_.portLabel)) {
+            result = comPortNumber(port) > 0 ? comPortNumber(port) : 1;
+            treeButtons_ = true;
+            portState_.findTreeEnabled = false;
+        } else {
+            result = -1;
+        }
+    }
+    treeLog_.LogTree(QStringLiteral("Find Tree, port =") + QString::number(result));
+    Q_EMIT shellChanged();
+}
+
+bool KasDesk::sendToCom(const QString &text)
+{
+    if (text.isEmpty() || !ports_.isOpen(KasPort::Timer0))
+        return false;
+    ports_.write(KasPort::Timer0, text.toLatin1());
+    serialLog_.log(text);
+    Q_EMIT shellChanged();
+    return true;
+}
+
+void KasDesk::sendSimulated(const QString &text)
+{
+    input_.feedLine(text);
+    Q_EMIT shellChanged();
+}
+
+bool KasDesk::writeSnapshot()
+{
+    if (!conn_.isOpen())
+        return false;
+    return WriteKasScreen(conn_, panes_);
+}
+
+QString KasDesk::caption() const
+{
+    const QStringList version = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
+    const int major = version.value(0).toInt();
+    const int minor = version.value(1).toInt();
+    return KasWindowCaption(event_, major, minor);
+}
+
+} // namespace vm::twolane

@@ -1,0 +1,119 @@
+#pragma once
+// The two-lane desk without its window: what VmKas's main window holds and
+// does at start-up and shutdown, and the commands of the shell (Reset All,
+// Find Tree, Send to COM Port, the simulated input). It owns the settings
+// and their profile, the event connection, the result panes, the ports, the
+// timer input buffer and both logs; the window draws them and forwards the
+// operator's actions here.
+//
+// Start-up (startUp): the settings profile is read first, then the event
+// chosen by the caller is opened, its Event row read, the panes emptied and
+// refilled from their snapshot, and the ports of the timer type opened.
+// Shutdown: the ports closed (timers, displays, scanners) and the settings
+// written back.
+//
+// The panes change only through commands: activating the window again (after
+// a dialog, or switching programs) never empties them, so a run not yet
+// stored or just decided stays on its pane; Reset All empties them on its
+// button only.
+
+#include "kasevent.h"
+#include "kasports.h"
+#include "kassettings.h"
+#include "kastreelog.h"
+#include "panemodel.h"
+#include "timerinput.h"
+
+#include "db/connection.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace vm::twolane {
+
+enum class KasStartOutcome {
+    Started,
+    NoEvent,        // no file chosen, or the file is missing: the program ends quietly
+    CannotConnect,  // "Cannot connect to Database" shown; the program ends
+    NoEventRow,     // the event file holds no Event row: shown; the program ends
+};
+
+class KasDesk : public QObject {
+    Q_OBJECT
+public:
+    // settingsPath: "VmKas.ECF" in the data folder. clock: the millisecond
+    // counter of the pane clocks (tests pass their own).
+    explicit KasDesk(QString settingsPath, std::function<qint64()> clock = {}, QObject *parent = nullptr);
+    ~KasDesk() override;
+
+    // Step 1 of the start-up: the settings profile read.
+    void readSettings();
+    // The rest, with the event file chosen (empty when the choice was
+    // cancelled).
+    KasStartOutcome startUp(const QString &eventPath);
+    // Form_Unload: ports closed, settings written. Once only.
+    void shutdown();
+
+    // cmdResetAll: tree-log line, the RaceAmerica reset to the timer, the
+    // input buffer emptied; without shift also the panes 0 to 5 emptied and
+    // the snapshot deleted.
+    void resetAll(bool shift);
+    // Find Tree (cmdOpenPort_MouseUp): a right click chooses the next port
+    // for the caption; another click opens the timer port.
+    void findTree(bool rightButton);
+    // Send to COM Port (cmdSendtoCom): the text unchanged on the timer port
+    // and into the serial log; false (nothing sent, nothing logged) for an
+    // empty text or a closed port.
+    bool sendToCom(const QString &text);
+    // The simulation's Send (cmdFakeCom): the input buffer replaced by the
+    // text and the timer's line end.
+    void sendSimulated(const QString &text);
+    // WriteKasScreen on the open event; false (nothing else done) when it
+    // could not be written.
+    bool writeSnapshot();
+
+    KasSettings &settings() { return settings_; }
+    const KasEvent &event() const { return event_; }
+    PaneModel &panes() { return panes_; }
+    KasPorts &ports() { return ports_; }
+    TimerInput &input() { return input_; }
+    TreeLog &treeLog() { return treeLog_; }
+    SerialLog &serialLog() { return serialLog_; }
+    DbConnection &connection() { return conn_; }
+    const PortStartup &portState() const { return portState_; }
+    const QString &findTreeCaption() const { return findTreeCaption_; }
+    bool findTreeEnabled() const { return portState_.findTreeEnabled; }
+    // "&Start Tree" and "&ClearTree" enabled (a timer port opened by Find
+    // Tree).
+    bool treeButtonsEnabled() const { return treeButtons_; }
+    // The window's caption once an event is open.
+    QString caption() const;
+
+Q_SIGNALS:
+    // Something the window shows changed (port labels, buttons, logs).
+    void shellChanged();
+    // Reset All ran (shift: the panes were left); the car input boxes and
+    // the cars on course follow it.
+    void resetAllDone(bool shift);
+
+private:
+    KasSettings settings_;
+    KasProfile profile_;
+    KasEvent event_;
+    DbConnection conn_;
+    PaneModel panes_;
+    KasPorts ports_;
+    TreeLog treeLog_;
+    SerialLog serialLog_;
+    TimerInput input_;
+    PortStartup portState_;
+    QString findTreeCaption_ = QStringLiteral("Find Tree");
+    bool treeButtons_ = true;
+    bool started_ = false;
+    bool shutDown_ = false;
+};
+
+} // namespace vm::twolane

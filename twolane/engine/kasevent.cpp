@@ -1,0 +1,68 @@
+#include "kasevent.h"
+
+#include "core/numformat.h"
+#include "db/eventdatabase.h"
+#include "db/stores/event/eventrowstore.h"
+
+namespace vm::twolane {
+
+namespace {
+
+QString ReplaceTmr(const QString &eventPath, const QString &ext)
+{
+    const EventLocation where = EventLocation::fromName(eventPath);
+    if (where.isServer())
+        return where.sidePath(ext);
+    QString p = eventPath;
+    p.replace(QLatin1String(".TMR"), ext, Qt::CaseInsensitive);
+    return p == eventPath ? eventPath + ext : p;
+}
+
+} // namespace
+
+QString RunFilePathFor(const QString &eventPath, bool plainRunFile)
+{
+    const EventLocation where = EventLocation::fromName(eventPath);
+    if (where.isServer())
+        return where.sidePath(plainRunFile ? QStringLiteral(".DAT") : QStringLiteral(".edt"));
+    QString p = eventPath;
+    p.replace(QLatin1String(".TMR"), plainRunFile ? QStringLiteral(".DAT") : QStringLiteral(".edt"),
+              Qt::CaseInsensitive);
+    return p == eventPath ? eventPath + QStringLiteral(".DAT") : p;
+}
+
+QString TreeLogPathFor(const QString &eventPath)
+{
+    return ReplaceTmr(eventPath, QStringLiteral(".elg"));
+}
+
+bool ReadKasEvent(DbConnection &conn, const QString &eventPath, bool plainRunFile, KasEvent *out, QString *error)
+{
+    db::EventRowStore store(conn);
+    db::DeskEventRow row;
+    db::EventScoringValues values;
+    if (!store.deskRow(&row, error) || !store.scoringValues(&values, error))
+        return false;
+    KasEvent e;
+    e.eventFilePath = eventPath;
+    e.runFilePath = RunFilePathFor(eventPath, plainRunFile);
+    e.treeLogPath = TreeLogPathFor(eventPath);
+    e.eventName = QString(row.name).replace(QLatin1String("\r\n"), QLatin1String(" "));
+    e.eventDate = row.date;
+    e.conePenalty = values.conePenalty ? Val(*values.conePenalty) : 2;
+    e.gatePenalty = values.gatePenalty ? Val(*values.gatePenalty) : 10;
+    e.showDnfTimes = values.showDnfTimes && Val(*values.showDnfTimes) == 1;
+    e.showMissedGates = values.showMissedGates && Val(*values.showMissedGates) == 1;
+    e.uniqueCarNumbers = (row.scoreMethod & 1) != 0;
+    *out = e;
+    return true;
+}
+
+QString KasWindowCaption(const KasEvent &event, int major, int minor)
+{
+    return QStringLiteral("VmKas v") + QString::number(major) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(minor, 2, 10, QLatin1Char('0')) + QStringLiteral(" - ") +
+           event.eventName.trimmed() + QStringLiteral(" - ") + event.eventDate;
+}
+
+} // namespace vm::twolane

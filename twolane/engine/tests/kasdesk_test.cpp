@@ -1,0 +1,290 @@
+// VmKas's start-up and shutdown without the window: the event values, the
+// ports each timer type opens (pseudo-terminals from socat stand in for the
+// serial devices), the pane restore, Reset All, Find Tree, Send to COM Port
+// and the settings written at the end. Both engines.
+#include "engine/kasdesk.h"
+#include "engine/panesnapshot.h"
+
+#include "core/profile.h"
+#include "core/textcipher.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "ptypair.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+using namespace vm;
+using namespace vm::twolane;
+
+namespace {
+
+// Pumps events until `done` or two seconds passed.
+bool WaitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+class KasDeskTest : public test::EventTest {
+protected:
+    QString kind() const override { return QStringLiteral("Kas"); }
+    QString settingsPath() const { return dataPath(QStringLiteral("VmKas.ECF")); }
+    void writeSettings(const QString &text) { ASSERT_TRUE(SaveProfileText(text, settingsPath())); }
+    std::unique_ptr<KasDesk> start(KasStartOutcome expected = KasStartOutcome::Started)
+    {
+        auto desk = std::make_unique<KasDesk>(settingsPath());
+        desk->readSettings();
+        EXPECT_EQ(desk->startUp(event().name()), expected);
+        return desk;
+    }
+};
+
+} // namespace
+
+TEST_P(KasDeskTest, EachTimerTypeOpensItsOwnPorts)
+{
+    struct Case {
+        const char *type;
+        // Which of timer 0, timer 1, display 0, display 1, scanner 0, scanner 1 open.
+        std::array<bool, 6> open;
+        bool findTree;
+    };
+    const Case cases[] = {
+        {"RA", {false, false, true, true, true, true}, true},
+        {"JAC", {true, true, false, false, false, false}, false},
+        {"RACEBOX", {false, false, true, true, false, false}, true},
+        {"DDI", {false, false, false, false, false, false}, true},
+    };
+    for (const Case &c : cases) {
+        std::array<test::PtyPair, 6> pty;
+        for (const test::PtyPair &p : pty)
+            ASSERT_TRUE(p.ok());
+        writeSettings(QStringLiteral("TimerType=%1\r\nTimerPort1=%2\r\nTimerPort2=%3\r\nDisplayPort1=%4\r\n"
+                                     "DisplayPort2=%5\r\nBarCodePortLeft=%6\r\nBarCodePortRight=%7\r\n")
+                          .arg(QString::fromLatin1(c.type), pty[0].deskEnd(), pty[1].deskEnd(), pty[2].deskEnd(),
+                               pty[3].deskEnd(), pty[4].deskEnd(), pty[5].deskEnd()));
+        auto desk = start();
+        for (int i = 0; i < kKasPortCount; ++i)
+            EXPECT_EQ(desk->ports().isOpen(KasPort(i)), c.open[std::size_t(i)]) << c.type << " port " << i;
+        EXPECT_EQ(desk->findTreeEnabled(), c.findTree) << c.type;
+        EXPECT_TRUE(messages_.messages.isEmpty()) << c.type << ": " << messages_.messages.join('|').toStdString();
+        desk->shutdown();
+        for (int i = 0; i < kKasPortCount; ++i)
+            EXPECT_FALSE(desk->ports().isOpen(KasPort(i))) << c.type << " port " << i << " left open";
+    }
+}
+
+TEST_P(KasDeskTest, FarmTekLanesReachTheBufferWithTheirLaneLetters)
+{
+    test::PtyPair left, right;
+    writeSettings(QStringLiteral("TimerType=JAC\r\nTimerPort1=%1\r\nTimerPort2=%2\r\n")
+                      .arg(left.deskEnd(), right.deskEnd()));
+    auto desk = start();
+    EXPECT_EQ(desk->portState().lanePortLabels[0], left.deskEnd());
+    ASSERT_TRUE(right.write(QByteArray("A\r\n\x80" "543210\r\nB\r\n")));
+    ASSERT_TRUE(WaitFor([&] { return desk->input().buffer().size() >= 14; }));
+    EXPECT_EQ(desk->input().buffer(), QByteArray("U\r\nV543210\r\nW\r\n"));
+    EXPECT_TRUE(desk->serialLog().text().contains(QStringLiteral("A\r\n")));
+    ASSERT_TRUE(left.write("A\r\n"));
+    ASSERT_TRUE(WaitFor([&] { return desk->input().buffer().endsWith("X\r\n"); }));
+}
+
+TEST_P(KasDeskTest, AFarmTekPortThatCannotOpenIsReportedAndMarked)
+{
+    writeSettings(QStringLiteral("TimerType=JAC\r\nTimerPort1=%1\r\nTimerPort2=NONE\r\n")
+                      .arg(folder() + QStringLiteral("/no-such-device")));
+    auto desk = start();
+    EXPECT_EQ(desk->portState().lanePortLabels[0], QStringLiteral("-1"));
+    EXPECT_EQ(desk->portState().lanePortLabels[1], QStringLiteral("-"));
+    EXPECT_EQ(desk->portState().portLabel, QStringLiteral("?"));
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_TRUE(messages_.messages[0].startsWith(QStringLiteral("Error opening COM Port ")));
+}
+
+TEST_P(KasDeskTest, EventValuesAndPathsAreReadAtStartUp)
+{
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_Name = ?, Event_Date = ?, Event_Score_Method = 1"),
+                           {QStringLiteral(" Spring\r\nDrags "), QStringLiteral("06/14/2025")})
+                    .ok());
+    auto desk = start();
+    EXPECT_EQ(desk->event().eventName, QStringLiteral(" Spring Drags "));
+    EXPECT_EQ(desk->event().eventDate, QStringLiteral("06/14/2025"));
+    EXPECT_TRUE(desk->event().uniqueCarNumbers);
+    EXPECT_EQ(KasWindowCaption(desk->event(), 3, 5), QStringLiteral("VmKas v3.05 - Spring Drags - 06/14/2025"));
+    EXPECT_TRUE(desk->event().treeLogPath.endsWith(QStringLiteral(".elg")));
+}
+
+TEST_P(KasDeskTest, PanesSavedByTheLastRunComeBackAndSurviveUntilResetAll)
+{
+    {
+        PaneModel panes;
+        panes.setField(3, PaneField::Name, QStringLiteral("Jo Dale"));
+        panes.setField(3, PaneField::Time, QStringLiteral("10.101"));
+        ASSERT_TRUE(WriteKasScreen(db(), panes));
+    }
+    auto desk = start();
+    EXPECT_EQ(desk->panes().pane(3).name, QStringLiteral("Jo Dale"));
+    desk->resetAll(true); // with Shift: the panes stay
+    EXPECT_EQ(desk->panes().pane(3).name, QStringLiteral("Jo Dale"));
+    desk->resetAll(false);
+    EXPECT_TRUE(desk->panes().pane(3).name.isEmpty());
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM KasScreen")).scalar(-1).toInt(), 0);
+}
+
+TEST_P(KasDeskTest, FindTreeChoosesAndOpensTheTimerPort)
+{
+    auto desk = start();
+    EXPECT_EQ(desk->findTreeCaption(), QStringLiteral("Find Tree"));
+    desk->findTree(true);
+    EXPECT_EQ(desk->findTreeCaption(), QStringLiteral("Find Tree COM1"));
+    for (int i = 0; i < 15; ++i)
+        desk->findTree(true);
+    EXPECT_EQ(desk->findTreeCaption(), QStringLiteral("Find Tree COM16"));
+    desk->findTree(true);
+    EXPECT_EQ(desk->findTreeCaption(), QStringLiteral("Find Tree COM1"));
+
+    // The settings' timer port first; one that cannot open is reported.
+    desk->settings().timerPort1 = folder() + QStringLiteral("/gone");
+    desk->findTree(false);
+    EXPECT_EQ(desk->portState().portLabel, QStringLiteral("?"));
+    EXPECT_TRUE(desk->findTreeEnabled());
+    EXPECT_EQ(messages_.messages.size(), 1);
+
+    test::PtyPair timer;
+    desk->settings().timerPort1 = timer.deskEnd();
+    desk->findTree(false);
+    EXPECT_TRUE(desk->ports().isOpen(KasPort::Timer0));
+    EXPECT_FALSE(desk->findTreeEnabled());
+    EXPECT_TRUE(desk->treeButtonsEnabled());
+
+    // Send to COM Port: the text as typed, no line end; an empty text nothing.
+    EXPECT_FALSE(desk->sendToCom(QString()));
+    EXPECT_TRUE(desk->serialLog().text().isEmpty());
+    EXPECT_TRUE(desk->sendToCom(QStringLiteral("4")));
+    QByteArray sent;
+    EXPECT_TRUE(WaitFor([&] { return (sent += timer.readAvailable()) == "4"; }));
+    EXPECT_EQ(desk->serialLog().text(), QStringLiteral("4\r\n"));
+}
+
+TEST_P(KasDeskTest, SettingsAreWrittenAtShutdownOnly)
+{
+    writeSettings(QStringLiteral("Map=A-B\r\nMaxRuns=3\r\n"));
+    auto desk = start();
+    desk->settings().startSeq = QStringLiteral("2=2");
+    EXPECT_EQ(LoadProfileText(settingsPath()), QStringLiteral("Map=A-B\r\nMaxRuns=3\r\n"));
+    desk->shutdown();
+    KasSettings back;
+    ASSERT_FALSE(LoadSettings(LoadProfileText(settingsPath(), nullptr, nullptr, BlankText::Deciphered), back));
+    EXPECT_EQ(back.startSeq, QStringLiteral("2=2"));
+    EXPECT_EQ(back.maxRuns, 3);
+    EXPECT_EQ(back.map, QStringList{QStringLiteral("A-B")});
+}
+
+TEST_P(KasDeskTest, ResetAllEmptiesTheInputBufferAndLogsToTheTreeLog)
+{
+    auto desk = start();
+    desk->sendSimulated(QStringLiteral("70511052200"));
+    EXPECT_EQ(desk->input().buffer(), QByteArray("70511052200\r"));
+    desk->resetAll(true);
+    EXPECT_TRUE(desk->input().buffer().isEmpty());
+    QFile log(desk->event().treeLogPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray all = log.readAll();
+    // The last entry: a time stamp of 22 characters, a blank and the text.
+    const int length = 22 + 1 + 11;
+    ASSERT_GE(all.size(), length + 2);
+    EXPECT_TRUE(all.endsWith("\r\n"));
+    EXPECT_TRUE(DecipherBytes(all.mid(all.size() - 2 - length, length)).endsWith(" cmdResetAll"));
+}
+
+VM_INSTANTIATE_ENGINES(KasDeskTest);
+
+class KasDeskStartTest : public test::TempDataFolder {};
+
+TEST_F(KasDeskStartTest, NoEventEndsQuietlyAndABadFileIsRefused)
+{
+    KasDesk desk(dataPath(QStringLiteral("VmKas.ECF")));
+    desk.readSettings();
+    EXPECT_EQ(desk.startUp(QString()), KasStartOutcome::NoEvent);
+    EXPECT_EQ(desk.startUp(dataPath(QStringLiteral("missing.TMR"))), KasStartOutcome::NoEvent);
+    EXPECT_TRUE(messages_.messages.isEmpty());
+    QFile junk(dataPath(QStringLiteral("junk.TMR")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database at all");
+    junk.close();
+    EXPECT_EQ(desk.startUp(junk.fileName()), KasStartOutcome::CannotConnect);
+    ASSERT_FALSE(messages_.messages.isEmpty());
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Cannot connect to Database"));
+    // Ended before it started: the settings file is not written.
+    desk.shutdown();
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("VmKas.ECF"))));
+}
+
+TEST(KasEventPaths, RunFileAndTreeLogBesideTheEvent)
+{
+    struct Case {
+        QString event;
+        bool plain;
+        QString runFile, treeLog;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/ev/Spring.TMR"), false, QStringLiteral("/ev/Spring.edt"), QStringLiteral("/ev/Spring.elg")},
+        {QStringLiteral("/ev/Spring.tmr"), true, QStringLiteral("/ev/Spring.DAT"), QStringLiteral("/ev/Spring.elg")},
+        {QStringLiteral("/ev/Spring.db"), false, QStringLiteral("/ev/Spring.db.DAT"),
+         QStringLiteral("/ev/Spring.db.elg")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(RunFilePathFor(c.event, c.plain), c.runFile);
+        EXPECT_EQ(TreeLogPathFor(c.event), c.treeLog);
+    }
+}
+
+class KasTreeLogTest : public test::TempDataFolder {};
+
+TEST_F(KasTreeLogTest, EntriesAreEncipheredLinesInOrder)
+{
+    const QDateTime at(QDate(2025, 6, 14), QTime(13, 5, 9, 374));
+    EXPECT_EQ(GetTimeStamp(at), QStringLiteral("06/14/2025 13:05:09.37"));
+    TreeLog log(dataPath(QStringLiteral("Spring.elg")), [&] { return at; });
+    ASSERT_TRUE(log.LogTree(QStringLiteral("first")));
+    ASSERT_TRUE(log.LogTree(QStringLiteral("second")));
+    QFile f(log.path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    EXPECT_FALSE(all.contains("first"));
+    // Each entry is as long as its text, so an enciphered CR LF inside one
+    // cannot be told from the line end by looking: read them by length.
+    const QByteArray one = "06/14/2025 13:05:09.37 first";
+    const QByteArray two = "06/14/2025 13:05:09.37 second";
+    ASSERT_EQ(all.size(), one.size() + 2 + two.size() + 2);
+    EXPECT_EQ(DecipherBytes(all.left(one.size())), one);
+    EXPECT_EQ(all.mid(one.size(), 2), QByteArray("\r\n"));
+    EXPECT_EQ(DecipherBytes(all.mid(one.size() + 2, two.size())), two);
+
+    TreeLog nowhere;
+    EXPECT_FALSE(nowhere.LogTree(QStringLiteral("dropped")));
+}
+
+TEST(KasTimerInput, DropFileLines)
+{
+    const std::optional<DropLine> plain = ParseDropLine(QStringLiteral("70511052200"));
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->cars);
+    EXPECT_EQ(plain->timerLine, QStringLiteral("70511052200"));
+    const std::optional<DropLine> cars = ParseDropLine(QStringLiteral(" 12 SS , 7A|70511052200"));
+    ASSERT_TRUE(cars && cars->cars);
+    EXPECT_EQ((*cars->cars)[0], QStringLiteral("12 SS"));
+    EXPECT_EQ((*cars->cars)[1], QStringLiteral("7A"));
+    EXPECT_EQ(cars->timerLine, QStringLiteral("70511052200"));
+    EXPECT_FALSE(ParseDropLine(QStringLiteral("12 SS|705")));
+    EXPECT_EQ(ReplaceFarmTekLaneLetters("AB\x80", 0), QByteArray("XZY"));
+    EXPECT_EQ(ReplaceFarmTekLaneLetters("AB\x80", 1), QByteArray("UWV"));
+}
