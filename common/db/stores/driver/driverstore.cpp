@@ -1316,4 +1316,74 @@ CheckInGridEntry CheckInGridEntryOf(const QSqlRecord &row)
     return e;
 }
 
+StoreResult DriverStore::insertColumns(const QVector<ColumnValue> &values)
+{
+    QStringList cols;
+    QVariantList binds;
+    for (const ColumnValue &cv : values) {
+        const ColumnDef *col = driverColumn(cv.first);
+        if (!col || col->type == ColumnType::Id)
+            return {StoreOutcome::Error, QStringLiteral("Driver has no column ") + cv.first};
+        const qsizetype at = cols.indexOf(col->name);
+        if (at >= 0) {
+            binds[at] = cv.second;
+            continue;
+        }
+        cols << col->name;
+        binds << cv.second;
+    }
+    if (cols.isEmpty())
+        return {StoreOutcome::Error, QStringLiteral("an entrant row without any column")};
+    QStringList marks;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("INSERT INTO Driver (%1) VALUES (%2)")
+                                       .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                   binds);
+    if (!r.ok())
+        return {isDuplicateKeyError(r.error) ? StoreOutcome::Duplicate : StoreOutcome::Error, r.error};
+    return {StoreOutcome::Ok, QString()};
+}
+
+int DriverStore::countWithNumberValue(const QString &classDes, double value, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number_Int = ?"),
+                                   {classDes, value});
+    if (Failed(r, error) || r.empty())
+        return -1;
+    return int(RoundToInteger(r.scalar(0).toDouble()));
+}
+
+bool DriverStore::removeAll(int *removed, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM Driver"));
+    if (Failed(r, error))
+        return false;
+    if (removed)
+        *removed = r.rowsAffected;
+    return true;
+}
+
+bool DriverStore::commentsOfName(const QString &name, const QString &lastName, QString *comments, bool *found,
+                                 QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT Dr_Comments FROM Driver WHERE DR_LName = ? AND DR_Name = ? ORDER BY DR_ID"),
+                                   {lastName, name});
+    if (Failed(r, error))
+        return false;
+    *found = !r.empty();
+    *comments = r.empty() ? QString() : TextAt(r.rows.front(), 0);
+    return true;
+}
+
+bool DriverStore::setCommentsOfName(const QString &name, const QString &lastName, const QString &comments,
+                                    QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Comments = ? WHERE DR_LName = ? AND DR_Name = ?"),
+                                   {comments, lastName, name});
+    return !Failed(r, error);
+}
+
 } // namespace vm::db

@@ -315,6 +315,26 @@ public:
     };
     bool numbersStartingWith(const QString &start, std::vector<NumberMatch> *out, QString *error = nullptr);
 
+    // ---- Imports ---------------------------------------------------------------------------
+    // A column and its value of an imported row.
+    using ColumnValue = std::pair<QString, QVariant>;
+    // Adds a row made of named columns (an import's record). Every name must
+    // be a column of the Driver schema other than the key DR_ID (letter case
+    // ignored; the schema's spelling is written); a later value of the same
+    // column replaces an earlier one. Duplicate when the class already holds
+    // the car number; Error (nothing stored) for an unknown column.
+    StoreResult insertColumns(const QVector<ColumnValue> &values);
+    // Rows of a class whose DR_Number_Int equals `value`; -1 on a failed read.
+    int countWithNumberValue(const QString &classDes, double value, QString *error = nullptr);
+    // Deletes every row; *removed gets the count.
+    bool removeAll(int *removed = nullptr, QString *error = nullptr);
+    // DR_Comments of the first row of a first and last name (*found false
+    // when none), and the same comment written to every row of the name.
+    bool commentsOfName(const QString &name, const QString &lastName, QString *comments, bool *found,
+                        QString *error = nullptr);
+    bool setCommentsOfName(const QString &name, const QString &lastName, const QString &comments,
+                           QString *error = nullptr);
+
 private:
     std::optional<DriverRecord> readWhere(const QString &where, const QVariantList &binds, bool lock,
                                           QString *error);

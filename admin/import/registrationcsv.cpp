@@ -1,0 +1,819 @@
+// The registration CSV import: a file -> a checked plan -> one unit of work.
+#include "import/registrationcsv.h"
+
+#include "core/customerrules.h"
+#include "core/datafile.h"
+#include "core/datafolder.h"
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "core/safefile.h"
+#include "db/connection.h"
+#include "db/schema.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/classes/classstore.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/master/manufacturerstore.h"
+#include "entrants/freenumbers.h"
+#include "import/controlfile.h"
+#include "import/importnumbering.h"
+#include "io/csvreader.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+#include <optional>
+
+namespace vm::import {
+
+namespace {
+
+using ColumnValue = db::DriverStore::ColumnValue;
+
+// The largest registration file read (a club's season is far below it).
+constexpr qint64 kMaxCsvFileSize = 64 * 1024 * 1024;
+// Distinct names one time-slot import keeps.
+constexpr int kMaxSlotNames = 250;
+
+const TableDef &driverTable()
+{
+    return *SchemaCatalog::event().table(QStringLiteral("Driver"));
+}
+
+// The schema's column of a keyword; null when Driver has none (or the key).
+const ColumnDef *driverColumn(const QString &name)
+{
+    const ColumnDef *c = driverTable().column(name);
+    return c && c->type != ColumnType::Id ? c : nullptr;
+}
+
+QString cut(const QString &value, const ColumnDef *col)
+{
+    return col && col->length > 0 ? value.left(col->length) : value;
+}
+
+QString cutTo(const QString &value, const char *column)
+{
+    return cut(value, driverColumn(QLatin1String(column)));
+}
+
+// A decimal number as a file writes it ("12", "12.50", "-3"): nothing else
+// becomes a number.
+std::optional<double> strictNumber(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^ *-?[0-9]+(\\.[0-9]*)? *$"));
+    if (!re.match(text).hasMatch())
+        return std::nullopt;
+    return text.trimmed().toDouble();
+}
+
+bool isYes(const QString &field)
+{
+    const QString u = field.trimmed().toUpper();
+    return u == QLatin1String("YES") || u == QLatin1String("TRUE") || u == QLatin1String("ON");
+}
+
+// One entrant row being built: Driver columns by their schema spelling.
+class Row {
+public:
+    void set(const QString &column, QVariant value)
+    {
+        if (value.typeId() == QMetaType::QString && value.toString().isNull())
+            value = QStringLiteral(""); // an empty text, never a null
+
+        const ColumnDef *c = driverColumn(column);
+        const QString name = c ? c->name : column;
+        for (ColumnValue &cv : values_)
+            if (cv.first == name) {
+                cv.second = value;
+                return;
+            }
+        values_.append({name, value});
+    }
+    QString text(const char *column) const
+    {
+        const ColumnDef *c = driverColumn(QLatin1String(column));
+        for (const ColumnValue &cv : values_)
+            if (c && cv.first == c->name)
+                return cv.second.toString();
+        return QString();
+    }
+    bool has(const char *column) const
+    {
+        const ColumnDef *c = driverColumn(QLatin1String(column));
+        for (const ColumnValue &cv : values_)
+            if (c && cv.first == c->name)
+                return true;
+        return false;
+    }
+    const QVector<ColumnValue> &values() const { return values_; }
+
+private:
+    QVector<ColumnValue> values_;
+};
+
+// A row of the plan: the mapped columns and what the run decides at the end.
+struct PlannedRow {
+    Row row;
+    QString classMode;
+    QString uniqueId;
+    bool catDb = false;
+    QString category;
+    QString incompleteLog;
+    // A repeated person of a time-slot import: only the slot is added to the
+    // stored entrant's comments.
+    bool repeatedName = false;
+    QString firstName, lastName, slotName;
+};
+
+struct Plan {
+    QVector<PlannedRow> rows;
+    int lines = 0; // data lines of the file
+};
+
+QString nameOf(const Row &r)
+{
+    return r.text("DR_Name") + u' ' + r.text("DR_LName");
+}
+
+class Importer {
+public:
+    Importer(DbConnection &event, const ImportHost &host, const CsvImportPaths &paths)
+        : conn_(event), host_(host), paths_(paths)
+    {
+        if (paths_.controlFolder.isEmpty())
+            paths_.controlFolder = DataFolder::shippedFolder();
+        if (paths_.listFolder.isEmpty())
+            paths_.listFolder = DataFolder::shippedFolder();
+        mirb_ = customer::IsMirbEdition(host_.edition);
+    }
+
+    bool run(const QString &csvPath, const QString &controlFile);
+
+private:
+    bool fail(const QString &description)
+    {
+        showMessage(QStringLiteral("ERROR: ") + description, MessageIcon::Critical);
+        host_.busy(false);
+        return false;
+    }
+    bool loadControl(const QString &controlFile);
+    bool readLists();
+    bool checkColumns(QString *error) const;
+    bool makePlan(const QVector<QStringList> &records, Plan *plan, QString *error);
+    bool mapField(PlannedRow &p, const QStringList &fields, int k, const QString &field, QString *error);
+    bool setColumn(Row &row, const QString &keyword, const QString &field, QString *error);
+    bool store(const Plan &plan, QString *error);
+
+    DbConnection &conn_;
+    const ImportHost &host_;
+    CsvImportPaths paths_;
+    bool mirb_ = false;
+
+    ControlFile cf_;
+    TimeSlots slots_;
+    SessionNumbers sessions_;
+    QStringList slotNames_;
+    QVector<std::pair<int, QString>> makers_;
+    bool makersRead_ = false;
+    std::vector<db::ClassRow> classes_;
+    QSet<QString> classSet_;
+    QStringList indexClasses_;
+    int scoreMethod_ = 0;
+
+    // What the stored plan reports, shown once it is committed.
+    QStringList log_, imported_;
+    int count_ = 0;
+};
+
+bool Importer::loadControl(const QString &controlFile)
+{
+    QString path = controlFile;
+    if (path.trimmed().isEmpty())
+        path = ControlFileOfChoice(paths_.controlFolder, host_.controlFileItems, host_.selectedControlFile);
+    QString error;
+    if (!ReadControlFile(path, &cf_, &error))
+        return fail(error);
+    return true;
+}
+
+bool Importer::readLists()
+{
+    struct List {
+        const char *name;
+        const char *missing;
+        bool slotList;
+    };
+    const List lists[] = {
+        {"FarholtTimeSlot.crl", "Time Slot configuration file missing.  Please contact support.", true},
+        {"FarholtCarNumbers.crl", "Car Numbers configuration file missing.  Please contact support.", false},
+    };
+    for (const List &l : lists) {
+        const QString path = paths_.listFolder + u'/' + QLatin1String(l.name);
+        SafeFileError why = SafeFileError::None;
+        const QByteArray bytes = ReadFileSafely(path, 1024 * 1024, &why);
+        if (why != SafeFileError::None) {
+            showMessage(QLatin1String(l.missing));
+            host_.busy(false);
+            return false;
+        }
+        QString error;
+        const QString text = DecodeCsvBytes(bytes);
+        if (!(l.slotList ? slots_.loadSlots(text, &error) : slots_.loadPool(text, &error))) {
+            showMessage(error);
+            host_.busy(false);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every keyword of the column list is reserved or names a Driver column.
+bool Importer::checkColumns(QString *error) const
+{
+    for (const QString &k : cf_.keywords) {
+        const QString u = k.toUpper();
+        if (k == QLatin1String("SKIP") || k == QLatin1String("WORKASSIGN") || k == QLatin1String("TIMESLOT"))
+            continue;
+        static const char *const reserved[] = {"DR_MANUF_1", "DR_CLASSINXDES", "GROUP", "CATCLASS", "CATCLASSDBRND",
+                                               "COMBCLASS", "DOB", "COMPANY", "FULLCAR", "FULLCARCOLOR", "FULLNAME",
+                                               "9-UNIQUEID"};
+        bool isReserved = false;
+        for (const char *r : reserved)
+            isReserved = isReserved || u == QLatin1String(r);
+        if (isReserved || u.startsWith(QLatin1String("SESSION_")))
+            continue;
+        QString column = k;
+        if (u.contains(QLatin1String("%NUM-YESNO-")))
+            column = QString(u).remove(QStringLiteral("%NUM-YESNO-"));
+        else if (u.startsWith(QLatin1String("NUM-")))
+            column = k.mid(4);
+        if (!driverColumn(column)) {
+            *error = QStringLiteral("Driver has no column ") + column + QStringLiteral(" (import control file keyword ")
+                     + k + u')';
+            return false;
+        }
+    }
+    return true;
+}
+
+// A Driver column named by the control file gets a field.
+bool Importer::setColumn(Row &row, const QString &keyword, const QString &field, QString *error)
+{
+    const ColumnDef *col = driverColumn(keyword);
+    if (!col) {
+        *error = QStringLiteral("Driver has no column ") + keyword;
+        return false;
+    }
+    if (col->type == ColumnType::Text || col->type == ColumnType::Memo) {
+        row.set(col->name, cut(field, col));
+        return true;
+    }
+    if (field.trimmed().isEmpty())
+        return true;
+    std::optional<double> value;
+    if (field.at(0).isDigit()) {
+        value = strictNumber(field);
+    } else if (isYes(field) && field.trimmed().toUpper() != QLatin1String("ON")) {
+        value = 1;
+    } else if (field.contains(u'$')) {
+        QString plain = field;
+        plain.remove(u'$');
+        if (plain.isEmpty() || !plain.at(0).isDigit())
+            return true;
+        value = strictNumber(plain);
+    } else {
+        return true;
+    }
+    if (!value || (col->type == ColumnType::Int && *value != std::floor(*value))) {
+        *error = QStringLiteral("the value \"") + field + QStringLiteral("\" cannot be stored in ") + col->name;
+        return false;
+    }
+    if (col->type == ColumnType::Int)
+        row.set(col->name, qint64(*value));
+    else
+        row.set(col->name, *value);
+    return true;
+}
+
+// The keyword of column k acts on the field (already translated).
+bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const QString &field, QString *error)
+{
+    Row &row = p.row;
+    const QString &keyword = cf_.keywords[k];
+    const QString u = keyword.toUpper();
+    auto setClass = [&](const QString &cls) { row.set(QStringLiteral("DR_ClassDes"), cutTo(cls, "DR_ClassDes")); };
+    if (u == QLatin1String("DR_MANUF_1")) {
+        if (!makersRead_) {
+            QString err;
+            if (!db::ManufacturerStore(conn_, 0).readAll(&makers_, &err)) {
+                *error = err;
+                return false;
+            }
+            makersRead_ = true;
+        }
+        row.set(QStringLiteral("DR_Manuf_1"), LookupTireMakerCode(field, makers_));
+    } else if (u == QLatin1String("DR_CLASSINXDES")) {
+        if (field.isEmpty())
+            return true;
+        if (row.text("DR_ClassDes").toUpper() == QLatin1String("NONE")) {
+            setClass(field);
+            row.set(QStringLiteral("DR_ClassInxDes"), QString());
+        } else {
+            row.set(QStringLiteral("DR_ClassInxDes"), cutTo(field, "DR_ClassInxDes"));
+            p.classMode = field;
+        }
+    } else if (keyword == QLatin1String("SKIP") || u == QLatin1String("DOB")) {
+        return true;
+    } else if (keyword == QLatin1String("WORKASSIGN")) {
+        if (field.toUpper() == QLatin1String("OTHER")) {
+            const int c = cf_.keywordIndex(QStringLiteral("DR_COMMENTS"));
+            if (c > 0 && c < fields.size()) {
+                QString other = fields[c];
+                other.remove(u'"');
+                row.set(QStringLiteral("Dr_Work_Str"), cutTo(other, "Dr_Work_Str"));
+            }
+        } else {
+            row.set(QStringLiteral("Dr_Work_Str"), cutTo(field, "Dr_Work_Str"));
+        }
+    } else if (u == QLatin1String("GROUP")) {
+        setClass(field.toUpper());
+        p.classMode = (field.toUpper() == QLatin1String("NONE") || field.trimmed().isEmpty()) ? QStringLiteral("GROUPNONE")
+                                                                                               : QStringLiteral("COMBCLASS");
+    } else if (u == QLatin1String("CATCLASS") || u == QLatin1String("CATCLASSDBRND")) {
+        const CategorySplit s = SplitCategoryClass(field.toUpper(), indexClasses_, classSet_);
+        if (s.category.toUpper() == QLatin1String("OPEN") || s.category.trimmed().isEmpty()) {
+            setClass(s.rest.toUpper());
+        } else {
+            setClass(s.category.toUpper());
+            row.set(QStringLiteral("DR_ClassInxDes"), cutTo(s.rest.toUpper(), "DR_ClassInxDes"));
+        }
+        p.classMode = QStringLiteral("COMBCLASS");
+        if (u == QLatin1String("CATCLASSDBRND")) {
+            p.catDb = true;
+            p.category = s.category;
+        }
+    } else if (u == QLatin1String("COMBCLASS")) {
+        const QString cu = field.toUpper();
+        if (cu.startsWith(u'X') || cu.startsWith(QLatin1String("KAS"))) {
+            setClass(QStringLiteral("X"));
+            row.set(QStringLiteral("DR_ClassInxDes"), cutTo(field.mid(cu.startsWith(u'X') ? 1 : 3), "DR_ClassDes"));
+            p.classMode = QStringLiteral("COMBCLASS");
+        } else {
+            setClass(field);
+        }
+    } else if (u.contains(QLatin1String("%NUM-YESNO-"))) {
+        QString column = u;
+        column.remove(QStringLiteral("%NUM-YESNO-"));
+        row.set(column, isYes(field) ? 1 : 0);
+    } else if (keyword == QLatin1String("TIMESLOT")) {
+        const std::optional<TimeSlot> slot = slots_.find(field.toUpper());
+        if (!slot) {
+            showMessage(QStringLiteral("Error finding TimeSlot of ") + field + QStringLiteral(".  Please call support"));
+            *error = QString(); // the row is left out
+            return false;
+        }
+        const std::optional<int> number = slots_.draw(slot->classDes);
+        if (!number) {
+            *error = QStringLiteral("No car number of the car-number list is left for class ") + slot->classDes;
+            return false;
+        }
+        row.set(QStringLiteral("Dr_Comments"), cutTo(slot->name, "Dr_Comments"));
+        row.set(QStringLiteral("DR_Number"), QString::number(*number));
+        setClass(slot->classDes);
+    } else if (u.startsWith(QLatin1String("SESSION_"))) {
+        const double block0 = Val(keyword.mid(keyword.indexOf(u'_') + 1));
+        const double block = block0 > 0 ? block0 : 18;
+        setClass(field.toUpper());
+        const double session = Val(field.mid(1));
+        const int first = int(RoundToInteger((session - 1) * block + 1));
+        const int number = sessions_.takeFree(first);
+        if (number < 0) {
+            *error = QStringLiteral("No session number is left from ") + QString::number(first);
+            return false;
+        }
+        row.set(QStringLiteral("DR_Number"), QString::number(number));
+        row.set(QStringLiteral("DR_Number_Int"), number);
+        row.set(QStringLiteral("DR_ZOVA_No"), QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')));
+    } else if (u == QLatin1String("COMPANY")) {
+        const QString cu = field.toUpper();
+        row.set(QStringLiteral("DR_Sponsor"),
+                cutTo(cu == QLatin1String("N/A") || cu == QLatin1String("NA") ? QString() : field, "DR_Sponsor"));
+    } else if (u == QLatin1String("FULLCAR") || u == QLatin1String("FULLCARCOLOR")) {
+        QString car = field;
+        if (u == QLatin1String("FULLCARCOLOR")) {
+            const int slash = car.indexOf(u'/');
+            if (slash >= 0 && slash + 1 < car.size()) {
+                row.set(QStringLiteral("DR_Car_Color"), cutTo(car.mid(slash + 1).trimmed(), "DR_Car_Color"));
+                car = car.left(slash);
+            }
+        }
+        if (!car.contains(u' ')) {
+            row.set(QStringLiteral("DR_Car_Model"), cutTo(car.trimmed(), "DR_Car_Model"));
+            return true;
+        }
+        const QStringList words = car.split(u' ');
+        const bool year = words[0].size() < 3 || Val(words[0]) != 0;
+        const QString rest = words.mid(words.size() == 2 ? 1 : 2).join(u' ').trimmed();
+        if (words.size() == 2) {
+            if (year) {
+                row.set(QStringLiteral("DR_Car_Year"), cutTo(words[0].trimmed(), "DR_Car_Year"));
+                row.set(QStringLiteral("DR_Car_Make"), cutTo(words[1].trimmed(), "DR_Car_Make"));
+            } else {
+                row.set(QStringLiteral("DR_Car_Make"), cutTo(words[0].trimmed(), "DR_Car_Make"));
+                row.set(QStringLiteral("DR_Car_Model"), cutTo(words[1].trimmed(), "DR_Car_Model"));
+            }
+        } else if (year) {
+            row.set(QStringLiteral("DR_Car_Year"), cutTo(words[0].trimmed(), "DR_Car_Year"));
+            row.set(QStringLiteral("DR_Car_Make"), cutTo(words[1].trimmed(), "DR_Car_Make"));
+            row.set(QStringLiteral("DR_Car_Model"), cutTo(rest, "DR_Car_Model"));
+        } else {
+            row.set(QStringLiteral("DR_Car_Make"), cutTo(words[0].trimmed(), "DR_Car_Make"));
+            row.set(QStringLiteral("DR_Car_Model"), cutTo(words.mid(1).join(u' ').trimmed(), "DR_Car_Model"));
+        }
+    } else if (u == QLatin1String("FULLNAME")) {
+        const int blank = field.indexOf(u' ');
+        if (field.trimmed().isEmpty() || blank < 0)
+            return true;
+        const QString first = field.left(blank);
+        const QString last = field.mid(blank + 1).trimmed();
+        if (cf_.timeSlotMode) {
+            const QString key = first + u' ' + last;
+            if (slotNames_.contains(key)) {
+                p.repeatedName = true;
+                p.firstName = first;
+                p.lastName = last;
+                const int ts = cf_.keywordIndex(QStringLiteral("TIMESLOT"), true);
+                if (ts > 0 && ts < fields.size()) {
+                    const std::optional<TimeSlot> slot = slots_.find(fields[ts].toUpper());
+                    if (slot)
+                        p.slotName = slot->name;
+                }
+                return true;
+            }
+            if (slotNames_.size() >= kMaxSlotNames) {
+                *error = QStringLiteral("more than %1 names in one time-slot import").arg(kMaxSlotNames);
+                return false;
+            }
+            slotNames_ << key;
+        }
+        row.set(QStringLiteral("DR_Name"), cutTo(first, "DR_Name"));
+        row.set(QStringLiteral("DR_LName"), cutTo(last, "DR_LName"));
+    } else if (u == QLatin1String("9-UNIQUEID")) {
+        p.uniqueId = QStringLiteral("9") + field;
+    } else if (u.startsWith(QLatin1String("NUM-"))) {
+        row.set(keyword.mid(4), Val(field) == 1 ? 1 : 0);
+    } else {
+        return setColumn(row, keyword, field, error);
+    }
+    return true;
+}
+
+bool Importer::makePlan(const QVector<QStringList> &records, Plan *plan, QString *error)
+{
+    const bool slotClass = cf_.keywordIndex(QStringLiteral("DR_CLASSDES")) >= 0;
+    for (int r = 1; r < records.size(); ++r) {
+        QStringList fields = records[r];
+        ++plan->lines;
+        bool blank = true;
+        for (QString &f : fields) {
+            f.remove(u'\'');
+            if (!f.trimmed().isEmpty())
+                blank = false;
+        }
+        if (blank)
+            continue;
+        PlannedRow p;
+        if (cf_.timeSlotMode && !slotClass) {
+            p.row.set(QStringLiteral("DR_ClassDes"), QStringLiteral("A"));
+            p.row.set(QStringLiteral("DR_Number"), QStringLiteral("0"));
+        }
+        bool leftOut = false;
+        for (int k = 0; k < cf_.keywords.size(); ++k) {
+            if (k >= fields.size()) {
+                if (cf_.keywords[k] != QLatin1String("SKIP"))
+                    p.incompleteLog = QStringLiteral("** ") + fields.value(1) + u' ' + fields.value(2)
+                                      + QStringLiteral(" Might not have complete data\r\n");
+                break;
+            }
+            QString field = fields[k];
+            field.remove(u'"');
+            field.remove(QStringLiteral("&quot;"));
+            field = cf_.translate(cf_.keywords[k], field);
+            QString why;
+            if (!mapField(p, fields, k, field, &why)) {
+                if (why.isEmpty()) { // a row the time-slot list has no room for
+                    leftOut = true;
+                    break;
+                }
+                *error = QStringLiteral("line %1: ").arg(r + 1) + why;
+                return false;
+            }
+            if (p.repeatedName)
+                break;
+        }
+        if (!leftOut)
+            plan->rows.append(p);
+    }
+    return true;
+}
+
+bool Importer::store(const Plan &plan, QString *error)
+{
+    const bool bit1 = scoreMethod_ & 1;
+    const bool bit4 = scoreMethod_ & 4;
+    QString openClass;
+    for (const db::ClassRow &c : classes_) {
+        const QString d = c.designation.trimmed().toUpper();
+        if (openClass.isEmpty() && (d == QLatin1String("O") || d == QLatin1String("OPEN")))
+            openClass = d;
+    }
+    QHash<QString, int> scoring;
+    for (const db::ClassRow &c : classes_)
+        scoring.insert(c.designation.trimmed().toUpper(), c.scoring);
+
+    const TxResult tx = RunInTransaction(conn_, [&]() -> bool {
+        db::DriverStore drivers(conn_);
+        log_.clear();
+        imported_.clear();
+        count_ = 0;
+        int sequence = 1;
+        QSet<QString> members;
+        QStringList numbers; // car numbers met so far
+        int done = 0;
+        auto log = [&](const QString &line) { log_ << line; };
+        auto drawCar = [&](QString *out) {
+            const std::optional<int> n = GenerateCarNumber(conn_, error);
+            if (!n) {
+                if (error->isEmpty())
+                    *error = QStringLiteral("no free car number is left");
+                return false;
+            }
+            *out = QString::number(*n);
+            return true;
+        };
+        auto drawMember = [&](QString *out) {
+            *out = GenerateMemberNumber(conn_, cf_.memberPrefix, error);
+            return !out->isEmpty();
+        };
+        for (const PlannedRow &p : plan.rows) {
+            if (!p.incompleteLog.isEmpty())
+                log(p.incompleteLog);
+            if (p.repeatedName) {
+                if (p.slotName.isEmpty())
+                    continue;
+                QString comments;
+                bool found = false;
+                if (!drivers.commentsOfName(p.firstName, p.lastName, &comments, &found, error))
+                    return false;
+                if (found
+                    && !drivers.setCommentsOfName(p.firstName, p.lastName, (comments + u',' + p.slotName).left(30), error))
+                    return false;
+                continue;
+            }
+            Row row = p.row;
+            auto carNumber = [&] { return row.text("DR_Number"); };
+            auto classDes = [&] { return row.text("DR_ClassDes"); };
+            auto setCar = [&](const QString &n) {
+                row.set(QStringLiteral("DR_Number"), n);
+                row.set(QStringLiteral("DR_Number_Int"), Val(n));
+            };
+            // Member number.
+            QString member = row.text("DR_ZOVA_No");
+            if (host_.randomMemberNumbers && !mirb_ && member.trimmed().isEmpty() && !drawMember(&member))
+                return false;
+            if (p.catDb && p.category.trimmed().toUpper() == QLatin1String("DB") && !drawMember(&member))
+                return false;
+            // Class mode.
+            if (p.classMode.isEmpty()) {
+                row.set(QStringLiteral("DR_ClassInxDes"), QString());
+            } else if (p.classMode != QLatin1String("COMBCLASS") && classDes() == row.text("DR_ClassInxDes")
+                       && classDes() == p.classMode) {
+                row.set(QStringLiteral("DR_ClassInxDes"), QString());
+            }
+            if (!member.isEmpty())
+                member.replace(u'_', u'-');
+            else if (!p.uniqueId.isEmpty())
+                member = p.uniqueId;
+            if (!mirb_ && !member.trimmed().isEmpty()) {
+                if (members.contains(member.trimmed())) {
+                    QString fresh;
+                    if (!drawMember(&fresh))
+                        return false;
+                    log(QStringLiteral("Duplicate Member ID:") + nameOf(row) + u'(' + classDes() + u' ' + carNumber()
+                        + QStringLiteral(") ") + member + QStringLiteral(", New ID=") + fresh + QStringLiteral("\r\n"));
+                    member = fresh;
+                }
+                members.insert(member.trimmed());
+            }
+            if (!member.isEmpty() || row.has("DR_ZOVA_No"))
+                row.set(QStringLiteral("DR_ZOVA_No"), member);
+            row.set(QStringLiteral("DR_DSQ"), 0);
+            row.set(QStringLiteral("Dr_Other_Dr_Nbr"), QString());
+            row.set(QStringLiteral("DR_Number_Int"), Val(carNumber()));
+            // A car number is needed.
+            if (!host_.randomCarNumbers && carNumber().isEmpty()) {
+                log(QStringLiteral("ERROR:   ") + nameOf(row) + QStringLiteral(" does not have a car number, Cannot register\r\n"));
+                continue;
+            }
+            setCar(carNumber().trimmed());
+            // Class.
+            QString cls = classDes();
+            const QString warning = QStringLiteral("WARNING: ") + nameOf(row)
+                                    + QStringLiteral(" does not have a class, registered in Unclassed (UD)\r\n");
+            if (cls.isEmpty()) {
+                if (!openClass.isEmpty()) {
+                    cls = openClass;
+                } else {
+                    log(warning);
+                    cls = QStringLiteral("UD");
+                }
+            } else if (!scoring.contains(cls.trimmed().toUpper())) {
+                log(warning);
+                cls = QStringLiteral("UD");
+            }
+            if (scoring.value(cls.trimmed().toUpper(), 0) == 1 && row.text("DR_ClassInxDes").trimmed().isEmpty())
+                log(QStringLiteral("WARNING: ") + carNumber() + u' ' + cls + u' ' + nameOf(row)
+                    + QStringLiteral(" does not have a index\r\n"));
+            row.set(QStringLiteral("DR_ClassDes"), cls.toUpper());
+            row.set(QStringLiteral("DR_ClassInxDes"), row.text("DR_ClassInxDes").toUpper());
+            // Car numbers.
+            auto giveNumber = [&]() -> bool {
+                QString n;
+                if (host_.randomCarNumbers) {
+                    if (!drawCar(&n))
+                        return false;
+                } else {
+                    n = QString::number(sequence++);
+                }
+                setCar(n);
+                return true;
+            };
+            bool checkInClass = false;
+            if (bit1) {
+                const QString read = carNumber();
+                if (read.isEmpty()) {
+                    if (!giveNumber())
+                        return false;
+                    if (!bit4)
+                        log(QStringLiteral("Missing Car Number:") + nameOf(row) + u'(' + classDes() + QStringLiteral(") ")
+                            + QStringLiteral(", New Car Num=") + carNumber() + QStringLiteral("\r\n"));
+                } else {
+                    bool taken = false;
+                    if (bit4) {
+                        taken = numbers.contains(read);
+                    } else {
+                        const double v = Val(read);
+                        taken = v == 0;
+                        for (const QString &e : numbers)
+                            taken = taken || Val(e) == v;
+                    }
+                    if (taken) {
+                        QString n;
+                        if (!drawCar(&n))
+                            return false;
+                        log(QStringLiteral("Duplicate Car Number:") + nameOf(row) + u'(' + classDes() + u' ' + read
+                            + QStringLiteral(") ") + QStringLiteral(", New Car Num=") + n + QStringLiteral("\r\n"));
+                        setCar(n);
+                    }
+                }
+                numbers << carNumber();
+                if (mirb_ && row.text("DR_ZOVA_No").isEmpty())
+                    row.set(QStringLiteral("DR_ZOVA_No"), (QStringLiteral("000000") + carNumber()).right(6));
+            } else {
+                if (carNumber().isEmpty() && !giveNumber())
+                    return false;
+                checkInClass = !cf_.timeSlotMode;
+            }
+            // Another entrant of the class holds the number: renumbered,
+            // stored, not counted.
+            auto renumber = [&]() -> bool {
+                QString n;
+                if (!drawCar(&n))
+                    return false;
+                log(QStringLiteral("WARNING: Another Driver already registered as ") + carNumber() + u' ' + classDes()
+                    + QStringLiteral(".  ") + nameOf(row) + QStringLiteral(" is registered as ") + n + u' ' + classDes()
+                    + QStringLiteral("\r\n"));
+                setCar(n);
+                imported_ << carNumber() + u' ' + classDes() + u' ' + nameOf(row) + QStringLiteral(" Registered");
+                const db::StoreResult s = drivers.insertColumns(row.values());
+                if (!s.ok())
+                    *error = s.error;
+                return s.ok();
+            };
+            if (checkInClass) {
+                const int held = drivers.countWithNumberValue(classDes(), Val(carNumber()), error);
+                if (held < 0)
+                    return false;
+                if (held > 0) {
+                    if (!renumber())
+                        return false;
+                    continue;
+                }
+            }
+            ++count_;
+            imported_ << carNumber() + u' ' + classDes() + u' ' + nameOf(row) + QStringLiteral(" Registered");
+            const db::StoreResult s = drivers.insertColumns(row.values());
+            if (s.outcome == db::StoreOutcome::Duplicate) {
+                if (!renumber())
+                    return false;
+                continue;
+            }
+            if (!s.ok()) {
+                *error = s.error;
+                return false;
+            }
+            ++done;
+            host_.progress(count_);
+            if (done % 50 == 0)
+                host_.repaint();
+        }
+        return true;
+    });
+    if (!tx.committed() && error->isEmpty())
+        *error = tx.describe();
+    return tx.committed();
+}
+
+bool Importer::run(const QString &csvPath, const QString &controlFile)
+{
+    if (!QFileInfo(csvPath).isFile())
+        return false;
+    host_.busy(true);
+    db::DriverStore drivers(conn_);
+    if (controlFile != kServiceControlFile) {
+        QString error;
+        const int held = drivers.countAll(&error);
+        if (held < 0)
+            return fail(error);
+        if (held > 0) {
+            showMessage(QStringLiteral("Cannot import driver list into an event that already has driver data.  "
+                                       "Create a new event, then import data."));
+            return false;
+        }
+    }
+    if (!loadControl(controlFile))
+        return false;
+    if (cf_.timeSlotMode && !readLists())
+        return false;
+    if (host_.showLog)
+        host_.showLog();
+
+    // The file, checked against the CSV grammar; never written.
+    SafeFileError why = SafeFileError::None;
+    const QByteArray bytes = ReadFileSafely(csvPath, kMaxCsvFileSize, &why);
+    if (why != SafeFileError::None)
+        return fail(QStringLiteral("Cannot read ") + csvPath + QStringLiteral(": ") + SafeFileErrorText(why));
+    const QString text = DecodeCsvBytes(bytes);
+    const QString header = text.left(text.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))));
+    const QChar separator = header.contains(u'\t') && !header.contains(u',') ? QChar(u'\t') : QChar(u',');
+    const CsvReadResult csv = ReadCsvRecords(text, separator);
+    if (!csv.ok)
+        return fail(csvPath + QStringLiteral(" is not a CSV file: ") + csv.error);
+    host_.progressRange(1, int(csv.records.size()) - 1);
+
+    // The event's classes and numbering rules.
+    QString error;
+    bool ok = true;
+    classes_ = db::ClassStore(conn_).classes(&ok, &error);
+    int eventType = 0;
+    if (!ok || !db::ClassStore(conn_).numberingRules(&scoreMethod_, &eventType, &error))
+        return fail(error);
+    for (const db::ClassRow &c : classes_) {
+        classSet_.insert(c.designation);
+        if (c.scoring == 1)
+            indexClasses_ << c.designation;
+    }
+
+    // The plan, then one unit of work.
+    if (!checkColumns(&error))
+        return fail(error);
+    Plan plan;
+    if (!makePlan(csv.records, &plan, &error))
+        return fail(error);
+    if (!store(plan, &error))
+        return fail(error);
+
+    for (const QString &line : log_)
+        host_.log(line);
+    for (const QString &line : imported_)
+        host_.imported(line);
+    host_.log(QStringLiteral("\r\n") + QString::number(count_) + QStringLiteral(" Drivers Registered"));
+    if (host_.importEnded)
+        host_.importEnded();
+    host_.repaint();
+    host_.busy(false);
+    return true;
+}
+
+} // namespace
+
+bool ImportRegistrationCsv(DbConnection &event, const QString &csvPath, const ImportHost &host,
+                           const QString &controlFile, const CsvImportPaths &paths)
+{
+    Importer importer(event, host, paths);
+    return importer.run(csvPath, controlFile);
+}
+
+} // namespace vm::import
