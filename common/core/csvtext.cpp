@@ -22,7 +22,7 @@ bool readAsFormula(const QString &value)
     default:
         return false;
     }
-    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+(\\.[0-9]+)?$"));
+    static const QRegularExpression number(QStringLiteral("^[-+]?([0-9]+(\\.[0-9]+)?|\\.[0-9]+)$"));
     return !number.match(value).hasMatch();
 }
 

@@ -10,7 +10,7 @@
 // - A value that a spreadsheet would take as a formula (it begins with "=",
 //   "+", "-", "@", a tab or a CR) gets a leading apostrophe, the usual
 //   spreadsheet mark for "text": "=1+1" is written '=1+1. A plain decimal
-//   number ("-3", "+2", "-0.5") is no formula and is written as it is.
+//   number ("-3", "+2", "-0.5", "-.25") is no formula and is written as it is.
 
 #include <QChar>
 #include <QString>

@@ -69,6 +69,8 @@ TEST(CsvCell, EachValueIsOneCellShownAsText)
         {QStringLiteral("-3"), CsvQuoting::WhenNeeded, QStringLiteral("-3")},
         {QStringLiteral("+2"), CsvQuoting::Always, QStringLiteral("\"+2\"")},
         {QStringLiteral("-0.5"), CsvQuoting::WhenNeeded, QStringLiteral("-0.5")},
+        {QStringLiteral("-.25"), CsvQuoting::WhenNeeded, QStringLiteral("-.25")},
+        {QStringLiteral("-."), CsvQuoting::WhenNeeded, QStringLiteral("'-.")},
         {QStringLiteral("-"), CsvQuoting::WhenNeeded, QStringLiteral("'-")},
         {QStringLiteral("a=b"), CsvQuoting::WhenNeeded, QStringLiteral("a=b")},
     };

@@ -1,0 +1,115 @@
+#include "db/stores/readmodels/csvexportstore.h"
+
+#include "db/connection.h"
+#include "db/storesupport.h"
+
+#include <QSqlRecord>
+
+namespace vm::db {
+
+int TextTable::column(const QString &name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+namespace {
+
+bool readWhole(DbConnection &conn, const QString &table, const QString &order, TextTable *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT * FROM ") + table + order);
+    if (Failed(r, error))
+        return false;
+    out->columns = TableColumns(conn, table);
+    out->rows.clear();
+    out->rows.reserve(r.rows.size());
+    for (const QSqlRecord &rec : r.rows) {
+        if (out->columns.size() != rec.count()) {
+            out->columns.clear();
+            for (int i = 0; i < rec.count(); ++i)
+                out->columns << rec.fieldName(i);
+        }
+        QStringList values;
+        values.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            values << TextOf(rec.value(i));
+        out->rows.push_back(std::move(values));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadCsvExportData(DbConnection &conn, CsvExportData *out, QString *error)
+{
+    *out = CsvExportData();
+    if (!readWhole(conn, QStringLiteral("Driver"), QString(), &out->drivers, error)
+        || !readWhole(conn, QStringLiteral("Classes"), QString(), &out->classes, error))
+        return false;
+
+    SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT CT_MemberID, CT_ClassDes, CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime,"
+                                                  " CT_TimeStamp, CT_RunNumber, CT_CourseNum, CT_Order, CT_ID FROM CombTimes"
+                                                  " ORDER BY CT_Order, CT_ID"));
+    if (Failed(r, error))
+        return false;
+    out->runs.reserve(r.rows.size());
+    for (const QSqlRecord &rec : r.rows) {
+        CsvRun run;
+        run.memberId = TextOf(rec.value(0));
+        run.classDes = TextOf(rec.value(1));
+        run.time = TextOf(rec.value(2));
+        run.cone = TextOf(rec.value(3));
+        run.stat = TextOf(rec.value(4));
+        run.correctedTime = TextOf(rec.value(5));
+        run.timeStamp = TextOf(rec.value(6));
+        run.runNumber = TextOf(rec.value(7));
+        run.courseNum = TextOf(rec.value(8));
+        run.order = NumberOf(rec.value(9));
+        run.id = rec.value(10).toLongLong();
+        out->runs.push_back(std::move(run));
+    }
+
+    out->hasClassMap = ConnectionTableExists(conn, QStringLiteral("KasClassMap"));
+    if (out->hasClassMap) {
+        r = ExecuteSql(conn, QStringLiteral("SELECT ClassDes, PointsClass, LadiesPointsClass FROM KasClassMap"));
+        if (Failed(r, error))
+            return false;
+        for (const QSqlRecord &rec : r.rows) {
+            const QString key = TextOf(rec.value(0));
+            if (!out->classMap.contains(key)) // the first row of a class counts
+                out->classMap.insert(key, CsvPointsClass{TextOf(rec.value(1)), TextOf(rec.value(2))});
+        }
+    }
+
+    out->hasTireMakers = ConnectionTableExists(conn, QStringLiteral("Mfg_Tire"));
+    if (out->hasTireMakers) {
+        r = ExecuteSql(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire ORDER BY Mfg_Code"));
+        if (Failed(r, error))
+            return false;
+        for (const QSqlRecord &rec : r.rows)
+            out->tireMakers.emplace_back(TextOf(rec.value(0)), TextOf(rec.value(1)));
+    }
+
+    if (ConnectionTableExists(conn, QStringLiteral("Challenge"))) {
+        r = ExecuteSql(conn, QStringLiteral("SELECT ChalType, ChalCarNo, ChalClass, ChalPosition FROM Challenge"));
+        if (Failed(r, error))
+            return false;
+        for (const QSqlRecord &rec : r.rows)
+            out->challenge.push_back(
+                CsvChallengeSlot{TextOf(rec.value(0)), TextOf(rec.value(1)), TextOf(rec.value(2)), RoundedWholeOf(rec.value(3))});
+    }
+
+    r = ExecuteSql(conn, QStringLiteral("SELECT Event_Name, Event_Date FROM Event"));
+    if (Failed(r, error))
+        return false;
+    if (!r.rows.empty()) {
+        out->hasEventRow = true;
+        out->eventName = TextOf(r.rows.front().value(0));
+        out->eventDate = TextOf(r.rows.front().value(1));
+    }
+    return true;
+}
+
+} // namespace vm::db
