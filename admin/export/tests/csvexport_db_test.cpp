@@ -1,0 +1,246 @@
+// The whole export over an event database, on both engines: the scoring
+// refresh, the control file, the points stored, the file written and read
+// back by another CSV reader.
+
+#include "export/csvexport.h"
+
+#include "core/datafile.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "results/winmargin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace vm::csvexport {
+namespace {
+
+class CsvExportDb : public test::EventTest {
+protected:
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    QVariant value(const QString &sql, const QVariantList &binds = {}) { return ExecuteSql(db(), sql, binds).scalar(); }
+
+    void driver(const QString &cls, const QString &car, const QString &member, const QString &first, const QString &last,
+                const QVariant &indexClass = QVariant())
+    {
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, DR_ClassInxDes, DR_Chal_Pos,"
+             " DR_Grid_Posn, Dr_Kas_Exp) VALUES (?, ?, ?, ?, ?, ?, 4, 9, '12/31/2026')",
+             {cls, car, member, first, last, indexClass});
+    }
+    void klass(const QString &cls, int order, double index = 1.0)
+    {
+        exec("INSERT INTO Classes (Class_Designation, Class_Scoring, Class_Index, Cl_Array_Position) VALUES (?, 0, ?, ?)",
+             {cls, index, order});
+    }
+    void run(const QString &cls, const QString &car, const QString &member, int runNumber, double time, int cones = 0,
+             int status = 1)
+    {
+        exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time,"
+             " CT_Stat, CT_Cone, CT_CorrectedTime, CT_ORDER) VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?)",
+             {cls, car, member, runNumber, time, status, cones, QString::number(time + 2 * cones), runNumber});
+    }
+    void seed()
+    {
+        klass("A", 1);
+        klass("B", 2);
+        driver("A", "1", "M1", "Ann", "Lee");
+        driver("A", "2", "M2", "Bo \"Ace\"", "O'Neil, Jr");
+        driver("A", "3", "M3", "=1+1", "@SUM(A1)");
+        driver("B", "4", "", "Di", "-Cmd");
+        run("A", "1", "M1", 1, 50.0);
+        run("A", "2", "M2", 1, 51.0, 1);
+        run("A", "3", "M3", 1, 56.0);
+        run("B", "4", "", 1, 60.0);
+    }
+    QString control(const QByteArray &plain, const QString &name = QStringLiteral("CSVOutput-Test.dll"))
+    {
+        QString error;
+        const QByteArray bytes = ShippedDataFileFromSource(plain, &error);
+        EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+        const QString path = dataPath(name);
+        EXPECT_TRUE(WriteWholeFileBytes(bytes, path));
+        return path;
+    }
+    CsvExportOutcome exportWith(const QString &controlFile, const QString &output, bool overwrite = true)
+    {
+        CsvExportRequest request;
+        request.controlFile = controlFile;
+        request.outputFile = output;
+        request.eventFilePath = folder() + QStringLiteral("/event.TMR");
+        request.programFolder = folder();
+        QString error;
+        EXPECT_TRUE(ReadScoringRules(db(), &request.rules, &error)) << error.toStdString();
+        CsvExportHooks hooks;
+        hooks.message = [this](const QString &text) { shown << text; };
+        hooks.askYesNo = [this, overwrite](const QString &text) {
+            shown << text;
+            return overwrite;
+        };
+        return ExportCsvResults(db(), request, hooks);
+    }
+    // The file as Python's csv module reads it.
+    QJsonArray readBack(const QString &path)
+    {
+        QProcess p;
+        p.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import csv, json, sys\n"
+                                "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+                                "    print(json.dumps([r for r in csv.reader(f)]))\n"),
+                 path});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    }
+    QStringList shown;
+};
+
+TEST_P(CsvExportDb, NamesWithQuotesCommasAndFormulasReadBackIntactAndInert)
+{
+    seed();
+    const QString out = dataPath(QStringLiteral("out.csv"));
+    const CsvExportOutcome o = exportWith(control("Car,First,Last,Total\nDR_Number,DR_Name,DR_LName,%TOTAL%\n"), out);
+    ASSERT_EQ(o.end, CsvExportOutcome::Written) << o.error.toStdString();
+    EXPECT_EQ(shown.last(), QStringLiteral("Results file generated to ") + out);
+    const QJsonArray rows = readBack(out);
+    ASSERT_EQ(rows.size(), 6) << QJsonDocument(rows).toJson().toStdString(); // header, 4 rows, the empty line
+    auto row = [&](int i) {
+        QStringList cells;
+        for (const QJsonValue &v : rows[i].toArray())
+            cells << v.toString();
+        return cells;
+    };
+    EXPECT_EQ(row(0), (QStringList{"Car", "First", "Last", "Total"}));
+    EXPECT_EQ(row(1), (QStringList{"1", "Ann", "Lee", "50"}));
+    EXPECT_EQ(row(2), (QStringList{"2", "Bo \"Ace\"", "O'Neil, Jr", "53"}));
+    EXPECT_EQ(row(3), (QStringList{"3", "'=1+1", "'@SUM(A1)", "56"}));
+    EXPECT_EQ(row(4), (QStringList{"4", "Di", "'-Cmd", "60"}));
+    EXPECT_TRUE(row(5).isEmpty());
+}
+
+TEST_P(CsvExportDb, PointsAreStoredAsClassPointsOnlyAndZdxValuesStayInTheFile)
+{
+    seed();
+    control("1=100\n2=DR_TOTAL*0\nMinPoints=5\n", QStringLiteral("ZdxPoints.dll"));
+    const QString out = dataPath(QStringLiteral("points.csv"));
+    const CsvExportOutcome o = exportWith(
+        control("Car,Class points,Zdx place,Zdx points\nDR_Number,%CLASSPOINTS%,%ZDXPLACE%,%OVERALLZDXPOINTS%\n"), out);
+    ASSERT_EQ(o.end, CsvExportOutcome::Written) << o.error.toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), std::string("Car,Class points,Zdx place,Zdx points\r\n"
+                                      "\"1\",\"15\",\"1\",\"100\"\r\n"
+                                      "\"2\",\"12\",\"2\",\"5\"\r\n"
+                                      "\"3\",\"10\",\"3\",\"5\"\r\n"
+                                      "\"4\",\"15\",\"4\",\"5\"\r\n\r\n"));
+    // Class points are stored; the challenge, grid and membership columns keep theirs.
+    EXPECT_EQ(value("SELECT DR_Points FROM Driver WHERE DR_Number = '2'").toDouble(), 12);
+    EXPECT_EQ(value("SELECT DR_Points FROM Driver WHERE DR_Number = '4'").toDouble(), 15);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE DR_Chal_Pos IN (100, 5)").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE DR_Grid_Posn = 9").toInt(), 4);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE Dr_Kas_Exp = '12/31/2026'").toInt(), 4);
+}
+
+TEST_P(CsvExportDb, AFormatErrorWritesNoFile)
+{
+    seed();
+    const QString out = dataPath(QStringLiteral("bad.csv"));
+    const CsvExportOutcome o = exportWith(control("Car,Total\nDR_Number, %TOTAL%\n"), out);
+    EXPECT_EQ(o.end, CsvExportOutcome::NotWritten);
+    EXPECT_EQ(shown, QStringList{kFormatErrorMessage});
+    EXPECT_FALSE(QFile::exists(out));
+    // A column the rows do not have: the caller's report, and no file.
+    const CsvExportOutcome column = exportWith(control("Car\nDR_Nope\n"), out);
+    EXPECT_EQ(column.end, CsvExportOutcome::Failed);
+    EXPECT_FALSE(column.error.isEmpty());
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_P(CsvExportDb, MissingControlFileAndDeclinedOverwrite)
+{
+    seed();
+    const QString out = dataPath(QStringLiteral("kept.csv"));
+    EXPECT_EQ(exportWith(dataPath(QStringLiteral("CSVOutput-None.dll")), out).end, CsvExportOutcome::NotWritten);
+    EXPECT_EQ(shown, QStringList{kControlFileMissingMessage});
+    shown.clear();
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    EXPECT_EQ(exportWith(control("Car\nDR_Number\n"), out, false).end, CsvExportOutcome::NotWritten);
+    EXPECT_EQ(shown, QStringList{out + QStringLiteral(" already exists.  Overwrite?")});
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+}
+
+TEST_P(CsvExportDb, ADirectiveSelectionIsBoundAndReplacesTheCallers)
+{
+    seed();
+    const QString out = dataPath(QStringLiteral("sel.csv"));
+    const CsvExportOutcome o = exportWith(control("#SELECT=DR_LName = 'O''Neil, Jr' OR DR_Number = '4'\nCar\nDR_Number\n"), out);
+    ASSERT_EQ(o.end, CsvExportOutcome::Written) << o.error.toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Car\r\n\"2\"\r\n\"4\"\r\n\r\n"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver").toInt(), 4);
+}
+
+TEST_P(CsvExportDb, WinMarginsOfEveryClass)
+{
+    klass("A", 1);
+    for (const auto &[car, total] : {std::pair{"1", 50.0}, {"2", 51.25}, {"3", 53.0}})
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Total) VALUES ('A', ?, ?, ?)", {car, car, total});
+    exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Total, Dr_Win_Margin) VALUES ('B', '9', '9', 40, 7)");
+    struct Case {
+        QString mode;
+        double m1, m2, m3;
+    } cases[] = {{QString(), -1.25, 1.25, 1.75}, {QStringLiteral("CUMLATIVE"), -1.25, 1.25, 3.0}, {QStringLiteral("cumlative"), -1.25, 1.25, 1.75}};
+    for (const Case &c : cases) {
+        QString error;
+        ASSERT_TRUE(ComputeCumulativeWinMargin(db(), c.mode, &error)) << error.toStdString();
+        EXPECT_DOUBLE_EQ(value("SELECT Dr_Win_Margin FROM Driver WHERE DR_Number = '1'").toDouble(), c.m1);
+        EXPECT_DOUBLE_EQ(value("SELECT Dr_Win_Margin FROM Driver WHERE DR_Number = '2'").toDouble(), c.m2);
+        EXPECT_DOUBLE_EQ(value("SELECT Dr_Win_Margin FROM Driver WHERE DR_Number = '3'").toDouble(), c.m3);
+        EXPECT_DOUBLE_EQ(value("SELECT Dr_Win_Margin FROM Driver WHERE DR_Number = '9'").toDouble(), 0);
+    }
+}
+
+// The margins are one unit of work: a pass that cannot finish leaves every
+// margin as it was, not half the event reset.
+TEST_P(CsvExportDb, WinMarginsThatCannotBeStoredLeaveEveryMargin)
+{
+    klass("A", 1);
+    for (const auto &[car, total] : {std::pair{"1", 50.0}, {"2", 51.0}})
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Total, Dr_Win_Margin) VALUES ('A', ?, ?, ?, 5)",
+             {car, car, total});
+    // Every margin update after the reset fails.
+    if (engine() == DbEngine::Sqlite)
+        exec("CREATE TRIGGER refuse BEFORE UPDATE OF Dr_Win_Margin ON Driver WHEN NEW.Dr_Win_Margin <> 0"
+             " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    else
+        exec("ALTER TABLE Driver ADD CONSTRAINT refuse CHECK (Dr_Win_Margin = 0 OR Dr_Win_Margin = 5)");
+    QString error;
+    EXPECT_FALSE(ComputeCumulativeWinMargin(db(), QString(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE Dr_Win_Margin = 5").toInt(), 2);
+}
+
+TEST(CsvExportPath, TheDefaultPathChangesTheExtensionOnly)
+{
+    EXPECT_EQ(DefaultCsvPath(QStringLiteral("/home/tmr/TMRs/Event.TMR")), QStringLiteral("/home/tmr/TMRs/Event.csv"));
+    EXPECT_EQ(DefaultCsvPath(QStringLiteral("/e/STMRace.tmr")), QStringLiteral("/e/STMRace.csv"));
+    EXPECT_EQ(DefaultCsvPath(QStringLiteral("/e/noext")), QStringLiteral("/e/noext.csv"));
+}
+
+VM_INSTANTIATE_ENGINES(CsvExportDb);
+
+} // namespace
+} // namespace vm::csvexport
