@@ -22,6 +22,7 @@ struct ImportHost {
     std::function<void(bool)> setBusy;               // the start command off while true
     std::function<void()> showLog;                   // the log becomes visible
     std::function<void(const QString &)> appendLog;  // text appended to the log as it is
+    std::function<void(const QString &)> setLogText; // the whole log replaced
     std::function<void(const QString &)> addImported; // one line of the imported list
     std::function<void(int, int)> setProgressRange;
     std::function<void(int)> setProgress;

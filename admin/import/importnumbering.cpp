@@ -1,8 +1,9 @@
 // Numbers and look-ups of a registration import run.
 #include "import/importnumbering.h"
 
+#include "import/importtext.h"
+
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace vm::import {
 
@@ -10,10 +11,7 @@ namespace {
 
 QStringList listLines(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = t.split(QLatin1Char('\n'));
+    QStringList lines = ImportTextLines(text);
     while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
         lines.removeLast();
     return lines;
@@ -21,10 +19,10 @@ QStringList listLines(const QString &text)
 
 bool wholeNumber(const QString &text, int lo, int hi, int *out)
 {
-    static const QRegularExpression re(QStringLiteral("^ *[0-9]{1,6} *$"));
-    if (!re.match(text).hasMatch())
+    const std::optional<int> n = ImportWholeNumber(text, 6);
+    if (!n)
         return false;
-    *out = text.trimmed().toInt();
+    *out = *n;
     return *out >= lo && *out <= hi;
 }
 

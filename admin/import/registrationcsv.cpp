@@ -16,6 +16,7 @@
 #include "entrants/freenumbers.h"
 #include "import/controlfile.h"
 #include "import/importnumbering.h"
+#include "import/importtext.h"
 #include "io/csvreader.h"
 
 #include <QFileInfo>
@@ -36,18 +37,6 @@ constexpr qint64 kMaxCsvFileSize = 64 * 1024 * 1024;
 // Distinct names one time-slot import keeps.
 constexpr int kMaxSlotNames = 250;
 
-const TableDef &driverTable()
-{
-    return *SchemaCatalog::event().table(QStringLiteral("Driver"));
-}
-
-// The schema's column of a keyword; null when Driver has none (or the key).
-const ColumnDef *driverColumn(const QString &name)
-{
-    const ColumnDef *c = driverTable().column(name);
-    return c && c->type != ColumnType::Id ? c : nullptr;
-}
-
 QString cut(const QString &value, const ColumnDef *col)
 {
     return col && col->length > 0 ? value.left(col->length) : value;
@@ -55,17 +44,7 @@ QString cut(const QString &value, const ColumnDef *col)
 
 QString cutTo(const QString &value, const char *column)
 {
-    return cut(value, driverColumn(QLatin1String(column)));
-}
-
-// A decimal number as a file writes it ("12", "12.50", "-3"): nothing else
-// becomes a number.
-std::optional<double> strictNumber(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral("^ *-?[0-9]+(\\.[0-9]*)? *$"));
-    if (!re.match(text).hasMatch())
-        return std::nullopt;
-    return text.trimmed().toDouble();
+    return cut(value, ImportDriverColumn(QLatin1String(column)));
 }
 
 bool isYes(const QString &field)
@@ -82,7 +61,7 @@ public:
         if (value.typeId() == QMetaType::QString && value.toString().isNull())
             value = QStringLiteral(""); // an empty text, never a null
 
-        const ColumnDef *c = driverColumn(column);
+        const ColumnDef *c = ImportDriverColumn(column);
         const QString name = c ? c->name : column;
         for (ColumnValue &cv : values_)
             if (cv.first == name) {
@@ -93,7 +72,7 @@ public:
     }
     QString text(const char *column) const
     {
-        const ColumnDef *c = driverColumn(QLatin1String(column));
+        const ColumnDef *c = ImportDriverColumn(QLatin1String(column));
         for (const ColumnValue &cv : values_)
             if (c && cv.first == c->name)
                 return cv.second.toString();
@@ -101,7 +80,7 @@ public:
     }
     bool has(const char *column) const
     {
-        const ColumnDef *c = driverColumn(QLatin1String(column));
+        const ColumnDef *c = ImportDriverColumn(QLatin1String(column));
         for (const ColumnValue &cv : values_)
             if (c && cv.first == c->name)
                 return true;
@@ -249,7 +228,7 @@ bool Importer::checkColumns(QString *error) const
             column = QString(u).remove(QStringLiteral("%NUM-YESNO-"));
         else if (u.startsWith(QLatin1String("NUM-")))
             column = k.mid(4);
-        if (!driverColumn(column)) {
+        if (!ImportDriverColumn(column)) {
             *error = QStringLiteral("Driver has no column ") + column + QStringLiteral(" (import control file keyword ")
                      + k + u')';
             return false;
@@ -261,7 +240,7 @@ bool Importer::checkColumns(QString *error) const
 // A Driver column named by the control file gets a field.
 bool Importer::setColumn(Row &row, const QString &keyword, const QString &field, QString *error)
 {
-    const ColumnDef *col = driverColumn(keyword);
+    const ColumnDef *col = ImportDriverColumn(keyword);
     if (!col) {
         *error = QStringLiteral("Driver has no column ") + keyword;
         return false;
@@ -274,7 +253,7 @@ bool Importer::setColumn(Row &row, const QString &keyword, const QString &field,
         return true;
     std::optional<double> value;
     if (field.at(0).isDigit()) {
-        value = strictNumber(field);
+        value = ImportNumber(field);
     } else if (isYes(field) && field.trimmed().toUpper() != QLatin1String("ON")) {
         value = 1;
     } else if (field.contains(u'$')) {
@@ -282,7 +261,7 @@ bool Importer::setColumn(Row &row, const QString &keyword, const QString &field,
         plain.remove(u'$');
         if (plain.isEmpty() || !plain.at(0).isDigit())
             return true;
-        value = strictNumber(plain);
+        value = ImportNumber(plain);
     } else {
         return true;
     }

@@ -47,6 +47,7 @@ struct RecordingHost {
     RecordingHost()
     {
         host.appendLog = [this](const QString &t) { log += t; };
+        host.setLogText = [this](const QString &t) { log = t; };
         host.addImported = [this](const QString &l) { imported << l; };
         host.setProgress = [this](int v) { progress = v; };
         host.setBusy = [this](bool b) { busy = b; };
