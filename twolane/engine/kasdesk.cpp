@@ -6,7 +6,6 @@
 #include "db/eventdatabase.h"
 #include "io/serialport.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace vm::twolane {
@@ -145,10 +144,7 @@ bool KasDesk::writeSnapshot()
 
 QString KasDesk::caption() const
 {
-    const QStringList version = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
-    const int major = version.value(0).toInt();
-    const int minor = version.value(1).toInt();
-    return KasWindowCaption(event_, major, minor);
+    return KasWindowCaption(event_);
 }
 
 } // namespace vm::twolane

@@ -1,5 +1,6 @@
 #include "kasevent.h"
 
+#include "core/buildversion.h"
 #include "core/numformat.h"
 #include "db/eventdatabase.h"
 #include "db/stores/event/eventrowstore.h"
@@ -58,11 +59,10 @@ bool ReadKasEvent(DbConnection &conn, const QString &eventPath, bool plainRunFil
     return true;
 }
 
-QString KasWindowCaption(const KasEvent &event, int major, int minor)
+QString KasWindowCaption(const KasEvent &event)
 {
-    return QStringLiteral("VmKas v") + QString::number(major) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(minor, 2, 10, QLatin1Char('0')) + QStringLiteral(" - ") +
-           event.eventName.trimmed() + QStringLiteral(" - ") + event.eventDate;
+    return QStringLiteral("VmKas") + BuildCaptionVersion() + QStringLiteral(" - ") + event.eventName.trimmed() +
+           QStringLiteral(" - ") + event.eventDate;
 }
 
 } // namespace vm::twolane

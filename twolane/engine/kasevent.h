@@ -35,8 +35,8 @@ QString TreeLogPathFor(const QString &eventPath);
 bool ReadKasEvent(DbConnection &conn, const QString &eventPath, bool plainRunFile, KasEvent *out,
                   QString *error = nullptr);
 
-// The main window's caption: "VmKas v<major>.<minor as two digits> - <event
-// name trimmed> - <event date>".
-QString KasWindowCaption(const KasEvent &event, int major, int minor);
+// The main window's caption: "VmKas", the build's caption version, " - ",
+// the event name trimmed, " - " and the event date.
+QString KasWindowCaption(const KasEvent &event);
 
 } // namespace vm::twolane

@@ -5,6 +5,7 @@
 #include "engine/kasdesk.h"
 #include "engine/panesnapshot.h"
 
+#include "core/buildversion.h"
 #include "core/profile.h"
 #include "core/textcipher.h"
 #include "db/sqlexecutor.h"
@@ -118,7 +119,7 @@ TEST_P(KasDeskTest, EventValuesAndPathsAreReadAtStartUp)
     EXPECT_EQ(desk->event().eventName, QStringLiteral(" Spring Drags "));
     EXPECT_EQ(desk->event().eventDate, QStringLiteral("06/14/2025"));
     EXPECT_TRUE(desk->event().uniqueCarNumbers);
-    EXPECT_EQ(KasWindowCaption(desk->event(), 3, 5), QStringLiteral("VmKas v3.05 - Spring Drags - 06/14/2025"));
+    EXPECT_EQ(desk->caption(), QStringLiteral("VmKas") + BuildCaptionVersion() + QStringLiteral(" - Spring Drags - 06/14/2025"));
     EXPECT_TRUE(desk->event().treeLogPath.endsWith(QStringLiteral(".elg")));
 }
 

@@ -1,11 +1,28 @@
-// VmKas's main window and program start offscreen.
+// VmKas's main window offscreen: the program starts, the panes restored from
+// the last run are drawn and stay through every activation of the window
+// (the options dialog's return among them) until Reset All, and the shell
+// buttons reach the desk.
 #include "lanes/xlconnect.h"
 
-#include <QCoreApplication>
+#include "engine/panesnapshot.h"
+
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+using namespace vm;
+using namespace vm::twolane;
 
 TEST(VmKasProgram, StartsAndEndsWithItsSmokeSwitch)
 {
@@ -16,3 +33,91 @@ TEST(VmKasProgram, StartsAndEndsWithItsSmokeSwitch)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
 }
+
+namespace {
+
+class XLConnectTest : public test::EventTest {
+protected:
+    QString kind() const override { return QStringLiteral("Kas"); }
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        PaneModel saved;
+        saved.setField(2, PaneField::Name, QStringLiteral("Lee O'Hara"));
+        saved.setField(2, PaneField::Time, QStringLiteral("11.111"));
+        saved.setField(2, PaneField::InDB, QStringLiteral("2L"));
+        saved.setDnf(2, true);
+        saved.ChangeFrameBackColor(2, PaneColor::kBlack, PaneColor::kWhite);
+        saved.setField(1, PaneField::Name, QStringLiteral("Undecided"));
+        saved.setField(1, PaneField::Info, QStringLiteral("Time < Min Time. Not Entered in DB"));
+        ASSERT_TRUE(WriteKasScreen(db(), saved));
+        desk_ = std::make_unique<KasDesk>(dataPath(QStringLiteral("VmKas.ECF")));
+        desk_->readSettings();
+        ASSERT_EQ(desk_->startUp(event().name()), KasStartOutcome::Started);
+    }
+    QString label(QWidget &w, int pane, const char *name)
+    {
+        QWidget *frame = w.findChild<QWidget *>(QStringLiteral("resultsFrame_%1").arg(pane));
+        EXPECT_NE(frame, nullptr);
+        if (!frame)
+            return {};
+        auto *l = frame->findChild<QLabel *>(QString::fromLatin1(name));
+        EXPECT_NE(l, nullptr) << name;
+        return l ? l->text() : QString();
+    }
+    std::unique_ptr<KasDesk> desk_;
+};
+
+} // namespace
+
+TEST_P(XLConnectTest, RestoredPanesStayThroughActivationsUntilResetAll)
+{
+    XLConnect window(*desk_);
+    window.show();
+    window.activateWindow();
+    QApplication::sendEvent(&window, new QEvent(QEvent::WindowActivate));
+    QApplication::processEvents();
+    EXPECT_EQ(label(window, 2, "lbName"), QStringLiteral("Lee O'Hara"));
+    EXPECT_EQ(label(window, 1, "lbInfo"), QStringLiteral("Time < Min Time. Not Entered in DB"));
+    auto *dnf = window.findChild<QWidget *>(QStringLiteral("resultsFrame_2"))->findChild<QCheckBox *>(
+        QStringLiteral("ckDNF"));
+    ASSERT_NE(dnf, nullptr);
+    EXPECT_TRUE(dnf->isChecked());
+
+    // The options dialog closed: the window is activated again.
+    QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                d->reject();
+    });
+    window.showOptions();
+    window.activateWindow();
+    QApplication::sendEvent(&window, new QEvent(QEvent::WindowActivate));
+    QApplication::processEvents();
+    EXPECT_EQ(desk_->panes().pane(2).name, QStringLiteral("Lee O'Hara"));
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM KasScreen")).scalar(-1).toInt(), 6);
+
+    // Reset All with Shift held leaves the panes; without it they go.
+    auto *reset = window.findChild<QPushButton *>(QStringLiteral("cmdResetAll"));
+    ASSERT_NE(reset, nullptr);
+    QTest::mousePress(reset, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseRelease(reset, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(label(window, 2, "lbName"), QStringLiteral("Lee O'Hara"));
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_EQ(label(window, 2, "lbName"), QString());
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM KasScreen")).scalar(-1).toInt(), 0);
+}
+
+TEST_P(XLConnectTest, FindTreeButtonShowsThePortItWillTry)
+{
+    XLConnect window(*desk_);
+    window.show();
+    auto *find = window.findChild<QPushButton *>(QStringLiteral("cmdOpenPort"));
+    ASSERT_NE(find, nullptr);
+    Q_EMIT find->customContextMenuRequested({});
+    EXPECT_EQ(find->text(), QStringLiteral("Find Tree COM1"));
+    EXPECT_TRUE(find->isEnabled());
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("VmKas v")));
+}
+
+VM_INSTANTIATE_ENGINES(XLConnectTest);
