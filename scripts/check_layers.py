@@ -59,6 +59,7 @@ WINDOW_FOLDERS = [
     "live/app",  # VmLive's main window, the program and their tests
     "live/options",  # VmLive's options window and its tests
     "tools/timer/ui",  # VmTimer's window, the program and their tests
+    "tools/utils/ui",  # VmUtils's window, the program and their tests
     "admin/entrydesk/master/ui",  # master database windows, finders, maker kind picker
     "twolane/lanes",  # VmKas's windows, the program and their tests
 ]
