@@ -11,10 +11,10 @@ if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-# What a user runs: the four programs, and the build tools' output they read
+# What a user runs: the programs and companion tools, and the build tools' output they read
 # beside themselves (base event files, master database, control and template
 # files). Tests and benchmarks are left to ./test.sh.
-programs=(VmAdmin VmEntry VmKas VmAnnounce VmLive velmar_basefiles velmar_datafiles)
+programs=(VmAdmin VmEntry VmKas VmAnnounce VmLive VmStartAnnounce VmTimer VmUtils VmUpdateSwap velmar_basefiles velmar_datafiles)
 targets=()
 if [ "${1:-}" = "--programs" ]; then
   targets=("${programs[@]}")

@@ -17,7 +17,8 @@ import unittest
 SCRIPTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE = os.path.dirname(SCRIPTS)
 
-PROGRAMS = ["VmAdmin", "VmEntry", "VmKas", "VmAnnounce", "VmLive", "velmar_basefiles", "velmar_datafiles"]
+PROGRAMS = ["VmAdmin", "VmEntry", "VmKas", "VmAnnounce", "VmLive", "VmStartAnnounce", "VmTimer", "VmUtils", "VmUpdateSwap",
+            "velmar_basefiles", "velmar_datafiles"]
 
 
 def stand_in(folder, name, body):
