@@ -51,6 +51,7 @@ WINDOW_FOLDERS = [
     "admin/heats/ui",      # heat dialogs and their tests
     "admin/challenges/ui",  # the challenge windows and their tests
     "admin/timeedit/ui",   # time editors, split and join, and their tests
+    "admin/export/ui",  # the CSV export picker and its tests
     "admin/main",  # VmAdmin's main window, its dialogs and their tests
     "announce/app",  # VmAnnounce's windows and their tests
     "admin/entrydesk/form/ui",  # the entrant form and entry defaults windows, and their tests

@@ -10,6 +10,7 @@
 #include "barcodelabel.h"
 #include "dlgregistrationcheckin.h"
 #include "heatdialogs.h"
+#include "dlgcsvexport.h"
 #include "challenges/ui/challengewindows.h"
 #include "registrationdialogs.h"
 #include "splitjoindialog.h"
@@ -208,6 +209,7 @@ void FrmMain::connectCommands()
     command("mnuQuickReg", [this] { showQuickRegistration(); });
     command("mnuBonusChallenge", [this] { showBonusChallenge(); });
     command("mnuPrintChallenge", [this] { showChallengeWindow(); });
+    command("mnuPrintResults", [this] { showCsvResults(); });
     command("mnuTourEndOfDay", [this] { showEndOfHeat(); });
     command("mnuChangeMemberID", [this] { showChangeMemberId(); });
     command("mnuMoveNoShows", [this] { showMoveNoShows(); });
@@ -232,7 +234,8 @@ void FrmMain::connectCommands()
     QList<QMenu *> printMenus{ui_->mnuPrint};
     printMenus << ui_->mnuPrint->findChildren<QMenu *>();
     // The run order and end-of-heat dialogs are opened above.
-    const QSet<QAction *> dialogs{ui_->mnuPrintGridRunOrder, ui_->mnuTourEndOfDay, ui_->mnuPrintChallenge};
+    const QSet<QAction *> dialogs{ui_->mnuPrintGridRunOrder, ui_->mnuTourEndOfDay, ui_->mnuPrintChallenge,
+                                  ui_->mnuPrintResults};
     for (QMenu *m : printMenus)
         for (QAction *a : m->actions())
             if (!a->menu() && !a->isSeparator() && !dialogs.contains(a))
@@ -808,6 +811,29 @@ void FrmMain::showBonusChallenge()
         return;
     challenges::DlgBonusChallenge dlg(*event, this);
     config::modalRunner()(dlg);
+}
+
+// Print > Results, "CSV Results": the layout picker, then the export.
+void FrmMain::showCsvResults()
+{
+    if (!controller_.eventConnection())
+        return;
+    controller_.state().printKind = 1;
+    csvexport::CsvExportPicker picker(PrintCommands::csvExportChoices());
+    csvexport::DlgCSVExport dlg(picker, this);
+    config::modalRunner()(dlg);
+    if (picker.csvExportName().isEmpty())
+        return;
+    csvexport::CsvExportHooks hooks;
+    hooks.message = [](const QString &text) { showMessage(text); };
+    hooks.askYesNo = [](const QString &text) { return askYesNo(text) == Answer::Yes; };
+    hooks.status = [this](const QString &text) {
+        ui_->status->setText(text);
+        ui_->status->repaint();
+    };
+    const csvexport::CsvExportOutcome outcome = controller_.print().exportCsvResults(picker, controller_.editRules(), hooks);
+    if (outcome.end == csvexport::CsvExportOutcome::Failed)
+        showMessage(QStringLiteral("Cannot Execute report, error = ") + outcome.error);
 }
 
 // Print > Challenge: the window the print commands name for the event.

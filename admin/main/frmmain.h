@@ -123,6 +123,7 @@ public:
     void showQuickRegistration();
     void showBonusChallenge();
     void showChallengeWindow();
+    void showCsvResults();
     void showEndOfHeat();
     void showClassStatusDialog();
     void showLockDialog();

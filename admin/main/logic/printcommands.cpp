@@ -15,6 +15,28 @@ void PrintCommands::eventOpened()
     printHintVisible_ = false;
 }
 
+std::vector<csvexport::CsvExportChoice> PrintCommands::csvExportChoices()
+{
+    return csvexport::ListCsvExports(DataFolder::shippedFolder());
+}
+
+csvexport::CsvExportOutcome PrintCommands::exportCsvResults(const csvexport::CsvExportPicker &picker,
+                                                            const ScoringRules &rules,
+                                                            const csvexport::CsvExportHooks &hooks)
+{
+    DbConnection *conn = s_.eventConnection();
+    if (!conn || picker.csvExportName().isEmpty())
+        return {};
+    csvexport::CsvExportRequest request;
+    request.programFolder = DataFolder::shippedFolder();
+    request.controlFile = request.programFolder + QLatin1Char('/') + picker.csvExportFile();
+    request.eventFilePath = s_.state().eventFile;
+    request.outputFile = csvexport::CsvExportOutputPath(request.eventFilePath, picker.csvExportName());
+    request.selection = reportFilter();
+    request.rules = rules;
+    return csvexport::ExportCsvResults(*conn, request, hooks);
+}
+
 QString PrintCommands::printFromList(bool entrants)
 {
     s_.state().printScope = 1;

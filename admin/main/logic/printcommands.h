@@ -6,6 +6,9 @@
 
 #include "reportselection/driverfilter.h"
 
+#include "export/csvexport.h"
+#include "export/csvexportpicker.h"
+
 #include "db/stores/driver/driverfilter.h"
 
 #include <QString>
@@ -44,6 +47,14 @@ public:
     ChallengeWindow printChallenge();
     // The tour challenge window's list file in the data folder.
     static QString tourChallengeListPath();
+
+    // ---- CSV Results ----------------------------------------------------------------------------
+    // The layouts the picker lists: the control files beside the programs.
+    static std::vector<csvexport::CsvExportChoice> csvExportChoices();
+    // The export of the layout the picker chose, over the report selection;
+    // the file beside the event file, named after the layout.
+    csvexport::CsvExportOutcome exportCsvResults(const csvexport::CsvExportPicker &picker, const ScoringRules &rules,
+                                                 const csvexport::CsvExportHooks &hooks);
 
     // ---- Report selection ----------------------------------------------------------------
     // The classes and entrants a report of the current print scope covers:

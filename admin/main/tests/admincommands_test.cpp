@@ -196,9 +196,15 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
     ui.mnuPrintChallenge->trigger();
     EXPECT_EQ(opened, QStringList({QStringLiteral("DlgBonusChallenge"), QStringLiteral("dlgTourChallenge")}));
     EXPECT_EQ(controller_->state().printKind, 3);
-    hook_ = nullptr;
+    // Print > Results offers the CSV results layouts; a cancelled choice
+    // exports nothing.
+    opened.clear();
+    const int shown = messages_.messages.size();
     ui.mnuPrintResults->trigger();
-    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Results is not available yet."));
+    EXPECT_EQ(opened, QStringList({QStringLiteral("DlgCSVExport")}));
+    EXPECT_EQ(controller_->state().printKind, 1);
+    EXPECT_EQ(messages_.messages.size(), shown);
+    hook_ = nullptr;
     ui.mnuFixClassOrder->trigger();
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("Fix Class Order is not available yet."));
 

@@ -1,0 +1,81 @@
+// The CSV export picker driven through its controls.
+#include "dlgcsvexport.h"
+#include "fixtures.h"
+#include "ui_dlgcsvexport.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace vm::csvexport {
+namespace {
+
+class CsvExportPickerTest : public test::TempDataFolder {
+protected:
+    void touch(const QString &name)
+    {
+        QFile f(dataPath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+};
+
+TEST_F(CsvExportPickerTest, ListsTheLayoutsByDisplayNameBesideTheirFiles)
+{
+    for (const char *name : {"CSVOutput.dll", "CSVOutput-Points.dll", "csvoutputClub.DLL", "CSVOutput-Alpha.dll",
+                             "Other.dll", "CSVOutput-Text.txt"})
+        touch(QString::fromLatin1(name));
+    CsvExportPicker picker(ListCsvExports(folder()));
+    DlgCSVExport dlg(picker);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("CSV Export"));
+    EXPECT_EQ(dlg.ui().Label1->text(), QStringLiteral("Select CSV Export:"));
+    QStringList names, files;
+    for (int i = 0; i < dlg.ui().lbCSVExports->count(); ++i) {
+        names << dlg.ui().lbCSVExports->item(i)->text();
+        files << dlg.ui().lbCSVFileName->item(i)->text();
+    }
+    EXPECT_EQ(names, (QStringList{"_Standard", "Alpha", "Club", "Points"}));
+    EXPECT_EQ(files, (QStringList{"CSVOutput.dll", "CSVOutput-Alpha.dll", "csvoutputClub.DLL", "CSVOutput-Points.dll"}));
+    EXPECT_FALSE(dlg.ui().lbCSVFileName->isVisibleTo(&dlg));
+
+    dlg.ui().lbCSVExports->setCurrentRow(3);
+    dlg.ui().cmdOK->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.csvExportName(), QStringLiteral("Points"));
+    EXPECT_EQ(picker.csvExportFile(), QStringLiteral("CSVOutput-Points.dll"));
+    EXPECT_EQ(CsvExportOutputPath(QStringLiteral("/ev/Club.tmr"), picker.csvExportName()), QStringLiteral("/ev/Club-Points.csv"));
+}
+
+TEST_F(CsvExportPickerTest, OkWithoutAChoiceAsksForOneAndCancelChoosesNothing)
+{
+    CsvExportPicker picker({});
+    DlgCSVExport dlg(picker);
+    dlg.show();
+    dlg.ui().cmdOK->click();
+    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Please select an export")});
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.ui().cmdCancel->click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_TRUE(picker.csvExportName().isEmpty());
+    EXPECT_TRUE(picker.csvExportFile().isEmpty());
+}
+
+TEST_F(CsvExportPickerTest, ADoubleClickChoosesAtOnce)
+{
+    touch(QStringLiteral("CSVOutput.dll"));
+    touch(QStringLiteral("CSVOutput-Points.dll"));
+    CsvExportPicker picker(ListCsvExports(folder()));
+    DlgCSVExport dlg(picker);
+    dlg.show();
+    QListWidget *list = dlg.ui().lbCSVExports;
+    const QRect r = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.csvExportName(), QStringLiteral("_Standard"));
+    EXPECT_EQ(picker.csvExportFile(), QStringLiteral("CSVOutput.dll"));
+}
+
+} // namespace
+} // namespace vm::csvexport
