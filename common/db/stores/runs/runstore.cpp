@@ -598,4 +598,55 @@ bool RunStore::entrantRunKeysLocked(const QString &classDes, const QString &carN
     return true;
 }
 
+bool RunStore::findRun(const QString &memberId, const QString &classDes, const QString &carNumber, int runNumber,
+                       int course, RunRecord *out, bool *found, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT ") + kRunColumns
+                                       + QStringLiteral(" FROM CombTimes WHERE CT_MemberID = ? AND CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                        " AND CT_RunNumber = ? AND CT_CourseNum = ? ORDER BY CT_ID"),
+                                   {memberId, classDes, carNumber, runNumber, course});
+    if (Failed(r, error))
+        return false;
+    *found = !r.empty();
+    if (*found)
+        *out = runFrom(r.rows.front());
+    return true;
+}
+
+bool RunStore::highestOrder(qint64 *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT MAX(CT_ORDER) FROM CombTimes"));
+    if (Failed(r, error))
+        return false;
+    *out = r.scalar(0).toLongLong();
+    return true;
+}
+
+bool RunStore::setImportedTimes(qint64 id, double time, int status, int cone, const std::optional<QString> &timeStamp,
+                                QString *error)
+{
+    const SqlResult r =
+        timeStamp ? ExecuteSql(conn_,
+                               QStringLiteral("UPDATE CombTimes SET CT_TimeStamp = ?, CT_Time = ?, CT_Stat = ?, CT_Cone = ?"
+                                              " WHERE CT_ID = ?"),
+                               {*timeStamp, time, status, cone, id})
+                  : ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET CT_Time = ?, CT_Stat = ?, CT_Cone = ? WHERE CT_ID = ?"),
+                               {time, status, cone, id});
+    return !Failed(r, error);
+}
+
+bool RunStore::insertImported(const NewRun &run, qint64 order, QString *error)
+{
+    qint64 id = 0;
+    if (!insert(run, &id, error))
+        return false;
+    if (id <= 0) {
+        if (error)
+            *error = QStringLiteral("the imported run cannot be read back");
+        return false;
+    }
+    return setOrder(id, order, error);
+}
+
 } // namespace vm::db

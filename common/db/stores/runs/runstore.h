@@ -241,6 +241,19 @@ public:
     bool entrantRunKeysLocked(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
                               QString *error = nullptr);
 
+    // ---- Run-time imports ------------------------------------------------------------------
+    // The first run (by CT_ID) of a member, class, car number, run and
+    // course; *found false when none.
+    bool findRun(const QString &memberId, const QString &classDes, const QString &carNumber, int runNumber,
+                 int course, RunRecord *out, bool *found, QString *error = nullptr);
+    // The highest CT_ORDER of the event; 0 when there is no run.
+    bool highestOrder(qint64 *out, QString *error = nullptr);
+    // An imported run's raw values; the time stamp too when given.
+    bool setImportedTimes(qint64 id, double time, int status, int cone, const std::optional<QString> &timeStamp,
+                          QString *error = nullptr);
+    // Adds an imported run with its order.
+    bool insertImported(const NewRun &run, qint64 order, QString *error = nullptr);
+
 private:
     DbConnection &conn_;
 };
