@@ -15,6 +15,33 @@ bool isLetter(QChar c)
 
 } // namespace
 
+void SplitEntryText(const QString &text, QString *car, QString *classDes)
+{
+    *car = QString();
+    *classDes = QString();
+    if (text.isEmpty())
+        return;
+    int i = 0;
+    if (isDigit(text.front())) {
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        *car = text.left(i);
+        *classDes = text.mid(i).trimmed();
+    } else {
+        while (i < text.size() && isLetter(text[i]))
+            ++i;
+        *classDes = text.left(i);
+        *car = text.mid(i).trimmed();
+    }
+}
+
+void SplitCarNumberClass(const QString &text, QString *car, QString *classDes)
+{
+    SplitEntryText(text, car, classDes);
+    *car = car->toUpper();
+    *classDes = classDes->toUpper();
+}
+
 void SplitCarEntry(DbConnection &conn, bool lettersInCarNumbers, const QString &text, QString *car,
                    QString *classDes)
 {
@@ -30,21 +57,10 @@ void SplitCarEntry(DbConnection &conn, bool lettersInCarNumbers, const QString &
         *classDes = parts.value(1);
         return;
     }
-    if (lettersInCarNumbers && !isDigit(text.back())) {
+    if (lettersInCarNumbers && !isDigit(text.back()))
         number = text;
-    } else if (isDigit(text.front())) {
-        int i = 0;
-        while (i < text.size() && isDigit(text[i]))
-            ++i;
-        number = text.left(i);
-        cls = text.mid(i).trimmed();
-    } else {
-        int i = 0;
-        while (i < text.size() && isLetter(text[i]))
-            ++i;
-        cls = text.left(i);
-        number = text.mid(i).trimmed();
-    }
+    else
+        SplitEntryText(text, &number, &cls);
     if (!number.trimmed().isEmpty() && cls.trimmed().isEmpty()) {
         QStringList classes;
         if (db::DriverStore(conn).classesOfNumber(number, &classes) && classes.size() == 1)

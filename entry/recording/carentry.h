@@ -9,6 +9,14 @@ namespace vm {
 
 class DbConnection;
 
+// The number and class of an entry as typed, case kept: a leading run of
+// digits is the number and the rest, trimmed, the class; otherwise a leading
+// run of letters is the class and the rest, trimmed, the number ("12 A S"
+// gives 12 and "A S").
+void SplitEntryText(const QString &text, QString *car, QString *classDes);
+// SplitCarNumberClass (the two-lane desk): SplitEntryText, both upper case.
+void SplitCarNumberClass(const QString &text, QString *car, QString *classDes);
+
 // SplitCarEntry. A bare car number takes the class of the one entry that
 // carries it (none or several: the class stays empty).
 void SplitCarEntry(DbConnection &conn, bool lettersInCarNumbers, const QString &text, QString *car,

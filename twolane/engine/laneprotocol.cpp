@@ -93,34 +93,19 @@ std::optional<LaneEvent> counterTimer(const QByteArray &f)
     return e;
 }
 
-std::optional<LaneEvent> frameAt(const QByteArray &line, qsizetype p, LaneTimer type)
+std::optional<LaneEvent> frameAt(const QByteArray &line, qsizetype p, KasTimerType type)
 {
     const QByteArray f = line.mid(p);
     switch (type) {
-    case LaneTimer::RaceAmerica: return raceAmerica(f);
-    case LaneTimer::FarmTek: return farmTek(f);
-    case LaneTimer::Ddi:
-    case LaneTimer::RaceBox: return counterTimer(f);
+    case KasTimerType::RaceAmerica: return raceAmerica(f);
+    case KasTimerType::FarmTek: return farmTek(f);
+    case KasTimerType::Ddi:
+    case KasTimerType::RaceBox: return counterTimer(f);
     }
     return std::nullopt;
 }
 
 } // namespace
-
-LaneTimer laneTimerFromCode(int code)
-{
-    switch (code) {
-    case 0: return LaneTimer::RaceAmerica;
-    case 1: return LaneTimer::FarmTek;
-    case 2: return LaneTimer::Ddi;
-    default: return LaneTimer::RaceBox;
-    }
-}
-
-QByteArray LaneLineEnd(LaneTimer type)
-{
-    return (type == LaneTimer::FarmTek || type == LaneTimer::RaceBox) ? QByteArray("\r\n") : QByteArray("\r");
-}
 
 QByteArray FarmTekLaneLetters(const QByteArray &bytes, int port)
 {
@@ -154,7 +139,7 @@ QList<QByteArray> LaneReceiver::takeLines()
     return lines;
 }
 
-std::optional<LaneEvent> ParseLaneLine(const QByteArray &line, LaneTimer type)
+std::optional<LaneEvent> ParseLaneLine(const QByteArray &line, KasTimerType type)
 {
     // A frame begins the line or follows a byte that cannot end a message
     // (not a letter or digit), so a damaged message never yields a frame

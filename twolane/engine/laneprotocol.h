@@ -2,8 +2,7 @@
 // The two-lane timers' bytes: framing into timer lines and the lines into
 // lane events. Pure functions; no port, pane or database here.
 //
-// Timer types (TimerType setting): RaceAmerica 0, FarmTek 1, DDI 2,
-// RaceBox 3. A line ends at CR or LF (CR, LF and CR LF all end one line, so
+// Timer types: KasTimerType of the settings. A line ends at CR or LF (CR, LF and CR LF all end one line, so
 // the DDI line end, CR or CR LF by where the type was chosen, needs no
 // special case); empty lines are skipped.
 //
@@ -34,6 +33,8 @@
 // not is searched for a frame further on (noise in front of a message is
 // dropped), and a line with none is skipped; nothing else is lost.
 
+#include "kassettings.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
@@ -42,14 +43,6 @@
 #include <optional>
 
 namespace vm::twolane {
-
-enum class LaneTimer { RaceAmerica = 0, FarmTek = 1, Ddi = 2, RaceBox = 3 };
-
-// The timer type of a TimerType code; codes outside 0 to 3 are RaceBox.
-LaneTimer laneTimerFromCode(int code);
-// The line end a simulated or replayed line is given: CR for RaceAmerica
-// and DDI, CR LF for FarmTek and RaceBox.
-QByteArray LaneLineEnd(LaneTimer type);
 
 // The FarmTek receive replacement of port `port` (0 left, 1 right): every
 // "A" becomes "X" / "U", every byte 0x80 "Y" / "V", every "B" "Z" / "W".
@@ -95,7 +88,7 @@ struct LaneEvent {
 
 // The event of one line (without its line end), or none when the line
 // matches no frame of the type. Noise in front of a frame is passed over.
-std::optional<LaneEvent> ParseLaneLine(const QByteArray &line, LaneTimer type);
+std::optional<LaneEvent> ParseLaneLine(const QByteArray &line, KasTimerType type);
 
 // Red light of a reaction time: below 0.5 s, or the timer's Sub Zero code
 // (subZeroMs, 9999 by default), is a red light.

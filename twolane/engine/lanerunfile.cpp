@@ -55,8 +55,8 @@ QString rtOrSlow(const QString &rt)
 
 QString LaneRunLine(const PaneRecord &pane, int paneIndex, const QString &timeStamp, const RunLineContext &ctx)
 {
-    const bool ra = ctx.timer == LaneTimer::RaceAmerica;
-    const bool raceBox = ctx.timer == LaneTimer::RaceBox;
+    const bool ra = ctx.timer == KasTimerType::RaceAmerica;
+    const bool raceBox = ctx.timer == KasTimerType::RaceBox;
     const bool ladder = ra && ctx.ladderLoaded;
     QStringList f;
     f << timeStamp;
@@ -92,12 +92,10 @@ QString LaneRunLine(const PaneRecord &pane, int paneIndex, const QString &timeSt
     return f.join(u',');
 }
 
-bool PlainRunFile(const QString &edition) { return edition.contains(QStringLiteral("ZOVA NATIONAL")); }
-
-QString RunFilePath(const QString &eventFile, const QString &edition)
+QString RunFilePath(const QString &eventFile, bool plain)
 {
     QString path = eventFile;
-    const QString ext = PlainRunFile(edition) ? QStringLiteral(".DAT") : QStringLiteral(".edt");
+    const QString ext = plain ? QStringLiteral(".DAT") : QStringLiteral(".edt");
     if (path.endsWith(QStringLiteral(".TMR"), Qt::CaseInsensitive))
         path.chop(4);
     return path + ext;

@@ -27,7 +27,7 @@ namespace vm::twolane {
 
 // What a run line is built from besides its pane.
 struct RunLineContext {
-    LaneTimer timer = LaneTimer::RaceAmerica;
+    KasTimerType timer = KasTimerType::RaceAmerica;
     bool ladderLoaded = false; // ActiveChallenge not 0
     QString pane0Info, pane1Info; // lbInfo of the top panes (the "by" fall-back)
 };
@@ -35,11 +35,9 @@ struct RunLineContext {
 // The run line of pane `paneIndex` (even: left lane), without its CR LF.
 QString LaneRunLine(const PaneRecord &pane, int paneIndex, const QString &timeStamp, const RunLineContext &ctx);
 
-// The run file of an event file: ".TMR" replaced by ".DAT" when the edition
-// holds "ZOVA NATIONAL", else by ".edt".
-QString RunFilePath(const QString &eventFile, const QString &edition);
-// Whether the run file's lines are plain (the ZOVA NATIONAL edition).
-bool PlainRunFile(const QString &edition);
+// The run file of an event file: ".TMR" replaced by ".DAT" for a plain run
+// file (KasSettings::plainRunFile), else by ".edt".
+QString RunFilePath(const QString &eventFile, bool plain);
 
 // The bytes appended for one line: plain or enciphered, then CR LF.
 QByteArray RunFileRecord(const QString &line, bool plain, QString *error = nullptr);

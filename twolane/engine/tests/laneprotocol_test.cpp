@@ -51,12 +51,12 @@ QString describe(const LaneEvent &e)
 
 // The bytes of each read, as they come from port `port`, through the
 // receiver (and the FarmTek lane letters) and the parser.
-QStringList eventsOf(const QList<QByteArray> &reads, LaneTimer type, int port = 0)
+QStringList eventsOf(const QList<QByteArray> &reads, KasTimerType type, int port = 0)
 {
     LaneReceiver rx;
     QStringList out;
     for (const QByteArray &read : reads) {
-        rx.append(type == LaneTimer::FarmTek ? FarmTekLaneLetters(read, port) : read);
+        rx.append(type == KasTimerType::FarmTek ? FarmTekLaneLetters(read, port) : read);
         for (const QByteArray &line : rx.takeLines())
             if (const std::optional<LaneEvent> e = ParseLaneLine(line, type))
                 out << describe(*e);
@@ -66,7 +66,7 @@ QStringList eventsOf(const QList<QByteArray> &reads, LaneTimer type, int port = 
 
 struct Case {
     const char *name;
-    LaneTimer type;
+    KasTimerType type;
     int port;
     QList<QByteArray> reads;
     QStringList events;
@@ -79,40 +79,40 @@ TEST(LaneProtocol, ByteStreamsGiveLaneEvents)
 {
     const QList<Case> cases = {
         // RaceAmerica: both lanes on one line, CR.
-        {"RA start", LaneTimer::RaceAmerica, 0, {kTestStart + "\r"},
+        {"RA start", KasTimerType::RaceAmerica, 0, {kTestStart + "\r"},
          {"start L rt=0.511 rl=NO | start R rt=0.522 rl=NO"}},
-        {"RA red light left", LaneTimer::RaceAmerica, 0, {"7049905000\r"},
+        {"RA red light left", KasTimerType::RaceAmerica, 0, {"7049905000\r"},
          {"start L rt=0.499 rl=YES | start R rt=0.500 rl=NO"}},
-        {"RA sub zero code right", LaneTimer::RaceAmerica, 0, {"7060099990\r"},
+        {"RA sub zero code right", KasTimerType::RaceAmerica, 0, {"7060099990\r"},
          {"start L rt=0.600 rl=NO | start R rt=9.999 rl=YES"}},
-        {"RA finish", LaneTimer::RaceAmerica, 0, {kTestFinish + "\r"},
+        {"RA finish", KasTimerType::RaceAmerica, 0, {kTestFinish + "\r"},
          {"finish L et=11.111 rt=0.511 rl=NO 60ft=2.111 | finish R et=22.222 rt=0.522 rl=NO 60ft=2.222"}},
-        {"RA finish split over three reads", LaneTimer::RaceAmerica, 0,
+        {"RA finish split over three reads", KasTimerType::RaceAmerica, 0,
          {kTestFinish.left(7), kTestFinish.mid(7, 30), kTestFinish.mid(37) + "\r"},
          {"finish L et=11.111 rt=0.511 rl=NO 60ft=2.111 | finish R et=22.222 rt=0.522 rl=NO 60ft=2.222"}},
-        {"RA 700B start", LaneTimer::RaceAmerica, 0, {"7051105220700B\r"},
+        {"RA 700B start", KasTimerType::RaceAmerica, 0, {"7051105220700B\r"},
          {"start L rt=0.511 rl=NO 700B | start R rt=0.522 rl=NO 700B"}},
-        {"RA start button", LaneTimer::RaceAmerica, 0, {"B\r"}, {"button"}},
-        {"RA finish after a status line", LaneTimer::RaceAmerica, 0, {"D\r" + kTestFinish + "\r"},
+        {"RA start button", KasTimerType::RaceAmerica, 0, {"B\r"}, {"button"}},
+        {"RA finish after a status line", KasTimerType::RaceAmerica, 0, {"D\r" + kTestFinish + "\r"},
          {"finish L et=11.111 rt=0.511 rl=NO 60ft=2.111 | finish R et=22.222 rt=0.522 rl=NO 60ft=2.222"}},
-        {"RA repeated line", LaneTimer::RaceAmerica, 0, {kTestStart + "\r" + kTestStart + "\r"},
+        {"RA repeated line", KasTimerType::RaceAmerica, 0, {kTestStart + "\r" + kTestStart + "\r"},
          {"start L rt=0.511 rl=NO | start R rt=0.522 rl=NO", "start L rt=0.511 rl=NO | start R rt=0.522 rl=NO"}},
-        {"RA short finish line is no finish", LaneTimer::RaceAmerica, 0, {"31111122222\r"}, {}},
-        {"RA unfinished line waits", LaneTimer::RaceAmerica, 0, {kTestStart}, {}},
+        {"RA short finish line is no finish", KasTimerType::RaceAmerica, 0, {"31111122222\r"}, {}},
+        {"RA unfinished line waits", KasTimerType::RaceAmerica, 0, {kTestStart}, {}},
         // FarmTek: each lane on its own port; "A" start, 0x80 finish, "B".
-        {"FarmTek left start", LaneTimer::FarmTek, 0, {"A\r\n"}, {"start L"}},
-        {"FarmTek right start", LaneTimer::FarmTek, 1, {"A\r\n"}, {"start R"}},
-        {"FarmTek left finish", LaneTimer::FarmTek, 0, {"\x80" "543210\r\n"}, {"finish L et=12.345"}},
-        {"FarmTek right finish split", LaneTimer::FarmTek, 1, {"\x80" "54", "3210\r", "\n"}, {"finish R et=12.345"}},
-        {"FarmTek hundreds digit not read", LaneTimer::FarmTek, 0, {"\x80" "543211\r\n"}, {"finish L et=12.345"}},
-        {"FarmTek third beam", LaneTimer::FarmTek, 0, {"B\r\n"}, {"third beam L"}},
-        {"FarmTek lower-case y is no finish", LaneTimer::FarmTek, 0, {"y543210\r\n"}, {}},
+        {"FarmTek left start", KasTimerType::FarmTek, 0, {"A\r\n"}, {"start L"}},
+        {"FarmTek right start", KasTimerType::FarmTek, 1, {"A\r\n"}, {"start R"}},
+        {"FarmTek left finish", KasTimerType::FarmTek, 0, {"\x80" "543210\r\n"}, {"finish L et=12.345"}},
+        {"FarmTek right finish split", KasTimerType::FarmTek, 1, {"\x80" "54", "3210\r", "\n"}, {"finish R et=12.345"}},
+        {"FarmTek hundreds digit not read", KasTimerType::FarmTek, 0, {"\x80" "543211\r\n"}, {"finish L et=12.345"}},
+        {"FarmTek third beam", KasTimerType::FarmTek, 0, {"B\r\n"}, {"third beam L"}},
+        {"FarmTek lower-case y is no finish", KasTimerType::FarmTek, 0, {"y543210\r\n"}, {}},
         // DDI and RaceBox: lane lines with the timer's millisecond counter.
-        {"DDI lanes", LaneTimer::Ddi, 0, {"A1000\rC1002\rB13345\rD14002\r"},
+        {"DDI lanes", KasTimerType::Ddi, 0, {"A1000\rC1002\rB13345\rD14002\r"},
          {"start L at=1000", "start R at=1002", "finish L at=13345", "finish R at=14002"}},
-        {"DDI line end CR LF", LaneTimer::Ddi, 0, {"A1000\r\nB2000\r\n"}, {"start L at=1000", "finish L at=2000"}},
-        {"DDI letter alone is nothing", LaneTimer::Ddi, 0, {"A\rB\r"}, {}},
-        {"RaceBox lanes", LaneTimer::RaceBox, 0, {"A500\r\nC501\r\nD9000\r\nB9999\r\n"},
+        {"DDI line end CR LF", KasTimerType::Ddi, 0, {"A1000\r\nB2000\r\n"}, {"start L at=1000", "finish L at=2000"}},
+        {"DDI letter alone is nothing", KasTimerType::Ddi, 0, {"A\rB\r"}, {}},
+        {"RaceBox lanes", KasTimerType::RaceBox, 0, {"A500\r\nC501\r\nD9000\r\nB9999\r\n"},
          {"start L at=500", "start R at=501", "finish R at=9000", "finish L at=9999"}},
     };
     for (const Case &c : cases)
@@ -134,13 +134,8 @@ TEST(LaneProtocol, ReceiverKeepsTheUnfinishedLineOnly)
     EXPECT_EQ(rx.pending().size(), LaneReceiver::kMaxLine);
 }
 
-TEST(LaneProtocol, LineEndsAndCodes)
+TEST(LaneProtocol, FarmTekLaneLetters)
 {
-    EXPECT_EQ(LaneLineEnd(LaneTimer::RaceAmerica), QByteArray("\r"));
-    EXPECT_EQ(LaneLineEnd(LaneTimer::FarmTek), QByteArray("\r\n"));
-    EXPECT_EQ(LaneLineEnd(LaneTimer::Ddi), QByteArray("\r"));
-    EXPECT_EQ(LaneLineEnd(LaneTimer::RaceBox), QByteArray("\r\n"));
-    EXPECT_EQ(laneTimerFromCode(7), LaneTimer::RaceBox);
     EXPECT_EQ(FarmTekLaneLetters("AxA\x80" "B", 0), QByteArray("XxXYZ"));
     EXPECT_EQ(FarmTekLaneLetters("AxA\x80" "B", 1), QByteArray("UxUVW"));
 }
@@ -165,7 +160,7 @@ QByteArray junk(QRandomGenerator &rng, int n)
 
 class NoisyStream {
 public:
-    NoisyStream(LaneTimer type, quint32 seed) : type_(type), rng_(seed) {}
+    NoisyStream(KasTimerType type, quint32 seed) : type_(type), rng_(seed) {}
 
     QByteArray bytes;
     QStringList events;
@@ -193,18 +188,18 @@ public:
     }
 
 private:
-    LaneTimer type_;
+    KasTimerType type_;
     QRandomGenerator rng_;
     qint64 counter_ = 1000;
 
     int bounded(int n) { return int(rng_.bounded(n)); }
-    QByteArray end() { return LaneLineEnd(type_); }
+    QByteArray end() { return TimerLineEnd(type_).toLatin1(); }
     QByteArray digits(qint64 v, int width) { return QByteArray::number(v).rightJustified(width, '0'); }
 
     void message(QByteArray *msg, QString *event, int *from, int *to)
     {
         switch (type_) {
-        case LaneTimer::RaceAmerica:
+        case KasTimerType::RaceAmerica:
             if (bounded(2)) {
                 const qint64 l = bounded(10000), r = bounded(10000);
                 *msg = "7" + digits(l, 4) + digits(r, 4) + "00";
@@ -225,7 +220,7 @@ private:
                 *event = describe(e);
             }
             break;
-        case LaneTimer::FarmTek: {
+        case KasTimerType::FarmTek: {
             // Wire bytes of the left port: a finish (0x80 and six digits).
             const qint64 v = bounded(100000);
             QByteArray d = digits(v, 6);
@@ -239,8 +234,8 @@ private:
             *event = describe(e);
             break;
         }
-        case LaneTimer::Ddi:
-        case LaneTimer::RaceBox: {
+        case KasTimerType::Ddi:
+        case KasTimerType::RaceBox: {
             static const char letters[] = {'A', 'B', 'C', 'D'};
             const char c = letters[bounded(4)];
             counter_ += 1 + bounded(50000);
@@ -266,8 +261,8 @@ private:
             case 1: bytes += bounded(2) ? "\r" : "\n"; break;
             default:
                 switch (type_) {
-                case LaneTimer::RaceAmerica: bytes += (bounded(2) ? "7" : "3") + digits(bounded(1000), 1 + bounded(6)); break;
-                case LaneTimer::FarmTek: bytes += "\x80" + digits(bounded(100), 1 + bounded(4)); break;
+                case KasTimerType::RaceAmerica: bytes += (bounded(2) ? "7" : "3") + digits(bounded(1000), 1 + bounded(6)); break;
+                case KasTimerType::FarmTek: bytes += "\x80" + digits(bounded(100), 1 + bounded(4)); break;
                 default: bytes += QByteArray(1, "ABCD"[bounded(4)]) + digits(bounded(10), 14); break;
                 }
                 bytes += end();
@@ -279,7 +274,7 @@ private:
 
 TEST(LaneProtocol, NoiseAroundValidMessagesLeavesExactlyTheirEvents)
 {
-    for (LaneTimer type : {LaneTimer::RaceAmerica, LaneTimer::FarmTek, LaneTimer::Ddi, LaneTimer::RaceBox}) {
+    for (KasTimerType type : {KasTimerType::RaceAmerica, KasTimerType::FarmTek, KasTimerType::Ddi, KasTimerType::RaceBox}) {
         for (quint32 seed = 1; seed <= 200; ++seed) {
             NoisyStream s(type, seed * 7919u + quint32(type));
             s.build(12);

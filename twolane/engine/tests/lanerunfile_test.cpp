@@ -57,7 +57,7 @@ TEST(LaneRunFile, LinesOfAPairByteForByte)
     EXPECT_EQ(LaneRunLine(dnf, 0, kStamp, ra).section(u',', 3, 3), QStringLiteral("32.345+DNF"));
 
     RunLineContext raceBox;
-    raceBox.timer = LaneTimer::RaceBox;
+    raceBox.timer = KasTimerType::RaceBox;
     EXPECT_EQ(LaneRunLine(rightPane(), 1, kStamp, raceBox),
               QStringLiteral("06/14/2025  13:05:09,Right Lane,  7 AS   ,31.002    ,1.500,NO ,0.000, ,0.000, , ,"));
 
@@ -79,8 +79,8 @@ TEST(LaneRunFile, LinesOfAPairByteForByte)
 
 TEST(LaneRunFile, PlainAndEncipheredFiles)
 {
-    EXPECT_EQ(RunFilePath(QStringLiteral("/ev/club.TMR"), QStringLiteral("ZOVA NATIONAL")), QStringLiteral("/ev/club.DAT"));
-    EXPECT_EQ(RunFilePath(QStringLiteral("/ev/club.TMR"), QString()), QStringLiteral("/ev/club.edt"));
+    EXPECT_EQ(RunFilePath(QStringLiteral("/ev/club.TMR"), true), QStringLiteral("/ev/club.DAT"));
+    EXPECT_EQ(RunFilePath(QStringLiteral("/ev/club.TMR"), false), QStringLiteral("/ev/club.edt"));
 
     QTemporaryDir dir;
     const QString plain = dir.filePath(QStringLiteral("a.DAT")), ciphered = dir.filePath(QStringLiteral("a.edt"));

@@ -157,6 +157,17 @@ TEST_P(LaneStorageTest, EachLaneNumbersItsOwnRuns)
     EXPECT_EQ(runs("12").size(), 3);
 }
 
+TEST_P(LaneStorageTest, RecordFileNamedBySafeCharactersOnly)
+{
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No) VALUES ('../S S', '5/', 'M5')"));
+    LaneRunInput run = pane("5/", 1, "30.0");
+    run.classDes = QStringLiteral("../S S");
+    const LaneStoreResult r = storage_->storeNew(run);
+    ASSERT_EQ(r.outcome, LaneStoreOutcome::Stored) << r.message.toStdString();
+    EXPECT_EQ(r.noticeFile, QDir(dataPath(QStringLiteral("tmp"))).filePath(QStringLiteral("SS5.1")));
+    EXPECT_TRUE(QFile::exists(r.noticeFile));
+}
+
 TEST_P(LaneStorageTest, RefusedRunsWriteNothing)
 {
     struct Case {

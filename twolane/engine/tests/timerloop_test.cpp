@@ -1,0 +1,259 @@
+// The two-lane timer loop: lines taken whole across ticks, a line refused or
+// not understood never takes the following lines with it, a repeated line
+// is handled each time; a RaceAmerica pair started with a red light and
+// finished becomes panes, stored runs, notices and run file lines; the run
+// file replayed stores the same rows; the lane displays get their texts.
+#include "qtprint.h"
+#include "engine/timerloop.h"
+
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "recording/deskevent.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace vm;
+using namespace vm::twolane;
+
+namespace {
+
+const QByteArray kStartLine = "7" "0511" "0480" "00";
+const QByteArray kFinishLine = "3" "11111" "22222" "0000000000" "0511" "0480" "02111" "02222" "000000000000";
+
+struct Recorded : LoopHooks {
+    QStringList log;
+    QList<QPair<int, QByteArray>> sent;
+    void logTree(const QString &t) override { log << t; }
+    void sendToDisplay(int lane, const QByteArray &m) override { sent << qMakePair(lane, m); }
+};
+
+class LoopFixture {
+public:
+    explicit LoopFixture(KasTimerType type)
+    {
+        settings.timerType = type;
+        settings.minRunTime.clear();
+        settings.lineEnd = TimerLineEnd(type);
+    }
+    void stage(const char *left, const char *right)
+    {
+        loop.input(0).text = QString::fromLatin1(left);
+        loop.input(0).name = QStringLiteral("Ann Lee");
+        loop.input(1).text = QString::fromLatin1(right);
+        loop.input(1).name = QStringLiteral("Bo Dee");
+    }
+    qint64 now = 1000;
+    KasSettings settings;
+    PaneModel panes{[this] { return now; }};
+    Recorded hooks;
+    TimerLoop loop{panes, settings, &hooks};
+};
+
+TEST(TimerLoop, UnfinishedLineWaitsForItsLineEnd)
+{
+    LoopFixture f(KasTimerType::RaceAmerica);
+    f.stage("12 STR", "7 STR");
+    f.loop.receive(0, kStartLine + "\r" + kFinishLine.left(20));
+    f.loop.tick();
+    EXPECT_EQ(f.loop.carsOn(0), 1);
+    EXPECT_EQ(f.panes.pane(0).rt, QStringLiteral("0.511"));
+    EXPECT_TRUE(f.panes.pane(0).time.isEmpty());
+    f.loop.receive(0, kFinishLine.mid(20) + "\r");
+    f.loop.tick();
+    EXPECT_EQ(f.loop.carsOn(0), 0);
+    EXPECT_EQ(f.panes.pane(0).time, QStringLiteral("11.111"));
+    EXPECT_EQ(f.panes.pane(1).time, QStringLiteral("22.222"));
+}
+
+TEST(TimerLoop, RefusedOrUnknownLinesKeepTheLinesAfterThem)
+{
+    struct Case {
+        const char *name;
+        KasTimerType type;
+        QByteArray before; // lines before the start and finish, same read
+    };
+    const QList<Case> cases = {
+        {"status line", KasTimerType::RaceAmerica, "D\r"},
+        {"run without cars", KasTimerType::RaceAmerica, "3" "00000" "00000" "0000000000" "8888" "8888" "00000" "00000\r"},
+        {"700B start", KasTimerType::RaceAmerica, "7051105220700B\r"},
+        {"finish with no car on course", KasTimerType::RaceAmerica, kFinishLine + "\r"},
+        {"noise", KasTimerType::RaceAmerica, "%%7x1\r"},
+    };
+    for (const Case &c : cases) {
+        LoopFixture f(c.type);
+        f.stage("12 STR", "7 STR");
+        f.loop.receive(0, c.before + kStartLine + "\r" + kFinishLine + "\r");
+        f.loop.tick();
+        EXPECT_EQ(f.panes.pane(0).time, QStringLiteral("11.111")) << c.name;
+        EXPECT_EQ(f.panes.pane(1).time, QStringLiteral("22.222")) << c.name;
+        EXPECT_EQ(f.panes.pane(0).carNo, QStringLiteral("12")) << c.name;
+    }
+}
+
+TEST(TimerLoop, RepeatedFarmTekLinesAreEachHandled)
+{
+    LoopFixture f(KasTimerType::FarmTek);
+    f.loop.input(0).text = QStringLiteral("12 STR");
+    f.loop.receive(0, "A\r\n");
+    f.loop.tick();
+    f.loop.input(0).text = QStringLiteral("30 STR");
+    // The second start and two equal finishes in one read, the last one cut.
+    f.loop.receive(0, "A\r\n\x80" "543210\r\n\x80" "5432");
+    f.loop.tick();
+    EXPECT_EQ(f.loop.carsOn(0), 1);
+    EXPECT_EQ(f.panes.pane(2).time, QStringLiteral("12.345")); // the older car, 12
+    EXPECT_EQ(f.panes.pane(2).carNo, QStringLiteral("12"));
+    f.loop.receive(0, "10\r\n");
+    f.loop.tick();
+    EXPECT_EQ(f.loop.carsOn(0), 0);
+    EXPECT_EQ(f.panes.pane(0).time, QStringLiteral("12.345"));
+    EXPECT_EQ(f.panes.pane(0).carNo, QStringLiteral("30"));
+}
+
+TEST(TimerLoop, DdiLanesTimedFromTheirCounters)
+{
+    LoopFixture f(KasTimerType::Ddi);
+    f.stage("12 STR", "7 STR");
+    f.loop.receive(0, "A1000\rC1500\rD14000\rB13345\r");
+    f.loop.tick();
+    EXPECT_EQ(f.panes.pane(0).time, QStringLiteral("12.345"));
+    EXPECT_EQ(f.panes.pane(1).time, QStringLiteral("12.500"));
+}
+
+TEST(TimerLoop, DisplaysAtARaceAmericaStart)
+{
+    QTemporaryDir dir;
+    LoopFixture f(KasTimerType::RaceAmerica);
+    f.settings.displayPort1 = QStringLiteral("COM3");
+    f.settings.displayPort2 = QStringLiteral("COM4");
+    f.settings.displayPrefix = QStringLiteral("2h");
+    f.settings.displayTerminator = QStringLiteral("13h");
+    f.loop.setProgramFolder(dir.path());
+    QFile r(dir.filePath(QStringLiteral("rDisplay.txt")));
+    ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+    r.write("7,STR,HELLO\r\n");
+    r.close();
+    f.stage("12 STR", "7 STR");
+    f.loop.receive(0, kStartLine + "\r");
+    f.loop.tick();
+    const QList<QPair<int, QByteArray>> expected = {qMakePair(0, QByteArray("\x02" "0.511\r")),
+                                                    qMakePair(1, QByteArray("\x02" "HELLO\r"))};
+    EXPECT_EQ(f.hooks.sent, expected);
+    // A lane without a display gets nothing.
+    LoopFixture g(KasTimerType::RaceAmerica);
+    g.settings.displayPort1 = QStringLiteral("NONE");
+    g.loop.receive(0, kStartLine + "\r");
+    g.loop.tick();
+    EXPECT_TRUE(g.hooks.sent.isEmpty());
+}
+
+// --- With the event database --------------------------------------------
+
+class TimerLoopStoreTest : public test::EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        exec(QStringLiteral("UPDATE Event SET Event_Type = 1, Event_Style = 0, Event_NumRunsPerCourse = 6,"
+                            " Event_NumCourses = 2"));
+        for (const char *car : {"12", "7"})
+            exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
+                                " VALUES ('STR', ?, ?, 'Ann', 'Lee')"),
+                 {QString::fromLatin1(car), QStringLiteral("M") + QString::fromLatin1(car)});
+        QString error;
+        ASSERT_TRUE(ReadDeskEvent(db(), &ev_, &error)) << error.toStdString();
+        storageSettings_.announceFolder = dataPath(QStringLiteral("tmp"));
+        storage_ = std::make_unique<LaneRunStorage>(db(), ev_, storageSettings_);
+    }
+    void TearDown() override
+    {
+        storage_.reset();
+        EventTest::TearDown();
+    }
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    QStringList rows(const QString &sql)
+    {
+        const SqlResult r = ExecuteSql(db(), sql);
+        QStringList out;
+        for (size_t i = 0; i < r.size(); ++i) {
+            QStringList f;
+            for (int c = 0; c < r.rows[i].count(); ++c)
+                f << r.value(i, c).toString();
+            out << f.join(u'/');
+        }
+        return out;
+    }
+    QStringList runRows()
+    {
+        return rows(QStringLiteral("SELECT CT_DR_Number, CT_ClassDes, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone,"
+                                   " CT_Stat, CT_CorrectedTime, CT_RT, CT_60FT, CT_TimeStamp FROM CombTimes"
+                                   " ORDER BY CT_ID"));
+    }
+    QStringList noticeRows()
+    {
+        return rows(QStringLiteral("SELECT AN_Action, AN_Number, AN_CourseNum, AN_RunNum, AN_Time, AN_Stat,"
+                                   " AN_CorrectedTime, AN_TimeStamp FROM Announce ORDER BY AN_ID"));
+    }
+
+    DeskEvent ev_;
+    LaneStorageSettings storageSettings_;
+    std::unique_ptr<LaneRunStorage> storage_;
+};
+
+TEST_P(TimerLoopStoreTest, PairStoredWrittenAndReplayed)
+{
+    const QString runFile = dataPath(QStringLiteral("event.DAT"));
+    const QDateTime moment(QDate(2025, 6, 14), QTime(13, 5, 9));
+    {
+        LoopFixture f(KasTimerType::RaceAmerica);
+        f.loop.setStorage(storage_.get());
+        f.loop.setRunFile(runFile, true);
+        f.loop.setClock([&] { return moment; });
+        f.stage("12STR", "STR7");
+        f.loop.receive(0, kStartLine + "\r");
+        f.loop.tick();
+        EXPECT_EQ(f.panes.pane(1).rl, QStringLiteral("YES")); // 0.480: a red light
+        f.loop.receive(0, kFinishLine + "\r");
+        f.loop.tick();
+        EXPECT_EQ(f.panes.pane(0).inDb, QStringLiteral("1L"));
+        EXPECT_EQ(f.panes.pane(1).inDb, QStringLiteral("1R"));
+    }
+    const QStringList stored = runRows();
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("12/STR/1/1/11.111/0/1/11.111/0.511/2.111/06/14/2025  13:05:09"),
+                                   QStringLiteral("7/STR/2/1/0/0/4/RL/0.48/2.222/06/14/2025  13:05:09")}));
+    EXPECT_EQ(noticeRows(), (QStringList{QStringLiteral("Update/12/1/1/11.111/1/11.111/06/14/2025  13:05:09"),
+                                         QStringLiteral("Update/7/2/1/0/4/9999.997/06/14/2025  13:05:09")}));
+
+    // The run file, byte for byte.
+    QFile file(runFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    EXPECT_EQ(bytes, QByteArray("06/14/2025  13:05:09,Left  Lane, 12 STR  ,11.111    ,0.511,NO ,0.000, ,2.111, ,1L,\r\n"
+                                "06/14/2025  13:05:09,Right Lane,  7 STR  ,22.222    ,0.480,YES,0.000, ,2.222, ,1R,\r\n"));
+
+    // The replay on an empty event stores the same rows.
+    exec(QStringLiteral("DELETE FROM CombTimes"));
+    exec(QStringLiteral("DELETE FROM Announce"));
+    const QStringList datRows = DatListRows(QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    ASSERT_EQ(datRows.size(), 1);
+    LoopFixture g(KasTimerType::RaceAmerica);
+    g.loop.setStorage(storage_.get());
+    g.loop.setClock([&] { return moment; });
+    g.loop.input(0).text = ReplayLeftCar(datRows[0]);
+    g.loop.input(1).text = ReplayRightCar(datRows[0]);
+    g.loop.feedLine(ReplayStartLine(datRows[0]));
+    g.loop.tick();
+    g.loop.feedLine(ReplayFinishLine(datRows[0], false));
+    g.loop.tick();
+    EXPECT_EQ(runRows(), stored);
+}
+
+VM_INSTANTIATE_ENGINES(TimerLoopStoreTest);
+
+} // namespace

@@ -1,0 +1,364 @@
+#include "timerloop.h"
+
+#include "core/numformat.h"
+#include "recording/carentry.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vm::twolane {
+
+namespace {
+
+const QString kByeName = QStringLiteral("BYE");
+
+QString seconds(qint64 ms) { return FormatNumber(double(ms) / 1000.0, QStringLiteral("#0.000")); }
+
+bool showsRt(const PaneRecord &p) { return !p.rt.isEmpty() && p.rt != QStringLiteral("RT"); }
+
+// A display file's lines; none when the file is not there.
+std::optional<QStringList> displayFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QString text = QString::fromLatin1(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+TimerLoop::TimerLoop(PaneModel &panes, const KasSettings &settings, LoopHooks *hooks)
+    : panes_(panes), settings_(settings), hooks_(hooks ? hooks : &noHooks_),
+      clock_([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void TimerLoop::setRunFile(const QString &path, bool plain)
+{
+    runFile_ = path;
+    plainRunFile_ = plain;
+}
+
+void TimerLoop::receive(int index, const QByteArray &bytes)
+{
+    ports_.at(index).append(settings_.timerType == KasTimerType::FarmTek ? FarmTekLaneLetters(bytes, index) : bytes);
+}
+
+void TimerLoop::feedLine(const QString &line)
+{
+    ports_[0].replace((line + TimerLineEnd(settings_.timerType)).toLatin1());
+}
+
+QString TimerLoop::RunTimeStamp(const QDateTime &moment) { return moment.toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss")); }
+
+void TimerLoop::tick()
+{
+    for (int n = 0; n < 4; ++n)
+        panes_.ShowPaneTime(n, QString());
+    for (LaneReceiver &port : ports_) {
+        const QList<QByteArray> lines = port.takeLines();
+        for (const QByteArray &line : lines)
+            if (const std::optional<LaneEvent> e = ParseLaneLine(line, settings_.timerType))
+                handle(*e);
+    }
+}
+
+void TimerLoop::handle(const LaneEvent &e)
+{
+    const QString line = QString::fromLatin1(e.line);
+    switch (e.kind) {
+    case LaneEvent::ThirdBeam:
+        return;
+    case LaneEvent::Button:
+        log(line);
+        if (settings_.buttonStartsTree)
+            hooks_->startTree();
+        return;
+    case LaneEvent::Start:
+        log(line);
+        if (e.lane == 2) {
+            raceAmericaStart(e);
+        } else {
+            if (e.counter)
+                startCounters_[e.lane] << *e.counter;
+            laneStart(e);
+        }
+        return;
+    case LaneEvent::Finish:
+        log(line);
+        if (e.lane == 2)
+            raceAmericaFinish(e);
+        else
+            laneFinish(e);
+        return;
+    }
+}
+
+QString TimerLoop::carOf(int pane, const char *side) const
+{
+    const PaneRecord &p = panes_.pane(pane);
+    return QString::fromLatin1(side) + (p.name == kByeName ? kByeName : p.carNo + u' ' + p.carClass);
+}
+
+void TimerLoop::showRt(int pane, qint64 rtMs, bool colour)
+{
+    panes_.setField(pane, PaneField::RT, seconds(rtMs));
+    if (!colour)
+        return;
+    if (rtMs >= 500) {
+        panes_.setField(pane, PaneField::RL, QStringLiteral("NO"));
+        panes_.ChangeFrameBackColor(pane, PaneColor::kButtonFace, PaneColor::kBlack);
+    } else {
+        panes_.setField(pane, PaneField::RL, QStringLiteral("YES"));
+        panes_.ChangeFrameBackColor(pane, PaneColor::kRed, PaneColor::kWhite);
+    }
+}
+
+void TimerLoop::markRedLight(int lane)
+{
+    const PaneRecord &p = panes_.pane(lane);
+    if (p.name == kByeName)
+        return;
+    const double rt = Val(p.rt);
+    if (rt >= 0.5 && rt != Val(codes_.subZeroRT) / 1000.0) {
+        panes_.setField(lane, PaneField::RL, QStringLiteral("NO"));
+        panes_.setRedLightColor(lane, PaneColor::kBlack);
+    } else {
+        panes_.setField(lane, PaneField::RL, QStringLiteral("YES"));
+        panes_.ChangeFrameBackColor(lane, PaneColor::kRed, PaneColor::kWhite);
+    }
+}
+
+void TimerLoop::startCar(int lane)
+{
+    const CarInput &box = inputs_[lane];
+    QString number, cls;
+    SplitCarNumberClass(box.text.trimmed(), &number, &cls);
+    panes_.StartCarOnPane(lane, number, cls, box.name, box.car, 0);
+    panes_.setField(lane, PaneField::InDB, QString());
+    const bool shown = panes_.pane(lane).name.trimmed() != kByeName;
+    if (settings_.vmKasUpdateDB)
+        panes_.setControls(lane, shown, true, shown, true, false);
+    else
+        panes_.setControls(lane, false, false, false, false, false);
+}
+
+void TimerLoop::sendDisplays()
+{
+    const DisplayFormat format{settings_.displayPrefix, settings_.displayPostfix, settings_.displayTerminator,
+                               settings_.displayReverse};
+    for (int lane = 0; lane < 2; ++lane) {
+        const QString port = lane == 0 ? settings_.displayPort1 : settings_.displayPort2;
+        if (port.trimmed().isEmpty() || port.trimmed().compare(QStringLiteral("NONE"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QString rtText = FormatNumber(Val(panes_.pane(lane).rt), QStringLiteral("0.000"));
+        QString number, cls;
+        SplitCarNumberClass(inputs_[lane].text.trimmed(), &number, &cls);
+        const std::optional<QStringList> file = displayFile(
+            QDir(programFolder_).filePath(lane == 0 ? QStringLiteral("lDisplay.txt") : QStringLiteral("rDisplay.txt")));
+        for (const QString &text : DisplayTextsAtStart(file ? &*file : nullptr, number, cls, rtText))
+            hooks_->sendToDisplay(lane, DisplayMessageFor(format, text));
+    }
+}
+
+void TimerLoop::raceAmericaStart(const LaneEvent &e)
+{
+    const QString line = QString::fromLatin1(e.line);
+    if (e.code700B) {
+        log(QStringLiteral("7 - 700B, code ignored"));
+        return;
+    }
+    if (carsOn_[0] >= 2 || carsOn_[1] >= 2) {
+        log((line.contains(QStringLiteral("0000")) ? QStringLiteral("Max Cars on course, ignoring start (")
+                                                   : QStringLiteral("Max Cars on course, ignoring start with possible good RT ("))
+            + line + u')');
+        return;
+    }
+    const QString rtField[2] = {line.mid(1, 4), line.mid(5, 4)};
+    if (!hooks_->paused()) {
+        for (int lane = 0; lane < 2; ++lane)
+            if ((rtField[lane] != QStringLiteral("0000") || settings_.barCodeDropZeroRT)
+                && rtField[lane] != codes_.byeRunRT && inputs_[lane].text.trimmed().isEmpty())
+                inputs_[lane] = hooks_->takeCarFromGrid(lane);
+    }
+    for (int row = 1; row >= 0; --row) {
+        if (showsRt(panes_.pane(2 * row)) && showsRt(panes_.pane(2 * row + 1))) {
+            panes_.ShiftTimePaneDown(2 * row + 1, true);
+            panes_.ShiftTimePaneDown(2 * row, true);
+        }
+    }
+    for (int lane = 0; lane < 2; ++lane) {
+        panes_.setField(lane, PaneField::Time, QString());
+        showRt(lane, *e.rt[lane], false);
+    }
+    sendDisplays();
+    markRedLight(0);
+    markRedLight(1);
+    startCar(0);
+    startCar(1);
+    log(QStringLiteral("START : ") + carOf(0, "Left: ") + carOf(1, ", Right: "));
+    inputs_[0] = CarInput();
+    inputs_[1] = CarInput();
+    ++carsOn_[0];
+    ++carsOn_[1];
+    hooks_->pump();
+}
+
+void TimerLoop::raceAmericaFinish(const LaneEvent &e)
+{
+    const QString line = QString::fromLatin1(e.line);
+    const QString rtField[2] = {line.mid(21, 4), line.mid(25, 4)};
+    if (rtField[0] == codes_.byeRunRT && rtField[1] == codes_.byeRunRT) {
+        log(QStringLiteral("3 - 88888888, code ignored"));
+        return;
+    }
+    for (int lane = 0; lane < 2; ++lane) {
+        if (carsOn_[lane] == 0) {
+            log(line + QStringLiteral(": No cars on ") + (lane == 0 ? QStringLiteral("LEFT") : QStringLiteral("RIGHT"))
+                + QStringLiteral(" course and received finish trip, ignoring. (L: Time=") + line.mid(1, 5)
+                + QStringLiteral(",RT=") + rtField[0] + QStringLiteral(" ; R: Time=") + line.mid(6, 5)
+                + QStringLiteral(",RT=") + rtField[1] + u')');
+            return;
+        }
+    }
+    const int pane[2] = {carsOn_[0] >= 2 ? 2 : 0, carsOn_[1] >= 2 ? 3 : 1};
+    for (int lane = 0; lane < 2; ++lane) {
+        if (panes_.pane(pane[lane]).name == kByeName)
+            continue;
+        panes_.ShowPaneTime(pane[lane], QString::number(*e.et[lane]));
+        showRt(pane[lane], *e.rt[lane], true);
+        panes_.setField(pane[lane], PaneField::SixtyFt, seconds(*e.sixtyFt[lane]));
+    }
+    carsOn_[0] = qMax(0, carsOn_[0] - 1);
+    carsOn_[1] = qMax(0, carsOn_[1] - 1);
+    log(QStringLiteral("FINISH: ") + carOf(pane[0], "Left: ") + carOf(pane[1], ", Right: "));
+    hooks_->pump();
+    const QString stamp = RunTimeStamp(clock_());
+    panes_.setField(pane[0], PaneField::TimeStamp, stamp);
+    panes_.setField(pane[1], PaneField::TimeStamp, stamp);
+    if (settings_.printTimeSlips)
+        hooks_->printTimeSlip(pane[0], pane[1]);
+    store(pane[0], stamp);
+    store(pane[1], stamp);
+    if (settings_.postTimeSlips)
+        hooks_->postTimeSlip(pane[0], pane[1]);
+    if (!hooks_->sameCar()) {
+        writeRunLine(pane[0], stamp);
+        writeRunLine(pane[1], stamp);
+    }
+    hooks_->writeKasScreen();
+    panes_.setStartTime(pane[0], 0);
+    panes_.setStartTime(pane[1], 0);
+}
+
+void TimerLoop::laneStart(const LaneEvent &e)
+{
+    const int lane = e.lane;
+    panes_.ShiftTimePaneDown(lane + 2, true);
+    panes_.ShiftTimePaneDown(lane, true);
+    startCar(lane);
+    inputs_[lane] = CarInput();
+    ++carsOn_[lane];
+    hooks_->pump();
+    if (hooks_->nextFrameShown(lane) && !inputs_[lane + 2].text.isEmpty()) {
+        inputs_[lane] = inputs_[lane + 2];
+        inputs_[lane + 2] = CarInput();
+    }
+}
+
+void TimerLoop::laneFinish(const LaneEvent &e)
+{
+    const int lane = e.lane;
+    if (carsOn_[lane] == 0)
+        return;
+    qint64 et = 0;
+    if (e.counter) {
+        // The oldest car's start counter; a finish before any start is ignored.
+        if (startCounters_[lane].isEmpty())
+            return;
+        et = *e.counter - startCounters_[lane].takeFirst();
+        if (et < 0)
+            return;
+    } else {
+        et = *e.et[lane];
+    }
+    const int pane = (qMin(carsOn_[lane], 3) - 1) * 2 + lane;
+    if (panes_.pane(pane).name != kByeName) {
+        panes_.ShowPaneTime(pane, QString::number(et));
+        panes_.setField(pane, PaneField::RT, QString());
+        panes_.setField(pane, PaneField::SixtyFt, QString());
+    }
+    --carsOn_[lane];
+    log(QStringLiteral("FINISH: ") + carOf(pane, lane == 0 ? "Left: " : "Right: "));
+    hooks_->pump();
+    const QString stamp = RunTimeStamp(clock_());
+    panes_.setField(pane, PaneField::TimeStamp, stamp);
+    if (settings_.printTimeSlips)
+        hooks_->printTimeSlip(pane, 0);
+    if (settings_.postTimeSlips)
+        hooks_->postTimeSlip(pane, 0);
+    store(pane, stamp);
+    if (!hooks_->sameCar())
+        writeRunLine(pane, stamp);
+    hooks_->writeKasScreen();
+    panes_.setStartTime(pane, 0);
+}
+
+void TimerLoop::store(int pane, const QString &stamp)
+{
+    if (!settings_.vmKasUpdateDB || storage_ == nullptr)
+        return;
+    const PaneRecord &p = panes_.pane(pane);
+    LaneRunInput in;
+    in.car = p.carNo;
+    in.classDes = p.carClass;
+    in.name = p.name;
+    in.lane = pane % 2;
+    in.timeText = p.time;
+    in.redLight = p.rl.trimmed() == QStringLiteral("YES");
+    in.dnf = p.dnf;
+    in.rt = p.rt;
+    in.sixtyFt = p.sixtyFt;
+    in.timeStamp = stamp;
+    const LaneStoreResult r = storage_->storeNew(in);
+    switch (r.outcome) {
+    case LaneStoreOutcome::Stored:
+    case LaneStoreOutcome::Restored:
+        panes_.setField(pane, PaneField::InDB, r.runMark);
+        break;
+    case LaneStoreOutcome::Nothing:
+        break;
+    case LaneStoreOutcome::Failed:
+        panes_.setField(pane, PaneField::Info, QStringLiteral("Not stored: ") + r.message);
+        panes_.ChangeFrameBackColor(pane, PaneColor::kBlue, PaneColor::kWhite);
+        break;
+    default:
+        panes_.setField(pane, PaneField::Info, r.message);
+        panes_.ChangeFrameBackColor(pane, r.back, r.fore);
+        break;
+    }
+    panes_.setField(pane, PaneField::TimeUndo, panes_.pane(pane).time);
+    if (panes_.pane(pane).dnf)
+        panes_.ChangeFrameBackColor(pane, PaneColor::kBlack, PaneColor::kWhite);
+}
+
+void TimerLoop::writeRunLine(int pane, const QString &stamp)
+{
+    if (runFile_.isEmpty())
+        return;
+    RunLineContext ctx;
+    ctx.timer = settings_.timerType;
+    ctx.ladderLoaded = panes_.challengeLoaded();
+    ctx.pane0Info = panes_.pane(0).info;
+    ctx.pane1Info = panes_.pane(1).info;
+    QString error;
+    if (!AppendRunLine(runFile_, LaneRunLine(panes_.pane(pane), pane, stamp, ctx), plainRunFile_, &error))
+        hooks_->runFileProblem(error);
+}
+
+} // namespace vm::twolane

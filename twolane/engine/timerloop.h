@@ -1,0 +1,125 @@
+#pragma once
+// The two-lane timer loop (Timer1_Timer): on every tick it refreshes the
+// running clocks, takes the whole lines each timer port has delivered (an
+// unfinished last line waits in its port's receiver for the next tick) and
+// turns each line's lane event into changes of the result panes: a start
+// puts the staged cars on the top panes with their reaction times and red
+// lights and sends the lane displays their texts; a finish shows the time
+// and 60 ft, stores the run (LaneRunStorage), appends the run file line and
+// asks the window to print, post and save its panes.
+//
+// A line that matches no frame is skipped and the lines after it are still
+// handled; a line that is understood but refused (a "700B" start, a start
+// with two cars on a lane, a finish with no car on course, a run without
+// cars) is logged and passed over in the same way. No line is ever removed
+// from a receiver because an equal one was handled.
+//
+// DDI and RaceBox lanes are timed from their lines' counters: a lane's
+// elapsed time is its finish counter less the start counter of its oldest
+// car on course.
+
+#include "lanedisplay.h"
+#include "lanerunfile.h"
+#include "laneprotocol.h"
+#include "lanestorage.h"
+#include "panemodel.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace vm::twolane {
+
+// A car input box (tbCarInput with its name and car labels).
+struct CarInput {
+    QString text, name, car;
+    bool operator==(const CarInput &) const = default;
+};
+
+// What the loop asks of the window. Defaults: nothing to do.
+class LoopHooks {
+public:
+    virtual ~LoopHooks() = default;
+    virtual void logTree(const QString &) {}                   // LogTree
+    virtual void pump() {}                                     // pending window events
+    virtual void startTree() {}                                // cmdStartTree_Click
+    virtual bool paused() const { return false; }              // ckPause
+    virtual bool sameCar() const { return false; }             // ckChalSameCar
+    virtual bool nextFrameShown(int /*lane*/) const { return true; } // InputFrame 2 / 3
+    virtual CarInput takeCarFromGrid(int /*lane*/) { return {}; }    // TakeCarFromGridList
+    virtual void sendToDisplay(int /*lane*/, const QByteArray &) {}  // the lane's display port
+    virtual void printTimeSlip(int /*left*/, int /*right*/) {}
+    virtual void postTimeSlip(int /*left*/, int /*right*/) {}
+    virtual void writeKasScreen() {}                          // the pane snapshot
+    virtual void runFileProblem(const QString &) {}           // the run file could not be written
+};
+
+class TimerLoop {
+public:
+    TimerLoop(PaneModel &panes, const KasSettings &settings, LoopHooks *hooks = nullptr);
+
+    // Run storage (VmKasUpdateDB); none: runs are shown, not stored.
+    void setStorage(LaneRunStorage *storage) { storage_ = storage; }
+    // The run file; empty: none is written.
+    void setRunFile(const QString &path, bool plain);
+    // The folder of lDisplay.txt and rDisplay.txt.
+    void setProgramFolder(const QString &folder) { programFolder_ = folder; }
+    // The clock of the run time stamps (tests pass their own).
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    void setRaceAmericaCodes(const RaceAmericaCodes &codes) { codes_ = codes; }
+
+    // The timer ports' bytes: the receive handler appends (FarmTek lane
+    // letters already in); the simulated input and the replay replace.
+    LaneReceiver &port(int index) { return ports_.at(index); }
+    void receive(int index, const QByteArray &bytes);
+    // The simulated input: one line, with the timer type's line end.
+    void feedLine(const QString &line);
+
+    CarInput &input(int box) { return inputs_.at(box); }
+    int carsOn(int lane) const { return carsOn_.at(lane); }
+    void setCarsOn(int lane, int count) { carsOn_.at(lane) = count; }
+
+    // One tick.
+    void tick();
+
+    // The run time stamp of a moment: "mm/dd/yyyy  HH:MM:SS".
+    static QString RunTimeStamp(const QDateTime &moment);
+
+private:
+    void handle(const LaneEvent &e);
+    void raceAmericaStart(const LaneEvent &e);
+    void raceAmericaFinish(const LaneEvent &e);
+    void laneStart(const LaneEvent &e);
+    void laneFinish(const LaneEvent &e);
+    void startCar(int lane);
+    void markRedLight(int lane);
+    void showRt(int pane, qint64 rtMs, bool colour);
+    void sendDisplays();
+    void finishPane(int pane, const QString &stamp);
+    void store(int pane, const QString &stamp);
+    void writeRunLine(int pane, const QString &stamp);
+    QString carOf(int pane, const char *side) const;
+    void log(const QString &text) { hooks_->logTree(text); }
+
+    PaneModel &panes_;
+    const KasSettings &settings_;
+    LoopHooks *hooks_;
+    LoopHooks noHooks_;
+    LaneRunStorage *storage_ = nullptr;
+    QString runFile_;
+    bool plainRunFile_ = true;
+    QString programFolder_;
+    std::function<QDateTime()> clock_;
+    RaceAmericaCodes codes_;
+    std::array<LaneReceiver, 2> ports_;
+    std::array<CarInput, 4> inputs_;
+    std::array<int, 2> carsOn_{0, 0};
+    // DDI, RaceBox: the start counters of each lane's cars on course, oldest first.
+    std::array<QList<qint64>, 2> startCounters_;
+};
+
+} // namespace vm::twolane
