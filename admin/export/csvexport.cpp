@@ -938,14 +938,16 @@ CsvExportOutcome ExportCsvResults(DbConnection &conn, const CsvExportRequest &re
 
     // The scoring columns, fresh.
     QString error;
-    if (!UpdateAllBestTimes(conn, request.rules, false, &error))
-        return fail(error.isEmpty() ? QStringLiteral("The best times could not be updated") : error);
-    if (request.rules.family != 1 && !ComputeCumulativeWinMargin(conn, QString(), &error))
-        return fail(error);
-    FinishOptions finish;
-    finish.progress = hooks.status;
-    if (!ComputeFinishPositions(conn, request.rules, finish))
-        return fail(QStringLiteral("The finishing positions could not be computed"));
+    if (request.refreshScoring) {
+        if (!UpdateAllBestTimes(conn, request.rules, false, &error))
+            return fail(error.isEmpty() ? QStringLiteral("The best times could not be updated") : error);
+        if (request.rules.family != 1 && !ComputeCumulativeWinMargin(conn, QString(), &error))
+            return fail(error);
+        FinishOptions finish;
+        finish.progress = hooks.status;
+        if (!ComputeFinishPositions(conn, request.rules, finish))
+            return fail(QStringLiteral("The finishing positions could not be computed"));
+    }
 
     // The layout.
     ReadStatus status = ReadStatus::Ok;

@@ -81,6 +81,9 @@ struct CsvExportRequest {
     db::DriverFilter selection; // the print selection; empty: every entrant
     QString programFolder;      // where "Points.dll" and "ZdxPoints.dll" are shipped
     ScoringRules rules;
+    // Refresh the scoring columns first (the export always does; off only
+    // where the columns are known to be fresh, as in the benchmark).
+    bool refreshScoring = true;
 };
 
 struct CsvExportHooks {
