@@ -1,7 +1,9 @@
 #include "kasdesk.h"
 
+#include "lanedisplay.h"
 #include "panesnapshot.h"
 
+#include "core/datafolder.h"
 #include "core/messages.h"
 #include "db/eventdatabase.h"
 #include "io/serialport.h"
@@ -18,6 +20,8 @@ KasDesk::KasDesk(QString settingsPath, std::function<qint64()> clock, QObject *p
         input_.received(lane, bytes);
         Q_EMIT shellChanged();
     });
+    readFileTimer_.setInterval(100);
+    connect(&readFileTimer_, &QTimer::timeout, this, &KasDesk::readDropFile);
 }
 
 KasDesk::~KasDesk()
@@ -145,6 +149,55 @@ bool KasDesk::writeSnapshot()
 QString KasDesk::caption() const
 {
     return KasWindowCaption(event_);
+}
+
+} // namespace vm::twolane
+
+namespace vm::twolane {
+
+void KasDesk::SendToTimerDisplay(int lane, const QString &text)
+{
+    const DisplayFormat format{settings_.displayPrefix, settings_.displayPostfix, settings_.displayTerminator,
+                               settings_.displayReverse};
+    ports_.write(lane == 0 ? KasPort::Display0 : KasPort::Display1, DisplayMessageFor(format, text));
+}
+
+void KasDesk::setTestMode(bool on)
+{
+    testMode_ = on;
+    if (on)
+        readFileTimer_.start();
+    else
+        readFileTimer_.stop();
+    Q_EMIT shellChanged();
+}
+
+void KasDesk::readDropFile()
+{
+    if (!testMode_)
+        return;
+    // Only the plain drop file: the two-lane desk has no sides.
+    const DropFilePoll poll = dropFile_.poll(DataFolder::path(), 0, QString());
+    for (const QString &problem : poll.problems)
+        serialLog_.log(problem);
+    if (poll.lines.isEmpty()) {
+        if (!poll.problems.isEmpty())
+            Q_EMIT shellChanged();
+        return;
+    }
+    const std::optional<DropLine> line = ParseDropLine(poll.lines.first());
+    if (!line) {
+        serialLog_.log(QStringLiteral("Drop file line without two cars: ") + poll.lines.first());
+        Q_EMIT shellChanged();
+        return;
+    }
+    if (!line->cars) {
+        sendSimulated(line->timerLine);
+        return;
+    }
+    Q_EMIT dropCars((*line->cars)[0], (*line->cars)[1]);
+    const QString timerLine = line->timerLine;
+    QTimer::singleShot(500, this, [this, timerLine] { sendSimulated(timerLine); });
 }
 
 } // namespace vm::twolane

@@ -25,9 +25,11 @@
 #include "timerinput.h"
 
 #include "db/connection.h"
+#include "timerlink/dropfile.h"
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -74,6 +76,18 @@ public:
     // WriteKasScreen on the open event; false (nothing else done) when it
     // could not be written.
     bool writeSnapshot();
+    // SendToTimerDisplay: the text as a message of the display settings in
+    // force on the lane's display port; a closed port sends nothing.
+    void SendToTimerDisplay(int lane, const QString &text);
+
+    // The test mode: the drop file "timeSend.xxx" of the data folder is read
+    // every 100 ms (timerReadFile). Its first line is the timer line, or two
+    // car entries, "|" and the timer line: the cars are handed on
+    // (dropCars) and the timer line fed half a second later.
+    void setTestMode(bool on);
+    bool testMode() const { return testMode_; }
+    // One tick of the drop-file reader.
+    void readDropFile();
 
     KasSettings &settings() { return settings_; }
     const KasEvent &event() const { return event_; }
@@ -98,6 +112,9 @@ Q_SIGNALS:
     // Reset All ran (shift: the panes were left); the car input boxes and
     // the cars on course follow it.
     void resetAllDone(bool shift);
+    // The drop file's car entries for the LEFT and RIGHT input boxes, each
+    // to be taken as if Enter had been pressed there.
+    void dropCars(const QString &left, const QString &right);
 
 private:
     KasSettings settings_;
@@ -113,6 +130,9 @@ private:
     QString findTreeCaption_ = QStringLiteral("Find Tree");
     bool treeButtons_ = true;
     bool started_ = false;
+    bool testMode_ = false;
+    QTimer readFileTimer_;
+    DropFileReader dropFile_;
     bool shutDown_ = false;
 };
 

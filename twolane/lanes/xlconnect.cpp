@@ -70,6 +70,8 @@ XLConnect::~XLConnect() = default;
 
 void XLConnect::setTestMode(bool on)
 {
+    if (desk_.testMode() != on)
+        desk_.setTestMode(on);
     ui_->lbTestMode->setText(on ? QStringLiteral("TEST MODE") : QString());
     for (QWidget *w : {static_cast<QWidget *>(ui_->tbFakeCom), static_cast<QWidget *>(ui_->cmdFakeCom),
                        static_cast<QWidget *>(ui_->tbSendText), static_cast<QWidget *>(ui_->cmdSendtoCom),
@@ -79,7 +81,9 @@ void XLConnect::setTestMode(bool on)
 
 void XLConnect::showOptions()
 {
-    DlgOptions dlg(desk_.settings(), {}, this);
+    DlgOptions::Hooks hooks;
+    hooks.sendToDisplay = [this](int lane, const QString &text) { desk_.SendToTimerDisplay(lane, text); };
+    DlgOptions dlg(desk_.settings(), hooks, this);
     dlg.exec();
 }
 

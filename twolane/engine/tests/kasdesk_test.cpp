@@ -289,3 +289,45 @@ TEST(KasTimerInput, DropFileLines)
     EXPECT_EQ(ReplaceFarmTekLaneLetters("AB\x80", 0), QByteArray("XZY"));
     EXPECT_EQ(ReplaceFarmTekLaneLetters("AB\x80", 1), QByteArray("UWV"));
 }
+
+TEST_P(KasDeskTest, TestModeReadsTheDropFile)
+{
+    auto desk = start();
+    QStringList cars;
+    QObject::connect(desk.get(), &KasDesk::dropCars,
+                     [&](const QString &l, const QString &r) { cars = QStringList{l, r}; });
+    const QString drop = dataPath(QStringLiteral("timeSend.xxx"));
+    auto put = [&](const QByteArray &text) {
+        QFile f(drop);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    // Outside the test mode the file stays unread.
+    put("70511052200\r\n");
+    desk->readDropFile();
+    EXPECT_TRUE(QFile::exists(drop));
+    EXPECT_TRUE(desk->input().buffer().isEmpty());
+
+    desk->setTestMode(true);
+    desk->readDropFile();
+    EXPECT_FALSE(QFile::exists(drop));
+    EXPECT_EQ(desk->input().buffer(), QByteArray("70511052200\r"));
+
+    put("12 SS, 7 A|30511052200\r\nlost line\r\n");
+    desk->readDropFile();
+    EXPECT_EQ(cars, (QStringList{QStringLiteral("12 SS"), QStringLiteral("7 A")}));
+    EXPECT_EQ(desk->input().buffer(), QByteArray("70511052200\r")); // not yet
+    ASSERT_TRUE(WaitFor([&] { return desk->input().buffer() == "30511052200\r"; }));
+}
+
+TEST_P(KasDeskTest, DisplayTestTextGoesOutWithTheSettingsInForce)
+{
+    test::PtyPair left;
+    writeSettings(QStringLiteral("TimerType=RA\r\nDisplayPort1=%1\r\nDisplayPrefix=<\r\nDisplayTerminator=<CR>\r\n")
+                      .arg(left.deskEnd()));
+    auto desk = start();
+    desk->SendToTimerDisplay(0, QStringLiteral("12.345"));
+    desk->SendToTimerDisplay(1, QStringLiteral("closed")); // no right display: nothing
+    QByteArray got;
+    EXPECT_TRUE(WaitFor([&] { return (got += left.readAvailable()) == "<12.345\r"; })) << got.toStdString();
+}
