@@ -25,20 +25,7 @@ namespace C = FinishColumn;
 class DeskControllerTest : public EventTest
 {
 protected:
-    std::unique_ptr<DeskController> open()
-    {
-        QString error;
-        EXPECT_TRUE(SaveProfileText(QStringLiteral("JACComPort=/nonexistent/timer\r\nTimerInterval=10000\r\n"),
-            folder() + QStringLiteral("/VmEntry.ECF"), &error))
-            << error.toStdString();
-        auto st = std::make_unique<DeskStartup>();
-        EXPECT_EQ(st->readProfile(folder() + QStringLiteral("/VmEntry.ECF")), StartupOutcome::Ready);
-        EXPECT_EQ(st->openEvent(event().name()), StartupOutcome::Ready);
-        EXPECT_EQ(st->readEvent(), StartupOutcome::Ready);
-        auto c = std::make_unique<DeskController>(std::move(st), QStringLiteral("A"), view);
-        c->timing().stopTick();
-        return c;
-    }
+    std::unique_ptr<DeskController> open() { return OpenDeskWithoutWindow(folder(), event().name(), view); }
     QStringList stored()
     {
         const SqlResult r = ExecuteSql(db(),

@@ -9,7 +9,6 @@
 #include "recording/finishlist.h"
 
 #include "core/datafolder.h"
-#include "core/profile.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 
@@ -27,18 +26,8 @@ class TimerToDesk : public EventTest {
 protected:
     std::unique_ptr<DeskController> open(const char *timerType)
     {
-        QString error;
-        EXPECT_TRUE(SaveProfileText(QStringLiteral("JACComPort=/nonexistent/timer\r\nTimerInterval=10000\r\n"
-                                                   "TimerType=")
-                                        + QLatin1String(timerType) + QStringLiteral("\r\n"),
-                                    folder() + QStringLiteral("/VmEntry.ECF"), &error))
-            << error.toStdString();
-        auto st = std::make_unique<DeskStartup>();
-        EXPECT_EQ(st->readProfile(folder() + QStringLiteral("/VmEntry.ECF")), StartupOutcome::Ready);
-        EXPECT_EQ(st->openEvent(event().name()), StartupOutcome::Ready);
-        EXPECT_EQ(st->readEvent(), StartupOutcome::Ready);
-        auto c = std::make_unique<DeskController>(std::move(st), QStringLiteral("A"), view);
-        c->timing().stopTick();
+        auto c = OpenDeskWithoutWindow(folder(), event().name(), view,
+                                       QStringLiteral("TimerType=") + QLatin1String(timerType) + QStringLiteral("\r\n"));
         for (const char *number : {"57", "12"}) {
             ExecuteSql(db(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Name, DR_LName, Dr_DSQ)"
                                             " VALUES ('STS', ?, 'Ann', 'Lee', 0)"),

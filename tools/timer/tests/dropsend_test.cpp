@@ -4,6 +4,7 @@
 // link, a file with a second name, a folder) is refused and left as it was.
 #include "dropsend.h"
 #include "timersender.h"
+#include "noise.h"
 
 #include "core/codepage.h"
 #include "timerlink/dropline.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,46 +79,21 @@ TEST(DropLines, OnlyWhatTheReadersTakeIsWritten)
 
 TEST(DropLines, NoiseAroundAValidEntryNeverMakesASecondLineOrField)
 {
-    // Insertions of separators, line ends and odd characters into valid
-    // entries: what is still written is one line that the reader takes as
-    // the same kind, with the same cars and timer line.
-    const QString noise = QStringLiteral("\r\n|,-\t \x7f\xe9\"'A9.");
-    auto *rng = QRandomGenerator::global();
-    auto mutate = [&](QString s) {
-        const int n = int(rng->bounded(3));
-        for (int i = 0; i < n; ++i)
-            s.insert(int(rng->bounded(s.size() + 1)), noise.at(int(rng->bounded(noise.size()))));
-        return s;
-    };
+    // What is still written is one line that the desk's reader takes as the
+    // same kind (the two-car form: kasreader_test.cpp, through VmKas's reader).
     for (int i = 0; i < 3000; ++i) {
-        const QString time = mutate(QStringLiteral("45.123"));
+        const QString time = test::WithNoise(QStringLiteral("45.123"));
         const DropLine t = TimeDropLine(time);
         if (t.ok) {
             EXPECT_EQ(ParseDropLine(t.line, TimerType::Jac).kind, DropCommand::Time) << t.line.toStdString();
             EXPECT_EQ(t.line, time.trimmed());
         }
-        const QString raw = mutate(QStringLiteral("B046123"));
+        const QString raw = test::WithNoise(QStringLiteral("B046123"));
         const DropLine r = TimerDropLine(raw);
         if (r.ok) {
             EXPECT_EQ(ParseDropLine(r.line, TimerType::RaceAmerica).kind, DropCommand::TriggerLine);
             EXPECT_EQ(r.line, raw);
         }
-        const QString left = mutate(QStringLiteral("12STS"));
-        const QString right = mutate(QStringLiteral("7GS"));
-        const QString line = mutate(QStringLiteral("300500 00600"));
-        const DropLine two = TwoCarDropLine(left, right, line);
-        if (!two.ok)
-            continue;
-        EXPECT_FALSE(two.line.contains(QLatin1Char('\r')) || two.line.contains(QLatin1Char('\n')));
-        // As the two-lane reader cuts it: the cars before the first "|",
-        // split at ","; the timer line after it.
-        const int bar = two.line.indexOf(QLatin1Char('|'));
-        ASSERT_GT(bar, 0);
-        const QStringList cars = two.line.left(bar).split(QLatin1Char(','));
-        ASSERT_EQ(cars.size(), 2) << two.line.toStdString();
-        EXPECT_EQ(cars[0].trimmed(), left.trimmed());
-        EXPECT_EQ(cars[1].trimmed(), right.trimmed());
-        EXPECT_EQ(two.line.mid(bar + 1), line);
     }
 }
 

@@ -4,11 +4,11 @@
 // timer input buffer with the timer's line end. Noise around valid entries
 // never lets that reader see other cars or another timer line than typed.
 #include "timersender.h"
+#include "noise.h"
 
 #include "engine/timerinput.h"
 #include "timerlink/dropfile.h"
 
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,19 +52,11 @@ TEST(TwoCarForm, ReadByTheTwoLaneProgram)
 
 TEST(TwoCarForm, NoiseNeverGivesTheReaderOtherCarsOrAnotherTimerLine)
 {
-    const QString noise = QStringLiteral("\r\n|,-\t \x7f\xe9\"'A9.");
-    auto *rng = QRandomGenerator::global();
-    auto mutate = [&](QString s) {
-        const int n = int(rng->bounded(3));
-        for (int i = 0; i < n; ++i)
-            s.insert(int(rng->bounded(s.size() + 1)), noise.at(int(rng->bounded(noise.size()))));
-        return s;
-    };
     int accepted = 0;
     for (int i = 0; i < 3000; ++i) {
-        const QString left = mutate(QStringLiteral("12STS"));
-        const QString right = mutate(QStringLiteral("7GS"));
-        const QString timer = mutate(QStringLiteral("300500 00600"));
+        const QString left = test::WithNoise(QStringLiteral("12STS"));
+        const QString right = test::WithNoise(QStringLiteral("7GS"));
+        const QString timer = test::WithNoise(QStringLiteral("300500 00600"));
         const DropLine d = TwoCarDropLine(left, right, timer);
         if (!d.ok)
             continue;
