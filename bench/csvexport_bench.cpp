@@ -7,7 +7,8 @@
 // both points pre-passes (class points from a formula file, stored; ZDX
 // points, places and times). The scoring refresh the export starts with is
 // timed by scoring_bench and left out here. The program prints the ratio of
-// the export to the floor as its last line (the target: at most 3).
+// the export to the floor as its last line, from the medians of the
+// repetitions (the limit: 3).
 #include "medianratio.h"
 
 #include "benchevent.h"
@@ -141,22 +142,14 @@ void BM_CsvExport(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_CsvExport)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    event();
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.medianReal("BM_Floor");
-    const double t = reporter.medianReal("BM_CsvExport");
-    if (floor > 0 && t > 0)
-        std::printf("ratio BM_CsvExport / floor: %.2f\n", t / floor);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunRatioBenchmarks(argc, argv, [] { event(); },
+                                     {{"csv_export", "BM_CsvExport", "read_and_write", "BM_Floor", 3.0}}, [] {});
 }

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "core/datafile.h"
 #include "core/datafolder.h"
 #include "core/registry.h"
 #include "core/secrets.h"
@@ -174,6 +175,16 @@ void EventTest::TearDown()
 std::string engineName(const ::testing::TestParamInfo<DbEngine> &info)
 {
     return info.param == DbEngine::Sqlite ? "SQLite" : "MariaDB";
+}
+
+bool writeShippedFile(const QString &path, const QByteArray &plain)
+{
+    QString error;
+    const QByteArray bytes = ShippedDataFileFromSource(plain, &error);
+    EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+    const bool written = !bytes.isEmpty() && WriteWholeFileBytes(bytes, path);
+    EXPECT_TRUE(written) << path.toStdString();
+    return written;
 }
 
 } // namespace vm::test

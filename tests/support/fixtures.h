@@ -40,6 +40,11 @@ QString baseFilesFolder();
 // Copies the generated base files into `folder` (the data folder of a test).
 void copyBaseFiles(const QString &folder);
 
+// Writes `plain` (UTF-8, LF or CR LF lines) at `path` as a shipped control
+// file is made by the build (header, then the text enciphered). False with
+// a test failure when it cannot.
+bool writeShippedFile(const QString &path, const QByteArray &plain);
+
 // The private MariaDB test server. `ok` is false (with the reason) when it is
 // not running: database tests then fail, never skip.
 ServerSettings testServer(bool *ok = nullptr, QString *why = nullptr);

@@ -62,11 +62,8 @@ protected:
     }
     QString control(const QByteArray &plain, const QString &name = QStringLiteral("CSVOutput-Test.dll"))
     {
-        QString error;
-        const QByteArray bytes = ShippedDataFileFromSource(plain, &error);
-        EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
         const QString path = dataPath(name);
-        EXPECT_TRUE(WriteWholeFileBytes(bytes, path));
+        test::writeShippedFile(path, plain);
         return path;
     }
     CsvExportOutcome exportWith(const QString &controlFile, const QString &output, bool overwrite = true)

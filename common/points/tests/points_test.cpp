@@ -155,11 +155,8 @@ class PointsFileTest : public vm::test::TempDataFolder {
 protected:
     QString write(const QString &name, const QByteArray &plain)
     {
-        QString error;
-        const QByteArray bytes = ShippedDataFileFromSource(plain, &error);
-        EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
         const QString path = dataPath(name);
-        EXPECT_TRUE(WriteWholeFileBytes(bytes, path));
+        vm::test::writeShippedFile(path, plain);
         return path;
     }
 };
