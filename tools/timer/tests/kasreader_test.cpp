@@ -1,54 +1,70 @@
-// VmTimer's two-car form as the two-lane program reads it: the file the
-// desk's drop-file reader finds, its first line cut by VmKas's own line
-// reader into the two car entries and the timer line, which then fills the
-// timer input buffer with the timer's line end. Noise around valid entries
-// never lets that reader see other cars or another timer line than typed.
+// VmTimer's drop file as the two-lane program reads it, on both engines:
+// VmKas in its test mode hands the two car entries on and feeds the timer
+// line half a second later, or feeds a timer line sent alone at once. Noise
+// around valid entries never lets its line reader see other cars or another
+// timer line than typed.
 #include "timersender.h"
 #include "noise.h"
 
+#include "engine/kasdesk.h"
 #include "engine/timerinput.h"
-#include "timerlink/dropfile.h"
+#include "fixtures.h"
 
-#include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace vm::tools {
 namespace {
 
-TEST(TwoCarForm, ReadByTheTwoLaneProgram)
+// VmKas started on a two-lane event, in its test mode.
+class TimerToKas : public vm::test::EventTest {
+protected:
+    QString kind() const override { return QStringLiteral("Kas"); }
+};
+
+bool waitFor(const std::function<bool()> &done)
 {
-    QTemporaryDir dir;
-    const TimerSendResult sent =
-        TimerSender(dir.path()).send({DropForm::TwoCars, QStringLiteral("300500 00600"), QStringLiteral(" 12STS"),
-                                      QStringLiteral("7GS "), {}});
-    ASSERT_TRUE(sent.sent) << sent.status.toStdString();
-
-    DropFileReader reader;
-    const DropFilePoll poll = reader.poll(dir.path(), 0, QStringLiteral("A"));
-    ASSERT_EQ(poll.lines.size(), 1);
-    const auto line = twolane::ParseDropLine(poll.lines.first());
-    ASSERT_TRUE(line.has_value());
-    ASSERT_TRUE(line->cars.has_value());
-    EXPECT_EQ((*line->cars)[0], QStringLiteral("12STS"));
-    EXPECT_EQ((*line->cars)[1], QStringLiteral("7GS"));
-    EXPECT_EQ(line->timerLine, QStringLiteral("300500 00600"));
-
-    twolane::KasSettings settings;
-    twolane::TreeLog treeLog;
-    twolane::SerialLog serialLog;
-    twolane::TimerInput input(settings, treeLog, serialLog);
-    input.feedLine(line->timerLine);
-    EXPECT_EQ(input.buffer(), QByteArray("300500 00600") + settings.lineEnd.toLatin1());
-
-    // A plain timer line (no cars) is read as such too.
-    ASSERT_TRUE(TimerSender(dir.path()).send({DropForm::TimerLine, QStringLiteral("B046123"), {}, {}, {}}).sent);
-    const DropFilePoll second = reader.poll(dir.path(), 0, QStringLiteral("A"));
-    ASSERT_EQ(second.lines.size(), 1);
-    const auto plain = twolane::ParseDropLine(second.lines.first());
-    ASSERT_TRUE(plain.has_value());
-    EXPECT_FALSE(plain->cars.has_value());
-    EXPECT_EQ(plain->timerLine, QStringLiteral("B046123"));
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
 }
+
+TEST_P(TimerToKas, TheTwoCarFormAndATimerLineAreTakenByTheTwoLaneProgram)
+{
+    twolane::KasDesk desk(dataPath(QStringLiteral("VmKas.ECF")));
+    desk.readSettings();
+    ASSERT_EQ(desk.startUp(event().name()), twolane::KasStartOutcome::Started);
+    desk.setTestMode(true);
+    QStringList cars;
+    QObject::connect(&desk, &twolane::KasDesk::dropCars,
+                     [&](const QString &l, const QString &r) { cars = QStringList{l, r}; });
+    const QString lineEnd = desk.settings().lineEnd;
+
+    // Two cars, then their timer line half a second later.
+    TimerSendResult sent = TimerSender().send({DropForm::TwoCars, QStringLiteral("30511052200"),
+                                               QStringLiteral(" 12 SS"), QStringLiteral("7 A "), {}});
+    ASSERT_TRUE(sent.sent) << sent.status.toStdString();
+    desk.readDropFile();
+    EXPECT_EQ(cars, (QStringList{QStringLiteral("12 SS"), QStringLiteral("7 A")}));
+    EXPECT_TRUE(waitFor([&] { return desk.input().buffer() == QByteArray("30511052200") + lineEnd.toLatin1(); }))
+        << desk.input().buffer().toStdString();
+
+    // A timer line alone goes straight into the input buffer.
+    desk.input().clear();
+    ASSERT_TRUE(TimerSender().send({DropForm::TimerLine, QStringLiteral("B046123"), {}, {}, {}}).sent);
+    desk.readDropFile();
+    EXPECT_EQ(desk.input().buffer(), QByteArray("B046123") + lineEnd.toLatin1());
+    EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("timeSend.xxx"))));
+}
+
+VM_INSTANTIATE_ENGINES(TimerToKas);
 
 TEST(TwoCarForm, NoiseNeverGivesTheReaderOtherCarsOrAnotherTimerLine)
 {
