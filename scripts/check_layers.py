@@ -57,6 +57,7 @@ WINDOW_FOLDERS = [
     "admin/entrydesk/form/ui",  # the entrant form and entry defaults windows, and their tests
     "admin/entrydesk/checkin/ui",  # the check-in desk window, its labels and their tests
     "admin/entrydesk/registration/ui",  # the registration desk's dialogs and their tests
+    "admin/reports/ui",  # the report preview window, the printer and their tests
     "live/app",  # VmLive's main window, the program and their tests
     "live/options",  # VmLive's options window and its tests
     "tools/timer/ui",  # VmTimer's window, the program and their tests

@@ -63,8 +63,9 @@ TABLE_FAMILIES = {
     "DrStatus": "announce",
     "Master Driver": "master",
     "Master Car": "master",
-    # The final positions of the match-series shootouts.
-    "crRuns": "challenge",
+    # The report scratch table (the final positions of the match-series
+    # shootouts are written through its store too).
+    "crRuns": "reports",
     # The two-lane desk's copy of its result panes.
     "KasScreen": "twolane",
 }

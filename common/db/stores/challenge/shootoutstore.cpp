@@ -2,6 +2,7 @@
 #include "db/stores/challenge/shootoutstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/stores/reports/crrunsstore.h"
 #include "db/storesupport.h"
 
 #include <QSqlRecord>
@@ -87,17 +88,15 @@ bool ShootoutStore::setDataRoundAndHeat(const QString &round, const QString &hea
 
 bool ShootoutStore::writeFinalPositions(const std::vector<FinalPositionRow> &rows, QString *error)
 {
-    if (Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM crRuns")), error))
-        return false;
+    std::vector<CrRunsRow> scratch;
+    scratch.reserve(rows.size());
     for (const FinalPositionRow &p : rows) {
-        if (Failed(ExecuteSql(conn_,
-                              QStringLiteral("INSERT INTO crRuns (CR_MemberID, CR_Dr_Number, CR_ClassDes, col48, col49, col50)"
-                                             " VALUES (?, ?, ?, ?, ?, ?)"),
-                              {p.memberId, p.carNumber, p.classDes, p.time, p.flag, p.place}),
-                   error))
-            return false;
+        CrRunsRow row{p.memberId, p.carNumber, p.classDes, {}};
+        row.cols.resize(kCrRunsColumns - 3); // col01..col47 without value
+        row.cols << p.time << p.flag << p.place;
+        scratch.push_back(std::move(row));
     }
-    return true;
+    return CrRunsStore(conn_).replace(scratch, error);
 }
 
 } // namespace vm::db

@@ -1,0 +1,54 @@
+#pragma once
+// The one renderer of the report engine: a layout and the rows of its table
+// become a page document (QTextDocument) that goes to a PDF, an OpenDocument
+// text, the printer or the preview window, and the text, tab, CSV, DIF and
+// record files are made from the same rows and columns.
+//
+// Rendering can be stopped between rows by the cancel check; a stopped run
+// gives nothing, so no partial file is ever written. A file is written whole
+// under a temporary name and renamed over the chosen file only when all of
+// it was made (WriteReportFile).
+
+#include "layout.h"
+#include "printrequest.h"
+#include "reporttable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QTextDocument;
+
+namespace vm::reports {
+
+// The line end of every text the reports write.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
+// True when the user asked to stop ("Cancel Printing?" answered Yes).
+using CancelCheck = std::function<bool()>;
+
+// The texts a layout prints of one row: its group value first when the
+// layout groups, then one per column (a field the table lacks prints empty).
+struct RenderedRow {
+    QString group;
+    QStringList cells;
+};
+
+// The page document. Null when cancelled (then *cancelled is true).
+std::unique_ptr<QTextDocument> RenderDocument(const ReportLayout &layout, const ReportTable &table,
+                                              const CancelCheck &cancel = {}, bool *cancelled = nullptr);
+
+// The bytes of a disk file of `type`. Empty with *cancelled true when
+// cancelled; with *error when the document could not be written.
+QByteArray RenderDiskFile(const ReportLayout &layout, const ReportTable &table, DiskType type,
+                          const CancelCheck &cancel = {}, bool *cancelled = nullptr, QString *error = nullptr);
+
+// The document printed to PDF bytes (A4 portrait).
+QByteArray DocumentPdf(QTextDocument &document);
+
+// `bytes` put at `path` whole (temporary file, renamed over it). False with
+// *error: the file at `path` is as it was.
+bool WriteReportFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+} // namespace vm::reports

@@ -1,0 +1,211 @@
+#include "scratch.h"
+
+#include "renderer.h"
+
+#include "core/textutil.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/readmodels/reportsourcestore.h"
+
+#include <algorithm>
+#include <map>
+
+namespace vm::reports {
+
+namespace {
+
+
+// The rows written as one unit of work, the table emptied first when asked.
+bool writeRows(DbConnection &event, const std::vector<db::CrRunsRow> &rows, bool emptyFirst, QString *error)
+{
+    QString workError;
+    const TxResult tx = RunInTransaction(event, [&] {
+        db::CrRunsStore store(event);
+        return (!emptyFirst || store.clear(&workError)) && store.append(rows, &workError);
+    });
+    if (!tx.committed() && error)
+        *error = tx.describe(workError);
+    return tx.committed();
+}
+
+bool writeText(DbConnection &event, const QString &text, const QString &leading, QString *error,
+               std::vector<db::CrRunsRow> head = {})
+{
+    std::vector<db::CrRunsRow> rows;
+    if (!CrRunsRowsOfText(text, leading, &rows, error))
+        return false;
+    head.insert(head.end(), rows.begin(), rows.end());
+    return writeRows(event, head, true, error);
+}
+
+db::CrRunsRow titleRow(const QString &title)
+{
+    return db::CrRunsRow{{}, {}, {}, {title}};
+}
+
+QString trimmedOneLine(const QString &s)
+{
+    return s.trimmed();
+}
+
+} // namespace
+
+bool CrRunsRowsOfText(const QString &text, const QString &leading, std::vector<db::CrRunsRow> *out, QString *error)
+{
+    out->clear();
+    const QStringList lines = text.split(kCrLf);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).split(QLatin1Char(','));
+        db::CrRunsRow row;
+        row.cols << (leading.isEmpty() ? QString() : leading);
+        if (fields.size() >= 2) {
+            if (fields.size() > db::kCrRunsColumns - 1) {
+                if (error)
+                    *error = QStringLiteral("Report line %1 has %2 fields; a report row holds at most %3.")
+                                 .arg(i + 1)
+                                 .arg(fields.size())
+                                 .arg(db::kCrRunsColumns - 1);
+                out->clear();
+                return false;
+            }
+            row.cols << fields;
+        } else {
+            row.cols << QStringLiteral(" ");
+        }
+        out->push_back(std::move(row));
+    }
+    return true;
+}
+
+bool InsertCrRunsRows(DbConnection &event, const QString &text, const QString &leading, QString *error)
+{
+    std::vector<db::CrRunsRow> rows;
+    return CrRunsRowsOfText(text, leading, &rows, error) && writeRows(event, rows, false, error);
+}
+
+bool FillKasDisplayAudit(DbConnection &event, const QString &lines, QString *error)
+{
+    std::vector<db::CrRunsRow> rows{titleRow(QStringLiteral("Kas Display Audit"))};
+    for (const QString &line : lines.split(kCrLf))
+        rows.push_back(db::CrRunsRow{{}, {}, {}, {QString(), line}});
+    return writeRows(event, rows, true, error);
+}
+
+QString TrophyPlaceText(int place)
+{
+    switch (place) {
+    case 1:
+        return QStringLiteral("1st Place");
+    case 2:
+        return QStringLiteral("2nd Place");
+    case 3:
+        return QStringLiteral("3rd Place");
+    default:
+        return QString::number(place) + QStringLiteral("th Place");
+    }
+}
+
+bool FillTrophyCount(DbConnection &event, QString *error)
+{
+    db::ReportSourceStore source(event);
+    QStringList classes;
+    std::vector<std::pair<QString, int>> counts;
+    if (!source.classOrder(&classes, error) || !source.entrantCounts(&counts, error))
+        return false;
+    std::map<QString, int> countOf;
+    for (const auto &c : counts)
+        countOf[c.first] = c.second;
+    // 18 places at the least, more when a class earns more trophies.
+    std::vector<int> tallies(18, 0);
+    QString text;
+    for (const QString &cls : classes) {
+        const auto it = countOf.find(cls);
+        const int entrants = it == countOf.end() ? 0 : it->second;
+        if (entrants == 0)
+            continue;
+        const int trophies = TrophiesForEntries(qint16(std::min(entrants, 32767)));
+        if (trophies > int(tallies.size()))
+            tallies.resize(size_t(trophies), 0);
+        for (int p = 0; p < trophies; ++p)
+            ++tallies[size_t(p)];
+        text += cls + QLatin1Char(',') + QString::number(entrants) + QLatin1Char(',') + QString::number(trophies) + kCrLf;
+    }
+    text += kCrLf + QStringLiteral("Total Trophy Count,,") + kCrLf + kCrLf;
+    for (size_t p = 0; p < tallies.size(); ++p) {
+        text += TrophyPlaceText(int(p) + 1) + QLatin1Char(',') + QString::number(tallies[p]);
+        if (p + 1 < tallies.size())
+            text += kCrLf;
+    }
+    return writeText(event, text, QString(), error);
+}
+
+bool FillMembershipNumberReport(DbConnection &event, bool membershipMode, const QString &checkInColumn,
+                                const std::function<QString(int)> &makerName, QString *error)
+{
+    db::ReportSourceStore source(event);
+    QStringList lines;
+    if (membershipMode) {
+        int distinct = 0, withMember = 0;
+        if (!source.memberCounts(&distinct, &withMember, error))
+            return false;
+        if (distinct != withMember) {
+            std::vector<db::MemberListEntry> byMember;
+            if (!source.membersInOrder(&byMember, error))
+                return false;
+            QString previous;
+            QString previousCar;
+            bool any = false;
+            for (const db::MemberListEntry &e : byMember) {
+                const QString car = e.number.trimmed() + QLatin1Char(' ') + e.classDes.trimmed();
+                // Entrants without a member number have nothing to repeat.
+                if (!e.memberNull && e.memberId == previous && !previousCar.isEmpty()) {
+                    lines << QStringLiteral("Duplicate,ZOVA,Number,") + car + QStringLiteral(",,&,") + previousCar;
+                    any = true;
+                }
+                previous = e.memberNull ? QString() : e.memberId;
+                previousCar = car;
+            }
+            if (any)
+                lines << QStringLiteral(",");
+        }
+    }
+    std::vector<db::MemberListEntry> entrants;
+    if (!source.memberList(checkInColumn, &entrants, error))
+        return false;
+    for (const db::MemberListEntry &e : entrants) {
+        if (!membershipMode && !(e.checkInNull || e.checkIn == QLatin1String("P") || e.checkIn.isEmpty()))
+            continue;
+        const QString maker = e.tireMaker && makerName ? makerName(*e.tireMaker) : QString();
+        lines << QStringList{trimmedOneLine(e.number), trimmedOneLine(e.classDes),
+                             (e.name.trimmed() + QLatin1Char(' ') + e.lastName.trimmed()).trimmed(),
+                             trimmedOneLine(e.memberId), maker.trimmed(), trimmedOneLine(e.carYear),
+                             trimmedOneLine(e.carMake), trimmedOneLine(e.carModel)}
+                     .join(QLatin1Char(','));
+    }
+    const QString title = membershipMode ? QStringLiteral("Membership Number Report")
+                                         : QStringLiteral("Missing Registration Report");
+    return writeText(event, lines.join(kCrLf), QString(), error, {titleRow(title)});
+}
+
+bool FillMissingMemberNumbers(DbConnection &event, bool *noneMissing, QString *error)
+{
+    *noneMissing = false;
+    db::ReportSourceStore source(event);
+    std::vector<db::MemberListEntry> entrants;
+    // Any check-in column will do: only the member numbers are read here.
+    if (!source.memberList(QStringLiteral("DR_ZOVA_No"), &entrants, error))
+        return false;
+    QStringList lines;
+    for (const db::MemberListEntry &e : entrants) {
+        if (!(e.memberNull || e.memberId.isEmpty() || e.memberId == QLatin1String("NONE")))
+            continue;
+        lines << e.number.trimmed() + QLatin1Char(',') + e.classDes.trimmed().toUpper() + QLatin1Char(',')
+                     + e.name.trimmed() + QLatin1Char(' ') + e.lastName.trimmed();
+    }
+    if (lines.isEmpty()) {
+        *noneMissing = true;
+        return writeRows(event, {}, true, error);
+    }
+    return writeText(event, lines.join(kCrLf), QString(), error);
+}
+
+} // namespace vm::reports

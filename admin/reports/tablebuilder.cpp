@@ -1,0 +1,201 @@
+#include "tablebuilder.h"
+
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/readmodels/reportsourcestore.h"
+#include "db/stores/reports/crrunsstore.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace vm::reports {
+
+namespace {
+
+QString orderField(const QString &word)
+{
+    if (word.compare(QLatin1String("class"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("DR_ClassDes");
+    if (word.compare(QLatin1String("number"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("DR_Number");
+    return word;
+}
+
+bool heatMatches(const ReportTable &t, const QStringList &row, const char *field, int heat)
+{
+    if (heat <= 0)
+        return true;
+    const int i = t.fieldIndex(QLatin1String(field));
+    bool ok = false;
+    const double v = i >= 0 ? row.at(i).toDouble(&ok) : 0;
+    return ok && int(v) == heat;
+}
+
+ReportTable tableOf(db::NamedRows &rows)
+{
+    ReportTable t;
+    t.fields = rows.fields;
+    t.rows.reserve(qsizetype(rows.rows.size()));
+    for (QStringList &r : rows.rows)
+        t.rows.append(std::move(r));
+    return t;
+}
+
+class DriverRowsBuilder : public TableBuilder {
+public:
+    bool build(DbConnection &event, const ReportLayout &layout, const PrintRequest &request, ReportTable *out,
+               QString *error) override
+    {
+        db::NamedRows rows;
+        if (!db::ReportSourceStore(event).driverRows(&rows, error))
+            return false;
+        ReportTable all = tableOf(rows);
+        QSet<qint64> chosen;
+        const bool filtered = !request.filter.isEmpty();
+        if (filtered) {
+            QVector<db::DriverKey> keys;
+            if (!db::DriverStore(event).keysMatching(request.filter, &keys, error))
+                return false;
+            for (const db::DriverKey &k : keys)
+                chosen.insert(k.id);
+        }
+        const int id = all.fieldIndex(QStringLiteral("DR_ID"));
+        const int first = all.fieldIndex(QStringLiteral("DR_Name"));
+        const int last = all.fieldIndex(QStringLiteral("DR_LName"));
+        const int car[] = {all.fieldIndex(QStringLiteral("DR_Car_Year")), all.fieldIndex(QStringLiteral("DR_Car_Make")),
+                           all.fieldIndex(QStringLiteral("DR_Car_Model")), all.fieldIndex(QStringLiteral("DR_Car_Color"))};
+        out->fields = all.fields;
+        out->fields << QStringLiteral("DriverName") << QStringLiteral("Car");
+        out->rows.clear();
+        out->rows.reserve(all.rows.size());
+        for (QStringList &row : all.rows) {
+            if (filtered && !chosen.contains(row.at(id).toLongLong()))
+                continue;
+            if (!heatMatches(all, row, "Class_Run_Heat", request.runHeat)
+                || !heatMatches(all, row, "Class_Work_Heat", request.workHeat))
+                continue;
+            row << (row.at(first).trimmed() + QLatin1Char(' ') + row.at(last).trimmed()).trimmed();
+            QStringList carParts;
+            for (int i : car)
+                if (i >= 0 && !row.at(i).trimmed().isEmpty())
+                    carParts << row.at(i).trimmed();
+            row << carParts.join(QLatin1Char(' '));
+            out->rows.append(std::move(row));
+        }
+        SortRows(*out, layout.order);
+        return true;
+    }
+};
+
+class ClassRowsBuilder : public TableBuilder {
+public:
+    bool build(DbConnection &event, const ReportLayout &layout, const PrintRequest &request, ReportTable *out,
+               QString *error) override
+    {
+        db::NamedRows rows;
+        if (!db::ReportSourceStore(event).classRows(&rows, error))
+            return false;
+        ReportTable all = tableOf(rows);
+        const int cls = all.fieldIndex(QStringLiteral("Class_Designation"));
+        out->fields = all.fields;
+        out->rows.clear();
+        for (QStringList &row : all.rows) {
+            if (!request.filter.classes.isEmpty() && !request.filter.classes.contains(row.at(cls).trimmed()))
+                continue;
+            if (!heatMatches(all, row, "Class_Run_Heat", request.runHeat)
+                || !heatMatches(all, row, "Class_Work_Heat", request.workHeat))
+                continue;
+            out->rows.append(std::move(row));
+        }
+        SortRows(*out, layout.order);
+        return true;
+    }
+};
+
+class ScratchRowsBuilder : public TableBuilder {
+public:
+    bool build(DbConnection &event, const ReportLayout &, const PrintRequest &, ReportTable *out,
+               QString *error) override
+    {
+        std::vector<db::CrRunsRow> rows;
+        if (!db::CrRunsStore(event).rows(&rows, error))
+            return false;
+        out->fields = QStringList{QStringLiteral("CR_MemberID"), QStringLiteral("CR_Dr_Number"), QStringLiteral("CR_ClassDes")};
+        for (int i = 1; i <= db::kCrRunsColumns; ++i)
+            out->fields << QStringLiteral("col%1").arg(i, 2, 10, QLatin1Char('0'));
+        out->rows.clear();
+        out->rows.reserve(qsizetype(rows.size()));
+        for (db::CrRunsRow &r : rows) {
+            QStringList row{r.memberId, r.number, r.classDes};
+            row << r.cols;
+            out->rows.append(std::move(row));
+        }
+        return true; // the order written
+    }
+};
+
+} // namespace
+
+TableBuilder *BuiltInTableBuilder(const QString &source)
+{
+    static DriverRowsBuilder drivers;
+    static ClassRowsBuilder classes;
+    static ScratchRowsBuilder scratch;
+    if (source == QLatin1String("drivers"))
+        return &drivers;
+    if (source == QLatin1String("classes"))
+        return &classes;
+    if (source == QLatin1String("crruns"))
+        return &scratch;
+    return nullptr;
+}
+
+void SortRows(ReportTable &table, const QStringList &order)
+{
+    QVector<int> keys;
+    for (const QString &word : order) {
+        const int i = table.fieldIndex(orderField(word));
+        if (i >= 0)
+            keys << i;
+    }
+    if (keys.isEmpty())
+        return;
+    // Each key read once: a number where the text is one.
+    struct Key {
+        bool numeric;
+        double number;
+        QString text;
+    };
+    QVector<QVector<Key>> keyed(table.rows.size());
+    for (qsizetype r = 0; r < table.rows.size(); ++r)
+        for (int k : keys) {
+            const QString &s = table.rows.at(r).at(k);
+            bool ok = false;
+            const double n = s.trimmed().toDouble(&ok);
+            keyed[r].append({ok, n, s.trimmed()});
+        }
+    QVector<qsizetype> index(table.rows.size());
+    for (qsizetype i = 0; i < index.size(); ++i)
+        index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [&](qsizetype a, qsizetype b) {
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const Key &x = keyed.at(a).at(k);
+            const Key &y = keyed.at(b).at(k);
+            if (x.numeric && y.numeric) {
+                if (x.number != y.number)
+                    return x.number < y.number;
+                continue;
+            }
+            const int c = x.text.compare(y.text, Qt::CaseInsensitive);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    QVector<QStringList> sorted;
+    sorted.reserve(table.rows.size());
+    for (qsizetype i : index)
+        sorted.append(std::move(table.rows[i]));
+    table.rows = std::move(sorted);
+}
+
+} // namespace vm::reports

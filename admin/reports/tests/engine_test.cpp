@@ -1,0 +1,360 @@
+// The report engine end to end on both engines: the lists per family with a
+// layout removed, the plan of each number, every destination and disk type
+// of the class list (disk files compared whole with golden files, the PDF
+// read back with pdftotext), "Missing Report", Cancel mid-run, the
+// selection by classes, heats and driver filter.
+
+#include "reportfixture.h"
+
+#include "reports/reportlist.h"
+#include "reports/scratch.h"
+
+#include "core/messages.h"
+#include "golden.h"
+
+#include <QProcess>
+#include <QTemporaryFile>
+
+namespace vm::test {
+namespace {
+
+using namespace vm::reports;
+
+class EngineTest : public ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        cls("SM", 1, 1, 2);
+        cls("STR", 2, 2, 1);
+        car("SM", "12", "Ann", "Ash", "100", 50.5);
+        car("SM", "7", "Bo", "Bell", "101", 49.25);
+        car("STR", "3", "Cy", "O'Cole, Jr", "102", 61.0, QStringLiteral("Ford \"T\""));
+    }
+    PrintRequest classList(Destination d, DiskType t = DiskType::Text)
+    {
+        PrintRequest r;
+        r.number = 4;
+        r.kind = ReportKind::Entrants;
+        r.destination = d;
+        r.diskType = t;
+        r.outputFile = dataPath(QStringLiteral("out.txt"));
+        return r;
+    }
+    QByteArray outputBytes()
+    {
+        QFile f(dataPath(QStringLiteral("out.txt")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+QStringList texts(const ReportList &l)
+{
+    QStringList out;
+    for (const ReportListEntry &e : l.entries)
+        out << e.text;
+    return out;
+}
+
+TEST_P(EngineTest, ListsFollowFamilyAndLayoutFiles)
+{
+    // Entrants of a standard event: the membership reports follow their files.
+    EXPECT_EQ(texts(FillReportList(ReportKind::Entrants, 0, QString(), 0)),
+              QStringList({"Class List", "Reg List By Last Name", "Reg List By Car Number", "Membership Number Report",
+                           "Missing Membership Number Report", "Missing Registration Report"}));
+    removeLayout(QStringLiteral("MemNumcl.dll"));
+    removeLayout(QStringLiteral("MissMemNumcl.dll"));
+    EXPECT_EQ(texts(FillReportList(ReportKind::Entrants, 0, QString(), 0)),
+              QStringList({"Class List", "Reg List By Last Name", "Reg List By Car Number"}));
+    EXPECT_EQ(texts(FillReportList(ReportKind::Entrants, 1, QString(), 0)),
+              QStringList({"Class List", "Kas Web Class List", "Reg List By Last Name", "Reg List By Car Number",
+                           "Payout summary"}));
+
+    // Results: the shipped layouts decide the optional entries.
+    EXPECT_EQ(texts(FillReportList(ReportKind::Results, 0, QString(), 0)),
+              QStringList({"Full Results", "Trophy Count Report", "CSV Results", "Rookie Index", "Ladies Index"}));
+    removeLayout(QStringLiteral("TrophyCount.dll"));
+    EXPECT_EQ(texts(FillReportList(ReportKind::Results, 1, QString(), 0)),
+              QStringList({"Full Results", "Column Results", "Kas Display Audit", "CSV Results", "Rookie Index",
+                           "Ladies Index", "Kas Results with RT/60ft"}));
+    const ReportList series = FillReportList(ReportKind::Results, 5, QStringLiteral("Castovar Challenge"), 122);
+    EXPECT_EQ(texts(series), QStringList({"Castovar Challenge Class Results", "CSV Results", "Castovar Challenge Index",
+                                          "Rookie Index", "Ladies Index"}));
+    EXPECT_EQ(series.selected, 2);
+    EXPECT_EQ(texts(FillReportList(ReportKind::Results, 5, QStringLiteral("Other"), 0)).mid(0, 3),
+              QStringList({"ShootOut Results", "CSV Results", "Super Shootout Index"}));
+    EXPECT_EQ(FillReportList(ReportKind::Results, 5, QString(), 999).selected, 0);
+
+    EXPECT_EQ(texts(FillReportList(ReportKind::GridSheets, 0, QString(), 0)),
+              QStringList({"Grid Sheets - Car Order", "Grid Sheets - Compact"}));
+    EXPECT_EQ(texts(FillReportList(ReportKind::Challenge, 0, QString(), 0)),
+              QStringList({"Qualifiers", "Pairings", "Challenge Cards"}));
+    EXPECT_EQ(texts(FillReportList(ReportKind::Special, 0, QString(), 46)).size(), 3);
+    EXPECT_EQ(FillReportList(ReportKind::Special, 0, QString(), 46).selected, 2);
+}
+
+TEST_P(EngineTest, ReportListNamesAnotherLayout)
+{
+    EXPECT_EQ(GetReportListName(db(), 101, "Results", "ResOneDay.rpt"), QStringLiteral("ResOneDay.rpt"));
+    run("INSERT INTO ReportList (Report_ID, Report_Type, Report_CrystalName) VALUES (101, 'Results', 'MyRes.rpt')");
+    EXPECT_EQ(GetReportListName(db(), 101, "Results", "ResOneDay.rpt"), QStringLiteral("MyRes.rpt"));
+    EXPECT_EQ(GetReportListName(db(), 101, "Entrants", "ResOneDay.rpt"), QStringLiteral("ResOneDay.rpt"));
+    ReportEnvironment e = env(0, 0);
+    PrintRequest r;
+    r.number = 101;
+    const ReportPlan plan = PlanReport(r, e);
+    EXPECT_EQ(plan.layoutFile, QStringLiteral("MyRes.rpt"));
+    EXPECT_TRUE(plan.forceEventDataFiles);
+}
+
+TEST_P(EngineTest, PlanByNumber)
+{
+    const struct {
+        int number, family, style;
+        ChallengeGroup group;
+        bool manualGrid, results, impound;
+        const char *layout;
+    } cases[] = {
+        {1, 1, 1, ChallengeGroup::Open, false, false, false, "KasGrid.rpt"},
+        {1, 1, 0, ChallengeGroup::Open, false, false, false, "KasSingleGrid.rpt"},
+        {1, 2, 1, ChallengeGroup::Open, true, false, false, "GridManual.rpt"},
+        {1, 2, 1, ChallengeGroup::Open, false, false, false, "Grid.rpt"},
+        {17, 0, 0, ChallengeGroup::Open, false, false, false, "Grid.rpt"},
+        {24, 0, 0, ChallengeGroup::Open, false, false, false, "clinfo.rpt"},
+        {50, 0, 1, ChallengeGroup::Open, false, false, false, "Chal.rpt"},
+        {50, 1, 0, ChallengeGroup::Ladies, false, false, false, "ChalladSingle.rpt"},
+        {51, 0, 0, ChallengeGroup::Cam, false, false, false, ""},
+        {52, 0, 0, ChallengeGroup::Cam, false, false, false, ""},
+        {52, 1, -1, ChallengeGroup::Open, false, false, false, "ChCardSingle.rpt"},
+        {52, 1, 1, ChallengeGroup::Bonus, false, false, false, "ChCardBonus.rpt"},
+        {101, 1, 1, ChallengeGroup::Open, false, false, false, "ResKas.rpt"},
+        {101, 9, 0, ChallengeGroup::Open, false, false, false, "ResMotorkhana.rpt"},
+        {101, 2, 1, ChallengeGroup::Open, false, false, false, "Res3Rally.rpt"},
+        {101, 2, 1, ChallengeGroup::Open, false, true, true, "Res3Impound.rpt"},
+        {112, 0, 0, ChallengeGroup::Open, false, false, false, "reskasrt60.rpt"},
+        {118, 0, 1, ChallengeGroup::Open, false, false, true, "Res3SepByClass.rpt"},
+        {118, 0, 1, ChallengeGroup::Open, false, true, true, "Res3Impound.rpt"},
+        {119, 0, 0, ChallengeGroup::Open, false, false, false, ""},
+        {120, 5, 0, ChallengeGroup::Open, false, false, false, "OzmRes3SS.rpt"},
+        {123, 5, 0, ChallengeGroup::Open, false, false, false, ""},
+        {125, 0, 0, ChallengeGroup::Open, false, false, false, ""},
+        {126, 1, 0, ChallengeGroup::Open, false, false, false, "resinxLadiesKas.rpt"},
+        {126, 0, 0, ChallengeGroup::Open, false, false, false, "resinxLadies.rpt"},
+        {130, 0, 0, ChallengeGroup::Open, false, false, false, ""},
+        {999, 0, 0, ChallengeGroup::Open, false, false, false, ""},
+    };
+    for (const auto &c : cases) {
+        ReportEnvironment e = env(c.family, c.style);
+        PrintRequest r;
+        r.number = c.number;
+        r.challengeGroup = c.group;
+        r.manualGrid = c.manualGrid;
+        r.fromResultsWindow = c.results;
+        r.resultsForImpound = c.impound;
+        EXPECT_EQ(PlanReport(r, e).layoutFile, QLatin1String(c.layout))
+            << c.number << " family " << c.family << " style " << c.style;
+    }
+}
+
+// The class list to each disk type, compared whole with its reference; the
+// same rows in every form.
+TEST_P(EngineTest, GoldenClassListFiles)
+{
+    const struct {
+        DiskType type;
+        const char *golden;
+    } cases[] = {
+        {DiskType::Text, "reports_classlist.txt"}, {DiskType::Tab, "reports_classlist.tab"},
+        {DiskType::Csv, "reports_classlist.csv"},  {DiskType::Dif, "reports_classlist.dif"},
+        {DiskType::Record, "reports_classlist.rec"},
+    };
+    for (const auto &c : cases) {
+        ReportEnvironment e = env();
+        ASSERT_EQ(PrintEntrantReport(classList(Destination::Disk, c.type), e), PrintOutcome::Printed) << c.golden;
+        ExpectGolden(QLatin1String(c.golden), outputBytes());
+    }
+}
+
+TEST_P(EngineTest, PdfAndOpenDocumentFiles)
+{
+    ReportEnvironment e = env();
+    ASSERT_EQ(PrintEntrantReport(classList(Destination::Disk, DiskType::Pdf), e), PrintOutcome::Printed);
+    ASSERT_TRUE(outputBytes().startsWith("%PDF"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dataPath(QStringLiteral("out.txt")), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Class List"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Bo Bell"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("O'Cole, Jr"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("Bo Bell")), text.indexOf(QStringLiteral("Ann Ash")));
+
+    ASSERT_EQ(PrintEntrantReport(classList(Destination::Disk, DiskType::Odt), e), PrintOutcome::Printed);
+    EXPECT_TRUE(outputBytes().startsWith("PK"));
+    EXPECT_TRUE(outputBytes().contains("application/vnd.oasis.opendocument.text"));
+}
+
+TEST_P(EngineTest, WindowAndPrinter)
+{
+    ReportEnvironment e = env();
+    PrintRequest r = classList(Destination::Window);
+    r.halfScreen = true;
+    ASSERT_EQ(PrintEntrantReport(r, e), PrintOutcome::Printed);
+    ASSERT_EQ(output_.previews.size(), 1);
+    EXPECT_EQ(output_.titles.first(), QStringLiteral("Output Window"));
+    EXPECT_TRUE(output_.half);
+    EXPECT_TRUE(output_.previews.first().contains(QStringLiteral("Ann Ash")));
+
+    r = classList(Destination::Printer);
+    r.copies = 3;
+    r.classOrder = false; // last-name order
+    ASSERT_EQ(PrintEntrantReport(r, e), PrintOutcome::Printed);
+    EXPECT_EQ(output_.copies, 3);
+    const QString page = output_.printed.first();
+    EXPECT_LT(page.indexOf(QStringLiteral("Ann Ash")), page.indexOf(QStringLiteral("Bo Bell")));
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("out.txt"))));
+}
+
+// The classes of the print scope, the run heat and the driver filter choose
+// the rows; a quote in a filter value is a value.
+TEST_P(EngineTest, SelectionByBoundValues)
+{
+    ReportEnvironment e = env();
+    PrintRequest r = classList(Destination::Window);
+    r.runHeat = 2;
+    ASSERT_EQ(PrintEntrantReport(r, e), PrintOutcome::Printed);
+    EXPECT_TRUE(output_.previews.last().contains(QStringLiteral("Cy O'Cole, Jr")));
+    EXPECT_FALSE(output_.previews.last().contains(QStringLiteral("Ann Ash")));
+
+    r = classList(Destination::Window);
+    r.filter.classes = QStringList{QStringLiteral("SM")};
+    r.filter.add({QStringLiteral("DR_LName"), db::FilterOp::Equal, QStringLiteral("Ash' OR '1'='1")});
+    ASSERT_EQ(PrintEntrantReport(r, e), PrintOutcome::Printed);
+    EXPECT_FALSE(output_.previews.last().contains(QStringLiteral("Ash")));
+
+    r.filter = db::DriverFilter();
+    r.filter.add({QStringLiteral("DR_LName"), db::FilterOp::Equal, QStringLiteral("Ash")});
+    r.workHeat = 2;
+    ASSERT_EQ(PrintEntrantReport(r, e), PrintOutcome::Printed);
+    EXPECT_TRUE(output_.previews.last().contains(QStringLiteral("Ann Ash")));
+    EXPECT_FALSE(output_.previews.last().contains(QStringLiteral("Bo Bell")));
+}
+
+TEST_P(EngineTest, MissingReport)
+{
+    removeLayout(QStringLiteral("drcl.dll"));
+    ReportEnvironment e = env();
+    EXPECT_EQ(PrintEntrantReport(classList(Destination::Window), e), PrintOutcome::MissingReport);
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Missing Report ") + dataPath(QStringLiteral("drcl.dll")));
+    EXPECT_TRUE(output_.previews.isEmpty());
+
+    // The membership reports fill the table before the layout is looked for.
+    removeLayout(QStringLiteral("MemNumcl.dll"));
+    PrintRequest r = classList(Destination::Window);
+    r.number = 53;
+    EXPECT_EQ(PrintEntrantReport(r, e), PrintOutcome::MissingReport);
+    EXPECT_EQ(scratch().first(), QStringLiteral("Membership Number Report"));
+
+    // A numbered report whose layout is not shipped.
+    PrintRequest grid;
+    grid.number = 24;
+    removeLayout(QStringLiteral("clinfo.dll"));
+    EXPECT_EQ(PrintReport(grid, e), PrintOutcome::MissingReport);
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Missing Report ") + dataPath(QStringLiteral("clinfo.dll")));
+}
+
+// "Cancel Printing?" answered Yes in the middle of the rows: the run stops
+// and the chosen file is as it was, whatever the disk type.
+TEST_P(EngineTest, CancelMidRunLeavesNoPartialFile)
+{
+    for (DiskType type : {DiskType::Text, DiskType::Csv, DiskType::Pdf, DiskType::Dif}) {
+        QFile old(dataPath(QStringLiteral("out.txt")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("the old report\r\n");
+        old.close();
+        int asked = 0;
+        ReportEnvironment e = env();
+        e.cancelled = [&asked] { return ++asked >= 2; }; // Yes after the first row
+        EXPECT_EQ(PrintEntrantReport(classList(Destination::Disk, type), e), PrintOutcome::Cancelled);
+        EXPECT_GE(asked, 2);
+        EXPECT_EQ(outputBytes(), QByteArray("the old report\r\n"));
+        EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("out.txt*")}, QDir::Files | QDir::Hidden).size(), 1);
+    }
+    // Without a cancel the file is replaced whole.
+    ReportEnvironment e = env();
+    ASSERT_EQ(PrintEntrantReport(classList(Destination::Disk), e), PrintOutcome::Printed);
+    EXPECT_TRUE(outputBytes().startsWith("Class List\r\n"));
+}
+
+// A file that cannot be written: the message, and the old file stays.
+TEST_P(EngineTest, UnwritableOutputIsReported)
+{
+    ReportEnvironment e = env();
+    PrintRequest r = classList(Destination::Disk);
+    r.outputFile = dataPath(QStringLiteral("no-such-folder/out.txt"));
+    EXPECT_EQ(PrintEntrantReport(r, e), PrintOutcome::Failed);
+    EXPECT_TRUE(messages_.messages.last().startsWith(QStringLiteral("Cannot Execute report, error = 3 ")));
+}
+
+TEST_P(EngineTest, NumbersWithoutAReportPrintNothing)
+{
+    ReportEnvironment e = env(0, 0);
+    for (int n : {123, 999, 0}) {
+        PrintRequest r;
+        r.number = n;
+        EXPECT_EQ(PrintReport(r, e), PrintOutcome::Nothing) << n;
+        EXPECT_EQ(PrintEntrantReport(r, e), PrintOutcome::Nothing) << n;
+    }
+    EXPECT_TRUE(messages_.messages.isEmpty());
+    EXPECT_TRUE(output_.previews.isEmpty());
+}
+
+// Special and grid reports from their own rows.
+TEST_P(EngineTest, SpecialAndGridReports)
+{
+    ReportEnvironment e = env();
+    PrintRequest r;
+    r.number = 45;
+    r.kind = ReportKind::Special;
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    EXPECT_TRUE(output_.previews.last().contains(QStringLiteral("STR class")));
+    r.number = 17;
+    r.kind = ReportKind::GridSheets;
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    EXPECT_TRUE(output_.previews.last().contains(QStringLiteral("Bo Bell")));
+    // Results tables come from the results print window.
+    r.number = 101;
+    EXPECT_EQ(PrintReport(r, e), PrintOutcome::Failed);
+}
+
+TEST_P(EngineTest, TrophyCountPrints)
+{
+    ReportEnvironment e = env();
+    PrintRequest r;
+    r.number = 108;
+    r.kind = ReportKind::Results;
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    EXPECT_TRUE(output_.previews.last().contains(QStringLiteral("18th Place")));
+}
+
+// The missing member numbers: everyone has one, so the message and nothing
+// printed; otherwise the list.
+TEST_P(EngineTest, MissingMemberNumberReport)
+{
+    ReportEnvironment e = env();
+    PrintRequest r = classList(Destination::Window);
+    r.number = 54;
+    EXPECT_EQ(PrintEntrantReport(r, e), PrintOutcome::Nothing);
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("All competitors have valid a ZOVA membership number"));
+    EXPECT_TRUE(output_.previews.isEmpty());
+    run("UPDATE Driver SET DR_ZOVA_No = 'NONE' WHERE DR_Number = '7'");
+    ASSERT_EQ(PrintEntrantReport(r, e), PrintOutcome::Printed);
+    EXPECT_TRUE(output_.previews.last().contains(QStringLiteral("Bo Bell")));
+}
+
+VM_INSTANTIATE_ENGINES(EngineTest);
+
+} // namespace
+} // namespace vm::test
