@@ -57,6 +57,11 @@ std::optional<std::array<int, 3>> PaneColorRgb(qint32 value)
     return std::array<int, 3>{int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)};
 }
 
+QString RightAlignCarNumber(const QString &carNo)
+{
+    return carNo.size() >= 3 ? carNo : QString(3 - carNo.size(), QLatin1Char(' ')) + carNo;
+}
+
 qint64 runningClock(qint64 startTime, qint64 now)
 {
     return startTime == 0 ? 0 : now - startTime;
@@ -280,6 +285,31 @@ void PaneModel::StartCarOnPane(int n, const QString &carNo, const QString &carCl
         p.rt = QStringLiteral(" ");
         p.rl.clear();
     }
+    changed(n);
+}
+
+void PaneModel::overrideToBye(int n)
+{
+    PaneRecord &p = at(n);
+    p.carClass = kBye;
+    p.name.clear();
+    p.car.clear();
+    p.carNo.clear();
+    p.rt = QStringLiteral(" ");
+    p.time.clear();
+    p.rl.clear();
+    p.startTime = 0;
+    changed(n);
+}
+
+void PaneModel::showOverrideCar(int n, const QString &carNo, const QString &carClass, const QString &name,
+                                const QString &car)
+{
+    PaneRecord &p = at(n);
+    p.name = name;
+    p.car = car;
+    p.carNo = RightAlignCarNumber(carNo.trimmed());
+    p.carClass = carClass;
     changed(n);
 }
 

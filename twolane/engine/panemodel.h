@@ -71,6 +71,10 @@ enum class PaneField {
 // the screen's own.
 std::optional<std::array<int, 3>> PaneColorRgb(qint32 value);
 
+// A car number as a pane shows it after an override: right-aligned in three
+// characters; a longer number is shown whole, never cut.
+QString RightAlignCarNumber(const QString &carNo);
+
 // runningClock: milliseconds since startTime by the given counter; 0 when
 // startTime is 0.
 qint64 runningClock(qint64 startTime, qint64 now);
@@ -110,6 +114,13 @@ public:
     // seconds, the clock then runs as if the car had started that long ago.
     void StartCarOnPane(int n, const QString &carNo, const QString &carClass, const QString &boxName,
                         const QString &boxCar, double offset);
+
+    // A car override on pane n (ChangeRunningCarClass, the pane's part):
+    // to a bye, the pane's car gone, "BYE" as its class and its clock
+    // stopped; to a car found, its name, car, number and class shown.
+    void overrideToBye(int n);
+    void showOverrideCar(int n, const QString &carNo, const QString &carClass, const QString &name,
+                         const QString &car);
 
     // Single fields, for the timer loop and run storage.
     void setField(int n, PaneField field, const QString &text);

@@ -21,6 +21,8 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
         grid->addWidget(pane, n / 2, n % 2);
         // Panes 6 and 7 keep a pairing's first round out of sight.
         pane->setVisible(n <= LastPaneIndex);
+        pane->setUnused(!desk_.settings().vmKasUpdateDB && n <= 3,
+                        desk_.settings().timerType == KasTimerType::RaceBox && n <= LastPaneIndex);
         panes_[std::size_t(n)] = pane;
         drawPane(n);
     }

@@ -34,6 +34,8 @@ bool WaitFor(const std::function<bool()> &done)
     return done();
 }
 
+} // namespace
+
 class KasDeskTest : public test::EventTest {
 protected:
     QString kind() const override { return QStringLiteral("Kas"); }
@@ -47,8 +49,6 @@ protected:
         return desk;
     }
 };
-
-} // namespace
 
 TEST_P(KasDeskTest, EachTimerTypeOpensItsOwnPorts)
 {

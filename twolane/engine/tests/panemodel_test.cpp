@@ -152,3 +152,38 @@ TEST(PaneModel, RunningClockIsZeroWithoutAStart)
     EXPECT_EQ(runningClock(0, 5000), 0);
     EXPECT_EQ(runningClock(1000, 5000), 4000);
 }
+
+TEST(PaneModel, OverrideCarNumbersAreAlignedButNeverCut)
+{
+    struct Case {
+        QString typed, shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("7"), QStringLiteral("  7")},
+        {QStringLiteral("42"), QStringLiteral(" 42")},
+        {QStringLiteral("123"), QStringLiteral("123")},
+        {QStringLiteral("1234"), QStringLiteral("1234")},
+        {QStringLiteral("A1234X"), QStringLiteral("A1234X")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(RightAlignCarNumber(c.typed), c.shown);
+        PaneModel m;
+        m.showOverrideCar(3, QLatin1Char(' ') + c.typed, QStringLiteral("SS"), QStringLiteral("Al Bo"),
+                          QStringLiteral("2001 Ford"));
+        EXPECT_EQ(m.pane(3).carNo, c.shown);
+    }
+}
+
+TEST(PaneModel, OverrideToAByeStopsTheClock)
+{
+    FakeClock clock;
+    PaneModel m(clock.fn());
+    m.StartCarOnPane(1, QStringLiteral("12"), QStringLiteral("SS"), QStringLiteral("Ann Lee"), QStringLiteral("Miata"),
+                     0);
+    m.overrideToBye(1);
+    const PaneRecord &p = m.pane(1);
+    EXPECT_EQ(p.carClass, QStringLiteral("BYE"));
+    EXPECT_TRUE(p.name.isEmpty() && p.car.isEmpty() && p.carNo.isEmpty() && p.time.isEmpty() && p.rl.isEmpty());
+    EXPECT_EQ(p.rt, QStringLiteral(" "));
+    EXPECT_EQ(p.startTime, 0);
+}

@@ -16,15 +16,11 @@
 using namespace vm;
 using namespace vm::twolane;
 
-namespace {
-
 class PaneSnapshotTest : public test::EventTest {
 protected:
     QString kind() const override { return QStringLiteral("Kas"); }
     int rows() { return ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM KasScreen")).scalar(-1).toInt(); }
 };
-
-} // namespace
 
 TEST_P(PaneSnapshotTest, PanesComeBackAsTheyWereWritten)
 {

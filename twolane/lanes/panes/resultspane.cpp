@@ -34,6 +34,15 @@ ResultsPane::ResultsPane(int index, QWidget *parent)
 
 ResultsPane::~ResultsPane() = default;
 
+void ResultsPane::setUnused(bool hideStoredMarks, bool hideTreeTimes)
+{
+    storedMarks_ = !hideStoredMarks;
+    treeTimes_ = !hideTreeTimes;
+    ui_->lbInDB->setVisible(storedMarks_);
+    ui_->lbRT->setVisible(treeTimes_);
+    ui_->lb60->setVisible(treeTimes_);
+}
+
 void ResultsPane::draw(const PaneRecord &p)
 {
     const std::pair<QLabel *, const QString *> texts[] = {
@@ -54,7 +63,7 @@ void ResultsPane::draw(const PaneRecord &p)
     ui_->cmdCone->setVisible(p.coneShown);
     ui_->cmdCone->setEnabled(p.coneEnabled);
     ui_->cmdOC->setVisible(p.ocShown);
-    ui_->ckDNF->setVisible(p.dnfShown);
+    ui_->ckDNF->setVisible(p.dnfShown && storedMarks_);
     ui_->ckDNF->setEnabled(p.dnfEnabled);
     // Ticked by the program: the DNF handler does not run for it.
     const QSignalBlocker quiet(ui_->ckDNF);

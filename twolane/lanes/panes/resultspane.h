@@ -24,11 +24,17 @@ public:
     ~ResultsPane() override;
 
     void draw(const PaneRecord &pane);
+    // Labels the desk never uses: without database updates the cone count,
+    // stored-run mark and DNF box of the panes that take finishes; without
+    // tree times (RaceBox) the RT and 60-ft labels.
+    void setUnused(bool hideStoredMarks, bool hideTreeTimes);
     int index() const { return index_; }
 
 private:
     std::unique_ptr<Ui::ResultsPane> ui_;
     int index_;
+    bool storedMarks_ = true;
+    bool treeTimes_ = true;
 };
 
 } // namespace vm::twolane

@@ -34,8 +34,6 @@ TEST(VmKasProgram, StartsAndEndsWithItsSmokeSwitch)
     EXPECT_EQ(p.exitCode(), 0);
 }
 
-namespace {
-
 class XLConnectTest : public test::EventTest {
 protected:
     QString kind() const override { return QStringLiteral("Kas"); }
@@ -67,8 +65,6 @@ protected:
     }
     std::unique_ptr<KasDesk> desk_;
 };
-
-} // namespace
 
 TEST_P(XLConnectTest, RestoredPanesStayThroughActivationsUntilResetAll)
 {
@@ -118,6 +114,25 @@ TEST_P(XLConnectTest, FindTreeButtonShowsThePortItWillTry)
     EXPECT_EQ(find->text(), QStringLiteral("Find Tree COM1"));
     EXPECT_TRUE(find->isEnabled());
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("VmKas v")));
+}
+
+TEST_P(XLConnectTest, PanesHideWhatTheSettingsLeaveUnused)
+{
+    desk_->settings().vmKasUpdateDB = false;
+    desk_->settings().timerType = KasTimerType::RaceBox;
+    XLConnect window(*desk_);
+    window.show();
+    auto shown = [&](int pane, const char *name) {
+        QWidget *w = window.findChild<QWidget *>(QStringLiteral("resultsFrame_%1").arg(pane))
+                         ->findChild<QWidget *>(QString::fromLatin1(name));
+        return w && w->isVisible();
+    };
+    EXPECT_FALSE(shown(2, "lbInDB"));
+    EXPECT_FALSE(shown(2, "ckDNF")); // restored ticked, still hidden
+    EXPECT_TRUE(shown(4, "lbInDB"));
+    EXPECT_FALSE(shown(5, "lbRT"));
+    EXPECT_FALSE(shown(0, "lb60"));
+    EXPECT_FALSE(window.findChild<QWidget *>(QStringLiteral("cmdStartTree"))->isVisible());
 }
 
 VM_INSTANTIATE_ENGINES(XLConnectTest);
