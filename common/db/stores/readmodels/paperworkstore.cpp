@@ -1,0 +1,302 @@
+// The reads of the paperwork workbooks and the label document.
+#include "db/stores/readmodels/paperworkstore.h"
+
+#include "db/schema.h"
+#include "db/sqlexecutor.h"
+#include "db/storesupport.h"
+
+#include <QSqlRecord>
+
+namespace vm::db {
+namespace {
+
+const char kEntrantColumns[] =
+    "Driver.DR_Number, Driver.DR_ClassDes, Driver.DR_Name, Driver.DR_LName, Driver.DR_ZOVA_No, Driver.DR_Manuf_1,"
+    " Driver.DR_Car_Year, Driver.DR_Car_Make, Driver.DR_Car_Model, Driver.DR_Car_Color, Driver.DR_Region,"
+    " Driver.DR_Division, Driver.DR_Work_Str, Driver.DR_City, Driver.DR_St, Driver.DR_Sponsor, Driver.DR_Comments,"
+    " Driver.DR_Other_Dr_Nbr";
+
+QString Trimmed(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+PaperEntrant EntrantOf(const QSqlRecord &r)
+{
+    PaperEntrant e;
+    e.number = Trimmed(r.value(0));
+    e.classDes = Trimmed(r.value(1));
+    e.name = Trimmed(r.value(2));
+    e.lastName = Trimmed(r.value(3));
+    e.memberId = Trimmed(r.value(4));
+    e.tireMaker = OptionalRoundedOf(r.value(5));
+    e.carYear = Trimmed(r.value(6));
+    e.carMake = Trimmed(r.value(7));
+    e.carModel = Trimmed(r.value(8));
+    e.carColor = Trimmed(r.value(9));
+    e.region = Trimmed(r.value(10));
+    e.division = Trimmed(r.value(11));
+    e.workStr = Trimmed(r.value(12));
+    e.city = Trimmed(r.value(13));
+    e.state = Trimmed(r.value(14));
+    e.sponsor = Trimmed(r.value(15));
+    e.comments = Trimmed(r.value(16));
+    e.otherDriver = Trimmed(r.value(17));
+    return e;
+}
+
+QString OrderBy(EntrantOrder order)
+{
+    switch (order) {
+    case EntrantOrder::Stored:
+        return QStringLiteral(" ORDER BY Driver.DR_ID");
+    case EntrantOrder::CarNumberValue:
+        return QStringLiteral(" ORDER BY Driver.DR_Number_Int, Driver.DR_ID");
+    case EntrantOrder::ClassThenNumber:
+        return QStringLiteral(" ORDER BY Driver.DR_ClassDes, Driver.DR_Number, Driver.DR_ID");
+    case EntrantOrder::LastName:
+        return QStringLiteral(" ORDER BY Driver.DR_LName, Driver.DR_ID");
+    case EntrantOrder::LastThenFirst:
+        return QStringLiteral(" ORDER BY Driver.DR_LName, Driver.DR_Name, Driver.DR_ID");
+    case EntrantOrder::CarNumberText:
+        return QStringLiteral(" ORDER BY Driver.DR_Number, Driver.DR_ID");
+    }
+    return QString();
+}
+
+bool Entrants(DbConnection &conn, const QString &sql, const QVariantList &binds, std::vector<PaperEntrant> *out,
+              QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, sql, binds);
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    out->reserve(r.rows.size());
+    for (const QSqlRecord &row : r.rows)
+        out->push_back(EntrantOf(row));
+    return true;
+}
+
+bool Classes(DbConnection &conn, const QString &sql, const QVariantList &binds, std::vector<PaperClass> *out,
+             QString *error)
+{
+    const SqlResult r = ExecuteSql(conn, sql, binds);
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        PaperClass c;
+        c.designation = TextOf(row.value(0));
+        c.nameNull = row.value(1).isNull();
+        c.name = Trimmed(row.value(1));
+        const QVariant category = row.value(2);
+        c.category = category.isNull() ? QString() : QString::number(WholeOf(category));
+        c.runHeat = OptionalRoundedOf(row.value(3));
+        out->push_back(c);
+    }
+    return true;
+}
+
+// "?, ?, ?" for n values.
+QString Marks(qsizetype n)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+QVariantList Binds(const QVector<int> &heats)
+{
+    QVariantList binds;
+    for (int h : heats)
+        binds << h;
+    return binds;
+}
+
+} // namespace
+
+bool PaperworkStore::classes(std::vector<PaperClass> *out, QString *error)
+{
+    return Classes(conn_,
+                   QStringLiteral("SELECT Class_Designation, Class_Name, Class_Category, Class_Run_Heat FROM Classes"
+                                  " ORDER BY Cl_Array_Position"),
+                   {}, out, error);
+}
+
+bool PaperworkStore::classesOfHeats(const QVector<int> &heats, std::vector<PaperClass> *out, QString *error)
+{
+    out->clear();
+    if (heats.isEmpty())
+        return true;
+    return Classes(conn_,
+                   QStringLiteral("SELECT Class_Designation, Class_Name, Class_Category, Class_Run_Heat FROM Classes"
+                                  " WHERE Class_Run_Heat IN (")
+                       + Marks(heats.size()) + QStringLiteral(") ORDER BY Cl_Array_Position"),
+                   Binds(heats), out, error);
+}
+
+bool PaperworkStore::maxRunHeat(int *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT MAX(Class_Run_Heat) FROM Classes"));
+    if (Failed(r, error))
+        return false;
+    *out = RoundedWholeOf(r.scalar());
+    return true;
+}
+
+bool PaperworkStore::entrantCount(const QString &designation, int *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ?"), {designation});
+    if (Failed(r, error))
+        return false;
+    *out = WholeOf(r.scalar(0));
+    return true;
+}
+
+bool PaperworkStore::categoryName(const QString &categoryId, QString *out, bool *found, QString *error)
+{
+    bool isNumber = false;
+    const int id = categoryId.toInt(&isNumber);
+    *found = false;
+    if (!isNumber)
+        return true;
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Category_Name FROM EventCategories WHERE Category_ID = ?"),
+                                   {id});
+    if (Failed(r, error))
+        return false;
+    if (!r.rows.empty()) {
+        *found = true;
+        *out = TextOf(r.value(0, 0));
+    }
+    return true;
+}
+
+bool PaperworkStore::tireMakers(std::map<int, QString> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire ORDER BY Mfg_Code"));
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        (*out)[RoundedWholeOf(row.value(0))] = Trimmed(row.value(1));
+    return true;
+}
+
+bool PaperworkStore::entrantsOfClass(const QString &designation, EntrantOrder order, std::vector<PaperEntrant> *out,
+                                     QString *error)
+{
+    return Entrants(conn_,
+                    QStringLiteral("SELECT ") + QLatin1String(kEntrantColumns)
+                        + QStringLiteral(" FROM Driver WHERE Driver.DR_ClassDes = ?") + OrderBy(order),
+                    {designation}, out, error);
+}
+
+bool PaperworkStore::entrantsOfHeats(const QVector<int> &heats, std::vector<PaperEntrant> *out, QString *error)
+{
+    out->clear();
+    if (heats.isEmpty())
+        return true;
+    const SqlResult r = ExecuteSql(
+        conn_,
+        QStringLiteral("SELECT ") + QLatin1String(kEntrantColumns)
+            + QStringLiteral(", Classes.Class_Run_Heat FROM Driver INNER JOIN Classes ON Driver.DR_ClassDes ="
+                             " Classes.Class_Designation WHERE Classes.Class_Run_Heat IN (")
+            + Marks(heats.size()) + QStringLiteral(")") + OrderBy(EntrantOrder::LastName),
+        Binds(heats));
+    if (Failed(r, error))
+        return false;
+    for (const QSqlRecord &row : r.rows) {
+        PaperEntrant e = EntrantOf(row);
+        e.runHeat = OptionalRoundedOf(row.value(18));
+        out->push_back(e);
+    }
+    return true;
+}
+
+bool PaperworkStore::entrants(EntrantOrder order, std::vector<PaperEntrant> *out, QString *error)
+{
+    return Entrants(conn_, QStringLiteral("SELECT ") + QLatin1String(kEntrantColumns) + QStringLiteral(" FROM Driver") + OrderBy(order),
+                    {}, out, error);
+}
+
+bool PaperworkStore::entrantsWithoutMember(std::vector<PaperEntrant> *out, QString *error)
+{
+    return Entrants(conn_,
+                    QStringLiteral("SELECT ") + QLatin1String(kEntrantColumns)
+                        + QStringLiteral(" FROM Driver WHERE Driver.DR_ZOVA_No IS NULL OR Driver.DR_ZOVA_No = ''")
+                        + OrderBy(EntrantOrder::ClassThenNumber),
+                    {}, out, error);
+}
+
+bool PaperworkStore::entrantsForCheckIn(const QString &checkInColumn, bool onlyNotCheckedIn,
+                                        std::vector<PaperEntrant> *out, QString *error)
+{
+    const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Driver"));
+    const ColumnDef *col = t ? t->column(checkInColumn.trimmed()) : nullptr;
+    if (!col || col->type != ColumnType::Text || !ColumnExists(conn_, QStringLiteral("Driver"), col->name)) {
+        if (error)
+            *error = QStringLiteral("Driver has no text column ") + checkInColumn;
+        return false;
+    }
+    const QString column = QStringLiteral("Driver.") + col->name;
+    const QString where = onlyNotCheckedIn
+                              ? QStringLiteral(" WHERE ") + column + QStringLiteral(" IS NULL OR ") + column
+                                    + QStringLiteral(" = '' OR ") + column + QStringLiteral(" = 'P'")
+                              : QString();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + QLatin1String(kEntrantColumns) + QStringLiteral(", ")
+                                              + column + QStringLiteral(" FROM Driver") + where
+                                              + OrderBy(EntrantOrder::ClassThenNumber));
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        PaperEntrant e = EntrantOf(row);
+        e.checkIn = Trimmed(row.value(18));
+        out->push_back(e);
+    }
+    return true;
+}
+
+bool PaperworkStore::memberCounts(int *withMember, int *distinct, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(DR_ZOVA_No), COUNT(DISTINCT DR_ZOVA_No) FROM Driver"
+                                                         " WHERE DR_ZOVA_No IS NOT NULL AND DR_ZOVA_No <> ''"));
+    if (Failed(r, error))
+        return false;
+    *withMember = WholeOf(r.value(0, 0));
+    *distinct = WholeOf(r.value(0, 1));
+    return true;
+}
+
+bool PaperworkStore::memberRows(std::vector<PaperMemberRow> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No, DR_Number, DR_ClassDes FROM Driver"
+                                                         " ORDER BY DR_ZOVA_No, DR_ID"));
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        PaperMemberRow m;
+        if (const QString member = Trimmed(row.value(0)); !member.isEmpty())
+            m.memberId = member;
+        m.number = Trimmed(row.value(1));
+        m.classDes = Trimmed(row.value(2));
+        out->push_back(m);
+    }
+    return true;
+}
+
+bool PaperworkStore::carNumbersOfClass(const QString &designation, QStringList *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_ID"),
+                                   {designation});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        *out << TextOf(row.value(0));
+    return true;
+}
+
+} // namespace vm::db
