@@ -7,7 +7,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/driver/resultcolumnstore.h"
-#include "points/formula.h"
+#include "points/eventpoints.h"
 #include "points/pointstable.h"
 #include "results/bests.h"
 #include "results/positions.h"
@@ -258,9 +258,9 @@ private:
     bool runs(int row, const CsvField &f, QString *error);
     bool placeholder(int row, const CsvField &f, QString *error);
     const std::vector<int> &membersByMargin(const QString &cls);
-    std::vector<int> ranked(const std::vector<int> &rows, const std::function<QString(int)> &group) const;
+    std::vector<points::PassEntrant> passEntrants(const std::vector<int> &rows,
+                                                 const std::function<QString(int)> &group) const;
     void applyByKey(int row, const std::function<void(int)> &apply) const;
-    bool evaluate(const QString &formula, int place, double *points, QString *error) const;
 };
 
 // The rows an entrant's results go to: every row of its member number (and
@@ -278,44 +278,23 @@ void Engine::applyByKey(int row, const std::function<void(int)> &apply) const
             apply(r);
 }
 
-bool Engine::evaluate(const QString &formula, int place, double *points, QString *error) const
+// The pass's view of the rows: their ZDX times and totals, grouped by
+// `group` when one is given.
+std::vector<points::PassEntrant> Engine::passEntrants(const std::vector<int> &rows,
+                                                      const std::function<QString(int)> &group) const
 {
-    const points::FormulaResult r = points::EvaluateFormula(formula);
-    if (!r.ok()) {
-        *error = QStringLiteral("Points formula \"%1\" of place %2: %3").arg(formula).arg(place).arg(r.description);
-        return false;
+    std::vector<points::PassEntrant> out;
+    out.reserve(rows.size());
+    for (int r : rows) {
+        points::PassEntrant e;
+        if (group)
+            e.group = group(r);
+        e.zdxTime = zdxTime(r);
+        e.totalText = at(r, iTotal_);
+        e.total = Val(e.totalText);
+        e.winnerTime = e.total;
+        out.push_back(std::move(e));
     }
-    *points = r.value;
-    return true;
-}
-
-// Rows ordered by group (when given) and ZDX time; an entrant without a ZDX
-// time (its index class is missing) ranks last; equal times keep the rows'
-// order.
-std::vector<int> Engine::ranked(const std::vector<int> &rows, const std::function<QString(int)> &group) const
-{
-    std::vector<std::pair<int, std::optional<double>>> keyed;
-    keyed.reserve(rows.size());
-    for (int r : rows)
-        keyed.emplace_back(r, zdxTime(r));
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
-        if (group) {
-            const QString ga = group(a.first), gb = group(b.first);
-            const bool na = ga.isNull(), nb = gb.isNull();
-            if (na != nb)
-                return na;
-            const int c = compareText(ga, gb);
-            if (c != 0)
-                return c < 0;
-        }
-        if (a.second.has_value() != b.second.has_value())
-            return a.second.has_value();
-        return a.second && *a.second < *b.second;
-    });
-    std::vector<int> out;
-    out.reserve(keyed.size());
-    for (const auto &k : keyed)
-        out.push_back(k.first);
     return out;
 }
 
@@ -327,29 +306,19 @@ bool Engine::zdxPrePass(const std::optional<std::vector<QString>> &file, const s
     for (int r = 0; r < int(d_.drivers.rows.size()); ++r)
         if (classOf(at(r, iClass_)) >= 0 && (!selected || selected->contains(idOf(r))))
             rows.push_back(r);
-    const std::vector<int> order = ranked(rows, {});
-    double top = 0;
-    int place = 0;
-    for (int r : order) {
-        ++place;
-        const std::optional<double> z = zdxTime(r);
-        if (place == 1)
-            top = z.value_or(0);
+    const std::vector<points::PassEntrant> entrants = passEntrants(rows, {});
+    const points::PassResult pass = points::ScorePlaces(entrants, table, points::PassOptions{});
+    if (!pass.ok) {
+        *error = pass.error;
+        return false;
+    }
+    for (int i : pass.order) {
+        const int r = rows[size_t(i)];
+        const std::optional<double> z = entrants[size_t(i)].zdxTime;
         const QString zText = z ? NumberText(*z, true) : QString();
-        QString formula = place < int(table.size()) ? table[size_t(place)] : QString();
-        formula = points::ReplaceFormulaWord(formula, QStringLiteral("DR_TOTAL"), at(r, iTotal_));
-        formula = points::ReplaceFormulaWord(formula, QStringLiteral("%TOPZDX%"), NumberText(top, true));
-        formula = points::ReplaceFormulaWord(formula, QStringLiteral("%TOPZDXRND%"), FormatNumber(top, QStringLiteral("###.000")));
-        formula = points::ReplaceFormulaWord(formula, QStringLiteral("%ZDXTIME%"), zText);
-        formula = points::ReplaceFormulaWord(formula, QStringLiteral("%ZDXTIMERND%"),
-                                             z ? FormatNumber(*z, QStringLiteral("###.000")) : QString());
-        double points = 0;
-        if (!evaluate(formula, place, &points, error))
-            return false;
-        points = points::WithMinimum(table, points);
-        const QString pointsText = NumberText(points, true);
+        const QString pointsText = NumberText(pass.points[size_t(i)], true);
         const QString timeText = zText.trimmed().isEmpty() ? QStringLiteral("9999") : zText;
-        const int thisPlace = place;
+        const int thisPlace = pass.place[size_t(i)];
         applyByKey(r, [&](int target) {
             zdxPoints_[size_t(target)] = pointsText;
             zdxTime_[size_t(target)] = timeText;
@@ -369,36 +338,23 @@ bool Engine::classPrePass(const std::vector<QString> &table, const std::optional
     for (int r = 0; r < int(d_.drivers.rows.size()); ++r)
         if (classOf(at(r, iClass_)) >= 0 && (!cam || !selected || selected->contains(idOf(r))))
             rows.push_back(r);
-    const std::vector<int> order = ranked(rows, [&](int r) { return at(r, groupColumn); });
-    int place = 0;
-    double top = 0;
-    QString previous;
-    bool first = true;
+    points::PassOptions options;
+    options.byGroup = true;
+    options.classPlaceRules = true;
+    options.replaceWinner = true;
+    options.replaceZdxWords = false;
+    const points::PassResult pass =
+        points::ScorePlaces(passEntrants(rows, [&](int r) { return at(r, groupColumn); }), table, options);
+    if (!pass.ok) {
+        *error = pass.error;
+        return false;
+    }
     QHash<int, double> points;
-    for (int r : order) {
-        const QString group = at(r, groupColumn);
-        place = first || group != previous ? 1 : place + 1;
-        first = false;
-        previous = group;
-        if (place == 1)
-            top = Val(at(r, iTotal_));
-        const QString entry = place < int(table.size()) ? table[size_t(place)] : QString();
-        QString formula;
-        if (place <= 100 && points::UsesFormulaWord(entry, QStringLiteral("DR_TOTAL"))) {
-            formula = points::ReplaceFormulaWord(entry, QStringLiteral("DR_TOTAL"), at(r, iTotal_));
-            formula = points::ReplaceFormulaWord(formula, QStringLiteral("%1"), NumberText(top, true));
-        } else if (place <= 99) {
-            formula = entry;
-        } else {
-            formula = QStringLiteral("1");
-        }
-        double value = 0;
-        if (!evaluate(formula, place, &value, error))
-            return false;
-        value = points::WithMinimum(table, value);
+    for (int i : pass.order) {
+        const int r = rows[size_t(i)];
+        const double value = pass.points[size_t(i)];
         stored->push_back(StoredPoints{at(r, iMember_), at(r, iPrize_), at(r, iClass_), at(r, iNumber_), value});
-        const int thisPlace = place;
-        classPlace_[size_t(r)] = thisPlace;
+        classPlace_[size_t(r)] = pass.place[size_t(i)];
         applyByKey(r, [&](int target) { points.insert(target, value); });
     }
     // What the store now holds: 0 for every row, then the points written.
