@@ -11,6 +11,7 @@
 #include "dlgregistrationcheckin.h"
 #include "heatdialogs.h"
 #include "dlgcsvexport.h"
+#include "frmtransfer.h"
 #include "challenges/ui/challengewindows.h"
 #include "registrationdialogs.h"
 #include "splitjoindialog.h"
@@ -169,7 +170,7 @@ void FrmMain::connectCommands()
     });
     command("mnuFileTransfer", [this] {
         if (controller_.events().importAllowed())
-            notAvailable(ui_->mnuFileTransfer); // the import window of the registration import
+            showImportData();
     });
     command("mnuFileRebuild", [this] { RebuildEventFile(); });
     command("mnuCreateFromMSR", [this] {
@@ -881,6 +882,22 @@ void FrmMain::showClassStatusDialog()
     config::modalRunner()(dlg);
     // The tree shows the classes' new colours.
     controller_.refreshTree();
+}
+
+// ---- Registration import ----------------------------------------------------------------------------
+
+// File > Import...: the "Import Data" window on the open event; the tree
+// shows what an import stored.
+void FrmMain::showImportData()
+{
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
+        return;
+    import::FrmTransfer dlg(*event, controller_.state().edition, QString(), this);
+    if (!dlg.hasControlFiles())
+        return;
+    connect(&dlg, &import::FrmTransfer::imported, this, [this] { controller_.refreshTree(); });
+    config::modalRunner()(dlg);
 }
 
 // ---- Registration desk ------------------------------------------------------------------------------

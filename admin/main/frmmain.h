@@ -124,6 +124,7 @@ public:
     void showBonusChallenge();
     void showChallengeWindow();
     void showCsvResults();
+    void showImportData();
     void showEndOfHeat();
     void showClassStatusDialog();
     void showLockDialog();

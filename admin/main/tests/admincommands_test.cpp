@@ -10,7 +10,9 @@
 #include "ui_frmabout.h"
 #include "ui_frmmain.h"
 #include "challenges/ui/challengewindows.h"
+#include "frmtransfer.h"
 
+#include "core/datafile.h"
 #include "core/datafolder.h"
 #include "core/profile.h"
 #include "core/textcipher.h"
@@ -178,6 +180,41 @@ TEST_P(AdminCommands, QuickRegistrationAddsTheCopiedEntrantsToTheTree)
     EXPECT_TRUE(opened);
     EXPECT_GE(controller_->tree().find(QStringLiteral("77") + cls), 0);
     EXPECT_TRUE(shownTree().join('\n').contains(QStringLiteral("77"))) << shownTree().join('\n').toStdString();
+}
+
+// File > Import... opens "Import Data" on the open event; the entrants an
+// import stores join the tree.
+TEST_P(AdminCommands, ImportDataAddsTheImportedEntrantsToTheTree)
+{
+    const QString cls = plainClass(0);
+    QTemporaryDir programs;
+    DataFolder::setShippedOverride(programs.path());
+    QFile control(programs.path() + QStringLiteral("/CSVImport.dll"));
+    ASSERT_TRUE(control.open(QIODevice::WriteOnly));
+    control.write(MakeShippedDataFile("DR_Number,DR_ClassDes,DR_Name,DR_LName"));
+    control.close();
+    const QString csv = dataPath(QStringLiteral("entrants.csv"));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("n,c,first,last\r\n88,%1,Ima,Port\r\n").arg(cls).toUtf8());
+    file.close();
+    ASSERT_TRUE(openFixtureEvent());
+    bool opened = false;
+    hook_ = [&](QDialog &d) {
+        auto *w = qobject_cast<import::FrmTransfer *>(&d);
+        if (!w)
+            return false;
+        opened = true;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Import Data"));
+        w->chooseFile = [&](const QString &, const QString &) { return csv; };
+        w->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        return true;
+    };
+    window_->ui().mnuFileTransfer->trigger();
+    DataFolder::setShippedOverride(QString());
+    EXPECT_TRUE(opened) << messages_.messages.join(u'\n').toStdString();
+    EXPECT_GE(controller_->tree().find(QStringLiteral("88") + cls), 0);
+    EXPECT_TRUE(shownTree().join('\n').contains(QStringLiteral("Port"))) << shownTree().join('\n').toStdString();
 }
 
 TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArguments)
