@@ -95,6 +95,8 @@ public:
         iCarMake_ = t.column(QStringLiteral("DR_Car_Make"));
         iFinPos_ = t.column(QStringLiteral("DR_Fin_Pos"));
         iSkip_ = t.column(QStringLiteral("Dr_Skip_Challenge"));
+        iChalPos_ = t.column(QStringLiteral("DR_Chal_Pos"));
+        iNumberInt_ = t.column(QStringLiteral("DR_Number_Int"));
         cDes_ = d_.classes.column(QStringLiteral("Class_Designation"));
         cIndex_ = d_.classes.column(QStringLiteral("Class_Index"));
         cOrder_ = d_.classes.column(QStringLiteral("Cl_Array_Position"));
@@ -129,7 +131,7 @@ private:
     const CsvLayout &layout_;
     EngineSettings settings_;
     int iId_, iClass_, iNumber_, iIndexClass_, iMember_, iPrize_, iTotal_, iMargin_, iRunToUp_, iRookie_, iPoints_,
-        iManuf1_, iCarMake_, iFinPos_, iSkip_;
+        iManuf1_, iCarMake_, iFinPos_, iSkip_, iChalPos_, iNumberInt_;
     int cDes_, cIndex_, cOrder_;
     QHash<QString, int> classRow_;
     QHash<QString, std::vector<int>> memberRows_;
@@ -621,6 +623,9 @@ bool Engine::placeholder(int row, const CsvField &f, QString *error)
     case Placeholder::Y:
         cell(QStringLiteral("Y"));
         break;
+    case Placeholder::StoredChalPos:
+        cell(nt ? QStringLiteral("1") : at(row, iChalPos_));
+        break;
     case Placeholder::ChalQualPos:
     case Placeholder::ChalFinishPos:
     case Placeholder::Empty:
@@ -645,41 +650,50 @@ bool Engine::mainRows(const std::optional<QSet<qint64>> &selected, QString *body
         if (twoLane) {
             const QString des = at(r, iClass_);
             pointsKasClass[size_t(r)] = des.startsWith(QLatin1Char('B')) && Val(des.mid(1, 1)) > 0 ? at(r, iIndexClass_) : des;
-        } else if (c < 0) {
+        } else if (c < 0 && settings_.order == EngineSettings::Order::Results) {
             continue;
         }
         if (!selected || selected->contains(idOf(r)))
             rows.push_back(r);
     }
     const bool withCondition = selected.has_value();
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        auto num = [&](int r, int col) { return sortNumber(at(r, col)); };
-        int c = 0;
-        if (!twoLane) {
-            c = compareAscending(sortNumber(classAt(classOfRow[size_t(a)], cOrder_)),
-                                 sortNumber(classAt(classOfRow[size_t(b)], cOrder_)));
+    if (settings_.order == EngineSettings::Order::CarNumber) {
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            int c = compareAscending(sortNumber(at(a, iNumberInt_)), sortNumber(at(b, iNumberInt_)));
+            if (c == 0)
+                c = compareAscending(sortNumber(at(a, iId_)), sortNumber(at(b, iId_)));
+            return c < 0;
+        });
+    } else {
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            auto num = [&](int r, int col) { return sortNumber(at(r, col)); };
+            int c = 0;
+            if (!twoLane) {
+                c = compareAscending(sortNumber(classAt(classOfRow[size_t(a)], cOrder_)),
+                                     sortNumber(classAt(classOfRow[size_t(b)], cOrder_)));
+                if (c == 0)
+                    c = compareAscending(num(a, iTotal_), num(b, iTotal_));
+                return c < 0;
+            }
+            const QString &pa = pointsKasClass[size_t(a)], &pb = pointsKasClass[size_t(b)];
+            if (!withCondition) {
+                c = compareText(pa, pb);
+                if (c == 0)
+                    c = compareAscending(num(a, iFinPos_), num(b, iFinPos_));
+            } else {
+                c = compareText(at(a, iIndexClass_), at(b, iIndexClass_));
+                if (c == 0)
+                    c = compareAscending(num(b, iPoints_), num(a, iPoints_));
+                if (c == 0)
+                    c = compareText(pa, pb);
+            }
+            if (c == 0)
+                c = compareAscending(num(b, iMargin_), num(a, iMargin_));
             if (c == 0)
                 c = compareAscending(num(a, iTotal_), num(b, iTotal_));
             return c < 0;
-        }
-        const QString &pa = pointsKasClass[size_t(a)], &pb = pointsKasClass[size_t(b)];
-        if (!withCondition) {
-            c = compareText(pa, pb);
-            if (c == 0)
-                c = compareAscending(num(a, iFinPos_), num(b, iFinPos_));
-        } else {
-            c = compareText(at(a, iIndexClass_), at(b, iIndexClass_));
-            if (c == 0)
-                c = compareAscending(num(b, iPoints_), num(a, iPoints_));
-            if (c == 0)
-                c = compareText(pa, pb);
-        }
-        if (c == 0)
-            c = compareAscending(num(b, iMargin_), num(a, iMargin_));
-        if (c == 0)
-            c = compareAscending(num(a, iTotal_), num(b, iTotal_));
-        return c < 0;
-    });
+        });
+    }
     // Without the class points pass each row's place is its place in its
     // class in this order.
     if (!classPrePassRan_) {

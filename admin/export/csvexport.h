@@ -40,6 +40,10 @@ namespace vm::csvexport {
 struct EngineSettings {
     int family = 0;            // event-type family (1: two-lane)
     bool gatesCounted = false; // the cone field packs gates x 100 + cones
+    // Results: the export's order (classes, then totals; two-lane events by
+    // points class); CarNumber: every row read, by car number (the
+    // announcer's class CSV).
+    enum class Order { Results, CarNumber } order = Order::Results;
 };
 
 struct BuildResult {

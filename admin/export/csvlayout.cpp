@@ -69,6 +69,23 @@ const QHash<QString, Placeholder> &qualifierPlaceholders()
     return names;
 }
 
+const QHash<QString, Placeholder> &uploadPlaceholders()
+{
+    static const QHash<QString, Placeholder> names{
+        {QStringLiteral("%TOTAL%"), Placeholder::Total},
+        {QStringLiteral("%RUNS%"), Placeholder::Runs},
+        {QStringLiteral("%CLASSINDEX%"), Placeholder::ClassIndex},
+        {QStringLiteral("%ZDXCLASS%"), Placeholder::ZdxClass},
+        {QStringLiteral("%ROOKIE%"), Placeholder::Rookie},
+        {QStringLiteral("%OVERALLZDXTIME%"), Placeholder::StoredChalPos},
+        {QStringLiteral("%CLASSPOINTS%"), Placeholder::ClassPoints},
+        {QStringLiteral("%TIRES%"), Placeholder::Tires},
+        {QStringLiteral("%BLANK%"), Placeholder::Blank},
+        {QStringLiteral("%Y%"), Placeholder::Y},
+    };
+    return names;
+}
+
 // The column of that name (exactly as written, letter case aside) in the
 // table's own spelling; empty when there is none.
 QString knownColumn(const QStringList &columns, const QString &name)
@@ -109,7 +126,61 @@ LayoutParse refuse(const QString &message)
     return p;
 }
 
+// A %CAT( field's columns, an empty entry for "$COMMA$"; false with the
+// refusal when a part names no column.
+bool catParts(const QString &text, const QStringList &rowColumns, QStringList *parts, LayoutParse *refusal)
+{
+    for (const QString &part : text.mid(5, text.size() - 7).split(QLatin1Char('|'))) {
+        if (part.contains(QLatin1String("$COMMA$"))) {
+            *parts << QString();
+            continue;
+        }
+        const QString c = knownColumn(rowColumns, part);
+        if (c.isEmpty()) {
+            *refusal = refuse(QStringLiteral("The control file names a column the rows do not have: \"%1\"").arg(part));
+            return false;
+        }
+        *parts << c;
+    }
+    return true;
+}
+
 } // namespace
+
+LayoutParse ParseClassUploadLine(const QString &line, const QStringList &driverColumns)
+{
+    LayoutParse parse;
+    parse.ok = true;
+    if (line.isEmpty())
+        return parse;
+    for (const QString &text : line.split(QLatin1Char(','))) {
+        CsvField f;
+        f.text = text;
+        const QString upper = text.toUpper();
+        if (!text.contains(QLatin1Char('%'))) {
+            f.column = knownColumn(driverColumns, text);
+            if (f.column.isEmpty())
+                return refuse(QStringLiteral("The control file names a column the rows do not have: \"%1\"").arg(text));
+        } else if (upper.contains(QLatin1String("%EXPANDRUNS"))) {
+            f.kind = FieldKind::ExpandRuns;
+            const int last = text.lastIndexOf(QLatin1Char('%'));
+            const QChar c = last > 0 ? text.at(last - 1) : QChar();
+            if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+                f.runs.count = c.digitValue();
+        } else if (upper.startsWith(QLatin1String("%CAT(")) && text.endsWith(QLatin1String(")%")) && text.size() >= 7) {
+            f.kind = FieldKind::Cat;
+            if (!catParts(text, driverColumns, &f.catParts, &parse))
+                return parse;
+        } else if (uploadPlaceholders().contains(upper)) {
+            f.kind = FieldKind::Placeholder;
+            f.placeholder = uploadPlaceholders().value(upper);
+        } else {
+            return refuse(QStringLiteral("Unknown CSV output format ") + upper);
+        }
+        parse.layout.fields.push_back(std::move(f));
+    }
+    return parse;
+}
 
 LayoutParse ParseCsvLayout(const QString &controlText, const LayoutColumns &columns)
 {
@@ -180,16 +251,9 @@ LayoutParse ParseCsvLayout(const QString &controlText, const LayoutColumns &colu
             if (!upper.startsWith(QLatin1String("%CAT(")) || !text.endsWith(QLatin1String(")%")) || text.size() < 7)
                 return refuse(kFormatErrorMessage);
             f.kind = FieldKind::Cat;
-            for (const QString &part : text.mid(5, text.size() - 7).split(QLatin1Char('|'))) {
-                if (part.contains(QLatin1String("$COMMA$"))) {
-                    f.catParts << QString();
-                    continue;
-                }
-                const QString c = knownColumn(rowColumns, part);
-                if (c.isEmpty())
-                    return refuse(QStringLiteral("The control file names a column the rows do not have: \"%1\"").arg(part));
-                f.catParts << c;
-            }
+            LayoutParse refusal;
+            if (!catParts(text, rowColumns, &f.catParts, &refusal))
+                return refusal;
         } else if (mainPlaceholders().contains(upper)) {
             f.kind = FieldKind::Placeholder;
             f.placeholder = mainPlaceholders().value(upper);

@@ -43,6 +43,7 @@ enum class Placeholder {
     ClassPoints, ClassPointsNoDnf, CamPoints, Tires, CleanTires, CleanCarMake,
     EventName, EventDate, EventNameDate, TotalCones, Blank, Y,
     ChalQualPos, ChalFinishPos,
+    StoredChalPos, // the class upload's %OVERALLZDXTIME%: the stored DR_Chal_Pos ("1" without a time)
     Empty // a placeholder the qualifier mode has no value for: one empty cell
 };
 
@@ -96,5 +97,14 @@ struct LayoutColumns {
 const QStringList &QualifierColumns();
 
 LayoutParse ParseCsvLayout(const QString &controlText, const LayoutColumns &columns);
+
+// The announcer's class CSV (the first line of "CSVUpload.ctl") is a field
+// line of its own, written by the same rows: Driver columns and the macros
+// %EXPANDRUNS (the character before the last "%" a digit 1 to 9: that many
+// runs, else every run), %CAT(, %TOTAL%, %RUNS%, %CLASSINDEX%, %ZDXCLASS%,
+// %ROOKIE%, %OVERALLZDXTIME% (the stored DR_Chal_Pos), %CLASSPOINTS%,
+// %TIRES%, %BLANK% and %Y%. Any other macro: "Unknown CSV output format "
+// and the macro upper-cased. An empty line gives no fields.
+LayoutParse ParseClassUploadLine(const QString &line, const QStringList &driverColumns);
 
 } // namespace vm::csvexport

@@ -2,8 +2,10 @@
 // The class CSV text the results site receives, its columns listed by the
 // installation in the first line of the control file "CSVUpload.ctl": Driver
 // column names and macros (%TOTAL%, %RUNS%, %EXPANDRUNSn%, %CAT(a|b)% ...).
-// The rows come from the typed page reads; column names of the control line
-// are looked up in the event's Driver table, never put into a statement as
+// The line is read and the rows written by the CSV results export's engine
+// (export/csvlayout.h, ParseClassUploadLine; export/csvexport.h): the
+// class's entrants and runs read once, column names of the control line
+// looked up in the event's Driver table, never put into a statement as
 // written. Every value is one quoted cell written by CsvCell (core/csvtext.h):
 // a quote or comma in a name stays inside its cell, and a value a spreadsheet
 // would take as a formula is shown as text.

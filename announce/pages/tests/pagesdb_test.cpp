@@ -94,7 +94,8 @@ TEST_P(PagesDb, ClassCsvForAControlLineWithEachMacro)
         {"DR_Number,%RUNS%", "\"7\"\r\n\"12\",\"47.100\",\"DNF\"\r\n"},
         {"%CLASSINDEX%,%ZDXCLASS%", "\"\",\"STS\"\r\n\"0.85\",\"QPX\"\r\n"},
         {"%ROOKIE%,%OVERALLZDXTIME%,%CLASSPOINTS%", "\"N\",\"1\",\"1\"\r\n\"N\",\"7\",\"20\"\r\n"},
-        {"%TIRES%,%Y%,%BLANK%", "\"Hoosier\",\"Y\",\"\" \r\n\"Hoosier\",\"Y\",\"\" \r\n"},
+        // %BLANK%: a cell holding one blank, a cell like any other.
+        {"%TIRES%,%Y%,%BLANK%", "\"Hoosier\",\"Y\",\" \"\r\n\"Hoosier\",\"Y\",\" \"\r\n"},
         {"%total%", "\"DNF\"\r\n\"45.123\"\r\n"},
         {"DR_Number, %TOTAL%", ""},
         {"DR_Number,%NOPE%", ""},

@@ -17,9 +17,10 @@ int TextTable::column(const QString &name) const
 
 namespace {
 
-bool readWhole(DbConnection &conn, const QString &table, const QString &order, TextTable *out, QString *error)
+bool readWhole(DbConnection &conn, const QString &table, const QString &where, const QVariantList &binds, TextTable *out,
+               QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT * FROM ") + table + order);
+    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT * FROM ") + table + where, binds);
     if (Failed(r, error))
         return false;
     out->columns = TableColumns(conn, table);
@@ -42,16 +43,23 @@ bool readWhole(DbConnection &conn, const QString &table, const QString &order, T
 
 } // namespace
 
-bool ReadCsvExportData(DbConnection &conn, CsvExportData *out, QString *error)
+bool ReadCsvExportData(DbConnection &conn, CsvExportData *out, QString *error, const QString *classDes)
 {
     *out = CsvExportData();
-    if (!readWhole(conn, QStringLiteral("Driver"), QString(), &out->drivers, error)
-        || !readWhole(conn, QStringLiteral("Classes"), QString(), &out->classes, error))
+    const QVariantList binds = classDes ? QVariantList{*classDes} : QVariantList{};
+    if (!readWhole(conn, QStringLiteral("Driver"), classDes ? QStringLiteral(" WHERE DR_ClassDes = ? ORDER BY DR_ID") : QStringLiteral(" ORDER BY DR_ID"), binds,
+                   &out->drivers, error)
+        || !readWhole(conn, QStringLiteral("Classes"), QString(), {}, &out->classes, error))
         return false;
 
-    SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT CT_MemberID, CT_ClassDes, CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime,"
-                                                  " CT_TimeStamp, CT_RunNumber, CT_CourseNum, CT_Order, CT_ID FROM CombTimes"
-                                                  " ORDER BY CT_Order, CT_ID"));
+    const QString runColumns = QStringLiteral("SELECT CT_MemberID, CT_ClassDes, CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime,"
+                                              " CT_TimeStamp, CT_RunNumber, CT_CourseNum, CT_Order, CT_ID FROM CombTimes");
+    SqlResult r = ExecuteSql(conn,
+                             runColumns
+                                 + (classDes ? QStringLiteral(" WHERE CT_MemberID IN (SELECT DR_ZOVA_No FROM Driver WHERE DR_ClassDes = ?)")
+                                             : QString())
+                                 + QStringLiteral(" ORDER BY CT_Order, CT_ID"),
+                             binds);
     if (Failed(r, error))
         return false;
     out->runs.reserve(r.rows.size());

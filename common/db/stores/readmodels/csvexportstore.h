@@ -53,7 +53,9 @@ struct CsvExportData {
     QString eventName, eventDate;
 };
 
-// Reads it all; false with *error on a failed read.
-bool ReadCsvExportData(DbConnection &conn, CsvExportData *out, QString *error = nullptr);
+// Reads it all; false with *error on a failed read. With `classDes`, only
+// the entrants of that class (the engine's comparison) and their runs.
+bool ReadCsvExportData(DbConnection &conn, CsvExportData *out, QString *error = nullptr,
+                       const QString *classDes = nullptr);
 
 } // namespace vm::db

@@ -81,25 +81,6 @@ bool ReadClassDriverColumns(DbConnection &conn, const QString &classDes, const Q
     return true;
 }
 
-bool ReadMemberRunTexts(DbConnection &conn, const QString &memberId, std::vector<RunTextRow> *out, QString *error)
-{
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime FROM CombTimes"
-                                                        " WHERE CT_MemberID = ? ORDER BY CT_ORDER, CT_ID"),
-                                   {memberId});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows) {
-        RunTextRow t;
-        t.time = TextOf(row.value(0));
-        t.cone = TextOf(row.value(1));
-        t.stat = row.value(2).toInt();
-        t.correctedTime = TextOf(row.value(3));
-        out->push_back(t);
-    }
-    return true;
-}
-
 bool ReadRunReaction(DbConnection &conn, const QString &timeStamp, const QString &classDes, const QString &number,
                      double *rt, double *sixtyFt, bool *found, QString *error)
 {

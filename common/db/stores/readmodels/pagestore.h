@@ -38,14 +38,6 @@ bool ReadClassDriverColumns(DbConnection &conn, const QString &classDes, const Q
                             std::vector<QHash<QString, QString>> *out, QStringList *unknown = nullptr,
                             QString *error = nullptr);
 
-// A member's runs, both courses, by CT_ORDER, as stored texts.
-struct RunTextRow {
-    QString time, cone, correctedTime;
-    int stat = 0;
-};
-bool ReadMemberRunTexts(DbConnection &conn, const QString &memberId, std::vector<RunTextRow> *out,
-                        QString *error = nullptr);
-
 // CT_RT and CT_60FT of the run with this time stamp, class and car number;
 // *found false when there is no such row or either value is empty.
 bool ReadRunReaction(DbConnection &conn, const QString &timeStamp, const QString &classDes, const QString &number,
