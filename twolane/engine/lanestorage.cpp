@@ -10,6 +10,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <memory>
+#include <tuple>
+
 namespace vm::twolane {
 
 namespace {
@@ -116,74 +120,115 @@ void LaneRunStorage::recoverNotices()
         RecoverStagedNotices(conn_, settings_.announceFolder);
 }
 
-LaneStoreResult LaneRunStorage::storeNew(const LaneRunInput &run) { return store(run, false); }
-LaneStoreResult LaneRunStorage::storeAgain(const LaneRunInput &run) { return store(run, true); }
+LaneStoreResult LaneRunStorage::storeNew(const LaneRunInput &run) { return store({run}, false).front(); }
+LaneStoreResult LaneRunStorage::storeAgain(const LaneRunInput &run) { return store({run}, true).front(); }
 
-LaneStoreResult LaneRunStorage::store(const LaneRunInput &run, bool again)
+std::array<LaneStoreResult, 2> LaneRunStorage::storePair(const LaneRunInput &left, const LaneRunInput &right)
 {
-    const bool bye = run.name.trimmed() == QStringLiteral("BYE");
-    LanePenalties p;
-    if (!ParseLaneTimeText(run.timeText, &p))
-        return refused(LaneStoreOutcome::InvalidTime, QStringLiteral("UpdateCombTimeFromVmKas: Invalid Time"), 0, 0);
-    if (!settings_.minRunTime.trimmed().isEmpty() && !bye && p.time >= 0 && Val(settings_.minRunTime) > p.time)
-        return refused(LaneStoreOutcome::BelowMinimum, QStringLiteral("Time < Min Time. Not Entered in DB"), kViolet,
-                       kWhite);
+    const std::vector<LaneStoreResult> r = store({left, right}, false);
+    return {r[0], r[1]};
+}
+
+namespace {
+
+// One run on its way into the transaction.
+struct Pending {
+    LaneRunInput run;
+    bool bye = false;
     int markedRun = 0;
+    RunInput in;
+    bool checked = false;          // refused before the transaction (result holds why)
+    LaneStoreResult result;
+    std::unique_ptr<StagedAnnounceFile> file = std::make_unique<StagedAnnounceFile>();
+};
+
+// The checks that need no database: the time text, the minimum time and
+// the run mark of a run stored again.
+void check(Pending &p, const LaneStorageSettings &settings, bool again)
+{
+    const LaneRunInput &run = p.run;
+    p.bye = run.name.trimmed() == QStringLiteral("BYE");
+    LanePenalties pen;
+    p.checked = true;
+    if (!ParseLaneTimeText(run.timeText, &pen)) {
+        p.result = refused(LaneStoreOutcome::InvalidTime, QStringLiteral("UpdateCombTimeFromVmKas: Invalid Time"), 0, 0);
+        return;
+    }
+    if (!settings.minRunTime.trimmed().isEmpty() && !p.bye && pen.time >= 0 && Val(settings.minRunTime) > pen.time) {
+        p.result = refused(LaneStoreOutcome::BelowMinimum, QStringLiteral("Time < Min Time. Not Entered in DB"),
+                           kViolet, kWhite);
+        return;
+    }
     if (again) {
         const QString mark = run.runMark.trimmed();
-        if (mark.isEmpty() || mark == QStringLiteral("."))
-            return refused(LaneStoreOutcome::NoRunMark,
-                           QStringLiteral("Cannot determine run number, add Cone/DNF in Audit"), kBlue, kWhite);
-        markedRun = int(ValWhole(mark));
+        if (mark.isEmpty() || mark == QStringLiteral(".")) {
+            p.result = refused(LaneStoreOutcome::NoRunMark,
+                               QStringLiteral("Cannot determine run number, add Cone/DNF in Audit"), kBlue, kWhite);
+            return;
+        }
+        p.markedRun = int(ValWhole(mark));
     }
-    if (run.car.trimmed().isEmpty() && run.classDes.trimmed().isEmpty())
-        return refused(LaneStoreOutcome::Nothing, QString(), 0, 0);
+    if (run.car.trimmed().isEmpty() && run.classDes.trimmed().isEmpty()) {
+        p.result = refused(LaneStoreOutcome::Nothing, QString(), 0, 0);
+        return;
+    }
+    p.checked = false;
+    p.in.car = run.car.trimmed();
+    p.in.classDes = run.classDes.trimmed();
+    p.in.timeText = runText(run, pen);
+    p.in.timeStamp = run.timeStamp;
+    p.in.course = run.lane + 1;
+    p.in.rt = run.rt.trimmed();
+    p.in.sixtyFt = run.sixtyFt.trimmed();
+}
 
+} // namespace
+
+std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInput> &runs, bool again)
+{
+    std::vector<Pending> pending(runs.size());
+    for (size_t k = 0; k < runs.size(); ++k) {
+        pending[k].run = runs[k];
+        check(pending[k], settings_, again);
+    }
     DeskEvent ev = ev_;
     ev.rules = laneRules(ev_);
-    const int course = run.lane + 1;
-    RunInput in;
-    in.car = run.car.trimmed();
-    in.classDes = run.classDes.trimmed();
-    in.timeText = runText(run, p);
-    in.timeStamp = run.timeStamp;
-    in.course = course;
-    in.rt = run.rt.trimmed();
-    in.sixtyFt = run.sixtyFt.trimmed();
+    // The cars' runs locked in one order whatever the lanes, so two desks
+    // storing the same two cars never wait for each other crosswise.
+    std::vector<Pending *> order;
+    for (Pending &p : pending)
+        if (!p.checked)
+            order.push_back(&p);
+    std::sort(order.begin(), order.end(), [](const Pending *a, const Pending *b) {
+        return std::tie(a->in.classDes, a->in.car) < std::tie(b->in.classDes, b->in.car);
+    });
 
-    LaneStoreResult result;
-    StagedAnnounceFile file;
-    const TxResult tx = RunInTransaction(conn_, [&] {
-        result = LaneStoreResult();
-        file.discard();
-        QString error;
+    QString why;
+    // One run inside the transaction; false on a database error.
+    auto storeOne = [&](Pending &p) -> bool {
+        LaneStoreResult &result = p.result;
+        QString &error = why;
+        const int course = p.run.lane + 1;
         bool hasDriver = false;
-        if (!LockCarRuns(conn_, in.car, in.classDes, &hasDriver, &error)) {
-            result.message = error;
+        if (!LockCarRuns(conn_, p.in.car, p.in.classDes, &hasDriver, &error))
             return false;
-        }
         if (!hasDriver) {
-            // Nothing to write: the transaction ends without a change.
-            result = bye ? refused(LaneStoreOutcome::Nothing, QString(), 0, 0)
-                         : refused(LaneStoreOutcome::CarNotFound, QStringLiteral("Cannot Find Car/Class in Database"),
-                                   kBlue, kWhite);
+            result = p.bye ? refused(LaneStoreOutcome::Nothing, QString(), 0, 0)
+                           : refused(LaneStoreOutcome::CarNotFound, QStringLiteral("Cannot Find Car/Class in Database"),
+                                     kBlue, kWhite);
             return true;
         }
-        db::RunStore runs(conn_);
-        RunInput w = in;
+        db::RunStore store(conn_);
+        RunInput w = p.in;
         if (again) {
             std::vector<std::pair<qint64, int>> atStamp;
-            if (!runs.runsAtTimeStamp(in.timeStamp, in.car, in.classDes, &atStamp, &error)) {
-                result.message = error;
+            if (!store.runsAtTimeStamp(w.timeStamp, w.car, w.classDes, &atStamp, &error))
                 return false;
-            }
             for (const auto &[id, number] : atStamp) {
                 db::RunRecord r;
                 bool found = false;
-                if (!runs.read(id, &r, &found, &error)) {
-                    result.message = error;
+                if (!store.read(id, &r, &found, &error))
                     return false;
-                }
                 if (found && r.course == course && w.runId == 0)
                     w.runId = id;
             }
@@ -192,29 +237,25 @@ LaneStoreResult LaneRunStorage::store(const LaneRunInput &run, bool again)
                                  QStringLiteral("Cannot determine run number, add Cone/DNF in Audit"), kBlue, kWhite);
                 return true;
             }
-            w.runNumber = markedRun;
+            w.runNumber = p.markedRun;
         } else {
             db::RunStore::CountedRuns counted;
-            if (!runs.countedRuns(in.car, in.classDes, course, &counted, &error)) {
-                result.message = error;
+            if (!store.countedRuns(w.car, w.classDes, course, &counted, &error))
                 return false;
-            }
-            w.runNumber = qMax(counted.highest, counted.count) + 1;
             if (settings_.maxRuns > 0 && counted.count + 1 > settings_.maxRuns) {
-                result = refused(LaneStoreOutcome::TooManyRuns, QStringLiteral("Too many runs. Time Ignored"),
-                                 kYellow, kBlack);
+                result = refused(LaneStoreOutcome::TooManyRuns, QStringLiteral("Too many runs. Time Ignored"), kYellow,
+                                 kBlack);
                 return true;
             }
+            w.runNumber = qMax(counted.highest, counted.count) + 1;
             w.newRun = true;
         }
         RunSaved saved;
-        if (!SaveCombTimesRun(conn_, ev, w, &saved, &error)) {
-            result.message = error;
+        if (!SaveCombTimesRun(conn_, ev, w, &saved, &error))
             return false;
-        }
         result.outcome = again ? LaneStoreOutcome::Restored : LaneStoreOutcome::Stored;
         result.runNumber = w.runNumber;
-        result.runMark = QString::number(w.runNumber) + laneLetter(run.lane);
+        result.runMark = QString::number(w.runNumber) + laneLetter(p.run.lane);
         result.saved = saved;
         if (again)
             return true;
@@ -222,8 +263,8 @@ LaneStoreResult LaneRunStorage::store(const LaneRunInput &run, bool again)
         // The notice: every penalty in the corrected time and total.
         RunNotice n;
         n.action = settings_.ladderLoaded ? QStringLiteral("PrintChallenge") : QStringLiteral("Update");
-        n.classDes = in.classDes;
-        n.number = in.car;
+        n.classDes = w.classDes;
+        n.number = w.car;
         n.course = course;
         n.run = w.runNumber;
         n.raw = NoticeTimeOf(saved.raw);
@@ -234,30 +275,43 @@ LaneStoreResult LaneRunStorage::store(const LaneRunInput &run, bool again)
         n.c1Best = NoticeTimeOf(total);
         n.c2Best = RunTime::fromMs(999000);
         n.total = NoticeTimeOf(total);
-        n.timeStamp = in.timeStamp;
+        n.timeStamp = w.timeStamp;
         n.memberId = saved.memberId;
         const QString rowAction = settings_.ladderLoaded ? QStringLiteral("PrintChal") : QStringLiteral("Update");
-        if (!AddAnnounce(conn_, file, settings_.announceFolder, n, false, &error, rowAction)) {
-            result.message = error;
-            return false;
+        return AddAnnounce(conn_, *p.file, settings_.announceFolder, n, false, &error, rowAction);
+    };
+
+    TxResult tx;
+    if (!order.empty()) {
+        tx = RunInTransaction(conn_, [&] {
+            why.clear();
+            for (Pending *p : order) {
+                p->result = LaneStoreResult();
+                p->file->discard();
+            }
+            for (Pending *p : order)
+                if (!storeOne(*p))
+                    return false;
+            return true;
+        });
+    }
+    std::vector<LaneStoreResult> out;
+    for (Pending &p : pending) {
+        if (!p.checked) {
+            if (!tx.committed()) {
+                p.result = LaneStoreResult();
+                p.result.outcome = LaneStoreOutcome::Failed;
+                p.result.message = tx.describe(why);
+            } else if (p.result.outcome == LaneStoreOutcome::Stored) {
+                QString error;
+                p.file->publish(&error); // a failed rename is published by the next recovery
+                p.result.noticeFile = p.file->finalPath();
+            }
+            p.result.attempts = tx.attempts;
         }
-        return true;
-    });
-    result.attempts = tx.attempts;
-    if (!tx.committed()) {
-        const QString why = result.message;
-        result = LaneStoreResult();
-        result.outcome = LaneStoreOutcome::Failed;
-        result.message = tx.describe(why);
-        result.attempts = tx.attempts;
-        return result;
+        out.push_back(p.result);
     }
-    if (result.outcome == LaneStoreOutcome::Stored) {
-        QString error;
-        file.publish(&error); // a failed rename is published by the next recovery
-        result.noticeFile = file.finalPath();
-    }
-    return result;
+    return out;
 }
 
 bool LaneRunStorage::changeRunCar(const QString &oldCar, const QString &oldClass, const QString &newCar,

@@ -22,6 +22,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+#include <vector>
+
 namespace vm {
 class DbConnection;
 }
@@ -89,6 +92,9 @@ public:
 
     // A finished lane run (mode 0).
     LaneStoreResult storeNew(const LaneRunInput &run);
+    // Both lanes of a pair that finished together, in one transaction (one
+    // commit for the two runs, their bests and notices); left result first.
+    std::array<LaneStoreResult, 2> storePair(const LaneRunInput &left, const LaneRunInput &right);
     // The pane's stored run again after a cone, off-course or DNF change
     // (mode 1): the same row (car, class, time stamp, course), new bests.
     LaneStoreResult storeAgain(const LaneRunInput &run);
@@ -103,7 +109,7 @@ public:
     const LaneStorageSettings &settings() const { return settings_; }
 
 private:
-    LaneStoreResult store(const LaneRunInput &run, bool again);
+    std::vector<LaneStoreResult> store(const std::vector<LaneRunInput> &runs, bool again);
 
     DbConnection &conn_;
     const DeskEvent &ev_;

@@ -243,8 +243,7 @@ void TimerLoop::raceAmericaFinish(const LaneEvent &e)
     panes_.setField(pane[1], PaneField::TimeStamp, stamp);
     if (settings_.printTimeSlips)
         hooks_->printTimeSlip(pane[0], pane[1]);
-    store(pane[0], stamp);
-    store(pane[1], stamp);
+    store({pane[0], pane[1]}, stamp);
     if (settings_.postTimeSlips)
         hooks_->postTimeSlip(pane[0], pane[1]);
     if (!hooks_->sameCar()) {
@@ -302,49 +301,63 @@ void TimerLoop::laneFinish(const LaneEvent &e)
         hooks_->printTimeSlip(pane, 0);
     if (settings_.postTimeSlips)
         hooks_->postTimeSlip(pane, 0);
-    store(pane, stamp);
+    store({pane}, stamp);
     if (!hooks_->sameCar())
         writeRunLine(pane, stamp);
     hooks_->writeKasScreen();
     panes_.setStartTime(pane, 0);
 }
 
-void TimerLoop::store(int pane, const QString &stamp)
+void TimerLoop::store(const std::vector<int> &panes, const QString &stamp)
 {
     if (!settings_.vmKasUpdateDB || storage_ == nullptr)
         return;
-    const PaneRecord &p = panes_.pane(pane);
-    LaneRunInput in;
-    in.car = p.carNo;
-    in.classDes = p.carClass;
-    in.name = p.name;
-    in.lane = pane % 2;
-    in.timeText = p.time;
-    in.redLight = p.rl.trimmed() == QStringLiteral("YES");
-    in.dnf = p.dnf;
-    in.rt = p.rt;
-    in.sixtyFt = p.sixtyFt;
-    in.timeStamp = stamp;
-    const LaneStoreResult r = storage_->storeNew(in);
-    switch (r.outcome) {
-    case LaneStoreOutcome::Stored:
-    case LaneStoreOutcome::Restored:
-        panes_.setField(pane, PaneField::InDB, r.runMark);
-        break;
-    case LaneStoreOutcome::Nothing:
-        break;
-    case LaneStoreOutcome::Failed:
-        panes_.setField(pane, PaneField::Info, QStringLiteral("Not stored: ") + r.message);
-        panes_.ChangeFrameBackColor(pane, PaneColor::kBlue, PaneColor::kWhite);
-        break;
-    default:
-        panes_.setField(pane, PaneField::Info, r.message);
-        panes_.ChangeFrameBackColor(pane, r.back, r.fore);
-        break;
+    std::vector<LaneRunInput> runs;
+    for (int pane : panes) {
+        const PaneRecord &p = panes_.pane(pane);
+        LaneRunInput in;
+        in.car = p.carNo;
+        in.classDes = p.carClass;
+        in.name = p.name;
+        in.lane = pane % 2;
+        in.timeText = p.time;
+        in.redLight = p.rl.trimmed() == QStringLiteral("YES");
+        in.dnf = p.dnf;
+        in.rt = p.rt;
+        in.sixtyFt = p.sixtyFt;
+        in.timeStamp = stamp;
+        runs.push_back(in);
     }
-    panes_.setField(pane, PaneField::TimeUndo, panes_.pane(pane).time);
-    if (panes_.pane(pane).dnf)
-        panes_.ChangeFrameBackColor(pane, PaneColor::kBlack, PaneColor::kWhite);
+    std::vector<LaneStoreResult> results;
+    if (runs.size() == 2) {
+        const std::array<LaneStoreResult, 2> pair = storage_->storePair(runs[0], runs[1]);
+        results = {pair[0], pair[1]};
+    } else {
+        results = {storage_->storeNew(runs[0])};
+    }
+    for (size_t k = 0; k < panes.size(); ++k) {
+        const int pane = panes[k];
+        const LaneStoreResult &r = results[k];
+        switch (r.outcome) {
+        case LaneStoreOutcome::Stored:
+        case LaneStoreOutcome::Restored:
+            panes_.setField(pane, PaneField::InDB, r.runMark);
+            break;
+        case LaneStoreOutcome::Nothing:
+            break;
+        case LaneStoreOutcome::Failed:
+            panes_.setField(pane, PaneField::Info, QStringLiteral("Not stored: ") + r.message);
+            panes_.ChangeFrameBackColor(pane, PaneColor::kBlue, PaneColor::kWhite);
+            break;
+        default:
+            panes_.setField(pane, PaneField::Info, r.message);
+            panes_.ChangeFrameBackColor(pane, r.back, r.fore);
+            break;
+        }
+        panes_.setField(pane, PaneField::TimeUndo, panes_.pane(pane).time);
+        if (panes_.pane(pane).dnf)
+            panes_.ChangeFrameBackColor(pane, PaneColor::kBlack, PaneColor::kWhite);
+    }
 }
 
 void TimerLoop::writeRunLine(int pane, const QString &stamp)

@@ -31,6 +31,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vm::twolane {
 
@@ -100,7 +101,8 @@ private:
     void showRt(int pane, qint64 rtMs, bool colour);
     void sendDisplays();
     void finishPane(int pane, const QString &stamp);
-    void store(int pane, const QString &stamp);
+    // The finished panes' runs: a pair in one transaction.
+    void store(const std::vector<int> &panes, const QString &stamp);
     void writeRunLine(int pane, const QString &stamp);
     QString carOf(int pane, const char *side) const;
     void log(const QString &text) { hooks_->logTree(text); }

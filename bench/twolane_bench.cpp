@@ -1,0 +1,273 @@
+// The cost of a stored two-lane pair against the least required writes of
+// a pair, on the same SQLite database (WAL, synchronous FULL), in the same
+// run.
+//
+// A stored pair: both lanes' runs stored through the two-lane desk's run
+// storage: the cars' runs locked and counted per lane, two run rows, each
+// car's bests and total, two Announce rows in one commit, and the two
+// record files renamed into place after it. The event has 1,000 entrants
+// with 8,000 runs on file over both lanes, each run row carrying its car's
+// bests.
+//
+// BM_RequiredWrites is the least any way of storing a pair has to make
+// durable, with nothing read or computed: two new CombTimes rows and two
+// Announce rows in one commit, and the two notice files renamed into place
+// after it. BM_Floor is one durable single-row insert commit.
+//
+// The last lines printed are the ratios, from the medians of the
+// repetitions (12 unless --benchmark_repetitions says otherwise); the pair
+// against the required writes is held to 1.5.
+#include "medianratio.h"
+
+#include "engine/lanestorage.h"
+
+#include "core/datafolder.h"
+#include "core/messages.h"
+#include "db/eventdatabase.h"
+#include "db/sqlexecutor.h"
+#include "recording/announce.h"
+#include "recording/deskevent.h"
+#include "results/bests.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace vm;
+using namespace vm::twolane;
+
+namespace {
+
+constexpr int kEntrants = 1000;
+constexpr int kRunsOnFile = 8000;
+
+double secondsOf(int i) { return 10.0 + (i * 7919 % 5000) / 1000.0; }
+QString carOf(int i) { return QString::number(i % kEntrants + 1); }
+QString classOf(int i) { return QStringLiteral("C") + QString::number((i % kEntrants) % 20); }
+QString stampOf(int n)
+{
+    return QStringLiteral("12/16/2026  %1:%2:%3")
+        .arg(10 + n / 3600 % 10, 2, 10, QLatin1Char('0'))
+        .arg(n / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(n % 60, 2, 10, QLatin1Char('0'));
+}
+
+struct Desk {
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+    OpenResult open;
+    DeskEvent ev;
+    std::unique_ptr<LaneRunStorage> storage;
+    int next = 0;
+    int floorRow = 0;
+};
+
+std::unique_ptr<Desk> g_desk;
+
+Desk &desk()
+{
+    if (!g_desk) {
+        g_desk = std::make_unique<Desk>();
+        Desk *k = g_desk.get();
+        // On disk beside the program (not a memory file system): fsync counts.
+        k->dir = std::make_unique<QTemporaryDir>(QCoreApplication::applicationDirPath()
+                                                 + QStringLiteral("/twolane_bench-XXXXXX"));
+        DataFolder::setOverride(k->dir->path());
+        const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/VmBaseEvent.add");
+        k->path = k->dir->filePath(QStringLiteral("bench.TMR"));
+        if (!QFile::copy(base, k->path))
+            qFatal("cannot copy %s", qPrintable(base));
+        k->open = OpenEventConnection(EventLocation::fromName(k->path));
+        if (!k->open.conn.isOpen())
+            qFatal("cannot open the event: %s", qPrintable(k->open.error));
+        DbConnection &db = k->open.conn;
+        ExecuteSql(db, QStringLiteral("UPDATE Event SET Event_Type = 1, Event_Style = 0, Event_NumRunsPerCourse = 100,"
+                                      " Event_NumCourses = 2"));
+        {
+            SqlTransaction tx(db);
+            for (int i = 0; i < kEntrants; ++i)
+                ExecuteSql(db, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No) VALUES (?, ?, ?)"),
+                           {classOf(i), carOf(i), QStringLiteral("M") + carOf(i)});
+            for (int i = 0; i < kRunsOnFile; ++i)
+                ExecuteSql(db,
+                           QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum,"
+                                          " CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_CorrectedTime, CT_TimeStamp)"
+                                          " VALUES (?, ?, ?, ?, ?, ?, 1, 0, ?, '12/16/2026  09:00:00')"),
+                           {classOf(i), carOf(i), QStringLiteral("M") + carOf(i), i / kEntrants % 2 + 1,
+                            i / (2 * kEntrants) + 1, secondsOf(i), QString::number(secondsOf(i), 'f', 3)});
+            if (!tx.commit())
+                qFatal("cannot fill the event");
+        }
+        ReadDeskEvent(db, &k->ev);
+        {
+            SqlTransaction tx(db);
+            for (int i = 0; i < kEntrants; ++i)
+                if (!RecalcCarBestRuns(db, k->ev.rules, classOf(i), carOf(i), 1))
+                    qFatal("cannot rate the runs on file");
+            if (!tx.commit())
+                qFatal("cannot rate the runs on file");
+        }
+        ExecuteSql(db, QStringLiteral("CREATE TABLE BenchFloor (id INTEGER PRIMARY KEY, v REAL)"));
+        ExecuteSql(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        LaneStorageSettings settings;
+        settings.announceFolder = AnnounceFolder();
+        k->storage = std::make_unique<LaneRunStorage>(db, k->ev, settings);
+    }
+    return *g_desk;
+}
+
+// The announcer takes a record file out of tmp/ once it has read it; moved
+// aside rather than deleted (see recording_bench.cpp).
+void consume(const QString &file)
+{
+    static const QString aside = [] {
+        const QString folder = DataFolder::path() + QStringLiteral("/consumed");
+        QDir().mkpath(folder);
+        return folder;
+    }();
+    static quint64 n = 0;
+    QFile::rename(file, aside + u'/' + QString::number(++n));
+}
+
+LaneRunInput laneRun(int i, int lane, const QString &stamp)
+{
+    LaneRunInput in;
+    in.car = carOf(i);
+    in.classDes = classOf(i);
+    in.name = QStringLiteral("Driver");
+    in.lane = lane;
+    in.timeText = QString::number(secondsOf(i), 'f', 3);
+    in.rt = QStringLiteral("0.512");
+    in.sixtyFt = QStringLiteral("2.101");
+    in.timeStamp = stamp;
+    return in;
+}
+
+bool storePair(Desk &k, benchmark::State *state)
+{
+    const int n = k.next++;
+    const int i = n * 26;
+    const QString stamp = stampOf(n);
+    const std::array<LaneStoreResult, 2> r = k.storage->storePair(laneRun(i, 0, stamp), laneRun(i + 13, 1, stamp));
+    if (state)
+        state->PauseTiming();
+    const bool ok = r[0].outcome == LaneStoreOutcome::Stored && r[1].outcome == LaneStoreOutcome::Stored;
+    if (!ok && state)
+        state->SkipWithError(qPrintable(QStringLiteral("pair not stored: ") + r[0].message + r[1].message));
+    for (const LaneStoreResult &x : r)
+        consume(x.noticeFile);
+    if (state)
+        state->ResumeTiming();
+    return ok;
+}
+
+void BM_Floor(benchmark::State &state)
+{
+    Desk &k = desk();
+    for (auto _ : state) {
+        SqlTransaction tx(k.open.conn);
+        ExecuteSql(k.open.conn, QStringLiteral("INSERT INTO BenchFloor (v) VALUES (?)"), {double(++k.floorRow)});
+        if (!tx.commit())
+            state.SkipWithError("floor commit failed");
+    }
+}
+
+void BM_StoredPair(benchmark::State &state)
+{
+    Desk &k = desk();
+    for (int w = 0; w < 20; ++w) // warm-up: statements prepared
+        storePair(k, nullptr);
+    for (auto _ : state)
+        if (!storePair(k, &state))
+            break;
+}
+
+void BM_RequiredWrites(benchmark::State &state)
+{
+    Desk &k = desk();
+    DbConnection &db = k.open.conn;
+    const QString folder = AnnounceFolder();
+    for (auto _ : state) {
+        const int n = k.next++;
+        const QString stamp = stampOf(n);
+        StagedAnnounceFile files[2];
+        SqlTransaction tx(db);
+        bool ok = tx.active();
+        for (int lane = 0; lane < 2 && ok; ++lane) {
+            const int i = n * 26 + 13 * lane;
+            const double t = secondsOf(i);
+            const QString time = QString::number(t, 'f', 3);
+            ok = ExecuteSql(db,
+                            QStringLiteral("INSERT INTO CombTimes (CT_DR_Number, CT_ClassDes, CT_MemberID, CT_C1_Best,"
+                                           " CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum, CT_RunNumber,"
+                                           " CT_Total, CT_CorrectedTime, CT_RT, CT_60FT)"
+                                           " VALUES (?, ?, ?, ?, ?, 0, 1, ?, ?, 9, ?, ?, 0.512, 2.101)"),
+                            {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), t, t, stamp, lane + 1, t, time})
+                     .ok();
+            RunNotice rec;
+            rec.classDes = classOf(i);
+            rec.number = carOf(i);
+            rec.course = lane + 1;
+            rec.run = 9;
+            rec.raw = rec.corrected = rec.total = rec.c1Best = NoticeTimeOf(t);
+            rec.c2Best = RunTime::fromMs(999000);
+            rec.status = 1;
+            rec.timeStamp = stamp;
+            rec.memberId = QStringLiteral("M") + carOf(i);
+            ok = ok && InsertAnnounceRow(db, rec)
+                 && files[lane].stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run),
+                                      AnnounceRecordBytes(rec, false));
+        }
+        if (!ok || !tx.commit() || !files[0].publish() || !files[1].publish()) {
+            state.SkipWithError("required writes failed");
+            break;
+        }
+        state.PauseTiming();
+        consume(files[0].finalPath());
+        consume(files[1].finalPath());
+        state.ResumeTiming();
+    }
+}
+
+// Short repetitions, shuffled: all three are measured in turns, so a burst
+// of disk traffic from elsewhere weighs on each.
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
+BENCHMARK(BM_StoredPair)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
+BENCHMARK(BM_RequiredWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    RecordingMessageSink sink;
+    setMessageSink(&sink);
+    std::vector<char *> args(argv, argv + argc);
+    static char shuffle[] = "--benchmark_enable_random_interleaving=true";
+    static char repetitions[] = "--benchmark_repetitions=12";
+    bench::addDefaultFlag(args, shuffle);
+    bench::addDefaultFlag(args, repetitions);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    desk();
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double floor = reporter.medianReal("BM_Floor");
+    const double pair = reporter.medianReal("BM_StoredPair");
+    const double required = reporter.medianReal("BM_RequiredWrites");
+    if (floor > 0 && pair > 0 && required > 0) {
+        std::printf("median stored pair %.1f us (cpu %.1f us), required writes %.1f us (cpu %.1f us), floor %.1f us\n",
+                    pair, reporter.medianCpu("BM_StoredPair"), required, reporter.medianCpu("BM_RequiredWrites"), floor);
+        std::printf("ratio stored pair / required writes: %.2f (limit 1.50)\n", pair / required);
+        std::printf("ratio required writes / floor: %.2f\n", required / floor);
+    }
+    benchmark::Shutdown();
+    g_desk.reset(); // closes the event and removes its folder
+    return 0;
+}
