@@ -4,11 +4,12 @@
 #include "core/safefile.h"
 
 #include <QBuffer>
-#include <QRegularExpression>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -70,8 +71,13 @@ QString paddedLine(const ReportLayout &layout, const QStringList &cells, bool se
         if (separate && i + 1 < cells.size())
             line += QLatin1Char(' ');
     }
-    return separate ? line.trimmed().isEmpty() ? QString() : QString(line).remove(QRegularExpression(QStringLiteral(" +$")))
-                    : line;
+    if (!separate)
+        return line;
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
+        --end;
+    line.truncate(end);
+    return line;
 }
 
 QStringList headings(const ReportLayout &layout)
@@ -149,24 +155,33 @@ std::unique_ptr<QTextDocument> RenderDocument(const ReportLayout &layout, const 
     doc->setDefaultFont(font);
     doc->setUndoRedoEnabled(false);
     doc->setDocumentMargin(0);
+    // The lines go in as one text; the few title and heading lines get
+    // their formats after.
+    QString text;
+    qsizetype size = 0;
+    for (const PageLine &line : lines)
+        size += line.text.size() + 1;
+    text.reserve(size);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += QChar::ParagraphSeparator;
+        text += lines.at(i).text;
+    }
     QTextCursor cursor(doc.get());
-    QTextCharFormat plain;
+    cursor.insertText(text);
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     QTextCharFormat title = bold;
     title.setFontPointSize(12);
-    cursor.beginEditBlock();
-    bool firstBlock = true;
+    QTextBlock block = doc->begin();
     for (const PageLine &line : lines) {
-        if (!firstBlock)
-            cursor.insertBlock();
-        firstBlock = false;
-        const QTextCharFormat &format =
-            line.kind == LineKind::Title ? title : line.kind == LineKind::Row ? plain : bold;
-        cursor.setBlockCharFormat(format);
-        cursor.insertText(line.text, format);
+        if (line.kind != LineKind::Row) {
+            QTextCursor c(block);
+            c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            c.setCharFormat(line.kind == LineKind::Title ? title : bold);
+        }
+        block = block.next();
     }
-    cursor.endEditBlock();
     return doc;
 }
 
@@ -181,7 +196,25 @@ QByteArray DocumentPdf(QTextDocument &document)
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setCreator(QStringLiteral("Velmar Timing System"));
         writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
-        document.print(&writer);
+        // The document is laid out once, in points, and drawn page by page
+        // (QTextDocument::print would lay a copy out again).
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        const QRectF page = writer.pageLayout().paintRect(QPageLayout::Point);
+        const QSizeF oldSize = document.pageSize();
+        document.setPageSize(page.size());
+        const int pages = document.pageCount();
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.save();
+            painter.translate(0, -i * page.height());
+            const QRectF clip(0, i * page.height(), page.width(), page.height());
+            document.drawContents(&painter, clip);
+            painter.restore();
+        }
+        painter.end();
+        document.setPageSize(oldSize);
     }
     return bytes;
 }
@@ -298,7 +331,9 @@ QByteArray RenderDiskFile(const ReportLayout &layout, const ReportTable &table, 
 
 bool WriteReportFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return ReplaceFileSafely(path, bytes, 0644, error);
+    // A report is made again from the event whenever wanted: renamed into
+    // place whole, not flushed to disk.
+    return ReplaceFileAtomically(path, bytes, 0644, error);
 }
 
 } // namespace vm::reports

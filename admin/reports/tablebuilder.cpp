@@ -40,13 +40,29 @@ ReportTable tableOf(db::NamedRows &rows)
     return t;
 }
 
+// The Driver columns a layout reads, with those its made fields need.
+QStringList neededColumns(const ReportLayout &layout)
+{
+    QStringList out{QStringLiteral("DR_Name"), QStringLiteral("DR_LName"), QStringLiteral("DR_Car_Year"),
+                    QStringLiteral("DR_Car_Make"), QStringLiteral("DR_Car_Model"), QStringLiteral("DR_Car_Color")};
+    for (const LayoutColumn &c : layout.columns)
+        out << c.field;
+    for (const QString &o : layout.order)
+        out << orderField(o);
+    if (!layout.group.isEmpty())
+        out << layout.group;
+    if (!layout.keepField.isEmpty())
+        out << layout.keepField;
+    return out;
+}
+
 class DriverRowsBuilder : public TableBuilder {
 public:
     bool build(DbConnection &event, const ReportLayout &layout, const PrintRequest &request, ReportTable *out,
                QString *error) override
     {
         db::NamedRows rows;
-        if (!db::ReportSourceStore(event).driverRows(&rows, error))
+        if (!db::ReportSourceStore(event).driverRows(neededColumns(layout), &rows, error))
             return false;
         ReportTable all = tableOf(rows);
         QSet<qint64> chosen;
@@ -67,11 +83,12 @@ public:
         out->fields << QStringLiteral("DriverName") << QStringLiteral("Car");
         out->rows.clear();
         out->rows.reserve(all.rows.size());
+        const bool heats = request.runHeat > 0 || request.workHeat > 0;
         for (QStringList &row : all.rows) {
             if (filtered && !chosen.contains(row.at(id).toLongLong()))
                 continue;
-            if (!heatMatches(all, row, "Class_Run_Heat", request.runHeat)
-                || !heatMatches(all, row, "Class_Work_Heat", request.workHeat))
+            if (heats && (!heatMatches(all, row, "Class_Run_Heat", request.runHeat)
+                          || !heatMatches(all, row, "Class_Work_Heat", request.workHeat)))
                 continue;
             row << (row.at(first).trimmed() + QLatin1Char(' ') + row.at(last).trimmed()).trimmed();
             QStringList carParts;

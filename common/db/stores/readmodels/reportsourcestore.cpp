@@ -55,12 +55,26 @@ const QString kMemberColumns = QStringLiteral("DR_Number, DR_ClassDes, DR_Name, 
 
 } // namespace
 
-bool ReportSourceStore::driverRows(NamedRows *out, QString *error)
+bool ReportSourceStore::driverRows(const QStringList &columns, NamedRows *out, QString *error)
 {
+    QString select = QStringLiteral("Driver.*");
+    if (!columns.isEmpty()) {
+        // Only names the table has reach the statement.
+        const QStringList known = TableColumns(conn_, QStringLiteral("Driver"));
+        QStringList chosen{QStringLiteral("DR_ID")};
+        for (const QString &c : columns)
+            for (const QString &k : known)
+                if (k.compare(c, Qt::CaseInsensitive) == 0 && !chosen.contains(k, Qt::CaseInsensitive))
+                    chosen << k;
+        select.clear();
+        for (const QString &c : chosen)
+            select += (select.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("Driver.") + c;
+    }
     return namedRows(conn_,
-                     QStringLiteral("SELECT Driver.*, Classes.Class_Run_Heat, Classes.Class_Work_Heat,"
-                                    " Classes.Class_Index, Classes.Class_Scoring FROM Driver LEFT JOIN Classes"
-                                    " ON Classes.Class_Designation = Driver.DR_ClassDes ORDER BY Driver.DR_ID"),
+                     QStringLiteral("SELECT ") + select
+                         + QStringLiteral(", Classes.Class_Run_Heat, Classes.Class_Work_Heat,"
+                                          " Classes.Class_Index, Classes.Class_Scoring FROM Driver LEFT JOIN Classes"
+                                          " ON Classes.Class_Designation = Driver.DR_ClassDes ORDER BY Driver.DR_ID"),
                      out, error);
 }
 
