@@ -3,15 +3,24 @@
 
 #include "db/schema.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace vm::import {
 
 const ColumnDef *ImportDriverColumn(const QString &name)
 {
-    const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Driver"));
-    const ColumnDef *c = t ? t->column(name) : nullptr;
-    return c && c->type != ColumnType::Id ? c : nullptr;
+    // The schema does not change while the program runs: each name is
+    // looked up once.
+    static const QHash<QString, const ColumnDef *> columns = [] {
+        QHash<QString, const ColumnDef *> all;
+        if (const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Driver")))
+            for (const ColumnDef &c : t->columns)
+                if (c.type != ColumnType::Id)
+                    all.insert(c.name.toUpper(), &c);
+        return all;
+    }();
+    return columns.value(name.trimmed().toUpper());
 }
 
 QStringList ImportTextLines(const QString &text)

@@ -520,6 +520,15 @@ bool Importer::store(const Plan &plan, QString *error)
         int sequence = 1;
         QSet<QString> members;
         QStringList numbers; // car numbers met so far
+        // The numbers each class holds (by value), read once: this unit of
+        // work is the only writer of Driver rows until it commits.
+        QSet<std::pair<QString, double>> held;
+        QVector<db::DriverKey> keys;
+        if (!drivers.listKeys(&keys, error))
+            return false;
+        for (const db::DriverKey &k : std::as_const(keys))
+            held.insert({k.classDes.trimmed().toUpper(), Val(k.number)});
+        auto hold = [&](const Row &r) { held.insert({r.text("DR_ClassDes").trimmed().toUpper(), Val(r.text("DR_Number"))}); };
         int done = 0;
         auto log = [&](const QString &line) { log_ << line; };
         auto drawCar = [&](QString *out) {
@@ -681,15 +690,11 @@ bool Importer::store(const Plan &plan, QString *error)
                     *error = s.error;
                 return s.ok();
             };
-            if (checkInClass) {
-                const int held = drivers.countWithNumberValue(classDes(), Val(carNumber()), error);
-                if (held < 0)
+            if (checkInClass && held.contains({classDes().trimmed().toUpper(), Val(carNumber())})) {
+                if (!renumber())
                     return false;
-                if (held > 0) {
-                    if (!renumber())
-                        return false;
-                    continue;
-                }
+                hold(row);
+                continue;
             }
             ++count_;
             imported_ << carNumber() + u' ' + classDes() + u' ' + nameOf(row) + QStringLiteral(" Registered");
@@ -697,12 +702,14 @@ bool Importer::store(const Plan &plan, QString *error)
             if (s.outcome == db::StoreOutcome::Duplicate) {
                 if (!renumber())
                     return false;
+                hold(row);
                 continue;
             }
             if (!s.ok()) {
                 *error = s.error;
                 return false;
             }
+            hold(row);
             ++done;
             host_.progress(count_);
             if (done % 50 == 0)

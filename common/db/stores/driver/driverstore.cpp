@@ -1346,15 +1346,6 @@ StoreResult DriverStore::insertColumns(const QVector<ColumnValue> &values)
     return {StoreOutcome::Ok, QString()};
 }
 
-int DriverStore::countWithNumberValue(const QString &classDes, double value, QString *error)
-{
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number_Int = ?"),
-                                   {classDes, value});
-    if (Failed(r, error) || r.empty())
-        return -1;
-    return int(RoundToInteger(r.scalar(0).toDouble()));
-}
-
 bool DriverStore::removeAll(int *removed, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM Driver"));

@@ -324,8 +324,6 @@ public:
     // column replaces an earlier one. Duplicate when the class already holds
     // the car number; Error (nothing stored) for an unknown column.
     StoreResult insertColumns(const QVector<ColumnValue> &values);
-    // Rows of a class whose DR_Number_Int equals `value`; -1 on a failed read.
-    int countWithNumberValue(const QString &classDes, double value, QString *error = nullptr);
     // Deletes every row; *removed gets the count.
     bool removeAll(int *removed = nullptr, QString *error = nullptr);
     // DR_Comments of the first row of a first and last name (*found false
