@@ -65,6 +65,11 @@ SerialPort::SerialPort(QObject *parent)
 
 SerialPort::~SerialPort() = default;
 
+bool SerialPort::carrierDetect() const
+{
+    return port_->isOpen() && port_->pinoutSignals().testFlag(QSerialPort::DataCarrierDetectSignal);
+}
+
 bool SerialPort::open(const QString &portName, const QString &settings)
 {
     close();

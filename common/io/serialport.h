@@ -53,6 +53,10 @@ public:
     QString devicePath() const;
     QString errorString() const { return error_; }
 
+    // The carrier-detect line (a start button wired to it); false when the
+    // port is closed or its lines cannot be read.
+    bool carrierDetect() const;
+
     // Everything received and not yet taken (input length 0: a read takes all).
     QByteArray readAll();
     bool write(const QByteArray &bytes);

@@ -22,11 +22,18 @@ KasDesk::KasDesk(QString settingsPath, std::function<qint64()> clock, QObject *p
     });
     readFileTimer_.setInterval(100);
     connect(&readFileTimer_, &QTimer::timeout, this, &KasDesk::readDropFile);
+    startButton_ = new SerialPort(this);
+    startButtonPoll_.setInterval(10);
+    connect(&startButtonPoll_, &QTimer::timeout, this, [this] { startButtonLine(startButton_->carrierDetect()); });
+    startButtonTimer_.setInterval(3000);
+    connect(&startButtonTimer_, &QTimer::timeout, this, &KasDesk::startButtonTick);
+    startButtonTimer_.start();
 }
 
 KasDesk::~KasDesk()
 {
     ports_.closeAll();
+    startButton_->close();
 }
 
 void KasDesk::readSettings()
@@ -198,6 +205,45 @@ void KasDesk::readDropFile()
     Q_EMIT dropCars((*line->cars)[0], (*line->cars)[1]);
     const QString timerLine = line->timerLine;
     QTimer::singleShot(500, this, [this, timerLine] { sendSimulated(timerLine); });
+}
+
+} // namespace vm::twolane
+
+namespace vm::twolane {
+
+bool KasDesk::openStartButton(const QString &caption)
+{
+    const qsizetype com = caption.indexOf(QLatin1String("COM"));
+    QString port = com < 0 ? QString() : caption.mid(com + 3).trimmed();
+    if (comPortNumber(port) == 0 && comPortNumber(QStringLiteral("COM") + port) > 0)
+        port = QStringLiteral("COM") + port;
+    if (port.isEmpty() || !startButton_->open(port, QStringLiteral("9600,N,8,1"))) {
+        showMessage(QStringLiteral("Error opening COM Port ") + (port.isEmpty() ? caption : port),
+                    MessageIcon::Critical);
+        return false;
+    }
+    lockout_.tick();
+    carrier_ = startButton_->carrierDetect();
+    startButtonCaption_ = QStringLiteral("SB->") +
+                          (comPortNumber(port) > 0 ? QString::number(comPortNumber(port)) : port);
+    startButtonPoll_.start();
+    Q_EMIT shellChanged();
+    return true;
+}
+
+bool KasDesk::startButtonOpen() const
+{
+    return startButton_->isOpen();
+}
+
+void KasDesk::startButtonLine(bool carrier)
+{
+    if (carrier == carrier_)
+        return;
+    carrier_ = carrier;
+    if (!lockout_.press())
+        return;
+    Q_EMIT startTreeRequested();
 }
 
 } // namespace vm::twolane

@@ -34,6 +34,10 @@
 #include <functional>
 #include <memory>
 
+namespace vm {
+class SerialPort;
+}
+
 namespace vm::twolane {
 
 enum class KasStartOutcome {
@@ -80,6 +84,19 @@ public:
     // force on the lane's display port; a closed port sends nothing.
     void SendToTimerDisplay(int lane, const QString &text);
 
+    // Start Button (cmdStartButton): opens the start-button port named by
+    // the caption's "COM<n>" (or the device after "COM "), "9600,N,8,1";
+    // the caption then reads "SB->" and the port. False (reported) when it
+    // cannot be opened.
+    bool openStartButton(const QString &caption);
+    QString startButtonCaption() const { return startButtonCaption_; }
+    bool startButtonOpen() const;
+    // A reading of the button's carrier-detect line: a change starts the
+    // tree (startTreeRequested) unless a press did within the lockout.
+    void startButtonLine(bool carrier);
+    // startButtonTimer: the lockout ends.
+    void startButtonTick() { lockout_.tick(); }
+
     // The test mode: the drop file "timeSend.xxx" of the data folder is read
     // every 100 ms (timerReadFile). Its first line is the timer line, or two
     // car entries, "|" and the timer line: the cars are handed on
@@ -115,6 +132,8 @@ Q_SIGNALS:
     // The drop file's car entries for the LEFT and RIGHT input boxes, each
     // to be taken as if Enter had been pressed there.
     void dropCars(const QString &left, const QString &right);
+    // The start button was pressed: Start Tree.
+    void startTreeRequested();
 
 private:
     KasSettings settings_;
@@ -132,6 +151,14 @@ private:
     bool started_ = false;
     bool testMode_ = false;
     QTimer readFileTimer_;
+    // The start button: its port, the line read every 10 ms, the lockout
+    // ended every 3 s.
+    SerialPort *startButton_ = nullptr;
+    QString startButtonCaption_ = QStringLiteral("Start Button COM1");
+    bool carrier_ = false;
+    StartButtonLockout lockout_;
+    QTimer startButtonPoll_;
+    QTimer startButtonTimer_;
     DropFileReader dropFile_;
     bool shutDown_ = false;
 };

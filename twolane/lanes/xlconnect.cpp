@@ -45,6 +45,8 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
         if (desk_.sendToCom(ui_->tbSendText->text()))
             ui_->tbSendText->clear();
     });
+    connect(ui_->cmdStartButton, &QPushButton::released, this,
+            [this] { desk_.openStartButton(ui_->cmdStartButton->text()); });
     connect(ui_->cmdFakeCom, &QPushButton::clicked, this, [this] {
         desk_.sendSimulated(ui_->tbFakeCom->text());
         ui_->tbFakeCom->clear();
@@ -110,6 +112,10 @@ void XLConnect::drawShell()
     ui_->cmdOpenPort->setEnabled(desk_.findTreeEnabled());
     ui_->cmdStartTree->setEnabled(desk_.treeButtonsEnabled());
     ui_->cmdClearTree->setEnabled(desk_.treeButtonsEnabled());
+    if (desk_.startButtonOpen()) {
+        ui_->cmdStartButton->setText(desk_.startButtonCaption());
+        ui_->cmdStartButton->setEnabled(false);
+    }
     if (ui_->comLog->toPlainText() != desk_.serialLog().text()) {
         ui_->comLog->setPlainText(desk_.serialLog().text());
         ui_->comLog->moveCursor(QTextCursor::End);

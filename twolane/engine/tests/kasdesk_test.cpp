@@ -331,3 +331,26 @@ TEST_P(KasDeskTest, DisplayTestTextGoesOutWithTheSettingsInForce)
     QByteArray got;
     EXPECT_TRUE(WaitFor([&] { return (got += left.readAvailable()) == "<12.345\r"; })) << got.toStdString();
 }
+
+TEST_P(KasDeskTest, StartButtonStartsTheTreeOncePerLockout)
+{
+    auto desk = start();
+    int starts = 0;
+    QObject::connect(desk.get(), &KasDesk::startTreeRequested, [&] { ++starts; });
+    test::PtyPair button;
+    EXPECT_FALSE(desk->openStartButton(QStringLiteral("Start Button")));
+    EXPECT_EQ(messages_.messages.size(), 1);
+    ASSERT_TRUE(desk->openStartButton(QStringLiteral("Start Button COM ") + button.deskEnd()));
+    EXPECT_TRUE(desk->startButtonOpen());
+    EXPECT_EQ(desk->startButtonCaption(), QStringLiteral("SB->") + button.deskEnd());
+    desk->startButtonLine(true);
+    EXPECT_EQ(starts, 1);
+    desk->startButtonLine(false); // released within the lockout
+    desk->startButtonLine(true);
+    EXPECT_EQ(starts, 1);
+    desk->startButtonTick();
+    desk->startButtonLine(true); // no change of the line: no press
+    EXPECT_EQ(starts, 1);
+    desk->startButtonLine(false);
+    EXPECT_EQ(starts, 2);
+}
