@@ -814,8 +814,9 @@ void FrmMain::showBonusChallenge()
     config::modalRunner()(dlg);
 }
 
-// Print > Results, "CSV Results": the layout picker, then the export.
-void FrmMain::showCsvResults()
+// Print > Results, "CSV Results": the layout picker, then the export. The
+// report engine's report 117 comes here too once its print window is wired.
+void FrmMain::showCsvResults(const std::optional<db::DriverFilter> &selection)
 {
     if (!controller_.eventConnection())
         return;
@@ -832,7 +833,7 @@ void FrmMain::showCsvResults()
         ui_->status->setText(text);
         ui_->status->repaint();
     };
-    const csvexport::CsvExportOutcome outcome = controller_.print().exportCsvResults(picker, controller_.editRules(), hooks);
+    const csvexport::CsvExportOutcome outcome = controller_.print().exportCsvResults(picker, controller_.editRules(), hooks, selection);
     if (outcome.end == csvexport::CsvExportOutcome::Failed)
         showMessage(QStringLiteral("Cannot Execute report, error = ") + outcome.error);
 }

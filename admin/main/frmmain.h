@@ -123,7 +123,9 @@ public:
     void showQuickRegistration();
     void showBonusChallenge();
     void showChallengeWindow();
-    void showCsvResults();
+    // Report 117 "CSV Results": the picker, then the export over
+    // `selection` (the print request's) or the print scope's selection.
+    void showCsvResults(const std::optional<db::DriverFilter> &selection = std::nullopt);
     void showImportData();
     void showEndOfHeat();
     void showClassStatusDialog();

@@ -230,6 +230,23 @@ TEST_P(CsvExportDb, WinMarginsThatCannotBeStoredLeaveEveryMargin)
     EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE Dr_Win_Margin = 5").toInt(), 2);
 }
 
+// The standard layout the build enciphers from its plain text and ships
+// beside the programs.
+TEST_P(CsvExportDb, TheShippedStandardLayoutExports)
+{
+    seed();
+    const QString shipped = qEnvironmentVariable("VELMAR_DATA_SOURCE") + QStringLiteral("/CSVOutput.dll");
+    ASSERT_TRUE(QFile::exists(shipped)) << shipped.toStdString();
+    const QString out = dataPath(QStringLiteral("standard.csv"));
+    const CsvExportOutcome o = exportWith(shipped, out);
+    ASSERT_EQ(o.end, CsvExportOutcome::Written) << o.error.toStdString();
+    const QJsonArray rows = readBack(out);
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[0].toArray().first().toString(), QStringLiteral("Car"));
+    EXPECT_EQ(rows[1].toArray().at(6).toString(), QStringLiteral("50"));
+    EXPECT_EQ(rows[1].toArray().at(8).toString(), QStringLiteral("1"));
+}
+
 TEST(CsvExportPath, TheDefaultPathChangesTheExtensionOnly)
 {
     EXPECT_EQ(DefaultCsvPath(QStringLiteral("/home/tmr/TMRs/Event.TMR")), QStringLiteral("/home/tmr/TMRs/Event.csv"));

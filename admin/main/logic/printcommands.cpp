@@ -22,7 +22,8 @@ std::vector<csvexport::CsvExportChoice> PrintCommands::csvExportChoices()
 
 csvexport::CsvExportOutcome PrintCommands::exportCsvResults(const csvexport::CsvExportPicker &picker,
                                                             const ScoringRules &rules,
-                                                            const csvexport::CsvExportHooks &hooks)
+                                                            const csvexport::CsvExportHooks &hooks,
+                                                            const std::optional<db::DriverFilter> &selection)
 {
     DbConnection *conn = s_.eventConnection();
     if (!conn || picker.csvExportName().isEmpty())
@@ -32,7 +33,7 @@ csvexport::CsvExportOutcome PrintCommands::exportCsvResults(const csvexport::Csv
     request.controlFile = request.programFolder + QLatin1Char('/') + picker.csvExportFile();
     request.eventFilePath = s_.state().eventFile;
     request.outputFile = csvexport::CsvExportOutputPath(request.eventFilePath, picker.csvExportName());
-    request.selection = reportFilter();
+    request.selection = selection ? *selection : reportFilter();
     request.rules = rules;
     return csvexport::ExportCsvResults(*conn, request, hooks);
 }

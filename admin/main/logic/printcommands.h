@@ -51,10 +51,12 @@ public:
     // ---- CSV Results ----------------------------------------------------------------------------
     // The layouts the picker lists: the control files beside the programs.
     static std::vector<csvexport::CsvExportChoice> csvExportChoices();
-    // The export of the layout the picker chose, over the report selection;
+    // The export of the layout the picker chose, over `selection` (the
+    // report engine's request for report 117) or else the report selection;
     // the file beside the event file, named after the layout.
     csvexport::CsvExportOutcome exportCsvResults(const csvexport::CsvExportPicker &picker, const ScoringRules &rules,
-                                                 const csvexport::CsvExportHooks &hooks);
+                                                 const csvexport::CsvExportHooks &hooks,
+                                                 const std::optional<db::DriverFilter> &selection = std::nullopt);
 
     // ---- Report selection ----------------------------------------------------------------
     // The classes and entrants a report of the current print scope covers:
