@@ -13,6 +13,10 @@
 #include "dlgcsvexport.h"
 #include "frmtransfer.h"
 #include "challenges/ui/challengewindows.h"
+#include "challenges/shootout.h"
+#include "reports/gridrunorder.h"
+#include "reports/menureports.h"
+#include "reports/ui/reportwindows.h"
 #include "registrationdialogs.h"
 #include "splitjoindialog.h"
 #include "templatewindow.h"
@@ -236,7 +240,13 @@ void FrmMain::connectCommands()
     printMenus << ui_->mnuPrint->findChildren<QMenu *>();
     // The run order and end-of-heat dialogs are opened above.
     const QSet<QAction *> dialogs{ui_->mnuPrintGridRunOrder, ui_->mnuTourEndOfDay, ui_->mnuPrintChallenge,
-                                  ui_->mnuPrintResults};
+                                  ui_->mnuPrintResults, ui_->mnuDetailTrophyList, ui_->mnuGoRuvHero};
+    // The two reports the Print menu computes itself.
+    command("mnuDetailTrophyList", [this] { printDetailedTrophyList(); });
+    command("mnuGoRuvHero", [this] {
+        if (DbConnection *event = controller_.eventConnection())
+            reports::RunGoRuvReport(*event);
+    });
     for (QMenu *m : printMenus)
         for (QAction *a : m->actions())
             if (!a->menu() && !a->isSeparator() && !dialogs.contains(a))
@@ -779,12 +789,48 @@ void FrmMain::showRunOrder()
     if (!event)
         return;
     heats::DlgRunOrder dlg(*event, controller_.eventFamily(), this);
-    // The run order's print and spreadsheet windows come later.
-    connect(&dlg, &heats::DlgRunOrder::printRequested, this,
-            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Print"))); });
+    // Print: the run order sheet of the dialog's heat, in the preview window.
+    connect(&dlg, &heats::DlgRunOrder::printRequested, this, [this, &dlg](const QString &heat, const QString &order) {
+        reports::GridRunOrderOptions options;
+        options.heat = heat.trimmed();
+        options.resultsOrder = order == QLatin1String("RESULTS");
+        if (auto *club = dlg.findChild<QRadioButton *>(QStringLiteral("opOzmGridType_1")))
+            options.club = club->isChecked();
+        if (auto *qualifiers = dlg.findChild<QLineEdit *>(QStringLiteral("tbOzmNumSS")))
+            options.qualifiersPerHeat = qualifiers->text().trimmed().toInt();
+        printReport([&](const reports::PrintRequest &request, reports::ReportEnvironment &env) {
+            env.shootoutTransferList = [&env, heat](int qualifiers) {
+                challenges::ShootoutContext ctx{*env.event, {}, {}, {}, 0};
+                return challenges::GetShootoutTransferList(ctx, qualifiers, heat.trimmed().toInt());
+            };
+            reports::PrintGridRunOrder(options, request, env);
+        });
+    });
     connect(&dlg, &heats::DlgRunOrder::exportRequested, this,
             [] { showMessage(AdminController::notAvailableText(QStringLiteral("Export Excel"))); });
     config::modalRunner()(dlg);
+}
+
+void FrmMain::printReport(
+    const std::function<void(const reports::PrintRequest &, reports::ReportEnvironment &)> &run)
+{
+    reports::ReportEnvironment env = controller_.print().reportEnvironment();
+    if (!env.event)
+        return;
+    reports::WindowReportOutput output(this);
+    output.runModal = [](reports::FrmReportPreview &preview) { config::modalRunner()(preview); };
+    env.output = &output;
+    reports::PrintRequest request; // to the preview window
+    setCursor(Qt::WaitCursor);
+    run(request, env);
+    unsetCursor();
+}
+
+void FrmMain::printDetailedTrophyList()
+{
+    printReport([](const reports::PrintRequest &request, reports::ReportEnvironment &env) {
+        reports::PrintDetailedTrophyList(request, env);
+    });
 }
 
 void FrmMain::showQuickRegistration()

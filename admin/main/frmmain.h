@@ -120,6 +120,9 @@ public:
     // Commands of the heat and time windows, as the menus run them.
     void runTimeEditor(TimeEditorBase &editor);
     void showRunOrder();
+    // A report run to the preview window over the open event.
+    void printReport(const std::function<void(const reports::PrintRequest &, reports::ReportEnvironment &)> &run);
+    void printDetailedTrophyList();
     void showQuickRegistration();
     void showBonusChallenge();
     void showChallengeWindow();

@@ -3,6 +3,9 @@
 #include "adminsession.h"
 
 #include "core/customerrules.h"
+#include "db/eventsettings.h"
+#include "results/positions.h"
+#include "results/scoringrules.h"
 #include "core/datafolder.h"
 
 namespace vm::admin {
@@ -127,6 +130,27 @@ bool PrintCommands::setDriverSelection(const reportselection::DriverFilterInput 
         return false;
     driverSelection_ = std::move(selection);
     return true;
+}
+
+// ---- Report runs -------------------------------------------------------------------------------------
+
+reports::ReportEnvironment PrintCommands::reportEnvironment() const
+{
+    reports::ReportEnvironment env;
+    DbConnection *event = s_.eventConnection();
+    env.event = event;
+    if (!event)
+        return env;
+    env.family = s_.eventFamily();
+    env.style = GetEventStyle(*event);
+    env.eventFilePath = s_.state().eventFile;
+    env.checkInColumn = s_.state().checkInColumn;
+    env.computeFinishPositions = [event] {
+        ScoringRules rules;
+        ReadScoringRules(*event, &rules);
+        return ComputeFinishPositions(*event, rules);
+    };
+    return env;
 }
 
 } // namespace vm::admin

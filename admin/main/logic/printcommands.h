@@ -5,6 +5,7 @@
 // selection of "Specify..."). A report the Print menu gains belongs here.
 
 #include "reportselection/driverfilter.h"
+#include "reports/reportengine.h"
 
 #include "export/csvexport.h"
 #include "export/csvexportpicker.h"
@@ -70,6 +71,13 @@ public:
     bool setDriverSelection(const reportselection::DriverFilterInput &input, const QString &sqlBox, QString *error = nullptr);
     void clearDriverSelection() { driverSelection_.reset(); }
     const std::optional<reportselection::DriverSelection> &driverSelection() const { return driverSelection_; }
+
+    // ---- Report runs -----------------------------------------------------------------------
+    // The report engine's view of the open event: its connection, family,
+    // style, file and check-in column, and the scoring pass the reports run
+    // first. The window adds the preview and printer and the services of its
+    // dialogs. No event: no connection (every run prints nothing).
+    reports::ReportEnvironment reportEnvironment() const;
 
     // ---- What the session tells ------------------------------------------------------------
     // An event was opened: the print list starts empty.

@@ -13,6 +13,7 @@
 #include "ui_dlgrunorder.h"
 #include "splitjoindialog.h"
 #include "timeeditors.h"
+#include "reports/ui/reportwindows.h"
 
 #include "filedialogdriver.h"
 #include "localservers.h"
@@ -25,6 +26,7 @@
 #include "ops/updatecheck.h"
 
 #include <QCoreApplication>
+#include <QTextDocument>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
@@ -604,24 +606,32 @@ TEST_P(EventCommands, HeatDialogsOpenFromTheirMenusAndTheLockMakesTheEventReadOn
     const QString a = plainClass(0);
     add(a, QStringLiteral("5"), QStringLiteral("M5"));
     ASSERT_TRUE(openFixtureEvent());
+    // The run order sheet's layout, shipped beside the program.
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VELMAR_DATA_SOURCE") + QStringLiteral("/GridRunOrderCl.dll"),
+                            dataPath(QStringLiteral("GridRunOrderCl.dll"))));
     QStringList opened;
+    QString sheet;
     hook_ = [&](QDialog &d) {
         opened << d.metaObject()->className();
         if (auto *order = qobject_cast<heats::DlgRunOrder *>(&d)) {
             messages_.messages.clear();
             order->ui().cmdPrint->click();
             order->ui().cmdExportExcel->click();
-            EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Print is not available yet."),
-                                                       QStringLiteral("Export Excel is not available yet.")}));
+            EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Export Excel is not available yet.")}));
         }
+        if (auto *preview = qobject_cast<reports::FrmReportPreview *>(&d))
+            sheet = preview->document()->toPlainText();
         return false;
     };
     window_->ui().mnuPrintGridRunOrder->trigger();
     window_->ui().mnuTourEndOfDay->trigger();
     window_->ui().mnuChangeClassStatus->trigger();
     window_->ui().mnuSplitTMR->trigger();
-    EXPECT_EQ(opened, QStringList({QStringLiteral("vm::heats::DlgRunOrder"), QStringLiteral("vm::heats::DlgEndOfDay"),
+    EXPECT_EQ(opened, QStringList({QStringLiteral("vm::heats::DlgRunOrder"), QStringLiteral("vm::reports::FrmReportPreview"),
+                                   QStringLiteral("vm::heats::DlgEndOfDay"),
                                    QStringLiteral("vm::heats::DlgChangeClassStatus"), QStringLiteral("vm::FrmSplitTMR")}));
+    // Print of the run order: the heat's sheet in the preview window.
+    EXPECT_TRUE(sheet.contains(QStringLiteral("HEAT 1 GRID ORDER"))) << sheet.toStdString();
 
     // Lock: the dialog stores the lock; the event is read again and stays
     // read-only in the window until unlocked.
