@@ -129,6 +129,7 @@ public:
     }
 
     bool run(const QString &csvPath, const QString &controlFile);
+    bool runRecords(const QVector<QStringList> &records, const QString &controlFile);
 
 private:
     bool fail(const QString &description)
@@ -137,6 +138,8 @@ private:
         host_.busy(false);
         return false;
     }
+    bool start(const QString &controlFile);
+    bool finish(const QVector<QStringList> &records);
     bool loadControl(const QString &controlFile);
     bool readLists();
     bool checkColumns(QString *error) const;
@@ -722,13 +725,11 @@ bool Importer::store(const Plan &plan, QString *error)
     return tx.committed();
 }
 
-bool Importer::run(const QString &csvPath, const QString &controlFile)
+bool Importer::start(const QString &controlFile)
 {
-    if (!QFileInfo(csvPath).isFile())
-        return false;
     host_.busy(true);
     db::DriverStore drivers(conn_);
-    if (controlFile != kServiceControlFile) {
+    if (QFileInfo(controlFile).fileName() != kServiceControlFile) {
         QString error;
         const int held = drivers.countAll(&error);
         if (held < 0)
@@ -745,7 +746,15 @@ bool Importer::run(const QString &csvPath, const QString &controlFile)
         return false;
     if (host_.showLog)
         host_.showLog();
+    return true;
+}
 
+bool Importer::run(const QString &csvPath, const QString &controlFile)
+{
+    if (!QFileInfo(csvPath).isFile())
+        return false;
+    if (!start(controlFile))
+        return false;
     // The file, checked against the CSV grammar; never written.
     SafeFileError why = SafeFileError::None;
     const QByteArray bytes = ReadFileSafely(csvPath, kMaxCsvFileSize, &why);
@@ -757,7 +766,17 @@ bool Importer::run(const QString &csvPath, const QString &controlFile)
     const CsvReadResult csv = ReadCsvRecords(text, separator);
     if (!csv.ok)
         return fail(csvPath + QStringLiteral(" is not a CSV file: ") + csv.error);
-    host_.progressRange(1, int(csv.records.size()) - 1);
+    return finish(csv.records);
+}
+
+bool Importer::runRecords(const QVector<QStringList> &records, const QString &controlFile)
+{
+    return start(controlFile) && finish(records);
+}
+
+bool Importer::finish(const QVector<QStringList> &records)
+{
+    host_.progressRange(1, int(records.size()) - 1);
 
     // The event's classes and numbering rules.
     QString error;
@@ -776,7 +795,7 @@ bool Importer::run(const QString &csvPath, const QString &controlFile)
     if (!checkColumns(&error))
         return fail(error);
     Plan plan;
-    if (!makePlan(csv.records, &plan, &error))
+    if (!makePlan(records, &plan, &error))
         return fail(error);
     if (!store(plan, &error))
         return fail(error);
@@ -800,6 +819,13 @@ bool ImportRegistrationCsv(DbConnection &event, const QString &csvPath, const Im
 {
     Importer importer(event, host, paths);
     return importer.run(csvPath, controlFile);
+}
+
+bool ImportRegistrationRecords(DbConnection &event, const QVector<QStringList> &records, const ImportHost &host,
+                               const QString &controlFile, const CsvImportPaths &paths)
+{
+    Importer importer(event, host, paths);
+    return importer.runRecords(records, controlFile);
 }
 
 } // namespace vm::import

@@ -21,6 +21,8 @@
 #include "import/importhost.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace vm {
 class DbConnection;
@@ -38,5 +40,10 @@ struct CsvImportPaths {
 // event that already has entrants. True when the whole file was stored.
 bool ImportRegistrationCsv(DbConnection &event, const QString &csvPath, const ImportHost &host,
                            const QString &controlFile, const CsvImportPaths &paths = {});
+
+// The same import of records already read (the first is the header line),
+// as the registration service's event creation hands them over.
+bool ImportRegistrationRecords(DbConnection &event, const QVector<QStringList> &records, const ImportHost &host,
+                               const QString &controlFile, const CsvImportPaths &paths = {});
 
 } // namespace vm::import
