@@ -91,13 +91,8 @@ bool FinishListEditor::lookUpEntrant(const QString &car, const QString &classDes
 bool FinishListEditor::driverNameAndCar(
     const QString &car, const QString &classDes, QString *name, QString *carText)
 {
-    std::vector<db::DriverStore::NameAndCar> rows;
-    if (!db::DriverStore(conn_).namesAndCars(car.toUpper(), classDes.toUpper(), &rows) || rows.empty())
-        return false;
-    const db::DriverStore::NameAndCar &r = rows.front();
-    *name = r.name + u' ' + r.lastName;
-    *carText = QStringList { r.carYear, r.carMake, r.carModel, r.carColor }.join(u' ');
-    return true;
+    bool found = false;
+    return EntryNameAndCar(conn_, car.toUpper(), classDes.toUpper(), name, carText, &found) && found;
 }
 
 AddCarResult FinishListEditor::addCarToFinishListBox(const QString &entry, int &position)

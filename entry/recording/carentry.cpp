@@ -81,6 +81,21 @@ QString GetAliasClass(const QStringList &aliases, const QString &classDes)
     return QString();
 }
 
+bool EntryNameAndCar(DbConnection &conn, const QString &car, const QString &classDes, QString *name,
+                     QString *carText, bool *found, QString *error)
+{
+    std::vector<db::DriverStore::NameAndCar> rows;
+    if (!db::DriverStore(conn).namesAndCars(car, classDes, &rows, error))
+        return false;
+    *found = !rows.empty();
+    if (*found) {
+        const db::DriverStore::NameAndCar &r = rows.front();
+        *name = r.name + u' ' + r.lastName;
+        *carText = QStringList{r.carYear, r.carMake, r.carModel, r.carColor}.join(u' ');
+    }
+    return true;
+}
+
 QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString &classDes, bool *ok, bool *found)
 {
     QString member;

@@ -28,6 +28,12 @@ QString GetAliasClass(const QStringList &aliases, const QString &classDes);
 inline QString GetMappedClass(const QStringList &map, const QString &c) { return GetAliasClass(map, c); }
 inline QString GetBumpedClass(const QStringList &bump, const QString &c) { return GetAliasClass(bump, c); }
 
+// The name ("first last") and car ("year make model colour", single blanks)
+// the desks show for an entry: its first Driver row of that number and
+// class. *found false when there is none; false (and *error) on a failed read.
+bool EntryNameAndCar(DbConnection &conn, const QString &car, const QString &classDes, QString *name,
+                     QString *carText, bool *found, QString *error = nullptr);
+
 // GetDriverMemberNo: DR_ZOVA_No of the entry; empty when none or NULL.
 // *found: whether the entry has a Driver row.
 QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString &classDes, bool *ok = nullptr,

@@ -942,6 +942,23 @@ bool DriverStore::namesAndCars(const QString &number, const QString &classDes, s
     return true;
 }
 
+bool DriverStore::bumpEntry(const QString &number, const QString &indexClass, QString *classDes, QString *memberId,
+                            bool *found, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_ClassDes, DR_ZOVA_No FROM Driver WHERE DR_Number = ?"
+                                                  " AND DR_ClassDes LIKE 'B%' AND DR_ClassInxDes = ? ORDER BY DR_ID"),
+                                   {number, indexClass});
+    if (Failed(r, error))
+        return false;
+    *found = !r.empty();
+    if (*found) {
+        *classDes = r.value(0, 0).toString();
+        *memberId = r.value(0, 1).toString();
+    }
+    return true;
+}
+
 bool DriverStore::indexClasses(const QString &classDes, const QString &number,
                                std::vector<std::pair<QString, QString>> *out, QString *error)
 {

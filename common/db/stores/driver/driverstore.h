@@ -290,6 +290,11 @@ public:
     };
     bool namesAndCars(const QString &number, const QString &classDes, std::vector<NameAndCar> *out,
                       QString *error = nullptr);
+    // The first row of a car number whose class begins with "B" and whose
+    // index class is `indexClass` (a bump entry): its class and member
+    // number; *found false when there is none.
+    bool bumpEntry(const QString &number, const QString &indexClass, QString *classDes, QString *memberId,
+                   bool *found, QString *error = nullptr);
     // Class and index class of the rows of a class and car number.
     bool indexClasses(const QString &classDes, const QString &number, std::vector<std::pair<QString, QString>> *out,
                       QString *error = nullptr);
