@@ -230,6 +230,51 @@ TEST_P(CsvExportDb, WinMarginsThatCannotBeStoredLeaveEveryMargin)
     EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE Dr_Win_Margin = 5").toInt(), 2);
 }
 
+// Control files to files on both event-type families: directives, the
+// placeholder families, %CAT(, the run forms and the qualifier mode over
+// what each engine reads.
+TEST_P(CsvExportDb, ControlFilesToFilesOnBothFamilies)
+{
+    seed();
+    run("A", "1", "M1", 2, 49.5, 2);
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass) VALUES ('SUPER', 1, '1', 'A')");
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass) VALUES ('SUPER', 33, '1', 'A')");
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass) VALUES ('SUPER', 2, '2', 'A')");
+    struct Case {
+        int eventType;
+        const char *control;
+        const char *file;
+    } cases[] = {
+        // Margins as the scoring refresh stored them.
+        {0, "#SEPARATOR=TAB\nCar,Total,Margin\nDR_Number,%TOTAL%,%WINMARGIN%\n",
+         "Car\tTotal\tMargin\r\n\"1\"\t\"50\"\t\"3.000\"\r\n\"2\"\t\"53\"\t\"-3.000\"\r\n\"3\"\t\"56\"\t\"-6.000\"\r\n"
+         "\"4\"\t\"60\"\t\"0.000\"\r\n\r\n"},
+        // Two-lane: the two-lane totals, by points class and position, the margin's sign turned.
+        {1, "Car,Total\nDR_Number,%TOTAL%,%WINMARGIN%\n",
+         "Car,Total\r\n\"2\",\"53\",\"-3\"\r\n\"3\",\"56\",\"3\"\r\n\"1\",\"103.5\",\"50.5\"\r\n\"4\",\"60\",\"0\"\r\n\r\n"},
+        {0, "#SELECT=DR_ClassDes = 'A' AND DR_Number <> '2'\nName,Runs\n%CAT(DR_LName|$COMMA$|DR_Name)%,%EXPANDRUNS+CONE%,%TOTALCONES%\n",
+         "Name,Runs\r\n\"Lee ,Ann \",\"50\",\"49.5+2\",\"2\"\r\n\"'@SUM(A1) ,=1+1 \",\"56\",\"0\"\r\n\r\n"},
+        {1, "Car,Runs\nDR_Number,%EXPANDRUNS2%\n",
+         "Car,Runs\r\n\"2\",\"51\",\"1\",\"\",\"0\",\"0\",\"\"\r\n\"3\",\"56\",\"0\",\"\",\"0\",\"0\",\"\"\r\n"
+         "\"1\",\"50\",\"0\",\"\",\"49.5\",\"2\",\"\"\r\n\"4\",\"60\",\"0\",\"\",\"0\",\"0\",\"\"\r\n\r\n"},
+        // Qualifiers by margin, largest first (two-lane margins are stored with the other sign).
+        {0, "Q,Car,Place,Finish,Margin\n%CHALLENGEQUAL%,DR_Number,%CHALQUALPOS%,%CHALFINISHPOS%,%WINMARGIN%\n",
+         "Q,Car,Place,Finish,Margin\r\n\"\",\"1\",\"1\",\"9\",\"3.000\"\r\n\"\",\"2\",\"2\",\"17\",\"-3.000\"\r\n\r\n"},
+        {1, "Q,Car,Place,Finish,Margin\n%CHALLENGEQUAL%,DR_Number,%CHALQUALPOS%,%CHALFINISHPOS%,%WINMARGIN%,DR_Win_Margin\n",
+         "Q,Car,Place,Finish,Margin\r\n\"\",\"2\",\"1\",\"17\",\"-3\",\"3\"\r\n\"\",\"1\",\"2\",\"9\",\"50.5\",\"-50.5\"\r\n\r\n"},
+    };
+    const QString out = dataPath(QStringLiteral("family.csv"));
+    for (const Case &c : cases) {
+        exec("UPDATE Event SET Event_Type = ?", {c.eventType});
+        QFile::remove(out);
+        const CsvExportOutcome o = exportWith(control(c.control), out);
+        ASSERT_EQ(o.end, CsvExportOutcome::Written) << c.control << ": " << o.error.toStdString();
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().toStdString(), std::string(c.file)) << c.control;
+    }
+}
+
 // The standard layout the build enciphers from its plain text and ships
 // beside the programs.
 TEST_P(CsvExportDb, TheShippedStandardLayoutExports)
