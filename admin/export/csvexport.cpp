@@ -9,6 +9,7 @@
 #include "db/stores/driver/resultcolumnstore.h"
 #include "points/eventpoints.h"
 #include "points/pointstable.h"
+#include "export/resultshelpers.h"
 #include "results/bests.h"
 #include "results/positions.h"
 #include "results/texthelpers.h"
@@ -179,27 +180,8 @@ private:
         return *f * Val(at(row, iTotal_));
     }
 
-    QString pointsClass(const QString &cls, bool ladies) const
-    {
-        const auto found = classMapLookup(cls);
-        if (!found)
-            return cls;
-        return ladies ? found->ladiesPointsClass : found->pointsClass;
-    }
-    std::optional<db::CsvPointsClass> classMapLookup(const QString &cls) const
-    {
-        if (!classMapUpper_) {
-            classMapUpper_.emplace();
-            for (auto it = d_.classMap.cbegin(); it != d_.classMap.cend(); ++it)
-                if (!classMapUpper_->contains(classKey(it.key())))
-                    classMapUpper_->insert(classKey(it.key()), it.value());
-        }
-        const auto it = classMapUpper_->constFind(classKey(cls));
-        if (it == classMapUpper_->cend())
-            return std::nullopt;
-        return *it;
-    }
-    mutable std::optional<QHash<QString, db::CsvPointsClass>> classMapUpper_;
+    QString pointsClass(const QString &cls, bool ladies) const { return classMap_.GetPointsClass(cls, ladies); }
+    PointsClassMap classMap_{d_.classMap};
 
     QString kasRealClass(int row) const
     {
@@ -227,11 +209,7 @@ private:
             *error = QStringLiteral("The event has no tire maker list");
             return false;
         }
-        QString name;
-        for (const auto &[mfgCode, desc] : d_.tireMakers)
-            if (Val(mfgCode) == value)
-                name = desc.trimmed();
-        *out = name.trimmed();
+        *out = GetTireMakerName(d_.tireMakers, value, -1).trimmed();
         return true;
     }
 
@@ -507,7 +485,7 @@ bool Engine::placeholder(int row, const CsvField &f, QString *error)
             if (at(r, iMember_) == member)
                 break;
             const QString rInx = at(r, iIndexClass_).trimmed();
-            const auto mapped = classMapLookup(rInx.isEmpty() ? at(r, iClass_) : at(r, iIndexClass_));
+            const db::CsvPointsClass *mapped = classMap_.find(rInx.isEmpty() ? at(r, iClass_) : at(r, iIndexClass_));
             const QString real = mapped ? (ladies ? mapped->ladiesPointsClass : mapped->pointsClass) : QString();
             if (real == p)
                 ++place;
@@ -795,31 +773,9 @@ bool Engine::qualifierRows(QString *body, QString *error)
             case Placeholder::ChalQualPos:
                 cell(QString::number(counter));
                 break;
-            case Placeholder::ChalFinishPos: {
-                int highest = -1;
-                for (const db::CsvChallengeSlot &s : d_.challenge)
-                    if (classKey(s.carNumber) == classKey(at(r, iNumber_)) && classKey(s.classDes) == classKey(at(r, iClass_)))
-                        highest = std::max(highest, s.position);
-                QString place;
-                if (highest >= 0) {
-                    if (highest == 63)
-                        place = QStringLiteral("1");
-                    else if (highest == 61 || highest == 62)
-                        place = QStringLiteral("2");
-                    else if (highest == 67)
-                        place = QStringLiteral("3");
-                    else if (highest == 65 || highest == 66)
-                        place = QStringLiteral("4");
-                    else if (highest >= 49 && highest <= 56)
-                        place = QStringLiteral("5");
-                    else if (highest >= 33 && highest <= 48)
-                        place = QStringLiteral("9");
-                    else
-                        place = QStringLiteral("17");
-                }
-                cell(place);
+            case Placeholder::ChalFinishPos:
+                cell(GetChallengePosition(d_.challenge, at(r, iNumber_), at(r, iClass_)));
                 break;
-            }
             default:
                 if (!placeholder(r, f, error))
                     return false;
