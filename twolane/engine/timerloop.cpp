@@ -1,5 +1,7 @@
 #include "timerloop.h"
 
+#include "panelookups.h"
+
 #include "core/numformat.h"
 #include "recording/carentry.h"
 
@@ -237,6 +239,12 @@ void TimerLoop::raceAmericaFinish(const LaneEvent &e)
     carsOn_[0] = qMax(0, carsOn_[0] - 1);
     carsOn_[1] = qMax(0, carsOn_[1] - 1);
     log(QStringLiteral("FINISH: ") + carOf(pane[0], "Left: ") + carOf(pane[1], ", Right: "));
+    if (!panes_.challengeLoaded()) {
+        showIndexedTime(pane[0]);
+        showIndexedTime(pane[1]);
+        showImprovement(pane[0]);
+        showImprovement(pane[1]);
+    }
     hooks_->pump();
     const QString stamp = RunTimeStamp(clock_());
     panes_.setField(pane[0], PaneField::TimeStamp, stamp);
@@ -294,6 +302,7 @@ void TimerLoop::laneFinish(const LaneEvent &e)
     }
     --carsOn_[lane];
     log(QStringLiteral("FINISH: ") + carOf(pane, lane == 0 ? "Left: " : "Right: "));
+    showImprovement(pane);
     hooks_->pump();
     const QString stamp = RunTimeStamp(clock_());
     panes_.setField(pane, PaneField::TimeStamp, stamp);
@@ -306,6 +315,31 @@ void TimerLoop::laneFinish(const LaneEvent &e)
         writeRunLine(pane, stamp);
     hooks_->writeKasScreen();
     panes_.setStartTime(pane, 0);
+}
+
+// The indexed time of a car of an index class: "Index" and the time times
+// the index.
+void TimerLoop::showIndexedTime(int pane)
+{
+    if (event_ == nullptr)
+        return;
+    const PaneRecord &p = panes_.pane(pane);
+    const double index = GetIndexClass(*event_, p.carNo, p.carClass);
+    if (index == 0)
+        return;
+    PaneRecord shown = p;
+    shown.dialIn = QStringLiteral("Index");
+    shown.chalDialIn = FormatNumber(Val(p.time) * index, QStringLiteral("00.000")).trimmed();
+    shown.dialInShown = true;
+    panes_.setPane(pane, shown);
+}
+
+void TimerLoop::showImprovement(int pane)
+{
+    if (event_ == nullptr)
+        return;
+    const PaneRecord &p = panes_.pane(pane);
+    panes_.setField(pane, PaneField::Info, RunImprovement(*event_, p.carNo, p.carClass, pane, p.time));
 }
 
 void TimerLoop::store(const std::vector<int> &panes, const QString &stamp)

@@ -63,6 +63,8 @@ class TimerLoop {
 public:
     TimerLoop(PaneModel &panes, const KasSettings &settings, LoopHooks *hooks = nullptr);
 
+    // The event the panes read indexes and bests from; none: no such texts.
+    void setEvent(DbConnection *conn) { event_ = conn; }
     // Run storage (VmKasUpdateDB); none: runs are shown, not stored.
     void setStorage(LaneRunStorage *storage) { storage_ = storage; }
     // The run file; empty: none is written.
@@ -100,7 +102,8 @@ private:
     void markRedLight(int lane);
     void showRt(int pane, qint64 rtMs, bool colour);
     void sendDisplays();
-    void finishPane(int pane, const QString &stamp);
+    void showIndexedTime(int pane);
+    void showImprovement(int pane);
     // The finished panes' runs: a pair in one transaction.
     void store(const std::vector<int> &panes, const QString &stamp);
     void writeRunLine(int pane, const QString &stamp);
@@ -112,6 +115,7 @@ private:
     LoopHooks *hooks_;
     LoopHooks noHooks_;
     LaneRunStorage *storage_ = nullptr;
+    DbConnection *event_ = nullptr;
     QString runFile_;
     bool plainRunFile_ = true;
     QString programFolder_;

@@ -254,6 +254,18 @@ TEST_P(TimerLoopStoreTest, PairStoredWrittenAndReplayed)
     EXPECT_EQ(runRows(), stored);
 }
 
+TEST_P(TimerLoopStoreTest, FinishComparedWithTheLanesBest)
+{
+    exec(QStringLiteral("UPDATE Driver SET DR_BestCourse1 = 12, DR_BestCourse2 = 20 WHERE DR_ClassDes = 'STR'"));
+    LoopFixture f(KasTimerType::RaceAmerica);
+    f.loop.setEvent(&db());
+    f.stage("12 STR", "7 STR");
+    f.loop.receive(0, kStartLine + "\r" + kFinishLine + "\r");
+    f.loop.tick();
+    EXPECT_EQ(f.panes.pane(0).info, QStringLiteral("Fastest Left by 0.889"));
+    EXPECT_EQ(f.panes.pane(1).info, QStringLiteral("Slower by 2.222. Fastest Right is 20.000"));
+}
+
 VM_INSTANTIATE_ENGINES(TimerLoopStoreTest);
 
 } // namespace
