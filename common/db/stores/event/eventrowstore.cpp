@@ -3,6 +3,7 @@
 
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
+#include "db/storesupport.h"
 
 namespace vm::db {
 
@@ -97,6 +98,16 @@ bool EventRowStore::setCurrentHeat(int heat, QString *error)
     if (!r.ok() && error)
         *error = r.error;
     return r.ok();
+}
+
+bool EventRowStore::setNameAndDates(const QString &name, const QString &date, const QString &created,
+                                    const QString &updated, QString *error)
+{
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE Event SET Event_Name = ?, Event_Date = ?, Event_CreateDate = ?,"
+                                             " Event_UpdateDate = ?"),
+                              {name, date, created, updated}),
+                   error);
 }
 
 } // namespace vm::db

@@ -57,6 +57,10 @@ public:
     // take finish orders and number cars without an entry under it.
     bool lock(QString *error = nullptr);
     // Event_CurHeat.
+    // The event's name, its date text and its creation and change dates
+    // (registration-service events).
+    bool setNameAndDates(const QString &name, const QString &date, const QString &created, const QString &updated,
+                         QString *error = nullptr);
     bool setCurrentHeat(int heat, QString *error = nullptr);
 
 private:
