@@ -6,6 +6,7 @@
 #include "db/stores/readmodels/reportsourcestore.h"
 
 #include <QLocale>
+#include <cmath>
 #include <QRegularExpression>
 #include <map>
 
@@ -54,6 +55,49 @@ bool WriteBestIndexTime(DbConnection &event, bool ladiesOnly, int family, QStrin
     }
     if (best)
         *best = written;
+    return true;
+}
+
+bool ApplyLadiesPositionOverride(DbConnection &event, QStringList *swaps, QString *error)
+{
+    QString workError;
+    QStringList messages;
+    const TxResult tx = RunInTransaction(event, [&] {
+        messages.clear();
+        db::ReportMarkStore marks(event);
+        std::vector<db::LadiesEntrant> rows;
+        if (!marks.setChallengePrintOfLadies(99, &workError)
+            || !db::ReportSourceStore(event).ladiesByMargin(&rows, &workError))
+            return false;
+        int j = 1;
+        QString previousClass;
+        double previousFinish = 999;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const db::LadiesEntrant &e = rows[i];
+            const double finish = e.finPos.value_or(0);
+            if (i > 0 && e.classDes == previousClass && finish < previousFinish) {
+                const db::LadiesEntrant &before = rows[i - 1];
+                if (!marks.setChallengePrint(e.id, j - 1, &workError) || !marks.setChallengePrint(before.id, j, &workError))
+                    return false;
+                messages << QStringLiteral("Ladies Challenge, swapping Challenge Positions because of Class Finish"
+                                           " override. ")
+                                + e.name + QLatin1Char(' ') + e.lastName + QStringLiteral(" with ") + before.name
+                                + QLatin1Char(' ') + before.lastName;
+            } else if (!marks.setChallengePrint(e.id, j, &workError)) {
+                return false;
+            }
+            previousClass = e.classDes;
+            previousFinish = std::trunc(finish);
+            ++j;
+        }
+        return true;
+    });
+    if (!tx.committed()) {
+        if (error)
+            *error = tx.describe(workError);
+        return false;
+    }
+    *swaps = messages;
     return true;
 }
 

@@ -22,6 +22,12 @@ namespace vm::reports {
 bool WriteBestIndexTime(DbConnection &event, bool ladiesOnly, int family, QString *best = nullptr,
                         QString *error = nullptr);
 
+// The class-position override of the Ladies challenge: DR_Conf_Print 99 for
+// every entrant of L1 to L4, then their challenge positions by margin, an
+// entrant who finished its class ahead of the one before it swapping places
+// with that one (one pass). The swap messages, in order, in *swaps.
+bool ApplyLadiesPositionOverride(DbConnection &event, QStringList *swaps, QString *error = nullptr);
+
 // The date of the display log: the typed date, or today as MM-DD-YYYY.
 QString DisplayAuditDate(const QString &typed, const QDate &today);
 // The two-lane program's display log of a date, in the data folder.

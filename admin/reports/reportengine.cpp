@@ -446,6 +446,14 @@ PrintOutcome PrintReport(const PrintRequest &request, ReportEnvironment &env)
                 env.computeFinishPositions();
             if (challenge && env.buildChallengeLadder && !env.buildChallengeLadder(request))
                 return PrintOutcome::Nothing;
+            if (challenge && request.classPositionOverride && request.challengeGroup == ChallengeGroup::Ladies) {
+                plan.layoutFile = QStringLiteral("ChalladOverRide.rpt");
+                QStringList swaps;
+                if (!ApplyLadiesPositionOverride(event, &swaps, &error))
+                    return failed(kDatabaseError, error);
+                for (const QString &swap : swaps)
+                    showMessage(swap);
+            }
         }
     }
 

@@ -359,6 +359,51 @@ TEST_P(ComputedTest, GoRuvWithoutEntrantsStillWritesItsFile)
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("GoRuv Report Done\r\n"));
 }
 
+// Three L2 entrants A, B, C by margin with finishing positions 2, 1, 3: B
+// finished its class ahead of A, so they swap: 2, 1, 3, one message naming
+// B, then A. Another class starts again; entrants of other classes keep
+// their value.
+TEST_P(ComputedTest, LadiesClassPositionOverride)
+{
+    cls("L2", 1);
+    cls("L3", 2);
+    cls("SM", 3);
+    const struct {
+        const char *cls, *number, *name;
+        double margin;
+        int finish;
+    } rows[] = {{"L2", "1", "Amy", 9.0, 2}, {"L2", "2", "Bea", 8.0, 1}, {"L2", "3", "Cat", 7.0, 3},
+                {"L3", "4", "Dot", 6.0, 1}, {"SM", "5", "Eve", 5.0, 1}};
+    for (const auto &r : rows) {
+        car(r.cls, r.number, r.name, "Lee", r.number);
+        run("UPDATE Driver SET Dr_Win_Margin = ?, Dr_Fin_Pos = ?, DR_Conf_Print = 7 WHERE DR_Number = ?",
+            {r.margin, r.finish, QString::fromLatin1(r.number)});
+    }
+    QStringList swaps;
+    ASSERT_TRUE(ApplyLadiesPositionOverride(db(), &swaps));
+    EXPECT_EQ(column("SELECT DR_Conf_Print FROM Driver ORDER BY DR_ID"), QStringList({"2", "1", "3", "4", "7"}));
+    EXPECT_EQ(swaps, QStringList({"Ladies Challenge, swapping Challenge Positions because of Class Finish override. "
+                                  "Bea Lee with Amy Lee"}));
+
+    // Through the engine: the challenge qualifiers of the Ladies group with
+    // the override ticked print the override layout.
+    ReportEnvironment e = env(1, 1);
+    int ladders = 0;
+    e.buildChallengeLadder = [&](const PrintRequest &) { return ++ladders > 0; };
+    PrintRequest r;
+    r.number = 50;
+    r.challengeGroup = ChallengeGroup::Ladies;
+    r.classPositionOverride = true;
+    EXPECT_EQ(PrintReport(r, e), PrintOutcome::MissingReport);
+    EXPECT_EQ(ladders, 1);
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Missing Report ") + dataPath(QStringLiteral("ChalladOverRide.dll")));
+    // A ladder that is not built: nothing printed, nothing more said.
+    const int shown = messages_.messages.size();
+    e.buildChallengeLadder = [](const PrintRequest &) { return false; };
+    EXPECT_EQ(PrintReport(r, e), PrintOutcome::Nothing);
+    EXPECT_EQ(messages_.messages.size(), shown);
+}
+
 VM_INSTANTIATE_ENGINES(ComputedTest);
 
 } // namespace

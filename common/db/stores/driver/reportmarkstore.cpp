@@ -31,4 +31,18 @@ bool ReportMarkStore::setPlacesGainedOfMember(const QString &memberId, int place
                    error);
 }
 
+bool ReportMarkStore::setChallengePrint(qint64 id, int position, QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Conf_Print = ? WHERE DR_ID = ?"), {position, id}),
+                   error);
+}
+
+bool ReportMarkStore::setChallengePrintOfLadies(int position, QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Conf_Print = ? WHERE DR_ClassDes IN (?, ?, ?, ?)"),
+                              {position, QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"),
+                               QStringLiteral("L4")}),
+                   error);
+}
+
 } // namespace vm::db

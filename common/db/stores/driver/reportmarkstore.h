@@ -25,6 +25,11 @@ public:
     // DR_Chal_Pos of every row of the member number.
     bool setPlacesGainedOfMember(const QString &memberId, int places, QString *error = nullptr);
 
+    // DR_Conf_Print (the Ladies challenge position the override prints) of
+    // one row, and of every row of the classes L1 to L4.
+    bool setChallengePrint(qint64 id, int position, QString *error = nullptr);
+    bool setChallengePrintOfLadies(int position, QString *error = nullptr);
+
 private:
     DbConnection &conn_;
 };

@@ -254,6 +254,27 @@ bool ReportSourceStore::timeStamps(QStringList *out, QString *error)
     return true;
 }
 
+bool ReportSourceStore::ladiesByMargin(std::vector<LadiesEntrant> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Name, DR_LName, Dr_Fin_Pos FROM Driver"
+                                                  " WHERE DR_ClassDes IN (?, ?, ?, ?) ORDER BY DR_Win_Margin DESC, DR_ID"),
+                                   {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4")});
+    if (Failed(r, error))
+        return false;
+    for (const QSqlRecord &rec : r.rows) {
+        LadiesEntrant e;
+        e.id = WholeOf(rec.value(0));
+        e.classDes = TextAt(rec, 1);
+        e.name = TextAt(rec, 2);
+        e.lastName = TextAt(rec, 3);
+        e.finPos = OptionalNumberOf(rec.value(4));
+        out->push_back(std::move(e));
+    }
+    return true;
+}
+
 bool ReportSourceStore::eventTexts(QString *runsPerCourse, QString *name, QString *typeName, QString *error)
 {
     const SqlResult r =

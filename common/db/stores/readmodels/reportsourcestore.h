@@ -51,6 +51,13 @@ struct IndexTimeEntrant {
     bool hasClass = false;        // a Classes row of the entrant's class exists
 };
 
+// An entrant of the ladies classes as the class-position override reads it.
+struct LadiesEntrant {
+    qint64 id = 0;
+    QString classDes, name, lastName;
+    std::optional<double> finPos;
+};
+
 class ReportSourceStore {
 public:
     explicit ReportSourceStore(DbConnection &conn) : conn_(conn) {}
@@ -86,6 +93,8 @@ public:
     bool classIndexes(std::vector<std::pair<QString, std::optional<double>>> *out, QString *error = nullptr);
     // Every CT_TimeStamp that is not empty, as stored.
     bool timeStamps(QStringList *out, QString *error = nullptr);
+    // The entrants of classes L1 to L4 by DR_Win_Margin, largest first.
+    bool ladiesByMargin(std::vector<LadiesEntrant> *out, QString *error = nullptr);
     // Event_NumRunsPerCourse, Event_Name and Event_TypeName of the Event row.
     bool eventTexts(QString *runsPerCourse, QString *name, QString *typeName, QString *error = nullptr);
 
