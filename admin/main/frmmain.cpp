@@ -12,6 +12,7 @@
 #include "heatdialogs.h"
 #include "dlgcsvexport.h"
 #include "frmtransfer.h"
+#include "createfrommsr.h"
 #include "challenges/ui/challengewindows.h"
 #include "challenges/shootout.h"
 #include "reports/gridrunorder.h"
@@ -179,7 +180,7 @@ void FrmMain::connectCommands()
     command("mnuFileRebuild", [this] { RebuildEventFile(); });
     command("mnuCreateFromMSR", [this] {
         if (controller_.events().registrationServicePresent())
-            notAvailable(ui_->mnuCreateFromMSR); // the registration-service window
+            showCreateFromMsr();
         else
             showMessage(QStringLiteral("Cannot find MSRApi file, cannot directly import from MSR"));
     });
@@ -932,6 +933,30 @@ void FrmMain::showClassStatusDialog()
 }
 
 // ---- Registration import ----------------------------------------------------------------------------
+
+// File > New Event From MotorSportReg ...: the registration-service window;
+// the event it makes becomes the open event.
+void FrmMain::showCreateFromMsr()
+{
+    import::CreateFromMSR dlg(import::MsrSettings::fromEnvironment(), controller_.state().edition, this);
+    if (!dlg.ready())
+        return;
+    dlg.keepFiles = controller_.state().sqlLogOn;
+    dlg.closeEvent = [this] {
+        if (controller_.eventConnection())
+            controller_.CloseEvent();
+    };
+    dlg.openEvent = [this](const QString &path, int type, const QString &baseFile, bool create) -> DbConnection * {
+        const bool opened = create ? controller_.events().createNewEvent(path, {type, baseFile, QString()})
+                                   : controller_.events().openFromMenu(path);
+        return opened ? controller_.eventConnection() : nullptr;
+    };
+    dlg.reopened = [this](const QString &path) {
+        controller_.OpenEvent(path);
+        draw();
+    };
+    config::modalRunner()(dlg);
+}
 
 // File > Import...: the "Import Data" window on the open event; the tree
 // shows what an import stored.

@@ -130,6 +130,7 @@ public:
     // `selection` (the print request's) or the print scope's selection.
     void showCsvResults(const std::optional<db::DriverFilter> &selection = std::nullopt);
     void showImportData();
+    void showCreateFromMsr();
     void showEndOfHeat();
     void showClassStatusDialog();
     void showLockDialog();

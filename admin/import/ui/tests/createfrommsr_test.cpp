@@ -1,0 +1,126 @@
+// The "Create Event  From On Line Source" window against the service's
+// local HTTPS stand-in, offscreen, on both engines.
+#include "core/codepage.h"
+#include "core/datafile.h"
+#include "core/datafolder.h"
+#include "createfrommsr.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "../../tests/msrstandin.h"
+#include "ui_createfrommsr.h"
+
+#include <QSignalSpy>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace vm;
+using namespace vm::import;
+
+namespace {
+
+class CreateFromMsrTest : public test::EventTest {
+protected:
+    void SetUp() override
+    {
+        test::EventTest::SetUp();
+        programs_ = folder() + QStringLiteral("/programs");
+        QDir().mkpath(programs_);
+        DataFolder::setShippedOverride(programs_);
+        settings_.host = standIn_.host();
+        settings_.caFile = standIn_.caFile();
+        settings_.timeoutMs = 10000;
+    }
+    void TearDown() override
+    {
+        DataFolder::setShippedOverride(QString());
+        test::EventTest::TearDown();
+    }
+    void put(const QString &name, const QString &plain)
+    {
+        QFile f(programs_ + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(MakeShippedDataFile(toCp1252(plain)));
+    }
+    QString programs_;
+    test::MsrStandIn standIn_;
+    MsrSettings settings_;
+};
+
+TEST_P(CreateFromMsrTest, WithoutTheMappingFileTheWindowDoesNotOpen)
+{
+    CreateFromMSR w(settings_, QString());
+    EXPECT_FALSE(w.ready());
+    EXPECT_EQ(messages_.messages.value(0), QStringLiteral("Cannot find MSRApi file, cannot directly import from MSR"));
+}
+
+TEST_P(CreateFromMsrTest, CalendarSegmentsAndEventCreation)
+{
+    ASSERT_TRUE(standIn_.ready()) << standIn_.output().toStdString();
+    put(QStringLiteral("MSRApi.dll"), QStringLiteral("EVENTTYPE,0,Autocross,ORG-A\r\nEVENTTYPE,1,Kastrel Drags,ORG-K\r\n"
+                                                     "DR_Name,attendees,firstName\r\nDR_LName,attendees,lastName\r\n"
+                                                     "DR_ZOVA_No,attendees,memberId\r\nDR_Number,assignments,vehicleNumber\r\n"
+                                                     "DR_ClassDes,assignments,class\r\n"));
+    put(QStringLiteral("MSRImport.dll"), QStringLiteral("DR_Name,DR_LName,DR_ZOVA_No,DR_Number,DR_ClassDes"));
+    standIn_.reply(QStringLiteral("rest/calendars/organization/ORG-A.json"),
+                   R"({"response":{"recordset":{"total":2},"events":[
+                       {"id":"E1","name":"Spring/Sprint","start":"2026-04-01","end":"2026-04-02"},
+                       {"id":"E2","name":"Kastrel Night","start":"2026-05-01","end":"2026-05-01"}]}})");
+    standIn_.reply(QStringLiteral("rest/events/E1/segment.json"),
+                   R"({"response":{"recordset":{"total":1},"segments":[{"name":"Day 1","id":"SEG1"}]}})");
+    standIn_.reply(QStringLiteral("rest/events/E1/attendees.json"),
+                   R"({"response":{"recordset":{"total":1},"attendees":[
+                       {"id":"A1","memberId":"M1","firstName":"Ann","lastName":"Lee","status":"New"}]}})");
+    standIn_.reply(QStringLiteral("rest/events/E1/segments/SEG1/assignments.json"),
+                   R"({"response":{"recordset":{"total":1},"assignments":[
+                       {"attendeeId":"A1","memberId":"M1","vehicleNumber":"12","class":"S1"}]}})");
+
+    CreateFromMSR w(settings_, QString());
+    ASSERT_TRUE(w.ready());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Create Event  From On Line Source"));
+    EXPECT_EQ(w.ui().lbEventType->count(), 2);
+    EXPECT_FALSE(w.ui().cmdCreateEvent->isEnabled());
+    w.ui().tbUser->setText(QStringLiteral("clubber"));
+    w.ui().tbPassword->setText(QStringLiteral("s3cret-pw"));
+    w.ui().cmdFetchCal->click();
+    EXPECT_FALSE(w.ui().cmdFetchCal->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui().fgEventCal->rowCount() == 2; }, 15000));
+    EXPECT_EQ(w.ui().fgEventCal->item(0, 1)->text(), QStringLiteral("SpringSprint"));
+    EXPECT_EQ(LoadMsrAccount().user, QStringLiteral("clubber"));
+    EXPECT_EQ(LoadMsrAccount().password, QStringLiteral("s3cret-pw"));
+
+    // A Kastrel event preselects the Kastrel type; the segments of the
+    // clicked event are listed after "ALL".
+    w.selectEvent(1);
+    EXPECT_EQ(w.ui().lbEventType->currentIndex(), 1);
+    w.ui().fgEventCal->setCurrentCell(0, 1);
+    w.selectEvent(0);
+    EXPECT_EQ(w.ui().lbEventType->currentIndex(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui().cmdCreateEvent->isEnabled(); }, 15000));
+    EXPECT_EQ(w.ui().cbSegments->count(), 2);
+    EXPECT_EQ(w.ui().cbSegments->itemText(1), QStringLiteral("Day 1"));
+    w.ui().cbSegments->setCurrentIndex(1);
+
+    QStringList opened;
+    w.openEvent = [&](const QString &path, int type, const QString &base, bool create) -> DbConnection * {
+        opened << QFileInfo(path).fileName() + QStringLiteral(" %1 ").arg(type) + base + (create ? " new" : " kept");
+        return &db();
+    };
+    QSignalSpy finished(&w, &CreateFromMSR::runFinished);
+    w.ui().cmdCreateEvent->click();
+    ASSERT_TRUE(finished.wait(20000) || finished.count() == 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << w.ui().statusLog->toPlainText().toStdString();
+    EXPECT_EQ(opened, QStringList{"SpringSprint.TMR 0 VmBaseEvent.add new"});
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT DR_Name FROM Driver")).scalar().toString(), QStringLiteral("Ann"));
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT Event_Date FROM Event")).scalar().toString(),
+              QStringLiteral("04/01/2026 - 04/02/2026"));
+    EXPECT_TRUE(w.ui().statusLog->isVisibleTo(&w));
+    EXPECT_FALSE(w.ui().fgEventCal->isVisibleTo(&w));
+    EXPECT_TRUE(w.ui().cmdCopyLog->isVisibleTo(&w));
+    EXPECT_TRUE(w.ui().statusLog->toPlainText().contains(QStringLiteral("SpringSprint created")));
+    for (const auto &r : standIn_.requests())
+        EXPECT_FALSE(r.path.contains(QStringLiteral("s3cret"))) << r.path.toStdString();
+}
+
+VM_INSTANTIATE_ENGINES(CreateFromMsrTest);
+
+} // namespace
