@@ -5,6 +5,7 @@
 
 #include "ui_xlconnect.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -50,6 +51,27 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     connect(ui_->cmdFakeCom, &QPushButton::clicked, this, [this] {
         desk_.sendSimulated(ui_->tbFakeCom->text());
         ui_->tbFakeCom->clear();
+    });
+
+    // With "PgUp/PgDn Tree Cmd" set, Page Down starts the tree and Page Up
+    // clears it, as their buttons do.
+    auto *startKey = new QAction(QStringLiteral("Start Tree"), this);
+    startKey->setObjectName(QStringLiteral("actStartTreeKey"));
+    startKey->setShortcut(QKeySequence(Qt::Key_PageDown));
+    auto *clearKey = new QAction(QStringLiteral("Clear Tree"), this);
+    clearKey->setObjectName(QStringLiteral("actClearTreeKey"));
+    clearKey->setShortcut(QKeySequence(Qt::Key_PageUp));
+    for (QAction *a : {startKey, clearKey})
+        a->setShortcutContext(Qt::WindowShortcut);
+    addAction(startKey);
+    addAction(clearKey);
+    connect(startKey, &QAction::triggered, this, [this] {
+        if (desk_.settings().treePgUpPgDnCmd)
+            ui_->cmdStartTree->click();
+    });
+    connect(clearKey, &QAction::triggered, this, [this] {
+        if (desk_.settings().treePgUpPgDnCmd)
+            ui_->cmdClearTree->click();
     });
 
     // FarmTek lanes have no tree to find or start.

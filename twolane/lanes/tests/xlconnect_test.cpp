@@ -9,6 +9,7 @@
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -133,6 +134,31 @@ TEST_P(XLConnectTest, PanesHideWhatTheSettingsLeaveUnused)
     EXPECT_FALSE(shown(5, "lbRT"));
     EXPECT_FALSE(shown(0, "lb60"));
     EXPECT_FALSE(window.findChild<QWidget *>(QStringLiteral("cmdStartTree"))->isVisible());
+}
+
+TEST_P(XLConnectTest, PageKeysWorkTheTreeOnlyWhenSetTo)
+{
+    XLConnect window(*desk_);
+    window.show();
+    auto *start = window.findChild<QPushButton *>(QStringLiteral("cmdStartTree"));
+    auto *clear = window.findChild<QPushButton *>(QStringLiteral("cmdClearTree"));
+    ASSERT_TRUE(start && clear);
+    start->setEnabled(true);
+    clear->setEnabled(true);
+    int starts = 0, clears = 0;
+    QObject::connect(start, &QPushButton::clicked, [&] { ++starts; });
+    QObject::connect(clear, &QPushButton::clicked, [&] { ++clears; });
+    auto *startKey = window.findChild<QAction *>(QStringLiteral("actStartTreeKey"));
+    auto *clearKey = window.findChild<QAction *>(QStringLiteral("actClearTreeKey"));
+    ASSERT_TRUE(startKey && clearKey);
+    EXPECT_EQ(startKey->shortcut(), QKeySequence(Qt::Key_PageDown));
+    startKey->trigger();
+    EXPECT_EQ(starts, 0);
+    desk_->settings().treePgUpPgDnCmd = true;
+    startKey->trigger();
+    clearKey->trigger();
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(clears, 1);
 }
 
 VM_INSTANTIATE_ENGINES(XLConnectTest);
