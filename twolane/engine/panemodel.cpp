@@ -47,6 +47,26 @@ QString &FieldRef(PaneRecord &p, PaneField f)
     return p.breakout;
 }
 
+// The captions of a run that clearing, copying and moving a pane share:
+// car, class, number, name, time, RT, RL, 60 ft, information, time stamp,
+// undo time, cones and stored-run mark.
+constexpr QString PaneRecord::*kRunCaptions[] = {
+    &PaneRecord::car,     &PaneRecord::carClass, &PaneRecord::carNo,     &PaneRecord::name,     &PaneRecord::time,
+    &PaneRecord::rt,      &PaneRecord::rl,       &PaneRecord::sixtyFt,   &PaneRecord::info,     &PaneRecord::timeStamp,
+    &PaneRecord::timeUndo, &PaneRecord::cones,   &PaneRecord::inDb};
+
+void CopyRunCaptions(const PaneRecord &from, PaneRecord &to)
+{
+    for (QString PaneRecord::*caption : kRunCaptions)
+        to.*caption = from.*caption;
+}
+
+void ClearRunCaptions(PaneRecord &p)
+{
+    for (QString PaneRecord::*caption : kRunCaptions)
+        (p.*caption).clear();
+}
+
 } // namespace
 
 std::optional<std::array<int, 3>> PaneColorRgb(qint32 value)
@@ -86,19 +106,7 @@ void PaneModel::ClearTimePane(int n)
 {
     PaneRecord &p = at(n);
     p.backColor = PaneColor::kButtonFace;
-    p.car.clear();
-    p.carClass.clear();
-    p.carNo.clear();
-    p.name.clear();
-    p.time.clear();
-    p.rt.clear();
-    p.rl.clear();
-    p.sixtyFt.clear();
-    p.cones.clear();
-    p.inDb.clear();
-    p.timeUndo.clear();
-    p.info.clear();
-    p.timeStamp.clear();
+    ClearRunCaptions(p);
     if (n < 2) {
         p.dialIn.clear();
         p.chalDialIn.clear();
@@ -130,20 +138,8 @@ void PaneModel::CopyTimePane(int from, int to)
 {
     const PaneRecord &p = pane(from);
     PaneRecord &q = at(to);
-    q.car = p.car;
-    q.carClass = p.carClass;
-    q.carNo = p.carNo;
-    q.name = p.name;
-    q.time = p.time;
-    q.rt = p.rt;
-    q.rl = p.rl;
-    q.sixtyFt = p.sixtyFt;
-    q.info = p.info;
-    q.timeStamp = p.timeStamp;
+    CopyRunCaptions(p, q);
     q.breakout = p.breakout;
-    q.timeUndo = p.timeUndo;
-    q.cones = p.cones;
-    q.inDb = p.inDb;
     q.dialIn = p.dialIn;
     q.chalDialIn = p.chalDialIn;
     q.backColor = p.backColor;
@@ -157,25 +153,12 @@ void PaneModel::ShiftTimePaneDown(int n, bool clearSource)
         return;
     const PaneRecord p = pane(n);
     PaneRecord &q = at(m);
-    q.car = p.car;
-    q.carClass = p.carClass;
-    q.carNo = p.carNo;
-    q.name = p.name;
-    q.time = p.time;
-    q.rt = p.rt;
-    q.rl = p.rl;
-    q.rlForeColor = p.rlForeColor;
+    CopyRunCaptions(p, q);
     // The back colour goes with the information line's colour, which every
     // label then takes, the red-light mark too.
     q.backColor = p.backColor;
     q.foreColor = p.foreColor;
     q.rlForeColor = p.foreColor;
-    q.timeUndo = p.timeUndo;
-    q.sixtyFt = p.sixtyFt;
-    q.cones = p.cones;
-    q.inDb = p.inDb;
-    q.timeStamp = p.timeStamp;
-    q.info = p.info;
     q.startTime = p.startTime;
     if (p.dialInShown) {
         q.dialIn = p.dialIn;
@@ -196,19 +179,7 @@ void PaneModel::ShiftTimePaneDown(int n, bool clearSource)
     changed(m);
     if (clearSource) {
         PaneRecord &s = at(n);
-        s.car.clear();
-        s.carClass.clear();
-        s.carNo.clear();
-        s.name.clear();
-        s.time.clear();
-        s.rt.clear();
-        s.rl.clear();
-        s.timeUndo.clear();
-        s.sixtyFt.clear();
-        s.cones.clear();
-        s.inDb.clear();
-        s.timeStamp.clear();
-        s.info.clear();
+        ClearRunCaptions(s);
         s.rlForeColor = PaneColor::kBlack;
         s.dnf = false;
         s.backColor = PaneColor::kButtonFace;
