@@ -189,23 +189,4 @@ QString ShootoutIndexLayout(int compType, const QString &method)
     return QString();
 }
 
-QString CsvExportDisplayName(const QString &fileName)
-{
-    QString name = fileName;
-    name.remove(QStringLiteral(".dll"), Qt::CaseInsensitive);
-    name.remove(QStringLiteral("CSVOutput"), Qt::CaseInsensitive);
-    if (name.isEmpty())
-        return QStringLiteral("_Standard");
-    if (name.startsWith(QLatin1Char('-')))
-        name.remove(0, 1);
-    return name;
-}
-
-QString CsvExportOutputPath(const QString &eventFilePath, const QString &displayName)
-{
-    QString base = eventFilePath;
-    base.remove(QStringLiteral(".TMR"), Qt::CaseInsensitive);
-    return base + QLatin1Char('-') + displayName + QStringLiteral(".csv");
-}
-
 } // namespace vm::reports

@@ -4,6 +4,8 @@
 // audit extract, the start of the start-time audit, the shootout index
 // layout by method and the CSV export's file choices.
 
+#include "export/csvexportpicker.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -46,11 +48,9 @@ std::optional<QString> AuditStart(const QString &answer, const QStringList &time
 // shootout, 3 ladies) by its method; empty for another method.
 QString ShootoutIndexLayout(int compType, const QString &method);
 
-// A CSV output control file's name as the export dialog lists it:
-// "CSVOutput-Points.dll" -> "Points", "CSVOutput.dll" -> "_Standard".
-QString CsvExportDisplayName(const QString &fileName);
-// The CSV file of an export: the event file without ".TMR", "-", the name,
-// ".csv".
-QString CsvExportOutputPath(const QString &eventFilePath, const QString &displayName);
+// A CSV output control file's name as the export dialog lists it, and the
+// CSV file of an export: the CSV export's own (export/csvexportpicker.h).
+using csvexport::CsvExportDisplayName;
+using csvexport::CsvExportOutputPath;
 
 } // namespace vm::reports
