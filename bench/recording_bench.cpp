@@ -8,7 +8,7 @@
 // entrants with 8,000 runs on file, each run row carrying its car's bests.
 // The announce file of a run is taken out of tmp/ after it, outside the
 // timed part, as the announcer does with the files it has read (see
-// consume()); the car is put on the finish list outside the timed part too
+// ConsumeNotice()); the car is put on the finish list outside the timed part too
 // (that is the starter's work, a transaction of its own).
 //
 // BM_RequiredWrites is the least any way of storing a run has to make
@@ -20,6 +20,7 @@
 // BM_AnnounceFile and BM_AuditLine time those two pieces on their own.
 // The last lines printed are the ratios to the floor, from the medians of the
 // repetitions (12 unless --benchmark_repetitions says otherwise).
+#include "benchdesk.h"
 #include "medianratio.h"
 
 #include "recording/announce.h"
@@ -49,6 +50,7 @@
 #include <vector>
 
 using namespace vm;
+using namespace vm::bench;
 
 namespace {
 
@@ -79,7 +81,6 @@ struct Desk {
     DeskAuditLog audit;
     std::unique_ptr<RunRecorder> recorder;
     int next = 0; // the next car to time
-    int floorRow = 0;
 };
 
 std::unique_ptr<Desk> g_desk;
@@ -106,17 +107,7 @@ Desk &desk()
     if (!g_desk) {
         g_desk = std::make_unique<Desk>();
         Desk *k = g_desk.get();
-        // On disk beside the program (not a memory file system): fsync counts.
-        k->dir = std::make_unique<QTemporaryDir>(QCoreApplication::applicationDirPath()
-                                                 + QStringLiteral("/recording_bench-XXXXXX"));
-        DataFolder::setOverride(k->dir->path());
-        const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/VmBaseEvent.add");
-        k->path = k->dir->filePath(QStringLiteral("bench.TMR"));
-        if (!QFile::copy(base, k->path))
-            qFatal("cannot copy %s", qPrintable(base));
-        k->open = OpenEventConnection(EventLocation::fromName(k->path));
-        if (!k->open.conn.isOpen())
-            qFatal("cannot open the event: %s", qPrintable(k->open.error));
+        MakeDeskEvent(QStringLiteral("recording_bench"), &k->dir, &k->path, &k->open);
         DbConnection &db = k->open.conn;
         ExecuteSql(db, QStringLiteral("UPDATE Event SET Event_Type = 0, Event_Style = 0, Event_NumRunsPerCourse = 100,"
                                       " Event_NumRunDays = 1"));
@@ -147,28 +138,11 @@ Desk &desk()
             if (!tx.commit())
                 qFatal("cannot rate the runs on file");
         }
-        ExecuteSql(db, QStringLiteral("CREATE TABLE BenchFloor (id INTEGER PRIMARY KEY, v REAL)"));
         ExecuteSql(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         k->audit.setEventName(k->path);
         k->recorder = std::make_unique<RunRecorder>(db, k->ev, k->settings, k->list, &k->audit);
     }
     return *g_desk;
-}
-
-// The announcer takes a record file out of tmp/ once it has read it. Here
-// it is moved to a folder of its own rather than deleted: a file system
-// without a journal skips every inode freed in the last minute when it
-// allocates one, so deleting a file a millisecond (not, as at an event,
-// several seconds) would charge the next run a scan of thousands of inodes.
-void consume(const QString &file)
-{
-    static const QString aside = [] {
-        const QString folder = DataFolder::path() + QStringLiteral("/consumed");
-        QDir().mkpath(folder);
-        return folder;
-    }();
-    static quint64 n = 0;
-    QFile::rename(file, aside + u'/' + QString::number(++n));
 }
 
 // One car put on the list and its time taken; the announce file removed.
@@ -194,22 +168,13 @@ bool storeOne(Desk &k, benchmark::State *state)
             state->SkipWithError(qPrintable(QStringLiteral("run not stored: ") + k.recorder->lastError()));
         return false;
     }
-    consume(k.recorder->lastAnnounceFile());
+    ConsumeNotice(k.recorder->lastAnnounceFile());
     if (state)
         state->ResumeTiming();
     return true;
 }
 
-void BM_Floor(benchmark::State &state)
-{
-    Desk &k = desk();
-    for (auto _ : state) {
-        SqlTransaction tx(k.open.conn);
-        ExecuteSql(k.open.conn, QStringLiteral("INSERT INTO BenchFloor (v) VALUES (?)"), {double(++k.floorRow)});
-        if (!tx.commit())
-            state.SkipWithError("floor commit failed");
-    }
-}
+void BM_Floor(benchmark::State &state) { TimeOneInsertCommit(state, desk().open.conn); }
 
 void BM_RequiredWrites(benchmark::State &state)
 {
@@ -253,7 +218,7 @@ void BM_RequiredWrites(benchmark::State &state)
             break;
         }
         state.PauseTiming();
-        consume(file.finalPath());
+        ConsumeNotice(file.finalPath());
         state.ResumeTiming();
     }
 }
@@ -282,7 +247,7 @@ void BM_AnnounceFile(benchmark::State &state)
             break;
         }
         state.PauseTiming();
-        consume(f.finalPath());
+        ConsumeNotice(f.finalPath());
         state.ResumeTiming();
     }
     (void)k;

@@ -17,6 +17,7 @@
 // The last lines printed are the ratios, from the medians of the
 // repetitions (12 unless --benchmark_repetitions says otherwise); the pair
 // against the required writes is held to 1.5.
+#include "benchdesk.h"
 #include "medianratio.h"
 
 #include "engine/lanestorage.h"
@@ -39,6 +40,7 @@
 #include <vector>
 
 using namespace vm;
+using namespace vm::bench;
 using namespace vm::twolane;
 
 namespace {
@@ -64,7 +66,6 @@ struct Desk {
     DeskEvent ev;
     std::unique_ptr<LaneRunStorage> storage;
     int next = 0;
-    int floorRow = 0;
 };
 
 std::unique_ptr<Desk> g_desk;
@@ -74,17 +75,7 @@ Desk &desk()
     if (!g_desk) {
         g_desk = std::make_unique<Desk>();
         Desk *k = g_desk.get();
-        // On disk beside the program (not a memory file system): fsync counts.
-        k->dir = std::make_unique<QTemporaryDir>(QCoreApplication::applicationDirPath()
-                                                 + QStringLiteral("/twolane_bench-XXXXXX"));
-        DataFolder::setOverride(k->dir->path());
-        const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/VmBaseEvent.add");
-        k->path = k->dir->filePath(QStringLiteral("bench.TMR"));
-        if (!QFile::copy(base, k->path))
-            qFatal("cannot copy %s", qPrintable(base));
-        k->open = OpenEventConnection(EventLocation::fromName(k->path));
-        if (!k->open.conn.isOpen())
-            qFatal("cannot open the event: %s", qPrintable(k->open.error));
+        MakeDeskEvent(QStringLiteral("twolane_bench"), &k->dir, &k->path, &k->open);
         DbConnection &db = k->open.conn;
         ExecuteSql(db, QStringLiteral("UPDATE Event SET Event_Type = 1, Event_Style = 0, Event_NumRunsPerCourse = 100,"
                                       " Event_NumCourses = 2"));
@@ -112,26 +103,12 @@ Desk &desk()
             if (!tx.commit())
                 qFatal("cannot rate the runs on file");
         }
-        ExecuteSql(db, QStringLiteral("CREATE TABLE BenchFloor (id INTEGER PRIMARY KEY, v REAL)"));
         ExecuteSql(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         LaneStorageSettings settings;
         settings.announceFolder = AnnounceFolder();
         k->storage = std::make_unique<LaneRunStorage>(db, k->ev, settings);
     }
     return *g_desk;
-}
-
-// The announcer takes a record file out of tmp/ once it has read it; moved
-// aside rather than deleted (see recording_bench.cpp).
-void consume(const QString &file)
-{
-    static const QString aside = [] {
-        const QString folder = DataFolder::path() + QStringLiteral("/consumed");
-        QDir().mkpath(folder);
-        return folder;
-    }();
-    static quint64 n = 0;
-    QFile::rename(file, aside + u'/' + QString::number(++n));
 }
 
 LaneRunInput laneRun(int i, int lane, const QString &stamp)
@@ -160,22 +137,13 @@ bool storePair(Desk &k, benchmark::State *state)
     if (!ok && state)
         state->SkipWithError(qPrintable(QStringLiteral("pair not stored: ") + r[0].message + r[1].message));
     for (const LaneStoreResult &x : r)
-        consume(x.noticeFile);
+        ConsumeNotice(x.noticeFile);
     if (state)
         state->ResumeTiming();
     return ok;
 }
 
-void BM_Floor(benchmark::State &state)
-{
-    Desk &k = desk();
-    for (auto _ : state) {
-        SqlTransaction tx(k.open.conn);
-        ExecuteSql(k.open.conn, QStringLiteral("INSERT INTO BenchFloor (v) VALUES (?)"), {double(++k.floorRow)});
-        if (!tx.commit())
-            state.SkipWithError("floor commit failed");
-    }
-}
+void BM_Floor(benchmark::State &state) { TimeOneInsertCommit(state, desk().open.conn); }
 
 void BM_StoredPair(benchmark::State &state)
 {
@@ -228,8 +196,8 @@ void BM_RequiredWrites(benchmark::State &state)
             break;
         }
         state.PauseTiming();
-        consume(files[0].finalPath());
-        consume(files[1].finalPath());
+        ConsumeNotice(files[0].finalPath());
+        ConsumeNotice(files[1].finalPath());
         state.ResumeTiming();
     }
 }

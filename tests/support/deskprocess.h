@@ -9,12 +9,14 @@
 #include "fixtures.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 
 #include <csignal>
+#include <memory>
 
 #include <set>
 #include <vector>
@@ -91,6 +93,49 @@ protected:
             desk.waitForFinished(5000);
             readConfirmed(desk.readAllStandardOutput(), confirmed);
         }
+    }
+
+    // `count` desks started at once and run to their end: their exit codes
+    // (-1 for one that did not end within `timeoutMs`); what they confirmed
+    // is added to `confirmed`.
+    std::vector<int> runDesks(const QString &program, const QStringList &args, int count,
+                              std::vector<Confirmed> &confirmed, int timeoutMs = 180000)
+    {
+        std::vector<std::unique_ptr<QProcess>> desks;
+        for (int i = 0; i < count; ++i) {
+            desks.push_back(std::make_unique<QProcess>());
+            desks.back()->setProgram(program);
+            desks.back()->setArguments(args);
+            desks.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            desks.back()->start();
+        }
+        std::vector<int> codes;
+        for (auto &d : desks) {
+            const bool ended = d->waitForFinished(timeoutMs);
+            codes.push_back(ended ? d->exitCode() : -1);
+            readConfirmed(d->readAllStandardOutput(), confirmed);
+        }
+        return codes;
+    }
+
+    // After the desks have stopped: every stored run has its notice file and
+    // its Announce row, and no staged file stays behind.
+    void expectEveryRunAnnounced()
+    {
+        const QString tmp = DataFolder::path() + QStringLiteral("/tmp");
+        const SqlResult runs =
+            ExecuteSql(db(), QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, CT_RunNumber FROM CombTimes"));
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const QString name =
+                runs.value(i, 0).toString() + runs.value(i, 1).toString() + u'.' + runs.value(i, 2).toString();
+            EXPECT_TRUE(QFile::exists(tmp + u'/' + name)) << name.toStdString();
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes c WHERE NOT EXISTS (SELECT 1 FROM Announce a"
+                                       " WHERE a.AN_ClassDes = c.CT_ClassDes AND a.AN_Number = c.CT_DR_Number"
+                                       " AND a.AN_RunNum = c.CT_RunNumber)")),
+                  0);
+        const QStringList left = QDir(tmp).entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
     }
 
     // The engine's own check of the tables finds nothing wrong.

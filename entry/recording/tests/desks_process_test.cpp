@@ -53,29 +53,13 @@ TEST_P(DesksTest, KilledDeskLosesNoConfirmedRunAndLeavesNoNoticeWithoutItsRun)
     killDesks(deskProgram(), args(QStringLiteral("A"), 0), 200, confirmed);
     // The desk started again: what the killed desks left half done is
     // finished (notices of stored runs published, the others removed).
-    {
-        QProcess desk;
-        desk.setProgram(deskProgram());
-        desk.setArguments(args(QStringLiteral("A"), 1));
-        desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        desk.start();
-        ASSERT_TRUE(desk.waitForFinished(30000));
-        EXPECT_EQ(desk.exitCode(), 0);
-        readConfirmed(desk.readAllStandardOutput(), confirmed);
-    }
+    EXPECT_EQ(runDesks(deskProgram(), args(QStringLiteral("A"), 1), 1, confirmed, 30000), std::vector<int>{0});
     ASSERT_FALSE(confirmed.empty()) << "no desk ever confirmed a run";
     expectStored(confirmed);
     expectRunsNumberedWithoutGaps();
-    // Every stored run, confirmed or not, has its notice file now.
-    const SqlResult runs = ExecuteSql(db(), QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, CT_RunNumber FROM CombTimes"));
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const QString name = runs.value(i, 0).toString() + runs.value(i, 1).toString() + u'.' + runs.value(i, 2).toString();
-        EXPECT_TRUE(QFile::exists(DataFolder::path() + QStringLiteral("/tmp/") + name)) << name.toStdString();
-    }
-    // No staged file stays behind: no desk runs now.
-    const QStringList left = QDir(DataFolder::path() + QStringLiteral("/tmp"))
-                                 .entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
-    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+    // Every stored run, confirmed or not, has its notice file now; no
+    // staged file stays behind: no desk runs now.
+    expectEveryRunAnnounced();
     const QDir tmp(DataFolder::path() + QStringLiteral("/tmp"));
     const QStringList files = tmp.entryList(QDir::Files); // temporary names start with "." and are skipped
     ASSERT_FALSE(files.isEmpty()) << "no desk ever stored a run";
@@ -105,10 +89,6 @@ TEST_P(DesksTest, KilledDeskLosesNoConfirmedRunAndLeavesNoNoticeWithoutItsRun)
                                    " (SELECT MIN(c.CT_Time) FROM CombTimes c WHERE c.CT_ClassDes = d.DR_ClassDes"
                                    " AND c.CT_DR_Number = d.DR_Number)")),
               0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes c WHERE NOT EXISTS (SELECT 1 FROM Announce a"
-                                   " WHERE a.AN_ClassDes = c.CT_ClassDes AND a.AN_Number = c.CT_DR_Number"
-                                   " AND a.AN_RunNum = c.CT_RunNumber)")),
-              0);
     expectTablesIntact(QStringLiteral("CombTimes, Announce, Finish, Driver"));
 }
 
@@ -116,20 +96,8 @@ TEST_P(DesksTest, TwoDesksTimingTheSameCarsLoseDoubleAndRenumberNothing)
 {
     // Both desks time cars 1..20 of class A in the same order, so they meet
     // on one car all the time.
-    QProcess a, b;
-    for (QProcess *p : {&a, &b}) {
-        p->setProgram(deskProgram());
-        p->setArguments(args(QStringLiteral("A"), 500));
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start();
-    }
-    ASSERT_TRUE(a.waitForFinished(180000));
-    ASSERT_TRUE(b.waitForFinished(180000));
-    EXPECT_EQ(a.exitCode(), 0);
-    EXPECT_EQ(b.exitCode(), 0);
     std::vector<Confirmed> confirmed;
-    readConfirmed(a.readAllStandardOutput(), confirmed);
-    readConfirmed(b.readAllStandardOutput(), confirmed);
+    EXPECT_EQ(runDesks(deskProgram(), args(QStringLiteral("A"), 500), 2, confirmed), (std::vector<int>{0, 0}));
     EXPECT_EQ(confirmed.size(), 1000u);
     expectStored(confirmed);
     expectRunsNumberedWithoutGaps();

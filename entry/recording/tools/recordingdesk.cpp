@@ -20,6 +20,7 @@
 #include "recording/deskevent.h"
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
+#include "recording/tools/desktool.h"
 
 #include "core/datafolder.h"
 #include "core/messages.h"
@@ -39,25 +40,15 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString mode = argc == 7 ? QString::fromLocal8Bit(argv[6]) : QString();
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    vm::DataFolder::setOverride(QString::fromLocal8Bit(argv[2]));
     const QString cls = QString::fromLocal8Bit(argv[3]);
     const int cars = QString::fromLocal8Bit(argv[4]).toInt();
     const int runs = QString::fromLocal8Bit(argv[5]).toInt();
     vm::RecordingMessageSink sink;
     vm::setMessageSink(&sink);
-    vm::setEventServer(vm::test::testServer());
-    vm::OpenResult r = vm::OpenEventConnection(vm::EventLocation::fromName(name));
-    if (!r.conn.isOpen()) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(name), qPrintable(r.error));
-        return 1;
-    }
+    vm::OpenResult r;
     vm::DeskEvent ev;
-    QString error;
-    if (!vm::ReadDeskEvent(r.conn, &ev, &error)) {
-        std::fprintf(stderr, "no event: %s\n", qPrintable(error));
+    if (!vm::test::OpenDeskEvent(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), &r, &ev))
         return 1;
-    }
     vm::DeskSettings settings;
     vm::FinishListModel list;
     vm::RunRecorder desk(r.conn, ev, settings, list, nullptr);

@@ -36,50 +36,20 @@ TEST_P(LaneDesksTest, KilledDeskLosesNoConfirmedRunAndLeavesNoNoticeWithoutItsRu
     std::vector<Confirmed> confirmed;
     killDesks(program(), args(0), 100, confirmed);
     // Started again: what the killed desks left half done is finished.
-    QProcess desk;
-    desk.setProgram(program());
-    desk.setArguments(args(1));
-    desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    desk.start();
-    ASSERT_TRUE(desk.waitForFinished(30000));
-    EXPECT_EQ(desk.exitCode(), 0);
-    readConfirmed(desk.readAllStandardOutput(), confirmed);
+    EXPECT_EQ(runDesks(program(), args(1), 1, confirmed, 30000), std::vector<int>{0});
     ASSERT_FALSE(confirmed.empty()) << "no desk ever confirmed a run";
     expectStored(confirmed);
     expectRunsNumberedWithoutGaps();
     // Every stored run has its notice file and its Announce row; no staged
     // file stays behind.
-    const SqlResult runs = ExecuteSql(db(), QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, CT_RunNumber FROM CombTimes"));
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const QString name = runs.value(i, 0).toString() + runs.value(i, 1).toString() + u'.' + runs.value(i, 2).toString();
-        EXPECT_TRUE(QFile::exists(DataFolder::path() + QStringLiteral("/tmp/") + name)) << name.toStdString();
-    }
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes c WHERE NOT EXISTS (SELECT 1 FROM Announce a"
-                                   " WHERE a.AN_ClassDes = c.CT_ClassDes AND a.AN_Number = c.CT_DR_Number"
-                                   " AND a.AN_RunNum = c.CT_RunNumber)")),
-              0);
-    const QStringList left = QDir(DataFolder::path() + QStringLiteral("/tmp"))
-                                 .entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
-    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+    expectEveryRunAnnounced();
     expectTablesIntact(QStringLiteral("CombTimes, Announce, Driver"));
 }
 
 TEST_P(LaneDesksTest, TwoDesksStoringTheSameCarsLoseDoubleAndRenumberNothing)
 {
-    QProcess a, b;
-    for (QProcess *p : {&a, &b}) {
-        p->setProgram(program());
-        p->setArguments(args(300));
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start();
-    }
-    ASSERT_TRUE(a.waitForFinished(180000));
-    ASSERT_TRUE(b.waitForFinished(180000));
-    EXPECT_EQ(a.exitCode(), 0);
-    EXPECT_EQ(b.exitCode(), 0);
     std::vector<Confirmed> confirmed;
-    readConfirmed(a.readAllStandardOutput(), confirmed);
-    readConfirmed(b.readAllStandardOutput(), confirmed);
+    EXPECT_EQ(runDesks(program(), args(300), 2, confirmed), (std::vector<int>{0, 0}));
     EXPECT_EQ(confirmed.size(), 600u);
     expectStored(confirmed);
     expectRunsNumberedWithoutGaps();

@@ -15,31 +15,22 @@ namespace {
 
 const QString kStamp = QStringLiteral("06/14/2025  13:05:09");
 
-PaneRecord leftPane()
+PaneRecord paneOf(const char *carNo, const char *time, const char *rt, const char *rl, const char *sixtyFt,
+                  const char *inDb, const char *carClass)
 {
     PaneRecord p;
-    p.carNo = QStringLiteral("12");
-    p.carClass = QStringLiteral("SS");
-    p.time = QStringLiteral("32.345\r\n+2 +1oc");
-    p.rt = QStringLiteral("0.512");
-    p.rl = QStringLiteral("NO");
-    p.sixtyFt = QStringLiteral("2.101");
-    p.inDb = QStringLiteral("3L");
+    p.carNo = QString::fromLatin1(carNo);
+    p.carClass = QString::fromLatin1(carClass);
+    p.time = QString::fromLatin1(time);
+    p.rt = QString::fromLatin1(rt);
+    p.rl = QString::fromLatin1(rl);
+    p.sixtyFt = QString::fromLatin1(sixtyFt);
+    p.inDb = QString::fromLatin1(inDb);
     return p;
 }
 
-PaneRecord rightPane()
-{
-    PaneRecord p;
-    p.carNo = QStringLiteral("7");
-    p.carClass = QStringLiteral("AS");
-    p.time = QStringLiteral("31.002");
-    p.rt = QStringLiteral("0.45");
-    p.rl = QStringLiteral("YES");
-    p.sixtyFt = QStringLiteral("2");
-    p.inDb = QStringLiteral("1R");
-    return p;
-}
+PaneRecord leftPane() { return paneOf("12", "32.345\r\n+2 +1oc", "0.512", "NO", "2.101", "3L", "SS"); }
+PaneRecord rightPane() { return paneOf("7", "31.002", "0.45", "YES", "2", "1R", "AS"); }
 
 TEST(LaneRunFile, LinesOfAPairByteForByte)
 {

@@ -5,11 +5,8 @@
 // runs are numbered on their own; refused runs write nothing; a car
 // corrected on its pane moves its run and both cars are worked out again.
 #include "qtprint.h"
-#include "engine/lanestorage.h"
+#include "laneevent.h"
 
-#include "db/sqlexecutor.h"
-#include "fixtures.h"
-#include "recording/deskevent.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,32 +18,8 @@ namespace {
 
 const QString kPairStamp = QStringLiteral("06/14/2025  13:05:09");
 
-class LaneStorageTest : public test::EventTest {
+class LaneStorageTest : public LaneEventTest {
 protected:
-    void SetUp() override
-    {
-        EventTest::SetUp();
-        exec(QStringLiteral("UPDATE Event SET Event_Type = 1, Event_Style = 0, Event_NumRunsPerCourse = 6,"
-                            " Event_NumCourses = 2, Event_ConePenality = 2, Event_GatePenality = 10"));
-        for (const char *car : {"12", "7", "30"})
-            exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
-                                " VALUES ('STR', ?, ?, 'Ann', 'Lee')"),
-                 {QString::fromLatin1(car), QStringLiteral("M") + QString::fromLatin1(car)});
-        QString error;
-        ASSERT_TRUE(ReadDeskEvent(db(), &ev_, &error)) << error.toStdString();
-        settings_.announceFolder = dataPath(QStringLiteral("tmp"));
-        storage_ = std::make_unique<LaneRunStorage>(db(), ev_, settings_);
-    }
-    void TearDown() override
-    {
-        storage_.reset();
-        EventTest::TearDown();
-    }
-    void exec(const QString &sql, const QVariantList &binds = {})
-    {
-        const SqlResult r = ExecuteSql(db(), sql, binds);
-        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
-    }
     static LaneRunInput pane(const char *car, int lane, const char *time, const char *rt = "0.600",
                              const char *sixty = "2.000")
     {
@@ -105,10 +78,6 @@ protected:
         }
         return out;
     }
-
-    DeskEvent ev_;
-    LaneStorageSettings settings_;
-    std::unique_ptr<LaneRunStorage> storage_;
 };
 
 TEST_P(LaneStorageTest, PairWithConesAndARedLight)

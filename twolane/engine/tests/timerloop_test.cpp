@@ -5,10 +5,8 @@
 // file replayed stores the same rows; the lane displays get their texts.
 #include "qtprint.h"
 #include "engine/timerloop.h"
+#include "laneevent.h"
 
-#include "db/sqlexecutor.h"
-#include "fixtures.h"
-#include "recording/deskevent.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -150,32 +148,8 @@ TEST(TimerLoop, DisplaysAtARaceAmericaStart)
 
 // --- With the event database --------------------------------------------
 
-class TimerLoopStoreTest : public test::EventTest {
+class TimerLoopStoreTest : public LaneEventTest {
 protected:
-    void SetUp() override
-    {
-        EventTest::SetUp();
-        exec(QStringLiteral("UPDATE Event SET Event_Type = 1, Event_Style = 0, Event_NumRunsPerCourse = 6,"
-                            " Event_NumCourses = 2"));
-        for (const char *car : {"12", "7"})
-            exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
-                                " VALUES ('STR', ?, ?, 'Ann', 'Lee')"),
-                 {QString::fromLatin1(car), QStringLiteral("M") + QString::fromLatin1(car)});
-        QString error;
-        ASSERT_TRUE(ReadDeskEvent(db(), &ev_, &error)) << error.toStdString();
-        storageSettings_.announceFolder = dataPath(QStringLiteral("tmp"));
-        storage_ = std::make_unique<LaneRunStorage>(db(), ev_, storageSettings_);
-    }
-    void TearDown() override
-    {
-        storage_.reset();
-        EventTest::TearDown();
-    }
-    void exec(const QString &sql, const QVariantList &binds = {})
-    {
-        const SqlResult r = ExecuteSql(db(), sql, binds);
-        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
-    }
     QStringList rows(const QString &sql)
     {
         const SqlResult r = ExecuteSql(db(), sql);
@@ -199,10 +173,6 @@ protected:
         return rows(QStringLiteral("SELECT AN_Action, AN_Number, AN_CourseNum, AN_RunNum, AN_Time, AN_Stat,"
                                    " AN_CorrectedTime, AN_TimeStamp FROM Announce ORDER BY AN_ID"));
     }
-
-    DeskEvent ev_;
-    LaneStorageSettings storageSettings_;
-    std::unique_ptr<LaneRunStorage> storage_;
 };
 
 TEST_P(TimerLoopStoreTest, PairStoredWrittenAndReplayed)

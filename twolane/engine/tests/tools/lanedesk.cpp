@@ -15,7 +15,7 @@
 #include "core/messages.h"
 #include "db/eventdatabase.h"
 #include "fixtures.h"
-#include "recording/deskevent.h"
+#include "recording/tools/desktool.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -27,25 +27,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: velmar_twolane_desk <event> <data folder> <class> <cars> <runs>\n");
         return 2;
     }
-    const QString name = QString::fromLocal8Bit(argv[1]);
-    vm::DataFolder::setOverride(QString::fromLocal8Bit(argv[2]));
     const QString cls = QString::fromLocal8Bit(argv[3]);
     const int cars = QString::fromLocal8Bit(argv[4]).toInt();
     const int runs = QString::fromLocal8Bit(argv[5]).toInt();
     vm::RecordingMessageSink sink;
     vm::setMessageSink(&sink);
-    vm::setEventServer(vm::test::testServer());
-    vm::OpenResult r = vm::OpenEventConnection(vm::EventLocation::fromName(name));
-    if (!r.conn.isOpen()) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(name), qPrintable(r.error));
-        return 1;
-    }
+    vm::OpenResult r;
     vm::DeskEvent ev;
-    QString error;
-    if (!vm::ReadDeskEvent(r.conn, &ev, &error)) {
-        std::fprintf(stderr, "no event: %s\n", qPrintable(error));
+    if (!vm::test::OpenDeskEvent(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), &r, &ev))
         return 1;
-    }
     vm::twolane::LaneStorageSettings settings;
     settings.announceFolder = vm::AnnounceFolder();
     vm::twolane::LaneRunStorage desk(r.conn, ev, settings);
