@@ -177,6 +177,29 @@ TEST_P(MsrEvent, MalformedRepliesAndRefusedTypesChangeNothing)
               QStringList({"This version of Dudide dud Irorero does not support RallyCross", "Event type not defined"}));
 }
 
+// "No" to "Event exists, Overwrite?" keeps the event; one that already has
+// entrants takes no import.
+TEST_P(MsrEvent, KeptEventWithEntrantsTakesNoImport)
+{
+    standIn_.reply(QStringLiteral("rest/events/E1/attendees.json"), kAttendees);
+    standIn_.reply(QStringLiteral("rest/events/E1/assignments.json"), kAssignments);
+    standIn_.status(QStringLiteral("rest/members/M1.json"), 404);
+    test::writeBytes(folder() + QStringLiteral("/Spring Sprint.TMR"), "kept");
+    ExecuteSql(db(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name) VALUES ('S1', '3', 3, 'Old')"));
+    messages_.answers = {Answer::No};
+    EXPECT_FALSE(create());
+    EXPECT_EQ(messages_.messages.value(0), QStringLiteral("Event exists, Overwrite?"));
+    EXPECT_EQ(opened_, QStringList{"Spring Sprint.TMR VmBaseEvent.add kept"});
+    EXPECT_EQ(drivers().size(), 1);
+    EXPECT_TRUE(log_.contains(QStringLiteral("Spring Sprint already has entrants: nothing imported"))) << joined(log_);
+
+    // An empty kept event takes the import.
+    ExecuteSql(db(), QStringLiteral("DELETE FROM Driver"));
+    messages_.answers = {Answer::No};
+    EXPECT_TRUE(create()) << joined(log_);
+    EXPECT_EQ(drivers().size(), 4);
+}
+
 VM_INSTANTIATE_ENGINES(MsrEvent);
 
 } // namespace
