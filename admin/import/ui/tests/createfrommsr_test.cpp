@@ -5,7 +5,7 @@
 #include "core/datafolder.h"
 #include "createfrommsr.h"
 #include "db/sqlexecutor.h"
-#include "fixtures.h"
+#include "programstest.h"
 #include "../../tests/msrstandin.h"
 #include "ui_createfrommsr.h"
 
@@ -18,30 +18,15 @@ using namespace vm::import;
 
 namespace {
 
-class CreateFromMsrTest : public test::EventTest {
+class CreateFromMsrTest : public test::ProgramsFolderTest {
 protected:
     void SetUp() override
     {
-        test::EventTest::SetUp();
-        programs_ = folder() + QStringLiteral("/programs");
-        QDir().mkpath(programs_);
-        DataFolder::setShippedOverride(programs_);
+        test::ProgramsFolderTest::SetUp();
         settings_.host = standIn_.host();
         settings_.caFile = standIn_.caFile();
         settings_.timeoutMs = 10000;
     }
-    void TearDown() override
-    {
-        DataFolder::setShippedOverride(QString());
-        test::EventTest::TearDown();
-    }
-    void put(const QString &name, const QString &plain)
-    {
-        QFile f(programs_ + u'/' + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(MakeShippedDataFile(toCp1252(plain)));
-    }
-    QString programs_;
     test::MsrStandIn standIn_;
     MsrSettings settings_;
 };
@@ -56,11 +41,11 @@ TEST_P(CreateFromMsrTest, WithoutTheMappingFileTheWindowDoesNotOpen)
 TEST_P(CreateFromMsrTest, CalendarSegmentsAndEventCreation)
 {
     ASSERT_TRUE(standIn_.ready()) << standIn_.output().toStdString();
-    put(QStringLiteral("MSRApi.dll"), QStringLiteral("EVENTTYPE,0,Autocross,ORG-A\r\nEVENTTYPE,1,Kastrel Drags,ORG-K\r\n"
+    putControl(QStringLiteral("MSRApi.dll"), QStringLiteral("EVENTTYPE,0,Autocross,ORG-A\r\nEVENTTYPE,1,Kastrel Drags,ORG-K\r\n"
                                                      "DR_Name,attendees,firstName\r\nDR_LName,attendees,lastName\r\n"
                                                      "DR_ZOVA_No,attendees,memberId\r\nDR_Number,assignments,vehicleNumber\r\n"
                                                      "DR_ClassDes,assignments,class\r\n"));
-    put(QStringLiteral("MSRImport.dll"), QStringLiteral("DR_Name,DR_LName,DR_ZOVA_No,DR_Number,DR_ClassDes"));
+    putControl(QStringLiteral("MSRImport.dll"), QStringLiteral("DR_Name,DR_LName,DR_ZOVA_No,DR_Number,DR_ClassDes"));
     standIn_.reply(QStringLiteral("rest/calendars/organization/ORG-A.json"),
                    R"({"response":{"recordset":{"total":2},"events":[
                        {"id":"E1","name":"Spring/Sprint","start":"2026-04-01","end":"2026-04-02"},

@@ -4,7 +4,7 @@
 #include "core/datafile.h"
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"
-#include "fixtures.h"
+#include "programstest.h"
 #include "frmtransfer.h"
 #include "ui_frmtransfer.h"
 
@@ -21,32 +21,9 @@ using namespace vm::import;
 
 namespace {
 
-class FrmTransferTest : public test::EventTest {
+class FrmTransferTest : public test::ProgramsFolderTest {
 protected:
-    void SetUp() override
-    {
-        test::EventTest::SetUp();
-        programs_ = folder() + QStringLiteral("/programs");
-        QDir().mkpath(programs_);
-        DataFolder::setShippedOverride(programs_);
-    }
-    void TearDown() override
-    {
-        DataFolder::setShippedOverride(QString());
-        test::EventTest::TearDown();
-    }
-    void put(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    void putControl(const QString &name, const QString &plain)
-    {
-        put(programs_ + u'/' + name, MakeShippedDataFile(toCp1252(plain)));
-    }
     int drivers() { return ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Driver")).scalar(-1).toInt(); }
-    QString programs_;
 };
 
 // No control file: the window says so and is not shown.
