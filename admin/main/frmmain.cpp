@@ -821,6 +821,8 @@ void FrmMain::printReport(
     reports::WindowReportOutput output(this);
     output.runModal = [](reports::FrmReportPreview &preview) { config::modalRunner()(preview); };
     env.output = &output;
+    // Report 117 "CSV Results": the layout picker and the export.
+    env.csvExport = [this](const reports::PrintRequest &r) { showCsvResults(r.filter); };
     reports::PrintRequest request; // to the preview window
     setCursor(Qt::WaitCursor);
     run(request, env);
@@ -861,8 +863,8 @@ void FrmMain::showBonusChallenge()
     config::modalRunner()(dlg);
 }
 
-// Print > Results, "CSV Results": the layout picker, then the export. The
-// report engine's report 117 comes here too once its print window is wired.
+// Print > Results, "CSV Results", and the report engine's report 117: the
+// layout picker, then the export.
 void FrmMain::showCsvResults(const std::optional<db::DriverFilter> &selection)
 {
     if (!controller_.eventConnection())
