@@ -6,6 +6,7 @@
 #include "import/controlfile.h"
 #include "import/registrationcsv.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -328,6 +329,47 @@ TEST_P(RegistrationCsv, TimeSlots)
     messages_.messages.clear();
     EXPECT_FALSE(import({"FULLNAME,TIMESLOT"}, "name,slot\nAl Bee,PM\n", exhausted));
     EXPECT_EQ(messages_.messages.value(0), QStringLiteral("Time Slot configuration file missing.  Please contact support."));
+}
+
+// Noise in the columns the control file leaves out (SKIP, DOB), and
+// apostrophes anywhere, leave the stored entrants as they were: only what
+// a mapped column holds reaches them.
+TEST_P(RegistrationCsv, NoiseInUnmappedColumnsLeavesTheEntrants)
+{
+    const QStringList control{"DR_Number,DR_ClassDes,SKIP,DR_Name,DOB,DR_LName"};
+    auto csv = [](const std::function<QString()> &noise) {
+        QByteArray text = "n,c,x,first,dob,last\r\n";
+        const char *const names[][2] = {{"Al", "Bee"}, {"Cy", "Dee"}, {"Ed", "Fay"}, {"Gus", "Hay"}};
+        for (int i = 0; i < 4; ++i) {
+            auto cell = [](const QString &v) { return u'"' + QString(v).replace(u'"', QLatin1String("\"\"")) + u'"'; };
+            text += (QStringList{QString::number(i + 1), QStringLiteral("S1"), cell(noise()),
+                                 cell(QLatin1String(names[i][0]) + noise().remove(QRegularExpression(QStringLiteral("[^']")))),
+                                 cell(noise()), QLatin1String(names[i][1])}
+                         .join(u',')
+                     + QStringLiteral("\r\n"))
+                        .toUtf8();
+        }
+        return text;
+    };
+    RecordingHost plainHost;
+    ASSERT_TRUE(import(control, csv([] { return QString(); }), plainHost));
+    const QString select = QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_Name, DR_LName FROM Driver ORDER BY DR_Number_Int");
+    const QStringList expected = tableRows(db(), select);
+    ASSERT_EQ(expected.size(), 4);
+    QRandomGenerator rng(102);
+    const QString alphabet = QStringLiteral("a,\"'\r\n;=|\\ 9");
+    for (int round = 0; round < 25; ++round) {
+        exec(QStringLiteral("DELETE FROM Driver"));
+        auto noise = [&] {
+            QString v;
+            for (int k = 0; k < int(rng.bounded(6)); ++k)
+                v += alphabet[int(rng.bounded(alphabet.size()))];
+            return v;
+        };
+        RecordingHost host;
+        ASSERT_TRUE(import(control, csv(noise), host)) << joined(messages_.messages);
+        EXPECT_EQ(joined(tableRows(db(), select)), joined(expected));
+    }
 }
 
 VM_INSTANTIATE_ENGINES(RegistrationCsv);
