@@ -114,7 +114,6 @@ public:
         for (int i = 0; i < int(d_.runs.size()); ++i)
             runsOf_[d_.runs[size_t(i)].memberId].push_back(i);
         zdxPoints_.assign(size_t(n), QString());
-        zdxTime_.assign(size_t(n), QString());
         zdxPlace_.assign(size_t(n), 0);
         classPlace_.assign(size_t(n), 0);
         separatorChar_ = layout_.separator.isEmpty() ? QLatin1Char(',') : layout_.separator.front();
@@ -138,7 +137,7 @@ private:
     QHash<QString, std::vector<int>> memberRows_;
     QHash<QString, std::vector<int>> classMembers_;
     QHash<QString, std::vector<int>> runsOf_;
-    std::vector<QString> zdxPoints_, zdxTime_;
+    std::vector<QString> zdxPoints_;
     std::vector<int> zdxPlace_, classPlace_;
     bool classPrePassRan_ = false;
     QChar separatorChar_;
@@ -294,14 +293,10 @@ bool Engine::zdxPrePass(const std::optional<std::vector<QString>> &file, const s
     }
     for (int i : pass.order) {
         const int r = rows[size_t(i)];
-        const std::optional<double> z = entrants[size_t(i)].zdxTime;
-        const QString zText = z ? NumberText(*z, true) : QString();
         const QString pointsText = NumberText(pass.points[size_t(i)], true);
-        const QString timeText = zText.trimmed().isEmpty() ? QStringLiteral("9999") : zText;
         const int thisPlace = pass.place[size_t(i)];
         applyByKey(r, [&](int target) {
             zdxPoints_[size_t(target)] = pointsText;
-            zdxTime_[size_t(target)] = timeText;
             zdxPlace_[size_t(target)] = thisPlace;
         });
     }
