@@ -236,7 +236,9 @@ void FrmMain::connectCommands()
     for (const char *name : later)
         if (QAction *a = findChild<QAction *>(QLatin1String(name)))
             connect(a, &QAction::triggered, this, [this, a] { notAvailable(a); });
-    // Every report of the Print menu comes with the report issues.
+    // The paperwork reports; every other report of the Print menu comes
+    // with the report issues.
+    const QSet<QAction *> paperwork = connectPaperwork();
     QList<QMenu *> printMenus{ui_->mnuPrint};
     printMenus << ui_->mnuPrint->findChildren<QMenu *>();
     // The run order and end-of-heat dialogs are opened above.
@@ -250,7 +252,7 @@ void FrmMain::connectCommands()
     });
     for (QMenu *m : printMenus)
         for (QAction *a : m->actions())
-            if (!a->menu() && !a->isSeparator() && !dialogs.contains(a))
+            if (!a->menu() && !a->isSeparator() && !dialogs.contains(a) && !paperwork.contains(a))
                 connect(a, &QAction::triggered, this, [this, a] { notAvailable(a); });
     connect(ui_->mnuPrint, &QMenu::aboutToShow, this, [this] {
         controller_.print().printMenuOpened();

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 
 class QAction;
@@ -65,6 +66,10 @@ public:
     // arguments. Tests replace it.
     using ProgramStarter = std::function<bool(const QString &program, const QStringList &arguments)>;
     void setProgramStarter(ProgramStarter starter) { startProgram_ = std::move(starter); }
+    // Opens a paperwork file the reports wrote with the desktop's
+    // application for it. Tests replace it.
+    using DocumentOpener = std::function<bool(const QString &path)>;
+    void setDocumentOpener(DocumentOpener opener) { openDocument_ = std::move(opener); }
 
     // The tree item of a node index, and the node of an item.
     QTreeWidgetItem *itemOfNode(int node) const;
@@ -176,6 +181,9 @@ private:
     void connectCommands();
     void notAvailable(QAction *action);
     void command(const char *name, std::function<void()> handler);
+    // The Print menu's paperwork (paperworkmenu.cpp): the actions it connects.
+    QSet<QAction *> connectPaperwork();
+    void finishPaperwork(const spreadsheets::ReportOutcome &outcome);
     bool nodeVisible(int node) const;
     void showAbout();
     void modifyClassTemplates();
@@ -187,6 +195,7 @@ private:
     QHash<int, QTreeWidgetItem *> items_;
     FileChooser chooseFile_;
     InputBox inputBox_;
+    DocumentOpener openDocument_;
     MenuRunner runStatusMenu_;
     ProgramStarter startProgram_;
     QTimer *inboxTimer_;

@@ -7,6 +7,7 @@
 #include "results/positions.h"
 #include "results/scoringrules.h"
 #include "core/datafolder.h"
+#include "entrants/manufacturers.h"
 
 namespace vm::admin {
 
@@ -151,6 +152,30 @@ reports::ReportEnvironment PrintCommands::reportEnvironment() const
         return ComputeFinishPositions(*event, rules);
     };
     return env;
+}
+
+// ---- Paperwork -----------------------------------------------------------------------------------------
+
+spreadsheets::ReportOutcome PrintCommands::runPaperwork(const PaperworkReport &report) const
+{
+    DbConnection *conn = s_.eventConnection();
+    if (!conn) {
+        spreadsheets::ReportOutcome none;
+        none.kind = spreadsheets::ReportOutcome::Kind::Failed;
+        none.message = QStringLiteral("No event is open.");
+        return none;
+    }
+    return report(spreadsheets::CurrentContext(*conn));
+}
+
+spreadsheets::ReportOutcome PrintCommands::membershipNumberReport(int kind) const
+{
+    const QString column = s_.state().checkInColumn;
+    return runPaperwork([kind, column](const spreadsheets::ReportContext &ctx) {
+        ManufacturerLists makers;
+        makers.LoadManufacturerLists(ctx.conn, nullptr);
+        return spreadsheets::CreateMembershipNumberReport(ctx, kind, column, makers);
+    });
 }
 
 } // namespace vm::admin

@@ -6,6 +6,7 @@
 
 #include "reportselection/driverfilter.h"
 #include "reports/reportengine.h"
+#include "spreadsheets/reports.h"
 
 #include "export/csvexport.h"
 #include "export/csvexportpicker.h"
@@ -14,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace vm::admin {
@@ -78,6 +80,15 @@ public:
     // first. The window adds the preview and printer and the services of its
     // dialogs. No event: no connection (every run prints nothing).
     reports::ReportEnvironment reportEnvironment() const;
+    // ---- Paperwork ----------------------------------------------------------------------------
+    // Runs a paperwork report on the open event: the data folder, the time
+    // now and this build's version. Without an open event it fails saying so.
+    using PaperworkReport = std::function<spreadsheets::ReportOutcome(const spreadsheets::ReportContext &)>;
+    spreadsheets::ReportOutcome runPaperwork(const PaperworkReport &report) const;
+    // Membership Number Report (kind 1) and Missing Registration Report
+    // (kind 0), with the check-in column of the settings and the event's
+    // tire makers.
+    spreadsheets::ReportOutcome membershipNumberReport(int kind) const;
 
     // ---- What the session tells ------------------------------------------------------------
     // An event was opened: the print list starts empty.

@@ -1,0 +1,168 @@
+// The alphabetical registration list of 1,000 entrants against the floor of
+// reading the same rows once and writing the same cells, with the same
+// fonts, widths and page set-up, straight through libxlsxwriter.
+//
+// Event: 1,000 entrants in 50 classes over 3 run heats, every one listed
+// (answer ALL). The program prints the ratio of the list to the floor as
+// its last line, from the medians of the repetitions (the limit: 1.5).
+#include "medianratio.h"
+
+#include "benchevent.h"
+#include "db/sqlexecutor.h"
+#include "spreadsheets/reports.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <xlsxwriter.h>
+
+using namespace vm;
+
+namespace {
+
+constexpr int kEntrants = 1000;
+constexpr int kClasses = 50;
+
+struct Event {
+    std::unique_ptr<QTemporaryDir> dir;
+    DbConnection conn;
+};
+
+Event &event()
+{
+    static Event e = [] {
+        Event ev;
+        ev.dir = std::make_unique<QTemporaryDir>();
+        ev.conn = vm::bench::OpenBenchEvent(ev.dir->filePath(QStringLiteral("bench.TMR")));
+        DbConnection &c = ev.conn;
+        SqlTransaction tx(c);
+        ExecuteSql(c, QStringLiteral("DELETE FROM Classes"));
+        ExecuteSql(c, QStringLiteral("DELETE FROM Driver"));
+        ExecuteSql(c, QStringLiteral("INSERT INTO Mfg_Tire (Mfg_Code, Mfg_Desc) VALUES (1, 'Bridgestone Potenza')"));
+        for (int k = 0; k < kClasses; ++k)
+            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Name, Class_Run_Heat, Cl_Array_Position)"
+                                         " VALUES (?, ?, ?, ?)"),
+                       {QStringLiteral("C%1").arg(k), QStringLiteral("Class %1").arg(k), 1 + k % 3, k});
+        for (int i = 0; i < kEntrants; ++i)
+            ExecuteSql(c, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name, DR_LName,"
+                                         " DR_Manuf_1, DR_City, DR_St, Dr_Other_Dr_Nbr, Dr_Region, Dr_Division, Dr_Work_Str,"
+                                         " DR_Sponsor, DR_Car_Year, DR_Car_Make, DR_Car_Model, DR_Car_Color)"
+                                         " VALUES (?, ?, ?, ?, ?, 1, 'Springfield', 'ST', ?, 'North', 'Div 2', 'Grid',"
+                                         " 'Acme Racing', '2004', 'Mazda', 'Miata', 'Red')"),
+                       {QStringLiteral("C%1").arg(i % kClasses), QString::number(i + 1), i + 1,
+                        QStringLiteral("First%1").arg(i), QStringLiteral("Last%1").arg((i * 7919) % kEntrants),
+                        i % 5 == 0 ? QString::number(i + 101) : QString()});
+        tx.commit();
+        return ev;
+    }();
+    return e;
+}
+
+// The floor: the rows read once, the cells written straight through
+// libxlsxwriter with the list's formats, widths, titles and footers.
+void BM_RawCells(benchmark::State &state)
+{
+    Event &e = event();
+    const QByteArray path = QFile::encodeName(e.dir->filePath(QStringLiteral("raw.xlsx")));
+    for (auto _ : state) {
+        const SqlResult r = ExecuteSql(
+            e.conn, QStringLiteral("SELECT Driver.DR_Number, Driver.DR_ClassDes, Driver.DR_Name, Driver.DR_LName,"
+                                   " Driver.DR_Manuf_1, Driver.DR_Car_Year, Driver.DR_Car_Make, Driver.DR_Car_Model,"
+                                   " Driver.DR_Car_Color, Driver.DR_Region, Driver.DR_Division, Driver.DR_Work_Str,"
+                                   " Driver.DR_City, Driver.DR_St, Driver.DR_Sponsor, Driver.DR_Other_Dr_Nbr,"
+                                   " Classes.Class_Run_Heat FROM Driver INNER JOIN Classes ON Driver.DR_ClassDes ="
+                                   " Classes.Class_Designation WHERE Classes.Class_Run_Heat IN (?, ?, ?)"
+                                   " ORDER BY Driver.DR_LName, Driver.DR_ID"),
+            {1, 2, 3});
+        const SqlResult tires = ExecuteSql(e.conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"));
+        lxw_workbook *book = workbook_new(path.constData());
+        lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+        auto font = [&](double size, bool bold, uint8_t align) {
+            lxw_format *f = workbook_add_format(book);
+            format_set_font_name(f, "Times New Roman");
+            format_set_font_size(f, size);
+            if (bold)
+                format_set_bold(f);
+            if (align)
+                format_set_align(f, align);
+            return f;
+        };
+        lxw_format *title = font(14, true, LXW_ALIGN_CENTER_ACROSS), *event = font(11, false, LXW_ALIGN_CENTER_ACROSS);
+        lxw_format *across = font(11, false, LXW_ALIGN_CENTER_ACROSS), *heading = font(10, false, 0);
+        lxw_format *head = font(10, true, 0), *line1 = font(10, false, 0), *line2 = font(9, false, 0);
+        lxw_format *right = font(9, false, LXW_ALIGN_RIGHT);
+        worksheet_write_string(sheet, 0, 1, "Alphabetical Driver List", title);
+        for (int c = 2; c <= 5; ++c) {
+            worksheet_write_blank(sheet, 0, lxw_col_t(c), across);
+            worksheet_write_blank(sheet, 1, lxw_col_t(c), across);
+        }
+        worksheet_write_string(sheet, 0, 6, "Heat: ALL", heading);
+        worksheet_write_string(sheet, 1, 1, "Bench Event 6/1/2024", event);
+        const char *heads[] = {"Driver's Name/Hometown", "Class", "Nbr", "Car/Sponsor", "Tire", "Reg/Division", "Work Assign"};
+        const double widths[] = {23.56, 4.89, 3.67, 31.56, 10.56, 12.67, 10.56};
+        for (int c = 0; c < 7; ++c) {
+            worksheet_write_string(sheet, 3, lxw_col_t(c), heads[c], head);
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+        }
+        QString tire;
+        if (!tires.rows.empty())
+            tire = tires.rows.front().value(1).toString().left(10);
+        lxw_row_t row = 4;
+        auto put = [&](lxw_row_t at, int col, const QString &text, lxw_format *f) {
+            worksheet_write_string(sheet, at, lxw_col_t(col), text.toUtf8().constData(), f);
+        };
+        for (const QSqlRecord &rec : r.rows) {
+            auto t = [&](int i) { return rec.value(i).toString().trimmed(); };
+            put(row, 0, t(2) + QLatin1Char(' ') + t(3), line1);
+            put(row, 1, t(1), line1);
+            put(row, 2, t(0), line1);
+            put(row, 3, t(5) + QLatin1Char(' ') + t(6) + QLatin1Char(' ') + t(7) + QLatin1Char(' ') + t(8), line1);
+            put(row, 4, tire, line1);
+            put(row, 5, t(9), line1);
+            put(row, 6, t(16) + QLatin1Char(' ') + t(11), line1);
+            put(row + 1, 0, QStringLiteral("      ") + t(12) + QStringLiteral(", ") + t(13), line2);
+            if (!t(15).isEmpty())
+                put(row + 1, 2, QLatin1Char('[') + t(15) + QLatin1Char(']'), right);
+            put(row + 1, 3, t(14), line2);
+            put(row + 1, 5, t(10), line2);
+            row += 2;
+        }
+        worksheet_repeat_rows(sheet, 0, 3);
+        worksheet_set_footer(sheet, "&L&\"Times New Roman\"&10 6/1/2024 10:00:00 AM&C&\"Times New Roman\"&8 Vm2007 v0.00"
+                                    "&R&\"Times New Roman\"&10 Page &P of &N");
+        worksheet_set_margins(sheet, 0.3, 0.3, 0.5, 0.75);
+        worksheet_center_horizontally(sheet);
+        if (workbook_close(book) != LXW_NO_ERROR)
+            state.SkipWithError("raw workbook failed");
+    }
+}
+
+// The list: the heat answer, the reads, the sheet model, the cell writer
+// for every cell and the workbook written whole.
+void BM_RegistrationByLastName(benchmark::State &state)
+{
+    Event &e = event();
+    spreadsheets::ReportContext ctx = spreadsheets::CurrentContext(e.conn);
+    ctx.folder = e.dir->path();
+    for (auto _ : state) {
+        const spreadsheets::ReportOutcome o = spreadsheets::CreateRegistrationListByLastName(ctx, QStringLiteral("ALL"));
+        if (!o.written())
+            state.SkipWithError(qPrintable(o.message));
+    }
+}
+
+BENCHMARK(BM_RawCells)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_RegistrationByLastName)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return bench::RunRatioBenchmarks(argc, argv, [] { event(); },
+                                     {{"registration_list", "BM_RegistrationByLastName", "raw_cells", "BM_RawCells", 1.5}},
+                                     [] {});
+}
