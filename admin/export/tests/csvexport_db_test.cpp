@@ -126,6 +126,9 @@ TEST_P(CsvExportDb, NamesWithQuotesCommasAndFormulasReadBackIntactAndInert)
 TEST_P(CsvExportDb, PointsAreStoredAsClassPointsOnlyAndZdxValuesStayInTheFile)
 {
     seed();
+    // A second entrant without a member number: each gets only its own row's points.
+    driver("B", "5", "", "Ed", "Fox");
+    run("B", "5", "", 1, 65.0);
     control("1=100\n2=DR_TOTAL*0\nMinPoints=5\n", QStringLiteral("ZdxPoints.dll"));
     const QString out = dataPath(QStringLiteral("points.csv"));
     const CsvExportOutcome o = exportWith(
@@ -137,13 +140,15 @@ TEST_P(CsvExportDb, PointsAreStoredAsClassPointsOnlyAndZdxValuesStayInTheFile)
                                       "\"1\",\"15\",\"1\",\"100\"\r\n"
                                       "\"2\",\"12\",\"2\",\"5\"\r\n"
                                       "\"3\",\"10\",\"3\",\"5\"\r\n"
-                                      "\"4\",\"15\",\"4\",\"5\"\r\n\r\n"));
+                                      "\"4\",\"15\",\"4\",\"5\"\r\n"
+                                      "\"5\",\"12\",\"5\",\"5\"\r\n\r\n"));
     // Class points are stored; the challenge, grid and membership columns keep theirs.
     EXPECT_EQ(value("SELECT DR_Points FROM Driver WHERE DR_Number = '2'").toDouble(), 12);
     EXPECT_EQ(value("SELECT DR_Points FROM Driver WHERE DR_Number = '4'").toDouble(), 15);
+    EXPECT_EQ(value("SELECT DR_Points FROM Driver WHERE DR_Number = '5'").toDouble(), 12);
     EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE DR_Chal_Pos IN (100, 5)").toInt(), 0);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE DR_Grid_Posn = 9").toInt(), 4);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE Dr_Kas_Exp = '12/31/2026'").toInt(), 4);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE DR_Grid_Posn = 9").toInt(), 5);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver WHERE Dr_Kas_Exp = '12/31/2026'").toInt(), 5);
 }
 
 TEST_P(CsvExportDb, AFormatErrorWritesNoFile)
