@@ -23,6 +23,19 @@ bool plainFileName(const QString &name)
     return re.match(name).hasMatch() && !name.trimmed().isEmpty();
 }
 
+// One line a person of a reply's list: member id, first and last name.
+QByteArray peopleList(const JsonValue &doc, const QString &array, int count)
+{
+    const JsonValue &list = doc.item(QStringLiteral("response")).item(array);
+    QString out;
+    for (int i = 1; i <= count; ++i) {
+        const JsonValue &p = list.at(i);
+        out += p.item(QStringLiteral("memberId")).text() + u' ' + p.item(QStringLiteral("firstName")).text() + u' '
+               + p.item(QStringLiteral("lastName")).text() + QStringLiteral("\r\n");
+    }
+    return out.toUtf8();
+}
+
 } // namespace
 
 QString MsrBaseFile(int eventType)
@@ -136,6 +149,7 @@ void MsrEventCreation::onAttendees(const MsrReply &reply)
         return;
     }
     writeReply(QStringLiteral("-Attend.json"), reply.body);
+    writeReply(QStringLiteral("-Attend.txt"), peopleList(attendees_, QStringLiteral("attendees"), attendeeCount_));
     client_.assignments(request_.eventId, request_.segmentId, [this](const MsrReply &r) { onAssignments(r); });
 }
 
@@ -152,6 +166,7 @@ void MsrEventCreation::onAssignments(const MsrReply &reply)
         end(false);
         return;
     }
+    writeReply(QStringLiteral("-Assign.txt"), peopleList(assignments_, QStringLiteral("assignments"), assignmentCount_));
     vars_.resize(std::max(attendeeCount_, assignmentCount_) + 1);
     if (attendeeCount_ == 0) {
         showMessage(QStringLiteral("Event has no attendees, cannot import"));

@@ -7,6 +7,7 @@
 #include "import/msrevent.h"
 #include "msrstandin.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QTimer>
@@ -93,6 +94,8 @@ protected:
         }
         EXPECT_TRUE(finished);
         replyFolder_ = run.replyFolder();
+        replyFiles_ = QDir(replyFolder_).entryList(QDir::Files, QDir::Name);
+        replyFolderPermissions_ = QFileInfo(replyFolder_).permissions();
         return created;
     }
     QStringList drivers()
@@ -104,6 +107,8 @@ protected:
     std::unique_ptr<MsrClient> client_;
     MsrApiFile api_;
     QString control_, importLog_, replyFolder_;
+    QStringList replyFiles_;
+    QFile::Permissions replyFolderPermissions_;
     QStringList log_, opened_;
 };
 
@@ -135,8 +140,14 @@ TEST_P(MsrEvent, EventFromTheStandIn)
             << r.path.toStdString();
         EXPECT_EQ(r.authorization, QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("clubber:s3cret-pw").toBase64()));
     }
-    // The raw replies went to a private folder, gone at the end.
-    EXPECT_FALSE(replyFolder_.isEmpty());
+    // The raw replies went to a private folder of this user, gone at the end.
+    ASSERT_FALSE(replyFolder_.isEmpty());
+    EXPECT_EQ(replyFiles_, QStringList({"Spring Sprint-Assign.json", "Spring Sprint-Assign.txt", "Spring Sprint-Attend.json",
+                                        "Spring Sprint-Attend.txt"}));
+    EXPECT_EQ(replyFolderPermissions_ & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                         | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    EXPECT_FALSE(QFileInfo::exists(replyFolder_));
 }
 
 // A reply that is not what the run reads, or an event type this system
