@@ -90,20 +90,6 @@ bool FillKasDisplayAudit(DbConnection &event, const QString &lines, QString *err
     return writeRows(event, rows, true, error);
 }
 
-QString TrophyPlaceText(int place)
-{
-    switch (place) {
-    case 1:
-        return QStringLiteral("1st Place");
-    case 2:
-        return QStringLiteral("2nd Place");
-    case 3:
-        return QStringLiteral("3rd Place");
-    default:
-        return QString::number(place) + QStringLiteral("th Place");
-    }
-}
-
 bool FillTrophyCount(DbConnection &event, QString *error)
 {
     db::ReportSourceStore source(event);

@@ -35,9 +35,6 @@ bool InsertCrRunsRows(DbConnection &event, const QString &text, const QString &l
 // the text whole in col02.
 bool FillKasDisplayAudit(DbConnection &event, const QString &lines, QString *error = nullptr);
 
-// "1st Place", "2nd Place", "3rd Place", then "4th Place" onwards.
-QString TrophyPlaceText(int place);
-
 // The trophy count: one row per class with entrants (class, entrants,
 // trophies), "Total Trophy Count", and the trophies needed for each place,
 // 18 places at least and as many as the largest class needs.

@@ -16,20 +16,6 @@ namespace {
 
 const QString kTrophyReport = QStringLiteral("Trophy Count");
 
-QString PlaceText(int place)
-{
-    switch (place) {
-    case 1:
-        return QStringLiteral("1st Place");
-    case 2:
-        return QStringLiteral("2nd Place");
-    case 3:
-        return QStringLiteral("3rd Place");
-    default:
-        return QString::number(place) + QStringLiteral("th Place");
-    }
-}
-
 void TrophyCell(Worksheet &s, int row, int col, const QVariant &value, int size, bool bold, int align = 0)
 {
     s.setValue(row, col, value);
@@ -93,7 +79,7 @@ ReportOutcome CreateTrophyCountReport(const ReportContext &ctx)
     TrophyCell(count, row, 0, QStringLiteral("Total Trophy Count"), 14, true);
     count.setAlignment(row, 0, row, 2, paper::xlCenterAcrossSelection);
     for (int p = 1; p < int(tally.size()); ++p) {
-        count.setValue(row + p, 0, PlaceText(p));
+        count.setValue(row + p, 0, TrophyPlaceText(p));
         count.setValue(row + p, 1, tally[size_t(p)]);
     }
     count.setName(QStringLiteral("Trophy Count"));

@@ -18,6 +18,20 @@ qint16 TrophiesForEntries(qint16 entries)
     return static_cast<qint16>((entries - 10) / 4 + 4);
 }
 
+QString TrophyPlaceText(int place)
+{
+    switch (place) {
+    case 1:
+        return QStringLiteral("1st Place");
+    case 2:
+        return QStringLiteral("2nd Place");
+    case 3:
+        return QStringLiteral("3rd Place");
+    default:
+        return QString::number(place) + QStringLiteral("th Place");
+    }
+}
+
 QString PaymentMethodName(int code)
 {
     switch (code) {

@@ -18,6 +18,9 @@ namespace vm
 // from 10 on (n - 10) / 4 (remainder dropped) + 4 (10-13 -> 4, 14-17 -> 5 ...).
 // A negative count gives 0.
 qint16 TrophiesForEntries(qint16 entries);
+// The caption of a trophy place: "1st Place", "2nd Place", "3rd Place",
+// then the number and "th Place" (4th Place ... 21th Place, 22th Place ...).
+QString TrophyPlaceText(int place);
 
 // 0 "Check", 1 "MC/Visa", 2 "Cash", any other code "Other".
 QString PaymentMethodName(int code);

@@ -6,6 +6,8 @@
 
 #include "reports/scratch.h"
 
+#include "core/textutil.h"
+
 #include "db/stores/challenge/shootoutstore.h"
 #include "db/stores/reports/crrunsstore.h"
 
