@@ -10,6 +10,7 @@
 #include "ui_frmabout.h"
 #include "ui_frmmain.h"
 #include "challenges/ui/challengewindows.h"
+#include "createfrommsr.h"
 #include "frmtransfer.h"
 
 #include "core/datafile.h"
@@ -215,6 +216,30 @@ TEST_P(AdminCommands, ImportDataAddsTheImportedEntrantsToTheTree)
     EXPECT_TRUE(opened) << messages_.messages.join(u'\n').toStdString();
     EXPECT_GE(controller_->tree().find(QStringLiteral("88") + cls), 0);
     EXPECT_TRUE(shownTree().join('\n').contains(QStringLiteral("Port"))) << shownTree().join('\n').toStdString();
+}
+
+// File > New Event From MotorSportReg ... opens the registration-service
+// window when the mapping file is beside the programs, and says so when not.
+TEST_P(AdminCommands, NewEventFromTheRegistrationServiceOpensItsWindow)
+{
+    QTemporaryDir programs;
+    DataFolder::setShippedOverride(programs.path());
+    QStringList opened;
+    hook_ = [&](QDialog &d) {
+        if (qobject_cast<import::CreateFromMSR *>(&d))
+            opened << d.windowTitle();
+        return false;
+    };
+    window_->ui().mnuCreateFromMSR->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Cannot find MSRApi file, cannot directly import from MSR"));
+    QFile api(programs.path() + QStringLiteral("/MSRApi.dll"));
+    ASSERT_TRUE(api.open(QIODevice::WriteOnly));
+    api.write(MakeShippedDataFile("EVENTTYPE,0,Autocross,ORG-A\r\nDR_Name,attendees,firstName"));
+    api.close();
+    window_->ui().mnuCreateFromMSR->trigger();
+    DataFolder::setShippedOverride(QString());
+    EXPECT_EQ(opened, QStringList{"Create Event  From On Line Source"});
 }
 
 TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArguments)
