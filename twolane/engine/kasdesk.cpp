@@ -3,6 +3,8 @@
 #include "lanedisplay.h"
 #include "panesnapshot.h"
 
+#include "core/announcerecord.h"
+
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "db/eventdatabase.h"
@@ -14,8 +16,13 @@ namespace vm::twolane {
 
 KasDesk::KasDesk(QString settingsPath, std::function<qint64()> clock, QObject *parent)
     : QObject(parent), profile_(std::move(settingsPath)), panes_(std::move(clock)),
-      input_(settings_, treeLog_, serialLog_)
+      input_(settings_, treeLog_, serialLog_), loop_(panes_, settings_, &loopShell_)
 {
+    loopTimer_.setInterval(3);
+    connect(&loopTimer_, &QTimer::timeout, this, [this] {
+        loop_.port(0).append(input_.takeAll());
+        loop_.tick();
+    });
     connect(&ports_, &KasPorts::timerBytes, this, [this](int lane, const QByteArray &bytes) {
         input_.received(lane, bytes);
         Q_EMIT shellChanged();
@@ -72,6 +79,22 @@ KasStartOutcome KasDesk::startUp(const QString &eventPath)
             panes_.setControls(n, p.coneShown, p.coneEnabled, p.dnfShown, p.dnfEnabled, false);
         }
     }
+    // The timer loop stores each finish through the desk's run storage.
+    if (ReadDeskEvent(conn_, &deskEvent_, &error)) {
+        LaneStorageSettings storing;
+        storing.minRunTime = settings_.minRunTime;
+        storing.maxRuns = settings_.maxRuns;
+        storing.announceFolder = AnnounceFolder();
+        storage_ = std::make_unique<LaneRunStorage>(conn_, deskEvent_, storing);
+        storage_->recoverNotices();
+        loop_.setStorage(storage_.get());
+    } else {
+        showMessage(QStringLiteral("Runs will not be stored: ") + error, MessageIcon::Warning);
+    }
+    loop_.setEvent(&conn_);
+    loop_.setRunFile(event_.runFilePath, settings_.plainRunFile());
+    loop_.setProgramFolder(DataFolder::path());
+    loopTimer_.start();
     started_ = true;
     Q_EMIT shellChanged();
     return KasStartOutcome::Started;
@@ -82,6 +105,7 @@ void KasDesk::shutdown()
     if (shutDown_)
         return;
     shutDown_ = true;
+    loopTimer_.stop();
     ports_.closeAll();
     if (started_)
         profile_.save(settings_);
@@ -98,7 +122,13 @@ void KasDesk::resetAll(bool shift)
         serialLog_.log(QStringLiteral("4"));
     }
     input_.clear();
+    loop_.port(0).clear();
+    loop_.port(1).clear();
     if (!shift) {
+        for (int box = 0; box < 4; ++box)
+            loop_.input(box) = CarInput();
+        loop_.setCarsOn(0, 0);
+        loop_.setCarsOn(1, 0);
         panes_.resetAll();
         if (conn_.isOpen()) {
             QString error;
@@ -161,6 +191,17 @@ QString KasDesk::caption() const
 } // namespace vm::twolane
 
 namespace vm::twolane {
+
+void KasDesk::LoopShell::sendToDisplay(int lane, const QByteArray &message)
+{
+    desk_.ports_.write(lane == 0 ? KasPort::Display0 : KasPort::Display1, message);
+}
+
+void KasDesk::LoopShell::runFileProblem(const QString &error)
+{
+    desk_.treeLog_.LogTree(error);
+    showMessage(error, MessageIcon::Warning);
+}
 
 void KasDesk::SendToTimerDisplay(int lane, const QString &text)
 {

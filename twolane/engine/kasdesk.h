@@ -23,6 +23,7 @@
 #include "kastreelog.h"
 #include "panemodel.h"
 #include "timerinput.h"
+#include "timerloop.h"
 
 #include "db/connection.h"
 #include "timerlink/dropfile.h"
@@ -111,6 +112,10 @@ public:
     PaneModel &panes() { return panes_; }
     KasPorts &ports() { return ports_; }
     TimerInput &input() { return input_; }
+    // The timer loop over the panes: ticks every 3 ms once the event is
+    // open, taking the input buffer whole; its car input boxes are the
+    // window's LEFT, RIGHT, NEXT LEFT and NEXT RIGHT.
+    TimerLoop &loop() { return loop_; }
     TreeLog &treeLog() { return treeLog_; }
     SerialLog &serialLog() { return serialLog_; }
     DbConnection &connection() { return conn_; }
@@ -145,6 +150,25 @@ private:
     TreeLog treeLog_;
     SerialLog serialLog_;
     TimerInput input_;
+    // What the loop asks of the shell: the tree log, the displays, the
+    // snapshot and Start Tree.
+    class LoopShell : public LoopHooks {
+    public:
+        explicit LoopShell(KasDesk &desk) : desk_(desk) {}
+        void logTree(const QString &text) override { desk_.treeLog_.LogTree(text); }
+        void startTree() override { Q_EMIT desk_.startTreeRequested(); }
+        void sendToDisplay(int lane, const QByteArray &message) override;
+        void writeKasScreen() override { desk_.writeSnapshot(); }
+        void runFileProblem(const QString &error) override;
+
+    private:
+        KasDesk &desk_;
+    };
+    LoopShell loopShell_{*this};
+    DeskEvent deskEvent_;
+    std::unique_ptr<LaneRunStorage> storage_;
+    TimerLoop loop_;
+    QTimer loopTimer_; // Timer1, 3 ms
     PortStartup portState_;
     QString findTreeCaption_ = QStringLiteral("Find Tree");
     bool treeButtons_ = true;

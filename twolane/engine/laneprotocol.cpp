@@ -107,20 +107,6 @@ std::optional<LaneEvent> frameAt(const QByteArray &line, qsizetype p, KasTimerTy
 
 } // namespace
 
-QByteArray FarmTekLaneLetters(const QByteArray &bytes, int port)
-{
-    QByteArray out = bytes;
-    for (char &c : out) {
-        if (c == 'A')
-            c = port == 0 ? 'X' : 'U';
-        else if (c == '\x80')
-            c = port == 0 ? 'Y' : 'V';
-        else if (c == 'B')
-            c = port == 0 ? 'Z' : 'W';
-    }
-    return out;
-}
-
 QList<QByteArray> LaneReceiver::takeLines()
 {
     QList<QByteArray> lines;

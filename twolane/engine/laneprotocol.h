@@ -11,7 +11,7 @@
 // A receiver hands out every whole line and keeps the unfinished last line
 // for the next tick.
 //
-// Lines, after the FarmTek lane letters (FarmTekLaneLetters):
+// Lines, after the FarmTek lane letters (ReplaceFarmTekLaneLetters):
 //
 //   RaceAmerica start   "7", left RT and right RT, 4 digits each (ms), then
 //                       any further digits or letters ("700B" among them)
@@ -43,10 +43,6 @@
 #include <optional>
 
 namespace vm::twolane {
-
-// The FarmTek receive replacement of port `port` (0 left, 1 right): every
-// "A" becomes "X" / "U", every byte 0x80 "Y" / "V", every "B" "Z" / "W".
-QByteArray FarmTekLaneLetters(const QByteArray &bytes, int port);
 
 // One port's bytes until their line end arrives.
 class LaneReceiver {

@@ -92,15 +92,6 @@ QString LaneRunLine(const PaneRecord &pane, int paneIndex, const QString &timeSt
     return f.join(u',');
 }
 
-QString RunFilePath(const QString &eventFile, bool plain)
-{
-    QString path = eventFile;
-    const QString ext = plain ? QStringLiteral(".DAT") : QStringLiteral(".edt");
-    if (path.endsWith(QStringLiteral(".TMR"), Qt::CaseInsensitive))
-        path.chop(4);
-    return path + ext;
-}
-
 QByteArray RunFileRecord(const QString &line, bool plain, QString *error)
 {
     const QByteArray bytes = line.toLatin1();

@@ -12,7 +12,7 @@
 // "by" text or run mark, and the empty field. A car number or class longer
 // than its field is written whole (never cut), so a line names its car.
 //
-// In an ".edt" run file every line is enciphered (the suite's text cipher)
+// The file's path is the event's (RunFilePathFor). In an ".edt" run file every line is enciphered (the suite's text cipher)
 // and followed by CR LF; in the ".DAT" file of the ZOVA NATIONAL edition it
 // is plain.
 
@@ -34,10 +34,6 @@ struct RunLineContext {
 
 // The run line of pane `paneIndex` (even: left lane), without its CR LF.
 QString LaneRunLine(const PaneRecord &pane, int paneIndex, const QString &timeStamp, const RunLineContext &ctx);
-
-// The run file of an event file: ".TMR" replaced by ".DAT" for a plain run
-// file (KasSettings::plainRunFile), else by ".edt".
-QString RunFilePath(const QString &eventFile, bool plain);
 
 // The bytes appended for one line: plain or enciphered, then CR LF.
 QByteArray RunFileRecord(const QString &line, bool plain, QString *error = nullptr);

@@ -48,7 +48,7 @@ void TimerLoop::setRunFile(const QString &path, bool plain)
 
 void TimerLoop::receive(int index, const QByteArray &bytes)
 {
-    ports_.at(index).append(settings_.timerType == KasTimerType::FarmTek ? FarmTekLaneLetters(bytes, index) : bytes);
+    ports_.at(index).append(settings_.timerType == KasTimerType::FarmTek ? ReplaceFarmTekLaneLetters(bytes, index) : bytes);
 }
 
 void TimerLoop::feedLine(const QString &line)

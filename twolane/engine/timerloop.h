@@ -23,6 +23,7 @@
 #include "laneprotocol.h"
 #include "lanestorage.h"
 #include "panemodel.h"
+#include "timerinput.h"
 
 #include <QDateTime>
 #include <QList>

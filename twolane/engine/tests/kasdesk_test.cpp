@@ -83,19 +83,26 @@ TEST_P(KasDeskTest, EachTimerTypeOpensItsOwnPorts)
     }
 }
 
-TEST_P(KasDeskTest, FarmTekLanesReachTheBufferWithTheirLaneLetters)
+TEST_P(KasDeskTest, FarmTekLanesReachTheTimerLoopWithTheirLaneLetters)
 {
     test::PtyPair left, right;
     writeSettings(QStringLiteral("TimerType=JAC\r\nTimerPort1=%1\r\nTimerPort2=%2\r\n")
                       .arg(left.deskEnd(), right.deskEnd()));
     auto desk = start();
     EXPECT_EQ(desk->portState().lanePortLabels[0], left.deskEnd());
+    desk->loop().input(1).text = QStringLiteral("12 STR");
+    desk->loop().input(1).name = QStringLiteral("Ann Lee");
+    // The right port's start, finish and third beam: the right lane's car
+    // starts and finishes; nothing reaches the left lane.
     ASSERT_TRUE(right.write(QByteArray("A\r\n\x80" "543210\r\nB\r\n")));
-    ASSERT_TRUE(WaitFor([&] { return desk->input().buffer().size() >= 14; }));
-    EXPECT_EQ(desk->input().buffer(), QByteArray("U\r\nV543210\r\nW\r\n"));
+    ASSERT_TRUE(WaitFor([&] { return desk->panes().pane(1).time == QStringLiteral("12.345"); }));
+    EXPECT_EQ(desk->panes().pane(1).carNo, QStringLiteral("12"));
+    EXPECT_EQ(desk->loop().carsOn(1), 0);
+    EXPECT_EQ(desk->loop().carsOn(0), 0);
     EXPECT_TRUE(desk->serialLog().text().contains(QStringLiteral("A\r\n")));
     ASSERT_TRUE(left.write("A\r\n"));
-    ASSERT_TRUE(WaitFor([&] { return desk->input().buffer().endsWith("X\r\n"); }));
+    ASSERT_TRUE(WaitFor([&] { return desk->loop().carsOn(0) == 1; }));
+    EXPECT_EQ(desk->loop().carsOn(1), 0);
 }
 
 TEST_P(KasDeskTest, AFarmTekPortThatCannotOpenIsReportedAndMarked)
@@ -313,11 +320,16 @@ TEST_P(KasDeskTest, TestModeReadsTheDropFile)
     EXPECT_FALSE(QFile::exists(drop));
     EXPECT_EQ(desk->input().buffer(), QByteArray("70511052200\r"));
 
-    put("12 SS, 7 A|30511052200\r\nlost line\r\n");
+    const QByteArray finish = "3" "11111" "22222" "0000000000" "0511" "0522" "02111" "02222" "000000000000";
+    put("12 SS, 7 A|" + finish + "\r\nlost line\r\n");
     desk->readDropFile();
     EXPECT_EQ(cars, (QStringList{QStringLiteral("12 SS"), QStringLiteral("7 A")}));
     EXPECT_EQ(desk->input().buffer(), QByteArray("70511052200\r")); // not yet
-    ASSERT_TRUE(WaitFor([&] { return desk->input().buffer() == "30511052200\r"; }));
+    // The timer loop takes the start line, and half a second later the
+    // finish line.
+    ASSERT_TRUE(WaitFor([&] { return desk->loop().carsOn(0) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return desk->panes().pane(0).time == QStringLiteral("11.111"); }));
+    EXPECT_EQ(desk->loop().carsOn(0), 0);
 }
 
 TEST_P(KasDeskTest, DisplayTestTextGoesOutWithTheSettingsInForce)

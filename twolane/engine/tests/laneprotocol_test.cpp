@@ -5,6 +5,7 @@
 // valid messages' events, in order.
 #include "qtprint.h"
 #include "engine/laneprotocol.h"
+#include "engine/timerinput.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -56,7 +57,7 @@ QStringList eventsOf(const QList<QByteArray> &reads, KasTimerType type, int port
     LaneReceiver rx;
     QStringList out;
     for (const QByteArray &read : reads) {
-        rx.append(type == KasTimerType::FarmTek ? FarmTekLaneLetters(read, port) : read);
+        rx.append(type == KasTimerType::FarmTek ? ReplaceFarmTekLaneLetters(read, port) : read);
         for (const QByteArray &line : rx.takeLines())
             if (const std::optional<LaneEvent> e = ParseLaneLine(line, type))
                 out << describe(*e);
@@ -132,12 +133,6 @@ TEST(LaneProtocol, ReceiverKeepsTheUnfinishedLineOnly)
     rx.append(QByteArray(2000, '!'));
     rx.takeLines();
     EXPECT_EQ(rx.pending().size(), LaneReceiver::kMaxLine);
-}
-
-TEST(LaneProtocol, FarmTekLaneLetters)
-{
-    EXPECT_EQ(FarmTekLaneLetters("AxA\x80" "B", 0), QByteArray("XxXYZ"));
-    EXPECT_EQ(FarmTekLaneLetters("AxA\x80" "B", 1), QByteArray("UxUVW"));
 }
 
 // --- Noise -------------------------------------------------------------

@@ -70,9 +70,6 @@ TEST(LaneRunFile, LinesOfAPairByteForByte)
 
 TEST(LaneRunFile, PlainAndEncipheredFiles)
 {
-    EXPECT_EQ(RunFilePath(QStringLiteral("/ev/club.TMR"), true), QStringLiteral("/ev/club.DAT"));
-    EXPECT_EQ(RunFilePath(QStringLiteral("/ev/club.TMR"), false), QStringLiteral("/ev/club.edt"));
-
     QTemporaryDir dir;
     const QString plain = dir.filePath(QStringLiteral("a.DAT")), ciphered = dir.filePath(QStringLiteral("a.edt"));
     const QString l = LaneRunLine(leftPane(), 0, kStamp, {}), r = LaneRunLine(rightPane(), 1, kStamp, {});
