@@ -11,6 +11,7 @@
 #include "dlgregistrationcheckin.h"
 #include "heatdialogs.h"
 #include "dlgcsvexport.h"
+#include "dlgkaspoints.h"
 #include "frmtransfer.h"
 #include "createfrommsr.h"
 #include "challenges/ui/challengewindows.h"
@@ -227,11 +228,16 @@ void FrmMain::connectCommands()
             startProgram_(updater, {});
     });
 
+    // The season points window, for class or two-lane points alike.
+    for (const char *name : {"mnuSeasonPoints", "mnuKastrelPoints"})
+        command(name, [this] {
+            seasonpoints::DlgKasPoints dlg(controller_.profile(), QCoreApplication::applicationDirPath(), this);
+            config::modalRunner()(dlg);
+        });
+
     // Commands whose windows or operations come later: each says so.
     const char *const later[] = {
         "mnuFixClassOrder",        // the class-order repair
-        "mnuSeasonPoints",         // the season points window
-        "mnuKastrelPoints",        // the two-lane points window
     };
     for (const char *name : later)
         if (QAction *a = findChild<QAction *>(QLatin1String(name)))

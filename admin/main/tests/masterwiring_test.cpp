@@ -18,6 +18,21 @@ namespace {
 
 class MasterWiring : public AdminWindowTest {};
 
+TEST_P(MasterWiring, SeasonAndKastrelPointsOpenThePointsWindow)
+{
+    QStringList shown;
+    hook_ = [&](QDialog &d) {
+        shown << d.windowTitle();
+        return true;
+    };
+    // Season Points is offered only where "Points.dll" is shipped.
+    EXPECT_FALSE(window_->ui().mnuSeasonPoints->isEnabled());
+    window_->ui().mnuSeasonPoints->setEnabled(true);
+    window_->ui().mnuSeasonPoints->trigger();
+    window_->ui().mnuKastrelPoints->trigger();
+    EXPECT_EQ(shown, (QStringList{"Season Points", "Season Points"}));
+}
+
 TEST_P(MasterWiring, FindersAndMasterWindowsOpenFromTheMainWindow)
 {
     ASSERT_TRUE(openFixtureEvent());
