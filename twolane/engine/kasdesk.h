@@ -24,6 +24,7 @@
 #include "panemodel.h"
 #include "timerinput.h"
 #include "timerloop.h"
+#include "waitingcars.h"
 
 #include "db/connection.h"
 #include "timerlink/dropfile.h"
@@ -110,6 +111,8 @@ public:
     KasSettings &settings() { return settings_; }
     const KasEvent &event() const { return event_; }
     PaneModel &panes() { return panes_; }
+    // The waiting-car list of a lane (0 left, 1 right).
+    WaitingCarList &waitingCars(int lane) { return waiting_[std::size_t(lane)]; }
     KasPorts &ports() { return ports_; }
     TimerInput &input() { return input_; }
     // The timer loop over the panes: ticks every 3 ms once the event is
@@ -146,6 +149,7 @@ private:
     KasEvent event_;
     DbConnection conn_;
     PaneModel panes_;
+    std::array<WaitingCarList, 2> waiting_;
     KasPorts ports_;
     TreeLog treeLog_;
     SerialLog serialLog_;
