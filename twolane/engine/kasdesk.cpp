@@ -1,5 +1,6 @@
 #include "kasdesk.h"
 
+#include "carlookup.h"
 #include "lanedisplay.h"
 #include "panesnapshot.h"
 
@@ -191,6 +192,17 @@ QString KasDesk::caption() const
 } // namespace vm::twolane
 
 namespace vm::twolane {
+
+CarInput KasDesk::TakeCarFromGridList(int lane)
+{
+    const std::optional<WaitingCar> first = waiting_[std::size_t(lane)].takeFirst();
+    if (!first)
+        return {};
+    CarLookup found;
+    if (!conn_.isOpen() || !AcceptCarEntry(conn_, settings_.map, event_.uniqueCarNumbers, first->key, &found))
+        return {first->key, QString(), QString()};
+    return {found.boxText, found.name, found.car};
+}
 
 void KasDesk::LoopShell::sendToDisplay(int lane, const QByteArray &message)
 {

@@ -113,6 +113,10 @@ public:
     PaneModel &panes() { return panes_; }
     // The waiting-car list of a lane (0 left, 1 right).
     WaitingCarList &waitingCars(int lane) { return waiting_[std::size_t(lane)]; }
+    // TakeCarFromGridList: the first waiting car of the lane into the lane's
+    // input box, accepted as Enter accepts it there; an empty box for an
+    // empty list.
+    CarInput TakeCarFromGridList(int lane);
     KasPorts &ports() { return ports_; }
     TimerInput &input() { return input_; }
     // The timer loop over the panes: ticks every 3 ms once the event is
@@ -163,6 +167,7 @@ private:
         void startTree() override { Q_EMIT desk_.startTreeRequested(); }
         void sendToDisplay(int lane, const QByteArray &message) override;
         void writeKasScreen() override { desk_.writeSnapshot(); }
+        CarInput takeCarFromGrid(int lane) override { return desk_.TakeCarFromGridList(lane); }
         void runFileProblem(const QString &error) override;
 
     private:

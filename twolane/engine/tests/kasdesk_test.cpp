@@ -366,3 +366,20 @@ TEST_P(KasDeskTest, StartButtonStartsTheTreeOncePerLockout)
     desk->startButtonLine(false);
     EXPECT_EQ(starts, 2);
 }
+
+TEST_P(KasDeskTest, TheFirstWaitingCarGoesToItsLanesInputBox)
+{
+    ASSERT_TRUE(ExecuteSql(db(),
+                           QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
+                                          " VALUES (?, ?, ?, ?, ?)"),
+                           {QStringLiteral("SS"), QStringLiteral("12"), QStringLiteral("M12"), QStringLiteral("Ann"),
+                            QStringLiteral("Lee")})
+                    .ok());
+    auto desk = start();
+    EXPECT_EQ(desk->TakeCarFromGridList(1), CarInput());
+    desk->waitingCars(1).add({QStringLiteral("12 SS"), QStringLiteral("Ann Lee"), QString()});
+    const CarInput box = desk->TakeCarFromGridList(1);
+    EXPECT_EQ(box.text, QStringLiteral("12 SS"));
+    EXPECT_EQ(box.name, QStringLiteral("Ann Lee"));
+    EXPECT_EQ(desk->waitingCars(1).rowCount(), 0);
+}
