@@ -24,6 +24,13 @@ bool ReportMarkStore::setFinishOfMember(const QString &memberId, int position, Q
                    error);
 }
 
+bool ReportMarkStore::setTotalOfMember(const QString &memberId, double total, QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ZOVA_No = ?"),
+                              {total, memberId}),
+                   error);
+}
+
 bool ReportMarkStore::setPlacesGainedOfMember(const QString &memberId, int places, QString *error)
 {
     return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_Pos = ? WHERE DR_ZOVA_No = ?"),

@@ -22,6 +22,8 @@ public:
     bool markTrophyOfMember(const QString &memberId, QString *error = nullptr);
     // Dr_Fin_Pos of every row of the member number.
     bool setFinishOfMember(const QString &memberId, int position, QString *error = nullptr);
+    // DR_Total of every row of the member number.
+    bool setTotalOfMember(const QString &memberId, double total, QString *error = nullptr);
     // DR_Chal_Pos of every row of the member number.
     bool setPlacesGainedOfMember(const QString &memberId, int places, QString *error = nullptr);
 

@@ -1,0 +1,78 @@
+// The results tables' reads.
+#include "db/stores/readmodels/resultstablestore.h"
+
+#include "db/sqlexecutor.h"
+#include "db/storesupport.h"
+
+#include <QSqlRecord>
+
+namespace vm::db {
+
+namespace {
+
+int resultsTableWhole(const QSqlRecord &r, int i)
+{
+    return OptionalIntOf(r.value(i)).value_or(0);
+}
+
+// A whole number column, absent when null or blank.
+std::optional<int> resultsTableWholeOpt(const QSqlRecord &r, int i)
+{
+    if (IsBlank(r.value(i)))
+        return std::nullopt;
+    return RoundedWholeOf(r.value(i));
+}
+
+} // namespace
+
+bool ResultsTableStore::read(ResultsTableSource *out, QString *error)
+{
+    *out = ResultsTableSource();
+    SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_Chair, Event_Course1, Event_ShowDNFTimes FROM Event"
+                                                   " ORDER BY Event_ID"));
+    if (Failed(r, error))
+        return false;
+    if (!r.rows.empty()) {
+        const QSqlRecord &e = r.rows.front();
+        out->chair = TextAt(e, 0);
+        out->course1 = TextAt(e, 1);
+        out->showDnfTimes = NumberOf(e.value(2)) > 0;
+    }
+
+    r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation, Class_Scoring, Class_Index, Class_Run_Heat,"
+                                         " Class_Work_Heat FROM Classes ORDER BY Cl_Array_Position"));
+    if (Failed(r, error))
+        return false;
+    out->classes.reserve(size_t(r.rows.size()));
+    for (const QSqlRecord &c : r.rows)
+        out->classes.push_back({TextAt(c, 0), WholeOf(c.value(1)), RealAt(c, 2), resultsTableWhole(c, 3), resultsTableWhole(c, 4)});
+
+    r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ZOVA_No, DR_ClassDes, DR_Number, DR_ClassInxDes,"
+                                         " DR_BestCourse1, DR_BestCourse2, DR_Total, DR_Fin_Pos FROM Driver ORDER BY DR_ID"));
+    if (Failed(r, error))
+        return false;
+    out->entrants.reserve(size_t(r.rows.size()));
+    for (const QSqlRecord &d : r.rows)
+        out->entrants.push_back({d.value(0).toLongLong(), TextAt(d, 1), TextAt(d, 2), TextAt(d, 3), TextAt(d, 4),
+                                 RealAt(d, 5), RealAt(d, 6), OptionalNumberOf(d.value(7)), OptionalNumberOf(d.value(8))});
+
+    r = ExecuteSql(conn_, QStringLiteral("SELECT CT_MemberID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber,"
+                                         " CT_ORDER, CT_Time, CT_Stat, CT_Cone, CT_Penalty, CT_CorrectedTime, CT_RT,"
+                                         " CT_60FT FROM CombTimes ORDER BY CT_ID"));
+    if (Failed(r, error))
+        return false;
+    out->runs.reserve(size_t(r.rows.size()));
+    for (const QSqlRecord &t : r.rows)
+        out->runs.push_back({TextAt(t, 0), TextAt(t, 1), TextAt(t, 2), resultsTableWhole(t, 3), resultsTableWhole(t, 4),
+                             resultsTableWhole(t, 5), RealAt(t, 6), resultsTableWholeOpt(t, 7), resultsTableWholeOpt(t, 8),
+                             TextAt(t, 9), TextAt(t, 10), RealAt(t, 11), RealAt(t, 12)});
+
+    r = ExecuteSql(conn_, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames ORDER BY Course_Number"));
+    if (Failed(r, error))
+        return false;
+    for (const QSqlRecord &c : r.rows)
+        out->courseNames.emplace_back(resultsTableWhole(c, 0), TextAt(c, 1));
+    return true;
+}
+
+} // namespace vm::db
