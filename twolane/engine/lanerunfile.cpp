@@ -157,6 +157,25 @@ QString ReplayFinishLine(const QString &row, bool ladderLoaded)
     return row.left(11) + zeros + row.mid(21, 18) + zeros + QStringLiteral("00");
 }
 
+ReplayStep ReplayDoubleClick(const QString &row, bool sendRtOnly, bool sendStartAndFinish, bool ladderLoaded)
+{
+    ReplayStep step;
+    if (sendRtOnly && !row.contains(QStringLiteral("**"))) {
+        step.cars = true;
+        step.lines << ReplayStartLine(row);
+        QString started = row;
+        started.replace(49, 2, QStringLiteral("**"));
+        step.row = started;
+        return step;
+    }
+    if (!sendRtOnly && sendStartAndFinish) {
+        step.cars = true;
+        step.lines << ReplayStartLine(row);
+    }
+    step.lines << ReplayFinishLine(row, ladderLoaded);
+    return step;
+}
+
 QString ReplayLeftCar(const QString &row) { return row.mid(51, 10).trimmed(); }
 QString ReplayRightCar(const QString &row) { return row.mid(61, 10).trimmed(); }
 

@@ -23,6 +23,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vm::twolane {
 
 // What a run line is built from besides its pane.
@@ -53,6 +55,19 @@ QString DatListRow(const QString &left, const QString &right);
 // ladder is loaded).
 QString ReplayStartLine(const QString &row);
 QString ReplayFinishLine(const QString &row, bool ladderLoaded);
+// A double click on a DAT list row: what is sent, in order, and what
+// becomes of the row. With "Send RT Only": a row not yet started gets its
+// cars and the start line and is marked "**" (positions 50-51); a started
+// row sends its finish line and is removed. Without it: the row is removed
+// and sends (its cars and the start line first when "Send 3 and 7" is
+// ticked) its finish line.
+struct ReplayStep {
+    bool cars = false;          // the row's cars into boxes 0 and 1, with Enter
+    QStringList lines;          // timer lines, in order
+    std::optional<QString> row; // the row afterwards; none: removed
+};
+ReplayStep ReplayDoubleClick(const QString &row, bool sendRtOnly, bool sendStartAndFinish, bool ladderLoaded);
+
 // The cars of a row (positions 52-61 and 62-71, trimmed).
 QString ReplayLeftCar(const QString &row);
 QString ReplayRightCar(const QString &row);

@@ -111,6 +111,21 @@ TEST(LaneRunFile, DatListAndReplayLines)
     const QString row2 = DatListRow(LaneRunLine(slow, 0, kStamp, {}), r);
     EXPECT_EQ(row2.mid(21, 4), QStringLiteral("9999"));
     EXPECT_EQ(row2.mid(1, 5), QStringLiteral("99999"));
+    // Double clicks: with Send RT Only the start line first (the row marked
+    // "**"), then the finish line (the row removed).
+    const ReplayStep first = ReplayDoubleClick(row, true, false, false);
+    EXPECT_TRUE(first.cars);
+    EXPECT_EQ(first.lines, QStringList{ReplayStartLine(row)});
+    ASSERT_TRUE(first.row);
+    EXPECT_EQ(first.row->mid(49, 2), QStringLiteral("**"));
+    const ReplayStep second = ReplayDoubleClick(*first.row, true, false, false);
+    EXPECT_FALSE(second.cars);
+    EXPECT_EQ(second.lines, QStringList{ReplayFinishLine(row, false)});
+    EXPECT_FALSE(second.row);
+    const ReplayStep both = ReplayDoubleClick(row, false, true, false);
+    EXPECT_EQ(both.lines, (QStringList{ReplayStartLine(row), ReplayFinishLine(row, false)}));
+    EXPECT_FALSE(both.row);
+    EXPECT_EQ(ReplayDoubleClick(row, false, false, false).lines, QStringList{ReplayFinishLine(row, false)});
     // Lines with fewer than ten fields are skipped.
     EXPECT_TRUE(DatListRows({QStringLiteral("a,b"), r}).isEmpty());
 }
