@@ -21,6 +21,7 @@ DlgKasPoints::DlgKasPoints(SettingsProfile &profile, const QString &programFolde
     connect(ui_->cmdLoadTMR, &QPushButton::clicked, &c, &PointsWindowController::addEventFiles);
     connect(ui_->cmdClassPointsGRD, &QPushButton::clicked, &c, [&c] { c.startSeason(SeasonMode::Class); });
     connect(ui_->cmdZDXPoints, &QPushButton::clicked, &c, [&c] { c.startSeason(SeasonMode::Zdx); });
+    connect(ui_->cmdClassPoints, &QPushButton::clicked, &c, &PointsWindowController::kastrelBook);
     connect(ui_->udNumEventsToCount_up, &QToolButton::clicked, &c, [&c] { c.stepCounter(true, true); });
     connect(ui_->udNumEventsToCount_down, &QToolButton::clicked, &c, [&c] { c.stepCounter(true, false); });
     connect(ui_->udMinEvents_up, &QToolButton::clicked, &c, [&c] { c.stepCounter(false, true); });

@@ -2,7 +2,9 @@
 
 #include "ui_dlgkaspoints.h"
 
+#include "core/datafolder.h"
 #include "core/messages.h"
+#include "points/kastrelbook.h"
 #include "core/profile.h"
 #include "widgets/windowhelpers.h"
 
@@ -154,6 +156,22 @@ void PointsWindowController::exportTable(PointsExportKind kind)
     QString message;
     WritePointsExport(kind, v, path, &message);
     showMessage(message);
+}
+
+void PointsWindowController::kastrelBook()
+{
+    if (runner_.running())
+        return;
+    KastrelBookRequest r;
+    r.eventFiles = listedFiles();
+    r.programFolder = programFolder_;
+    r.today = QDate::currentDate();
+    r.outputPath = DataFolder::path() + QLatin1Char('/') + r.today.toString(QStringLiteral("yyyy"))
+                   + QStringLiteral(" Kastrel Points.xlsx");
+    SeasonHooks hooks;
+    hooks.message = [](const QString &text) { showMessage(text); };
+    hooks.status = [this](const QString &text) { ui_.lbStatus->setText(text); };
+    WriteKastrelBook(r, hooks);
 }
 
 void PointsWindowController::save()

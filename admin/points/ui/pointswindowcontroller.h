@@ -41,6 +41,9 @@ public:
     bool startSeason(SeasonMode mode);
     bool running() const { return runner_.running(); }
     void exportTable(PointsExportKind kind);
+    // The hidden "Class Points" button: the Kastrel class points workbook,
+    // written whole in the data folder as "<year> Kastrel Points.xlsx".
+    void kastrelBook();
     // Saves the list and class list (once per window).
     void save();
 

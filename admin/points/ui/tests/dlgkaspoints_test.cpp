@@ -9,6 +9,7 @@
 #include "core/profile.h"
 #include "db/sqlexecutor.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -188,6 +189,12 @@ TEST_P(PointsWindowDb, RunsTheSeasonWhileTheWindowAnswersAndExportsIt)
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("Class: A\r\nA,,Ann Lee,M1,,,,15.000,15.000\r\n"));
+
+    // The hidden "Class Points" button writes the workbook.
+    dlg.ui().cmdClassPoints->click();
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Done"));
+    EXPECT_TRUE(QFile::exists(folder() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy"))
+                              + QStringLiteral(" Kastrel Points.xlsx")));
 
     QTest::mouseClick(dlg.ui().cmdZDXPoints, Qt::LeftButton);
     ASSERT_TRUE(done.wait(30000));
