@@ -138,6 +138,8 @@ void KasDesk::resetAll(bool shift)
                             MessageIcon::Warning);
         }
     }
+    if (!shift)
+        HighlightCarInput(0);
     Q_EMIT resetAllDone(shift);
     Q_EMIT shellChanged();
 }
@@ -153,6 +155,7 @@ void KasDesk::findTree(bool rightButton)
             result = comPortNumber(port) > 0 ? comPortNumber(port) : 1;
             treeButtons_ = true;
             portState_.findTreeEnabled = false;
+            HighlightCarInput(0);
         } else {
             result = -1;
         }
@@ -192,6 +195,14 @@ QString KasDesk::caption() const
 } // namespace vm::twolane
 
 namespace vm::twolane {
+
+void KasDesk::HighlightCarInput(int box)
+{
+    if (panes_.challengeLoaded() || box < 0 || box > 3)
+        return;
+    highlighted_ = box;
+    Q_EMIT carInputHighlighted(box);
+}
 
 CarInput KasDesk::TakeCarFromGridList(int lane)
 {

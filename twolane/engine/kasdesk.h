@@ -113,6 +113,12 @@ public:
     PaneModel &panes() { return panes_; }
     // The waiting-car list of a lane (0 left, 1 right).
     WaitingCarList &waitingCars(int lane) { return waiting_[std::size_t(lane)]; }
+    // HighlightCarInput: car input box 0 to 3 highlighted and given the
+    // focus (carInputHighlighted); nothing while a challenge ladder is
+    // loaded.
+    void HighlightCarInput(int box);
+    int highlightedCarInput() const { return highlighted_; }
+
     // TakeCarFromGridList: the first waiting car of the lane into the lane's
     // input box, accepted as Enter accepts it there; an empty box for an
     // empty list.
@@ -138,6 +144,8 @@ public:
 Q_SIGNALS:
     // Something the window shows changed (port labels, buttons, logs).
     void shellChanged();
+    // The car input box to highlight and focus.
+    void carInputHighlighted(int box);
     // Reset All ran (shift: the panes were left); the car input boxes and
     // the cars on course follow it.
     void resetAllDone(bool shift);
@@ -182,6 +190,7 @@ private:
     QString findTreeCaption_ = QStringLiteral("Find Tree");
     bool treeButtons_ = true;
     bool started_ = false;
+    int highlighted_ = 0;
     bool testMode_ = false;
     QTimer readFileTimer_;
     // The start button: its port, the line read every 10 ms, the lockout

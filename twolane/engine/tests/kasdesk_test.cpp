@@ -383,3 +383,19 @@ TEST_P(KasDeskTest, TheFirstWaitingCarGoesToItsLanesInputBox)
     EXPECT_EQ(box.name, QStringLiteral("Ann Lee"));
     EXPECT_EQ(desk->waitingCars(1).rowCount(), 0);
 }
+
+TEST_P(KasDeskTest, HighlightOfACarInputBoxWaitsWhileALadderIsLoaded)
+{
+    auto desk = start();
+    QList<int> shown;
+    QObject::connect(desk.get(), &KasDesk::carInputHighlighted, [&](int box) { shown << box; });
+    desk->HighlightCarInput(2);
+    EXPECT_EQ(desk->highlightedCarInput(), 2);
+    desk->panes().setChallengeLoaded(true);
+    desk->HighlightCarInput(3);
+    EXPECT_EQ(desk->highlightedCarInput(), 2);
+    desk->panes().setChallengeLoaded(false);
+    desk->resetAll(false);
+    EXPECT_EQ(desk->highlightedCarInput(), 0);
+    EXPECT_EQ(shown, (QList<int>{2, 0}));
+}
