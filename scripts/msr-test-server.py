@@ -8,7 +8,8 @@ with openssl in <folder>/certs (the client is handed certs/ca.pem to trust),
 then answers GET requests on 127.0.0.1:<port> by replaying the files the
 test put under <folder>/replies: the request's path (without its query) is
 the file's path below that folder. A file <path>.status holding a number
-answers with that status instead. Every request is logged to
+answers with that status instead. A file <path>.stall holding a number of
+seconds holds the answer back that long first (a server too slow to reply). Every request is logged to
 <folder>/requests.log as one JSON line (method, path with query,
 Authorization and X-Organization-Id headers). Prints READY when it listens.
 """
@@ -18,6 +19,7 @@ import os
 import ssl
 import subprocess
 import sys
+import time
 
 root = os.path.abspath(sys.argv[1])
 port = int(sys.argv[2])
@@ -53,6 +55,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         status = 404
         body = b""
         if name.startswith(replies + os.sep):
+            if os.path.isfile(name + ".stall"):
+                time.sleep(float(open(name + ".stall").read().strip()))
             if os.path.isfile(name + ".status"):
                 status = int(open(name + ".status").read().strip())
             elif os.path.isfile(name):

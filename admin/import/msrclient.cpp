@@ -24,6 +24,16 @@ MsrSettings MsrSettings::fromEnvironment()
     return s;
 }
 
+QString MsrSecondsText(int timeoutMs)
+{
+    return timeoutMs % 1000 == 0 ? QString::number(timeoutMs / 1000) : QString::number(timeoutMs / 1000.0);
+}
+
+QString CalendarTimeOutText(int timeoutMs)
+{
+    return QStringLiteral("Timed out after ") + MsrSecondsText(timeoutMs) + QStringLiteral(" seconds.");
+}
+
 MsrClient::MsrClient(MsrSettings settings, QObject *parent)
     : QObject(parent), settings_(std::move(settings)), net_(std::make_unique<QNetworkAccessManager>())
 {
@@ -134,6 +144,12 @@ void MsrClient::get(const QString &path, bool withOrganization, int tries, int t
                 r.error = QStringLiteral("an empty reply");
         } else {
             r.error = r.status ? QStringLiteral("%1: %2").arg(r.status).arg(r.statusText) : reply->errorString();
+            // The transfer time-out ends the request as cancelled (or, in
+            // newer Qt, as timed out); the guard's own refusals are not
+            // time-outs.
+            r.timedOut = r.status == 0 && HttpGuardRefusalOf(reply) == HttpGuardRefusal::None
+                         && (reply->error() == QNetworkReply::OperationCanceledError
+                             || reply->error() == QNetworkReply::TimeoutError);
         }
         if (!r.ok && tries > 1) {
             get(path, withOrganization, tries - 1, timeoutMs, done);

@@ -49,7 +49,14 @@ struct MsrReply {
     QString statusText;
     QByteArray body;
     QString error;     // why there is no reply (transport, refusal, time-out)
+    bool timedOut = false; // no reply within the request's time-out
 };
+
+// A time-out in seconds as shown: "600" for 600000 ms, "0.2" for 200.
+QString MsrSecondsText(int timeoutMs);
+// The message of a calendar request without a reply in time:
+// "Timed out after 3 seconds." for the usual 3000 ms.
+QString CalendarTimeOutText(int timeoutMs);
 
 using MsrDone = std::function<void(const MsrReply &)>;
 
@@ -60,6 +67,7 @@ public:
     ~MsrClient() override;
 
     void setAccount(const MsrAccount &account) { account_ = account; }
+    const MsrSettings &settings() const { return settings_; }
 
     // The organisation's calendar (one try, the calendar time-out).
     void calendar(const MsrDone &done);

@@ -1,6 +1,7 @@
 // An event made from the registration service.
 #include "import/msrevent.h"
 
+#include "core/codepage.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/stores/driver/driverstore.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTime>
 
 namespace vm::import {
 
@@ -37,6 +39,17 @@ QByteArray peopleList(const JsonValue &doc, const QString &array, int count)
 }
 
 } // namespace
+
+QByteArray DriverGridText(const QVector<QStringList> &rows)
+{
+    QString out;
+    for (const QStringList &row : rows) {
+        for (const QString &cell : row)
+            out += cell + u'\t';
+        out += QStringLiteral("\r\n\r\n");
+    }
+    return toCp1252(out);
+}
 
 QString MsrBaseFile(int eventType)
 {
@@ -104,6 +117,9 @@ void MsrEventCreation::start()
     if (temp_->isValid())
         QFile::setPermissions(temp_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     log(QStringLiteral("Contacting MSR..."));
+    log(QStringLiteral("Start @ ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    if (hooks_.attendeesAsked)
+        hooks_.attendeesAsked();
     client_.attendees(request_.eventId, [this](const MsrReply &r) { onAttendees(r); });
 }
 
@@ -132,6 +148,11 @@ void MsrEventCreation::onAttendees(const MsrReply &reply)
     const QString text = QString::fromUtf8(reply.body);
     if (!reply.ok && reply.status != 0 && reply.status != 200)
         showMessage(reply.error);
+    if (reply.status != 0) {
+        if (hooks_.attendeesAnswered)
+            hooks_.attendeesAnswered();
+        log(QStringLiteral("End @ ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    }
     if (text.toUpper().contains(QLatin1String("ERROR:"))) {
         log(QStringLiteral("ERROR getting MSR data"));
         log(text);

@@ -51,6 +51,10 @@ struct MsrEventHooks {
     // A line of the log (stamped: the date and time in front).
     std::function<void(const QString &, bool stamped)> log;
     std::function<void(const QString &)> status;
+    // The attendee request sent, and its answer come (any status; not
+    // called when no answer came).
+    std::function<void()> attendeesAsked;
+    std::function<void()> attendeesAnswered;
     // The driver grid: the column list and one row a driver.
     std::function<void(const QStringList &, const QVector<QStringList> &)> drivers;
     // The event file opened (create: made anew from the base file first);
@@ -66,6 +70,10 @@ struct MsrEventOptions {
     bool keepFiles = false;   // the raw replies stay (SQL logging on)
     bool debug = false;       // each driver's mapped values to MSRDebug.txt
 };
+
+// The driver grid as "MSRfg.txt" holds it: per row (row 0 the column
+// names) every cell followed by a TAB, then two CR LF; Windows-1252.
+QByteArray DriverGridText(const QVector<QStringList> &rows);
 
 // The base file of an event type: 0 VmBaseEvent.add, 1 VmBaseKas.add, 2
 // VmBaseRally.add; empty for any other.

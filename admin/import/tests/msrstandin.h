@@ -27,6 +27,14 @@ public:
             f.write(body);
     }
     void status(const QString &path, int code) { reply(path + QStringLiteral(".status"), QByteArray::number(code)); }
+    // The reply to the path held back this many seconds first.
+    void stall(const QString &path, int seconds) { reply(path + QStringLiteral(".stall"), QByteArray::number(seconds)); }
+    // The path answered 404 again: its reply, status and stall removed.
+    void forget(const QString &path)
+    {
+        for (const QString &suffix : {QString(), QStringLiteral(".status"), QStringLiteral(".stall")})
+            QFile::remove(root_.path() + QStringLiteral("/replies/") + path + suffix);
+    }
     // The requests so far: (path with query, Authorization header, X-Organization-Id).
     struct Request {
         QString path, authorization, organization;

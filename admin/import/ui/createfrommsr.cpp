@@ -6,6 +6,7 @@
 #include "core/datafile.h"
 #include "core/datafolder.h"
 #include "core/messages.h"
+#include "core/safefile.h"
 #include "core/secrets.h"
 #include "core/textcipher.h"
 #include "import/controlfile.h"
@@ -69,7 +70,8 @@ CreateFromMSR::CreateFromMSR(const MsrSettings &settings, const QString &edition
     for (QWidget *w : {static_cast<QWidget *>(ui_->statusLog), static_cast<QWidget *>(ui_->cmdCopyLog),
                        static_cast<QWidget *>(ui_->cmdOK), static_cast<QWidget *>(ui_->ckSkipCSVFix),
                        static_cast<QWidget *>(ui_->ckDebug), static_cast<QWidget *>(ui_->tbOrgID),
-                       static_cast<QWidget *>(ui_->fgDrivers)})
+                       static_cast<QWidget *>(ui_->fgDrivers), static_cast<QWidget *>(ui_->cmdDump),
+                       static_cast<QWidget *>(ui_->lbTimeOut)})
         w->setVisible(false);
     ui_->fgEventCal->setColumnCount(4);
     ui_->fgEventCal->setHorizontalHeaderLabels({QStringLiteral("EventId"), QStringLiteral("Name"), QStringLiteral("Start"),
@@ -100,6 +102,7 @@ CreateFromMSR::CreateFromMSR(const MsrSettings &settings, const QString &edition
     connect(ui_->cmdFetchCal, &QPushButton::clicked, this, [this] { fetchCalendar(); });
     connect(ui_->fgEventCal, &QTableWidget::cellClicked, this, [this](int row, int) { selectEvent(row); });
     connect(ui_->cmdCreateEvent, &QPushButton::clicked, this, [this] { createEvent(); });
+    connect(ui_->cmdDump, &QPushButton::clicked, this, [this] { dumpDrivers(); });
     connect(ui_->cmdClose, &QPushButton::clicked, this, [this] { reject(); });
     connect(ui_->cmdCopyLog, &QPushButton::clicked, this, [this] {
         QApplication::clipboard()->setText(ui_->statusLog->toPlainText().replace(u'\n', QLatin1String("\r\n"))
@@ -120,6 +123,14 @@ void CreateFromMSR::log(const QString &text, bool stamped)
     ui_->statusLog->appendPlainText(line);
 }
 
+void CreateFromMSR::showContacting()
+{
+    ui_->lblStatus->setText(QStringLiteral("Contacting MSR."));
+    ui_->lbTimeOut->setText(u'<' + MsrSecondsText(client_->settings().timeoutMs) + u'>');
+    ui_->pbProgress->setRange(0, 100);
+    ui_->pbProgress->setValue(1);
+}
+
 void CreateFromMSR::fetchCalendar()
 {
     ui_->cmdFetchCal->setEnabled(false);
@@ -130,8 +141,8 @@ void CreateFromMSR::fetchCalendar()
     client_->calendar([this](const MsrReply &reply) {
         const QString text = QString::fromUtf8(reply.body);
         if (!reply.ok) {
-            if (reply.error.contains(QLatin1String("imed out")) || reply.error.contains(QLatin1String("anceled")))
-                showMessage(QStringLiteral("Timed out after 3 seconds."));
+            if (reply.timedOut)
+                showMessage(CalendarTimeOutText(client_->settings().calendarTimeoutMs));
             return;
         }
         if (text.toUpper().contains(QLatin1String("\"TOTAL\":0")))
@@ -173,7 +184,7 @@ void CreateFromMSR::selectEvent(int row)
             break;
         }
     }
-    ui_->lblStatus->setText(QStringLiteral("Contacting MSR."));
+    showContacting();
     client_->setAccount({ui_->tbUser->text(), ui_->tbPassword->text(), ui_->tbOrgID->text()});
     client_->segments(id, 3, [this](const MsrReply &reply) {
         ui_->lblStatus->clear();
@@ -228,6 +239,14 @@ void CreateFromMSR::createEvent()
     MsrEventHooks hooks;
     hooks.log = [this](const QString &text, bool stamped) { log(text, stamped); };
     hooks.status = [this](const QString &text) { ui_->lblStatus->setText(text); };
+    hooks.attendeesAsked = [this] { showContacting(); };
+    hooks.attendeesAnswered = [this] {
+        ui_->lbTimeOut->setVisible(true);
+        ui_->pbProgress->setValue(0);
+        ui_->lbSeconds->setText(QStringLiteral("0"));
+        ui_->lbSeconds->setVisible(false);
+        ui_->lblStatus->clear();
+    };
     hooks.drivers = [this](const QStringList &columns, const QVector<QStringList> &rows) {
         ui_->fgDrivers->setColumnCount(int(columns.size()));
         ui_->fgDrivers->setHorizontalHeaderLabels(columns);
@@ -265,6 +284,29 @@ void CreateFromMSR::createEvent()
         emit runFinished(created);
     });
     run_->start();
+}
+
+void CreateFromMSR::dumpDrivers()
+{
+    QVector<QStringList> rows;
+    QStringList header;
+    for (int c = 0; c < ui_->fgDrivers->columnCount(); ++c) {
+        const QTableWidgetItem *item = ui_->fgDrivers->horizontalHeaderItem(c);
+        header << (item ? item->text() : QString());
+    }
+    rows << header;
+    for (int r = 0; r < ui_->fgDrivers->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < ui_->fgDrivers->columnCount(); ++c) {
+            const QTableWidgetItem *item = ui_->fgDrivers->item(r, c);
+            row << (item ? item->text() : QString());
+        }
+        rows << row;
+    }
+    // The grid holds the attendees' personal data: the file is the user's alone.
+    QString error;
+    if (!ReplaceFileSafely(DataFolder::filePath(QStringLiteral("MSRfg.txt")), DriverGridText(rows), 0600, &error))
+        showMessage(error, MessageIcon::Critical);
 }
 
 } // namespace vm::import

@@ -48,12 +48,16 @@ public:
     void fetchCalendar();
     void selectEvent(int row);
     void createEvent();
+    // Writes the driver grid to "MSRfg.txt" in the data folder.
+    void dumpDrivers();
 
 signals:
     void runFinished(bool created);
 
 private:
     void log(const QString &text, bool stamped);
+    // A request under way: the status line, the time-out and the progress.
+    void showContacting();
 
     Ui::CreateFromMSR *ui_;
     QString edition_;
