@@ -133,6 +133,15 @@ TEST_P(CreateFromMsrTest, CalendarSegmentsAndEventCreation)
     EXPECT_EQ(f.readAll(), QByteArray("DR_Name\tDR_LName\tDR_ZOVA_No\tDR_Number\tDR_ClassDes\t\r\n\r\n"
                                       "Ann\tLee\tM1\t12\tS1\t\r\n\r\n"));
     EXPECT_EQ(f.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // A folder at the name is refused with a message and left as it was.
+    f.close();
+    ASSERT_TRUE(QFile::remove(dump));
+    ASSERT_TRUE(QDir().mkpath(dump + QStringLiteral("/kept")));
+    messages_.messages.clear();
+    w.ui().cmdDump->click();
+    EXPECT_EQ(messages_.messages.size(), 1);
+    EXPECT_TRUE(messages_.messages.value(0).contains(QStringLiteral("MSRfg.txt"))) << messages_.messages.value(0).toStdString();
+    EXPECT_TRUE(QFileInfo(dump + QStringLiteral("/kept")).isDir());
 }
 
 TEST_P(CreateFromMsrTest, TimeOutLabelsAroundTheAttendeeRequest)
