@@ -136,12 +136,14 @@ void TimerLoop::markRedLight(int lane)
     }
 }
 
-void TimerLoop::startCar(int lane)
+void TimerLoop::startCar(int lane, double offset)
 {
     const CarInput &box = inputs_[lane];
     QString number, cls;
     SplitCarNumberClass(box.text.trimmed(), &number, &cls);
-    panes_.StartCarOnPane(lane, number, cls, box.name, box.car, 0);
+    panes_.StartCarOnPane(lane, number, cls, box.name, box.car, offset);
+    if (panes_.challengeLoaded() && settings_.timerType == KasTimerType::RaceAmerica)
+        return; // the ladder keeps the pairing's marks and buttons
     panes_.setField(lane, PaneField::InDB, QString());
     const bool shown = panes_.pane(lane).name.trimmed() != kByeName;
     if (settings_.vmKasUpdateDB)
@@ -171,27 +173,32 @@ void TimerLoop::sendDisplays()
 void TimerLoop::raceAmericaStart(const LaneEvent &e)
 {
     const QString line = QString::fromLatin1(e.line);
-    if (e.code700B) {
-        log(QStringLiteral("7 - 700B, code ignored"));
-        return;
-    }
-    if (carsOn_[0] >= 2 || carsOn_[1] >= 2) {
-        log((line.contains(QStringLiteral("0000")) ? QStringLiteral("Max Cars on course, ignoring start (")
-                                                   : QStringLiteral("Max Cars on course, ignoring start with possible good RT ("))
-            + line + u')');
-        return;
-    }
-    const QString rtField[2] = {line.mid(1, 4), line.mid(5, 4)};
-    if (!hooks_->paused()) {
-        for (int lane = 0; lane < 2; ++lane)
-            if ((rtField[lane] != QStringLiteral("0000") || settings_.barCodeDropZeroRT)
-                && rtField[lane] != codes_.byeRunRT && inputs_[lane].text.trimmed().isEmpty())
-                inputs_[lane] = hooks_->takeCarFromGrid(lane);
-    }
-    for (int row = 1; row >= 0; --row) {
-        if (showsRt(panes_.pane(2 * row)) && showsRt(panes_.pane(2 * row + 1))) {
-            panes_.ShiftTimePaneDown(2 * row + 1, true);
-            panes_.ShiftTimePaneDown(2 * row, true);
+    const bool challenge = panes_.challengeLoaded();
+    if (challenge && inputs_[0].text.trimmed().isEmpty() && inputs_[1].text.trimmed().isEmpty())
+        hooks_->swapSides(); // the pairing's next run, each car in the other lane
+    if (!challenge) {
+        if (e.code700B) {
+            log(QStringLiteral("7 - 700B, code ignored"));
+            return;
+        }
+        if (carsOn_[0] >= 2 || carsOn_[1] >= 2) {
+            log((line.contains(QStringLiteral("0000")) ? QStringLiteral("Max Cars on course, ignoring start (")
+                                                       : QStringLiteral("Max Cars on course, ignoring start with possible good RT ("))
+                + line + u')');
+            return;
+        }
+        const QString rtField[2] = {line.mid(1, 4), line.mid(5, 4)};
+        if (!hooks_->paused()) {
+            for (int lane = 0; lane < 2; ++lane)
+                if ((rtField[lane] != QStringLiteral("0000") || settings_.barCodeDropZeroRT)
+                    && rtField[lane] != codes_.byeRunRT && inputs_[lane].text.trimmed().isEmpty())
+                    inputs_[lane] = hooks_->takeCarFromGrid(lane);
+        }
+        for (int row = 1; row >= 0; --row) {
+            if (showsRt(panes_.pane(2 * row)) && showsRt(panes_.pane(2 * row + 1))) {
+                panes_.ShiftTimePaneDown(2 * row + 1, true);
+                panes_.ShiftTimePaneDown(2 * row, true);
+            }
         }
     }
     for (int lane = 0; lane < 2; ++lane) {
@@ -201,8 +208,20 @@ void TimerLoop::raceAmericaStart(const LaneEvent &e)
     sendDisplays();
     markRedLight(0);
     markRedLight(1);
-    startCar(0);
-    startCar(1);
+    if (!challenge) {
+        startCar(0);
+        startCar(1);
+    } else if (!hooks_->sameCar()) {
+        // The slower car (the higher dial-in, compared as text) starts its
+        // clock earlier by the difference.
+        const QString left = panes_.pane(0).chalDialIn, right = panes_.pane(1).chalDialIn;
+        startCar(0, left > right ? Val(left) - Val(right) : 0);
+        startCar(1, left > right ? 0 : Val(right) - Val(left));
+    } else {
+        for (int lane = 0; lane < 2; ++lane)
+            if (panes_.pane(lane).name.trimmed() != QStringLiteral("SAME CAR"))
+                startCar(lane);
+    }
     log(QStringLiteral("START : ") + carOf(0, "Left: ") + carOf(1, ", Right: "));
     inputs_[0] = CarInput();
     inputs_[1] = CarInput();
@@ -246,12 +265,20 @@ void TimerLoop::raceAmericaFinish(const LaneEvent &e)
         showImprovement(pane[1]);
     }
     hooks_->pump();
+    if (panes_.challengeLoaded()) {
+        for (int n = 0; n < 2; ++n) {
+            const PaneRecord &p = panes_.pane(n);
+            panes_.setControls(n, p.coneShown, true, p.dnfShown, true, p.ocShown);
+        }
+        hooks_->updateChallenge();
+    }
     const QString stamp = RunTimeStamp(clock_());
     panes_.setField(pane[0], PaneField::TimeStamp, stamp);
     panes_.setField(pane[1], PaneField::TimeStamp, stamp);
     if (settings_.printTimeSlips)
         hooks_->printTimeSlip(pane[0], pane[1]);
-    store({pane[0], pane[1]}, stamp);
+    if (!panes_.challengeLoaded())
+        store({pane[0], pane[1]}, stamp);
     if (settings_.postTimeSlips)
         hooks_->postTimeSlip(pane[0], pane[1]);
     if (!hooks_->sameCar()) {

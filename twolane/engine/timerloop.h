@@ -14,6 +14,12 @@
 // cars) is logged and passed over in the same way. No line is ever removed
 // from a receiver because an equal one was handled.
 //
+// While a challenge ladder is loaded (PaneModel::challengeLoaded) a
+// RaceAmerica start always uses the top row (no "700B" or cars-on-course
+// refusal), the slower car's clock starts earlier by the difference of the
+// two dial-ins, and a finish is decided by the ladder (updateChallenge)
+// rather than stored here.
+//
 // DDI and RaceBox lanes are timed from their lines' counters: a lane's
 // elapsed time is its finish counter less the start counter of its oldest
 // car on course.
@@ -57,6 +63,8 @@ public:
     virtual void printTimeSlip(int /*left*/, int /*right*/) {}
     virtual void postTimeSlip(int /*left*/, int /*right*/) {}
     virtual void writeKasScreen() {}                          // the pane snapshot
+    virtual void swapSides() {}                               // cmdChalSwapSides_Click
+    virtual void updateChallenge() {}                         // UpdateChallenge (0): the pairing decided
     virtual void runFileProblem(const QString &) {}           // the run file could not be written
 };
 
@@ -99,7 +107,7 @@ private:
     void raceAmericaFinish(const LaneEvent &e);
     void laneStart(const LaneEvent &e);
     void laneFinish(const LaneEvent &e);
-    void startCar(int lane);
+    void startCar(int lane, double offset = 0);
     void markRedLight(int lane);
     void showRt(int pane, qint64 rtMs, bool colour);
     void sendDisplays();

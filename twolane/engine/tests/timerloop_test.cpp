@@ -109,6 +109,35 @@ TEST(TimerLoop, RepeatedFarmTekLinesAreEachHandled)
     EXPECT_EQ(f.panes.pane(0).carNo, QStringLiteral("30"));
 }
 
+TEST(TimerLoop, ChallengeStartsUseTheTopRowAndDialIns)
+{
+    struct Ladder : Recorded {
+        int decided = 0;
+        void updateChallenge() override { ++decided; }
+    };
+    LoopFixture f(KasTimerType::RaceAmerica);
+    Ladder hooks;
+    TimerLoop loop(f.panes, f.settings, &hooks);
+    f.panes.setChallengeLoaded(true);
+    f.panes.setField(0, PaneField::ChalDialIn, QStringLiteral("12.500"));
+    f.panes.setField(1, PaneField::ChalDialIn, QStringLiteral("12.000"));
+    loop.input(0).text = QStringLiteral("12 STR");
+    loop.input(1).text = QStringLiteral("7 STR");
+    loop.setCarsOn(0, 2); // no refusal for cars on course in a challenge
+    // A "700B" start is a start in a challenge.
+    loop.receive(0, "7051105220700B\r");
+    loop.tick();
+    EXPECT_EQ(f.panes.pane(0).carNo, QStringLiteral("12"));
+    EXPECT_EQ(f.panes.pane(0).startTime, f.now - 500); // the slower car, 0.5 s earlier
+    EXPECT_EQ(f.panes.pane(1).startTime, f.now);
+    EXPECT_TRUE(f.panes.pane(2).carNo.isEmpty()); // the top row only
+    loop.setCarsOn(0, 1);
+    loop.receive(0, kFinishLine + "\r");
+    loop.tick();
+    EXPECT_EQ(hooks.decided, 1);
+    EXPECT_EQ(f.panes.pane(0).time, QStringLiteral("11.111"));
+}
+
 TEST(TimerLoop, DdiLanesTimedFromTheirCounters)
 {
     LoopFixture f(KasTimerType::Ddi);
