@@ -3,6 +3,7 @@
 #include "core/csvtext.h"
 #include "core/datafile.h"
 #include "core/numformat.h"
+#include "core/textutil.h"
 #include "core/textcipher.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/driver/driverstore.h"
@@ -44,16 +45,6 @@ SortNumber sortNumber(const QString &text)
 int compareText(const QString &a, const QString &b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive);
-}
-
-// The key a class designation is looked up by: the engine's comparison
-// (letter case and trailing blanks aside).
-QString classKey(const QString &des)
-{
-    QString k = des.toUpper();
-    while (k.endsWith(QLatin1Char(' ')))
-        k.chop(1);
-    return k;
 }
 
 QString stripStars(QString s)
@@ -102,14 +93,14 @@ public:
         cIndex_ = d_.classes.column(QStringLiteral("Class_Index"));
         cOrder_ = d_.classes.column(QStringLiteral("Cl_Array_Position"));
         for (int c = 0; c < int(d_.classes.rows.size()); ++c) {
-            const QString k = classKey(d_.classes.rows[size_t(c)][cDes_]);
+            const QString k = DesignationKey(d_.classes.rows[size_t(c)][cDes_]);
             if (!classRow_.contains(k))
                 classRow_.insert(k, c);
         }
         const int n = int(t.rows.size());
         for (int r = 0; r < n; ++r) {
             memberRows_[at(r, iMember_)].push_back(r);
-            classMembers_[classKey(at(r, iClass_))].push_back(r);
+            classMembers_[DesignationKey(at(r, iClass_))].push_back(r);
         }
         for (int i = 0; i < int(d_.runs.size()); ++i)
             runsOf_[d_.runs[size_t(i)].memberId].push_back(i);
@@ -156,7 +147,7 @@ private:
     {
         return classRow < 0 || column < 0 ? QString() : d_.classes.rows[size_t(classRow)][column];
     }
-    int classOf(const QString &des) const { return classRow_.value(classKey(des), -1); }
+    int classOf(const QString &des) const { return classRow_.value(DesignationKey(des), -1); }
     qint64 idOf(int row) const { return at(row, iId_).toLongLong(); }
     bool noTime(int row) const { return Val(at(row, iTotal_)) >= 9999.997; }
 
@@ -341,7 +332,7 @@ bool Engine::classPrePass(const std::vector<QString> &table, const std::optional
 
 const std::vector<int> &Engine::membersByMargin(const QString &cls)
 {
-    const QString key = classKey(cls);
+    const QString key = DesignationKey(cls);
     auto it = byMargin_.find(key);
     if (it == byMargin_.end()) {
         std::vector<int> rows = classMembers_.value(key);
@@ -674,7 +665,7 @@ bool Engine::mainRows(const std::optional<QSet<qint64>> &selected, QString *body
         int place = 0;
         bool first = true;
         for (int r : rows) {
-            const QString k = classKey(at(r, iClass_));
+            const QString k = DesignationKey(at(r, iClass_));
             place = first || k != previous ? 1 : place + 1;
             first = false;
             previous = k;
@@ -735,7 +726,7 @@ bool Engine::qualifierRows(QString *body, QString *error)
     QSet<QString> taken;
     for (const db::CsvChallengeSlot &s : d_.challenge)
         if (s.type.compare(type, Qt::CaseInsensitive) == 0)
-            taken.insert(classKey(s.carNumber) + QLatin1Char('\x1f') + classKey(s.classDes));
+            taken.insert(DesignationKey(s.carNumber) + QLatin1Char('\x1f') + DesignationKey(s.classDes));
     // One row per entrant (the fourteen columns), a missing skip flag
     // qualifies; largest margin first.
     std::vector<int> rows;
@@ -743,7 +734,7 @@ bool Engine::qualifierRows(QString *body, QString *error)
     for (int r = 0; r < int(d_.drivers.rows.size()); ++r) {
         if (Val(at(r, iSkip_)) == 1 && !at(r, iSkip_).isNull())
             continue;
-        if (!taken.contains(classKey(at(r, iNumber_)) + QLatin1Char('\x1f') + classKey(at(r, iClass_))))
+        if (!taken.contains(DesignationKey(at(r, iNumber_)) + QLatin1Char('\x1f') + DesignationKey(at(r, iClass_))))
             continue;
         QStringList distinct;
         for (const QString &c : QualifierColumns())

@@ -1,6 +1,7 @@
 #include "points/eventscoring.h"
 
 #include "core/numformat.h"
+#include "core/textutil.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/driver/resultcolumnstore.h"
 #include "points/eventpoints.h"
@@ -9,14 +10,6 @@
 #include <QSet>
 
 namespace vm::seasonpoints {
-
-QString ClassKey(const QString &designation)
-{
-    QString k = designation.toUpper();
-    while (k.endsWith(QLatin1Char(' ')))
-        k.chop(1);
-    return k;
-}
 
 bool ReadPointsTables(const QString &programFolder, PointsTables *out, QString *error)
 {
@@ -53,12 +46,12 @@ public:
     explicit ClassIndexes(const db::SeasonEventData &data)
     {
         for (const db::SeasonClass &c : data.classes) {
-            const QString k = ClassKey(c.designation);
+            const QString k = DesignationKey(c.designation);
             if (!index_.contains(k))
                 index_.insert(k, c.index);
         }
     }
-    std::optional<double> of(const QString &designation) const { return index_.value(ClassKey(designation)); }
+    std::optional<double> of(const QString &designation) const { return index_.value(DesignationKey(designation)); }
 
 private:
     QHash<QString, std::optional<double>> index_;
@@ -123,12 +116,12 @@ EventPointsResult ZdxPoints(const db::SeasonEventData &data, const points::Point
     QSet<QString> takenKeys;
     if (taken)
         for (const QString &des : *taken)
-            takenKeys.insert(ClassKey(des));
+            takenKeys.insert(DesignationKey(des));
     std::vector<int> rows;
     std::vector<points::PassEntrant> entrants;
     for (int r = 0; r < int(data.entrants.size()); ++r) {
         const db::SeasonEntrant &e = data.entrants[size_t(r)];
-        if (taken && !takenKeys.contains(ClassKey(e.classDes)))
+        if (taken && !takenKeys.contains(DesignationKey(e.classDes)))
             continue;
         // An index class of blanks is no index class here.
         const std::optional<double> index =

@@ -56,7 +56,4 @@ EventPointsResult ZdxPoints(const db::SeasonEventData &data, const points::Point
 bool StoreEventPoints(DbConnection &conn, db::SeasonEventData &data, const EventPointsResult &result,
                       QString *error);
 
-// A designation as the engines compare it: letter case and trailing blanks aside.
-QString ClassKey(const QString &designation);
-
 } // namespace vm::seasonpoints

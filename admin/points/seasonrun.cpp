@@ -1,6 +1,7 @@
 #include "points/seasonrun.h"
 
 #include "core/numformat.h"
+#include "core/textutil.h"
 #include "db/eventdatabase.h"
 #include "db/stores/readmodels/seasonpointsstore.h"
 #include "results/bests.h"
@@ -140,10 +141,10 @@ bool SeasonRun::event(int e)
     // The entrants the season takes, by class position, class and points.
     QSet<QString> takenKeys;
     for (const db::SeasonClass &c : takenClasses)
-        takenKeys.insert(ClassKey(c.designation));
+        takenKeys.insert(DesignationKey(c.designation));
     std::vector<const db::SeasonEntrant *> rows;
     for (const db::SeasonEntrant &d : data.entrants) {
-        if (!takenKeys.contains(ClassKey(d.classDes)))
+        if (!takenKeys.contains(DesignationKey(d.classDes)))
             continue;
         if (s_.membershipRequired && d.kasMember <= 0)
             continue;

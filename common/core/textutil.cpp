@@ -80,6 +80,14 @@ bool IsLetter(const QString &text)
     return u >= 'A' && u <= 'Z';
 }
 
+QString DesignationKey(const QString &designation)
+{
+    QString k = designation.toUpper();
+    while (k.endsWith(QLatin1Char(' ')))
+        k.chop(1);
+    return k;
+}
+
 QString CutAtNull(const QString &text)
 {
     const int nul = text.indexOf(QChar(u'\0'));

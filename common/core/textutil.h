@@ -41,6 +41,10 @@ bool IsLetter(const QString &text);
 // The text up to, not including, its first NUL; the whole text without one.
 QString CutAtNull(const QString &text);
 
+// The key a class designation is compared by, as the database engines
+// compare it in a join: letter case and trailing blanks aside.
+QString DesignationKey(const QString &designation);
+
 // Without the delimiter in the text: a list of one item, the text itself
 // (also when it is empty). Otherwise the pieces between delimiters that are
 // not empty, in order (a piece of blanks is kept); an empty list when none.

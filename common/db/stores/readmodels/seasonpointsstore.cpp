@@ -1,5 +1,6 @@
 #include "db/stores/readmodels/seasonpointsstore.h"
 
+#include "core/textutil.h"
 #include "db/connection.h"
 #include "db/storesupport.h"
 
@@ -7,20 +8,6 @@
 #include <QSqlRecord>
 
 namespace vm::db {
-
-namespace {
-
-// A designation as the engines compare it in a join: letter case and
-// trailing blanks aside.
-QString classKey(const QString &des)
-{
-    QString k = des.toUpper();
-    while (k.endsWith(QLatin1Char(' ')))
-        k.chop(1);
-    return k;
-}
-
-} // namespace
 
 bool ReadSeasonEvent(DbConnection &conn, SeasonEventData *out, QString *error)
 {
@@ -45,7 +32,7 @@ bool ReadSeasonEvent(DbConnection &conn, SeasonEventData *out, QString *error)
         c.index = RealOf(r.value(2));
         c.scoring = WholeOf(r.value(3));
         c.order = WholeOf(r.value(4));
-        const QString k = classKey(c.designation);
+        const QString k = DesignationKey(c.designation);
         if (!classAt.contains(k))
             classAt.insert(k, int(out->classes.size()));
         out->classes.push_back(std::move(c));
@@ -55,7 +42,7 @@ bool ReadSeasonEvent(DbConnection &conn, SeasonEventData *out, QString *error)
     if (Failed(runs, error))
         return false;
     for (const QSqlRecord &r : runs.rows) {
-        const QString k = classKey(TextOf(r.value(0))) + QLatin1Char('\x1f') + TextOf(r.value(1));
+        const QString k = DesignationKey(TextOf(r.value(0))) + QLatin1Char('\x1f') + TextOf(r.value(1));
         if (!firstRun.contains(k))
             firstRun.insert(k, NumberOf(r.value(2)));
     }
@@ -70,7 +57,7 @@ bool ReadSeasonEvent(DbConnection &conn, SeasonEventData *out, QString *error)
         SeasonEntrant e;
         e.number = TextOf(r.value(0));
         e.classDes = TextOf(r.value(1));
-        const int c = classAt.value(classKey(e.classDes), -1);
+        const int c = classAt.value(DesignationKey(e.classDes), -1);
         if (c < 0)
             continue; // no Classes row: not an entrant of the season
         e.indexClass = TextOf(r.value(2));
@@ -84,7 +71,7 @@ bool ReadSeasonEvent(DbConnection &conn, SeasonEventData *out, QString *error)
         e.pointsText = TextOf(r.value(10));
         e.total = RealOf(r.value(11));
         e.kasMember = WholeOf(r.value(12));
-        const auto run = firstRun.constFind(classKey(e.classDes) + QLatin1Char('\x1f') + e.number);
+        const auto run = firstRun.constFind(DesignationKey(e.classDes) + QLatin1Char('\x1f') + e.number);
         if (run != firstRun.cend())
             e.firstRunTotal = *run;
         e.classOrder = out->classes[size_t(c)].order;
