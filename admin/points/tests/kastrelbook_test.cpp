@@ -3,62 +3,22 @@
 
 #include "points/kastrelbook.h"
 
-#include "db/sqlexecutor.h"
-#include "fixtures.h"
+#include "seasonevents.h"
 #include "workbookreader.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace vm::seasonpoints {
 namespace {
 
-class KastrelBook : public test::TempDataFolder, public ::testing::WithParamInterface<DbEngine> {
+class KastrelBook : public seasontest::SeasonEvents {
 protected:
-    void SetUp() override
+    QString event(const QString &name, const std::vector<seasontest::Person> &people)
     {
-        TempDataFolder::SetUp();
-        test::copyBaseFiles(folder());
-    }
-    void TearDown() override
-    {
-        events_.clear();
-        TempDataFolder::TearDown();
-    }
-    struct Row {
-        const char *cls, *number, *member, *first, *last;
-        double total;
-        const char *indexClass;
-    };
-    QString event(const QString &name, const std::vector<Row> &rows)
-    {
-        const QString sub = folder() + QStringLiteral("/e%1").arg(events_.size());
-        QDir().mkpath(sub);
-        QString error;
-        auto ev = test::TestEvent::create(GetParam(), QStringLiteral("Event"), sub, &error);
-        EXPECT_TRUE(ev) << error.toStdString();
-        DbConnection &c = ev->conn();
-        auto exec = [&](const char *sql, const QVariantList &binds = {}) {
-            const SqlResult r = ExecuteSql(c, QString::fromLatin1(sql), binds);
-            EXPECT_TRUE(r.ok()) << sql << r.error.toStdString();
-        };
-        exec("DELETE FROM Classes");
-        exec("DELETE FROM Driver");
-        exec("DELETE FROM CombTimes");
-        exec("UPDATE Event SET Event_Name = ?, Event_Date = '05/01/2026'", {name});
-        int order = 0;
-        for (const char *cls : {"A", "B", "L1"})
-            exec("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Index) VALUES (?, ?, 1)", {order++, cls});
-        for (const Row &r : rows) {
-            exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, DR_Total, DR_ClassInxDes,"
-                 " DR_Car_Make) VALUES (?, ?, ?, ?, ?, ?, ?, 'Mazda')",
-                 {r.cls, r.number, r.member, r.first, r.last, r.total, r.indexClass});
-            exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_Total) VALUES (?, ?, ?)", {r.cls, r.number, r.total});
-        }
-        QString name_ = ev->name();
-        events_.push_back(std::move(ev));
-        return name_;
+        const int e = SeasonEvents::event(name, QStringLiteral("05/01/2026"), {{"A", 1.0, 0}, {"B", 1.0, 0}, {"L1", 1.0, 0}},
+                                          people);
+        return events_[size_t(e)]->name();
     }
     KastrelBookOutcome write(const QStringList &files)
     {
@@ -69,7 +29,6 @@ protected:
         r.today = QDate(2026, 6, 1);
         return WriteKastrelBook(r, SeasonHooks{[this](const QString &m) { shown << m; }, {}});
     }
-    std::vector<std::unique_ptr<test::TestEvent>> events_;
     QStringList shown;
 };
 
