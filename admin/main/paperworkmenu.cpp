@@ -45,6 +45,7 @@ QSet<QAction *> FrmMain::connectPaperwork()
     report("mnuMembershipNumberReport", [this] { finishPaperwork(controller_.print().membershipNumberReport(1)); });
     report("mnuRegistrationMissing", [this] { finishPaperwork(controller_.print().membershipNumberReport(0)); });
     report("mnuKasClassesLessThanFive", [simple] { simple(&spreadsheets::CreateSmallClassesReport); });
+    report("mnuPrintImpound", [simple] { simple(&spreadsheets::CreateImpoundSheets); });
     report("mnuClassList", [heats] { heats(&spreadsheets::CreateClassListReport); });
     report("mnuRegistrationListByClass", [heats] { heats(&spreadsheets::CreateRegistrationListByClass); });
     report("mnuRegistrationByLastName", [heats] { heats(&spreadsheets::CreateRegistrationListByLastName); });

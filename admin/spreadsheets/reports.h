@@ -52,6 +52,12 @@ ReportOutcome CreateSmallClassesReport(const ReportContext &ctx);
 // and, with includeClass, the class.
 ReportOutcome CreateBarcodeLabels(const ReportContext &ctx, bool byLastName, bool includeClass);
 
+// Impound Sheets: one worksheet per grid heat ("Heat <n>" at position n),
+// the heat's classes in run order with their cars; Nothing with a message
+// when no grid heats are assigned. The two-lane family's sheets carry the
+// required and contingency decal notes.
+ReportOutcome CreateImpoundSheets(const ReportContext &ctx);
+
 // The prompts the window shows before a report.
 inline constexpr char kHeatPrompt[] = "Enter Heat Number";
 inline constexpr char kClassListPromptTitle[] = "Class List Report";

@@ -64,6 +64,21 @@ TEST_P(PaperworkMenu, EachCommandWritesItsFileAndOpensIt)
     EXPECT_EQ(messages_.messages, QStringList(QStringLiteral("Done")));
 }
 
+TEST_P(PaperworkMenu, ImpoundSheetsNeedGridHeats)
+{
+    exec(QStringLiteral("DELETE FROM GridHeat"));
+    window_->ui().mnuPrintImpound->trigger();
+    EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_EQ(messages_.messages,
+              QStringList(QStringLiteral("Grid Heats not assigned.  Please assign grid heats and re-run report")));
+    messages_.messages.clear();
+    exec(QStringLiteral("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_ClassRunOrder) VALUES (?, ?, ?)"),
+         {QStringLiteral("1"), plainClass(0), 1});
+    window_->ui().mnuPrintImpound->trigger();
+    EXPECT_EQ(opened_, QStringList(QStringLiteral("Impound Sheets.xlsx")));
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(PaperworkMenu, AStrayHeatIsRefusedAndNothingOpens)
 {
     answer_ = QStringLiteral("1,two");
