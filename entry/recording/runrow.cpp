@@ -16,9 +16,7 @@
 
 namespace vm {
 
-namespace {
-
-bool strictNumber(const QString &text, double *value)
+bool StrictNumber(const QString &text, double *value)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
     if (!re.match(text).hasMatch())
@@ -27,6 +25,8 @@ bool strictNumber(const QString &text, double *value)
     return true;
 }
 
+namespace {
+
 bool strictCount(const QString &text, int *value)
 {
     if (text.trimmed().isEmpty()) {
@@ -34,7 +34,7 @@ bool strictCount(const QString &text, int *value)
         return true;
     }
     double v = 0;
-    if (!strictNumber(text, &v))
+    if (!StrictNumber(text, &v))
         return false;
     *value = int(RoundToInteger(v));
     return true;
@@ -84,13 +84,13 @@ bool ParseRunTimeText(const QString &text, bool gatesCounted, RunTimeText *out, 
         const int plus = text.indexOf(u'+');
         if (plus >= 0) {
             t.status = StatDnf;
-            if (!strictNumber(text.left(plus), &t.raw))
+            if (!StrictNumber(text.left(plus), &t.raw))
                 return failRow(error, QStringLiteral("Not a time: ") + text);
         }
     } else {
         const QStringList parts = text.split(u'+');
         t.status = StatClean;
-        if (!strictNumber(parts[0], &t.raw))
+        if (!StrictNumber(parts[0], &t.raw))
             return failRow(error, QStringLiteral("Not a time: ") + text);
         if (parts.size() > 1 && !strictCount(parts[1], &t.cones))
             return failRow(error, QStringLiteral("Not a cone count: ") + text);

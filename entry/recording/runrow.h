@@ -28,6 +28,10 @@ struct RunTimeText {
 // False (and *error) when the time or a count is not a number.
 bool ParseRunTimeText(const QString &text, bool gatesCounted, RunTimeText *out, QString *error = nullptr);
 
+// A time or count as typed: a decimal number, blanks around it allowed;
+// false for anything else.
+bool StrictNumber(const QString &text, double *value);
+
 // A run as the writer takes it (SaveCombTimesRun's arguments).
 struct RunInput {
     QString car, classDes, timeText, timeStamp;

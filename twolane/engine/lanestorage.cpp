@@ -1,4 +1,5 @@
 #include "lanestorage.h"
+#include "panemodel.h"
 
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
@@ -18,20 +19,7 @@ namespace vm::twolane {
 
 namespace {
 
-constexpr qint32 kWhite = 0xFFFFFF;
-constexpr qint32 kBlack = 0x000000;
-constexpr qint32 kBlue = 0xFF0000;
-constexpr qint32 kYellow = 0x00FFFF;
-constexpr qint32 kViolet = 0xFF0080; // red 128, green 0, blue 255
-
-bool wholeNumber(const QString &text, double *value)
-{
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!re.match(text).hasMatch())
-        return false;
-    *value = Val(text);
-    return true;
-}
+using namespace PaneColor;
 
 bool count(const QString &text, int *value)
 {
@@ -93,7 +81,7 @@ bool ParseLaneTimeText(const QString &text, LanePenalties *out)
         return true;
     }
     const QStringList parts = t.split(u'+');
-    if (!wholeNumber(parts[0].trimmed(), &p.time))
+    if (!vm::StrictNumber(parts[0], &p.time))
         return false;
     for (qsizetype i = 1; i < parts.size(); ++i) {
         QString part = parts[i].trimmed();
