@@ -7,6 +7,8 @@
 #include "seasonevents.h"
 
 #include <QDir>
+#include <QRandomGenerator>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -279,6 +281,48 @@ TEST_P(SeasonDb, ZdxSeasonIsOneTableAcrossClasses)
                                    "L1|Bea Ray|M2|12.000|12.000|",
                                }));
     EXPECT_EQ(status, QStringLiteral("Generating ZDX Points Complete."));
+}
+
+TEST_P(SeasonDb, ClassListItemsAreValuesWhateverTheyHold)
+{
+    // Items as typed between commas: exact designations and noise that
+    // tries to be SQL. Only the exact designations take (or leave) classes.
+    event("R1", "05/01/2026", {{"A", 1.0, 0}, {"B2", 1.0, 0}, {"C'D", 1.0, 0}, {"E F", 1.0, 0}}, {});
+    const QStringList designations = {"A", "B2", "C'D", "E F"};
+    const QStringList noise = {"' OR '1'='1", "A') OR ('1'='1", "%", "_", "B2'--", "\\", "; DROP TABLE Classes;",
+                               "C''D", "\"A\"", "(", "NULL"};
+    QRandomGenerator rng(4711);
+    for (int round = 0; round < 60; ++round) {
+        QStringList items;
+        QSet<QString> named;
+        const int n = 1 + int(rng.bounded(5));
+        for (int i = 0; i < n; ++i) {
+            if (rng.bounded(2) == 0) {
+                const QString d = designations[int(rng.bounded(designations.size()))];
+                items << d;
+                named.insert(d);
+            } else {
+                items << noise[int(rng.bounded(noise.size()))];
+            }
+        }
+        const bool include = rng.bounded(2) == 0;
+        std::vector<db::SeasonClass> taken;
+        QString error;
+        ASSERT_TRUE(db::ReadFilteredClasses(events_[0]->conn(), db::SeasonClassFilter{items, include}, &taken, &error))
+            << error.toStdString();
+        QStringList got, expected;
+        for (const db::SeasonClass &c : taken)
+            got << c.designation;
+        for (const QString &d : designations)
+            if (named.contains(d) == include)
+                expected << d;
+        EXPECT_EQ(got.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString())
+            << items.join(QLatin1Char(',')).toStdString();
+    }
+    EXPECT_EQ(ExecuteSql(events_[0]->conn(), QStringLiteral("SELECT Count(*) FROM Classes")).scalar().toInt(), 4);
+    // Typed text: the items between commas as they stand, blanks kept.
+    EXPECT_EQ(ClassListItems(QStringLiteral("A, B2,C'D")), (QStringList{"A", " B2", "C'D"}));
+    EXPECT_EQ(ClassListItems(QStringLiteral("   ")), QStringList());
 }
 
 VM_INSTANTIATE_ENGINES(SeasonDb);
