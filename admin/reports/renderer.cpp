@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -14,7 +15,11 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocumentWriter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vm::reports {
 
@@ -57,27 +62,179 @@ RenderedRow renderRow(const FieldMap &map, const QStringList &row)
     return out;
 }
 
-// One printed line: each cell cut or padded to its column's width, the
-// columns one blank apart, trailing blanks dropped.
-QString paddedLine(const ReportLayout &layout, const QStringList &cells, bool separate = true)
+// A run of a printed line drawn with the markup its cell carried.
+struct Span {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    int size = 0; // <font size=N>: N, else 0
+    bool bold = false;
+    bool strike = false;
+};
+
+// A cell's text as printed and the spans its markup asks for. The results
+// tables put only these in cells: "<font size=N>" ... "</font>", "<b>" ...
+// "</b>", "<s>" ... "</s>", and the soft-hyphen mark in place of a time's
+// decimal point (a time that does not count): printed as the point, the
+// cell struck through. Any other "<" is text.
+struct CellText {
+    QString text;
+    QVector<Span> spans;
+};
+
+const QChar kTimeMark(0x00AD);
+
+CellText cellText(const QString &cell)
+{
+    CellText out;
+    if (!cell.contains(QLatin1Char('<')) && !cell.contains(kTimeMark)) {
+        out.text = cell;
+        return out;
+    }
+    int size = 0;
+    bool bold = false, strike = false, marked = false;
+    auto state = [&] { return size != 0 || bold || strike; };
+    auto startsWith = [&](qsizetype i, QLatin1String tag) {
+        return QStringView(cell).mid(i).startsWith(tag, Qt::CaseInsensitive);
+    };
+    out.text.reserve(cell.size());
+    for (qsizetype i = 0; i < cell.size();) {
+        const QChar c = cell.at(i);
+        if (c == QLatin1Char('<')) {
+            if (startsWith(i, QLatin1String("<font size="))) {
+                qsizetype j = i + 11;
+                QString digits;
+                while (j < cell.size() && cell.at(j).isDigit())
+                    digits += cell.at(j++);
+                if (!digits.isEmpty() && j < cell.size() && cell.at(j) == QLatin1Char('>')) {
+                    size = digits.toInt();
+                    i = j + 1;
+                    continue;
+                }
+            }
+            static const std::pair<QLatin1String, int> tags[] = {
+                {QLatin1String("</font>"), 0}, {QLatin1String("<b>"), 1}, {QLatin1String("</b>"), 2},
+                {QLatin1String("<s>"), 3},     {QLatin1String("</s>"), 4}};
+            bool taken = false;
+            for (const auto &[tag, what] : tags) {
+                if (!startsWith(i, tag))
+                    continue;
+                switch (what) {
+                case 0: size = 0; break;
+                case 1: bold = true; break;
+                case 2: bold = false; break;
+                case 3: strike = true; break;
+                case 4: strike = false; break;
+                }
+                i += tag.size();
+                taken = true;
+                break;
+            }
+            if (taken)
+                continue;
+        }
+        QChar shown = c;
+        if (c == kTimeMark) {
+            shown = QLatin1Char('.');
+            marked = true;
+        }
+        if (state()) {
+            const bool extends = !out.spans.isEmpty() && out.spans.last().start + out.spans.last().length == out.text.size()
+                                 && out.spans.last().size == size && out.spans.last().bold == bold
+                                 && out.spans.last().strike == strike;
+            if (extends)
+                ++out.spans.last().length;
+            else
+                out.spans.append({out.text.size(), 1, size, bold, strike});
+        }
+        out.text += shown;
+        ++i;
+    }
+    if (marked)
+        out.spans.append({0, out.text.size(), 0, false, true});
+    return out;
+}
+
+// The cell's text without its markup.
+QString plainCell(const QString &cell)
+{
+    return cellText(cell).text;
+}
+
+struct LineText {
+    QString text;
+    QVector<Span> spans;
+};
+
+// The printed lines of one row: each cell cut or padded to its column's
+// width, the columns one blank apart, trailing blanks dropped. A cell with
+// line ends (the runs of an audit, one a line) takes as many lines as it
+// has; the other cells stand on the first.
+QVector<LineText> paddedLines(const ReportLayout &layout, const QStringList &cells)
+{
+    QVector<QStringList> parts(cells.size());
+    qsizetype count = 1;
+    for (int i = 0; i < cells.size(); ++i) {
+        const QString &cell = cells.at(i);
+        if (!cell.contains(QLatin1Char('\n')) && !cell.contains(QLatin1Char('\r'))) {
+            parts[i] = QStringList{cell};
+            continue;
+        }
+        QString c = cell;
+        c.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (c.endsWith(QLatin1Char('\n')))
+            c.chop(1);
+        parts[i] = c.split(QLatin1Char('\n'));
+        count = std::max(count, parts.at(i).size());
+    }
+    QVector<LineText> out(count);
+    for (qsizetype n = 0; n < count; ++n) {
+        LineText &line = out[n];
+        for (int i = 0; i < cells.size(); ++i) {
+            const int width = layout.columns.at(i).width;
+            CellText cell = cellText(parts.at(i).value(n));
+            cell.text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            const qsizetype at = line.text.size();
+            for (Span s : cell.spans) {
+                if (s.start >= width)
+                    continue;
+                s.length = std::min(s.length, width - s.start);
+                s.start += at;
+                line.spans.append(s);
+            }
+            line.text += cell.text.left(width).leftJustified(width, QLatin1Char(' '));
+            if (i + 1 < cells.size())
+                line.text += QLatin1Char(' ');
+        }
+        qsizetype end = line.text.size();
+        while (end > 0 && line.text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        line.text.truncate(end);
+    }
+    return out;
+}
+
+// One line of cells without markup, line ends and tabs, each cut or padded
+// to its column's width, nothing between them (the record file).
+QString recordLine(const ReportLayout &layout, const QStringList &cells)
 {
     QString line;
     for (int i = 0; i < cells.size(); ++i) {
         const int width = layout.columns.at(i).width;
-        QString cell = cells.at(i);
+        QString cell = plainCell(cells.at(i));
         cell.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))
             .replace(QLatin1Char('\t'), QLatin1Char(' '));
         line += cell.left(width).leftJustified(width, QLatin1Char(' '));
-        if (separate && i + 1 < cells.size())
-            line += QLatin1Char(' ');
     }
-    if (!separate)
-        return line;
-    qsizetype end = line.size();
-    while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
-        --end;
-    line.truncate(end);
     return line;
+}
+
+// The width of a printed line in characters.
+int lineWidth(const ReportLayout &layout)
+{
+    int chars = 0;
+    for (const LayoutColumn &c : layout.columns)
+        chars += c.width + 1;
+    return std::max(1, chars - 1);
 }
 
 QStringList headings(const ReportLayout &layout)
@@ -102,17 +259,18 @@ enum class LineKind { Title, Heading, Group, Row };
 struct PageLine {
     LineKind kind;
     QString text;
+    QVector<Span> spans;
 };
 
 bool pageLines(const ReportLayout &layout, const ReportTable &table, const CancelCheck &cancel, bool *cancelled,
                QVector<PageLine> *out)
 {
     const FieldMap map = mapFields(layout, table);
-    const QString heading = hasHeadings(layout) ? paddedLine(layout, headings(layout)) : QString();
+    const QString heading = hasHeadings(layout) ? paddedLines(layout, headings(layout)).first().text : QString();
     if (!layout.title.isEmpty())
-        out->append({LineKind::Title, layout.title});
+        out->append({LineKind::Title, layout.title, {}});
     if (map.group < 0 && !heading.isEmpty())
-        out->append({LineKind::Heading, heading});
+        out->append({LineKind::Heading, heading, {}});
     QString group;
     bool first = true;
     out->reserve(out->size() + table.rows.size() + 8);
@@ -123,11 +281,12 @@ bool pageLines(const ReportLayout &layout, const ReportTable &table, const Cance
         if (map.group >= 0 && (first || r.group != group)) {
             out->append({LineKind::Group, r.group.trimmed()});
             if (!heading.isEmpty())
-                out->append({LineKind::Heading, heading});
+                out->append({LineKind::Heading, heading, {}});
             group = r.group;
         }
         first = false;
-        out->append({LineKind::Row, paddedLine(layout, r.cells)});
+        for (LineText &line : paddedLines(layout, r.cells))
+            out->append({LineKind::Row, std::move(line.text), std::move(line.spans)});
     }
     return true;
 }
@@ -149,7 +308,11 @@ std::unique_ptr<QTextDocument> RenderDocument(const ReportLayout &layout, const 
     if (!pageLines(layout, table, cancel, cancelled, &lines))
         return nullptr;
     auto doc = std::make_unique<QTextDocument>();
-    QFont font(QStringLiteral("Monospace"), 9);
+    // Wide layouts print smaller, so a line fits the width of the page.
+    constexpr qreal kPageWidth = 510; // points between the margins of A4
+    const qreal fontSize = std::clamp(std::floor(kPageWidth / (0.6 * lineWidth(layout)) * 2) / 2, 5.0, 9.0);
+    QFont font(QStringLiteral("Monospace"));
+    font.setPointSizeF(fontSize);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     doc->setDefaultFont(font);
@@ -180,40 +343,68 @@ std::unique_ptr<QTextDocument> RenderDocument(const ReportLayout &layout, const 
             c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
             c.setCharFormat(line.kind == LineKind::Title ? title : bold);
         }
+        for (const Span &span : line.spans) {
+            QTextCharFormat f;
+            if (span.bold)
+                f.setFontWeight(QFont::Bold);
+            if (span.strike)
+                f.setFontStrikeOut(true);
+            if (span.size > 0)
+                f.setFontPointSize(std::max(4.0, fontSize - 2 * std::max(0, 3 - span.size)));
+            QTextCursor c(block);
+            c.setPosition(block.position() + int(span.start));
+            c.setPosition(block.position() + int(span.start + span.length), QTextCursor::KeepAnchor);
+            c.mergeCharFormat(f);
+        }
         block = block.next();
     }
     return doc;
 }
 
-QByteArray DocumentPdf(QTextDocument &document)
+QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setPageSize(QPageSize(pages.size));
+        writer.setPageMargins(pages.margins, QPageLayout::Point);
         writer.setCreator(QStringLiteral("Velmar Timing System"));
         writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
         // The document is laid out once, in points, and drawn page by page
         // (QTextDocument::print would lay a copy out again).
         writer.setResolution(72);
         QPainter painter(&writer);
-        const QRectF page = writer.pageLayout().paintRect(QPageLayout::Point);
+        const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);
+        QFont footFont(QStringLiteral("Helvetica"), 8);
+        const qreal foot = pages.pageNumbers ? QFontMetricsF(footFont).height() + 4 : 0;
+        const QSizeF page(paint.width(), paint.height() - foot);
         const QSizeF oldSize = document.pageSize();
-        document.setPageSize(page.size());
-        const int pages = document.pageCount();
-        for (int i = 0; i < pages; ++i) {
+        // Laid out for the writer, so a font's points are the page's.
+        document.documentLayout()->setPaintDevice(&writer);
+        document.setPageSize(page);
+        const int count = document.pageCount();
+        for (int i = 0; i < count; ++i) {
             if (i > 0)
                 writer.newPage();
             painter.save();
             painter.translate(0, -i * page.height());
             const QRectF clip(0, i * page.height(), page.width(), page.height());
-            document.drawContents(&painter, clip);
+            // The layout keeps every line on one page; a line that starts
+            // the next page touches this one's edge and is drawn there only.
+            painter.setClipRect(clip);
+            document.drawContents(&painter, clip.adjusted(0, 1, 0, -1));
             painter.restore();
+            if (pages.pageNumbers) {
+                painter.setFont(footFont);
+                painter.setPen(Qt::black);
+                painter.drawText(QRectF(0, page.height(), page.width(), foot), Qt::AlignLeft | Qt::AlignBottom,
+                                 QStringLiteral("Page ") + QString::number(i + 1));
+            }
         }
         painter.end();
+        document.documentLayout()->setPaintDevice(nullptr);
         document.setPageSize(oldSize);
     }
     return bytes;
@@ -267,8 +458,9 @@ QByteArray RenderDiskFile(const ReportLayout &layout, const ReportTable &table, 
         const RenderedRow r = renderRow(map, row);
         QStringList cells;
         if (grouped)
-            cells << r.group;
-        cells << r.cells;
+            cells << plainCell(r.group);
+        for (const QString &c : r.cells)
+            cells << plainCell(c);
         rows << cells;
     }
 
@@ -279,7 +471,7 @@ QByteArray RenderDiskFile(const ReportLayout &layout, const ReportTable &table, 
         for (const QStringList &cells : rows) {
             const QStringList own = grouped ? cells.mid(1) : cells;
             const QString group = grouped ? cells.first().left(10).leftJustified(10, QLatin1Char(' ')) : QString();
-            text += group + paddedLine(layout, own, false) + kLineEnd;
+            text += group + recordLine(layout, own) + kLineEnd;
         }
         break;
     case DiskType::Tab:

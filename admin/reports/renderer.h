@@ -14,6 +14,8 @@
 #include "reporttable.h"
 
 #include <QByteArray>
+#include <QMarginsF>
+#include <QPageSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -44,8 +46,17 @@ std::unique_ptr<QTextDocument> RenderDocument(const ReportLayout &layout, const 
 QByteArray RenderDiskFile(const ReportLayout &layout, const ReportTable &table, DiskType type,
                           const CancelCheck &cancel = {}, bool *cancelled = nullptr, QString *error = nullptr);
 
-// The document printed to PDF bytes (A4 portrait).
-QByteArray DocumentPdf(QTextDocument &document);
+// The page of a PDF: its size, its margins in points and whether each page
+// gets "Page " and its number at its foot.
+struct PdfPages {
+    QPageSize::PageSizeId size = QPageSize::A4;
+    QMarginsF margins{42.5, 42.5, 42.5, 42.5};
+    bool pageNumbers = false;
+};
+
+// The document printed to PDF bytes (A4 portrait unless `pages` says
+// otherwise).
+QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages = {});
 
 // `bytes` put at `path` whole (temporary file, renamed over it). False with
 // *error: the file at `path` is as it was.

@@ -1,9 +1,14 @@
 #include "tablebuilder.h"
 
+#include "core/numformat.h"
+#include "core/textutil.h"
+#include "db/stores/challenge/challengestore.h"
+#include "results/ladder.h"
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/readmodels/reportsourcestore.h"
 #include "db/stores/reports/crrunsstore.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -150,6 +155,110 @@ public:
     }
 };
 
+// The results tables' rows (crRuns, in the order written) with the
+// entrant each row is about (by member number and class, else member number
+// alone): its Driver columns, name and car beside the row's cells.
+class ResultsRowsBuilder : public TableBuilder {
+public:
+    bool build(DbConnection &event, const ReportLayout &layout, const PrintRequest &request, ReportTable *out,
+               QString *error) override
+    {
+        ReportTable scratch;
+        if (!scratchRows_.build(event, layout, request, &scratch, error))
+            return false;
+        QStringList columns = neededColumns(layout);
+        columns << QStringLiteral("DR_ZOVA_No") << QStringLiteral("DR_ClassDes") << QStringLiteral("DR_Number");
+        db::NamedRows drivers;
+        if (!db::ReportSourceStore(event).driverRows(columns, &drivers, error))
+            return false;
+        const ReportTable entrants = tableOf(drivers);
+        const int member = entrants.fieldIndex(QStringLiteral("DR_ZOVA_No"));
+        const int cls = entrants.fieldIndex(QStringLiteral("DR_ClassDes"));
+        const int first = entrants.fieldIndex(QStringLiteral("DR_Name"));
+        const int last = entrants.fieldIndex(QStringLiteral("DR_LName"));
+        const int car[] = {entrants.fieldIndex(QStringLiteral("DR_Car_Year")),
+                           entrants.fieldIndex(QStringLiteral("DR_Car_Make")),
+                           entrants.fieldIndex(QStringLiteral("DR_Car_Model")),
+                           entrants.fieldIndex(QStringLiteral("DR_Car_Color"))};
+        QHash<QString, int> byMemberAndClass, byMember;
+        for (int i = 0; i < entrants.rows.size(); ++i) {
+            const QStringList &row = entrants.rows.at(i);
+            const QString key = DesignationKey(row.at(member));
+            byMemberAndClass.insert(key + QChar(0) + DesignationKey(row.at(cls)), i);
+            if (!byMember.contains(key))
+                byMember.insert(key, i);
+        }
+        out->fields = scratch.fields;
+        out->fields << entrants.fields << QStringLiteral("DriverName") << QStringLiteral("Car");
+        const qsizetype width = entrants.fields.size() + 2;
+        out->rows.clear();
+        out->rows.reserve(scratch.rows.size());
+        for (QStringList &row : scratch.rows) {
+            const QString key = DesignationKey(row.at(0));
+            int found = byMemberAndClass.value(key + QChar(0) + DesignationKey(row.at(2)), -1);
+            if (found < 0)
+                found = byMember.value(key, -1);
+            if (found < 0) {
+                for (qsizetype i = 0; i < width; ++i)
+                    row << QString();
+            } else {
+                const QStringList &e = entrants.rows.at(found);
+                row << e;
+                row << (e.at(first).trimmed() + QLatin1Char(' ') + e.at(last).trimmed()).trimmed();
+                QStringList carParts;
+                for (int i : car)
+                    if (i >= 0 && !e.at(i).trimmed().isEmpty())
+                        carParts << e.at(i).trimmed();
+                row << carParts.join(QLatin1Char(' '));
+            }
+            out->rows.append(std::move(row));
+        }
+        return true; // the order the results table was written in
+    }
+
+private:
+    ScratchRowsBuilder scratchRows_;
+};
+
+// The ladder's group of a challenge print request.
+vm::ChallengeGroup LadderGroupOf(ChallengeGroup group)
+{
+    switch (group) {
+    case ChallengeGroup::Open:
+        return vm::ChallengeGroup::Open;
+    case ChallengeGroup::Ladies:
+        return vm::ChallengeGroup::Ladies;
+    case ChallengeGroup::Cam:
+        return vm::ChallengeGroup::Cam;
+    case ChallengeGroup::Bonus:
+        return vm::ChallengeGroup::Bonus;
+    }
+    return vm::ChallengeGroup::None;
+}
+
+// The challenge ladder of the request's group: its Challenge rows (the cars
+// in their bracket slots), by slot.
+class ChallengeRowsBuilder : public TableBuilder {
+public:
+    bool build(DbConnection &event, const ReportLayout &layout, const PrintRequest &request, ReportTable *out,
+               QString *error) override
+    {
+        std::vector<db::ChallengeEntry> entries;
+        if (!db::ChallengeStore(event).entries(ChallengeTypeOf(LadderGroupOf(request.challengeGroup)), &entries, error))
+            return false;
+        out->fields = QStringList{QStringLiteral("ChalType"),   QStringLiteral("ChalPosition"), QStringLiteral("ChalCarNo"),
+                                  QStringLiteral("ChalClass"),  QStringLiteral("ChalName"),     QStringLiteral("ChalDialIn"),
+                                  QStringLiteral("ChalInFrom"), QStringLiteral("ChalMemberID"), QStringLiteral("ChalTime1"),
+                                  QStringLiteral("ChalTime2")};
+        out->rows.clear();
+        for (const db::ChallengeEntry &e : entries)
+            out->rows.append({e.type, QString::number(e.position), e.carNumber, e.classDes, e.name,
+                              e.bye() ? QString() : NumberText(e.dialIn), e.inFrom, e.memberId, e.time1, e.time2});
+        SortRows(*out, layout.order);
+        return true;
+    }
+};
+
 } // namespace
 
 TableBuilder *BuiltInTableBuilder(const QString &source)
@@ -157,12 +266,18 @@ TableBuilder *BuiltInTableBuilder(const QString &source)
     static DriverRowsBuilder drivers;
     static ClassRowsBuilder classes;
     static ScratchRowsBuilder scratch;
+    static ResultsRowsBuilder results;
+    static ChallengeRowsBuilder challenge;
     if (source == QLatin1String("drivers"))
         return &drivers;
     if (source == QLatin1String("classes"))
         return &classes;
     if (source == QLatin1String("crruns"))
         return &scratch;
+    if (source == QLatin1String("results"))
+        return &results;
+    if (source == QLatin1String("challenge"))
+        return &challenge;
     return nullptr;
 }
 

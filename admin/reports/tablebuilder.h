@@ -1,8 +1,9 @@
 #pragma once
 // Table builders: each gives the rows of the layouts that name its source.
 // The engine has its own for the entrants ("drivers"), the classes
-// ("classes") and the scratch table ("crruns"); the results print window
-// plugs in the results tables the same way.
+// ("classes"), the scratch table ("crruns"), the scratch table's results
+// rows with their entrants ("results") and the challenge ladder of the
+// request's group ("challenge"); others plug in by source name.
 
 #include "layout.h"
 #include "printrequest.h"

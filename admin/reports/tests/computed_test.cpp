@@ -147,8 +147,8 @@ TEST_P(ComputedTest, StartTimeAudit)
     };
     PrintRequest r;
     r.number = 129;
-    // The layout is not shipped: the start is written, then "Missing Report".
-    EXPECT_EQ(PrintReport(r, e), PrintOutcome::MissingReport);
+    // The start is written, the table filled, the layout printed.
+    EXPECT_EQ(PrintReport(r, e), PrintOutcome::Printed);
     EXPECT_EQ(asked, QStringList({"Enter Starting Time/Starting Time"}));
     EXPECT_TRUE(filled);
     EXPECT_EQ(column("SELECT Event_Course3 FROM Event"), QStringList({"03/14/2025 09:05:00 AM"}));
@@ -171,10 +171,13 @@ TEST_P(ComputedTest, ShootoutIndexAndCsvExportHandOver)
     r.number = 121; // type 2, no such method: no layout, still qualified
     EXPECT_EQ(PrintReport(r, e), PrintOutcome::Nothing);
     r.number = 122;
+    EXPECT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    removeLayout(QStringLiteral("OzmResInxSS_ZDX.dll"));
     EXPECT_EQ(PrintReport(r, e), PrintOutcome::MissingReport);
+    ASSERT_FALSE(messages_.messages.isEmpty());
     EXPECT_EQ(messages_.messages.last(),
               QStringLiteral("Missing Report ") + dataPath(QStringLiteral("OzmResInxSS_ZDX.dll")));
-    EXPECT_EQ(qualifiers, QList<int>({2, 1}));
+    EXPECT_EQ(qualifiers, QList<int>({2, 1, 1}));
 
     QList<int> exported;
     e.csvExport = [&](const PrintRequest &request) { exported << request.number; };
@@ -394,8 +397,12 @@ TEST_P(ComputedTest, LadiesClassPositionOverride)
     r.number = 50;
     r.challengeGroup = ChallengeGroup::Ladies;
     r.classPositionOverride = true;
-    EXPECT_EQ(PrintReport(r, e), PrintOutcome::MissingReport);
+    EXPECT_EQ(PrintReport(r, e), PrintOutcome::Printed);
     EXPECT_EQ(ladders, 1);
+    ASSERT_FALSE(output_.previews.isEmpty());
+    EXPECT_TRUE(output_.previews.last().contains(QStringLiteral("Ladies Challenge Qualifiers")));
+    removeLayout(QStringLiteral("ChalladOverRide.dll"));
+    EXPECT_EQ(PrintReport(r, e), PrintOutcome::MissingReport);
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("Missing Report ") + dataPath(QStringLiteral("ChalladOverRide.dll")));
     // A ladder that is not built: nothing printed, nothing more said.
     const int shown = messages_.messages.size();

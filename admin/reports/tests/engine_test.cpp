@@ -73,18 +73,27 @@ TEST_P(EngineTest, ListsFollowFamilyAndLayoutFiles)
                            "Payout summary"}));
 
     // Results: the shipped layouts decide the optional entries.
-    EXPECT_EQ(texts(FillReportList(ReportKind::Results, 0, QString(), 0)),
-              QStringList({"Full Results", "Trophy Count Report", "CSV Results", "Rookie Index", "Ladies Index"}));
+    auto joined = [](const ReportList &l) { return texts(l).join(QLatin1Char('|')).toStdString(); };
+    EXPECT_EQ(joined(FillReportList(ReportKind::Results, 0, QString(), 0)),
+              "Full Results|Results Separated by Class|Audit|Audit by Car Number|Audit by TimeStamp|"
+              "Audit by Start Time|Trophy Count Report|CSV Results|Overall Index|Overall Index By Class|"
+              "Overall Raw Time|Rookie Index|Ladies Index");
     removeLayout(QStringLiteral("TrophyCount.dll"));
-    EXPECT_EQ(texts(FillReportList(ReportKind::Results, 1, QString(), 0)),
-              QStringList({"Full Results", "Column Results", "Kas Display Audit", "CSV Results", "Rookie Index",
-                           "Ladies Index", "Kas Results with RT/60ft"}));
+    removeLayout(QStringLiteral("resaud.dll"));
+    removeLayout(QStringLiteral("resraw.dll"));
+    EXPECT_EQ(joined(FillReportList(ReportKind::Results, 1, QString(), 0)),
+              "Full Results|Column Results|Results Separated by Class|Audit by Car Number|Audit by TimeStamp|"
+              "Audit by Start Time|Kas Display Audit|CSV Results|Overall Index|Overall Index By Class|Rookie Index|"
+              "Ladies Index|Kas Results with RT/60ft");
     const ReportList series = FillReportList(ReportKind::Results, 5, QStringLiteral("Castovar Challenge"), 122);
-    EXPECT_EQ(texts(series), QStringList({"Castovar Challenge Class Results", "CSV Results", "Castovar Challenge Index",
-                                          "Rookie Index", "Ladies Index"}));
-    EXPECT_EQ(series.selected, 2);
-    EXPECT_EQ(texts(FillReportList(ReportKind::Results, 5, QStringLiteral("Other"), 0)).mid(0, 3),
-              QStringList({"ShootOut Results", "CSV Results", "Super Shootout Index"}));
+    EXPECT_EQ(joined(series), "Castovar Challenge Class Results|Results Separated by Class|Audit by Car Number|"
+                              "Audit by TimeStamp|Audit by Start Time|CSV Results|Castovar Challenge Index|"
+                              "Overall Index|Overall Index By Class|Rookie Index|Ladies Index");
+    EXPECT_EQ(series.selected, 6);
+    const QStringList other = texts(FillReportList(ReportKind::Results, 5, QStringLiteral("Other"), 0));
+    EXPECT_EQ(other.first(), QStringLiteral("ShootOut Results"));
+    EXPECT_TRUE(other.contains(QStringLiteral("Super Shootout Index")));
+    EXPECT_FALSE(other.contains(QStringLiteral("Full Results")));
     EXPECT_EQ(FillReportList(ReportKind::Results, 5, QString(), 999).selected, 0);
 
     EXPECT_EQ(texts(FillReportList(ReportKind::GridSheets, 0, QString(), 0)),
