@@ -2,6 +2,7 @@
 
 #include "carlookup.h"
 #include "lanedisplay.h"
+#include "paneoverride.h"
 #include "panesnapshot.h"
 
 #include "core/announcerecord.h"
@@ -36,6 +37,64 @@ KasDesk::KasDesk(QString settingsPath, std::function<qint64()> clock, QObject *p
     startButtonTimer_.setInterval(3000);
     connect(&startButtonTimer_, &QTimer::timeout, this, &KasDesk::startButtonTick);
     startButtonTimer_.start();
+
+    TreeHooks tree;
+    tree.logTree = [this](const QString &text) { treeLog_.LogTree(text); };
+    tree.serialLog = [this](const QString &text) {
+        serialLog_.log(text);
+        Q_EMIT shellChanged();
+    };
+    tree.sendTimer = [this](const QByteArray &bytes) {
+        return ports_.isOpen(KasPort::Timer0) && ports_.write(KasPort::Timer0, bytes);
+    };
+    // Each simulated line of the tree joins the buffer (the next does not
+    // replace it before the loop took it).
+    tree.feedSimulated = [this](const QString &line) {
+        input_.appendLine(line);
+        Q_EMIT shellChanged();
+    };
+    tree.highlight = [this](int box) { HighlightCarInput(box); };
+    tree.testMode = [this] { return testMode_; };
+    tree.ladderLoaded = [this] { return panes_.challengeLoaded(); };
+    tree.dialIns = [this] {
+        return std::array<QString, 2>{panes_.pane(0).chalDialIn, panes_.pane(1).chalDialIn};
+    };
+    tree.portProblem = [this](const QString &text) {
+        treeLog_.LogTree(text);
+        serialLog_.log(text);
+        Q_EMIT shellChanged();
+    };
+    tree_ = std::make_unique<StartTree>(settings_, std::move(tree), this);
+
+    PaneActionHooks hooks;
+    hooks.logTree = [this](const QString &text) { treeLog_.LogTree(text); };
+    hooks.writeKasScreen = [this] { writeSnapshot(); };
+    hooks.focusInput = [this](int box) { Q_EMIT carInputHighlighted(box); };
+    hooks.highlight = [this](int box) {
+        Q_EMIT carInputsChanged();
+        HighlightCarInput(box);
+    };
+    hooks.ask = [this](const QString &text) {
+        bool yes = true;
+        Q_EMIT question(text, &yes);
+        return yes;
+    };
+    hooks.windowShown = [this] { return started_; };
+    hooks.sendTimer = [this](const QByteArray &bytes) {
+        return ports_.isOpen(KasPort::Timer0) && ports_.write(KasPort::Timer0, bytes);
+    };
+    hooks.timerPortShown = [this] { return portState_.portLabel != QStringLiteral("Port"); };
+    hooks.serialLog = [this](const QString &text) {
+        serialLog_.log(text);
+        Q_EMIT shellChanged();
+    };
+    hooks.feedSimulated = [this](const QString &line) {
+        input_.appendLine(line);
+        Q_EMIT shellChanged();
+    };
+    hooks.showOverrideBox = [this](int pane) { Q_EMIT overrideBoxRequested(pane); };
+    actions_ = std::make_unique<PaneActions>(panes_, settings_, loop_, std::move(hooks));
+    actions_->setSendTreeCommands([this] { return tree_->sendTreeCommands(); });
 }
 
 KasDesk::~KasDesk()
@@ -89,10 +148,12 @@ KasStartOutcome KasDesk::startUp(const QString &eventPath)
         storage_ = std::make_unique<LaneRunStorage>(conn_, deskEvent_, storing);
         storage_->recoverNotices();
         loop_.setStorage(storage_.get());
+        actions_->setStorage(storage_.get());
     } else {
         showMessage(QStringLiteral("Runs will not be stored: ") + error, MessageIcon::Warning);
     }
     loop_.setEvent(&conn_);
+    actions_->setConePenalty(event_.conePenalty);
     loop_.setRunFile(event_.runFilePath, settings_.plainRunFile());
     loop_.setProgramFolder(DataFolder::path());
     loopTimer_.start();
@@ -115,12 +176,20 @@ void KasDesk::shutdown()
 void KasDesk::resetAll(bool shift)
 {
     treeLog_.LogTree(QStringLiteral("cmdResetAll"));
-    if (settings_.timerType == KasTimerType::RaceAmerica && ports_.isOpen(KasPort::Timer0)) {
-        const QByteArray reset("D\rC\r4\r");
-        ports_.write(KasPort::Timer0, reset);
-        serialLog_.log(QStringLiteral("D"));
-        serialLog_.log(QStringLiteral("C"));
-        serialLog_.log(QStringLiteral("4"));
+    switch (settings_.timerType) {
+    case KasTimerType::RaceAmerica:
+        if (tree_->sendTreeCommands()) {
+            if (ports_.isOpen(KasPort::Timer0))
+                ports_.write(KasPort::Timer0, QByteArrayLiteral("D\rC\r4\r"));
+            serialLog_.log(QStringLiteral("4"));
+        }
+        break;
+    case KasTimerType::FarmTek:
+    case KasTimerType::RaceBox:
+        tree_->cmdClearTree();
+        break;
+    case KasTimerType::Ddi:
+        break;
     }
     input_.clear();
     loop_.port(0).clear();
@@ -202,6 +271,50 @@ void KasDesk::HighlightCarInput(int box)
         return;
     highlighted_ = box;
     Q_EMIT carInputHighlighted(box);
+}
+
+void KasDesk::setCarInputText(int box, const QString &text)
+{
+    if (box >= 0 && box < 4)
+        loop_.input(box).text = text;
+}
+
+void KasDesk::acceptCarEntry(int box)
+{
+    if (box < 0 || box > 3)
+        return;
+    CarInput &in = loop_.input(box);
+    CarLookup found;
+    QString error;
+    if (!conn_.isOpen()
+        || !AcceptCarEntry(conn_, settings_.map, event_.uniqueCarNumbers, in.text, &found, &error)) {
+        if (!error.isEmpty())
+            showMessage(QStringLiteral("Cannot look the car up: ") + error, MessageIcon::Warning);
+    } else {
+        in = {found.boxText, found.name, found.car};
+    }
+    Q_EMIT carInputsChanged();
+    HighlightCarInput((box + 1) % 4);
+}
+
+void KasDesk::clearCarInput(int box)
+{
+    if (box < 0 || box > 3)
+        return;
+    loop_.input(box) = CarInput();
+    Q_EMIT carInputsChanged();
+}
+
+void KasDesk::overrideEntered(int pane, const QString &text, bool escape)
+{
+    const PaneRecord &p = panes_.pane(pane);
+    treeLog_.LogTree(QStringLiteral("tbCarOverride_Keypress(") + QString::number(pane)
+                     + (escape ? QStringLiteral(") [ESC] - ") : QStringLiteral(") [ENTER] - ")) + p.carNo + u' '
+                     + p.carClass + u' ' + p.car + QStringLiteral(", new car = ") + text);
+    if (!escape && conn_.isOpen()) {
+        ChangeRunningCarClass(conn_, panes_, pane, text, settings_, event_.uniqueCarNumbers, storage_.get());
+    }
+    Q_EMIT carInputHighlighted(0);
 }
 
 CarInput KasDesk::TakeCarFromGridList(int lane)

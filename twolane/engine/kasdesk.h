@@ -21,7 +21,9 @@
 #include "kasports.h"
 #include "kassettings.h"
 #include "kastreelog.h"
+#include "paneactions.h"
 #include "panemodel.h"
+#include "startree.h"
 #include "timerinput.h"
 #include "timerloop.h"
 #include "waitingcars.h"
@@ -119,12 +121,31 @@ public:
     void HighlightCarInput(int box);
     int highlightedCarInput() const { return highlighted_; }
 
+    // A car input box typed into: its text as it stands (the name and car
+    // labels stay until the entry is accepted).
+    void setCarInputText(int box, const QString &text);
+    // Enter or Tab in a car input box: the entry accepted ("B" or "BYE" a
+    // bye; else looked up with the class fall-backs), the next box
+    // highlighted (not while a ladder is loaded).
+    void acceptCarEntry(int box);
+    // Delete in a car input box: the box and its labels emptied.
+    void clearCarInput(int box);
+    // tbCarOverride_KeyPress: Enter or Tab applies the entry to the pane
+    // (ChangeRunningCarClass), Esc only closes the box; both are logged and
+    // the focus goes back to car input box 0.
+    void overrideEntered(int pane, const QString &text, bool escape);
+
     // TakeCarFromGridList: the first waiting car of the lane into the lane's
     // input box, accepted as Enter accepts it there; an empty box for an
     // empty list.
     CarInput TakeCarFromGridList(int lane);
     KasPorts &ports() { return ports_; }
     TimerInput &input() { return input_; }
+    // The start tree: Start Tree, Clear Tree, the lamps, Test Tree.
+    StartTree &tree() { return *tree_; }
+    // The desk's hand work on the panes: cones, DNF, stopped times, Drop,
+    // End Finish, Pause, the car labels.
+    PaneActions &actions() { return *actions_; }
     // The timer loop over the panes: ticks every 3 ms once the event is
     // open, taking the input buffer whole; its car input boxes are the
     // window's LEFT, RIGHT, NEXT LEFT and NEXT RIGHT.
@@ -154,6 +175,13 @@ Q_SIGNALS:
     void dropCars(const QString &left, const QString &right);
     // The start button was pressed: Start Tree.
     void startTreeRequested();
+    // A question for the desk (Yes/No with the program's title); the
+    // window answers through *yes (Yes when nobody answers).
+    void question(const QString &text, bool *yes);
+    // The override box of a pane to be shown and focused.
+    void overrideBoxRequested(int pane);
+    // The car input boxes changed (Drop, Drop Names, a start).
+    void carInputsChanged();
 
 private:
     KasSettings settings_;
@@ -166,6 +194,7 @@ private:
     TreeLog treeLog_;
     SerialLog serialLog_;
     TimerInput input_;
+    std::unique_ptr<StartTree> tree_;
     // What the loop asks of the shell: the tree log, the displays, the
     // snapshot and Start Tree.
     class LoopShell : public LoopHooks {
@@ -177,6 +206,8 @@ private:
         void writeKasScreen() override { desk_.writeSnapshot(); }
         CarInput takeCarFromGrid(int lane) override { return desk_.TakeCarFromGridList(lane); }
         void runFileProblem(const QString &error) override;
+        bool paused() const override { return desk_.actions_->paused(); }
+        void redLitInLadder(int pane) override { desk_.actions_->redLitInLadder(pane); }
 
     private:
         KasDesk &desk_;
@@ -185,6 +216,7 @@ private:
     DeskEvent deskEvent_;
     std::unique_ptr<LaneRunStorage> storage_;
     TimerLoop loop_;
+    std::unique_ptr<PaneActions> actions_;
     QTimer loopTimer_; // Timer1, 3 ms
     PortStartup portState_;
     QString findTreeCaption_ = QStringLiteral("Find Tree");

@@ -312,6 +312,18 @@ void PaneModel::setDnf(int n, bool ticked)
     changed(n);
 }
 
+void PaneModel::setBackColor(int n, qint32 back)
+{
+    at(n).backColor = back;
+    changed(n);
+}
+
+void PaneModel::setConeTag(int n, const QString &tag)
+{
+    at(n).coneTag = tag;
+    changed(n);
+}
+
 void PaneModel::setControls(int n, bool coneShown, bool coneEnabled, bool dnfShown, bool dnfEnabled, bool ocShown)
 {
     PaneRecord &p = at(n);

@@ -53,6 +53,7 @@ struct PaneRecord {
     qint32 foreColor = PaneColor::kBlack; // every label's text colour
     qint32 rlForeColor = PaneColor::kBlack; // lbRL's own colour
     qint64 startTime = 0; // PaneStartTime
+    QString coneTag; // cmdCone's Tag: the cone count in a ladder ("" or "0": none)
     bool dnf = false; // ckDNF ticked
     bool dnfShown = false, dnfEnabled = true;
     bool coneShown = false, coneEnabled = true;
@@ -128,6 +129,9 @@ public:
     void setStartTime(int n, qint64 startTime);
     void setRedLightColor(int n, qint32 fore);
     void setDnf(int n, bool ticked);
+    void setConeTag(int n, const QString &tag);
+    // The back colour alone (the labels keep theirs).
+    void setBackColor(int n, qint32 back);
     void setControls(int n, bool coneShown, bool coneEnabled, bool dnfShown, bool dnfEnabled, bool ocShown);
     // The whole record at once (the snapshot's restore).
     void setPane(int n, const PaneRecord &record);

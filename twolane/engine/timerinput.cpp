@@ -44,6 +44,11 @@ void TimerInput::feedLine(const QString &line)
     buffer_ = toCp1252(line + settings_.lineEnd);
 }
 
+void TimerInput::appendLine(const QString &line)
+{
+    buffer_ += toCp1252(line + settings_.lineEnd);
+}
+
 QByteArray TimerInput::takeAll()
 {
     QByteArray out;

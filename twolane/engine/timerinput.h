@@ -44,6 +44,8 @@ public:
     // The buffer replaced by one line and the timer's line end (cmdFakeCom,
     // the drop file, the replay).
     void feedLine(const QString &line);
+    // One line and the line end appended after what the buffer holds.
+    void appendLine(const QString &line);
 
     const QByteArray &buffer() const { return buffer_; }
     // The loop's take: the whole buffer, which is emptied.

@@ -1,5 +1,6 @@
 #include "timerloop.h"
 
+#include "redlight.h"
 #include "panelookups.h"
 
 #include "core/numformat.h"
@@ -123,17 +124,8 @@ void TimerLoop::showRt(int pane, qint64 rtMs, bool colour)
 
 void TimerLoop::markRedLight(int lane)
 {
-    const PaneRecord &p = panes_.pane(lane);
-    if (p.name == kByeName)
-        return;
-    const double rt = Val(p.rt);
-    if (rt >= 0.5 && rt != Val(codes_.subZeroRT) / 1000.0) {
-        panes_.setField(lane, PaneField::RL, QStringLiteral("NO"));
-        panes_.setRedLightColor(lane, PaneColor::kBlack);
-    } else {
-        panes_.setField(lane, PaneField::RL, QStringLiteral("YES"));
-        panes_.ChangeFrameBackColor(lane, PaneColor::kRed, PaneColor::kWhite);
-    }
+    if (MarkRedLightOnPane(panes_, lane, codes_.subZeroRT) && panes_.challengeLoaded())
+        hooks_->redLitInLadder(lane);
 }
 
 void TimerLoop::startCar(int lane, double offset)

@@ -65,6 +65,7 @@ public:
     virtual void writeKasScreen() {}                          // the pane snapshot
     virtual void swapSides() {}                               // cmdChalSwapSides_Click
     virtual void updateChallenge() {}                         // UpdateChallenge (0): the pairing decided
+    virtual void redLitInLadder(int /*pane*/) {}             // a top pane red-lit while a ladder is loaded
     virtual void runFileProblem(const QString &) {}           // the run file could not be written
 };
 
@@ -98,6 +99,12 @@ public:
     // One tick.
     void tick();
 
+    // StartCarOnPane from the lane's input box (Drop, Drop Names): the car
+    // on the lane's top pane with its clock started `offset` seconds ago.
+    void startCar(int lane, double offset = 0);
+    // TakeCarFromGridList through the window.
+    CarInput takeCarFromGrid(int lane) { return hooks_->takeCarFromGrid(lane); }
+
     // The run time stamp of a moment: "mm/dd/yyyy  HH:MM:SS".
     static QString RunTimeStamp(const QDateTime &moment);
 
@@ -107,7 +114,6 @@ private:
     void raceAmericaFinish(const LaneEvent &e);
     void laneStart(const LaneEvent &e);
     void laneFinish(const LaneEvent &e);
-    void startCar(int lane, double offset = 0);
     void markRedLight(int lane);
     void showRt(int pane, qint64 rtMs, bool colour);
     void sendDisplays();

@@ -5,10 +5,20 @@
 
 #include "ui_xlconnect.h"
 
+#include "engine/carlookup.h"
+
+#include "core/datafolder.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
 
 namespace vm::twolane {
 
@@ -19,12 +29,13 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     auto *grid = static_cast<QGridLayout *>(ui_->paneArea->layout());
     for (int n = 0; n < kPaneCount; ++n) {
         auto *pane = new ResultsPane(n, ui_->paneArea);
-        grid->addWidget(pane, n / 2, n % 2);
+        grid->addWidget(pane, n / 2, n % 2 == 0 ? 0 : 2); // the captions between the lanes
         // Panes 6 and 7 keep a pairing's first round out of sight.
         pane->setVisible(n <= LastPaneIndex);
         pane->setUnused(!desk_.settings().vmKasUpdateDB && n <= 3,
                         desk_.settings().timerType == KasTimerType::RaceBox && n <= LastPaneIndex);
         panes_[std::size_t(n)] = pane;
+        wirePane(pane);
         drawPane(n);
     }
     connect(&desk_.panes(), &QAbstractItemModel::dataChanged, this,
@@ -33,6 +44,59 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
                     drawPane(n);
             });
     connect(&desk_, &KasDesk::shellChanged, this, &XLConnect::drawShell);
+    connect(&desk_.panes(), &QAbstractItemModel::dataChanged, this, &XLConnect::drawInputs);
+    connect(&desk_, &KasDesk::carInputsChanged, this, &XLConnect::drawInputs);
+    connect(&desk_, &KasDesk::resetAllDone, this, &XLConnect::drawInputs);
+    connect(&desk_, &KasDesk::carInputHighlighted, this, &XLConnect::highlight);
+    connect(&desk_, &KasDesk::question, this, [this](const QString &text, bool *yes) {
+        *yes = QMessageBox::question(this, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    });
+    connect(&desk_, &KasDesk::dropCars, this, [this](const QString &left, const QString &right) {
+        desk_.setCarInputText(0, left);
+        desk_.acceptCarEntry(0);
+        desk_.setCarInputText(1, right);
+        desk_.acceptCarEntry(1);
+    });
+    connect(&desk_, &KasDesk::overrideBoxRequested, this, [this](int pane) {
+        // FarmTek's double click on the time: just under the time's top.
+        const QRect t = panes_[std::size_t(pane)]->timeTwips();
+        panes_[std::size_t(pane)]->showOverrideBox(t.x() + 120, t.y() + 40, t.width() - 160);
+    });
+    connect(&desk_, &KasDesk::startTreeRequested, this, [this] { desk_.tree().cmdStartTree(); });
+
+    // The car input boxes: typed, accepted with Enter or Tab, emptied with
+    // Delete; a click puts the highlight on the box.
+    for (int box = 0; box < 4; ++box) {
+        QLineEdit *in = carInput(box);
+        in->installEventFilter(this);
+        connect(in, &QLineEdit::textEdited, this, [this, box](const QString &text) { desk_.setCarInputText(box, text); });
+        connect(in, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (text.isEmpty())
+                HideInputTip();
+        });
+    }
+    ui_->lbInputTip->installEventFilter(this);
+    connect(ui_->cmdDrop_0, &QPushButton::clicked, this, [this] { desk_.actions().cmdDrop(0); });
+    connect(ui_->cmdDrop_1, &QPushButton::clicked, this, [this] { desk_.actions().cmdDrop(1); });
+    connect(ui_->cmdDropNames, &QPushButton::clicked, this, [this] { desk_.actions().cmdDropNames(); });
+    connect(ui_->cmdStop, &QPushButton::clicked, this, [this] { desk_.actions().cmdStop(); });
+    connect(ui_->ckPause, &QPushButton::clicked, this, [this](bool ticked) {
+        desk_.actions().ckPause(ticked);
+        ui_->ckPause->setStyleSheet(ticked ? QStringLiteral("background-color: rgb(255, 0, 0);") : QString());
+    });
+    connect(ui_->cmdTimeLabel_0, &QPushButton::clicked, this, [this] { desk_.actions().timeLabel(0, true); });
+    connect(ui_->cmdTimeLabel_1, &QPushButton::clicked, this, [this] { desk_.actions().timeLabel(1, true); });
+    for (QWidget *w : {static_cast<QWidget *>(ui_->lbTimeLabel_0), static_cast<QWidget *>(ui_->lbTimeLabel_1),
+                       static_cast<QWidget *>(ui_->lbTimeLabel_2), static_cast<QWidget *>(ui_->picVelmarLogo)})
+        w->installEventFilter(this);
+    connect(ui_->cmdStartTree, &QPushButton::clicked, this, [this] { desk_.tree().cmdStartTree(); });
+    connect(ui_->cmdClearTree, &QPushButton::clicked, this, [this] { desk_.tree().cmdClearTree(); });
+    connect(&desk_.tree(), &StartTree::lampsChanged, this, &XLConnect::drawLamps);
+    connect(ui_->ckSendTree, &QCheckBox::toggled, this, [this](bool on) { desk_.tree().setSendTreeCommands(on); });
+    const QString logoPath = DataFolder::shippedFilePath(QStringLiteral("VelmarLogo.jpg"));
+    if (QFileInfo::exists(logoPath))
+        logo_.load(logoPath);
 
     // Reset All on the mouse press, Shift read at that moment.
     connect(ui_->cmdResetAll, &QPushButton::pressed, this,
@@ -81,6 +145,14 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
         w->setVisible(!farmTek);
     ui_->lbComPort_0->setVisible(farmTek);
     ui_->lbComPort_1->setVisible(farmTek);
+    // FarmTek lanes start on their own: no End Finish, no Drop, and plain
+    // "Time" captions in place of the rows' buttons.
+    for (QWidget *w : {static_cast<QWidget *>(ui_->cmdStop), static_cast<QWidget *>(ui_->cmdDropNames),
+                       static_cast<QWidget *>(ui_->cmdDrop_0), static_cast<QWidget *>(ui_->cmdDrop_1),
+                       static_cast<QWidget *>(ui_->cmdTimeLabel_0), static_cast<QWidget *>(ui_->cmdTimeLabel_1)})
+        w->setVisible(!farmTek);
+    ui_->lbPair1_5->setVisible(farmTek);
+    ui_->lbPair1_7->setVisible(farmTek);
     if (desk_.settings().timerType == KasTimerType::RaceBox) {
         ui_->cmdStartTree->setVisible(false);
         ui_->cmdClearTree->setVisible(false);
@@ -90,6 +162,176 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     if (desk_.connection().isOpen())
         setWindowTitle(desk_.caption());
     drawShell();
+    drawInputs();
+    drawLamps();
+}
+
+QLineEdit *XLConnect::carInput(int box) const
+{
+    QLineEdit *boxes[] = {ui_->tbCarInput_0, ui_->tbCarInput_1, ui_->tbCarInput_2, ui_->tbCarInput_3};
+    return boxes[box];
+}
+
+void XLConnect::wirePane(ResultsPane *pane)
+{
+    PaneActions &a = desk_.actions();
+    connect(pane, &ResultsPane::coneReleased, this, [&a](int n, int button) { a.ChangePaneCones(n, button); });
+    connect(pane, &ResultsPane::dnfClicked, this, [&a](int n, bool ticked) { a.ckDNFClick(n, ticked); });
+    connect(pane, &ResultsPane::timeDoubleClicked, this, [&a](int n) { a.lbTimeDblClick(n); });
+    connect(pane, &ResultsPane::carLabelClicked, this, [&a](int n, bool number) { a.carLabelClick(n, number); });
+    connect(pane, &ResultsPane::carLabelDoubleClicked, this,
+            [&a](int n, bool number) { a.carLabelDblClick(n, number); });
+    // The name: the override box over number and class, while no 60-ft time.
+    connect(pane, &ResultsPane::nameDoubleClicked, this, [this, pane](int n) {
+        if (desk_.panes().pane(n).sixtyFt.isEmpty())
+            pane->showOverrideBox(2280, 120, 1935);
+    });
+    connect(pane, &ResultsPane::overrideKey, this, [this, pane](int n, const QString &text, bool escape) {
+        pane->overrideBox()->clear();
+        desk_.overrideEntered(n, text, escape);
+    });
+}
+
+void XLConnect::drawInputs()
+{
+    QLabel *names[] = {ui_->lbInputName_0, ui_->lbInputName_1, ui_->lbInputName_2, ui_->lbInputName_3};
+    QLabel *cars[] = {ui_->lbInputCar_0, ui_->lbInputCar_1, ui_->lbInputCar_2, ui_->lbInputCar_3};
+    for (int box = 0; box < 4; ++box) {
+        const CarInput &in = desk_.loop().input(box);
+        if (carInput(box)->text() != in.text)
+            carInput(box)->setText(in.text);
+        names[box]->setText(in.name);
+        cars[box]->setText(in.car);
+    }
+}
+
+void XLConnect::highlight(int box)
+{
+    QFrame *frames[] = {ui_->inputHilite_0, ui_->inputHilite_1, ui_->inputHilite_2, ui_->inputHilite_3};
+    for (int k = 0; k < 4; ++k)
+        frames[k]->setStyleSheet(k == box ? QStringLiteral("QFrame#%1 { border: 2px solid rgb(255, 0, 0); }")
+                                                .arg(frames[k]->objectName())
+                                          : QString());
+    if (box >= 0 && box < 4)
+        carInput(box)->setFocus();
+}
+
+void XLConnect::HideInputTip()
+{
+    ui_->lbInputTip->setVisible(false);
+    tipOwner_ = -1;
+}
+
+void XLConnect::drawLamps()
+{
+    auto lamp = [](const QColor &colour) {
+        QPixmap pm(32, 32);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(colour);
+        p.setPen(Qt::black);
+        p.drawEllipse(1, 1, 30, 30);
+        return pm;
+    };
+    static const QColor kAmber(255, 255, 0), kGreenLamp(0, 255, 0), kRedLamp(255, 0, 0), kDark(128, 128, 128);
+    for (int lane = 0; lane < 2; ++lane) {
+        for (int light = kLightAmber1; light <= kLightRed; ++light) {
+            auto *label = findChild<QLabel *>(QStringLiteral("%1_%2").arg(lane == 0 ? QStringLiteral("picLeft")
+                                                                                   : QStringLiteral("picRight"))
+                                                  .arg(light));
+            if (!label)
+                continue;
+            const bool lit = desk_.tree().lamp(lane, light) == StartTree::Lamp::Lit;
+            const QColor colour = !lit ? kDark : light == kLightGreen ? kGreenLamp : light == kLightRed ? kRedLamp : kAmber;
+            label->setPixmap(lamp(colour));
+        }
+    }
+}
+
+void XLConnect::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    desk_.HighlightCarInput(0);
+    if (!logo_.isNull())
+        ui_->picVelmarLogo->setPixmap(
+            logo_.scaled(ui_->picVelmarLogo->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+bool XLConnect::eventFilter(QObject *watched, QEvent *event)
+{
+    for (int box = 0; box < 4; ++box) {
+        if (watched != carInput(box))
+            continue;
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+                HideInputTip();
+                desk_.setCarInputText(box, carInput(box)->text());
+                desk_.acceptCarEntry(box);
+                carInput(box)->selectAll();
+                return true;
+            case Qt::Key_Escape:
+                HideInputTip();
+                return true;
+            case Qt::Key_Backspace:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_Delete:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                return false;
+            default:
+                break;
+            }
+            const QString text = key->text();
+            if (text.size() == 1 && (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
+                const std::optional<QChar> typed = EntryKey(text.at(0));
+                if (typed)
+                    carInput(box)->insert(QString(*typed));
+                desk_.setCarInputText(box, carInput(box)->text());
+                return true;
+            }
+            return false;
+        }
+        if (event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Delete) {
+                desk_.clearCarInput(box);
+                return false;
+            }
+            if (key == Qt::Key_Down && ui_->lbInputTip->isVisible() && ui_->lbInputTip->count() > 0) {
+                ui_->lbInputTip->setFocus();
+                ui_->lbInputTip->setCurrentRow(0);
+                return true;
+            }
+            return key == Qt::Key_Up;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            HideInputTip();
+            desk_.HighlightCarInput(box);
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == ui_->lbTimeLabel_0 || watched == ui_->lbTimeLabel_1 || watched == ui_->lbTimeLabel_2) {
+            const int row = watched == ui_->lbTimeLabel_0 ? 0 : watched == ui_->lbTimeLabel_1 ? 1 : 2;
+            desk_.actions().timeLabel(row, false);
+            return true;
+        }
+    }
+    // The test mode: Shift and a left-button release on the logo.
+    if (watched == ui_->picVelmarLogo && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers().testFlag(Qt::ShiftModifier))
+            setTestMode(true);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 XLConnect::~XLConnect() = default;
@@ -101,14 +343,20 @@ void XLConnect::setTestMode(bool on)
     ui_->lbTestMode->setText(on ? QStringLiteral("TEST MODE") : QString());
     for (QWidget *w : {static_cast<QWidget *>(ui_->tbFakeCom), static_cast<QWidget *>(ui_->cmdFakeCom),
                        static_cast<QWidget *>(ui_->tbSendText), static_cast<QWidget *>(ui_->cmdSendtoCom),
-                       static_cast<QWidget *>(ui_->comLog)})
+                       static_cast<QWidget *>(ui_->comLog), static_cast<QWidget *>(ui_->ckSendTree)})
         w->setVisible(on);
+    // The on-screen tree stands in the place of the lower rows' captions.
+    const bool lamps = on && desk_.settings().timerType != KasTimerType::RaceAmerica;
+    ui_->FrameLights->setVisible(lamps);
+    ui_->pairCaption_1->setVisible(!lamps);
+    ui_->pairCaption_2->setVisible(!lamps);
 }
 
 void XLConnect::showOptions()
 {
     DlgOptions::Hooks hooks;
     hooks.sendToDisplay = [this](int lane, const QString &text) { desk_.SendToTimerDisplay(lane, text); };
+    hooks.testTree = [this] { desk_.tree().TestTree(); };
     DlgOptions dlg(desk_.settings(), hooks, this);
     dlg.exec();
 }

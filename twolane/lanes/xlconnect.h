@@ -1,7 +1,9 @@
 #pragma once
 // VmKas's main window (XLConnect): the two lanes' result panes over the
-// headless desk (engine/kasdesk.h), its shell buttons (Reset All, Options,
-// Find Tree) and, in the test mode, the simulated input and the serial log.
+// headless desk (engine/kasdesk.h), the four car input boxes with Drop, the
+// "Time" captions between the lanes, its shell buttons (Reset All, Options,
+// Find Tree, Start Tree, Clear Tree, End Finish, Drop Names, Pause) and, in
+// the test mode, the simulated input, the serial log and the on-screen tree.
 // The window forwards the operator's actions to the desk and draws its
 // models; it keeps no state of its own. Activating the window again changes
 // no pane.
@@ -9,6 +11,9 @@
 #include "engine/kasdesk.h"
 
 #include <QMainWindow>
+#include <QPixmap>
+
+class QLineEdit;
 
 #include <array>
 #include <memory>
@@ -34,16 +39,30 @@ public:
     // cmdOptions: the options dialog, modal.
     void showOptions();
 
+    // HideInputTip: the tip list hidden and owned by no box.
+    void HideInputTip();
+    int inputTipOwner() const { return tipOwner_; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Form_Resize: the highlight back on box 0, the logo fitted again.
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void drawPane(int n);
     void drawShell();
+    void drawInputs();
+    void drawLamps();
+    void highlight(int box);
+    void wirePane(ResultsPane *pane);
+    QLineEdit *carInput(int box) const;
 
     std::unique_ptr<Ui::XLConnect> ui_;
     KasDesk &desk_;
     std::array<ResultsPane *, kPaneCount> panes_{};
+    QPixmap logo_;
+    int tipOwner_ = -1;
 };
 
 } // namespace vm::twolane

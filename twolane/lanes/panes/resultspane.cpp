@@ -2,6 +2,9 @@
 
 #include "ui_resultspane.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 
 namespace vm::twolane {
@@ -30,6 +33,73 @@ ResultsPane::ResultsPane(int index, QWidget *parent)
     const Qt::Alignment side = index % 2 == 0 ? Qt::AlignRight : Qt::AlignLeft;
     for (QLabel *l : {ui_->lbTime, ui_->lbRT, ui_->lb60, ui_->lbRL})
         l->setAlignment(side | Qt::AlignVCenter);
+    for (QObject *o : {static_cast<QObject *>(ui_->cmdCone), static_cast<QObject *>(ui_->lbTime),
+                       static_cast<QObject *>(ui_->lbCar), static_cast<QObject *>(ui_->lbCarNo),
+                       static_cast<QObject *>(ui_->lbClass), static_cast<QObject *>(ui_->lbName),
+                       static_cast<QObject *>(ui_->tbCarOverride)})
+        o->installEventFilter(this);
+    ui_->tbCarOverride->setVisible(false);
+    connect(ui_->ckDNF, &QCheckBox::clicked, this, [this](bool ticked) { Q_EMIT dnfClicked(index_, ticked); });
+}
+
+namespace {
+int Px(int twips) { return twips / 15; }
+int Twips(int px) { return px * 15; }
+} // namespace
+
+QLineEdit *ResultsPane::overrideBox() const { return ui_->tbCarOverride; }
+
+void ResultsPane::showOverrideBox(int leftTwips, int topTwips, int widthTwips)
+{
+    QLineEdit *box = ui_->tbCarOverride;
+    box->setGeometry(Px(leftTwips), Px(topTwips), qMax(Px(widthTwips), 40), box->sizeHint().height());
+    box->raise();
+    box->setVisible(true);
+    box->setFocus();
+}
+
+QRect ResultsPane::timeTwips() const
+{
+    const QRect r = ui_->lbTime->geometry();
+    return {Twips(r.x()), Twips(r.y()), Twips(r.width()), Twips(r.height())};
+}
+
+bool ResultsPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui_->tbCarOverride) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Escape) {
+                const QString text = ui_->tbCarOverride->text();
+                ui_->tbCarOverride->setVisible(false);
+                Q_EMIT overrideKey(index_, text, key == Qt::Key_Escape);
+                return true;
+            }
+        }
+        return QFrame::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == ui_->cmdCone) {
+        const Qt::MouseButton b = static_cast<QMouseEvent *>(event)->button();
+        if (ui_->cmdCone->isEnabled() && ui_->cmdCone->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            Q_EMIT coneReleased(index_, b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : 4);
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == ui_->lbCar)
+            Q_EMIT carLabelClicked(index_, false);
+        else if (watched == ui_->lbCarNo)
+            Q_EMIT carLabelClicked(index_, true);
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == ui_->lbTime)
+            Q_EMIT timeDoubleClicked(index_);
+        else if (watched == ui_->lbCarNo)
+            Q_EMIT carLabelDoubleClicked(index_, true);
+        else if (watched == ui_->lbClass)
+            Q_EMIT carLabelDoubleClicked(index_, false);
+        else if (watched == ui_->lbName)
+            Q_EMIT nameDoubleClicked(index_);
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 ResultsPane::~ResultsPane() = default;

@@ -7,6 +7,9 @@
 #include "engine/panemodel.h"
 
 #include <QFrame>
+#include <QRect>
+
+class QLineEdit;
 
 #include <memory>
 
@@ -29,6 +32,29 @@ public:
     // tree times (RaceBox) the RT and 60-ft labels.
     void setUnused(bool hideStoredMarks, bool hideTreeTimes);
     int index() const { return index_; }
+
+    // The override box (tbCarOverride) shown at a place inside the pane,
+    // in twips from the pane's corner, and given the focus; its text kept.
+    void showOverrideBox(int leftTwips, int topTwips, int widthTwips);
+    // Where the time label stands, in twips inside the pane.
+    QRect timeTwips() const;
+    QLineEdit *overrideBox() const;
+
+Q_SIGNALS:
+    // cmdCone MouseUp: 1 left, 2 right, 4 middle.
+    void coneReleased(int pane, int button);
+    // ckDNF Click by the operator, with the box's new value.
+    void dnfClicked(int pane, bool ticked);
+    void timeDoubleClicked(int pane);
+    // lbCar Click / lbCarNo Click (carNumber), lbCarNo / lbClass DblClick.
+    void carLabelClicked(int pane, bool carNumber);
+    void carLabelDoubleClicked(int pane, bool carNumber);
+    void nameDoubleClicked(int pane);
+    // tbCarOverride: Enter or Tab (escape false) or Esc with the box's text.
+    void overrideKey(int pane, const QString &text, bool escape);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<Ui::ResultsPane> ui_;

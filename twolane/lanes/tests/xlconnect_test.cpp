@@ -156,6 +156,7 @@ TEST_P(XLConnectTest, PageKeysWorkTheTreeOnlyWhenSetTo)
     EXPECT_EQ(starts, 0);
     desk_->settings().treePgUpPgDnCmd = true;
     startKey->trigger();
+    clear->setEnabled(true); // the start redrew the buttons: no timer port is open here
     clearKey->trigger();
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(clears, 1);
