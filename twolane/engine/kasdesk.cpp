@@ -47,12 +47,9 @@ KasDesk::KasDesk(QString settingsPath, std::function<qint64()> clock, QObject *p
     tree.sendTimer = [this](const QByteArray &bytes) {
         return ports_.isOpen(KasPort::Timer0) && ports_.write(KasPort::Timer0, bytes);
     };
-    // Each simulated line of the tree joins the buffer (the next does not
-    // replace it before the loop took it).
-    tree.feedSimulated = [this](const QString &line) {
-        input_.appendLine(line);
-        Q_EMIT shellChanged();
-    };
+    // Each simulated line of the tree goes through Send: it replaces what
+    // the loop has not taken yet.
+    tree.feedSimulated = [this](const QString &line) { sendSimulated(line); };
     tree.highlight = [this](int box) { HighlightCarInput(box); };
     tree.testMode = [this] { return testMode_; };
     tree.ladderLoaded = [this] { return panes_.challengeLoaded(); };
@@ -247,6 +244,14 @@ void KasDesk::sendSimulated(const QString &text)
 {
     input_.feedLine(text);
     Q_EMIT shellChanged();
+}
+
+void KasDesk::ddiTestLine(bool start, int lane)
+{
+    if (start)
+        tree_->stop();
+    const char *letters = start ? "AC" : "BD";
+    sendSimulated(QString(QLatin1Char(letters[lane == 0 ? 0 : 1])) + QString::number(panes_.now()));
 }
 
 bool KasDesk::writeSnapshot()

@@ -81,6 +81,10 @@ public:
     // The simulation's Send (cmdFakeCom): the input buffer replaced by the
     // text and the timer's line end.
     void sendSimulated(const QString &text);
+    // The DDI test buttons (cmdDDIStart / cmdDDIFinish): "A" or "C" (a start
+    // of the left or right lane, which also stops a running tree) or "B" or
+    // "D" (a finish) with the millisecond counter, as the simulated input.
+    void ddiTestLine(bool start, int lane);
     // WriteKasScreen on the open event; false (nothing else done) when it
     // could not be written.
     bool writeSnapshot();

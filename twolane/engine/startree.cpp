@@ -304,8 +304,8 @@ void StartTree::cmdStartTree()
                 for (int k = 0; k < 4; ++k)
                     feed(QStringLiteral("A") + now);
             } else if (!ladder) {
-                feed(QStringLiteral("A000000"));
-                feed(QStringLiteral("C000000"));
+                // Both lanes' starts in one Send, so neither replaces the other.
+                feed(QStringLiteral("A000000") + settings_.lineEnd + QStringLiteral("C000000"));
             }
         }
         if (type == KasTimerType::RaceBox && ladder) {

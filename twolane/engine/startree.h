@@ -87,7 +87,7 @@ struct TreeHooks {
     std::function<void(const QString &)> logTree;       // LogTree
     std::function<void(const QString &)> serialLog;     // XLConnect.log
     std::function<bool(const QByteArray &)> sendTimer;  // the timer port; false when it is not open
-    std::function<void(const QString &)> feedSimulated; // cmdFakeCom with a line
+    std::function<void(const QString &)> feedSimulated; // cmdFakeCom with a text (it replaces the buffer)
     std::function<void(int)> highlight;                 // HighlightCarInput
     std::function<bool()> testMode;
     std::function<bool()> ladderLoaded;

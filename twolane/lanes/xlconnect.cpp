@@ -93,6 +93,10 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     connect(ui_->cmdStartTree, &QPushButton::clicked, this, [this] { desk_.tree().cmdStartTree(); });
     connect(ui_->cmdClearTree, &QPushButton::clicked, this, [this] { desk_.tree().cmdClearTree(); });
     connect(&desk_.tree(), &StartTree::lampsChanged, this, &XLConnect::drawLamps);
+    connect(ui_->cmdDDIStart_0, &QPushButton::clicked, this, [this] { desk_.ddiTestLine(true, 0); });
+    connect(ui_->cmdDDIStart_1, &QPushButton::clicked, this, [this] { desk_.ddiTestLine(true, 1); });
+    connect(ui_->cmdDDIFinish_0, &QPushButton::clicked, this, [this] { desk_.ddiTestLine(false, 0); });
+    connect(ui_->cmdDDIFinish_1, &QPushButton::clicked, this, [this] { desk_.ddiTestLine(false, 1); });
     connect(ui_->ckSendTree, &QCheckBox::toggled, this, [this](bool on) { desk_.tree().setSendTreeCommands(on); });
     const QString logoPath = DataFolder::shippedFilePath(QStringLiteral("VelmarLogo.jpg"));
     if (QFileInfo::exists(logoPath))
@@ -345,6 +349,11 @@ void XLConnect::setTestMode(bool on)
                        static_cast<QWidget *>(ui_->tbSendText), static_cast<QWidget *>(ui_->cmdSendtoCom),
                        static_cast<QWidget *>(ui_->comLog), static_cast<QWidget *>(ui_->ckSendTree)})
         w->setVisible(on);
+    // The DDI lanes' simulated starts and finishes.
+    const bool ddi = on && desk_.settings().timerType == KasTimerType::Ddi;
+    for (QWidget *w : {static_cast<QWidget *>(ui_->cmdDDIStart_0), static_cast<QWidget *>(ui_->cmdDDIStart_1),
+                       static_cast<QWidget *>(ui_->cmdDDIFinish_0), static_cast<QWidget *>(ui_->cmdDDIFinish_1)})
+        w->setVisible(ddi);
     // The on-screen tree stands in the place of the lower rows' captions.
     const bool lamps = on && desk_.settings().timerType != KasTimerType::RaceAmerica;
     ui_->FrameLights->setVisible(lamps);

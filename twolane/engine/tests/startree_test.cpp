@@ -63,6 +63,7 @@ protected:
         tree_.reset();
         clock_ = TreeClock(); // a fresh clock, nothing of the last tree queued
         settings_.timerType = type;
+        settings_.lineEnd = TimerLineEnd(type);
         settings_.ddiPort = ddiPort;
         TreeHooks hooks;
         hooks.logTree = [this](const QString &t) { treeLog_ << t; };
@@ -250,6 +251,14 @@ TEST_F(StartTreeTest, SimulatedLinesInTestMode)
     tree_->cmdStartTree();
     clock_.advance(3000);
     EXPECT_EQ(fed_, QStringList(4, QStringLiteral("500 A000000")));
+
+    // RaceBox outside a ladder: both lanes' starts in one Send.
+    fed_.clear();
+    make(KasTimerType::RaceBox);
+    tree_->cmdStartTree();
+    clock_.advance(3000);
+    EXPECT_EQ(fed_, QStringList{QStringLiteral("500 A000000\r\nC000000")});
+    EXPECT_EQ(lamps(0), QStringLiteral("...A."));
 
     // RaceBox in a ladder: the larger dial-in's lane first, the other d later.
     fed_.clear();

@@ -167,6 +167,28 @@ TEST_P(DeskControlsTest, FarmTekLayoutAndTheTreeInTestMode)
     }
 }
 
+TEST_P(DeskControlsTest, DdiLaneStartStopsTheTree)
+{
+    desk_->settings().timerType = KasTimerType::Ddi;
+    desk_->settings().ddiPort = 2; // no port: the screen only
+    start();
+    XLConnect window(*desk_);
+    window.show();
+    window.setTestMode(true);
+    auto *lstart = child<QPushButton>(window, QStringLiteral("cmdDDIStart_0"));
+    ASSERT_TRUE(lstart->isVisible());
+    desk_->tree().cmdStartTree();
+    QTest::qWait(1100); // amber 2
+    QTest::mouseClick(lstart, Qt::LeftButton);
+    QTest::qWait(1600);
+    EXPECT_EQ(desk_->tree().lamp(0, kLightGreen), StartTree::Lamp::Dark);
+    EXPECT_EQ(desk_->tree().lamp(0, kLightAmber3), StartTree::Lamp::Dark);
+    // The tree's simulated start (its four lines sent one over the other)
+    // and the button's both reached the timer loop.
+    EXPECT_EQ(desk_->loop().carsOn(0), 2);
+    window.setTestMode(false);
+}
+
 VM_INSTANTIATE_ENGINES(DeskControlsTest);
 
 } // namespace
