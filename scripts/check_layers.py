@@ -60,6 +60,7 @@ WINDOW_FOLDERS = [
     "admin/entrydesk/checkin/ui",  # the check-in desk window, its labels and their tests
     "admin/entrydesk/registration/ui",  # the registration desk's dialogs and their tests
     "admin/reports/ui",  # the report preview window, the printer and their tests
+    "admin/printing/ui",  # the print windows and their tests
     "live/app",  # VmLive's main window, the program and their tests
     "live/options",  # VmLive's options window and its tests
     "tools/timer/ui",  # VmTimer's window, the program and their tests

@@ -73,11 +73,10 @@ void hookUp(QWidget *parent, AdminController &c, entrydesk::EntrantFormControlle
     h.selected = [&c](const QString &cls, const QString &number) {
         c.selectNode(c.tree().find(number.trimmed() + cls.trimmed()));
     };
+    // The entrant or results print window for the entrant's class, modal.
     h.printDialog = [&c](int kind) {
-        c.state().printKind = kind;
-        c.state().printScope = 2;
-        showMessage(AdminController::notAvailableText(kind == 0 ? QStringLiteral("Print Entrants")
-                                                                : QStringLiteral("Print Results")));
+        if (c.openPrintWindow)
+            c.openPrintWindow(kind, 2, true);
     };
     h.entryDefaults = [parent, &c] {
         OpenEntryDefaults(parent, c);

@@ -4,6 +4,7 @@
 #include "frmabout.h"
 #include "dlgnewevent.h"
 #include "ui_frmmain.h"
+#include "printwindows.h"
 
 #include "entrantopeners.h"
 #include "eventconfigwindow.h"
@@ -104,6 +105,16 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
     ui_->fraEvent->installEventFilter(this);
     ui_->lbBarcodePort->installEventFilter(this);
     ui_->lstStatus->hide();
+    printWindows_ = new PrintWindows(controller_, this);
+    printWindows_->csvResults = [this](const std::optional<db::DriverFilter> &selection) { showCsvResults(selection); };
+    printWindows_->driverSelection = [this] { showDriverSelection(); };
+    printWindows_->resultsPdf = [](const std::function<void(const QString &)> &) {
+        showMessage(AdminController::notAvailableText(QStringLiteral("PDFPrint")));
+    };
+    controller_.openPrintWindow = [this](int kind, int classScope, bool modal) {
+        printWindows_->open(kind, classScope, modal);
+        draw();
+    };
     connectCommands();
     // The check-in desk prints its labels and opens entrants through this window.
     controller_.registration().setCheckInDeskHooks(
@@ -216,7 +227,10 @@ void FrmMain::connectCommands()
     command("mnuQuickReg", [this] { showQuickRegistration(); });
     command("mnuBonusChallenge", [this] { showBonusChallenge(); });
     command("mnuPrintChallenge", [this] { showChallengeWindow(); });
-    command("mnuPrintResults", [this] { showCsvResults(); });
+    // The print windows: entrants beside the main window, the others modal.
+    command("mnuPrintEntrants", [this] { printWindows_->open(0, 0, false); });
+    command("mnuPrintResults", [this] { printWindows_->open(1, 0, true); });
+    command("mnuPrintSpecial", [this] { printWindows_->open(4, 0, true); });
     command("mnuTourEndOfDay", [this] { showEndOfHeat(); });
     command("mnuChangeMemberID", [this] { showChangeMemberId(); });
     command("mnuMoveNoShows", [this] { showMoveNoShows(); });
@@ -249,7 +263,8 @@ void FrmMain::connectCommands()
     printMenus << ui_->mnuPrint->findChildren<QMenu *>();
     // The run order and end-of-heat dialogs are opened above.
     const QSet<QAction *> dialogs{ui_->mnuPrintGridRunOrder, ui_->mnuTourEndOfDay, ui_->mnuPrintChallenge,
-                                  ui_->mnuPrintResults, ui_->mnuDetailTrophyList, ui_->mnuGoRuvHero};
+                                  ui_->mnuPrintResults, ui_->mnuPrintEntrants, ui_->mnuPrintSpecial,
+                                  ui_->mnuDetailTrophyList, ui_->mnuGoRuvHero};
     // The two reports the Print menu computes itself.
     command("mnuDetailTrophyList", [this] { printDetailedTrophyList(); });
     command("mnuGoRuvHero", [this] {
@@ -276,9 +291,10 @@ void FrmMain::connectCommands()
         draw();
     });
     connect(ui_->cmdPrint, &QPushButton::clicked, this, [this] {
-        // The entrant and results print windows.
-        showMessage(AdminController::notAvailableText(
-            controller_.print().printFromList(ui_->optCatPrint_0->isChecked())));
+        // The entrant print window beside the main window, the results one modal,
+        // for the classes of the print list.
+        const int kind = controller_.print().printFromList(ui_->optCatPrint_0->isChecked());
+        printWindows_->open(kind, 1, kind == 1);
     });
     connect(ui_->ckShowEmptyClasses, &QCheckBox::clicked, this, [this](bool on) {
         controller_.setShowEmptyClasses(on);
@@ -707,11 +723,9 @@ void FrmMain::runTimeEditor(TimeEditorBase &editor)
         if (node >= 0)
             clickNode(node);
     });
-    // The print windows come later.
-    connect(&editor, &TimeEditorBase::printEntrantsRequested, this,
-            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Print Entrants"))); });
-    connect(&editor, &TimeEditorBase::printResultsRequested, this,
-            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Print Results"))); });
+    // The entrant and results print windows for the entrant's class, modal.
+    connect(&editor, &TimeEditorBase::printEntrantsRequested, this, [this] { printWindows_->open(0, 2, true); });
+    connect(&editor, &TimeEditorBase::printResultsRequested, this, [this] { printWindows_->open(1, 2, true); });
     config::modalRunner()(editor);
 }
 
@@ -877,7 +891,7 @@ void FrmMain::showCsvResults(const std::optional<db::DriverFilter> &selection)
 {
     if (!controller_.eventConnection())
         return;
-    controller_.state().printKind = 1;
+    controller_.state().print.kind = 1;
     csvexport::CsvExportPicker picker(PrintCommands::csvExportChoices());
     csvexport::DlgCSVExport dlg(picker, this);
     config::modalRunner()(dlg);
@@ -903,8 +917,8 @@ void FrmMain::showChallengeWindow()
     if (!event)
         return;
     switch (window) {
-    case PrintCommands::ChallengeWindow::NotAvailable:
-        notAvailable(ui_->mnuPrintChallenge);
+    case PrintCommands::ChallengeWindow::ChallengePrint:
+        printWindows_->open(3, controller_.state().print.classScope, true);
         return;
     case PrintCommands::ChallengeWindow::ShootoutPanel: {
         challenges::DlgOzmShootOut panel(

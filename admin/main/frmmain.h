@@ -40,6 +40,7 @@ class FrmDrSel;
 namespace vm::admin {
 
 class FrmAbout;
+class PrintWindows;
 
 class FrmMain : public QMainWindow {
     Q_OBJECT
@@ -131,6 +132,8 @@ public:
     void showQuickRegistration();
     void showBonusChallenge();
     void showChallengeWindow();
+    // The print windows (results, entrants, challenge, special).
+    PrintWindows &printWindows() { return *printWindows_; }
     // Report 117 "CSV Results": the picker, then the export over
     // `selection` (the print request's) or the print scope's selection.
     void showCsvResults(const std::optional<db::DriverFilter> &selection = std::nullopt);
@@ -205,6 +208,7 @@ private:
     QPointer<checkin::DlgRegistrationCheckin> deskWindow_;
     LabelPrinter printLabel_;
     registration::FrmDrSel *driverSelection_ = nullptr;
+    PrintWindows *printWindows_ = nullptr;
     int normalHeight_ = 486;
     entrymaster::OpenEntrantFormHook openEntrantForm_;
 };

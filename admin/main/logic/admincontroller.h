@@ -25,6 +25,7 @@
 
 #include "timeeditsession.h"
 
+#include <functional>
 #include <memory>
 
 namespace vm::entrydesk {
@@ -45,6 +46,9 @@ public:
     RegistrationCommands &registration() { return *registration_; }
     const RegistrationCommands &registration() const { return *registration_; }
     MasterCommands &master() { return *master_; }
+    // Shows a print window (report kind, class scope, modal); the main
+    // window sets it, the entrant form and the time editors use it.
+    std::function<void(int kind, int classScope, bool modal)> openPrintWindow;
 
     // Closing the window: false (the window stays) when the event cannot be
     // closed; else the databases are closed and the inbox timer stops.

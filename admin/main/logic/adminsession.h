@@ -11,6 +11,7 @@
 #include "actionstates.h"
 #include "entrants/classdrivertree.h"
 #include "ops/statuslist.h"
+#include "printing/printsettings.h"
 
 #include "core/profile.h"
 #include "core/recentevents.h"
@@ -43,11 +44,10 @@ struct AdminState {
     int defaultDisplayForm = 1; // 1 driver entry, 2 time entry
     int defaultEntrantPage = 0;
     int firstTimeEntryCourse = 0; // the entry defaults: 0 course 1, 1 course 2
-    int printKind = 0;
-    int printScope = 0;
+    // The print windows' shared settings: report kind, class scope, the
+    // last report and destination, the driver criteria, the challenge limits.
+    printing::PrintSettings print;
     QString checkInColumn = QStringLiteral("Dr_CheckIn");
-    int maxChallengePosition = 99;
-    int minChallengeClassSize = 5;
     int maxRunIndex = 6;
     int maxCourseIndex = 1;
     bool sqlLogOn = false;

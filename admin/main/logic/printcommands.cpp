@@ -13,6 +13,12 @@ namespace vm::admin {
 
 PrintCommands::PrintCommands(AdminSession &session) : s_(session) {}
 
+void PrintCommands::clearDriverSelection()
+{
+    driverSelection_.reset();
+    s_.state().print.driverCriteria.clear();
+}
+
 void PrintCommands::eventOpened()
 {
     printList_.clear();
@@ -42,11 +48,11 @@ csvexport::CsvExportOutcome PrintCommands::exportCsvResults(const csvexport::Csv
     return csvexport::ExportCsvResults(*conn, request, hooks);
 }
 
-QString PrintCommands::printFromList(bool entrants)
+int PrintCommands::printFromList(bool entrants)
 {
-    s_.state().printScope = 1;
-    s_.state().printKind = entrants ? 0 : 1;
-    return entrants ? QStringLiteral("Print Entrants") : QStringLiteral("Print Results");
+    s_.state().print.classScope = 1;
+    s_.state().print.kind = entrants ? 0 : 1;
+    return s_.state().print.kind;
 }
 
 // ---- Print list --------------------------------------------------------------------------------------
@@ -87,17 +93,17 @@ void PrintCommands::clearPrintList()
 
 void PrintCommands::printMenuOpened()
 {
-    s_.state().printScope = 0;
+    s_.state().print.classScope = 0;
     const bool twoLane = s_.eventConnection() && s_.eventFamily() == 1;
     s_.actions().enable(QStringLiteral("mnuPrintChallenge"), twoLane || customer::IsMirbEdition(s_.state().edition));
 }
 
 PrintCommands::ChallengeWindow PrintCommands::printChallenge()
 {
-    s_.state().printKind = 3; // challenge
+    s_.state().print.kind = 3; // challenge
     switch (s_.eventFamily()) {
     case 1:
-        return ChallengeWindow::NotAvailable;
+        return ChallengeWindow::ChallengePrint;
     case 5:
         return ChallengeWindow::ShootoutPanel;
     default:
@@ -114,13 +120,13 @@ QString PrintCommands::tourChallengeListPath()
 
 db::DriverFilter PrintCommands::reportFilter() const
 {
-    return reportselection::ReportFilter(s_.state().printScope, printList_, s_.selectedClass(),
+    return reportselection::ReportFilter(s_.state().print.classScope, printList_, s_.selectedClass(),
                                   driverSelection_ ? driverSelection_->filter : db::DriverFilter());
 }
 
 QString PrintCommands::classSelectionFormula() const
 {
-    return reportselection::BuildClassSelectionFormula(s_.state().printScope, printList_, s_.selectedClass());
+    return reportselection::BuildClassSelectionFormula(s_.state().print.classScope, printList_, s_.selectedClass());
 }
 
 bool PrintCommands::setDriverSelection(const reportselection::DriverFilterInput &input, const QString &sqlBox,
@@ -130,6 +136,7 @@ bool PrintCommands::setDriverSelection(const reportselection::DriverFilterInput 
     if (!selection)
         return false;
     driverSelection_ = std::move(selection);
+    s_.state().print.driverCriteria = driverSelection_->formula;
     return true;
 }
 

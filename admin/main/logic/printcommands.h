@@ -36,17 +36,16 @@ public:
     bool printOptionsEnabled() const { return printOptionsEnabled_; }
     bool printHintVisible() const { return printHintVisible_; }
     // The print list's Print button: the list's classes, entrants (kind 0)
-    // or results (kind 1). Gives the command's name for the window's
-    // "not available" message until the print windows come.
-    QString printFromList(bool entrants);
+    // or results (kind 1). Gives the print window's kind.
+    int printFromList(bool entrants);
     // Opening the Print menu: every report covers the whole event, and
     // "&Challenge" is offered for two-lane events (any event in MIRB).
     void printMenuOpened();
     // Print > Challenge: the print kind becomes the challenge's, and the
-    // window the event's type family opens: the shootout control panel of a
-    // match series, the tour challenge window of the other events; the
-    // challenge print form of two-lane events comes with the reports.
-    enum class ChallengeWindow { NotAvailable, ShootoutPanel, TourChallenge };
+    // window the event's type family opens: the challenge print window of
+    // two-lane events, the shootout control panel of a match series, the
+    // tour challenge window of the other events.
+    enum class ChallengeWindow { ChallengePrint, ShootoutPanel, TourChallenge };
     ChallengeWindow printChallenge();
     // The tour challenge window's list file in the data folder.
     static QString tourChallengeListPath();
@@ -71,7 +70,7 @@ public:
     // box, parsed and bound (never run as typed). False with *error when
     // refused; the previous selection then stays.
     bool setDriverSelection(const reportselection::DriverFilterInput &input, const QString &sqlBox, QString *error = nullptr);
-    void clearDriverSelection() { driverSelection_.reset(); }
+    void clearDriverSelection();
     const std::optional<reportselection::DriverSelection> &driverSelection() const { return driverSelection_; }
 
     // ---- Report runs -----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // by dragged tree keys, commands that are not part of the program yet, the
 // cipher file tool, and the program itself starting on a fresh data folder.
 #include "admintest.h"
+#include "printwindows.h"
 #include "adminstartup.h"
 #include "dlgnewevent.h"
 #include "frmabout.h"
@@ -129,9 +130,13 @@ TEST_P(AdminCommands, PrintListTakesEachDraggedClassOnce)
     EXPECT_TRUE(ui.lblPrintInstr->isVisibleTo(window_.get()));
 
     ui.cmdPrint->click();
-    EXPECT_EQ(controller_->state().printScope, 1);
-    EXPECT_EQ(controller_->state().printKind, 0);
-    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Print Entrants is not available yet."));
+    EXPECT_EQ(controller_->state().print.classScope, 1);
+    EXPECT_EQ(controller_->state().print.kind, 0);
+    // The entrant print window, beside the main window, for the listed classes.
+    ASSERT_NE(window_->printWindows().entrants(), nullptr);
+    EXPECT_TRUE(window_->printWindows().entrants()->isVisible());
+    EXPECT_EQ(window_->printWindows().entrants()->windowTitle(), QStringLiteral("Print Entrants, selected classes"));
+    window_->printWindows().entrants()->hide();
 
     // Removing the last entry by double-click turns the buttons and the hint
     // off but keeps the options; Clear turns the options off.
@@ -257,15 +262,22 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
     ui.mnuPrintChallenge->setEnabled(true);
     ui.mnuPrintChallenge->trigger();
     EXPECT_EQ(opened, QStringList({QStringLiteral("DlgBonusChallenge"), QStringLiteral("dlgTourChallenge")}));
-    EXPECT_EQ(controller_->state().printKind, 3);
-    // Print > Results offers the CSV results layouts; a cancelled choice
-    // exports nothing.
+    EXPECT_EQ(controller_->state().print.kind, 3);
+    // Print > Results and Special open their print windows, modal.
     opened.clear();
     const int shown = messages_.messages.size();
     ui.mnuPrintResults->trigger();
-    EXPECT_EQ(opened, QStringList({QStringLiteral("DlgCSVExport")}));
-    EXPECT_EQ(controller_->state().printKind, 1);
+    EXPECT_EQ(controller_->state().print.kind, 1);
+    ui.mnuPrintSpecial->trigger();
+    EXPECT_EQ(opened, QStringList({QStringLiteral("frmPrRes"), QStringLiteral("frmPrSpc")}));
+    EXPECT_EQ(controller_->state().print.kind, 4);
     EXPECT_EQ(messages_.messages.size(), shown);
+    // Print > Entrants shows its window beside the main window.
+    ui.mnuPrintEntrants->trigger();
+    ASSERT_NE(window_->printWindows().entrants(), nullptr);
+    EXPECT_TRUE(window_->printWindows().entrants()->isVisible());
+    EXPECT_EQ(window_->printWindows().entrants()->windowTitle(), QStringLiteral("Print Entrants, All Classes"));
+    window_->printWindows().entrants()->hide();
     hook_ = nullptr;
     ui.mnuFixClassOrder->trigger();
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("Fix Class Order is not available yet."));

@@ -28,6 +28,46 @@ namespace {
 
 class EntrantWindowWiring : public AdminWindowTest {};
 
+// The form's print buttons save the entrant and open the entrant and
+// results print windows for its class, modal.
+TEST_P(EntrantWindowWiring, PrintButtonsOpenThePrintWindowsForTheClass)
+{
+    const QString a = plainClass(0);
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_LName) "
+                        "VALUES (?, '5', 5, 'M5', 'Pat', 'Roe')"),
+         {a});
+    ASSERT_TRUE(openFixtureEvent());
+    window_->ui().cmdExpand->click();
+    const int node = controller_->tree().find(QStringLiteral("5") + a);
+    ASSERT_GE(node, 0);
+    window_->clickNode(node);
+    QStringList printWindows;
+    bool formSeen = false;
+    hook_ = [&](QDialog &d) {
+        if (d.objectName().startsWith(QLatin1String("frmPr"))) {
+            d.show(); // as the modal run shows it
+            printWindows << d.objectName() + QLatin1Char('|') + d.windowTitle();
+            d.hide();
+            return false;
+        }
+        auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+        if (!form)
+            return false;
+        formSeen = true;
+        form->show();
+        form->ui().cmdPrintEntrants->click();
+        form->ui().cmdPrintResults->click();
+        form->ui().cmdCancel->click();
+        return false;
+    };
+    emit window_->ui().tvwClassDriver->itemDoubleClicked(window_->itemOfNode(node), 0);
+    hook_ = nullptr;
+    EXPECT_TRUE(formSeen);
+    EXPECT_EQ(printWindows, QStringList({QStringLiteral("frmPrEnt|Print Entrants for ") + a,
+                                         QStringLiteral("frmPrRes|Print Results for ") + a}));
+    EXPECT_EQ(controller_->state().print.classScope, 2);
+}
+
 TEST_P(EntrantWindowWiring, TreeOpensTheFormAndFollowsTheSave)
 {
     const QString a = plainClass(0);

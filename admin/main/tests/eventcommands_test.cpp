@@ -567,20 +567,27 @@ TEST_P(EventCommands, TimeEditorOpensFromTheTreeForTheSelectedEntrant)
         window_->clickNode(node);
         QString opened, cls, car;
         int rows = -1;
+        QStringList printWindows;
         hook_ = [&](QDialog &d) {
+            if (d.objectName().startsWith(QLatin1String("frmPr"))) {
+                d.show(); // as the modal run shows it
+                printWindows << d.objectName() + QLatin1Char('|') + d.windowTitle();
+                d.hide();
+                return false;
+            }
             opened = d.metaObject()->className();
             if (auto *editor = qobject_cast<TimeEditorBase *>(&d)) {
                 editor->LoadEntrantRuns();
                 cls = editor->session().classDes();
                 car = editor->session().carNumber();
                 rows = editor->session().grid(1).rowCount();
-                // The print buttons say their windows come later.
-                messages_.messages.clear();
+                // The print buttons open the entrant and results print
+                // windows for the entrant's class, modal.
                 for (const char *button : {"cmdPrintEnt", "cmdPrintResults"})
                     editor->findChild<QPushButton *>(QLatin1String(button))->click();
-                EXPECT_EQ(messages_.messages,
-                          QStringList({QStringLiteral("Print Entrants is not available yet."),
-                                       QStringLiteral("Print Results is not available yet.")}));
+                EXPECT_EQ(printWindows, QStringList({QStringLiteral("frmPrEnt|Print Entrants for ") + a,
+                                                     QStringLiteral("frmPrRes|Print Results for ") + a}));
+                EXPECT_EQ(controller_->state().print.classScope, 2);
                 // N in the run list moves the tree's selection along.
                 editor->show();
                 QTest::keyClick(editor->findChild<QTableView *>(), Qt::Key_N);
@@ -678,7 +685,7 @@ TEST_P(EventCommands, ReportSelectionIsThePrintListNarrowedByTheBoundDriverSelec
     const int classNode = controller_->tree().classNode(a);
     ASSERT_GE(classNode, 0);
     window_->dropOnPrintList(controller_->tree().nodes().at(classNode).key);
-    controller_->state().printScope = 1;
+    controller_->state().print.classScope = 1;
     auto selected = [&] {
         QVector<db::DriverKey> keys;
         EXPECT_TRUE(db::DriverStore(db()).keysMatching(controller_->print().reportFilter(), &keys));

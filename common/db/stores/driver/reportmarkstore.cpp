@@ -11,6 +11,11 @@ bool ReportMarkStore::setKasExpOfAll(const QString &text, QString *error)
     return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Kas_Exp = ?"), {text}), error);
 }
 
+bool ReportMarkStore::clearSkipChallengeOfAll(QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Skip_Challenge = 0")), error);
+}
+
 bool ReportMarkStore::markTrophyOfMember(const QString &memberId, QString *error)
 {
     return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Work_Print = 1 WHERE DR_ZOVA_No = ?"), {memberId}),

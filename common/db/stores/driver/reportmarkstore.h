@@ -32,6 +32,9 @@ public:
     bool setChallengePrint(qint64 id, int position, QString *error = nullptr);
     bool setChallengePrintOfLadies(int position, QString *error = nullptr);
 
+    // Dr_Skip_Challenge = 0 on every row: everyone is in the challenge again.
+    bool clearSkipChallengeOfAll(QString *error = nullptr);
+
 private:
     DbConnection &conn_;
 };

@@ -1,0 +1,172 @@
+#include "printwindows.h"
+
+#include "eventconfigwindow.h"
+#include "reports/ui/reportwindows.h"
+
+#include "db/stores/event/eventrowstore.h"
+#include "results/ladder.h"
+
+#include <QPrinter>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QTextDocument>
+
+namespace vm::admin {
+
+PrintWindows::PrintWindows(AdminController &controller, QWidget *parent)
+    : QObject(parent), c_(controller), parent_(parent)
+{
+}
+
+PrintWindows::~PrintWindows()
+{
+    eventChanged();
+}
+
+void PrintWindows::eventChanged()
+{
+    for (QDialog *w : std::initializer_list<QDialog *>{results_, entrants_, challenge_, special_})
+        if (w) {
+            w->hide();
+            w->deleteLater();
+        }
+    results_ = nullptr;
+    entrants_ = nullptr;
+    challenge_ = nullptr;
+    special_ = nullptr;
+}
+
+printing::PrintHost PrintWindows::host()
+{
+    printing::PrintHost h;
+    h.family = [this] { return c_.eventConnection() ? c_.eventFamily() : 0; };
+    h.eventTypeName = [this] {
+        db::DeskEventRow row;
+        if (DbConnection *event = c_.eventConnection())
+            db::EventRowStore(*event).deskRow(&row);
+        return row.typeName;
+    };
+    h.print = [this](const reports::PrintRequest &asked,
+                     const std::function<void(reports::ReportEnvironment &)> &prepare) {
+        reports::ReportEnvironment env = c_.print().reportEnvironment();
+        if (!env.event)
+            return reports::PrintOutcome::Nothing;
+        const QString printerName = c_.state().print.printerName;
+        reports::WindowReportOutput programOutput(parent_);
+        programOutput.runModal = [](reports::FrmReportPreview &preview) { config::modalRunner()(preview); };
+        if (!printerName.isEmpty())
+            programOutput.printer = [printerName](QTextDocument &document, int copies, QString *error) {
+                QPrinter device(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution);
+                if (!device.isValid()) {
+                    if (error)
+                        *error = QStringLiteral("The printer ") + printerName + QStringLiteral(" is not available.");
+                    return false;
+                }
+                device.setCopyCount(std::max(1, copies));
+                document.print(&device);
+                return true;
+            };
+        env.output = output ? output() : &programOutput;
+        env.csvExport = [this](const reports::PrintRequest &r) {
+            if (csvResults)
+                csvResults(r.filter);
+        };
+        reports::PrintRequest request = asked;
+        request.filter = c_.print().reportFilter();
+        prepare(env);
+        return request.kind == reports::ReportKind::Entrants ? reports::PrintEntrantReport(request, env)
+                                                              : reports::PrintReport(request, env);
+    };
+    h.outputFile = [](QWidget *parent) { return reports::GetReportOutputFile(parent); };
+    h.confirmCancel = [] { return reports::ConfirmCancelPrinting(); };
+    h.choosePrinter = [](QWidget *parent, const QString &current) {
+        QPrinter printer;
+        if (!current.isEmpty())
+            printer.setPrinterName(current);
+        QPrintDialog dialog(&printer, parent);
+        // No print-to-file, selection or page range: the printer only.
+        dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+        if (dialog.exec() != QDialog::Accepted)
+            return QString();
+        return printer.printerName();
+    };
+    h.driverSelection = [this] {
+        if (driverSelection)
+            driverSelection();
+    };
+    return h;
+}
+
+printing::FrmPrintFrame *PrintWindows::window(int kind)
+{
+    printing::PrintSettings &settings = c_.state().print;
+    switch (kind) {
+    case 0:
+        if (!entrants_)
+            entrants_ = new printing::FrmPrEnt(settings, host(), parent_);
+        return entrants_;
+    case 1:
+        if (!results_) {
+            results_ = new printing::FrmPrRes(settings, host(), [this](const auto &status) {
+                if (resultsPdf)
+                    resultsPdf(status);
+            }, parent_);
+            // Printing unloads the window: the next one starts from its defaults.
+            connect(results_, &printing::FrmPrintFrame::unloaded, this, [this] {
+                if (results_)
+                    results_->deleteLater();
+                results_ = nullptr;
+            });
+        }
+        return results_;
+    case 3:
+        if (!challenge_) {
+            challenge_ = new printing::FrmPrChal(
+                settings, host(),
+                [this](LadderOptions options) {
+                    DbConnection *event = c_.eventConnection();
+                    if (!event)
+                        return false;
+                    options.pairings = c_.profile().pairingTables();
+                    return BuildChallengeLadder(*event, options);
+                },
+                [this] { return c_.eventConnection(); }, parent_);
+        }
+        return challenge_;
+    case 4:
+        if (!special_)
+            special_ = new printing::FrmPrSpc(settings, host(), parent_);
+        return special_;
+    default:
+        return nullptr;
+    }
+}
+
+void PrintWindows::open(int kind, int classScope, bool modal)
+{
+    if (!c_.eventConnection())
+        return;
+    if (c_.eventConnection() != madeFor_ || c_.state().eventFile != madeForFile_) {
+        eventChanged();
+        madeFor_ = c_.eventConnection();
+        madeForFile_ = c_.state().eventFile;
+    }
+    printing::PrintSettings &settings = c_.state().print;
+    settings.kind = kind;
+    settings.classScope = classScope;
+    settings.currentClassDes = c_.selectedClass();
+    printing::FrmPrintFrame *w = window(kind);
+    if (!w)
+        return;
+    if (modal) {
+        w->setWindowModality(Qt::ApplicationModal);
+        config::modalRunner()(*w);
+    } else {
+        w->setWindowModality(Qt::NonModal);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+} // namespace vm::admin
