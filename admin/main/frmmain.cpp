@@ -19,6 +19,7 @@
 #include "challenges/shootout.h"
 #include "reports/gridrunorder.h"
 #include "reports/menureports.h"
+#include "reports/resultspdf.h"
 #include "reports/ui/reportwindows.h"
 #include "registrationdialogs.h"
 #include "splitjoindialog.h"
@@ -108,8 +109,22 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
     printWindows_ = new PrintWindows(controller_, this);
     printWindows_->csvResults = [this](const std::optional<db::DriverFilter> &selection) { showCsvResults(selection); };
     printWindows_->driverSelection = [this] { showDriverSelection(); };
-    printWindows_->resultsPdf = [](const std::function<void(const QString &)> &) {
-        showMessage(AdminController::notAvailableText(QStringLiteral("PDFPrint")));
+    // PDFPrint of the results window: Results.pdf, opened in the PDF viewer.
+    printWindows_->resultsPdf = [this](const std::function<void(const QString &)> &status) {
+        DbConnection *event = controller_.eventConnection();
+        if (!event)
+            return;
+        QString path, error;
+        setCursor(Qt::WaitCursor);
+        const bool written = reports::PrintResultsPdf(*event, status, &path, &error);
+        unsetCursor();
+        if (!written) {
+            showMessage(QStringLiteral("Cannot write Results.pdf: ") + error);
+            return;
+        }
+        if (openDocument_)
+            openDocument_(path);
+        showMessage(QStringLiteral("Results Complete"));
     };
     controller_.openPrintWindow = [this](int kind, int classScope, bool modal) {
         printWindows_->open(kind, classScope, modal);

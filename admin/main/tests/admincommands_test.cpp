@@ -263,10 +263,25 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
     ui.mnuPrintChallenge->trigger();
     EXPECT_EQ(opened, QStringList({QStringLiteral("DlgBonusChallenge"), QStringLiteral("dlgTourChallenge")}));
     EXPECT_EQ(controller_->state().print.kind, 3);
-    // Print > Results and Special open their print windows, modal.
+    // Print > Results and Special open their print windows, modal; the
+    // results window's PDFPrint writes Results.pdf and opens it.
     opened.clear();
-    const int shown = messages_.messages.size();
+    QString pdf;
+    window_->setDocumentOpener([&](const QString &path) {
+        pdf = path;
+        return true;
+    });
+    hook_ = [&](QDialog &d) {
+        opened << d.objectName();
+        if (d.objectName() == QLatin1String("frmPrRes"))
+            d.findChild<QPushButton *>(QStringLiteral("cmdPDFPrint"))->click();
+        return false;
+    };
     ui.mnuPrintResults->trigger();
+    EXPECT_TRUE(pdf.endsWith(QStringLiteral("Results.pdf"))) << pdf.toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Results Complete"));
+    const int shown = messages_.messages.size();
     EXPECT_EQ(controller_->state().print.kind, 1);
     ui.mnuPrintSpecial->trigger();
     EXPECT_EQ(opened, QStringList({QStringLiteral("frmPrRes"), QStringLiteral("frmPrSpc")}));
