@@ -83,7 +83,12 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     connect(ui_->cmdStop, &QPushButton::clicked, this, [this] { desk_.actions().cmdStop(); });
     connect(ui_->ckPause, &QPushButton::clicked, this, [this](bool ticked) {
         desk_.actions().ckPause(ticked);
-        ui_->ckPause->setStyleSheet(ticked ? QStringLiteral("background-color: rgb(255, 0, 0);") : QString());
+        // Red while the waiting cars are held back: the button and both lists.
+        const QString red = ticked ? QStringLiteral("background-color: rgb(255, 0, 0);") : QString();
+        ui_->ckPause->setStyleSheet(red);
+        for (const char *list : {"gridList_0", "gridList_1"})
+            if (auto *w = findChild<QWidget *>(QString::fromLatin1(list)))
+                w->setStyleSheet(red);
     });
     connect(ui_->cmdTimeLabel_0, &QPushButton::clicked, this, [this] { desk_.actions().timeLabel(0, true); });
     connect(ui_->cmdTimeLabel_1, &QPushButton::clicked, this, [this] { desk_.actions().timeLabel(1, true); });

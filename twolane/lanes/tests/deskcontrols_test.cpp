@@ -139,6 +139,15 @@ TEST_P(DeskControlsTest, TimeButtonStopsBothClocksOfItsRow)
     EXPECT_EQ(desk_->panes().pane(3).startTime, 0);
     EXPECT_EQ(desk_->loop().carsOn(0), 1);
     EXPECT_EQ(desk_->panes().pane(3).info, QStringLiteral("No Finish Time. Not Entered in DB"));
+
+    // Pause: red while ticked, the start takes no waiting car then.
+    auto *pause = child<QPushButton>(window, QStringLiteral("ckPause"));
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_TRUE(desk_->actions().paused());
+    EXPECT_TRUE(pause->styleSheet().contains(QLatin1String("255, 0, 0")));
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_FALSE(desk_->actions().paused());
+    EXPECT_TRUE(pause->styleSheet().isEmpty());
 }
 
 TEST_P(DeskControlsTest, FarmTekLayoutAndTheTreeInTestMode)
