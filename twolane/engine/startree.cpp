@@ -391,7 +391,6 @@ void StartTree::finish(int id)
 
 void StartTree::TestTree()
 {
-    TreePort *p = port(true);
     int at = 0;
     for (const TreeTestStep &s : TreeTestSteps()) {
         later(at, [this, s] {
@@ -401,7 +400,6 @@ void StartTree::TestTree()
         });
         at += 500;
     }
-    Q_UNUSED(p);
 }
 
 } // namespace vm::twolane

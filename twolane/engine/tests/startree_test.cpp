@@ -244,6 +244,19 @@ TEST_F(StartTreeTest, PortsWithoutAddressWriteNothing)
     EXPECT_EQ(lamps(1), QStringLiteral("...A."));
 }
 
+TEST(PpdevTreePort, ADeviceThatIsNoParallelPortIsRefused)
+{
+    QString error;
+    EXPECT_EQ(PpdevTreePort::open(QStringLiteral("/nonexistent/parport9"), &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_EQ(PpdevTreePort::open(QStringLiteral("/dev/null"), &error), nullptr); // opens, cannot be claimed
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(TreePortDevice(0), QStringLiteral("/dev/parport0"));
+    EXPECT_EQ(TreePortDevice(1), QStringLiteral("/dev/parport1"));
+    EXPECT_TRUE(TreePortDevice(2).isEmpty());
+}
+
 TEST_F(StartTreeTest, SimulatedLinesInTestMode)
 {
     testMode_ = true;
