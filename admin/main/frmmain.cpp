@@ -939,6 +939,11 @@ void FrmMain::showChallengeWindow()
         challenges::DlgOzmShootOut panel(
             *event, controller_.profile().pairingTables(), controller_.state().eventFile,
             [this] { showBonusChallenge(); }, this);
+        // The knockout round typed in the results print window.
+        const QString round = controller_.state().print.knockoutRound;
+        if (!round.isEmpty())
+            if (auto *box = panel.findChild<QLineEdit *>(QStringLiteral("tbLCQRunNum")))
+                box->setText(round);
         config::modalRunner()(panel);
         return;
     }

@@ -5,7 +5,10 @@
 
 #include "db/stores/event/eventrowstore.h"
 #include "results/ladder.h"
+#include "challenges/shootout.h"
+#include "adminstartup.h"
 
+#include <QInputDialog>
 #include <QPrinter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -70,6 +73,18 @@ printing::PrintHost PrintWindows::host()
         env.csvExport = [this](const reports::PrintRequest &r) {
             if (csvResults)
                 csvResults(r.filter);
+        };
+        // The match series' qualifier pass, with the knockout round the
+        // results window handed over.
+        DbConnection *event = env.event;
+        const PairingTables pairings = c_.profile().pairingTables();
+        challenges::ShootoutBoxes boxes;
+        boxes.lcqRun = c_.state().print.knockoutRound;
+        QWidget *parent = parent_;
+        env.runShootoutQualifier = [event, pairings, boxes, parent](int compType) {
+            challenges::ShootoutContext ctx{*event, boxes, pairings, {}, 0};
+            ctx.ask = [parent](const QString &prompt) { return QInputDialog::getText(parent, AdminTitle(), prompt); };
+            challenges::RunShootoutQualifier(ctx, compType);
         };
         reports::PrintRequest request = asked;
         request.filter = c_.print().reportFilter();

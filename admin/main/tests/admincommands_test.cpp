@@ -22,10 +22,12 @@
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QMouseEvent>
@@ -247,6 +249,35 @@ TEST_P(AdminCommands, NewEventFromTheRegistrationServiceOpensItsWindow)
     EXPECT_EQ(opened, QStringList{"Create Event  From On Line Source"});
 }
 
+// A match series: the knockout round typed in the results print window
+// reaches the shootout control panel's round box.
+TEST_P(AdminCommands, KnockoutRoundOfTheResultsWindowReachesTheShootoutPanel)
+{
+    exec(QStringLiteral("UPDATE Event SET Event_Type = 5"));
+    ASSERT_TRUE(openFixtureEvent());
+    QString round;
+    bool knockoutShown = false;
+    hook_ = [&](QDialog &d) {
+        if (d.objectName() == QLatin1String("frmPrRes")) {
+            d.show();
+            auto *frame = d.findChild<QWidget *>(QStringLiteral("frameBrenmark"));
+            knockoutShown = frame && frame->isVisible();
+            d.findChild<QLineEdit *>(QStringLiteral("tbBrenmarkKnockoutRound"))->setText(QStringLiteral("3"));
+            d.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
+        } else if (d.objectName() == QLatin1String("dlgOzmShootOut")) {
+            round = d.findChild<QLineEdit *>(QStringLiteral("tbLCQRunNum"))->text();
+        }
+        return false;
+    };
+    window_->ui().mnuPrintResults->trigger();
+    window_->ui().mnuPrintChallenge->setEnabled(true);
+    window_->ui().mnuPrintChallenge->trigger();
+    hook_ = nullptr;
+    EXPECT_TRUE(knockoutShown);
+    EXPECT_EQ(controller_->state().print.knockoutRound, QStringLiteral("3"));
+    EXPECT_EQ(round, QStringLiteral("3"));
+}
+
 TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArguments)
 {
     ASSERT_TRUE(openFixtureEvent());
@@ -273,8 +304,14 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
     });
     hook_ = [&](QDialog &d) {
         opened << d.objectName();
-        if (d.objectName() == QLatin1String("frmPrRes"))
+        if (d.objectName() == QLatin1String("frmPrRes")) {
             d.findChild<QPushButton *>(QStringLiteral("cmdPDFPrint"))->click();
+            // "CSV Results" goes to the CSV layout picker.
+            d.show();
+            auto *list = d.findChild<QComboBox *>(QStringLiteral("cmbReport"));
+            list->setCurrentIndex(list->findText(QStringLiteral("CSV Results")));
+            d.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
+        }
         return false;
     };
     ui.mnuPrintResults->trigger();
@@ -284,7 +321,7 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
     const int shown = messages_.messages.size();
     EXPECT_EQ(controller_->state().print.kind, 1);
     ui.mnuPrintSpecial->trigger();
-    EXPECT_EQ(opened, QStringList({QStringLiteral("frmPrRes"), QStringLiteral("frmPrSpc")}));
+    EXPECT_EQ(opened, QStringList({QStringLiteral("frmPrRes"), QStringLiteral("DlgCSVExport"), QStringLiteral("frmPrSpc")}));
     EXPECT_EQ(controller_->state().print.kind, 4);
     EXPECT_EQ(messages_.messages.size(), shown);
     // Print > Entrants shows its window beside the main window.

@@ -583,6 +583,20 @@ TEST_P(PrintWindowsDb, ChallengeWindowBuildsTheLadderAndPrintsItsReports)
     EXPECT_EQ(column("SELECT COUNT(*) FROM Driver WHERE Dr_Skip_Challenge <> 0"), QStringList{"0"});
 }
 
+// A reset the database refuses is reported as such, never as done.
+TEST_P(PrintWindowsDb, ResetSkipChallengeFlagThatFailsSaysSo)
+{
+    settings_.kind = 3;
+    rec_.family = 1;
+    FrmPrChal w(settings_, rec_.host(), {}, [this] { return &db(); });
+    run("DROP TABLE Driver");
+    press(w, "cmdResetSkipChallengeFlag");
+    ASSERT_FALSE(messages_.messages.isEmpty());
+    EXPECT_TRUE(messages_.messages.last().startsWith(QStringLiteral("Cannot reset the Skip Challenge Flag: ")))
+        << messages_.messages.last().toStdString();
+    EXPECT_FALSE(messages_.messages.contains(QStringLiteral("All Driver RESET to be included in the Challenge")));
+}
+
 VM_INSTANTIATE_ENGINES(PrintWindowsDb);
 
 } // namespace
