@@ -65,14 +65,14 @@ void MsrClient::calendar(const MsrDone &done)
     get(QStringLiteral("calendars/organization/") + org + QStringLiteral(".json"), false, 1, settings_.calendarTimeoutMs, done);
 }
 
-void MsrClient::segments(const QString &eventId, int tries, const MsrDone &done)
+void MsrClient::segments(const QString &eventId, int tries, const MsrDone &done, const MsrTryHooks &hooks)
 {
     const QString id = checkedId(eventId);
     if (id.isEmpty()) {
         done({false, 0, {}, {}, QStringLiteral("not an event id")});
         return;
     }
-    get(QStringLiteral("events/") + id + QStringLiteral("/segment.json"), true, tries, settings_.timeoutMs, done);
+    get(QStringLiteral("events/") + id + QStringLiteral("/segment.json"), true, tries, settings_.timeoutMs, done, hooks);
 }
 
 void MsrClient::attendees(const QString &eventId, const MsrDone &done)
@@ -111,8 +111,11 @@ void MsrClient::member(const QString &memberUri, const MsrDone &done)
     get(QStringLiteral("members/") + id + QStringLiteral(".json?fields=questions"), true, 2, settings_.timeoutMs, done);
 }
 
-void MsrClient::get(const QString &path, bool withOrganization, int tries, int timeoutMs, const MsrDone &done)
+void MsrClient::get(const QString &path, bool withOrganization, int tries, int timeoutMs, const MsrDone &done,
+                    const MsrTryHooks &hooks)
 {
+    if (hooks.starting)
+        hooks.starting();
     QUrl url(QStringLiteral("https://") + settings_.host + QStringLiteral("/rest/") + path);
     QNetworkRequest request(url);
     PrepareGuardedRequest(request);
@@ -132,7 +135,7 @@ void MsrClient::get(const QString &path, bool withOrganization, int tries, int t
     request.setSslConfiguration(ssl);
     QNetworkReply *reply = net_->get(request);
     GuardHttpReply(reply, kMaxMsrReply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, path, withOrganization, tries, timeoutMs, done] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, path, withOrganization, tries, timeoutMs, done, hooks] {
         reply->deleteLater();
         MsrReply r;
         r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -144,6 +147,8 @@ void MsrClient::get(const QString &path, bool withOrganization, int tries, int t
                 r.error = QStringLiteral("an empty reply");
         } else {
             r.error = r.status ? QStringLiteral("%1: %2").arg(r.status).arg(r.statusText) : reply->errorString();
+            if (r.status == 0)
+                r.errorNumber = int(reply->error());
             // The transfer time-out ends the request as cancelled (or, in
             // newer Qt, as timed out); the guard's own refusals are not
             // time-outs.
@@ -151,8 +156,12 @@ void MsrClient::get(const QString &path, bool withOrganization, int tries, int t
                          && (reply->error() == QNetworkReply::OperationCanceledError
                              || reply->error() == QNetworkReply::TimeoutError);
         }
+        if (!r.ok && hooks.failed)
+            hooks.failed(r);
         if (!r.ok && tries > 1) {
-            get(path, withOrganization, tries - 1, timeoutMs, done);
+            if (hooks.retrying)
+                hooks.retrying();
+            get(path, withOrganization, tries - 1, timeoutMs, done, hooks);
             return;
         }
         done(r);

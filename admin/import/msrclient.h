@@ -49,6 +49,7 @@ struct MsrReply {
     QString statusText;
     QByteArray body;
     QString error;     // why there is no reply (transport, refusal, time-out)
+    int errorNumber = 0; // the transport's error number when no status came
     bool timedOut = false; // no reply within the request's time-out
 };
 
@@ -59,6 +60,14 @@ QString MsrSecondsText(int timeoutMs);
 QString CalendarTimeOutText(int timeoutMs);
 
 using MsrDone = std::function<void(const MsrReply &)>;
+
+// What a request with several tries reports of each try: its start, a try
+// that failed, and the next try about to begin.
+struct MsrTryHooks {
+    std::function<void()> starting;
+    std::function<void(const MsrReply &)> failed;
+    std::function<void()> retrying;
+};
 
 class MsrClient : public QObject {
     Q_OBJECT
@@ -71,8 +80,9 @@ public:
 
     // The organisation's calendar (one try, the calendar time-out).
     void calendar(const MsrDone &done);
-    // The segments of an event (up to `tries` tries).
-    void segments(const QString &eventId, int tries, const MsrDone &done);
+    // The segments of an event (up to `tries` tries, each reported to
+    // `hooks`).
+    void segments(const QString &eventId, int tries, const MsrDone &done, const MsrTryHooks &hooks = {});
     void attendees(const QString &eventId, const MsrDone &done);
     // The assignments of the whole event ("ALL" or an empty segment) or of
     // one segment.
@@ -87,7 +97,8 @@ public:
     static QString memberIdOfUri(const QString &uri);
 
 private:
-    void get(const QString &path, bool withOrganization, int tries, int timeoutMs, const MsrDone &done);
+    void get(const QString &path, bool withOrganization, int tries, int timeoutMs, const MsrDone &done,
+             const MsrTryHooks &hooks = {});
 
     MsrSettings settings_;
     MsrAccount account_;

@@ -148,6 +148,9 @@ void MsrEventCreation::onAttendees(const MsrReply &reply)
     const QString text = QString::fromUtf8(reply.body);
     if (!reply.ok && reply.status != 0 && reply.status != 200)
         showMessage(reply.error);
+    // No answer at all: the transport's own text, titled by its number.
+    if (reply.status == 0 && reply.errorNumber != 0)
+        showMessage(reply.error, MessageIcon::Critical, QStringLiteral("Err #") + QString::number(reply.errorNumber));
     if (reply.status != 0) {
         if (hooks_.attendeesAnswered)
             hooks_.attendeesAnswered();

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QTime>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -184,8 +185,19 @@ void CreateFromMSR::selectEvent(int row)
             break;
         }
     }
-    showContacting();
     client_->setAccount({ui_->tbUser->text(), ui_->tbPassword->text(), ui_->tbOrgID->text()});
+    // Each of the three tries is logged and shown; a refused try shows the
+    // server's status.
+    MsrTryHooks tries;
+    tries.starting = [this] {
+        log(QStringLiteral("Start @ ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), false);
+        showContacting();
+    };
+    tries.failed = [](const MsrReply &reply) {
+        if (reply.status != 0)
+            showMessage(QString::number(reply.status) + QStringLiteral(": ") + reply.statusText);
+    };
+    tries.retrying = [this] { log(QStringLiteral("Error Reading Data from MSR...Retrying"), false); };
     client_->segments(id, 3, [this](const MsrReply &reply) {
         ui_->lblStatus->clear();
         QString cleaned = QString::fromUtf8(reply.body);
@@ -209,7 +221,7 @@ void CreateFromMSR::selectEvent(int row)
         }
         ui_->cbSegments->setCurrentIndex(0);
         ui_->cmdCreateEvent->setEnabled(true);
-    });
+    }, tries);
 }
 
 void CreateFromMSR::createEvent()

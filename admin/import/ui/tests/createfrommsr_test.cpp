@@ -18,6 +18,17 @@ using namespace vm::import;
 
 namespace {
 
+// Keeps the titles of the messages as well.
+class TitledMessages : public RecordingMessageSink {
+public:
+    void show(const QString &text, MessageIcon icon, const QString &title) override
+    {
+        RecordingMessageSink::show(text, icon, title);
+        titles << title;
+    }
+    QStringList titles;
+};
+
 class CreateFromMsrTest : public test::ProgramsFolderTest {
 protected:
     void SetUp() override
@@ -174,6 +185,8 @@ TEST_P(CreateFromMsrTest, TimeOutLabelsAroundTheAttendeeRequest)
             standIn_.stall(attendees, 30);
         else if (c.answer != 200)
             standIn_.status(attendees, c.answer);
+        TitledMessages shown;
+        ScopedMessageSink sink(&shown);
         CreateFromMSR w(settings_, QString());
         ASSERT_TRUE(w.ready());
         pickFirstEvent(w);
@@ -191,7 +204,39 @@ TEST_P(CreateFromMsrTest, TimeOutLabelsAroundTheAttendeeRequest)
         const QString log = w.ui().statusLog->toPlainText();
         EXPECT_TRUE(log.contains(QStringLiteral("Start @ "))) << log.toStdString();
         EXPECT_EQ(log.contains(QStringLiteral("End @ ")), c.timeOutShown) << log.toStdString();
+        // No answer at all: the transport's text in a critical box titled
+        // by its error number.
+        const qsizetype critical = shown.icons.indexOf(MessageIcon::Critical);
+        EXPECT_EQ(critical >= 0, c.answer == 0);
+        if (critical >= 0)
+            EXPECT_TRUE(shown.titles.value(critical).startsWith(QStringLiteral("Err #"))) << shown.titles.value(critical).toStdString();
     }
+}
+
+TEST_P(CreateFromMsrTest, RefusedSegmentRequestIsTriedThreeTimes)
+{
+    ASSERT_TRUE(standIn_.ready()) << standIn_.output().toStdString();
+    putServiceFiles();
+    standIn_.status(QStringLiteral("rest/events/E1/segment.json"), 401);
+    CreateFromMSR w(settings_, QString());
+    ASSERT_TRUE(w.ready());
+    w.ui().tbUser->setText(QStringLiteral("clubber"));
+    w.ui().tbPassword->setText(QStringLiteral("s3cret-pw"));
+    w.ui().cmdFetchCal->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ui().fgEventCal->rowCount() > 0; }, 15000));
+    messages_.messages.clear();
+    w.ui().fgEventCal->setCurrentCell(0, 1);
+    w.selectEvent(0);
+    // Three refusals, each shown; then the window's own message.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages_.messages.size() >= 4; }, 15000))
+        << messages_.messages.join(QLatin1Char('|')).toStdString() << w.ui().statusLog->toPlainText().toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(messages_.messages.value(i).startsWith(QStringLiteral("401"))) << messages_.messages.value(i).toStdString();
+    EXPECT_EQ(messages_.messages.value(3), QStringLiteral("Cannot get data from selected event.  Check Password"));
+    const QString log = w.ui().statusLog->toPlainText();
+    EXPECT_EQ(log.count(QStringLiteral("Start @ ")), 3) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Error Reading Data from MSR...Retrying")), 2) << log.toStdString();
+    EXPECT_FALSE(w.ui().cmdCreateEvent->isEnabled());
 }
 
 TEST_P(CreateFromMsrTest, CalendarWithoutAnswerInTimeShowsTheTimeOut)
