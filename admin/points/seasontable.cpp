@@ -193,22 +193,40 @@ void SeasonTableModel::setTable(const SeasonTable *table)
 {
     beginResetModel();
     table_ = table;
+    title_.clear();
+    endResetModel();
+}
+
+void SeasonTableModel::setTitleCell(const QString &text)
+{
+    beginResetModel();
+    title_ = text;
     endResetModel();
 }
 
 int SeasonTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !table_ ? 0 : int(table_->rows().size());
+    if (parent.isValid())
+        return 0;
+    const int rows = table_ ? int(table_->rows().size()) : 0;
+    return title_.isEmpty() ? rows : std::max(rows, 1);
 }
 
 int SeasonTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !table_ ? 0 : kFirstEventColumn + table_->eventCount();
+    if (parent.isValid())
+        return 0;
+    const int columns = table_ ? kFirstEventColumn + table_->eventCount() : 0;
+    return title_.isEmpty() ? columns : std::max(columns, 1);
 }
 
 QVariant SeasonTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!table_ || !index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return QVariant();
+    if (!title_.isEmpty() && index.row() == 0 && index.column() == 0)
+        return title_;
+    if (!table_ || size_t(index.row()) >= table_->rows().size())
         return QVariant();
     return table_->rows()[size_t(index.row())].cell(index.column());
 }

@@ -82,7 +82,12 @@ private:
 class SeasonTableModel : public QAbstractTableModel {
 public:
     explicit SeasonTableModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+    // A new table clears the title cell.
     void setTable(const SeasonTable *table);
+    // A text in the first column of the first row (the row below the
+    // headings), over whatever the table holds there; the grid grows to show
+    // it.
+    void setTitleCell(const QString &text);
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -90,6 +95,7 @@ public:
 
 private:
     const SeasonTable *table_ = nullptr;
+    QString title_;
 };
 
 // Whole points count as "##00.000" in the table's cells and totals.

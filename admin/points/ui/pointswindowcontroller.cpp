@@ -171,7 +171,9 @@ void PointsWindowController::kastrelBook()
     SeasonHooks hooks;
     hooks.message = [](const QString &text) { showMessage(text); };
     hooks.status = [this](const QString &text) { ui_.lbStatus->setText(text); };
-    WriteKastrelBook(r, hooks);
+    const KastrelBookOutcome outcome = WriteKastrelBook(r, hooks);
+    if (!outcome.title.isEmpty())
+        model_.setTitleCell(outcome.title);
 }
 
 void PointsWindowController::save()

@@ -195,6 +195,10 @@ TEST_P(PointsWindowDb, RunsTheSeasonWhileTheWindowAnswersAndExportsIt)
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("Done"));
     EXPECT_TRUE(QFile::exists(folder() + QLatin1Char('/') + QDate::currentDate().toString(QStringLiteral("yyyy"))
                               + QStringLiteral(" Kastrel Points.xlsx")));
+    // Its title goes into the grid's first cell, the table's rows stay.
+    EXPECT_EQ(m->index(0, 0).data().toString(),
+              QDate::currentDate().toString(QStringLiteral("yyyy")) + QStringLiteral(" Kastrel Points"));
+    EXPECT_EQ(m->index(0, 4).data().toString(), QStringLiteral("Ann Lee"));
 
     QTest::mouseClick(dlg.ui().cmdZDXPoints, Qt::LeftButton);
     ASSERT_TRUE(done.wait(30000));
