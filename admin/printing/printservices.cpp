@@ -8,6 +8,27 @@
 
 namespace vm::printing {
 
+bool GenerateResultsTableForCR(DbConnection &event, int family, const reports::PrintRequest &selection, int mode,
+                               const QString &layoutFile, QString *error)
+{
+    ResultsTables tables;
+    return tables.fillRows(event, ResultsTableContext{family, layoutFile}, mode, selection, error);
+}
+
+bool GenerateResultsTableForCRMultiline(DbConnection &event, int family, const reports::PrintRequest &selection,
+                                        int mode, const QString &layoutFile, QString *error)
+{
+    ResultsTables tables;
+    return tables.fillMultiline(event, ResultsTableContext{family, layoutFile}, mode, selection, error);
+}
+
+bool GenerateResultsTableForCRKasColumn(DbConnection &event, int family, const reports::PrintRequest &selection,
+                                        const QString &layoutFile, QString *error)
+{
+    ResultsTables tables;
+    return tables.fillColumns(event, ResultsTableContext{family, layoutFile}, selection, error);
+}
+
 void AttachResultsTables(reports::ReportEnvironment &env)
 {
     DbConnection *event = env.event;
@@ -16,15 +37,13 @@ void AttachResultsTables(reports::ReportEnvironment &env)
                                       const reports::PrintRequest &request, QString *error) {
         if (!event)
             return false;
-        ResultsTables tables;
-        const ResultsTableContext context{family, layout};
         switch (fill) {
         case reports::ResultsFill::Rows:
-            return tables.fillRows(*event, context, columns, request, error);
+            return GenerateResultsTableForCR(*event, family, request, columns, layout, error);
         case reports::ResultsFill::Multiline:
-            return tables.fillMultiline(*event, context, columns, request, error);
+            return GenerateResultsTableForCRMultiline(*event, family, request, columns, layout, error);
         case reports::ResultsFill::Column:
-            return tables.fillColumns(*event, context, request, error);
+            return GenerateResultsTableForCRKasColumn(*event, family, request, layout, error);
         case reports::ResultsFill::None:
             break;
         }

@@ -15,8 +15,18 @@ class DbConnection;
 
 namespace vm::printing {
 
-// The engine's fillResults over the results tables (rows, multi-line,
-// two-lane columns) of the environment's event and family.
+// The results tables the results window fills before a results report
+// prints (the selection as the request's bound values, the mode as the
+// number of columns or runs side by side, the layout that prints them).
+bool GenerateResultsTableForCR(DbConnection &event, int family, const reports::PrintRequest &selection, int mode,
+                               const QString &layoutFile, QString *error);
+bool GenerateResultsTableForCRMultiline(DbConnection &event, int family, const reports::PrintRequest &selection,
+                                        int mode, const QString &layoutFile, QString *error);
+bool GenerateResultsTableForCRKasColumn(DbConnection &event, int family, const reports::PrintRequest &selection,
+                                        const QString &layoutFile, QString *error);
+
+// The engine's fillResults over the three tables above, on the
+// environment's event and family.
 void AttachResultsTables(reports::ReportEnvironment &env);
 
 // The challenge window's choices.

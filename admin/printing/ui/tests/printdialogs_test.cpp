@@ -504,6 +504,11 @@ TEST_P(PrintWindowsDb, ResultsWindowFillsTheResultsTablesWithBothDnfForms)
         const QStringList rows = scratch();
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0], c.cell);
+        // The audit table through the same window: one line a run.
+        ASSERT_TRUE(taken.fillResults(reports::ResultsFill::Multiline, 3, QStringLiteral("resaud.rpt"), r, &error))
+            << error.toStdString();
+        ASSERT_EQ(scratch().size(), 1);
+        EXPECT_TRUE(scratch()[0].contains(QStringLiteral("44.100\r\n"))) << scratch()[0].toStdString();
     }
 }
 
