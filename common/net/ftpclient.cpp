@@ -793,6 +793,17 @@ void FtpClient::FtpListRemoteFiles(const QString &remoteFolder, const QString &p
         list = names;
 }
 
+bool FtpClient::FtpListNames(const QString &remoteFolder, const QString &pattern, QStringList *names)
+{
+    names->clear();
+    BusyGuard guard(d->busy);
+    if (!guard.entered())
+        return false;
+    bool ok = false;
+    *names = d->matchingNames(remoteFolder.trimmed(), pattern, &ok);
+    return ok;
+}
+
 bool FtpClient::PutFileByRename(const QString &server, const QString &user, const QString &password,
     const QByteArray &content, const QString &remoteFolder, const QString &remoteName, QString *error,
     QStringList *leftover)

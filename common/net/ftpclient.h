@@ -93,6 +93,9 @@ public:
     // used as a plain file name in a local folder (path separators, "." and
     // "..", control characters) are never listed.
     void FtpListRemoteFiles(const QString &remoteFolder, const QString &pattern, QStringList &list);
+    // The same names into *names (emptied first, so an empty folder gives an
+    // empty list); false when there is no connection or the listing failed.
+    bool FtpListNames(const QString &remoteFolder, const QString &pattern, QStringList *names);
 
     // The server's last reply on the connection: its code and its text.
     int lastResponseCode() const;

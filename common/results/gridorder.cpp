@@ -35,13 +35,11 @@ struct Entry {
 
 using Entries = QHash<QString, std::vector<Entry>>; // by class, in row order
 
-bool readEntries(DbConnection &conn, Entries *out, QString *error)
+Entries entriesOf(const QVector<db::DriverGridEntry> &rows)
 {
-    QVector<db::DriverGridEntry> rows;
-    if (!db::DriverStore(conn).gridEntries(&rows, error))
-        return false;
+    Entries out;
     auto variant = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
-    for (const db::DriverGridEntry &row : std::as_const(rows)) {
+    for (const db::DriverGridEntry &row : rows) {
         Entry e;
         e.id = row.id;
         e.classDes = row.classDes;
@@ -55,8 +53,17 @@ bool readEntries(DbConnection &conn, Entries *out, QString *error)
             e.coDriver = co > 0 ? co : 0;
         }
         e.numberInt = variant(row.numberInt);
-        (*out)[key(e.classDes)].push_back(std::move(e));
+        out[key(e.classDes)].push_back(std::move(e));
     }
+    return out;
+}
+
+bool readEntries(DbConnection &conn, Entries *out, QString *error)
+{
+    QVector<db::DriverGridEntry> rows;
+    if (!db::DriverStore(conn).gridEntries(&rows, error))
+        return false;
+    *out = entriesOf(rows);
     return true;
 }
 
@@ -101,13 +108,21 @@ struct HeatRow {
     QVariant runOrder;
 };
 
+std::vector<HeatRow> heatRowsOf(const std::vector<db::GridHeatRow> &rows)
+{
+    std::vector<HeatRow> out;
+    out.reserve(rows.size());
+    for (const db::GridHeatRow &r : rows)
+        out.push_back({r.heat, r.classDes, r.drNums, r.runOrder ? QVariant(*r.runOrder) : QVariant()});
+    return out;
+}
+
 bool readHeatRows(DbConnection &conn, std::vector<HeatRow> *out, QString *error)
 {
     std::vector<db::GridHeatRow> rows;
     if (!db::GridStore(conn).heatRows(&rows, error))
         return false;
-    for (const db::GridHeatRow &r : rows)
-        out->push_back({r.heat, r.classDes, r.drNums, r.runOrder ? QVariant(*r.runOrder) : QVariant()});
+    *out = heatRowsOf(rows);
     return true;
 }
 
@@ -150,6 +165,158 @@ int HeatNumber(const QString &heat, bool *ok)
     return good ? n : 0;
 }
 
+namespace {
+
+QHash<qint64, int> auditPositions(const Entries &entries, const std::vector<HeatRow> &all, const QString &heats,
+                                  int orderMode, bool *noGridOrder)
+{
+    std::vector<HeatRow> rows;
+    if (heats.isEmpty() || heats.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0) {
+        rows = all;
+    } else {
+        const QStringList wanted = heats.split(QLatin1Char(','));
+        for (const HeatRow &r : all) {
+            if (wanted.contains(r.heat, Qt::CaseInsensitive))
+                rows.push_back(r);
+        }
+    }
+    sortHeatRows(rows);
+    QHash<qint64, int> positions;
+    *noGridOrder = rows.empty() && heats != QLatin1String("ByTimeStamp");
+    int p = 1;
+    for (const HeatRow &row : rows) {
+        std::vector<Entry> cls = entries.value(key(row.classDes));
+        if (orderMode == kAuditOrderByTotal) {
+            std::stable_sort(cls.begin(), cls.end(), [](const Entry &a, const Entry &b) { return nullFirstLess(a.total, b.total); });
+            for (const Entry &e : cls)
+                positions[e.id] = p++;
+            continue;
+        }
+        const bool upper = row.drNums.contains(QLatin1String("100+"));
+        const bool lower = !upper && row.drNums.contains(QLatin1String("-100"));
+        for (const Entry &e : byCarNumber(cls)) {
+            // Car 100 and every car above it run with the upper half.
+            if ((upper && e.carValue < 100) || (lower && e.carValue >= 100))
+                continue;
+            positions[e.id] = p++;
+        }
+    }
+    return positions;
+}
+
+QHash<qint64, int> heatPositions(const Entries &entries, const std::vector<HeatRow> &heatRows, int heat,
+                                 const HeatGridOptions &o, const ClassTable &classes, int categories,
+                                 QMap<QString, int> *classOrderOut)
+{
+    const bool byResults = o.reportNumber == kReportGridResultsOrder || o.reportNumber == kReportImpoundResultsOrder;
+    QHash<qint64, int> positions;
+    QMap<QString, int> classOrder;
+    int pos = 1;
+    int order = 0;
+    enum class Pass { PrevHeat, NextHeat, OwnHeat };
+    auto gridClass = [&](const QString &designation, Pass pass) {
+        const auto found = entries.constFind(key(designation));
+        if (found == entries.constEnd() || found->empty())
+            return;
+        std::vector<Entry> cls = *found;
+        if (byResults)
+            std::stable_sort(cls.begin(), cls.end(), [](const Entry &a, const Entry &b) { return nullFirstLess(a.finPos, b.finPos); });
+        else
+            cls = byCarNumber(std::move(cls));
+        QList<qint64> recorded;
+        bool first = true;
+        auto place = [&](const Entry &e) {
+            positions[e.id] = pos++;
+            if (first) {
+                classOrder[key(designation)] = order++;
+                first = false;
+            }
+        };
+        for (const Entry &e : cls) {
+            const bool hasCo = e.coDriver > 0;
+            const bool coRecorded = hasCo && recorded.contains(e.coDriver);
+            switch (pass) {
+            case Pass::PrevHeat:
+                if (!hasCo)
+                    break;
+                if (coRecorded)
+                    place(e);
+                else
+                    recorded << e.car;
+                break;
+            case Pass::NextHeat:
+                if (hasCo && !coRecorded && e.car > 0) {
+                    recorded << e.car;
+                    place(e);
+                }
+                break;
+            case Pass::OwnHeat:
+                if (!hasCo) {
+                    place(e);
+                } else if (!o.secondCoDriver) {
+                    if (!coRecorded) {
+                        if (e.car > 0)
+                            recorded << e.car;
+                        place(e);
+                    }
+                } else if (coRecorded) {
+                    place(e);
+                } else {
+                    recorded << e.car;
+                }
+                break;
+            }
+        }
+        if (pos % 2 == 0)
+            ++pos;
+    };
+    auto neighbourHeat = [&](int runHeat, Pass pass) {
+        for (int c = 0; c < categories; ++c) {
+            for (int i = classes.count() - 1; i >= 0; --i) {
+                const ClassRecord *r = classes.classAt(i);
+                if (r && !r->isEmpty() && r->category == c && r->runHeat == runHeat)
+                    gridClass(r->designation, pass);
+            }
+        }
+    };
+    if (o.prevHeatSecondCoDriver && heat > 1)
+        neighbourHeat(heat - 1, Pass::PrevHeat);
+    if (o.nextHeatFirstCoDriver)
+        neighbourHeat(heat + 1, Pass::NextHeat);
+    std::vector<HeatRow> own;
+    for (const HeatRow &r : heatRows) {
+        bool ok = false;
+        if (HeatNumber(r.heat, &ok) == heat && ok)
+            own.push_back(r);
+    }
+    std::stable_sort(own.begin(), own.end(), [](const HeatRow &a, const HeatRow &b) { return nullFirstLess(a.runOrder, b.runOrder); });
+    for (const HeatRow &r : own)
+        gridClass(r.classDes.toUpper(), Pass::OwnHeat);
+    if (classOrderOut)
+        *classOrderOut = classOrder;
+    return positions;
+}
+
+} // namespace
+
+QHash<qint64, int> AuditGridPositions(const QVector<db::DriverGridEntry> &drivers,
+                                      const std::vector<db::GridHeatRow> &heatRows, const QString &heats,
+                                      int orderMode, bool *noGridOrder)
+{
+    bool none = false;
+    QHash<qint64, int> out = auditPositions(entriesOf(drivers), heatRowsOf(heatRows), heats, orderMode, &none);
+    if (noGridOrder)
+        *noGridOrder = none;
+    return out;
+}
+
+QHash<qint64, int> HeatGridPositions(const QVector<db::DriverGridEntry> &drivers,
+                                     const std::vector<db::GridHeatRow> &heatRows, int heat,
+                                     const HeatGridOptions &options, const ClassTable &classes, int categories)
+{
+    return heatPositions(entriesOf(drivers), heatRowsOf(heatRows), heat, options, classes, categories, nullptr);
+}
+
 bool SetAuditGridOrder(DbConnection &conn, const QString &heats, int orderMode, QString *error)
 {
     QString err;
@@ -161,39 +328,7 @@ bool SetAuditGridOrder(DbConnection &conn, const QString &heats, int orderMode, 
         Entries entries;
         if (!readHeatRows(conn, &all, &err) || !readEntries(conn, &entries, &err))
             return false;
-        std::vector<HeatRow> rows;
-        if (heats.isEmpty() || heats.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0) {
-            rows = all;
-        } else {
-            const QStringList wanted = heats.split(QLatin1Char(','));
-            for (const HeatRow &r : all) {
-                if (wanted.contains(r.heat, Qt::CaseInsensitive))
-                    rows.push_back(r);
-            }
-        }
-        sortHeatRows(rows);
-        QHash<qint64, int> positions;
-        if (rows.empty()) {
-            noGridOrder = heats != QLatin1String("ByTimeStamp");
-        }
-        int p = 1;
-        for (const HeatRow &row : rows) {
-            std::vector<Entry> cls = entries.value(key(row.classDes));
-            if (orderMode == kAuditOrderByTotal) {
-                std::stable_sort(cls.begin(), cls.end(), [](const Entry &a, const Entry &b) { return nullFirstLess(a.total, b.total); });
-                for (const Entry &e : cls)
-                    positions[e.id] = p++;
-                continue;
-            }
-            const bool upper = row.drNums.contains(QLatin1String("100+"));
-            const bool lower = !upper && row.drNums.contains(QLatin1String("-100"));
-            for (const Entry &e : byCarNumber(cls)) {
-                // Car 100 and every car above it run with the upper half.
-                if ((upper && e.carValue < 100) || (lower && e.carValue >= 100))
-                    continue;
-                positions[e.id] = p++;
-            }
-        }
+        const QHash<qint64, int> positions = auditPositions(entries, all, heats, orderMode, &noGridOrder);
         return writeGrid(conn, positions, {}, &err);
     });
     if (noGridOrder)
@@ -238,91 +373,8 @@ bool ComputeGridPositions(DbConnection &conn, int heat, const HeatGridOptions &o
         std::vector<HeatRow> heatRows;
         if (!readEntries(conn, &entries, &err) || !readHeatRows(conn, &heatRows, &err))
             return false;
-
-        QHash<qint64, int> positions;
         QMap<QString, int> classOrder;
-        int pos = 1;
-        int order = 0;
-        enum class Pass { PrevHeat, NextHeat, OwnHeat };
-        auto gridClass = [&](const QString &designation, Pass pass) {
-            const auto found = entries.constFind(key(designation));
-            if (found == entries.constEnd() || found->empty())
-                return;
-            std::vector<Entry> cls = *found;
-            if (byResults)
-                std::stable_sort(cls.begin(), cls.end(), [](const Entry &a, const Entry &b) { return nullFirstLess(a.finPos, b.finPos); });
-            else
-                cls = byCarNumber(std::move(cls));
-            QList<qint64> recorded;
-            bool first = true;
-            auto place = [&](const Entry &e) {
-                positions[e.id] = pos++;
-                if (first) {
-                    classOrder[key(designation)] = order++;
-                    first = false;
-                }
-            };
-            for (const Entry &e : cls) {
-                const bool hasCo = e.coDriver > 0;
-                const bool coRecorded = hasCo && recorded.contains(e.coDriver);
-                switch (pass) {
-                case Pass::PrevHeat:
-                    if (!hasCo)
-                        break;
-                    if (coRecorded)
-                        place(e);
-                    else
-                        recorded << e.car;
-                    break;
-                case Pass::NextHeat:
-                    if (hasCo && !coRecorded && e.car > 0) {
-                        recorded << e.car;
-                        place(e);
-                    }
-                    break;
-                case Pass::OwnHeat:
-                    if (!hasCo) {
-                        place(e);
-                    } else if (!o.secondCoDriver) {
-                        if (!coRecorded) {
-                            if (e.car > 0)
-                                recorded << e.car;
-                            place(e);
-                        }
-                    } else if (coRecorded) {
-                        place(e);
-                    } else {
-                        recorded << e.car;
-                    }
-                    break;
-                }
-            }
-            if (pos % 2 == 0)
-                ++pos;
-        };
-        auto neighbourHeat = [&](int runHeat, Pass pass) {
-            for (int c = 0; c < categories; ++c) {
-                for (int i = classes->count() - 1; i >= 0; --i) {
-                    const ClassRecord *r = classes->classAt(i);
-                    if (r && !r->isEmpty() && r->category == c && r->runHeat == runHeat)
-                        gridClass(r->designation, pass);
-                }
-            }
-        };
-        if (o.prevHeatSecondCoDriver && heat > 1)
-            neighbourHeat(heat - 1, Pass::PrevHeat);
-        if (o.nextHeatFirstCoDriver)
-            neighbourHeat(heat + 1, Pass::NextHeat);
-        std::vector<HeatRow> own;
-        for (const HeatRow &r : heatRows) {
-            bool ok = false;
-            if (HeatNumber(r.heat, &ok) == heat && ok)
-                own.push_back(r);
-        }
-        std::stable_sort(own.begin(), own.end(), [](const HeatRow &a, const HeatRow &b) { return nullFirstLess(a.runOrder, b.runOrder); });
-        for (const HeatRow &r : own)
-            gridClass(r.classDes.toUpper(), Pass::OwnHeat);
-
+        const QHash<qint64, int> positions = heatPositions(entries, heatRows, heat, o, *classes, categories, &classOrder);
         return writeGrid(conn, positions, classOrder, &err);
     });
     if (!tx.committed())

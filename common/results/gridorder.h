@@ -13,10 +13,15 @@
 // Heats are compared and sorted by their numeric value ("2" before "10").
 // Each call reads the event once and writes in one transaction.
 
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/heats/gridstore.h"
 #include "results/scoringrules.h"
 
+#include <QHash>
 #include <QString>
+#include <QVector>
 #include <functional>
+#include <vector>
 
 namespace vm {
 
@@ -57,6 +62,20 @@ struct HeatGridOptions {
 // not be computed (nothing changed) or after "Error computing grid
 // positions: ..." was shown.
 bool ComputeGridPositions(DbConnection &conn, int heat, const HeatGridOptions &options);
+
+// The same orders computed from rows already read, stored nowhere: the
+// position of each placed entrant by DR_ID (an entrant not placed is not in
+// the map). A page that shows a heat's grid without touching the stored one
+// (a manual grid stays) uses these. *noGridOrder: no heat row was found.
+QHash<qint64, int> AuditGridPositions(const QVector<db::DriverGridEntry> &drivers,
+                                      const std::vector<db::GridHeatRow> &heatRows, const QString &heats,
+                                      int orderMode, bool *noGridOrder = nullptr);
+// ComputeGridPositions' grid of run heat `heat` (reports ordered by car
+// number only: the finishing positions are not recomputed). `categories`:
+// the number of EventCategories rows.
+QHash<qint64, int> HeatGridPositions(const QVector<db::DriverGridEntry> &drivers,
+                                     const std::vector<db::GridHeatRow> &heatRows, int heat,
+                                     const HeatGridOptions &options, const ClassTable &classes, int categories);
 
 struct ClassListGridOptions {
     QString gridClassList; // class designations joined with ",", in grid order

@@ -1,0 +1,278 @@
+// Grid sheet and web site uploads.
+#include "publishing.h"
+
+#include "core/messages.h"
+#include "core/pagewriter.h"
+#include "core/profile.h"
+#include "core/safefile.h"
+#include "db/classtable.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/driver/gridpositionstore.h"
+#include "gridsheets.h"
+#include "net/ftpclient.h"
+#include "siteupload.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace vm::grids {
+
+namespace {
+
+QString styleSheetOf(const QString &profileText)
+{
+    const QString v = GetProfileValue(QStringLiteral("APP_SETTINGS"), QLatin1String(kGridSheetsStyleSheetKey),
+                                      QLatin1String(kDefaultGridSheetsStyleSheet), profileText);
+    return v.trimmed().isEmpty() ? QLatin1String(kDefaultGridSheetsStyleSheet) : v.trimmed();
+}
+
+bool readSource(DbConnection &conn, db::GridSheetSource *source, ClassTable *classes, int *categories)
+{
+    QString err;
+    const TxResult tx = RunInTransaction(conn, [&] {
+        err.clear();
+        if (!db::ReadGridSheetSource(conn, source, &err))
+            return false;
+        if (classes) {
+            const ClassTableLoad l = LoadClassTable(conn, *classes);
+            if (!l.ok) {
+                err = l.error;
+                return false;
+            }
+            *categories = db::GridStore(conn).categoryCount(&err);
+            if (*categories < 0)
+                return false;
+        }
+        return true;
+    });
+    if (!tx.committed()) {
+        showMessage(QStringLiteral("Cannot read the grid of the event: ") + (err.isEmpty() ? tx.describe() : err));
+        return false;
+    }
+    return true;
+}
+
+// Writes the page, then sends those bytes to the FTPSite key set's folder.
+GridPublishOutcome writeAndSend(const QString &heatText, const QString &pageName, const QByteArray &bytes,
+                                const PublishContext &ctx)
+{
+    QString err;
+    const QString path = QDir(ctx.webFolder).filePath(pageName);
+    if (!WritePageFile(path, bytes, &err)) {
+        showMessage(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + err);
+        return GridPublishOutcome::WriteFailed;
+    }
+    const GridSiteSettings settings = GridSiteSettings::fromProfile(ctx.profileText);
+    if (settings.missing()) {
+        showMessage(QStringLiteral("Grid Sheets NOT uploaded to website, ftp information missing"));
+        return GridPublishOutcome::WrittenOnly;
+    }
+    if (!ctx.queue)
+        return GridPublishOutcome::WrittenOnly;
+    const SendResult r = SendAndWait(*ctx.queue, settings.uploadSite(), bytes, pageName, ctx.waitMs);
+    if (!r.sent) {
+        QString text = QStringLiteral("Grid Sheets for Heat ") + heatText + QStringLiteral(" NOT uploaded to website: ")
+                       + r.reason;
+        if (r.queued)
+            text += QStringLiteral("\r\nThe page stays queued and is sent when the website answers.");
+        showMessage(text, MessageIcon::Critical);
+        return GridPublishOutcome::NotSent;
+    }
+    showMessage(QStringLiteral("Grid Sheets for Heat ") + heatText + QStringLiteral(" uploaded to website"));
+    return GridPublishOutcome::Uploaded;
+}
+
+bool pageNameFor(const QString &heatText, QString *name)
+{
+    *name = GridSheetsPageName(heatText);
+    if (name->isEmpty()) {
+        showMessage(QStringLiteral("Error uploading grid sheets"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+GridPublishOutcome PublishGridSheets(DbConnection &conn, const QString &runHeatCaption, const PublishContext &ctx)
+{
+    const QString heatText = GridSheetHeatText(runHeatCaption);
+    QString pageName;
+    if (!pageNameFor(heatText, &pageName))
+        return GridPublishOutcome::WriteFailed;
+    db::GridSheetSource source;
+    if (!readSource(conn, &source, nullptr, nullptr))
+        return GridPublishOutcome::ReadFailed;
+    const SingleGridSheet sheet = SingleGridSheetLines(source, qint16(HeatNumber(heatText)));
+    if (sheet.noRunOrder)
+        showMessage(QStringLiteral("Grid Run Order must be setup to get correct order for Audit Report"));
+    const QString page =
+        SingleGridSheetsPage(sheet, heatText, source.eventName, source.eventDate, styleSheetOf(ctx.profileText));
+    return writeAndSend(heatText, pageName, GridSheetPageBytes(page), ctx);
+}
+
+GridPublishOutcome PublishKasGridSheets(DbConnection &conn, const QString &runHeatCaption,
+                                        const HeatGridOptions &options, const PublishContext &ctx, const QDate &today)
+{
+    const QString heatText = GridSheetHeatText(runHeatCaption);
+    const int heat = qint16(HeatNumber(heatText));
+    QString pageName;
+    if (!pageNameFor(heatText, &pageName))
+        return GridPublishOutcome::WriteFailed;
+    db::GridSheetSource source;
+    ClassTable classes;
+    int categories = 0;
+    if (!readSource(conn, &source, &classes, &categories))
+        return GridPublishOutcome::ReadFailed;
+    const std::vector<KasGridLine> lines = KasGridLines(source, heat, options, classes, categories);
+    if (lines.empty()) {
+        showMessage(QStringLiteral("Error uploading grid sheets"));
+        return GridPublishOutcome::NothingPlaced;
+    }
+    QString err;
+    const QString csvPath = QDir(ctx.webFolder).filePath(GridSheetsCsvName(heatText));
+    if (!ReplaceFileSafely(csvPath, KasGridCsvText(lines, heat, source.eventName, source.eventDate, today), 0644, &err)) {
+        showMessage(QStringLiteral("Cannot write ") + csvPath + QStringLiteral(": ") + err);
+        return GridPublishOutcome::WriteFailed;
+    }
+    const QString page =
+        KasGridSheetsPage(lines, heatText, source.eventName, source.eventDate, styleSheetOf(ctx.profileText));
+    return writeAndSend(heatText, pageName, GridSheetPageBytes(page), ctx);
+}
+
+bool UploadWebSiteFile(const QString &localPath, const QString &remoteName, const QString &successMessage,
+                       const PublishContext &ctx)
+{
+    const WebSiteSettings settings = WebSiteSettings::fromProfile(ctx.profileText);
+    if (settings.missing()) {
+        showMessage(localPath + QStringLiteral(" NOT uploaded to website, ftp information missing"));
+        return false;
+    }
+    const QString cannot = QStringLiteral("Cannot upload ") + localPath
+                           + QStringLiteral(" to Website, check INI file for Website Configuration");
+    SafeFileError readError = SafeFileError::None;
+    const QByteArray bytes = IsPlainFileName(remoteName) && ctx.queue
+                                 ? ReadFileSafely(localPath, kMaxUploadFileSize, &readError)
+                                 : QByteArray();
+    if (!IsPlainFileName(remoteName) || !ctx.queue || readError != SafeFileError::None) {
+        showMessage(cannot);
+        return false;
+    }
+    const SendResult r = SendAndWait(*ctx.queue, settings.uploadSite(), bytes, remoteName, ctx.waitMs);
+    if (!r.sent) {
+        QString text = cannot + QStringLiteral("\r\n") + r.reason;
+        if (r.queued)
+            text += QStringLiteral("\r\nThe file stays queued and is sent when the website answers.");
+        showMessage(text, MessageIcon::Critical);
+        return false;
+    }
+    if (!successMessage.isEmpty())
+        showMessage(successMessage);
+    return true;
+}
+
+SiteUpdateResult UpdateResultsSite(const QString &siteFolder, const QString &runOrderPage, const PublishContext &ctx,
+                                   const std::function<void(const QString &)> &status)
+{
+    SiteUpdateResult result;
+    auto say = [&](const QString &text) {
+        if (status)
+            status(text);
+    };
+    const WebSiteSettings settings = WebSiteSettings::fromProfile(ctx.profileText);
+    if (settings.missing()) {
+        showMessage(QStringLiteral("ftp information missing"));
+        return result;
+    }
+    // What the site folder holds now, read before anything is sent: only
+    // these names can be removed afterwards.
+    QStringList before;
+    QString listError;
+    result.listed = ListSiteFiles(settings.uploadSite(), &before, &listError);
+    // Send first, so the site is never left without its pages.
+    QStringList locals;
+    const QFileInfoList files =
+        QDir(siteFolder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &f : files)
+        locals << f.filePath();
+    if (!runOrderPage.isEmpty())
+        locals << runOrderPage;
+    QSet<QString> sentNames;
+    for (const QString &path : std::as_const(locals)) {
+        const QString name = QFileInfo(path).fileName();
+        say(QStringLiteral("Sending ") + name);
+        if (UploadWebSiteFile(path, name, QString(), ctx)) {
+            result.sent << name;
+            sentNames.insert(name.toLower());
+        } else {
+            result.failed << path;
+        }
+    }
+    if (!result.listed) {
+        showMessage(QStringLiteral("Cannot Remove files on webSite") + QStringLiteral("\r\n") + listError);
+        return result;
+    }
+    QStringList stale;
+    for (const QString &name : std::as_const(before)) {
+        // The queue's own temporary names are its to clean up.
+        if (name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".part")))
+            continue;
+        if (!sentNames.contains(name.toLower()))
+            stale << name;
+    }
+    if (!stale.isEmpty()) {
+        say(QStringLiteral("Removing ") + stale.front());
+        result.removed = DeleteAndWait(*ctx.queue, settings.uploadSite(), stale, ctx.waitMs);
+        if (result.removed.size() != stale.size())
+            showMessage(QStringLiteral("Cannot Remove files on webSite"));
+    }
+    say(QStringLiteral("Results site updated"));
+    return result;
+}
+
+void UploadFileList::addPicked(const QString &answer)
+{
+    if (answer.isEmpty())
+        return;
+    if (!answer.contains(QChar(0))) {
+        add(answer);
+        return;
+    }
+    const QStringList parts = answer.split(QChar(0), Qt::SkipEmptyParts);
+    for (int i = 1; i < parts.size(); ++i)
+        add(parts.front() + QDir::separator() + parts.at(i));
+}
+
+bool UploadFileList::pressOk(const PublishContext &ctx, const std::function<void(const QString &)> &statusChanged)
+{
+    if (done_)
+        return true;
+    if (running_ || entries_.empty())
+        return false;
+    running_ = true;
+    auto say = [&](const QString &text) {
+        status_ = text;
+        if (statusChanged)
+            statusChanged(text);
+    };
+    // Entries added while a run lets events through wait for the next dialog.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const QString path = entries_[i].path;
+        const QFileInfo info(path);
+        if (!info.isFile() || info.isHidden()) {
+            showMessage(QStringLiteral("Cannot find ") + path + QStringLiteral(" to send to website, skipping"));
+            continue;
+        }
+        say(QStringLiteral("Simple Sending ") + path + QStringLiteral(" To WebSite..."));
+        UploadWebSiteFile(path, info.fileName(), QString(), ctx);
+        entries_[i].ticked = true;
+    }
+    say(QStringLiteral("All File Uploads Done"));
+    done_ = true;
+    running_ = false;
+    return false;
+}
+
+} // namespace vm::grids

@@ -1,0 +1,263 @@
+// The grid sheet pages of both kinds built from the event, read in headless
+// Chromium with a hostile name, and the stored grid left as it was.
+#include "core/messages.h"
+#include "db/classtable.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "gridsheets.h"
+#include "net/ftppassword.h"
+#include "net/uploadqueue.h"
+#include "publishing.h"
+#include "restartableftp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace vm;
+using namespace vm::grids;
+
+namespace {
+
+const QString kHostile = QStringLiteral("<script>document.title='owned'</script><b>Bo</b> & \"Q\" 'x'");
+
+class GridSheetDb : public test::EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        exec("DELETE FROM Classes");
+        exec("DELETE FROM GridHeat");
+        exec("UPDATE Event SET Event_Name = ?, Event_Date = ?", {QStringLiteral("Spring <Sprint>"), QStringLiteral("05/04/2026")});
+    }
+    void exec(const QString &sql, const QVariantList &binds = {})
+    {
+        const SqlResult r = ExecuteSql(db(), sql, binds);
+        ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error.toStdString();
+    }
+    void klass(const QString &cls, const QString &name, int position, int runHeat)
+    {
+        exec("INSERT INTO Classes (Class_Designation, Class_Name, Cl_Array_Position, Class_Category, Class_Run_Heat)"
+             " VALUES (?, ?, ?, 0, ?)",
+             {cls, name, position, runHeat});
+    }
+    void heatRow(const QString &heat, const QString &cls, int order, const QString &drNums = QStringLiteral("ALL"))
+    {
+        exec("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_ClassRunOrder, GH_DrNums) VALUES (?, ?, ?, ?)",
+             {heat, cls, order, drNums});
+    }
+    void driver(const QString &cls, const QString &car, const QVariant &co = QVariant(),
+                const QString &name = QStringLiteral("Ann"), int stored = 0, const QVariant &best1 = QVariant(),
+                const QVariant &best2 = QVariant())
+    {
+        exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_LName, DR_Car_Year,"
+             " DR_Car_Make, DR_Car_Model, DR_Car_Color, Dr_Other_Dr_Nbr, DR_Grid_Posn, DR_BestCourse1, DR_BestCourse2)"
+             " VALUES (?, ?, ?, ?, ?, 'Lee', '1999', 'Mazda', 'MX5', 'Red', ?, ?, ?, ?)",
+             {cls, car, car.toInt(), cls + car, name, co, stored, best1, best2});
+    }
+    std::string storedGrid()
+    {
+        const SqlResult r = ExecuteSql(db(), "SELECT DR_Number, DR_Grid_Posn FROM Driver ORDER BY DR_ID");
+        QStringList out;
+        for (size_t i = 0; i < r.size(); ++i)
+            out << r.value(i, 0).toString() + "=" + QString::number(r.value(i, 1).toInt());
+        return out.join(' ').toStdString();
+    }
+    db::GridSheetSource source()
+    {
+        db::GridSheetSource s;
+        QString error;
+        EXPECT_TRUE(db::ReadGridSheetSource(db(), &s, &error)) << error.toStdString();
+        return s;
+    }
+    // A single-course heat 3: STS then GS, and a class of another heat.
+    void singleCourseEvent(const QString &firstName = QStringLiteral("Ann"))
+    {
+        klass("STS", "Street Touring S", 0, 3);
+        klass("GS", "Grand Street", 1, 3);
+        klass("XP", "X Prepared", 2, 4);
+        heatRow("3", "STS", 1);
+        heatRow("3", "GS", 2);
+        heatRow("4", "XP", 1);
+        driver("STS", "1", "101", firstName, 9);
+        driver("STS", "101", "1", "Bob", 8);
+        driver("STS", "5", QVariant(), "Cy", 7);
+        driver("STS", "150", QVariant(), "Di", 6); // 100 or more, no partner
+        driver("GS", "7", "99", "Ed", 5);          // a partner that is not entered
+        driver("XP", "3", QVariant(), "Flo", 4);
+    }
+};
+
+std::string lineText(const SingleGridSheet &s)
+{
+    QStringList out;
+    for (const GridSheetLine &l : s.lines) {
+        QString t = (l.opensClass ? "[" + l.className + "] " : QString()) + QString::number(l.gridNumber) + ":" + l.number;
+        if (l.hasCoDriver)
+            t += "+" + l.coNumber + (l.coFound ? "(" + l.coName + ")" : QStringLiteral("(?)"));
+        out << t;
+    }
+    return out.join(' ').toStdString();
+}
+
+TEST_P(GridSheetDb, SingleCoursePageListsTheHeatsRunOrderWithCoDrivers)
+{
+    singleCourseEvent();
+    const SingleGridSheet sheet = SingleGridSheetLines(source(), 3);
+    EXPECT_FALSE(sheet.noRunOrder);
+    EXPECT_EQ(lineText(sheet), "[Street Touring S] 1:1+101(Bob Lee) 2:5 3:150 [Grand Street] 4:7+99(?)");
+    // Heat 4 holds only its own class; a heat without run order holds nothing.
+    EXPECT_EQ(lineText(SingleGridSheetLines(source(), 4)), "[X Prepared] 1:3");
+    const SingleGridSheet none = SingleGridSheetLines(source(), 6);
+    EXPECT_TRUE(none.noRunOrder);
+    EXPECT_TRUE(none.lines.empty());
+}
+
+TEST_P(GridSheetDb, PublishingWritesThePageAndLeavesTheStoredGridAlone)
+{
+    singleCourseEvent();
+    const std::string before = storedGrid();
+    PublishContext ctx;
+    ctx.webFolder = dataPath(QStringLiteral("web"));
+    QDir().mkpath(ctx.webFolder);
+    ctx.profileText = QStringLiteral("[APP_SETTINGS]\r\nFTPUser=x\r\n");
+    EXPECT_EQ(PublishGridSheets(db(), QStringLiteral("Run heat: 3"), ctx), GridPublishOutcome::WrittenOnly);
+    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Grid Sheets NOT uploaded to website, ftp information missing")});
+    EXPECT_TRUE(QFile::exists(ctx.webFolder + QStringLiteral("/GridSheets3.html")));
+    EXPECT_EQ(storedGrid(), before); // a manual grid stays
+}
+
+TEST_P(GridSheetDb, TwoLanePairsStandSideBySideAndEveryRowIsClosed)
+{
+    klass("A", "Alpha", 0, 1);
+    klass("B", "Bravo", 1, 1);
+    heatRow("1", "A", 1);
+    heatRow("1", "B", 2);
+    driver("A", "1", QVariant(), "Smith, Jr.", 0, 45.123, 10000.0);
+    driver("A", "2", QVariant(), "Ann", 0, 9999.997, 46.5);
+    driver("A", "3", QVariant(), "Cy", 0, 47.0, 48.0);
+    driver("B", "4", QVariant(), "Di", 0, 44.0, 44.5);
+    driver("B", "5", QVariant(), "Ed", 0, QVariant(), 43.0);
+    ClassTable classes;
+    ASSERT_TRUE(LoadClassTable(db(), classes).ok);
+    const std::vector<KasGridLine> lines = KasGridLines(source(), 1, HeatGridOptions{}, classes, 1);
+    QStringList got;
+    for (const KasGridLine &l : lines)
+        got << QString::number(l.position) + ":" + l.number;
+    EXPECT_EQ(got.join(' ').toStdString(), "1:1 2:2 3:3 5:4 6:5");
+    EXPECT_EQ(storedGrid(), "1=0 2=0 3=0 4=0 5=0");
+
+    const QString page = KasGridSheetsPage(lines, "1", "Ev", "Date", "w3.css");
+    EXPECT_EQ(page.count(QStringLiteral("<TR")), page.count(QStringLiteral("</TR>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<TD>Smith, Jr. Lee</TD>")));
+    EXPECT_EQ(page.count(QStringLiteral("<TD>No Time</TD>")), 3);
+    EXPECT_FALSE(page.contains(QStringLiteral("9999")));
+    EXPECT_FALSE(page.contains(QStringLiteral("10000")));
+
+    const QString csv = QString::fromLatin1(KasGridCsvText(lines, 1, "Ev", "Date", QDate(2026, 5, 4)));
+    const QStringList csvLines = csv.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(csvLines.size(), 7); // five lines, the extra CR LF, the empty rest
+    EXPECT_EQ(csvLines[0], QStringLiteral("Grid Sheets,Group: 1,,Ev,Date,,Best Times,Best Times,Posn,Nbr,Name,Left,Right,"
+                                          "Posn,Nbr,Name,Left,Right,Alpha,1,1,\"Smith, Jr. Lee\",45.123,No Time,"
+                                          "Group:1,05/04/2026,Velmar Timing System,1"));
+    EXPECT_TRUE(csvLines[1].endsWith(QStringLiteral(",2,2,Ann Lee,No Time,46.5,Group:1,05/04/2026,Velmar Timing System,1")));
+    EXPECT_EQ(csvLines[5], QString());
+}
+
+// The DOM headless Chromium makes of a page file; empty when it could not run.
+QString RenderedDom(const QString &path, QString *error)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty()) {
+        *error = QStringLiteral("chromium is not installed (Debian package chromium, see scripts/install-deps.sh)");
+        return {};
+    }
+    QTemporaryDir profile;
+    QProcess p;
+    p.start(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                       QStringLiteral("--no-first-run"), QStringLiteral("--user-data-dir=") + profile.path(),
+                       QStringLiteral("--dump-dom"), QUrl::fromLocalFile(path).toString()});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        p.kill();
+        *error = QStringLiteral("chromium failed: ") + QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_P(GridSheetDb, BothPagesShowAHostileNameAsTextInChromium)
+{
+    singleCourseEvent(kHostile);
+    klass("K", kHostile, 3, 5);
+    heatRow("5", "K", 1);
+    driver("K", "11", QVariant(), kHostile, 0, 45.0, 10000.0);
+    driver("K", "12", QVariant(), "Bo", 0, 46.0, 47.0);
+    driver("K", "13", QVariant(), "Cy", 0, 46.0, 47.0);
+    exec("UPDATE Event SET Event_Name = ?", {kHostile});
+    PublishContext ctx;
+    ctx.webFolder = dataPath(QStringLiteral("web"));
+    QDir().mkpath(ctx.webFolder);
+    ctx.profileText = QStringLiteral("[APP_SETTINGS]\r\nGridSheetsStyleSheet='><script>x()</script>\r\n");
+    ASSERT_EQ(PublishGridSheets(db(), QStringLiteral("Run heat: 3"), ctx), GridPublishOutcome::WrittenOnly);
+    ASSERT_EQ(PublishKasGridSheets(db(), QStringLiteral("Run heat: 5"), HeatGridOptions{}, ctx, QDate(2026, 5, 4)),
+              GridPublishOutcome::WrittenOnly);
+    struct Case {
+        const char *file;
+        int rows; // table rows of the grid table, heading included
+    };
+    for (const Case &c : {Case{"GridSheets3.html", 9}, Case{"GridSheets5.html", 4}}) {
+        SCOPED_TRACE(c.file);
+        QString error;
+        const QString dom = RenderedDom(ctx.webFolder + u'/' + QLatin1String(c.file), &error);
+        ASSERT_FALSE(dom.isEmpty()) << error.toStdString();
+        EXPECT_FALSE(dom.contains(QStringLiteral("<script"))) << dom.toStdString();
+        EXPECT_FALSE(dom.contains(QStringLiteral("owned")) && dom.contains(QStringLiteral("<title>owned")));
+        EXPECT_FALSE(dom.contains(QStringLiteral("<b>Bo</b>")));
+        EXPECT_TRUE(dom.contains(QStringLiteral("&lt;script&gt;document.title='owned'&lt;/script&gt;&lt;b&gt;Bo&lt;/b&gt; &amp; \"Q\" 'x'")))
+            << dom.toStdString();
+        // The grid table holds the rows it was given: nothing a name held closed or opened one.
+        static const QRegularExpression grid(QStringLiteral("<table[^>]*id=\"tbl01\"[^>]*>(.*)</table>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch m = grid.match(dom);
+        ASSERT_TRUE(m.hasMatch()) << dom.toStdString();
+        EXPECT_EQ(m.captured(1).count(QStringLiteral("<tr")), c.rows) << m.captured(1).toStdString();
+    }
+}
+
+TEST_P(GridSheetDb, UploadSendsThePageWrittenIntoTheSitesFolder)
+{
+    singleCourseEvent();
+    test::RestartableFtpServer server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    ASSERT_TRUE(StoreFtpPassword(QStringLiteral("VmAdmin"), QLatin1String(test::RestartableFtpServer::kPassword)));
+    UploadQueue queue;
+    queue.setTimeouts(3, 3);
+    PublishContext ctx;
+    ctx.queue = &queue;
+    ctx.webFolder = dataPath(QStringLiteral("web"));
+    QDir().mkpath(ctx.webFolder);
+    struct Case {
+        const char *dir;
+        const char *remote;
+    };
+    for (const Case &c : {Case{"results", "results/GridSheets3.html"}, Case{"", "GridSheets3.html"}}) {
+        SCOPED_TRACE(c.dir);
+        messages_.messages.clear();
+        ctx.profileText = QStringLiteral("[APP_SETTINGS]\r\nFTPSite=") + server.server()
+                          + QStringLiteral("\r\nFTPUser=site\r\nFTPDir=") + QLatin1String(c.dir) + QStringLiteral("\r\n");
+        EXPECT_EQ(PublishGridSheets(db(), QStringLiteral("Run heat: 3"), ctx), GridPublishOutcome::Uploaded);
+        EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Grid Sheets for Heat 3 uploaded to website")});
+        QFile local(ctx.webFolder + QStringLiteral("/GridSheets3.html")), remote(server.served(QLatin1String(c.remote)));
+        ASSERT_TRUE(local.open(QIODevice::ReadOnly) && remote.open(QIODevice::ReadOnly));
+        EXPECT_EQ(local.readAll(), remote.readAll());
+    }
+}
+
+VM_INSTANTIATE_ENGINES(GridSheetDb);
+
+} // namespace

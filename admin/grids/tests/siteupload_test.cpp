@@ -1,0 +1,237 @@
+// Grid sheet and web site uploads against a local FTP server that goes away
+// and comes back: what reaches the site, what the user is told, and that the
+// site update removes only files it did not just send, by exact name.
+#include "core/messages.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "net/ftpclient.h"
+#include "net/ftppassword.h"
+#include "net/uploadqueue.h"
+#include "publishing.h"
+#include "restartableftp.h"
+#include "siteupload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace vm;
+using namespace vm::grids;
+using vm::test::RestartableFtpServer;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class SiteUploadTest : public test::TempDataFolder {
+protected:
+    void SetUp() override
+    {
+        TempDataFolder::SetUp();
+        ASSERT_TRUE(server_.start()) << server_.output().toStdString();
+        ASSERT_TRUE(StoreFtpPassword(QStringLiteral("VmAdmin"), QLatin1String(RestartableFtpServer::kPassword)));
+        ASSERT_TRUE(StoreFtpPassword(QLatin1String(kWebSitePasswordProgram), QLatin1String(RestartableFtpServer::kPassword)));
+        queue_.setRetryDelays(100, 300);
+        queue_.setTimeouts(3, 3);
+        ctx_.queue = &queue_;
+        ctx_.waitMs = 8000;
+        ctx_.webFolder = dataPath(QStringLiteral("web"));
+        QDir().mkpath(ctx_.webFolder);
+        ctx_.profileText = QStringLiteral("[APP_SETTINGS]\r\nFTPSite=") + server_.server()
+                           + QStringLiteral("\r\nFTPUser=site\r\nFTPDir=results\r\nWebSite=") + server_.server()
+                           + QStringLiteral("\r\nUserName=site\r\nDirectory= httpdocs \r\n");
+        QDir(server_.siteFolder()).mkpath(QStringLiteral("httpdocs"));
+    }
+    RestartableFtpServer server_;
+    UploadQueue queue_;
+    PublishContext ctx_;
+};
+
+TEST_F(SiteUploadTest, AFileSentWhileTheServerDiesArrivesOnceItIsBack)
+{
+    const QString local = dataPath(QStringLiteral("results.html"));
+    writeFile(local, QByteArray(300000, 'r'));
+    // Sent whole: the message the caller asked for.
+    EXPECT_TRUE(UploadWebSiteFile(local, QStringLiteral("results.html"), QStringLiteral("Sent."), ctx_));
+    EXPECT_EQ(fileBytes(server_.served(QStringLiteral("httpdocs/results.html"))), QByteArray(300000, 'r'));
+    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Sent.")});
+    messages_.messages.clear();
+
+    // The server ends in the middle of the next version.
+    writeFile(local, QByteArray(300000, 's'));
+    server_.setDying(true);
+    EXPECT_FALSE(UploadWebSiteFile(local, QStringLiteral("results.html"), QStringLiteral("Sent."), ctx_));
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_TRUE(messages_.messages[0].startsWith(QStringLiteral("Cannot upload ") + local
+                                                 + QStringLiteral(" to Website, check INI file for Website Configuration")));
+    EXPECT_TRUE(messages_.messages[0].contains(QStringLiteral("stays queued")));
+    EXPECT_FALSE(messages_.messages[0].contains(QLatin1String(RestartableFtpServer::kPassword)));
+    server_.waitForExit(5000);
+    // The old page is never replaced by half a new one.
+    EXPECT_EQ(fileBytes(server_.served(QStringLiteral("httpdocs/results.html"))), QByteArray(300000, 'r'));
+    server_.setDying(false);
+    ASSERT_TRUE(server_.start());
+    EXPECT_TRUE(queue_.waitForIdle(15000));
+    EXPECT_EQ(fileBytes(server_.served(QStringLiteral("httpdocs/results.html"))), QByteArray(300000, 's'));
+}
+
+TEST_F(SiteUploadTest, WhatTheUserIsToldForEachUploadOutcome)
+{
+    const QString local = dataPath(QStringLiteral("a.html"));
+    writeFile(local, "a");
+    struct Case {
+        const char *what;
+        QString profile;
+        QString path, remote;
+        bool sent;
+        QString message;
+    };
+    const QString missing = local + QStringLiteral(" NOT uploaded to website, ftp information missing");
+    const QString cannot = QStringLiteral("Cannot upload %1 to Website, check INI file for Website Configuration");
+    const std::vector<Case> cases = {
+        {"sent", ctx_.profileText, local, "a.html", true, QString()},
+        {"no site", QStringLiteral("[APP_SETTINGS]\r\nUserName=site\r\n"), local, "a.html", false, missing},
+        {"no local file", ctx_.profileText, dataPath("gone.html"), "gone.html", false, cannot.arg(dataPath("gone.html"))},
+        {"a remote name with a folder", ctx_.profileText, local, "../a.html", false, cannot.arg(local)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages_.messages.clear();
+        PublishContext ctx = ctx_;
+        ctx.profileText = c.profile;
+        EXPECT_EQ(UploadWebSiteFile(c.path, c.remote, QString(), ctx), c.sent);
+        EXPECT_EQ(messages_.messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    }
+    EXPECT_EQ(server_.servedNames(), QStringList());
+    EXPECT_EQ(QDir(server_.served("httpdocs")).entryList(QDir::Files), QStringList{"a.html"});
+}
+
+TEST_F(SiteUploadTest, SiteUpdateSendsFirstThenRemovesOnlyWhatItDidNotSendByExactName)
+{
+    const QString site = dataPath(QStringLiteral("webSite"));
+    QDir().mkpath(site);
+    writeFile(site + QStringLiteral("/index.html"), "new index");
+    writeFile(site + QStringLiteral("/oldest.html"), "kept");
+    const QString runOrder = dataPath(QStringLiteral("runOrder.html"));
+    writeFile(runOrder, "run order");
+    writeFile(server_.served(QStringLiteral("httpdocs/index.html")), "old index");
+    writeFile(server_.served(QStringLiteral("httpdocs/old*.html")), "a name that looks like a pattern");
+    writeFile(server_.served(QStringLiteral("httpdocs/stale.php")), "stale");
+    QStringList steps;
+    const SiteUpdateResult r = UpdateResultsSite(site, runOrder, ctx_, [&](const QString &s) { steps << s; });
+    EXPECT_TRUE(r.listed);
+    EXPECT_EQ(r.sent, (QStringList{"index.html", "oldest.html", "runOrder.html"}));
+    EXPECT_EQ(r.removed, (QStringList{"old*.html", "stale.php"}));
+    EXPECT_EQ(QDir(server_.served("httpdocs")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"index.html", "oldest.html", "runOrder.html"}));
+    EXPECT_EQ(fileBytes(server_.served("httpdocs/index.html")), "new index");
+    EXPECT_EQ(messages_.messages, QStringList());
+    EXPECT_EQ(steps.front(), QStringLiteral("Sending index.html"));
+    EXPECT_EQ(steps.back(), QStringLiteral("Results site updated"));
+    // Deletions came after every upload, each for one exact name.
+    const QString log = server_.commands();
+    EXPECT_LT(log.lastIndexOf(QStringLiteral("RNTO")), log.indexOf(QStringLiteral("DELE")));
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("DELE (/?httpdocs/)?old\\*\\.html\n"))))
+        << log.toStdString();
+}
+
+TEST_F(SiteUploadTest, SiteUpdateAgainstAServerThatIsAwayRemovesNothing)
+{
+    const QString site = dataPath(QStringLiteral("webSite"));
+    QDir().mkpath(site);
+    writeFile(site + QStringLiteral("/index.html"), "new index");
+    writeFile(server_.served(QStringLiteral("httpdocs/keep.html")), "keep");
+    server_.stop();
+    ctx_.waitMs = 3000;
+    const SiteUpdateResult r = UpdateResultsSite(site, QString(), ctx_);
+    EXPECT_FALSE(r.listed);
+    EXPECT_TRUE(r.removed.isEmpty());
+    ASSERT_EQ(messages_.messages.size(), 2);
+    EXPECT_TRUE(messages_.messages[0].startsWith(QStringLiteral("Cannot upload ")));
+    EXPECT_TRUE(messages_.messages[1].startsWith(QStringLiteral("Cannot Remove files on webSite")));
+    // Back again: the page that waited arrives, and nothing was removed.
+    ASSERT_TRUE(server_.start());
+    EXPECT_TRUE(queue_.waitForIdle(15000));
+    EXPECT_EQ(QDir(server_.served("httpdocs")).entryList(QDir::Files, QDir::Name), (QStringList{"index.html", "keep.html"}));
+}
+
+TEST_F(SiteUploadTest, UploadDialogListSendsEachEntryOnceAndThenCloses)
+{
+    UploadFileList list;
+    EXPECT_FALSE(list.pressOk(ctx_)); // an empty list changes nothing
+    EXPECT_EQ(list.okCaption(), QStringLiteral("OK"));
+    const QString folder = dataPath(QStringLiteral("pick"));
+    QDir().mkpath(folder);
+    writeFile(folder + QStringLiteral("/b.html"), "b");
+    list.addPicked(folder + QStringLiteral("/gone.html"));
+    list.addPicked(folder + QChar(0) + QStringLiteral("b.html"));
+    ASSERT_EQ(list.entries().size(), 2u);
+    EXPECT_EQ(list.entries()[1].path, folder + QDir::separator() + QStringLiteral("b.html"));
+    QStringList steps;
+    EXPECT_FALSE(list.pressOk(ctx_, [&](const QString &s) { steps << s; }));
+    EXPECT_EQ(messages_.messages,
+              QStringList{QStringLiteral("Cannot find ") + folder + QStringLiteral("/gone.html to send to website, skipping")});
+    EXPECT_FALSE(list.entries()[0].ticked);
+    EXPECT_TRUE(list.entries()[1].ticked);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("Simple Sending ") + list.entries()[1].path + QStringLiteral(" To WebSite..."),
+                                  QStringLiteral("All File Uploads Done")}));
+    EXPECT_EQ(list.okCaption(), QStringLiteral("Close"));
+    EXPECT_EQ(fileBytes(server_.served("httpdocs/b.html")), "b");
+    EXPECT_TRUE(list.pressOk(ctx_));
+}
+
+TEST_F(SiteUploadTest, ListingAFolderTellsAnEmptyFolderFromNoAnswer)
+{
+    const UploadSite site = WebSiteSettings::fromProfile(ctx_.profileText).uploadSite();
+    struct Case {
+        const char *what;
+        std::function<void()> before;
+        bool ok;
+        QStringList names;
+    };
+    const std::vector<Case> cases = {
+        {"empty", [] {}, true, {}},
+        {"two files", [&] {
+             writeFile(server_.served("httpdocs/b.html"), "b");
+             writeFile(server_.served("httpdocs/a.html"), "a");
+         }, true, {"a.html", "b.html"}},
+        {"server away", [&] { server_.stop(); }, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        QStringList names{"left over"};
+        QString error;
+        EXPECT_EQ(ListSiteFiles(site, &names, &error), c.ok);
+        names.sort();
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(error.isEmpty(), c.ok);
+    }
+}
+
+TEST_F(SiteUploadTest, ChosenFtpsIsRequiredAndThePasswordNeverCrossesInTheClear)
+{
+    ctx_.profileText += QStringLiteral("WebSiteUsingSSL=1\r\nUploadUsingSSL=1\r\n");
+    ctx_.waitMs = 3000;
+    const QString local = dataPath(QStringLiteral("a.html"));
+    writeFile(local, "a");
+    EXPECT_FALSE(UploadWebSiteFile(local, QStringLiteral("a.html"), QString(), ctx_));
+    EXPECT_FALSE(server_.commands().contains(QStringLiteral("USER")));
+    EXPECT_FALSE(server_.commands().contains(QStringLiteral("PASS")));
+    EXPECT_TRUE(GridSiteSettings::fromProfile(ctx_.profileText).uploadSite().requireTls);
+    EXPECT_TRUE(QDir(server_.served("httpdocs")).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace

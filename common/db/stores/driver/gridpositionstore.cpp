@@ -1,0 +1,147 @@
+// Grid positions of the entrants, and the one read of a grid sheet page.
+#include "db/stores/driver/gridpositionstore.h"
+
+#include "db/storesupport.h"
+
+#include <QSqlRecord>
+
+namespace vm::db {
+
+namespace {
+
+constexpr const char *kManualColumns = "DR_Grid_Posn, DR_Number, DR_ClassDes, DR_Name, DR_LName, DR_Car_Year,"
+                                       " DR_Car_Make, DR_Car_Color, DR_ZOVA_No, DR_Total";
+
+ManualGridEntry ManualEntryOf(const QSqlRecord &row)
+{
+    ManualGridEntry e;
+    e.position = WholeOf(row.value(0));
+    e.number = TextAt(row, 1);
+    e.classDes = TextAt(row, 2);
+    e.name = TextAt(row, 3);
+    e.lastName = TextAt(row, 4);
+    e.carYear = TextAt(row, 5);
+    e.carMake = TextAt(row, 6);
+    e.carColor = TextAt(row, 7);
+    e.memberId = TextAt(row, 8);
+    e.total = RealAt(row, 9);
+    return e;
+}
+
+} // namespace
+
+bool GridPositionStore::onGrid(std::vector<ManualGridEntry> *out, QString *error)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + QLatin1String(kManualColumns)
+                                              + QStringLiteral(" FROM Driver WHERE DR_Grid_Posn > 0"
+                                                               " ORDER BY DR_Grid_Posn, DR_Number_Int, DR_ID"));
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &row : r.rows)
+        out->push_back(ManualEntryOf(row));
+    return true;
+}
+
+bool GridPositionStore::find(const QString &number, const QString &classDes, std::optional<ManualGridEntry> *out,
+                             QString *error)
+{
+    out->reset();
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + QLatin1String(kManualColumns)
+                                              + QStringLiteral(" FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"
+                                                               " ORDER BY DR_ID"),
+                                   {number, classDes});
+    if (Failed(r, error))
+        return false;
+    if (!r.empty())
+        *out = ManualEntryOf(r.rows.front());
+    return true;
+}
+
+bool GridPositionStore::maxPosition(int *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT MAX(DR_Grid_Posn) FROM Driver"));
+    if (Failed(r, error))
+        return false;
+    *out = WholeOf(r.scalar());
+    return true;
+}
+
+bool GridPositionStore::setPosition(const QString &number, const QString &classDes, int position, int *rows,
+                                    QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ? WHERE DR_Number = ? AND DR_ClassDes = ?"),
+        {position, number, classDes});
+    if (rows)
+        *rows = r.ok() ? r.rowsAffected : 0;
+    return !Failed(r, error);
+}
+
+bool GridPositionStore::removeAndCloseGap(const QString &number, const QString &classDes, int position,
+                                          QString *error)
+{
+    if (!setPosition(number, classDes, 0, nullptr, error))
+        return false;
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = DR_Grid_Posn - 1 WHERE DR_Grid_Posn > ?"), {position});
+    return !Failed(r, error);
+}
+
+QString GridSheetClassKey(const QString &designation) { return designation.trimmed().toUpper(); }
+
+bool ReadGridSheetSource(DbConnection &conn, GridSheetSource *out, QString *error)
+{
+    *out = GridSheetSource();
+    const SqlResult d = ExecuteSql(conn, QStringLiteral(
+        "SELECT DR_ID, DR_ClassDes, DR_Number, DR_Total, Dr_Fin_Pos, Dr_Other_Dr_Nbr, DR_Number_Int,"
+        " DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model, DR_Car_Color, DR_BestCourse1, DR_BestCourse2"
+        " FROM Driver ORDER BY DR_ID"));
+    if (Failed(d, error))
+        return false;
+    out->drivers.reserve(d.size());
+    for (const QSqlRecord &row : d.rows) {
+        GridSheetDriver e;
+        e.grid.id = row.value(0).toLongLong();
+        e.grid.classDes = TextAt(row, 1);
+        e.grid.number = TextAt(row, 2);
+        e.grid.total = RealAt(row, 3);
+        e.grid.finPos = RealAt(row, 4);
+        if (!row.value(5).isNull())
+            e.grid.otherNumber = row.value(5).toString();
+        e.grid.numberInt = RealAt(row, 6);
+        e.name = TextAt(row, 7);
+        e.lastName = TextAt(row, 8);
+        e.carYear = TextAt(row, 9);
+        e.carMake = TextAt(row, 10);
+        e.carModel = TextAt(row, 11);
+        e.carColor = TextAt(row, 12);
+        e.best1 = RealAt(row, 13);
+        e.best2 = RealAt(row, 14);
+        out->drivers.push_back(std::move(e));
+    }
+    if (!GridStore(conn).heatRows(&out->heats, error))
+        return false;
+    const SqlResult c = ExecuteSql(conn, QStringLiteral("SELECT Class_Designation, Class_Name, Class_Run_Heat"
+                                                        " FROM Classes ORDER BY Cl_Array_Position"));
+    if (Failed(c, error))
+        return false;
+    for (const QSqlRecord &row : c.rows) {
+        const QString key = GridSheetClassKey(TextAt(row, 0));
+        if (key.isEmpty() || out->classNames.contains(key))
+            continue;
+        out->classNames.insert(key, TextAt(row, 1));
+        out->classRunHeats.insert(key, WholeOf(row.value(2)));
+    }
+    const SqlResult ev = ExecuteSql(conn, QStringLiteral("SELECT Event_Name, Event_Date FROM Event ORDER BY Event_ID"));
+    if (Failed(ev, error))
+        return false;
+    if (!ev.empty()) {
+        out->eventName = TextAt(ev.rows.front(), 0);
+        out->eventDate = TextAt(ev.rows.front(), 1);
+    }
+    return true;
+}
+
+} // namespace vm::db

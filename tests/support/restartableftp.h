@@ -1,0 +1,146 @@
+#pragma once
+// A local FTP server (Debian's pyftpdlib on 127.0.0.1) that a test can stop
+// and start again on the same port and folder, and that ends itself in the
+// middle of an upload while the control file "die" exists: the server goes
+// away with a transfer half done. Every command it receives is noted (the
+// argument of PASS left out). Optionally it requires TLS on the control and
+// data connections (a certificate file with key and certificate).
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+
+namespace vm::test {
+
+class RestartableFtpServer {
+public:
+    static constexpr const char *kUser = "site";
+    static constexpr const char *kPassword = "site-Pw-9";
+
+    RestartableFtpServer()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port_ = probe.serverPort();
+        QDir(root_.path()).mkpath(QStringLiteral("site"));
+    }
+    ~RestartableFtpServer() { stop(); }
+
+    void setCertificate(const QString &pem) { cert_ = pem; }
+
+    bool start()
+    {
+        process_ = std::make_unique<QProcess>();
+        process_->setProcessChannelMode(QProcess::MergedChannels);
+        static const char *script =
+            "import os, sys\n"
+            "from pyftpdlib.authorizers import DummyAuthorizer\n"
+            "from pyftpdlib.handlers import FTPHandler, DTPHandler\n"
+            "from pyftpdlib.servers import FTPServer\n"
+            "control = sys.argv[3]\n"
+            "base, dtpbase = FTPHandler, DTPHandler\n"
+            "if len(sys.argv) > 4:\n"
+            "    from pyftpdlib.handlers import TLS_FTPHandler, TLS_DTPHandler\n"
+            "    base, dtpbase = TLS_FTPHandler, TLS_DTPHandler\n"
+            "    base.certfile = sys.argv[4]\n"
+            "    base.tls_control_required = True\n"
+            "    base.tls_data_required = True\n"
+            "class DTP(dtpbase):\n"
+            "    def handle_read(self):\n"
+            "        dtpbase.handle_read(self)\n"
+            "        if self.receive and os.path.exists(os.path.join(control, 'die')):\n"
+            "            self.file_obj.flush()\n"
+            "            os._exit(3)\n"
+            "    handle_read_event = handle_read\n"
+            "class Handler(base):\n"
+            "    auth_failed_timeout = 0\n"
+            "    def pre_process_command(self, line, cmd, arg):\n"
+            "        with open(os.path.join(control, 'commands.log'), 'a') as f:\n"
+            "            f.write(cmd + ('' if cmd == 'PASS' else ' ' + (arg or '')) + '\\n')\n"
+            "        return base.pre_process_command(self, line, cmd, arg)\n"
+            "Handler.dtp_handler = DTP\n"
+            "a = DummyAuthorizer()\n"
+            "a.add_user(os.environ['VELMAR_FTP_TEST_USER'], os.environ['VELMAR_FTP_TEST_PASSWORD'], sys.argv[2], "
+            "perm='elradfmwMT')\n"
+            "Handler.authorizer = a\n"
+            "FTPServer.allow_reuse_address = True\n"
+            "FTPServer(('127.0.0.1', int(sys.argv[1])), Handler).serve_forever()\n";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMAR_FTP_TEST_USER"), QString::fromLatin1(kUser));
+        env.insert(QStringLiteral("VELMAR_FTP_TEST_PASSWORD"), QString::fromLatin1(kPassword));
+        process_->setProcessEnvironment(env);
+        QStringList args{QStringLiteral("-c"), QString::fromLatin1(script), QString::number(port_),
+                         root_.path() + QStringLiteral("/site"), control_.path()};
+        if (!cert_.isEmpty())
+            args << cert_;
+        process_->start(QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                             : QStringLiteral("python3"),
+                        args);
+        const QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && process_->state() != QProcess::NotRunning) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port_);
+            if (probe.waitForConnected(200))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        if (!process_)
+            return;
+        if (process_->state() != QProcess::NotRunning) {
+            process_->terminate();
+            if (!process_->waitForFinished(3000))
+                process_->kill();
+            process_->waitForFinished(3000);
+        }
+        process_.reset();
+    }
+
+    bool running() const { return process_ && process_->state() != QProcess::NotRunning; }
+    bool waitForExit(int msecs) { return process_ && process_->waitForFinished(msecs); }
+    QString output() const { return process_ ? QString::fromLocal8Bit(process_->readAll()) : QString(); }
+
+    void setDying(bool on)
+    {
+        const QString flag = control_.path() + QStringLiteral("/die");
+        if (on) {
+            QFile f(flag);
+            f.open(QIODevice::WriteOnly);
+        } else {
+            QFile::remove(flag);
+        }
+    }
+
+    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    QString siteFolder() const { return root_.path() + QStringLiteral("/site"); }
+    QString served(const QString &name) const { return siteFolder() + u'/' + name; }
+    QStringList servedNames() const
+    {
+        return QDir(siteFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QString commands() const
+    {
+        QFile f(control_.path() + QStringLiteral("/commands.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+private:
+    QTemporaryDir root_;
+    QTemporaryDir control_;
+    quint16 port_ = 0;
+    QString cert_;
+    std::unique_ptr<QProcess> process_;
+};
+
+} // namespace vm::test
