@@ -52,6 +52,7 @@ WINDOW_FOLDERS = [
     "admin/challenges/ui",  # the challenge windows and their tests
     "admin/timeedit/ui",   # time editors, split and join, and their tests
     "admin/export/ui",  # the CSV export picker and its tests
+    "admin/grids/ui",  # the grid print windows, the upload dialog and their tests
     "admin/points/ui",  # the season points window and its tests
     "admin/import/ui",  # the import windows and their tests
     "admin/main",  # VmAdmin's main window, its dialogs and their tests

@@ -265,6 +265,29 @@ int EventConfigController::SaveEventConfig(const EventRowInput &input)
     return -1;
 }
 
+bool EventConfigController::storeFtpFields(const FtpSettingsForm &ftp)
+{
+    if (!profile_)
+        return true;
+    QString why;
+    switch (SaveFtpSettings(*profile_, ftp, ftpLoaded_, &why)) {
+    case FtpSaveOutcome::MissingLogin:
+        showMessage(MissingLoginMessage());
+        return false;
+    case FtpSaveOutcome::PasswordNotStored:
+        showMessage(QStringLiteral("The FTP password could not be stored: ") + why, MessageIcon::Warning);
+        break;
+    case FtpSaveOutcome::Saved:
+        ftpLoaded_ = ftp;
+        break;
+    case FtpSaveOutcome::Unchanged:
+        break;
+    }
+    return true;
+}
+
+QString EventConfigController::profileText() const { return profile_ ? profile_->text() : QString(); }
+
 bool EventConfigController::ok(const EventRowInput &input, const FtpSettingsForm &ftp, InboxTimerSetting *timer)
 {
     // The web-site settings are checked first, so a refusal stores nothing.

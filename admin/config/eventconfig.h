@@ -85,6 +85,11 @@ public:
 
     // ---- Upload Run/Work Order --------------------------------------------------------
     RunOrderResult publishRunOrder(const PageUploader &upload);
+    // "Upload File" first writes the window's FTP fields back to the
+    // profile; false (with the message shown) when they cannot be stored.
+    bool storeFtpFields(const FtpSettingsForm &ftp);
+    QString profileText() const;
+    QString webFolder() const { return webFolder_; }
     RunOrderResult publishRunOrder(); // to the results site of the profile
 
     // ---- OK -------------------------------------------------------------------------

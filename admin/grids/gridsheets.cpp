@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 namespace vm::grids {
 
 namespace {
@@ -186,28 +188,41 @@ QString SingleGridSheetsPage(const SingleGridSheet &sheet, const QString &heatTe
                              const QString &eventDate, const QString &styleSheet)
 {
     QString page = GridSheetsPageHead(heatText, eventName, eventDate, styleSheet, false);
-    page.reserve(page.size() + qsizetype(sheet.lines.size()) * 260);
+    page.reserve(page.size() + qsizetype(sheet.lines.size()) * 300);
+    // Appended piece by piece: no temporary texts for a long page.
+    auto line = [&page](QLatin1StringView text) {
+        page += text;
+        page += kCrLf;
+    };
+    auto wrapped = [&page](QLatin1StringView open, const QString &text, QLatin1StringView close) {
+        page += open;
+        page += HtmlEscape(text);
+        page += close;
+        page += kCrLf;
+    };
     for (const GridSheetLine &l : sheet.lines) {
-        page += QStringLiteral("<TR>") + kCrLf;
+        line("<TR>"_L1);
         if (l.opensClass) {
-            page += QStringLiteral("<TD colspan=6 class='w3-gray'><B>") + HtmlEscape(l.className)
-                    + QStringLiteral("</B></TD></TR>") + kCrLf + QStringLiteral("<TR>") + kCrLf;
+            wrapped("<TD colspan=6 class='w3-gray'><B>"_L1, l.className, "</B></TD></TR>"_L1);
+            line("<TR>"_L1);
         }
-        page += cell(QString::number(l.gridNumber)) + kCrLf;
-        page += cell(l.number) + kCrLf;
-        page += QStringLiteral("<TD colspan=2>") + HtmlEscape(l.name) + QStringLiteral("</TD>") + kCrLf;
-        page += QStringLiteral("<TD colspan=2>") + HtmlEscape(l.car) + QStringLiteral("</TD>") + kCrLf;
-        page += QStringLiteral("</TR>") + kCrLf;
+        wrapped("<TD>"_L1, QString::number(l.gridNumber), "</TD>"_L1);
+        wrapped("<TD>"_L1, l.number, "</TD>"_L1);
+        wrapped("<TD colspan=2>"_L1, l.name, "</TD>"_L1);
+        wrapped("<TD colspan=2>"_L1, l.car, "</TD>"_L1);
+        line("</TR>"_L1);
         if (l.hasCoDriver) {
-            page += QStringLiteral("<TR>") + kCrLf + QStringLiteral("<TD>&nbsp;</TD>") + kCrLf + cell(l.coNumber) + kCrLf;
+            line("<TR>"_L1);
+            line("<TD>&nbsp;</TD>"_L1);
+            wrapped("<TD>"_L1, l.coNumber, "</TD>"_L1);
             if (l.coFound) {
-                page += QStringLiteral("<TD colspan=2>") + HtmlEscape(l.coName) + QStringLiteral("</TD>") + kCrLf;
-                page += QStringLiteral("<TD colspan=2>") + HtmlEscape(l.car) + QStringLiteral("</TD>") + kCrLf;
+                wrapped("<TD colspan=2>"_L1, l.coName, "</TD>"_L1);
+                wrapped("<TD colspan=2>"_L1, l.car, "</TD>"_L1);
             }
-            page += QStringLiteral("</TR>") + kCrLf;
+            line("</TR>"_L1);
         }
     }
-    page += QStringLiteral("</Table>") + kCrLf;
+    line("</Table>"_L1);
     return page;
 }
 
@@ -306,6 +321,15 @@ QString KasGridSheetsPage(const std::vector<KasGridLine> &lines, const QString &
 
 QByteArray GridSheetPageBytes(const QString &page)
 {
+    bool wide = false;
+    for (const QChar c : page) {
+        if (c.unicode() > 0xFF) {
+            wide = true;
+            break;
+        }
+    }
+    if (!wide)
+        return page.toLatin1();
     QByteArray out;
     out.reserve(page.size());
     // Characters the page's code page has no byte for are character references.

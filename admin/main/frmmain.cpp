@@ -18,6 +18,8 @@
 #include "challenges/ui/challengewindows.h"
 #include "challenges/shootout.h"
 #include "reports/gridrunorder.h"
+#include "gridprintwindows.h"
+#include "core/datafolder.h"
 #include "reports/menureports.h"
 #include "reports/resultspdf.h"
 #include "reports/ui/reportwindows.h"
@@ -239,6 +241,7 @@ void FrmMain::connectCommands()
     command("mnuCloseRegistration", [this] { closeRegistration(); });
     command("mnuRegistrationCheckIn", [this] { showCheckInDesk(); });
     command("mnuPrintGridRunOrder", [this] { showRunOrder(); });
+    command("mnuPrintGrid", [this] { showGridWindow(); });
     command("mnuQuickReg", [this] { showQuickRegistration(); });
     command("mnuBonusChallenge", [this] { showBonusChallenge(); });
     command("mnuPrintChallenge", [this] { showChallengeWindow(); });
@@ -277,7 +280,7 @@ void FrmMain::connectCommands()
     QList<QMenu *> printMenus{ui_->mnuPrint};
     printMenus << ui_->mnuPrint->findChildren<QMenu *>();
     // The run order and end-of-heat dialogs are opened above.
-    const QSet<QAction *> dialogs{ui_->mnuPrintGridRunOrder, ui_->mnuTourEndOfDay, ui_->mnuPrintChallenge,
+    const QSet<QAction *> dialogs{ui_->mnuPrintGrid, ui_->mnuPrintGridRunOrder, ui_->mnuTourEndOfDay, ui_->mnuPrintChallenge,
                                   ui_->mnuPrintResults, ui_->mnuPrintEntrants, ui_->mnuPrintSpecial,
                                   ui_->mnuDetailTrophyList, ui_->mnuGoRuvHero};
     // The two reports the Print menu computes itself.
@@ -847,6 +850,52 @@ void FrmMain::showRunOrder()
     connect(&dlg, &heats::DlgRunOrder::exportRequested, this,
             [] { showMessage(AdminController::notAvailableText(QStringLiteral("Export Excel"))); });
     config::modalRunner()(dlg);
+}
+
+void FrmMain::showGridWindow()
+{
+    DbConnection *event = controller_.eventConnection();
+    if (!event)
+        return;
+    const int family = controller_.eventFamily();
+    const bool twoLane = family == 1;
+    if (!gridWindow_ || gridWindowEvent_ != event
+        || twoLane != (qobject_cast<grids::FrmPrGrid *>(gridWindow_.get()) != nullptr)) {
+        grids::GridWindowHost host;
+        host.event = event;
+        host.family = family;
+        host.style = controller_.eventStyle();
+        host.classScopeText = QStringLiteral(", All Classes"); // the Print menu's scope
+        host.classes = &ClassTable::program();
+        host.profileText = [this] { return controller_.profile().text(); };
+        host.queue = &grids::GridSheetsUploadQueue();
+        host.webFolder = DataFolder::filePath(QStringLiteral("web"));
+        host.bestCourse2 = [event](const QString &member) { return challenges::GetMemberBestCourseTime(*event, 4, member); };
+        host.print = [this](const std::function<void(reports::ReportEnvironment &)> &run) {
+            printReport([&](const reports::PrintRequest &, reports::ReportEnvironment &env) { run(env); });
+        };
+        host.fileName = [this](QWidget *parent, const QString &filter, bool save) {
+            if (chooseFile_)
+                return chooseFile_(save ? 1 : 0, filter);
+            return save ? QFileDialog::getSaveFileName(parent, QString(), DataFolder::path(), filter)
+                        : QFileDialog::getOpenFileName(parent, QString(), DataFolder::path(), filter);
+        };
+        host.askText = [this](QWidget *parent, const QString &prompt) -> std::optional<QString> {
+            if (inputBox_) {
+                const QString answer = inputBox_(prompt);
+                return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
+            }
+            bool ok = false;
+            const QString answer = QInputDialog::getText(parent, QString(), prompt, QLineEdit::Normal, QString(), &ok);
+            return ok ? std::optional<QString>(answer) : std::nullopt;
+        };
+        if (twoLane)
+            gridWindow_ = std::make_unique<grids::FrmPrGrid>(std::move(host), this);
+        else
+            gridWindow_ = std::make_unique<grids::FrmTourGrid>(std::move(host), this);
+        gridWindowEvent_ = event;
+    }
+    config::modalRunner()(*gridWindow_);
 }
 
 void FrmMain::printReport(

@@ -126,6 +126,8 @@ public:
     // Commands of the heat and time windows, as the menus run them.
     void runTimeEditor(TimeEditorBase &editor);
     void showRunOrder();
+    // Print > Grid: the grid window of the event's family.
+    void showGridWindow();
     // A report run to the preview window over the open event.
     void printReport(const std::function<void(const reports::PrintRequest &, reports::ReportEnvironment &)> &run);
     void printDetailedTrophyList();
@@ -205,6 +207,9 @@ private:
     SerialPort *barcodePort_;
     adminops::BarcodeScannerPort *scanner_ = nullptr;
     QPointer<FrmAbout> about_;
+    // The grid window keeps its heat and options between showings.
+    std::unique_ptr<QDialog> gridWindow_;
+    DbConnection *gridWindowEvent_ = nullptr;
     QPointer<checkin::DlgRegistrationCheckin> deskWindow_;
     LabelPrinter printLabel_;
     registration::FrmDrSel *driverSelection_ = nullptr;

@@ -1,6 +1,9 @@
 // The event configuration window and its two small dialogs.
 #include "eventconfigwindow.h"
 
+#include "gridprintwindows.h"
+
+#include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "ui_dlgaddclass.h"
@@ -9,6 +12,9 @@
 #include "widgets/windowhelpers.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -167,6 +173,27 @@ FrmEventConfig::FrmEventConfig(EventConfigController &controller, QWidget *paren
             controller_.publishRunOrder(upload_);
         else
             controller_.publishRunOrder();
+    });
+    // The web site: chosen files, and the whole site from the webSite folder.
+    connect(ui_->cmdUpLoad, &QPushButton::clicked, this, [this] {
+        if (!controller_.storeFtpFields(readFtpFrame()))
+            return;
+        grids::DlgUpload dlg(uploadContext(), pickUploadFiles_ ? pickUploadFiles_ : grids::PickUploadFiles, this);
+        modalRunner()(dlg);
+    });
+    connect(ui_->cmdUpdateQuorvex, &QPushButton::clicked, this, [this] {
+        if (askYesNo(QStringLiteral("Replace the files of the results web site with the files of the webSite folder?"))
+            != Answer::Yes)
+            return;
+        const QString runOrder = QDir(controller_.webFolder()).filePath(QStringLiteral("runOrder.html"));
+        setCursor(Qt::WaitCursor);
+        grids::UpdateResultsSite(DataFolder::filePath(QStringLiteral("webSite")),
+                                 QFileInfo(runOrder).isFile() ? runOrder : QString(), uploadContext(),
+                                 [this](const QString &status) {
+                                     ui_->lblFTPStatus->setText(status);
+                                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                 });
+        unsetCursor();
     });
     connect(ui_->cmdMotorkhanaCourseNames, &QPushButton::clicked, this, [this] {
         if (!controller_.showTestNames())
@@ -401,6 +428,15 @@ EventRowInput FrmEventConfig::readEventTab() const
         in.ozmNumPerHeat[i - 1] = findChild<QLineEdit *>(QStringLiteral("tbOzmNumPerHeat_%1").arg(i))->text();
     }
     return in;
+}
+
+grids::PublishContext FrmEventConfig::uploadContext() const
+{
+    grids::PublishContext ctx;
+    ctx.profileText = controller_.profileText();
+    ctx.webFolder = controller_.webFolder();
+    ctx.queue = uploadQueue_ ? uploadQueue_ : &grids::WebSiteUploadQueue();
+    return ctx;
 }
 
 FtpSettingsForm FrmEventConfig::readFtpFrame() const

@@ -4,6 +4,7 @@
 // draws its controller's state and forwards its controls' events to it.
 
 #include "eventconfig.h"
+#include "publishing.h"
 
 #include <QDialog>
 #include <functional>
@@ -15,6 +16,10 @@ namespace Ui {
 class frmEventConfig;
 class DlgAddClass;
 class DlgCourseNames;
+}
+
+namespace vm {
+class UploadQueue;
 }
 
 namespace vm::config {
@@ -66,6 +71,12 @@ public:
     const InboxTimerSetting &inboxTimer() const { return timer_; }
     // The upload of "Upload Run/Work Order" (default: the results site).
     void setUploader(PageUploader upload) { upload_ = std::move(upload); }
+    // The web site uploads' queue and file picker (tests set their own).
+    void setWebSiteUpload(UploadQueue *queue, std::function<QString(QWidget *)> pick)
+    {
+        uploadQueue_ = queue;
+        pickUploadFiles_ = std::move(pick);
+    }
 
     // Activation: every control drawn anew from the event.
     void activate();
@@ -101,6 +112,9 @@ private:
     QString tag_;
     InboxTimerSetting timer_;
     PageUploader upload_;
+    UploadQueue *uploadQueue_ = nullptr;
+    std::function<QString(QWidget *)> pickUploadFiles_;
+    grids::PublishContext uploadContext() const;
     QListWidget *dragSource_ = nullptr;
     bool shownOnce_ = false;
 };

@@ -1,0 +1,261 @@
+// The grid print windows offscreen: heat arrows, class order lists, the
+// match-series and co-driver options, reports 1 and 17 printed, the manual
+// grid through its buttons, Esc in the two-lane window, and DlgUpload
+// against a server that is away.
+#include "gridprintwindows.h"
+#include "reportfixture.h"
+#include "restartableftp.h"
+#include "ui_dlgupload.h"
+#include "ui_frmprgrid.h"
+#include "ui_frmtourgrid.h"
+
+#include "net/ftppassword.h"
+#include "siteupload.h"
+#include "net/uploadqueue.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vm;
+using namespace vm::grids;
+
+namespace {
+
+class GridWindowTest : public test::ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        run("DELETE FROM GridHeat");
+    }
+    void heatRow(const QString &heat, const QString &cls, int order, const QString &drNums)
+    {
+        run("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_ClassRunOrder, GH_DrNums) VALUES (?, ?, ?, ?)",
+            {heat, cls, order, drNums});
+    }
+    void coCar(const QString &cls, const QString &number, const QString &other)
+    {
+        run("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name, DR_LName, Dr_Other_Dr_Nbr)"
+            " VALUES (?, ?, ?, 'N', 'L', ?)",
+            {cls, number, number.toInt(), other});
+    }
+    GridWindowHost host(int family)
+    {
+        GridWindowHost h;
+        h.event = &db();
+        h.family = family;
+        h.classScopeText = QStringLiteral(", All Classes");
+        LoadClassTable(db(), classes_);
+        h.classes = &classes_;
+        h.profileText = [this] { return profile_; };
+        h.webFolder = dataPath(QStringLiteral("web"));
+        QDir().mkpath(h.webFolder);
+        h.print = [this, family](const std::function<void(reports::ReportEnvironment &)> &print) {
+            reports::ReportEnvironment e = env(family);
+            print(e);
+        };
+        h.askText = [this](QWidget *, const QString &) { return std::optional<QString>(answers_.takeFirst()); };
+        h.fileName = [this](QWidget *, const QString &, bool) { return file_; };
+        return h;
+    }
+    std::string positions()
+    {
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT DR_Number, DR_Grid_Posn FROM Driver ORDER BY DR_ID"));
+        QStringList out;
+        for (size_t i = 0; i < r.size(); ++i)
+            out << r.value(i, 0).toString() + "=" + QString::number(r.value(i, 1).toInt());
+        return out.join(' ').toStdString();
+    }
+    ClassTable classes_;
+    QString profile_;
+    QStringList answers_;
+    QString file_;
+};
+
+TEST_P(GridWindowTest, TourGridShowsTheOzmandraOptionsOnlyInAMatchSeries)
+{
+    for (int family : {0, 2, 5}) {
+        SCOPED_TRACE(family);
+        FrmTourGrid w(host(family));
+        w.show();
+        EXPECT_EQ(w.ui().frameOzm->isVisible(), family == 5);
+        EXPECT_TRUE(w.ui().opOzmGridType_0->isChecked());
+        EXPECT_EQ(w.ui().tbOzmNumSS->text(), QStringLiteral("8"));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Print Grid Sheets, All Classes"));
+        QStringList reports;
+        for (int i = 0; i < w.ui().cmbReport->count(); ++i)
+            reports << w.ui().cmbReport->itemText(i);
+        EXPECT_EQ(reports, (QStringList{"Grid Sheets - Car Order", "Grid Sheets - Compact"}));
+    }
+}
+
+TEST_P(GridWindowTest, HeatArrowsStayBetweenOneAndTenInBothWindows)
+{
+    FrmTourGrid tour(host(0));
+    FrmPrGrid kas(host(1));
+    tour.show();
+    kas.show();
+    struct Window {
+        QLabel *label;
+        QToolButton *up, *down;
+    };
+    for (const Window &w : {Window{tour.ui().lblRunHeat, tour.ui().updnRunHeatUp, tour.ui().updnRunHeatDown},
+                            Window{kas.ui().lblRunHeat, kas.ui().updnRunHeatUp, kas.ui().updnRunHeatDown}}) {
+        EXPECT_EQ(w.label->text(), QStringLiteral("Run Heat: 1"));
+        w.down->click();
+        EXPECT_EQ(w.label->text(), QStringLiteral("Run heat: 1"));
+        for (int i = 0; i < 9; ++i)
+            w.up->click();
+        EXPECT_EQ(w.label->text(), QStringLiteral("Run heat: 10"));
+        w.up->click();
+        EXPECT_EQ(w.label->text(), QStringLiteral("Run heat: 10"));
+        w.down->click();
+        EXPECT_EQ(w.label->text(), QStringLiteral("Run heat: 9"));
+    }
+}
+
+TEST_P(GridWindowTest, ClassOrderOfAHeatAndTheReportsPrintedFromIt)
+{
+    cls("STS", 0, 1);
+    cls("GS", 1, 1);
+    cls("XP", 2, 2);
+    heatRow("1", "STS", 1, "-100");
+    heatRow("1", "GS", 2, "ALL");
+    heatRow("1", "STS", 3, "100+");
+    car("STS", "12", "Ann", "Lee", "M1");
+    car("STS", "3", "Bob", "Ray", "M2");
+    car("GS", "7", "Cy", "Day", "M3");
+    car("XP", "9", "Di", "Fox", "M4");
+    FrmTourGrid w(host(0));
+    w.show();
+    QStringList order;
+    for (int i = 0; i < w.ui().lstOrder->count(); ++i)
+        order << w.ui().lstOrder->item(i)->text();
+    EXPECT_EQ(order, (QStringList{"STS", "GS"}));
+    EXPECT_EQ(w.classOrder().gridClassOrder, QStringLiteral("STS,GS"));
+    EXPECT_TRUE(w.ui().cmdPrint->isEnabled());
+
+    for (int report : {1, 17}) {
+        SCOPED_TRACE(report);
+        output_.previews.clear();
+        w.ui().cmbReport->setCurrentIndex(w.ui().cmbReport->findData(report));
+        w.ui().cmdPrint->click();
+        ASSERT_EQ(output_.previews.size(), 1);
+        EXPECT_EQ(positions(), "12=2 3=1 7=3 9=0");
+        EXPECT_TRUE(output_.previews[0].contains(QStringLiteral("Ann Lee")));
+        EXPECT_FALSE(output_.previews[0].contains(QStringLiteral("Di Fox")));
+        EXPECT_TRUE(w.isVisible()); // the window stays open
+    }
+
+    // A class double-clicked out of the order is left out of the next print.
+    w.ui().lstOrder->setCurrentRow(0);
+    emit w.ui().lstOrder->itemDoubleClicked(w.ui().lstOrder->item(0));
+    EXPECT_EQ(w.ui().lstOrder->count(), 1);
+    w.ui().cmdPrint->click();
+    EXPECT_EQ(positions(), "12=0 3=0 7=1 9=0");
+    // Another heat and back restores it.
+    w.ui().updnRunHeatUp->click();
+    w.ui().updnRunHeatDown->click();
+    EXPECT_EQ(w.ui().lstOrder->count(), 2);
+}
+
+TEST_P(GridWindowTest, ManualGridThroughItsButtonsPrintsTheStoredPositions)
+{
+    cls("STS", 0, 1);
+    heatRow("1", "STS", 1, "ALL");
+    car("STS", "12", "Ann", "Lee", "M1");
+    car("STS", "3", "Bob", "Ray", "M2");
+    car("STS", "5", "Cy", "Day", "M3");
+    FrmTourGrid w(host(0));
+    w.show();
+    w.ui().cmdManualGrid->click();
+    ASSERT_TRUE(w.ui().frameManualGrid->isVisible());
+    answers_ = {"12sts", "STS 5", "+3 sts"};
+    for (int i = 0; i < 3; ++i)
+        w.ui().cmdManualGridAdd->click();
+    EXPECT_EQ(positions(), "12=1 3=2 5=2");
+    EXPECT_EQ(w.ui().lstManualGrid->rowCount(), 3);
+    w.ui().lstManualGrid->selectRow(0);
+    w.ui().cmdManualGridDown->click();
+    EXPECT_EQ(positions(), "12=2 3=2 5=1");
+    EXPECT_EQ(w.ui().lstManualGrid->item(0, 1)->text(), QStringLiteral("5"));
+    // Save, Clear and Load give the same positions.
+    file_ = dataPath(QStringLiteral("heat1.GRD"));
+    w.ui().cmdManualGridSave->click();
+    messages_.answers = {Answer::Yes, Answer::Yes};
+    w.ui().cmdManualGridClear->click();
+    EXPECT_EQ(positions(), "12=0 3=0 5=0");
+    w.ui().cmdManualGridLoad->click();
+    EXPECT_EQ(positions(), "12=2 3=2 5=1");
+    // Printed while shown: the stored positions, through the manual-grid layout.
+    w.ui().cmbReport->setCurrentIndex(w.ui().cmbReport->findData(1));
+    w.ui().cmdPrint->setEnabled(true);
+    w.ui().cmdPrint->click();
+    EXPECT_EQ(positions(), "12=2 3=2 5=1");
+    ASSERT_EQ(output_.previews.size(), 1);
+    // Hidden again: the positions come from the heat's order.
+    w.ui().cmdManualGrid->click();
+    w.ui().cmdPrint->click();
+    EXPECT_EQ(positions(), "12=3 3=1 5=2");
+}
+
+TEST_P(GridWindowTest, TwoLaneSecondCoDriverOptionAndEscClosesWithoutUploading)
+{
+    cls("A", 0, 1);
+    heatRow("1", "A", 1, "ALL");
+    coCar("A", "12", "112");
+    coCar("A", "112", "12");
+    FrmPrGrid w(host(1));
+    w.show();
+    w.ui().optInclCoDrvr_1->setChecked(true);
+    w.ui().cmbReport->setCurrentIndex(w.ui().cmbReport->findData(1));
+    w.ui().cmdPrint->click();
+    EXPECT_EQ(positions(), "12=0 112=1");
+    ASSERT_EQ(output_.previews.size(), 1);
+    EXPECT_TRUE(w.isVisible());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("web/GridSheets1.html"))));
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join('|').toStdString();
+}
+
+TEST_P(GridWindowTest, UploadDialogAgainstAServerThatIsAway)
+{
+    test::RestartableFtpServer server;
+    ASSERT_TRUE(server.start());
+    const QString address = server.server();
+    server.stop();
+    ASSERT_TRUE(StoreFtpPassword(QLatin1String(kWebSitePasswordProgram), QStringLiteral("pw")));
+    UploadQueue queue;
+    queue.setTimeouts(2, 2);
+    PublishContext ctx;
+    ctx.queue = &queue;
+    ctx.waitMs = 4000;
+    ctx.profileText = QStringLiteral("[APP_SETTINGS]\r\nWebSite=") + address + QStringLiteral("\r\n");
+    QFile f(dataPath(QStringLiteral("page.html")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("p");
+    f.close();
+    DlgUpload dlg(ctx, [this](QWidget *) { return dataPath(QStringLiteral("page.html")); });
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Upload File"));
+    dlg.ui().cmdOK->click(); // an empty list: nothing changes
+    EXPECT_EQ(dlg.ui().cmdOK->text(), QStringLiteral("OK"));
+    dlg.ui().cmdFilePick->click();
+    ASSERT_EQ(dlg.ui().lstFileUploadList->count(), 1);
+    dlg.ui().cmdOK->click();
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_TRUE(messages_.messages[0].startsWith(QStringLiteral("Cannot upload ") + dataPath(QStringLiteral("page.html"))));
+    EXPECT_EQ(dlg.ui().lbStatus->text(), QStringLiteral("All File Uploads Done"));
+    EXPECT_EQ(dlg.ui().cmdOK->text(), QStringLiteral("Close"));
+    EXPECT_EQ(dlg.ui().lstFileUploadList->item(0)->checkState(), Qt::Checked);
+    dlg.ui().cmdOK->click();
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+VM_INSTANTIATE_ENGINES(GridWindowTest);
+
+} // namespace
