@@ -1,50 +1,19 @@
 #pragma once
-// The slots of a challenge bracket and the names around them: one tree of 63
-// slots (1-32 the first round of 32 cars, 33-48 of 16 or the second round,
-// 49-56 the quarter-finals or an 8-car first round, 57-60 the semi-finals or a
-// 4-car first round, 61-62 the final, 63 the winner), the third-place runoff
-// 65-66 with third place 67, and one further pairing 69-70 with its winner 71.
-// Slots 64 and 68 never hold a row. Also the bracket names (ChalType), the
-// sources of seeded cars (ChalInFrom), the VarName keys of challenges and the
-// placing of a list of cars into the block of its size, byes included.
+// Around the slots of a challenge bracket (their numbering is
+// results/bracketslot.h, shared with the two-lane desk's ladder): the bracket
+// names (ChalType), the sources of seeded cars (ChalInFrom), the VarName keys
+// of challenges and the placing of a list of cars into the block of its size,
+// byes included.
 
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+#include "results/bracketslot.h"
+
 namespace vm::challenges {
 
-struct BracketSlot {
-    static constexpr int kFirst = 1;
-    static constexpr int kWinner = 63;
-    static constexpr int kRunoffFirst = 65; // the two semi-final losers: 65, 66
-    static constexpr int kThirdPlace = 67;
-    static constexpr int kExtraFirst = 69;  // the hidden further pairing: 69, 70
-    static constexpr int kExtraWinner = 71;
-
-    // A slot that may hold a row: 1-63, 65-67, 69-71.
-    static bool isValid(int slot);
-    // A slot that belongs to a pairing: 1-62, 65-66, 69-70.
-    static bool isPaired(int slot);
-    // The other slot of the pairing (GetMatchChalIdx): n + 1 for an odd slot,
-    // n - 1 for an even one; 0 for a slot without a pairing.
-    static int partner(int slot);
-    // The odd slot that names the pairing of `slot`; 0 when it has none.
-    static int pairing(int slot);
-    // Where the winner of the pairing of `slot` moves: 32 + (n + 1) / 2 for
-    // the odd slot n of 1 to 61, 67 for 65-66, 71 for 69-70; 0 otherwise.
-    static int winnerSlot(int slot);
-    // The semi-finals (pairings 57 and 59): their losers go to the runoff.
-    static bool isSemiFinal(int slot);
-    // The quarter-finals, slots 49-56.
-    static bool isQuarterFinal(int slot);
-
-    // The block a bracket of `cars` starts in: its size (4, 8, 16 or 32, the
-    // smallest that holds the cars; 32 for more than 32) and first slot
-    // (57, 49, 33 or 1).
-    static int blockSize(int cars);
-    static int blockStart(int size);
-};
+using vm::BracketSlot;
 
 // A car placed into a slot; a bye when `bye` is set.
 struct SlotPlacement {

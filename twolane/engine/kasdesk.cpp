@@ -3,6 +3,7 @@
 #include "carlookup.h"
 #include "lanedisplay.h"
 #include "paneoverride.h"
+#include "panelookups.h"
 #include "panesnapshot.h"
 
 #include "core/announcerecord.h"
@@ -11,14 +12,17 @@
 #include "core/messages.h"
 #include "db/eventdatabase.h"
 #include "io/serialport.h"
+#include "recording/carentry.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace vm::twolane {
 
 KasDesk::KasDesk(QString settingsPath, std::function<qint64()> clock, QObject *parent)
     : QObject(parent), profile_(std::move(settingsPath)), panes_(std::move(clock)),
-      input_(settings_, treeLog_, serialLog_), loop_(panes_, settings_, &loopShell_)
+      input_(settings_, treeLog_, serialLog_), ladder_(panes_, settings_, &ladderShell_),
+      loop_(panes_, settings_, &loopShell_)
 {
     loopTimer_.setInterval(3);
     connect(&loopTimer_, &QTimer::timeout, this, [this] {
@@ -91,6 +95,7 @@ KasDesk::KasDesk(QString settingsPath, std::function<qint64()> clock, QObject *p
     };
     hooks.showOverrideBox = [this](int pane) { Q_EMIT overrideBoxRequested(pane); };
     actions_ = std::make_unique<PaneActions>(panes_, settings_, loop_, std::move(hooks));
+    actions_->setLadder(&ladderMarks_);
     actions_->setSendTreeCommands([this] { return tree_->sendTreeCommands(); });
 }
 
@@ -151,6 +156,7 @@ KasStartOutcome KasDesk::startUp(const QString &eventPath)
     }
     loop_.setEvent(&conn_);
     actions_->setConePenalty(event_.conePenalty);
+    ladder_.setEvent(&conn_, event_.conePenalty, AnnounceFolder());
     loop_.setRunFile(event_.runFilePath, settings_.plainRunFile());
     loop_.setProgramFolder(DataFolder::path());
     loopTimer_.start();
@@ -336,6 +342,42 @@ CarInput KasDesk::TakeCarFromGridList(int lane)
 void KasDesk::LoopShell::sendToDisplay(int lane, const QByteArray &message)
 {
     desk_.ports_.write(lane == 0 ? KasPort::Display0 : KasPort::Display1, message);
+}
+
+void KasDesk::LadderShell::message(const QString &text)
+{
+    showMessage(text);
+}
+
+bool KasDesk::LadderShell::confirm(const QString &text)
+{
+    return askYesNo(text) == Answer::Yes;
+}
+
+void KasDesk::LadderShell::enterCarBox(int box, const QString &text, QString *name, QString *car)
+{
+    CarInput &input = desk_.loop_.input(box);
+    input = {text, QString(), QString()};
+    CarLookup found;
+    if (desk_.conn_.isOpen()
+        && AcceptCarEntry(desk_.conn_, desk_.settings_.map, desk_.event_.uniqueCarNumbers, text, &found))
+        input = {found.boxText, found.name, found.car};
+    *name = input.name;
+    *car = input.car;
+}
+
+void KasDesk::LadderShell::nameAndCar(const QString &entry, QString *name, QString *car)
+{
+    QString number, classDes;
+    SplitCarNumberClass(entry, &number, &classDes);
+    const NameAndCar found = desk_.conn_.isOpen() ? GetNameAndCar(desk_.conn_, entry, number, classDes) : NameAndCar();
+    *name = found.name;
+    *car = found.car;
+}
+
+QString KasDesk::LadderShell::timeStamp()
+{
+    return TimerLoop::RunTimeStamp(QDateTime::currentDateTime());
 }
 
 void KasDesk::LoopShell::runFileProblem(const QString &error)

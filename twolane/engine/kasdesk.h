@@ -22,6 +22,7 @@
 #include "kassettings.h"
 #include "kastreelog.h"
 #include "paneactions.h"
+#include "ladder.h"
 #include "panemodel.h"
 #include "startree.h"
 #include "timerinput.h"
@@ -154,6 +155,8 @@ public:
     // open, taking the input buffer whole; its car input boxes are the
     // window's LEFT, RIGHT, NEXT LEFT and NEXT RIGHT.
     TimerLoop &loop() { return loop_; }
+    // The challenge ladder over the panes; its window draws it.
+    ChallengeLadder &ladder() { return ladder_; }
     TreeLog &treeLog() { return treeLog_; }
     SerialLog &serialLog() { return serialLog_; }
     DbConnection &connection() { return conn_; }
@@ -186,6 +189,8 @@ Q_SIGNALS:
     void overrideBoxRequested(int pane);
     // The car input boxes changed (Drop, Drop Names, a start).
     void carInputsChanged();
+    // The ladder was loaded or left, or its captions or message changed.
+    void ladderChanged();
 
 private:
     KasSettings settings_;
@@ -212,11 +217,50 @@ private:
         void runFileProblem(const QString &error) override;
         bool paused() const override { return desk_.actions_->paused(); }
         void redLitInLadder(int pane) override { desk_.actions_->redLitInLadder(pane); }
+        bool sameCar() const override { return desk_.ladder_.sameCar(); }
+        void swapSides() override { desk_.ladder_.cmdChalSwapSides(); }
+        void updateChallenge() override { desk_.ladder_.UpdateChallenge(0); }
 
     private:
         KasDesk &desk_;
     };
     LoopShell loopShell_{*this};
+    // What the ladder asks of the shell: the tree log, the car boxes, the
+    // messages, the displays and the run file.
+    class LadderShell : public LadderHooks {
+    public:
+        explicit LadderShell(KasDesk &desk) : desk_(desk) {}
+        void logTree(const QString &text) override { desk_.treeLog_.LogTree(text); }
+        void message(const QString &text) override;
+        bool confirm(const QString &text) override;
+        void enterCarBox(int box, const QString &text, QString *name, QString *car) override;
+        void nameAndCar(const QString &entry, QString *name, QString *car) override;
+        void sendToDisplay(int lane, const QString &text) override { desk_.SendToTimerDisplay(lane, text); }
+        void writeRunLine(int lane, const QString &stamp) override { desk_.loop_.WriteDATFile(lane, stamp); }
+        QString timeStamp() override;
+        void resetAll() override { desk_.resetAll(false); }
+        void ladderChanged() override { Q_EMIT desk_.ladderChanged(); }
+
+    private:
+        KasDesk &desk_;
+    };
+    LadderShell ladderShell_{*this};
+    ChallengeLadder ladder_;
+    // What the pane marks (cones, DNF, red light) ask of the ladder.
+    class LadderMarks : public PaneLadder {
+    public:
+        explicit LadderMarks(ChallengeLadder &ladder) : ladder_(ladder) {}
+        void updateChallenge(int round) override { ladder_.UpdateChallenge(round); }
+        void advanceCar(int pane, bool clearFollowing) override { ladder_.advanceCar(pane, clearFollowing); }
+        void advanceBye(bool stored) override { ladder_.advanceBye(stored); }
+        void restoreDecision() override { ladder_.restoreDecision(); }
+        void recordDnf(int slot, int round) override { ladder_.recordDnf(slot, round); }
+        int currentPairSlot() const override { return ladder_.currentPairSlot(); }
+
+    private:
+        ChallengeLadder &ladder_;
+    };
+    LadderMarks ladderMarks_{ladder_};
     DeskEvent deskEvent_;
     std::unique_ptr<LaneRunStorage> storage_;
     TimerLoop loop_;

@@ -59,6 +59,7 @@ struct PaneRecord {
     bool coneShown = false, coneEnabled = true;
     bool ocShown = true;
     bool dialInShown = true;
+    bool breakoutShown = false; // lbBreakout visible (a challenge's breakout above 0)
     bool operator==(const PaneRecord &) const = default;
 };
 

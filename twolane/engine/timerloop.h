@@ -104,6 +104,8 @@ public:
     void startCar(int lane, double offset = 0);
     // TakeCarFromGridList through the window.
     CarInput takeCarFromGrid(int lane) { return hooks_->takeCarFromGrid(lane); }
+    // WriteDATFile: the run file line of a pane with its time stamp.
+    void WriteDATFile(int pane, const QString &stamp) { writeRunLine(pane, stamp); }
 
     // The run time stamp of a moment: "mm/dd/yyyy  HH:MM:SS".
     static QString RunTimeStamp(const QDateTime &moment);

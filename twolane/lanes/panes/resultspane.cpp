@@ -130,6 +130,7 @@ void ResultsPane::draw(const PaneRecord &p)
         Paint(label, QPalette::WindowText, label == ui_->lbRL ? p.rlForeColor : p.foreColor, base);
     ui_->lbDialIn->setVisible(p.dialInShown);
     ui_->lbChalDialin->setVisible(p.dialInShown);
+    ui_->lbBreakout->setVisible(p.breakoutShown);
     ui_->cmdCone->setVisible(p.coneShown);
     ui_->cmdCone->setEnabled(p.coneEnabled);
     ui_->cmdOC->setVisible(p.ocShown);

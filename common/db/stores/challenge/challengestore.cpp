@@ -249,6 +249,31 @@ bool ChallengeStore::setTimes(const QString &type, int position, const QString &
                {nullable(time1), nullable(time2), type, position}, error);
 }
 
+bool ChallengeStore::placeInSlot(const QString &type, const ChallengeRow &row, QString *error)
+{
+    const int rows = countWhere(conn_, QStringLiteral("WHERE ChalType = ? AND ChalPosition = ?"), {type, row.position},
+                                error);
+    if (rows < 0)
+        return false;
+    if (rows == 0)
+        return run(conn_,
+                   QStringLiteral("INSERT INTO Challenge (ChalType, ChalPosition, ChalName, ChalCarNo, ChalClass,"
+                                  " ChalDialIn) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {type, row.position, row.name, row.carNumber, row.classDes, row.dialIn}, error);
+    return run(conn_,
+               QStringLiteral("UPDATE Challenge SET ChalName = ?, ChalCarNo = ?, ChalClass = ?, ChalDialIn = ?"
+                              " WHERE ChalType = ? AND ChalPosition = ?"),
+               {row.name, row.carNumber, row.classDes, row.dialIn, type, row.position}, error);
+}
+
+bool ChallengeStore::setRoundTime(const QString &type, int position, int round, const QString &time, QString *error)
+{
+    const QString sql = round == 1
+                            ? QStringLiteral("UPDATE Challenge SET ChalTime1 = ? WHERE ChalType = ? AND ChalPosition = ?")
+                            : QStringLiteral("UPDATE Challenge SET ChalTime2 = ? WHERE ChalType = ? AND ChalPosition = ?");
+    return run(conn_, sql, {time, type, position}, error);
+}
+
 bool ChallengeStore::driverFields(std::vector<DriverShootoutFields> *out, QString *error)
 {
     out->clear();

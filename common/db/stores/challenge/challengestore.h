@@ -126,6 +126,13 @@ public:
     bool removeType(const QString &type, QString *error = nullptr);
     bool removeSource(const QString &inFrom, QString *error = nullptr);
     bool removeAll(QString *error = nullptr);
+    // A car placed into the slot of a ladder: the row of that type and slot
+    // gets the car number, class, name and dial-in (its times, source and
+    // member number kept); a slot without a row gets a new one.
+    bool placeInSlot(const QString &type, const ChallengeRow &row, QString *error = nullptr);
+    // ChalTime1 (round 1) or ChalTime2 (any other round) of a slot; a slot
+    // without a row is left as it is.
+    bool setRoundTime(const QString &type, int position, int round, const QString &time, QString *error = nullptr);
     // Writes ChalTime1 and ChalTime2 of a slot.
     bool setTimes(const QString &type, int position, const QString &time1, const QString &time2,
                   QString *error = nullptr);

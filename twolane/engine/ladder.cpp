@@ -1,0 +1,631 @@
+// The challenge ladder: slots, loading, the drawing's places, the pairing
+// controls, Swap Sides, Same Car and leaving. The decision is in
+// ladderdecision.cpp.
+#include "ladder.h"
+
+#include "kassettings.h"
+
+#include "core/numformat.h"
+#include "core/runnotice.h"
+#include "db/sqlexecutor.h"
+#include "db/stores/challenge/challengestore.h"
+#include "recording/announce.h"
+#include "recording/carentry.h"
+#include "recording/runrow.h"
+#include "results/bracketslot.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <cmath>
+
+namespace vm::twolane {
+
+namespace {
+
+const QString kLadderBye = QStringLiteral("BYE");
+const QString kSlotStoreError = QStringLiteral("ERROR updating Challenge Data.  Manually advance winning car");
+
+bool ValidSlot(int slot)
+{
+    return slot >= 1 && slot <= kLadderSlots;
+}
+
+QStringList Words(const QString &caption)
+{
+    return caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// A caption's first word split into car number and class.
+void CarOfCaption(const QString &caption, QString *carNo, QString *classDes)
+{
+    const QStringList words = Words(caption);
+    SplitCarNumberClass(words.isEmpty() ? QString() : words.front(), carNo, classDes);
+}
+
+} // namespace
+
+QString LadderTypeText(int mode)
+{
+    switch (mode) {
+    case 1:
+        return QStringLiteral("LADIES");
+    case 2:
+        return QStringLiteral("BONUS");
+    case 3:
+        return QStringLiteral("SUPER");
+    default:
+        return QString();
+    }
+}
+
+QString SlotCaption(const QString &carNo, const QString &classDes, const QString &name, double dialIn)
+{
+    return carNo.trimmed() + classDes.trimmed() + QLatin1Char(' ') + name.left(15) + QLatin1Char(' ')
+           + FormatNumber(dialIn, QStringLiteral("00.000"));
+}
+
+qint64 ValueMs(const QString &text)
+{
+    return std::llround(Val(text) * 1000.0);
+}
+
+std::optional<qint64> StrictMs(const QString &text)
+{
+    double v = 0;
+    if (!vm::StrictNumber(text, &v) || !std::isfinite(v) || std::fabs(v) > 1e12)
+        return std::nullopt;
+    return std::llround(v * 1000.0);
+}
+
+QString FormatMs(qint64 ms, bool twoDigits)
+{
+    return FormatNumber(double(ms) / 1000.0, twoDigits ? QStringLiteral("00.000") : QStringLiteral("0.000"));
+}
+
+int LadderSizeOf(int rows, int smallestPosition)
+{
+    if (rows <= 0)
+        return 8;
+    switch (smallestPosition) {
+    case 1:
+        return 32;
+    case 33:
+        return 16;
+    case 49:
+        return 8;
+    case 57:
+        return 4;
+    case 61:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+LadderLayout DrawChallengeLadder(int size, int spacing, int mode)
+{
+    const int s = spacing <= 0 ? 240 : spacing;
+    LadderLayout out;
+    auto half = [](double v) { return int(RoundHalfEven(v)); };
+    const int y33 = half(240 + s / 2.0);
+    const int d = y33 + 28 * s;
+    struct Group {
+        int first, last, x1, y, step, length, labelLeft;
+        bool shown;
+    };
+    const Group groups[] = {
+        {1, 32, 120, 240, s, s, 120, size > 31},
+        {33, 48, 2280, y33, 2 * s, 2 * s, 2320, size > 15},
+        {49, 56, 4440, half(240 + 1.5 * s), 4 * s, 4 * s, 4480, size > 7},
+        {57, 60, 6600, 4 * s + 120, 8 * s, 8 * s, 6640, size > 3},
+        {61, 62, 8760, 8 * s + 120, 16 * s, 16 * s, 8800, true},
+        {63, 63, 10920, 16 * s + 120, 0, 0, 10960, true},
+        {65, 66, 9010, d + 100, 480, 480, 9010, true},
+        {67, 67, 11170, d + 340, 0, 960, 11210, true},
+        {69, 70, 9010, d - 800, 480, 480, 9010, false},
+        {71, 71, 11170, d - 560, 0, 960, 11210, false},
+    };
+    for (const Group &g : groups) {
+        for (int n = g.first; n <= g.last; ++n) {
+            SlotPlace &p = out.places[std::size_t(n)];
+            p.x1 = g.x1;
+            p.x2 = g.x1 + 2160;
+            p.y = g.y + (n - g.first) * g.step;
+            p.length = g.length;
+            p.labelLeft = g.labelLeft;
+            p.labelTop = p.y - 150;
+            p.labelShown = g.shown;
+            p.hLineShown = g.shown;
+            // One vertical line joins a pair: the odd slot's, up to 65.
+            p.vLineShown = g.shown && n % 2 == 1 && n <= 65;
+        }
+    }
+    out.places[67].hLineShown = size > 7;
+    out.runoffCaptionTop = d + 250;
+    out.marqueCaptionTop = d - 1030;
+    if (mode == 2) {
+        out.runoffCaptionShown = false;
+        for (int n : {65, 66, 67})
+            out.places[std::size_t(n)].labelShown = out.places[std::size_t(n)].hLineShown =
+                out.places[std::size_t(n)].vLineShown = false;
+    }
+    out.frameHeight = d + 725;
+    return out;
+}
+
+ChallengeLadder::ChallengeLadder(PaneModel &panes, const KasSettings &settings, LadderHooks *hooks)
+    : panes_(panes), settings_(settings), hooks_(hooks ? hooks : &noHooks_)
+{
+    backs_.fill(PaneColor::kButtonFace);
+}
+
+void ChallengeLadder::setEvent(DbConnection *conn, double conePenalty, const QString &announceFolder)
+{
+    conn_ = conn;
+    conePenalty_ = conePenalty;
+    announceFolder_ = announceFolder;
+}
+
+QString ChallengeLadder::caption(int slot) const
+{
+    return ValidSlot(slot) ? captions_[std::size_t(slot)] : QString();
+}
+
+qint32 ChallengeLadder::slotBackColor(int slot) const
+{
+    return ValidSlot(slot) ? backs_[std::size_t(slot)] : PaneColor::kButtonFace;
+}
+
+void ChallengeLadder::setCaption(int slot, const QString &text)
+{
+    if (ValidSlot(slot))
+        captions_[std::size_t(slot)] = text;
+}
+
+// ---- Slots ------------------------------------------------------------------
+
+void ChallengeLadder::PopulateChalEntry(int slot, const QString &carNo, const QString &classDes, QString &name,
+                                        double dialIn)
+{
+    name = name.left(15);
+    if (!ValidSlot(slot))
+        return;
+    const int partner = GetMatchChalIdx(slot);
+    const int next = GetNextSeedBracketIdx(slot);
+    if (carNo == kLadderBye) {
+        setCaption(slot, kLadderBye);
+        if (partner <= 67 && !caption(partner).isEmpty() && next != 0)
+            setCaption(next, caption(partner)); // the partner goes through on the bye
+    } else {
+        const QString text = SlotCaption(carNo, classDes, name, dialIn);
+        setCaption(slot, text);
+        // Only a partner that is a bye itself lets the car through, not a
+        // name that happens to hold the letters.
+        if (partner <= 67 && caption(partner) == kLadderBye && next != 0)
+            setCaption(next, text);
+    }
+    hooks_->ladderChanged();
+}
+
+bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString &classDes, QString &name,
+                                     double &dialIn)
+{
+    if (carNo == kLadderBye) {
+        classDes = kLadderBye;
+        name = kLadderBye;
+        dialIn = 0;
+    }
+    if (carNo.trimmed().isEmpty() || classDes.trimmed().isEmpty()) {
+        hooks_->message(kSlotStoreError);
+        return false;
+    }
+    if (!conn_)
+        return true;
+    const QString type = LadderTypeText(mode);
+    db::ChallengeRow row;
+    row.position = slot;
+    row.carNumber = carNo;
+    row.classDes = classDes;
+    row.name = name;
+    row.dialIn = dialIn;
+    StagedAnnounceFile file;
+    QString error;
+    const TxResult tx = RunInTransaction(*conn_, [&] {
+        file.discard();
+        if (!db::ChallengeStore(*conn_).placeInSlot(type, row, &error))
+            return false;
+        if (!settings_.chalAnnounce)
+            return true;
+        // The ladder change notice: the type as class, no car, course and
+        // run 0, and the announce row "PrintChal".
+        RunNotice n;
+        n.action = QStringLiteral("PrintChallenge");
+        n.classDes = type.trimmed();
+        n.course = 0;
+        n.run = 0;
+        n.corrected = RunTime::fromMs(999000);
+        n.c1Best = RunTime::fromMs(999000);
+        n.c2Best = RunTime::fromMs(0);
+        n.total = RunTime::fromMs(0);
+        n.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
+        return AddAnnounce(*conn_, file, announceFolder_, n, false, &error, QStringLiteral("PrintChal"));
+    });
+    if (!tx.committed()) {
+        hooks_->message(kSlotStoreError + QStringLiteral("\n") + tx.describe(error));
+        return false;
+    }
+    if (settings_.chalAnnounce)
+        file.publish();
+    return true;
+}
+
+void ChallengeLadder::AddLoserToRunoff(int pairSlot, QString carNo, QString classDes, QString name, double dialIn)
+{
+    if (pairSlot < 57 || pairSlot == 65 || pairSlot == 66)
+        return; // the runoff's own loser finds both its slots taken
+    // A pairing decided again (a cone changed) keeps the runoff slot it
+    // filled the first time: the slot holding one of its two cars.
+    auto carKey = [this](int slot) {
+        const QStringList w = Words(caption(slot));
+        return w.isEmpty() ? QString() : w.front();
+    };
+    const int first = pairSlot % 2 != 0 ? pairSlot : pairSlot - 1;
+    const QString a = carKey(first), b = carKey(first + 1);
+    int target = 0;
+    for (int slot : {65, 66}) {
+        const QString held = carKey(slot);
+        if (!held.isEmpty() && held != kLadderBye && (held == a || held == b))
+            target = slot;
+    }
+    if (target == 0) {
+        if (caption(65).isEmpty())
+            target = 65;
+        else if (caption(66).isEmpty())
+            target = 66;
+    }
+    if (target == 0)
+        return;
+    PopulateChalEntry(target, carNo, classDes, name, dialIn);
+    AddChalWinSeed(mode_, target, carNo, classDes, name, dialIn);
+}
+
+// ---- Loading and leaving ------------------------------------------------------
+
+bool ChallengeLadder::cmdLoadChallenge(int index)
+{
+    if (index < 1 || index > 3)
+        return false;
+    std::vector<db::ChallengeEntry> rows;
+    const QString type = LadderTypeText(index);
+    if (conn_) {
+        QString error;
+        if (!db::ChallengeStore(*conn_).entries(type, &rows, &error)) {
+            hooks_->message(QStringLiteral("The %1 ladder cannot be read: %2").arg(type, error));
+            return false;
+        }
+    }
+    mode_ = index;
+    type_ = type;
+    nextRound_ = 33;
+    captions_.fill(QString());
+    backs_.fill(PaneColor::kButtonFace);
+    tmpEntry_.clear();
+    chalMsg_.clear();
+    int smallest = 0;
+    for (const db::ChallengeEntry &r : rows)
+        if (ValidSlot(r.position) && (smallest == 0 || r.position < smallest))
+            smallest = r.position;
+    size_ = LadderSizeOf(int(rows.size()), smallest);
+    layout_ = DrawChallengeLadder(size_, settings_.chalLadderSpacing, mode_);
+    panes_.setChallengeLoaded(true);
+    for (int n = 0; n < 2; ++n) {
+        const PaneRecord &p = panes_.pane(n);
+        panes_.setControls(n, p.coneShown, false, p.dnfShown, false, p.ocShown);
+    }
+    for (int n = 0; n <= 3; ++n) {
+        PaneRecord p = panes_.pane(n);
+        p.dialInShown = true;
+        p.dnfShown = true;
+        p.coneShown = !settings_.chalConeDnf;
+        panes_.setPane(n, p);
+    }
+    // Rows outside the ladder's slots have nowhere to land; rows with a
+    // missing car number, class or name show what they have.
+    for (const db::ChallengeEntry &r : rows) {
+        if (!ValidSlot(r.position))
+            continue;
+        QString name = r.name.trimmed();
+        PopulateChalEntry(r.position, r.carNumber.trimmed(), r.classDes.trimmed(), name, r.dialIn);
+    }
+    hooks_->ladderChanged();
+    return true;
+}
+
+void ChallengeLadder::cmdExitChallenge()
+{
+    captions_.fill(QString());
+    backs_.fill(PaneColor::kButtonFace);
+    for (int n = 0; n <= LastPaneIndex; ++n) {
+        PaneRecord p = panes_.pane(n);
+        p.dialInShown = false;
+        panes_.setPane(n, p);
+    }
+    mode_ = 0;
+    type_.clear();
+    panes_.setChallengeLoaded(false);
+    hooks_->resetAll();
+    hooks_->ladderChanged();
+}
+
+// ---- Pairing controls -----------------------------------------------------------
+
+void ChallengeLadder::clearPairingPanes()
+{
+    for (int n = 0; n < 2; ++n) {
+        panes_.ClearTimePane(n);
+        PaneRecord p = panes_.pane(n);
+        p.breakout.clear();
+        p.breakoutShown = false;
+        p.dnf = false;
+        p.dnfShown = false;
+        p.dialIn.clear();
+        panes_.setPane(n, p);
+    }
+}
+
+void ChallengeLadder::loadPane(int pane, int slot)
+{
+    const QStringList words = Words(caption(slot));
+    QString carNo, classDes;
+    SplitCarNumberClass(words.front(), &carNo, &classDes);
+    QString name, car;
+    hooks_->enterCarBox(pane, carNo + QLatin1Char(' ') + classDes, &name, &car);
+    PaneRecord p = panes_.pane(pane);
+    p.dialIn = QStringLiteral("DialIn");
+    p.chalDialIn = words.back();
+    p.carNo = carNo;
+    p.carClass = classDes;
+    p.name = name;
+    p.car = car;
+    p.dnfShown = true;
+    p.dnfEnabled = false;
+    p.coneEnabled = false;
+    panes_.setPane(pane, p);
+}
+
+void ChallengeLadder::choosePairing(int slot)
+{
+    if (caption(slot).isEmpty())
+        return;
+    log(QStringLiteral("ChalEntry DBL-CLICK (") + QString::number(slot) + QStringLiteral(") ") + caption(slot));
+    chalMsg_.clear();
+    clearPairingPanes();
+    const int c = slot % 2 != 0 ? slot : slot - 1;
+    for (int n : {c, c + 1}) {
+        const QString text = caption(n);
+        if (text == kLadderBye || text.trimmed().isEmpty()) {
+            hooks_->ladderChanged();
+            return;
+        }
+    }
+    loadPane(0, c);
+    loadPane(1, c + 1);
+    if (sameCar_) {
+        PaneRecord p = panes_.pane(1);
+        p.dialIn.clear();
+        p.chalDialIn.clear();
+        p.carNo.clear();
+        p.carClass.clear();
+        p.name = QStringLiteral("SAME CAR");
+        p.car = QStringLiteral("Running First Car");
+        panes_.setPane(1, p);
+        panes_.ChangeFrameBackColor(0, PaneColor::kLightBlue, panes_.pane(0).foreColor);
+        panes_.ChangeFrameBackColor(1, PaneColor::kLightBlue, panes_.pane(1).foreColor);
+    }
+    // A new pairing starts its same-car totals afresh: a total left by an
+    // abandoned pairing never counts for the next one.
+    sameCarTotals_ = {};
+    currentPair_ = c;
+    nextRound_ = GetNextSeedBracketIdx(c);
+    hooks_->ladderChanged();
+}
+
+void ChallengeLadder::ChalEntryDblClick(int slot)
+{
+    choosePairing(slot);
+}
+
+void ChallengeLadder::cmdChalNextPair()
+{
+    log(QStringLiteral("cmdChalNextPair"));
+    nextRound_ += 1;
+    currentPair_ += 2;
+    choosePairing(currentPair_);
+    panes_.ChangeFrameBackColor(0, PaneColor::kButtonFace, panes_.pane(0).foreColor);
+    panes_.ChangeFrameBackColor(1, PaneColor::kButtonFace, panes_.pane(1).foreColor);
+}
+
+SlotEdit ChallengeLadder::mnuChalChange(int slot)
+{
+    SlotEdit e;
+    e.slot = slot;
+    currentPair_ = slot;
+    const QString text = caption(slot);
+    if (text == kLadderBye) {
+        e.carText = kLadderBye;
+    } else if (!text.trimmed().isEmpty()) {
+        const QStringList words = Words(text);
+        e.carText = words.front();
+        e.dialIn = words.back();
+        QString car;
+        hooks_->nameAndCar(e.carText, &e.name, &car);
+    }
+    return e;
+}
+
+void ChallengeLadder::mnuChalClear(int slot)
+{
+    if (!ValidSlot(slot))
+        return;
+    currentPair_ = slot;
+    if (!hooks_->confirm(QStringLiteral("Confirm Clear Entry?")))
+        return;
+    setCaption(slot, QString());
+    if (conn_) {
+        db::ChallengeStore store(*conn_);
+        std::vector<db::ChallengeEntry> rows;
+        QString error;
+        if (!store.entriesAt(type_, {slot}, &rows, &error))
+            hooks_->message(error);
+        else if (rows.empty())
+            hooks_->message(QStringLiteral("Error, No Record present in Challenge Table"));
+        else if (!store.removeSlot(type_, slot, &error))
+            hooks_->message(error);
+    }
+    backs_[std::size_t(slot)] = PaneColor::kButtonFace;
+    hooks_->ladderChanged();
+}
+
+void ChallengeLadder::mnuChalAdvance(int slot)
+{
+    if (!ValidSlot(slot))
+        return;
+    currentPair_ = slot;
+    const QString text = caption(slot);
+    const int target = GetNextSeedBracketIdx(slot);
+    // An empty slot has no car to move on; a bye moves on as a bye.
+    if (target == 0 || text.trimmed().isEmpty())
+        return;
+    QString carNo, classDes, name;
+    double dialIn = 0;
+    if (text == kLadderBye) {
+        carNo = classDes = name = kLadderBye;
+    } else {
+        CarOfCaption(text, &carNo, &classDes);
+        dialIn = std::fabs(Val(Words(text).back()));
+        QString car;
+        hooks_->nameAndCar(carNo + QLatin1Char(' ') + classDes, &name, &car);
+    }
+    PopulateChalEntry(target, carNo, classDes, name, dialIn);
+    if (!conn_)
+        return;
+    db::ChallengeRow row{target, carNo, classDes, name, dialIn};
+    QString error;
+    const TxResult tx = RunInTransaction(*conn_, [&] { return db::ChallengeStore(*conn_).placeInSlot(type_, row, &error); });
+    if (!tx.committed())
+        hooks_->message(tx.describe(error));
+}
+
+std::optional<double> ChallengeLadder::dialInOf(const QString &carNo, const QString &classDes)
+{
+    if (!conn_)
+        return std::nullopt;
+    std::vector<db::ChallengeEntry> rows;
+    if (!db::ChallengeStore(*conn_).entriesOfCar(classDes.trimmed(), carNo.trimmed(), &rows) || rows.empty())
+        return std::nullopt;
+    return rows.front().dialIn;
+}
+
+bool ChallengeLadder::applySlotEdit(const SlotEdit &e)
+{
+    if (!ValidSlot(e.slot)) {
+        hooks_->message(QStringLiteral("The seed must be a ladder slot from 1 to 71."));
+        return false;
+    }
+    QString carNo, classDes, name = e.name;
+    double dialIn = 0;
+    const QString typed = e.carText.trimmed();
+    if (typed.toUpper() == kLadderBye) {
+        carNo = classDes = name = kLadderBye;
+    } else {
+        if (!typed.isEmpty())
+            SplitCarNumberClass(typed, &carNo, &classDes);
+        dialIn = Val(e.dialIn);
+    }
+    if (typed.isEmpty()) {
+        // The car taken out: the caption keeps the name and dial-in.
+        setCaption(e.slot, QLatin1Char(' ') + name.left(15) + QLatin1Char(' ') + FormatNumber(dialIn, QStringLiteral("00.000")));
+        hooks_->ladderChanged();
+    } else {
+        QString shown = name;
+        PopulateChalEntry(e.slot, carNo, classDes, shown, dialIn);
+    }
+    if (!conn_)
+        return true;
+    auto blankIfEmpty = [](const QString &s) { return s.isEmpty() ? QStringLiteral(" ") : s; };
+    QString error;
+    const TxResult tx = RunInTransaction(*conn_, [&] {
+        db::ChallengeStore store(*conn_);
+        std::vector<db::ChallengeEntry> rows;
+        if (!store.entriesAt(type_, {e.slot}, &rows, &error))
+            return false;
+        db::ChallengeRow row{e.slot, carNo, classDes, name, dialIn};
+        if (!rows.empty() && typed.isEmpty())
+            row = {e.slot, blankIfEmpty(carNo), blankIfEmpty(classDes), blankIfEmpty(name), dialIn};
+        return store.placeInSlot(type_, row, &error);
+    });
+    if (!tx.committed()) {
+        hooks_->message(tx.describe(error));
+        return false;
+    }
+    return true;
+}
+
+void ChallengeLadder::cmdClearChallenge()
+{
+    if (!hooks_->confirm(QStringLiteral("Clear ") + type_ + QStringLiteral(" Challenge?")))
+        return;
+    if (!conn_)
+        return;
+    QString error;
+    const TxResult tx = RunInTransaction(*conn_, [&] { return db::ChallengeStore(*conn_).removeType(type_, &error); });
+    if (!tx.committed())
+        hooks_->message(tx.describe(error));
+}
+
+// ---- Swap Sides, Same Car ------------------------------------------------------
+
+void ChallengeLadder::cmdChalSwapSides()
+{
+    log(QStringLiteral("cmdChalSwapSides"));
+    PaneRecord a = panes_.pane(0), b = panes_.pane(1);
+    std::swap(a.backColor, b.backColor);
+    std::swap(a.carNo, b.carNo);
+    std::swap(a.carClass, b.carClass);
+    // The car boxes look both cars up again (RIGHT first, then LEFT).
+    QString name, car;
+    hooks_->enterCarBox(1, b.carNo + QLatin1Char(' ') + b.carClass, &name, &car);
+    hooks_->enterCarBox(0, a.carNo + QLatin1Char(' ') + a.carClass, &name, &car);
+    std::swap(a.name, b.name);
+    std::swap(a.car, b.car);
+    std::swap(a.chalDialIn, b.chalDialIn);
+    std::swap(a.breakout, b.breakout);
+    for (PaneRecord *p : {&a, &b}) {
+        const QStringList parts = p->breakout.split(QLatin1Char(':'));
+        p->breakoutShown = !p->breakout.isEmpty() && parts.size() > 1 && ValueMs(parts[1]) > 0;
+    }
+    std::swap(a.info, b.info);
+    for (PaneRecord *p : {&a, &b}) {
+        p->time.clear();
+        p->rt.clear();
+        p->rl.clear();
+        p->sixtyFt.clear();
+        p->startTime = 0;
+    }
+    panes_.setPane(0, a);
+    panes_.setPane(1, b);
+}
+
+void ChallengeLadder::ckChalSameCarClick(bool ticked)
+{
+    sameCar_ = ticked;
+    panes_.ClearTimePane(0);
+    panes_.ClearTimePane(1);
+    const qint32 back = ticked ? PaneColor::kLightBlue : PaneColor::kButtonFace;
+    panes_.ChangeFrameBackColor(0, back, panes_.pane(0).foreColor);
+    panes_.ChangeFrameBackColor(1, back, panes_.pane(1).foreColor);
+    hooks_->ladderChanged();
+}
+
+} // namespace vm::twolane

@@ -1,0 +1,249 @@
+#pragma once
+// The challenge ladder of the two-lane desk without its window: the loaded
+// ladder (mode, type, the running pairing's first slot and its winner's
+// slot), the captions of its 71 slots, and every ladder action: loading a
+// ladder type from table Challenge, placing a car into a slot (carried past
+// a bye on screen, stored with its change notice), the pairing decision
+// after each finish, the pairing controls (choose a pairing, Next Pair, the
+// slot commands, Clear Challenge), Swap Sides, Same Car and leaving the
+// ladder. The window (lanes/ladder) draws the slot captions at the places
+// LadderLayout gives and forwards the operator's actions here.
+//
+// The pairing on the top panes is read from and written to the pane model:
+// pane 0 the LEFT lane, pane 1 the RIGHT lane, panes 6 and 7 the round-1
+// store, panes 2 to 5 the four runs of a same-car pairing. Times, dial-ins,
+// margins and breakouts are worked out in whole milliseconds, so a margin
+// of exactly 0 is exactly 0 and the new dial-in rounds its half
+// milliseconds to the even neighbour without a binary fraction in the way.
+
+#include "panemodel.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vm {
+class DbConnection;
+}
+
+namespace vm::twolane {
+
+struct KasSettings;
+
+inline constexpr int kLadderSlots = 71;
+
+// ChallengeMode: 0 no ladder, 1 LADIES, 2 BONUS, 3 SUPER.
+enum class LadderKind { None = 0, Ladies = 1, Bonus = 2, Super = 3 };
+// "LADIES", "BONUS", "SUPER"; empty for none.
+QString LadderTypeText(int mode);
+
+// A slot caption for a car: number and class run together, a blank, the
+// name (at most 15 characters), a blank and the dial-in "00.000".
+QString SlotCaption(const QString &carNo, const QString &classDes, const QString &name, double dialIn);
+
+// A time, dial-in or number read back from a pane text: the number at its
+// start in whole milliseconds (0 when the text starts with none).
+qint64 ValueMs(const QString &text);
+// The same read strictly (the whole text a number); none otherwise.
+std::optional<qint64> StrictMs(const QString &text);
+// Milliseconds as "0.000" / "00.000".
+QString FormatMs(qint64 ms, bool twoDigits = false);
+
+// Where DrawChallengeLadder puts one slot, in twips (1/1440 inch) inside
+// the ladder frame: the horizontal line from x1 to x2 at y, the vertical
+// line at x2 from y down to y + length, the label's left and top.
+struct SlotPlace {
+    int x1 = 0, x2 = 0, y = 0, length = 0;
+    int labelLeft = 0, labelTop = 0;
+    bool labelShown = false, hLineShown = false, vLineShown = false;
+};
+struct LadderLayout {
+    std::array<SlotPlace, kLadderSlots + 1> places{}; // index 0 unused
+    int runoffCaptionLeft = 7260, runoffCaptionTop = 0; // "3rd Place Runoff"
+    bool runoffCaptionShown = true;
+    int marqueCaptionLeft = 11410, marqueCaptionTop = 0; // hidden
+    int frameHeight = 0, frameWidth = 13452;
+};
+// DrawChallengeLadder's places for a ladder of `size` first-round cars (32,
+// 16, 8, 4, 2 or 0) with the row spacing `spacing` (0 means 240); a BONUS
+// ladder (mode 2) hides its runoff.
+LadderLayout DrawChallengeLadder(int size, int spacing, int mode);
+// The ladder size of a type from its rows: 8 without rows, else by the
+// smallest position (1 -> 32, 33 -> 16, 49 -> 8, 57 -> 4, 61 -> 2, else 0).
+int LadderSizeOf(int rows, int smallestPosition);
+
+// What the ladder asks of the desk and its window.
+class LadderHooks {
+public:
+    virtual ~LadderHooks() = default;
+    virtual void logTree(const QString &) {}
+    // A message box with an OK button.
+    virtual void message(const QString &) {}
+    // A Yes/No question; true for Yes.
+    virtual bool confirm(const QString &) { return false; }
+    // The Enter key in car box 0 (LEFT) or 1 (RIGHT) holding `text`: the
+    // box's text, name and car afterwards.
+    virtual void enterCarBox(int /*box*/, const QString &/*text*/, QString *name, QString *car)
+    {
+        name->clear();
+        car->clear();
+    }
+    // GetNameAndCar for a slot's first word.
+    virtual void nameAndCar(const QString & /*entry*/, QString *name, QString *car)
+    {
+        name->clear();
+        car->clear();
+    }
+    // The lane display's text (SendToTimerDisplay).
+    virtual void sendToDisplay(int /*lane*/, const QString &) {}
+    // WriteDATFile(lane, 1, stamp) of a same-car result.
+    virtual void writeRunLine(int /*lane*/, const QString & /*stamp*/) {}
+    // The current date and time as the run file stamps it.
+    virtual QString timeStamp() { return QString(); }
+    // Reset All without Shift (Exit Challenge).
+    virtual void resetAll() {}
+    // The ladder was loaded or left, or its captions changed.
+    virtual void ladderChanged() {}
+};
+
+// What the edit dialog hands back (DlgChalEdit's OK).
+struct SlotEdit {
+    int slot = 0;
+    QString carText; // as typed: "12STH", "12 STH", "BYE" (any case) or empty
+    QString name;    // the looked-up name
+    QString dialIn;  // as typed
+};
+
+// What the manual entry dialog hands back (DlgChalManual's OK), per lane.
+struct ManualLane {
+    QString dialIn, time, rt, cones;
+    QString car, name, carDesc; // shown only: "number class", the driver, the car
+};
+
+class ChallengeLadder {
+public:
+    ChallengeLadder(PaneModel &panes, const KasSettings &settings, LadderHooks *hooks = nullptr);
+
+    // The event the ladder reads and writes (none: screen only), its cone
+    // penalty and the record files' folder (tmp/ of the program folder).
+    void setEvent(DbConnection *conn, double conePenalty, const QString &announceFolder);
+
+    // ---- State ----
+    int mode() const { return mode_; }                  // ChallengeMode
+    QString type() const { return type_; }              // ChallengeType
+    bool loaded() const { return mode_ != 0; }
+    int currentPairSlot() const { return currentPair_; } // CurrentPairSlot
+    int nextRoundSlot() const { return nextRound_; }     // NextRoundSlot
+    int size() const { return size_; }
+    const LadderLayout &layout() const { return layout_; }
+    QString caption(int slot) const;                    // ChalEntry(slot)
+    qint32 slotBackColor(int slot) const;
+    QString savedWinner() const { return tmpEntry_; }   // tmpChalEntry
+    QString message() const { return chalMsg_; }        // lbChalMsg
+    bool sameCar() const { return sameCar_; }           // ckChalSameCar
+    QString sameCarTotal(int k) const { return sameCarTotals_.at(std::size_t(k)); } // lbChalSameCar
+
+    // ---- Slots ----
+    // PopulateChalEntry: the caption of a slot, carrying a car past a bye.
+    // The name comes back cut to 15 characters.
+    void PopulateChalEntry(int slot, const QString &carNo, const QString &classDes, QString &name, double dialIn);
+    // AddChalWinSeed: the slot's row stored and, with "Live Challenge
+    // Update", announced. For a bye the class and name become "BYE" and the
+    // dial-in 0. False when nothing was stored (reported).
+    bool AddChalWinSeed(int mode, int slot, QString &carNo, QString &classDes, QString &name, double &dialIn);
+    // AddLoserToRunoff: the loser of a pairing from slot 57 up into the
+    // runoff slot its pairing already filled, else into the first empty of
+    // 65 and 66.
+    void AddLoserToRunoff(int pairSlot, QString carNo, QString classDes, QString name, double dialIn);
+
+    // ---- Loading and leaving ----
+    // cmdLoadChallenge(index): the ladder of that type read and drawn.
+    // False when its rows cannot be read (reported; nothing loaded).
+    bool cmdLoadChallenge(int index);
+    // cmdExitChallenge.
+    void cmdExitChallenge();
+
+    // ---- Pairing controls ----
+    // ChalEntry DblClick: the pairing of the slot onto the top panes.
+    void ChalEntryDblClick(int slot);
+    // cmdChalNextPair.
+    void cmdChalNextPair();
+    // The slot menu's commands, chosen for `slot` (the menu dismissed
+    // changes nothing); Shift+click runs the first. mnuChalChange gives the
+    // dialog's opening values.
+    SlotEdit mnuChalChange(int slot);
+    void mnuChalClear(int slot);
+    void mnuChalAdvance(int slot);
+    // The edit dialog's OK. False when the slot is no ladder slot (reported).
+    bool applySlotEdit(const SlotEdit &edit);
+    // The dial-in of a car in any ladder (the edit dialog's look-up).
+    std::optional<double> dialInOf(const QString &carNo, const QString &classDes);
+    // cmdClearChallenge.
+    void cmdClearChallenge();
+
+    // ---- Swap Sides, Same Car ----
+    void cmdChalSwapSides();
+    void ckChalSameCarClick(bool ticked);
+
+    // ---- A DNF or red light on the top panes ----
+    // The car of top pane 0 or 1 into NextRoundSlot; clearFollowing: the
+    // slot after it emptied first (when it exists and is below 67).
+    void advanceCar(int pane, bool clearFollowing);
+    // "BYE" into NextRoundSlot: stored as a bye row, or only shown.
+    void advanceBye(bool stored);
+    // The only DNF cleared: NextRoundSlot shows the last decision again.
+    void restoreDecision();
+    // ChalTime1 (round 1) or ChalTime2 of a slot becomes "DNF".
+    void recordDnf(int slot, int round);
+
+    // ---- Decision ----
+    // UpdateChallenge(round): 0 judges from the panes.
+    void UpdateChallenge(int round);
+    // ShowRunBreakout(pane).
+    void ShowRunBreakout(int n);
+    // The manual entry dialog's OK: both lanes onto the top panes, then the
+    // decision of round 1 or 2.
+    void applyManualEntry(const std::array<ManualLane, 2> &lanes, int round);
+    // The manual entry dialog's opening values of a lane.
+    ManualLane manualLane(int lane) const;
+
+private:
+    void setCaption(int slot, const QString &text);
+    void choosePairing(int slot);
+    void loadPane(int pane, int slot);
+    void recordRound(int round, const std::vector<std::pair<int, int>> &slotPanes);
+    bool sameCarRound1(qint64 l);
+    // True when the call ends; otherwise *s is the pairing margin.
+    bool sameCarRound2(qint64 r, qint64 *s, qint64 *bw, int *winnerSlotOffset);
+    void placeWinner(int w, qint64 bw);
+    void clearPairingPanes();
+    void log(const QString &t) { hooks_->logTree(t); }
+
+    PaneModel &panes_;
+    const KasSettings &settings_;
+    LadderHooks *hooks_;
+    LadderHooks noHooks_;
+    DbConnection *conn_ = nullptr;
+    double conePenalty_ = 2;
+    QString announceFolder_;
+
+    int mode_ = 0;
+    QString type_;
+    int currentPair_ = 1;
+    int nextRound_ = 33;
+    int size_ = 0;
+    LadderLayout layout_;
+    std::array<QString, kLadderSlots + 1> captions_{};
+    std::array<qint32, kLadderSlots + 1> backs_{};
+    QString tmpEntry_;
+    QString chalMsg_;
+    bool sameCar_ = false;
+    std::array<QString, 2> sameCarTotals_{};
+};
+
+} // namespace vm::twolane
