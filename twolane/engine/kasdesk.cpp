@@ -356,14 +356,12 @@ bool KasDesk::LadderShell::confirm(const QString &text)
 
 void KasDesk::LadderShell::enterCarBox(int box, const QString &text, QString *name, QString *car)
 {
-    CarInput &input = desk_.loop_.input(box);
-    input = {text, QString(), QString()};
-    CarLookup found;
-    if (desk_.conn_.isOpen()
-        && AcceptCarEntry(desk_.conn_, desk_.settings_.map, desk_.event_.uniqueCarNumbers, text, &found))
-        input = {found.boxText, found.name, found.car};
-    *name = input.name;
-    *car = input.car;
+    desk_.setCarInputText(box, text);
+    desk_.loop_.input(box).name.clear();
+    desk_.loop_.input(box).car.clear();
+    desk_.acceptCarEntry(box);
+    *name = desk_.loop_.input(box).name;
+    *car = desk_.loop_.input(box).car;
 }
 
 void KasDesk::LadderShell::nameAndCar(const QString &entry, QString *name, QString *car)

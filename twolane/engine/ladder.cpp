@@ -458,8 +458,7 @@ SlotEdit ChallengeLadder::mnuChalChange(int slot)
         const QStringList words = Words(text);
         e.carText = words.front();
         e.dialIn = words.back();
-        QString car;
-        hooks_->nameAndCar(e.carText, &e.name, &car);
+        hooks_->nameAndCar(e.carText, &e.name, &e.carDesc);
     }
     return e;
 }

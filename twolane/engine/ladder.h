@@ -117,6 +117,7 @@ struct SlotEdit {
     QString carText; // as typed: "12STH", "12 STH", "BYE" (any case) or empty
     QString name;    // the looked-up name
     QString dialIn;  // as typed
+    QString carDesc; // the looked-up car (shown only)
 };
 
 // What the manual entry dialog hands back (DlgChalManual's OK), per lane.
@@ -181,6 +182,8 @@ public:
     void mnuChalAdvance(int slot);
     // The edit dialog's OK. False when the slot is no ladder slot (reported).
     bool applySlotEdit(const SlotEdit &edit);
+    // The driver's name and car of an entry (GetNameAndCar).
+    void lookUpCar(const QString &entry, QString *name, QString *car) { hooks_->nameAndCar(entry, name, car); }
     // The dial-in of a car in any ladder (the edit dialog's look-up).
     std::optional<double> dialInOf(const QString &carNo, const QString &classDes);
     // cmdClearChallenge.

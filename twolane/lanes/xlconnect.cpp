@@ -1,6 +1,7 @@
 #include "xlconnect.h"
 
 #include "dlgoptions.h"
+#include "ladder/ladderframe.h"
 #include "panes/resultspane.h"
 
 #include "ui_xlconnect.h"
@@ -106,6 +107,16 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     const QString logoPath = DataFolder::shippedFilePath(QStringLiteral("VelmarLogo.jpg"));
     if (QFileInfo::exists(logoPath))
         logo_.load(logoPath);
+    ladder_ = new LadderFrame(desk_, ui_->centralWidget);
+    ui_->outer->insertWidget(ui_->outer->indexOf(ui_->paneArea) + 1, ladder_);
+    // In a ladder the car boxes and Pause give way to the ladder.
+    connect(&desk_, &KasDesk::ladderChanged, this, [this] {
+        const bool ladder = desk_.ladder().loaded();
+        for (QWidget *w : {static_cast<QWidget *>(ui_->InputFrame_0), static_cast<QWidget *>(ui_->InputFrame_1),
+                           static_cast<QWidget *>(ui_->InputFrame_2), static_cast<QWidget *>(ui_->InputFrame_3),
+                           static_cast<QWidget *>(ui_->ckPause)})
+            w->setVisible(!ladder);
+    });
 
     // Reset All on the mouse press, Shift read at that moment.
     connect(ui_->cmdResetAll, &QPushButton::pressed, this,

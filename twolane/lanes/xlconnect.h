@@ -25,6 +25,7 @@ class XLConnect;
 
 namespace vm::twolane {
 
+class LadderFrame;
 class ResultsPane;
 
 class XLConnect : public QMainWindow {
@@ -63,6 +64,7 @@ private:
     std::array<ResultsPane *, kPaneCount> panes_{};
     QPixmap logo_;
     int tipOwner_ = -1;
+    LadderFrame *ladder_ = nullptr; // the challenge ladder under the panes
 };
 
 } // namespace vm::twolane

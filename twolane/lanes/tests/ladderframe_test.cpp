@@ -1,0 +1,188 @@
+// The challenge ladder on VmKas's main window, offscreen: a ladder loads
+// from the event and is drawn to its size, a double click loads a pairing,
+// the slot menu dismissed changes nothing, the edit and manual entry
+// dialogs store and decide, Exit Challenge takes the slots away.
+#include "lanes/ladder/ladderframe.h"
+#include "lanes/xlconnect.h"
+
+#include "db/sqlexecutor.h"
+#include "db/stores/challenge/challengestore.h"
+#include "fixtures.h"
+#include "widgets/chalentrydialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vm;
+using namespace vm::twolane;
+
+class LadderFrameTest : public test::EventTest {
+protected:
+    QString kind() const override { return QStringLiteral("Kas"); }
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        for (int i = 0; i < 4; ++i) {
+            db::ChallengeEntry e;
+            e.type = QStringLiteral("SUPER");
+            e.position = 57 + i;
+            e.carNumber = QString::number(i + 1);
+            e.classDes = QStringLiteral("STR");
+            e.name = QStringLiteral("Driver %1").arg(i + 1);
+            e.dialIn = 10 + i;
+            ASSERT_TRUE(db::ChallengeStore(db()).insert(e));
+        }
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_ConePenality = 2")).ok());
+        desk_ = std::make_unique<KasDesk>(dataPath(QStringLiteral("VmKas.ECF")));
+        desk_->readSettings();
+        ASSERT_EQ(desk_->startUp(event().name()), KasStartOutcome::Started);
+        window_ = std::make_unique<XLConnect>(*desk_);
+        window_->show();
+        frame_ = window_->findChild<LadderFrame *>();
+        ASSERT_NE(frame_, nullptr);
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        desk_.reset();
+        EventTest::TearDown();
+    }
+    template <class T> T *child(const QString &name)
+    {
+        T *w = window_->findChild<T *>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    std::unique_ptr<KasDesk> desk_;
+    std::unique_ptr<XLConnect> window_;
+    LadderFrame *frame_ = nullptr;
+};
+
+TEST_P(LadderFrameTest, LoadsDrawsAndLeaves)
+{
+    EXPECT_FALSE(child<QWidget>(QStringLiteral("FrameChallengeTree"))->isVisible());
+    child<QPushButton>(QStringLiteral("cmdLoadChallenge_3"))->click();
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("FrameChallengeTree"))->isVisible());
+    EXPECT_FALSE(child<QPushButton>(QStringLiteral("cmdLoadChallenge_1"))->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(QStringLiteral("cmdChalSwapSides"))->isVisible());
+    QLabel *semi = frame_->slotLabel(57);
+    ASSERT_NE(semi, nullptr);
+    EXPECT_EQ(semi->objectName(), QStringLiteral("ChalEntry_57"));
+    EXPECT_EQ(semi->text(), QStringLiteral("1STR Driver 1 10.000"));
+    EXPECT_TRUE(semi->isVisible());
+    EXPECT_FALSE(frame_->slotLabel(49)->isVisible()); // a 4-car ladder
+    EXPECT_EQ(semi->pos(), QPoint(6640 / 15, (4 * 240 + 120 - 150) / 15));
+    EXPECT_TRUE(child<QLabel>(QStringLiteral("lbRunoff"))->isVisible());
+
+    // A double click on slot 58 loads the pairing 57/58.
+    QTest::mouseDClick(frame_->slotLabel(58), Qt::LeftButton);
+    EXPECT_EQ(desk_->panes().pane(0).carNo, QStringLiteral("1"));
+    EXPECT_EQ(desk_->panes().pane(1).chalDialIn, QStringLiteral("11.000"));
+    EXPECT_EQ(desk_->ladder().nextRoundSlot(), 61);
+
+    // The slot menu dismissed leaves the running pairing alone.
+    frame_->runSlotCommand(59, nullptr);
+    EXPECT_EQ(desk_->ladder().currentPairSlot(), 57);
+    EXPECT_EQ(frame_->slotMenu()->actions().size(), 3);
+
+    child<QPushButton>(QStringLiteral("cmdExitChallenge"))->click();
+    EXPECT_EQ(frame_->slotLabel(57), nullptr);
+    EXPECT_TRUE(child<QPushButton>(QStringLiteral("cmdLoadChallenge_3"))->isEnabled());
+    EXPECT_FALSE(desk_->ladder().loaded());
+    EXPECT_TRUE(desk_->panes().pane(0).carNo.isEmpty());
+}
+
+TEST_P(LadderFrameTest, EditDialogStoresTheSlot)
+{
+    child<QPushButton>(QStringLiteral("cmdLoadChallenge_3"))->click();
+    frame_->setDialogRunner([](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Edit Challenge Entry"));
+        auto *car = d.findChild<QLineEdit *>(QStringLiteral("tbCarInput"));
+        auto *dial = d.findChild<QLineEdit *>(QStringLiteral("tbDialIn"));
+        EXPECT_EQ(car->text(), QStringLiteral("3STR"));
+        EXPECT_EQ(dial->text(), QStringLiteral("12.000"));
+        // A bye typed in small letters.
+        car->setText(QStringLiteral("bye"));
+        d.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        return d.result();
+    });
+    frame_->runSlotCommand(59, frame_->slotMenu()->actions().at(0));
+    EXPECT_EQ(frame_->slotLabel(59)->text(), QStringLiteral("BYE"));
+    // The partner 60 goes through on the bye.
+    EXPECT_EQ(frame_->slotLabel(62)->text(), QStringLiteral("4STR Driver 4 13.000"));
+    std::vector<db::ChallengeEntry> rows;
+    ASSERT_TRUE(db::ChallengeStore(db()).entriesAt(QStringLiteral("SUPER"), {59}, &rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].carNumber, QStringLiteral("BYE"));
+    EXPECT_EQ(rows[0].dialIn, 0);
+}
+
+TEST_P(LadderFrameTest, ManualEntryDecidesThePairing)
+{
+    child<QPushButton>(QStringLiteral("cmdLoadChallenge_3"))->click();
+    QTest::mouseDClick(frame_->slotLabel(57), Qt::LeftButton);
+    auto fill = [](QDialog &d, const char *left, const char *right, const char *cones, bool second) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Manual Challenge Entry"));
+        EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lbCar_0"))->text(), QStringLiteral("%1 STR").arg(second ? 2 : 1));
+        d.findChild<QLineEdit *>(QStringLiteral("tbTime_0"))->setText(QString::fromLatin1(left));
+        d.findChild<QLineEdit *>(QStringLiteral("tbTime_1"))->setText(QString::fromLatin1(right));
+        d.findChild<QLineEdit *>(QStringLiteral("tbCones_0"))->setText(QString::fromLatin1(cones));
+        d.findChild<QRadioButton *>(QString::fromLatin1(second ? "opPairing_1" : "opPairing_0"))->setChecked(true);
+        d.findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+        return d.result();
+    };
+    frame_->setDialogRunner([&](QDialog &d) { return fill(d, "9.9", "11.1", "", false); });
+    child<QPushButton>(QStringLiteral("cmdManEntry"))->click();
+    EXPECT_EQ(desk_->panes().pane(0).info, QStringLiteral("Leading by 0.200"));
+    child<QPushButton>(QStringLiteral("cmdChalSwapSides"))->click();
+    // Round 2 with a cone on the left: 11.100 + 2 s penalty.
+    frame_->setDialogRunner([&](QDialog &d) { return fill(d, "11.1", "9.9", "1", true); });
+    child<QPushButton>(QStringLiteral("cmdManEntry"))->click();
+    EXPECT_EQ(desk_->panes().pane(0).time, QStringLiteral("13.100+1"));
+    EXPECT_EQ(desk_->panes().pane(1).info, QStringLiteral("WON by 2.400"));
+    EXPECT_EQ(frame_->slotLabel(61)->text().section(QLatin1Char(' '), 0, 0), QStringLiteral("1STR"));
+    EXPECT_EQ(frame_->slotLabel(65)->text().section(QLatin1Char(' '), 0, 0), QStringLiteral("2STR"));
+}
+
+VM_INSTANTIATE_ENGINES(LadderFrameTest);
+
+// The edit dialog on its own: typing, the look-up and OK's refusals.
+TEST(ChalEditDialog, LooksUpAndRefusesWithoutADialIn)
+{
+    ChalEditHooks hooks;
+    hooks.lookupCar = [](const QString &text, QString *name, QString *car) {
+        *name = text == QLatin1String("12STH") ? QStringLiteral("Test Driver") : QString();
+        *car = QStringLiteral("2001 Make");
+    };
+    hooks.dialInOf = [](const QString &) { return std::optional<double>(12.5); };
+    DlgChalEdit dlg({QString(), QString(), QString(), QString(), QStringLiteral("5")}, hooks);
+    dlg.show();
+    auto *car = dlg.findChild<QLineEdit *>(QStringLiteral("tbCarInput"));
+    QTest::keyClicks(car, QStringLiteral("12sth"));
+    EXPECT_EQ(car->text(), QStringLiteral("12STH"));
+    QTest::keyClick(car, Qt::Key_Return);
+    EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("lbName"))->text(), QStringLiteral("Test Driver"));
+    auto *dial = dlg.findChild<QLineEdit *>(QStringLiteral("tbDialIn"));
+    EXPECT_EQ(dial->text(), QStringLiteral("12.500"));
+    // A dial-in typed is never replaced.
+    dial->setText(QStringLiteral("11"));
+    dlg.lookUp();
+    EXPECT_EQ(dial->text(), QStringLiteral("11"));
+    // No dial-in: OK keeps the dialog open.
+    dial->clear();
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(dlg.isVisible());
+    dial->setText(QStringLiteral("11"));
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dlg.slot(), 5);
+    EXPECT_EQ(dlg.values().name, QStringLiteral("Test Driver"));
+}
