@@ -1,7 +1,6 @@
 // The grid windows' run heat, class order and print.
 #include "gridwindows.h"
 
-#include "core/messages.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/heats/gridstore.h"
 
@@ -111,46 +110,6 @@ QString ClassOrderLists::orderText() const
     for (const QString &c : order)
         trimmed << c.trimmed();
     return trimmed.join(QLatin1Char(','));
-}
-
-reports::PrintOutcome PrintGridReport(const GridPrintChoice &choice, reports::ReportEnvironment &env)
-{
-    if (!env.event)
-        return reports::PrintOutcome::Failed;
-    reports::PrintRequest request = choice.request;
-    request.kind = reports::ReportKind::GridSheets;
-    request.runHeat = RunHeatOf(choice.runHeatCaption);
-    if (choice.twoLane) {
-        HeatGridOptions o = choice.heatOptions;
-        o.reportNumber = request.number;
-        if (!ComputeGridPositions(*env.event, request.runHeat, o))
-            return reports::PrintOutcome::Failed;
-    } else {
-        request.manualGrid = choice.manualGridShown;
-        if (!choice.manualGridShown) {
-            ClassListGridOptions o;
-            o.gridClassList = choice.gridClassOrder;
-            o.reportNumber = request.number;
-            o.family = choice.family;
-            o.lcq = choice.lcq;
-            bool whole = false;
-            o.superShootoutCount = choice.ozmCount.trimmed().toInt(&whole);
-            if (!whole) {
-                showMessage(QStringLiteral("Cannot compute grid pos'ns, ") + choice.ozmCount
-                            + QStringLiteral(" is not a whole number"));
-                return reports::PrintOutcome::Failed;
-            }
-            if (env.shootoutTransferList) {
-                o.shootoutTransferList = [&env](int count, QString *list, QString *) {
-                    *list = env.shootoutTransferList(count);
-                    return true;
-                };
-            }
-            if (!ComputeShootoutGridOrder(*env.event, o))
-                return reports::PrintOutcome::Failed;
-        }
-    }
-    return reports::PrintReport(request, env);
 }
 
 } // namespace vm::grids

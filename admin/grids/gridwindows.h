@@ -1,11 +1,9 @@
 #pragma once
 // What the two grid print windows keep and decide, without their windows:
 // the run heat of their "Run heat:" label, the class order of a heat
-// (frmTourGrid) and the co-driver choices (frmPrGrid), and the print of a
-// grid report: the grid computed as the window says, then the report.
+// (frmTourGrid).
 
 #include "db/classtable.h"
-#include "reports/reportengine.h"
 #include "results/gridorder.h"
 
 #include <QString>
@@ -47,26 +45,5 @@ public:
     // The trimmed items of the order joined by ",".
     QString orderText() const;
 };
-
-// What a grid window prints with.
-struct GridPrintChoice {
-    reports::PrintRequest request; // number, destination, file ...
-    int family = 0;
-    QString runHeatCaption;
-    // frmTourGrid
-    bool manualGridShown = false;
-    QString gridClassOrder;
-    bool lcq = false;
-    QString ozmCount = QStringLiteral("8");
-    // frmPrGrid
-    HeatGridOptions heatOptions;
-    bool twoLane = false;
-};
-
-// The print of a grid report: for a two-lane window ComputeGridPositions of
-// the label's heat with the co-driver choices; for the other window the
-// stored positions while the manual grid is shown, otherwise
-// ComputeShootoutGridOrder of the class order; then PrintReport.
-reports::PrintOutcome PrintGridReport(const GridPrintChoice &choice, reports::ReportEnvironment &env);
 
 } // namespace vm::grids

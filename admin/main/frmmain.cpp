@@ -111,6 +111,7 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
     printWindows_ = new PrintWindows(controller_, this);
     printWindows_->csvResults = [this](const std::optional<db::DriverFilter> &selection) { showCsvResults(selection); };
     printWindows_->driverSelection = [this] { showDriverSelection(); };
+    printWindows_->gridHost = [this] { return gridWindowHost(); };
     // PDFPrint of the results window: Results.pdf, opened in the PDF viewer.
     printWindows_->resultsPdf = [this](const std::function<void(const QString &)> &status) {
         DbConnection *event = controller_.eventConnection();
@@ -241,7 +242,7 @@ void FrmMain::connectCommands()
     command("mnuCloseRegistration", [this] { closeRegistration(); });
     command("mnuRegistrationCheckIn", [this] { showCheckInDesk(); });
     command("mnuPrintGridRunOrder", [this] { showRunOrder(); });
-    command("mnuPrintGrid", [this] { showGridWindow(); });
+    command("mnuPrintGrid", [this] { printWindows_->open(2, 0, true); });
     command("mnuQuickReg", [this] { showQuickRegistration(); });
     command("mnuBonusChallenge", [this] { showBonusChallenge(); });
     command("mnuPrintChallenge", [this] { showChallengeWindow(); });
@@ -852,50 +853,38 @@ void FrmMain::showRunOrder()
     config::modalRunner()(dlg);
 }
 
-void FrmMain::showGridWindow()
+grids::GridWindowHost FrmMain::gridWindowHost()
 {
+    grids::GridWindowHost host;
     DbConnection *event = controller_.eventConnection();
-    if (!event)
-        return;
-    const int family = controller_.eventFamily();
-    const bool twoLane = family == 1;
-    if (!gridWindow_ || gridWindowEvent_ != event
-        || twoLane != (qobject_cast<grids::FrmPrGrid *>(gridWindow_.get()) != nullptr)) {
-        grids::GridWindowHost host;
-        host.event = event;
-        host.family = family;
-        host.style = controller_.eventStyle();
-        host.classScopeText = QStringLiteral(", All Classes"); // the Print menu's scope
-        host.classes = &ClassTable::program();
-        host.profileText = [this] { return controller_.profile().text(); };
-        host.queue = &grids::GridSheetsUploadQueue();
-        host.webFolder = DataFolder::filePath(QStringLiteral("web"));
-        host.bestCourse2 = [event](const QString &member) { return challenges::GetMemberBestCourseTime(*event, 4, member); };
-        host.print = [this](const std::function<void(reports::ReportEnvironment &)> &run) {
-            printReport([&](const reports::PrintRequest &, reports::ReportEnvironment &env) { run(env); });
-        };
-        host.fileName = [this](QWidget *parent, const QString &filter, bool save) {
-            if (chooseFile_)
-                return chooseFile_(save ? 1 : 0, filter);
-            return save ? QFileDialog::getSaveFileName(parent, QString(), DataFolder::path(), filter)
-                        : QFileDialog::getOpenFileName(parent, QString(), DataFolder::path(), filter);
-        };
-        host.askText = [this](QWidget *parent, const QString &prompt) -> std::optional<QString> {
-            if (inputBox_) {
-                const QString answer = inputBox_(prompt);
-                return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
-            }
-            bool ok = false;
-            const QString answer = QInputDialog::getText(parent, QString(), prompt, QLineEdit::Normal, QString(), &ok);
-            return ok ? std::optional<QString>(answer) : std::nullopt;
-        };
-        if (twoLane)
-            gridWindow_ = std::make_unique<grids::FrmPrGrid>(std::move(host), this);
-        else
-            gridWindow_ = std::make_unique<grids::FrmTourGrid>(std::move(host), this);
-        gridWindowEvent_ = event;
-    }
-    config::modalRunner()(*gridWindow_);
+    host.event = event;
+    host.family = controller_.eventFamily();
+    host.style = controller_.eventStyle();
+    host.classes = &ClassTable::program();
+    host.profileText = [this] { return controller_.profile().text(); };
+    host.queue = &grids::GridSheetsUploadQueue();
+    host.webFolder = DataFolder::filePath(QStringLiteral("web"));
+    host.bestCourse2 = [event](const QString &member) { return challenges::GetMemberBestCourseTime(*event, 4, member); };
+    host.shootoutTransferList = [event](int count, int heat) {
+        challenges::ShootoutContext ctx{*event, {}, {}, {}, 0};
+        return challenges::GetShootoutTransferList(ctx, count, heat);
+    };
+    host.fileName = [this](QWidget *parent, const QString &filter, bool save) {
+        if (chooseFile_)
+            return chooseFile_(save ? 1 : 0, filter);
+        return save ? QFileDialog::getSaveFileName(parent, QString(), DataFolder::path(), filter)
+                    : QFileDialog::getOpenFileName(parent, QString(), DataFolder::path(), filter);
+    };
+    host.askText = [this](QWidget *parent, const QString &prompt) -> std::optional<QString> {
+        if (inputBox_) {
+            const QString answer = inputBox_(prompt);
+            return answer.isEmpty() ? std::nullopt : std::optional<QString>(answer);
+        }
+        bool ok = false;
+        const QString answer = QInputDialog::getText(parent, QString(), prompt, QLineEdit::Normal, QString(), &ok);
+        return ok ? std::optional<QString>(answer) : std::nullopt;
+    };
+    return host;
 }
 
 void FrmMain::printReport(

@@ -4,6 +4,7 @@
 // after every command and shows the dialogs a command asks for; what the
 // commands do lives in the controller (admin/main/logic).
 
+#include "gridprintwindows.h"
 #include "admincontroller.h"
 #include "dlgregistrationcheckin.h"
 #include "entrantformhook.h"
@@ -126,8 +127,8 @@ public:
     // Commands of the heat and time windows, as the menus run them.
     void runTimeEditor(TimeEditorBase &editor);
     void showRunOrder();
-    // Print > Grid: the grid window of the event's family.
-    void showGridWindow();
+    // What the grid windows of Print > Grid take of the open event.
+    grids::GridWindowHost gridWindowHost();
     // A report run to the preview window over the open event.
     void printReport(const std::function<void(const reports::PrintRequest &, reports::ReportEnvironment &)> &run);
     void printDetailedTrophyList();
@@ -207,9 +208,6 @@ private:
     SerialPort *barcodePort_;
     adminops::BarcodeScannerPort *scanner_ = nullptr;
     QPointer<FrmAbout> about_;
-    // The grid window keeps its heat and options between showings.
-    std::unique_ptr<QDialog> gridWindow_;
-    DbConnection *gridWindowEvent_ = nullptr;
     QPointer<checkin::DlgRegistrationCheckin> deskWindow_;
     LabelPrinter printLabel_;
     registration::FrmDrSel *driverSelection_ = nullptr;

@@ -28,7 +28,7 @@ PrintWindows::~PrintWindows()
 
 void PrintWindows::eventChanged()
 {
-    for (QDialog *w : std::initializer_list<QDialog *>{results_, entrants_, challenge_, special_})
+    for (QDialog *w : std::initializer_list<QDialog *>{results_, entrants_, challenge_, special_, grid_})
         if (w) {
             w->hide();
             w->deleteLater();
@@ -37,6 +37,7 @@ void PrintWindows::eventChanged()
     entrants_ = nullptr;
     challenge_ = nullptr;
     special_ = nullptr;
+    grid_ = nullptr;
 }
 
 printing::PrintHost PrintWindows::host()
@@ -148,6 +149,14 @@ printing::FrmPrintFrame *PrintWindows::window(int kind)
                 [this] { return c_.eventConnection(); }, parent_);
         }
         return challenge_;
+    case 2:
+        if (!grid_ && gridHost) {
+            if (c_.eventFamily() == 1)
+                grid_ = new grids::FrmPrGrid(settings, host(), gridHost(), parent_);
+            else
+                grid_ = new grids::FrmTourGrid(settings, host(), gridHost(), parent_);
+        }
+        return grid_;
     case 4:
         if (!special_)
             special_ = new printing::FrmPrSpc(settings, host(), parent_);

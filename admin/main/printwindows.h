@@ -9,6 +9,7 @@
 
 #include "admincontroller.h"
 #include "printdialogs.h"
+#include "gridprintwindows.h"
 
 #include "db/stores/driver/driverfilter.h"
 
@@ -44,6 +45,10 @@ public:
     // replace it. Unset: the program's preview window and printer.
     std::function<reports::ReportOutput *()> output;
 
+    // What the grid windows (kind 2: frmPrGrid in two-lane events,
+    // frmTourGrid otherwise) take of the open event.
+    std::function<grids::GridWindowHost()> gridHost;
+
     // The event changed: the windows start afresh next time.
     void eventChanged();
 
@@ -56,6 +61,7 @@ private:
     QPointer<printing::FrmPrEnt> entrants_;
     QPointer<printing::FrmPrChal> challenge_;
     QPointer<printing::FrmPrSpc> special_;
+    QPointer<printing::FrmPrintFrame> grid_;
     DbConnection *madeFor_ = nullptr; // the event the windows were made for
     QString madeForFile_;
 };

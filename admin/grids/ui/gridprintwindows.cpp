@@ -3,6 +3,7 @@
 #include "ui_dlgupload.h"
 #include "ui_frmprgrid.h"
 #include "ui_frmtourgrid.h"
+#include "ui_frmprintframe.h"
 
 #include "core/codepage.h"
 #include "reports/reportlist.h"
@@ -22,85 +23,6 @@
 namespace vm::grids {
 
 namespace {
-
-struct FrameControls {
-    QComboBox *report, *dest, *winSize, *destType;
-    QWidget *panels[3];
-    QLineEdit *copies;
-};
-
-void setUpFrame(const FrameControls &f)
-{
-    GridPrintSettings &s = gridPrintSettings();
-    f.dest->clear();
-    f.dest->addItem(QStringLiteral("Window"), 0);
-    f.dest->addItem(QStringLiteral("Printer"), 1);
-    f.dest->addItem(QStringLiteral("Disk"), 2);
-    f.winSize->clear();
-    f.winSize->addItem(QStringLiteral("Half Screen"), 0);
-    f.winSize->addItem(QStringLiteral("Full Screen"), 1);
-    f.destType->clear();
-    f.destType->addItem(QStringLiteral("Text"), 2);
-    f.destType->addItem(QStringLiteral("DIF (Excel, Lotus)"), 3);
-    f.destType->addItem(QStringLiteral("Comma separated text"), 4);
-    f.destType->addItem(QStringLiteral("Record"), 0);
-    f.destType->addItem(QStringLiteral("Tab separated text"), 1);
-    auto showPanel = [f](int index) {
-        for (int i = 0; i < 3; ++i)
-            f.panels[i]->setVisible(i == index);
-    };
-    QObject::connect(f.dest, &QComboBox::currentIndexChanged, f.dest, showPanel);
-    f.dest->setCurrentIndex(std::clamp(s.destination, 0, 2));
-    showPanel(f.dest->currentIndex());
-    f.winSize->setCurrentIndex(std::clamp(s.windowSize, 0, 1));
-}
-
-void fillReports(QComboBox *report, const GridWindowHost &host)
-{
-    report->clear();
-    const reports::ReportList list = reports::FillReportList(reports::ReportKind::GridSheets, host.family,
-                                                             host.eventTypeName, gridPrintSettings().lastReportNumber);
-    for (const reports::ReportListEntry &e : list.entries)
-        report->addItem(e.text, e.number);
-    report->setCurrentIndex(list.selected);
-}
-
-// Frame steps 1 to 4 of Print: false when nothing is to be printed.
-bool takeFrameChoices(const FrameControls &f, QWidget *window, const GridWindowHost &host,
-                      reports::PrintRequest *request)
-{
-    if (f.report->currentIndex() < 0) {
-        showMessage(QStringLiteral("Select Report"));
-        return false;
-    }
-    GridPrintSettings &s = gridPrintSettings();
-    s.lastReportNumber = f.report->currentData().toInt();
-    s.destination = f.dest->currentData().toInt();
-    request->number = s.lastReportNumber;
-    request->destination = reports::Destination(s.destination);
-    switch (s.destination) {
-    case 0:
-        s.windowSize = f.winSize->currentData().toInt();
-        request->halfScreen = s.windowSize == 0;
-        break;
-    case 1:
-        s.copies = int(std::lround(f.copies->text().trimmed().toDouble()));
-        request->copies = s.copies;
-        break;
-    default: {
-        request->diskType = reports::DiskType(f.destType->currentData().toInt());
-        const QString file = host.fileName ? host.fileName(window, QStringLiteral("Text Files (*.TXT);;HTML files (*.HTML);;All Files (*)"), true)
-                                           : QString();
-        if (file.isEmpty())
-            return false;
-        request->outputFile = file;
-        break;
-    }
-    }
-    return true;
-}
-
-QString captionFor(const GridWindowHost &host) { return QStringLiteral("Print Grid Sheets") + host.classScopeText; }
 
 PublishContext contextOf(const GridWindowHost &host)
 {
@@ -122,13 +44,14 @@ UploadQueue &programQueue(const char *name, const QString &journal)
     return *q;
 }
 
-} // namespace
-
-GridPrintSettings &gridPrintSettings()
+printing::HeatLabels runHeatOnly(const QString &caption)
 {
-    static GridPrintSettings settings;
-    return settings;
+    printing::HeatLabels labels;
+    labels.run = caption;
+    return labels;
 }
+
+} // namespace
 
 UploadQueue &GridSheetsUploadQueue()
 {
@@ -142,22 +65,25 @@ UploadQueue &WebSiteUploadQueue()
 
 // ---- frmTourGrid ------------------------------------------------------------------
 
-FrmTourGrid::FrmTourGrid(GridWindowHost host, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      ui_(std::make_unique<Ui::frmTourGrid>()), host_(std::move(host))
+FrmTourGrid::FrmTourGrid(printing::PrintSettings &settings, printing::PrintHost host, GridWindowHost grid,
+                         QWidget *parent)
+    : FrmPrintFrame(settings, std::move(host), parent), ui_(std::make_unique<Ui::frmTourGrid>()),
+      grid_(std::move(grid))
 {
-    ui_->setupUi(this);
-    manual_ = std::make_unique<ManualGrid>(*host_.event, ManualGridContext{host_.family, host_.style, host_.bestCourse2});
-    setUpFrame({ui_->cmbReport, ui_->cmbDest, ui_->cmbWinSize, ui_->cmbDestType,
-                {ui_->pnlDest_0, ui_->pnlDest_1, ui_->pnlDest_2}, ui_->txtCopies});
-    ui_->frameOzm->setVisible(host_.family == 5);
+    auto *options = new QWidget(this);
+    ui_->setupUi(options);
+    addOptions(options);
+    setObjectName(QStringLiteral("frmTourGrid"));
+    frame().cmdCancel->setText(QStringLiteral("&Close"));
+    manual_ = std::make_unique<ManualGrid>(*grid_.event, ManualGridContext{grid_.family, grid_.style, grid_.bestCourse2});
+    ui_->frameOzm->setVisible(grid_.family == 5);
     ui_->lstClasses->hide();
     ui_->Label7->hide();
     ui_->cmdSelectAllClasses->hide();
     ui_->cmdDeselectAllClasses->hide();
     ui_->Label3->hide();
     ui_->frameManualGrid->hide();
-    ui_->cmdPrint->setEnabled(false);
+    frame().cmdPrint->setEnabled(false);
     QTableWidget *g = ui_->lstManualGrid;
     g->setColumnCount(6);
     g->setHorizontalHeaderLabels({QStringLiteral("GridPos"), QStringLiteral("Num"), QStringLiteral("Class"),
@@ -185,8 +111,6 @@ FrmTourGrid::FrmTourGrid(GridWindowHost host, QWidget *parent)
         lists_.deselectAll();
         showLists();
     });
-    connect(ui_->cmdPrint, &QPushButton::clicked, this, &FrmTourGrid::print);
-    connect(ui_->cmdCancel, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->cmdFtp, &QPushButton::clicked, this, &FrmTourGrid::upload);
     connect(ui_->cmdManualGrid, &QPushButton::clicked, this, &FrmTourGrid::toggleManualGrid);
     connect(ui_->cmdManualGridAdd, &QPushButton::clicked, this, &FrmTourGrid::add);
@@ -205,15 +129,13 @@ FrmTourGrid::FrmTourGrid(GridWindowHost host, QWidget *parent)
 
 FrmTourGrid::~FrmTourGrid() = default;
 
-void FrmTourGrid::showEvent(QShowEvent *event)
+void FrmTourGrid::ownActivate()
 {
-    QDialog::showEvent(event);
-    setWindowTitle(captionFor(host_));
-    ui_->lblPrInfo->clear();
-    fillReports(ui_->cmbReport, host_);
     // Every activation starts at run heat 1.
     setRunHeat(QStringLiteral("Run Heat: 1"));
 }
+
+printing::HeatLabels FrmTourGrid::heatLabels() const { return runHeatOnly(ui_->lblRunHeat->text()); }
 
 void FrmTourGrid::keyPressEvent(QKeyEvent *event)
 {
@@ -224,7 +146,7 @@ void FrmTourGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    FrmPrintFrame::keyPressEvent(event);
 }
 
 void FrmTourGrid::setRunHeat(const QString &caption)
@@ -232,7 +154,7 @@ void FrmTourGrid::setRunHeat(const QString &caption)
     ui_->lblRunHeat->setText(caption);
     lists_.caption = caption;
     QString error;
-    if (!lists_.load(*host_.event, host_.classes ? *host_.classes : ClassTable(), &error))
+    if (!lists_.load(*grid_.event, grid_.classes ? *grid_.classes : ClassTable(), &error))
         showMessage(QStringLiteral("Cannot read the run order: ") + error);
     showLists();
 }
@@ -243,7 +165,7 @@ void FrmTourGrid::showLists()
     ui_->lstOrder->addItems(lists_.order);
     ui_->lstClasses->clear();
     ui_->lstClasses->addItems(lists_.classes);
-    ui_->cmdPrint->setEnabled(lists_.printEnabled);
+    frame().cmdPrint->setEnabled(lists_.printEnabled);
 }
 
 void FrmTourGrid::showManualRows()
@@ -260,29 +182,46 @@ void FrmTourGrid::showManualRows()
     }
 }
 
-void FrmTourGrid::print()
+void FrmTourGrid::preparePrint(reports::PrintRequest &request)
 {
-    GridPrintChoice choice;
-    if (!takeFrameChoices({ui_->cmbReport, ui_->cmbDest, ui_->cmbWinSize, ui_->cmbDestType,
-                           {ui_->pnlDest_0, ui_->pnlDest_1, ui_->pnlDest_2}, ui_->txtCopies},
-                          this, host_, &choice.request))
+    // The positions the report prints: the stored ones while the manual
+    // grid is shown, otherwise the grid of the class order.
+    request.manualGrid = ui_->frameManualGrid->isVisible();
+    if (request.manualGrid)
         return;
-    choice.family = host_.family;
-    choice.runHeatCaption = ui_->lblRunHeat->text();
-    choice.manualGridShown = ui_->frameManualGrid->isVisible();
-    choice.gridClassOrder = lists_.orderText();
-    choice.lcq = ui_->opOzmGridType_1->isChecked();
-    choice.ozmCount = ui_->tbOzmNumSS->text();
-    if (host_.print)
-        host_.print([&](reports::ReportEnvironment &env) { PrintGridReport(choice, env); });
+    ClassListGridOptions o;
+    o.gridClassList = lists_.orderText();
+    o.reportNumber = request.number;
+    o.family = grid_.family;
+    o.lcq = ui_->opOzmGridType_1->isChecked();
+    bool whole = false;
+    o.superShootoutCount = ui_->tbOzmNumSS->text().trimmed().toInt(&whole);
+    if (!whole) {
+        showMessage(QStringLiteral("Cannot compute grid pos'ns, ") + ui_->tbOzmNumSS->text()
+                    + QStringLiteral(" is not a whole number"));
+        return;
+    }
+    const int heat = RunHeatOf(ui_->lblRunHeat->text());
+    if (grid_.shootoutTransferList) {
+        o.shootoutTransferList = [this, heat](int count, QString *list, QString *) {
+            *list = grid_.shootoutTransferList(count, heat);
+            return true;
+        };
+    }
+    ComputeShootoutGridOrder(*grid_.event, o);
+}
+
+void FrmTourGrid::afterPrint()
+{
     // The grid order is handed over for this print only; the window stays open.
     lists_.gridClassOrder.clear();
+    frame().cmdPrint->setEnabled(lists_.printEnabled);
 }
 
 void FrmTourGrid::upload()
 {
     setCursor(Qt::WaitCursor);
-    PublishGridSheets(*host_.event, ui_->lblRunHeat->text(), contextOf(host_));
+    PublishGridSheets(*grid_.event, ui_->lblRunHeat->text(), contextOf(grid_));
     unsetCursor();
 }
 
@@ -302,7 +241,7 @@ void FrmTourGrid::toggleManualGrid()
 void FrmTourGrid::add()
 {
     const std::optional<QString> answer =
-        host_.askText ? host_.askText(this, QStringLiteral("Enter Car and Class")) : std::nullopt;
+        grid_.askText ? grid_.askText(this, QStringLiteral("Enter Car and Class")) : std::nullopt;
     if (!answer)
         return;
     if (manual_->add(*answer) == ManualGrid::AddOutcome::Failed)
@@ -334,7 +273,7 @@ void FrmTourGrid::move(bool up)
 
 void FrmTourGrid::save()
 {
-    const QString file = host_.fileName ? host_.fileName(this, QStringLiteral("Grid Files (*.GRD)"), true) : QString();
+    const QString file = grid_.fileName ? grid_.fileName(this, QStringLiteral("Grid Files (*.GRD)"), true) : QString();
     if (file.isEmpty())
         return;
     QString error;
@@ -346,7 +285,7 @@ void FrmTourGrid::load()
 {
     if (!manual_->rows().empty() && askYesNo(QStringLiteral("Overwrite current Manual Grid?")) != Answer::Yes)
         return;
-    const QString file = host_.fileName ? host_.fileName(this, QStringLiteral("Grid Files (*.GRD)"), false) : QString();
+    const QString file = grid_.fileName ? grid_.fileName(this, QStringLiteral("Grid Files (*.GRD)"), false) : QString();
     if (file.isEmpty())
         return;
     SafeFileError readError = SafeFileError::None;
@@ -371,34 +310,27 @@ void FrmTourGrid::clear()
 
 // ---- frmPrGrid ------------------------------------------------------------------
 
-FrmPrGrid::FrmPrGrid(GridWindowHost host, QWidget *parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::frmPrGrid>()), host_(std::move(host))
+FrmPrGrid::FrmPrGrid(printing::PrintSettings &settings, printing::PrintHost host, GridWindowHost grid, QWidget *parent)
+    : FrmPrintFrame(settings, std::move(host), parent), ui_(std::make_unique<Ui::frmPrGrid>()), grid_(std::move(grid))
 {
-    ui_->setupUi(this);
-    setUpFrame({ui_->cmbReport, ui_->cmbDest, ui_->cmbWinSize, ui_->cmbDestType,
-                {ui_->pnlDest_0, ui_->pnlDest_1, ui_->pnlDest_2}, ui_->txtCopies});
+    auto *options = new QWidget(this);
+    ui_->setupUi(options);
+    addOptions(options);
+    setObjectName(QStringLiteral("frmPrGrid"));
+    frame().cmdCancel->setText(QStringLiteral("&Close"));
     connect(ui_->updnRunHeatUp, &QToolButton::clicked, this, [this] {
         ui_->lblRunHeat->setText(RunHeatUp(ui_->lblRunHeat->text()));
     });
     connect(ui_->updnRunHeatDown, &QToolButton::clicked, this, [this] {
         ui_->lblRunHeat->setText(RunHeatDown(ui_->lblRunHeat->text()));
     });
-    connect(ui_->cmdPrint, &QPushButton::clicked, this, &FrmPrGrid::print);
-    // Esc closes the dialog (QDialog's reject), as Close does; it never uploads.
-    connect(ui_->cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Esc presses Close (the frame's Cancel); it never uploads.
     connect(ui_->cmdFtp, &QPushButton::clicked, this, &FrmPrGrid::upload);
-    ui_->cmdFtp->setAutoDefault(false);
 }
 
 FrmPrGrid::~FrmPrGrid() = default;
 
-void FrmPrGrid::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    setWindowTitle(captionFor(host_));
-    ui_->lblPrInfo->clear();
-    fillReports(ui_->cmbReport, host_);
-}
+printing::HeatLabels FrmPrGrid::heatLabels() const { return runHeatOnly(ui_->lblRunHeat->text()); }
 
 HeatGridOptions FrmPrGrid::heatOptions() const
 {
@@ -406,34 +338,25 @@ HeatGridOptions FrmPrGrid::heatOptions() const
     o.prevHeatSecondCoDriver = ui_->chkPreCoDrvr->isChecked();
     o.nextHeatFirstCoDriver = ui_->chkPostCoDrvr->isChecked();
     o.secondCoDriver = ui_->optInclCoDrvr_1->isChecked();
-    o.classes = host_.classes;
-    o.progress = [this](const QString &text) { ui_->lblPrInfo->setText(text); };
+    o.classes = grid_.classes;
     return o;
 }
 
-void FrmPrGrid::print()
+void FrmPrGrid::preparePrint(reports::PrintRequest &request)
 {
-    GridPrintChoice choice;
-    if (!takeFrameChoices({ui_->cmbReport, ui_->cmbDest, ui_->cmbWinSize, ui_->cmbDestType,
-                           {ui_->pnlDest_0, ui_->pnlDest_1, ui_->pnlDest_2}, ui_->txtCopies},
-                          this, host_, &choice.request))
-        return;
-    choice.family = host_.family;
-    choice.twoLane = true;
-    choice.runHeatCaption = ui_->lblRunHeat->text();
-    choice.heatOptions = heatOptions();
-    if (host_.print)
-        host_.print([&](reports::ReportEnvironment &env) { PrintGridReport(choice, env); });
+    HeatGridOptions o = heatOptions();
+    o.reportNumber = request.number;
+    ComputeGridPositions(*grid_.event, RunHeatOf(ui_->lblRunHeat->text()), o);
 }
 
 void FrmPrGrid::upload()
 {
-    if (ui_->cmbReport->currentIndex() >= 0)
-        gridPrintSettings().lastReportNumber = ui_->cmbReport->currentData().toInt();
+    if (frame().cmbReport->currentIndex() >= 0)
+        settings().lastReportNumber = frame().cmbReport->currentData().toInt();
     HeatGridOptions o = heatOptions();
-    o.reportNumber = gridPrintSettings().lastReportNumber;
+    o.reportNumber = settings().lastReportNumber;
     setCursor(Qt::WaitCursor);
-    PublishKasGridSheets(*host_.event, ui_->lblRunHeat->text(), o, contextOf(host_));
+    PublishKasGridSheets(*grid_.event, ui_->lblRunHeat->text(), o, contextOf(grid_));
     unsetCursor();
 }
 

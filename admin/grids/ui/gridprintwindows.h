@@ -7,6 +7,7 @@
 #include "gridwindows.h"
 #include "manualgrid.h"
 #include "publishing.h"
+#include "printframe.h"
 
 #include <QDialog>
 #include <functional>
@@ -26,53 +27,47 @@ class UploadQueue;
 
 namespace vm::grids {
 
-// What the windows take from VmAdmin.
+// What the grid windows take from VmAdmin besides the print frame's host.
 struct GridWindowHost {
     DbConnection *event = nullptr;
     int family = 0;
     int style = 0;
-    QString eventTypeName;
-    QString classScopeText; // ", All Classes", ", selected classes", " for <class>"
     const ClassTable *classes = nullptr;
     std::function<QString()> profileText;
     UploadQueue *queue = nullptr;
     QString webFolder;
     std::function<double(const QString &memberId)> bestCourse2;
-    // Runs a report with the program's report environment (preview window,
-    // printer); `run` prints into it.
-    std::function<void(const std::function<void(reports::ReportEnvironment &)> &run)> print;
+    // The shootout transfer list of the LCQ grid (member numbers, quoted),
+    // for the number of qualifiers and the run heat.
+    std::function<QString(int count, int heat)> shootoutTransferList;
     // File dialogs and the input box; tests answer them.
     std::function<QString(QWidget *, const QString &filter, bool save)> fileName;
     std::function<std::optional<QString>(QWidget *, const QString &prompt)> askText;
 };
 
-// The frame's program-wide print settings, shared by the grid windows.
-struct GridPrintSettings {
-    int lastReportNumber = 0;
-    int destination = 0;
-    int windowSize = 0;
-    int copies = 1;
-};
-GridPrintSettings &gridPrintSettings();
-
-class FrmTourGrid : public QDialog {
+// frmTourGrid: the print frame with the class order of a run heat, the
+// match-series options, the manual grid and the grid sheet upload.
+class FrmTourGrid : public printing::FrmPrintFrame {
     Q_OBJECT
 public:
-    explicit FrmTourGrid(GridWindowHost host, QWidget *parent = nullptr);
+    FrmTourGrid(printing::PrintSettings &settings, printing::PrintHost host, GridWindowHost grid,
+                QWidget *parent = nullptr);
     ~FrmTourGrid() override;
     Ui::frmTourGrid &ui() { return *ui_; }
     ManualGrid &manualGrid() { return *manual_; }
     const ClassOrderLists &classOrder() const { return lists_; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void ownActivate() override;
+    printing::HeatLabels heatLabels() const override;
+    void preparePrint(reports::PrintRequest &request) override;
+    void afterPrint() override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setRunHeat(const QString &caption);
     void showLists();
     void showManualRows();
-    void print();
     void upload();
     void toggleManualGrid();
     void add();
@@ -82,27 +77,31 @@ private:
     void load();
     void clear();
     std::unique_ptr<Ui::frmTourGrid> ui_;
-    GridWindowHost host_;
+    GridWindowHost grid_;
     ClassOrderLists lists_;
     std::unique_ptr<ManualGrid> manual_;
 };
 
-class FrmPrGrid : public QDialog {
+// frmPrGrid: the print frame with the run heat and co-driver options of
+// two-lane events and the grid sheet upload. Its heat stays between showings.
+class FrmPrGrid : public printing::FrmPrintFrame {
     Q_OBJECT
 public:
-    explicit FrmPrGrid(GridWindowHost host, QWidget *parent = nullptr);
+    FrmPrGrid(printing::PrintSettings &settings, printing::PrintHost host, GridWindowHost grid,
+              QWidget *parent = nullptr);
     ~FrmPrGrid() override;
     Ui::frmPrGrid &ui() { return *ui_; }
     HeatGridOptions heatOptions() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    printing::HeatLabels heatLabels() const override;
+    void preparePrint(reports::PrintRequest &request) override;
+    void afterPrint() override {}
 
 private:
-    void print();
     void upload();
     std::unique_ptr<Ui::frmPrGrid> ui_;
-    GridWindowHost host_;
+    GridWindowHost grid_;
 };
 
 class DlgUpload : public QDialog {

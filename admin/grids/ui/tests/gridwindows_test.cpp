@@ -8,6 +8,7 @@
 #include "ui_dlgupload.h"
 #include "ui_frmprgrid.h"
 #include "ui_frmtourgrid.h"
+#include "ui_frmprintframe.h"
 
 #include "net/ftppassword.h"
 #include "siteupload.h"
@@ -46,20 +47,38 @@ protected:
         GridWindowHost h;
         h.event = &db();
         h.family = family;
-        h.classScopeText = QStringLiteral(", All Classes");
         LoadClassTable(db(), classes_);
         h.classes = &classes_;
         h.profileText = [this] { return profile_; };
         h.webFolder = dataPath(QStringLiteral("web"));
         QDir().mkpath(h.webFolder);
-        h.print = [this, family](const std::function<void(reports::ReportEnvironment &)> &print) {
-            reports::ReportEnvironment e = env(family);
-            print(e);
-        };
         h.askText = [this](QWidget *, const QString &) { return std::optional<QString>(answers_.takeFirst()); };
         h.fileName = [this](QWidget *, const QString &, bool) { return file_; };
         return h;
     }
+    printing::PrintHost printHost(int family)
+    {
+        settings_.kind = 2;
+        settings_.classScope = 0;
+        printing::PrintHost h;
+        h.family = [family] { return family; };
+        h.print = [this, family](const reports::PrintRequest &request,
+                                 const std::function<void(reports::ReportEnvironment &)> &prepare) {
+            reports::ReportEnvironment e = env(family);
+            prepare(e);
+            return reports::PrintReport(request, e);
+        };
+        return h;
+    }
+    std::unique_ptr<FrmTourGrid> tourGrid(int family)
+    {
+        return std::make_unique<FrmTourGrid>(settings_, printHost(family), host(family));
+    }
+    std::unique_ptr<FrmPrGrid> kasGrid()
+    {
+        return std::make_unique<FrmPrGrid>(settings_, printHost(1), host(1));
+    }
+    printing::PrintSettings settings_;
     std::string positions()
     {
         const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT DR_Number, DR_Grid_Posn FROM Driver ORDER BY DR_ID"));
@@ -78,23 +97,26 @@ TEST_P(GridWindowTest, TourGridShowsTheOzmandraOptionsOnlyInAMatchSeries)
 {
     for (int family : {0, 2, 5}) {
         SCOPED_TRACE(family);
-        FrmTourGrid w(host(family));
+        auto win = tourGrid(family);
+        FrmTourGrid &w = *win;
         w.show();
         EXPECT_EQ(w.ui().frameOzm->isVisible(), family == 5);
         EXPECT_TRUE(w.ui().opOzmGridType_0->isChecked());
         EXPECT_EQ(w.ui().tbOzmNumSS->text(), QStringLiteral("8"));
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Print Grid Sheets, All Classes"));
         QStringList reports;
-        for (int i = 0; i < w.ui().cmbReport->count(); ++i)
-            reports << w.ui().cmbReport->itemText(i);
+        for (int i = 0; i < w.frame().cmbReport->count(); ++i)
+            reports << w.frame().cmbReport->itemText(i);
         EXPECT_EQ(reports, (QStringList{"Grid Sheets - Car Order", "Grid Sheets - Compact"}));
     }
 }
 
 TEST_P(GridWindowTest, HeatArrowsStayBetweenOneAndTenInBothWindows)
 {
-    FrmTourGrid tour(host(0));
-    FrmPrGrid kas(host(1));
+    auto tourWin = tourGrid(0);
+    auto kasWin = kasGrid();
+    FrmTourGrid &tour = *tourWin;
+    FrmPrGrid &kas = *kasWin;
     tour.show();
     kas.show();
     struct Window {
@@ -128,20 +150,21 @@ TEST_P(GridWindowTest, ClassOrderOfAHeatAndTheReportsPrintedFromIt)
     car("STS", "3", "Bob", "Ray", "M2");
     car("GS", "7", "Cy", "Day", "M3");
     car("XP", "9", "Di", "Fox", "M4");
-    FrmTourGrid w(host(0));
+    auto win = tourGrid(0);
+    FrmTourGrid &w = *win;
     w.show();
     QStringList order;
     for (int i = 0; i < w.ui().lstOrder->count(); ++i)
         order << w.ui().lstOrder->item(i)->text();
     EXPECT_EQ(order, (QStringList{"STS", "GS"}));
     EXPECT_EQ(w.classOrder().gridClassOrder, QStringLiteral("STS,GS"));
-    EXPECT_TRUE(w.ui().cmdPrint->isEnabled());
+    EXPECT_TRUE(w.frame().cmdPrint->isEnabled());
 
     for (int report : {1, 17}) {
         SCOPED_TRACE(report);
         output_.previews.clear();
-        w.ui().cmbReport->setCurrentIndex(w.ui().cmbReport->findData(report));
-        w.ui().cmdPrint->click();
+        w.frame().cmbReport->setCurrentIndex(w.frame().cmbReport->findData(report));
+        w.frame().cmdPrint->click();
         ASSERT_EQ(output_.previews.size(), 1);
         EXPECT_EQ(positions(), "12=2 3=1 7=3 9=0");
         EXPECT_TRUE(output_.previews[0].contains(QStringLiteral("Ann Lee")));
@@ -153,7 +176,7 @@ TEST_P(GridWindowTest, ClassOrderOfAHeatAndTheReportsPrintedFromIt)
     w.ui().lstOrder->setCurrentRow(0);
     emit w.ui().lstOrder->itemDoubleClicked(w.ui().lstOrder->item(0));
     EXPECT_EQ(w.ui().lstOrder->count(), 1);
-    w.ui().cmdPrint->click();
+    w.frame().cmdPrint->click();
     EXPECT_EQ(positions(), "12=0 3=0 7=1 9=0");
     // Another heat and back restores it.
     w.ui().updnRunHeatUp->click();
@@ -168,7 +191,8 @@ TEST_P(GridWindowTest, ManualGridThroughItsButtonsPrintsTheStoredPositions)
     car("STS", "12", "Ann", "Lee", "M1");
     car("STS", "3", "Bob", "Ray", "M2");
     car("STS", "5", "Cy", "Day", "M3");
-    FrmTourGrid w(host(0));
+    auto win = tourGrid(0);
+    FrmTourGrid &w = *win;
     w.show();
     w.ui().cmdManualGrid->click();
     ASSERT_TRUE(w.ui().frameManualGrid->isVisible());
@@ -190,14 +214,14 @@ TEST_P(GridWindowTest, ManualGridThroughItsButtonsPrintsTheStoredPositions)
     w.ui().cmdManualGridLoad->click();
     EXPECT_EQ(positions(), "12=2 3=2 5=1");
     // Printed while shown: the stored positions, through the manual-grid layout.
-    w.ui().cmbReport->setCurrentIndex(w.ui().cmbReport->findData(1));
-    w.ui().cmdPrint->setEnabled(true);
-    w.ui().cmdPrint->click();
+    w.frame().cmbReport->setCurrentIndex(w.frame().cmbReport->findData(1));
+    w.frame().cmdPrint->setEnabled(true);
+    w.frame().cmdPrint->click();
     EXPECT_EQ(positions(), "12=2 3=2 5=1");
     ASSERT_EQ(output_.previews.size(), 1);
     // Hidden again: the positions come from the heat's order.
     w.ui().cmdManualGrid->click();
-    w.ui().cmdPrint->click();
+    w.frame().cmdPrint->click();
     EXPECT_EQ(positions(), "12=3 3=1 5=2");
 }
 
@@ -207,17 +231,17 @@ TEST_P(GridWindowTest, TwoLaneSecondCoDriverOptionAndEscClosesWithoutUploading)
     heatRow("1", "A", 1, "ALL");
     coCar("A", "12", "112");
     coCar("A", "112", "12");
-    FrmPrGrid w(host(1));
+    auto win = kasGrid();
+    FrmPrGrid &w = *win;
     w.show();
     w.ui().optInclCoDrvr_1->setChecked(true);
-    w.ui().cmbReport->setCurrentIndex(w.ui().cmbReport->findData(1));
-    w.ui().cmdPrint->click();
+    w.frame().cmbReport->setCurrentIndex(w.frame().cmbReport->findData(1));
+    w.frame().cmdPrint->click();
     EXPECT_EQ(positions(), "12=0 112=1");
     ASSERT_EQ(output_.previews.size(), 1);
     EXPECT_TRUE(w.isVisible());
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("web/GridSheets1.html"))));
     EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join('|').toStdString();
 }
