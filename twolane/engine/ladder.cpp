@@ -369,6 +369,7 @@ void ChallengeLadder::clearPairingPanes()
         p.breakoutShown = false;
         p.dnf = false;
         p.dnfShown = false;
+        p.coneTag.clear();
         p.dialIn.clear();
         panes_.setPane(n, p);
     }
@@ -611,6 +612,7 @@ void ChallengeLadder::cmdChalSwapSides()
         p->rl.clear();
         p->sixtyFt.clear();
         p->startTime = 0;
+        p->coneTag = QStringLiteral("0");
     }
     panes_.setPane(0, a);
     panes_.setPane(1, b);

@@ -151,6 +151,54 @@ TEST_P(LadderFrameTest, ManualEntryDecidesThePairing)
     EXPECT_EQ(frame_->slotLabel(65)->text().section(QLatin1Char(' '), 0, 0), QStringLiteral("2STR"));
 }
 
+TEST_P(LadderFrameTest, DnfAndConesReachTheLadder)
+{
+    child<QPushButton>(QStringLiteral("cmdLoadChallenge_3"))->click();
+    QTest::mouseDClick(frame_->slotLabel(57), Qt::LeftButton);
+    // A DNF on the right in round 1: the left car goes on, the right car's
+    // first round is recorded as DNF.
+    desk_->actions().ckDNFClick(1, true);
+    EXPECT_EQ(frame_->slotLabel(61)->text().section(QLatin1Char(' '), 0, 0), QStringLiteral("1STR"));
+    std::vector<db::ChallengeEntry> rows;
+    ASSERT_TRUE(db::ChallengeStore(db()).entriesAt(QStringLiteral("SUPER"), {58, 61}, &rows));
+    ASSERT_EQ(rows.size(), 2u);
+    for (const db::ChallengeEntry &e : rows) {
+        if (e.position == 58)
+            EXPECT_EQ(e.time1, QStringLiteral("DNF"));
+        else
+            EXPECT_EQ(e.carNumber, QStringLiteral("1"));
+    }
+    // Cleared again: the slot shows the last decision (none yet).
+    desk_->actions().ckDNFClick(1, false);
+    EXPECT_TRUE(frame_->slotLabel(61)->text().isEmpty());
+
+    // Both rounds by hand, then two cones on the winner: decided again the
+    // other way, in the same two slots.
+    frame_->setDialogRunner([](QDialog &d) {
+        d.findChild<QLineEdit *>(QStringLiteral("tbTime_0"))->setText(QStringLiteral("9.9"));
+        d.findChild<QLineEdit *>(QStringLiteral("tbTime_1"))->setText(QStringLiteral("11.1"));
+        d.findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+        return d.result();
+    });
+    child<QPushButton>(QStringLiteral("cmdManEntry"))->click();
+    child<QPushButton>(QStringLiteral("cmdChalSwapSides"))->click();
+    frame_->setDialogRunner([](QDialog &d) {
+        d.findChild<QLineEdit *>(QStringLiteral("tbTime_0"))->setText(QStringLiteral("11.1"));
+        d.findChild<QLineEdit *>(QStringLiteral("tbTime_1"))->setText(QStringLiteral("9.9"));
+        d.findChild<QRadioButton *>(QStringLiteral("opPairing_1"))->setChecked(true);
+        d.findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+        return d.result();
+    });
+    child<QPushButton>(QStringLiteral("cmdManEntry"))->click();
+    ASSERT_EQ(frame_->slotLabel(61)->text().section(QLatin1Char(' '), 0, 0), QStringLiteral("1STR"));
+    ASSERT_EQ(frame_->slotLabel(65)->text().section(QLatin1Char(' '), 0, 0), QStringLiteral("2STR"));
+    desk_->actions().ChangePaneCones(1, 1);
+    desk_->actions().ChangePaneCones(1, 1);
+    EXPECT_EQ(frame_->slotLabel(61)->text().section(QLatin1Char(' '), 0, 0), QStringLiteral("2STR"));
+    EXPECT_EQ(frame_->slotLabel(65)->text().section(QLatin1Char(' '), 0, 0), QStringLiteral("1STR"));
+    EXPECT_TRUE(frame_->slotLabel(66)->text().isEmpty());
+}
+
 VM_INSTANTIATE_ENGINES(LadderFrameTest);
 
 // The edit dialog on its own: typing, the look-up and OK's refusals.
