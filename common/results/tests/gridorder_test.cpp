@@ -1,6 +1,7 @@
 // Running order, heat grids with co-drivers, class-list grids, and the rules
 // of an event read for the scoring.
 #include "core/messages.h"
+#include "db/classtable.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
@@ -54,6 +55,20 @@ protected:
             out << r.value(i, 0).toString() + "/" + r.value(i, 1).toString() + "=" + QString::number(r.value(i, 2).toInt());
         return out.join(' ').toStdString();
     }
+    // Every placed entrant's stored position by DR_ID.
+    QHash<qint64, int> stored()
+    {
+        const SqlResult r = ExecuteSql(db(), "SELECT DR_ID, DR_Grid_Posn FROM Driver WHERE DR_Grid_Posn > 0");
+        QHash<qint64, int> out;
+        for (size_t i = 0; i < r.size(); ++i)
+            out.insert(r.value(i, 0).toLongLong(), r.value(i, 1).toInt());
+        return out;
+    }
+    void rows(QVector<db::DriverGridEntry> *drivers, std::vector<db::GridHeatRow> *heats)
+    {
+        ASSERT_TRUE(db::DriverStore(db()).gridEntries(drivers));
+        ASSERT_TRUE(db::GridStore(db()).heatRows(heats));
+    }
     std::string classOrder()
     {
         const SqlResult r = ExecuteSql(db(), "SELECT Class_Designation, Class_Grid_Order FROM Classes ORDER BY Cl_Array_Position");
@@ -99,6 +114,13 @@ TEST_P(GridDb, AuditOrderByHeatClassAndCar)
         messages_.messages.clear();
         ASSERT_TRUE(SetAuditGridOrder(db(), c.heats, c.mode));
         EXPECT_EQ(grid(), c.grid.toStdString());
+        // The same order computed in memory, stored nowhere.
+        QVector<db::DriverGridEntry> drivers;
+        std::vector<db::GridHeatRow> heats;
+        rows(&drivers, &heats);
+        bool noOrder = false;
+        EXPECT_EQ(AuditGridPositions(drivers, heats, c.heats, c.mode, &noOrder), stored());
+        EXPECT_EQ(noOrder, c.message);
         EXPECT_EQ(messages_.messages.contains(message), c.message);
     }
     exec("DELETE FROM GridHeat");
@@ -155,6 +177,13 @@ TEST_P(GridDb, HeatGridWithCoDrivers)
         o.secondCoDriver = c.second;
         ASSERT_TRUE(ComputeGridPositions(db(), c.heat, o));
         EXPECT_EQ(grid(), c.grid.toStdString());
+        // The same grid computed in memory from the rows as they are now.
+        QVector<db::DriverGridEntry> drivers;
+        std::vector<db::GridHeatRow> heats;
+        rows(&drivers, &heats);
+        ClassTable classes;
+        ASSERT_TRUE(LoadClassTable(db(), classes).ok);
+        EXPECT_EQ(HeatGridPositions(drivers, heats, c.heat, o, classes, db::GridStore(db()).categoryCount()), stored());
         EXPECT_EQ(classOrder(), c.order.toStdString());
     }
 }
