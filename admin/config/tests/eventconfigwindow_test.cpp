@@ -14,6 +14,7 @@
 #include "db/sqlexecutor.h"
 #include "ftpsettings.h"
 #include "net/ftppassword.h"
+#include "net/uploadqueue.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -312,6 +313,38 @@ TEST_P(EventConfigWindowTest, TestNamesStoreOnlyWhatChangedOnOk)
     again.ui().cmdCancel->click();
     EXPECT_EQ(query(QStringLiteral("SELECT Course_Name FROM CourseNames WHERE Course_Number = 1")).scalar().toString(),
               QStringLiteral("O'Brien's \"Loop\""));
+}
+
+TEST_P(EventConfigWindowTest, UploadFileStoresTheFtpFieldsAndOpensTheUploadDialogEachTime)
+{
+    auto w = openWindow();
+    Ui::frmEventConfig &ui = w->ui();
+    UploadQueue queue;
+    w->setWebSiteUpload(&queue, [](QWidget *) { return QString(); });
+    ui.tbWebSite->setText(QStringLiteral("results.example"));
+    ui.tbUser->setText(QStringLiteral("clubuser"));
+    ui.tbPswd->setText(QStringLiteral("pw-1"));
+    QStringList shown;
+    dialogHook_ = [&](QDialog &d) {
+        shown << d.objectName() + QLatin1Char('/') + d.windowTitle();
+        return false;
+    };
+    EXPECT_EQ(ui.cmdUpLoad->text(), QStringLiteral("Upload File"));
+    ui.cmdUpLoad->click();
+    ui.cmdUpLoad->click();
+    EXPECT_EQ(shown, (QStringList{"DlgUpload/Upload File", "DlgUpload/Upload File"}));
+    EXPECT_EQ(profile_.value(QStringLiteral("APP_SETTINGS"), QStringLiteral("FTPSite")), QStringLiteral("results.example"));
+    EXPECT_FALSE(profile_.text().contains(QStringLiteral("pw-1")));
+    // The site update asks first; No sends and removes nothing.
+    messages_.answers = {Answer::No};
+    ui.cmdUpdateQuorvex->click();
+    EXPECT_TRUE(ui.lblFTPStatus->text().isEmpty());
+    // Yes without the web site's settings: nothing is sent.
+    messages_.answers = {Answer::Yes};
+    messages_.messages.clear();
+    ui.cmdUpdateQuorvex->click();
+    ASSERT_EQ(messages_.messages.size(), 2); // the question, then the refusal
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("ftp information missing"));
 }
 
 VM_INSTANTIATE_ENGINES(EventConfigWindowTest);
