@@ -5,6 +5,9 @@
 // Event: 1,000 entrants in 50 classes over 3 run heats, every one listed
 // (answer ALL). The program prints the ratio of the list to the floor as
 // its last line, from the medians of the repetitions (the limit: 1.5).
+//
+// The impound sheets of the same 1,000 entrants, their 50 classes in 10 grid
+// heats, against the floor of the same reads and cells written raw.
 #include "medianratio.h"
 
 #include "benchevent.h"
@@ -16,6 +19,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 #include <xlsxwriter.h>
 
@@ -25,6 +29,7 @@ namespace {
 
 constexpr int kEntrants = 1000;
 constexpr int kClasses = 50;
+constexpr int kHeats = 10;
 
 struct Event {
     std::unique_ptr<QTemporaryDir> dir;
@@ -41,6 +46,10 @@ Event &event()
         SqlTransaction tx(c);
         ExecuteSql(c, QStringLiteral("DELETE FROM Classes"));
         ExecuteSql(c, QStringLiteral("DELETE FROM Driver"));
+        ExecuteSql(c, QStringLiteral("DELETE FROM GridHeat"));
+        for (int k = 0; k < kClasses; ++k)
+            ExecuteSql(c, QStringLiteral("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_ClassRunOrder) VALUES (?, ?, ?)"),
+                       {QString::number(1 + k % kHeats), QStringLiteral("C%1").arg(k), k / kHeats});
         ExecuteSql(c, QStringLiteral("INSERT INTO Mfg_Tire (Mfg_Code, Mfg_Desc) VALUES (1, 'Bridgestone Potenza')"));
         for (int k = 0; k < kClasses; ++k)
             ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Name, Class_Run_Heat, Cl_Array_Position)"
@@ -154,7 +163,113 @@ void BM_RegistrationByLastName(benchmark::State &state)
     }
 }
 
+// The impound floor: the grid heats, class names and each class's entrants
+// read as the sheets read them, every cell written straight through
+// libxlsxwriter with the sheets' fonts, widths and page set-up.
+void BM_RawImpoundCells(benchmark::State &state)
+{
+    Event &e = event();
+    const QByteArray path = QFile::encodeName(e.dir->filePath(QStringLiteral("raw-impound.xlsx")));
+    for (auto _ : state) {
+        const SqlResult grid = ExecuteSql(e.conn, QStringLiteral("SELECT GH_GridHeat, GH_Class, GH_ClassRunOrder"
+                                                                 " FROM GridHeat ORDER BY GH_GridHeat, GH_ClassRunOrder"));
+        const SqlResult names = ExecuteSql(e.conn, QStringLiteral("SELECT Class_Designation, Class_Name FROM Classes"
+                                                                  " ORDER BY Cl_Array_Position"));
+        std::map<QString, QString> classNames;
+        for (const QSqlRecord &r : names.rows)
+            classNames.emplace(r.value(0).toString().trimmed(), r.value(1).toString().trimmed());
+        std::map<int, QStringList> heats;
+        for (const QSqlRecord &r : grid.rows)
+            heats[r.value(0).toInt()] << r.value(1).toString().trimmed();
+        lxw_workbook *book = workbook_new(path.constData());
+        auto format = [&](double size, bool bold, uint8_t align, int rotation) {
+            lxw_format *f = workbook_add_format(book);
+            if (size > 0)
+                format_set_font_size(f, size);
+            if (bold)
+                format_set_bold(f);
+            if (align)
+                format_set_align(f, align);
+            if (rotation)
+                format_set_rotation(f, int16_t(rotation));
+            return f;
+        };
+        lxw_format *title = format(14, true, LXW_ALIGN_CENTER_ACROSS, 0), *across = format(0, false, LXW_ALIGN_CENTER_ACROSS, 0);
+        lxw_format *head11 = format(11, false, LXW_ALIGN_CENTER, 0), *up11 = format(11, false, LXW_ALIGN_CENTER, 90);
+        lxw_format *up8 = format(8, false, LXW_ALIGN_CENTER, 90), *heat = format(18, true, 0, 0);
+        lxw_format *tick = format(11, false, LXW_ALIGN_CENTER, 0), *cls = format(14, true, 0, 0);
+        lxw_format *legend = format(10, false, LXW_ALIGN_CENTER_ACROSS, 0);
+        for (int h = 1; h <= kHeats; ++h) {
+            lxw_worksheet *sheet = workbook_add_worksheet(book, QStringLiteral("Heat %1").arg(h).toUtf8().constData());
+            worksheet_write_string(sheet, 0, 0, "Bench Event", title);
+            worksheet_write_string(sheet, 1, 0, "6/1/2024", title);
+            for (int c = 1; c <= 11; ++c)
+                for (lxw_row_t r : {0, 1, 2, 4})
+                    worksheet_write_blank(sheet, r, lxw_col_t(c), r < 2 ? title : across);
+            worksheet_set_row(sheet, 3, 57.75, nullptr);
+            const char *heads[] = {"Car No", "Class", "DRIVER", "Tech Sticker", "ZOVA Decal(1)", "FELLMARK Winshield",
+                                   "Event Decals(2)", "VEHICLE MANUFACTURER\nline-out incorrect listing",
+                                   "CORRECTIONS\nwrite correct listing\nNOTES\n(vehicle went to grid, etc)"};
+            const double widths[] = {5.2, 5.2, 17.4, 1.5, 1.5, 1.5, 1.5, 18.78, 21.56};
+            for (int c = 0; c < 9; ++c) {
+                lxw_format *f = c == 2 || c >= 7 ? head11 : c < 2 ? up11 : up8;
+                worksheet_write_string(sheet, 3, lxw_col_t(c), heads[c], f);
+                worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+            }
+            worksheet_write_string(sheet, 4, 0,
+                                   "CHECK \xe2\x88\x9a = decals are applied properly  /  BLANK = no decal or improper application",
+                                   legend);
+            worksheet_write_string(sheet, 6, 0, QStringLiteral("HEAT %1").arg(h).toUtf8().constData(), heat);
+            for (int c = 3; c <= 6; ++c)
+                worksheet_write_string(sheet, 6, lxw_col_t(c), "\xe2\x88\x9a", tick);
+            lxw_row_t row = 7;
+            for (const QString &des : heats[h]) {
+                worksheet_write_string(sheet, row++, 0, classNames[des].toUtf8().constData(), cls);
+                const SqlResult cars = ExecuteSql(
+                    e.conn, QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_Name, DR_LName, DR_Car_Make, DR_Car_Model"
+                                           " FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_Number_Int, DR_ID"),
+                    {des});
+                for (const QSqlRecord &rec : cars.rows) {
+                    auto t = [&](int i) { return rec.value(i).toString().trimmed(); };
+                    auto put = [&](int col, const QString &text) {
+                        worksheet_write_string(sheet, row, lxw_col_t(col), text.toUtf8().constData(), nullptr);
+                    };
+                    put(0, t(0));
+                    put(1, t(1));
+                    put(2, t(2) + QLatin1Char(' ') + t(3));
+                    put(7, t(4) + QLatin1Char(' ') + t(5));
+                    put(8, QStringLiteral(" "));
+                    put(10, QStringLiteral(" "));
+                    ++row;
+                }
+            }
+            worksheet_repeat_rows(sheet, 0, h == 1 ? 5 : 3);
+            worksheet_set_footer(sheet, QStringLiteral("&CHeat %1").arg(h).toUtf8().constData());
+            worksheet_set_margins(sheet, 0.3, 0.3, -1, -1);
+            worksheet_gridlines(sheet, LXW_SHOW_PRINT_GRIDLINES);
+            worksheet_center_horizontally(sheet);
+        }
+        if (workbook_close(book) != LXW_NO_ERROR)
+            state.SkipWithError("raw workbook failed");
+    }
+}
+
+// The impound sheets: the reads, the sheet model and the workbook written whole.
+void BM_ImpoundSheets(benchmark::State &state)
+{
+    Event &e = event();
+    spreadsheets::ReportContext ctx = spreadsheets::CurrentContext(e.conn);
+    ctx.folder = e.dir->path();
+    for (auto _ : state) {
+        const spreadsheets::ReportOutcome o = spreadsheets::CreateImpoundSheets(ctx);
+        if (!o.written())
+            state.SkipWithError(qPrintable(o.message));
+    }
+}
+
 BENCHMARK(BM_RawCells)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_RawImpoundCells)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_ImpoundSheets)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_RegistrationByLastName)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 } // namespace
@@ -163,6 +278,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     return bench::RunRatioBenchmarks(argc, argv, [] { event(); },
-                                     {{"registration_list", "BM_RegistrationByLastName", "raw_cells", "BM_RawCells", 1.5}},
+                                     {{"registration_list", "BM_RegistrationByLastName", "raw_cells", "BM_RawCells", 1.5},
+                                      {"impound_sheets", "BM_ImpoundSheets", "raw_impound_cells", "BM_RawImpoundCells", 1.5}},
                                      [] {});
 }

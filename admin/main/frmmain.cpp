@@ -20,6 +20,8 @@
 #include "reports/gridrunorder.h"
 #include "gridprintwindows.h"
 #include "core/datafolder.h"
+#include "spreadsheets/gridorderexport.h"
+#include "spreadsheets/reports.h"
 #include "reports/menureports.h"
 #include "reports/resultspdf.h"
 #include "reports/ui/reportwindows.h"
@@ -848,8 +850,27 @@ void FrmMain::showRunOrder()
             reports::PrintGridRunOrder(options, request, env);
         });
     });
-    connect(&dlg, &heats::DlgRunOrder::exportRequested, this,
-            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Export Excel"))); });
+    // Export Excel: the same lines as a workbook, with the hourglass.
+    connect(&dlg, &heats::DlgRunOrder::exportRequested, this, [this, &dlg](const QString &heat, const QString &order) {
+        reports::GridRunOrderOptions options;
+        options.heat = heat.trimmed();
+        options.resultsOrder = order == QLatin1String("RESULTS");
+        if (auto *club = dlg.findChild<QRadioButton *>(QStringLiteral("opOzmGridType_1")))
+            options.club = club->isChecked();
+        if (auto *qualifiers = dlg.findChild<QLineEdit *>(QStringLiteral("tbOzmNumSS")))
+            options.qualifiersPerHeat = qualifiers->text().trimmed().toInt();
+        const int family = controller_.eventFamily();
+        setCursor(Qt::WaitCursor);
+        const spreadsheets::ReportOutcome out = controller_.print().runPaperwork([&](const spreadsheets::ReportContext &ctx) {
+            auto transfer = [&ctx, heat](int qualifiers) {
+                challenges::ShootoutContext shootout{*ctx.conn, {}, {}, {}, 0};
+                return challenges::GetShootoutTransferList(shootout, qualifiers, heat.trimmed().toInt());
+            };
+            return spreadsheets::ExportGridOrderToExcel(ctx, family, options, transfer);
+        });
+        unsetCursor();
+        finishPaperwork(out);
+    });
     config::modalRunner()(dlg);
 }
 
@@ -1098,9 +1119,13 @@ void FrmMain::showContingency()
         return;
     }
     registration::DlgContingency dlg(*master, *event, this);
-    // The contingency list spreadsheet.
-    connect(&dlg, &registration::DlgContingency::printRequested, this,
-            [] { showMessage(AdminController::notAvailableText(QStringLiteral("Contingency List"))); });
+    // The contingency list spreadsheet, with the hourglass while it is written.
+    connect(&dlg, &registration::DlgContingency::printRequested, this, [this] {
+        setCursor(Qt::WaitCursor);
+        const spreadsheets::ReportOutcome out = controller_.print().runPaperwork(&spreadsheets::CreateContingencyList);
+        unsetCursor();
+        finishPaperwork(out);
+    });
     config::modalRunner()(dlg);
 }
 

@@ -54,74 +54,108 @@ QString RunBoxes(int family, bool club, int runsPerCourse)
     return QString(std::clamp(runsPerCourse, 0, 8), QLatin1Char('o'));
 }
 
+bool GridRunOrderRows(DbConnection &event, int family, const GridRunOrderOptions &options,
+                      const std::function<QString(int)> &transferList, GridOrderSheet *out, QString *error)
+{
+    *out = GridOrderSheet();
+    const QString heat = options.heat.trimmed();
+    if (heat.isEmpty())
+        return true;
+    db::ReportSourceStore source(event);
+    const bool knockout = family == 5 && options.club;
+    const QString title = QStringLiteral("HEAT ") + options.heat + QStringLiteral(" GRID ORDER");
+    out->title = knockout ? title + QStringLiteral(" (Knockout Rounds)") : title;
+    out->leading = title;
+    QString runs, name, typeName;
+    std::vector<std::pair<QString, QString>> classes;
+    if (!source.eventTexts(&runs, &name, &typeName, error) || !source.gridHeatClasses(heat, &classes, error))
+        return false;
+    const QString boxes = RunBoxes(family, options.club, int(numberValue(runs)));
+    const QSet<QString> moved =
+        knockout && transferList ? transferMembers(transferList(options.qualifiersPerHeat)) : QSet<QString>();
+    QString previousClass;
+    for (const auto &[cls, groups] : classes) {
+        const bool secondOnly = groups.contains(QStringLiteral("100+"));
+        const bool firstOnly = !secondOnly && groups.contains(QStringLiteral("-100"));
+        std::vector<db::GridOrderEntrant> entrants;
+        if (!source.gridEntrants(cls, &entrants, error))
+            return false;
+        // An empty transfer list leaves everyone in.
+        if (!moved.isEmpty())
+            entrants.erase(std::remove_if(entrants.begin(), entrants.end(),
+                                          [&](const db::GridOrderEntrant &e) { return moved.contains(e.memberId); }),
+                           entrants.end());
+        if (entrants.empty())
+            continue;
+        if (cls != previousClass) {
+            const QString word = groups.contains(QStringLiteral("-100"))   ? QStringLiteral(" 1st Drivers")
+                                 : groups.contains(QStringLiteral("100+")) ? QStringLiteral(" 2nd Drivers")
+                                                                           : QString();
+            out->lines.push_back({GridOrderLine::Kind::ClassHead, cls.trimmed() + word});
+            previousClass = cls;
+        }
+        if (options.resultsOrder && !knockout)
+            std::stable_sort(entrants.begin(), entrants.end(), [](const auto &a, const auto &b) {
+                // Without a total first, as the database orders a null.
+                if (!a.total || !b.total)
+                    return !a.total && b.total;
+                return *a.total < *b.total;
+            });
+        else
+            std::stable_sort(entrants.begin(), entrants.end(), [](const auto &a, const auto &b) {
+                return numberValue(a.number) < numberValue(b.number);
+            });
+        for (const db::GridOrderEntrant &e : entrants) {
+            const bool second = numberValue(e.number) >= 100;
+            if ((secondOnly && !second) || (firstOnly && second))
+                continue;
+            GridOrderLine line{GridOrderLine::Kind::Car};
+            line.boxes = boxes;
+            line.number = e.number.trimmed();
+            line.driver = e.name.trimmed() + QLatin1Char(' ') + e.lastName.trimmed();
+            line.car = e.carYear.trimmed() + QLatin1Char(' ') + e.carMake.trimmed() + QLatin1Char(' ')
+                       + e.carModel.trimmed() + QLatin1Char(' ') + e.carColor.trimmed();
+            out->lines.push_back(line);
+        }
+        out->lines.push_back({GridOrderLine::Kind::Gap});
+    }
+    out->printable = true;
+    return true;
+}
+
+QString GridOrderLine::signLine()
+{
+    return QString(19, QLatin1Char('_'));
+}
+
 bool FillGridRunOrder(DbConnection &event, int family, const GridRunOrderOptions &options,
                       const std::function<QString(int)> &transferList, bool *printable, QString *error)
 {
     *printable = false;
-    const QString heat = options.heat.trimmed();
-    db::ReportSourceStore source(event);
+    GridOrderSheet sheet;
     std::vector<db::CrRunsRow> rows;
-    if (!heat.isEmpty()) {
-        const bool knockout = family == 5 && options.club;
-        const QString title = QStringLiteral("HEAT ") + options.heat + QStringLiteral(" GRID ORDER");
-        rows.push_back(db::CrRunsRow{{}, {}, {}, {knockout ? title + QStringLiteral(" (Knockout Rounds)") : title}});
-        QString runs, name, typeName;
-        std::vector<std::pair<QString, QString>> classes;
-        if (!source.eventTexts(&runs, &name, &typeName, error) || !source.gridHeatClasses(heat, &classes, error))
-            return false;
-        const QString boxes = RunBoxes(family, options.club, int(numberValue(runs)));
-        const QSet<QString> moved =
-            knockout && transferList ? transferMembers(transferList(options.qualifiersPerHeat)) : QSet<QString>();
+    if (!GridRunOrderRows(event, family, options, transferList, &sheet, error))
+        return false;
+    if (sheet.printable) {
+        rows.push_back(db::CrRunsRow{{}, {}, {}, {sheet.title}});
         QString text;
-        QString previousClass;
-        for (const auto &[cls, groups] : classes) {
-            const bool secondOnly = groups.contains(QStringLiteral("100+"));
-            const bool firstOnly = !secondOnly && groups.contains(QStringLiteral("-100"));
-            std::vector<db::GridOrderEntrant> entrants;
-            if (!source.gridEntrants(cls, &entrants, error))
-                return false;
-            // An empty transfer list leaves everyone in.
-            if (!moved.isEmpty())
-                entrants.erase(std::remove_if(entrants.begin(), entrants.end(),
-                                              [&](const db::GridOrderEntrant &e) { return moved.contains(e.memberId); }),
-                               entrants.end());
-            if (entrants.empty())
-                continue;
-            if (cls != previousClass) {
-                const QString word = groups.contains(QStringLiteral("-100"))   ? QStringLiteral(" 1st Drivers")
-                                     : groups.contains(QStringLiteral("100+")) ? QStringLiteral(" 2nd Drivers")
-                                                                               : QString();
-                text += QLatin1Char('!') + cls.trimmed() + word + QLatin1Char(',') + kCrLf;
-                previousClass = cls;
+        for (const GridOrderLine &l : sheet.lines) {
+            switch (l.kind) {
+            case GridOrderLine::Kind::ClassHead:
+                text += QLatin1Char('!') + l.text + QLatin1Char(',') + kCrLf;
+                break;
+            case GridOrderLine::Kind::Car:
+                text += l.boxes + QLatin1Char(',') + l.number + QLatin1Char(',') + l.driver + QLatin1Char(',') + l.car
+                        + QLatin1Char(',') + GridOrderLine::signLine() + kCrLf;
+                break;
+            case GridOrderLine::Kind::Gap:
+                text += QLatin1Char(',') + kCrLf;
+                break;
             }
-            if (options.resultsOrder && !knockout)
-                std::stable_sort(entrants.begin(), entrants.end(), [](const auto &a, const auto &b) {
-                    // Without a total first, as the database orders a null.
-                    if (!a.total || !b.total)
-                        return !a.total && b.total;
-                    return *a.total < *b.total;
-                });
-            else
-                std::stable_sort(entrants.begin(), entrants.end(), [](const auto &a, const auto &b) {
-                    return numberValue(a.number) < numberValue(b.number);
-                });
-            for (const db::GridOrderEntrant &e : entrants) {
-                const bool second = numberValue(e.number) >= 100;
-                if ((secondOnly && !second) || (firstOnly && second))
-                    continue;
-                const QString line = boxes + QLatin1Char(',') + e.number.trimmed() + QLatin1Char(',') + e.name.trimmed()
-                                     + QLatin1Char(' ') + e.lastName.trimmed() + QLatin1Char(',') + e.carYear.trimmed()
-                                     + QLatin1Char(' ') + e.carMake.trimmed() + QLatin1Char(' ') + e.carModel.trimmed()
-                                     + QLatin1Char(' ') + e.carColor.trimmed() + QLatin1Char(',')
-                                     + QString(19, QLatin1Char('_'));
-                if (!line.trimmed().isEmpty())
-                    text += line + kCrLf;
-            }
-            text += QLatin1Char(',') + kCrLf;
         }
         if (!text.isEmpty()) {
             std::vector<db::CrRunsRow> lines;
-            if (!CrRunsRowsOfText(text, title, &lines, error))
+            if (!CrRunsRowsOfText(text, sheet.leading, &lines, error))
                 return false;
             rows.insert(rows.end(), lines.begin(), lines.end());
         }

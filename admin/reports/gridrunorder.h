@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace vm::reports {
 
@@ -26,6 +27,27 @@ struct GridRunOrderOptions {
 // The run boxes of an event: "oo" (Club) or "ooo" (Super) in a match
 // series, else one "o" per run of a course, eight at most.
 QString RunBoxes(int family, bool club, int runsPerCourse);
+
+// One line of the sheet: a class heading ("SS 1st Drivers"), a car (its
+// run boxes, number, driver, car) or the gap after a class's cars.
+struct GridOrderLine {
+    enum class Kind { ClassHead, Car, Gap };
+    Kind kind = Kind::Gap;
+    QString text; // the class heading
+    QString boxes, number, driver, car;
+    // The line to sign on, after each car.
+    static QString signLine();
+};
+struct GridOrderSheet {
+    QString title;   // "HEAT <n> GRID ORDER", with " (Knockout Rounds)" in knockout mode
+    QString leading; // "HEAT <n> GRID ORDER": the first column of the printed lines
+    std::vector<GridOrderLine> lines;
+    bool printable = false; // false for an empty heat
+};
+
+// The sheet's lines: the one source of its print and of its export.
+bool GridRunOrderRows(DbConnection &event, int family, const GridRunOrderOptions &options,
+                      const std::function<QString(int)> &transferList, GridOrderSheet *out, QString *error = nullptr);
 
 // The rows of the sheet written into crRuns (emptied first). *printable is
 // false for an empty heat (the table stays empty).

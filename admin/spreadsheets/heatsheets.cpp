@@ -3,6 +3,7 @@
 // with narrow tick columns.
 #include "heatsheets.h"
 
+#include "paperworktexts.h"
 #include "reports.h"
 
 #include "db/eventsettings.h"
@@ -10,7 +11,9 @@
 #include "db/stores/readmodels/paperworkstore.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace vm::spreadsheets {
 
@@ -46,54 +49,102 @@ namespace {
 
 const QString kTick = QString(QChar(0x221A)); // a check mark every standard font draws
 
+enum class HeadStyle { Plain, Upward, Wrapped };
+
 struct Head {
     const char *col;
     QString text;
     int size;
     double width;
-    bool upright; // rotated to read upwards
+    HeadStyle style;
 };
 
 std::vector<Head> ImpoundHeads()
 {
     return {
-        {"A", QStringLiteral("Car No"), 11, 5.2, true},
-        {"B", QStringLiteral("Class"), 11, 5.2, true},
-        {"C", QStringLiteral("DRIVER"), 11, 17.4, false},
-        {"D", QStringLiteral("Tech Sticker"), 8, 1.5, true},
-        {"E", QStringLiteral("ZOVA Decal(1)"), 8, 1.5, true},
-        {"F", QStringLiteral("FELLMARK Winshield"), 8, 1.5, true},
-        {"G", QStringLiteral("Event Decals(2)"), 8, 1.5, true},
-        {"H", QStringLiteral("VEHICLE MANUFACTURER\nline-out incorrect listing"), 11, 18.78, false},
-        {"I", QStringLiteral("CORRECTIONS\nwrite correct listing\nNOTES\n(vehicle went to grid, etc)"), 11, 21.56, false},
+        {"A", QStringLiteral("Car No"), 11, 5.2, HeadStyle::Upward},
+        {"B", QStringLiteral("Class"), 11, 5.2, HeadStyle::Upward},
+        {"C", QStringLiteral("DRIVER"), 11, 17.4, HeadStyle::Plain},
+        {"D", QStringLiteral("Tech Sticker"), 8, 1.5, HeadStyle::Upward},
+        {"E", QStringLiteral("ZOVA Decal(1)"), 8, 1.5, HeadStyle::Upward},
+        {"F", QStringLiteral("FELLMARK Winshield"), 8, 1.5, HeadStyle::Upward},
+        {"G", QStringLiteral("Event Decals(2)"), 8, 1.5, HeadStyle::Upward},
+        {"H", QStringLiteral("VEHICLE MANUFACTURER\nline-out incorrect listing"), 11, 18.78, HeadStyle::Plain},
+        {"I", QStringLiteral("CORRECTIONS\nwrite correct listing\nNOTES\n(vehicle went to grid, etc)"), 11, 21.56,
+         HeadStyle::Plain},
     };
 }
 
-// Event block, row 4 heads (57.75 points high) and the print titles.
+// The decal check sheet's heads, in Arial; the sponsor texts come from the
+// shipped paperwork texts.
+std::vector<Head> DecalHeads(const PaperworkTexts &texts)
+{
+    const QStringList &h = texts.decalHeads;
+    auto at = [&h](int i) { return i < h.size() ? h[i] : QString(); };
+    return {
+        {"A", QStringLiteral("Car No"), 11, 5.2, HeadStyle::Upward},
+        {"B", QStringLiteral("Class"), 11, 5.2, HeadStyle::Upward},
+        {"C", QStringLiteral("DRIVER"), 11, 13.57, HeadStyle::Plain},
+        {"D", QStringLiteral("Tech Sticker"), 8, 1.5, HeadStyle::Upward},
+        {"E", at(0), 8, 1.5, HeadStyle::Upward},
+        {"F", at(1), 8, 1.5, HeadStyle::Upward},
+        {"G", QStringLiteral("Event Decals each side"), 8, 1.5, HeadStyle::Upward},
+        {"H", QString(), 8, 0.01, HeadStyle::Plain},
+        {"I", at(2), 8, 14.86, HeadStyle::Wrapped},
+        {"J", QStringLiteral("Car Correct"), 8, 1.5, HeadStyle::Upward},
+        {"K", QStringLiteral("Car Decals (3)"), 8, 1.5, HeadStyle::Upward},
+        {"L", at(3), 7, 11.29, HeadStyle::Wrapped},
+        {"M", QStringLiteral("Tires Correct"), 8, 1.5, HeadStyle::Upward},
+        {"N", at(4), 8, 1.5, HeadStyle::Upward},
+        {"O", QString(), 8, 1.5, HeadStyle::Upward},
+        {"P", at(5), 8, 1.5, HeadStyle::Upward},
+        {"Q", at(6), 8, 1.5, HeadStyle::Upward},
+        {"R", at(7), 8, 1.5, HeadStyle::Upward},
+        {"S", QStringLiteral("NOTE PROBLEMS"), 11, 13.57, HeadStyle::Wrapped},
+    };
+}
+
+// The shape of one kind of heat sheet.
+struct SheetKind {
+    std::vector<Head> heads;
+    QString headFont;    // "" keeps the standard font
+    double headHeight;   // row 4, in points
+    int lastHeadCol;     // row 3 centred across A to it
+    int heatRow;         // "HEAT n" and the ticks
+    QStringList ticks;   // the tick columns of the heat row
+};
+
+// Event block, row 4 heads and the print titles.
 void WriteSheetHead(paper::Workbook &book, int position, const QString &heat, const EventTitle &event,
-                    const std::vector<Head> &heads)
+                    const SheetKind &kind)
 {
     Worksheet &s = book.sheet(position);
     s.setName(QStringLiteral("Heat ") + heat);
     WriteEventBlock(s, event, 11);
-    s.setRowHeight(4, 57.75);
-    for (const Head &h : heads) {
-        SetExcelCell(book, position, QLatin1String(h.col), QStringLiteral("4"), h.text, QString(), h.size, false,
+    for (const Head &h : kind.heads) {
+        SetExcelCell(book, position, QLatin1String(h.col), QStringLiteral("4"), h.text, kind.headFont, h.size, false,
                      paper::xlCenter, false, h.width);
-        if (h.upright)
-            s.cell(4, paper::ColumnIndex(QLatin1String(h.col))).format.rotation = 90;
+        paper::CellFormat &f = s.cell(4, paper::ColumnIndex(QLatin1String(h.col))).format;
+        if (h.style == HeadStyle::Upward)
+            f.rotation = 90;
+        else if (h.style == HeadStyle::Wrapped)
+            f.wrap = true;
     }
+    s.setRowHeight(4, kind.headHeight);
+    if (kind.lastHeadCol > 11)
+        s.setAlignment(3, 0, 3, kind.lastHeadCol, paper::xlCenterAcrossSelection);
     s.page().printTitleRows = QStringLiteral("$1:$4");
 }
 
 // The heat row, ticks over the check columns, and the heat's page set-up.
-void WriteHeatRow(paper::Workbook &book, int position, const QString &heat, const QStringList &tickColumns, bool first)
+void WriteHeatRow(paper::Workbook &book, int position, const QString &heat, const SheetKind &kind, bool first)
 {
     Worksheet &s = book.sheet(position);
-    SetExcelCell(book, position, QStringLiteral("A"), QStringLiteral("7"), QStringLiteral("HEAT ") + heat, QString(), 18,
-                 true, 0, false, 0);
-    for (const QString &col : tickColumns)
-        SetExcelCell(book, position, col, QStringLiteral("7"), kTick, QString(), 11, false, paper::xlCenter, false, 0);
+    const QString row = QString::number(kind.heatRow);
+    SetExcelCell(book, position, QStringLiteral("A"), row, QStringLiteral("HEAT ") + heat, QString(), 18, true, 0,
+                 false, 0);
+    for (const QString &col : kind.ticks)
+        SetExcelCell(book, position, col, row, kTick, QString(), 11, false, paper::xlCenter, false, 0);
     paper::PageSetup &p = s.page();
     p.centerFooter = QStringLiteral("Heat ") + heat;
     if (first)
@@ -117,50 +168,160 @@ void ApplyArial(Worksheet &s)
 }
 
 // A note line: italic lead-in, bold names between plain separators.
-std::vector<paper::RichRun> NoteRuns(const QString &lead, const QStringList &parts, const QString &separator)
+std::vector<paper::RichRun> NoteRuns(const PaperworkTexts::Note &note)
 {
     std::vector<paper::RichRun> runs;
-    runs.push_back({lead, false, true});
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString &part = parts[i];
+    runs.push_back({note.lead, false, true});
+    for (int i = 0; i < note.parts.size(); ++i) {
+        const QString &part = note.parts[i];
         const int dash = part.indexOf(QStringLiteral(" - "));
         runs.push_back({QStringLiteral(" ").repeated(i == 0 ? 1 : 0) + (dash < 0 ? part : part.left(dash)), true, false});
         QString rest = dash < 0 ? QString() : part.mid(dash);
-        if (i + 1 < parts.size())
-            rest += separator;
+        if (i + 1 < note.parts.size())
+            rest += note.separator;
         if (!rest.isEmpty())
             runs.push_back({rest, false, false});
     }
     return runs;
 }
 
-void WriteNotes(paper::Workbook &book, bool twoLane)
+QString Legend()
+{
+    return QStringLiteral("CHECK ") + kTick
+           + QStringLiteral(" = decals are applied properly  /  BLANK = no decal or improper application");
+}
+
+void WriteImpoundNotes(paper::Workbook &book, const PaperworkTexts *twoLane)
 {
     for (int position = 1; position <= book.sheetCount(); ++position) {
         Worksheet &s = book.sheet(position);
         if (twoLane) {
-            s.setRichText(3, 0,
-                          NoteRuns(QStringLiteral("Required Decals:"),
-                                   {QStringLiteral("ZOVA w/wheel - 1 (front)"), QStringLiteral("ZOVA Kastrel - 2"),
-                                    QStringLiteral("FELLMARK - 1 (windshield)")},
-                                   QStringLiteral("; ")));
+            s.setRichText(3, 0, NoteRuns(twoLane->requiredDecals));
             // The contingency decals take the free row under the legend,
             // leaving the column heads of row 4 as they are.
-            s.setRichText(6, 0,
-                          NoteRuns(QStringLiteral("Contingency Decals:"),
-                                   {QStringLiteral("ChaseCam - 2"), QStringLiteral("Hawk - 2"), QStringLiteral("Doduv - 3"),
-                                    QStringLiteral("Hoosier - 3"), QStringLiteral("Mazda - 3"), QStringLiteral("Toyo - 3"),
-                                    QStringLiteral("Toyota - 5"), QStringLiteral("Volkswagen - 3")},
-                                   QStringLiteral(";")));
+            s.setRichText(6, 0, NoteRuns(twoLane->contingencyDecals));
             s.cell(6, 0).format.fontSize = 10;
             s.setAlignment(6, 0, 6, 11, paper::xlCenterAcrossSelection);
         }
         s.cell(3, 0).format.fontSize = 10;
-        s.setValue(5, 0, QStringLiteral("CHECK ") + kTick
-                             + QStringLiteral(" = decals are applied properly  /  BLANK = no decal or improper application"));
+        s.setValue(5, 0, Legend());
         s.setAlignment(3, 0, 3, 11, paper::xlCenterAcrossSelection);
         s.setAlignment(5, 0, 5, 11, paper::xlCenterAcrossSelection);
     }
+}
+
+// The decal sheets keep the legend in row 3 and the heads in row 4: the
+// two-lane notes stand under the sheet's last row, one empty row between.
+void WriteDecalNotes(paper::Workbook &book, const PaperworkTexts *twoLane)
+{
+    for (int position = 1; position <= book.sheetCount(); ++position) {
+        Worksheet &s = book.sheet(position);
+        s.setValue(3, 0, Legend());
+        s.cell(3, 0).format.fontSize = 10;
+        s.cell(4, 0).format.fontSize = 10;
+        s.setAlignment(3, 0, 3, 11, paper::xlCenterAcrossSelection);
+        if (!twoLane)
+            continue;
+        int last = 5;
+        for (const auto &[at, cell] : s.cells())
+            last = std::max(last, at.first);
+        const int first = last + 2;
+        s.setRichText(first, 0, NoteRuns(twoLane->requiredDecals));
+        s.setRichText(first + 1, 0, NoteRuns(twoLane->contingencyDecals));
+        for (int row : {first, first + 1})
+            s.cell(row, 0).format.fontSize = 10;
+    }
+}
+
+// What both check sheets read: the heats' classes, the highest heat, the
+// title and the class names. Nothing with the message when no grid heats
+// are assigned.
+struct HeatSheetSource {
+    std::vector<HeatClass> list;
+    int highest = 0;
+    EventTitle event;
+    std::map<QString, QString> classNames;
+};
+
+std::optional<ReportOutcome> ReadHeatSheetSource(const ReportContext &ctx, const QString &report, HeatSheetSource *out)
+{
+    QString error;
+    std::vector<db::GridHeatRow> rows;
+    if (!db::GridStore(*ctx.conn).heatRows(&rows, &error))
+        return ReportFailure(report, error);
+    out->list = HeatClassList(rows);
+    if (out->list.empty()) {
+        ReportOutcome none;
+        none.message = QStringLiteral("Grid Heats not assigned.  Please assign grid heats and re-run report");
+        return none;
+    }
+    for (const db::GridHeatRow &r : rows)
+        out->highest = std::max(out->highest, LeadingNumber(r.heat));
+    if (!ReadEventTitle(*ctx.conn, &out->event, &error))
+        return ReportFailure(report, error);
+    std::vector<db::PaperClass> classes;
+    if (!db::PaperworkStore(*ctx.conn).classes(&classes, &error))
+        return ReportFailure(report, error);
+    for (const db::PaperClass &c : classes)
+        out->classNames.emplace(c.designation.trimmed(), c.name);
+    return std::nullopt;
+}
+
+// Walks the heats' classes: each heat's sheet prepared once, its class
+// heading written, then `entrantRow` for every car of the class by number.
+// False with *error when a read fails.
+bool WriteHeatSheets(paper::Workbook &book, DbConnection &conn, const HeatSheetSource &src, const SheetKind &kind,
+                     const std::function<void(Worksheet &, int row, const db::PaperEntrant &)> &entrantRow,
+                     QString *error)
+{
+    while (book.sheetCount() < src.highest)
+        book.addSheet();
+    db::PaperworkStore store(conn);
+    QString current;
+    int position = 0;
+    int row = kind.heatRow + 1;
+    for (const HeatClass &entry : src.list) {
+        if (position == 0 || entry.heat != current) {
+            const bool first = position == 0;
+            current = entry.heat;
+            position = entry.position;
+            WriteSheetHead(book, position, current, src.event, kind);
+            WriteHeatRow(book, position, current, kind, first);
+            row = kind.heatRow + 1;
+        }
+        Worksheet &s = book.sheet(position);
+        const auto name = src.classNames.find(entry.classDes);
+        if (name != src.classNames.end()) {
+            SetExcelCell(book, position, QStringLiteral("A"), QString::number(row), name->second, QString(), 14, true, 0,
+                         false, 0);
+            ++row;
+        }
+        std::vector<db::PaperEntrant> cars;
+        if (!store.entrantsOfClass(entry.classDes, db::EntrantOrder::CarNumberValue, &cars, error))
+            return false;
+        for (const db::PaperEntrant &e : cars)
+            entrantRow(s, row++, e);
+    }
+    // Every heat sheet after the first in Arial.
+    for (const HeatClass &entry : src.list)
+        if (entry.position != src.list.front().position)
+            ApplyArial(book.sheet(entry.position));
+    return true;
+}
+
+// The tire maker's name for the decal sheet: one blank for no code, "N/A"
+// above the largest code, the name (or nothing) otherwise.
+QString TireMakerText(const std::map<int, QString> &makers, const std::optional<int> &code)
+{
+    if (!code || *code <= 0)
+        return QStringLiteral(" ");
+    int largest = 0;
+    for (const auto &[c, name] : makers)
+        largest = std::max(largest, c);
+    if (*code > largest)
+        return QStringLiteral("N/A");
+    const auto it = makers.find(*code);
+    return it == makers.end() ? QString() : it->second;
 }
 
 } // namespace
@@ -168,73 +329,67 @@ void WriteNotes(paper::Workbook &book, bool twoLane)
 ReportOutcome CreateImpoundSheets(const ReportContext &ctx)
 {
     const QString report = QStringLiteral("Impound Sheets");
+    HeatSheetSource src;
+    if (auto stop = ReadHeatSheetSource(ctx, report, &src))
+        return *stop;
+    const bool twoLane = GetEventTypeFamily(*ctx.conn) == 1;
+    PaperworkTexts texts;
     QString error;
-    std::vector<db::GridHeatRow> rows;
-    if (!db::GridStore(*ctx.conn).heatRows(&rows, &error))
+    if (twoLane && !ReadPaperworkTexts(&texts, &error))
         return ReportFailure(report, error);
-    const std::vector<HeatClass> list = HeatClassList(rows);
-    if (list.empty()) {
-        ReportOutcome out;
-        out.message = QStringLiteral("Grid Heats not assigned.  Please assign grid heats and re-run report");
-        return out;
-    }
-    int highest = 0;
-    for (const db::GridHeatRow &r : rows)
-        highest = std::max(highest, LeadingNumber(r.heat));
-    EventTitle event;
-    if (!ReadEventTitle(*ctx.conn, &event, &error))
-        return ReportFailure(report, error);
-    db::PaperworkStore store(*ctx.conn);
-    std::vector<db::PaperClass> classes;
-    if (!store.classes(&classes, &error))
-        return ReportFailure(report, error);
-    std::map<QString, QString> classNames;
-    for (const db::PaperClass &c : classes)
-        classNames.emplace(c.designation.trimmed(), c.name);
-
+    const SheetKind kind{ImpoundHeads(), QString(), 57.75, 11, 7,
+                         {QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")}};
     paper::Workbook book;
-    while (book.sheetCount() < highest)
-        book.addSheet();
-    const std::vector<Head> heads = ImpoundHeads();
-    const QStringList ticks = {QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")};
-    QString current;
-    int position = 0;
-    int row = 8;
-    for (const HeatClass &entry : list) {
-        if (position == 0 || entry.heat != current) {
-            const bool first = position == 0;
-            current = entry.heat;
-            position = entry.position;
-            WriteSheetHead(book, position, current, event, heads);
-            WriteHeatRow(book, position, current, ticks, first);
-            row = 8;
-        }
-        Worksheet &s = book.sheet(position);
-        const auto name = classNames.find(entry.classDes);
-        if (name != classNames.end()) {
-            SetExcelCell(book, position, QStringLiteral("A"), QString::number(row), name->second, QString(), 14, true, 0,
-                         false, 0);
-            ++row;
-        }
-        std::vector<db::PaperEntrant> cars;
-        if (!store.entrantsOfClass(entry.classDes, db::EntrantOrder::CarNumberValue, &cars, &error))
-            return ReportFailure(report, error);
-        for (const db::PaperEntrant &e : cars) {
-            s.setValue(row, 0, e.number);
-            s.setValue(row, 1, e.classDes);
-            s.setValue(row, 2, e.name + QLatin1Char(' ') + e.lastName);
-            s.setValue(row, 7, e.carMake + QLatin1Char(' ') + e.carModel);
-            s.setValue(row, 8, QStringLiteral(" "));
-            s.setValue(row, 10, QStringLiteral(" "));
-            ++row;
-        }
-    }
-    // Every heat sheet after the first in Arial.
-    for (const HeatClass &entry : list)
-        if (entry.position != list.front().position)
-            ApplyArial(book.sheet(entry.position));
-    WriteNotes(book, GetEventTypeFamily(*ctx.conn) == 1);
+    const bool ok = WriteHeatSheets(book, *ctx.conn, src, kind,
+                                    [](Worksheet &s, int row, const db::PaperEntrant &e) {
+                                        s.setValue(row, 0, e.number);
+                                        s.setValue(row, 1, e.classDes);
+                                        s.setValue(row, 2, e.name + QLatin1Char(' ') + e.lastName);
+                                        s.setValue(row, 7, e.carMake + QLatin1Char(' ') + e.carModel);
+                                        s.setValue(row, 8, QStringLiteral(" "));
+                                        s.setValue(row, 10, QStringLiteral(" "));
+                                    },
+                                    &error);
+    if (!ok)
+        return ReportFailure(report, error);
+    WriteImpoundNotes(book, twoLane ? &texts : nullptr);
     return FinishWorkbook(book, ctx, QStringLiteral("Impound Sheets.xlsx"), report);
+}
+
+ReportOutcome CreateContingencySheets(const ReportContext &ctx)
+{
+    const QString report = QStringLiteral("Contingency Sheets");
+    HeatSheetSource src;
+    if (auto stop = ReadHeatSheetSource(ctx, report, &src))
+        return *stop;
+    PaperworkTexts texts;
+    QString error;
+    if (!ReadPaperworkTexts(&texts, &error))
+        return ReportFailure(report, error);
+    std::map<int, QString> makers;
+    if (!db::PaperworkStore(*ctx.conn).tireMakers(&makers, &error))
+        return ReportFailure(report, error);
+    const bool twoLane = GetEventTypeFamily(*ctx.conn) == 1;
+    QStringList ticks;
+    for (const char *c : {"D", "E", "F", "G", "J", "K", "M", "N", "O", "P", "Q", "R"})
+        ticks << QLatin1String(c);
+    const SheetKind kind{DecalHeads(texts), QStringLiteral("Arial"), 104.25, 18, 5, ticks};
+    paper::Workbook book;
+    const bool ok = WriteHeatSheets(book, *ctx.conn, src, kind,
+                                    [&makers](Worksheet &s, int row, const db::PaperEntrant &e) {
+                                        s.setValue(row, 0, e.number);
+                                        s.setValue(row, 1, e.classDes);
+                                        s.setValue(row, 2, e.name + QLatin1Char(' ') + e.lastName);
+                                        s.setValue(row, 8, e.carMake + QLatin1Char(' ') + e.carModel);
+                                        s.cell(row, 8).format.wrap = true;
+                                        s.setValue(row, 11, TireMakerText(makers, e.tireMaker));
+                                        s.setValue(row, 12, QStringLiteral(" "));
+                                    },
+                                    &error);
+    if (!ok)
+        return ReportFailure(report, error);
+    WriteDecalNotes(book, twoLane ? &texts : nullptr);
+    return FinishWorkbook(book, ctx, QStringLiteral("Contingency Sheets.xlsx"), report);
 }
 
 } // namespace vm::spreadsheets

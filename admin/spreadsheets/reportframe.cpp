@@ -142,6 +142,11 @@ HeatChoice ParseHeatAnswer(const QString &answer, int maxRunHeat)
     return out;
 }
 
+QString CarKey(const QString &classDes, const QString &number)
+{
+    return classDes.trimmed().toUpper() + QLatin1Char('\n') + number.trimmed().toUpper();
+}
+
 int LeadingNumber(const QString &text)
 {
     static const QRegularExpression lead(QStringLiteral("^\\s*([0-9]{1,9})"));

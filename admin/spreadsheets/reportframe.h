@@ -20,6 +20,8 @@ namespace vm::spreadsheets {
 
 struct ReportContext {
     DbConnection *conn = nullptr; // the open event
+    DbConnection *master = nullptr; // the master database; null when not open
+    QString eventFile;              // the open event's file: its logs stand beside it
     QString folder;               // where the file is written
     QDateTime now;                // the run's date and time (list footers)
     int versionMajor = 0;
@@ -87,6 +89,10 @@ HeatChoice ParseHeatAnswer(const QString &answer, int maxRunHeat);
 // class (car numbers differing by 100: 5 and 105); -1 when there is none or
 // the read fails.
 int FindCoDriverNumber(DbConnection &conn, const QString &carNumber, const QString &classDes);
+
+// One key for a car of a class, as the engines compare class and number
+// (letter case and surrounding blanks aside): runs and entrants meet on it.
+QString CarKey(const QString &classDes, const QString &number);
 
 // The leading whole number of a text (12A -> 12, no digits -> 0).
 int LeadingNumber(const QString &text);

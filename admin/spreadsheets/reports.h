@@ -58,6 +58,23 @@ ReportOutcome CreateBarcodeLabels(const ReportContext &ctx, bool byLastName, boo
 // required and contingency decal notes.
 ReportOutcome CreateImpoundSheets(const ReportContext &ctx);
 
+// Contingency Sheets: the sponsor decal check sheets, one worksheet per grid
+// heat as the impound sheets, with the tire maker of each car and the
+// sponsors' tick columns; the two-lane family's decal notes stand under the
+// last row of every sheet.
+ReportOutcome CreateContingencySheets(const ReportContext &ctx);
+
+// Pace Contingency: "Saturday" (course 1) and "Sunday" (course 2), one row
+// per entrant with three clean runs that day: the corrected times (the
+// event's cone and gate penalties) fastest to slowest, "X" for a Pace
+// sign-up, the spread; sorted by the spread. Entrants without a master row
+// are listed without the mark, and named in the closing message.
+ReportOutcome CreatePaceContingencyReport(const ReportContext &ctx);
+
+// Contingency List: every entry by last name with address and the ticks of
+// the programmes the person signed up for in the master database.
+ReportOutcome CreateContingencyList(const ReportContext &ctx);
+
 // The prompts the window shows before a report.
 inline constexpr char kHeatPrompt[] = "Enter Heat Number";
 inline constexpr char kClassListPromptTitle[] = "Class List Report";

@@ -172,7 +172,10 @@ spreadsheets::ReportOutcome PrintCommands::runPaperwork(const PaperworkReport &r
         none.message = QStringLiteral("No event is open.");
         return none;
     }
-    return report(spreadsheets::CurrentContext(*conn));
+    spreadsheets::ReportContext ctx = spreadsheets::CurrentContext(*conn);
+    ctx.master = s_.masterConnection();
+    ctx.eventFile = s_.state().eventFile;
+    return report(ctx);
 }
 
 spreadsheets::ReportOutcome PrintCommands::membershipNumberReport(int kind) const

@@ -1,5 +1,7 @@
 #include "papertestsupport.h"
 
+#include <QFile>
+
 #include "db/sqlexecutor.h"
 
 #include <QFileInfo>
@@ -22,7 +24,11 @@ QVariant Opt(const std::optional<QString> &v)
 void PaperworkTest::SetUp()
 {
     vm::test::EventTest::SetUp();
-    for (const char *table : {"Driver", "Classes", "EventCategories", "Mfg_Tire"})
+    // The shipped sponsor texts, as the build made them.
+    const QString texts = QStringLiteral("/Paperwork.dll");
+    QFile::remove(folder() + texts);
+    ASSERT_TRUE(QFile::copy(vm::test::baseFilesFolder() + texts, folder() + texts));
+    for (const char *table : {"Driver", "Classes", "EventCategories", "Mfg_Tire", "CombTimes"})
         ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM ") + QLatin1String(table)).ok());
     ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_Name = ?, Event_Date = ?"),
                            {QStringLiteral("Spring Sprint"), QStringLiteral("5/4/2026")})
@@ -56,11 +62,11 @@ void PaperworkTest::addEntrant(const Entrant &e)
         db(),
         QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name, DR_LName, DR_ZOVA_No, DR_Manuf_1,"
                        " DR_City, DR_St, Dr_Other_Dr_Nbr, Dr_Region, Dr_Division, Dr_Work_Str, DR_Sponsor, Dr_Comments,"
-                       " DR_Car_Year, DR_Car_Make, DR_Car_Model, DR_Car_Color, Dr_CheckIn)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       " DR_Car_Year, DR_Car_Make, DR_Car_Model, DR_Car_Color, Dr_CheckIn, DR_Addr, DR_Zip)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {e.classDes, e.number, whole ? QVariant(value) : QVariant(), e.name, Opt(e.lastName), Opt(e.member),
          e.tire ? QVariant(*e.tire) : QVariant(), e.city, e.state, e.other, e.region, e.division, e.work, e.sponsor,
-         e.comments, e.year, e.make, e.model, e.color, Opt(e.checkIn)});
+         e.comments, e.year, e.make, e.model, e.color, Opt(e.checkIn), Opt(e.address), Opt(e.zip)});
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
 }
 
@@ -74,6 +80,16 @@ void PaperworkTest::addEntrants(const QString &classDes, int n, int first)
         e.member = QStringLiteral("M%1%2").arg(classDes).arg(first + i);
         addEntrant(e);
     }
+}
+
+void PaperworkTest::addRun(const QString &classDes, const QString &number, int course, int run, double time, int cones,
+                           int status)
+{
+    const SqlResult r = ExecuteSql(db(),
+                                   QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber,"
+                                                  " CT_Time, CT_Cone, CT_Stat) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                   {classDes, number, course, run, time, cones, status});
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
 }
 
 void PaperworkTest::addTire(int code, const QString &name)

@@ -32,6 +32,7 @@ struct Entrant {
     QString year = QStringLiteral("2001"), make = QStringLiteral("Mazda"), model = QStringLiteral("Miata"),
             color = QStringLiteral("Red");
     std::optional<QString> checkIn;
+    std::optional<QString> address, zip;
 };
 
 class PaperworkTest : public vm::test::EventTest {
@@ -44,6 +45,8 @@ protected:
     // n plain entrants of a class, cars first..first+n-1.
     void addEntrants(const QString &classDes, int n, int first = 1);
     void addTire(int code, const QString &name);
+    // One run of a car: course, run number, raw time, cone field, status.
+    void addRun(const QString &classDes, const QString &number, int course, int run, double time, int cones, int status);
     ReportContext context();
     vm::test::ReadBook read(const ReportOutcome &out);
 };

@@ -14,7 +14,9 @@ const char kEntrantColumns[] =
     "Driver.DR_Number, Driver.DR_ClassDes, Driver.DR_Name, Driver.DR_LName, Driver.DR_ZOVA_No, Driver.DR_Manuf_1,"
     " Driver.DR_Car_Year, Driver.DR_Car_Make, Driver.DR_Car_Model, Driver.DR_Car_Color, Driver.DR_Region,"
     " Driver.DR_Division, Driver.DR_Work_Str, Driver.DR_City, Driver.DR_St, Driver.DR_Sponsor, Driver.DR_Comments,"
-    " Driver.DR_Other_Dr_Nbr";
+    " Driver.DR_Other_Dr_Nbr, Driver.DR_Addr, Driver.DR_Zip, Driver.DR_Grid_Posn, Driver.DR_Fin_Pos, Driver.DR_Total";
+// The columns above; a read that adds one of its own finds it here.
+constexpr int kEntrantColumnCount = 23;
 
 QString Trimmed(const QVariant &v)
 {
@@ -42,6 +44,12 @@ PaperEntrant EntrantOf(const QSqlRecord &r)
     e.sponsor = Trimmed(r.value(15));
     e.comments = Trimmed(r.value(16));
     e.otherDriver = Trimmed(r.value(17));
+    e.address = Trimmed(r.value(18));
+    e.zip = Trimmed(r.value(19));
+    e.gridPosition = OptionalRoundedOf(r.value(20));
+    e.finishPosition = OptionalRoundedOf(r.value(21));
+    if (!r.value(22).isNull())
+        e.total = r.value(22).toDouble();
     return e;
 }
 
@@ -60,6 +68,10 @@ QString OrderBy(EntrantOrder order)
         return QStringLiteral(" ORDER BY Driver.DR_LName, Driver.DR_Name, Driver.DR_ID");
     case EntrantOrder::CarNumberText:
         return QStringLiteral(" ORDER BY Driver.DR_Number, Driver.DR_ID");
+    case EntrantOrder::GridPosition:
+        return QStringLiteral(" ORDER BY Driver.DR_Grid_Posn, Driver.DR_Number_Int, Driver.DR_ID");
+    case EntrantOrder::FinishPosition:
+        return QStringLiteral(" ORDER BY Driver.DR_Fin_Pos, Driver.DR_Number_Int, Driver.DR_ID");
     }
     return QString();
 }
@@ -208,7 +220,7 @@ bool PaperworkStore::entrantsOfHeats(const QVector<int> &heats, std::vector<Pape
         return false;
     for (const QSqlRecord &row : r.rows) {
         PaperEntrant e = EntrantOf(row);
-        e.runHeat = OptionalRoundedOf(row.value(18));
+        e.runHeat = OptionalRoundedOf(row.value(kEntrantColumnCount));
         out->push_back(e);
     }
     return true;
@@ -252,7 +264,7 @@ bool PaperworkStore::entrantsForCheckIn(const QString &checkInColumn, bool onlyN
     out->clear();
     for (const QSqlRecord &row : r.rows) {
         PaperEntrant e = EntrantOf(row);
-        e.checkIn = Trimmed(row.value(18));
+        e.checkIn = Trimmed(row.value(kEntrantColumnCount));
         out->push_back(e);
     }
     return true;

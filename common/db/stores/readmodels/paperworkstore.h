@@ -34,6 +34,9 @@ struct PaperEntrant {
     QString carYear, carMake, carModel, carColor;
     QString region, division, workStr, city, state, sponsor, comments, otherDriver;
     QString checkIn;
+    QString address, zip;
+    std::optional<int> gridPosition, finishPosition; // DR_Grid_Posn, DR_Fin_Pos
+    std::optional<double> total;                    // DR_Total
     std::optional<int> runHeat; // the run heat of the entrant's class, where joined
 };
 
@@ -43,7 +46,18 @@ struct PaperMemberRow {
     QString number, classDes;
 };
 
-enum class EntrantOrder { Stored, CarNumberValue, ClassThenNumber, LastName, LastThenFirst, CarNumberText };
+// GridPosition and FinishPosition: by DR_Grid_Posn or DR_Fin_Pos, then car
+// number (a null position first, as the engines order it).
+enum class EntrantOrder {
+    Stored,
+    CarNumberValue,
+    ClassThenNumber,
+    LastName,
+    LastThenFirst,
+    CarNumberText,
+    GridPosition,
+    FinishPosition
+};
 
 class PaperworkStore {
 public:
