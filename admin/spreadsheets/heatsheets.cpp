@@ -104,8 +104,12 @@ std::vector<Head> DecalHeads(const PaperworkTexts &texts)
     };
 }
 
+struct SheetKind;
+using SheetHeadWriter = void (*)(paper::Workbook &, int, const QString &, const EventTitle &, const SheetKind &);
+
 // The shape of one kind of heat sheet.
 struct SheetKind {
+    SheetHeadWriter writeHead; // names the sheet and writes rows 1, 2 and 4
     std::vector<Head> heads;
     QString headFont;    // "" keeps the standard font
     double headHeight;   // row 4, in points
@@ -134,6 +138,19 @@ void WriteSheetHead(paper::Workbook &book, int position, const QString &heat, co
     if (kind.lastHeadCol > 11)
         s.setAlignment(3, 0, 3, kind.lastHeadCol, paper::xlCenterAcrossSelection);
     s.page().printTitleRows = QStringLiteral("$1:$4");
+}
+
+// The impound sheet's and the decal sheet's heads of one heat.
+void WriteImpoundSheet(paper::Workbook &book, int position, const QString &heat, const EventTitle &event,
+                       const SheetKind &kind)
+{
+    WriteSheetHead(book, position, heat, event, kind);
+}
+
+void WriteContingencySheet(paper::Workbook &book, int position, const QString &heat, const EventTitle &event,
+                           const SheetKind &kind)
+{
+    WriteSheetHead(book, position, heat, event, kind);
 }
 
 // The heat row, ticks over the check columns, and the heat's page set-up.
@@ -285,7 +302,7 @@ bool WriteHeatSheets(paper::Workbook &book, DbConnection &conn, const HeatSheetS
             const bool first = position == 0;
             current = entry.heat;
             position = entry.position;
-            WriteSheetHead(book, position, current, src.event, kind);
+            kind.writeHead(book, position, current, src.event, kind);
             WriteHeatRow(book, position, current, kind, first);
             row = kind.heatRow + 1;
         }
@@ -337,7 +354,7 @@ ReportOutcome CreateImpoundSheets(const ReportContext &ctx)
     QString error;
     if (twoLane && !ReadPaperworkTexts(&texts, &error))
         return ReportFailure(report, error);
-    const SheetKind kind{ImpoundHeads(), QString(), 57.75, 11, 7,
+    const SheetKind kind{&WriteImpoundSheet, ImpoundHeads(), QString(), 57.75, 11, 7,
                          {QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")}};
     paper::Workbook book;
     const bool ok = WriteHeatSheets(book, *ctx.conn, src, kind,
@@ -373,7 +390,7 @@ ReportOutcome CreateContingencySheets(const ReportContext &ctx)
     QStringList ticks;
     for (const char *c : {"D", "E", "F", "G", "J", "K", "M", "N", "O", "P", "Q", "R"})
         ticks << QLatin1String(c);
-    const SheetKind kind{DecalHeads(texts), QStringLiteral("Arial"), 104.25, 18, 5, ticks};
+    const SheetKind kind{&WriteContingencySheet, DecalHeads(texts), QStringLiteral("Arial"), 104.25, 18, 5, ticks};
     paper::Workbook book;
     const bool ok = WriteHeatSheets(book, *ctx.conn, src, kind,
                                     [&makers](Worksheet &s, int row, const db::PaperEntrant &e) {

@@ -618,13 +618,20 @@ TEST_P(EventCommands, HeatDialogsOpenFromTheirMenusAndTheLockMakesTheEventReadOn
                             dataPath(QStringLiteral("GridRunOrderCl.dll"))));
     QStringList opened;
     QString sheet;
+    QStringList exported;
+    window_->setDocumentOpener([&exported](const QString &path) {
+        exported << QFileInfo(path).fileName();
+        return true;
+    });
     hook_ = [&](QDialog &d) {
         opened << d.metaObject()->className();
         if (auto *order = qobject_cast<heats::DlgRunOrder *>(&d)) {
             messages_.messages.clear();
             order->ui().cmdPrint->click();
+            // Export Excel: the same heat's lines as a workbook, opened.
             order->ui().cmdExportExcel->click();
-            EXPECT_EQ(messages_.messages, QStringList({QStringLiteral("Export Excel is not available yet.")}));
+            EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(exported, QStringList(QStringLiteral("Heat 1 Grid Order.xlsx")));
         }
         if (auto *preview = qobject_cast<reports::FrmReportPreview *>(&d))
             sheet = preview->document()->toPlainText();
