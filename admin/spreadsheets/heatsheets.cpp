@@ -314,7 +314,7 @@ bool WriteHeatSheets(paper::Workbook &book, DbConnection &conn, const HeatSheetS
             ++row;
         }
         std::vector<db::PaperEntrant> cars;
-        if (!store.entrantsOfClass(entry.classDes, db::EntrantOrder::CarNumberValue, &cars, error))
+        if (!store.checkSheetCars(entry.classDes, &cars, error))
             return false;
         for (const db::PaperEntrant &e : cars)
             entrantRow(s, row++, e);

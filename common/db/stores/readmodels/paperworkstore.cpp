@@ -204,6 +204,31 @@ bool PaperworkStore::entrantsOfClass(const QString &designation, EntrantOrder or
                     {designation}, out, error);
 }
 
+bool PaperworkStore::checkSheetCars(const QString &designation, std::vector<PaperEntrant> *out, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_Name, DR_LName, DR_Car_Make, DR_Car_Model,"
+                                                  " DR_Manuf_1 FROM Driver WHERE DR_ClassDes = ?")
+                                       + OrderBy(EntrantOrder::CarNumberValue).replace(QStringLiteral("Driver."), QString()),
+                                   {designation});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    out->reserve(r.rows.size());
+    for (const QSqlRecord &row : r.rows) {
+        PaperEntrant e;
+        e.number = Trimmed(row.value(0));
+        e.classDes = Trimmed(row.value(1));
+        e.name = Trimmed(row.value(2));
+        e.lastName = Trimmed(row.value(3));
+        e.carMake = Trimmed(row.value(4));
+        e.carModel = Trimmed(row.value(5));
+        e.tireMaker = OptionalRoundedOf(row.value(6));
+        out->push_back(std::move(e));
+    }
+    return true;
+}
+
 bool PaperworkStore::entrantsOfHeats(const QVector<int> &heats, std::vector<PaperEntrant> *out, QString *error)
 {
     out->clear();

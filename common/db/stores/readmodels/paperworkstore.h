@@ -79,6 +79,9 @@ public:
     // Entrants of a class in the given order (Stored: as entered).
     bool entrantsOfClass(const QString &designation, EntrantOrder order, std::vector<PaperEntrant> *out,
                          QString *error = nullptr);
+    // The cars of a class as the check sheets list them, by car number:
+    // number, class, first and last name, make, model and tire maker only.
+    bool checkSheetCars(const QString &designation, std::vector<PaperEntrant> *out, QString *error = nullptr);
     // Entrants of the classes of the run heats, paired with their own class,
     // by last name (ties as entered).
     bool entrantsOfHeats(const QVector<int> &heats, std::vector<PaperEntrant> *out, QString *error = nullptr);
