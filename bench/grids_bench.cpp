@@ -107,7 +107,7 @@ void BM_GridSheetPage(benchmark::State &state)
         }
         const grids::SingleGridSheet sheet = grids::SingleGridSheetLines(source, 1);
         const QByteArray page = grids::GridSheetPageBytes(
-            grids::SingleGridSheetsPage(sheet, QStringLiteral("1"), source.eventName, source.eventDate, QStringLiteral("w3.css")));
+            grids::BuildGridSheetsPage(sheet, QStringLiteral("1"), source.eventName, source.eventDate, QStringLiteral("w3.css")));
         benchmark::DoNotOptimize(page.size());
         if (sheet.lines.size() < size_t(kEntrants) * 4 / 5)
             state.SkipWithError("the page lacks lines");

@@ -5,6 +5,7 @@
 #include "core/csvtext.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "core/safefile.h"
 #include "db/classtable.h"
 
 #include <QHash>
@@ -126,6 +127,18 @@ QString GridSheetsPageHead(const QString &heatText, const QString &eventName, co
     return p.join(kCrLf) + kCrLf;
 }
 
+QString KasGridSheetsPageHead(const QString &heatText, const QString &eventName, const QString &eventDate,
+                              const QString &styleSheet)
+{
+    return GridSheetsPageHead(heatText, eventName, eventDate, styleSheet, true);
+}
+
+bool CreateCSVGridData(const QString &path, const std::vector<KasGridLine> &lines, int heat, const QString &eventName,
+                       const QString &eventDate, const QDate &today, QString *error)
+{
+    return ReplaceFileSafely(path, KasGridCsvText(lines, heat, eventName, eventDate, today), 0644, error);
+}
+
 SingleGridSheet SingleGridSheetLines(const db::GridSheetSource &source, int heat)
 {
     SingleGridSheet sheet;
@@ -184,7 +197,7 @@ SingleGridSheet SingleGridSheetLines(const db::GridSheetSource &source, int heat
     return sheet;
 }
 
-QString SingleGridSheetsPage(const SingleGridSheet &sheet, const QString &heatText, const QString &eventName,
+QString BuildGridSheetsPage(const SingleGridSheet &sheet, const QString &heatText, const QString &eventName,
                              const QString &eventDate, const QString &styleSheet)
 {
     QString page = GridSheetsPageHead(heatText, eventName, eventDate, styleSheet, false);
@@ -279,10 +292,10 @@ QByteArray KasGridCsvText(const std::vector<KasGridLine> &lines, int heat, const
     return toCp1252(text);
 }
 
-QString KasGridSheetsPage(const std::vector<KasGridLine> &lines, const QString &heatText, const QString &eventName,
+QString BuildKasGridSheetsPage(const std::vector<KasGridLine> &lines, const QString &heatText, const QString &eventName,
                           const QString &eventDate, const QString &styleSheet)
 {
-    QString page = GridSheetsPageHead(heatText, eventName, eventDate, styleSheet, true);
+    QString page = KasGridSheetsPageHead(heatText, eventName, eventDate, styleSheet);
     auto cells = [](const KasGridLine &l) {
         return QStringLiteral("<TD style='text-align:center'><B>") + QString::number(l.position)
                + QStringLiteral("</B></TD>") + kCrLf + cell(l.number.trimmed()) + kCrLf + cell(l.name.trimmed()) + kCrLf

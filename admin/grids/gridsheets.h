@@ -47,6 +47,10 @@ QString GridSheetTimeText(const std::optional<double> &value);
 QString GridSheetsPageHead(const QString &heatText, const QString &eventName, const QString &eventDate,
                            const QString &styleSheet, bool twoLane);
 
+// The head of the two-lane page.
+QString KasGridSheetsPageHead(const QString &heatText, const QString &eventName, const QString &eventDate,
+                              const QString &styleSheet);
+
 // ---- Single-course events ----------------------------------------------------
 
 struct GridSheetLine {
@@ -69,7 +73,7 @@ struct SingleGridSheet {
 // numbered 100 or more has no line of its own when its partner (a car below
 // 100 of the class on the page) names it; otherwise it has one.
 SingleGridSheet SingleGridSheetLines(const db::GridSheetSource &source, int heat);
-QString SingleGridSheetsPage(const SingleGridSheet &sheet, const QString &heatText, const QString &eventName,
+QString BuildGridSheetsPage(const SingleGridSheet &sheet, const QString &heatText, const QString &eventName,
                              const QString &eventDate, const QString &styleSheet);
 
 // ---- Two-lane events -----------------------------------------------------------
@@ -89,8 +93,12 @@ std::vector<KasGridLine> KasGridLines(const db::GridSheetSource &source, int hea
 // after the last; every value one CSV cell.
 QByteArray KasGridCsvText(const std::vector<KasGridLine> &lines, int heat, const QString &eventName,
                           const QString &eventDate, const QDate &today);
+// CreateCSVGridData: the CSV text written whole at `path`; false with
+// *error when it could not be written.
+bool CreateCSVGridData(const QString &path, const std::vector<KasGridLine> &lines, int heat, const QString &eventName,
+                       const QString &eventDate, const QDate &today, QString *error);
 // The page: two positions a row, the odd one left; every row opened is closed.
-QString KasGridSheetsPage(const std::vector<KasGridLine> &lines, const QString &heatText, const QString &eventName,
+QString BuildKasGridSheetsPage(const std::vector<KasGridLine> &lines, const QString &heatText, const QString &eventName,
                           const QString &eventDate, const QString &styleSheet);
 
 // The page's bytes as written (single-byte, as the page declares).

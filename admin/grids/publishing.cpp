@@ -108,7 +108,7 @@ GridPublishOutcome PublishGridSheets(DbConnection &conn, const QString &runHeatC
     if (sheet.noRunOrder)
         showMessage(QStringLiteral("Grid Run Order must be setup to get correct order for Audit Report"));
     const QString page =
-        SingleGridSheetsPage(sheet, heatText, source.eventName, source.eventDate, styleSheetOf(ctx.profileText));
+        BuildGridSheetsPage(sheet, heatText, source.eventName, source.eventDate, styleSheetOf(ctx.profileText));
     return writeAndSend(heatText, pageName, GridSheetPageBytes(page), ctx);
 }
 
@@ -132,12 +132,12 @@ GridPublishOutcome PublishKasGridSheets(DbConnection &conn, const QString &runHe
     }
     QString err;
     const QString csvPath = QDir(ctx.webFolder).filePath(GridSheetsCsvName(heatText));
-    if (!ReplaceFileSafely(csvPath, KasGridCsvText(lines, heat, source.eventName, source.eventDate, today), 0644, &err)) {
+    if (!CreateCSVGridData(csvPath, lines, heat, source.eventName, source.eventDate, today, &err)) {
         showMessage(QStringLiteral("Cannot write ") + csvPath + QStringLiteral(": ") + err);
         return GridPublishOutcome::WriteFailed;
     }
     const QString page =
-        KasGridSheetsPage(lines, heatText, source.eventName, source.eventDate, styleSheetOf(ctx.profileText));
+        BuildKasGridSheetsPage(lines, heatText, source.eventName, source.eventDate, styleSheetOf(ctx.profileText));
     return writeAndSend(heatText, pageName, GridSheetPageBytes(page), ctx);
 }
 
@@ -170,6 +170,24 @@ bool UploadWebSiteFile(const QString &localPath, const QString &remoteName, cons
     if (!successMessage.isEmpty())
         showMessage(successMessage);
     return true;
+}
+
+QStringList RemoveWebSiteFiles(const QStringList &names, const PublishContext &ctx,
+                               const std::function<void(const QString &)> &status)
+{
+    const WebSiteSettings settings = WebSiteSettings::fromProfile(ctx.profileText);
+    if (settings.missing()) {
+        showMessage(QStringLiteral("ftp information missing"));
+        return {};
+    }
+    if (names.isEmpty() || !ctx.queue)
+        return {};
+    if (status)
+        status(QStringLiteral("Removing ") + names.front());
+    const QStringList removed = DeleteAndWait(*ctx.queue, settings.uploadSite(), names, ctx.waitMs);
+    if (removed.size() != names.size())
+        showMessage(QStringLiteral("Cannot Remove files on webSite"));
+    return removed;
 }
 
 SiteUpdateResult UpdateResultsSite(const QString &siteFolder, const QString &runOrderPage, const PublishContext &ctx,
@@ -221,12 +239,8 @@ SiteUpdateResult UpdateResultsSite(const QString &siteFolder, const QString &run
         if (!sentNames.contains(name.toLower()))
             stale << name;
     }
-    if (!stale.isEmpty()) {
-        say(QStringLiteral("Removing ") + stale.front());
-        result.removed = DeleteAndWait(*ctx.queue, settings.uploadSite(), stale, ctx.waitMs);
-        if (result.removed.size() != stale.size())
-            showMessage(QStringLiteral("Cannot Remove files on webSite"));
-    }
+    if (!stale.isEmpty())
+        result.removed = RemoveWebSiteFiles(stale, ctx, status);
     say(QStringLiteral("Results site updated"));
     return result;
 }

@@ -52,6 +52,12 @@ GridPublishOutcome PublishKasGridSheets(DbConnection &conn, const QString &runHe
 bool UploadWebSiteFile(const QString &localPath, const QString &remoteName, const QString &successMessage,
                        const PublishContext &ctx);
 
+// RemoveWebSiteFiles: the named files of the web site's folder (exact
+// names, never patterns), after everything queued before; the names the
+// server confirmed come back. "Removing " and the first name go to status.
+QStringList RemoveWebSiteFiles(const QStringList &names, const PublishContext &ctx,
+                               const std::function<void(const QString &)> &status = {});
+
 // The results site update: every file of `siteFolder` ("webSite" in the data
 // folder) and the run-order page, then the exact removal of the other files
 // the site folder held before. *status follows the steps.

@@ -152,7 +152,7 @@ TEST_P(GridSheetDb, TwoLanePairsStandSideBySideAndEveryRowIsClosed)
     EXPECT_EQ(got.join(' ').toStdString(), "1:1 2:2 3:3 5:4 6:5");
     EXPECT_EQ(storedGrid(), "1=0 2=0 3=0 4=0 5=0");
 
-    const QString page = KasGridSheetsPage(lines, "1", "Ev", "Date", "w3.css");
+    const QString page = BuildKasGridSheetsPage(lines, "1", "Ev", "Date", "w3.css");
     EXPECT_EQ(page.count(QStringLiteral("<TR")), page.count(QStringLiteral("</TR>")));
     EXPECT_TRUE(page.contains(QStringLiteral("<TD>Smith, Jr. Lee</TD>")));
     EXPECT_EQ(page.count(QStringLiteral("<TD>No Time</TD>")), 3);
