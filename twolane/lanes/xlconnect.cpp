@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -116,7 +117,25 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
                            static_cast<QWidget *>(ui_->InputFrame_2), static_cast<QWidget *>(ui_->InputFrame_3),
                            static_cast<QWidget *>(ui_->ckPause)})
             w->setVisible(!ladder);
+        placeLadderControls(ladder);
     });
+    // The DNF boxes' picture on a RaceBox ladder: a red light over "DNF".
+    {
+        QPixmap pm(40, 24);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::black);
+        p.setBrush(QColor(255, 0, 0));
+        p.drawEllipse(2, 4, 16, 16);
+        QFont f = p.font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(20, 0, 20, 24), Qt::AlignCenter, QStringLiteral("DNF"));
+        p.end();
+        ui_->picDNFRL->setPixmap(pm);
+    }
 
     // Reset All on the mouse press, Shift read at that moment.
     connect(ui_->cmdResetAll, &QPushButton::pressed, this,
@@ -178,12 +197,61 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
         ui_->cmdClearTree->setVisible(false);
     }
     ui_->tbSerial->setVisible(false);
+    placeLadderControls(false);
     setTestMode(false);
     if (desk_.connection().isOpen())
         setWindowTitle(desk_.caption());
     drawShell();
     drawInputs();
     drawLamps();
+}
+
+void XLConnect::placeLadderControls(bool ladder)
+{
+    const int buttons = ui_->outer->indexOf(ui_->buttonRow);
+    const int inputs = ui_->outer->indexOf(ui_->inputRow);
+    // Outside a ladder the button row stands under the car boxes; in a
+    // ladder it goes to the top, the top panes under it and the ladder
+    // under them.
+    if (buttons >= 0 && inputs >= 0 && (ladder ? buttons != 0 : buttons < inputs)) {
+        ui_->outer->removeItem(ui_->buttonRow);
+        ui_->buttonRow->setParent(nullptr); // free to be inserted again
+        const int at = ladder ? 0 : ui_->outer->indexOf(ui_->inputRow) + 1;
+        ui_->outer->insertLayout(at, ui_->buttonRow);
+        ui_->outer->setStretch(ui_->outer->indexOf(ui_->paneArea), 1);
+        for (int i = 0; i < ui_->outer->count(); ++i)
+            if (ui_->outer->itemAt(i)->widget() != ui_->paneArea)
+                ui_->outer->setStretch(i, 0);
+    }
+    if (ladder == ladderPlaced_)
+        return;
+    ladderPlaced_ = ladder;
+    // Drop Names stands where the hidden Redo button would be, and back in
+    // the button row after the ladder.
+    auto *redo = ladder_->findChild<QWidget *>(QStringLiteral("cmdChalRedo"));
+    auto *pairing = ladder_->findChild<QBoxLayout *>(QStringLiteral("ladderButtons"));
+    if (ladder && redo && pairing) {
+        dropNamesIndex_ = ui_->buttonRow->indexOf(ui_->cmdDropNames);
+        ui_->buttonRow->removeWidget(ui_->cmdDropNames);
+        pairing->insertWidget(pairing->indexOf(redo), ui_->cmdDropNames);
+    } else if (!ladder && dropNamesIndex_ >= 0) {
+        if (pairing)
+            pairing->removeWidget(ui_->cmdDropNames);
+        ui_->buttonRow->insertWidget(dropNamesIndex_, ui_->cmdDropNames);
+        dropNamesIndex_ = -1;
+    }
+    ui_->cmdDropNames->setVisible(desk_.settings().timerType != KasTimerType::FarmTek);
+    // The top pair's "Time" is a plain caption in a ladder.
+    ui_->cmdTimeLabel_0->setVisible(!ladder);
+    ui_->lbTimeLabel_0->setVisible(ladder);
+    if (ladder && desk_.settings().timerType == KasTimerType::RaceBox) {
+        const QPixmap picture = ui_->picDNFRL->pixmap();
+        for (int n = 0; n < 2; ++n)
+            if (auto *dnf = panes_[std::size_t(n)]->findChild<QCheckBox *>(QStringLiteral("ckDNF"))) {
+                dnf->setIcon(QIcon(picture));
+                dnf->setIconSize(picture.size());
+            }
+    }
 }
 
 QLineEdit *XLConnect::carInput(int box) const

@@ -58,6 +58,10 @@ private:
     void highlight(int box);
     void wirePane(ResultsPane *pane);
     QLineEdit *carInput(int box) const;
+    // The window in and out of a loaded ladder: the button row on top with
+    // Drop Names beside the pairing buttons, a plain "Time" caption over the
+    // top pair, the ladder under the top panes; leaving puts them back.
+    void placeLadderControls(bool ladder);
 
     std::unique_ptr<Ui::XLConnect> ui_;
     KasDesk &desk_;
@@ -65,6 +69,8 @@ private:
     QPixmap logo_;
     int tipOwner_ = -1;
     LadderFrame *ladder_ = nullptr; // the challenge ladder under the panes
+    bool ladderPlaced_ = false;
+    int dropNamesIndex_ = -1; // Drop Names' place in the button row
 };
 
 } // namespace vm::twolane

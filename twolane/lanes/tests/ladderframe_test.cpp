@@ -11,6 +11,8 @@
 #include "widgets/chalentrydialogs.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -97,6 +99,72 @@ TEST_P(LadderFrameTest, LoadsDrawsAndLeaves)
     EXPECT_TRUE(child<QPushButton>(QStringLiteral("cmdLoadChallenge_3"))->isEnabled());
     EXPECT_FALSE(desk_->ladder().loaded());
     EXPECT_TRUE(desk_->panes().pane(0).carNo.isEmpty());
+}
+
+// A loaded ladder rearranges the window: the button row on top with the
+// top panes under it and the ladder under those, Drop Names beside the
+// pairing buttons, a plain "Time" over the top pair and, on a RaceBox desk,
+// a picture on the top DNF boxes. Exit Challenge puts the window back.
+TEST_P(LadderFrameTest, LadderRearrangesTheWindowAndExitPutsItBack)
+{
+    for (const bool raceBox : {false, true}) {
+        SCOPED_TRACE(raceBox ? "RaceBox" : "RaceAmerica");
+        if (raceBox) {
+            desk_->settings().timerType = KasTimerType::RaceBox;
+            window_ = std::make_unique<XLConnect>(*desk_);
+            window_->show();
+        }
+        auto *outer = window_->findChild<QBoxLayout *>(QStringLiteral("outer"));
+        auto *buttonRow = window_->findChild<QBoxLayout *>(QStringLiteral("buttonRow"));
+        auto *inputRow = window_->findChild<QBoxLayout *>(QStringLiteral("inputRow"));
+        auto *paneArea = child<QWidget>(QStringLiteral("paneArea"));
+        auto *dropNames = child<QPushButton>(QStringLiteral("cmdDropNames"));
+        auto *timeButton = child<QPushButton>(QStringLiteral("cmdTimeLabel_0"));
+        auto *timeLabel = child<QLabel>(QStringLiteral("lbTimeLabel_0"));
+        auto *redo = child<QPushButton>(QStringLiteral("cmdChalRedo"));
+        auto *frame = window_->findChild<LadderFrame *>();
+        ASSERT_TRUE(outer && buttonRow && inputRow && frame);
+        auto *tree = frame->findChild<QWidget *>(QStringLiteral("FrameChallengeTree"));
+        QList<QCheckBox *> dnf; // by pane
+        for (int n = 0; n < kPaneCount; ++n)
+            dnf.append(child<QWidget>(QStringLiteral("resultsFrame_%1").arg(n))->findChild<QCheckBox *>(QStringLiteral("ckDNF")));
+        ASSERT_FALSE(dnf.contains(nullptr));
+
+        auto before = [&] {
+            EXPECT_EQ(outer->indexOf(buttonRow), outer->indexOf(inputRow) + 1);
+            EXPECT_EQ(dropNames->parentWidget(), window_->centralWidget());
+            EXPECT_GE(buttonRow->indexOf(dropNames), 0);
+            EXPECT_TRUE(dropNames->isVisible());
+            EXPECT_TRUE(timeButton->isVisible());
+            EXPECT_FALSE(timeLabel->isVisible());
+            EXPECT_FALSE(tree->isVisible());
+        };
+        before();
+        EXPECT_TRUE(dnf[0]->icon().isNull());
+
+        child<QPushButton>(QStringLiteral("cmdLoadChallenge_3"))->click();
+        QApplication::processEvents();
+        EXPECT_EQ(outer->indexOf(buttonRow), 0);
+        EXPECT_LT(outer->indexOf(buttonRow), outer->indexOf(paneArea));
+        EXPECT_LT(outer->indexOf(paneArea), outer->indexOf(frame));
+        EXPECT_LT(paneArea->geometry().top(), tree->mapTo(window_->centralWidget(), QPoint(0, 0)).y());
+        EXPECT_LT(child<QWidget>(QStringLiteral("cmdResetAll"))->geometry().bottom(), paneArea->geometry().top());
+        // Drop Names in the hidden Redo button's place.
+        EXPECT_TRUE(dropNames->isVisible());
+        EXPECT_FALSE(redo->isVisible());
+        EXPECT_EQ(dropNames->parentWidget(), redo->parentWidget());
+        EXPECT_EQ(buttonRow->indexOf(dropNames), -1);
+        EXPECT_FALSE(timeButton->isVisible());
+        EXPECT_TRUE(timeLabel->isVisible());
+        EXPECT_EQ(timeLabel->text(), QStringLiteral("Time"));
+        for (int n = 0; n < kPaneCount; ++n)
+            EXPECT_EQ(!dnf[n]->icon().isNull(), raceBox && n < 2) << n;
+        EXPECT_FALSE(child<QLabel>(QStringLiteral("picDNFRL"))->isVisible());
+
+        child<QPushButton>(QStringLiteral("cmdExitChallenge"))->click();
+        QApplication::processEvents();
+        before();
+    }
 }
 
 TEST_P(LadderFrameTest, EditDialogStoresTheSlot)
