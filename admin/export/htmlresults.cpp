@@ -85,16 +85,30 @@ QDate runDate(const QString &stamp)
     return d;
 }
 
-// The class position of an entry: DR_CurrPos of the first Driver row of its
-// class and car number.
-QString classPosition(const PageData &data, const PageDriver &d)
+QString entryKey(const QString &classDes, const QString &number)
 {
-    const QString key = DesignationKey(d.classDes);
-    const QString car = d.number.trimmed();
-    for (const PageDriver &o : data.drivers)
-        if (DesignationKey(o.classDes) == key && o.number.trimmed() == car)
-            return o.currPos.trimmed();
-    return QString();
+    return DesignationKey(classDes) + QLatin1Char('\x1f') + number.trimmed();
+}
+
+// The first Driver row of each class and car number.
+QHash<QString, const PageDriver *> firstEntries(const PageData &data)
+{
+    QHash<QString, const PageDriver *> out;
+    for (const PageDriver &d : data.drivers) {
+        const QString k = entryKey(d.classDes, d.number);
+        if (!out.contains(k))
+            out.insert(k, &d);
+    }
+    return out;
+}
+
+// The entries of each class.
+QHash<QString, int> classCounts(const PageData &data)
+{
+    QHash<QString, int> out;
+    for (const PageDriver &d : data.drivers)
+        ++out[DesignationKey(d.classDes)];
+    return out;
 }
 
 QString rowClass(int n)
@@ -120,6 +134,11 @@ int entriesOf(const PageData &data, const QString &shownDes)
         if (DesignationKey(d.classDes) == key)
             ++n;
     return n;
+}
+
+int entriesOf(const QHash<QString, int> &counts, const QString &shownDes)
+{
+    return counts.value(DesignationKey(shownDes));
 }
 
 } // namespace
@@ -207,11 +226,13 @@ std::vector<ResultRow> BuildResultRows(const PageData &data, const PageSettings 
         r.actualClassTime = r.bestCombTime * r.realZdxIdx;
         rows.push_back(r);
     }
-    auto arrayPos = [&](const ResultRow &r) {
+    QHash<const PageDriver *, std::pair<int, double>> keys;
+    for (const ResultRow &r : rows) {
         const PageClass *c = data.classOf(r.driver->classDes);
-        return c ? c->arrayPosition : std::numeric_limits<int>::max();
-    };
-    auto number = [](const ResultRow &r) { return Val(r.driver->number); };
+        keys.insert(r.driver, {c ? c->arrayPosition : std::numeric_limits<int>::max(), Val(r.driver->number)});
+    }
+    auto arrayPos = [&](const ResultRow &r) { return keys.value(r.driver).first; };
+    auto number = [&](const ResultRow &r) { return keys.value(r.driver).second; };
     std::stable_sort(rows.begin(), rows.end(), [&](const ResultRow &a, const ResultRow &b) {
         if (reportType == FullResults) {
             if (family != 1 && arrayPos(a) != arrayPos(b))
@@ -345,12 +366,14 @@ QString WriteFullHtmlResults(const QString &templ, const PageData &data, const P
     const auto runs = runsByMember(data);
     // The run columns: the most runs any one member has (in the listed
     // classes when the dialog gave a class filter).
-    QHash<QString, int> counts;
+    QHash<QString, int> runCounts;
     int runColumns = 0;
     for (const PageRun &r : data.runs)
         if (filter.passes(r.classDes))
-            runColumns = std::max(runColumns, ++counts[r.memberId]);
+            runColumns = std::max(runColumns, ++runCounts[r.memberId]);
 
+    const QHash<QString, const PageDriver *> entries = firstEntries(data);
+    const QHash<QString, int> counts = classCounts(data);
     bool first = true;
     QString current, shown;
     int scoring = 0, trophies = 0, position = 1;
@@ -366,8 +389,8 @@ QString WriteFullHtmlResults(const QString &templ, const PageData &data, const P
             out += WriteClassHeaderRow(data, shown, runColumns);
             const PageClass *c = data.classOf(shown);
             scoring = c && c->scoring > 0 ? c->scoring : 0;
-            const int entries = entriesOf(data, shown);
-            trophies = entries > 0 ? GetTrophyCount(entries) : 0;
+            const int n = entriesOf(counts, shown);
+            trophies = n > 0 ? GetTrophyCount(n) : 0;
             position = 1;
             previous = 0;
         }
@@ -376,14 +399,9 @@ QString WriteFullHtmlResults(const QString &templ, const PageData &data, const P
                + (position <= trophies ? QStringLiteral("T</TD>") : QStringLiteral("</TD>")) + kCrLf;
         QString classText = shown;
         if (scoring != 0) {
-            const QString key = DesignationKey(shown);
-            const QString car = d.number.trimmed();
-            for (const PageDriver &o : data.drivers)
-                if (DesignationKey(o.classDes) == key && o.number.trimmed() == car) {
-                    if (!o.classInxDes.trimmed().isEmpty())
-                        classText = o.classInxDes.trimmed();
-                    break;
-                }
+            const PageDriver *o = entries.value(entryKey(shown, d.number));
+            if (o && !o->classInxDes.trimmed().isEmpty())
+                classText = o->classInxDes.trimmed();
         }
         out += QStringLiteral("<TD align=\"right\">") + esc(classText) + QStringLiteral("</TD>") + kCrLf;
         out += QStringLiteral("<TD align=\"right\">") + esc(d.number.trimmed()) + QStringLiteral("</TD>") + kCrLf;
@@ -507,6 +525,7 @@ QString writeRankedPage(const QString &templ, const PageData &data, const PageSe
     out += QStringLiteral("</tr>");
     const QString mask = QStringLiteral("##0.000");
     const double noTimeAbove = index ? 8888 : 5888;
+    const QHash<QString, const PageDriver *> entries = firstEntries(data);
     double firstTime = 0, above = 0;
     int n = 0;
     for (const ResultRow &r : rows) {
@@ -518,7 +537,10 @@ QString writeRankedPage(const QString &templ, const PageData &data, const PageSe
             firstTime = ranked;
         out += rowClass(n);
         out += QStringLiteral("<TD align=\"center\">") + QString::number(n) + QStringLiteral("</TD>") + kCrLf;
-        const QString pos = classPosition(data, d);
+        // The class position of the entry: DR_CurrPos of the first Driver row
+        // of its class and car number.
+        const PageDriver *entry = entries.value(entryKey(d.classDes, d.number));
+        const QString pos = entry ? entry->currPos.trimmed() : QString();
         if (index) {
             QString classText = d.classDes;
             if (r.classScoring == 1 && !d.classInxDes.isEmpty())

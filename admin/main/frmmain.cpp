@@ -279,7 +279,8 @@ void FrmMain::connectCommands()
             connect(a, &QAction::triggered, this, [this, a] { notAvailable(a); });
     // The paperwork reports; every other report of the Print menu comes
     // with the report issues.
-    const QSet<QAction *> paperwork = connectPaperwork();
+    QSet<QAction *> paperwork = connectPaperwork();
+    paperwork.unite(connectResultsPages());
     QList<QMenu *> printMenus{ui_->mnuPrint};
     printMenus << ui_->mnuPrint->findChildren<QMenu *>();
     // The run order and end-of-heat dialogs are opened above.

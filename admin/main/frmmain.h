@@ -189,6 +189,7 @@ private:
     void command(const char *name, std::function<void()> handler);
     // The Print menu's paperwork (paperworkmenu.cpp): the actions it connects.
     QSet<QAction *> connectPaperwork();
+    QSet<QAction *> connectResultsPages();
     void finishPaperwork(const spreadsheets::ReportOutcome &outcome);
     bool nodeVisible(int node) const;
     void showAbout();

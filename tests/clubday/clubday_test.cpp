@@ -35,7 +35,7 @@
 #include "livestartup.h"
 #include "pagespublisher.h"
 
-#include "announce/pages/tests/pagetestsupport.h"
+#include "pagetestsupport.h"
 #include "core/announcerecord.h"
 #include "core/datafolder.h"
 #include "core/profile.h"

@@ -1,0 +1,132 @@
+// The full HTML results page on SQLite against the floor of reading Driver
+// and CombTimes once, in the same run.
+//
+// Event: 1,000 entrants in 60 classes (every tenth indexed), 8 runs each,
+// some with cones, DNFs and DNSs. The page: one read of the event, the
+// result rows, the class tables with every run cell, the top times of the
+// day, and the file saved. The program prints the ratio of the page to the
+// floor as its last line, from the medians of the repetitions (the limit: 3).
+#include "medianratio.h"
+
+#include "benchevent.h"
+#include "db/sqlexecutor.h"
+#include "export/htmlresults.h"
+
+#include <QCoreApplication>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace vm;
+
+namespace {
+
+constexpr int kEntrants = 1000;
+constexpr int kClasses = 60;
+constexpr int kRuns = 8;
+
+struct Event {
+    std::unique_ptr<QTemporaryDir> dir;
+    DbConnection conn;
+    resultspages::PageSettings settings;
+};
+
+Event &event()
+{
+    static Event e = [] {
+        Event ev;
+        ev.dir = std::make_unique<QTemporaryDir>();
+        ev.conn = vm::bench::OpenBenchEvent(ev.dir->filePath(QStringLiteral("bench.TMR")));
+        DbConnection &c = ev.conn;
+        SqlTransaction tx(c);
+        ExecuteSql(c, QStringLiteral("DELETE FROM Classes"));
+        for (int k = 0; k < kClasses; ++k)
+            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Name, Class_CategoryName, Class_Scoring,"
+                                         " Class_Index, Cl_Array_Position) VALUES (?, ?, ?, ?, ?, ?)"),
+                       {QStringLiteral("C%1").arg(k), QStringLiteral("Class %1").arg(k), k % 2 ? QStringLiteral("Street") : QStringLiteral("Prepared"),
+                        k % 10 == 9 ? 1 : 0, 0.8 + (k % 7) * 0.03, k});
+        unsigned seed = 12345;
+        auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) % 100000; };
+        for (int i = 0; i < kEntrants; ++i) {
+            const QString cls = QStringLiteral("C%1").arg(i % kClasses);
+            const QString car = QString::number(i + 1);
+            const QString member = QString::number(100000 + i);
+            double best = 9999;
+            QVariantList runs;
+            for (int r = 0; r < kRuns; ++r) {
+                const unsigned roll = next();
+                const int status = roll % 23 == 0 ? 2 : (roll % 41 == 0 ? 8 : 1);
+                const double time = 40.0 + double(roll % 20000) / 1000.0;
+                const int cones = int(roll % 7 == 0 ? roll % 3 : 0);
+                const double corrected = status == 1 ? time + 2 * cones : 9999.997;
+                if (status == 1 && corrected < best)
+                    best = corrected;
+                ExecuteSql(c, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum,"
+                                             " CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime, CT_ORDER, CT_TimeStamp)"
+                                             " VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+                           {cls, car, member, r + 1, time, cones, status, QString::number(corrected), i * kRuns + r + 1,
+                            QStringLiteral("06/01/2024 10:%1:00").arg(r, 2, 10, QLatin1Char('0'))});
+            }
+            ExecuteSql(c, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_ClassInxDes, DR_Name,"
+                                         " DR_LName, DR_Total, DR_CurrPos) VALUES (?, ?, ?, ?, 'First', 'Last', ?, ?)"),
+                       {cls, car, member, i % 10 == 9 ? QStringLiteral("C%1").arg((i + 7) % kClasses) : QStringLiteral(" "), best,
+                        i / kClasses + 1});
+        }
+        tx.commit();
+        ReadScoringRules(c, &ev.settings.rules);
+        ev.settings.clubName = QStringLiteral("Bench Club");
+        ev.settings.topCategories = QStringList{"Street", "Street Touring", "Street Prepared", "Prepared", "Modified"};
+        return ev;
+    }();
+    return e;
+}
+
+// The floor: Driver and CombTimes read once, every value taken as text.
+void BM_Floor(benchmark::State &state)
+{
+    Event &e = event();
+    for (auto _ : state) {
+        qint64 size = 0;
+        for (const char *sql : {"SELECT * FROM Driver", "SELECT * FROM CombTimes"}) {
+            const SqlResult r = ExecuteSql(e.conn, QString::fromLatin1(sql));
+            for (const QSqlRecord &rec : r.rows)
+                for (int i = 0; i < rec.count(); ++i)
+                    size += rec.value(i).toString().size();
+        }
+        benchmark::DoNotOptimize(size);
+    }
+}
+
+// The full results page: one read, the rows, the tables and top times, the file.
+void BM_FullResultsPage(benchmark::State &state)
+{
+    Event &e = event();
+    const QString templ = QStringLiteral("<html><body><h2>%CLUB%</h2><p>%EVENTNAME% %TOTALREG% %WITHTIMES%</p><Table>");
+    const QString path = e.dir->filePath(QStringLiteral("results.html"));
+    for (auto _ : state) {
+        resultspages::PageData data;
+        QString error;
+        if (!resultspages::ReadResultsPageData(e.conn, &data, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        const resultspages::PageOutcome o =
+            resultspages::BuildHtmlResults(templ, data, e.settings, resultspages::FullResults, {});
+        if (o.page.isEmpty() || !resultspages::SaveResultsPage(path, o.page).isEmpty())
+            state.SkipWithError("no page");
+    }
+}
+
+BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_FullResultsPage)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return bench::RunRatioBenchmarks(argc, argv, [] { event(); },
+                                     {{"full_results_page", "BM_FullResultsPage", "read_driver_and_runs", "BM_Floor", 3.0}},
+                                     [] {});
+}
