@@ -58,7 +58,7 @@ public:
 
     bool page() const { return form_ == PageForm || form_ == ClipboardForm; }
 
-    void header()
+    void WriteWebPageHeader()
     {
         if (!d_.hasEventRow)
             return;
@@ -145,7 +145,7 @@ public:
         line(QStringLiteral("<tr><td colspan=\"1\">"));
     }
 
-    void footer()
+    void GetFooter()
     {
         line(QStringLiteral("</p><pre>"));
         line();
@@ -163,7 +163,7 @@ public:
         return csvexport::GetTireMakerName(d_.tireMakers, code, 10);
     }
 
-    double factorOf(const PageDriver &d) const
+    double LookupClassIndex(const PageDriver &d) const
     {
         if (d.classInxDes.trimmed().isEmpty())
             return 1;
@@ -175,11 +175,11 @@ public:
     double effectiveTotal(const PageDriver &d) const
     {
         const double total = d.total.value_or(0);
-        return d.classInxDes.trimmed().isEmpty() ? total : total * factorOf(d);
+        return d.classInxDes.trimmed().isEmpty() ? total : total * LookupClassIndex(d);
     }
 
     // The first line's identification (the form's own text, not escaped).
-    QString line1(const PageDriver &d, int p, int trophies, QStringList *cells) const
+    QString FormatDriverLine1(const PageDriver &d, int p, int trophies, QStringList *cells) const
     {
         const QString mark = p <= trophies ? QStringLiteral("T") : QStringLiteral(" ");
         const QString pos = FormatText(QString::number(p), QStringLiteral("@@"));
@@ -203,7 +203,7 @@ public:
                + (car + QString(23, QLatin1Char(' '))).left(23) + QStringLiteral("  ") + tire(d) + QLatin1Char(' ');
     }
 
-    QString line2(const PageDriver &d) const
+    QString FormatDriverLine2(const PageDriver &d) const
     {
         if (form_ == TextForm)
             return QStringLiteral("   ");
@@ -273,7 +273,7 @@ public:
         auto orderKey = [&](const PageDriver *d) -> std::optional<double> {
             if (!d->total)
                 return std::nullopt;
-            return indexed && !d->classInxDes.isEmpty() ? *d->total * factorOf(*d) : *d->total;
+            return indexed && !d->classInxDes.isEmpty() ? *d->total * LookupClassIndex(*d) : *d->total;
         };
         std::stable_sort(entrants.begin(), entrants.end(), [&](const PageDriver *a, const PageDriver *b) {
             const auto ka = orderKey(a), kb = orderKey(b);
@@ -292,9 +292,9 @@ public:
             const double total = d->total.value_or(0);
             for (int j = 1; j <= std::max(1, courses_); ++j) {
                 if (j == 1)
-                    put(shown(line1(*d, p, t, &cells)));
+                    put(shown(FormatDriverLine1(*d, p, t, &cells)));
                 else if (form_ != TableForm)
-                    put(shown(line2(*d)));
+                    put(shown(FormatDriverLine2(*d)));
                 std::vector<const PageRun *> runs;
                 for (const PageRun &run : d_.runs)
                     if (run.memberId == d->memberId && run.course == j && DesignationKey(run.classDes) == key)
@@ -457,7 +457,7 @@ WebRun WebGenerateResults(const PageData &data, int courses, int form, const Web
     run.outputPath = WebOutputPath(options.eventFile, m, options.rt60);
     Writer w(data, courses, m, options, texts);
     if (m != TextForm)
-        w.header();
+        w.WriteWebPageHeader();
     if (m == TableForm)
         w.line(QStringLiteral("<table width=\"95%\" border=\"0\" cellpadding=\"2\" cellspacing=\"0\" bordercolor=\"#000000\">"
                               "<font face=\"CourierNew,Courier,Fixed\">"));
@@ -490,7 +490,7 @@ WebRun WebGenerateResults(const PageData &data, int courses, int form, const Web
     if (m != TextForm) {
         if (m == TableForm)
             w.line(QStringLiteral("</table>"));
-        w.footer();
+        w.GetFooter();
     }
     run.text = w.text();
     if (options.outputExcel) {
