@@ -44,7 +44,13 @@ WebSiteSettings WebSiteSettings::fromProfile(const QString &profileText)
     WebSiteSettings s;
     s.site = GetProfileValue(kSiteSection, QStringLiteral("WebSite"), QString(), profileText).left(255);
     s.user = GetProfileValue(kSiteSection, QStringLiteral("UserName"), s.user, profileText).left(255);
-    s.password = ReadFtpPassword(QLatin1String(kWebSitePasswordProgram)).left(255);
+    // The secrets file first; an installation that set the site up keeps the
+    // password in the profile's Password key, which is read when the secrets
+    // file holds none.
+    s.password = ReadFtpPassword(QLatin1String(kWebSitePasswordProgram));
+    if (s.password.isEmpty())
+        s.password = GetProfileValue(kSiteSection, QStringLiteral("Password"), QString(), profileText);
+    s.password = s.password.left(255);
     s.directory = GetProfileValue(kSiteSection, QStringLiteral("Directory"), s.directory, profileText).left(255).trimmed();
     s.requireTls = trueSetting(GetProfileValue(kSiteSection, QStringLiteral("WebSiteUsingSSL"), QString(), profileText));
     return s;

@@ -5,9 +5,10 @@
 //
 // Two key sets of section APP_SETTINGS name a site: FTPSite, FTPUser,
 // FTPDir (the grid sheets, net/resultsupload.h) and WebSite, UserName,
-// Directory (the web site upload). Passwords are never read from a key of
-// the profile that is not yet moved: they live in the owner-only secrets file
-// (net/ftppassword.h). "UploadUsingSSL" (and "WebSiteUsingSSL") choose FTPS;
+// Directory (the web site upload). Passwords live in the owner-only secrets
+// file (net/ftppassword.h); the web site's is read from the profile's
+// Password key, where an installation sets it, only when the secrets file
+// holds none. "UploadUsingSSL" (and "WebSiteUsingSSL") choose FTPS;
 // when chosen it is required. Remote names are plain file names only.
 
 #include "net/resultsupload.h"
@@ -26,7 +27,7 @@ inline constexpr const char *kWebSitePasswordProgram = "VmAdminWebSite";
 struct WebSiteSettings {
     QString site;                  // WebSite
     QString user = QStringLiteral("quorvex"); // UserName
-    QString password;              // the secrets file (VmAdminWebSite)
+    QString password;              // the secrets file (VmAdminWebSite), else Password
     QString directory = QStringLiteral("httpdocs"); // Directory, trimmed
     bool requireTls = false;       // WebSiteUsingSSL
 

@@ -35,6 +35,31 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+class WebSiteSettingsTest : public test::TempDataFolder {};
+
+TEST_F(WebSiteSettingsTest, PasswordFromTheSecretsFileElseFromTheProfile)
+{
+    const QString base = QStringLiteral("[APP_SETTINGS]\r\nWebSite=results.example\r\nUserName=site\r\n");
+    struct Case {
+        const char *what;
+        const char *secret;
+        const char *profileLine;
+        const char *password;
+    } cases[] = {
+        {"neither", "", "", ""},
+        {"profile only", "", "Password=fromprofile\r\n", "fromprofile"},
+        {"secrets only", "fromsecrets", "", "fromsecrets"},
+        {"both: the secrets file wins", "fromsecrets", "Password=fromprofile\r\n", "fromsecrets"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(StoreFtpPassword(QLatin1String(kWebSitePasswordProgram), QLatin1String(c.secret)));
+        const WebSiteSettings s = WebSiteSettings::fromProfile(base + QLatin1String(c.profileLine));
+        EXPECT_EQ(s.password, QLatin1String(c.password));
+        EXPECT_EQ(s.missing(), QLatin1String(c.password).isEmpty());
+    }
+}
+
 class SiteUploadTest : public test::TempDataFolder {
 protected:
     void SetUp() override
