@@ -1,6 +1,7 @@
 #include "publisher.h"
 
-#include "bracket.h"
+#include "bracket/bracket.h"
+#include "bracket/bracketpublish.h"
 #include "classcsv.h"
 #include "classpage.h"
 #include "indexpage.h"
@@ -328,68 +329,21 @@ QString PagePublisher::GenerateChallengeBracket(DbConnection &conn, const PageCo
 QString PagePublisher::PublishChallengeBracket(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
                                                const QString &type, int mode, const QString &remoteFolder, QString *error)
 {
-    if (!settings.liveChal)
-        return QString();
-    status(QStringLiteral("Generating ") + type + QStringLiteral(" Challenge"));
-    std::vector<db::BracketRow> rows;
-    if (!db::ChallengeStore(conn).bracketRows(type, &rows, error))
-        return QString();
-    int size = 8;
-    if (!rows.empty()) {
-        if (ctx.event.family == 5)
-            size = mode == 8 ? 2 : (type == QLatin1String("SUPER") ? 32 : 16);
-        else
-            size = BracketSizeFromLowest(rows);
-    }
-    BracketSlotTable slotTable; // emptied for every bracket
-    for (const auto &r : rows)
-        if (!slotTable.PlaceBracketEntry(r.position, r.carNumber.trimmed(), r.classDes.trimmed(), r.name.trimmed(),
-                                         Val(r.dialIn))) {
-            if (error)
-                *error = QStringLiteral("bracket slot %1 out of range").arg(r.position);
-            return QString();
-        }
-    QString local;
-    if (!settings.tarnwick && ctx.event.family != 1) {
-        BracketInput in;
-        in.family = ctx.event.family;
-        in.type = type;
-        in.mode = mode;
-        in.size = size;
-        in.eventName = ctx.event.name;
-        in.eventDate = ctx.event.date;
-        in.showChalTimes = settings.showChalTimes;
-        in.slotTable = &slotTable;
-        in.rows = rows;
-        const QString file = BuildExcelBracket(in, programFolder_, settings.pdfChalResults, error);
-        if (file.isEmpty())
-            return QString();
-        local = QDir(programFolder_).filePath(file);
-    } else {
-        const PageTitle page = LiveTemplatePage(type, settings.tarnwick);
-        QString templ;
-        if (settings.tarnwick) {
-            // The shipped, enciphered shootout template.
-            templ = DecipherText(ReadDataFile(DataFolder::shippedFilePath(QStringLiteral("VelmarShootout.dll"))));
-            if (templ.trimmed().isEmpty()) {
-                showMessage(QStringLiteral("Velmar Shootout Plugin missing"));
-                templ.clear();
-            }
-        } else {
-            templ = LoadTextFile(DataFolder::shippedFilePath(QStringLiteral("bracket32.hdd")));
-        }
-        std::vector<std::pair<int, QString>> entries;
-        for (const auto &r : rows) {
-            const QString entry = r.name.trimmed() == QLatin1String("BYE")
-                ? QStringLiteral("BYE")
-                : r.carNumber.trimmed() + QLatin1Char(' ') + r.classDes.trimmed() + QLatin1Char(' ') + r.name.trimmed();
-            entries.emplace_back(r.position, HtmlEscape(entry));
-        }
-        if (!writePage(page.file, FillBracketTemplate(templ, page.title, entries), error))
-            return QString();
-        local = QDir(webFolder()).filePath(page.file);
-    }
-    PutWebFile(local, remoteFolder);
+    BracketPublishSettings s;
+    s.liveChal = settings.liveChal;
+    s.tarnwick = settings.tarnwick;
+    s.showChalTimes = settings.showChalTimes;
+    s.pdfChalResults = settings.pdfChalResults;
+    s.family = ctx.event.family;
+    s.eventName = ctx.event.name;
+    s.eventDate = ctx.event.date;
+    s.programFolder = programFolder_;
+    s.webFolder = webFolder();
+    BracketPublishHooks hooks;
+    hooks.caption = hooks.status = [this](const QString &line) { status(line); };
+    const QString local = pages::PublishChallengeBracket(conn, s, hooks, type, mode, error);
+    if (!local.isEmpty())
+        PutWebFile(local, remoteFolder);
     return local;
 }
 

@@ -470,4 +470,54 @@ void BoxExcelCell(Workbook &book, int sheet, const QString &column, const QStrin
         s.setEdge(r, col, r, col, e, LineWeight::Medium);
 }
 
+void FormatSheetRange(Workbook &book, int sheet, const QString &column, const QString &row, const QString &value,
+                      const QString &fontName, int fontSize, bool bold, int alignment, bool fitColumn,
+                      double columnWidth)
+{
+    SetExcelCell(book, sheet, column, row, QVariant(value.isNull() ? QStringLiteral("") : value), fontName, fontSize,
+                 bold, alignment, fitColumn, columnWidth);
+}
+
+namespace {
+
+// "B4" -> row 4, column 1; false for anything else.
+bool rangeCellAddress(const QString &text, int *row, int *col)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    while (i < t.size() && t.at(i).isLetter())
+        ++i;
+    bool ok = false;
+    *col = ColumnIndex(t.left(i));
+    *row = t.mid(i).toInt(&ok);
+    return i > 0 && ok && *row >= 1 && *col >= 0 && t.mid(i).at(0).isDigit();
+}
+
+} // namespace
+
+void SetSheetRangeBorder(Workbook &book, int sheet, const QString &fromCell, const QString &toCell, int borderIndex,
+                         int lineStyle, int weight)
+{
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (!rangeCellAddress(fromCell, &r1, &c1) || !rangeCellAddress(toCell, &r2, &c2))
+        return;
+    if (r1 > r2)
+        std::swap(r1, r2);
+    if (c1 > c2)
+        std::swap(c1, c2);
+    LineWeight w = LineWeight::Medium;
+    if (lineStyle == -4142)
+        w = LineWeight::None;
+    else if (weight == 2 || weight == 1)
+        w = LineWeight::Thin;
+    Worksheet &s = book.sheet(sheet);
+    switch (borderIndex) {
+    case 7: s.setEdge(r1, c1, r2, c1, Edge::Left, w); break;
+    case 8: s.setEdge(r1, c1, r1, c2, Edge::Top, w); break;
+    case 9: s.setEdge(r2, c1, r2, c2, Edge::Bottom, w); break;
+    case 10: s.setEdge(r1, c2, r2, c2, Edge::Right, w); break;
+    default: break;
+    }
+}
+
 } // namespace vm::paper

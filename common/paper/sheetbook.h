@@ -153,6 +153,20 @@ QString ColumnLetters(int col);
 void SetExcelCell(Workbook &book, int sheet, const QString &column, const QString &row, const QVariant &value,
                   const QString &fontName, int fontSize, bool bold, int alignment, bool autofit, double columnWidth);
 
+// The two writers the bracket and ladder workbooks draw with, by the
+// spreadsheet program's own argument lists. FormatSheetRange is
+// SetExcelCell with the value given as text (always written, "" empties the
+// cell). SetSheetRangeBorder draws one outer edge of the range from `fromCell`
+// to `toCell` ("B4", blanks around them trimmed): border index 7 left, 8 top,
+// 9 bottom, 10 right; line style 1 continuous (-4142 takes the line away);
+// weight -4138 medium, 4 thick (drawn medium), 2 thin, 1 hairline (drawn
+// thin). An address that names no cell or an unknown index draws nothing.
+void FormatSheetRange(Workbook &book, int sheet, const QString &column, const QString &row, const QString &value,
+                      const QString &fontName, int fontSize, bool bold, int alignment, bool fitColumn,
+                      double columnWidth);
+void SetSheetRangeBorder(Workbook &book, int sheet, const QString &fromCell, const QString &toCell, int borderIndex,
+                         int lineStyle, int weight);
+
 // A continuous medium border on the four edges of one cell.
 void BoxExcelCell(Workbook &book, int sheet, const QString &column, const QString &row);
 

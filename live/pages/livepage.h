@@ -49,6 +49,9 @@ struct LiveSettings {
     bool liveRaw = false;     // LiveRaw: publish the raw-time pages
     bool showSponsor = false; // ShowSponsor
     bool noHeader = false;    // NoHeader
+    bool liveChal = false;       // LiveChal: publish the challenge brackets
+    bool showChalTimes = false;  // ShowChalTimes
+    bool pdfChalResults = false; // PDFChalResults
     QDateTime now = QDateTime::currentDateTime();
 
     bool gatesCounted() const { return layout == 2 || showMissedGates; }

@@ -265,8 +265,8 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
         n.total = NoticeTimeOf(total);
         n.timeStamp = w.timeStamp;
         n.memberId = saved.memberId;
-        const QString rowAction = settings_.ladderLoaded ? QStringLiteral("PrintChal") : QStringLiteral("Update");
-        return AddAnnounce(conn_, *p.file, settings_.announceFolder, n, false, &error, rowAction);
+        // The row carries the file's action: both readers see the ladder change.
+        return AddAnnounce(conn_, *p.file, settings_.announceFolder, n, false, &error, n.action);
     };
 
     TxResult tx;

@@ -46,7 +46,7 @@ struct LaneRunInput {
 struct LaneStorageSettings {
     QString minRunTime;          // MinRunTime; empty: any time
     int maxRuns = 0;             // MaxRuns; 0: no limit
-    bool ladderLoaded = false;   // notices "PrintChallenge" / "PrintChal"
+    bool ladderLoaded = false;   // notices "PrintChallenge" (file and row)
     QString announceFolder;      // the record files' folder (tmp/)
 };
 

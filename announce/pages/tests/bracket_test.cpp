@@ -2,7 +2,7 @@
 // empty), the template pages with every slot token filled or removed, the
 // time cells, and an 8-car and a 63-slot bracket saved as an HTML page
 // (rendered in Chromium), a PDF (read back with pdftotext) and a workbook.
-#include "bracket.h"
+#include "bracket/bracket.h"
 #include "fixtures.h"
 #include "pagetestsupport.h"
 

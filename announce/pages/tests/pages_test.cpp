@@ -8,7 +8,7 @@
 #include "indexpage.h"
 #include "pagetestsupport.h"
 #include "qualifierpage.h"
-#include "bracket.h"
+#include "bracket/bracket.h"
 #include "tickerpages.h"
 
 #include "core/pagewriter.h"

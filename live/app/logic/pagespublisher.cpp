@@ -3,12 +3,17 @@
 #include "livecontroller.h"
 #include "liveticker.h"
 
+#include "bracket/bracketpublish.h"
+#include "core/customerrules.h"
 #include "core/messages.h"
+#include "net/pagelogo.h"
+#include "net/uploadqueue.h"
 #include "db/stores/readmodels/livepickerstore.h"
 #include "core/safefile.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace vm::live {
 
@@ -48,11 +53,14 @@ LiveSettings PageSettingsOf(const LiveEventValues &event, const LiveIntakeSettin
     s.liveRaw = settings.liveRaw;
     s.showSponsor = settings.showSponsor;
     s.noHeader = settings.noHeader;
+    s.liveChal = settings.liveChal;
+    s.showChalTimes = settings.showChalTimes;
+    s.pdfChalResults = settings.pdfChalResults;
     return s;
 }
 
 PagesPublisher::PagesPublisher(DbConnection &conn, LiveSettings settings, const QString &dataFolder, UploadQueue *queue)
-    : conn_(conn), settings_(std::move(settings)), webFolder_(QDir(dataFolder).filePath(QStringLiteral("web"))),
+    : conn_(conn), settings_(std::move(settings)), dataFolder_(dataFolder), webFolder_(QDir(dataFolder).filePath(QStringLiteral("web"))),
       timeslipFolder_(QDir(dataFolder).filePath(QStringLiteral("timeslip"))), queue_(queue)
 {
     MakeFolder(webFolder_, 0755);
@@ -80,10 +88,31 @@ void PagesPublisher::publishClass(const RunNotice &record, const QString &mode)
 
 void PagesPublisher::publishBracket(const QString &type, int mode)
 {
-    // The bracket pages are written by the challenge pages' writer, which
-    // this program does not have yet.
-    AddStatusLine(QStringLiteral("Bracket ") + type + u' ' + QString::number(mode)
-                  + QStringLiteral(" is not available yet."));
+    pages::BracketPublishSettings s;
+    s.liveChal = settings_.liveChal;
+    s.tarnwick = customer::IsTarnwickEdition(settings_.editionName);
+    s.showChalTimes = settings_.showChalTimes;
+    s.pdfChalResults = settings_.pdfChalResults;
+    s.family = settings_.layout;
+    s.eventName = settings_.eventName;
+    s.eventDate = settings_.eventDate;
+    s.programFolder = dataFolder_;
+    s.webFolder = webFolder_;
+    pages::BracketPublishHooks hooks;
+    hooks.caption = hooks.status = [this](const QString &line) { AddStatusLine(line); };
+    hooks.message = [this](const QString &text) { ShowMessage(text); };
+    QString error;
+    const QString local = pages::PublishChallengeBracket(conn_, s, hooks, type, mode, &error);
+    if (local.isEmpty()) {
+        if (!error.isEmpty())
+            AddStatusLine(QStringLiteral("Bracket ") + type + QStringLiteral(" failed: ") + error);
+        return;
+    }
+    // The page goes to the folder of the event-wide pages.
+    if (queue_ && queue_->enqueueFile(local, QString(), settings_.nonClassDir)) {
+        AddStatusLine(UploadStatusLine(local, QFileInfo(local).size()));
+        QueuePageLogo(*queue_, local, settings_.nonClassDir);
+    }
 }
 
 void PagesPublisher::writeRunTicker(const RunNotice &record)

@@ -51,7 +51,7 @@ private:
 
     DbConnection &conn_;
     LiveSettings settings_;
-    QString webFolder_, timeslipFolder_;
+    QString dataFolder_, webFolder_, timeslipFolder_;
     UploadQueue *queue_;
     std::function<void(const QString &)> status_;
 };

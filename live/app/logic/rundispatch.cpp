@@ -45,7 +45,7 @@ void RunDispatcher::handle(RunNotice record)
 {
     if (record.action == QLatin1String("DeleteGrid"))
         return;
-    if (record.action == QLatin1String("PrintChal")) {
+    if (record.action == QLatin1String("PrintChallenge") || record.action == QLatin1String("PrintChal")) {
         publisher_.publishBracket(record.classDes, record.course);
         return;
     }

@@ -2,7 +2,8 @@
 // The live program's intake of Announce rows and announce record files.
 //
 // RunDispatcher hands one record to the publisher by its action: "DeleteGrid"
-// publishes nothing, "PrintChal" the ladder's bracket page, every other
+// publishes nothing, "PrintChallenge" (and an older desk's "PrintChal") the
+// ladder's bracket page, every other
 // action the record's class (an empty class takes the class the picker last
 // showed).
 //

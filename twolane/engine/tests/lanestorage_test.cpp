@@ -114,6 +114,21 @@ TEST_P(LaneStorageTest, PairWithConesAndARedLight)
     EXPECT_EQ(notices().size(), 2);
 }
 
+// While a ladder is loaded the run's notice is a bracket notice, in the
+// Announce row and the record file alike, so every reader sees the change.
+TEST_P(LaneStorageTest, LadderRunsAnnounceTheBracketInRowAndFile)
+{
+    settings_.ladderLoaded = true;
+    storage_ = std::make_unique<LaneRunStorage>(db(), ev_, settings_);
+    const LaneStoreResult l = storage_->storeNew(pane("12", 0, "32.345", "0.512", "2.101"));
+    ASSERT_EQ(l.outcome, LaneStoreOutcome::Stored) << l.message.toStdString();
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_TRUE(notices()[0].startsWith(QStringLiteral("PrintChallenge/12/1/1/"))) << notices()[0].toStdString();
+    QFile record(dataPath(QStringLiteral("tmp/STR12.1")));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(record.readAll().startsWith("PrintChallenge\r\n"));
+}
+
 TEST_P(LaneStorageTest, EachLaneNumbersItsOwnRuns)
 {
     EXPECT_EQ(storage_->storeNew(pane("12", 0, "30.1")).runMark, QStringLiteral("1L"));

@@ -50,7 +50,7 @@ public:
     bool addUpdate(const QString &classDes, const QString &memberId, QString *error = nullptr);
 
     // The Announce row of a run's notice (AN_Action `rowAction`, "Update"
-    // unless the two-lane desk runs a ladder ("PrintChal"), whatever the
+    // unless the two-lane desk runs a ladder ("PrintChallenge"), whatever the
     // notice's action; the corrected time and the course-1 best as their
     // texts, the course-2 best and the total as numbers).
     bool addNotice(const RunNotice &notice, QString *error = nullptr,

@@ -1,0 +1,128 @@
+#include "bracketpublish.h"
+
+#include "bracket.h"
+
+#include "core/datafile.h"
+#include "core/datafolder.h"
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "core/pagewriter.h"
+#include "core/safefile.h"
+#include "core/textcipher.h"
+#include "db/stores/challenge/challengestore.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace vm::pages {
+
+namespace {
+
+QString shippedTemplate(const BracketPublishSettings &s, const QString &name)
+{
+    return s.templateFolder.isEmpty() ? DataFolder::shippedFilePath(name) : QDir(s.templateFolder).filePath(name);
+}
+
+} // namespace
+
+int ChallengeBracketSize(int family, const QString &type, int mode, int rowCount, int lowestPosition)
+{
+    if (rowCount <= 0)
+        return 8;
+    if (family == 5)
+        return mode == 8 ? 2 : (type == QLatin1String("SUPER") ? 32 : 16);
+    switch (lowestPosition) {
+    case 1: return 32;
+    case 33: return 16;
+    case 49: return 8;
+    case 57: return 4;
+    case 61: return 2;
+    default: return 0;
+    }
+}
+
+QString PublishChallengeBracket(DbConnection &conn, const BracketPublishSettings &settings,
+                                const BracketPublishHooks &hooks, const QString &type, int mode, QString *error)
+{
+    if (!settings.liveChal)
+        return QString();
+    auto caption = [&](const QString &text) {
+        if (hooks.caption)
+            hooks.caption(text);
+    };
+    auto status = [&](const QString &text) {
+        if (hooks.status)
+            hooks.status(text);
+    };
+    if (settings.tarnwick)
+        status(QStringLiteral("Generating Shootout..."));
+    else
+        caption(QStringLiteral("Generating ") + type + QStringLiteral(" Challenge"));
+
+    // The rows are read once; the slot table and the template both use them.
+    std::vector<db::BracketRow> rows;
+    if (!db::ChallengeStore(conn).bracketRows(type, &rows, error))
+        return QString();
+    int lowest = 0;
+    if (!rows.empty())
+        lowest = std::min_element(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+                     return a.position < b.position;
+                 })->position;
+    const int size = ChallengeBracketSize(settings.family, type, mode, int(rows.size()), lowest);
+
+    BracketSlotTable slotTable; // a new, empty table for every bracket
+    for (const auto &r : rows)
+        if (!slotTable.PlaceBracketEntry(r.position, r.carNumber.trimmed(), r.classDes.trimmed(), r.name.trimmed(),
+                                         Val(r.dialIn))) {
+            if (error)
+                *error = QStringLiteral("bracket slot %1 out of range").arg(r.position);
+            return QString();
+        }
+    caption(settings.tarnwick ? QStringLiteral("Generating Shootout")
+                              : QStringLiteral("Generating Spreadsheet for ") + type);
+
+    if (!settings.tarnwick && settings.family != 1) {
+        BracketInput in;
+        in.family = settings.family;
+        in.type = type;
+        in.mode = mode;
+        in.size = size;
+        in.eventName = settings.eventName;
+        in.eventDate = settings.eventDate;
+        in.showChalTimes = settings.showChalTimes;
+        in.slotTable = &slotTable;
+        in.rows = rows;
+        const QString file = BuildExcelBracket(in, settings.programFolder, settings.pdfChalResults, error);
+        return file.isEmpty() ? QString() : QDir(settings.programFolder).filePath(file);
+    }
+
+    QString templ;
+    if (settings.tarnwick) {
+        templ = DecipherText(ReadDataFile(shippedTemplate(settings, QStringLiteral("VelmarShootout.dll"))));
+        if (templ.trimmed().isEmpty()) {
+            if (hooks.message)
+                hooks.message(QStringLiteral("Velmar Shootout Plugin missing"));
+            else
+                showMessage(QStringLiteral("Velmar Shootout Plugin missing"));
+            templ.clear();
+        }
+    } else {
+        templ = QString::fromUtf8(
+            ReadFileSafely(shippedTemplate(settings, QStringLiteral("bracket32.hdd")), kMaxDataFileSize));
+    }
+    const PageTitle page = LiveTemplatePage(type, settings.tarnwick);
+    std::vector<std::pair<int, QString>> entries;
+    for (const auto &r : rows) {
+        const QString entry = r.name.trimmed() == QLatin1String("BYE")
+            ? QStringLiteral("BYE")
+            : r.carNumber.trimmed() + QLatin1Char(' ') + r.classDes.trimmed() + QLatin1Char(' ') + r.name.trimmed();
+        entries.emplace_back(r.position, HtmlEscape(entry));
+    }
+    MakeFolder(settings.webFolder, 0755);
+    const QString path = QDir(settings.webFolder).filePath(page.file);
+    if (!WritePageFile(path, FillBracketTemplate(templ, page.title, entries).toUtf8(), error))
+        return QString();
+    return path;
+}
+
+} // namespace vm::pages

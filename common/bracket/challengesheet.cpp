@@ -1,0 +1,228 @@
+#include "challengesheet.h"
+
+#include "bracket.h"
+
+#include "core/numformat.h"
+
+#include <QRegularExpression>
+
+namespace vm::pages {
+
+namespace {
+
+constexpr int kLeft = 7, kBottom = 9, kRight = 10;
+constexpr int kContinuous = 1, kMedium = -4138;
+constexpr int kCentre = -4108, kCentreAcross = 7;
+
+void defaultSplit(const QString &entry, QString *car, QString *cls)
+{
+    int i = 0;
+    while (i < entry.size() && entry.at(i).isDigit())
+        ++i;
+    *car = entry.left(i);
+    *cls = entry.mid(i);
+}
+
+QString column(int col)
+{
+    return paper::ColumnLetters(col);
+}
+
+// Round of a slot: 0 for the round of 32 ... 4 for the final, 5 the winner.
+int roundOf(int slot)
+{
+    if (slot >= 1 && slot <= 32)
+        return 0;
+    if (slot <= 48)
+        return 1;
+    if (slot <= 56)
+        return 2;
+    if (slot <= 60)
+        return 3;
+    if (slot <= 62)
+        return 4;
+    return slot == 63 ? 5 : -1;
+}
+
+int firstSlotOf(int round)
+{
+    static const int first[] = {1, 33, 49, 57, 61, 63};
+    return first[round];
+}
+
+} // namespace
+
+ChalEntryParts SplitChalEntryCaption(const QString &caption, bool mirb, bool byeKnown,
+                                     const std::function<void(const QString &, QString *, QString *)> &splitCarEntry)
+{
+    ChalEntryParts p;
+    const QStringList words = caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 3) {
+        if (byeKnown && caption.trimmed().toUpper() == QLatin1String("BYE"))
+            p.name = QStringLiteral("BYE");
+        return p;
+    }
+    p.carEntry = words.first();
+    (splitCarEntry ? splitCarEntry : defaultSplit)(p.carEntry, &p.carNumber, &p.classDes);
+    if (mirb) {
+        p.name = words.mid(1).join(QLatin1Char(' ')).trimmed();
+    } else {
+        p.dialIn = QLatin1Char('(') + words.last() + QLatin1Char(')');
+        p.name = words.mid(1, words.size() - 2).join(QLatin1Char(' ')).trimmed();
+    }
+    return p;
+}
+
+QString FormatChallengeTime(const QString &time, const QString &car, const QString &cls,
+                            const ChallengeSheetOptions &options,
+                            const std::function<double(const QString &, const QString &)> &indexFactor)
+{
+    const QString raw = FormatChalTime(time);
+    if (options.printRawTimes)
+        return raw;
+    const double factor = indexFactor ? indexFactor(car, cls) : 1.0;
+    const QString index = FormatNumber(Val(raw) * factor, QStringLiteral("00.000"));
+    return options.printZdxRawTimes ? raw + QLatin1Char('/') + index : index;
+}
+
+int GetSeedOfEightCarSlot(int slot)
+{
+    static const int seeds[] = {1, 8, 4, 5, 3, 6, 2, 7};
+    return slot >= 49 && slot <= 56 ? seeds[slot - 49] : 0;
+}
+
+int ChallengeSheetRow(int slot)
+{
+    if (slot == 65 || slot == 66)
+        return 66 + 2 * (slot - 65);
+    if (slot == 67)
+        return 67;
+    const int k = roundOf(slot);
+    if (k < 0)
+        return 0;
+    return 3 + (1 << k) + (slot - firstSlotOf(k)) * (1 << (k + 1));
+}
+
+void PrintChallengeSheets(paper::Workbook &book, const ChallengeSheetInput &in)
+{
+    const bool matchSeries = in.eventType == 5;
+    const QString heat = in.challengeName.right(1);
+
+    // Title word: it ends in a blank, and texts are joined to it as they are.
+    QString word;
+    switch (in.challengeType) {
+    case 4: word = in.mirb ? in.challengeMessage : QStringLiteral("SUPER "); break;
+    case 6: word = QStringLiteral("CLUB "); break;
+    case 7: word = QStringLiteral("LADIES "); break;
+    default: break;
+    }
+    paper::Worksheet &sheet = book.sheet(1);
+    if (in.challengeName.isEmpty())
+        sheet.setName(word + QStringLiteral(" SHOOTOUT"));
+    else if (in.mirb)
+        sheet.setName(QString(word).remove(QStringLiteral("VANTREL:")));
+    else
+        sheet.setName(word + QStringLiteral(" SHOOTOUT Heat ") + heat);
+
+    QString title;
+    if (matchSeries && in.challengeType == 4)
+        title = in.mirb ? word : word + QStringLiteral(" SHOOTOUT Heat ") + heat;
+    else if (matchSeries)
+        title = word + QStringLiteral(" SHOOTOUT");
+    else
+        title = in.mirb ? word : word + QStringLiteral(" SHOOTOUT");
+    paper::FormatSheetRange(book, 1, QStringLiteral("A"), QStringLiteral("1"), title, QString(), 14, true, 0, false, 0);
+    sheet.setAlignment(1, 0, 1, 10, kCentreAcross);
+    paper::FormatSheetRange(book, 1, QStringLiteral("A"), QStringLiteral("2"),
+                            in.eventName + QLatin1Char(' ') + in.eventDate, QString(), 14, true, 0, false, 0);
+    sheet.setAlignment(2, 0, 2, 10, kCentreAcross);
+    for (int c = 0; c <= 10; ++c)
+        paper::FormatSheetRange(book, 1, column(c), QStringLiteral("3"), QString(), QString(), 0, false, 0, false,
+                                c % 2 == 0 ? 13.56 : 6.75);
+
+    auto timeText = [&](int slot, bool second, const ChalEntryParts &parts) -> QString {
+        const auto row = in.times.find(slot);
+        if (row == in.times.end())
+            return QString();
+        const QString stored = (second ? row->second.second : row->second.first).trimmed();
+        if (stored.isEmpty())
+            return QString();
+        if (matchSeries)
+            return FormatChallengeTime(stored, parts.carNumber, parts.classDes, in.options, in.indexFactor);
+        return stored;
+    };
+    auto cell = [&](int col, int row, const QString &value, int size, bool bold = false, int align = 0) {
+        paper::FormatSheetRange(book, 1, column(col), QString::number(row), value, QStringLiteral("Arial"), size,
+                                bold, align, false, 0);
+    };
+    auto edge = [&](int col1, int row1, int col2, int row2, int index) {
+        paper::SetSheetRangeBorder(book, 1, column(col1) + QString::number(row1), column(col2) + QString::number(row2),
+                                   index, kContinuous, kMedium);
+    };
+
+    // One slot of a round (or of the runoff) with its first row r.
+    auto drawSlot = [&](int slot, int nameCol, bool byeKnown, bool withTimes, bool wideLine) {
+        const int r = ChallengeSheetRow(slot);
+        const ChalEntryParts parts =
+            SplitChalEntryCaption(in.captions[size_t(slot)], in.mirb, byeKnown, in.splitCarEntry);
+        const int k = roundOf(slot);
+        if (in.options.printGridPositions) {
+            if (matchSeries && in.bracketSize == 16 && k == 1)
+                cell(1, r, QString::number(slot - 32), 9);
+            if (in.mirb && k == 2)
+                cell(3, r, QString::number(GetSeedOfEightCarSlot(slot)), 9);
+        }
+        cell(nameCol, r, parts.name, 9);
+        if (withTimes)
+            cell(nameCol + 1, r, timeText(slot, false, parts), 8, false, kCentre);
+        edge(nameCol, r, wideLine ? nameCol + 1 : nameCol, r, kBottom);
+        if (k >= 1) {
+            static const int connectorFrom[] = {0, 31, 15, 7, -1, -1}; // drawn when the size is above
+            if (in.bracketSize > connectorFrom[k]) {
+                const int half = 1 << (k - 1);
+                edge(nameCol, r - (half - 1), nameCol, r + half, kLeft);
+            }
+        }
+        cell(nameCol, r + 1, parts.carEntry + QLatin1Char(' ') + parts.dialIn, 9);
+        if (withTimes)
+            cell(nameCol + 1, r + 1, timeText(slot, true, parts), 8, false, kCentre);
+    };
+
+    static const int drawnAbove[] = {31, 15, 7, -1, -1, -1};
+    for (int k = 0; k <= 5; ++k) {
+        if (in.bracketSize <= drawnAbove[k])
+            continue;
+        const int last = k == 5 ? 63 : firstSlotOf(k + 1) - 1;
+        for (int slot = firstSlotOf(k); slot <= last; ++slot)
+            drawSlot(slot, 2 * k, k >= 2, slot <= 62, slot != 63);
+    }
+
+    if (!matchSeries && in.challengeType != 2) {
+        cell(8, 65, QStringLiteral("3rd PLACE RUNOFF"), 10, true);
+        drawSlot(65, 8, false, false, true);
+        drawSlot(66, 8, false, false, true);
+        edge(8, 67, 9, 67, kRight);
+        edge(8, 68, 9, 68, kRight);
+        drawSlot(67, 10, false, false, false);
+    }
+
+    paper::PageSetup &page = sheet.page();
+    page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 0.0;
+    page.centerHorizontally = page.centerVertically = true;
+    page.fitWide = page.fitTall = 1;
+
+    // Column formats on the cells the sheet holds (the time cells are texts).
+    const auto cells = sheet.cells();
+    for (const auto &[pos, c] : cells) {
+        const int row = pos.first, col = pos.second;
+        if (row < 4 || col % 2 == 0)
+            continue;
+        paper::Cell &target = sheet.cell(row, col);
+        if (matchSeries && col == 1)
+            target.format.alignment = kCentre;
+        if (!(in.mirb && in.options.printGridPositions && col == 3))
+            target.format.numberFormat = QStringLiteral("0.000");
+    }
+}
+
+} // namespace vm::pages
