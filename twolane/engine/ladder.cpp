@@ -238,7 +238,7 @@ bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString
         if (!settings_.chalAnnounce)
             return true;
         // The ladder change notice: the type as class, no car, course and
-        // run 0, and the announce row "PrintChal".
+        // run 0, "PrintChallenge" in the record file and the row alike.
         RunNotice n;
         n.action = QStringLiteral("PrintChallenge");
         n.classDes = type.trimmed();
@@ -249,7 +249,7 @@ bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString
         n.c2Best = RunTime::fromMs(0);
         n.total = RunTime::fromMs(0);
         n.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
-        return AddAnnounce(*conn_, file, announceFolder_, n, false, &error, QStringLiteral("PrintChal"));
+        return AddAnnounce(*conn_, file, announceFolder_, n, false, &error, n.action);
     });
     if (!tx.committed()) {
         hooks_->message(kSlotStoreError + QStringLiteral("\n") + tx.describe(error));

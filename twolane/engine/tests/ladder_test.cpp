@@ -536,10 +536,12 @@ TEST_P(LadderEvent, SlotStoreKeepsTimesAndAnnounces)
     EXPECT_EQ(r.at(33).carNumber, QStringLiteral("6"));
     EXPECT_EQ(r.at(33).name, QStringLiteral("O'Neil"));
     EXPECT_EQ(r.at(33).time1, QStringLiteral("10.1"));
-    EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("tmp/SUPER.0"))));
+    QFile notice(dataPath(QStringLiteral("tmp/SUPER.0")));
+    ASSERT_TRUE(notice.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(notice.readAll().startsWith("PrintChallenge\r\nSUPER\r\n"));
     const SqlResult a = ExecuteSql(db(), QStringLiteral("SELECT AN_Action, AN_ClassDes FROM Announce"));
     ASSERT_EQ(a.size(), 1);
-    EXPECT_EQ(a.rows[0].value(0).toString(), QStringLiteral("PrintChal"));
+    EXPECT_EQ(a.rows[0].value(0).toString(), QStringLiteral("PrintChallenge")); // as in the record file
     EXPECT_EQ(a.rows[0].value(1).toString(), QStringLiteral("SUPER"));
     // An empty class: the message, nothing stored.
     QString c2 = QStringLiteral("7"), cls2, n2;
