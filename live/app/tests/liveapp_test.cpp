@@ -31,7 +31,8 @@ protected:
         LiveStartHooks h;
         h.chooseEvent = [this] { return event().name(); };
         h.loadSettings = [] {
-            return ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=db\r\nUseProcessedCol=true\r\n"));
+            return ParseLiveIntakeSettings(
+                QStringLiteral("AnnounceMethod=db\r\nUseProcessedCol=true\r\nLiveChal=True\r\n"));
         };
         return h;
     }
@@ -73,9 +74,10 @@ TEST_P(LiveWindowTest, WindowPollsAndCloseStopsOnlyTheIntake)
     EXPECT_EQ(w.pollTimer()->interval(), 250);
     EXPECT_TRUE(w.pollTimer()->isActive());
     EXPECT_TRUE(tbLive->toPlainText().contains(QStringLiteral("Starting Format of A")));
-    // The hidden "TestPC" button asks for the "SUPER" bracket.
+    // The hidden "TestPC" button publishes the "SUPER" bracket.
     w.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-    EXPECT_TRUE(tbLive->toPlainText().contains(QStringLiteral("Bracket SUPER 3")));
+    EXPECT_TRUE(tbLive->toPlainText().contains(QStringLiteral("Generating SUPER Challenge")))
+        << tbLive->toPlainText().toStdString();
     w.close();
     EXPECT_FALSE(w.pollTimer()->isActive());
     EXPECT_EQ(s.controller->tick(), TickResult::Stopped);
