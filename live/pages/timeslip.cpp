@@ -3,46 +3,15 @@
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "core/safefile.h"
+#include "results/laneslippage.h"
 
 #include <QDir>
-#include <algorithm>
 
 namespace vm::live {
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-QStringList laneEntries(const std::vector<TimeslipRun> &runs, int course)
-{
-    std::vector<TimeslipRun> lane;
-    for (const TimeslipRun &r : runs)
-        if (r.course == course)
-            lane.push_back(r);
-    std::stable_sort(lane.begin(), lane.end(), [](const TimeslipRun &a, const TimeslipRun &b) { return a.order < b.order; });
-    QStringList out;
-    for (const TimeslipRun &r : lane) {
-        QString stamp = r.timeStamp;
-        while (stamp.contains(QLatin1String("  ")))
-            stamp.replace(QLatin1String("  "), QLatin1String(" "));
-        // Fields kept apart by a character no value holds.
-        out << stamp + QChar(0x1f) + r.correctedTime + QChar(0x1f) + FormatNumber(r.rt, QStringLiteral("0.000")) + QChar(0x1f)
-                   + FormatNumber(r.sixtyFt, QStringLiteral("0.000"));
-    }
-    return out;
-}
-
-QString part(const QString &side, const QString &entry, int runNo)
-{
-    if (entry.isNull())
-        return QStringLiteral("  <TD colspan=5 class='w3-velmar-color-%1'>&nbsp;</TD>").arg(side) + kCrLf;
-    const QStringList v = entry.split(QChar(0x1f));
-    const QStringList values{v.value(0), QString::number(runNo), v.value(1), v.value(2), v.value(3)};
-    QString out;
-    for (const QString &x : values)
-        out += QStringLiteral("  <TD class='w3-velmar-color-%1'>").arg(side) + HtmlEscape(x) + QStringLiteral("</TD>") + kCrLf;
-    return out;
-}
 
 } // namespace
 
@@ -53,16 +22,12 @@ QString TimeslipFileName(const QString &carNumber, const QString &classDes)
 
 QString BuildTimeslipRows(const std::vector<TimeslipRun> &runs)
 {
-    const QStringList left = laneEntries(runs, 1), right = laneEntries(runs, 2);
-    QString out;
-    const qsizetype n = std::max(left.size(), right.size());
-    for (qsizetype j = 0; j < n; ++j) {
-        out += QStringLiteral(" <TR>") + kCrLf;
-        out += part(QStringLiteral("left"), j < left.size() ? left.at(j) : QString(), int(j + 1));
-        out += part(QStringLiteral("right"), j < right.size() ? right.at(j) : QString(), int(j + 1));
-        out += QStringLiteral(" </TR>") + kCrLf;
-    }
-    return out;
+    std::vector<LaneSlipRun> rows;
+    rows.reserve(runs.size());
+    for (const TimeslipRun &r : runs)
+        rows.push_back({r.course, r.order, r.timeStamp, r.correctedTime, FormatNumber(r.rt, QStringLiteral("0.000")),
+                        FormatNumber(r.sixtyFt, QStringLiteral("0.000"))});
+    return LaneSlipRows(rows, BlankLaneCell::OwnLane);
 }
 
 QString BuildTimeslipPage(const LiveSettings &s, const QString &carNumber, const QString &classDes, const QString &driverName,

@@ -2,6 +2,8 @@
 
 #include "carlookup.h"
 #include "lanedisplay.h"
+#include "laneslip.h"
+#include "livetiming.h"
 #include "paneoverride.h"
 #include "panelookups.h"
 #include "panesnapshot.h"
@@ -382,6 +384,25 @@ void KasDesk::LoopShell::runFileProblem(const QString &error)
 {
     desk_.treeLog_.LogTree(error);
     showMessage(error, MessageIcon::Warning);
+}
+
+bool KasDesk::postTimeSlip(int first, int second)
+{
+    QString error;
+    if (PrintTimeSlipToFile(conn_, panes_, first, second, DataFolder::filePath(QStringLiteral("timeslip")),
+                            event_.eventName, event_.eventDate, &error))
+        return true;
+    const QString text = QStringLiteral("Live timing page not written: ") + error;
+    treeLog_.LogTree(text);
+    serialLog_.log(text);
+    Q_EMIT shellChanged();
+    return false;
+}
+
+QString KasDesk::timeSlipText(int first, int second, const QDateTime &now) const
+{
+    return LaneSlipText(panes_.pane(first), panes_.pane(second), event_.eventName, event_.eventDate, now,
+                        settings_.timeSlipWebAddress);
 }
 
 void KasDesk::SendToTimerDisplay(int lane, const QString &text)

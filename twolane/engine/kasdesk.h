@@ -32,6 +32,7 @@
 #include "db/connection.h"
 #include "timerlink/dropfile.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -92,6 +93,12 @@ public:
     // SendToTimerDisplay: the text as a message of the display settings in
     // force on the lane's display port; a closed port sends nothing.
     void SendToTimerDisplay(int lane, const QString &text);
+    // The live-timing pages of two panes' cars (livetiming.h) in the folder
+    // "timeslip" of the data folder. A page that cannot be written is
+    // reported in the tree log and the serial log; the loop goes on.
+    bool postTimeSlip(int first, int second);
+    // The time slip of two panes as text (laneslip.h), at `now`.
+    QString timeSlipText(int first, int second, const QDateTime &now) const;
 
     // Start Button (cmdStartButton): opens the start-button port named by
     // the caption's "COM<n>" (or the device after "COM "), "9600,N,8,1";
@@ -172,6 +179,9 @@ public:
 Q_SIGNALS:
     // Something the window shows changed (port labels, buttons, logs).
     void shellChanged();
+    // PrintTimeSlip: the finish's slip of two panes is to be printed now
+    // (before its runs are stored), by whoever holds the printer.
+    void timeSlipRequested(int first, int second);
     // The car input box to highlight and focus.
     void carInputHighlighted(int box);
     // Reset All ran (shift: the panes were left); the car input boxes and
@@ -214,6 +224,8 @@ private:
         void sendToDisplay(int lane, const QByteArray &message) override;
         void writeKasScreen() override { desk_.writeSnapshot(); }
         CarInput takeCarFromGrid(int lane) override { return desk_.TakeCarFromGridList(lane); }
+        void printTimeSlip(int first, int second) override { Q_EMIT desk_.timeSlipRequested(first, second); }
+        void postTimeSlip(int first, int second) override { desk_.postTimeSlip(first, second); }
         void runFileProblem(const QString &error) override;
         bool paused() const override { return desk_.actions_->paused(); }
         void redLitInLadder(int pane) override { desk_.actions_->redLitInLadder(pane); }

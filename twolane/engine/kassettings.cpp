@@ -123,6 +123,8 @@ std::optional<QString> LoadSettings(const QString &profileText, KasSettings &s)
             s.startSeq = value;
         } else if (key == QLatin1String("Edition")) {
             s.edition = value;
+        } else if (key == QLatin1String("TimeSlipWebAddress")) {
+            s.timeSlipWebAddress = value;
         } else if (key == QLatin1String("MaxRuns")) {
             const std::optional<qint16> n = Whole16(Val(value));
             if (!n)

@@ -69,6 +69,9 @@ struct KasSettings {
     bool chalAnnounce = false;
     QStringList map, bump; // class mappings, "A-B", in file order
     QString edition;
+    // The club's web address printed at the foot of a time slip
+    // ("TimeSlipWebAddress"; read from the profile, never written back).
+    QString timeSlipWebAddress;
     RaceAmericaCodes raCodes;
 
     bool operator==(const KasSettings &) const = default;

@@ -37,22 +37,17 @@ QByteArray DisplayMessageFor(const DisplayFormat &format, const QString &text)
            + DisplayCodeText(format.terminator, true);
 }
 
-QStringList DisplayTextsAtStart(const QStringList *fileLines, const QString &carNumber, const QString &classDes,
-                                const QString &rtText)
+QString DisplayTextAtStart(const QStringList *fileLines, const QString &carNumber, const QString &classDes,
+                           const QString &rtText)
 {
     if (fileLines == nullptr)
-        return {rtText};
-    QStringList sent;
+        return rtText;
     for (const QString &line : *fileLines) {
         const QStringList f = line.split(u',');
-        if (f.size() == 3 && Val(f[0]) == Val(carNumber) && f[1].trimmed() == classDes.trimmed()) {
-            sent << f[2];
-            continue;
-        }
-        sent << rtText;
-        break;
+        if (f.size() == 3 && Val(f[0]) == Val(carNumber) && f[1].trimmed() == classDes.trimmed())
+            return f[2];
     }
-    return sent;
+    return rtText;
 }
 
 } // namespace vm::twolane

@@ -27,13 +27,15 @@ QByteArray DisplayCodeText(const QString &value, bool terminator);
 // (Latin-1).
 QByteArray DisplayMessageFor(const DisplayFormat &format, const QString &text);
 
-// The texts a lane's board is sent at a start: `rtText` when the lane has
-// no display file (lDisplay.txt, rDisplay.txt; `fileLines` absent);
-// otherwise, line by line, the third field of each line of exactly three
-// comma-separated fields whose first field has the car number's value and
-// whose trimmed second field is the class, until the first other line,
-// which sends `rtText` and ends the reading. An empty file sends nothing.
-QStringList DisplayTextsAtStart(const QStringList *fileLines, const QString &carNumber, const QString &classDes,
-                                const QString &rtText);
+// The one text a lane's board is sent at a start: `rtText` when the lane
+// has no display file (lDisplay.txt, rDisplay.txt; `fileLines` absent).
+// Otherwise the whole file is searched for the starting car: the third
+// field of the first line of exactly three comma-separated fields whose
+// first field has the car number's value and whose trimmed second field is
+// the class; `rtText` when no line is the car's (an empty file included).
+// Lines of other cars before the car's line do not hide it, and the board
+// is sent one message per start, never one per line.
+QString DisplayTextAtStart(const QStringList *fileLines, const QString &carNumber, const QString &classDes,
+                           const QString &rtText);
 
 } // namespace vm::twolane

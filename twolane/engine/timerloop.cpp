@@ -157,8 +157,8 @@ void TimerLoop::sendDisplays()
         SplitCarNumberClass(inputs_[lane].text.trimmed(), &number, &cls);
         const std::optional<QStringList> file = displayFile(
             QDir(programFolder_).filePath(lane == 0 ? QStringLiteral("lDisplay.txt") : QStringLiteral("rDisplay.txt")));
-        for (const QString &text : DisplayTextsAtStart(file ? &*file : nullptr, number, cls, rtText))
-            hooks_->sendToDisplay(lane, DisplayMessageFor(format, text));
+        hooks_->sendToDisplay(lane,
+                              DisplayMessageFor(format, DisplayTextAtStart(file ? &*file : nullptr, number, cls, rtText)));
     }
 }
 

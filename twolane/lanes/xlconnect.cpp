@@ -2,6 +2,7 @@
 
 #include "dlgoptions.h"
 #include "ladder/ladderframe.h"
+#include "laneslipprinter.h"
 #include "panes/resultspane.h"
 
 #include "ui_xlconnect.h"
@@ -136,6 +137,7 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
         p.end();
         ui_->picDNFRL->setPixmap(pm);
     }
+    slipPrinter_ = new LaneSlipPrinter(desk_, this);
 
     // Reset All on the mouse press, Shift read at that moment.
     connect(ui_->cmdResetAll, &QPushButton::pressed, this,

@@ -26,6 +26,7 @@ class XLConnect;
 namespace vm::twolane {
 
 class LadderFrame;
+class LaneSlipPrinter;
 class ResultsPane;
 
 class XLConnect : public QMainWindow {
@@ -39,6 +40,8 @@ public:
     void setTestMode(bool on);
     // cmdOptions: the options dialog, modal.
     void showOptions();
+    // PrintTimeSlip after a finish (the printer of the slips).
+    LaneSlipPrinter &slipPrinter() { return *slipPrinter_; }
 
     // HideInputTip: the tip list hidden and owned by no box.
     void HideInputTip();
@@ -71,6 +74,7 @@ private:
     LadderFrame *ladder_ = nullptr; // the challenge ladder under the panes
     bool ladderPlaced_ = false;
     int dropNamesIndex_ = -1; // Drop Names' place in the button row
+    LaneSlipPrinter *slipPrinter_ = nullptr;
 };
 
 } // namespace vm::twolane

@@ -10,44 +10,9 @@
 #include "core/textcipher.h"
 
 #include <QFileInfo>
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
 #include <QPrinter>
 
 namespace vm {
-
-namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-} // namespace
-
-bool PrintSlipText(QPrinter &printer, const QString &text, int fontSize)
-{
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setBold(true);
-    font.setPointSize(fontSize > 0 ? fontSize : 14);
-    p.setFont(font);
-    const QFontMetrics fm(font, &printer);
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    int y = fm.ascent();
-    QString body = text;
-    body.replace(kCrLf, QStringLiteral("\n"));
-    for (const QString &line : body.split(u'\n')) {
-        if (y > page.height()) {
-            printer.newPage();
-            y = fm.ascent();
-        }
-        p.drawText(0, y, line);
-        y += fm.lineSpacing();
-    }
-    return p.end();
-}
 
 TimeSlips::TimeSlips(DbConnection &conn, const DeskSettings &settings, const DeskEvent &ev, SlipEventTexts event)
     : conn_(conn), settings_(settings), ev_(ev), event_(std::move(event)),

@@ -2,9 +2,10 @@
 // Time slips: a short printed note of one run, one print document per slip.
 // The slip's text is the desk logic's (deskcore/sliptext.h: the template
 // "TimeSlip.dll" in the data folder, or a plain three-line slip); here it is
-// printed in bold Courier New.
+// printed in bold Courier New (widgets/slipprinter.h).
 
 #include "deskcore/sliptext.h"
+#include "widgets/slipprinter.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,10 +20,6 @@ class DbConnection;
 class FinishListModel;
 struct DeskEvent;
 struct DeskSettings;
-
-// Prints one slip text as one document: bold Courier New of `fontSize`
-// points (14 when 0 or less). False on a printer error.
-bool PrintSlipText(QPrinter &printer, const QString &text, int fontSize);
 
 class TimeSlips {
 public:

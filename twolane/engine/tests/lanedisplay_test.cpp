@@ -3,6 +3,8 @@
 #include "qtprint.h"
 #include "engine/lanedisplay.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace vm::twolane;
@@ -37,17 +39,34 @@ TEST(LaneDisplay, MessagePerDisplayType)
         EXPECT_EQ(DisplayMessageFor(c.format, c.text), c.message) << c.name;
 }
 
-TEST(LaneDisplay, TextsSentAtAStart)
+// One message per start: the car's line wherever it stands in the file,
+// else the reaction time.
+TEST(LaneDisplay, TextSentAtAStart)
 {
     const QString rt = QStringLiteral("0.512");
-    EXPECT_EQ(DisplayTextsAtStart(nullptr, QStringLiteral("12"), QStringLiteral("AS"), rt), QStringList{rt});
-    const QStringList hello = {QStringLiteral("12,AS,HELLO")};
-    EXPECT_EQ(DisplayTextsAtStart(&hello, QStringLiteral("12"), QStringLiteral("AS"), rt),
-              QStringList{QStringLiteral("HELLO")});
-    const QStringList other = {QStringLiteral("7,AS,NOPE"), QStringLiteral("12,AS,HELLO")};
-    EXPECT_EQ(DisplayTextsAtStart(&other, QStringLiteral("12"), QStringLiteral("AS"), rt), QStringList{rt});
-    const QStringList empty;
-    EXPECT_TRUE(DisplayTextsAtStart(&empty, QStringLiteral("12"), QStringLiteral("AS"), rt).isEmpty());
+    const struct {
+        const char *name;
+        std::optional<QStringList> file;
+        const char *number, *classDes;
+        QString sent;
+    } cases[] = {
+        {"no file", std::nullopt, "12", "AS", rt},
+        {"the car's line", QStringList{QStringLiteral("12,AS,HELLO")}, "12", "AS", QStringLiteral("HELLO")},
+        {"after another car's line",
+         QStringList{QStringLiteral("7,AS,NOPE"), QStringLiteral("bad line"), QStringLiteral("12, AS ,HELLO")}, "12",
+         "AS", QStringLiteral("HELLO")},
+        {"first of two lines of the car", QStringList{QStringLiteral("12,AS,ONE"), QStringLiteral("12,AS,TWO")}, "12",
+         "AS", QStringLiteral("ONE")},
+        {"number by value", QStringList{QStringLiteral("012,AS,HI")}, "12", "AS", QStringLiteral("HI")},
+        {"other class", QStringList{QStringLiteral("12,BS,HELLO")}, "12", "AS", rt},
+        {"four fields", QStringList{QStringLiteral("12,AS,HELLO,X")}, "12", "AS", rt},
+        {"empty file", QStringList{}, "12", "AS", rt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DisplayTextAtStart(c.file ? &*c.file : nullptr, QString::fromLatin1(c.number),
+                                     QString::fromLatin1(c.classDes), rt),
+                  c.sent)
+            << c.name;
 }
 
 } // namespace

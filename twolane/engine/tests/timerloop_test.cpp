@@ -159,7 +159,9 @@ TEST(TimerLoop, DisplaysAtARaceAmericaStart)
     f.loop.setProgramFolder(dir.path());
     QFile r(dir.filePath(QStringLiteral("rDisplay.txt")));
     ASSERT_TRUE(r.open(QIODevice::WriteOnly));
-    r.write("7,STR,HELLO\r\n");
+    // Another car's line first and the car's line twice: the whole file is
+    // searched and the board gets one message, the car's first text.
+    r.write("5,STR,NOPE\r\n7,STR,HELLO\r\n7,STR,AGAIN\r\n");
     r.close();
     f.stage("12 STR", "7 STR");
     f.loop.receive(0, kStartLine + "\r");

@@ -57,6 +57,31 @@ bool RunStore::entrantRuns(const QString &classDes, const QString &carNumber, st
     return true;
 }
 
+bool RunStore::laneRuns(const QString &classDes, const QString &carNumber, std::vector<LaneRun> *out,
+                        QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_CourseNum, CT_ORDER, CT_TimeStamp, CT_CorrectedTime, CT_RT,"
+                                                  " CT_60FT FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                  " AND CT_CourseNum IN (1, 2) ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+                                   {classDes, carNumber.trimmed()});
+    out->clear();
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        LaneRun run;
+        run.course = WholeOf(rec.value(0));
+        run.order = qint64(NumberOf(rec.value(1)));
+        run.timeStamp = TextOf(rec.value(2));
+        run.correctedText = TextOf(rec.value(3));
+        run.rt = OptionalNumberOf(rec.value(4));
+        run.sixtyFt = OptionalNumberOf(rec.value(5));
+        out->push_back(std::move(run));
+    }
+    return true;
+}
+
 bool RunStore::entrantRunsForGrid(const QString &classDes, const QString &carNumber, bool byRunNumber,
                                   std::vector<RunRecord> *out, QString *error)
 {

@@ -109,6 +109,15 @@ struct NamedValues {
     std::optional<QVariant> value(const QString &name) const;
 };
 
+// A run of a two-lane car as its time-slip page shows it.
+struct LaneRun {
+    int course = 1;          // CT_CourseNum: 1 left lane, 2 right lane
+    qint64 order = 0;        // CT_ORDER
+    QString timeStamp;       // CT_TimeStamp
+    QString correctedText;   // CT_CorrectedTime, as stored
+    std::optional<double> rt, sixtyFt; // CT_RT, CT_60FT; none when empty
+};
+
 class RunStore {
 public:
     explicit RunStore(DbConnection &conn) : conn_(conn) {}
@@ -116,6 +125,10 @@ public:
     // Every run of the entrant, all columns, by course, CT_ORDER, CT_ID.
     bool entrantRuns(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
                      QString *error = nullptr);
+    // The car's runs in the left and right lanes (courses 1 and 2), by
+    // course, CT_ORDER and CT_ID: the class as given, the car number trimmed.
+    bool laneRuns(const QString &classDes, const QString &carNumber, std::vector<LaneRun> *out,
+                  QString *error = nullptr);
     // The runs of the entrant as the time-editing lists show them: id, order,
     // time, cone, status, time stamp and course; in run-number order (byRunNumber)
     // or CT_ORDER, then CT_ID.
