@@ -106,37 +106,12 @@ QStringList CarEntryPopup::suggestions(const QString &entry) const
         number = number.trimmed();
         prefix = number + u' ' + cls.trimmed();
     }
-    // The number's start is compared in SQL (a bound value, no pattern
-    // characters); "number blank class" and the numeric order are done here,
-    // as the two engines join texts and cast numbers differently.
-    std::vector<db::DriverStore::NumberMatch> matches;
+    QStringList out;
     QString error;
-    if (!db::DriverStore(conn).numbersStartingWith(number, &matches, &error)) {
+    if (!CarNumberTips(conn, number, prefix, &out, &error)) {
         showMessage(QStringLiteral("Cannot list the cars: ") + error, MessageIcon::Warning);
         return {};
     }
-    struct Car {
-        double value;
-        int position;
-        QString text;
-    };
-    std::vector<Car> cars;
-    for (const db::DriverStore::NumberMatch &m : matches) {
-        const QString text = m.number + u' ' + m.classDes;
-        if (!text.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        cars.push_back({ Val(m.number), m.classPosition, text });
-    }
-    std::sort(cars.begin(), cars.end(), [](const Car &a, const Car &b) {
-        if (a.value != b.value)
-            return a.value < b.value;
-        if (a.position != b.position)
-            return a.position < b.position;
-        return a.text < b.text;
-    });
-    QStringList out;
-    for (size_t i = 0; i < cars.size() && i < 10; ++i)
-        out << cars[i].text;
     return out;
 }
 

@@ -2,6 +2,11 @@
 
 #include "db/stores/driver/driverstore.h"
 
+#include "core/numformat.h"
+
+#include <algorithm>
+#include <vector>
+
 namespace vm {
 
 namespace {
@@ -108,6 +113,36 @@ QString GetDriverMemberNo(DbConnection &conn, const QString &car, const QString 
 QString UnregisteredMemberNumber(const QString &classDes, const QString &number)
 {
     return db::DriverStore::unregisteredMemberNumber(classDes, number);
+}
+
+bool CarNumberTips(DbConnection &conn, const QString &numberStart, const QString &prefix, QStringList *out,
+                   QString *error)
+{
+    out->clear();
+    std::vector<db::DriverStore::NumberMatch> matches;
+    if (!db::DriverStore(conn).numbersStartingWith(numberStart, &matches, error))
+        return false;
+    struct Car {
+        double value;
+        int position;
+        QString text;
+    };
+    std::vector<Car> cars;
+    for (const db::DriverStore::NumberMatch &m : matches) {
+        const QString text = m.number + u' ' + m.classDes;
+        if (text.startsWith(prefix, Qt::CaseInsensitive))
+            cars.push_back({Val(m.number), m.classPosition, text});
+    }
+    std::sort(cars.begin(), cars.end(), [](const Car &a, const Car &b) {
+        if (a.value != b.value)
+            return a.value < b.value;
+        if (a.position != b.position)
+            return a.position < b.position;
+        return a.text < b.text;
+    });
+    for (size_t i = 0; i < cars.size() && i < 10; ++i)
+        *out << cars[i].text;
+    return true;
 }
 
 } // namespace vm

@@ -22,6 +22,17 @@ void SplitCarNumberClass(const QString &text, QString *car, QString *classDes);
 void SplitCarEntry(DbConnection &conn, bool lettersInCarNumbers, const QString &text, QString *car,
                    QString *classDes);
 
+// The cars offered under a car input box as its entry is typed: the first
+// ten entrants (of a class that has a Classes row) whose car number starts
+// with `numberStart` (letter case ignored) and whose "number class" text
+// starts with `prefix`, by the car number's value, then the class's
+// Cl_Array_Position; each as "number class" as stored. The numbers' start
+// is compared in SQL as a bound value; the text and the order here, as the
+// engines join texts and cast numbers differently. False (and *error) when
+// the entrants could not be read.
+bool CarNumberTips(DbConnection &conn, const QString &numberStart, const QString &prefix, QStringList *out,
+                   QString *error = nullptr);
+
 // GetMappedClass / GetBumpedClass: the class an alias list ("SM-STR" values,
 // in profile order; empty entries skipped) gives for a class; empty when none.
 QString GetAliasClass(const QStringList &aliases, const QString &classDes);

@@ -1,5 +1,6 @@
 #include "kasdesk.h"
 
+#include "barcodelanes.h"
 #include "carlookup.h"
 #include "lanedisplay.h"
 #include "laneslip.h"
@@ -35,6 +36,7 @@ KasDesk::KasDesk(QString settingsPath, std::function<qint64()> clock, QObject *p
         input_.received(lane, bytes);
         Q_EMIT shellChanged();
     });
+    connect(&ports_, &KasPorts::barcodeBytes, &barcodes_, &BarcodeLanes::received);
     readFileTimer_.setInterval(100);
     connect(&readFileTimer_, &QTimer::timeout, this, &KasDesk::readDropFile);
     startButton_ = new SerialPort(this);
@@ -159,6 +161,7 @@ KasStartOutcome KasDesk::startUp(const QString &eventPath)
     loop_.setEvent(&conn_);
     actions_->setConePenalty(event_.conePenalty);
     ladder_.setEvent(&conn_, event_.conePenalty, AnnounceFolder());
+    barcodes_.setClassLists(settings_.map, settings_.bump);
     loop_.setRunFile(event_.runFilePath, settings_.plainRunFile());
     loop_.setProgramFolder(DataFolder::path());
     loopTimer_.start();

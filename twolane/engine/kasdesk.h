@@ -17,6 +17,7 @@
 // stored or just decided stays on its pane; Reset All empties them on its
 // button only.
 
+#include "barcodelanes.h"
 #include "kasevent.h"
 #include "kasports.h"
 #include "kassettings.h"
@@ -127,6 +128,10 @@ public:
     PaneModel &panes() { return panes_; }
     // The waiting-car list of a lane (0 left, 1 right).
     WaitingCarList &waitingCars(int lane) { return waiting_[std::size_t(lane)]; }
+    // The two scanners' handling, the hand entry of the waiting-car lists
+    // and the car number tips (barcodelanes.h); the scanner ports' bytes
+    // reach it as they arrive.
+    BarcodeLanes &barcodes() { return barcodes_; }
     // HighlightCarInput: car input box 0 to 3 highlighted and given the
     // focus (carInputHighlighted); nothing while a challenge ladder is
     // loaded.
@@ -209,6 +214,7 @@ private:
     DbConnection conn_;
     PaneModel panes_;
     std::array<WaitingCarList, 2> waiting_;
+    BarcodeLanes barcodes_{conn_, waiting_};
     KasPorts ports_;
     TreeLog treeLog_;
     SerialLog serialLog_;

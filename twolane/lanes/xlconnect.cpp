@@ -18,10 +18,13 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QIcon>
+#include <QInputDialog>
+#include <QListWidget>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTableView>
 
 namespace vm::twolane {
 
@@ -73,13 +76,17 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     for (int box = 0; box < 4; ++box) {
         QLineEdit *in = carInput(box);
         in->installEventFilter(this);
-        connect(in, &QLineEdit::textEdited, this, [this, box](const QString &text) { desk_.setCarInputText(box, text); });
+        connect(in, &QLineEdit::textEdited, this, [this, box](const QString &text) {
+            desk_.setCarInputText(box, text);
+            showTipsFor(box);
+        });
         connect(in, &QLineEdit::textChanged, this, [this](const QString &text) {
             if (text.isEmpty())
                 HideInputTip();
         });
     }
     ui_->lbInputTip->installEventFilter(this);
+    ui_->lbInputTip->viewport()->installEventFilter(this);
     connect(ui_->cmdDrop_0, &QPushButton::clicked, this, [this] { desk_.actions().cmdDrop(0); });
     connect(ui_->cmdDrop_1, &QPushButton::clicked, this, [this] { desk_.actions().cmdDrop(1); });
     connect(ui_->cmdDropNames, &QPushButton::clicked, this, [this] { desk_.actions().cmdDropNames(); });
@@ -138,6 +145,7 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
         ui_->picDNFRL->setPixmap(pm);
     }
     slipPrinter_ = new LaneSlipPrinter(desk_, this);
+    setUpWaitingLists();
 
     // Reset All on the mouse press, Shift read at that moment.
     connect(ui_->cmdResetAll, &QPushButton::pressed, this,
@@ -306,6 +314,87 @@ void XLConnect::highlight(int box)
         carInput(box)->setFocus();
 }
 
+void XLConnect::showTipsFor(int box)
+{
+    QLineEdit *in = carInput(box);
+    if (in->text().isEmpty()) {
+        HideInputTip();
+        return;
+    }
+    const QPoint under = in->mapTo(ui_->centralWidget, QPoint(0, in->height()));
+    tipOwner_ = box;
+    FillCarNumberTips(in->text(), under.x(), under.y(), in->width());
+}
+
+void XLConnect::FillCarNumberTips(const QString &text, int left, int top, int width)
+{
+    ui_->lbInputTip->setVisible(false);
+    ui_->lbInputTip->clear();
+    const QStringList tips = desk_.barcodes().FillCarNumberTips(text);
+    if (tips.isEmpty())
+        return;
+    ui_->lbInputTip->addItems(tips);
+    const int rowHeight = ui_->lbInputTip->sizeHintForRow(0);
+    ui_->lbInputTip->setGeometry(left, top, width, rowHeight * int(tips.size()) + 2 * ui_->lbInputTip->frameWidth());
+    ui_->lbInputTip->setVisible(true);
+    ui_->lbInputTip->raise();
+}
+
+int XLConnect::tipTargetBox() const
+{
+    const QFrame *frames[] = {ui_->inputHilite_0, ui_->inputHilite_1, ui_->inputHilite_2, ui_->inputHilite_3};
+    for (int box = 0; box < 4; ++box)
+        if (frames[box]->isVisible())
+            return box;
+    return -1;
+}
+
+void XLConnect::takeTip(int box)
+{
+    const QListWidgetItem *item = ui_->lbInputTip->currentItem();
+    if (!item)
+        return;
+    QLineEdit *in = carInput(box);
+    in->setText(item->text());
+    in->setFocus();
+    desk_.setCarInputText(box, item->text());
+    HideInputTip();
+    desk_.acceptCarEntry(box);
+}
+
+bool XLConnect::tipListEvent(QObject *watched, QEvent *event)
+{
+    QListWidget *tips = ui_->lbInputTip;
+    if (watched == tips->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const int box = tipTargetBox();
+        if (box >= 0 && tips->isVisible() && tips->count() > 0) {
+            if (QListWidgetItem *item = tips->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+                tips->setCurrentItem(item);
+            takeTip(box);
+        }
+        return true;
+    }
+    if (watched != tips || event->type() != QEvent::KeyRelease)
+        return false;
+    const int box = std::max(tipTargetBox(), 0);
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Up:
+        if (tips->currentRow() == 0)
+            carInput(box)->setFocus();
+        return true;
+    case Qt::Key_Escape:
+        carInput(box)->setFocus();
+        HideInputTip();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        takeTip(box);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void XLConnect::HideInputTip()
 {
     ui_->lbInputTip->setVisible(false);
@@ -350,6 +439,8 @@ void XLConnect::resizeEvent(QResizeEvent *event)
 
 bool XLConnect::eventFilter(QObject *watched, QEvent *event)
 {
+    if (waitingListEvent(watched, event) || tipListEvent(watched, event))
+        return true;
     for (int box = 0; box < 4; ++box) {
         if (watched != carInput(box))
             continue;
@@ -385,6 +476,7 @@ bool XLConnect::eventFilter(QObject *watched, QEvent *event)
                 if (typed)
                     carInput(box)->insert(QString(*typed));
                 desk_.setCarInputText(box, carInput(box)->text());
+                showTipsFor(box);
                 return true;
             }
             return false;
@@ -433,7 +525,8 @@ void XLConnect::setTestMode(bool on)
     ui_->lbTestMode->setText(on ? QStringLiteral("TEST MODE") : QString());
     for (QWidget *w : {static_cast<QWidget *>(ui_->tbFakeCom), static_cast<QWidget *>(ui_->cmdFakeCom),
                        static_cast<QWidget *>(ui_->tbSendText), static_cast<QWidget *>(ui_->cmdSendtoCom),
-                       static_cast<QWidget *>(ui_->comLog), static_cast<QWidget *>(ui_->ckSendTree)})
+                       static_cast<QWidget *>(ui_->comLog), static_cast<QWidget *>(ui_->ckSendTree),
+                       static_cast<QWidget *>(ui_->tbBarcodeInput), static_cast<QWidget *>(ui_->barcodeLog)})
         w->setVisible(on);
     // The DDI lanes' simulated starts and finishes.
     const bool ddi = on && desk_.settings().timerType == KasTimerType::Ddi;
@@ -445,6 +538,60 @@ void XLConnect::setTestMode(bool on)
     ui_->FrameLights->setVisible(lamps);
     ui_->pairCaption_1->setVisible(!lamps);
     ui_->pairCaption_2->setVisible(!lamps);
+}
+
+QTableView *XLConnect::gridList(int lane) const
+{
+    return lane == 0 ? ui_->gridList_0 : ui_->gridList_1;
+}
+
+void XLConnect::setUpWaitingLists()
+{
+    BarcodeLanes &lanes = desk_.barcodes();
+    for (int lane = 0; lane < 2; ++lane) {
+        QTableView *view = gridList(lane);
+        view->setModel(&desk_.waitingCars(lane));
+        view->setVisible(false); // shown when a challenge is left
+        view->installEventFilter(this);
+        connect(view, &QAbstractItemView::doubleClicked, this, [this, lane] { addCarByHand(lane); });
+        // A double click below the last row reaches the viewport only.
+        view->viewport()->installEventFilter(this);
+    }
+    connect(&lanes, &BarcodeLanes::listHidden, this, [this](int lane) { gridList(lane)->setVisible(false); });
+    connect(&lanes, &BarcodeLanes::scanChanged, this, [this] {
+        ui_->tbBarcodeInput->setText(desk_.barcodes().scanBox());
+        if (ui_->barcodeLog->toPlainText() != desk_.barcodes().scanLog()) {
+            ui_->barcodeLog->setPlainText(desk_.barcodes().scanLog());
+            ui_->barcodeLog->moveCursor(QTextCursor::End);
+        }
+    });
+}
+
+void XLConnect::addCarByHand(int lane)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(this, windowTitle(), QStringLiteral("Enter Car/Class"),
+                                                 QLineEdit::Normal, QString(), &ok);
+    if (ok)
+        desk_.barcodes().addByHand(lane, answer);
+}
+
+bool XLConnect::waitingListEvent(QObject *watched, QEvent *event)
+{
+    for (int lane = 0; lane < 2; ++lane) {
+        QTableView *view = gridList(lane);
+        if (watched == view && event->type() == QEvent::KeyRelease
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+            desk_.barcodes().removeSelected(lane, view->currentIndex().row());
+            return true;
+        }
+        if (watched == view->viewport() && event->type() == QEvent::MouseButtonDblClick
+            && !view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid()) {
+            addCarByHand(lane);
+            return true;
+        }
+    }
+    return false;
 }
 
 void XLConnect::showOptions()

@@ -15,6 +15,8 @@
 
 class QLineEdit;
 
+class QTableView;
+
 #include <array>
 #include <memory>
 
@@ -45,12 +47,24 @@ public:
 
     // HideInputTip: the tip list hidden and owned by no box.
     void HideInputTip();
+    // FillCarNumberTips: up to ten cars matching the text listed at (left,
+    // top) with the given width (the place right under the typed box); the
+    // list stays hidden when none matches.
+    void FillCarNumberTips(const QString &text, int left, int top, int width);
     int inputTipOwner() const { return tipOwner_; }
+    // The waiting-car list of a lane (gridList 0 left, 1 right).
+    QTableView *gridList(int lane) const;
+    // gridList DblClick: "Enter Car/Class" asked, the answer added to the
+    // lane's list (a member number, a car, or "MANUAL" to hide the list).
+    void addCarByHand(int lane);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Form_Resize: the highlight back on box 0, the logo fitted again.
     void resizeEvent(QResizeEvent *event) override;
+    // The input boxes' and the tip list's keys; gridList KeyUp: Delete
+    // removes the selected car; a double click below a list's rows asks for
+    // a car as one on a row does.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -65,6 +79,16 @@ private:
     // Drop Names beside the pairing buttons, a plain "Time" caption over the
     // top pair, the ladder under the top panes; leaving puts them back.
     void placeLadderControls(bool ladder);
+    void setUpWaitingLists();
+    // gridList KeyUp and a double click below a list's rows; true when taken.
+    bool waitingListEvent(QObject *watched, QEvent *event);
+    // The tip list: the box typed in shows its tips; a double click or Enter
+    // takes one into the highlighted box (box 0 for a key when none is),
+    // Esc goes back to the box, Up on the first tip too.
+    void showTipsFor(int box);
+    int tipTargetBox() const;
+    void takeTip(int box);
+    bool tipListEvent(QObject *watched, QEvent *event);
 
     std::unique_ptr<Ui::XLConnect> ui_;
     KasDesk &desk_;
