@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -97,6 +98,40 @@ TEST_P(WaitingListsTest, ScansShownInTheTestMode)
     EXPECT_EQ(desk_->waitingCars(1).cars()[0].key, QStringLiteral("12 STR"));
     window.setTestMode(false);
     EXPECT_FALSE(log->isVisible());
+}
+
+// Typing a car number lists the matching cars under the box; Enter in the
+// list takes the selected one into the highlighted box.
+TEST_P(WaitingListsTest, CarNumberTipsUnderTheBox)
+{
+    // STR is one of the two-lane base file's classes.
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Name, DR_LName)"
+                                                " VALUES ('STR', '120', 'Bo', 'Dee')"))
+                    .ok());
+    XLConnect window(*desk_);
+    window.show();
+    QApplication::processEvents();
+    auto *box = window.findChild<QLineEdit *>(QStringLiteral("tbCarInput_0"));
+    auto *tips = window.findChild<QListWidget *>(QStringLiteral("lbInputTip"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(tips, nullptr);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("12"));
+    ASSERT_TRUE(tips->isVisible());
+    ASSERT_EQ(tips->count(), 2);
+    EXPECT_EQ(tips->item(0)->text(), QStringLiteral("12 STR"));
+    EXPECT_EQ(tips->item(1)->text(), QStringLiteral("120 STR"));
+    EXPECT_EQ(tips->geometry().top(), box->mapTo(window.centralWidget(), QPoint(0, box->height())).y());
+    tips->setFocus();
+    tips->setCurrentRow(1);
+    QTest::keyClick(tips, Qt::Key_Return);
+    EXPECT_FALSE(tips->isVisible());
+    EXPECT_EQ(box->text(), QStringLiteral("120 STR"));
+    // Letters alone find nothing: the list stays hidden.
+    box->clear();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("QQ"));
+    EXPECT_FALSE(tips->isVisible());
 }
 
 VM_INSTANTIATE_ENGINES(WaitingListsTest);
