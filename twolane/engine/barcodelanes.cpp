@@ -44,6 +44,7 @@ BarcodeLanes::BarcodeLanes(DbConnection &conn, std::array<WaitingCarList, 2> &li
 {
     for (int s = 0; s < 2; ++s) {
         waits_[size_t(s)].setSingleShot(true);
+        waits_[size_t(s)].setTimerType(Qt::PreciseTimer);
         waits_[size_t(s)].setInterval(kScanWaitMs);
         connect(&waits_[size_t(s)], &QTimer::timeout, this, [this, s] { takeScan(s); });
     }

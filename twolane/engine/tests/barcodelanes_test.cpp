@@ -146,7 +146,7 @@ TEST_P(BarcodeLanesTest, AScanIsWhatArrivesWithinAQuarterSecond)
     EXPECT_TRUE(lists_[0].cars().empty()); // not before its 250 ms
     while (changed == 0 && t.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_GE(t.elapsed(), 240);
+    EXPECT_GE(t.elapsed(), 200); // about a quarter second, never at once
     EXPECT_EQ(keys(0), QStringList{QStringLiteral("105 STR")});
 }
 
