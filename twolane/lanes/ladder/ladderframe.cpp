@@ -1,6 +1,7 @@
 #include "ladderframe.h"
 
 #include "widgets/chalentrydialogs.h"
+#include "ladderprint.h"
 
 #include "recording/carentry.h"
 
@@ -57,6 +58,9 @@ LadderFrame::LadderFrame(KasDesk &desk, QWidget *parent)
     connect(ui_->cmdChalNextPair, &QPushButton::clicked, this, [&ladder] { ladder.cmdChalNextPair(); });
     connect(ui_->cmdClearChallenge, &QPushButton::clicked, this, [&ladder] { ladder.cmdClearChallenge(); });
     connect(ui_->cmdExitChallenge, &QPushButton::clicked, this, [&ladder] { ladder.cmdExitChallenge(); });
+    // Print: the loaded ladder as a new workbook, opened with the desktop's
+    // spreadsheet program.
+    connect(ui_->cmdChalPrint, &QPushButton::clicked, this, [this] { cmdChalPrint(); });
     connect(ui_->ckChalSameCar, &QPushButton::clicked, this, [&ladder](bool on) { ladder.ckChalSameCarClick(on); });
     connect(ui_->cmdManEntry, &QPushButton::clicked, this, &LadderFrame::openManualEntry);
     connect(&desk_, &KasDesk::ladderChanged, this, &LadderFrame::draw);
@@ -213,6 +217,17 @@ void LadderFrame::openManualEntry()
         typed[std::size_t(n)] = {l.dialIn, l.time, l.rt, l.cones, l.car, l.name, l.carDesc};
     }
     ladder.applyManualEntry(typed, dlg.round());
+}
+
+QString LadderFrame::cmdChalPrint(const std::function<bool(const QUrl &)> &open)
+{
+    const ChallengeLadder &ladder = desk_.ladder();
+    LadderSheetInput sheet;
+    sheet.type = ladder.type();
+    sheet.mode = ladder.mode();
+    for (int slot = 1; slot <= 67; ++slot)
+        sheet.captions[size_t(slot)] = ladder.caption(slot);
+    return PrintLadderWorkbook(desk_, sheet, open);
 }
 
 } // namespace vm::twolane

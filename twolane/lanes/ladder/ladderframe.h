@@ -10,6 +10,7 @@
 #include "engine/kasdesk.h"
 
 #include <QDialog>
+#include <QUrl>
 #include <QWidget>
 
 #include <array>
@@ -46,6 +47,10 @@ public:
     void openSlotEdit(int slot);
     // cmdManEntry: the manual entry dialog over the running pairing.
     void openManualEntry();
+    // cmdChalPrint: the loaded ladder written as a new workbook in the data
+    // folder and opened (`open`, default the desktop's application); the
+    // file's path, or empty when it could not be written (shown).
+    QString cmdChalPrint(const std::function<bool(const QUrl &)> &open = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "workbookreader.h"
+
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -165,6 +167,32 @@ TEST_P(LadderFrameTest, LadderRearrangesTheWindowAndExitPutsItBack)
         QApplication::processEvents();
         before();
     }
+}
+
+// Print writes the loaded ladder's workbook: its entries from the slot
+// captions, its times from the ladder's rows.
+TEST_P(LadderFrameTest, PrintWritesTheLoadedLadder)
+{
+    child<QPushButton>(QStringLiteral("cmdLoadChallenge_3"))->click();
+    ASSERT_TRUE(db::ChallengeStore(db()).setTimes(QStringLiteral("SUPER"), 57, QStringLiteral("10.500"),
+                                                  QStringLiteral("DNF")));
+    EXPECT_TRUE(child<QPushButton>(QStringLiteral("cmdChalPrint"))->isVisible());
+    QList<QUrl> opened;
+    const QString path = frame_->cmdChalPrint([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    const test::ReadBook b = test::ReadWorkbook(path);
+    ASSERT_TRUE(b.ok()) << b.error.toStdString();
+    EXPECT_EQ(b.sheetName(1), QStringLiteral("SUPER CHALLENGE"));
+    // Slot 57, the first semi-final: I11 and I12, its times in J.
+    EXPECT_EQ(b.text(1, QStringLiteral("I11")), QStringLiteral("1STR Driver 1"));
+    EXPECT_EQ(b.text(1, QStringLiteral("I12")), QStringLiteral("1STR (10.000)"));
+    EXPECT_EQ(b.text(1, QStringLiteral("J11")), QStringLiteral("10.500"));
+    EXPECT_EQ(b.text(1, QStringLiteral("J12")), QStringLiteral("DNF"));
+    EXPECT_EQ(b.text(1, QStringLiteral("I27")), QStringLiteral("2STR Driver 2"));
 }
 
 TEST_P(LadderFrameTest, EditDialogStoresTheSlot)

@@ -1,7 +1,7 @@
 // "Print" of the ladder frame: each press writes a new workbook in the data
 // folder with the open event's name and opens it with the desktop's
 // application.
-#include "lanes/ladderprint.h"
+#include "lanes/ladder/ladderprint.h"
 
 #include "engine/kasdesk.h"
 
