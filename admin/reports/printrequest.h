@@ -47,11 +47,22 @@ struct PrintRequest {
     ChallengeGroup challengeGroup = ChallengeGroup::Open;
     bool classPositionOverride = false; // ckClassPositionOverRide
     int maxChallengePosition = 99;      // tbMaxChalPosition
+    int bracketSize = 32;               // optCount: the ladder's first round (32, 16, 8 or 4)
+    bool tourChallenge = false;         // the tour challenge's ladder
+    bool onlyFirstPlaces = false;       // "Only Include 1st Place and Natl's Winners"
     bool manualGrid = false;            // frameManualGrid shown
     bool fromResultsWindow = false;     // the results print window asks
     bool resultsForImpound = false;     // ckResultsForImpound
     QString displayAuditDate;           // tbKasDisplayAuditDate
     QString displayAuditCars;           // tbKasDisplayAuditCars
+
+    // Set by the engine, not the window: the challenge qualifier list's own
+    // selection, which stands in for the classes, the driver selection and
+    // the heats. ClassPosition: the entrants placed up to
+    // maxChallengePosition in a class that runs the challenge; LadiesClasses:
+    // the entrants of classes L1 to L4.
+    enum class Qualifiers { None, ClassPosition, LadiesClasses };
+    Qualifiers qualifiers = Qualifiers::None;
 };
 
 } // namespace vm::reports

@@ -368,8 +368,8 @@ PrintOutcome PrintReport(const PrintRequest &request, ReportEnvironment &env)
         if (env.setAuditGridOrder
             && !env.setAuditGridOrder(plan.preparation == Preparation::AuditByTimeStamp ? QStringLiteral("ByTimeStamp")
                                                                                         : QString(),
-                                      0))
-            return PrintOutcome::Failed;
+                                      0, &error))
+            return failed(kDatabaseError, error);
         break;
     case Preparation::TrophyCount:
         if (!FillTrophyCount(event, &error))
@@ -461,6 +461,17 @@ PrintOutcome PrintReport(const PrintRequest &request, ReportEnvironment &env)
     if (plan.layoutFile == QLatin1String("Res3.rpt") && ReportFileExists(QStringLiteral("Res3Reg.rpt")))
         plan.layoutFile = QStringLiteral("Res3Reg.rpt");
 
+    // The challenge qualifier list selects by its group alone.
+    if (request.number == 50) {
+        PrintRequest qualifiers = request;
+        qualifiers.filter = db::DriverFilter();
+        qualifiers.runHeat = 0;
+        qualifiers.workHeat = 0;
+        qualifiers.qualifiers = request.challengeGroup == ChallengeGroup::Open     ? PrintRequest::Qualifiers::ClassPosition
+                                : request.challengeGroup == ChallengeGroup::Ladies ? PrintRequest::Qualifiers::LadiesClasses
+                                                                                   : PrintRequest::Qualifiers::None;
+        return RunLayout(plan.layoutFile, qualifiers, env);
+    }
     return RunLayout(plan.layoutFile, request, env);
 }
 

@@ -64,7 +64,8 @@ struct ReportEnvironment {
     std::function<QString(int compType)> shootoutMethod; // OzmCompTypeData Method
     // The member numbers moved up to the Super Shootout (quoted, comma-separated).
     std::function<QString(int qualifiersPerHeat)> shootoutTransferList;
-    std::function<bool(const QString &heats, int mode)> setAuditGridOrder;
+    // SetAuditGridOrder; false with *error on a database error.
+    std::function<bool(const QString &heats, int mode, QString *error)> setAuditGridOrder;
     // The input box: the answer, or nullopt on Cancel.
     std::function<std::optional<QString>(const QString &prompt, const QString &title)> askText;
     // Report 117: the CSV export takes over the run.

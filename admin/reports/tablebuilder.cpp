@@ -48,8 +48,9 @@ ReportTable tableOf(db::NamedRows &rows)
 // The Driver columns a layout reads, with those its made fields need.
 QStringList neededColumns(const ReportLayout &layout)
 {
-    QStringList out{QStringLiteral("DR_Name"), QStringLiteral("DR_LName"), QStringLiteral("DR_Car_Year"),
-                    QStringLiteral("DR_Car_Make"), QStringLiteral("DR_Car_Model"), QStringLiteral("DR_Car_Color")};
+    QStringList out{QStringLiteral("DR_Name"),      QStringLiteral("DR_LName"),     QStringLiteral("DR_Car_Year"),
+                    QStringLiteral("DR_Car_Make"),  QStringLiteral("DR_Car_Model"), QStringLiteral("DR_Car_Color"),
+                    QStringLiteral("DR_ClassDes"),  QStringLiteral("DR_Fin_Pos")};
     for (const LayoutColumn &c : layout.columns)
         out << c.field;
     for (const QString &o : layout.order)
@@ -89,8 +90,29 @@ public:
         out->rows.clear();
         out->rows.reserve(all.rows.size());
         const bool heats = request.runHeat > 0 || request.workHeat > 0;
+        const int classDes = all.fieldIndex(QStringLiteral("DR_ClassDes"));
+        const int finPos = all.fieldIndex(QStringLiteral("DR_Fin_Pos"));
+        const int notInChallenge = all.fieldIndex(QStringLiteral("Class_Not_Runnning_Challenge"));
+        const QStringList ladies{QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4")};
+        auto qualifies = [&](const QStringList &row) {
+            switch (request.qualifiers) {
+            case PrintRequest::Qualifiers::None:
+                return true;
+            case PrintRequest::Qualifiers::ClassPosition: {
+                bool placed = false;
+                const double pos = finPos >= 0 ? row.at(finPos).trimmed().toDouble(&placed) : 0;
+                const QString mark = notInChallenge >= 0 ? row.at(notInChallenge).trimmed() : QString();
+                return placed && pos <= request.maxChallengePosition && (mark.isEmpty() || mark.toDouble() != -1);
+            }
+            case PrintRequest::Qualifiers::LadiesClasses:
+                return classDes >= 0 && ladies.contains(DesignationKey(row.at(classDes).trimmed()));
+            }
+            return true;
+        };
         for (QStringList &row : all.rows) {
             if (filtered && !chosen.contains(row.at(id).toLongLong()))
+                continue;
+            if (!qualifies(row))
                 continue;
             if (heats && (!heatMatches(all, row, "Class_Run_Heat", request.runHeat)
                           || !heatMatches(all, row, "Class_Work_Heat", request.workHeat)))

@@ -2,6 +2,11 @@
 
 #include "adminsession.h"
 
+#include "challenges/shootout.h"
+#include "printing/resultsfill.h"
+#include "results/gridorder.h"
+#include "results/ladder.h"
+
 #include "core/customerrules.h"
 #include "db/eventsettings.h"
 #include "results/positions.h"
@@ -11,7 +16,10 @@
 
 namespace vm::admin {
 
-PrintCommands::PrintCommands(AdminSession &session) : s_(session) {}
+PrintCommands::PrintCommands(AdminSession &session)
+    : s_(session), resultsTables_(std::make_shared<printing::ResultsTables>())
+{
+}
 
 void PrintCommands::clearDriverSelection()
 {
@@ -157,6 +165,59 @@ reports::ReportEnvironment PrintCommands::reportEnvironment() const
         ScoringRules rules;
         ReadScoringRules(*event, &rules);
         return ComputeFinishPositions(*event, rules);
+    };
+    const int family = env.family;
+    const PairingTables pairings = s_.profile().pairingTables();
+
+    // The results tables, one set for the program's run, so the gap of an
+    // indexed two-lane class goes on from the report before.
+    env.fillResults = printing::ResultsFiller(*event, family, resultsTables_);
+
+    // The challenge ladder of the request's group.
+    env.buildChallengeLadder = [event, pairings](const reports::PrintRequest &request) {
+        LadderOptions options;
+        switch (request.challengeGroup) {
+        case reports::ChallengeGroup::Open:
+            options.group = ChallengeGroup::Open;
+            break;
+        case reports::ChallengeGroup::Ladies:
+            options.group = ChallengeGroup::Ladies;
+            break;
+        case reports::ChallengeGroup::Cam:
+            options.group = ChallengeGroup::Cam;
+            break;
+        case reports::ChallengeGroup::Bonus:
+            options.group = ChallengeGroup::Bonus;
+            break;
+        }
+        options.bracketSize = request.bracketSize;
+        options.tourChallenge = request.tourChallenge;
+        options.onlyInclude1st = request.onlyFirstPlaces;
+        options.maxChalPosition = request.maxChallengePosition;
+        options.pairings = pairings;
+        return BuildChallengeLadder(*event, options);
+    };
+
+    // The match series' shootouts.
+    env.shootoutMethod = [event](int compType) {
+        QString method;
+        int transfers = 0;
+        challenges::ReadCompTypeData(*event, compType, method, transfers);
+        return method;
+    };
+    env.runShootoutQualifier = [event, pairings](int compType) {
+        challenges::ShootoutContext context{*event, {}, pairings, {}, 0};
+        challenges::RunShootoutQualifier(context, compType);
+    };
+    env.shootoutTransferList = [event, pairings](int qualifiers) {
+        challenges::ShootoutContext context{*event, {}, pairings, {}, 0};
+        return challenges::GetShootoutTransferList(context, qualifiers, 0);
+    };
+
+    // The running order the audits list the cars in. (The grid windows make
+    // a grid sheet's grid themselves before they print.)
+    env.setAuditGridOrder = [event](const QString &heats, int mode, QString *error) {
+        return SetAuditGridOrder(*event, heats, mode, error);
     };
     return env;
 }

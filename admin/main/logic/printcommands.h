@@ -16,7 +16,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace vm::printing {
+class ResultsTables;
+}
 
 namespace vm::admin {
 
@@ -75,9 +80,11 @@ public:
 
     // ---- Report runs -----------------------------------------------------------------------
     // The report engine's view of the open event: its connection, family,
-    // style, file and check-in column, and the scoring pass the reports run
-    // first. The window adds the preview and printer and the services of its
-    // dialogs. No event: no connection (every run prints nothing).
+    // style, file and check-in column, the scoring pass the reports run
+    // first, the results tables, the challenge ladder, the shootout
+    // qualifiers and the grid and audit orders. The window adds the preview
+    // and printer and the services of its dialogs. No event: no connection
+    // (every run prints nothing).
     reports::ReportEnvironment reportEnvironment() const;
     // ---- Paperwork ----------------------------------------------------------------------------
     // Runs a paperwork report on the open event: the data folder, the time
@@ -101,6 +108,7 @@ private:
     bool printOptionsEnabled_ = false;
     bool printHintVisible_ = false;
     std::optional<reportselection::DriverSelection> driverSelection_;
+    std::shared_ptr<printing::ResultsTables> resultsTables_;
 };
 
 } // namespace vm::admin

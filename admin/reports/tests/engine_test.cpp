@@ -363,6 +363,48 @@ TEST_P(EngineTest, MissingMemberNumberReport)
     EXPECT_TRUE(output_.previews.last().contains(QStringLiteral("Bo Bell")));
 }
 
+// The challenge qualifier list selects by its group alone: the Open group
+// the entrants placed up to the highest class position in classes that run
+// the challenge, the Ladies group classes L1 to L4; the class scope, the
+// driver selection and the heats of the window do not count.
+TEST_P(EngineTest, ChallengeQualifiersSelectByGroup)
+{
+    cls("L1", 3, 1, 2);
+    run("UPDATE Classes SET Class_Not_Runnning_Challenge = -1 WHERE Class_Designation = 'STR'");
+    car("L1", "21", "Liz", "Low", "103", 55.0);
+    run("UPDATE Driver SET DR_Fin_Pos = 1 WHERE DR_Number IN ('7', '3', '21')");
+    run("UPDATE Driver SET DR_Fin_Pos = 2 WHERE DR_Number = '12'");
+    ReportEnvironment e = env(0, 1);
+    int ladders = 0;
+    e.buildChallengeLadder = [&](const PrintRequest &) { return ++ladders > 0; };
+    PrintRequest r;
+    r.number = 50;
+    r.kind = ReportKind::Challenge;
+    r.filter.classes = QStringList{QStringLiteral("STR")}; // not the qualifiers' selection
+    r.runHeat = 2;
+    r.maxChallengePosition = 1;
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    QString page = output_.previews.last();
+    EXPECT_TRUE(page.contains(QStringLiteral("Bo Bell"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Liz Low")));
+    EXPECT_FALSE(page.contains(QStringLiteral("Ann Ash"))); // placed 2nd
+    EXPECT_FALSE(page.contains(QStringLiteral("Cy O'Cole"))); // class out of the challenge
+    EXPECT_EQ(ladders, 1);
+
+    r.challengeGroup = ChallengeGroup::Ladies;
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    page = output_.previews.last();
+    EXPECT_TRUE(page.contains(QStringLiteral("Liz Low")));
+    EXPECT_FALSE(page.contains(QStringLiteral("Bo Bell")));
+
+    // The Bonus group adds no condition: every entrant, whatever the window's selection.
+    r.challengeGroup = ChallengeGroup::Bonus;
+    ASSERT_EQ(PrintReport(r, e), PrintOutcome::Printed);
+    page = output_.previews.last();
+    EXPECT_TRUE(page.contains(QStringLiteral("Ann Ash"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Liz Low")));
+}
+
 VM_INSTANTIATE_ENGINES(EngineTest);
 
 } // namespace

@@ -73,7 +73,8 @@ bool ReportSourceStore::driverRows(const QStringList &columns, NamedRows *out, Q
     return namedRows(conn_,
                      QStringLiteral("SELECT ") + select
                          + QStringLiteral(", Classes.Class_Run_Heat, Classes.Class_Work_Heat,"
-                                          " Classes.Class_Index, Classes.Class_Scoring FROM Driver LEFT JOIN Classes"
+                                          " Classes.Class_Index, Classes.Class_Scoring,"
+                                          " Classes.Class_Not_Runnning_Challenge FROM Driver LEFT JOIN Classes"
                                           " ON Classes.Class_Designation = Driver.DR_ClassDes ORDER BY Driver.DR_ID"),
                      out, error);
 }

@@ -64,8 +64,8 @@ public:
 
     // DR_ID and the Driver columns named (those Driver has; names compared
     // without regard to case, others left out; empty: every column), then
-    // Class_Run_Heat, Class_Work_Heat, Class_Index and Class_Scoring of the
-    // entrant's class, by DR_ID.
+    // Class_Run_Heat, Class_Work_Heat, Class_Index, Class_Scoring and
+    // Class_Not_Runnning_Challenge of the entrant's class, by DR_ID.
     bool driverRows(const QStringList &columns, NamedRows *out, QString *error = nullptr);
     // Every Classes column, in display order (Cl_Array_Position).
     bool classRows(NamedRows *out, QString *error = nullptr);

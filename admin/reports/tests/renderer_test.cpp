@@ -1,0 +1,89 @@
+// The renderer's drawing of the marks the results tables put in cells:
+// size, bold and strike in the page document, the time mark shown as the
+// decimal point of a struck time, a cell's lines one under the other, and
+// every disk file without the marks. Any other "<" is text.
+
+#include "reports/renderer.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace vm::test {
+namespace {
+
+using namespace vm::reports;
+
+ReportLayout layoutOf(const QVector<int> &widths)
+{
+    ReportLayout l;
+    l.source = QStringLiteral("crruns");
+    for (int i = 0; i < widths.size(); ++i)
+        l.columns.append({widths.at(i), QStringLiteral("c%1").arg(i), QString()});
+    return l;
+}
+
+ReportTable tableOf(const QStringList &cells)
+{
+    ReportTable t;
+    for (int i = 0; i < cells.size(); ++i)
+        t.fields << QStringLiteral("c%1").arg(i);
+    t.rows << cells;
+    return t;
+}
+
+// The format of the character at `offset` of the document's first block.
+QTextCharFormat formatAt(QTextDocument &doc, int offset)
+{
+    QTextCursor c(doc.firstBlock());
+    c.setPosition(doc.firstBlock().position() + offset + 1);
+    return c.charFormat();
+}
+
+TEST(RendererMarks, DrawnInThePageDroppedInFiles)
+{
+    const QString mark(QChar(0x00AD));
+    const ReportLayout layout = layoutOf({20, 12, 10, 8});
+    const ReportTable table = tableOf({QStringLiteral("[<font size=1><b>.512</b>/.300</font>]"),
+                                       QStringLiteral("<font size=2><s>33.300</s>"), QStringLiteral("45") + mark + "600",
+                                       QStringLiteral("a<b")});
+    std::unique_ptr<QTextDocument> doc = RenderDocument(layout, table);
+    ASSERT_TRUE(doc);
+    const QString line = doc->firstBlock().text();
+    EXPECT_EQ(line.toStdString(), "[.512/.300]          33.300       45.600     a<b");
+    const qreal plain = doc->defaultFont().pointSizeF();
+    // ".512" bold and smaller, "/.300" smaller only, "]" as it was.
+    EXPECT_EQ(formatAt(*doc, 1).fontWeight(), QFont::Bold);
+    EXPECT_LT(formatAt(*doc, 1).fontPointSize(), plain);
+    EXPECT_NE(formatAt(*doc, 6).fontWeight(), QFont::Bold);
+    EXPECT_LT(formatAt(*doc, 6).fontPointSize(), plain);
+    EXPECT_FALSE(formatAt(*doc, 10).fontStrikeOut());
+    // The struck time and the marked time are struck through; "a<b" is text.
+    EXPECT_TRUE(formatAt(*doc, int(line.indexOf(QLatin1String("33.300")))).fontStrikeOut());
+    EXPECT_TRUE(formatAt(*doc, int(line.indexOf(QLatin1String("45.600")))).fontStrikeOut());
+    EXPECT_FALSE(formatAt(*doc, int(line.indexOf(QLatin1String("a<b")))).fontStrikeOut());
+
+    for (DiskType type : {DiskType::Text, DiskType::Tab, DiskType::Csv, DiskType::Dif, DiskType::Record}) {
+        const QString file = QString::fromUtf8(RenderDiskFile(layout, table, type));
+        SCOPED_TRACE(int(type));
+        EXPECT_TRUE(file.contains(QLatin1String("[.512/.300]")));
+        EXPECT_TRUE(file.contains(QLatin1String("45.600")));
+        EXPECT_FALSE(file.contains(QLatin1String("<font"))) << file.toStdString();
+        EXPECT_FALSE(file.contains(mark));
+    }
+}
+
+TEST(RendererMarks, ACellsLinesStandOneUnderTheOther)
+{
+    const ReportLayout layout = layoutOf({4, 8, 8});
+    const ReportTable table = tableOf({QStringLiteral("7"), QStringLiteral("41.000\r\n44.000\r\nDNF\r\n"),
+                                       QStringLiteral("42.000\r\n\r\n\r\n")});
+    const QString text = QString::fromUtf8(RenderDiskFile(layout, table, DiskType::Text));
+    EXPECT_EQ(text.toStdString(), "7    41.000   42.000\r\n     44.000\r\n     DNF\r\n");
+    std::unique_ptr<QTextDocument> doc = RenderDocument(layout, table);
+    EXPECT_EQ(doc->blockCount(), 3);
+}
+
+} // namespace
+} // namespace vm::test
