@@ -289,6 +289,12 @@ void KasDesk::HighlightCarInput(int box)
     Q_EMIT carInputHighlighted(box);
 }
 
+void KasDesk::HighlightNextInput(int box)
+{
+    if (box >= 0 && box <= 3)
+        HighlightCarInput((box + 1) % 4);
+}
+
 void KasDesk::setCarInputText(int box, const QString &text)
 {
     if (box >= 0 && box < 4)
@@ -310,7 +316,7 @@ void KasDesk::acceptCarEntry(int box)
         in = {found.boxText, found.name, found.car};
     }
     Q_EMIT carInputsChanged();
-    HighlightCarInput((box + 1) % 4);
+    HighlightNextInput(box);
 }
 
 void KasDesk::clearCarInput(int box)

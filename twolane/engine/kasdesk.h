@@ -137,6 +137,9 @@ public:
     // loaded.
     void HighlightCarInput(int box);
     int highlightedCarInput() const { return highlighted_; }
+    // HighlightNextInput: the box after `box` highlighted (0 to 1, 1 to 2,
+    // 2 to 3, 3 to 0); nothing for a box outside 0 to 3.
+    void HighlightNextInput(int box);
 
     // A car input box typed into: its text as it stands (the name and car
     // labels stay until the entry is accepted).

@@ -1,9 +1,13 @@
 #include "kastreelog.h"
 
 #include "core/codepage.h"
+#include "core/datafolder.h"
 #include "core/textcipher.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 namespace vm::twolane {
 
@@ -31,6 +35,30 @@ bool TreeLog::LogTree(const QString &text)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     return f.write(line + "\r\n") == line.size() + 2;
+}
+
+std::optional<QString> LogFileLines(const QString &name)
+{
+    const QString typed = name.trimmed();
+    if (typed.isEmpty())
+        return std::nullopt;
+    const QString path = QDir::isAbsolutePath(typed) ? typed : DataFolder::filePath(typed);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString all = fromCp1252(f.readAll());
+    QStringList lines = all.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast(); // the last line's own end
+    QString out;
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        out += line + QStringLiteral("\r\n");
+    }
+    return out;
 }
 
 } // namespace vm::twolane

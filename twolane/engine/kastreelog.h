@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vm::twolane {
 
@@ -44,5 +45,11 @@ public:
 private:
     QString text_;
 };
+
+// The test mode's log viewer: the lines of the log file `name`, each ended
+// by CR LF. A name without a folder is found in the data folder, where the
+// programs write their logs. None for an empty name or one that names no
+// readable file.
+std::optional<QString> LogFileLines(const QString &name);
 
 } // namespace vm::twolane

@@ -4,6 +4,7 @@
 #include "ladder/ladderframe.h"
 #include "laneslipprinter.h"
 #include "panes/resultspane.h"
+#include "testlogviewer.h"
 
 #include "ui_xlconnect.h"
 
@@ -208,6 +209,7 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     }
     ui_->tbSerial->setVisible(false);
     placeLadderControls(false);
+    WireLogViewer(ui_->tbExample, this);
     setTestMode(false);
     if (desk_.connection().isOpen())
         setWindowTitle(desk_.caption());
@@ -538,6 +540,7 @@ void XLConnect::setTestMode(bool on)
     ui_->FrameLights->setVisible(lamps);
     ui_->pairCaption_1->setVisible(!lamps);
     ui_->pairCaption_2->setVisible(!lamps);
+    ui_->tbExample->setVisible(on);
 }
 
 QTableView *XLConnect::gridList(int lane) const

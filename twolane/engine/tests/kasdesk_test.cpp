@@ -13,6 +13,7 @@
 #include "ptypair.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -281,6 +282,33 @@ TEST_F(KasTreeLogTest, EntriesAreEncipheredLinesInOrder)
     EXPECT_FALSE(nowhere.LogTree(QStringLiteral("dropped")));
 }
 
+TEST_F(KasTreeLogTest, TheLogViewerShowsAFilesLinesEndedByCrLf)
+{
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(dataPath(QStringLiteral("TIMER.LOG")), "first\r\nsecond\nthird");
+    write(dataPath(QStringLiteral("ENDED.LOG")), "one\r\n\r\ntwo\r\n");
+    QDir(folder()).mkdir(QStringLiteral("logs"));
+    write(dataPath(QStringLiteral("logs/DEEP.LOG")), "caf\xe9\r\n");
+    struct Case {
+        QString name;
+        std::optional<QString> shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("TIMER.LOG"), QStringLiteral("first\r\nsecond\r\nthird\r\n")},
+        {QStringLiteral(" ENDED.LOG "), QStringLiteral("one\r\n\r\ntwo\r\n")},
+        {dataPath(QStringLiteral("logs/DEEP.LOG")), QStringLiteral("caf\u00e9\r\n")},
+        {QString(), std::nullopt},
+        {QStringLiteral("MISSING.LOG"), std::nullopt},
+        {QStringLiteral("logs"), std::nullopt}, // a folder is no file
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LogFileLines(c.name), c.shown) << c.name.toStdString();
+}
+
 TEST(KasTimerInput, DropFileLines)
 {
     const std::optional<DropLine> plain = ParseDropLine(QStringLiteral("70511052200"));
@@ -398,4 +426,22 @@ TEST_P(KasDeskTest, HighlightOfACarInputBoxWaitsWhileALadderIsLoaded)
     desk->resetAll(false);
     EXPECT_EQ(desk->highlightedCarInput(), 0);
     EXPECT_EQ(shown, (QList<int>{2, 0}));
+}
+
+TEST_P(KasDeskTest, TheNextCarInputBoxIsHighlightedInTurn)
+{
+    auto desk = start();
+    struct Case {
+        int from, highlighted;
+    };
+    for (const Case &c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{3, 0}, Case{-1, 0}, Case{4, 0}}) {
+        desk->HighlightCarInput(0);
+        desk->HighlightNextInput(c.from);
+        EXPECT_EQ(desk->highlightedCarInput(), c.highlighted) << c.from;
+    }
+    // Enter in the last box goes round to the first.
+    desk->setCarInputText(3, QStringLiteral("b"));
+    desk->HighlightCarInput(3);
+    desk->acceptCarEntry(3);
+    EXPECT_EQ(desk->highlightedCarInput(), 0);
 }

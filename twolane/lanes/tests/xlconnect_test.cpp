@@ -1,7 +1,7 @@
 // VmKas's main window offscreen: the program starts, the panes restored from
 // the last run are drawn and stay through every activation of the window
-// (the options dialog's return among them) until Reset All, and the shell
-// buttons reach the desk.
+// (the options dialog's return among them) until Reset All, the shell
+// buttons reach the desk, and the test mode's log viewer shows a log file.
 #include "lanes/xlconnect.h"
 
 #include "engine/panesnapshot.h"
@@ -13,8 +13,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
+#include <QInputDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -163,3 +167,54 @@ TEST_P(XLConnectTest, PageKeysWorkTheTreeOnlyWhenSetTo)
 }
 
 VM_INSTANTIATE_ENGINES(XLConnectTest);
+
+TEST_P(XLConnectTest, TestModeLogViewerShowsALogFilesLines)
+{
+    QFile log(dataPath(QStringLiteral("TIMER.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("L 1 10.123\r\nR 2 10.456\n");
+    log.close();
+    XLConnect window(*desk_);
+    window.show();
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("tbExample"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisible());
+    window.setTestMode(true);
+    EXPECT_TRUE(box->isVisible());
+    box->setPlainText(QStringLiteral("kept"));
+
+    // Each right click asks for a name; nothing, a cancel or a missing file
+    // leave the box as it was.
+    struct Case {
+        QString answer; // null: Cancel
+        QString shown;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("kept")},
+        {QStringLiteral(""), QStringLiteral("kept")},
+        {QStringLiteral("MISSING.LOG"), QStringLiteral("kept")},
+        {QStringLiteral("TIMER.LOG"), QStringLiteral("L 1 10.123\r\nR 2 10.456\r\n")},
+    };
+    for (const Case &c : cases) {
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QInputDialog *>(w); d && d->isVisible()) {
+                    asked = d->labelText();
+                    if (c.answer.isNull()) {
+                        d->reject();
+                    } else {
+                        d->setTextValue(c.answer);
+                        d->accept();
+                    }
+                }
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QApplication::sendEvent(box->viewport(), &click);
+        EXPECT_EQ(asked, QStringLiteral("Enter file name of .LOG file"));
+        // The box keeps lines as paragraphs: compare without the CRs.
+        EXPECT_EQ(box->toPlainText().remove(u'\r'), QString(c.shown).remove(u'\r')) << c.answer.toStdString();
+    }
+    window.setTestMode(false);
+    EXPECT_FALSE(box->isVisible());
+}
