@@ -205,7 +205,12 @@ void LadderFrame::openManualEntry()
     std::array<ChalManualLane, 2> lanes;
     for (int n = 0; n < 2; ++n) {
         const ManualLane m = ladder.manualLane(n);
-        lanes[std::size_t(n)] = {m.car, m.name, m.carDesc, m.dialIn, m.time, m.rt, m.cones};
+        // Name and car as shown under the lane's car input box, which
+        // loading the pairing and Swap Sides filled.
+        const CarInput &box = desk_.loop().input(n);
+        const bool car = !m.car.isEmpty();
+        lanes[std::size_t(n)] = {m.car, car ? box.name : QString(), car ? box.car : QString(), m.dialIn, m.time, m.rt,
+                                 m.cones};
     }
     DlgChalManual dlg(lanes, this);
     if (runDialog_(dlg) != QDialog::Accepted)

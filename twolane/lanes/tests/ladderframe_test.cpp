@@ -295,6 +295,27 @@ TEST_P(LadderFrameTest, DnfAndConesReachTheLadder)
     EXPECT_TRUE(frame_->slotLabel(66)->text().isEmpty());
 }
 
+TEST_P(LadderFrameTest, ManualEntryShowsTheNamesUnderTheCarBoxes)
+{
+    child<QPushButton>(QStringLiteral("cmdLoadChallenge_3"))->click();
+    QTest::mouseDClick(frame_->slotLabel(57), Qt::LeftButton);
+    // The boxes' names are what the dialog shows, not a pane's own text.
+    desk_->loop().input(0).name = QStringLiteral("Box Left");
+    desk_->loop().input(0).car = QStringLiteral("2001 Left Car");
+    desk_->panes().setField(1, PaneField::Name, QStringLiteral("Pane Right"));
+    const QString rightName = desk_->loop().input(1).name;
+    ASSERT_FALSE(rightName.isEmpty());
+    QStringList shown;
+    frame_->setDialogRunner([&](QDialog &d) {
+        for (const char *name : {"lbName_0", "lbCarDesc_0", "lbName_1", "lbCar_1"})
+            shown << d.findChild<QLabel *>(QString::fromLatin1(name))->text();
+        return int(QDialog::Rejected);
+    });
+    child<QPushButton>(QStringLiteral("cmdManEntry"))->click();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Box Left"), QStringLiteral("2001 Left Car"), rightName,
+                                  QStringLiteral("2 STR")}));
+}
+
 VM_INSTANTIATE_ENGINES(LadderFrameTest);
 
 // The edit dialog on its own: typing, the look-up and OK's refusals.
