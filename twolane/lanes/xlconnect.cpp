@@ -1,5 +1,6 @@
 #include "xlconnect.h"
 
+#include "datlist.h"
 #include "dlgoptions.h"
 #include "ladder/ladderframe.h"
 #include "laneslipprinter.h"
@@ -210,6 +211,10 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     ui_->tbSerial->setVisible(false);
     placeLadderControls(false);
     WireLogViewer(ui_->tbExample, this);
+    new DatListReplay(desk_,
+                      {ui_->tbLoadDatFile, ui_->cmdLoadDATFile, ui_->lstDatFile, ui_->ckSendRTOnly,
+                       ui_->ckSendRTTime, ui_->tbFakeCom, ui_->cmdFakeCom},
+                      this);
     setTestMode(false);
     if (desk_.connection().isOpen())
         setWindowTitle(desk_.caption());
@@ -541,6 +546,11 @@ void XLConnect::setTestMode(bool on)
     ui_->pairCaption_1->setVisible(!lamps);
     ui_->pairCaption_2->setVisible(!lamps);
     ui_->tbExample->setVisible(on);
+    // The run file's replay.
+    for (QWidget *w : {static_cast<QWidget *>(ui_->lstDatFile), static_cast<QWidget *>(ui_->tbLoadDatFile),
+                       static_cast<QWidget *>(ui_->cmdLoadDATFile), static_cast<QWidget *>(ui_->ckSendRTTime),
+                       static_cast<QWidget *>(ui_->ckSendRTOnly)})
+        w->setVisible(on);
 }
 
 QTableView *XLConnect::gridList(int lane) const

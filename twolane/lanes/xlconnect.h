@@ -3,7 +3,8 @@
 // headless desk (engine/kasdesk.h), the four car input boxes with Drop, the
 // "Time" captions between the lanes, its shell buttons (Reset All, Options,
 // Find Tree, Start Tree, Clear Tree, End Finish, Drop Names, Pause) and, in
-// the test mode, the simulated input, the serial log and the on-screen tree.
+// the test mode, the simulated input, the serial log, the on-screen tree and
+// the run file's replay (datlist.h).
 // The window forwards the operator's actions to the desk and draws its
 // models; it keeps no state of its own. Activating the window again changes
 // no pane.

@@ -1,9 +1,11 @@
 // VmKas's main window offscreen: the program starts, the panes restored from
 // the last run are drawn and stay through every activation of the window
 // (the options dialog's return among them) until Reset All, the shell
-// buttons reach the desk, and the test mode's log viewer shows a log file.
+// buttons reach the desk, the test mode's log viewer shows a log file and
+// its DAT list replays a run file into the timer input.
 #include "lanes/xlconnect.h"
 
+#include "engine/lanerunfile.h"
 #include "engine/panesnapshot.h"
 
 #include "db/sqlexecutor.h"
@@ -18,6 +20,9 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -217,4 +222,96 @@ TEST_P(XLConnectTest, TestModeLogViewerShowsALogFilesLines)
     }
     window.setTestMode(false);
     EXPECT_FALSE(box->isVisible());
+}
+
+TEST_P(XLConnectTest, DatListReplaysARunFileIntoTheTimerInput)
+{
+    auto pane = [](const char *carNo, const char *carClass, const char *time, const char *rt, const char *sixtyFt) {
+        PaneRecord p;
+        p.carNo = QString::fromLatin1(carNo);
+        p.carClass = QString::fromLatin1(carClass);
+        p.time = QString::fromLatin1(time);
+        p.rt = QString::fromLatin1(rt);
+        p.rl = QStringLiteral("NO");
+        p.sixtyFt = QString::fromLatin1(sixtyFt);
+        return p;
+    };
+    const QString stamp = QStringLiteral("06/14/2025  13:05:09");
+    const QString left = LaneRunLine(pane("12", "SS", "32.345", "0.512", "2.101"), 0, stamp, {});
+    const QString right = LaneRunLine(pane("7", "AS", "31.002", "0.45", "2"), 1, stamp, {});
+    const QString runFile = dataPath(QStringLiteral("RUN.DAT"));
+    for (const QString &line : {left, right, left}) // a left line without its right one is left out
+        ASSERT_TRUE(AppendRunLine(runFile, line, true));
+
+    XLConnect window(*desk_);
+    window.show();
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("lstDatFile"));
+    auto *path = window.findChild<QLineEdit *>(QStringLiteral("tbLoadDatFile"));
+    auto *load = window.findChild<QPushButton *>(QStringLiteral("cmdLoadDATFile"));
+    auto *rtOnly = window.findChild<QCheckBox *>(QStringLiteral("ckSendRTOnly"));
+    auto *fakeCom = window.findChild<QLineEdit *>(QStringLiteral("tbFakeCom"));
+    ASSERT_TRUE(list && path && load && rtOnly && fakeCom);
+    EXPECT_FALSE(list->isVisible());
+    window.setTestMode(true);
+    EXPECT_TRUE(list->isVisible() && load->isVisible() && rtOnly->isVisible());
+    EXPECT_EQ(load->text(), QStringLiteral("Load DAT File"));
+
+    path->setText(runFile);
+    load->click();
+    ASSERT_EQ(list->count(), 1);
+    const QString row = DatListRow(left, right);
+    EXPECT_EQ(list->item(0)->text(), row);
+
+    QStringList sent; // every line put through the simulated input
+    QObject::connect(fakeCom, &QLineEdit::textChanged, [&](const QString &text) {
+        if (!text.isEmpty())
+            sent << text;
+    });
+    auto doubleClick = [&] {
+        list->setCurrentRow(0);
+        Q_EMIT list->itemDoubleClicked(list->item(0));
+    };
+    rtOnly->setChecked(true);
+    doubleClick();
+    // The cars go in at once, the start line half a second later.
+    EXPECT_TRUE(desk_->loop().input(0).text.contains(QStringLiteral("12")));
+    EXPECT_TRUE(desk_->loop().input(1).text.contains(QStringLiteral("7")));
+    EXPECT_TRUE(sent.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() == 1; }, 5000));
+    EXPECT_EQ(sent[0], QStringLiteral("70512045000"));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text().mid(49, 2), QStringLiteral("**"));
+    doubleClick();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1], ReplayFinishLine(row, false));
+    EXPECT_EQ(sent[1].size(), 51);
+    EXPECT_TRUE(sent[1].startsWith(QStringLiteral("33234531002")));
+    EXPECT_EQ(list->count(), 0);
+
+    // Loading again takes the path box's file without a dialog; F12 writes
+    // the rows to kas.log in the data folder, or says why it cannot.
+    load->click();
+    ASSERT_EQ(list->count(), 1);
+    auto pressF12 = [&] {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                    shown = box->text();
+                    box->accept();
+                }
+        });
+        QTest::keyRelease(list, Qt::Key_F12);
+        return shown;
+    };
+    const QString log = dataPath(QStringLiteral("kas.log"));
+    EXPECT_EQ(pressF12(), QStringLiteral("Converted DAT file saved to ") + log);
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(written.readAll()), row + QStringLiteral("\r\n"));
+    written.close();
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("kas.log")));
+    EXPECT_TRUE(pressF12().startsWith(QStringLiteral("The converted DAT file could not be saved to ") + log));
+    EXPECT_EQ(list->count(), 1);
 }
