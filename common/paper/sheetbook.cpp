@@ -4,10 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <xlsxwriter.h>
 
@@ -387,19 +391,15 @@ bool WriteSheet(lxw_workbook *book, Formats &formats, const Worksheet &s, QStrin
 
 } // namespace
 
-QByteArray Workbook::toBytes(QString *error) const
+bool Workbook::writeFile(const QString &file, QString *error) const
 {
     QString why;
     auto fail = [&](const QString &text) {
         if (error)
             *error = text;
-        return QByteArray();
+        return false;
     };
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return fail(QStringLiteral("cannot make a scratch folder: ") + scratch.errorString());
-    const QString tempPath = scratch.filePath(QStringLiteral("book.xlsx"));
-    lxw_workbook *book = workbook_new(QFile::encodeName(tempPath).constData());
+    lxw_workbook *book = workbook_new(QFile::encodeName(file).constData());
     if (!book)
         return fail(QStringLiteral("cannot start the workbook"));
     Formats formats(book);
@@ -411,23 +411,55 @@ QByteArray Workbook::toBytes(QString *error) const
     const lxw_error rc = workbook_close(book);
     if (rc != LXW_NO_ERROR)
         return fail(Lxw(rc));
+    return true;
+}
+
+QByteArray Workbook::toBytes(QString *error) const
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        if (error)
+            *error = QStringLiteral("cannot make a scratch folder: ") + scratch.errorString();
+        return QByteArray();
+    }
+    const QString tempPath = scratch.filePath(QStringLiteral("book.xlsx"));
+    if (!writeFile(tempPath, error))
+        return QByteArray();
     QFile made(tempPath);
-    if (!made.open(QIODevice::ReadOnly))
-        return fail(made.errorString());
+    if (!made.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = made.errorString();
+        return QByteArray();
+    }
     return made.readAll();
 }
 
 bool Workbook::save(const QString &path, QString *error) const
 {
-    const QByteArray bytes = toBytes(error);
-    if (bytes.isEmpty())
-        return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    // Written beside the target under a name of its own, then renamed over
+    // it in one step: the file of that name is the old workbook or the new
+    // one, never a part.
+    const QFileInfo target(path);
+    auto cannotWrite = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), out.errorString());
+            *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
         return false;
-    }
+    };
+    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!part.open())
+        return cannotWrite(part.errorString());
+    part.close();
+    QString why;
+    if (!writeFile(part.fileName(), &why))
+        return cannotWrite(why);
+    const QFileDevice::Permissions permissions =
+        target.exists() ? QFile::permissions(path)
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                              | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(part.fileName(), permissions);
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return cannotWrite(QString::fromLocal8Bit(std::strerror(errno)));
+    part.setAutoRemove(false);
     return true;
 }
 

@@ -136,6 +136,9 @@ public:
     bool save(const QString &path, QString *error = nullptr) const;
 
 private:
+    // The workbook written by the spreadsheet library to a file of that name.
+    bool writeFile(const QString &file, QString *error) const;
+
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     int named_ = 0;
 };
