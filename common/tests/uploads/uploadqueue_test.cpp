@@ -4,6 +4,7 @@
 // once it is back, a page under its final name is always a whole version,
 // nothing is queued with uploads off, and FTPS, when chosen, is required.
 #include "fixtures.h"
+#include "restartableftp.h"
 #include "net/uploadqueue.h"
 
 #include <QDeadlineTimer>
@@ -29,143 +30,16 @@
 namespace
 {
 
-const QString kUser = QStringLiteral("pages");
-const QString kPassword = QStringLiteral("pw-Never-Shown-7");
+using vm::test::RestartableFtpServer;
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+const QString kUser = QLatin1String(RestartableFtpServer::kUser);
+const QString kPassword = QLatin1String(RestartableFtpServer::kPassword);
 
 QByteArray readFileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// pyftpdlib serving `root`, every command it receives noted in `commands.log`
-// of the control folder (the arguments of PASS left out), and, while the file
-// "die" exists in the control folder, ending the whole server process as soon
-// as the first bytes of an upload have been written: the server goes away in
-// the middle of a transfer. With a certificate the server requires TLS on the
-// control and the data connection.
-class RestartableFtpServer
-{
-public:
-    RestartableFtpServer()
-        : port_(freePort())
-    {
-        QDir(root_.path()).mkpath(QStringLiteral("site"));
-    }
-    ~RestartableFtpServer() { stop(); }
-
-    void setCertificate(const QString &pem) { cert_ = pem; }
-
-    bool start()
-    {
-        process_ = std::make_unique<QProcess>();
-        process_->setProcessChannelMode(QProcess::MergedChannels);
-        static const char *script
-            = "import os, sys\n"
-              "from pyftpdlib.authorizers import DummyAuthorizer\n"
-              "from pyftpdlib.handlers import FTPHandler, DTPHandler\n"
-              "from pyftpdlib.servers import FTPServer\n"
-              "control = sys.argv[3]\n"
-              "base = FTPHandler\n"
-              "if len(sys.argv) > 4:\n"
-              "    from pyftpdlib.handlers import TLS_FTPHandler\n"
-              "    base = TLS_FTPHandler\n"
-              "    base.certfile = sys.argv[4]\n"
-              "    base.tls_control_required = True\n"
-              "    base.tls_data_required = True\n"
-              "class DTP(DTPHandler):\n"
-              "    def handle_read(self):\n"
-              "        DTPHandler.handle_read(self)\n"
-              "        if self.receive and os.path.exists(os.path.join(control, 'die')):\n"
-              "            self.file_obj.flush()\n"
-              "            os._exit(3)\n"
-              "    handle_read_event = handle_read\n"
-              "class Handler(base):\n"
-              "    auth_failed_timeout = 0\n"
-              "    def pre_process_command(self, line, cmd, arg):\n"
-              "        with open(os.path.join(control, 'commands.log'), 'a') as f:\n"
-              "            f.write(cmd + ('' if cmd == 'PASS' else ' ' + (arg or '')) + '\\n')\n"
-              "        return base.pre_process_command(self, line, cmd, arg)\n"
-              "if len(sys.argv) <= 4:\n"
-              "    Handler.dtp_handler = DTP\n"
-              "a = DummyAuthorizer()\n"
-              "a.add_user(os.environ['VELMAR_FTP_TEST_USER'], os.environ['VELMAR_FTP_TEST_PASSWORD'], sys.argv[2], perm='elradfmwMT')\n"
-              "Handler.authorizer = a\n"
-              "FTPServer.allow_reuse_address = True\n"
-              "FTPServer(('127.0.0.1', int(sys.argv[1])), Handler).serve_forever()\n";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VELMAR_FTP_TEST_USER"), kUser);
-        env.insert(QStringLiteral("VELMAR_FTP_TEST_PASSWORD"), kPassword);
-        process_->setProcessEnvironment(env);
-        QStringList args{QStringLiteral("-c"), QString::fromLatin1(script), QString::number(port_),
-            root_.path() + QStringLiteral("/site"), control_.path()};
-        if (!cert_.isEmpty())
-            args << cert_;
-        const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                                     : QStringLiteral("python3");
-        process_->start(python, args);
-        const QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && process_->state() != QProcess::NotRunning) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port_);
-            if (probe.waitForConnected(200))
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-
-    void stop()
-    {
-        if (!process_)
-            return;
-        if (process_->state() != QProcess::NotRunning) {
-            process_->terminate();
-            if (!process_->waitForFinished(3000))
-                process_->kill();
-            process_->waitForFinished(3000);
-        }
-        process_.reset();
-    }
-
-    bool running() const { return process_ && process_->state() != QProcess::NotRunning; }
-    bool waitForExit(int msecs) { return process_ && process_->waitForFinished(msecs); }
-    QString output() const { return process_ ? QString::fromLocal8Bit(process_->readAll()) : QString(); }
-
-    void setDying(bool on)
-    {
-        const QString flag = control_.path() + QStringLiteral("/die");
-        if (on) {
-            QFile f(flag);
-            f.open(QIODevice::WriteOnly);
-        } else {
-            QFile::remove(flag);
-        }
-    }
-
-    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-    QString served(const QString &name) const { return root_.path() + QStringLiteral("/site/") + name; }
-    QStringList servedNames() const
-    {
-        return QDir(root_.path() + QStringLiteral("/site"))
-            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
-    QString commands() const { return QString::fromLatin1(readFileBytes(control_.path() + QStringLiteral("/commands.log"))); }
-
-private:
-    QTemporaryDir root_;
-    QTemporaryDir control_;
-    quint16 port_ = 0;
-    QString cert_;
-    std::unique_ptr<QProcess> process_;
-};
 
 // A page of `size` bytes that differs from every other version in every
 // chunk, so any mix of two versions is told apart from each whole one.

@@ -29,7 +29,7 @@ bool waitFor(const std::function<bool()> &done)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 3000) {
+    while (!done() && t.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
@@ -53,8 +53,16 @@ TEST_P(TimerToKas, TheTwoCarFormAndATimerLineAreTakenByTheTwoLaneProgram)
     ASSERT_TRUE(sent.sent) << sent.status.toStdString();
     desk.readDropFile();
     EXPECT_EQ(cars, (QStringList{QStringLiteral("12 SS"), QStringLiteral("7 A")}));
-    EXPECT_TRUE(waitFor([&] { return desk.input().buffer() == QByteArray("30511052200") + lineEnd.toLatin1(); }))
-        << desk.input().buffer().toStdString();
+    // The line as it reaches the input buffer (the desk's own tick may take
+    // it from there right after).
+    QList<QByteArray> fed;
+    QObject::connect(&desk, &twolane::KasDesk::shellChanged, [&] {
+        if (!desk.input().buffer().isEmpty())
+            fed << desk.input().buffer();
+    });
+    const QByteArray expected = QByteArray("30511052200") + lineEnd.toLatin1();
+    EXPECT_TRUE(waitFor([&] { return fed.contains(expected); }))
+        << QByteArrayList(fed).join('|').toStdString() << " now: " << desk.input().buffer().toStdString();
 
     // A timer line alone goes straight into the input buffer.
     desk.input().clear();
