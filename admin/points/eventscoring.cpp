@@ -71,7 +71,7 @@ QString timeText(std::optional<double> v)
 
 } // namespace
 
-EventPointsResult ClassPoints(const db::SeasonEventData &data, const points::PointsTable &table)
+EventPointsResult ComputeDriverPoints(const db::SeasonEventData &data, const points::PointsTable &table)
 {
     const ClassIndexes indexes(data);
     std::vector<points::PassEntrant> entrants;
@@ -109,7 +109,7 @@ EventPointsResult ClassPoints(const db::SeasonEventData &data, const points::Poi
     return out;
 }
 
-EventPointsResult ZdxPoints(const db::SeasonEventData &data, const points::PointsTable &table,
+EventPointsResult ComputeDriverZDXPoints(const db::SeasonEventData &data, const points::PointsTable &table,
                             const std::optional<QStringList> &taken)
 {
     const ClassIndexes indexes(data);

@@ -42,12 +42,12 @@ struct EventPointsResult {
 // Class points of every entrant of the event. A formula that divides by
 // zero or overflows scores 0 (or the minimum); any other formula error stops
 // the pass with ok false.
-EventPointsResult ClassPoints(const db::SeasonEventData &data, const points::PointsTable &table);
+EventPointsResult ComputeDriverPoints(const db::SeasonEventData &data, const points::PointsTable &table);
 
 // ZDX points of the entrants whose class the class list takes (`taken`, by
 // designation; none: every class). Any formula error, or an overall place
 // the table has no slot for, stops the pass with ok false.
-EventPointsResult ZdxPoints(const db::SeasonEventData &data, const points::PointsTable &table,
+EventPointsResult ComputeDriverZDXPoints(const db::SeasonEventData &data, const points::PointsTable &table,
                             const std::optional<QStringList> &taken);
 
 // DR_Points of every entrant to 0, then each scored entrant's points into its

@@ -31,7 +31,7 @@ public:
                             false, width);
     }
 
-    void addRow(int row, const SeasonEntry &e, int eventCol)
+    void AddKastrelPointsRow(int row, const SeasonEntry &e, int eventCol)
     {
         const QString cls = e.classDes.trimmed();
         int sheet = 1;
@@ -56,7 +56,7 @@ public:
         return c ? c->value.toString().trimmed() : QString();
     }
 
-    void merge(int &counter, const SeasonEntry &e, int eventCol, const QString &eventName)
+    void MergeKastrelClassPoints(int &counter, const SeasonEntry &e, int eventCol, const QString &eventName)
     {
         const QString cls = e.classDes.trimmed();
         if (cls.isEmpty())
@@ -84,7 +84,7 @@ public:
             }
         }
         ++counter;
-        addRow(counter, e, eventCol);
+        AddKastrelPointsRow(counter, e, eventCol);
     }
 
 private:
@@ -94,7 +94,7 @@ private:
     int cachedRow_ = 0;
 };
 
-SeasonEntry entryOf(const db::SeasonEntrant &d, bool trimmed)
+SeasonEntry ReadDriverRecord(const db::SeasonEntrant &d, bool trimmed)
 {
     SeasonEntry e;
     e.classDes = trimmed ? d.classDes.trimmed() : d.classDes;
@@ -110,7 +110,7 @@ SeasonEntry entryOf(const db::SeasonEntrant &d, bool trimmed)
 
 } // namespace
 
-KastrelBookOutcome WriteKastrelBook(const KastrelBookRequest &request, const SeasonHooks &hooks)
+KastrelBookOutcome ComputeKastrelClassPoints(const KastrelBookRequest &request, const SeasonHooks &hooks)
 {
     KastrelBookOutcome out;
     if (request.eventFiles.isEmpty())
@@ -147,7 +147,7 @@ KastrelBookOutcome WriteKastrelBook(const KastrelBookRequest &request, const Sea
         const bool read = db::ReadSeasonEvent(opened.conn, &data, &error);
         EventPointsResult points;
         if (read)
-            points = ClassPoints(data, tables.classPoints);
+            points = ComputeDriverPoints(data, tables.classPoints);
         if (!read || !StoreEventPoints(opened.conn, data, points, &error) || !points.ok) {
             opened.conn.close();
             message(QStringLiteral("Error calculating Class Points for Event ") + data.eventName + QStringLiteral(": ")
@@ -179,10 +179,10 @@ KastrelBookOutcome WriteKastrelBook(const KastrelBookRequest &request, const Sea
                     hooks.status(QString::number(counter - 2) + QStringLiteral(" of ") + QString::number(rows.size())
                                  + QStringLiteral(" - ") + d->lastName + QLatin1Char(' ') + d->memberId + QStringLiteral(" [")
                                  + data.eventName + QLatin1Char(']'));
-                book.addRow(counter, entryOf(*d, false), eventCol);
+                book.AddKastrelPointsRow(counter, ReadDriverRecord(*d, false), eventCol);
                 ++counter;
             } else {
-                book.merge(counter, entryOf(*d, true), eventCol, data.eventName);
+                book.MergeKastrelClassPoints(counter, ReadDriverRecord(*d, true), eventCol, data.eventName);
             }
         }
     }

@@ -31,6 +31,6 @@ struct KastrelBookOutcome {
 // Nothing happens for an empty list. Messages: "Cannot open TMR file <path>"
 // (the first event ends the run; a later one is skipped, its column left
 // empty), a class points formula error (ends the run), "Done" once written.
-KastrelBookOutcome WriteKastrelBook(const KastrelBookRequest &request, const SeasonHooks &hooks);
+KastrelBookOutcome ComputeKastrelClassPoints(const KastrelBookRequest &request, const SeasonHooks &hooks);
 
 } // namespace vm::seasonpoints

@@ -95,7 +95,7 @@ QString PointsCsvText(const PointsExportView &v)
     return out;
 }
 
-QString ClassHeadingRow(const PointsExportView &v, const QString &designation)
+QString GetClassHeadingRow(const PointsExportView &v, const QString &designation)
 {
     QString name;
     if (v.classTable) {
@@ -149,7 +149,7 @@ QString PointsHtmlText(const PointsExportView &v)
     int position = 1;
     for (int row = 0; row < g.count(); ++row) {
         if (g.startsClass(row)) {
-            l << ClassHeadingRow(v, g.cell(row, 2));
+            l << GetClassHeadingRow(v, g.cell(row, 2));
             position = 1;
         }
         bool blank = true;

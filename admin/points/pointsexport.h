@@ -30,7 +30,7 @@ QString PointsHtmlText(const PointsExportView &view);
 
 // The class heading row of the page: the class's name from the class table
 // (empty when it is not there) across the listed events plus 9 columns.
-QString ClassHeadingRow(const PointsExportView &view, const QString &designation);
+QString GetClassHeadingRow(const PointsExportView &view, const QString &designation);
 
 enum class PointsExportKind { Csv, Html };
 

@@ -118,8 +118,8 @@ bool SeasonRun::event(int e)
     }
 
     // The event's points.
-    const EventPointsResult points = s_.mode == SeasonMode::Class ? ClassPoints(data, tables_.classPoints)
-                                                                  : ZdxPoints(data, tables_.zdxPoints, taken);
+    const EventPointsResult points = s_.mode == SeasonMode::Class ? ComputeDriverPoints(data, tables_.classPoints)
+                                                                  : ComputeDriverZDXPoints(data, tables_.zdxPoints, taken);
     if (!StoreEventPoints(conn, data, points, &error))
         return fail(kGeneralError);
     if (!points.ok)
@@ -178,7 +178,7 @@ bool SeasonRun::event(int e)
         entry.classPosition = d->classOrder;
         entry.pointsText = !d->firstRunTotal || *d->firstRunTotal > 9999 ? QStringLiteral("0") : d->pointsText;
         if (e == 0)
-            table_.addRow(entry, 0);
+            table_.AddSeasonRow(entry, 0);
         else
             table_.merge(entry, e, s_.mode, s_.matchByMember);
     }

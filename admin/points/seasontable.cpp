@@ -65,7 +65,7 @@ void SeasonTable::index(int row)
     rowsOfClass_[rows_[size_t(row)].classCell.trimmed()].push_back(row);
 }
 
-void SeasonTable::addRow(const SeasonEntry &e, int event)
+void SeasonTable::AddSeasonRow(const SeasonEntry &e, int event)
 {
     SeasonRow r;
     r.arrPos = QString::number(1000 - e.classPosition);
@@ -122,7 +122,7 @@ void SeasonTable::merge(const SeasonEntry &e, int event, SeasonMode mode, bool m
             }
         }
     }
-    addRow(e, event);
+    AddSeasonRow(e, event);
 }
 
 void SeasonTable::applyMinimumEvents(int minimum)

@@ -46,7 +46,7 @@ public:
     int eventCount() const { return eventCount_; }
 
     // A new row for the entry, its points in the event's cell as "##00.000".
-    void addRow(const SeasonEntry &entry, int event);
+    void AddSeasonRow(const SeasonEntry &entry, int event);
     // A later event's entry into the first row of the same person (and class
     // in class mode); a new row when there is none. With matchByMember the
     // person is the member number (an entry without one matches nobody),

@@ -27,7 +27,7 @@ protected:
         r.programFolder = folder();
         r.outputPath = dataPath(QStringLiteral("kastrel.xlsx"));
         r.today = QDate(2026, 6, 1);
-        return WriteKastrelBook(r, SeasonHooks{[this](const QString &m) { shown << m; }, {}});
+        return ComputeKastrelClassPoints(r, SeasonHooks{[this](const QString &m) { shown << m; }, {}});
     }
     QStringList shown;
 };

@@ -35,9 +35,9 @@ protected:
             e.classPosition = cls[0] == 'A' ? 0 : 1;
             return e;
         };
-        table.addRow(entry("A", "Ann Lee", "M1", "15"), 0);
-        table.addRow(entry("A", "Bo \"Ace\" <b>O'Neil</b>, Jr", "M2", "12"), 0);
-        table.addRow(entry("B", "Di Müller", "M3", "15"), 0);
+        table.AddSeasonRow(entry("A", "Ann Lee", "M1", "15"), 0);
+        table.AddSeasonRow(entry("A", "Bo \"Ace\" <b>O'Neil</b>, Jr", "M2", "12"), 0);
+        table.AddSeasonRow(entry("B", "Di Müller", "M3", "15"), 0);
         table.merge(entry("A", "Ann Lee", "M1", "12"), 1, SeasonMode::Class, true);
         table.merge(entry("A", "Bo \"Ace\" <b>O'Neil</b>, Jr", "M2", "15"), 1, SeasonMode::Class, true);
         table.merge(entry("B", "Di Müller", "M3", fraction ? "7.5" : "7"), 1, SeasonMode::Class, true);

@@ -19,8 +19,8 @@ DlgKasPoints::DlgKasPoints(SettingsProfile &profile, const QString &programFolde
     controller_ = std::make_unique<PointsWindowController>(*ui_, profile, programFolder, this);
     PointsWindowController &c = *controller_;
     connect(ui_->cmdLoadTMR, &QPushButton::clicked, &c, &PointsWindowController::addEventFiles);
-    connect(ui_->cmdClassPointsGRD, &QPushButton::clicked, &c, [&c] { c.startSeason(SeasonMode::Class); });
-    connect(ui_->cmdZDXPoints, &QPushButton::clicked, &c, [&c] { c.startSeason(SeasonMode::Zdx); });
+    connect(ui_->cmdClassPointsGRD, &QPushButton::clicked, &c, [&c] { c.ComputeSeasonPoints(SeasonMode::Class); });
+    connect(ui_->cmdZDXPoints, &QPushButton::clicked, &c, [&c] { c.ComputeSeasonPoints(SeasonMode::Zdx); });
     connect(ui_->cmdClassPoints, &QPushButton::clicked, &c, &PointsWindowController::kastrelBook);
     connect(ui_->udNumEventsToCount_up, &QToolButton::clicked, &c, [&c] { c.stepCounter(true, true); });
     connect(ui_->udNumEventsToCount_down, &QToolButton::clicked, &c, [&c] { c.stepCounter(true, false); });
@@ -32,8 +32,8 @@ DlgKasPoints::DlgKasPoints(SettingsProfile &profile, const QString &programFolde
     csv->setObjectName(QStringLiteral("mnuCSV"));
     QAction *html = menu->addAction(QStringLiteral("HTML"));
     html->setObjectName(QStringLiteral("mnuHTML"));
-    connect(csv, &QAction::triggered, &c, [&c] { c.exportTable(PointsExportKind::Csv); });
-    connect(html, &QAction::triggered, &c, [&c] { c.exportTable(PointsExportKind::Html); });
+    connect(csv, &QAction::triggered, &c, [&c] { c.ExportPoints(PointsExportKind::Csv); });
+    connect(html, &QAction::triggered, &c, [&c] { c.ExportPoints(PointsExportKind::Html); });
     connect(ui_->cmdExport, &QPushButton::clicked, this, [menu] { menu->popup(QCursor::pos()); });
     connect(ui_->cmdCancel, &QPushButton::clicked, this, &DlgKasPoints::reject);
     ui_->lstTMR->installEventFilter(this);

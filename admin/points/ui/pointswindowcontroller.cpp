@@ -75,7 +75,7 @@ void PointsWindowController::stepCounter(bool eventsToCount, bool up)
                                  : StepMinEvents(label->text(), up, listed));
 }
 
-bool PointsWindowController::startSeason(SeasonMode mode)
+bool PointsWindowController::ComputeSeasonPoints(SeasonMode mode)
 {
     if (runner_.running())
         return false;
@@ -139,7 +139,7 @@ void PointsWindowController::endRun()
     emit finished();
 }
 
-void PointsWindowController::exportTable(PointsExportKind kind)
+void PointsWindowController::ExportPoints(PointsExportKind kind)
 {
     if (!runner_.finished())
         return;
@@ -171,7 +171,7 @@ void PointsWindowController::kastrelBook()
     SeasonHooks hooks;
     hooks.message = [](const QString &text) { showMessage(text); };
     hooks.status = [this](const QString &text) { ui_.lbStatus->setText(text); };
-    const KastrelBookOutcome outcome = WriteKastrelBook(r, hooks);
+    const KastrelBookOutcome outcome = ComputeKastrelClassPoints(r, hooks);
     if (!outcome.title.isEmpty())
         model_.setTitleCell(outcome.title);
 }

@@ -38,9 +38,9 @@ public:
     void deleteSelected();
     void stepCounter(bool eventsToCount, bool up);
     // "Class Points" or "ZDX Points": starts the season table.
-    bool startSeason(SeasonMode mode);
+    bool ComputeSeasonPoints(SeasonMode mode);
     bool running() const { return runner_.running(); }
-    void exportTable(PointsExportKind kind);
+    void ExportPoints(PointsExportKind kind);
     // The hidden "Class Points" button: the Kastrel class points workbook,
     // written whole in the data folder as "<year> Kastrel Points.xlsx".
     void kastrelBook();

@@ -169,7 +169,7 @@ TEST_P(PointsWindowDb, RunsTheSeasonWhileTheWindowAnswersAndExportsIt)
     QSignalSpy done(&dlg.controller(), &PointsWindowController::finished);
     QTest::mouseClick(dlg.ui().cmdClassPointsGRD, Qt::LeftButton);
     EXPECT_TRUE(dlg.controller().running());
-    EXPECT_FALSE(dlg.controller().startSeason(SeasonMode::Zdx)); // never twice at once
+    EXPECT_FALSE(dlg.controller().ComputeSeasonPoints(SeasonMode::Zdx)); // never twice at once
     ASSERT_TRUE(done.wait(30000));
     EXPECT_EQ(dlg.ui().lbStatus->text(), QStringLiteral("Generating Class Points Complete."));
     EXPECT_TRUE(dlg.ui().cmdExport->isEnabled());
@@ -184,7 +184,7 @@ TEST_P(PointsWindowDb, RunsTheSeasonWhileTheWindowAnswersAndExportsIt)
 
     const QString out = dataPath(QStringLiteral("season.csv"));
     dlg.controller().pickExportFile = [&](PointsExportKind) { return out; };
-    dlg.controller().exportTable(PointsExportKind::Csv);
+    dlg.controller().ExportPoints(PointsExportKind::Csv);
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("Exported to ") + out);
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
