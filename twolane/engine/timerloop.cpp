@@ -291,10 +291,16 @@ void TimerLoop::laneStart(const LaneEvent &e)
     inputs_[lane] = CarInput();
     ++carsOn_[lane];
     hooks_->pump();
-    if (hooks_->nextFrameShown(lane) && !inputs_[lane + 2].text.isEmpty()) {
-        inputs_[lane] = inputs_[lane + 2];
-        inputs_[lane + 2] = CarInput();
-    }
+    if (hooks_->nextFrameShown(lane))
+        MoveInputToNextStart(lane + 2);
+}
+
+void TimerLoop::MoveInputToNextStart(int box)
+{
+    if (inputs_.at(box).text.isEmpty())
+        return;
+    inputs_.at(box - 2) = inputs_.at(box);
+    inputs_.at(box) = CarInput();
 }
 
 void TimerLoop::laneFinish(const LaneEvent &e)

@@ -102,6 +102,10 @@ public:
     // StartCarOnPane from the lane's input box (Drop, Drop Names): the car
     // on the lane's top pane with its clock started `offset` seconds ago.
     void startCar(int lane, double offset = 0);
+    // The waiting car of NEXT box `box` (2 or 3) moved up into box `box` - 2,
+    // name and car labels with it, and box `box` emptied; nothing when it is
+    // empty.
+    void MoveInputToNextStart(int box);
     // TakeCarFromGridList through the window.
     CarInput takeCarFromGrid(int lane) { return hooks_->takeCarFromGrid(lane); }
     // WriteDATFile: the run file line of a pane with its time stamp.

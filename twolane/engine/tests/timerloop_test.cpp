@@ -48,6 +48,31 @@ public:
     TimerLoop loop{panes, settings, &hooks};
 };
 
+TEST(TimerLoop, NextBoxMovesUpOnlyWhenItHoldsACar)
+{
+    const struct {
+        int box;
+        const char *waiting;
+        CarInput front; // the lane's input box afterwards
+    } cases[] = {
+        {2, "12 STR", {QStringLiteral("12 STR"), QStringLiteral("Ann Lee"), QStringLiteral("Miata")}},
+        {3, "7 STR", {QStringLiteral("7 STR"), QStringLiteral("Ann Lee"), QStringLiteral("Miata")}},
+        {2, "", {QStringLiteral("1 SS"), QStringLiteral("Old"), QStringLiteral("Car")}},
+        {3, "", {QStringLiteral("1 SS"), QStringLiteral("Old"), QStringLiteral("Car")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        LoopFixture f(KasTimerType::FarmTek);
+        const CarInput old{QStringLiteral("1 SS"), QStringLiteral("Old"), QStringLiteral("Car")};
+        f.loop.input(c.box - 2) = old;
+        const CarInput waiting{QString::fromLatin1(c.waiting), QStringLiteral("Ann Lee"), QStringLiteral("Miata")};
+        f.loop.input(c.box) = waiting;
+        f.loop.MoveInputToNextStart(c.box);
+        EXPECT_EQ(f.loop.input(c.box - 2), c.front);
+        EXPECT_EQ(f.loop.input(c.box), *c.waiting ? CarInput() : waiting);
+    }
+}
+
 TEST(TimerLoop, UnfinishedLineWaitsForItsLineEnd)
 {
     LoopFixture f(KasTimerType::RaceAmerica);
