@@ -30,8 +30,8 @@ struct ImportHost {
     std::function<void()> processEvents;             // let the window repaint
 
     void busy(bool on) const { if (setBusy) setBusy(on); }
-    void log(const QString &text) const { if (appendLog) appendLog(text); }
-    void imported(const QString &line) const { if (addImported) addImported(line); }
+    void AppendStatusLog(const QString &text) const { if (appendLog) appendLog(text); }
+    void AddImportedItem(const QString &line) const { if (addImported) addImported(line); }
     void progressRange(int lo, int hi) const { if (setProgressRange) setProgressRange(lo, hi); }
     void progress(int value) const { if (setProgress) setProgress(value); }
     void repaint() const { if (processEvents) processEvents(); }

@@ -28,7 +28,7 @@ bool wholeNumber(const QString &text, int lo, int hi, int *out)
 
 } // namespace
 
-int SessionNumbers::takeFree(int first)
+int SessionNumbers::TakeFreeSessionNumber(int first)
 {
     if (first < 1)
         return -1;
@@ -82,21 +82,21 @@ bool TimeSlots::loadPool(const QString &text, QString *error)
     return true;
 }
 
-int TimeSlots::drawnFor(const QString &classDes) const
+int TimeSlots::CountClassCarNumbers(const QString &classDes) const
 {
     const auto it = drawn_.constFind(classDes.trimmed());
     return it == drawn_.constEnd() ? 0 : int(it->size());
 }
 
-std::optional<TimeSlot> TimeSlots::find(const QString &name) const
+std::optional<TimeSlot> TimeSlots::FindTimeSlot(const QString &name) const
 {
     for (const TimeSlot &s : slots_)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0 && s.capacity > drawnFor(s.classDes))
+        if (s.name.compare(name, Qt::CaseInsensitive) == 0 && s.capacity > CountClassCarNumbers(s.classDes))
             return s;
     return std::nullopt;
 }
 
-std::optional<int> TimeSlots::draw(const QString &classDes)
+std::optional<int> TimeSlots::DrawSlotCarNumber(const QString &classDes)
 {
     QSet<int> &drawn = drawn_[classDes.trimmed()];
     QVector<int> free;

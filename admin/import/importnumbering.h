@@ -20,7 +20,7 @@ class SessionNumbers {
 public:
     // The first number from `first` up to 250 not yet handed out, now taken;
     // -1 when every one is taken or `first` lies outside 1 to 250.
-    int takeFree(int first);
+    int TakeFreeSessionNumber(int first);
 
 private:
     QSet<int> taken_;
@@ -45,13 +45,13 @@ public:
 
     // The first slot of that name (letter case ignored) whose class still
     // has room: fewer numbers drawn for it than the slot's capacity.
-    std::optional<TimeSlot> find(const QString &name) const;
+    std::optional<TimeSlot> FindTimeSlot(const QString &name) const;
     // A number of the pool not yet drawn for the class, at random, now
     // recorded as drawn; nullopt when the pool holds none (empty, or all
     // drawn for the class).
-    std::optional<int> draw(const QString &classDes);
+    std::optional<int> DrawSlotCarNumber(const QString &classDes);
     // Numbers drawn so far for the class (compared exactly).
-    int drawnFor(const QString &classDes) const;
+    int CountClassCarNumbers(const QString &classDes) const;
 
     const QVector<TimeSlot> &slotList() const { return slots_; }
     const QVector<int> &pool() const { return pool_; }

@@ -55,14 +55,14 @@ QString MsrClient::memberIdOfUri(const QString &uri)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-void MsrClient::calendar(const MsrDone &done)
+void MsrClient::GetCalendarJsonData(const MsrDone &done)
 {
     const QString org = checkedId(account_.organization);
     if (org.isEmpty()) {
         done({false, 0, {}, {}, QStringLiteral("not an organisation id")});
         return;
     }
-    get(QStringLiteral("calendars/organization/") + org + QStringLiteral(".json"), false, 1, settings_.calendarTimeoutMs, done);
+    MsrHttpGet(QStringLiteral("calendars/organization/") + org + QStringLiteral(".json"), false, 1, settings_.calendarTimeoutMs, done);
 }
 
 void MsrClient::segments(const QString &eventId, int tries, const MsrDone &done, const MsrTryHooks &hooks)
@@ -72,21 +72,21 @@ void MsrClient::segments(const QString &eventId, int tries, const MsrDone &done,
         done({false, 0, {}, {}, QStringLiteral("not an event id")});
         return;
     }
-    get(QStringLiteral("events/") + id + QStringLiteral("/segment.json"), true, tries, settings_.timeoutMs, done, hooks);
+    MsrHttpGet(QStringLiteral("events/") + id + QStringLiteral("/segment.json"), true, tries, settings_.timeoutMs, done, hooks);
 }
 
-void MsrClient::attendees(const QString &eventId, const MsrDone &done)
+void MsrClient::GetEventAttendees(const QString &eventId, const MsrDone &done)
 {
     const QString id = checkedId(eventId);
     if (id.isEmpty()) {
         done({false, 0, {}, {}, QStringLiteral("not an event id")});
         return;
     }
-    get(QStringLiteral("events/") + id + QStringLiteral("/attendees.json?fields=questions"), true, 1, settings_.timeoutMs,
+    MsrHttpGet(QStringLiteral("events/") + id + QStringLiteral("/attendees.json?fields=questions"), true, 1, settings_.timeoutMs,
         done);
 }
 
-void MsrClient::assignments(const QString &eventId, const QString &segmentId, const MsrDone &done)
+void MsrClient::GetEventAssignments(const QString &eventId, const QString &segmentId, const MsrDone &done)
 {
     const QString id = checkedId(eventId);
     const QString segment = segmentId.trimmed();
@@ -96,22 +96,22 @@ void MsrClient::assignments(const QString &eventId, const QString &segmentId, co
         done({false, 0, {}, {}, QStringLiteral("not an event or segment id")});
         return;
     }
-    get(whole ? QStringLiteral("events/") + id + QStringLiteral("/assignments.json")
+    MsrHttpGet(whole ? QStringLiteral("events/") + id + QStringLiteral("/assignments.json")
               : QStringLiteral("events/") + id + QStringLiteral("/segments/") + seg + QStringLiteral("/assignments.json"),
         true, 1, settings_.timeoutMs, done);
 }
 
-void MsrClient::member(const QString &memberUri, const MsrDone &done)
+void MsrClient::GetMsrMember(const QString &memberUri, const MsrDone &done)
 {
     const QString id = memberIdOfUri(memberUri);
     if (id.isEmpty()) {
         done({false, 0, {}, {}, QStringLiteral("not a member")});
         return;
     }
-    get(QStringLiteral("members/") + id + QStringLiteral(".json?fields=questions"), true, 2, settings_.timeoutMs, done);
+    MsrHttpGet(QStringLiteral("members/") + id + QStringLiteral(".json?fields=questions"), true, 2, settings_.timeoutMs, done);
 }
 
-void MsrClient::get(const QString &path, bool withOrganization, int tries, int timeoutMs, const MsrDone &done,
+void MsrClient::MsrHttpGet(const QString &path, bool withOrganization, int tries, int timeoutMs, const MsrDone &done,
                     const MsrTryHooks &hooks)
 {
     if (hooks.starting)
@@ -161,7 +161,7 @@ void MsrClient::get(const QString &path, bool withOrganization, int tries, int t
         if (!r.ok && tries > 1) {
             if (hooks.retrying)
                 hooks.retrying();
-            get(path, withOrganization, tries - 1, timeoutMs, done, hooks);
+            MsrHttpGet(path, withOrganization, tries - 1, timeoutMs, done, hooks);
             return;
         }
         done(r);

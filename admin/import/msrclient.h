@@ -79,16 +79,16 @@ public:
     const MsrSettings &settings() const { return settings_; }
 
     // The organisation's calendar (one try, the calendar time-out).
-    void calendar(const MsrDone &done);
+    void GetCalendarJsonData(const MsrDone &done);
     // The segments of an event (up to `tries` tries, each reported to
     // `hooks`).
     void segments(const QString &eventId, int tries, const MsrDone &done, const MsrTryHooks &hooks = {});
-    void attendees(const QString &eventId, const MsrDone &done);
+    void GetEventAttendees(const QString &eventId, const MsrDone &done);
     // The assignments of the whole event ("ALL" or an empty segment) or of
     // one segment.
-    void assignments(const QString &eventId, const QString &segmentId, const MsrDone &done);
+    void GetEventAssignments(const QString &eventId, const QString &segmentId, const MsrDone &done);
     // A member's profile (two tries); memberUri must name members/<id>.
-    void member(const QString &memberUri, const MsrDone &done);
+    void GetMsrMember(const QString &memberUri, const MsrDone &done);
 
     // Checked path parts: a plain id (letters, digits, "-" and "_"), and the
     // id of a member URI (".../members/<id>" or "members/<id>", with or
@@ -97,7 +97,7 @@ public:
     static QString memberIdOfUri(const QString &uri);
 
 private:
-    void get(const QString &path, bool withOrganization, int tries, int timeoutMs, const MsrDone &done,
+    void MsrHttpGet(const QString &path, bool withOrganization, int tries, int timeoutMs, const MsrDone &done,
              const MsrTryHooks &hooks = {});
 
     MsrSettings settings_;

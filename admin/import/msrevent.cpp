@@ -90,7 +90,7 @@ void MsrEventCreation::writeReply(const QString &suffix, const QByteArray &bytes
         f.write(bytes);
 }
 
-void MsrEventCreation::start()
+void MsrEventCreation::CreateEventFromMsr()
 {
     log(QStringLiteral("Loading ") + request_.eventName + QStringLiteral("..."));
     // The event type and the file name first: a refused one stops the run
@@ -120,7 +120,7 @@ void MsrEventCreation::start()
     log(QStringLiteral("Start @ ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     if (hooks_.attendeesAsked)
         hooks_.attendeesAsked();
-    client_.attendees(request_.eventId, [this](const MsrReply &r) { onAttendees(r); });
+    client_.GetEventAttendees(request_.eventId, [this](const MsrReply &r) { onAttendees(r); });
 }
 
 bool MsrEventCreation::readList(const QByteArray &body, const QString &array, JsonValue *doc, int *total)
@@ -174,7 +174,7 @@ void MsrEventCreation::onAttendees(const MsrReply &reply)
     }
     writeReply(QStringLiteral("-Attend.json"), reply.body);
     writeReply(QStringLiteral("-Attend.txt"), peopleList(attendees_, QStringLiteral("attendees"), attendeeCount_));
-    client_.assignments(request_.eventId, request_.segmentId, [this](const MsrReply &r) { onAssignments(r); });
+    client_.GetEventAssignments(request_.eventId, request_.segmentId, [this](const MsrReply &r) { onAssignments(r); });
 }
 
 void MsrEventCreation::onAssignments(const MsrReply &reply)
@@ -219,7 +219,7 @@ void MsrEventCreation::nextAttendee()
     memberId_ = attendee.item(QStringLiteral("memberId")).text();
     const QString attendeeId = attendee.item(QStringLiteral("id")).text();
     QStringList messages;
-    fields_ = MapMsrObject(attendee, QStringLiteral("attendees"), current_, api_.mappings, &vars_[current_], &messages);
+    fields_ = MapAttendeeFields(attendee, QStringLiteral("attendees"), current_, api_.mappings, &vars_[current_], &messages);
     for (const QString &m : messages)
         showMessage(m);
     if (fields_.cancelled) {
@@ -248,12 +248,12 @@ void MsrEventCreation::nextAttendee()
         return;
     }
     messages.clear();
-    fields_.append(MapMsrObject(assigned.at(j), QStringLiteral("assignments"), j, api_.mappings, &vars_[j], &messages));
+    fields_.append(MapAttendeeFields(assigned.at(j), QStringLiteral("assignments"), j, api_.mappings, &vars_[j], &messages));
     for (const QString &m : messages)
         showMessage(m);
     const QString uri = vars_[current_].memberUri;
     if (!uri.trimmed().isEmpty()) {
-        client_.member(uri, [this](const MsrReply &r) { onMember(r); });
+        client_.GetMsrMember(uri, [this](const MsrReply &r) { onMember(r); });
         return;
     }
     finishAttendee();
@@ -264,7 +264,7 @@ void MsrEventCreation::onMember(const MsrReply &reply)
     if (reply.ok) {
         if (const std::optional<JsonValue> doc = JsonValue::parse(QString::fromUtf8(reply.body))) {
             QStringList messages;
-            fields_.append(MapMsrObject(doc->item(QStringLiteral("response")).item(QStringLiteral("member")),
+            fields_.append(MapAttendeeFields(doc->item(QStringLiteral("response")).item(QStringLiteral("member")),
                                         QStringLiteral("member"), 0, api_.mappings, nullptr, &messages));
         } else {
             log(QStringLiteral("ERROR reading the member profile of ") + fields_.names);
@@ -276,20 +276,20 @@ void MsrEventCreation::onMember(const MsrReply &reply)
 void MsrEventCreation::finishAttendee()
 {
     if (waitListed_) {
-        const QString cls = fields_.value(QStringLiteral("<DR_ClassDes>"));
-        const QString number = fields_.value(QStringLiteral("<DR_Number>"));
-        const QString index = fields_.value(QStringLiteral("<DR_ClassInxDes>"));
-        fields_.setValue(QStringLiteral("<DR_ClassDes>"), QStringLiteral("WL"));
-        fields_.setValue(QStringLiteral("<DR_ClassInxDes>"), cls);
+        const QString cls = fields_.GetMsrMappedValue(QStringLiteral("<DR_ClassDes>"));
+        const QString number = fields_.GetMsrMappedValue(QStringLiteral("<DR_Number>"));
+        const QString index = fields_.GetMsrMappedValue(QStringLiteral("<DR_ClassInxDes>"));
+        fields_.SetMsrMappedValue(QStringLiteral("<DR_ClassDes>"), QStringLiteral("WL"));
+        fields_.SetMsrMappedValue(QStringLiteral("<DR_ClassInxDes>"), cls);
         QString note = QStringLiteral("Orig Car/Class: ") + number + u' ' + cls;
         if (!index.trimmed().isEmpty())
             note += QStringLiteral(", Orig Index: ") + index;
         fields_.values.append({QStringLiteral("27"), QStringLiteral("<DR_Car_Owner>"), QStringLiteral("OrigClassData"), note});
     }
     if (memberId_.isEmpty())
-        log(QStringLiteral("MISSING MEMBER ID: ") + fields_.value(QStringLiteral("<DR_Name>")) + u' '
-            + fields_.value(QStringLiteral("<DR_LName>")) + QStringLiteral(", ") + fields_.value(QStringLiteral("<DR_Number>"))
-            + fields_.value(QStringLiteral("<DR_ClassDes>")));
+        log(QStringLiteral("MISSING MEMBER ID: ") + fields_.GetMsrMappedValue(QStringLiteral("<DR_Name>")) + u' '
+            + fields_.GetMsrMappedValue(QStringLiteral("<DR_LName>")) + QStringLiteral(", ") + fields_.GetMsrMappedValue(QStringLiteral("<DR_Number>"))
+            + fields_.GetMsrMappedValue(QStringLiteral("<DR_ClassDes>")));
     if (options_.debug && temp_ && temp_->isValid()) {
         QFile f(temp_->filePath(QStringLiteral("MSRDebug.txt")));
         if (f.open(QIODevice::Append)) {
@@ -313,7 +313,7 @@ void MsrEventCreation::makeEvent()
         QSet<QString> filled;
         for (const QString &c : columns) {
             const QString key = c.toUpper();
-            row << (filled.contains(key) ? QString() : f.value(u'<' + c + u'>'));
+            row << (filled.contains(key) ? QString() : f.GetMsrMappedValue(u'<' + c + u'>'));
             filled.insert(key);
         }
         records << row;

@@ -86,7 +86,7 @@ public:
                      ImportHost importHost, MsrEventOptions options, QObject *parent = nullptr);
     ~MsrEventCreation() override;
 
-    void start();
+    void CreateEventFromMsr();
     // The private folder of the raw replies (empty once removed).
     QString replyFolder() const;
 

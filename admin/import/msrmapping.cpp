@@ -14,7 +14,7 @@ QStringList MsrApiFile::columns() const
     return out;
 }
 
-bool ParseMsrApiFile(const QString &plain, MsrApiFile *out, QString *error)
+bool LoadMsrApiFile(const QString &plain, MsrApiFile *out, QString *error)
 {
     *out = MsrApiFile();
     if (plain.trimmed().isEmpty()) {
@@ -38,7 +38,7 @@ bool ParseMsrApiFile(const QString &plain, MsrApiFile *out, QString *error)
     return true;
 }
 
-bool MsrVar::set(const QString &name, const QString &value)
+bool MsrVar::SetMsrVar(const QString &name, const QString &value)
 {
     QString *fields[] = {&memberUri, &memberId, &assignmentId, &attendStatus, &attendeeId,
                          &profileUri, &classId, &groupId, &segmentUri, &vehicleUri};
@@ -52,7 +52,7 @@ bool MsrVar::set(const QString &name, const QString &value)
     return false;
 }
 
-QString MappedFields::value(const QString &target) const
+QString MappedFields::GetMsrMappedValue(const QString &target) const
 {
     for (const MappedValue &v : values)
         if (v.target.compare(target, Qt::CaseInsensitive) == 0)
@@ -60,7 +60,7 @@ QString MappedFields::value(const QString &target) const
     return QString();
 }
 
-bool MappedFields::setValue(const QString &target, const QString &value)
+bool MappedFields::SetMsrMappedValue(const QString &target, const QString &value)
 {
     for (MappedValue &v : values)
         if (v.target.compare(target, Qt::CaseInsensitive) == 0) {
@@ -70,7 +70,7 @@ bool MappedFields::setValue(const QString &target, const QString &value)
     return false;
 }
 
-MappedFields MapMsrObject(const JsonValue &object, const QString &source, int position,
+MappedFields MapAttendeeFields(const JsonValue &object, const QString &source, int position,
                           const QVector<MsrMapping> &mappings, MsrVar *var, QStringList *messages)
 {
     MappedFields out;
@@ -109,7 +109,7 @@ MappedFields MapMsrObject(const JsonValue &object, const QString &source, int po
         for (const MsrMapping &m : mappings) {
             if (m.source != source || m.key.toUpper() != upper)
                 continue;
-            if (m.target.startsWith(u'!') && !member && var && !var->set(m.target.mid(1), value) && messages)
+            if (m.target.startsWith(u'!') && !member && var && !var->SetMsrVar(m.target.mid(1), value) && messages)
                 *messages << QStringLiteral("Cannot find MSRVar: ") + m.target.mid(1);
             out.values.append({q + QString::number(k), u'<' + m.target + u'>', key, value});
             break;

@@ -36,14 +36,14 @@ struct MsrApiFile {
 // The deciphered text of MSRApi.dll. False with "Error in MSRApi File" for
 // an empty text; an event-type line whose number is not a whole number, or
 // that lacks a field, is left out.
-bool ParseMsrApiFile(const QString &plain, MsrApiFile *out, QString *error);
+bool LoadMsrApiFile(const QString &plain, MsrApiFile *out, QString *error);
 
 // The service's identifiers of one attendee or assignment.
 struct MsrVar {
     QString memberUri, memberId, assignmentId, attendStatus, attendeeId, profileUri, classId, groupId, segmentUri,
         vehicleUri;
     // Stores a value by its field name (exact); false for another name.
-    bool set(const QString &name, const QString &value);
+    bool SetMsrVar(const QString &name, const QString &value);
 };
 
 struct MappedValue {
@@ -60,9 +60,9 @@ struct MappedFields {
     QString status;
     // The value of the first record of a target ("<DR_Number>"; letter case
     // ignored); empty when none.
-    QString value(const QString &target) const;
+    QString GetMsrMappedValue(const QString &target) const;
     // Sets the value of the first record of a target; false when none.
-    bool setValue(const QString &target, const QString &value);
+    bool SetMsrMappedValue(const QString &target, const QString &value);
     void append(const MappedFields &more) { values += more.values; }
 };
 
@@ -71,7 +71,7 @@ struct MappedFields {
 // Identifiers a "!" target names go to *var (not for a member profile);
 // a name that is no identifier is reported in *messages ("Cannot find
 // MSRVar: <name>").
-MappedFields MapMsrObject(const JsonValue &object, const QString &source, int position,
+MappedFields MapAttendeeFields(const JsonValue &object, const QString &source, int position,
                           const QVector<MsrMapping> &mappings, MsrVar *var, QStringList *messages);
 
 } // namespace vm::import

@@ -350,13 +350,13 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
         column.remove(QStringLiteral("%NUM-YESNO-"));
         row.set(column, isYes(field) ? 1 : 0);
     } else if (keyword == QLatin1String("TIMESLOT")) {
-        const std::optional<TimeSlot> slot = slots_.find(field.toUpper());
+        const std::optional<TimeSlot> slot = slots_.FindTimeSlot(field.toUpper());
         if (!slot) {
             showMessage(QStringLiteral("Error finding TimeSlot of ") + field + QStringLiteral(".  Please call support"));
             *error = QString(); // the row is left out
             return false;
         }
-        const std::optional<int> number = slots_.draw(slot->classDes);
+        const std::optional<int> number = slots_.DrawSlotCarNumber(slot->classDes);
         if (!number) {
             *error = QStringLiteral("No car number of the car-number list is left for class ") + slot->classDes;
             return false;
@@ -370,7 +370,7 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
         setClass(field.toUpper());
         const double session = Val(field.mid(1));
         const int first = int(RoundToInteger((session - 1) * block + 1));
-        const int number = sessions_.takeFree(first);
+        const int number = sessions_.TakeFreeSessionNumber(first);
         if (number < 0) {
             *error = QStringLiteral("No session number is left from ") + QString::number(first);
             return false;
@@ -428,7 +428,7 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
                 p.lastName = last;
                 const int ts = cf_.keywordIndex(QStringLiteral("TIMESLOT"), true);
                 if (ts > 0 && ts < fields.size()) {
-                    const std::optional<TimeSlot> slot = slots_.find(fields[ts].toUpper());
+                    const std::optional<TimeSlot> slot = slots_.FindTimeSlot(fields[ts].toUpper());
                     if (slot)
                         p.slotName = slot->name;
                 }
@@ -679,7 +679,7 @@ bool Importer::store(const Plan &plan, QString *error)
             }
             // Another entrant of the class holds the number: renumbered,
             // stored, not counted.
-            auto renumber = [&]() -> bool {
+            auto CheckDuplicateCarNumber = [&]() -> bool {
                 QString n;
                 if (!drawCar(&n))
                     return false;
@@ -694,7 +694,7 @@ bool Importer::store(const Plan &plan, QString *error)
                 return s.ok();
             };
             if (checkInClass && held.contains({classDes().trimmed().toUpper(), Val(carNumber())})) {
-                if (!renumber())
+                if (!CheckDuplicateCarNumber())
                     return false;
                 hold(row);
                 continue;
@@ -703,7 +703,7 @@ bool Importer::store(const Plan &plan, QString *error)
             imported_ << carNumber() + u' ' + classDes() + u' ' + nameOf(row) + QStringLiteral(" Registered");
             const db::StoreResult s = drivers.insertColumns(row.values());
             if (s.outcome == db::StoreOutcome::Duplicate) {
-                if (!renumber())
+                if (!CheckDuplicateCarNumber())
                     return false;
                 hold(row);
                 continue;
@@ -801,10 +801,10 @@ bool Importer::finish(const QVector<QStringList> &records)
         return fail(error);
 
     for (const QString &line : log_)
-        host_.log(line);
+        host_.AppendStatusLog(line);
     for (const QString &line : imported_)
-        host_.imported(line);
-    host_.log(QStringLiteral("\r\n") + QString::number(count_) + QStringLiteral(" Drivers Registered"));
+        host_.AddImportedItem(line);
+    host_.AppendStatusLog(QStringLiteral("\r\n") + QString::number(count_) + QStringLiteral(" Drivers Registered"));
     if (host_.importEnded)
         host_.importEnded();
     host_.repaint();

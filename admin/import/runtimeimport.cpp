@@ -194,9 +194,9 @@ bool ImportRunData(DbConnection &event, const QString &path, const ImportHost &h
         return false;
     }
     for (const QString &item : items)
-        host.imported(item);
+        host.AddImportedItem(item);
     for (const QString &line : log)
-        host.log(line + QStringLiteral("\r\n"));
+        host.AppendStatusLog(line + QStringLiteral("\r\n"));
     if (host.importEnded)
         host.importEnded();
     host.repaint();

@@ -41,15 +41,15 @@ TEST(ImportControlFile, RuleLines)
 TEST(ImportNumbering, SessionNumbers)
 {
     SessionNumbers s;
-    EXPECT_EQ(s.takeFree(1), 1);
-    EXPECT_EQ(s.takeFree(1), 2);
-    EXPECT_EQ(s.takeFree(1), 3);
-    EXPECT_EQ(s.takeFree(1), 4);
-    EXPECT_EQ(s.takeFree(19), 19);
-    EXPECT_EQ(s.takeFree(250), 250);
-    EXPECT_EQ(s.takeFree(250), -1);
-    EXPECT_EQ(s.takeFree(251), -1);
-    EXPECT_EQ(s.takeFree(0), -1);
+    EXPECT_EQ(s.TakeFreeSessionNumber(1), 1);
+    EXPECT_EQ(s.TakeFreeSessionNumber(1), 2);
+    EXPECT_EQ(s.TakeFreeSessionNumber(1), 3);
+    EXPECT_EQ(s.TakeFreeSessionNumber(1), 4);
+    EXPECT_EQ(s.TakeFreeSessionNumber(19), 19);
+    EXPECT_EQ(s.TakeFreeSessionNumber(250), 250);
+    EXPECT_EQ(s.TakeFreeSessionNumber(250), -1);
+    EXPECT_EQ(s.TakeFreeSessionNumber(251), -1);
+    EXPECT_EQ(s.TakeFreeSessionNumber(0), -1);
 }
 
 TEST(ImportNumbering, CategoryClasses)
@@ -90,10 +90,10 @@ TEST(ImportNumbering, TimeSlotCapacityCountsEveryDrawOfTheClass)
     ASSERT_TRUE(t.loadPool("1,2,3,4,5,6\r\n", &error));
     int placed = 0;
     for (const char *slot : {"AM", "PM", "pm", "PM", "PM"})
-        if (const auto s = t.find(QLatin1String(slot)); s && t.draw(s->classDes))
+        if (const auto s = t.FindTimeSlot(QLatin1String(slot)); s && t.DrawSlotCarNumber(s->classDes))
             ++placed;
     EXPECT_EQ(placed, 3);
-    EXPECT_FALSE(t.find("AM"));
+    EXPECT_FALSE(t.FindTimeSlot("AM"));
 
     TimeSlots bad;
     EXPECT_FALSE(bad.loadSlots("h\r\nAM,1,A\r\n", &error));
@@ -110,9 +110,9 @@ TEST(ImportNumbering, DrawsEndWhenThePoolIsSpent)
     TimeSlots t;
     QString error;
     ASSERT_TRUE(t.loadPool("9\r\n", &error));
-    EXPECT_EQ(t.draw("A"), 9);
-    EXPECT_EQ(t.draw("B"), 9);
-    EXPECT_FALSE(t.draw("A"));
+    EXPECT_EQ(t.DrawSlotCarNumber("A"), 9);
+    EXPECT_EQ(t.DrawSlotCarNumber("B"), 9);
+    EXPECT_FALSE(t.DrawSlotCarNumber("A"));
     TimeSlots empty;
-    EXPECT_FALSE(empty.draw("A"));
+    EXPECT_FALSE(empty.DrawSlotCarNumber("A"));
 }

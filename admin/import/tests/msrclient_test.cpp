@@ -53,7 +53,7 @@ TEST_F(MsrClientTest, AccountOnlyInTheAuthorizationHeader)
     ASSERT_TRUE(standIn_.ready()) << standIn_.output().toStdString();
     standIn_.reply(QStringLiteral("rest/events/E1/attendees.json"), R"({"response":{"recordset":{"total":0}}})");
     MsrClient *c = client();
-    const MsrReply r = wait([&](const MsrDone &d) { c->attendees(QStringLiteral(" E1 "), d); });
+    const MsrReply r = wait([&](const MsrDone &d) { c->GetEventAttendees(QStringLiteral(" E1 "), d); });
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.body, QByteArray(R"({"response":{"recordset":{"total":0}}})"));
     const auto requests = standIn_.requests();
@@ -74,7 +74,7 @@ TEST_F(MsrClientTest, UntrustedCertificateIsRefused)
     ASSERT_TRUE(standIn_.ready());
     standIn_.reply(QStringLiteral("rest/events/E1/attendees.json"), "{}");
     MsrClient *c = client(false);
-    const MsrReply r = wait([&](const MsrDone &d) { c->attendees(QStringLiteral("E1"), d); });
+    const MsrReply r = wait([&](const MsrDone &d) { c->GetEventAttendees(QStringLiteral("E1"), d); });
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.body.isEmpty());
     EXPECT_EQ(r.status, 0);
@@ -87,16 +87,16 @@ TEST_F(MsrClientTest, PathPartsAreChecked)
     ASSERT_TRUE(standIn_.ready());
     MsrClient *c = client();
     for (const char *bad : {"../x", "E1/attendees", "", "E 1", "E1?x=1"}) {
-        const MsrReply r = wait([&](const MsrDone &d) { c->attendees(QLatin1String(bad), d); });
+        const MsrReply r = wait([&](const MsrDone &d) { c->GetEventAttendees(QLatin1String(bad), d); });
         EXPECT_FALSE(r.ok) << bad;
     }
     for (const char *bad : {"../../etc/passwd", "members/../x", "profiles/12", "members/1 2"}) {
-        const MsrReply r = wait([&](const MsrDone &d) { c->member(QLatin1String(bad), d); });
+        const MsrReply r = wait([&](const MsrDone &d) { c->GetMsrMember(QLatin1String(bad), d); });
         EXPECT_FALSE(r.ok) << bad;
     }
     EXPECT_TRUE(standIn_.requests().isEmpty());
     standIn_.reply(QStringLiteral("rest/members/M-9.json"), R"({"response":{"member":{}}})");
-    const MsrReply r = wait([&](const MsrDone &d) { c->member(QStringLiteral("https://elsewhere.example/rest/members/M-9"), d); });
+    const MsrReply r = wait([&](const MsrDone &d) { c->GetMsrMember(QStringLiteral("https://elsewhere.example/rest/members/M-9"), d); });
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_EQ(standIn_.requests().size(), 1);
     EXPECT_EQ(standIn_.requests()[0].path, QStringLiteral("/rest/members/M-9.json?fields=questions"));
@@ -113,12 +113,12 @@ TEST_F(MsrClientTest, TriesAndAssignmentPaths)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 401);
     EXPECT_EQ(standIn_.requests().size(), 3);
-    r = wait([&](const MsrDone &d) { c->member(QStringLiteral("members/77"), d); });
+    r = wait([&](const MsrDone &d) { c->GetMsrMember(QStringLiteral("members/77"), d); });
     EXPECT_EQ(r.status, 404);
     EXPECT_EQ(standIn_.requests().size(), 5);
     for (const char *segment : {"ALL", "", "  ", " ALL "})
-        wait([&](const MsrDone &d) { c->assignments(QStringLiteral("E1"), QLatin1String(segment), d); });
-    wait([&](const MsrDone &d) { c->assignments(QStringLiteral("E1"), QStringLiteral("S2"), d); });
+        wait([&](const MsrDone &d) { c->GetEventAssignments(QStringLiteral("E1"), QLatin1String(segment), d); });
+    wait([&](const MsrDone &d) { c->GetEventAssignments(QStringLiteral("E1"), QStringLiteral("S2"), d); });
     const auto requests = standIn_.requests();
     ASSERT_EQ(requests.size(), 10);
     for (int i = 5; i < 9; ++i)

@@ -51,7 +51,7 @@ protected:
         test::EventTest::SetUp();
         ASSERT_TRUE(standIn_.ready()) << standIn_.output().toStdString();
         QString error;
-        ASSERT_TRUE(ParseMsrApiFile(QLatin1String(kEventApi), &api_, &error));
+        ASSERT_TRUE(LoadMsrApiFile(QLatin1String(kEventApi), &api_, &error));
         control_ = folder() + QStringLiteral("/MSRImport.dll");
         test::writeControlFile(control_, {api_.columns().join(u',')});
         ExecuteSql(db(), QStringLiteral("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Scoring)"
@@ -87,7 +87,7 @@ protected:
             finished = true;
             loop.quit();
         });
-        run.start();
+        run.CreateEventFromMsr();
         if (!finished) {
             QTimer::singleShot(30000, &loop, &QEventLoop::quit);
             loop.exec();

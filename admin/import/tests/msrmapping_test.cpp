@@ -31,7 +31,7 @@ MsrApiFile api()
 {
     MsrApiFile f;
     QString error;
-    EXPECT_TRUE(ParseMsrApiFile(QLatin1String(kApi), &f, &error)) << error.toStdString();
+    EXPECT_TRUE(LoadMsrApiFile(QLatin1String(kApi), &f, &error)) << error.toStdString();
     return f;
 }
 
@@ -58,7 +58,7 @@ TEST(MsrMapping, MappingFileLines)
                                         "DR_Car_Color", "DR_City", "DR_ClassDes"}));
     MsrApiFile empty;
     QString error;
-    EXPECT_FALSE(ParseMsrApiFile(" \r\n", &empty, &error));
+    EXPECT_FALSE(LoadMsrApiFile(" \r\n", &empty, &error));
     EXPECT_EQ(error, "Error in MSRApi File");
 }
 
@@ -74,7 +74,7 @@ TEST(MsrMapping, AttendeesAssignmentsAndMembers)
     const JsonValue &attendees = doc->item("response").item("attendees");
     MsrVar var;
     QStringList messages;
-    const MappedFields one = MapMsrObject(attendees.at(1), QStringLiteral("attendees"), 1, f.mappings, &var, &messages);
+    const MappedFields one = MapAttendeeFields(attendees.at(1), QStringLiteral("attendees"), 1, f.mappings, &var, &messages);
     EXPECT_FALSE(one.cancelled);
     EXPECT_EQ(lines(one), (std::vector<std::string>{
                               "1.1|<!Nonsense>|id|A1",
@@ -90,10 +90,10 @@ TEST(MsrMapping, AttendeesAssignmentsAndMembers)
     EXPECT_EQ(var.attendStatus, "New");
     EXPECT_EQ(messages, QStringList{"Cannot find MSRVar: Nonsense"});
     // A value keeps its comma.
-    EXPECT_EQ(one.value("<dr_lname>"), "Lee, Jr");
+    EXPECT_EQ(one.GetMsrMappedValue("<dr_lname>"), "Lee, Jr");
 
     MsrVar second;
-    const MappedFields two = MapMsrObject(attendees.at(2), QStringLiteral("attendees"), 2, f.mappings, &second, &messages);
+    const MappedFields two = MapAttendeeFields(attendees.at(2), QStringLiteral("attendees"), 2, f.mappings, &second, &messages);
     EXPECT_TRUE(two.cancelled);
     EXPECT_EQ(two.names, "Bo Fay ");
     EXPECT_EQ(second.attendStatus, "cancelled"); // stored all the same
@@ -102,15 +102,15 @@ TEST(MsrMapping, AttendeesAssignmentsAndMembers)
     // profile has no positions, stores no identifiers and has no status.
     const std::optional<JsonValue> assignment =
         JsonValue::parse(QStringLiteral(R"({"vehicleNumber":"7","class":"S1","classShortName":"X"})"));
-    MappedFields a = MapMsrObject(*assignment, QStringLiteral("assignments"), 3, f.mappings, nullptr, &messages);
+    MappedFields a = MapAttendeeFields(*assignment, QStringLiteral("assignments"), 3, f.mappings, nullptr, &messages);
     EXPECT_EQ(lines(a), (std::vector<std::string>{"3.1|<DR_Number>|vehicleNumber|7", "3.2|<DR_ClassDes>|class|S1",
                                                   "3.4|<Status>||"}));
-    EXPECT_TRUE(a.setValue("<DR_ClassDes>", "WL"));
-    EXPECT_FALSE(a.setValue("<DR_ClassInxDes>", "S1"));
-    EXPECT_EQ(a.value("<DR_ClassDes>"), "WL");
-    EXPECT_EQ(a.value("<DR_ClassInxDes>"), "");
+    EXPECT_TRUE(a.SetMsrMappedValue("<DR_ClassDes>", "WL"));
+    EXPECT_FALSE(a.SetMsrMappedValue("<DR_ClassInxDes>", "S1"));
+    EXPECT_EQ(a.GetMsrMappedValue("<DR_ClassDes>"), "WL");
+    EXPECT_EQ(a.GetMsrMappedValue("<DR_ClassInxDes>"), "");
     const std::optional<JsonValue> member = JsonValue::parse(QStringLiteral(R"({"city":"Elm","memberUri":"x"})"));
     MsrVar untouched;
-    EXPECT_EQ(lines(MapMsrObject(*member, QStringLiteral("member"), 0, f.mappings, &untouched, &messages)),
+    EXPECT_EQ(lines(MapAttendeeFields(*member, QStringLiteral("member"), 0, f.mappings, &untouched, &messages)),
               (std::vector<std::string>{"1|<DR_City>|city|Elm"}));
 }

@@ -51,7 +51,7 @@ MsrAccount LoadMsrAccount()
     return a;
 }
 
-bool SaveMsrAccount(const QString &user, const QString &password, QString *error)
+bool SaveMsrCredentials(const QString &user, const QString &password, QString *error)
 {
     if (user.isEmpty() || password.isEmpty())
         return true; // nothing is stored without both
@@ -87,7 +87,7 @@ CreateFromMSR::CreateFromMSR(const MsrSettings &settings, const QString &edition
         return;
     }
     QString error;
-    if (!ParseMsrApiFile(DecipherText(ReadDataFile(path)), &api_, &error)) {
+    if (!LoadMsrApiFile(DecipherText(ReadDataFile(path)), &api_, &error)) {
         showMessage(error);
         return;
     }
@@ -117,7 +117,7 @@ CreateFromMSR::~CreateFromMSR()
     delete ui_;
 }
 
-void CreateFromMSR::log(const QString &text, bool stamped)
+void CreateFromMSR::LogMsrStatus(const QString &text, bool stamped)
 {
     const QString line = stamped ? QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yy HH:mm:ss")) + QStringLiteral(": ") + text
                                  : text;
@@ -139,7 +139,7 @@ void CreateFromMSR::fetchCalendar()
     const int type = ui_->lbEventType->currentIndex();
     ui_->tbOrgID->setText(type >= 0 && type < api_.eventTypes.size() ? api_.eventTypes[type].organization : QString());
     client_->setAccount({ui_->tbUser->text(), ui_->tbPassword->text(), ui_->tbOrgID->text()});
-    client_->calendar([this](const MsrReply &reply) {
+    client_->GetCalendarJsonData([this](const MsrReply &reply) {
         const QString text = QString::fromUtf8(reply.body);
         if (!reply.ok) {
             if (reply.timedOut)
@@ -165,7 +165,7 @@ void CreateFromMSR::fetchCalendar()
                 ui_->fgEventCal->setItem(i - 1, c, new QTableWidgetItem(cells[c]));
         }
         ui_->lblStatus->clear();
-        SaveMsrAccount(ui_->tbUser->text(), ui_->tbPassword->text());
+        SaveMsrCredentials(ui_->tbUser->text(), ui_->tbPassword->text());
     });
 }
 
@@ -190,14 +190,14 @@ void CreateFromMSR::selectEvent(int row)
     // server's status.
     MsrTryHooks tries;
     tries.starting = [this] {
-        log(QStringLiteral("Start @ ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), false);
+        LogMsrStatus(QStringLiteral("Start @ ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), false);
         showContacting();
     };
     tries.failed = [](const MsrReply &reply) {
         if (reply.status != 0)
             showMessage(QString::number(reply.status) + QStringLiteral(": ") + reply.statusText);
     };
-    tries.retrying = [this] { log(QStringLiteral("Error Reading Data from MSR...Retrying"), false); };
+    tries.retrying = [this] { LogMsrStatus(QStringLiteral("Error Reading Data from MSR...Retrying"), false); };
     client_->segments(id, 3, [this](const MsrReply &reply) {
         ui_->lblStatus->clear();
         QString cleaned = QString::fromUtf8(reply.body);
@@ -249,7 +249,7 @@ void CreateFromMSR::createEvent()
     ui_->fgEventCal->setVisible(false);
     ui_->statusLog->setVisible(true);
     MsrEventHooks hooks;
-    hooks.log = [this](const QString &text, bool stamped) { log(text, stamped); };
+    hooks.log = [this](const QString &text, bool stamped) { LogMsrStatus(text, stamped); };
     hooks.status = [this](const QString &text) { ui_->lblStatus->setText(text); };
     hooks.attendeesAsked = [this] { showContacting(); };
     hooks.attendeesAnswered = [this] {
@@ -295,7 +295,7 @@ void CreateFromMSR::createEvent()
         ui_->cmdCopyLog->setVisible(true);
         emit runFinished(created);
     });
-    run_->start();
+    run_->CreateEventFromMsr();
 }
 
 void CreateFromMSR::dumpDrivers()

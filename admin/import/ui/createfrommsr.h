@@ -26,7 +26,7 @@ class MsrEventCreation;
 // The account as the window keeps it between uses: both values in the
 // suite's owner-only secrets file, never in a profile, a log or a URL.
 MsrAccount LoadMsrAccount();
-bool SaveMsrAccount(const QString &user, const QString &password, QString *error = nullptr);
+bool SaveMsrCredentials(const QString &user, const QString &password, QString *error = nullptr);
 
 class CreateFromMSR : public QDialog {
     Q_OBJECT
@@ -55,7 +55,7 @@ signals:
     void runFinished(bool created);
 
 private:
-    void log(const QString &text, bool stamped);
+    void LogMsrStatus(const QString &text, bool stamped);
     // A request under way: the status line, the time-out and the progress.
     void showContacting();
 
