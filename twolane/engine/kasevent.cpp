@@ -54,7 +54,7 @@ bool ReadKasEvent(DbConnection &conn, const QString &eventPath, bool plainRunFil
     e.gatePenalty = values.gatePenalty ? Val(*values.gatePenalty) : 10;
     e.showDnfTimes = values.showDnfTimes && Val(*values.showDnfTimes) == 1;
     e.showMissedGates = values.showMissedGates && Val(*values.showMissedGates) == 1;
-    e.uniqueCarNumbers = (row.scoreMethod & 1) != 0;
+    e.uniqueCarNumbers = HasUniqueCarNumbers(row.scoreMethod);
     *out = e;
     return true;
 }

@@ -23,6 +23,9 @@ struct KasEvent {
     bool uniqueCarNumbers = false; // bit 1 of Event_Score_Method
 };
 
+// The event's unique-car-numbers rule: bit 1 of its score method.
+inline bool HasUniqueCarNumbers(int scoreMethod) { return (scoreMethod & 1) != 0; }
+
 // The run file: ".TMR" (any case) replaced by ".DAT" for a plain run file,
 // else by ".edt"; the event path followed by ".DAT" when it holds no ".TMR".
 // A server event's files lie in the data folder under the database's name.
