@@ -262,25 +262,46 @@ public:
     int GetRunHeatOfClass(const QString &classDes) const;
     int highestRunHeat() const;
 
+    // UpdateChallenge: the pairing decided again after a cone (both cars
+    // have run); ShowChalBreakout: the side's breakout label.
+    void UpdateChallenge();
+    void ShowChalBreakout(int side);
+    // The slot whose car a pane shows (Swap Pair exchanges them).
+    int paneSlot(int side) const { return paneSlot_.at(std::size_t(side)); }
+    // A run's time label: "45.100", "47.123+2" (the cones' seconds in), "DNF".
+    QString runLabel(const ChalRun &run) const;
+    // The cone penalty in seconds: the event's in a match series, else 2.
+    double conePenalty() const;
+
 signals:
     void boardChanged();  // captions, colours, board load or exit
     void panesChanged();  // any pane or frame label
     void challengeChanged(); // started or left
 
 private:
+    struct Seat {
+        QString carNo, classDes, name;
+        double dialIn = 0;
+    };
     ChalPane &p(int side) { return panes_.at(std::size_t(side)); }
     qint64 dialInMs(int side) const;
     void setCaption(int slot, const QString &text);
+    void cmdExitChallengeBoardOnly();
     void loadPane(int side, int slot);
+    ChalRun *runOf(int side, QChar round);
+    const ChalRun *runOf(int side, QChar round) const;
+    qint64 marginOf(int side) const;
+    qint64 leadEntryMs(int side, int stage) const;
+    double indexOf(int side) const;
+    bool pairingComplete(int stage) const;
+    void seatWinner(int side, double dialIn);
+    void seatWinnerKeepingLast(int side, double dialIn);
     void storeTimes();
     void postChallengeNotice(const QString &carNo);
-    bool pairingStored(int slot) const;
-    void markSavedRound(int slot);
-    void decideByDnf();
+    void markLoserRow(int side, const QString &mark);
+    void decideByMarks(bool redLight);
     void dnfToggleTwoRun(int side);
-    void undoDecision();
-    void UpdateChallenge();
-    void ShowChalBreakout(int side);
+    void undoDecision(bool redLight);
 
     ChallengeDeskHooks *hooks_;
     ChallengeDeskHooks noHooks_;
@@ -308,6 +329,8 @@ private:
     // The slot a decided pairing's loser was seated in (runoff), so that a
     // decision run again seats it once.
     std::array<int, kChalSlots + 1> runoffSeatOf_{};
+    std::array<int, 2> paneSlot_{1, 2};
+    std::optional<Seat> lastWinner_; // the last timed decision's winner
 };
 
 } // namespace vm
