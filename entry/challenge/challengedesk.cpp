@@ -111,6 +111,14 @@ qint32 ChallengeDesk::slotColor(int slot) const
     return slot >= 0 && slot <= kChalSlots ? colors_[std::size_t(slot)] : ChalColor::kButtonFace;
 }
 
+void ChallengeDesk::setSlotColor(int slot, qint32 colour)
+{
+    if (slot < 1 || slot > kChalSlots)
+        return;
+    colors_[std::size_t(slot)] = colour;
+    emit boardChanged();
+}
+
 void ChallengeDesk::setCaption(int slot, const QString &text)
 {
     if (slot < 1 || slot > kChalSlots)
@@ -493,7 +501,7 @@ bool ChallengeDesk::applySlotEdit(const SlotEdit &edit)
         if (edit.dialIn.trimmed().isEmpty())
             return false;
         if (conn_)
-            SplitCarEntry(*conn_, true, input.toUpper(), &car, &cls);
+            SplitCarEntry(*conn_, false, input.toUpper(), &car, &cls);
         else
             SplitEntryText(input.toUpper(), &car, &cls);
         dialIn = Val(edit.dialIn);
@@ -695,12 +703,14 @@ void ChallengeDesk::loadPane(int side, int slot)
     const QStringList w = Words(slotCaption(slot));
     QString car, cls;
     if (conn_)
-        SplitCarEntry(*conn_, true, w.front(), &car, &cls);
+        SplitCarEntry(*conn_, false, w.front(), &car, &cls);
     else
         SplitEntryText(w.front(), &car, &cls);
     q.lbDialIn = QStringLiteral("DialIn");
     q.lbChalDialin = settings_.mirb ? QString() : w.back();
     QString name, carDesc;
+    if (!conn_) // the screen alone: the name as the slot shows it
+        name = QStringList(w.mid(1, settings_.mirb ? -1 : w.size() - 2)).join(QLatin1Char(' '));
     if (conn_) {
         bool found = false;
         EntryNameAndCar(*conn_, car, cls, &name, &carDesc, &found);

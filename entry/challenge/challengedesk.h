@@ -219,6 +219,12 @@ public:
     bool IsChalQuarterFinalSlot() const;
     int GetOzmChalRoundLookup() const;
     void setChalRound(const QString &stage) { round_ = stage; emit panesChanged(); }
+    // A time label set as it is (a restored round puts the stored text on
+    // the label before it goes to the intake).
+    void setPaneTime(int side, const QString &text) { p(side).lbTime = text; emit panesChanged(); }
+    void setPaneRT(int side, const QString &text) { p(side).lbRT = text; emit panesChanged(); }
+    // A slot's back colour (a saved round's yellow, the button face).
+    void setSlotColor(int slot, qint32 colour);
 
     // ---- Times ----
     // PostChalPaneTime: a finished time of that stage; the stage may move on.
