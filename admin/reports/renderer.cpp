@@ -2,6 +2,7 @@
 
 #include "core/csvtext.h"
 #include "core/safefile.h"
+#include "core/scratchmemory.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -363,6 +364,7 @@ std::unique_ptr<QTextDocument> RenderDocument(const ReportLayout &layout, const 
 
 QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
 {
+    KeepScratchMemory();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -1,6 +1,8 @@
 // The sheet model and its .xlsx writer.
 #include "paper/sheetbook.h"
 
+#include "core/scratchmemory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -399,6 +401,7 @@ bool Workbook::writeFile(const QString &file, QString *error) const
             *error = text;
         return false;
     };
+    KeepScratchMemory();
     lxw_workbook *book = workbook_new(QFile::encodeName(file).constData());
     if (!book)
         return fail(QStringLiteral("cannot start the workbook"));
