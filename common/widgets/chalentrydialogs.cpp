@@ -26,6 +26,8 @@ DlgChalEdit::DlgChalEdit(const ChalEditValues &start, ChalEditHooks hooks, QWidg
     ui_->lbName->setText(start.name);
     ui_->lbCarDesc->setText(start.carDesc);
     ui_->tbSeed->setText(start.seed);
+    // The opening name and car belong to the opening car.
+    lookedUp_ = start.carText;
     // Letters are typed in capitals.
     connect(ui_->tbCarInput, &QLineEdit::textEdited, this, [this](const QString &text) {
         const int at = ui_->tbCarInput->cursorPosition();
@@ -81,11 +83,7 @@ void DlgChalEdit::lookUp()
         ui_->tbCarInput->selectAll();
         return;
     }
-    QString name, car;
-    if (hooks_.lookupCar)
-        hooks_.lookupCar(text, &name, &car);
-    ui_->lbName->setText(name);
-    ui_->lbCarDesc->setText(car);
+    lookUpDriver();
     ui_->tbCarInput->selectAll();
     // A dial-in already typed is never replaced.
     if (ui_->tbDialIn->text().isEmpty() && hooks_.dialInOf) {
@@ -96,9 +94,25 @@ void DlgChalEdit::lookUp()
     ui_->tbDialIn->setFocus();
 }
 
+void DlgChalEdit::lookUpDriver()
+{
+    const QString text = ui_->tbCarInput->text();
+    QString name, car;
+    if (hooks_.lookupCar)
+        hooks_.lookupCar(text, &name, &car);
+    ui_->lbName->setText(name);
+    ui_->lbCarDesc->setText(car);
+    lookedUp_ = text;
+}
+
 void DlgChalEdit::accept()
 {
     const QString text = ui_->tbCarInput->text();
+    // A car typed over another and confirmed without Enter or Tab: the name
+    // and car shown are still the other car's, so the typed car is looked
+    // up now and its own driver is what OK hands back.
+    if (!text.isEmpty() && text.toUpper() != kByeEntry && text != lookedUp_)
+        lookUpDriver();
     if (text.toUpper() == kByeEntry) {
         ui_->tbCarInput->setText(kByeEntry);
         ui_->lbName->setText(kByeEntry);

@@ -54,7 +54,8 @@ public:
     // the car's dial-in of any ladder.
     void lookUp();
     // cmdOK: closes with the entry; a car without a dial-in, or a seed that
-    // is no ladder slot, keeps the dialog open.
+    // is no ladder slot, keeps the dialog open. A car typed since the last
+    // look-up is looked up first, so the name handed back is its driver's.
     void accept() override;
 
 protected:
@@ -62,8 +63,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The driver and car of the car box's text into lbName and lbCarDesc.
+    void lookUpDriver();
+
     std::unique_ptr<Ui::DlgChalEdit> ui_;
     ChalEditHooks hooks_;
+    QString lookedUp_; // the car text whose driver lbName shows
     int slot_ = 0;
 };
 

@@ -18,6 +18,8 @@
 
 #include "panemodel.h"
 
+#include "results/bracketboard.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -35,7 +37,7 @@ namespace vm::twolane {
 
 struct KasSettings;
 
-inline constexpr int kLadderSlots = 71;
+inline constexpr int kLadderSlots = kBoardSlots;
 
 // ChallengeMode: 0 no ladder, 1 LADIES, 2 BONUS, 3 SUPER.
 enum class LadderKind { None = 0, Ladies = 1, Bonus = 2, Super = 3 };
@@ -53,29 +55,6 @@ qint64 ValueMs(const QString &text);
 std::optional<qint64> StrictMs(const QString &text);
 // Milliseconds as "0.000" / "00.000".
 QString FormatMs(qint64 ms, bool twoDigits = false);
-
-// Where DrawChallengeLadder puts one slot, in twips (1/1440 inch) inside
-// the ladder frame: the horizontal line from x1 to x2 at y, the vertical
-// line at x2 from y down to y + length, the label's left and top.
-struct SlotPlace {
-    int x1 = 0, x2 = 0, y = 0, length = 0;
-    int labelLeft = 0, labelTop = 0;
-    bool labelShown = false, hLineShown = false, vLineShown = false;
-};
-struct LadderLayout {
-    std::array<SlotPlace, kLadderSlots + 1> places{}; // index 0 unused
-    int runoffCaptionLeft = 7260, runoffCaptionTop = 0; // "3rd Place Runoff"
-    bool runoffCaptionShown = true;
-    int marqueCaptionLeft = 11410, marqueCaptionTop = 0; // hidden
-    int frameHeight = 0, frameWidth = 13452;
-};
-// DrawChallengeLadder's places for a ladder of `size` first-round cars (32,
-// 16, 8, 4, 2 or 0) with the row spacing `spacing` (0 means 240); a BONUS
-// ladder (mode 2) hides its runoff.
-LadderLayout DrawChallengeLadder(int size, int spacing, int mode);
-// The ladder size of a type from its rows: 8 without rows, else by the
-// smallest position (1 -> 32, 33 -> 16, 49 -> 8, 57 -> 4, 61 -> 2, else 0).
-int LadderSizeOf(int rows, int smallestPosition);
 
 // What the ladder asks of the desk and its window.
 class LadderHooks {

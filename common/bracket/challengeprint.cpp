@@ -1,0 +1,69 @@
+#include "bracket/challengeprint.h"
+
+#include "db/stores/challenge/challengestore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vm::pages {
+
+int ChallengePrintSize(int rows, int smallestPosition, int eventType, int challengeType)
+{
+    if (rows <= 0)
+        return 8;
+    if (eventType == 5)
+        return challengeType == 6 ? 16 : 8;
+    switch (smallestPosition) {
+    case 1:
+        return 32;
+    case 33:
+        return 16;
+    case 49:
+        return 8;
+    case 57:
+        return 4;
+    case 61:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+bool WriteChallengeWorkbook(DbConnection &conn, ChallengeSheetInput in, const QString &path, int *size,
+                            QString *error)
+{
+    std::vector<db::ChallengeEntry> rows;
+    if (!db::ChallengeStore(conn).entries(in.challengeName, &rows, error))
+        return false;
+    int smallest = 0;
+    for (const db::ChallengeEntry &r : rows)
+        smallest = smallest == 0 ? r.position : std::min(smallest, r.position);
+    in.bracketSize = ChallengePrintSize(int(rows.size()), smallest, in.eventType, in.challengeType);
+    if (size)
+        *size = in.bracketSize;
+    // The first row of a slot gives its times.
+    in.times.clear();
+    for (const db::ChallengeEntry &r : rows)
+        in.times.emplace(r.position, std::make_pair(r.time1, r.time2));
+    paper::Workbook book;
+    PrintChallengeSheets(book, in);
+    return book.save(path, error);
+}
+
+QString ChallengeWorkbookFilePath(const QString &folder, const QString &challengeName, const QDateTime &now)
+{
+    QString safe;
+    for (const QChar c : challengeName.trimmed())
+        if (c.isLetterOrNumber())
+            safe += c;
+    const QString base = (safe.isEmpty() ? QStringLiteral("Challenge") : safe) + QStringLiteral(" Bracket ")
+                         + now.toString(QStringLiteral("yyyy-MM-dd HHmmss"));
+    QString path = QDir(folder).filePath(base + QStringLiteral(".xlsx"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(base + QStringLiteral(" (%1).xlsx").arg(n));
+    return path;
+}
+
+} // namespace vm::pages

@@ -1,0 +1,74 @@
+// The slot edit dialog hands back what was typed: a car typed over the
+// opening car and confirmed with OK without Enter or Tab comes back with its
+// own driver, not the opening car's; a looked-up car keeps its look-up; a bye
+// and an empty box.
+#include "widgets/chalentrydialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+struct EditCase {
+    const char *what;
+    const char *typed;      // replaces the car box's text; null: left as opened
+    bool enter;             // Enter pressed in the car box before OK
+    const char *dialIn;     // typed into the dial-in box
+    const char *name;       // handed back
+    const char *carDesc;    // handed back
+    int lookUps;            // look-ups made
+};
+
+TEST(DlgChalEditStoresWhatWasTyped, NameBelongsToTheTypedCar)
+{
+    const EditCase cases[] = {
+        {"opening car left as it was", nullptr, false, "45.1", "Opening Driver", "Opening Car", 0},
+        {"car typed, OK without Enter", "57STS", false, "44.6", "Driver of 57STS", "Car of 57STS", 1},
+        {"car typed and looked up", "57STS", true, "44.6", "Driver of 57STS", "Car of 57STS", 1},
+        {"unknown car typed", "99XX", false, "44.6", "", "", 1},
+        {"bye", "bye", false, "", "BYE", "Opening Car", 0},
+    };
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        int lookUps = 0;
+        ChalEditHooks hooks;
+        hooks.lookupCar = [&](const QString &text, QString *name, QString *car) {
+            ++lookUps;
+            if (text == QLatin1String("57STS")) {
+                *name = QStringLiteral("Driver of ") + text;
+                *car = QStringLiteral("Car of ") + text;
+            }
+        };
+        hooks.dialInOf = [](const QString &) { return std::optional<double>(); };
+        DlgChalEdit dlg({QStringLiteral("12STR"), QStringLiteral("45.100"), QStringLiteral("Opening Driver"),
+                         QStringLiteral("Opening Car"), QStringLiteral("49")},
+                        hooks);
+        dlg.show();
+        auto *car = dlg.findChild<QLineEdit *>(QStringLiteral("tbCarInput"));
+        auto *dial = dlg.findChild<QLineEdit *>(QStringLiteral("tbDialIn"));
+        if (c.typed) {
+            car->clear();
+            QTest::keyClicks(car, QString::fromLatin1(c.typed));
+        }
+        if (c.enter)
+            QTest::keyClick(car, Qt::Key_Return);
+        dial->setText(QString::fromLatin1(c.dialIn));
+        dlg.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+        const ChalEditValues v = dlg.values();
+        EXPECT_EQ(v.name, QString::fromLatin1(c.name));
+        EXPECT_EQ(v.carDesc, QString::fromLatin1(c.carDesc));
+        EXPECT_EQ(lookUps, c.lookUps);
+        EXPECT_EQ(dlg.slot(), 49);
+        if (c.typed && QLatin1String(c.typed) != QLatin1String("bye")) {
+            EXPECT_EQ(v.carText, QString::fromLatin1(c.typed).toUpper());
+        }
+    }
+}
+
+} // namespace
+} // namespace vm
