@@ -44,6 +44,7 @@ DeskController::DeskController(
     context.side = side;
     context.dropFolder = DataFolder::path();
     timing_->setContext(context);
+    challenge_ = std::make_unique<DeskChallenge>(*this);
     // The tick starts when start-up ends.
     timing_->stopTick();
 }

@@ -9,6 +9,7 @@
 // the desk with a view of their own.
 
 #include "barcodescan.h"
+#include "deskchallenge.h"
 #include "celledit.h"
 #include "deskstartup.h"
 #include "finishlisteditor.h"
@@ -81,9 +82,17 @@ public:
     // to the audit log. Once.
     void shutDown();
 
-    // Challenge mode (bracket rounds at the desk) is not part of this desk:
-    // 0 for both the timer link and the recorder.
-    int challengeType() const override { return 0; }
+    // Challenge mode: the bracket board and panes, the saved rounds, and the
+    // challenge intake that JACTimer hands times to while a challenge runs.
+    ChallengeDesk &challenge() { return challenge_->challenge(); }
+    SavedRounds &savedRounds() { return challenge_->savedRounds(); }
+    DeskChallenge &deskChallenge() { return *challenge_; }
+    // For the timer link and the recorder alike: 0 while no challenge runs.
+    int challengeType() const override { return challenge_->challenge().ChallengeType(); }
+    void takeChallengeTime(const QString &text) override { challenge_->takeChallengeTime(text); }
+    ChallengePaneView challengePane(int side) const override { return challenge_->paneView(side); }
+    void setChallengePaneRT(int side, const QString &text) override { challenge_->setTreeReaction(side, text); }
+    void setChallengePaneTime(int side, const QString &text) override { challenge_->setPaneClock(side, text); }
 
     // ---- DeskWindowHooks: finish rows in the model, the rest to the view
     int finishRowCount() const override;
@@ -139,6 +148,7 @@ private:
     std::unique_ptr<FinishListSync> sync_;
     std::unique_ptr<BarcodeScanner> scanner_;
     std::unique_ptr<TimerLink> timing_;
+    std::unique_ptr<DeskChallenge> challenge_;
     bool paused_ = false;
     bool shutDownDone_ = false;
 };

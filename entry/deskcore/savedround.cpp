@@ -95,21 +95,21 @@ void SavedRounds::mnuRestoreRound_Click()
     if (!fields.at(0).trimmed().isEmpty()) {
         desk_.setPaneTime(0, fields.at(0));
         desk_.setChalRound(QStringLiteral("1"));
-        desk_.takeChallengeTime(desk_.paneTime(0));
+        desk_.JACTimer(desk_.paneTime(0));
     }
     if (!fields.at(1).trimmed().isEmpty()) {
         desk_.setPaneTime(1, fields.at(1));
         desk_.setChalRound(QStringLiteral("2"));
-        desk_.takeChallengeTime(desk_.paneTime(1));
+        desk_.JACTimer(desk_.paneTime(1));
     }
     if (!fields.at(2).trimmed().isEmpty()) {
         desk_.setPaneRT(0, fields.at(2));
         desk_.setChalRound(QStringLiteral("3"));
-        desk_.takeChallengeTime(desk_.paneRT(0));
+        desk_.JACTimer(desk_.paneRT(0));
     }
     if (!fields.at(3).trimmed().isEmpty()) {
         desk_.setPaneRT(1, fields.at(3));
-        desk_.takeChallengeTime(desk_.paneRT(1));
+        desk_.JACTimer(desk_.paneRT(1));
     }
     // The right car runs next once the left car's time is back. Without it
     // the stage stays where the replay left it: a round saved before any time

@@ -45,7 +45,7 @@ public:
     virtual void setChalRound(const QString &stage) = 0;
     virtual void setSlotColour(int slot, qint32 colour) = 0;
     // JACTimer: the text as a finished time of the stage the label names.
-    virtual void takeChallengeTime(const QString &text) = 0;
+    virtual void JACTimer(const QString &text) = 0;
 };
 
 // "SaveChalRound,<bracket>,<slot>".

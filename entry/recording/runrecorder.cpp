@@ -29,6 +29,16 @@ namespace vm {
 
 namespace {
 
+// The leading time of a text: blanks skipped, then digits and points.
+QString LeadingTimeText(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && (t.at(n).isDigit() || t.at(n) == u'.'))
+        ++n;
+    return t.left(n);
+}
+
 // The notice's status, cones and raw time from the Penalty cell.
 struct NoticeStatus {
     int status = 1;
@@ -376,12 +386,21 @@ Intake RunRecorder::intake(const FinishedTime &time)
     const QString text = time.text.isEmpty() ? time.time.text() : time.text;
     if (text.isEmpty() || text.toUpper() == QLatin1String("TIMER RESET"))
         return Intake::Ignored;
-    if (time.time.isNone()) {
+    // A challenge pairing's results come back from a saved round as their
+    // labels show them: a coned time "47.500+1", a DNF "46.200+DNF" or
+    // "DNF". The time is the leading number; a DNF is no time that could be
+    // too short. The challenge panes read the rest of the text.
+    const bool challenge = hooks_->challengeType() > 0;
+    const bool challengeDnf = challenge && text.contains(QLatin1String("DNF"), Qt::CaseInsensitive);
+    RunTime taken = time.time;
+    if (taken.isNone() && challenge)
+        taken = RunTime::fromText(LeadingTimeText(text));
+    if (taken.isNone() && !challengeDnf) {
         audit(QStringLiteral("JAC TMR  - ") + text + QStringLiteral(" is not a time"));
         return Intake::NotATime;
     }
-    const double value = time.time.seconds();
-    if (settings_.minRunTime > 0 && value < settings_.minRunTime) {
+    const double value = taken.seconds();
+    if (!challengeDnf && settings_.minRunTime > 0 && value < settings_.minRunTime) {
         audit(QStringLiteral("JAC TMR  - ") + text + QStringLiteral(" is less then MIN time of ")
               + NumberText(settings_.minRunTime) + QStringLiteral(" seconds"));
         return Intake::TooShort;

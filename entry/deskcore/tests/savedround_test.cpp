@@ -37,7 +37,7 @@ public:
     QString chalRound() const override { return stage; }
     void setChalRound(const QString &s) override { stage = s; }
     void setSlotColour(int s, qint32 c) override { colours[s] = c; }
-    void takeChallengeTime(const QString &text) override
+    void JACTimer(const QString &text) override
     {
         const int s = stage.toInt();
         taken << stage + u'=' + text;
@@ -231,7 +231,7 @@ TEST_P(SavedRoundTest, ARestoreNeverOverwritesTheSavedRound)
     EXPECT_EQ(desk.stage, "4");
 
     // The right car's second time from the timer: a hand save keeps all four.
-    desk.takeChallengeTime("0.6");
+    desk.JACTimer("0.6");
     rounds.mnuSaveRound_Click();
     EXPECT_EQ(stored("SUPER1", 49), "47.100,48.250,00.512,00.600");
 
@@ -239,8 +239,8 @@ TEST_P(SavedRoundTest, ARestoreNeverOverwritesTheSavedRound)
     desk.slot = 51;
     desk.time[0] = desk.time[1] = desk.rt[0] = desk.rt[1] = "";
     desk.stage = "1";
-    desk.takeChallengeTime("45.5");
-    desk.takeChallengeTime("44.25");
+    desk.JACTimer("45.5");
+    desk.JACTimer("44.25");
     EXPECT_EQ(stored("SUPER1", 51), "45.500,44.250,,");
 }
 
