@@ -1,32 +1,17 @@
 #include "deskchallenge.h"
 
-#include "deskcontroller.h"
-
 #include "core/announcerecord.h"
-#include "core/customerrules.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 
 namespace vm {
 
-namespace {
-
-ChalDeskSettings SettingsOf(const DeskStartup &st)
+DeskChallenge::DeskChallenge(DbConnection &conn, const ChalDeskSettings &settings, RunRecorder &recorder,
+                             TimerLink &timing, RecorderHooks &recorderHooks, DeskWindowHooks &windowHooks)
+    : recorder_(recorder), timing_(timing), recorderHooks_(recorderHooks), windowHooks_(windowHooks), chal_(this),
+      rounds_(conn, *this)
 {
-    ChalDeskSettings s;
-    s.eventType = st.event.eventType();
-    s.mirb = customer::IsMirbEdition(st.edition);
-    s.conePenalty = st.event.rules.conePenalty > 0 ? st.event.rules.conePenalty : 2.0;
-    s.timerInterval = st.settings.timerInterval;
-    return s;
-}
-
-} // namespace
-
-DeskChallenge::DeskChallenge(DeskController &desk)
-    : desk_(desk), chal_(this), rounds_(desk.startup().conn, *this)
-{
-    chal_.setEvent(&desk.startup().conn, SettingsOf(desk.startup()), AnnounceFolder());
+    chal_.setEvent(&conn, settings, AnnounceFolder());
 }
 
 void DeskChallenge::takeChallengeTime(const QString &text)
@@ -40,7 +25,7 @@ void DeskChallenge::takeChallengeTime(const QString &text)
     chal_.PostChalPaneTime(stage, text);
     chal_.setChalRound(QString::number(chal_.GetOzmChalRoundLookup()));
     const ChalPane &q = chal_.pane(side);
-    desk_.showZdxDisplay(NumberText(Val(text)), q.lbCarNo, q.lbClass);
+    recorderHooks_.showZdxDisplay(NumberText(Val(text)), q.lbCarNo, q.lbClass);
     // A quarter-final pairing is kept as soon as the right car's time is in.
     if (posted == 2 && chal_.IsChalQuarterFinalSlot())
         saveRound();
@@ -78,16 +63,16 @@ void DeskChallenge::stopCarClock(int side)
 {
     if (side < 0 || side > 1)
         return;
-    desk_.timing().pairing().board().starts[std::size_t(side)] = 0;
+    timing_.pairing().board().starts[std::size_t(side)] = 0;
     clock_.at(std::size_t(side)).clear();
-    desk_.clockBoardChanged();
+    windowHooks_.clockBoardChanged();
 }
 
 bool DeskChallenge::carOnCourse(int side) const
 {
     if (side < 0 || side > 1)
         return false;
-    return desk_.timing().pairing().board().starts[std::size_t(side)] > 1;
+    return timing_.pairing().board().starts[std::size_t(side)] > 1;
 }
 
 void DeskChallenge::restoreRound()
@@ -109,12 +94,12 @@ void DeskChallenge::takeTime(const QString &text)
 
 void DeskChallenge::JACTimer(const QString &text)
 {
-    desk_.recorder().JACTimer(text);
+    recorder_.JACTimer(text);
 }
 
 void DeskChallenge::setTickInterval(int ms)
 {
-    desk_.timing().setTickInterval(ms);
+    timing_.setTickInterval(ms);
 }
 
 QString DeskChallenge::firstChalRun(int pane) const

@@ -22,7 +22,9 @@
 #include "savedround.h"
 
 #include "challenge/challengedesk.h"
+#include "recording/runrecorder.h"
 #include "timerlink/deskhooks.h"
+#include "timerlink/timerlink.h"
 
 #include <QString>
 #include <array>
@@ -30,11 +32,13 @@
 
 namespace vm {
 
-class DeskController;
-
 class DeskChallenge : public ChallengeDeskHooks, public SavedRoundDesk {
 public:
-    explicit DeskChallenge(DeskController &desk);
+    // The desk's connection and settings, its intake (the recorder), its
+    // timer link (tick and car clocks) and the desk's hooks (the serial
+    // display, the clock board).
+    DeskChallenge(DbConnection &conn, const ChalDeskSettings &settings, RunRecorder &recorder, TimerLink &timing,
+                  RecorderHooks &recorderHooks, DeskWindowHooks &windowHooks);
 
     ChallengeDesk &challenge() { return chal_; }
     const ChallengeDesk &challenge() const { return chal_; }
@@ -74,7 +78,10 @@ public:
     void JACTimer(const QString &text) override;
 
 private:
-    DeskController &desk_;
+    RunRecorder &recorder_;
+    TimerLink &timing_;
+    RecorderHooks &recorderHooks_;
+    DeskWindowHooks &windowHooks_;
     ChallengeDesk chal_;
     SavedRounds rounds_;
     std::array<QString, 2> reaction_, clock_;

@@ -10,6 +10,7 @@
 #include "recording/finishtable.h"
 #include "timerlink/deskports.h"
 
+#include "core/customerrules.h"
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/numformat.h"
@@ -44,7 +45,12 @@ DeskController::DeskController(
     context.side = side;
     context.dropFolder = DataFolder::path();
     timing_->setContext(context);
-    challenge_ = std::make_unique<DeskChallenge>(*this);
+    ChalDeskSettings chal;
+    chal.eventType = st_->event.eventType();
+    chal.mirb = customer::IsMirbEdition(st_->edition);
+    chal.conePenalty = st_->event.rules.conePenalty > 0 ? st_->event.rules.conePenalty : 2.0;
+    chal.timerInterval = st_->settings.timerInterval;
+    challenge_ = std::make_unique<DeskChallenge>(st_->conn, chal, *recorder_, *timing_, *this, *this);
     // The tick starts when start-up ends.
     timing_->stopTick();
 }
