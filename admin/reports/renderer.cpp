@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -362,6 +363,21 @@ std::unique_ptr<QTextDocument> RenderDocument(const ReportLayout &layout, const 
     return doc;
 }
 
+namespace {
+
+// The PDF writer of a report page: the page size and margins, the creator
+// and title, laid out in points.
+void setUpWriter(QPdfWriter &writer, const QTextDocument &document, const PdfPages &pages)
+{
+    writer.setPageSize(QPageSize(pages.size));
+    writer.setPageMargins(pages.margins, QPageLayout::Point);
+    writer.setCreator(QStringLiteral("Velmar Timing System"));
+    writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
+    writer.setResolution(72);
+}
+
+} // namespace
+
 QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
 {
     KeepScratchMemory();
@@ -370,13 +386,9 @@ QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(pages.size));
-        writer.setPageMargins(pages.margins, QPageLayout::Point);
-        writer.setCreator(QStringLiteral("Velmar Timing System"));
-        writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
         // The document is laid out once, in points, and drawn page by page
         // (QTextDocument::print would lay a copy out again).
-        writer.setResolution(72);
+        setUpWriter(writer, document, pages);
         QPainter painter(&writer);
         const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);
         QFont footFont(QStringLiteral("Helvetica"), 8);
@@ -412,6 +424,65 @@ QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
     return bytes;
 }
 
+QByteArray LinePagesPdf(const QTextDocument &document, const PdfPages &pages)
+{
+    KeepScratchMemory();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        setUpWriter(writer, document, pages);
+        QPainter painter(&writer);
+        const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);
+        QFont footFont(QStringLiteral("Helvetica"), 8);
+        const qreal foot = pages.pageNumbers ? QFontMetricsF(footFont).height() + 4 : 0;
+        const QSizeF page(paint.width(), paint.height() - foot);
+        const QFont font = document.defaultFont();
+        QTextOption option = document.defaultTextOption();
+        int pageIndex = 0;
+        auto pageFoot = [&] {
+            if (!pages.pageNumbers)
+                return;
+            painter.setFont(footFont);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(0, page.height(), page.width(), foot), Qt::AlignLeft | Qt::AlignBottom,
+                             QStringLiteral("Page ") + QString::number(pageIndex + 1));
+        };
+        // As the document lays itself out on pages: lines one under the
+        // other, a line that would cross the foot of a page starting the
+        // next one.
+        qreal y = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QTextLayout layout(block.text(), font, &writer);
+            layout.setTextOption(option);
+            layout.setFormats(block.textFormats());
+            layout.setCacheEnabled(true);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(page.width());
+                line.setPosition(QPointF(0, 0));
+            }
+            layout.endLayout();
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                QTextLine line = layout.lineAt(i);
+                const qreal height = line.height();
+                if (y > 0 && y + height > page.height()) {
+                    pageFoot();
+                    writer.newPage();
+                    ++pageIndex;
+                    y = 0;
+                }
+                line.draw(&painter, QPointF(0, y));
+                y += height;
+            }
+        }
+        pageFoot();
+        painter.end();
+    }
+    return bytes;
+}
+
 QByteArray RenderDiskFile(const ReportLayout &layout, const ReportTable &table, DiskType type,
                           const CancelCheck &cancel, bool *cancelled, QString *error)
 {
@@ -423,7 +494,7 @@ QByteArray RenderDiskFile(const ReportLayout &layout, const ReportTable &table, 
             return {};
         doc->setMetaInformation(QTextDocument::DocumentTitle, layout.title);
         if (type == DiskType::Pdf)
-            return DocumentPdf(*doc);
+            return LinePagesPdf(*doc);
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);

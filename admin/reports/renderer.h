@@ -58,6 +58,13 @@ struct PdfPages {
 // otherwise).
 QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages = {});
 
+// A page document of report lines (the renderer's, blocks of text in the
+// root frame, no frames, tables or lists) printed to PDF bytes as
+// DocumentPdf prints it, page for page and line for line, each block laid
+// out and drawn once by itself instead of through the document's own
+// layout, which shapes every line twice. The report files take this way.
+QByteArray LinePagesPdf(const QTextDocument &document, const PdfPages &pages = {});
+
 // `bytes` put at `path` whole (temporary file, renamed over it). False with
 // *error: the file at `path` is as it was.
 bool WriteReportFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);

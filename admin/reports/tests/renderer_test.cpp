@@ -5,6 +5,9 @@
 
 #include "reports/renderer.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -83,6 +86,70 @@ TEST(RendererMarks, ACellsLinesStandOneUnderTheOther)
     EXPECT_EQ(text.toStdString(), "7    41.000   42.000\r\n     44.000\r\n     DNF\r\n");
     std::unique_ptr<QTextDocument> doc = RenderDocument(layout, table);
     EXPECT_EQ(doc->blockCount(), 3);
+}
+
+// The text of PDF bytes as pdftotext reads it back with its layout, pages
+// apart.
+QString pdfText(const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+        return QString();
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A report's PDF drawn line by line reads back as the page document drawn
+// whole: the same lines on the same pages, the title, group and heading
+// lines, the marked cells, a long report over several pages, a line too
+// wide for the page wrapped as the document wraps it.
+TEST(RendererPdf, LinePagesReadBackAsTheDocument)
+{
+    const QString mark(QChar(0x00AD));
+    struct Case {
+        const char *name;
+        QVector<int> widths;
+        int rows;
+    } cases[] = {{"narrow, one page", {6, 20, 10}, 12}, {"several pages", {5, 8, 24, 12, 30}, 400},
+                 {"wider than the page", {60, 60, 60, 60}, 30}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportLayout layout = layoutOf(c.widths);
+        layout.title = QStringLiteral("Class List");
+        layout.group = QStringLiteral("g");
+        for (int i = 0; i < layout.columns.size(); ++i)
+            layout.columns[i].heading = QStringLiteral("Head %1").arg(i);
+        ReportTable table;
+        for (int i = 0; i < c.widths.size(); ++i)
+            table.fields << QStringLiteral("c%1").arg(i);
+        table.fields << QStringLiteral("g");
+        for (int r = 0; r < c.rows; ++r) {
+            QStringList row;
+            for (int i = 0; i < c.widths.size(); ++i) {
+                switch ((r + i) % 4) {
+                case 0: row << QStringLiteral("Name%1 Last%2").arg(r).arg(i); break;
+                case 1: row << QStringLiteral("<font size=1><b>.%1</b></font>").arg(r % 1000, 3, 10, QLatin1Char('0')); break;
+                case 2: row << QStringLiteral("4%1").arg(r % 10) + mark + QStringLiteral("125"); break;
+                default: row << QStringLiteral("<s>%1.500</s>").arg(40 + r % 20); break;
+                }
+            }
+            row << QStringLiteral("C%1").arg(r / 37);
+            table.rows << row;
+        }
+        std::unique_ptr<QTextDocument> doc = RenderDocument(layout, table);
+        ASSERT_TRUE(doc);
+        const QString lines = pdfText(LinePagesPdf(*doc));
+        const QString whole = pdfText(DocumentPdf(*doc));
+        ASSERT_FALSE(whole.isEmpty());
+        EXPECT_EQ(lines.count(QLatin1Char('\f')), whole.count(QLatin1Char('\f')));
+        EXPECT_EQ(lines.toStdString(), whole.toStdString());
+    }
 }
 
 } // namespace
