@@ -11,6 +11,7 @@
 #include "recording/classindex.h"
 #include "recording/runrow.h"
 #include "results/bracketslot.h"
+#include "results/chalms.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -29,22 +30,9 @@ qint64 MsOf(double seconds)
 {
     return std::llround(seconds * 1000.0);
 }
-// The number at the start of a text, in whole milliseconds.
-qint64 LeadMs(const QString &text)
-{
-    return MsOf(Val(text));
-}
-// The whole text read as a number; none when it is not one.
-std::optional<qint64> WholeMs(const QString &text)
-{
-    double v = 0;
-    if (!StrictNumber(text.trimmed(), &v) || !std::isfinite(v) || std::fabs(v) > 1e9)
-        return std::nullopt;
-    return MsOf(v);
-}
 QString Fmt(qint64 ms, const char *mask)
 {
-    return FormatNumber(double(ms) / 1000.0, QString::fromLatin1(mask));
+    return FormatMsAs(ms, QString::fromLatin1(mask));
 }
 // "0.000" with a "+" in front when above 0.
 QString Signed(qint64 ms)
@@ -605,7 +593,7 @@ double ChallengeDesk::conePenalty() const
 
 qint64 ChallengeDesk::dialInMs(int side) const
 {
-    return LeadMs(pane(side).lbChalDialin);
+    return ValueMs(pane(side).lbChalDialin);
 }
 
 void ChallengeDesk::ClearTimePane(int side)
@@ -812,7 +800,7 @@ int ChallengeDesk::GetOzmChalRoundLookup() const
 
 qint64 ChallengeDesk::GetChalRawTime(const QString &text, double conePenalty)
 {
-    const qint64 lead = LeadMs(text);
+    const qint64 lead = ValueMs(text);
     if (!text.contains(QLatin1Char('+')))
         return lead;
     return lead - GetChalConeCount(text) * MsOf(conePenalty);
@@ -865,7 +853,7 @@ void ChallengeDesk::PostChalPaneTime(int &stage, const QString &time)
         run.round = round;
         if (time.contains(QStringLiteral("DNF"), Qt::CaseInsensitive)) {
             run.dnf = true;
-            run.rawMs = LeadMs(time);
+            run.rawMs = ValueMs(time);
         } else {
             run.cones = GetChalConeCount(time);
             run.rawMs = GetChalRawTime(time, conePenalty());
@@ -923,7 +911,7 @@ bool ChallengeDesk::OzmReplaceChalListRuns(int side, const QString &former, cons
                                            const QString & /*carNo*/, const QString & /*classDes*/)
 {
     ChalPane &q = p(side);
-    const qint64 formerMs = LeadMs(former);
+    const qint64 formerMs = ValueMs(former);
     // The run shown as `former`: its raw time or, with cones, its label's.
     auto it = std::find_if(q.runs.begin(), q.runs.end(), [&](const ChalRun &r) {
         return !r.dnf && r.rawMs && (*r.rawMs == formerMs || runLabel(r) == former.trimmed());
@@ -937,7 +925,7 @@ bool ChallengeDesk::OzmReplaceChalListRuns(int side, const QString &former, cons
         emit panesChanged();
         return true;
     }
-    const std::optional<qint64> ms = WholeMs(now);
+    const std::optional<qint64> ms = StrictMs(now);
     if (!ms)
         return false;
     ChalRun run = *it;
@@ -990,7 +978,7 @@ void ChallengeDesk::SetChalPaneColor(int side, qint32 color)
 void ChallengeDesk::ShowChalBreakout(int side)
 {
     ChalPane &q = p(side);
-    const qint64 t = LeadMs(q.lbTime);
+    const qint64 t = ValueMs(q.lbTime);
     if (t == 0)
         return;
     const qint64 d = dialInMs(side) - t;
@@ -1108,7 +1096,7 @@ qint64 ChallengeDesk::GetChalNextDialIn(int side) const
         // Outside match series a car that broke out under its dial-in gives
         // up one and a half times the breakout.
         if (q.lbBreakoutVisible && q.lbBreakout.startsWith(QStringLiteral("breakout:"))) {
-            const qint64 br = LeadMs(q.lbBreakout.mid(9));
+            const qint64 br = ValueMs(q.lbBreakout.mid(9));
             return dial - (br * 3 + 1) / 2;
         }
         return dial;
@@ -1117,7 +1105,7 @@ qint64 ChallengeDesk::GetChalNextDialIn(int side) const
         const QString s = t.trimmed();
         if (s.isEmpty() || s.compare(QStringLiteral("DNF"), Qt::CaseInsensitive) == 0)
             return kChalNoRunMs;
-        return LeadMs(s);
+        return ValueMs(s);
     };
     qint64 t = labelMs(q.lbTime);
     if (!q.lbRT.trimmed().isEmpty() && IsChalQuarterFinalSlot())
@@ -1153,7 +1141,7 @@ void ChallengeDesk::DecideChalPairing(int outcome, qint64 marginMs)
         W.lbRT = QStringLiteral("WINNER");
     if (!settings_.mirb) {
         L.lbTimeStamp = QStringLiteral("Diff Dialin:");
-        L.lbTimeToRun = Fmt(LeadMs(L.lbTime) - dialInMs(l), "0.000");
+        L.lbTimeToRun = Fmt(ValueMs(L.lbTime) - dialInMs(l), "0.000");
     } else {
         L.lbTimeStamp.clear();
         L.lbTimeToRun.clear();
@@ -1444,8 +1432,8 @@ void ChallengeDesk::decideByMarks(bool redLight)
         msg_.clear();
         if (!redLight && !settings_.mirb) {
             const QString t = W.lbTime.trimmed();
-            if (!t.isEmpty() && t != QLatin1String("DNF") && LeadMs(t) < d) {
-                d = LeadMs(t);
+            if (!t.isEmpty() && t != QLatin1String("DNF") && ValueMs(t) < d) {
+                d = ValueMs(t);
                 msg_ = QStringLiteral("New Dialin for ") + W.lbName + QStringLiteral(" is ") + Fmt(d, "00.000");
             }
         }
@@ -1606,12 +1594,12 @@ void ChallengeDesk::tbChalManual_KeyUp(int side, const QString &tag, const QStri
         return;
     }
     // A correction: a typed text that is no time changes nothing.
-    if (!text.trimmed().isEmpty() && !WholeMs(text))
+    if (!text.trimmed().isEmpty() && !StrictMs(text))
         return;
     const QString former = label;
     if (!OzmReplaceChalListRuns(side, former, text, q.lbCarNo, q.lbClass))
         return;
-    label = text.trimmed().isEmpty() ? QString() : Fmt(*WholeMs(text), "0.000");
+    label = text.trimmed().isEmpty() ? QString() : Fmt(*StrictMs(text), "0.000");
     int stage = int(Val(round_));
     ShowChalLead(stage);
 }

@@ -65,24 +65,6 @@ QString SlotCaption(const QString &carNo, const QString &classDes, const QString
            + FormatNumber(dialIn, QStringLiteral("00.000"));
 }
 
-qint64 ValueMs(const QString &text)
-{
-    return std::llround(Val(text) * 1000.0);
-}
-
-std::optional<qint64> StrictMs(const QString &text)
-{
-    double v = 0;
-    if (!vm::StrictNumber(text, &v) || !std::isfinite(v) || std::fabs(v) > 1e12)
-        return std::nullopt;
-    return std::llround(v * 1000.0);
-}
-
-QString FormatMs(qint64 ms, bool twoDigits)
-{
-    return FormatNumber(double(ms) / 1000.0, twoDigits ? QStringLiteral("00.000") : QStringLiteral("0.000"));
-}
-
 ChallengeLadder::ChallengeLadder(PaneModel &panes, const KasSettings &settings, LadderHooks *hooks)
     : panes_(panes), settings_(settings), hooks_(hooks ? hooks : &noHooks_)
 {

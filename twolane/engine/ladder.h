@@ -19,6 +19,7 @@
 #include "panemodel.h"
 
 #include "results/bracketboard.h"
+#include "results/chalms.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -48,13 +49,8 @@ QString LadderTypeText(int mode);
 // name (at most 15 characters), a blank and the dial-in "00.000".
 QString SlotCaption(const QString &carNo, const QString &classDes, const QString &name, double dialIn);
 
-// A time, dial-in or number read back from a pane text: the number at its
-// start in whole milliseconds (0 when the text starts with none).
-qint64 ValueMs(const QString &text);
-// The same read strictly (the whole text a number); none otherwise.
-std::optional<qint64> StrictMs(const QString &text);
-// Milliseconds as "0.000" / "00.000".
-QString FormatMs(qint64 ms, bool twoDigits = false);
+// Times, dial-ins and margins in whole milliseconds: ValueMs, StrictMs and
+// FormatMs of results/chalms.h, shared with the one-car desk.
 
 // What the ladder asks of the desk and its window.
 class LadderHooks {
