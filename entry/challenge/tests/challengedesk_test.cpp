@@ -765,9 +765,12 @@ TEST_P(ChallengeEvent, SwappedPairMarksTheRightCar)
 TEST_P(ChallengeEvent, SeedingCarriesSourceByMemberNumber)
 {
     useEventType(5);
-    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Name, DR_LName) VALUES ('STR', '44', 'No', 'Member')"));
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
+                         " VALUES ('STR', '44', '', 'No', 'Member')"));
     addRow(QStringLiteral("SS"), 5, QStringLiteral("12"), 45, QStringLiteral("SS"), QStringLiteral("M12"));
     addRow(QStringLiteral("SS"), 6, QStringLiteral("77"), 45, QStringLiteral("LADIES"), QString());
+    // A row whose member number is an empty text, as other programs write it.
+    exec(QStringLiteral("UPDATE Challenge SET ChalMemberID = '' WHERE ChalCarNo = '77'"));
     desk_->cmdChallenge(3);
     QString cls = QStringLiteral("STR"), name = QStringLiteral("Ann Lee12");
     double dial = 45;
