@@ -10,6 +10,7 @@
 #include "recording/carentry.h"
 #include "recording/classindex.h"
 #include "recording/runrow.h"
+#include "results/bracketboard.h"
 #include "results/bracketslot.h"
 #include "results/chalms.h"
 
@@ -309,17 +310,10 @@ void ChallengeDesk::LoadChallengeBracket()
     bool read = false;
     if (conn_ && !name_.isEmpty())
         read = db::ChallengeStore(*conn_).entries(name_, &rows);
-    size_ = 8;
-    if (read && !rows.empty()) {
-        int smallest = 1000;
-        for (const db::ChallengeEntry &r : rows)
-            smallest = std::min(smallest, r.position);
-        size_ = smallest >= 1 && smallest <= 32 ? 32
-                : smallest >= 33 && smallest <= 48 ? 16
-                : smallest >= 49 && smallest <= 56 ? 8
-                : smallest >= 57 && smallest <= 60 ? 4
-                                                   : 2;
-    }
+    int smallest = 0;
+    for (const db::ChallengeEntry &r : rows)
+        smallest = smallest == 0 ? r.position : std::min(smallest, r.position);
+    size_ = ChallengeBoardSizeOf(read ? int(rows.size()) : 0, smallest);
     for (int s = 1; s <= 63; ++s)
         exists_[std::size_t(s)] = true;
     runoff_ = type_ != 2;
