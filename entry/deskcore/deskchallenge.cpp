@@ -26,6 +26,12 @@ void DeskChallenge::takeChallengeTime(const QString &text)
     chal_.setChalRound(QString::number(chal_.GetOzmChalRoundLookup()));
     const ChalPane &q = chal_.pane(side);
     recorderHooks_.showZdxDisplay(NumberText(Val(text)), q.lbCarNo, q.lbClass);
+    // In a match series a left time holding "DNF" settles the pairing at
+    // once, as the DNF button does. (A quarter-final pairing keeps the DNF
+    // as the run's own mark, which the standing reads.)
+    if (posted < 2 && chal_.settings().eventType == 5 && !chal_.IsChalQuarterFinalSlot()
+        && text.contains(QLatin1String("DNF"), Qt::CaseInsensitive))
+        chal_.ckDNF_Click(0, true);
     // A quarter-final pairing is kept as soon as the right car's time is in.
     if (posted == 2 && chal_.IsChalQuarterFinalSlot())
         saveRound();

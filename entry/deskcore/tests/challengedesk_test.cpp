@@ -312,6 +312,39 @@ TEST_P(ChallengeDeskTest, TheIntakeTakesTheTextsOfASavedRoundAndRefusesTheRest)
     desk->shutDown();
 }
 
+// In a match series a left time holding "DNF" (as a saved round brings it
+// back) settles a pairing outside the quarter-finals at once: the right car
+// moves on and the left car's row is marked.
+TEST_P(ChallengeDeskTest, AMatchSeriesLeftDnfSettlesThePairing)
+{
+    ASSERT_TRUE(ExecuteSql(db(), "UPDATE Event SET Event_Type = 5").ok());
+    ASSERT_TRUE(ExecuteSql(db(), "UPDATE Challenge SET ChalType = 'SUPER2'").ok());
+    // A four-car board: the semi-finals 57/58 and 59/60.
+    ASSERT_TRUE(ExecuteSql(db(), "UPDATE Challenge SET ChalPosition = ChalPosition + 8 WHERE ChalPosition <= 52").ok());
+    ASSERT_TRUE(ExecuteSql(db(), "DELETE FROM Challenge WHERE ChalPosition > 60").ok());
+    auto desk = openDesk(QStringLiteral("/nonexistent/timer"));
+    desk->timing().stopTick();
+    ChallengeDesk &chal = desk->challenge();
+    chal.cmdChallenge(5);
+    ASSERT_EQ(chal.ChallengeTypeText(), "SUPER2");
+    chal.ChalEntry_DblClick(57);
+    ASSERT_FALSE(chal.IsChalQuarterFinalSlot());
+    ASSERT_EQ(chal.pane(0).lbCarNo, "11");
+    EXPECT_EQ(desk->recorder().JACTimer(QStringLiteral("46.200+DNF")), Intake::Challenge);
+    EXPECT_EQ(chal.pane(0).lbTime, "DNF");
+    EXPECT_EQ(ExecuteSql(db(), "SELECT ChalCarNo FROM Challenge WHERE ChalType = 'SUPER2' AND ChalPosition = 61")
+                  .scalar()
+                  .toString()
+                  .trimmed(),
+              "12");
+    EXPECT_EQ(ExecuteSql(db(), "SELECT ChalTime1 FROM Challenge WHERE ChalType = 'SUPER2' AND ChalPosition = 57")
+                  .scalar()
+                  .toString()
+                  .trimmed(),
+              "DNF");
+    desk->shutDown();
+}
+
 VM_INSTANTIATE_ENGINES(ChallengeDeskTest);
 
 } // namespace
