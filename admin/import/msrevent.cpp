@@ -2,6 +2,7 @@
 #include "import/msrevent.h"
 
 #include "core/codepage.h"
+#include "core/datafile.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/stores/driver/driverstore.h"
@@ -230,15 +231,9 @@ void MsrEventCreation::nextAttendee()
     waitListed_ = vars_[current_].attendStatus.toUpper() == QLatin1String("WAITLIST NEW");
     // Joined by the attendee's own id; by member id only where the
     // assignments carry no attendee ids.
-    const JsonValue &assigned = assignments_.item(QStringLiteral("response")).item(QStringLiteral("assignments"));
-    int j = -1;
-    for (int k = 1; k <= assignmentCount_ && j < 0; ++k)
-        if (!attendeeId.isEmpty() && assigned.at(k).item(QStringLiteral("attendeeId")).text() == attendeeId)
-            j = k;
-    for (int k = 1; k <= assignmentCount_ && j < 0; ++k)
-        if (!memberId_.isEmpty() && !assigned.at(k).has(QStringLiteral("attendeeId"))
-            && assigned.at(k).item(QStringLiteral("memberId")).text() == memberId_)
-            j = k;
+    int j = FindAssignmentByAttendee(attendeeId, assignmentCount_);
+    if (j < 0)
+        j = FindAssignmentByMember(memberId_, assignmentCount_);
     if (j < 0) {
         log(QStringLiteral("Cannot find Data for ") + attendee.item(QStringLiteral("firstName")).text() + u' '
                 + attendee.item(QStringLiteral("lastName")).text() + QStringLiteral(" (") + memberId_
@@ -248,6 +243,7 @@ void MsrEventCreation::nextAttendee()
         return;
     }
     messages.clear();
+    const JsonValue &assigned = assignments_.item(QStringLiteral("response")).item(QStringLiteral("assignments"));
     fields_.append(MapAttendeeFields(assigned.at(j), QStringLiteral("assignments"), j, api_.mappings, &vars_[j], &messages));
     for (const QString &m : messages)
         showMessage(m);
@@ -263,9 +259,8 @@ void MsrEventCreation::onMember(const MsrReply &reply)
 {
     if (reply.ok) {
         if (const std::optional<JsonValue> doc = JsonValue::parse(QString::fromUtf8(reply.body))) {
-            QStringList messages;
-            fields_.append(MapAttendeeFields(doc->item(QStringLiteral("response")).item(QStringLiteral("member")),
-                                        QStringLiteral("member"), 0, api_.mappings, nullptr, &messages));
+            fields_.append(MapMemberFields(doc->item(QStringLiteral("response")).item(QStringLiteral("member")),
+                                           QStringLiteral("member"), api_.mappings));
         } else {
             log(QStringLiteral("ERROR reading the member profile of ") + fields_.names);
         }
@@ -291,12 +286,13 @@ void MsrEventCreation::finishAttendee()
             + fields_.GetMsrMappedValue(QStringLiteral("<DR_LName>")) + QStringLiteral(", ") + fields_.GetMsrMappedValue(QStringLiteral("<DR_Number>"))
             + fields_.GetMsrMappedValue(QStringLiteral("<DR_ClassDes>")));
     if (options_.debug && temp_ && temp_->isValid()) {
-        QFile f(temp_->filePath(QStringLiteral("MSRDebug.txt")));
-        if (f.open(QIODevice::Append)) {
-            for (const MappedValue &v : fields_.values)
-                f.write((v.label + u',' + v.target + u',' + v.key + u',' + v.value + QStringLiteral("\r\n")).toUtf8());
-            f.write(QByteArray("\r\n") + QByteArray(34, '-') + "\r\n");
-        }
+        QString text;
+        for (const MappedValue &v : fields_.values)
+            text += v.label + u',' + v.target + u',' + v.key + u',' + v.value + QStringLiteral("\r\n");
+        text += QStringLiteral("\r\n") + QString(34, u'-') + QStringLiteral("\r\n");
+        QString error;
+        if (!AppendToFile(text, temp_->filePath(QStringLiteral("MSRDebug.txt")), &error))
+            log(QStringLiteral("ERROR: ") + error);
     }
     rows_.append(fields_);
     nextAttendee();
@@ -308,16 +304,8 @@ void MsrEventCreation::makeEvent()
     // a column repeated takes its value in its first place only.
     const QStringList columns = api_.columns();
     QVector<QStringList> records{columns};
-    for (const MappedFields &f : std::as_const(rows_)) {
-        QStringList row;
-        QSet<QString> filled;
-        for (const QString &c : columns) {
-            const QString key = c.toUpper();
-            row << (filled.contains(key) ? QString() : f.GetMsrMappedValue(u'<' + c + u'>'));
-            filled.insert(key);
-        }
-        records << row;
-    }
+    for (const MappedFields &f : std::as_const(rows_))
+        AddDriverGridRow(records, f);
     if (hooks_.drivers)
         hooks_.drivers(columns, records.mid(1));
 
@@ -356,6 +344,48 @@ void MsrEventCreation::makeEvent()
         log(request_.eventName + QStringLiteral(" created"));
     }
     end(imported);
+}
+
+int FindGridColumn(const QStringList &columns, const QString &name)
+{
+    const QString key = name.toUpper();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).toUpper() == key)
+            return c;
+    return -1;
+}
+
+void AddDriverGridRow(QVector<QStringList> &grid, const MappedFields &fields)
+{
+    const QStringList columns = grid.value(0);
+    QStringList row;
+    for (int c = 0; c < columns.size(); ++c)
+        row << (FindGridColumn(columns, columns.at(c)) == c ? fields.GetMsrMappedValue(u'<' + columns.at(c) + u'>')
+                                                             : QString());
+    grid << row;
+}
+
+int MsrEventCreation::FindAssignmentByAttendee(const QString &attendeeId, int count) const
+{
+    if (attendeeId.isEmpty())
+        return -1;
+    const JsonValue &assigned = assignments_.item(QStringLiteral("response")).item(QStringLiteral("assignments"));
+    for (int k = 1; k <= count; ++k)
+        if (assigned.at(k).item(QStringLiteral("attendeeId")).text() == attendeeId)
+            return k;
+    return -1;
+}
+
+int MsrEventCreation::FindAssignmentByMember(const QString &memberId, int count) const
+{
+    if (memberId.isEmpty())
+        return -1;
+    const JsonValue &assigned = assignments_.item(QStringLiteral("response")).item(QStringLiteral("assignments"));
+    for (int k = 1; k <= count; ++k)
+        if (!assigned.at(k).has(QStringLiteral("attendeeId"))
+            && assigned.at(k).item(QStringLiteral("memberId")).text() == memberId)
+            return k;
+    return -1;
 }
 
 void MsrEventCreation::end(bool created)

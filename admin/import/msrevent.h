@@ -79,6 +79,14 @@ QByteArray DriverGridText(const QVector<QStringList> &rows);
 // VmBaseRally.add; empty for any other.
 QString MsrBaseFile(int eventType);
 
+// FindGridColumn: the first column of the list with that name (letter case
+// ignored), from 0; -1 when none.
+int FindGridColumn(const QStringList &columns, const QString &name);
+// AddDriverGridRow: one driver's mapped values as a new last row of the grid
+// (row 0 the column names): each column takes the value of its target; a
+// column named twice takes it in its first place only.
+void AddDriverGridRow(QVector<QStringList> &grid, const MappedFields &fields);
+
 class MsrEventCreation : public QObject {
     Q_OBJECT
 public:
@@ -101,6 +109,11 @@ private:
     void onMember(const MsrReply &reply);
     void finishAttendee();
     void makeEvent();
+    // The assignment (its place in the reply, from 1, up to `count`) of an
+    // attendee: by the attendee's own id; by member number only among the
+    // assignments that carry no attendee id. -1 when none (or no id given).
+    int FindAssignmentByAttendee(const QString &attendeeId, int count) const;
+    int FindAssignmentByMember(const QString &memberId, int count) const;
     void end(bool created);
     void log(const QString &text, bool stamped = false);
     void writeReply(const QString &suffix, const QByteArray &bytes);

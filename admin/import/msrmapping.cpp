@@ -70,11 +70,14 @@ bool MappedFields::SetMsrMappedValue(const QString &target, const QString &value
     return false;
 }
 
-MappedFields MapAttendeeFields(const JsonValue &object, const QString &source, int position,
-                          const QVector<MsrMapping> &mappings, MsrVar *var, QStringList *messages)
+namespace {
+
+// The fields of an attendee or assignment (member false: labels from its
+// position), or of a member profile.
+MappedFields mapFields(const JsonValue &object, const QString &source, int position, bool member,
+                       const QVector<MsrMapping> &mappings, MsrVar *var, QStringList *messages)
 {
     MappedFields out;
-    const bool member = position == 0;
     const QString q = member ? QString() : QString::number(position) + u'.';
     for (int k = 1; k <= object.count(); ++k) {
         const QString key = object.keyAt(k);
@@ -118,6 +121,19 @@ MappedFields MapAttendeeFields(const JsonValue &object, const QString &source, i
     if (!member)
         out.values.append({q + QString::number(object.count() + 1), QStringLiteral("<Status>"), out.status, out.names});
     return out;
+}
+
+} // namespace
+
+MappedFields MapAttendeeFields(const JsonValue &object, const QString &source, int position,
+                               const QVector<MsrMapping> &mappings, MsrVar *var, QStringList *messages)
+{
+    return mapFields(object, source, position, false, mappings, var, messages);
+}
+
+MappedFields MapMemberFields(const JsonValue &object, const QString &source, const QVector<MsrMapping> &mappings)
+{
+    return mapFields(object, source, 0, true, mappings, nullptr, nullptr);
 }
 
 } // namespace vm::import

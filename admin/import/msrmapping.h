@@ -67,11 +67,14 @@ struct MappedFields {
 };
 
 // The mapped values of one attendee or assignment (position: its place in
-// the reply's array, from 1) or, with position 0, of a member profile.
-// Identifiers a "!" target names go to *var (not for a member profile);
-// a name that is no identifier is reported in *messages ("Cannot find
-// MSRVar: <name>").
+// the reply's array, from 1), with the names and the status line.
+// Identifiers a "!" target names go to *var; a name that is no identifier is
+// reported in *messages ("Cannot find MSRVar: <name>").
 MappedFields MapAttendeeFields(const JsonValue &object, const QString &source, int position,
-                          const QVector<MsrMapping> &mappings, MsrVar *var, QStringList *messages);
+                               const QVector<MsrMapping> &mappings, MsrVar *var, QStringList *messages);
+// The mapped values of a member profile: labels without a position, every
+// question mapping of the source tried, "!" targets stored nowhere, no
+// names and no status line.
+MappedFields MapMemberFields(const JsonValue &object, const QString &source, const QVector<MsrMapping> &mappings);
 
 } // namespace vm::import

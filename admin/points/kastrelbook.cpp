@@ -94,20 +94,6 @@ private:
     int cachedRow_ = 0;
 };
 
-SeasonEntry ReadDriverRecord(const db::SeasonEntrant &d, bool trimmed)
-{
-    SeasonEntry e;
-    e.classDes = trimmed ? d.classDes.trimmed() : d.classDes;
-    e.indexClass = d.indexClass;
-    e.name = d.firstName.trimmed() + QLatin1Char(' ') + d.lastName.trimmed();
-    e.memberId = d.memberId;
-    e.carYear = d.carYear;
-    e.carMake = d.carMake;
-    e.carModel = d.carModel;
-    e.pointsText = !d.firstRunTotal || *d.firstRunTotal > 9999 ? QStringLiteral("0") : d.pointsText;
-    return e;
-}
-
 } // namespace
 
 KastrelBookOutcome ComputeKastrelClassPoints(const KastrelBookRequest &request, const SeasonHooks &hooks)

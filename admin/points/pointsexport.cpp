@@ -176,12 +176,11 @@ QString PointsHtmlText(const PointsExportView &v)
     return pages::CrLfLines(l);
 }
 
-bool WritePointsExport(PointsExportKind kind, const PointsExportView &view, const QString &path, QString *message)
+namespace {
+
+// The message of a written (or refused) export file.
+bool exportMessage(bool ok, const QString &error, const QString &path, QString *message)
 {
-    const QString text = (kind == PointsExportKind::Csv ? PointsCsvText(view) : PointsHtmlText(view)) + QStringLiteral("\r\n");
-    QString error;
-    const bool ok = kind == PointsExportKind::Csv ? WriteWholeFileBytes(toCp1252(text), path, &error)
-                                                  : WritePageFile(path, text.toLatin1(), &error);
     if (ok) {
         *message = QStringLiteral("Exported to ") + path;
         return true;
@@ -190,6 +189,22 @@ bool WritePointsExport(PointsExportKind kind, const PointsExportView &view, cons
     if (error.toUpper().contains(QLatin1String("PERMISSION DENIED")))
         *message += QStringLiteral(" (check to see if it is not opened in Excel)");
     return false;
+}
+
+} // namespace
+
+bool WritePointsCsv(const PointsExportView &view, const QString &path, QString *message)
+{
+    QString error;
+    const bool ok = WriteWholeFileBytes(toCp1252(PointsCsvText(view) + QStringLiteral("\r\n")), path, &error);
+    return exportMessage(ok, error, path, message);
+}
+
+bool WritePointsHtml(const PointsExportView &view, const QString &path, QString *message)
+{
+    QString error;
+    const bool ok = WritePageFile(path, (PointsHtmlText(view) + QStringLiteral("\r\n")).toLatin1(), &error);
+    return exportMessage(ok, error, path, message);
 }
 
 } // namespace vm::seasonpoints

@@ -34,9 +34,11 @@ QString GetClassHeadingRow(const PointsExportView &view, const QString &designat
 
 enum class PointsExportKind { Csv, Html };
 
-// Writes the file whole (with one more CR LF at its end). The message the
-// user is shown: "Exported to <path>", or "Error creating export file <path>"
-// (with a hint when the file is held open elsewhere).
-bool WritePointsExport(PointsExportKind kind, const PointsExportView &view, const QString &path, QString *message);
+// Write the file whole (with one more CR LF at its end): the CSV file in the
+// Windows code page, the page as its own bytes. The message the user is
+// shown: "Exported to <path>", or "Error creating export file <path>" (with
+// a hint when the file is held open elsewhere).
+bool WritePointsCsv(const PointsExportView &view, const QString &path, QString *message);
+bool WritePointsHtml(const PointsExportView &view, const QString &path, QString *message);
 
 } // namespace vm::seasonpoints

@@ -167,20 +167,13 @@ bool SeasonRun::event(int e)
             hooks_.status(QString::number(counter) + QStringLiteral(" of ") + QString::number(rows.size())
                           + QStringLiteral(" - ") + d->lastName + QLatin1Char(' ') + d->memberId + QStringLiteral(" [")
                           + data.eventName + QLatin1Char(']'));
-        SeasonEntry entry;
-        entry.classDes = e == 0 ? d->classDes : d->classDes.trimmed();
-        entry.indexClass = d->indexClass;
-        entry.name = d->firstName.trimmed() + QLatin1Char(' ') + d->lastName.trimmed();
-        entry.memberId = d->memberId;
-        entry.carYear = d->carYear;
-        entry.carMake = d->carMake;
-        entry.carModel = d->carModel;
-        entry.classPosition = d->classOrder;
-        entry.pointsText = !d->firstRunTotal || *d->firstRunTotal > 9999 ? QStringLiteral("0") : d->pointsText;
+        const SeasonEntry entry = ReadDriverRecord(*d, e != 0);
         if (e == 0)
             table_.AddSeasonRow(entry, 0);
+        else if (s_.mode == SeasonMode::Class)
+            table_.MergeClassPoints(entry, e, s_.matchByMember);
         else
-            table_.merge(entry, e, s_.mode, s_.matchByMember);
+            table_.MergeZdxPoints(entry, e, s_.matchByMember);
     }
     conn.close();
     return true;

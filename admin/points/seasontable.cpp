@@ -1,11 +1,27 @@
 #include "points/seasontable.h"
 
 #include "core/numformat.h"
+#include "db/stores/readmodels/seasonpointsstore.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vm::seasonpoints {
+
+SeasonEntry ReadDriverRecord(const db::SeasonEntrant &d, bool trimmed)
+{
+    SeasonEntry e;
+    e.classDes = trimmed ? d.classDes.trimmed() : d.classDes;
+    e.indexClass = d.indexClass;
+    e.name = d.firstName.trimmed() + QLatin1Char(' ') + d.lastName.trimmed();
+    e.memberId = d.memberId;
+    e.carYear = d.carYear;
+    e.carMake = d.carMake;
+    e.carModel = d.carModel;
+    e.classPosition = d.classOrder;
+    e.pointsText = !d.firstRunTotal || *d.firstRunTotal > 9999 ? QStringLiteral("0") : d.pointsText;
+    return e;
+}
 
 QString PointsCellText(double value)
 {
@@ -99,27 +115,31 @@ bool SeasonTable::samePerson(const SeasonRow &row, const SeasonEntry &e, bool ma
     return !IsIndexMatchedClass(e.classDes) || row.classIdx.trimmed() == e.indexClass.trimmed();
 }
 
-void SeasonTable::merge(const SeasonEntry &e, int event, SeasonMode mode, bool matchByMember)
+void SeasonTable::MergeClassPoints(const SeasonEntry &e, int event, bool matchByMember)
 {
     const QString cls = e.classDes.trimmed();
     if (cls.isEmpty())
         return;
-    if (mode == SeasonMode::Class) {
-        for (int r : rowsOfClass_.value(cls)) {
-            SeasonRow &row = rows_[size_t(r)];
-            if (samePerson(row, e, matchByMember)) {
-                row.events[event] = e.pointsText;
-                return;
-            }
+    for (int r : rowsOfClass_.value(cls)) {
+        SeasonRow &row = rows_[size_t(r)];
+        if (samePerson(row, e, matchByMember)) {
+            row.events[event] = e.pointsText;
+            return;
         }
-    } else {
-        for (SeasonRow &row : rows_) {
-            if (samePerson(row, e, matchByMember)) {
-                row.events[event] = IsIndexMatchedClass(e.classDes) || e.pointsText.isEmpty()
-                                        ? e.pointsText
-                                        : PointsCellText(Val(e.pointsText));
-                return;
-            }
+    }
+    AddSeasonRow(e, event);
+}
+
+void SeasonTable::MergeZdxPoints(const SeasonEntry &e, int event, bool matchByMember)
+{
+    if (e.classDes.trimmed().isEmpty())
+        return;
+    for (SeasonRow &row : rows_) {
+        if (samePerson(row, e, matchByMember)) {
+            row.events[event] = IsIndexMatchedClass(e.classDes) || e.pointsText.isEmpty()
+                                    ? e.pointsText
+                                    : PointsCellText(Val(e.pointsText));
+            return;
         }
     }
     AddSeasonRow(e, event);
@@ -193,14 +213,20 @@ void SeasonTableModel::setTable(const SeasonTable *table)
 {
     beginResetModel();
     table_ = table;
-    title_.clear();
+    cells_.clear();
+    minRows_ = minColumns_ = 0;
     endResetModel();
 }
 
-void SeasonTableModel::setTitleCell(const QString &text)
+void SeasonTableModel::SetPointsCell(QChar columnLetter, int row, const QString &value)
 {
+    const int column = columnLetter.unicode() - 'A';
+    if (column < 0 || row < 1)
+        return;
     beginResetModel();
-    title_ = text;
+    cells_[{row - 1, column}] = value;
+    minRows_ = std::max(minRows_, row);
+    minColumns_ = std::max(minColumns_, column + 1);
     endResetModel();
 }
 
@@ -209,7 +235,7 @@ int SeasonTableModel::rowCount(const QModelIndex &parent) const
     if (parent.isValid())
         return 0;
     const int rows = table_ ? int(table_->rows().size()) : 0;
-    return title_.isEmpty() ? rows : std::max(rows, 1);
+    return std::max(rows, minRows_);
 }
 
 int SeasonTableModel::columnCount(const QModelIndex &parent) const
@@ -217,15 +243,16 @@ int SeasonTableModel::columnCount(const QModelIndex &parent) const
     if (parent.isValid())
         return 0;
     const int columns = table_ ? kFirstEventColumn + table_->eventCount() : 0;
-    return title_.isEmpty() ? columns : std::max(columns, 1);
+    return std::max(columns, minColumns_);
 }
 
 QVariant SeasonTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return QVariant();
-    if (!title_.isEmpty() && index.row() == 0 && index.column() == 0)
-        return title_;
+    const auto written = cells_.constFind({index.row(), index.column()});
+    if (written != cells_.constEnd())
+        return *written;
     if (!table_ || size_t(index.row()) >= table_->rows().size())
         return QVariant();
     return table_->rows()[size_t(index.row())].cell(index.column());

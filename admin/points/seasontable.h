@@ -11,10 +11,16 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
+
+namespace vm::db {
+struct SeasonEntrant;
+}
 
 namespace vm::seasonpoints {
 
@@ -28,6 +34,12 @@ struct SeasonEntry {
     QString pointsText; // the stored points; "0" without a valid run
     int classPosition = 0;
 };
+
+// ReadDriverRecord: the entry of one entrant row (with its first run's
+// total): the name as first and last name trimmed, the points "0" when the
+// car has no run or its run total is above 9999; the class trimmed when
+// `trimmed`.
+SeasonEntry ReadDriverRecord(const db::SeasonEntrant &entrant, bool trimmed);
 
 struct SeasonRow {
     QString arrPos, total, classCell, classIdx, name, memberId, carYear, carMake, carModel;
@@ -48,10 +60,12 @@ public:
     // A new row for the entry, its points in the event's cell as "##00.000".
     void AddSeasonRow(const SeasonEntry &entry, int event);
     // A later event's entry into the first row of the same person (and class
-    // in class mode); a new row when there is none. With matchByMember the
-    // person is the member number (an entry without one matches nobody),
-    // otherwise the name, without regard to case.
-    void merge(const SeasonEntry &entry, int event, SeasonMode mode, bool matchByMember);
+    // in class mode: MergeClassPoints; anywhere in ZDX mode: MergeZdxPoints);
+    // a new row when there is none. With matchByMember the person is the
+    // member number (an entry without one matches nobody), otherwise the
+    // name, without regard to case.
+    void MergeClassPoints(const SeasonEntry &entry, int event, bool matchByMember);
+    void MergeZdxPoints(const SeasonEntry &entry, int event, bool matchByMember);
 
     // Removes the rows with fewer than `minimum` non-blank event cells.
     void applyMinimumEvents(int minimum);
@@ -82,12 +96,13 @@ private:
 class SeasonTableModel : public QAbstractTableModel {
 public:
     explicit SeasonTableModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
-    // A new table clears the title cell.
+    // A new table clears the cells SetPointsCell wrote.
     void setTable(const SeasonTable *table);
-    // A text in the first column of the first row (the row below the
-    // headings), over whatever the table holds there; the grid grows to show
-    // it.
-    void setTitleCell(const QString &text);
+    // SetPointsCell: a text in the cell at a column letter ("A" the first
+    // column) and a grid row (1 the first row below the headings), over
+    // whatever the table holds there; the grid grows to show it and never
+    // shrinks here.
+    void SetPointsCell(QChar columnLetter, int row, const QString &value);
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -95,7 +110,8 @@ public:
 
 private:
     const SeasonTable *table_ = nullptr;
-    QString title_;
+    QMap<std::pair<int, int>, QString> cells_; // (row, column) of the model -> text
+    int minRows_ = 0, minColumns_ = 0;
 };
 
 // Whole points count as "##00.000" in the table's cells and totals.

@@ -44,7 +44,6 @@ struct Source {
     ResultsTableSource data;
     QHash<QString, const db::ResultsTableClass *> classes;       // first row of each designation
     QHash<QString, std::vector<const ResultsTableRun *>> runsOf; // by member number, in CT_ID order
-    int maxCourse = 0;
     bool chair = false;
     bool endurance = false;
 
@@ -57,12 +56,15 @@ struct Source {
                 classes.insert(c.designation, &c);
         for (const ResultsTableRun &r : data.runs) {
             runsOf[r.memberId].push_back(&r);
-            maxCourse = std::max(maxCourse, r.course);
+            maxCourse_ = std::max(maxCourse_, r.course);
         }
         chair = customer::IsNorvaleChair(data.chair);
         endurance = chair && data.course1.toUpper() == QLatin1String("ENDURANCE");
         return true;
     }
+    // The highest CT_CourseNum in CombTimes, 0 when it has no run (of the
+    // runs read once above).
+    int GetMaxCombTimesMaxCourse() const { return maxCourse_; }
     const db::ResultsTableClass *cls(const QString &designation) const { return classes.value(designation, nullptr); }
     std::vector<const ResultsTableRun *> runs(const QString &member, int course, bool byRunNumber) const
     {
@@ -98,6 +100,9 @@ struct Source {
         }
         return c ? c->index.value_or(0) : 1.0;
     }
+
+private:
+    int maxCourse_ = 0;
 };
 
 // Car numbers compared as numbers when both are, else as text.
@@ -382,7 +387,7 @@ bool ResultsTables::fillRows(DbConnection &event, const ResultsTableContext &ctx
     int motorkhanaWidth = 2;
     if (family == 9)
         for (const ResultsTableEntrant *e : chosen)
-            for (int n = 1; n <= std::max(1, src.maxCourse); ++n)
+            for (int n = 1; n <= std::max(1, src.GetMaxCombTimesMaxCourse()); ++n)
                 motorkhanaWidth = std::max(motorkhanaWidth, int(src.runs(e->memberId, n, true).size()));
     const int lastRunColumn = family == 9 && !src.data.courseNames.empty() ? 35 : db::kCrRunsColumns;
     const bool twoLane = family == 1;
@@ -400,7 +405,7 @@ bool ResultsTables::fillRows(DbConnection &event, const ResultsTableContext &ctx
         else if (family == 5 && file == kLastChance)
             first = last = 2;
         else if (family == 9)
-            last = std::max(1, src.maxCourse);
+            last = std::max(1, src.GetMaxCombTimesMaxCourse());
         const bool noLeftLane = twoLane && src.runs(e->memberId, 1, false).empty();
         int maxRunColumn = 0;
         for (int n = first; n <= last; ++n) {
@@ -508,7 +513,7 @@ bool ResultsTables::fillRows(DbConnection &event, const ResultsTableContext &ctx
                 if (family == 9) {
                     int k = 36;
                     for (const auto &[number, name] : src.data.courseNames)
-                        if (number <= src.maxCourse)
+                        if (number <= src.GetMaxCombTimesMaxCourse())
                             cells.set(k++, name);
                 }
                 col = j + 1;

@@ -461,18 +461,22 @@ PrintOutcome PrintReport(const PrintRequest &request, ReportEnvironment &env)
     if (plan.layoutFile == QLatin1String("Res3.rpt") && ReportFileExists(QStringLiteral("Res3Reg.rpt")))
         plan.layoutFile = QStringLiteral("Res3Reg.rpt");
 
+    return RunLayout(plan.layoutFile, BuildHeatSelection(request), env);
+}
+
+PrintRequest BuildHeatSelection(const PrintRequest &request)
+{
+    if (request.number != 50)
+        return request;
     // The challenge qualifier list selects by its group alone.
-    if (request.number == 50) {
-        PrintRequest qualifiers = request;
-        qualifiers.filter = db::DriverFilter();
-        qualifiers.runHeat = 0;
-        qualifiers.workHeat = 0;
-        qualifiers.qualifiers = request.challengeGroup == ChallengeGroup::Open     ? PrintRequest::Qualifiers::ClassPosition
-                                : request.challengeGroup == ChallengeGroup::Ladies ? PrintRequest::Qualifiers::LadiesClasses
-                                                                                   : PrintRequest::Qualifiers::None;
-        return RunLayout(plan.layoutFile, qualifiers, env);
-    }
-    return RunLayout(plan.layoutFile, request, env);
+    PrintRequest qualifiers = request;
+    qualifiers.filter = db::DriverFilter();
+    qualifiers.runHeat = 0;
+    qualifiers.workHeat = 0;
+    qualifiers.qualifiers = request.challengeGroup == ChallengeGroup::Open     ? PrintRequest::Qualifiers::ClassPosition
+                            : request.challengeGroup == ChallengeGroup::Ladies ? PrintRequest::Qualifiers::LadiesClasses
+                                                                               : PrintRequest::Qualifiers::None;
+    return qualifiers;
 }
 
 QString EntrantReportBaseName(int number)

@@ -122,6 +122,13 @@ QString EntrantReportBaseName(int number);
 // the "cl" or "ln" layout).
 PrintOutcome PrintEntrantReport(const PrintRequest &request, ReportEnvironment &env);
 
+// BuildHeatSelection: the selection a report run binds: the request's
+// classes, driver selection and heats, but for the challenge qualifier list
+// (report 50), which selects by its challenge group alone (the class
+// positions up to the typed maximum for "Open", classes L1 to L4 for
+// "Ladies", nothing for the others).
+PrintRequest BuildHeatSelection(const PrintRequest &request);
+
 // Prints a layout over the rows its builder gives: the last step of every
 // run, and of the reports that name their layout themselves.
 PrintOutcome RunLayout(const QString &layoutName, const PrintRequest &request, ReportEnvironment &env);

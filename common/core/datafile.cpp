@@ -98,6 +98,18 @@ bool WriteWholeFile(const QString &text, const QString &path, QString *error, Fi
     return WriteWholeFileBytes(toCp1252(text), path, error, access);
 }
 
+bool AppendToFile(const QString &text, const QString &path, QString *error)
+{
+    QFile f(path);
+    const QByteArray bytes = toCp1252(text);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) {
+        if (error)
+            *error = path + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool RemoveFile(const QString &path, bool showMessage)
 {
     const QFileInfo info(path);

@@ -76,6 +76,11 @@ bool WriteWholeFileBytes(const QByteArray &bytes, const QString &path, QString *
 bool WriteWholeFile(const QString &text, const QString &path, QString *error = nullptr,
                     FileAccess access = FileAccess::Default);
 
+// AppendToFile: the text, one byte per character, after the file's last
+// byte (a missing file is made), nothing added. False and *error (when
+// given) when the file cannot be opened or written.
+bool AppendToFile(const QString &text, const QString &path, QString *error = nullptr);
+
 // Deletes the file when one is there (read-only files too). On failure shows
 // "Error removing file <path>" through the message sink when `showMessage`,
 // and returns false. No file: true.

@@ -4,6 +4,7 @@
 #include "ladder.h"
 
 #include "kassettings.h"
+#include "lanestorage.h"
 
 #include "core/numformat.h"
 #include "core/runnotice.h"
@@ -160,7 +161,7 @@ bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString
         n.c2Best = RunTime::fromMs(0);
         n.total = RunTime::fromMs(0);
         n.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
-        return AddAnnounce(*conn_, file, announceFolder_, n, false, &error, n.action);
+        return AddLaneAnnounce(*conn_, file, announceFolder_, n, &error);
     });
     if (!tx.committed()) {
         hooks_->message(kSlotStoreError + QStringLiteral("\n") + tx.describe(error));

@@ -97,6 +97,69 @@ bool ParseLaneTimeText(const QString &text, LanePenalties *out)
     return true;
 }
 
+bool CountLaneRuns(DbConnection &conn, bool rightLane, const QString &car, const QString &classDes,
+                   LaneRunCount *out, QString *error)
+{
+    LaneRunCount c;
+    bool hasDriver = false;
+    if (!LockCarRuns(conn, car, classDes, &hasDriver, error))
+        return false;
+    if (hasDriver) {
+        db::RunStore::CountedRuns counted;
+        if (!db::RunStore(conn).countedRuns(car, classDes, rightLane ? 2 : 1, &counted, error))
+            return false;
+        c.count = counted.count;
+        c.highest = counted.highest;
+    }
+    *out = c;
+    return true;
+}
+
+bool SaveLaneRun(DbConnection &conn, const DeskEvent &ev, const RunInput &run, bool ladderLoaded,
+                 const QString &announceFolder, StagedAnnounceFile &file, RunSaved *saved, QString *error)
+{
+    RunSaved s;
+    if (!SaveCombTimesRun(conn, ev, run, &s, error))
+        return false;
+    *saved = s;
+    if (!s.inserted)
+        return true; // a run stored again: no notice
+
+    // The notice: every penalty in the corrected time and total.
+    RunNotice n;
+    n.action = ladderLoaded ? QStringLiteral("PrintChallenge") : QStringLiteral("Update");
+    n.classDes = run.classDes;
+    n.number = run.car;
+    n.course = run.course;
+    n.run = run.runNumber;
+    n.raw = NoticeTimeOf(s.raw);
+    n.status = s.status;
+    n.cones = s.status == StatClean ? s.coneField % 100 : 0;
+    n.corrected = NoticeTimeOf(s.corrected);
+    const double total = s.figuresWritten ? s.figures.total : kNoTime;
+    n.c1Best = NoticeTimeOf(total);
+    n.c2Best = RunTime::fromMs(999000);
+    n.total = NoticeTimeOf(total);
+    n.timeStamp = run.timeStamp;
+    n.memberId = s.memberId;
+    return AddLaneAnnounce(conn, file, announceFolder, n, error);
+}
+
+bool RecomputeLaneBests(DbConnection &conn, const ScoringRules &rules, const QString &classDes, const QString &car,
+                        EntrantFigures *out, QString *error)
+{
+    // Both lanes' courses are worked out from all the car's runs, whichever
+    // course is named.
+    return RecalcCarBestRuns(conn, rules, classDes, car, 1, out, error);
+}
+
+bool AddLaneAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const RunNotice &notice,
+                     QString *error)
+{
+    // The row carries the file's action: both readers see a ladder change.
+    return AddAnnounce(conn, file, folder, notice, false, error, notice.action);
+}
+
 LaneRunStorage::LaneRunStorage(DbConnection &conn, const DeskEvent &ev, const LaneStorageSettings &settings)
     : conn_(conn), ev_(ev), settings_(settings)
 {
@@ -197,18 +260,21 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
         LaneStoreResult &result = p.result;
         QString &error = why;
         const int course = p.run.lane + 1;
-        bool hasDriver = false;
-        if (!LockCarRuns(conn_, p.in.car, p.in.classDes, &hasDriver, &error))
-            return false;
-        if (!hasDriver) {
+        auto notFound = [&] {
             result = p.bye ? refused(LaneStoreOutcome::Nothing, QString(), 0, 0)
                            : refused(LaneStoreOutcome::CarNotFound, QStringLiteral("Cannot Find Car/Class in Database"),
                                      kBlue, kWhite);
-            return true;
-        }
+        };
         db::RunStore store(conn_);
         RunInput w = p.in;
         if (again) {
+            bool hasDriver = false;
+            if (!LockCarRuns(conn_, w.car, w.classDes, &hasDriver, &error))
+                return false;
+            if (!hasDriver) {
+                notFound();
+                return true;
+            }
             std::vector<std::pair<qint64, int>> atStamp;
             if (!store.runsAtTimeStamp(w.timeStamp, w.car, w.classDes, &atStamp, &error))
                 return false;
@@ -227,9 +293,13 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
             }
             w.runNumber = p.markedRun;
         } else {
-            db::RunStore::CountedRuns counted;
-            if (!store.countedRuns(w.car, w.classDes, course, &counted, &error))
+            LaneRunCount counted;
+            if (!CountLaneRuns(conn_, p.run.lane == 1, w.car, w.classDes, &counted, &error))
                 return false;
+            if (counted.count < 0) {
+                notFound();
+                return true;
+            }
             if (settings_.maxRuns > 0 && counted.count + 1 > settings_.maxRuns) {
                 result = refused(LaneStoreOutcome::TooManyRuns, QStringLiteral("Too many runs. Time Ignored"), kYellow,
                                  kBlack);
@@ -238,35 +308,13 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
             w.runNumber = qMax(counted.highest, counted.count) + 1;
             w.newRun = true;
         }
-        RunSaved saved;
-        if (!SaveCombTimesRun(conn_, ev, w, &saved, &error))
+        if (!SaveLaneRun(conn_, ev, w, settings_.ladderLoaded, settings_.announceFolder, *p.file, &result.saved,
+                         &error))
             return false;
         result.outcome = again ? LaneStoreOutcome::Restored : LaneStoreOutcome::Stored;
         result.runNumber = w.runNumber;
         result.runMark = QString::number(w.runNumber) + laneLetter(p.run.lane);
-        result.saved = saved;
-        if (again)
-            return true;
-
-        // The notice: every penalty in the corrected time and total.
-        RunNotice n;
-        n.action = settings_.ladderLoaded ? QStringLiteral("PrintChallenge") : QStringLiteral("Update");
-        n.classDes = w.classDes;
-        n.number = w.car;
-        n.course = course;
-        n.run = w.runNumber;
-        n.raw = NoticeTimeOf(saved.raw);
-        n.status = saved.status;
-        n.cones = saved.status == StatClean ? saved.coneField % 100 : 0;
-        n.corrected = NoticeTimeOf(saved.corrected);
-        const double total = saved.figuresWritten ? saved.figures.total : kNoTime;
-        n.c1Best = NoticeTimeOf(total);
-        n.c2Best = RunTime::fromMs(999000);
-        n.total = NoticeTimeOf(total);
-        n.timeStamp = w.timeStamp;
-        n.memberId = saved.memberId;
-        // The row carries the file's action: both readers see the ladder change.
-        return AddAnnounce(conn_, *p.file, settings_.announceFolder, n, false, &error, n.action);
+        return true;
     };
 
     TxResult tx;
@@ -342,8 +390,8 @@ bool LaneRunStorage::changeRunCar(const QString &oldCar, const QString &oldClass
         if (!runs.moveToEntrant(id, toClass, to, toMember, qMax(counted.highest, counted.count) + 1, &why))
             return false;
         const ScoringRules rules = laneRules(ev_);
-        return RecalcCarBestRuns(conn_, rules, fromClass, from, course, nullptr, &why)
-               && RecalcCarBestRuns(conn_, rules, toClass, to, course, nullptr, &why);
+        return RecomputeLaneBests(conn_, rules, fromClass, from, nullptr, &why)
+               && RecomputeLaneBests(conn_, rules, toClass, to, nullptr, &why);
     });
     if (!tx.committed()) {
         if (error)

@@ -2,7 +2,9 @@
 // Two-lane run storage: the finished run of one result pane becomes a run
 // row of its lane's course (left lane course 1, right lane course 2), the
 // car's bests and total and an announce notice, in ONE transaction through
-// the desk's own store path (LockCarRuns, SaveCombTimesRun, AddAnnounce):
+// the desk's own store path: CountLaneRuns (over LockCarRuns), SaveLaneRun
+// (over SaveCombTimesRun, which works the bests out again, and
+// AddLaneAnnounce over AddAnnounce):
 // the car's runs are locked first, so two desks timing one car never give
 // it the same run number; a transaction that meets another desk's lock runs
 // again whole. The record file is staged before the commit and published
@@ -16,6 +18,7 @@
 
 #include "laneprotocol.h"
 
+#include "core/runnotice.h"
 #include "recording/deskevent.h"
 #include "recording/runrow.h"
 
@@ -27,6 +30,7 @@
 
 namespace vm {
 class DbConnection;
+class StagedAnnounceFile;
 }
 
 namespace vm::twolane {
@@ -81,6 +85,33 @@ struct LanePenalties {
     int offCourse = 0;
 };
 bool ParseLaneTimeText(const QString &text, LanePenalties *out);
+
+// The steps of a lane run's store, each run inside the caller's transaction;
+// false (and *error) on a database error.
+//
+// CountLaneRuns locks the car's runs (LockCarRuns, first in the transaction)
+// and counts its runs on the lane's course (status neither 0 nor 5), with
+// the highest run number among them; count -1 when Driver holds no such car.
+struct LaneRunCount {
+    int count = -1;
+    int highest = 0;
+};
+bool CountLaneRuns(DbConnection &conn, bool rightLane, const QString &car, const QString &classDes,
+                   LaneRunCount *out, QString *error = nullptr);
+// SaveLaneRun: the run row (inserted, or rewritten when the run is known)
+// and the car's bests and total; a new run also gets its notice, staged in
+// `file` ("PrintChallenge" while a ladder is loaded, else "Update").
+bool SaveLaneRun(DbConnection &conn, const DeskEvent &ev, const RunInput &run, bool ladderLoaded,
+                 const QString &announceFolder, StagedAnnounceFile &file, RunSaved *saved, QString *error = nullptr);
+// RecomputeLaneBests: the car's bests of both courses and its total from all
+// its runs, written to its run rows and Driver row; *out (when given) holds
+// the total and the two course bests (10000: no counted run).
+bool RecomputeLaneBests(DbConnection &conn, const ScoringRules &rules, const QString &classDes, const QString &car,
+                        EntrantFigures *out = nullptr, QString *error = nullptr);
+// AddLaneAnnounce: the notice of a lane run or a ladder change: the record
+// file staged in `folder`, then the Announce row with the file's action.
+bool AddLaneAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const RunNotice &notice,
+                     QString *error = nullptr);
 
 class LaneRunStorage {
 public:

@@ -110,7 +110,6 @@ TEST(MsrMapping, AttendeesAssignmentsAndMembers)
     EXPECT_EQ(a.GetMsrMappedValue("<DR_ClassDes>"), "WL");
     EXPECT_EQ(a.GetMsrMappedValue("<DR_ClassInxDes>"), "");
     const std::optional<JsonValue> member = JsonValue::parse(QStringLiteral(R"({"city":"Elm","memberUri":"x"})"));
-    MsrVar untouched;
-    EXPECT_EQ(lines(MapAttendeeFields(*member, QStringLiteral("member"), 0, f.mappings, &untouched, &messages)),
+    EXPECT_EQ(lines(MapMemberFields(*member, QStringLiteral("member"), f.mappings)),
               (std::vector<std::string>{"1|<DR_City>|city|Elm"}));
 }

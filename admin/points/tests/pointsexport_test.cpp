@@ -38,9 +38,9 @@ protected:
         table.AddSeasonRow(entry("A", "Ann Lee", "M1", "15"), 0);
         table.AddSeasonRow(entry("A", "Bo \"Ace\" <b>O'Neil</b>, Jr", "M2", "12"), 0);
         table.AddSeasonRow(entry("B", "Di Müller", "M3", "15"), 0);
-        table.merge(entry("A", "Ann Lee", "M1", "12"), 1, SeasonMode::Class, true);
-        table.merge(entry("A", "Bo \"Ace\" <b>O'Neil</b>, Jr", "M2", "15"), 1, SeasonMode::Class, true);
-        table.merge(entry("B", "Di Müller", "M3", fraction ? "7.5" : "7"), 1, SeasonMode::Class, true);
+        table.MergeClassPoints(entry("A", "Ann Lee", "M1", "12"), 1, true);
+        table.MergeClassPoints(entry("A", "Bo \"Ace\" <b>O'Neil</b>, Jr", "M2", "15"), 1, true);
+        table.MergeClassPoints(entry("B", "Di Müller", "M3", fraction ? "7.5" : "7"), 1, true);
         whole = table.computeTotals(0);
         table.sort(SeasonMode::Class);
         table.eventHeadings() = QStringList{QStringLiteral("05/01/2026"), QStringLiteral("06/01/2026")};
@@ -57,11 +57,16 @@ protected:
         v.listedEvents = 2;
         return v;
     }
+    // The writer of each kind of export file.
+    static bool writeKind(PointsExportKind kind, const PointsExportView &v, const QString &path, QString *message)
+    {
+        return kind == PointsExportKind::Csv ? WritePointsCsv(v, path, message) : WritePointsHtml(v, path, message);
+    }
     QString write(PointsExportKind kind, const PointsExportView &v, const char *name)
     {
         const QString path = dataPath(QString::fromLatin1(name));
         QString message;
-        EXPECT_TRUE(WritePointsExport(kind, v, path, &message)) << message.toStdString();
+        EXPECT_TRUE(writeKind(kind, v, path, &message)) << message.toStdString();
         EXPECT_EQ(message, QStringLiteral("Exported to ") + path);
         return path;
     }
@@ -198,7 +203,7 @@ TEST_F(PointsExport, AFileThatCannotBeWrittenIsReported)
     for (const PointsExportKind kind : {PointsExportKind::Csv, PointsExportKind::Html}) {
         const QString path = blocker.fileName() + QStringLiteral("/points.out");
         QString message;
-        EXPECT_FALSE(WritePointsExport(kind, view(false), path, &message));
+        EXPECT_FALSE(writeKind(kind, view(false), path, &message));
         EXPECT_EQ(message, QStringLiteral("Error creating export file ") + path);
     }
 }

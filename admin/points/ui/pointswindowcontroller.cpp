@@ -154,7 +154,10 @@ void PointsWindowController::ExportPoints(PointsExportKind kind)
     v.classTable = &classTable_;
     v.listedEvents = ui_.lstTMR->count();
     QString message;
-    WritePointsExport(kind, v, path, &message);
+    if (kind == PointsExportKind::Csv)
+        WritePointsCsv(v, path, &message);
+    else
+        WritePointsHtml(v, path, &message);
     showMessage(message);
 }
 
@@ -173,7 +176,7 @@ void PointsWindowController::kastrelBook()
     hooks.status = [this](const QString &text) { ui_.lbStatus->setText(text); };
     const KastrelBookOutcome outcome = ComputeKastrelClassPoints(r, hooks);
     if (!outcome.title.isEmpty())
-        model_.setTitleCell(outcome.title);
+        model_.SetPointsCell(u'A', 1, outcome.title);
 }
 
 void PointsWindowController::save()

@@ -1,6 +1,6 @@
 // Data files: the header test, reading with and without the header, the
 // whole-file writer (temporary file and rename, permissions, failed writes
-// keep the old file), RemoveFile and the shipped-file maker.
+// keep the old file), AppendToFile, RemoveFile and the shipped-file maker.
 #include "core/codepage.h"
 #include "core/datafile.h"
 #include "core/textcipher.h"
@@ -216,6 +216,21 @@ TEST_F(DataFile, RemoveFileRemovesReadOnlyFilesAndReportsFailures)
     EXPECT_TRUE(messages_.messages.isEmpty());
     EXPECT_FALSE(RemoveFile(dataPath("busy"), true));
     EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Error removing file ") + dataPath("busy")});
+}
+
+// Two texts appended to a new file stand one after the other, nothing between
+// them, one byte a character; a file that cannot be opened is reported.
+TEST_F(DataFile, AppendToFileAddsAfterTheLastByte)
+{
+    const QString path = dataPath(QStringLiteral("debug.txt"));
+    QString error;
+    ASSERT_TRUE(AppendToFile(QStringLiteral("a,b\r\n"), path, &error)) << error.toStdString();
+    ASSERT_TRUE(AppendToFile(QStringLiteral("M\u00fcller"), path, &error)) << error.toStdString();
+    EXPECT_EQ(contents(QStringLiteral("debug.txt")), QByteArray("a,b\r\nM\xfcller"));
+
+    ASSERT_TRUE(QDir().mkpath(dataPath("folder")));
+    EXPECT_FALSE(AppendToFile(QStringLiteral("x"), dataPath("folder"), &error));
+    EXPECT_TRUE(error.startsWith(dataPath("folder"))) << error.toStdString();
 }
 
 TEST_F(DataFile, ShippedFileIsHeaderAndEncipheredText)
