@@ -312,6 +312,44 @@ TEST_P(ChallengeDeskTest, TheIntakeTakesTheTextsOfASavedRoundAndRefusesTheRest)
     desk->shutDown();
 }
 
+// The start tree in a LADIES challenge: each reaction time goes beside the
+// next pane that has none and starts its car's clock; it is never taken for
+// a run, and the car's time stops its clock.
+TEST_P(ChallengeDeskTest, TreeReactionTimesGoBesideThePanesAndStartTheirClocks)
+{
+    auto desk = openDesk(QStringLiteral("/nonexistent/timer"));
+    desk->timing().stopTick();
+    ChallengeDesk &chal = desk->challenge();
+    DeskChallenge &side = desk->deskChallenge();
+    chal.cmdChallenge(1);
+    chal.ChalEntry_DblClick(49);
+    const auto &starts = desk->timing().pairing().board().starts;
+    desk->timing().feedTreeTestLine2(QStringLiteral("T1456"));
+    desk->timing().tick();
+    EXPECT_EQ(side.treeReaction(0), "0.456");
+    EXPECT_EQ(desk->challengePane(0).rt, "0.456");
+    EXPECT_GT(starts[0], 1);
+    desk->timing().feedTreeTestLine2(QStringLiteral("T1300"));
+    desk->timing().tick();
+    EXPECT_EQ(side.treeReaction(1), "0.300");
+    EXPECT_GT(starts[1], 1);
+    // The pairing's labels and stage are untouched.
+    EXPECT_EQ(chal.pane(0).lbRT, "");
+    EXPECT_EQ(chal.pane(1).lbRT, "");
+    EXPECT_EQ(chal.pane(0).lbTime, "");
+    EXPECT_EQ(chal.lbChalRound(), "1");
+    // The left car's time stops the left clock only.
+    desk->recorder().JACTimer(QStringLiteral("45.5"));
+    EXPECT_EQ(chal.pane(0).lbTime, "45.500");
+    EXPECT_EQ(starts[0], 0);
+    EXPECT_GT(starts[1], 1);
+    // The next pairing starts without the last one's reaction times.
+    chal.ChalEntry_DblClick(51);
+    EXPECT_EQ(side.treeReaction(0), "");
+    EXPECT_EQ(side.treeReaction(1), "");
+    desk->shutDown();
+}
+
 // In a match series a left time holding "DNF" (as a saved round brings it
 // back) settles a pairing outside the quarter-finals at once: the right car
 // moves on and the left car's row is marked.
