@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include "challengeframe.h"
 #include "dlgcarinput.h"
 #include "deskcore/listcommands.h"
 #include "commands/deskoptions.h"
@@ -169,6 +170,10 @@ void Mainform::buildControls()
     };
     popupHooks.beep = [this] { beep(); };
     carInput_->attach(*desk_, popupHooks);
+
+    // The challenge frame, hidden over the finish list until a challenge
+    // button starts one.
+    buildChallengeFrame();
 }
 
 void Mainform::connectControls()
@@ -326,6 +331,8 @@ void Mainform::trace(const QString &text) const
 void Mainform::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    if (chalFrame_ && chalFrame_->isVisible())
+        chalFrame_->setGeometry(ui_->centralWidget->rect());
     if (st_)
         applyColumnWidths();
 }

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QMenu;
 class QAction;
+class QDialog;
 
 namespace Ui
 {
@@ -45,6 +47,8 @@ class FinishListCommands;
 class FinishListSync;
 class TimeSlips;
 class DeskOptionsHooks;
+class ChallengeDesk;
+class ChallengeFrame;
 
 class Mainform : public QMainWindow, public DeskView
 {
@@ -130,6 +134,22 @@ public:
     // The in-place editor's commands (store, cancel, remove the time).
     const QList<QAction *> &editActions() const { return editActions_; }
 
+    // ---- Challenge mode (mainformchallenge.cpp)
+    ChallengeDesk &challenge();
+    ChallengeFrame *challengeFrame() const;
+    // The Click of cmdChallenge(index): the challenge started and shown.
+    void cmdChallenge_Click(int index);
+    void cmdExitChallenge_Click();
+    // The slot menu's "Change...": the edit dialog over the slot.
+    void mnuChalChange_Click(int slot);
+    // cmdChalPrint_Click: the loaded bracket written as a new workbook in
+    // the data folder and opened (`open`, default the desktop's
+    // application); the file's path, or empty when it could not be written
+    // (shown).
+    QString cmdChalPrint_Click(const std::function<bool(const QUrl &)> &open = {});
+    // How the window's modal dialogs run (tests fill and close them).
+    void setDialogRunner(std::function<int(QDialog &)> run) { runDialog_ = std::move(run); }
+
 Q_SIGNALS:
     void carEntryDone();
 
@@ -161,6 +181,12 @@ private:
     // The double-click gestures that show the test controls.
     void toggleHiddenControls(const QString &doubleClicked);
     void trace(const QString &text) const; // ShowStartupTrace
+    void buildChallengeFrame();
+    // The frame shown over the window for a started challenge, its
+    // shortcuts, board and panes drawn.
+    void showChallengeStart();
+    void showChallengeBoard();
+    void showChallengePanes();
     void shutDown();
     QWidget *control(const QString &name) const;
 
@@ -193,6 +219,15 @@ private:
     QLabel *lbDisplay_[4] = {};
     QLabel *lbDisplayOneStart_ = nullptr;
     DlgCarInput *carInput_ = nullptr;
+    ChallengeFrame *chalFrame_ = nullptr;
+    // The board the frame shows: a new one is drawn when the loaded board
+    // differs.
+    struct DrawnBoard {
+        bool active = false;
+        int size = 0;
+        bool bonus = false;
+    } drawnBoard_;
+    std::function<int(QDialog &)> runDialog_ = [](QDialog &d) { return d.exec(); };
     QLineEdit *tbEdit_ = nullptr;
     QMenu *penaltyMenu_ = nullptr;
     DlgShowRunsRemaining *runsRemaining_ = nullptr;
