@@ -853,6 +853,38 @@ TEST_P(ChallengeEvent, AdvanceStoresTheNextSlotOnly)
     EXPECT_EQ(r.at(63).name, QStringLiteral("Ann Lee9"));
 }
 
+TEST_P(ChallengeEvent, ShortcutsFollowTheRunHeats)
+{
+    int position = 1;
+    for (auto [cls, heat] : {std::pair{"STR", 1}, std::pair{"CS", 2}, std::pair{"AS", 2}, std::pair{"GS", 3}})
+        exec(QStringLiteral("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Name, Class_Category,"
+                            " Class_CategoryName, Class_Run_Heat) VALUES (?, ?, ?, 0, 'Street', ?)"),
+             {position++, QString::fromLatin1(cls), QString::fromLatin1(cls), heat});
+    EXPECT_EQ(desk_->highestRunHeat(), 3);
+    EXPECT_EQ(desk_->superShortcutCaptions(),
+              (QStringList{QStringLiteral("TopDog Heat 1"), QStringLiteral("TopDog Heat 2"), QStringLiteral("TopDog Heat 3")}));
+    EXPECT_EQ(desk_->clubShortcutCaptions().value(1), QStringLiteral("Under Dog Heat 2"));
+    desk_->cmdClubChallengeShortcut(2);
+    EXPECT_EQ(desk_->ChallengeName(), QStringLiteral("CLUB2"));
+    EXPECT_EQ(desk_->lbChalMsg(), QStringLiteral("UNDER DOG Challenge Heat 2"));
+    EXPECT_EQ(desk_->lbSuperChalHeat(), QStringLiteral("Heat:2"));
+    desk_->UpDownSuperChalHeat(1);
+    desk_->UpDownSuperChalHeat(1); // not above the highest run heat
+    EXPECT_EQ(desk_->lbSuperChalHeat(), QStringLiteral("Heat:3"));
+    EXPECT_EQ(desk_->GetRunHeatOfClass(QStringLiteral("cs")), 2);
+    EXPECT_EQ(desk_->GetRunHeatOfClass(QStringLiteral("XX")), 0);
+    EXPECT_EQ(desk_->GetFirstClassOfHeat(3), QStringLiteral("GS"));
+    EXPECT_TRUE(desk_->GetFirstClassOfHeat(4).isEmpty());
+    // The MIRB edition names its shortcuts by the heat's first class.
+    settings_.mirb = true;
+    desk_->setEvent(&db(), settings_, dataPath(QStringLiteral("tmp")));
+    EXPECT_EQ(desk_->superShortcutCaptions().value(2), QStringLiteral("GS"));
+    EXPECT_TRUE(desk_->clubShortcutCaptions().isEmpty());
+    desk_->cmdSuperChallengeShortcut(3);
+    EXPECT_EQ(desk_->ChallengeName(), QStringLiteral("SUPER3"));
+    EXPECT_TRUE(desk_->lbChalMsg().endsWith(QStringLiteral("GS")));
+}
+
 VM_INSTANTIATE_ENGINES(ChallengeEvent);
 
 } // namespace
