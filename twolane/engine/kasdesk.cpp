@@ -424,6 +424,7 @@ void KasDesk::SendToTimerDisplay(int lane, const QString &text)
 void KasDesk::setTestMode(bool on)
 {
     testMode_ = on;
+    dropFileReader_ = on;
     if (on)
         readFileTimer_.start();
     else
@@ -431,9 +432,15 @@ void KasDesk::setTestMode(bool on)
     Q_EMIT shellChanged();
 }
 
+void KasDesk::startDropFileReader()
+{
+    dropFileReader_ = true;
+    readFileTimer_.start();
+}
+
 void KasDesk::readDropFile()
 {
-    if (!testMode_)
+    if (!dropFileReader_)
         return;
     // Only the plain drop file: the two-lane desk has no sides.
     const DropFilePoll poll = dropFile_.poll(DataFolder::path(), 0, QString());

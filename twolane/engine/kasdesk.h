@@ -120,6 +120,10 @@ public:
     // (dropCars) and the timer line fed half a second later.
     void setTestMode(bool on);
     bool testMode() const { return testMode_; }
+    // The drop-file reader alone (TEST MODE shown, the test mode itself left
+    // as it is); it reads until the test mode is switched off.
+    void startDropFileReader();
+    bool dropFileReaderRunning() const { return dropFileReader_; }
     // One tick of the drop-file reader.
     void readDropFile();
 
@@ -293,6 +297,7 @@ private:
     bool started_ = false;
     int highlighted_ = 0;
     bool testMode_ = false;
+    bool dropFileReader_ = false;
     QTimer readFileTimer_;
     // The start button: its port, the line read every 10 ms, the lockout
     // ended every 3 s.

@@ -514,22 +514,38 @@ bool XLConnect::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    // The test mode: Shift and a left-button release on the logo.
     if (watched == ui_->picVelmarLogo && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && mouse->modifiers().testFlag(Qt::ShiftModifier))
-            setTestMode(true);
+        picVelmarLogo_MouseUp(mouse->button(), mouse->modifiers());
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void XLConnect::picVelmarLogo_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    // The hidden switch answers only with Shift, Ctrl or Alt held.
+    if (!(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    if (button == Qt::LeftButton) {
+        setTestMode(true);
+        return;
+    }
+    // Any other button: the drop file is read, the test mode stays as it is.
+    ui_->lbTestMode->setText(QStringLiteral("TEST MODE"));
+    ui_->cmdOptions->setStyleSheet(QStringLiteral("background-color: rgb(0, 0, 255);"));
+    desk_.startDropFileReader();
 }
 
 XLConnect::~XLConnect() = default;
 
 void XLConnect::setTestMode(bool on)
 {
-    if (desk_.testMode() != on)
+    // Off also stops a drop-file reader the logo started on its own.
+    if (desk_.testMode() != on || desk_.dropFileReaderRunning() != on)
         desk_.setTestMode(on);
     ui_->lbTestMode->setText(on ? QStringLiteral("TEST MODE") : QString());
+    if (!on)
+        ui_->cmdOptions->setStyleSheet(QString());
     for (QWidget *w : {static_cast<QWidget *>(ui_->tbFakeCom), static_cast<QWidget *>(ui_->cmdFakeCom),
                        static_cast<QWidget *>(ui_->tbSendText), static_cast<QWidget *>(ui_->cmdSendtoCom),
                        static_cast<QWidget *>(ui_->comLog), static_cast<QWidget *>(ui_->ckSendTree),

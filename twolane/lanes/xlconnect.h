@@ -41,6 +41,11 @@ public:
     // The test mode's controls: the simulated input, "Send to COM Port" and
     // the serial log.
     void setTestMode(bool on);
+    // The hidden switch on the logo (a button released over it): with Shift,
+    // Ctrl or Alt held, the left button switches the test mode on; any other
+    // button shows "TEST MODE", colours Options blue and starts the drop-file
+    // reader without switching the test mode on. Without a modifier: nothing.
+    void picVelmarLogo_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     // cmdOptions: the options dialog, modal.
     void showOptions();
     // PrintTimeSlip after a finish (the printer of the slips).

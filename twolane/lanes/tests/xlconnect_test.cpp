@@ -1,7 +1,8 @@
 // VmKas's main window offscreen: the program starts, the panes restored from
 // the last run are drawn and stay through every activation of the window
 // (the options dialog's return among them) until Reset All, the shell
-// buttons reach the desk, the test mode's log viewer shows a log file and
+// buttons reach the desk, the logo's hidden switch answers each button and
+// modifier, the test mode's log viewer shows a log file and
 // its DAT list replays a run file into the timer input.
 #include "lanes/xlconnect.h"
 
@@ -172,6 +173,64 @@ TEST_P(XLConnectTest, PageKeysWorkTheTreeOnlyWhenSetTo)
 }
 
 VM_INSTANTIATE_ENGINES(XLConnectTest);
+
+// The hidden switch on the logo, button by button and modifier by modifier:
+// nothing without Shift, Ctrl or Alt; the left button switches the test mode
+// on; any other button shows TEST MODE, colours Options blue and reads the
+// drop file while the test mode itself stays off.
+TEST_P(XLConnectTest, LogoSwitchByButtonAndModifier)
+{
+    enum class Outcome { Nothing, TestMode, DropFileOnly };
+    struct Case {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {Qt::LeftButton, Qt::NoModifier, Outcome::Nothing},
+        {Qt::RightButton, Qt::NoModifier, Outcome::Nothing},
+        {Qt::MiddleButton, Qt::KeypadModifier, Outcome::Nothing},
+        {Qt::LeftButton, Qt::ShiftModifier, Outcome::TestMode},
+        {Qt::LeftButton, Qt::ControlModifier, Outcome::TestMode},
+        {Qt::LeftButton, Qt::AltModifier, Outcome::TestMode},
+        {Qt::RightButton, Qt::ShiftModifier, Outcome::DropFileOnly},
+        {Qt::RightButton, Qt::ControlModifier, Outcome::DropFileOnly},
+        {Qt::MiddleButton, Qt::AltModifier, Outcome::DropFileOnly},
+    };
+    const QString drop = dataPath(QStringLiteral("timeSend.xxx"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << int(c.button) << " modifiers " << int(c.modifiers));
+        XLConnect window(*desk_);
+        window.show();
+        auto *logo = window.findChild<QLabel *>(QStringLiteral("picVelmarLogo"));
+        auto *shown = window.findChild<QLabel *>(QStringLiteral("lbTestMode"));
+        auto *options = window.findChild<QPushButton *>(QStringLiteral("cmdOptions"));
+        auto *fake = window.findChild<QWidget *>(QStringLiteral("tbFakeCom"));
+        ASSERT_TRUE(logo && shown && options && fake);
+        QFile f(drop);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("70511052200\r\n");
+        f.close();
+
+        QTest::mouseRelease(logo, c.button, c.modifiers);
+
+        const bool reading = c.outcome != Outcome::Nothing;
+        EXPECT_EQ(desk_->testMode(), c.outcome == Outcome::TestMode);
+        EXPECT_EQ(fake->isVisible(), c.outcome == Outcome::TestMode);
+        EXPECT_EQ(shown->text(), reading ? QStringLiteral("TEST MODE") : QString());
+        EXPECT_EQ(options->styleSheet().contains(QStringLiteral("rgb(0, 0, 255)")), c.outcome == Outcome::DropFileOnly);
+        EXPECT_EQ(desk_->dropFileReaderRunning(), reading);
+        if (reading) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(drop); }, 5000));
+        } else {
+            QTest::qWait(300);
+            EXPECT_TRUE(QFile::exists(drop));
+        }
+        window.setTestMode(false);
+        EXPECT_FALSE(desk_->dropFileReaderRunning());
+        QFile::remove(drop);
+    }
+}
 
 TEST_P(XLConnectTest, TestModeLogViewerShowsALogFilesLines)
 {
