@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QUrl>
 
@@ -260,6 +261,49 @@ TEST_P(DeskChallengeTest, MenusAndButtonsAct)
 
     button("cmdExitChallenge")->click();
     EXPECT_EQ(w().findChild<QLabel *>(QStringLiteral("lbSuperChalHeat"))->text(), QStringLiteral("Heat:1"));
+}
+
+TEST_P(DeskChallengeTest, HeatSpinnerAndShortcutsPickTheHeatsBracket)
+{
+    start({}, 5);
+    // Two run heats.
+    int position = 1;
+    for (const auto &[cls, heat] : { std::pair { "STR", 1 }, std::pair { "STS", 2 } }) {
+        const SqlResult r = ExecuteSql(db(),
+            QStringLiteral("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Name, Class_Category,"
+                           " Class_CategoryName, Class_Run_Heat) VALUES (?,?,?,0,'Street',?)"),
+            { position++, QString::fromLatin1(cls), QString::fromLatin1(cls), heat });
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    }
+    seed(QStringLiteral("SUPER2"), 49, 8);
+    seed(QStringLiteral("CLUB2"), 33, 16);
+    auto *heat = w().findChild<QSpinBox *>(QStringLiteral("UpDownSuperChalHeat"));
+    auto *heatLabel = w().findChild<QLabel *>(QStringLiteral("lbSuperChalHeat"));
+    EXPECT_TRUE(heat->isVisible());
+    // Down at heat 1 and up at the highest heat change nothing.
+    heat->stepDown();
+    EXPECT_EQ(heatLabel->text(), QStringLiteral("Heat:1"));
+    heat->stepUp();
+    EXPECT_EQ(heatLabel->text(), QStringLiteral("Heat:2"));
+    heat->stepUp();
+    EXPECT_EQ(heatLabel->text(), QStringLiteral("Heat:2"));
+
+    button("cmdChallenge_4")->click();
+    EXPECT_EQ(w().challenge().ChallengeName(), QStringLiteral("SUPER2"));
+    EXPECT_EQ(slot(49)->text(), QStringLiteral("12STR Ann Archer 45.100"));
+    // One shortcut of each kind per run heat; Under Dog Heat 2 loads the
+    // club bracket of heat 2 in place of the board shown.
+    ASSERT_NE(frame().shortcut(false, 2), nullptr);
+    EXPECT_EQ(frame().shortcut(false, 2)->text(), QStringLiteral("TopDog Heat 2"));
+    EXPECT_EQ(frame().shortcut(true, 1)->text(), QStringLiteral("Under Dog Heat 1"));
+    EXPECT_EQ(frame().shortcut(false, 3), nullptr);
+    frame().shortcut(true, 2)->click();
+    EXPECT_EQ(w().challenge().ChallengeName(), QStringLiteral("CLUB2"));
+    EXPECT_EQ(frame().findChild<QLabel *>(QStringLiteral("lbChalMsg"))->text(),
+        QStringLiteral("UNDER DOG Challenge Heat 2"));
+    EXPECT_TRUE(slot(33)->isVisible());
+    EXPECT_EQ(slot(33)->text(), QStringLiteral("12STR Ann Archer 45.100"));
+    EXPECT_TRUE(frame().isVisible());
 }
 
 VM_INSTANTIATE_ENGINES(DeskChallengeTest);
