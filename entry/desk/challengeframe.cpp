@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace vm
 {
@@ -208,6 +209,16 @@ void ChallengeFrame::buildShortcuts(int heats, bool mirb, const std::function<QS
             delete b;
         row.clear();
     }
+    delete mirbColumn_;
+    mirbColumn_ = nullptr;
+    if (mirb) {
+        // The MIRB edition's shortcuts name the first class of each heat and
+        // stand in one column, 40 twips apart.
+        mirbColumn_ = new QVBoxLayout;
+        mirbColumn_->setObjectName(QStringLiteral("mirbShortcutColumn"));
+        mirbColumn_->setSpacing(Px(40));
+        ui_->superShortcutRow->insertLayout(1, mirbColumn_);
+    }
     for (int club = 0; club < 2; ++club) {
         if (club && mirb)
             break;
@@ -220,7 +231,10 @@ void ChallengeFrame::buildShortcuts(int heats, bool mirb, const std::function<QS
             if (club)
                 b->setMinimumHeight(zero->sizeHint().height() + Px(100));
             // After element 0 and the buttons before this one.
-            row->insertWidget(k, b);
+            if (mirbColumn_)
+                mirbColumn_->addWidget(b);
+            else
+                row->insertWidget(k, b);
             b->show();
             connect(b, &QPushButton::clicked, this, [this, club, k] { Q_EMIT shortcutClicked(club != 0, k); });
             shortcuts_[std::size_t(club)].push_back(b);

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -63,7 +64,8 @@ public:
 
     // ---- Heat shortcuts
     // Elements 1..heats of cmdSuperChallengeShortcut and, outside the MIRB
-    // edition, of cmdClubChallengeShortcut; the old ones removed first.
+    // edition, of cmdClubChallengeShortcut, each kind in a row; in the MIRB
+    // edition the one kind in a column. The old ones are removed first.
     // `caption(club, k)` gives each caption.
     void buildShortcuts(int heats, bool mirb, const std::function<QString(bool club, int k)> &caption);
     QPushButton *shortcut(bool club, int k) const;
@@ -111,6 +113,7 @@ private:
     std::array<QFrame *, kBoardSlots + 1> hLines_ {}, vLines_ {};
     std::array<std::vector<QPushButton *>, 2> shortcuts_;
     std::function<bool(const QString &, QChar)> keyAllowed_;
+    QBoxLayout *mirbColumn_ = nullptr; // the MIRB edition's column of shortcuts
 };
 
 } // namespace vm

@@ -125,9 +125,17 @@ TEST(ChallengeFrameBoard, ShortcutsOnePerHeat)
     EXPECT_EQ(clicked.at(0).at(1).toInt(), 2);
     // Built again: the old buttons go; the MIRB edition has no club row.
     frame.buildShortcuts(2, true, caption);
+    // One above the other in the MIRB edition.
+    ASSERT_NE(frame.shortcut(false, 2), nullptr);
+    EXPECT_EQ(frame.shortcut(false, 1)->x(), frame.shortcut(false, 2)->x());
+    EXPECT_LT(frame.shortcut(false, 1)->y(), frame.shortcut(false, 2)->y());
     EXPECT_EQ(frame.shortcut(false, 3), nullptr);
     EXPECT_EQ(frame.shortcut(true, 1), nullptr);
     EXPECT_EQ(frame.findChild<QPushButton *>(QStringLiteral("cmdSuperChallengeShortcut_3")), nullptr);
+    // And back to rows when built again outside it.
+    frame.buildShortcuts(2, false, caption);
+    EXPECT_LT(frame.shortcut(false, 1)->x(), frame.shortcut(false, 2)->x());
+    EXPECT_EQ(frame.shortcut(false, 1)->y(), frame.shortcut(false, 2)->y());
 }
 
 TEST(ChallengeFrameBoard, SlotMenuAndGestures)
