@@ -1135,7 +1135,9 @@ void ChallengeDesk::DecideChalPairing(int outcome, qint64 marginMs)
         W.lbRT = QStringLiteral("WINNER");
     if (!settings_.mirb) {
         L.lbTimeStamp = QStringLiteral("Diff Dialin:");
-        L.lbTimeToRun = Fmt(ValueMs(L.lbTime) - dialInMs(l), "0.000");
+        L.lbTimeToRun = L.lbTime.trimmed() == QLatin1String("DNF")
+                            ? QStringLiteral("DNF")
+                            : Fmt(ValueMs(L.lbTime) - dialInMs(l), "0.000");
     } else {
         L.lbTimeStamp.clear();
         L.lbTimeToRun.clear();
@@ -1485,6 +1487,12 @@ void ChallengeDesk::undoDecision(bool redLight)
             setCaption(winnerSlot_, QString());
         int stage = int(Val(round_));
         ShowChalLead(stage);
+        if (slotCaption(winnerSlot_).isEmpty()) {
+            // Not decided by the runs: the pairing stands as before the DNF,
+            // in its rows too.
+            removeWinnerRow();
+            storeTimes();
+        }
         emit boardChanged();
         return;
     }
@@ -1497,10 +1505,9 @@ void ChallengeDesk::undoDecision(bool redLight)
         storeTimes();
     } else {
         setCaption(winnerSlot_, tmpEntry_);
-        if (conn_ && tmpEntry_.isEmpty()) {
-            QString error;
-            RunInTransaction(*conn_, [&] { return db::ChallengeStore(*conn_).removeSlot(name_, winnerSlot_, &error); });
-        }
+        if (tmpEntry_.isEmpty())
+            removeWinnerRow();
+        storeTimes();
     }
     const int partner = GetMatchChalIdx(winnerSlot_);
     if (slotCaption(partner).trimmed() == kBye) {
@@ -1517,6 +1524,17 @@ void ChallengeDesk::undoDecision(bool redLight)
     }
     emit panesChanged();
     emit boardChanged();
+}
+
+void ChallengeDesk::removeWinnerRow()
+{
+    if (!conn_)
+        return;
+    QString error;
+    const TxResult tx = RunInTransaction(
+        *conn_, [&] { return db::ChallengeStore(*conn_).removeSlot(name_, winnerSlot_, &error); });
+    if (!tx.committed())
+        hooks_->message(QStringLiteral("Error clearing the challenge entry\n") + tx.describe(error));
 }
 
 void ChallengeDesk::lbTime_Click(int side)

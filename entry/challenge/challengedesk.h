@@ -308,6 +308,7 @@ private:
     void decideByMarks(bool redLight);
     void dnfToggleTwoRun(int side);
     void undoDecision(bool redLight);
+    void removeWinnerRow();
 
     ChallengeDeskHooks *hooks_;
     ChallengeDeskHooks noHooks_;

@@ -742,6 +742,34 @@ TEST_P(ChallengeEvent, WithdrawnMarksRestoreTheStoredWinner)
     }
 }
 
+// A DNF taken back before any timed decision leaves the pairing undecided,
+// in its rows too, in and outside match series.
+TEST_P(ChallengeEvent, WithdrawnDnfBeforeADecisionLeavesNoWinner)
+{
+    for (const int eventType : {0, 5}) {
+        useEventType(eventType);
+        const QString type = QStringLiteral("SUPER1");
+        exec(QStringLiteral("DELETE FROM Challenge"));
+        addRow(type, 1, QStringLiteral("12"), 45);
+        addRow(type, 2, QStringLiteral("7"), 44.5);
+        desk_->cmdChallenge(3);
+        desk_->ChalEntry_DblClick(1);
+        post(QStringLiteral("45.5"));
+        desk_->ckDNF_Click(1, true);
+        EXPECT_EQ(rows(type)[33].carNumber, QStringLiteral("12")) << eventType;
+        EXPECT_EQ(rows(type)[2].time1, QStringLiteral("DNF")) << eventType;
+        desk_->ckDNF_Click(1, false);
+        const auto r = rows(type);
+        EXPECT_EQ(r.count(33), 0u) << eventType;
+        EXPECT_TRUE(desk_->slotCaption(33).isEmpty()) << eventType;
+        EXPECT_TRUE(r.at(2).time1.isEmpty()) << eventType;
+        EXPECT_EQ(r.at(1).time1, QStringLiteral("45.500")) << eventType;
+        // The right car's time then decides as usual.
+        post(QStringLiteral("44.9"));
+        EXPECT_EQ(rows(type)[33].carNumber, QStringLiteral("7")) << eventType;
+    }
+}
+
 // After Swap Pair the red light goes to the row of the car it was given to.
 TEST_P(ChallengeEvent, SwappedPairMarksTheRightCar)
 {
