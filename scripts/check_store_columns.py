@@ -28,7 +28,8 @@ A column-shaped name is a word that begins with the prefix of a schema
 column written with an underscore (DR_, CT_, Class_, AN_, ...), followed by
 the underscore and more. Files listed in PENDING may still pick the listed
 number of columns by literal until they move to the constants; the list only
-shrinks.
+shrinks. Files in OWN_SPELLING name fields another party spells (a service's
+field names, a picker's field list) and keep their literals.
 
 Usage: check_store_columns.py [--root DIR]
        check_store_columns.py --write [--root DIR]
@@ -70,56 +71,26 @@ NUMBERED_COPIES = ["Finish"]
 # table's run columns, made in memory from a class's runs.
 NOT_TABLE_COLUMNS = ["CT_C%1_R%2"]
 
+# Files whose literals name fields that another party spells, read from the
+# columns without regard to case: the entrant push service's field names, and
+# the report selection's field list as the user picks from it and writes it in
+# a formula. They keep their own spelling and are not read for column picks.
+OWN_SPELLING = [
+    "admin/entrydesk/registration/entrantpush.cpp",
+    "admin/entrydesk/registration/driverselection.cpp",
+    "admin/reportselection/driverfilter.cpp",
+]
+
 # Files that still pick columns by literal, with how many such literals they
-# hold, until they take the headers' constants. The list only shrinks.
+# hold, until they take the headers' constants. The list only shrinks. The
+# files of common/db below the stores are here because the stores include
+# them: they reach a family header when their code moves into its family.
 PENDING = {
-    "admin/entrants/codriverpairs.cpp": 8,
-    "admin/entrants/manufacturers.cpp": 3,
-    "admin/entrydesk/checkin/checkin.cpp": 1,
-    "admin/entrydesk/checkin/checkindesk.h": 1,
-    "admin/entrydesk/checkin/checkinlayout.cpp": 3,
-    "admin/entrydesk/registration/driverselection.cpp": 13,
-    "admin/entrydesk/registration/entrantpush.cpp": 46,
-    "admin/entrydesk/registration/noshows.cpp": 1,
-    "admin/export/csvexport.cpp": 18,
-    "admin/export/csvlayout.cpp": 12,
-    "admin/export/resultspagedata.cpp": 29,
-    "admin/import/fixedwidth.cpp": 5,
-    "admin/import/registrationcsv.cpp": 73,
-    "admin/main/logic/adminsession.cpp": 1,
-    "admin/main/logic/adminsession.h": 1,
-    "admin/main/ops/barcodecheckin.cpp": 1,
-    "admin/main/ops/inboxfiles.cpp": 17,
-    "admin/reports/reportengine.h": 1,
-    "admin/reports/scratch.cpp": 1,
-    "admin/reports/tablebuilder.cpp": 37,
-    "admin/reportselection/driverfilter.cpp": 13,
-    "admin/spreadsheets/membershipreports.cpp": 1,
-    "admin/timeedit/splitjoin.cpp": 17,
-    "announce/pages/publisher.cpp": 3,
     "common/db/classtable.cpp": 12,
     "common/db/eventcheck.cpp": 7,
     "common/db/eventlog.cpp": 25,
     "common/db/eventrow.cpp": 40,
     "common/db/eventsettings.cpp": 12,
-    "common/db/stores/announce/announcerstore.cpp": 1,
-    "common/db/stores/announce/announcestore.cpp": 1,
-    "common/db/stores/challenge/quickregstore.cpp": 10,
-    "common/db/stores/classes/classindexstore.cpp": 1,
-    "common/db/stores/classes/classstatusstore.cpp": 1,
-    "common/db/stores/classes/classstore.cpp": 16,
-    "common/db/stores/classes/templatestore.cpp": 26,
-    "common/db/stores/driver/driverstore.cpp": 69,
-    "common/db/stores/driver/entrantpushstore.cpp": 1,
-    "common/db/stores/event/eventrowstore.cpp": 16,
-    "common/db/stores/finish/finishrecord.h": 12,
-    "common/db/stores/finish/finishtablestore.cpp": 12,
-    "common/db/stores/master/masterstore.cpp": 68,
-    "common/db/stores/readmodels/liveresultsstore.cpp": 8,
-    "common/db/stores/readmodels/pagestore.cpp": 2,
-    "common/db/stores/readmodels/reportsourcestore.cpp": 1,
-    "common/db/stores/runs/runstore.cpp": 15,
-    "entry/deskcore/sliptext.cpp": 4,
 }
 
 # ------------------------------------------------------------------------------
@@ -270,10 +241,11 @@ def literal_findings(root, schema, pending):
         with open(os.path.join(root, f), encoding="utf-8", errors="replace") as fh:
             text = fh.read()
         in_data_layer = under(f, DATA_LAYER)
+        own_spelling = f in OWN_SPELLING
         for kind, piece, line in cpp_pieces(text):
             if kind != "string":
                 continue
-            if piece in whole:
+            if piece in whole and not own_spelling:
                 picks.setdefault(f, []).append((line, piece))
             if not in_data_layer:
                 continue
@@ -385,6 +357,8 @@ def selftest():
          'auto a = "DR_Number";\n', "is allowed 2", {"admin/export/layout.cpp": 2}),
         ("pending file with no literal left", "admin/export/layout.cpp",
          'auto a = col::Driver::DR_Number;\n', "is listed", {"admin/export/layout.cpp": 1}),
+        ("a field list of its own spelling", OWN_SPELLING[0],
+         'const char *const kFields[] = {"Dr_Addr", "Dr_Car_Color"};\n', None),
         ("literals in tests and benchmarks", "common/db/stores/tests/seed.cpp",
          'auto s = QStringLiteral("DR_Number");\nauto t = QStringLiteral("SELECT DR_Nope FROM Driver");\n',
          None),

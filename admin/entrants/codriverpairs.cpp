@@ -8,6 +8,7 @@
 #include "db/stores/runs/entrantrunstore.h"
 #include "results/bests.h"
 #include "results/scoringrules.h"
+#include "db/stores/driver/drivercolumns.h"
 
 namespace vm {
 
@@ -70,7 +71,7 @@ SwapResult SwapCoDriverNumbers(DbConnection &event, const QString &classDes, con
         // The first entrant waits under 999 while the second takes its number.
         a->number = QStringLiteral("999");
         a->numberInt = 999;
-        db::StoreResult s = store.update(*a, {QStringLiteral("DR_Number"), QStringLiteral("DR_Number_Int")});
+        db::StoreResult s = store.update(*a, {col::Driver::DR_Number, col::Driver::DR_Number_Int});
         if (!s.ok() || fault(QStringLiteral("first parked"))) {
             message = QStringLiteral("Error updating first driver, ")
                       + (s.ok() ? QStringLiteral("injected failure")
@@ -81,7 +82,7 @@ SwapResult SwapCoDriverNumbers(DbConnection &event, const QString &classDes, con
         b->number = first;
         b->numberInt = Val(first);
         b->otherDriverNumber = second;
-        s = store.update(*b, {QStringLiteral("DR_Number"), QStringLiteral("DR_Number_Int"), QStringLiteral("Dr_Other_Dr_Nbr")});
+        s = store.update(*b, {col::Driver::DR_Number, col::Driver::DR_Number_Int, col::Driver::Dr_Other_Dr_Nbr});
         if (!s.ok() || fault(QStringLiteral("second renumbered"))) {
             message = QStringLiteral("Error updating second driver, ") + (s.ok() ? QStringLiteral("injected failure") : s.error);
             return false;
@@ -89,7 +90,7 @@ SwapResult SwapCoDriverNumbers(DbConnection &event, const QString &classDes, con
         a->number = second;
         a->numberInt = Val(second);
         a->otherDriverNumber = first;
-        s = store.update(*a, {QStringLiteral("DR_Number"), QStringLiteral("DR_Number_Int"), QStringLiteral("Dr_Other_Dr_Nbr")});
+        s = store.update(*a, {col::Driver::DR_Number, col::Driver::DR_Number_Int, col::Driver::Dr_Other_Dr_Nbr});
         if (!s.ok()) {
             message = QStringLiteral("Error updating first driver, ") + s.error;
             return false;

@@ -5,6 +5,7 @@
 #include "db/masterdb.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/master/manufacturerstore.h"
+#include "db/stores/master/mastercolumns.h"
 
 #include <QSqlRecord>
 
@@ -80,8 +81,8 @@ bool ManufacturerLists::LoadManufacturerLists(const MasterDatabase &master)
         const SqlResult &r = master.manufacturerList(kind);
         QVector<std::pair<int, QString>> rows;
         for (size_t i = 0; i < r.size(); ++i)
-            if (!r.value(i, QStringLiteral("Mfg_Code")).isNull())
-                rows.append({r.value(i, QStringLiteral("Mfg_Code")).toInt(), r.value(i, QStringLiteral("Mfg_Desc")).toString()});
+            if (!r.value(i, col::Mfg_Tire::Mfg_Code).isNull())
+                rows.append({r.value(i, col::Mfg_Tire::Mfg_Code).toInt(), r.value(i, col::Mfg_Tire::Mfg_Desc).toString()});
         fromRows(kind, rows);
     }
     return true;

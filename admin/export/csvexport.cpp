@@ -15,6 +15,8 @@
 #include "results/positions.h"
 #include "results/texthelpers.h"
 #include "results/winmargin.h"
+#include "db/stores/classes/classescolumns.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -72,26 +74,26 @@ public:
         : d_(data), layout_(layout), settings_(settings)
     {
         const db::TextTable &t = d_.drivers;
-        iId_ = t.column(QStringLiteral("DR_ID"));
-        iClass_ = t.column(QStringLiteral("DR_ClassDes"));
-        iNumber_ = t.column(QStringLiteral("DR_Number"));
-        iIndexClass_ = t.column(QStringLiteral("DR_ClassInxDes"));
-        iMember_ = t.column(QStringLiteral("DR_ZOVA_No"));
-        iPrize_ = t.column(QStringLiteral("Dr_Prize_Amount"));
-        iTotal_ = t.column(QStringLiteral("DR_Total"));
+        iId_ = t.column(col::Driver::DR_ID);
+        iClass_ = t.column(col::Driver::DR_ClassDes);
+        iNumber_ = t.column(col::Driver::DR_Number);
+        iIndexClass_ = t.column(col::Driver::DR_ClassInxDes);
+        iMember_ = t.column(col::Driver::DR_ZOVA_No);
+        iPrize_ = t.column(col::Driver::Dr_Prize_Amount);
+        iTotal_ = t.column(col::Driver::DR_Total);
         iMargin_ = t.column(QStringLiteral("DR_Win_Margin"));
-        iRunToUp_ = t.column(QStringLiteral("DR_RunToUp"));
-        iRookie_ = t.column(QStringLiteral("DR_Rookie"));
-        iPoints_ = t.column(QStringLiteral("DR_Points"));
-        iManuf1_ = t.column(QStringLiteral("DR_Manuf_1"));
-        iCarMake_ = t.column(QStringLiteral("DR_Car_Make"));
+        iRunToUp_ = t.column(col::Driver::DR_RunToUp);
+        iRookie_ = t.column(col::Driver::DR_Rookie);
+        iPoints_ = t.column(col::Driver::DR_Points);
+        iManuf1_ = t.column(col::Driver::DR_Manuf_1);
+        iCarMake_ = t.column(col::Driver::DR_Car_Make);
         iFinPos_ = t.column(QStringLiteral("DR_Fin_Pos"));
-        iSkip_ = t.column(QStringLiteral("Dr_Skip_Challenge"));
-        iChalPos_ = t.column(QStringLiteral("DR_Chal_Pos"));
-        iNumberInt_ = t.column(QStringLiteral("DR_Number_Int"));
-        cDes_ = d_.classes.column(QStringLiteral("Class_Designation"));
-        cIndex_ = d_.classes.column(QStringLiteral("Class_Index"));
-        cOrder_ = d_.classes.column(QStringLiteral("Cl_Array_Position"));
+        iSkip_ = t.column(col::Driver::Dr_Skip_Challenge);
+        iChalPos_ = t.column(col::Driver::DR_Chal_Pos);
+        iNumberInt_ = t.column(col::Driver::DR_Number_Int);
+        cDes_ = d_.classes.column(col::Classes::Class_Designation);
+        cIndex_ = d_.classes.column(col::Classes::Class_Index);
+        cOrder_ = d_.classes.column(col::Classes::Cl_Array_Position);
         for (int c = 0; c < int(d_.classes.rows.size()); ++c) {
             const QString k = DesignationKey(d_.classes.rows[size_t(c)][cDes_]);
             if (!classRow_.contains(k))

@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "reportselection/driverfilter.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QHash>
 
@@ -10,11 +11,11 @@ namespace vm::csvexport {
 const QStringList &QualifierColumns()
 {
     static const QStringList columns{
-        QStringLiteral("DR_Total"),     QStringLiteral("DR_Sponsor"),   QStringLiteral("DR_Manuf_1"),
-        QStringLiteral("DR_Car_Make"),  QStringLiteral("DR_CurrPos"),   QStringLiteral("DR_Car_Year"),
-        QStringLiteral("DR_Car_Model"), QStringLiteral("DR_Number"),    QStringLiteral("DR_ClassDes"),
-        QStringLiteral("DR_ClassInxDes"), QStringLiteral("DR_Name"),    QStringLiteral("DR_Lname"),
-        QStringLiteral("DR_ZOVA_No"),   QStringLiteral("DR_Win_margin")};
+        col::Driver::DR_Total,     col::Driver::DR_Sponsor,   col::Driver::DR_Manuf_1,
+        col::Driver::DR_Car_Make,  col::Driver::DR_CurrPos,   col::Driver::DR_Car_Year,
+        col::Driver::DR_Car_Model, col::Driver::DR_Number,    col::Driver::DR_ClassDes,
+        col::Driver::DR_ClassInxDes, col::Driver::DR_Name,    QStringLiteral("DR_Lname"),
+        col::Driver::DR_ZOVA_No,   QStringLiteral("DR_Win_margin")};
     return columns;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/numformat.h"
 #include "core/textutil.h"
+#include "db/stores/classes/classescolumns.h"
+#include "db/stores/driver/drivercolumns.h"
 
 namespace vm::resultspages {
 
@@ -10,12 +12,12 @@ namespace {
 class Columns {
 public:
     explicit Columns(const db::TextTable &t) : t_(t) {}
-    QString text(const QStringList &row, const char *name) const
+    QString text(const QStringList &row, QLatin1StringView name) const
     {
         const int c = t_.column(QLatin1String(name));
         return c >= 0 && c < row.size() ? row[c] : QString();
     }
-    std::optional<double> number(const QStringList &row, const char *name) const
+    std::optional<double> number(const QStringList &row, QLatin1StringView name) const
     {
         const QString v = text(row, name);
         if (v.isNull() || v.trimmed().isEmpty())
@@ -57,40 +59,40 @@ PageData PageDataFrom(const db::CsvExportData &data)
     out.drivers.reserve(data.drivers.rows.size());
     for (const QStringList &row : data.drivers.rows) {
         PageDriver p;
-        p.memberId = orEmpty(d.text(row, "DR_ZOVA_No"));
-        p.classDes = orEmpty(d.text(row, "DR_ClassDes"));
-        p.classInxDes = orEmpty(d.text(row, "DR_ClassInxDes"));
-        p.number = orEmpty(d.text(row, "DR_Number"));
-        p.name = orEmpty(d.text(row, "DR_Name"));
-        p.lastName = orEmpty(d.text(row, "DR_LName"));
-        p.carYear = orEmpty(d.text(row, "DR_Car_Year"));
-        p.carMake = orEmpty(d.text(row, "DR_Car_Make"));
-        p.carModel = orEmpty(d.text(row, "DR_Car_Model"));
-        p.carColor = orEmpty(d.text(row, "DR_Car_Color"));
-        p.currPos = orEmpty(d.text(row, "DR_CurrPos"));
-        p.total = d.number(row, "DR_Total");
-        p.bestCourse1 = d.number(row, "DR_BestCourse1");
-        p.bestCourse2 = d.number(row, "DR_BestCourse2");
-        p.manuf1 = orEmpty(d.text(row, "DR_Manuf_1"));
-        p.otherDrNbr = orEmpty(d.text(row, "Dr_Other_Dr_Nbr"));
-        p.city = orEmpty(d.text(row, "DR_City"));
-        p.state = orEmpty(d.text(row, "DR_St"));
-        p.sponsor = orEmpty(d.text(row, "DR_Sponsor"));
-        p.region = orEmpty(d.text(row, "Dr_Region"));
-        p.division = orEmpty(d.text(row, "Dr_Division"));
+        p.memberId = orEmpty(d.text(row, col::Driver::DR_ZOVA_No));
+        p.classDes = orEmpty(d.text(row, col::Driver::DR_ClassDes));
+        p.classInxDes = orEmpty(d.text(row, col::Driver::DR_ClassInxDes));
+        p.number = orEmpty(d.text(row, col::Driver::DR_Number));
+        p.name = orEmpty(d.text(row, col::Driver::DR_Name));
+        p.lastName = orEmpty(d.text(row, col::Driver::DR_LName));
+        p.carYear = orEmpty(d.text(row, col::Driver::DR_Car_Year));
+        p.carMake = orEmpty(d.text(row, col::Driver::DR_Car_Make));
+        p.carModel = orEmpty(d.text(row, col::Driver::DR_Car_Model));
+        p.carColor = orEmpty(d.text(row, col::Driver::DR_Car_Color));
+        p.currPos = orEmpty(d.text(row, col::Driver::DR_CurrPos));
+        p.total = d.number(row, col::Driver::DR_Total);
+        p.bestCourse1 = d.number(row, col::Driver::DR_BestCourse1);
+        p.bestCourse2 = d.number(row, col::Driver::DR_BestCourse2);
+        p.manuf1 = orEmpty(d.text(row, col::Driver::DR_Manuf_1));
+        p.otherDrNbr = orEmpty(d.text(row, col::Driver::Dr_Other_Dr_Nbr));
+        p.city = orEmpty(d.text(row, col::Driver::DR_City));
+        p.state = orEmpty(d.text(row, col::Driver::DR_St));
+        p.sponsor = orEmpty(d.text(row, col::Driver::DR_Sponsor));
+        p.region = orEmpty(d.text(row, col::Driver::Dr_Region));
+        p.division = orEmpty(d.text(row, col::Driver::Dr_Division));
         out.drivers.push_back(std::move(p));
     }
     const Columns c(data.classes);
     for (const QStringList &row : data.classes.rows) {
         PageClass k;
-        k.designation = orEmpty(c.text(row, "Class_Designation"));
-        k.name = orEmpty(c.text(row, "Class_Name"));
-        k.categoryName = orEmpty(c.text(row, "Class_CategoryName"));
-        k.category = int(RoundHalfEven(c.number(row, "Class_Category").value_or(0)));
-        k.scoring = int(RoundHalfEven(c.number(row, "Class_Scoring").value_or(0)));
-        k.index = c.number(row, "Class_Index");
-        k.adjustment = c.number(row, "Class_Index_Adjustment");
-        k.arrayPosition = int(RoundHalfEven(c.number(row, "Cl_Array_Position").value_or(0)));
+        k.designation = orEmpty(c.text(row, col::Classes::Class_Designation));
+        k.name = orEmpty(c.text(row, col::Classes::Class_Name));
+        k.categoryName = orEmpty(c.text(row, col::Classes::Class_CategoryName));
+        k.category = int(RoundHalfEven(c.number(row, col::Classes::Class_Category).value_or(0)));
+        k.scoring = int(RoundHalfEven(c.number(row, col::Classes::Class_Scoring).value_or(0)));
+        k.index = c.number(row, col::Classes::Class_Index);
+        k.adjustment = c.number(row, col::Classes::Class_Index_Adjustment);
+        k.arrayPosition = int(RoundHalfEven(c.number(row, col::Classes::Cl_Array_Position).value_or(0)));
         out.classes.push_back(std::move(k));
     }
     out.runs.reserve(data.runs.size());

@@ -13,6 +13,7 @@
 #include "import/importnumbering.h"
 #include "import/importtext.h"
 #include "io/csvreader.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -114,7 +115,7 @@ bool ImportFixedWidth(DbConnection &event, const QString &recordPath, const Impo
             QVariant value;
             if (f.name == QLatin1String("Tires")) {
                 value = LookupTireMakerCode(field, makers);
-            } else if (f.target == QLatin1String("DR_Rookie")) {
+            } else if (f.target == col::Driver::DR_Rookie) {
                 value = field.trimmed() == QLatin1String("N") ? 1 : 0;
             } else if (col->type == ColumnType::Text || col->type == ColumnType::Memo) {
                 const QString text = field.trimmed();
@@ -149,10 +150,10 @@ bool ImportFixedWidth(DbConnection &event, const QString &recordPath, const Impo
         p.drawMember = host.randomMemberNumbers && memberSet
                        && (m.isEmpty() || m == QLatin1String("NONE") || m == QLatin1String("NA") || m == QLatin1String("N/A"));
         if (!indexClass.isEmpty() && indexClass == classDes)
-            p.values.append({QStringLiteral("DR_ClassInxDes"), QStringLiteral("")});
+            p.values.append({col::Driver::DR_ClassInxDes, QStringLiteral("")});
         p.values.append({QStringLiteral("DR_DSQ"), 0});
-        p.values.append({QStringLiteral("Dr_Other_Dr_Nbr"), QStringLiteral("")});
-        p.values.append({QStringLiteral("DR_Number_Int"), Val(number)});
+        p.values.append({col::Driver::Dr_Other_Dr_Nbr, QStringLiteral("")});
+        p.values.append({col::Driver::DR_Number_Int, Val(number)});
         plan.append(p);
     }
 
@@ -177,7 +178,7 @@ bool ImportFixedWidth(DbConnection &event, const QString &recordPath, const Impo
                 const QString n = GenerateMemberNumber(event, QString(), &error);
                 if (n.isEmpty())
                     return false;
-                p.values.append({QStringLiteral("DR_ZOVA_No"), n});
+                p.values.append({col::Driver::DR_ZOVA_No, n});
             }
             const db::StoreResult s = drivers.insertColumns(p.values);
             if (!s.ok()) {

@@ -18,6 +18,7 @@
 #include "import/importnumbering.h"
 #include "import/importtext.h"
 #include "io/csvreader.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -42,7 +43,7 @@ QString cut(const QString &value, const ColumnDef *col)
     return col && col->length > 0 ? value.left(col->length) : value;
 }
 
-QString cutTo(const QString &value, const char *column)
+QString cutTo(const QString &value, QLatin1StringView column)
 {
     return cut(value, ImportDriverColumn(QLatin1String(column)));
 }
@@ -70,7 +71,7 @@ public:
             }
         values_.append({name, value});
     }
-    QString text(const char *column) const
+    QString text(QLatin1StringView column) const
     {
         const ColumnDef *c = ImportDriverColumn(QLatin1String(column));
         for (const ColumnValue &cv : values_)
@@ -78,7 +79,7 @@ public:
                 return cv.second.toString();
         return QString();
     }
-    bool has(const char *column) const
+    bool has(QLatin1StringView column) const
     {
         const ColumnDef *c = ImportDriverColumn(QLatin1String(column));
         for (const ColumnValue &cv : values_)
@@ -113,7 +114,7 @@ struct Plan {
 
 QString nameOf(const Row &r)
 {
-    return r.text("DR_Name") + u' ' + r.text("DR_LName");
+    return r.text(col::Driver::DR_Name) + u' ' + r.text(col::Driver::DR_LName);
 }
 
 class Importer {
@@ -285,7 +286,7 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
     Row &row = p.row;
     const QString &keyword = cf_.keywords[k];
     const QString u = keyword.toUpper();
-    auto setClass = [&](const QString &cls) { row.set(QStringLiteral("DR_ClassDes"), cutTo(cls, "DR_ClassDes")); };
+    auto setClass = [&](const QString &cls) { row.set(col::Driver::DR_ClassDes, cutTo(cls, col::Driver::DR_ClassDes)); };
     if (u == QLatin1String("DR_MANUF_1")) {
         if (!makersRead_) {
             QString err;
@@ -295,15 +296,15 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
             }
             makersRead_ = true;
         }
-        row.set(QStringLiteral("DR_Manuf_1"), LookupTireMakerCode(field, makers_));
+        row.set(col::Driver::DR_Manuf_1, LookupTireMakerCode(field, makers_));
     } else if (u == QLatin1String("DR_CLASSINXDES")) {
         if (field.isEmpty())
             return true;
-        if (row.text("DR_ClassDes").toUpper() == QLatin1String("NONE")) {
+        if (row.text(col::Driver::DR_ClassDes).toUpper() == QLatin1String("NONE")) {
             setClass(field);
-            row.set(QStringLiteral("DR_ClassInxDes"), QString());
+            row.set(col::Driver::DR_ClassInxDes, QString());
         } else {
-            row.set(QStringLiteral("DR_ClassInxDes"), cutTo(field, "DR_ClassInxDes"));
+            row.set(col::Driver::DR_ClassInxDes, cutTo(field, col::Driver::DR_ClassInxDes));
             p.classMode = field;
         }
     } else if (keyword == QLatin1String("SKIP") || u == QLatin1String("DOB")) {
@@ -314,10 +315,10 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
             if (c > 0 && c < fields.size()) {
                 QString other = fields[c];
                 other.remove(u'"');
-                row.set(QStringLiteral("Dr_Work_Str"), cutTo(other, "Dr_Work_Str"));
+                row.set(col::Driver::Dr_Work_Str, cutTo(other, col::Driver::Dr_Work_Str));
             }
         } else {
-            row.set(QStringLiteral("Dr_Work_Str"), cutTo(field, "Dr_Work_Str"));
+            row.set(col::Driver::Dr_Work_Str, cutTo(field, col::Driver::Dr_Work_Str));
         }
     } else if (u == QLatin1String("GROUP")) {
         setClass(field.toUpper());
@@ -329,7 +330,7 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
             setClass(s.rest.toUpper());
         } else {
             setClass(s.category.toUpper());
-            row.set(QStringLiteral("DR_ClassInxDes"), cutTo(s.rest.toUpper(), "DR_ClassInxDes"));
+            row.set(col::Driver::DR_ClassInxDes, cutTo(s.rest.toUpper(), col::Driver::DR_ClassInxDes));
         }
         p.classMode = QStringLiteral("COMBCLASS");
         if (u == QLatin1String("CATCLASSDBRND")) {
@@ -340,7 +341,7 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
         const QString cu = field.toUpper();
         if (cu.startsWith(u'X') || cu.startsWith(QLatin1String("KAS"))) {
             setClass(QStringLiteral("X"));
-            row.set(QStringLiteral("DR_ClassInxDes"), cutTo(field.mid(cu.startsWith(u'X') ? 1 : 3), "DR_ClassDes"));
+            row.set(col::Driver::DR_ClassInxDes, cutTo(field.mid(cu.startsWith(u'X') ? 1 : 3), col::Driver::DR_ClassDes));
             p.classMode = QStringLiteral("COMBCLASS");
         } else {
             setClass(field);
@@ -361,8 +362,8 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
             *error = QStringLiteral("No car number of the car-number list is left for class ") + slot->classDes;
             return false;
         }
-        row.set(QStringLiteral("Dr_Comments"), cutTo(slot->name, "Dr_Comments"));
-        row.set(QStringLiteral("DR_Number"), QString::number(*number));
+        row.set(col::Driver::Dr_Comments, cutTo(slot->name, col::Driver::Dr_Comments));
+        row.set(col::Driver::DR_Number, QString::number(*number));
         setClass(slot->classDes);
     } else if (u.startsWith(QLatin1String("SESSION_"))) {
         const double block0 = Val(keyword.mid(keyword.indexOf(u'_') + 1));
@@ -375,24 +376,24 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
             *error = QStringLiteral("No session number is left from ") + QString::number(first);
             return false;
         }
-        row.set(QStringLiteral("DR_Number"), QString::number(number));
-        row.set(QStringLiteral("DR_Number_Int"), number);
-        row.set(QStringLiteral("DR_ZOVA_No"), QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')));
+        row.set(col::Driver::DR_Number, QString::number(number));
+        row.set(col::Driver::DR_Number_Int, number);
+        row.set(col::Driver::DR_ZOVA_No, QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')));
     } else if (u == QLatin1String("COMPANY")) {
         const QString cu = field.toUpper();
-        row.set(QStringLiteral("DR_Sponsor"),
-                cutTo(cu == QLatin1String("N/A") || cu == QLatin1String("NA") ? QString() : field, "DR_Sponsor"));
+        row.set(col::Driver::DR_Sponsor,
+                cutTo(cu == QLatin1String("N/A") || cu == QLatin1String("NA") ? QString() : field, col::Driver::DR_Sponsor));
     } else if (u == QLatin1String("FULLCAR") || u == QLatin1String("FULLCARCOLOR")) {
         QString car = field;
         if (u == QLatin1String("FULLCARCOLOR")) {
             const int slash = car.indexOf(u'/');
             if (slash >= 0 && slash + 1 < car.size()) {
-                row.set(QStringLiteral("DR_Car_Color"), cutTo(car.mid(slash + 1).trimmed(), "DR_Car_Color"));
+                row.set(col::Driver::DR_Car_Color, cutTo(car.mid(slash + 1).trimmed(), col::Driver::DR_Car_Color));
                 car = car.left(slash);
             }
         }
         if (!car.contains(u' ')) {
-            row.set(QStringLiteral("DR_Car_Model"), cutTo(car.trimmed(), "DR_Car_Model"));
+            row.set(col::Driver::DR_Car_Model, cutTo(car.trimmed(), col::Driver::DR_Car_Model));
             return true;
         }
         const QStringList words = car.split(u' ');
@@ -400,19 +401,19 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
         const QString rest = words.mid(words.size() == 2 ? 1 : 2).join(u' ').trimmed();
         if (words.size() == 2) {
             if (year) {
-                row.set(QStringLiteral("DR_Car_Year"), cutTo(words[0].trimmed(), "DR_Car_Year"));
-                row.set(QStringLiteral("DR_Car_Make"), cutTo(words[1].trimmed(), "DR_Car_Make"));
+                row.set(col::Driver::DR_Car_Year, cutTo(words[0].trimmed(), col::Driver::DR_Car_Year));
+                row.set(col::Driver::DR_Car_Make, cutTo(words[1].trimmed(), col::Driver::DR_Car_Make));
             } else {
-                row.set(QStringLiteral("DR_Car_Make"), cutTo(words[0].trimmed(), "DR_Car_Make"));
-                row.set(QStringLiteral("DR_Car_Model"), cutTo(words[1].trimmed(), "DR_Car_Model"));
+                row.set(col::Driver::DR_Car_Make, cutTo(words[0].trimmed(), col::Driver::DR_Car_Make));
+                row.set(col::Driver::DR_Car_Model, cutTo(words[1].trimmed(), col::Driver::DR_Car_Model));
             }
         } else if (year) {
-            row.set(QStringLiteral("DR_Car_Year"), cutTo(words[0].trimmed(), "DR_Car_Year"));
-            row.set(QStringLiteral("DR_Car_Make"), cutTo(words[1].trimmed(), "DR_Car_Make"));
-            row.set(QStringLiteral("DR_Car_Model"), cutTo(rest, "DR_Car_Model"));
+            row.set(col::Driver::DR_Car_Year, cutTo(words[0].trimmed(), col::Driver::DR_Car_Year));
+            row.set(col::Driver::DR_Car_Make, cutTo(words[1].trimmed(), col::Driver::DR_Car_Make));
+            row.set(col::Driver::DR_Car_Model, cutTo(rest, col::Driver::DR_Car_Model));
         } else {
-            row.set(QStringLiteral("DR_Car_Make"), cutTo(words[0].trimmed(), "DR_Car_Make"));
-            row.set(QStringLiteral("DR_Car_Model"), cutTo(words.mid(1).join(u' ').trimmed(), "DR_Car_Model"));
+            row.set(col::Driver::DR_Car_Make, cutTo(words[0].trimmed(), col::Driver::DR_Car_Make));
+            row.set(col::Driver::DR_Car_Model, cutTo(words.mid(1).join(u' ').trimmed(), col::Driver::DR_Car_Model));
         }
     } else if (u == QLatin1String("FULLNAME")) {
         const int blank = field.indexOf(u' ');
@@ -440,8 +441,8 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
             }
             slotNames_ << key;
         }
-        row.set(QStringLiteral("DR_Name"), cutTo(first, "DR_Name"));
-        row.set(QStringLiteral("DR_LName"), cutTo(last, "DR_LName"));
+        row.set(col::Driver::DR_Name, cutTo(first, col::Driver::DR_Name));
+        row.set(col::Driver::DR_LName, cutTo(last, col::Driver::DR_LName));
     } else if (u == QLatin1String("9-UNIQUEID")) {
         p.uniqueId = QStringLiteral("9") + field;
     } else if (u.startsWith(QLatin1String("NUM-"))) {
@@ -468,8 +469,8 @@ bool Importer::makePlan(const QVector<QStringList> &records, Plan *plan, QString
             continue;
         PlannedRow p;
         if (cf_.timeSlotMode && !slotClass) {
-            p.row.set(QStringLiteral("DR_ClassDes"), QStringLiteral("A"));
-            p.row.set(QStringLiteral("DR_Number"), QStringLiteral("0"));
+            p.row.set(col::Driver::DR_ClassDes, QStringLiteral("A"));
+            p.row.set(col::Driver::DR_Number, QStringLiteral("0"));
         }
         bool leftOut = false;
         for (int k = 0; k < cf_.keywords.size(); ++k) {
@@ -531,7 +532,7 @@ bool Importer::store(const Plan &plan, QString *error)
             return false;
         for (const db::DriverKey &k : std::as_const(keys))
             held.insert({k.classDes.trimmed().toUpper(), Val(k.number)});
-        auto hold = [&](const Row &r) { held.insert({r.text("DR_ClassDes").trimmed().toUpper(), Val(r.text("DR_Number"))}); };
+        auto hold = [&](const Row &r) { held.insert({r.text(col::Driver::DR_ClassDes).trimmed().toUpper(), Val(r.text(col::Driver::DR_Number))}); };
         int done = 0;
         auto log = [&](const QString &line) { log_ << line; };
         auto drawCar = [&](QString *out) {
@@ -564,24 +565,24 @@ bool Importer::store(const Plan &plan, QString *error)
                 continue;
             }
             Row row = p.row;
-            auto carNumber = [&] { return row.text("DR_Number"); };
-            auto classDes = [&] { return row.text("DR_ClassDes"); };
+            auto carNumber = [&] { return row.text(col::Driver::DR_Number); };
+            auto classDes = [&] { return row.text(col::Driver::DR_ClassDes); };
             auto setCar = [&](const QString &n) {
-                row.set(QStringLiteral("DR_Number"), n);
-                row.set(QStringLiteral("DR_Number_Int"), Val(n));
+                row.set(col::Driver::DR_Number, n);
+                row.set(col::Driver::DR_Number_Int, Val(n));
             };
             // Member number.
-            QString member = row.text("DR_ZOVA_No");
+            QString member = row.text(col::Driver::DR_ZOVA_No);
             if (host_.randomMemberNumbers && !mirb_ && member.trimmed().isEmpty() && !drawMember(&member))
                 return false;
             if (p.catDb && p.category.trimmed().toUpper() == QLatin1String("DB") && !drawMember(&member))
                 return false;
             // Class mode.
             if (p.classMode.isEmpty()) {
-                row.set(QStringLiteral("DR_ClassInxDes"), QString());
-            } else if (p.classMode != QLatin1String("COMBCLASS") && classDes() == row.text("DR_ClassInxDes")
+                row.set(col::Driver::DR_ClassInxDes, QString());
+            } else if (p.classMode != QLatin1String("COMBCLASS") && classDes() == row.text(col::Driver::DR_ClassInxDes)
                        && classDes() == p.classMode) {
-                row.set(QStringLiteral("DR_ClassInxDes"), QString());
+                row.set(col::Driver::DR_ClassInxDes, QString());
             }
             if (!member.isEmpty())
                 member.replace(u'_', u'-');
@@ -598,11 +599,11 @@ bool Importer::store(const Plan &plan, QString *error)
                 }
                 members.insert(member.trimmed());
             }
-            if (!member.isEmpty() || row.has("DR_ZOVA_No"))
-                row.set(QStringLiteral("DR_ZOVA_No"), member);
+            if (!member.isEmpty() || row.has(col::Driver::DR_ZOVA_No))
+                row.set(col::Driver::DR_ZOVA_No, member);
             row.set(QStringLiteral("DR_DSQ"), 0);
-            row.set(QStringLiteral("Dr_Other_Dr_Nbr"), QString());
-            row.set(QStringLiteral("DR_Number_Int"), Val(carNumber()));
+            row.set(col::Driver::Dr_Other_Dr_Nbr, QString());
+            row.set(col::Driver::DR_Number_Int, Val(carNumber()));
             // A car number is needed.
             if (!host_.randomCarNumbers && carNumber().isEmpty()) {
                 log(QStringLiteral("ERROR:   ") + nameOf(row) + QStringLiteral(" does not have a car number, Cannot register\r\n"));
@@ -624,11 +625,11 @@ bool Importer::store(const Plan &plan, QString *error)
                 log(warning);
                 cls = QStringLiteral("UD");
             }
-            if (scoring.value(cls.trimmed().toUpper(), 0) == 1 && row.text("DR_ClassInxDes").trimmed().isEmpty())
+            if (scoring.value(cls.trimmed().toUpper(), 0) == 1 && row.text(col::Driver::DR_ClassInxDes).trimmed().isEmpty())
                 log(QStringLiteral("WARNING: ") + carNumber() + u' ' + cls + u' ' + nameOf(row)
                     + QStringLiteral(" does not have a index\r\n"));
-            row.set(QStringLiteral("DR_ClassDes"), cls.toUpper());
-            row.set(QStringLiteral("DR_ClassInxDes"), row.text("DR_ClassInxDes").toUpper());
+            row.set(col::Driver::DR_ClassDes, cls.toUpper());
+            row.set(col::Driver::DR_ClassInxDes, row.text(col::Driver::DR_ClassInxDes).toUpper());
             // Car numbers.
             auto giveNumber = [&]() -> bool {
                 QString n;
@@ -670,8 +671,8 @@ bool Importer::store(const Plan &plan, QString *error)
                     }
                 }
                 numbers << carNumber();
-                if (mirb_ && row.text("DR_ZOVA_No").isEmpty())
-                    row.set(QStringLiteral("DR_ZOVA_No"), (QStringLiteral("000000") + carNumber()).right(6));
+                if (mirb_ && row.text(col::Driver::DR_ZOVA_No).isEmpty())
+                    row.set(col::Driver::DR_ZOVA_No, (QStringLiteral("000000") + carNumber()).right(6));
             } else {
                 if (carNumber().isEmpty() && !giveNumber())
                     return false;

@@ -17,6 +17,7 @@
 #include "printrequest.h"
 #include "renderer.h"
 #include "tablebuilder.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QDateTime>
 #include <QString>
@@ -52,7 +53,7 @@ struct ReportEnvironment {
     int family = 0;          // the event-type family
     int style = 0;           // Event_Style; -1 unreadable
     QString eventFilePath;   // the open event's file (or server name)
-    QString checkInColumn = QStringLiteral("Dr_CheckIn");
+    QString checkInColumn = col::Driver::Dr_CheckIn;
     QDateTime now;           // the clock; tests set it
     ReportOutput *output = nullptr;
     CancelCheck cancelled;   // "Cancel Printing?" answered Yes

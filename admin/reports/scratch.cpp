@@ -5,6 +5,7 @@
 #include "core/textutil.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/readmodels/reportsourcestore.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <algorithm>
 #include <map>
@@ -178,7 +179,7 @@ bool FillMissingMemberNumbers(DbConnection &event, bool *noneMissing, QString *e
     db::ReportSourceStore source(event);
     std::vector<db::MemberListEntry> entrants;
     // Any check-in column will do: only the member numbers are read here.
-    if (!source.memberList(QStringLiteral("DR_ZOVA_No"), &entrants, error))
+    if (!source.memberList(col::Driver::DR_ZOVA_No, &entrants, error))
         return false;
     QStringList lines;
     for (const db::MemberListEntry &e : entrants) {

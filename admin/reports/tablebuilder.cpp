@@ -7,6 +7,9 @@
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/readmodels/reportsourcestore.h"
 #include "db/stores/reports/crrunsstore.h"
+#include "db/stores/classes/classescolumns.h"
+#include "db/stores/driver/drivercolumns.h"
+#include "db/stores/reports/reportscolumns.h"
 
 #include <QHash>
 #include <QSet>
@@ -19,13 +22,13 @@ namespace {
 QString orderField(const QString &word)
 {
     if (word.compare(QLatin1String("class"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("DR_ClassDes");
+        return col::Driver::DR_ClassDes;
     if (word.compare(QLatin1String("number"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("DR_Number");
+        return col::Driver::DR_Number;
     return word;
 }
 
-bool heatMatches(const ReportTable &t, const QStringList &row, const char *field, int heat)
+bool heatMatches(const ReportTable &t, const QStringList &row, QLatin1StringView field, int heat)
 {
     if (heat <= 0)
         return true;
@@ -48,9 +51,9 @@ ReportTable tableOf(db::NamedRows &rows)
 // The Driver columns a layout reads, with those its made fields need.
 QStringList neededColumns(const ReportLayout &layout)
 {
-    QStringList out{QStringLiteral("DR_Name"),      QStringLiteral("DR_LName"),     QStringLiteral("DR_Car_Year"),
-                    QStringLiteral("DR_Car_Make"),  QStringLiteral("DR_Car_Model"), QStringLiteral("DR_Car_Color"),
-                    QStringLiteral("DR_ClassDes"),  QStringLiteral("DR_Fin_Pos")};
+    QStringList out{col::Driver::DR_Name,      col::Driver::DR_LName,     col::Driver::DR_Car_Year,
+                    col::Driver::DR_Car_Make,  col::Driver::DR_Car_Model, col::Driver::DR_Car_Color,
+                    col::Driver::DR_ClassDes,  QStringLiteral("DR_Fin_Pos")};
     for (const LayoutColumn &c : layout.columns)
         out << c.field;
     for (const QString &o : layout.order)
@@ -80,19 +83,19 @@ public:
             for (const db::DriverKey &k : keys)
                 chosen.insert(k.id);
         }
-        const int id = all.fieldIndex(QStringLiteral("DR_ID"));
-        const int first = all.fieldIndex(QStringLiteral("DR_Name"));
-        const int last = all.fieldIndex(QStringLiteral("DR_LName"));
-        const int car[] = {all.fieldIndex(QStringLiteral("DR_Car_Year")), all.fieldIndex(QStringLiteral("DR_Car_Make")),
-                           all.fieldIndex(QStringLiteral("DR_Car_Model")), all.fieldIndex(QStringLiteral("DR_Car_Color"))};
+        const int id = all.fieldIndex(col::Driver::DR_ID);
+        const int first = all.fieldIndex(col::Driver::DR_Name);
+        const int last = all.fieldIndex(col::Driver::DR_LName);
+        const int car[] = {all.fieldIndex(col::Driver::DR_Car_Year), all.fieldIndex(col::Driver::DR_Car_Make),
+                           all.fieldIndex(col::Driver::DR_Car_Model), all.fieldIndex(col::Driver::DR_Car_Color)};
         out->fields = all.fields;
         out->fields << QStringLiteral("DriverName") << QStringLiteral("Car");
         out->rows.clear();
         out->rows.reserve(all.rows.size());
         const bool heats = request.runHeat > 0 || request.workHeat > 0;
-        const int classDes = all.fieldIndex(QStringLiteral("DR_ClassDes"));
+        const int classDes = all.fieldIndex(col::Driver::DR_ClassDes);
         const int finPos = all.fieldIndex(QStringLiteral("DR_Fin_Pos"));
-        const int notInChallenge = all.fieldIndex(QStringLiteral("Class_Not_Runnning_Challenge"));
+        const int notInChallenge = all.fieldIndex(col::Classes::Class_Not_Runnning_Challenge);
         const QStringList ladies{QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4")};
         auto qualifies = [&](const QStringList &row) {
             switch (request.qualifiers) {
@@ -114,8 +117,8 @@ public:
                 continue;
             if (!qualifies(row))
                 continue;
-            if (heats && (!heatMatches(all, row, "Class_Run_Heat", request.runHeat)
-                          || !heatMatches(all, row, "Class_Work_Heat", request.workHeat)))
+            if (heats && (!heatMatches(all, row, col::Classes::Class_Run_Heat, request.runHeat)
+                          || !heatMatches(all, row, col::Classes::Class_Work_Heat, request.workHeat)))
                 continue;
             row << (row.at(first).trimmed() + QLatin1Char(' ') + row.at(last).trimmed()).trimmed();
             QStringList carParts;
@@ -139,14 +142,14 @@ public:
         if (!db::ReportSourceStore(event).classRows(&rows, error))
             return false;
         ReportTable all = tableOf(rows);
-        const int cls = all.fieldIndex(QStringLiteral("Class_Designation"));
+        const int cls = all.fieldIndex(col::Classes::Class_Designation);
         out->fields = all.fields;
         out->rows.clear();
         for (QStringList &row : all.rows) {
             if (!request.filter.classes.isEmpty() && !request.filter.classes.contains(row.at(cls).trimmed()))
                 continue;
-            if (!heatMatches(all, row, "Class_Run_Heat", request.runHeat)
-                || !heatMatches(all, row, "Class_Work_Heat", request.workHeat))
+            if (!heatMatches(all, row, col::Classes::Class_Run_Heat, request.runHeat)
+                || !heatMatches(all, row, col::Classes::Class_Work_Heat, request.workHeat))
                 continue;
             out->rows.append(std::move(row));
         }
@@ -163,7 +166,7 @@ public:
         std::vector<db::CrRunsRow> rows;
         if (!db::CrRunsStore(event).rows(&rows, error))
             return false;
-        out->fields = QStringList{QStringLiteral("CR_MemberID"), QStringLiteral("CR_Dr_Number"), QStringLiteral("CR_ClassDes")};
+        out->fields = QStringList{col::crRuns::CR_MemberID, col::crRuns::CR_Dr_Number, col::crRuns::CR_ClassDes};
         for (int i = 1; i <= db::kCrRunsColumns; ++i)
             out->fields << QStringLiteral("col%1").arg(i, 2, 10, QLatin1Char('0'));
         out->rows.clear();
@@ -189,19 +192,19 @@ public:
         if (!scratchRows_.build(event, layout, request, &scratch, error))
             return false;
         QStringList columns = neededColumns(layout);
-        columns << QStringLiteral("DR_ZOVA_No") << QStringLiteral("DR_ClassDes") << QStringLiteral("DR_Number");
+        columns << col::Driver::DR_ZOVA_No << col::Driver::DR_ClassDes << col::Driver::DR_Number;
         db::NamedRows drivers;
         if (!db::ReportSourceStore(event).driverRows(columns, &drivers, error))
             return false;
         const ReportTable entrants = tableOf(drivers);
-        const int member = entrants.fieldIndex(QStringLiteral("DR_ZOVA_No"));
-        const int cls = entrants.fieldIndex(QStringLiteral("DR_ClassDes"));
-        const int first = entrants.fieldIndex(QStringLiteral("DR_Name"));
-        const int last = entrants.fieldIndex(QStringLiteral("DR_LName"));
-        const int car[] = {entrants.fieldIndex(QStringLiteral("DR_Car_Year")),
-                           entrants.fieldIndex(QStringLiteral("DR_Car_Make")),
-                           entrants.fieldIndex(QStringLiteral("DR_Car_Model")),
-                           entrants.fieldIndex(QStringLiteral("DR_Car_Color"))};
+        const int member = entrants.fieldIndex(col::Driver::DR_ZOVA_No);
+        const int cls = entrants.fieldIndex(col::Driver::DR_ClassDes);
+        const int first = entrants.fieldIndex(col::Driver::DR_Name);
+        const int last = entrants.fieldIndex(col::Driver::DR_LName);
+        const int car[] = {entrants.fieldIndex(col::Driver::DR_Car_Year),
+                           entrants.fieldIndex(col::Driver::DR_Car_Make),
+                           entrants.fieldIndex(col::Driver::DR_Car_Model),
+                           entrants.fieldIndex(col::Driver::DR_Car_Color)};
         QHash<QString, int> byMemberAndClass, byMember;
         for (int i = 0; i < entrants.rows.size(); ++i) {
             const QStringList &row = entrants.rows.at(i);

@@ -3,6 +3,7 @@
 
 #include "entrants/manufacturers.h"
 #include "db/stores/readmodels/paperworkstore.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <vector>
 
@@ -65,7 +66,7 @@ ReportOutcome CreateMembershipNumberReport(const ReportContext &ctx, int kind, c
     EventTitle event;
     std::vector<db::PaperEntrant> listed;
     if (!ReadEventTitle(*ctx.conn, &event, &error)
-        || !store.entrantsForCheckIn(checkInColumn.trimmed().isEmpty() ? QStringLiteral("Dr_CheckIn") : checkInColumn,
+        || !store.entrantsForCheckIn(checkInColumn.trimmed().isEmpty() ? col::Driver::Dr_CheckIn : checkInColumn,
                                      kind == 0, &listed, &error))
         return ReportFailure(title, error);
 

@@ -5,6 +5,8 @@
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/event/eventcopystore.h"
+#include "db/stores/driver/drivercolumns.h"
+#include "db/stores/runs/runscolumns.h"
 
 #include <QFileInfo>
 
@@ -66,13 +68,13 @@ void MoveClassesByName(const QString &typed, QStringList *from, QStringList *kep
 const QStringList &JoinRunColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("CT_ORDER"),         QStringLiteral("CT_MemberID"),      QStringLiteral("CT_CLASSDES"),
-        QStringLiteral("CT_DR_NUMBER"),     QStringLiteral("CT_C1_Best"),       QStringLiteral("CT_C2_Best"),
-        QStringLiteral("CT_C3_Best"),       QStringLiteral("CT_TOTAL"),         QStringLiteral("CT_Time"),
-        QStringLiteral("CT_Stat"),          QStringLiteral("CT_Cone"),          QStringLiteral("CT_RT"),
-        QStringLiteral("CT_60FT"),          QStringLiteral("CT_CorrectedTime"), QStringLiteral("CT_TimeStamp"),
-        QStringLiteral("CT_DateOnlyStamp"), QStringLiteral("CT_TimeOnlyStamp"), QStringLiteral("CT_RunNumber"),
-        QStringLiteral("CT_CourseNum")};
+        col::CombTimes::CT_ORDER,         col::CombTimes::CT_MemberID,      QStringLiteral("CT_CLASSDES"),
+        QStringLiteral("CT_DR_NUMBER"),     col::CombTimes::CT_C1_Best,       col::CombTimes::CT_C2_Best,
+        col::CombTimes::CT_C3_Best,       QStringLiteral("CT_TOTAL"),         col::CombTimes::CT_Time,
+        col::CombTimes::CT_Stat,          col::CombTimes::CT_Cone,          col::CombTimes::CT_RT,
+        col::CombTimes::CT_60FT,          col::CombTimes::CT_CorrectedTime, col::CombTimes::CT_TimeStamp,
+        col::CombTimes::CT_DateOnlyStamp, col::CombTimes::CT_TimeOnlyStamp, col::CombTimes::CT_RunNumber,
+        col::CombTimes::CT_CourseNum};
     return columns;
 }
 
@@ -146,7 +148,7 @@ bool SplitJoin::join(const QString &target, const QStringList &sources, QString 
     if (!opened.conn.isOpen())
         return giveUp(cannotOpen(target, opened.error));
     db::EventCopyStore targetStore(opened.conn);
-    const QStringList driverColumns = targetStore.columnsOf(QStringLiteral("Driver"), {}, {QStringLiteral("DR_ID")});
+    const QStringList driverColumns = targetStore.columnsOf(QStringLiteral("Driver"), {}, {col::Driver::DR_ID});
     const QStringList runColumns = targetStore.columnsOf(QStringLiteral("CombTimes"), JoinRunColumns());
 
     // Every source is read first; the target is only touched once all of

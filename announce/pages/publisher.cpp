@@ -21,6 +21,7 @@
 #include "net/uploadqueue.h"
 #include "core/safefile.h"
 #include "net/pagelogo.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,12 +97,12 @@ bool PagePublisher::WriteClassResultsPage(DbConnection &conn, const PageContext 
     if (!db::ReadClassStanding(conn, cls, false, &read, error))
         return false;
     std::vector<QHash<QString, QString>> numbers;
-    if (!db::ReadClassDriverColumns(conn, cls, {QStringLiteral("DR_ID"), QStringLiteral("DR_Number_Int")}, &numbers, nullptr, error))
+    if (!db::ReadClassDriverColumns(conn, cls, {col::Driver::DR_ID, col::Driver::DR_Number_Int}, &numbers, nullptr, error))
         return false;
     QHash<qint64, std::optional<double>> numberInt;
     for (const auto &row : numbers) {
-        const QString v = row.value(QStringLiteral("DR_NUMBER_INT"));
-        numberInt.insert(row.value(QStringLiteral("DR_ID")).toLongLong(), v.isEmpty() ? std::nullopt : std::optional<double>(Val(v)));
+        const QString v = row.value(QString(col::Driver::DR_Number_Int).toUpper()); // the reader keys its values in upper case
+        numberInt.insert(row.value(col::Driver::DR_ID).toLongLong(), v.isEmpty() ? std::nullopt : std::optional<double>(Val(v)));
     }
     const auto order = ClassPageOrder(read.drivers, numberInt);
     const QString page = BuildClassTableHead(ctx, cls, int(order.size())) + BuildClassTableRows(ctx, order, tireMakers)

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 class QSqlRecord;
 
@@ -18,6 +19,23 @@ namespace vm::db {
 // True when the statement failed; its error text then goes to *error (when
 // given).
 bool Failed(const SqlResult &r, QString *error);
+
+// Runs a SELECT and turns each row into a T through `rowOf` (a function of a
+// const QSqlRecord &), in the order the statement gives; *out is cleared
+// first. False, with the statement's error in *error, when it fails.
+template <typename T, typename RowOf>
+bool ReadRows(DbConnection &conn, const QString &sql, const QVariantList &binds, std::vector<T> *out,
+              QString *error, RowOf rowOf)
+{
+    out->clear();
+    const SqlResult r = ExecuteSql(conn, sql, binds);
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const auto &row : r.rows)
+        out->push_back(rowOf(row));
+    return true;
+}
 
 // The text of a value; a null value reads as a null text.
 QString TextOf(const QVariant &v);

@@ -7,6 +7,8 @@
 #include "core/numformat.h"
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/runs/runstore.h"
+#include "db/stores/driver/drivercolumns.h"
+#include "db/stores/runs/runscolumns.h"
 
 namespace vm {
 
@@ -91,7 +93,7 @@ std::optional<QString> TemplateSlipText(DbConnection &conn, const QString &templ
                 slip += *v + u' ';
             }
         } else if (line.contains(QLatin1String("%TIMESTAMP%"))) {
-            const QVariant v = rec.value(QStringLiteral("CT_TimeStamp")).value_or(QVariant());
+            const QVariant v = rec.value(col::CombTimes::CT_TimeStamp).value_or(QVariant());
             if (v.isNull())
                 continue;
             QDateTime at = QDateTime::fromString(v.toString().trimmed(), QStringLiteral("MM/dd/yyyy HH:mm:ss"));
@@ -99,11 +101,11 @@ std::optional<QString> TemplateSlipText(DbConnection &conn, const QString &templ
                 at = now;
             slip += FormatDateTime(at, QStringLiteral("mm/dd/yy hh:mm ampm"));
         } else if (line.contains(QLatin1String("%ZDX%"))) {
-            const double corrected = Val(rec.value(QStringLiteral("CT_CorrectedTime")).value_or(QVariant()).toString());
+            const double corrected = Val(rec.value(col::CombTimes::CT_CorrectedTime).value_or(QVariant()).toString());
             if (corrected != 0) {
                 const double index = GetRealCarClassZDXIndex(
-                                         conn, rec.value(QStringLiteral("DR_Number")).value_or(QVariant()).toString(),
-                                         rec.value(QStringLiteral("DR_ClassDes")).value_or(QVariant()).toString())
+                                         conn, rec.value(col::Driver::DR_Number).value_or(QVariant()).toString(),
+                                         rec.value(col::Driver::DR_ClassDes).value_or(QVariant()).toString())
                                          .value_or(1.0);
                 slip += FormatNumber(corrected * index, QStringLiteral("#00.000"));
             } else {

@@ -6,13 +6,14 @@
 #include "db/stores/announce/announcestore.h"
 #include "db/stores/classes/classstore.h"
 #include "db/stores/driver/driverstore.h"
+#include "db/stores/driver/drivercolumns.h"
 
 namespace vm::checkin {
 
 QString CheckInColumn(const QString &setting)
 {
     const QString c = setting.trimmed();
-    return c.isEmpty() ? QStringLiteral("Dr_CheckIn") : c;
+    return c.isEmpty() ? col::Driver::Dr_CheckIn : c;
 }
 
 CheckInResult CheckInEntrant(DbConnection &event, const QString &column, const QString &classDes,

@@ -24,6 +24,7 @@
 
 #include "entrants/entrantform.h"
 #include "entrants/manufacturers.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QAbstractTableModel>
 #include <QObject>
@@ -95,7 +96,7 @@ enum class FindMode { Typed, Scan };
 
 struct DeskContext {
     DbConnection *event = nullptr;
-    QString checkInColumn = QStringLiteral("Dr_CheckIn");
+    QString checkInColumn = col::Driver::Dr_CheckIn;
     int family = 0;             // the event-type family (1: two-lane events)
     bool readOnly = false;      // the event is locked: New Entry is hidden
     QString layoutFolder;       // where Checkin.dll is looked for

@@ -6,6 +6,8 @@
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/work/workstore.h"
 #include "entrants/manufacturers.h"
+#include "db/stores/classes/classescolumns.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,15 +66,15 @@ GridRow UpdateRowCustomCTL(const CheckinLayout &layout, const std::function<QVar
         } else if (key == QStringLiteral("CHECKEDIN")) {
             row.checkedIn = IsCheckedInValue(value(checkInColumn).toString());
         } else if (key == QStringLiteral("TIRES")) {
-            const QVariant code = value(QStringLiteral("DR_Manuf_1"));
+            const QVariant code = value(col::Driver::DR_Manuf_1);
             if (!code.isNull() && makers)
                 cell = makers->GetManufacturerName(0, qint16(code.toInt()));
         } else if (key == QStringLiteral("ZOVANO")) {
-            cell = MemberShown(value(QStringLiteral("DR_ZOVA_No")).toString());
+            cell = MemberShown(value(col::Driver::DR_ZOVA_No).toString());
         } else if (key == QStringLiteral("WORK")) {
             cell = work ? WorkAssignmentText(*work, false)
                         : WorkDayHeatText(value(QStringLiteral("DR_Work_Str")).toString().trimmed(),
-                                          value(QStringLiteral("Class_Work_Heat")).toString(), family);
+                                          value(col::Classes::Class_Work_Heat).toString(), family);
         } else {
             cell = value(field).toString();
         }

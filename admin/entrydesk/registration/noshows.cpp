@@ -9,6 +9,7 @@
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/event/eventrowstore.h"
 #include "db/stores/driver/noshowstore.h"
+#include "db/stores/driver/drivercolumns.h"
 
 namespace vm::registration {
 
@@ -28,7 +29,7 @@ NoShowPlan PlanNoShows(DbConnection &event, const QString &checkInColumn, NoShow
     NoShowPlan plan;
     QVector<db::NoShowEntry> entries;
     QString error;
-    const QString column = checkInColumn.trimmed().isEmpty() ? QStringLiteral("Dr_CheckIn") : checkInColumn;
+    const QString column = checkInColumn.trimmed().isEmpty() ? col::Driver::Dr_CheckIn : checkInColumn;
     if (!db::NoShowStore(event).entries(column, &entries, &error)) {
         plan.refusal = QStringLiteral("Cannot read the drivers of this event: ") + error;
         return plan;

@@ -14,6 +14,7 @@
 #include "db/eventsettings.h"
 #include "db/masterdb.h"
 #include "ftpsettings.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,7 +132,7 @@ StartupEnd AdminSession::startUp(const QString &profilePath)
     actions_.setCaption(QStringLiteral("lbDrvrMast"), masterDatabase().fullPath());
 
     const QString column = profile_.iniSetting(kAppSettings, QStringLiteral("RegistrationCheckin"), QString());
-    state_.checkInColumn = column.isEmpty() ? QStringLiteral("Dr_CheckIn") : column;
+    state_.checkInColumn = column.isEmpty() ? col::Driver::Dr_CheckIn : column;
 
     switch (EventTypeTable::program().load()) {
     case EventTypesLoad::Empty:

@@ -15,6 +15,7 @@
 
 #include "core/profile.h"
 #include "core/recentevents.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,7 @@ struct AdminState {
     // The print windows' shared settings: report kind, class scope, the
     // last report and destination, the driver criteria, the challenge limits.
     printing::PrintSettings print;
-    QString checkInColumn = QStringLiteral("Dr_CheckIn");
+    QString checkInColumn = col::Driver::Dr_CheckIn;
     int maxRunIndex = 6;
     int maxCourseIndex = 1;
     bool sqlLogOn = false;

@@ -10,6 +10,7 @@
 #include "db/stores/announce/announcestore.h"
 #include "db/stores/classes/classstore.h"
 #include "io/serialport.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -60,7 +61,7 @@ ScanPlan PlanScanLookups(const QString &t)
 BarcodeCheckIn::BarcodeCheckIn(DbConnection &event, const QString &checkInColumn, CheckInHooks hooks,
                                std::function<checkin::CheckInDesk *()> desk)
     : conn_(event),
-      column_(checkInColumn.trimmed().isEmpty() ? QStringLiteral("Dr_CheckIn") : checkInColumn.trimmed()),
+      column_(checkInColumn.trimmed().isEmpty() ? col::Driver::Dr_CheckIn : checkInColumn.trimmed()),
       hooks_(std::move(hooks)), deskOf_(std::move(desk))
 {
 }

@@ -10,6 +10,7 @@
 #include "db/schema.h"
 #include "db/stores/classes/classstore.h"
 #include "entrants/freenumbers.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -33,7 +34,7 @@ bool wholeNumberText(const QString &text, qint64 *value)
     return true;
 }
 
-int columnSize(const char *column)
+int columnSize(QLatin1StringView column)
 {
     const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Driver"));
     const ColumnDef *c = t ? t->column(QLatin1String(column)) : nullptr;
@@ -220,7 +221,7 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
 
     // The class, cut to its column; a JSON entrant of a class the event
     // lacks is stored as "UD", a CSV entrant under the class given.
-    QString storedClass = TruncToDefinedSize(e.classDes, columnSize("DR_ClassDes"));
+    QString storedClass = TruncToDefinedSize(e.classDes, columnSize(col::Driver::DR_ClassDes));
     if (json) {
         bool ok = false;
         bool known = false;
@@ -250,21 +251,21 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
     // Every value of either format cut to its column.
     EntrantForm form;
     form.classDes = storedClass;
-    form.name = TruncToDefinedSize(e.name, columnSize("DR_Name"));
-    form.lastName = TruncToDefinedSize(e.lastName, columnSize("DR_LName"));
-    form.address = TruncToDefinedSize(e.address, columnSize("Dr_Addr"));
-    form.city = TruncToDefinedSize(e.city, columnSize("DR_City"));
-    form.state = TruncToDefinedSize(e.state, columnSize("DR_St"));
-    form.zip = TruncToDefinedSize(e.zip, columnSize("Dr_Zip"));
-    form.homePhone = TruncToDefinedSize(e.homePhone, columnSize("Dr_HomePhone"));
-    form.workPhone = TruncToDefinedSize(e.workPhone, columnSize("Dr_WorkPhone"));
-    form.email = TruncToDefinedSize(e.email, columnSize("Dr_Email"));
-    form.carYear = TruncToDefinedSize(e.carYear, columnSize("DR_Car_Year"));
-    form.carMake = TruncToDefinedSize(e.carMake, columnSize("DR_Car_Make"));
-    form.carModel = TruncToDefinedSize(e.carModel, columnSize("DR_Car_Model"));
-    form.carColor = TruncToDefinedSize(e.carColor, columnSize("DR_Car_Color"));
-    form.sponsor = TruncToDefinedSize(e.sponsor, columnSize("DR_Sponsor"));
-    form.memberId = TruncToDefinedSize(member, columnSize("DR_ZOVA_No"));
+    form.name = TruncToDefinedSize(e.name, columnSize(col::Driver::DR_Name));
+    form.lastName = TruncToDefinedSize(e.lastName, columnSize(col::Driver::DR_LName));
+    form.address = TruncToDefinedSize(e.address, columnSize(col::Driver::Dr_Addr));
+    form.city = TruncToDefinedSize(e.city, columnSize(col::Driver::DR_City));
+    form.state = TruncToDefinedSize(e.state, columnSize(col::Driver::DR_St));
+    form.zip = TruncToDefinedSize(e.zip, columnSize(col::Driver::Dr_Zip));
+    form.homePhone = TruncToDefinedSize(e.homePhone, columnSize(col::Driver::Dr_HomePhone));
+    form.workPhone = TruncToDefinedSize(e.workPhone, columnSize(col::Driver::Dr_WorkPhone));
+    form.email = TruncToDefinedSize(e.email, columnSize(col::Driver::Dr_Email));
+    form.carYear = TruncToDefinedSize(e.carYear, columnSize(col::Driver::DR_Car_Year));
+    form.carMake = TruncToDefinedSize(e.carMake, columnSize(col::Driver::DR_Car_Make));
+    form.carModel = TruncToDefinedSize(e.carModel, columnSize(col::Driver::DR_Car_Model));
+    form.carColor = TruncToDefinedSize(e.carColor, columnSize(col::Driver::DR_Car_Color));
+    form.sponsor = TruncToDefinedSize(e.sponsor, columnSize(col::Driver::DR_Sponsor));
+    form.memberId = TruncToDefinedSize(member, columnSize(col::Driver::DR_ZOVA_No));
 
     // Save; a number another PC took meanwhile is replaced and tried again.
     EntrantRecords records(conn_, settings_);
@@ -281,7 +282,7 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
                 return fail(error);
             number = *free;
         }
-        form.number = TruncToDefinedSize(QString::number(number), columnSize("DR_Number"));
+        form.number = TruncToDefinedSize(QString::number(number), columnSize(col::Driver::DR_Number));
         if (beforeSave)
             beforeSave(form.number);
         EntrantContext ctx;

@@ -4,6 +4,7 @@
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
 #include "db/varname.h"
+#include "db/stores/announce/announcecolumns.h"
 
 #include <QSqlRecord>
 
@@ -129,7 +130,7 @@ bool AnnouncerStore::writeDisplayLog(const QStringList &values, QString *error)
 {
     if (values.value(0).trimmed().isEmpty())
         return true;
-    QStringList columns{QStringLiteral("Data01_Value")};
+    QStringList columns{col::Data::Data01_Value};
     QStringList marks{QStringLiteral("?")};
     QVariantList bound{values.value(0)};
     for (int k = 2; k <= 9 && k <= values.size(); ++k) {

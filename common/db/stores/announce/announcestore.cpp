@@ -4,6 +4,7 @@
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
+#include "db/stores/announce/announcecolumns.h"
 
 namespace vm::db {
 
@@ -80,7 +81,7 @@ bool AnnounceStore::hasNotice(const RunNotice &n, bool *found, QString *error)
 
 bool AnnounceStore::hasProcessedColumn()
 {
-    return FindColumnInSchema(conn_, QStringLiteral("Announce"), QStringLiteral("AN_Processed"));
+    return FindColumnInSchema(conn_, QStringLiteral("Announce"), col::Announce::AN_Processed);
 }
 
 bool AnnounceStore::oldestPending(bool marking, qint64 after, std::optional<QueuedNotice> *out, QString *error)

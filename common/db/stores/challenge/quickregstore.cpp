@@ -6,6 +6,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/event/eventcopystore.h"
 #include "db/storesupport.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QHash>
 #include <QSet>
@@ -26,10 +27,10 @@ QString Joined(const QStringList &parts)
 const QStringList &ChallengeWorkColumns()
 {
     static const QStringList names = {
-        QStringLiteral("DR_ID"),           QStringLiteral("DR_Chal_Seeded"),  QStringLiteral("DR_Chal_ListPlace"),
-        QStringLiteral("DR_Chal_TourList"), QStringLiteral("DR_Chal_RegGroup"), QStringLiteral("DR_Qual_Time"),
-        QStringLiteral("DR_Qual_Bracket"),  QStringLiteral("DR_Qual_Rank"),     QStringLiteral("DR_Qual_Margin"),
-        QStringLiteral("DR_Qual_HeatRank")};
+        col::Driver::DR_ID,           col::Driver::DR_Chal_Seeded,  col::Driver::DR_Chal_ListPlace,
+        col::Driver::DR_Chal_TourList, col::Driver::DR_Chal_RegGroup, col::Driver::DR_Qual_Time,
+        col::Driver::DR_Qual_Bracket,  col::Driver::DR_Qual_Rank,     col::Driver::DR_Qual_Margin,
+        col::Driver::DR_Qual_HeatRank};
     return names;
 }
 

@@ -11,51 +11,41 @@ namespace vm::db {
 
 bool ShootoutStore::runs(std::vector<ShootoutRun> *out, QString *error)
 {
-    out->clear();
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_MemberID, CT_ClassDes, CT_DR_Number, CT_CourseNum,"
-                                                         " CT_RunNumber, CT_Stat, CT_Time, CT_CorrectedTime FROM CombTimes"
-                                                         " ORDER BY CT_ID"));
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &row : r.rows) {
-        ShootoutRun run;
-        run.memberId = TextAt(row, 0);
-        run.classDes = TextAt(row, 1);
-        run.carNumber = TextAt(row, 2);
-        run.course = WholeOf(row.value(3));
-        run.runNumber = WholeOf(row.value(4));
-        run.status = WholeOf(row.value(5));
-        run.hasTime = !row.value(6).isNull();
-        run.time = NumberOf(row.value(6));
-        run.correctedTime = TextAt(row, 7);
-        out->push_back(run);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT CT_MemberID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Stat,"
+                                   " CT_Time, CT_CorrectedTime FROM CombTimes ORDER BY CT_ID"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        ShootoutRun run;
+                        run.memberId = TextAt(row, 0);
+                        run.classDes = TextAt(row, 1);
+                        run.carNumber = TextAt(row, 2);
+                        run.course = WholeOf(row.value(3));
+                        run.runNumber = WholeOf(row.value(4));
+                        run.status = WholeOf(row.value(5));
+                        run.hasTime = !row.value(6).isNull();
+                        run.time = NumberOf(row.value(6));
+                        run.correctedTime = TextAt(row, 7);
+                        return run;
+                    });
 }
 
 bool ShootoutStore::entrants(std::vector<ShootoutEntrant> *out, QString *error)
 {
-    out->clear();
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name,"
-                                                         " DR_LName, DR_ClassInxDes, Dr_Skip_Challenge FROM Driver"
-                                                         " ORDER BY DR_ID"));
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &row : r.rows) {
-        ShootoutEntrant e;
-        e.id = WholeOf(row.value(0));
-        e.classDes = TextAt(row, 1);
-        e.carNumber = TextAt(row, 2);
-        e.memberId = TextAt(row, 3);
-        e.firstName = TextAt(row, 4);
-        e.lastName = TextAt(row, 5);
-        e.indexClass = TextAt(row, 6);
-        e.skipChallenge = WholeOf(row.value(7));
-        out->push_back(e);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, DR_ClassInxDes,"
+                                   " Dr_Skip_Challenge FROM Driver ORDER BY DR_ID"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        ShootoutEntrant e;
+                        e.id = WholeOf(row.value(0));
+                        e.classDes = TextAt(row, 1);
+                        e.carNumber = TextAt(row, 2);
+                        e.memberId = TextAt(row, 3);
+                        e.firstName = TextAt(row, 4);
+                        e.lastName = TextAt(row, 5);
+                        e.indexClass = TextAt(row, 6);
+                        e.skipChallenge = WholeOf(row.value(7));
+                        return e;
+                    });
 }
 
 bool ShootoutStore::compType(int type, QString *method, int *numTransfer, bool *found, QString *error)

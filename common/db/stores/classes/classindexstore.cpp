@@ -2,6 +2,7 @@
 #include "db/stores/classes/classindexstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/stores/classes/classescolumns.h"
 
 #include <QSqlRecord>
 
@@ -36,7 +37,7 @@ bool ClassIndexStore::scoring(const QString &designation, int *out, QString *err
 
 QVariant ClassIndexStore::maxRunsToCount(const QString &designation)
 {
-    if (!FindColumnInSchema(conn_, QStringLiteral("Classes"), QStringLiteral("Class_MaxRunsToCount")))
+    if (!FindColumnInSchema(conn_, QStringLiteral("Classes"), col::Classes::Class_MaxRunsToCount))
         return QVariant();
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("SELECT Class_MaxRunsToCount FROM Classes WHERE Class_Designation = ?"), {designation});

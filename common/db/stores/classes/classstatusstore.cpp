@@ -2,6 +2,7 @@
 
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
+#include "db/stores/classes/classescolumns.h"
 
 namespace vm::db {
 namespace {
@@ -27,7 +28,7 @@ const QString kStatusColumns = QStringLiteral("ClassStatusText, ClassStatusOrder
 bool ClassStatusStore::available()
 {
     return ConnectionTableExists(conn_, QStringLiteral("ClassStatuses"))
-           && ColumnExists(conn_, QStringLiteral("Classes"), QStringLiteral("Class_Status"));
+           && ColumnExists(conn_, QStringLiteral("Classes"), col::Classes::Class_Status);
 }
 
 bool ClassStatusStore::statuses(QVector<ClassStatusRow> *out, QString *error)

@@ -5,6 +5,7 @@
 #include "core/numformat.h"
 #include "db/eventsettings.h"
 #include "db/storesupport.h"
+#include "db/stores/classes/classescolumns.h"
 
 #include <QSqlRecord>
 
@@ -40,12 +41,12 @@ std::vector<ClassRow> ClassStore::classes(bool *ok, QString *error) const
         return out;
     // Each column's place, found once by name (-1: the event lacks it).
     const QSqlRecord &first = r.rows.front();
-    auto at = [&](const char *name) { return first.indexOf(QLatin1String(name)); };
-    const int position = at("Cl_Array_Position"), designation = at("Class_Designation"), name = at("Class_Name"),
-              category = at("Class_Category"), categoryName = at("Class_CategoryName"), scoring = at("Class_Scoring"),
-              index = at("Class_Index"), indexAdjustment = at("Class_Index_Adjustment"),
-              maxRuns = at("Class_MaxRunsToCount"), runHeat = at("Class_Run_Heat"), workHeat = at("Class_Work_Heat"),
-              notInChallenge = at("Class_Not_Runnning_Challenge"), status = at("Class_Status");
+    auto at = [&](QLatin1StringView name) { return first.indexOf(QLatin1String(name)); };
+    const int position = at(col::Classes::Cl_Array_Position), designation = at(col::Classes::Class_Designation), name = at(col::Classes::Class_Name),
+              category = at(col::Classes::Class_Category), categoryName = at(col::Classes::Class_CategoryName), scoring = at(col::Classes::Class_Scoring),
+              index = at(col::Classes::Class_Index), indexAdjustment = at(col::Classes::Class_Index_Adjustment),
+              maxRuns = at(col::Classes::Class_MaxRunsToCount), runHeat = at(col::Classes::Class_Run_Heat), workHeat = at(col::Classes::Class_Work_Heat),
+              notInChallenge = at(col::Classes::Class_Not_Runnning_Challenge), status = at(col::Classes::Class_Status);
     out.reserve(r.size());
     for (size_t i = 0; i < r.size(); ++i) {
         auto value = [&](int column) { return column < 0 ? QVariant() : r.value(i, column); };
@@ -124,7 +125,7 @@ bool ClassStore::numberingRules(int *scoreMethod, int *eventType, QString *error
 
 bool ClassStore::hasMaxRunsColumn() const
 {
-    return FindColumnInSchema(conn_, QStringLiteral("Classes"), QStringLiteral("Class_MaxRunsToCount"));
+    return FindColumnInSchema(conn_, QStringLiteral("Classes"), col::Classes::Class_MaxRunsToCount);
 }
 
 int ClassStore::entrantCount(const QString &designation, bool withCarNumber) const
@@ -264,12 +265,12 @@ std::optional<int> ClassStore::maxRunHeat(bool *ok) const
 
 QStringList ClassStore::runDesignations(int heat, bool *ok) const
 {
-    return designationsWhere(conn_, QStringLiteral("Class_Run_Heat"), heat, ok);
+    return designationsWhere(conn_, col::Classes::Class_Run_Heat, heat, ok);
 }
 
 QStringList ClassStore::workDesignations(int heat, bool *ok) const
 {
-    return designationsWhere(conn_, QStringLiteral("Class_Work_Heat"), heat, ok);
+    return designationsWhere(conn_, col::Classes::Class_Work_Heat, heat, ok);
 }
 
 } // namespace vm::db

@@ -2,12 +2,13 @@
 #include "db/stores/classes/templatestore.h"
 
 #include "core/numformat.h"
+#include "db/stores/classes/classescolumns.h"
 
 namespace vm::db {
 
 bool TemplateStore::hasMaxRunsColumn() const
 {
-    return ColumnExists(conn_, QStringLiteral("Classes"), QStringLiteral("Class_MaxRunsToCount"));
+    return ColumnExists(conn_, QStringLiteral("Classes"), col::Classes::Class_MaxRunsToCount);
 }
 
 TemplateContent TemplateStore::read(bool *ok, QString *error) const
@@ -23,15 +24,15 @@ TemplateContent TemplateStore::read(bool *ok, QString *error) const
         t.categories.push_back({static_cast<int>(RoundToInteger(Val(cats.value(i, 0).toString()))), cats.value(i, 1).toString()});
     for (size_t i = 0; i < cls.size(); ++i) {
         TemplateClass c;
-        c.position = cls.value(i, QStringLiteral("Cl_Array_Position"));
-        c.designation = cls.value(i, QStringLiteral("Class_Designation")).toString();
-        c.name = cls.value(i, QStringLiteral("Class_Name")).toString();
-        c.storedIndex = cls.value(i, QStringLiteral("Class_Index"));
-        c.storedIndexAdjustment = cls.value(i, QStringLiteral("Class_Index_Adjustment"));
-        c.scoring = static_cast<int>(RoundToInteger(Val(cls.value(i, QStringLiteral("Class_Scoring")).toString())));
-        c.categoryName = cls.value(i, QStringLiteral("Class_CategoryName")).toString();
-        c.category = Val(cls.value(i, QStringLiteral("Class_Category")).toString());
-        c.storedMaxRuns = cls.value(i, QStringLiteral("Class_MaxRunsToCount"));
+        c.position = cls.value(i, col::Classes::Cl_Array_Position);
+        c.designation = cls.value(i, col::Classes::Class_Designation).toString();
+        c.name = cls.value(i, col::Classes::Class_Name).toString();
+        c.storedIndex = cls.value(i, col::Classes::Class_Index);
+        c.storedIndexAdjustment = cls.value(i, col::Classes::Class_Index_Adjustment);
+        c.scoring = static_cast<int>(RoundToInteger(Val(cls.value(i, col::Classes::Class_Scoring).toString())));
+        c.categoryName = cls.value(i, col::Classes::Class_CategoryName).toString();
+        c.category = Val(cls.value(i, col::Classes::Class_Category).toString());
+        c.storedMaxRuns = cls.value(i, col::Classes::Class_MaxRunsToCount);
         t.classes.push_back(c);
     }
     return t;
@@ -51,23 +52,23 @@ TxResult TemplateStore::write(const TemplateContent &content, bool withMaxRuns)
         }
         int position = 0;
         for (const TemplateClass &c : content.classes) {
-            QStringList cols{QStringLiteral("Cl_Array_Position"), QStringLiteral("Class_Designation"),
-                             QStringLiteral("Class_Name"), QStringLiteral("Class_Index")};
+            QStringList cols{col::Classes::Cl_Array_Position, col::Classes::Class_Designation,
+                             col::Classes::Class_Name, col::Classes::Class_Index};
             QVariantList binds{position, c.designation, c.name, c.index};
             if (c.indexAdjustment) {
-                cols << QStringLiteral("Class_Index_Adjustment");
+                cols << col::Classes::Class_Index_Adjustment;
                 binds << *c.indexAdjustment;
             }
-            cols << QStringLiteral("Class_Scoring") << QStringLiteral("Class_CategoryName") << QStringLiteral("Class_Category");
+            cols << col::Classes::Class_Scoring << col::Classes::Class_CategoryName << col::Classes::Class_Category;
             binds << c.scoring << c.categoryName << c.category;
             if (withMaxRuns && c.maxRunsToCount) {
-                cols << QStringLiteral("Class_MaxRunsToCount");
+                cols << col::Classes::Class_MaxRunsToCount;
                 binds << *c.maxRunsToCount;
             }
-            cols << QStringLiteral("Class_Work_Heat") << QStringLiteral("Class_Run_Heat")
-                 << QStringLiteral("Class_Not_Runnning_Challenge") << QStringLiteral("Class_Best_Course_1")
-                 << QStringLiteral("Class_Best_Course_2") << QStringLiteral("Class_Best_Course_3")
-                 << QStringLiteral("Class_Best_Combined");
+            cols << col::Classes::Class_Work_Heat << col::Classes::Class_Run_Heat
+                 << col::Classes::Class_Not_Runnning_Challenge << col::Classes::Class_Best_Course_1
+                 << col::Classes::Class_Best_Course_2 << col::Classes::Class_Best_Course_3
+                 << col::Classes::Class_Best_Combined;
             binds << 0 << 0 << 0 << 0 << 0 << 0 << 0;
             QStringList marks;
             for (int i = 0; i < cols.size(); ++i)

@@ -7,6 +7,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/event/eventrowstore.h"
 #include "db/storesupport.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QSqlField>
 #include <QRegularExpression>
@@ -22,39 +23,39 @@ namespace {
 enum class Kind { Text, Real, Int };
 
 struct Column {
-    const char *name;
+    QLatin1StringView name;
     Kind kind;
 };
 
 // Entrant columns in writing order. The result columns of scoring stay out.
 const Column kColumns[] = {
-    {"DR_ClassDes", Kind::Text},     {"DR_Number", Kind::Text},        {"DR_Number_Int", Kind::Real},
-    {"DR_ClassInxDes", Kind::Text},  {"DR_ZOVA_No", Kind::Text},       {"DR_Name", Kind::Text},
-    {"DR_LName", Kind::Text},        {"Dr_Addr", Kind::Text},          {"DR_City", Kind::Text},
-    {"DR_St", Kind::Text},           {"Dr_Zip", Kind::Text},           {"Dr_HomePhone", Kind::Text},
-    {"Dr_WorkPhone", Kind::Text},    {"Dr_Email", Kind::Text},         {"Dr_Region", Kind::Text},
-    {"Dr_Division", Kind::Text},     {"Dr_Comments", Kind::Text},      {"DR_Sponsor", Kind::Text},
-    {"Dr_CheckIn", Kind::Text},      {"Dr_Tire_Size", Kind::Text},     {"Dr_Tire_Dia", Kind::Real},
-    {"DR_Manuf_1", Kind::Int},       {"Dr_Manuf_2", Kind::Int},        {"Dr_Manuf_3", Kind::Int},
-    {"Dr_Manuf_4", Kind::Int},       {"Dr_Manuf_5", Kind::Int},        {"Dr_Manuf_6", Kind::Int},
-    {"Dr_Manuf_7", Kind::Int},       {"Dr_Kas_Member", Kind::Int},     {"Dr_Kas_Exp", Kind::Text},
-    {"Dr_Prize_Amount", Kind::Text}, {"Dr_Work_Str", Kind::Text},      {"Dr_DSQ", Kind::Int},
-    {"DR_Club", Kind::Int},          {"Dr_Clinic", Kind::Int},         {"DR_Points", Kind::Real},
-    {"Dr_Skip_Challenge", Kind::Int}, {"DR_Rookie", Kind::Int},        {"Dr_Medical", Kind::Text},
-    {"Dr_Pay_Meth", Kind::Int},      {"Dr_Pay_Amt", Kind::Real},       {"Dr_Pay_Info", Kind::Text},
-    {"DR_Pay_Exp", Kind::Text},      {"Dr_Pay_Print", Kind::Int},      {"Dr_Pay_Auth", Kind::Text},
-    {"DR_Car_Year", Kind::Text},     {"DR_Car_Make", Kind::Text},      {"DR_Car_Model", Kind::Text},
-    {"DR_Car_Color", Kind::Text},    {"Dr_Car_Owner", Kind::Text},     {"Dr_Other_Dr_Nbr", Kind::Text},
+    {col::Driver::DR_ClassDes, Kind::Text},     {col::Driver::DR_Number, Kind::Text},        {col::Driver::DR_Number_Int, Kind::Real},
+    {col::Driver::DR_ClassInxDes, Kind::Text},  {col::Driver::DR_ZOVA_No, Kind::Text},       {col::Driver::DR_Name, Kind::Text},
+    {col::Driver::DR_LName, Kind::Text},        {col::Driver::Dr_Addr, Kind::Text},          {col::Driver::DR_City, Kind::Text},
+    {col::Driver::DR_St, Kind::Text},           {col::Driver::Dr_Zip, Kind::Text},           {col::Driver::Dr_HomePhone, Kind::Text},
+    {col::Driver::Dr_WorkPhone, Kind::Text},    {col::Driver::Dr_Email, Kind::Text},         {col::Driver::Dr_Region, Kind::Text},
+    {col::Driver::Dr_Division, Kind::Text},     {col::Driver::Dr_Comments, Kind::Text},      {col::Driver::DR_Sponsor, Kind::Text},
+    {col::Driver::Dr_CheckIn, Kind::Text},      {col::Driver::Dr_Tire_Size, Kind::Text},     {col::Driver::Dr_Tire_Dia, Kind::Real},
+    {col::Driver::DR_Manuf_1, Kind::Int},       {col::Driver::Dr_Manuf_2, Kind::Int},        {col::Driver::Dr_Manuf_3, Kind::Int},
+    {col::Driver::Dr_Manuf_4, Kind::Int},       {col::Driver::Dr_Manuf_5, Kind::Int},        {col::Driver::Dr_Manuf_6, Kind::Int},
+    {col::Driver::Dr_Manuf_7, Kind::Int},       {col::Driver::Dr_Kas_Member, Kind::Int},     {col::Driver::Dr_Kas_Exp, Kind::Text},
+    {col::Driver::Dr_Prize_Amount, Kind::Text}, {col::Driver::Dr_Work_Str, Kind::Text},      {col::Driver::Dr_DSQ, Kind::Int},
+    {col::Driver::DR_Club, Kind::Int},          {col::Driver::Dr_Clinic, Kind::Int},         {col::Driver::DR_Points, Kind::Real},
+    {col::Driver::Dr_Skip_Challenge, Kind::Int}, {col::Driver::DR_Rookie, Kind::Int},        {col::Driver::Dr_Medical, Kind::Text},
+    {col::Driver::Dr_Pay_Meth, Kind::Int},      {col::Driver::Dr_Pay_Amt, Kind::Real},       {col::Driver::Dr_Pay_Info, Kind::Text},
+    {col::Driver::DR_Pay_Exp, Kind::Text},      {col::Driver::Dr_Pay_Print, Kind::Int},      {col::Driver::Dr_Pay_Auth, Kind::Text},
+    {col::Driver::DR_Car_Year, Kind::Text},     {col::Driver::DR_Car_Make, Kind::Text},      {col::Driver::DR_Car_Model, Kind::Text},
+    {col::Driver::DR_Car_Color, Kind::Text},    {col::Driver::Dr_Car_Owner, Kind::Text},     {col::Driver::Dr_Other_Dr_Nbr, Kind::Text},
 };
 constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
 constexpr int kMedicalColumn = 38; // Dr_Medical, which older events lack
 
 // Columns other programs write on their own: never part of the stamp.
-bool outsideStamp(const char *name)
+bool outsideStamp(QLatin1StringView name)
 {
-    static const char *const names[] = {"Dr_Prize_Amount", "DR_Points", "DR_Club", "Dr_Clinic", "Dr_DSQ"};
-    for (const char *n : names)
-        if (qstricmp(n, name) == 0)
+    static const QLatin1StringView names[] = {col::Driver::Dr_Prize_Amount, col::Driver::DR_Points, col::Driver::DR_Club, col::Driver::Dr_Clinic, col::Driver::Dr_DSQ};
+    for (QLatin1StringView n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -195,14 +196,14 @@ int columnIndex(const QString &name)
 const QString &selectList(bool withMedical)
 {
     static const QString lists[2] = {[] {
-                                         QStringList cols{QStringLiteral("DR_ID")};
+                                         QStringList cols{col::Driver::DR_ID};
                                          for (const Column &c : kColumns)
-                                             if (qstricmp(c.name, "Dr_Medical") != 0)
+                                             if (c.name.compare(col::Driver::Dr_Medical, Qt::CaseInsensitive) != 0)
                                                  cols << QLatin1String(c.name);
                                          return cols.join(QStringLiteral(", "));
                                      }(),
                                      [] {
-                                         QStringList cols{QStringLiteral("DR_ID")};
+                                         QStringList cols{col::Driver::DR_ID};
                                          for (const Column &c : kColumns)
                                              cols << QLatin1String(c.name);
                                          return cols.join(QStringLiteral(", "));
@@ -329,7 +330,7 @@ QSqlRecord DriverFields(const DriverRecord &rec)
     // each copy only takes the values.
     static const QSqlRecord empty = [] {
         QSqlRecord row;
-        row.append(QSqlField(QStringLiteral("DR_ID"), QMetaType(QMetaType::LongLong)));
+        row.append(QSqlField(col::Driver::DR_ID, QMetaType(QMetaType::LongLong)));
         for (int i = 0; i < kColumnCount; ++i)
             row.append(QSqlField(QLatin1String(kColumns[i].name),
                                  QMetaType(kColumns[i].kind == Kind::Text ? QMetaType::QString : QMetaType::Double)));
@@ -356,7 +357,7 @@ const QStringList &DriverStore::entrantColumns()
 bool DriverStore::hasMedical()
 {
     if (hasMedical_ < 0)
-        hasMedical_ = ColumnExists(conn_, QStringLiteral("Driver"), QStringLiteral("Dr_Medical")) ? 1 : 0;
+        hasMedical_ = ColumnExists(conn_, QStringLiteral("Driver"), col::Driver::Dr_Medical) ? 1 : 0;
     return hasMedical_ == 1;
 }
 
@@ -411,7 +412,7 @@ StoreResult DriverStore::insert(DriverRecord &rec)
     QStringList cols, marks;
     QVariantList binds;
     for (int i = 0; i < kColumnCount; ++i) {
-        if (qstricmp(kColumns[i].name, "Dr_Medical") == 0 && !hasMedical())
+        if (kColumns[i].name.compare(col::Driver::Dr_Medical, Qt::CaseInsensitive) == 0 && !hasMedical())
             continue;
         const QVariant v = get(rec, i);
         if (v.isNull())
@@ -1105,7 +1106,7 @@ bool DriverStore::keysMatching(const DriverFilter &filter, QVector<DriverKey> *o
     for (int i = 0; i < filter.terms.size(); ++i) {
         const DriverCondition &c = filter.terms[i];
         const ColumnDef *col = driverColumn(c.column);
-        if (!col || (c.column.trimmed().compare(QLatin1String("Dr_Medical"), Qt::CaseInsensitive) == 0 && !hasMedical())) {
+        if (!col || (c.column.trimmed().compare(col::Driver::Dr_Medical, Qt::CaseInsensitive) == 0 && !hasMedical())) {
             if (error)
                 *error = QStringLiteral("Driver has no column ") + c.column;
             return false;
@@ -1151,7 +1152,7 @@ std::optional<DriverRecord> DriverStore::firstHolding(const QString &text, bool 
     if (text.isEmpty())
         return std::nullopt;
     const QString sql = QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver WHERE ")
-                        + (byMember ? QStringLiteral("DR_ZOVA_No") : QStringLiteral("DR_LName"))
+                        + (byMember ? col::Driver::DR_ZOVA_No : col::Driver::DR_LName)
                         + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID");
     const SqlResult r = ExecuteSql(conn_, sql, {QVariant(u'%' + likePattern(text, false) + u'%')});
     if (!r.ok()) {
@@ -1301,13 +1302,13 @@ int DriverStore::countWithoutTotal(QString *error)
 StoreResult DriverStore::moveToClass(DriverRecord &rec, const QString &toClass, const QString &indexClass,
                                      const std::optional<int> &newNumber)
 {
-    QStringList cols{QStringLiteral("DR_ClassDes"), QStringLiteral("DR_ClassInxDes")};
+    QStringList cols{col::Driver::DR_ClassDes, col::Driver::DR_ClassInxDes};
     rec.classDes = toClass;
     rec.classInxDes = indexClass;
     if (newNumber) {
         rec.number = QString::number(*newNumber);
         rec.numberInt = double(*newNumber);
-        cols << QStringLiteral("DR_Number") << QStringLiteral("DR_Number_Int");
+        cols << col::Driver::DR_Number << col::Driver::DR_Number_Int;
     }
     return update(rec, cols, true);
 }

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/schema.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/driver/drivercolumns.h"
 
 namespace vm::db {
 
@@ -23,7 +24,7 @@ bool EntrantPushStore::values(const QString &classDes, const QString &number, co
         names << col->name;
     }
     if (names.isEmpty())
-        names << QStringLiteral("DR_ID");
+        names << col::Driver::DR_ID;
     const SqlResult r = ExecuteSql(conn_,
                                    QStringLiteral("SELECT %1 FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ? ORDER BY DR_ID")
                                        .arg(names.join(QStringLiteral(", "))),

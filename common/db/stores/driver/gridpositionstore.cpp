@@ -32,16 +32,10 @@ ManualGridEntry ManualEntryOf(const QSqlRecord &row)
 
 bool GridPositionStore::onGrid(std::vector<ManualGridEntry> *out, QString *error)
 {
-    out->clear();
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + QLatin1String(kManualColumns)
-                                              + QStringLiteral(" FROM Driver WHERE DR_Grid_Posn > 0"
-                                                               " ORDER BY DR_Grid_Posn, DR_Number_Int, DR_ID"));
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &row : r.rows)
-        out->push_back(ManualEntryOf(row));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + QLatin1String(kManualColumns)
+                        + QStringLiteral(" FROM Driver WHERE DR_Grid_Posn > 0 ORDER BY DR_Grid_Posn, DR_Number_Int, DR_ID"),
+                    {}, out, error, ManualEntryOf);
 }
 
 bool GridPositionStore::find(const QString &number, const QString &classDes, std::optional<ManualGridEntry> *out,
@@ -94,14 +88,10 @@ QString GridSheetClassKey(const QString &designation) { return designation.trimm
 bool ReadGridSheetSource(DbConnection &conn, GridSheetSource *out, QString *error)
 {
     *out = GridSheetSource();
-    const SqlResult d = ExecuteSql(conn, QStringLiteral(
+    const bool read = ReadRows(conn, QStringLiteral(
         "SELECT DR_ID, DR_ClassDes, DR_Number, DR_Total, Dr_Fin_Pos, Dr_Other_Dr_Nbr, DR_Number_Int,"
         " DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model, DR_Car_Color, DR_BestCourse1, DR_BestCourse2"
-        " FROM Driver ORDER BY DR_ID"));
-    if (Failed(d, error))
-        return false;
-    out->drivers.reserve(d.size());
-    for (const QSqlRecord &row : d.rows) {
+        " FROM Driver ORDER BY DR_ID"), {}, &out->drivers, error, [](const QSqlRecord &row) {
         GridSheetDriver e;
         e.grid.id = row.value(0).toLongLong();
         e.grid.classDes = TextAt(row, 1);
@@ -119,8 +109,10 @@ bool ReadGridSheetSource(DbConnection &conn, GridSheetSource *out, QString *erro
         e.carColor = TextAt(row, 12);
         e.best1 = RealAt(row, 13);
         e.best2 = RealAt(row, 14);
-        out->drivers.push_back(std::move(e));
-    }
+        return e;
+    });
+    if (!read)
+        return false;
     if (!GridStore(conn).heatRows(&out->heats, error))
         return false;
     const SqlResult c = ExecuteSql(conn, QStringLiteral("SELECT Class_Designation, Class_Name, Class_Run_Heat"

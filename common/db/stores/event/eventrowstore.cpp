@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
+#include "db/stores/event/eventcolumns.h"
 
 namespace vm::db {
 
@@ -38,8 +39,8 @@ bool EventRowStore::read(const QString &sql, EventScoringValues *out, bool *foun
         *out = v;
         return true;
     }
-    auto text = [&](const char *column) -> std::optional<QString> {
-        const QVariant value = r.value(0, QString::fromLatin1(column));
+    auto text = [&](QLatin1StringView column) -> std::optional<QString> {
+        const QVariant value = r.value(0, QString(column));
         if (!value.isValid() || value.isNull())
             return std::nullopt;
         const QString s = value.toString();
@@ -47,14 +48,14 @@ bool EventRowStore::read(const QString &sql, EventScoringValues *out, bool *foun
             return std::nullopt;
         return s;
     };
-    v.eventType = text("Event_Type");
-    v.style = text("Event_Style");
-    v.numCourses = text("Event_NumCourses");
-    v.runsPerCourse = text("Event_NumRunsPerCourse");
-    v.conePenalty = text("Event_ConePenality");
-    v.gatePenalty = text("Event_GatePenality");
-    v.showMissedGates = text("Event_ShowMissedGates");
-    v.showDnfTimes = text("Event_ShowDNFTimes");
+    v.eventType = text(col::Event::Event_Type);
+    v.style = text(col::Event::Event_Style);
+    v.numCourses = text(col::Event::Event_NumCourses);
+    v.runsPerCourse = text(col::Event::Event_NumRunsPerCourse);
+    v.conePenalty = text(col::Event::Event_ConePenality);
+    v.gatePenalty = text(col::Event::Event_GatePenality);
+    v.showMissedGates = text(col::Event::Event_ShowMissedGates);
+    v.showDnfTimes = text(col::Event::Event_ShowDNFTimes);
     *out = v;
     *found = true;
     return true;
@@ -68,16 +69,16 @@ bool EventRowStore::deskRow(DeskEventRow *out, QString *error)
             *error = r.ok() ? QStringLiteral("No Event row") : r.error;
         return false;
     }
-    auto text = [&](const char *col) { return r.value(0, QLatin1String(col)).toString(); };
-    out->name = text("Event_Name");
-    out->date = text("Event_Date");
-    out->curHeat = text("Event_CurHeat").trimmed();
-    out->chair = text("Event_Chair");
-    out->typeName = text("Event_TypeName");
-    const QVariant days = r.value(0, QStringLiteral("Event_NumRunDays"));
+    auto text = [&](QLatin1StringView col) { return r.value(0, QLatin1String(col)).toString(); };
+    out->name = text(col::Event::Event_Name);
+    out->date = text(col::Event::Event_Date);
+    out->curHeat = text(col::Event::Event_CurHeat).trimmed();
+    out->chair = text(col::Event::Event_Chair);
+    out->typeName = text(col::Event::Event_TypeName);
+    const QVariant days = r.value(0, col::Event::Event_NumRunDays);
     out->numRunDays = days.isNull() ? std::nullopt : std::optional<int>(days.toInt());
-    out->sameCoursePerDay = text("Event_AllRunsSameCoursePerDay").trimmed();
-    out->scoreMethod = r.value(0, QStringLiteral("Event_Score_Method")).toInt();
+    out->sameCoursePerDay = text(col::Event::Event_AllRunsSameCoursePerDay).trimmed();
+    out->scoreMethod = r.value(0, col::Event::Event_Score_Method).toInt();
     return true;
 }
 

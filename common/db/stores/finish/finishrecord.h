@@ -7,6 +7,7 @@
 // given here, and the texts read back give the same values.
 
 #include "core/runtime.h"
+#include "db/stores/finish/finishcolumns.h"
 
 #include <QString>
 #include <optional>
@@ -23,22 +24,22 @@ inline constexpr int Count = 13;
 struct Info {
     int column;
     const char *heading;
-    const char *field;
+    QLatin1StringView field;
 };
 inline constexpr Info kColumns[Count] = {
-    {Ms, "", nullptr},
-    {Course, "Course", "FN_CourseNum"},
-    {RunNum, "Run#", "FN_RunNum"},
-    {TimeStamp, "TimeStamp", "FN_TimeStamp"},
-    {Num, "Num", "FN_DrNum"},
-    {Class, "Class", "FN_ClassDes"},
-    {Time, "Time", "FN_Time"},
-    {Penalty, "Penalty", "FN_Penalty"},
-    {Car, "Car", "FN_Car"},
-    {Name, "Name", "FN_DrName"},
-    {RT, "RT", "FN_RT"},
-    {SixtyFt, "60FT", "FN_60ft"},
-    {Order, "", "FN_Order"},
+    {Ms, "", {}},
+    {Course, "Course", col::Finish::FN_CourseNum},
+    {RunNum, "Run#", col::Finish::FN_RunNum},
+    {TimeStamp, "TimeStamp", col::Finish::FN_TimeStamp},
+    {Num, "Num", col::Finish::FN_DrNum},
+    {Class, "Class", col::Finish::FN_ClassDes},
+    {Time, "Time", col::Finish::FN_Time},
+    {Penalty, "Penalty", col::Finish::FN_Penalty},
+    {Car, "Car", col::Finish::FN_Car},
+    {Name, "Name", col::Finish::FN_DrName},
+    {RT, "RT", col::Finish::FN_RT},
+    {SixtyFt, "60FT", col::Finish::FN_60ft},
+    {Order, "", col::Finish::FN_Order},
 };
 constexpr bool inOrder()
 {

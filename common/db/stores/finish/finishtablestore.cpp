@@ -5,6 +5,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/event/eventrowstore.h"
 #include "db/storesupport.h"
+#include "db/stores/finish/finishcolumns.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -77,34 +78,34 @@ bool FinishTableStore::insert(const QString &table, const FinishRecord &rec, boo
 {
     if (badTable(table, error))
         return false;
-    QStringList cols{QStringLiteral("FN_Order"), QStringLiteral("FN_RunNum")};
+    QStringList cols{col::Finish::FN_Order, col::Finish::FN_RunNum};
     QVariantList vals{rec.order, rec.runNumber.value_or(0)};
     if (!rec.timeStamp.isEmpty()) {
-        cols << QStringLiteral("FN_TimeStamp");
+        cols << col::Finish::FN_TimeStamp;
         vals << rec.timeStamp;
     }
-    cols << QStringLiteral("FN_DrNum") << QStringLiteral("FN_ClassDes") << QStringLiteral("FN_DrName")
-         << QStringLiteral("FN_Car");
+    cols << col::Finish::FN_DrNum << col::Finish::FN_ClassDes << col::Finish::FN_DrName
+         << col::Finish::FN_Car;
     vals << orBlank(rec.number.trimmed()) << orBlank(rec.classDes.trimmed()) << orBlank(rec.name.left(25))
          << orBlank(rec.car.left(25));
     if (withCourse) {
-        cols << QStringLiteral("FN_CourseNum");
+        cols << col::Finish::FN_CourseNum;
         vals << rec.course.value_or(0);
     }
     if (!rec.rt.isEmpty()) {
-        cols << QStringLiteral("FN_RT");
+        cols << col::Finish::FN_RT;
         vals << rec.rt.text();
     }
     if (!rec.sixtyFt.isEmpty()) {
-        cols << QStringLiteral("FN_60ft");
+        cols << col::Finish::FN_60ft;
         vals << rec.sixtyFt.text();
     }
     if (rec.time.hasTime()) {
-        cols << QStringLiteral("FN_Time");
+        cols << col::Finish::FN_Time;
         vals << FinishTimeText(rec.time);
     }
     if (!rec.penalty.isEmpty()) {
-        cols << QStringLiteral("FN_Penalty");
+        cols << col::Finish::FN_Penalty;
         vals << rec.penalty;
     }
     QString marks = QStringLiteral("?");

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
+#include "db/stores/master/mastercolumns.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -16,26 +17,27 @@ namespace {
 const QString kDriverTable = QStringLiteral("\"Master Driver\"");
 const QString kCarTable = QStringLiteral("\"Master Car\"");
 
-const char *const kDriverCols[] = {"Dr_ZOVA_No", "Dr_Name", "Dr_LName", "Dr_Addr", "DR_City", "DR_St", "Dr_Zip",
-                                   "Dr_HomePhone", "Dr_WorkPhone", "Dr_Email", "Dr_Kas_Member", "Dr_Region",
-                                   "Dr_Division", "DR_Sponsor"};
-const char *const kCarCols[] = {"DR_ClassDes", "DR_Number", "DR_ClassInxDes", "DR_Number_Int", "DR_Car_Year",
-                                "DR_Car_Make", "DR_Car_Model", "DR_Car_Color", "Dr_Car_Owner", "DR_Manuf_1",
-                                "Dr_Tire_Size", "Dr_Manuf_2", "Dr_Manuf_3", "Dr_Manuf_4", "Dr_Manuf_5",
-                                "Dr_Manuf_6", "Dr_Manuf_7", "Dr_Tire_Dia"};
+const QLatin1StringView kDriverCols[] = {col::MasterDriver::Dr_ZOVA_No, col::MasterDriver::Dr_Name, col::MasterDriver::Dr_LName, col::MasterDriver::Dr_Addr, col::MasterDriver::DR_City, col::MasterDriver::DR_St, col::MasterDriver::Dr_Zip,
+                                   col::MasterDriver::Dr_HomePhone, col::MasterDriver::Dr_WorkPhone, col::MasterDriver::Dr_Email, col::MasterDriver::Dr_Kas_Member, col::MasterDriver::Dr_Region,
+                                   col::MasterDriver::Dr_Division, col::MasterDriver::DR_Sponsor};
+const QLatin1StringView kCarCols[] = {col::MasterCar::DR_ClassDes, col::MasterCar::DR_Number, col::MasterCar::DR_ClassInxDes, col::MasterCar::DR_Number_Int, col::MasterCar::DR_Car_Year,
+                                col::MasterCar::DR_Car_Make, col::MasterCar::DR_Car_Model, col::MasterCar::DR_Car_Color, col::MasterCar::Dr_Car_Owner, col::MasterCar::DR_Manuf_1,
+                                col::MasterCar::Dr_Tire_Size, col::MasterCar::Dr_Manuf_2, col::MasterCar::Dr_Manuf_3, col::MasterCar::Dr_Manuf_4, col::MasterCar::Dr_Manuf_5,
+                                col::MasterCar::Dr_Manuf_6, col::MasterCar::Dr_Manuf_7, col::MasterCar::Dr_Tire_Dia};
 
 // The positions of a result's columns, found once per result rather than
 // once per row (a search reads up to 100 rows of some 35 columns each).
 class Columns {
 public:
     explicit Columns(const QSqlRecord &r) : r_(r) {}
-    int operator()(const char *name)
+    // Keyed by where the name's text is: each column's constant has one.
+    int operator()(QLatin1StringView name)
     {
-        const auto it = at_.constFind(name);
+        const auto it = at_.constFind(name.data());
         if (it != at_.constEnd())
             return *it;
         const int i = r_.indexOf(QLatin1String(name));
-        at_.insert(name, i);
+        at_.insert(name.data(), i);
         return i;
     }
 
@@ -51,45 +53,47 @@ QVariant v(const std::optional<double> &n) { return n ? QVariant(*n) : QVariant(
 MasterDriverRecord driverFrom(const QSqlRecord &r, Columns &c)
 {
     MasterDriverRecord d;
-    d.key = r.value(c("Key")).toLongLong();
-    d.memberId = TextAt(r, c("Dr_ZOVA_No"));
-    d.name = TextAt(r, c("Dr_Name"));
-    d.lastName = TextAt(r, c("Dr_LName"));
-    d.address = TextAt(r, c("Dr_Addr"));
-    d.city = TextAt(r, c("DR_City"));
-    d.state = TextAt(r, c("DR_St"));
-    d.zip = TextAt(r, c("Dr_Zip"));
-    d.homePhone = TextAt(r, c("Dr_HomePhone"));
-    d.workPhone = TextAt(r, c("Dr_WorkPhone"));
-    d.email = TextAt(r, c("Dr_Email"));
-    d.region = TextAt(r, c("Dr_Region"));
-    d.division = TextAt(r, c("Dr_Division"));
-    d.sponsor = TextAt(r, c("DR_Sponsor"));
-    d.kasMember = RoundedRealAt(r, c("Dr_Kas_Member"));
-    d.hasKasExp = c("Dr_Kas_Exp") >= 0;
-    d.kasExp = TextAt(r, c("Dr_Kas_Exp"));
+    d.key = r.value(c(col::MasterDriver::Key)).toLongLong();
+    d.memberId = TextAt(r, c(col::MasterDriver::Dr_ZOVA_No));
+    d.name = TextAt(r, c(col::MasterDriver::Dr_Name));
+    d.lastName = TextAt(r, c(col::MasterDriver::Dr_LName));
+    d.address = TextAt(r, c(col::MasterDriver::Dr_Addr));
+    d.city = TextAt(r, c(col::MasterDriver::DR_City));
+    d.state = TextAt(r, c(col::MasterDriver::DR_St));
+    d.zip = TextAt(r, c(col::MasterDriver::Dr_Zip));
+    d.homePhone = TextAt(r, c(col::MasterDriver::Dr_HomePhone));
+    d.workPhone = TextAt(r, c(col::MasterDriver::Dr_WorkPhone));
+    d.email = TextAt(r, c(col::MasterDriver::Dr_Email));
+    d.region = TextAt(r, c(col::MasterDriver::Dr_Region));
+    d.division = TextAt(r, c(col::MasterDriver::Dr_Division));
+    d.sponsor = TextAt(r, c(col::MasterDriver::DR_Sponsor));
+    d.kasMember = RoundedRealAt(r, c(col::MasterDriver::Dr_Kas_Member));
+    d.hasKasExp = c(col::MasterDriver::Dr_Kas_Exp) >= 0;
+    d.kasExp = TextAt(r, c(col::MasterDriver::Dr_Kas_Exp));
     return d;
 }
 
 MasterCarRecord carFrom(const QSqlRecord &r, Columns &c)
 {
-    static const char *const makers[] = {"DR_Manuf_1", "DR_Manuf_2", "DR_Manuf_3", "DR_Manuf_4",
-                                         "DR_Manuf_5", "DR_Manuf_6", "DR_Manuf_7"};
+    static const QLatin1StringView makers[] = {col::MasterCar::DR_Manuf_1, col::MasterCar::Dr_Manuf_2,
+                                               col::MasterCar::Dr_Manuf_3, col::MasterCar::Dr_Manuf_4,
+                                               col::MasterCar::Dr_Manuf_5, col::MasterCar::Dr_Manuf_6,
+                                               col::MasterCar::Dr_Manuf_7};
     MasterCarRecord car;
-    car.key = r.value(c("MCR_Key")).toLongLong();
-    car.driverKey = r.value(c("MCR_MDR_KEY")).toLongLong();
-    car.eventType = RoundedRealAt(r, c("Event_Type"));
-    car.classDes = TextAt(r, c("DR_ClassDes"));
-    car.number = TextAt(r, c("DR_Number"));
-    car.numberInt = RealAt(r, c("DR_Number_Int"));
-    car.classInxDes = TextAt(r, c("DR_ClassInxDes"));
-    car.carYear = TextAt(r, c("DR_Car_Year"));
-    car.carMake = TextAt(r, c("DR_Car_Make"));
-    car.carModel = TextAt(r, c("DR_Car_Model"));
-    car.carColor = TextAt(r, c("DR_Car_Color"));
-    car.carOwner = TextAt(r, c("Dr_Car_Owner"));
-    car.tireSize = TextAt(r, c("Dr_Tire_Size"));
-    car.tireDia = RealAt(r, c("Dr_Tire_Dia"));
+    car.key = r.value(c(col::MasterCar::MCR_Key)).toLongLong();
+    car.driverKey = r.value(c(col::MasterCar::MCR_MDR_KEY)).toLongLong();
+    car.eventType = RoundedRealAt(r, c(col::MasterCar::Event_Type));
+    car.classDes = TextAt(r, c(col::MasterCar::DR_ClassDes));
+    car.number = TextAt(r, c(col::MasterCar::DR_Number));
+    car.numberInt = RealAt(r, c(col::MasterCar::DR_Number_Int));
+    car.classInxDes = TextAt(r, c(col::MasterCar::DR_ClassInxDes));
+    car.carYear = TextAt(r, c(col::MasterCar::DR_Car_Year));
+    car.carMake = TextAt(r, c(col::MasterCar::DR_Car_Make));
+    car.carModel = TextAt(r, c(col::MasterCar::DR_Car_Model));
+    car.carColor = TextAt(r, c(col::MasterCar::DR_Car_Color));
+    car.carOwner = TextAt(r, c(col::MasterCar::Dr_Car_Owner));
+    car.tireSize = TextAt(r, c(col::MasterCar::Dr_Tire_Size));
+    car.tireDia = RealAt(r, c(col::MasterCar::Dr_Tire_Dia));
     for (int k = 0; k < 7; ++k)
         car.makers[size_t(k)] = RoundedRealAt(r, c(makers[k]));
     return car;
@@ -164,7 +168,7 @@ QString MasterCarDescription(const MasterCarRecord &car, bool withYear)
 bool MasterStore::hasKasExp()
 {
     if (hasKasExp_ < 0)
-        hasKasExp_ = ColumnExists(conn_, QStringLiteral("Master Driver"), QStringLiteral("Dr_Kas_Exp")) ? 1 : 0;
+        hasKasExp_ = ColumnExists(conn_, QStringLiteral("Master Driver"), col::MasterDriver::Dr_Kas_Exp) ? 1 : 0;
     return hasKasExp_ == 1;
 }
 
@@ -262,13 +266,13 @@ int MasterStore::carCount(qint64 driverKey)
 bool MasterStore::insertDriver(MasterDriverRecord &rec, QString *error)
 {
     QStringList cols, marks;
-    for (const char *c : kDriverCols) {
+    for (QLatin1StringView c : kDriverCols) {
         cols << QLatin1String(c);
         marks << QStringLiteral("?");
     }
     QVariantList binds = driverValues(rec);
     if (hasKasExp() && !rec.kasExp.isNull()) {
-        cols << QStringLiteral("Dr_Kas_Exp");
+        cols << col::MasterDriver::Dr_Kas_Exp;
         marks << QStringLiteral("?");
         binds << rec.kasExp;
     }
@@ -277,20 +281,20 @@ bool MasterStore::insertDriver(MasterDriverRecord &rec, QString *error)
 
 bool MasterStore::insertCar(MasterCarRecord &rec, QString *error)
 {
-    QStringList cols{QStringLiteral("MCR_MDR_KEY"), QStringLiteral("Event_Type")}, marks{QStringLiteral("?"), QStringLiteral("?")};
-    for (const char *c : kCarCols) {
+    QStringList cols{col::MasterCar::MCR_MDR_KEY, col::MasterCar::Event_Type}, marks{QStringLiteral("?"), QStringLiteral("?")};
+    for (QLatin1StringView c : kCarCols) {
         cols << QLatin1String(c);
         marks << QStringLiteral("?");
     }
     QVariantList binds{rec.driverKey, v(rec.eventType)};
     binds += carValues(rec);
-    return insertRow(conn_, kCarTable, QStringLiteral("MCR_Key"), cols, marks, binds, &rec.key, error);
+    return insertRow(conn_, kCarTable, col::MasterCar::MCR_Key, cols, marks, binds, &rec.key, error);
 }
 
 bool MasterStore::updateDriver(const MasterDriverRecord &rec, bool withKasExp, QString *error)
 {
     QStringList sets;
-    for (const char *c : kDriverCols)
+    for (QLatin1StringView c : kDriverCols)
         sets << QLatin1String(c) + QStringLiteral(" = ?");
     QVariantList binds = driverValues(rec);
     if (withKasExp && hasKasExp()) {
@@ -320,7 +324,7 @@ bool MasterStore::updateCar(const MasterCarRecord &rec, bool withOwnerKey, QStri
         sets << QStringLiteral("MCR_MDR_KEY = ?") << QStringLiteral("Event_Type = ?");
         binds << rec.driverKey << v(rec.eventType);
     }
-    for (const char *c : kCarCols)
+    for (QLatin1StringView c : kCarCols)
         sets << QLatin1String(c) + QStringLiteral(" = ?");
     binds += carValues(rec);
     binds << rec.key;

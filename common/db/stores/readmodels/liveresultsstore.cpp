@@ -6,6 +6,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/runs/runstore.h"
 #include "db/storesupport.h"
+#include "db/stores/classes/classescolumns.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -309,15 +310,15 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
     if (Failed(classes, error))
         return false;
     if (classes.empty()) {
-        f.hasStatusColumn = ColumnExists(conn, QStringLiteral("Classes"), QStringLiteral("Class_Status"));
+        f.hasStatusColumn = ColumnExists(conn, QStringLiteral("Classes"), col::Classes::Class_Status);
     } else {
         const QSqlRecord &first = classes.rows.front();
-        const int designation = first.indexOf(QStringLiteral("Class_Designation"));
-        const int index = first.indexOf(QStringLiteral("Class_Index"));
-        const int name = first.indexOf(QStringLiteral("Class_Name"));
-        const int scoring = first.indexOf(QStringLiteral("Class_Scoring"));
-        const int size = first.indexOf(QStringLiteral("Class_Size"));
-        const int status = first.indexOf(QStringLiteral("Class_Status"));
+        const int designation = first.indexOf(col::Classes::Class_Designation);
+        const int index = first.indexOf(col::Classes::Class_Index);
+        const int name = first.indexOf(col::Classes::Class_Name);
+        const int scoring = first.indexOf(col::Classes::Class_Scoring);
+        const int size = first.indexOf(col::Classes::Class_Size);
+        const int status = first.indexOf(col::Classes::Class_Status);
         f.hasStatusColumn = status >= 0;
         const QString wantedClass = classDes.trimmed().toUpper();
         for (const QSqlRecord &rec : classes.rows) {
@@ -657,7 +658,7 @@ bool ReadTallyClasses(DbConnection &conn, std::vector<TallyClass> *out, QString 
 
 bool ReadClassFinalCounts(DbConnection &conn, bool *hasStatus, int *classes, int *final, QString *error)
 {
-    *hasStatus = ColumnExists(conn, QStringLiteral("Classes"), QStringLiteral("Class_Status"));
+    *hasStatus = ColumnExists(conn, QStringLiteral("Classes"), col::Classes::Class_Status);
     *classes = *final = 0;
     if (!*hasStatus)
         return true;

@@ -3,6 +3,7 @@
 
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <algorithm>
 
@@ -59,8 +60,8 @@ bool ReadClassDriverColumns(DbConnection &conn, const QString &classDes, const Q
         }
         return false;
     };
-    add(QStringLiteral("DR_ZOVA_No"));
-    add(QStringLiteral("DR_Total"));
+    add(col::Driver::DR_ZOVA_No);
+    add(col::Driver::DR_Total);
     for (const QString &c : columns)
         if (!add(c) && unknown)
             unknown->append(c);

@@ -3,6 +3,7 @@
 
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
+#include "db/stores/driver/drivercolumns.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -61,7 +62,7 @@ bool ReportSourceStore::driverRows(const QStringList &columns, NamedRows *out, Q
     if (!columns.isEmpty()) {
         // Only names the table has reach the statement.
         const QStringList known = TableColumns(conn_, QStringLiteral("Driver"));
-        QStringList chosen{QStringLiteral("DR_ID")};
+        QStringList chosen{col::Driver::DR_ID};
         for (const QString &c : columns)
             for (const QString &k : known)
                 if (k.compare(c, Qt::CaseInsensitive) == 0 && !chosen.contains(k, Qt::CaseInsensitive))

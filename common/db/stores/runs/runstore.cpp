@@ -3,6 +3,7 @@
 
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
+#include "db/stores/runs/runscolumns.h"
 
 #include <QSqlRecord>
 
@@ -203,31 +204,31 @@ bool RunStore::penalisedRuns(int course, std::vector<RunRecord> *out, QString *e
 
 bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
 {
-    QStringList cols{QStringLiteral("CT_ClassDes"), QStringLiteral("CT_DR_Number"), QStringLiteral("CT_MemberID"),
-                     QStringLiteral("CT_CourseNum"), QStringLiteral("CT_TimeStamp"), QStringLiteral("CT_RunNumber")};
+    QStringList cols{col::CombTimes::CT_ClassDes, col::CombTimes::CT_DR_Number, col::CombTimes::CT_MemberID,
+                     col::CombTimes::CT_CourseNum, col::CombTimes::CT_TimeStamp, col::CombTimes::CT_RunNumber};
     QVariantList vals{run.classDes, run.carNumber, run.memberId, run.course, run.timeStamp, run.runNumber};
-    auto add = [&](const char *col, const QVariant &v) {
+    auto add = [&](QLatin1StringView col, const QVariant &v) {
         cols << QLatin1String(col);
         vals << v;
     };
     if (run.c1Best)
-        add("CT_C1_Best", *run.c1Best);
+        add(col::CombTimes::CT_C1_Best, *run.c1Best);
     if (run.time)
-        add("CT_Time", *run.time);
+        add(col::CombTimes::CT_Time, *run.time);
     if (run.cone)
-        add("CT_Cone", *run.cone);
+        add(col::CombTimes::CT_Cone, *run.cone);
     if (run.status)
-        add("CT_Stat", *run.status);
+        add(col::CombTimes::CT_Stat, *run.status);
     if (run.rt)
-        add("CT_RT", *run.rt);
+        add(col::CombTimes::CT_RT, *run.rt);
     if (run.sixtyFt)
-        add("CT_60FT", *run.sixtyFt);
+        add(col::CombTimes::CT_60FT, *run.sixtyFt);
     if (run.total)
-        add("CT_Total", *run.total);
+        add(col::CombTimes::CT_Total, *run.total);
     if (!run.penalty.isEmpty())
-        add("CT_Penalty", run.penalty);
+        add(col::CombTimes::CT_Penalty, run.penalty);
     if (run.correctedText)
-        add("CT_CorrectedTime", *run.correctedText);
+        add(col::CombTimes::CT_CorrectedTime, *run.correctedText);
     QString marks = QStringLiteral("?");
     for (int i = 1; i < cols.size(); ++i)
         marks += QStringLiteral(", ?");
