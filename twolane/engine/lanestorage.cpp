@@ -58,15 +58,6 @@ QString runText(const LaneRunInput &run, const LanePenalties &p)
     return t;
 }
 
-// The rules the lane runs are stored and scored by: the event's, with the
-// off-course count kept in the cone field (count x 100 + cones).
-ScoringRules laneRules(const DeskEvent &ev)
-{
-    ScoringRules r = ev.rules;
-    r.showMissedGates = true;
-    return r;
-}
-
 } // namespace
 
 bool ParseLaneTimeText(const QString &text, LanePenalties *out)
@@ -242,8 +233,11 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
         pending[k].run = runs[k];
         check(pending[k], settings_, again);
     }
-    DeskEvent ev = ev_;
-    ev.rules = laneRules(ev_);
+    // The event's own rules, as every other reader scores the rows: the
+    // off-course count goes into the cone field (count x 100 + cones) only
+    // where the event counts missed gates; elsewhere it is not counted, as
+    // at the one-car desk.
+    const DeskEvent &ev = ev_;
     // The cars' runs locked in one order whatever the lanes, so two desks
     // storing the same two cars never wait for each other crosswise.
     std::vector<Pending *> order;
@@ -389,7 +383,7 @@ bool LaneRunStorage::changeRunCar(const QString &oldCar, const QString &oldClass
         fromMember = GetDriverMemberNo(conn_, from, fromClass);
         if (!runs.moveToEntrant(id, toClass, to, toMember, qMax(counted.highest, counted.count) + 1, &why))
             return false;
-        const ScoringRules rules = laneRules(ev_);
+        const ScoringRules &rules = ev_.rules;
         return RecomputeLaneBests(conn_, rules, fromClass, from, nullptr, &why)
                && RecomputeLaneBests(conn_, rules, toClass, to, nullptr, &why);
     });

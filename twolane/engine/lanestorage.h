@@ -13,8 +13,12 @@
 // A lane's runs are numbered on their own (1L, 2L ... and 1R, 2R ...): one
 // above the highest counted run of the car on that course, never below the
 // count + 1. The run's corrected time and total carry every penalty as a
-// number: cones x ConePenalty and off-course x GatePenalty, the off-course
-// count kept in the cone field as count x 100 + cones.
+// number: cones x ConePenalty and, where the event counts missed gates
+// (family 2, or ShowMissedGates, which also shows the panes' OC buttons),
+// off-course x GatePenalty, the off-course count kept in the cone field as
+// count x 100 + cones. An event that counts no gates scores a cone field of
+// 100 or more as cones wherever it is read, so there an off-course count is
+// not stored, as at the one-car desk.
 
 #include "laneprotocol.h"
 

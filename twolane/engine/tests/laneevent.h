@@ -1,6 +1,7 @@
 #pragma once
 // A two-lane event on the engine of the test's parameter: event type 1 with
-// two courses, cars 12, 7 and 30 of class STR entered, and the desk's run
+// two courses that counts missed gates (its panes show the OC buttons),
+// cars 12, 7 and 30 of class STR entered, and the desk's run
 // storage over it (record files in the data folder's tmp/).
 #include "engine/lanestorage.h"
 
@@ -18,7 +19,8 @@ protected:
     {
         EventTest::SetUp();
         exec(QStringLiteral("UPDATE Event SET Event_Type = 1, Event_Style = 0, Event_NumRunsPerCourse = 6,"
-                            " Event_NumCourses = 2, Event_ConePenality = 2, Event_GatePenality = 10"));
+                            " Event_NumCourses = 2, Event_ConePenality = 2, Event_GatePenality = 10,"
+                            " Event_ShowMissedGates = 1"));
         for (const char *car : {"12", "7", "30"})
             exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
                                 " VALUES ('STR', ?, ?, 'Ann', 'Lee')"),

@@ -3,9 +3,13 @@
 // bests and totals and two notices (Announce rows and record files); a
 // penalty added afterwards updates the same row without a notice; a lane's
 // runs are numbered on their own; refused runs write nothing; a car
-// corrected on its pane moves its run and both cars are worked out again.
+// corrected on its pane moves its run and both cars are worked out again;
+// an off-course run reads back alike through the shared scoring.
 #include "qtprint.h"
 #include "laneevent.h"
+
+#include "results/bests.h"
+#include "results/correctedtime.h"
 
 
 #include <QDir>
@@ -116,6 +120,53 @@ TEST_P(LaneStorageTest, PairWithConesAndARedLight)
 
 // While a ladder is loaded the run's notice is a bracket notice, in the
 // Announce row and the record file alike, so every reader sees the change.
+// A stored off-course run reads back the same through the shared scoring
+// VmAdmin and the standings use: its corrected time from the row, and the
+// bests and total of a full recompute of the event, equal what the desk
+// stored. An event that counts no missed gates counts the cones alone
+// (the off-course count would read as a hundred cones there).
+TEST_P(LaneStorageTest, OffCourseRunReadsBackAlikeEverywhere)
+{
+    struct Case {
+        int showMissedGates;
+        int coneField;
+        double corrected;
+    };
+    const Case cases[] = {
+        {1, 102, 46.345}, // 32.345 + 2 x 2 + 1 x 10
+        {0, 2, 36.345},   // 32.345 + 2 x 2
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "ShowMissedGates " << c.showMissedGates);
+        exec(QStringLiteral("DELETE FROM CombTimes"));
+        exec(QStringLiteral("DELETE FROM Announce"));
+        exec(QStringLiteral("UPDATE Event SET Event_ShowMissedGates = ?"), {c.showMissedGates});
+        QString error;
+        ASSERT_TRUE(ReadDeskEvent(db(), &ev_, &error)) << error.toStdString();
+        storage_ = std::make_unique<LaneRunStorage>(db(), ev_, settings_);
+
+        const LaneStoreResult l = storage_->storeNew(pane("12", 0, "32.345\r\n+2 +1oc", "0.512", "2.101"));
+        ASSERT_EQ(l.outcome, LaneStoreOutcome::Stored) << l.message.toStdString();
+        EXPECT_DOUBLE_EQ(l.saved.corrected, c.corrected);
+        const SqlResult row = ExecuteSql(db(), QStringLiteral("SELECT CT_Time, CT_Cone, CT_Stat FROM CombTimes"
+                                                              " WHERE CT_DR_Number = '12'"));
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(row.value(0, 1).toInt(), c.coneField);
+        const QString stored = figures("12");
+        EXPECT_EQ(stored, QString::number(c.corrected, 'g', 12) + QStringLiteral("/10000/")
+                              + QString::number(c.corrected, 'g', 12));
+
+        // The shared reader of the event's rules.
+        ScoringRules rules;
+        ASSERT_TRUE(ReadScoringRules(db(), &rules, &error)) << error.toStdString();
+        EXPECT_DOUBLE_EQ(ComputeCorrectedTime(rules, row.value(0, 0).toDouble(), row.value(0, 1).toInt(),
+                                              row.value(0, 2).toInt()),
+                         c.corrected);
+        ASSERT_TRUE(UpdateAllBestTimes(db(), rules, false, &error)) << error.toStdString();
+        EXPECT_EQ(figures("12"), stored);
+    }
+}
+
 TEST_P(LaneStorageTest, LadderRunsAnnounceTheBracketInRowAndFile)
 {
     settings_.ladderLoaded = true;
