@@ -116,8 +116,12 @@ TEST(RendererPdf, LinePagesReadBackAsTheDocument)
         const char *name;
         QVector<int> widths;
         int rows;
-    } cases[] = {{"narrow, one page", {6, 20, 10}, 12}, {"several pages", {5, 8, 24, 12, 30}, 400},
-                 {"wider than the page", {60, 60, 60, 60}, 30}};
+        bool marked; // cells with the results tables' marks
+    } cases[] = {{"narrow, one page", {6, 20, 10}, 12, true},
+                 {"several pages", {5, 8, 24, 12, 30}, 400, true},
+                 {"plain cells over several pages", {6, 28, 30, 12}, 300, false},
+                 {"wider than the page", {60, 60, 60, 60}, 30, true},
+                 {"plain and wider than the page", {60, 60, 60, 60}, 30, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ReportLayout layout = layoutOf(c.widths);
@@ -132,6 +136,14 @@ TEST(RendererPdf, LinePagesReadBackAsTheDocument)
         for (int r = 0; r < c.rows; ++r) {
             QStringList row;
             for (int i = 0; i < c.widths.size(); ++i) {
+                if (!c.marked) {
+                    // Repeated and single texts, one blank or several
+                    // inside, a letter outside ASCII now and then.
+                    row << (i % 2 ? QStringLiteral("2004 Mazda  MX5 Red")
+                                  : QStringLiteral("First%1 L%2st").arg(r).arg(r % 7 ? QStringLiteral("a")
+                                                                                     : QStringLiteral("\u00e4")));
+                    continue;
+                }
                 switch ((r + i) % 4) {
                 case 0: row << QStringLiteral("Name%1 Last%2").arg(r).arg(i); break;
                 case 1: row << QStringLiteral("<font size=1><b>.%1</b></font>").arg(r % 1000, 3, 10, QLatin1Char('0')); break;
