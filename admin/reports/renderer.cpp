@@ -317,6 +317,9 @@ std::unique_ptr<QTextDocument> RenderDocument(const ReportLayout &layout, const 
     font.setPointSizeF(fontSize);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
+    // A fixed-pitch font has nothing to shape (no kerning, no joined
+    // letters): its glyphs are placed by their advances alone.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     doc->setDefaultFont(font);
     doc->setUndoRedoEnabled(false);
     doc->setDocumentMargin(0);
@@ -453,11 +456,13 @@ QByteArray LinePagesPdf(const QTextDocument &document, const PdfPages &pages)
         // other, a line that would cross the foot of a page starting the
         // next one.
         qreal y = 0;
+        // One layout, its font made once, takes every block in turn.
+        QTextLayout layout(QString(), font, &writer);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            QTextLayout layout(block.text(), font, &writer);
-            layout.setTextOption(option);
+            layout.setText(block.text());
             layout.setFormats(block.textFormats());
-            layout.setCacheEnabled(true);
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(page.width());
