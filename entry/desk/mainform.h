@@ -182,9 +182,10 @@ private:
     void toggleHiddenControls(const QString &doubleClicked);
     void trace(const QString &text) const; // ShowStartupTrace
     void buildChallengeFrame();
-    // The frame shown over the window for a started challenge, its
-    // shortcuts, board and panes drawn.
-    void showChallengeStart();
+    // The frame shown over the window for a started challenge (`started`:
+    // by a button, also one that loads no challenge), its shortcuts, board
+    // and panes drawn.
+    void showChallengeStart(bool started);
     void showChallengeBoard();
     void showChallengePanes();
     void shutDown();

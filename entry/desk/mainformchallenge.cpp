@@ -90,7 +90,7 @@ void Mainform::buildChallengeFrame()
             challenge().cmdClubChallengeShortcut(k);
         else
             challenge().cmdSuperChallengeShortcut(k);
-        showChallengeStart();
+        showChallengeStart(true);
     });
     connect(f.mnuChalChange, &QAction::triggered, this, [this] { mnuChalChange_Click(challenge().CurrentChalSlot()); });
     connect(f.mnuChalClear, &QAction::triggered, this, [this] { challenge().mnuChalClear(challenge().CurrentChalSlot()); });
@@ -157,7 +157,7 @@ void Mainform::buildChallengeFrame()
 
     connect(&chal, &ChallengeDesk::boardChanged, this, &Mainform::showChallengeBoard);
     connect(&chal, &ChallengeDesk::panesChanged, this, &Mainform::showChallengePanes);
-    connect(&chal, &ChallengeDesk::challengeChanged, this, &Mainform::showChallengeStart);
+    connect(&chal, &ChallengeDesk::challengeChanged, this, [this] { showChallengeStart(false); });
 }
 
 ChallengeFrame *Mainform::challengeFrame() const
@@ -168,14 +168,15 @@ ChallengeFrame *Mainform::challengeFrame() const
 void Mainform::cmdChallenge_Click(int index)
 {
     challenge().cmdChallenge(index);
-    showChallengeStart();
+    // Also "Final 4" and "Formula Jr", which load no challenge of their own.
+    showChallengeStart(true);
 }
 
-void Mainform::showChallengeStart()
+void Mainform::showChallengeStart(bool started)
 {
     ChallengeDesk &chal = challenge();
     Ui::ChallengeFrame &f = chalFrame_->ui();
-    if (!chal.active())
+    if (!chal.active() && !started)
         return;
     if (!chalFrame_->isVisible()) {
         // The frame over the window, the desk's buttons and key help away.
@@ -225,7 +226,10 @@ void Mainform::showChallengeBoard()
     ui_->lbSuperChalHeat->setText(chal.lbSuperChalHeat());
     if (!chalFrame_)
         return;
-    if (!chal.active()) {
+    bool loaded = false;
+    for (int n = 1; n <= kBoardSlots && !loaded; ++n)
+        loaded = chal.slotExists(n);
+    if (!loaded || !chalFrame_->isVisible()) {
         chalFrame_->removeBoard();
         drawnBoard_ = {};
         return;

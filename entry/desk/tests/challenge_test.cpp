@@ -115,6 +115,21 @@ TEST_P(DeskChallengeTest, ButtonsDrawTheBoardOfEightAndSixteenCars)
     }
 }
 
+TEST_P(DeskChallengeTest, FinalFourRightAfterStartUpShowsTheFrameWithoutAChallenge)
+{
+    start({}, 5);
+    button("cmdChallenge_8")->click();
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_EQ(w().challenge().ChallengeType(), 0);
+    EXPECT_EQ(w().challenge().ChallengeName(), QString());
+    ASSERT_NE(slot(49), nullptr);
+    EXPECT_TRUE(slot(49)->isVisible());
+    EXPECT_EQ(slot(49)->text(), QString());
+    button("cmdExitChallenge")->click();
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_EQ(slot(49), nullptr);
+}
+
 TEST_P(DeskChallengeTest, DoubleClickOnASlotTakesItsPairing)
 {
     start({}, 5);
