@@ -6,8 +6,14 @@
 #include "db/sqlexecutor.h"
 
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantList>
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
 
 namespace vm::bench {
 
@@ -18,6 +24,69 @@ inline DbConnection OpenBenchEvent(const QString &path)
         qFatal("base file: %s", qPrintable(err));
     return DbConnection::openSqlite(path);
 }
+
+// A benchmark's scratch event: a folder of its own, kept while the program
+// runs, and the base event file `name` in it, open.
+struct ScratchEvent {
+    std::unique_ptr<QTemporaryDir> dir;
+    DbConnection conn;
+};
+
+inline ScratchEvent OpenScratchEvent(const QString &name = QStringLiteral("bench.TMR"))
+{
+    ScratchEvent e;
+    e.dir = std::make_unique<QTemporaryDir>();
+    e.conn = OpenBenchEvent(e.dir->filePath(name));
+    return e;
+}
+
+// Class k of a scratch event ("C0", "C1", ...) and the index factor the
+// indexed benchmarks give it.
+inline QString BenchClass(int k) { return QStringLiteral("C%1").arg(k); }
+inline double BenchClassIndex(int k) { return 0.8 + (k % 7) * 0.03; }
+
+// `count` rows of `table`, one statement run per row with the values
+// rowValues(i) gives for `columns` (i from 0).
+inline void InsertRows(DbConnection &conn, const QString &table, const QStringList &columns, int count,
+                       const std::function<QVariantList(int)> &rowValues)
+{
+    QStringList marks;
+    for (int k = 0; k < columns.size(); ++k)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+    for (int i = 0; i < count; ++i)
+        ExecuteSql(conn, sql, rowValues(i));
+}
+
+// The timed runs of the scratch events, the same on every start from a seed:
+// a clean run, a DNF (status 2, about one in 23) or a DNS (8, one in 41);
+// 40 to 60 seconds; one to two cones on about one run in seven.
+class RunRoller {
+public:
+    struct Run {
+        unsigned roll = 0;
+        int status = 1;
+        double time = 0;
+        int cones = 0;
+    };
+
+    explicit RunRoller(unsigned seed = 12345) : seed_(seed) {}
+
+    Run next()
+    {
+        seed_ = seed_ * 1103515245u + 12345u;
+        Run r;
+        r.roll = (seed_ >> 8) % 100000;
+        r.status = r.roll % 23 == 0 ? 2 : (r.roll % 41 == 0 ? 8 : 1);
+        r.time = 40.0 + double(r.roll % 20000) / 1000.0;
+        r.cones = int(r.roll % 7 == 0 ? r.roll % 3 : 0);
+        return r;
+    }
+
+private:
+    unsigned seed_;
+};
 
 // The floor of the benchmarks that save an entrant: one durable commit that
 // changes one Driver row (car number 500's), timed on its own.

@@ -33,9 +33,7 @@ constexpr int kEntrants = 1000;
 constexpr int kClasses = 60;
 constexpr int kRuns = 8;
 
-struct Event {
-    std::unique_ptr<QTemporaryDir> dir;
-    DbConnection conn;
+struct Event : bench::ScratchEvent {
     ScoringRules rules;
     QString control;
 };
@@ -52,16 +50,12 @@ Event &event()
 {
     static Event e = [] {
         Event ev;
-        ev.dir = std::make_unique<QTemporaryDir>();
-        ev.conn = vm::bench::OpenBenchEvent(ev.dir->filePath(QStringLiteral("bench.TMR")));
+        static_cast<bench::ScratchEvent &>(ev) = bench::OpenScratchEvent();
         DbConnection &c = ev.conn;
         SqlTransaction tx(c);
-        for (int k = 0; k < kClasses; ++k)
-            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Scoring, Class_Index, Cl_Array_Position)"
-                                         " VALUES (?, ?, ?, ?)"),
-                       {QStringLiteral("C%1").arg(k), 0, 0.8 + (k % 7) * 0.03, k});
-        unsigned seed = 12345;
-        auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) % 100000; };
+        bench::InsertRows(c, QStringLiteral("Classes"), {"Class_Designation", "Class_Scoring", "Class_Index", "Cl_Array_Position"},
+                          kClasses, [](int k) { return QVariantList{bench::BenchClass(k), 0, bench::BenchClassIndex(k), k}; });
+        bench::RunRoller roller;
         for (int i = 0; i < kEntrants; ++i) {
             const QString cls = QStringLiteral("C%1").arg(i % kClasses);
             const QString car = QString::number(i + 1);
@@ -70,13 +64,12 @@ Event &event()
                                          " DR_LName) VALUES (?, ?, ?, ?, 'First', 'Last')"),
                        {cls, car, member, i % 10 == 9 ? QStringLiteral("C%1").arg((i + 7) % kClasses) : QStringLiteral(" ")});
             for (int r = 0; r < kRuns; ++r) {
-                const unsigned roll = next();
-                const int status = roll % 23 == 0 ? 2 : (roll % 41 == 0 ? 8 : 1);
+                const bench::RunRoller::Run run = roller.next();
                 ExecuteSql(c, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum,"
                                              " CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_ORDER, CT_TimeStamp)"
                                              " VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?)"),
-                           {cls, car, member, r + 1, 40.0 + double(roll % 20000) / 1000.0, int(roll % 7 == 0 ? roll % 3 : 0),
-                            status, r + 1, QStringLiteral("06/01/2024 10:%1:00").arg(r, 2, 10, QLatin1Char('0'))});
+                           {cls, car, member, r + 1, run.time, run.cones, run.status, r + 1,
+                            QStringLiteral("06/01/2024 10:%1:00").arg(r, 2, 10, QLatin1Char('0'))});
             }
         }
         tx.commit();

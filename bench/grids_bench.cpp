@@ -26,17 +26,12 @@ namespace {
 constexpr int kEntrants = 1000;
 constexpr int kClasses = 50;
 
-struct Event {
-    std::unique_ptr<QTemporaryDir> dir;
-    DbConnection conn;
-};
+using Event = bench::ScratchEvent;
 
 Event &event()
 {
     static Event e = [] {
-        Event ev;
-        ev.dir = std::make_unique<QTemporaryDir>();
-        ev.conn = vm::bench::OpenBenchEvent(ev.dir->filePath(QStringLiteral("bench.TMR")));
+        Event ev = bench::OpenScratchEvent();
         DbConnection &c = ev.conn;
         SqlTransaction tx(c);
         ExecuteSql(c, QStringLiteral("DELETE FROM Classes"));

@@ -26,9 +26,7 @@ constexpr int kEntrants = 1000;
 constexpr int kClasses = 60;
 constexpr int kRuns = 8;
 
-struct Event {
-    std::unique_ptr<QTemporaryDir> dir;
-    DbConnection conn;
+struct Event : bench::ScratchEvent {
     resultspages::PageSettings settings;
 };
 
@@ -36,18 +34,19 @@ Event &event()
 {
     static Event e = [] {
         Event ev;
-        ev.dir = std::make_unique<QTemporaryDir>();
-        ev.conn = vm::bench::OpenBenchEvent(ev.dir->filePath(QStringLiteral("bench.TMR")));
+        static_cast<bench::ScratchEvent &>(ev) = bench::OpenScratchEvent();
         DbConnection &c = ev.conn;
         SqlTransaction tx(c);
         ExecuteSql(c, QStringLiteral("DELETE FROM Classes"));
-        for (int k = 0; k < kClasses; ++k)
-            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Name, Class_CategoryName, Class_Scoring,"
-                                         " Class_Index, Cl_Array_Position) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {QStringLiteral("C%1").arg(k), QStringLiteral("Class %1").arg(k), k % 2 ? QStringLiteral("Street") : QStringLiteral("Prepared"),
-                        k % 10 == 9 ? 1 : 0, 0.8 + (k % 7) * 0.03, k});
-        unsigned seed = 12345;
-        auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) % 100000; };
+        bench::InsertRows(c, QStringLiteral("Classes"),
+                          {"Class_Designation", "Class_Name", "Class_CategoryName", "Class_Scoring", "Class_Index",
+                           "Cl_Array_Position"},
+                          kClasses, [](int k) {
+                              return QVariantList{bench::BenchClass(k), QStringLiteral("Class %1").arg(k),
+                                                  k % 2 ? QStringLiteral("Street") : QStringLiteral("Prepared"),
+                                                  k % 10 == 9 ? 1 : 0, bench::BenchClassIndex(k), k};
+                          });
+        bench::RunRoller roller;
         for (int i = 0; i < kEntrants; ++i) {
             const QString cls = QStringLiteral("C%1").arg(i % kClasses);
             const QString car = QString::number(i + 1);
@@ -55,10 +54,9 @@ Event &event()
             double best = 9999;
             QVariantList runs;
             for (int r = 0; r < kRuns; ++r) {
-                const unsigned roll = next();
-                const int status = roll % 23 == 0 ? 2 : (roll % 41 == 0 ? 8 : 1);
-                const double time = 40.0 + double(roll % 20000) / 1000.0;
-                const int cones = int(roll % 7 == 0 ? roll % 3 : 0);
+                const bench::RunRoller::Run run = roller.next();
+                const int status = run.status, cones = run.cones;
+                const double time = run.time;
                 const double corrected = status == 1 ? time + 2 * cones : 9999.997;
                 if (status == 1 && corrected < best)
                     best = corrected;

@@ -16,7 +16,6 @@
 
 #include "benchevent.h"
 #include "core/datafolder.h"
-#include "core/scratchmemory.h"
 #include "db/sqlexecutor.h"
 #include "printing/resultsfill.h"
 #include "reports/reportengine.h"
@@ -50,23 +49,16 @@ void shipLayouts()
     }();
 }
 
-struct Event {
-    std::unique_ptr<QTemporaryDir> dir;
-    DbConnection conn;
-};
+using Event = bench::ScratchEvent;
 
 Event &event()
 {
     static Event e = [] {
-        Event ev;
-        ev.dir = std::make_unique<QTemporaryDir>();
-        ev.conn = vm::bench::OpenBenchEvent(ev.dir->filePath(QStringLiteral("bench.TMR")));
+        Event ev = bench::OpenScratchEvent();
         DbConnection &c = ev.conn;
         SqlTransaction tx(c);
-        for (int k = 0; k < kClasses; ++k)
-            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Cl_Array_Position, Class_Run_Heat)"
-                                         " VALUES (?, ?, ?)"),
-                       {QStringLiteral("C%1").arg(k), k, 1 + k % 3});
+        bench::InsertRows(c, QStringLiteral("Classes"), {"Class_Designation", "Cl_Array_Position", "Class_Run_Heat"}, kClasses,
+                          [](int k) { return QVariantList{bench::BenchClass(k), k, 1 + k % 3}; });
         for (int i = 0; i < kEntrants; ++i)
             ExecuteSql(c, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName,"
                                          " DR_Car_Year, DR_Car_Make, DR_Car_Model, DR_Car_Color)"
@@ -84,28 +76,27 @@ Event &event()
 Event &resultsEvent()
 {
     static Event e = [] {
-        Event ev;
-        ev.dir = std::make_unique<QTemporaryDir>();
-        ev.conn = vm::bench::OpenBenchEvent(ev.dir->filePath(QStringLiteral("results.TMR")));
+        Event ev = bench::OpenScratchEvent(QStringLiteral("results.TMR"));
         DbConnection &c = ev.conn;
         SqlTransaction tx(c);
         ExecuteSql(c, QStringLiteral("DELETE FROM Classes"));
-        for (int k = 0; k < kResultClasses; ++k)
-            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Name, Class_CategoryName,"
-                                         " Class_Scoring, Class_Index, Cl_Array_Position) VALUES (?, ?, 'Street', 0, 1, ?)"),
-                       {QStringLiteral("C%1").arg(k), QStringLiteral("Class %1").arg(k), k});
-        unsigned seed = 12345;
-        auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) % 100000; };
+        bench::InsertRows(c, QStringLiteral("Classes"),
+                          {"Class_Designation", "Class_Name", "Class_CategoryName", "Class_Scoring", "Class_Index",
+                           "Cl_Array_Position"},
+                          kResultClasses, [](int k) {
+                              return QVariantList{bench::BenchClass(k), QStringLiteral("Class %1").arg(k),
+                                                  QStringLiteral("Street"), 0, 1, k};
+                          });
+        bench::RunRoller roller;
         for (int i = 0; i < kEntrants; ++i) {
             const QString cls = QStringLiteral("C%1").arg(i % kResultClasses);
             const QString car = QString::number(i + 1);
             const QString member = QString::number(100000 + i);
             double best = 9999;
             for (int r = 0; r < kRuns; ++r) {
-                const unsigned roll = next();
-                const int status = roll % 23 == 0 ? 2 : (roll % 41 == 0 ? 8 : 1);
-                const double time = 40.0 + double(roll % 20000) / 1000.0;
-                const int cones = int(roll % 7 == 0 ? roll % 3 : 0);
+                const bench::RunRoller::Run run = roller.next();
+                const int status = run.status, cones = run.cones;
+                const double time = run.time;
                 const double corrected = time + 2 * cones;
                 const QString correctedText = status == 2   ? QString::number(corrected, 'f', 3) + QStringLiteral("+DNF")
                                               : status == 8 ? QStringLiteral("DNS")
@@ -230,9 +221,6 @@ int main(int argc, char **argv)
     return bench::RunRatioBenchmarks(
         argc, argv,
         [] {
-            // The heap settings the PDF writer makes for itself hold for
-            // the floors too, from the first run on.
-            KeepScratchMemory();
             event();
             resultsEvent();
         },

@@ -29,9 +29,7 @@ constexpr int kEntrants = 1000;
 constexpr int kClasses = 60;
 constexpr int kRunsPerCourse = 4;
 
-struct Event {
-    std::unique_ptr<QTemporaryDir> dir;
-    DbConnection conn;
+struct Event : bench::ScratchEvent {
     ScoringRules rules;
 };
 
@@ -39,20 +37,16 @@ Event &event()
 {
     static Event e = [] {
         Event ev;
-        ev.dir = std::make_unique<QTemporaryDir>();
-        const QString path = ev.dir->filePath(QStringLiteral("bench.TMR"));
-        ev.conn = vm::bench::OpenBenchEvent(path);
+        static_cast<bench::ScratchEvent &>(ev) = bench::OpenScratchEvent();
         DbConnection &c = ev.conn;
         SqlTransaction tx(c);
         ExecuteSql(c, QStringLiteral("UPDATE Event SET Event_Style = 1, Event_NumCourses = 2, Event_NumRunsPerCourse = ?"),
                    {kRunsPerCourse});
-        for (int k = 0; k < kClasses; ++k) {
-            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Scoring, Class_Index, Cl_Array_Position)"
-                                         " VALUES (?, ?, ?, ?)"),
-                       {QStringLiteral("C%1").arg(k), k % 10 == 9 ? 1 : 0, 0.8 + (k % 7) * 0.03, k});
-        }
-        unsigned seed = 12345;
-        auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) % 100000; };
+        bench::InsertRows(c, QStringLiteral("Classes"), {"Class_Designation", "Class_Scoring", "Class_Index", "Cl_Array_Position"},
+                          kClasses, [](int k) {
+                              return QVariantList{bench::BenchClass(k), k % 10 == 9 ? 1 : 0, bench::BenchClassIndex(k), k};
+                          });
+        bench::RunRoller roller;
         for (int i = 0; i < kEntrants; ++i) {
             const QString cls = QStringLiteral("C%1").arg(i % kClasses);
             const QString car = QString::number(i + 1);
@@ -62,14 +56,12 @@ Event &event()
                        {cls, car, member, cls});
             for (int r = 0; r < 2 * kRunsPerCourse; ++r) {
                 const int course = r < kRunsPerCourse ? 1 : 2;
-                const unsigned roll = next();
-                const int status = roll % 23 == 0 ? 2 : (roll % 41 == 0 ? 8 : 1);
-                const double time = 40.0 + double(roll % 20000) / 1000.0;
-                const int cones = int(roll % 7 == 0 ? roll % 3 : 0);
+                const bench::RunRoller::Run run = roller.next();
                 ExecuteSql(c, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum,"
                                              " CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_ORDER, CT_TimeStamp)"
                                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {cls, car, member, course, r + 1, time, cones, status, r + 1, QStringLiteral("06/01/2024 10:00:00")});
+                           {cls, car, member, course, r + 1, run.time, run.cones, run.status, r + 1,
+                            QStringLiteral("06/01/2024 10:00:00")});
             }
         }
         tx.commit();

@@ -43,12 +43,13 @@ struct Season {
 void fill(DbConnection &c, unsigned seed)
 {
     SqlTransaction tx(c);
-    for (int k = 0; k < kClasses; ++k)
-        ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Name, Class_Scoring, Class_Index,"
-                                     " Cl_Array_Position) VALUES (?, ?, ?, ?, ?)"),
-                   {QStringLiteral("C%1").arg(k), QStringLiteral("Class %1").arg(k), k % 10 == 9 ? 1 : 0,
-                    0.8 + (k % 7) * 0.03, k});
-    auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 8) % 100000; };
+    bench::InsertRows(c, QStringLiteral("Classes"),
+                      {"Class_Designation", "Class_Name", "Class_Scoring", "Class_Index", "Cl_Array_Position"}, kClasses,
+                      [](int k) {
+                          return QVariantList{bench::BenchClass(k), QStringLiteral("Class %1").arg(k), k % 10 == 9 ? 1 : 0,
+                                              bench::BenchClassIndex(k), k};
+                      });
+    bench::RunRoller roller(seed);
     for (int i = 0; i < kEntrants; ++i) {
         const QString cls = QStringLiteral("C%1").arg(i % kClasses);
         const QString car = QString::number(i + 1);
@@ -58,10 +59,9 @@ void fill(DbConnection &c, unsigned seed)
                    {cls, car, member, i % 10 == 9 ? QStringLiteral("C%1").arg((i + 7) % kClasses) : QStringLiteral(" "),
                     QStringLiteral("Last%1").arg(i)});
         for (int r = 0; r < kRuns; ++r) {
-            const unsigned roll = next();
             ExecuteSql(c, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum,"
                                          " CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_ORDER) VALUES (?, ?, ?, 1, ?, ?, 0, 1, ?)"),
-                       {cls, car, member, r + 1, 40.0 + double(roll % 20000) / 1000.0, r + 1});
+                       {cls, car, member, r + 1, roller.next().time, r + 1});
         }
     }
     tx.commit();

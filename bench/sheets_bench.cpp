@@ -11,7 +11,6 @@
 #include "medianratio.h"
 
 #include "benchevent.h"
-#include "core/scratchmemory.h"
 #include "db/sqlexecutor.h"
 #include "spreadsheets/reports.h"
 
@@ -32,30 +31,24 @@ constexpr int kEntrants = 1000;
 constexpr int kClasses = 50;
 constexpr int kHeats = 10;
 
-struct Event {
-    std::unique_ptr<QTemporaryDir> dir;
-    DbConnection conn;
-};
+using Event = bench::ScratchEvent;
 
 Event &event()
 {
     static Event e = [] {
-        Event ev;
-        ev.dir = std::make_unique<QTemporaryDir>();
-        ev.conn = vm::bench::OpenBenchEvent(ev.dir->filePath(QStringLiteral("bench.TMR")));
+        Event ev = bench::OpenScratchEvent();
         DbConnection &c = ev.conn;
         SqlTransaction tx(c);
         ExecuteSql(c, QStringLiteral("DELETE FROM Classes"));
         ExecuteSql(c, QStringLiteral("DELETE FROM Driver"));
         ExecuteSql(c, QStringLiteral("DELETE FROM GridHeat"));
-        for (int k = 0; k < kClasses; ++k)
-            ExecuteSql(c, QStringLiteral("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_ClassRunOrder) VALUES (?, ?, ?)"),
-                       {QString::number(1 + k % kHeats), QStringLiteral("C%1").arg(k), k / kHeats});
+        bench::InsertRows(c, QStringLiteral("GridHeat"), {"GH_GridHeat", "GH_Class", "GH_ClassRunOrder"}, kClasses,
+                          [](int k) { return QVariantList{QString::number(1 + k % kHeats), bench::BenchClass(k), k / kHeats}; });
         ExecuteSql(c, QStringLiteral("INSERT INTO Mfg_Tire (Mfg_Code, Mfg_Desc) VALUES (1, 'Bridgestone Potenza')"));
-        for (int k = 0; k < kClasses; ++k)
-            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Name, Class_Run_Heat, Cl_Array_Position)"
-                                         " VALUES (?, ?, ?, ?)"),
-                       {QStringLiteral("C%1").arg(k), QStringLiteral("Class %1").arg(k), 1 + k % 3, k});
+        bench::InsertRows(c, QStringLiteral("Classes"), {"Class_Designation", "Class_Name", "Class_Run_Heat", "Cl_Array_Position"},
+                          kClasses, [](int k) {
+                              return QVariantList{bench::BenchClass(k), QStringLiteral("Class %1").arg(k), 1 + k % 3, k};
+                          });
         for (int i = 0; i < kEntrants; ++i)
             ExecuteSql(c, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name, DR_LName,"
                                          " DR_Manuf_1, DR_City, DR_St, Dr_Other_Dr_Nbr, Dr_Region, Dr_Division, Dr_Work_Str,"
@@ -278,13 +271,7 @@ BENCHMARK(BM_RegistrationByLastName)->Unit(benchmark::kMicrosecond)->MinTime(0.5
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // The heap settings the workbook writer makes for itself hold for the
-    // raw floors too, from the first run on.
-    return bench::RunRatioBenchmarks(argc, argv,
-                                     [] {
-                                         KeepScratchMemory();
-                                         event();
-                                     },
+    return bench::RunRatioBenchmarks(argc, argv, [] { event(); },
                                      {{"registration_list", "BM_RegistrationByLastName", "raw_cells", "BM_RawCells", 1.5},
                                       {"impound_sheets", "BM_ImpoundSheets", "raw_impound_cells", "BM_RawImpoundCells", 1.5}},
                                      [] {});

@@ -27,16 +27,9 @@ inline void FillStandingsBenchEvent(DbConnection &c, int classes, int entrants, 
         ExecuteSql(c, QStringLiteral("UPDATE Event SET Event_Type = 0, Event_Style = 1, Event_NumCourses = 2,"
                                      " Event_NumRunsPerCourse = ?"),
                    {runsPerCourse});
-        for (int k = 0; k < classes; ++k) {
-            ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Scoring, Class_Index,"
-                                         " Cl_Array_Position) VALUES (?, ?, ?, ?)"),
-                       {QStringLiteral("C%1").arg(k), k % 10 == 9 ? 1 : 0, 0.8 + (k % 7) * 0.03, k + 10});
-        }
-        unsigned seed = 12345;
-        auto next = [&] {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 8) % 100000;
-        };
+        InsertRows(c, QStringLiteral("Classes"), {"Class_Designation", "Class_Scoring", "Class_Index", "Cl_Array_Position"},
+                   classes, [](int k) { return QVariantList{BenchClass(k), k % 10 == 9 ? 1 : 0, BenchClassIndex(k), k + 10}; });
+        RunRoller roller;
         for (int i = 0; i < entrants; ++i) {
             const QString cls = QStringLiteral("C%1").arg(i % classes);
             const QString car = QString::number(i + 1);
@@ -47,10 +40,9 @@ inline void FillStandingsBenchEvent(DbConnection &c, int classes, int entrants, 
                        {cls, car, member, cls});
             for (int r = 0; r < 2 * runsPerCourse; ++r) {
                 const int course = r < runsPerCourse ? 1 : 2;
-                const unsigned roll = next();
-                const int status = roll % 23 == 0 ? 2 : (roll % 41 == 0 ? 8 : 1);
-                const double time = 40.0 + double(roll % 20000) / 1000.0;
-                const int cones = int(roll % 7 == 0 ? roll % 3 : 0);
+                const RunRoller::Run run = roller.next();
+                const int status = run.status, cones = run.cones;
+                const double time = run.time;
                 ExecuteSql(c, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID,"
                                              " CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_ORDER,"
                                              " CT_TimeStamp, CT_CorrectedTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
