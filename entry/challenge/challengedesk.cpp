@@ -852,6 +852,10 @@ void ChallengeDesk::PostChalPaneTime(int &stage, const QString &time)
             run.cones = GetChalConeCount(time);
             run.rawMs = GetChalRawTime(time, conePenalty());
         }
+        // Cones given before the car had a time (a run of no time holding
+        // only its cones) stay with it.
+        if (const ChalRun *before = runOf(side, round); before && !run.dnf && before->rawMs.value_or(0) == 0)
+            run.cones += before->cones;
         // Cones called while the car was on course.
         if (!run.dnf && q.lbBreakout.startsWith(QLatin1Char('+'))) {
             run.cones += int(ValWhole(q.lbBreakout.mid(1)));
@@ -940,7 +944,7 @@ qint64 ChallengeDesk::GetChalBestTime(int side) const
         qint64 v = kChalNoRunMs;
         if (r.dnf)
             v = kChalDnfMs;
-        else if (r.rawMs)
+        else if (r.rawMs && *r.rawMs > 0) // a run of cones alone has no time yet
             v = *r.rawMs + r.cones * MsOf(conePenalty());
         best = std::min(best, v);
     }
@@ -1019,7 +1023,7 @@ void ChallengeDesk::ShowChalLead(int &stage)
 {
     ChalPane &a = p(0), &b = p(1);
     if (!IsChalQuarterFinalSlot()) {
-        if (!b.lbTime.trimmed().isEmpty())
+        if (hasTime(1))
             stage = 4;
     } else if (stage > 2) {
         stage = b.lbRT.trimmed().isEmpty() ? 3 : 4;
@@ -1034,7 +1038,7 @@ void ChallengeDesk::ShowChalLead(int &stage)
     qint64 margin = std::llabs(m0 - m1);
     int outcome = 0;
     bool decidable = true;
-    if (b.lbTime.trimmed().isEmpty() && m1 == kChalNoRunMs && m0 != kChalDnfMs) {
+    if (!hasTime(1) && m1 == kChalNoRunMs && m0 != kChalDnfMs) {
         // The right car has not run: the time it must run.
         timeToRun3_ = Fmt(dialInMs(1) + g, "00.000");
         timeToRun2_ = Fmt(std::llround(double(g) / indexOf(1)) + dialInMs(1), "00.000");
@@ -1310,7 +1314,7 @@ void ChallengeDesk::cmdChalCone_MouseUp(int side, int button)
         q.lbTime = Fmt(*run->rawMs, "00.000");
     q.lbTimeToRun = Signed(run->diffMs);
     // Re-decided once both cars have run.
-    if (pane(0).lbTime.isEmpty() || pane(1).lbTime.isEmpty()) {
+    if (!hasTime(0) || !hasTime(1)) {
         const qint64 g = leadEntryMs(0, 1);
         timeToRun2_ = Fmt(dialInMs(1) + g, "00.000");
         timeToRun3_ = timeToRun2_;
@@ -1320,9 +1324,16 @@ void ChallengeDesk::cmdChalCone_MouseUp(int side, int button)
     UpdateChallenge();
 }
 
+bool ChallengeDesk::hasTime(int side) const
+{
+    // A first run that finished or did not: a run of cones alone is none.
+    const ChalRun *r = runOf(side, QLatin1Char('A'));
+    return r && (r->dnf || r->rawMs.value_or(0) > 0);
+}
+
 void ChallengeDesk::UpdateChallenge()
 {
-    if (pane(0).lbTime.isEmpty() || pane(1).lbTime.isEmpty())
+    if (!hasTime(0) || !hasTime(1))
         return;
     int stage = IsChalQuarterFinalSlot() ? int(Val(round_)) : 4;
     ShowChalLead(stage);

@@ -309,6 +309,7 @@ private:
     void dnfToggleTwoRun(int side);
     void undoDecision(bool redLight);
     void removeWinnerRow();
+    bool hasTime(int side) const;
 
     ChallengeDeskHooks *hooks_;
     ChallengeDeskHooks noHooks_;

@@ -382,6 +382,16 @@ TEST_F(ChallengeScreen, ConesAreCountedOnce)
     post(QStringLiteral("40"));
     EXPECT_EQ(desk.pane(0).lbTime, QStringLiteral("44.000+2"));
     EXPECT_EQ(desk.GetChalBestTime(0), 44000);
+    // A cone for a car with no time and not on course shows 02.000+1 and
+    // goes onto its time when it comes.
+    desk.cmdChalCone_MouseUp(1, 1);
+    EXPECT_EQ(desk.pane(1).lbTime, QStringLiteral("02.000+1"));
+    EXPECT_EQ(desk.GetChalBestTime(1), kChalNoRunMs);
+    EXPECT_TRUE(desk.slotCaption(33).isEmpty());
+    int stage = 2;
+    desk.PostChalPaneTime(stage, QStringLiteral("43"));
+    EXPECT_EQ(desk.pane(1).lbTime, QStringLiteral("45.000+1"));
+    EXPECT_EQ(desk.GetChalBestTime(1), 45000);
 }
 
 // A cone after the decision decides the pairing again, on the same slots.
