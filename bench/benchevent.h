@@ -5,6 +5,7 @@
 #include "db/eventschema.h"
 #include "db/sqlexecutor.h"
 
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace vm::bench {
@@ -57,6 +59,27 @@ inline void InsertRows(DbConnection &conn, const QString &table, const QStringLi
                         + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
     for (int i = 0; i < count; ++i)
         ExecuteSql(conn, sql, rowValues(i));
+}
+
+// Empties the tables a benchmark fills afresh.
+inline void ClearTables(DbConnection &conn, std::initializer_list<const char *> tables)
+{
+    for (const char *t : tables)
+        ExecuteSql(conn, QStringLiteral("DELETE FROM ") + QLatin1String(t));
+}
+
+// The read of the floors: every row of each statement, every value taken as
+// text; the number of characters read.
+inline qint64 ReadAllAsText(DbConnection &conn, std::initializer_list<const char *> statements)
+{
+    qint64 size = 0;
+    for (const char *sql : statements) {
+        const SqlResult r = ExecuteSql(conn, QString::fromLatin1(sql));
+        for (const QSqlRecord &rec : r.rows)
+            for (int i = 0; i < rec.count(); ++i)
+                size += rec.value(i).toString().size();
+    }
+    return size;
 }
 
 // The timed runs of the scratch events, the same on every start from a seed:

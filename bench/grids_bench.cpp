@@ -34,9 +34,7 @@ Event &event()
         Event ev = bench::OpenScratchEvent();
         DbConnection &c = ev.conn;
         SqlTransaction tx(c);
-        ExecuteSql(c, QStringLiteral("DELETE FROM Classes"));
-        ExecuteSql(c, QStringLiteral("DELETE FROM Driver"));
-        ExecuteSql(c, QStringLiteral("DELETE FROM GridHeat"));
+        bench::ClearTables(c, {"Classes", "Driver", "GridHeat"});
         for (int k = 0; k < kClasses; ++k) {
             const QString cls = QStringLiteral("C%1").arg(k);
             ExecuteSql(c, QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Name, Class_Run_Heat, Cl_Array_Position)"

@@ -84,16 +84,8 @@ Event &event()
 void BM_Floor(benchmark::State &state)
 {
     Event &e = event();
-    for (auto _ : state) {
-        qint64 size = 0;
-        for (const char *sql : {"SELECT * FROM Driver", "SELECT * FROM CombTimes"}) {
-            const SqlResult r = ExecuteSql(e.conn, QString::fromLatin1(sql));
-            for (const QSqlRecord &rec : r.rows)
-                for (int i = 0; i < rec.count(); ++i)
-                    size += rec.value(i).toString().size();
-        }
-        benchmark::DoNotOptimize(size);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::ReadAllAsText(e.conn, {"SELECT * FROM Driver", "SELECT * FROM CombTimes"}));
 }
 
 // The full results page: one read, the rows, the tables and top times, the file.

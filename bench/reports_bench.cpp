@@ -124,14 +124,8 @@ Event &resultsEvent()
 void BM_ReadDrivers(benchmark::State &state)
 {
     Event &e = event();
-    for (auto _ : state) {
-        const SqlResult r = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM Driver"));
-        qsizetype chars = 0;
-        for (const QSqlRecord &rec : r.rows)
-            for (int i = 0; i < rec.count(); ++i)
-                chars += rec.value(i).toString().size();
-        benchmark::DoNotOptimize(chars);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::ReadAllAsText(e.conn, {"SELECT * FROM Driver"}));
 }
 
 // The class list to a PDF file.
@@ -162,14 +156,7 @@ void BM_ReadRunsWriteRows(benchmark::State &state)
         insert += QStringLiteral(", col%1").arg(col, 2, 10, QLatin1Char('0'));
     insert += QStringLiteral(") VALUES (?, ?, ?") + QStringLiteral(", ?").repeated(kRuns + 2) + QLatin1Char(')');
     for (auto _ : state) {
-        qint64 size = 0;
-        for (const char *sql : {"SELECT * FROM Driver", "SELECT * FROM CombTimes"}) {
-            const SqlResult r = ExecuteSql(e.conn, QString::fromLatin1(sql));
-            for (const QSqlRecord &rec : r.rows)
-                for (int i = 0; i < rec.count(); ++i)
-                    size += rec.value(i).toString().size();
-        }
-        benchmark::DoNotOptimize(size);
+        benchmark::DoNotOptimize(bench::ReadAllAsText(e.conn, {"SELECT * FROM Driver", "SELECT * FROM CombTimes"}));
         SqlTransaction tx(e.conn);
         ExecuteSql(e.conn, QStringLiteral("DELETE FROM crRuns"));
         for (int i = 0; i < kEntrants; ++i) {

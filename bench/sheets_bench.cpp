@@ -39,9 +39,7 @@ Event &event()
         Event ev = bench::OpenScratchEvent();
         DbConnection &c = ev.conn;
         SqlTransaction tx(c);
-        ExecuteSql(c, QStringLiteral("DELETE FROM Classes"));
-        ExecuteSql(c, QStringLiteral("DELETE FROM Driver"));
-        ExecuteSql(c, QStringLiteral("DELETE FROM GridHeat"));
+        bench::ClearTables(c, {"Classes", "Driver", "GridHeat"});
         bench::InsertRows(c, QStringLiteral("GridHeat"), {"GH_GridHeat", "GH_Class", "GH_ClassRunOrder"}, kClasses,
                           [](int k) { return QVariantList{QString::number(1 + k % kHeats), bench::BenchClass(k), k / kHeats}; });
         ExecuteSql(c, QStringLiteral("INSERT INTO Mfg_Tire (Mfg_Code, Mfg_Desc) VALUES (1, 'Bridgestone Potenza')"));
