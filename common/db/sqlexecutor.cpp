@@ -435,9 +435,12 @@ QString StoredValueText(const QVariant &v)
 {
     if (v.isNull())
         return QString();
+    // Text is kept as it was stored, never read as a number first.
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (ok && v.typeId() != QMetaType::QString && d == qint64(d))
+    if (ok && d == qint64(d))
         return QString::number(qint64(d));
     return v.toString();
 }

@@ -158,6 +158,26 @@ TEST_F(Executor, ValuesReadAsTheQueryLayerReadsThem)
     EXPECT_EQ(ExecuteSql(conn_, "SELECT COUNT(*) FROM V WHERE t = ''").scalar().toInt(), 1);
 }
 
+// A stored value as the reports print it: text exactly as stored (a
+// number in a text column keeps its zeros and its form), a whole number
+// without a fraction, other numbers as they read, NULL empty.
+TEST(StoredValue, TextAsStoredWholeNumbersWithoutFraction)
+{
+    const struct {
+        QVariant value;
+        const char *text;
+    } cases[] = {
+        {QStringLiteral("007"), "007"},   {QStringLiteral("12.0"), "12.0"}, {QStringLiteral(" 5 "), " 5 "},
+        {QStringLiteral("Mazda"), "Mazda"}, {QString(""), ""},               {QVariant(), ""},
+        {3.0, "3"},                        {2.5, "2.5"},                     {qlonglong(100042), "100042"},
+        {QVariant(int(-4)), "-4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StoredValueText(c.value).toStdString(), c.text);
+    }
+}
+
 // A kept statement over a table whose columns change reads the new
 // columns; the statement text alone does not pin them.
 TEST_F(Executor, KeptStatementFollowsASchemaChange)
