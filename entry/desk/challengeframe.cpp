@@ -157,6 +157,11 @@ void ChallengeFrame::drawBoard(const LadderLayout &layout, bool bonus)
     ui_->lbDoduv->hide();
 }
 
+void ChallengeFrame::DrawChallengeBracket(int size, bool bonus)
+{
+    drawBoard(DrawChallengeLadder(size, 240, bonus ? 2 : 0), bonus);
+}
+
 void ChallengeFrame::removeBoard()
 {
     for (int n = 1; n <= kBoardSlots; ++n) {

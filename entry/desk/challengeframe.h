@@ -53,6 +53,10 @@ public:
     // the board is a bonus board, 64 (hidden at 0,0) and 65 to 67, placed
     // and shown as `layout` says. The board must be empty (removeBoard).
     void drawBoard(const LadderLayout &layout, bool bonus);
+    // DrawChallengeBracket: the board of a bracket of `size` first-round
+    // cars (32, 16, 8, 4 or 2) at the shared board places, with the
+    // third-place runoff unless it is a bonus board.
+    void DrawChallengeBracket(int size, bool bonus);
     // Removes labels and lines 1 to 71 (those that exist).
     void removeBoard();
     // The label and lines of a slot; null when the board has none.

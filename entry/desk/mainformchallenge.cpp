@@ -241,7 +241,7 @@ void Mainform::showChallengeBoard()
         same = (chalFrame_->slotLabel(n) != nullptr) == chal.slotExists(n);
     if (!same) {
         chalFrame_->removeBoard();
-        chalFrame_->drawBoard(DrawChallengeLadder(now.size, 240, now.bonus ? 2 : 0), now.bonus);
+        chalFrame_->DrawChallengeBracket(now.size, now.bonus);
         drawnBoard_ = now;
     }
     for (int n = 1; n <= kBoardSlots; ++n) {

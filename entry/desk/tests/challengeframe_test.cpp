@@ -95,7 +95,7 @@ TEST(ChallengeFrameBoard, BonusBoardHasNoRunoff)
 {
     ChallengeFrame frame;
     frame.show();
-    frame.drawBoard(DrawChallengeLadder(8, 240, 2), true);
+    frame.DrawChallengeBracket(8, true);
     EXPECT_NE(frame.slotLabel(63), nullptr);
     for (int slot = 64; slot <= 67; ++slot)
         EXPECT_EQ(frame.slotLabel(slot), nullptr) << slot;
