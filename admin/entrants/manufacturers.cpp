@@ -5,7 +5,6 @@
 #include "db/masterdb.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/master/manufacturerstore.h"
-#include "db/stores/master/mastercolumns.h"
 
 #include <QSqlRecord>
 
@@ -78,11 +77,10 @@ bool ManufacturerLists::LoadManufacturerLists(const MasterDatabase &master)
         lists_[size_t(kind)].count = 0;
         if (!master.manufacturerListLoaded(kind))
             continue;
-        const SqlResult &r = master.manufacturerList(kind);
         QVector<std::pair<int, QString>> rows;
-        for (size_t i = 0; i < r.size(); ++i)
-            if (!r.value(i, col::Mfg_Tire::Mfg_Code).isNull())
-                rows.append({r.value(i, col::Mfg_Tire::Mfg_Code).toInt(), r.value(i, col::Mfg_Tire::Mfg_Desc).toString()});
+        for (const ManufacturerRow &m : master.manufacturerList(kind))
+            if (m.code)
+                rows.append({*m.code, m.desc});
         fromRows(kind, rows);
     }
     return true;

@@ -21,6 +21,19 @@ bool insideFolder(const QString &path, const QString &folder)
     return QDir::cleanPath(path).startsWith(f);
 }
 
+// The makers of a list's rows (Mfg_Code, Mfg_Desc); a row without a code
+// keeps it absent.
+ManufacturerRows manufacturerRows(const SqlResult &r)
+{
+    ManufacturerRows out;
+    out.reserve(r.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        const QVariant code = r.value(i, 0);
+        out.push_back({code.isNull() ? std::nullopt : std::optional<int>(code.toInt()), r.value(i, 1).toString()});
+    }
+    return out;
+}
+
 } // namespace
 
 MasterDatabase &MasterDatabase::program()
@@ -36,9 +49,9 @@ QString MasterDatabase::manufacturerTable(int slot)
     return slot >= 0 && slot < MfgSlotCount ? QString::fromLatin1(names[slot]) : QString();
 }
 
-const SqlResult &MasterDatabase::manufacturerList(int slot) const
+const ManufacturerRows &MasterDatabase::manufacturerList(int slot) const
 {
-    static const SqlResult none;
+    static const ManufacturerRows none;
     return slot >= 0 && slot < MfgSlotCount ? lists_[slot] : none;
 }
 
@@ -58,7 +71,7 @@ void MasterDatabase::CloseMasterDatabase()
 void MasterDatabase::releaseManufacturerLists()
 {
     for (int i = 0; i < MfgSlotCount; ++i) {
-        lists_[i] = SqlResult();
+        lists_[i].clear();
         loaded_[i] = false;
     }
 }
@@ -105,11 +118,11 @@ bool MasterDatabase::LoadManufacturerList(int slot)
         return true;
     if (slot < 0 || slot >= MfgSlotCount || !conn_.isOpen())
         return false;
-    SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + manufacturerTable(slot)
+    SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM ") + manufacturerTable(slot)
                                         + QStringLiteral(" ORDER BY Mfg_Code"));
     if (!r.ok())
         return false;
-    lists_[slot] = std::move(r);
+    lists_[slot] = manufacturerRows(r);
     loaded_[slot] = true;
     return true;
 }
@@ -118,11 +131,11 @@ bool MasterDatabase::LoadEventManufacturerLists(DbConnection &event)
 {
     bool ok = true;
     for (int slot : {int(MfgTire), int(MfgCar)}) {
-        SqlResult r = ExecuteSql(event, QStringLiteral("SELECT * FROM ") + manufacturerTable(slot)
+        SqlResult r = ExecuteSql(event, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM ") + manufacturerTable(slot)
                                             + QStringLiteral(" ORDER BY Mfg_Code"));
         loaded_[slot] = r.ok();
         ok = ok && r.ok();
-        lists_[slot] = r.ok() ? std::move(r) : SqlResult();
+        lists_[slot] = r.ok() ? manufacturerRows(r) : ManufacturerRows();
     }
     for (int slot = MfgShock; slot < MfgSlotCount; ++slot)
         ok = LoadManufacturerList(slot) && ok;

@@ -11,8 +11,18 @@
 
 #include <QString>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace vm {
+
+// One maker of a manufacturer list: its code (absent when the row has none)
+// and its name, as stored.
+struct ManufacturerRow {
+    std::optional<int> code;
+    QString desc;
+};
+using ManufacturerRows = std::vector<ManufacturerRow>;
 
 // Slots of the manufacturer lists.
 enum ManufacturerSlot { MfgTire = 0, MfgCar, MfgShock, MfgOil, MfgMuffler, MfgSpark, MfgWheel, MfgSlotCount };
@@ -53,8 +63,8 @@ public:
     bool hasMasterCars() const { return hasCars_; }
     const SqlResult &masterDrivers() const { return drivers_; }
     const SqlResult &masterCars() const { return cars_; }
-    // The rows (Mfg_Code, Mfg_Desc ...) of a slot; empty when not loaded.
-    const SqlResult &manufacturerList(int slot) const;
+    // The makers of a slot in order of code; empty when not loaded.
+    const ManufacturerRows &manufacturerList(int slot) const;
     bool manufacturerListLoaded(int slot) const;
 
     // "Mfg_Tire", "Mfg_Car", "Mfg_Shock", "Mfg_Oil", "Mfg_Muffler",
@@ -69,7 +79,7 @@ private:
     SqlResult cars_;
     bool hasDrivers_ = false;
     bool hasCars_ = false;
-    std::array<SqlResult, MfgSlotCount> lists_;
+    std::array<ManufacturerRows, MfgSlotCount> lists_;
     std::array<bool, MfgSlotCount> loaded_{};
 };
 

@@ -89,9 +89,10 @@ TEST_F(MasterDbTest, ReopenAndEventListsAndMasterIndexClass)
     const qint32 key = ExecuteSql(master().connection(), "SELECT MAX(MCR_Key) FROM \"Master Car\"").scalar().toInt();
     // Opening again closes the first connection and reads the lists anew.
     ASSERT_TRUE(master().OpenMasterDatabase(QString()));
-    const SqlResult &shocks = master().manufacturerList(MfgShock);
+    const ManufacturerRows &shocks = master().manufacturerList(MfgShock);
     ASSERT_FALSE(shocks.empty());
-    EXPECT_EQ(shocks.value(shocks.size() - 1, "Mfg_Desc").toString(), "Koni");
+    EXPECT_EQ(shocks.back().desc, "Koni");
+    EXPECT_EQ(shocks.back().code, 1);
 
     // While registering from the master, the index class comes from the car.
     QSqlRecord row;
