@@ -425,12 +425,27 @@ bool ChallengeDesk::AddChalWinSeed(int /*challengeType*/, int slot, QString carN
 void ChallengeDesk::AddLoserToRunoff(int slot, const QString &carNo, const QString &classDes, QString name,
                                      double dialIn)
 {
-    if (slot < 57 || slot > 62 || type_ == 2 || name_.compare(QStringLiteral("BONUS"), Qt::CaseInsensitive) == 0)
+    // Only the semi-finals (57-60) send their losers to the runoff.
+    if (!BracketSlot::isSemiFinal(slot) || type_ == 2 || name_.compare(QStringLiteral("BONUS"), Qt::CaseInsensitive) == 0)
         return;
     const int pair = BracketSlot::pairing(slot);
     // A pairing decided again keeps the runoff seat it took the first time.
     int target = runoffSeatOf_[std::size_t(pair)];
     if (target == 0) {
+        // Decided before this board was loaded: the runoff slot holding
+        // one of the pairing's two cars.
+        for (int s : {65, 66}) {
+            const QStringList w = Words(slotCaption(s));
+            if (w.isEmpty())
+                continue;
+            for (int side = 0; side < 2; ++side)
+                if (w.front() == pane(side).lbCarNo.trimmed() + pane(side).lbClass.trimmed())
+                    target = s;
+        }
+    }
+    if (target != 0) {
+        runoffSeatOf_[std::size_t(pair)] = target;
+    } else {
         if (slotCaption(65).isEmpty())
             target = 65;
         else if (slotCaption(66).isEmpty())

@@ -41,6 +41,11 @@ public:
     std::array<bool, 2> onCourse{false, false};
 };
 
+int BracketSlotNext(int first)
+{
+    return ChallengeDesk::NextSlotOfPair(first);
+}
+
 QString Three(double v, const char *mask = "0.000")
 {
     return FormatNumber(v, QString::fromLatin1(mask));
@@ -324,6 +329,25 @@ TEST_F(ChallengeScreen, DecisionTable)
                 << c.what;
         if (c.eventType != 5)
             EXPECT_EQ(w.lbRT, QStringLiteral("WINNER")) << c.what;
+    }
+}
+
+// Only a semi-final's loser goes to the runoff, and not on a bonus board.
+TEST_F(ChallengeScreen, RunoffTakesSemiFinalLosersOnly)
+{
+    struct Case {
+        int button, first;
+        bool seated;
+    };
+    const Case cases[] = {{5, 49, false}, {3, 57, true}, {3, 59, true}, {3, 61, false}, {2, 57, false}};
+    for (const Case &c : cases) {
+        start(c.button, 0);
+        pair(c.first, 45, 44.5);
+        post(QStringLiteral("45.5"));
+        post(QStringLiteral("44.9"));
+        EXPECT_FALSE(desk.slotCaption(BracketSlotNext(c.first)).isEmpty()) << c.first;
+        EXPECT_EQ(desk.slotCaption(65).startsWith(QStringLiteral("12STR")), c.seated) << c.button << " " << c.first;
+        EXPECT_TRUE(desk.slotCaption(66).isEmpty()) << c.first;
     }
 }
 
@@ -710,6 +734,15 @@ TEST_P(ChallengeEvent, DecisionStoresTimesAndAnnounces)
     EXPECT_EQ(r[65].carNumber, QStringLiteral("7"));
     EXPECT_EQ(r.count(66), 0u);
     EXPECT_EQ(r[58].time1, QStringLiteral("46.900+1"));
+    // Loaded again, the pairing decided again keeps its runoff slot.
+    desk_->cmdChallenge(3);
+    desk_->ChalEntry_DblClick(57);
+    post(QStringLiteral("45.5"));
+    post(QStringLiteral("44.9"));
+    r = rows(QStringLiteral("SUPER1"));
+    EXPECT_EQ(r[61].carNumber, QStringLiteral("7"));
+    EXPECT_EQ(r[65].carNumber, QStringLiteral("12"));
+    EXPECT_EQ(r.count(66), 0u);
     // The second semi-final's loser takes the other runoff slot.
     desk_->ChalEntry_DblClick(59);
     post(QStringLiteral("43.5"));
