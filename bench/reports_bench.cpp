@@ -16,6 +16,7 @@
 
 #include "benchevent.h"
 #include "core/datafolder.h"
+#include "core/scratchmemory.h"
 #include "db/sqlexecutor.h"
 #include "printing/resultsfill.h"
 #include "reports/reportengine.h"
@@ -208,6 +209,9 @@ int main(int argc, char **argv)
     return bench::RunRatioBenchmarks(
         argc, argv,
         [] {
+            // The heap settings the PDF writer makes for itself hold for
+            // the floors too, from the first run on.
+            KeepScratchMemory();
             event();
             resultsEvent();
         },

@@ -11,6 +11,7 @@
 #include "medianratio.h"
 
 #include "benchevent.h"
+#include "core/scratchmemory.h"
 #include "db/sqlexecutor.h"
 #include "spreadsheets/reports.h"
 
@@ -269,7 +270,13 @@ BENCHMARK(BM_RegistrationByLastName)->Unit(benchmark::kMicrosecond)->MinTime(0.5
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::RunRatioBenchmarks(argc, argv, [] { event(); },
+    // The heap settings the workbook writer makes for itself hold for the
+    // raw floors too, from the first run on.
+    return bench::RunRatioBenchmarks(argc, argv,
+                                     [] {
+                                         KeepScratchMemory();
+                                         event();
+                                     },
                                      {{"registration_list", "BM_RegistrationByLastName", "raw_cells", "BM_RawCells", 1.5},
                                       {"impound_sheets", "BM_ImpoundSheets", "raw_impound_cells", "BM_RawImpoundCells", 1.5}},
                                      [] {});
