@@ -82,7 +82,10 @@ struct CsvExportRequest {
     QString controlFile;        // full path of the control file
     QString outputFile;         // empty: the event file's path with its extension changed to .csv
     QString eventFilePath;
-    db::DriverFilter selection; // the print selection; empty: every entrant
+    // The print selection: the classes, the driver selection and the run
+    // and work heats of the print window; empty: every entrant. Not used
+    // when the control file has a directive line.
+    db::DriverFilter selection;
     QString programFolder;      // where "Points.dll" and "ZdxPoints.dll" are shipped
     ScoringRules rules;
     // Refresh the scoring columns first (the export always does; off only

@@ -201,7 +201,7 @@ LayoutParse ParseCsvLayout(const QString &controlText, const LayoutColumns &colu
         } else {
             const int sel = d.indexOf(QLatin1String("SELECT="));
             if (sel >= 0 && !d.mid(sel + 7).trimmed().isEmpty()) {
-                const reportselection::SqlBoxParse box = reportselection::ParseDriverSqlBox(d.mid(sel + 7));
+                const reportselection::SqlBoxParse box = reportselection::ParseDriverSqlBox(d.mid(sel + 7), reportselection::BoxColumns::DriverAndClasses);
                 if (!box.ok)
                     return refuse(QStringLiteral("The control file's selection is refused: ") + box.error);
                 layout.hasSelect = true;

@@ -6,15 +6,18 @@
 // The text is lines separated by CR LF:
 //   directive line  optional, the first line when it begins with "#":
 //                   "SEPARATOR=" and what follows (TAB: a tab), else
-//                   "SELECT=" and a condition over Driver columns
+//                   "SELECT=" and a condition over Driver and Classes columns
 //   header line     column titles separated by commas
 //   field line      fields separated by commas, none trimmed: a column
 //                   name (no "%"), or a placeholder (names upper-cased)
 // Lines after the field line are not read.
 //
 // The condition of "SELECT=" is parsed as the driver selection's free box
-// is (reportselection/driverfilter.h): Driver columns, comparisons, literal
-// values, AND and OR; its values are bound when it runs, never spliced.
+// is (reportselection/driverfilter.h), over the columns of Driver and of the
+// entrant's class row in Classes ("Classes.Class_Run_Heat = 2", a bare name
+// Driver's first): comparisons, literal values, AND and OR; a column
+// neither table has refuses the layout, and its values are bound when it
+// runs, never spliced.
 // Every field is typed here: a placeholder the mode does not know is a
 // format error, a column name that the mode's rows do not have is refused,
 // so an export that starts never stops half-way over its layout.

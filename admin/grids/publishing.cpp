@@ -151,6 +151,10 @@ bool UploadWebSiteFile(const QString &localPath, const QString &remoteName, cons
     }
     const QString cannot = QStringLiteral("Cannot upload ") + localPath
                            + QStringLiteral(" to Website, check INI file for Website Configuration");
+    if (!FileExistsOnDisk(localPath)) {
+        showMessage(cannot);
+        return false;
+    }
     SafeFileError readError = SafeFileError::None;
     const QByteArray bytes = IsPlainFileName(remoteName) && ctx.queue
                                  ? ReadFileSafely(localPath, kMaxUploadFileSize, &readError)

@@ -919,7 +919,7 @@ void FrmMain::printReport(
     output.runModal = [](reports::FrmReportPreview &preview) { config::modalRunner()(preview); };
     env.output = &output;
     // Report 117 "CSV Results": the layout picker and the export.
-    env.csvExport = [this](const reports::PrintRequest &r) { showCsvResults(r.filter); };
+    env.csvExport = [this](const reports::PrintRequest &r) { showCsvResults(reports::PrintSelection(r)); };
     reports::PrintRequest request; // to the preview window
     setCursor(Qt::WaitCursor);
     run(request, env);

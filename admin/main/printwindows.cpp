@@ -73,7 +73,7 @@ printing::PrintHost PrintWindows::host()
         env.output = output ? output() : &programOutput;
         env.csvExport = [this](const reports::PrintRequest &r) {
             if (csvResults)
-                csvResults(r.filter);
+                csvResults(reports::PrintSelection(r));
         };
         // The match series' qualifier pass, with the knockout round the
         // results window handed over.

@@ -65,4 +65,14 @@ struct PrintRequest {
     Qualifiers qualifiers = Qualifiers::None;
 };
 
+// The whole selection as one filter: the classes, the driver selection and
+// the heats, for what reads the entrants itself (the CSV results export).
+inline db::DriverFilter PrintSelection(const PrintRequest &request)
+{
+    db::DriverFilter filter = request.filter;
+    filter.runHeat = request.runHeat;
+    filter.workHeat = request.workHeat;
+    return filter;
+}
+
 } // namespace vm::reports

@@ -111,6 +111,7 @@ struct BoxScanner {
     const QString &s;
     int pos = 0;
     QString error;
+    QString expected = QStringLiteral("a Driver column");
 
     void skipBlanks()
     {
@@ -146,7 +147,7 @@ struct BoxScanner {
             ++pos;
         *name = s.mid(start, pos - start);
         if (name->isEmpty() || name->front().isDigit()) {
-            error = QStringLiteral("a Driver column is expected at position ") + QString::number(start + 1);
+            error = expected + QStringLiteral(" is expected at position ") + QString::number(start + 1);
             return false;
         }
         if (bracket) {
@@ -155,6 +156,20 @@ struct BoxScanner {
                 return false;
             }
             ++pos;
+        }
+        return true;
+    }
+    // A column with its table in front ("Classes.Class_Run_Heat", either
+    // part in [ ]), or bare (*table empty).
+    bool qualifiedColumn(QString *table, QString *name)
+    {
+        table->clear();
+        if (!column(name))
+            return false;
+        if (pos + 1 < s.size() && s[pos] == u'.' && !s[pos + 1].isSpace()) {
+            ++pos;
+            *table = *name;
+            return column(name);
         }
         return true;
     }
@@ -236,10 +251,54 @@ struct BoxScanner {
 
 } // namespace
 
-SqlBoxParse ParseDriverSqlBox(const QString &text)
+namespace {
+
+const ColumnDef *classesColumn(const QString &name)
+{
+    const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Classes"));
+    return t ? t->column(name) : nullptr;
+}
+
+// The term's column in the schema's spelling, with its table; false with
+// the reason when the box may not name it.
+bool resolveColumn(const QString &table, BoxColumns allowed, db::DriverCondition *c, QString *error)
+{
+    const bool both = allowed == BoxColumns::DriverAndClasses;
+    const bool driverTable = table.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0;
+    const bool classesTable = table.compare(QLatin1String("Classes"), Qt::CaseInsensitive) == 0;
+    if (!table.isEmpty() && !driverTable && !(both && classesTable)) {
+        *error = table + (both ? QStringLiteral(" is not Driver or Classes") : QStringLiteral(" is not Driver"));
+        return false;
+    }
+    if (!classesTable) {
+        if (const ColumnDef *col = driverColumn(c->column)) {
+            c->column = col->name;
+            c->table = db::FilterTable::Driver;
+            return true;
+        }
+    }
+    if (both && !driverTable) {
+        if (const ColumnDef *col = classesColumn(c->column)) {
+            c->column = col->name;
+            c->table = db::FilterTable::Classes;
+            return true;
+        }
+    }
+    *error = (driverTable || !both ? QStringLiteral("Driver has no column ")
+              : classesTable       ? QStringLiteral("Classes has no column ")
+                                   : QStringLiteral("Driver and Classes have no column "))
+             + c->column;
+    return false;
+}
+
+} // namespace
+
+SqlBoxParse ParseDriverSqlBox(const QString &text, BoxColumns columns)
 {
     SqlBoxParse r;
     BoxScanner sc{text};
+    if (columns == BoxColumns::DriverAndClasses)
+        sc.expected = QStringLiteral("a Driver or Classes column");
     if (sc.atEnd()) {
         r.ok = true;
         return r;
@@ -251,16 +310,15 @@ SqlBoxParse ParseDriverSqlBox(const QString &text)
     bool orNext = false;
     for (;;) {
         db::DriverCondition c;
-        if (!sc.column(&c.column) || !sc.op(&c.op) || !sc.value(&c.value)) {
+        QString table;
+        const bool scanned = columns == BoxColumns::DriverAndClasses ? sc.qualifiedColumn(&table, &c.column)
+                                                                     : sc.column(&c.column);
+        if (!scanned || !sc.op(&c.op) || !sc.value(&c.value)) {
             r.error = sc.error;
             return r;
         }
-        const ColumnDef *col = driverColumn(c.column);
-        if (!col) {
-            r.error = QStringLiteral("Driver has no column ") + c.column;
+        if (!resolveColumn(table, columns, &c, &r.error))
             return r;
-        }
-        c.column = col->name;
         r.filter.add(c, orNext);
         if (sc.atEnd())
             break;

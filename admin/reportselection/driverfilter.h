@@ -68,13 +68,19 @@ DriverFilterBuilt BuildDriverFilterFormula(const DriverFilterInput &input);
 //   op    := = | <> | < | > | <= | >= | LIKE       (LIKE: * and ? wildcards)
 //   value := 'text' | "text" (a doubled quote stands for one) | number
 // An empty or blank box gives an empty filter.
+//
+// With DriverAndClasses (a CSV layout's selection) a term may also name a
+// column of the entrant's class row: column := [table.] name, table Driver
+// or Classes (either part bare or in [ ]); a bare name is a Driver column
+// when Driver has one, else a Classes column.
+enum class BoxColumns { Driver, DriverAndClasses };
 struct SqlBoxParse {
     bool ok = false;
     QString error; // why it was refused
     db::DriverFilter filter;
     bool joinWithOr = false; // the box began with OR
 };
-SqlBoxParse ParseDriverSqlBox(const QString &text);
+SqlBoxParse ParseDriverSqlBox(const QString &text, BoxColumns columns = BoxColumns::Driver);
 
 // The dialog's OK: the built condition and the box together. nullopt (with
 // *error) when the built condition is incomplete or the box is refused.

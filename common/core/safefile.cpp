@@ -401,6 +401,12 @@ bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, mode_t 
     return replaceFile(path, bytes, mode, error, -1, false);
 }
 
+bool FileExistsOnDisk(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 bool RemoveNameSafely(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);

@@ -190,6 +190,10 @@ bool ReplaceFileSafely(const QString &path, const QByteArray &bytes, mode_t mode
 // costs more than building it.
 bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, mode_t mode, QString *error = nullptr);
 
+// FileExistsOnDisk: true when a file (not a folder) is at the path, a link
+// followed to its target; false for a missing name or a broken link.
+bool FileExistsOnDisk(const QString &path);
+
 // Removes the name when it is not a folder, without following a link and
 // without changing any permission. No file: true.
 bool RemoveNameSafely(const QString &path);

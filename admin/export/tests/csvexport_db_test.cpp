@@ -66,9 +66,11 @@ protected:
         test::writeShippedFile(path, plain);
         return path;
     }
-    CsvExportOutcome exportWith(const QString &controlFile, const QString &output, bool overwrite = true)
+    CsvExportOutcome exportWith(const QString &controlFile, const QString &output, bool overwrite = true,
+                                const db::DriverFilter &selection = {})
     {
         CsvExportRequest request;
+        request.selection = selection;
         request.controlFile = controlFile;
         request.outputFile = output;
         request.eventFilePath = folder() + QStringLiteral("/event.TMR");
@@ -193,6 +195,118 @@ TEST_P(CsvExportDb, ADirectiveSelectionIsBoundAndReplacesTheCallers)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Car\r\n\"2\"\r\n\"4\"\r\n\r\n"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM Driver").toInt(), 4);
+}
+
+// The print window's heats and a layout's selection over the class row:
+// A runs in heat 1 and works in 2, B the other way round.
+TEST_P(CsvExportDb, HeatsAndClassConditionsChooseTheRows)
+{
+    seed();
+    exec("UPDATE Classes SET Class_Name = 'Open A', Class_Run_Heat = 1, Class_Work_Heat = 2 WHERE Class_Designation = 'A'");
+    exec("UPDATE Classes SET Class_Name = 'Street B', Class_Run_Heat = 2, Class_Work_Heat = 1 WHERE Class_Designation = 'B'");
+    const char *const cars = "Car\nDR_Number\n";
+    struct Case {
+        int eventType;
+        const char *control;
+        int runHeat, workHeat;
+        QStringList classes; // the print list
+        const char *file;
+    } cases[] = {
+        {0, cars, 0, 0, {}, "Car\r\n\"1\"\r\n\"2\"\r\n\"3\"\r\n\"4\"\r\n\r\n"},
+        {0, cars, 1, 0, {}, "Car\r\n\"1\"\r\n\"2\"\r\n\"3\"\r\n\r\n"},
+        {0, cars, 2, 0, {}, "Car\r\n\"4\"\r\n\r\n"},
+        {0, cars, 0, 2, {}, "Car\r\n\"1\"\r\n\"2\"\r\n\"3\"\r\n\r\n"},
+        {0, cars, 2, 1, {}, "Car\r\n\"4\"\r\n\r\n"},
+        {0, cars, 1, 1, {}, "Car\r\n\r\n"},
+        {0, cars, 3, 0, {}, "Car\r\n\r\n"},
+        {0, cars, 1, 0, {"B"}, "Car\r\n\r\n"},
+        {0, cars, 2, 0, {"B"}, "Car\r\n\"4\"\r\n\r\n"},
+        // The ZDX places are taken among the heat's entrants only.
+        {0, "Car,Place\nDR_Number,%ZDXPLACE%\n", 2, 0, {}, "Car,Place\r\n\"4\",\"1\"\r\n\r\n"},
+        {0, "Car,Place\nDR_Number,%ZDXPLACE%\n", 0, 0, {}, "Car,Place\r\n\"1\",\"1\"\r\n\"2\",\"2\"\r\n\"3\",\"3\"\r\n\"4\",\"4\"\r\n\r\n"},
+        // A directive line replaces the print selection, heats and all.
+        {0, "#SEPARATOR=;\nCar\nDR_Number\n", 2, 0, {}, "Car\r\n\"1\"\r\n\"2\"\r\n\"3\"\r\n\"4\"\r\n\r\n"},
+        {0, "#SELECT=Classes.Class_Run_Heat = 2\nCar\nDR_Number\n", 1, 0, {}, "Car\r\n\"4\"\r\n\r\n"},
+        {0, "#SELECT=[Classes].[Class_Work_Heat] = 2 AND DR_Number <> '2'\nCar\nDR_Number\n", 0, 0, {},
+         "Car\r\n\"1\"\r\n\"3\"\r\n\r\n"},
+        {0, "#SELECT=Class_Name LIKE 'Street*' OR DR_Number = '1'\nCar\nDR_Number\n", 0, 0, {},
+         "Car\r\n\"1\"\r\n\"4\"\r\n\r\n"},
+        {0, "#SELECT=Cl_Array_Position > 1 AND Classes.Class_Index >= 1\nCar,Class\nDR_Number,Class_Name\n", 0, 0, {},
+         "Car,Class\r\n\"4\",\"Street B\"\r\n\r\n"},
+        // Two-lane rows carry no class columns; the class row still selects.
+        {1, cars, 2, 0, {}, "Car\r\n\"4\"\r\n\r\n"},
+        {1, cars, 0, 1, {}, "Car\r\n\"4\"\r\n\r\n"},
+        {1, "#SELECT=Classes.Class_Run_Heat = 2\nCar\nDR_Number\n", 0, 0, {}, "Car\r\n\"4\"\r\n\r\n"},
+    };
+    const QString out = dataPath(QStringLiteral("heats.csv"));
+    for (const Case &c : cases) {
+        exec("UPDATE Event SET Event_Type = ?", {c.eventType});
+        QFile::remove(out);
+        db::DriverFilter selection;
+        selection.classes = c.classes;
+        selection.runHeat = c.runHeat;
+        selection.workHeat = c.workHeat;
+        const CsvExportOutcome o = exportWith(control(c.control), out, true, selection);
+        ASSERT_EQ(o.end, CsvExportOutcome::Written) << c.control << ": " << o.error.toStdString();
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().toStdString(), std::string(c.file))
+            << c.control << " run heat " << c.runHeat << " work heat " << c.workHeat;
+    }
+}
+
+// A layout's selection value is bound: quotes and SQL words in it are text
+// the class row must hold, never part of the statement.
+TEST_P(CsvExportDb, AHostileSelectionValueStaysAValue)
+{
+    seed();
+    exec("UPDATE Classes SET Class_Name = ? WHERE Class_Designation = 'B'", {QStringLiteral("x') OR ('1'='1")});
+    const int classRows = value("SELECT COUNT(*) FROM Classes").toInt();
+    struct Case {
+        const char *control;
+        QStringList cars;
+    } cases[] = {
+        {"#SELECT=Classes.Class_Name = 'x'') OR (''1''=''1'\nCar\nDR_Number\n", {"4"}},
+        {"#SELECT=Class_Name = 'Open'' OR 1=1 --'\nCar\nDR_Number\n", {}},
+        {"#SELECT=Class_Name = \"x\"\"; DELETE FROM Classes; --\"\nCar\nDR_Number\n", {}},
+    };
+    const QString out = dataPath(QStringLiteral("hostile.csv"));
+    for (const Case &c : cases) {
+        QFile::remove(out);
+        const CsvExportOutcome o = exportWith(control(c.control), out);
+        ASSERT_EQ(o.end, CsvExportOutcome::Written) << c.control << ": " << o.error.toStdString();
+        const QJsonArray rows = readBack(out);
+        QStringList cars;
+        for (int i = 1; i < rows.size(); ++i)
+            if (!rows[i].toArray().isEmpty())
+                cars << rows[i].toArray().first().toString();
+        EXPECT_EQ(cars, c.cars) << c.control;
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Classes").toInt(), classRows);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Driver").toInt(), 4);
+}
+
+// A selection naming a column neither Driver nor Classes has stops the
+// export before anything is read or written, with the column named.
+TEST_P(CsvExportDb, ASelectionOverAnUnknownColumnWritesNoFile)
+{
+    seed();
+    const QString out = dataPath(QStringLiteral("unknown.csv"));
+    struct Case {
+        const char *control;
+        const char *why;
+    } cases[] = {
+        {"#SELECT=Classes.Class_Nope = 1\nCar\nDR_Number\n", "Classes has no column Class_Nope"},
+        {"#SELECT=CombTimes.CT_Time < 50\nCar\nDR_Number\n", "CombTimes is not Driver or Classes"},
+        {"#SELECT=Classes.DR_Number = '1'\nCar\nDR_Number\n", "Classes has no column DR_Number"},
+        {"#SELECT=DR_Number = '1' OR Nope = 2\nCar\nDR_Number\n", "Driver and Classes have no column Nope"},
+    };
+    for (const Case &c : cases) {
+        const CsvExportOutcome o = exportWith(control(c.control), out);
+        EXPECT_EQ(o.end, CsvExportOutcome::Failed) << c.control;
+        EXPECT_TRUE(o.error.endsWith(QString::fromUtf8(c.why))) << c.control << ": " << o.error.toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << c.control;
+    }
 }
 
 TEST_P(CsvExportDb, WinMarginsOfEveryClass)

@@ -49,10 +49,16 @@ TEST(CsvLayout, DirectiveLineSetsTheSeparatorOrTheSelection)
     EXPECT_EQ(s.layout.select.terms[0].value.toString(), QStringLiteral("A"));
 }
 
-TEST(CsvLayout, ASelectionThatIsNotAConditionOverDriverColumnsIsRefused)
+TEST(CsvLayout, ASelectionThatIsNotAConditionOverDriverAndClassesColumnsIsRefused)
 {
+    const LayoutParse heat = parse("#SELECT=Classes.Class_Run_Heat = 2 OR DR_Total < 60\r\nCar\r\nDR_Number");
+    ASSERT_TRUE(heat.ok) << heat.message.toStdString();
+    ASSERT_EQ(heat.layout.select.terms.size(), 2);
+    EXPECT_EQ(heat.layout.select.terms[0].table, db::FilterTable::Classes);
+    EXPECT_EQ(heat.layout.select.terms[1].table, db::FilterTable::Driver);
     for (const char *select : {"DR_ClassDes='A'; DELETE FROM Driver", "1=1", "DR_ClassDes='A' -- x",
-                               "NoSuchColumn = 3", "DR_ClassDes IN (SELECT ChalClass FROM Challenge)"}) {
+                               "NoSuchColumn = 3", "DR_ClassDes IN (SELECT ChalClass FROM Challenge)",
+                               "Classes.Class_Nope = 1", "Challenge.ChalClass = 'A'", "CT_Time < 50"}) {
         const LayoutParse p = parse(QStringLiteral("#SELECT=") + QString::fromLatin1(select) + QStringLiteral("\r\nCar\r\nDR_Number"));
         EXPECT_FALSE(p.ok) << select;
         EXPECT_FALSE(p.message.isEmpty());

@@ -15,6 +15,7 @@
 #include "frmtransfer.h"
 
 #include "core/datafile.h"
+#include "export/csvexportpicker.h"
 #include "core/datafolder.h"
 #include "core/profile.h"
 #include "core/textcipher.h"
@@ -22,7 +23,9 @@
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -454,6 +457,59 @@ TEST_P(AdminCommands, UtilitiesRepairTheWholeEvent)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Driver")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_Total IS NOT NULL OR DR_BestCourse1 IS NOT NULL")), 0);
+}
+
+// Print > Results with a run heat chosen, "CSV Results" and a layout: the
+// file holds the entrants of that heat's classes only.
+TEST_P(AdminCommands, CsvResultsTakeTheRunHeatOfTheResultsWindow)
+{
+    ASSERT_TRUE(openFixtureEvent());
+    const QString first = plainClass(0), second = plainClass(1);
+    ASSERT_FALSE(second.isEmpty());
+    exec("UPDATE Classes SET Class_Run_Heat = 0, Class_Work_Heat = 0");
+    exec("UPDATE Classes SET Class_Run_Heat = 1 WHERE Class_Designation = ?", {first});
+    exec("UPDATE Classes SET Class_Run_Heat = 2 WHERE Class_Designation = ?", {second});
+    exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_LName) VALUES (?, '11', 'M11', 'Heat one')", {first});
+    exec("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_LName) VALUES (?, '22', 'M22', 'Heat two')", {second});
+    ASSERT_TRUE(vm::test::writeShippedFile(dataPath(QStringLiteral("CSVOutput-Heat.dll")), "Car,Last\r\nDR_Number,DR_LName\r\n"));
+    struct Case {
+        int upPresses;
+        QByteArray file;
+    } cases[] = {
+        {2, "Car,Last\r\n\"22\",\"Heat two\"\r\n\r\n"},
+        {1, "Car,Last\r\n\"11\",\"Heat one\"\r\n\r\n"},
+        {0, "Car,Last\r\n\"11\",\"Heat one\"\r\n\"22\",\"Heat two\"\r\n\r\n"},
+    };
+    const QString out = csvexport::CsvExportOutputPath(controller_->state().eventFile, QStringLiteral("Heat"));
+    for (const Case &c : cases) {
+        QFile::remove(out);
+        QStringList labels;
+        hook_ = [&](QDialog &d) {
+            if (d.objectName() == QLatin1String("frmPrRes")) {
+                d.show();
+                for (int i = 0; i < c.upPresses; ++i)
+                    d.findChild<QAbstractButton *>(QStringLiteral("updnRunHeat_Up"))->click();
+                labels << d.findChild<QLabel *>(QStringLiteral("lblRunHeat"))->text();
+                auto *list = d.findChild<QComboBox *>(QStringLiteral("cmbReport"));
+                list->setCurrentIndex(list->findText(QStringLiteral("CSV Results")));
+                d.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
+            } else if (d.objectName() == QLatin1String("DlgCSVExport")) {
+                auto *layouts = d.findChild<QListWidget *>(QStringLiteral("lbCSVExports"));
+                const QList<QListWidgetItem *> heat = layouts->findItems(QStringLiteral("Heat"), Qt::MatchExactly);
+                if (!heat.isEmpty())
+                    layouts->setCurrentItem(heat.first());
+                d.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+            }
+            return false;
+        };
+        window_->ui().mnuPrintResults->trigger();
+        hook_ = nullptr;
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << labels.join(u',').toStdString() << " "
+                                                 << messages_.messages.join(u'\n').toStdString();
+        EXPECT_EQ(f.readAll(), c.file) << labels.join(u',').toStdString();
+        EXPECT_EQ(messages_.messages.last(), QStringLiteral("Results file generated to ") + out);
+    }
 }
 
 VM_INSTANTIATE_ENGINES(AdminCommands);

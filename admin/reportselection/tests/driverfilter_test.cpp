@@ -119,6 +119,59 @@ TEST(DriverSqlBox, KeepsTheSchemaSpellingAndTheJoins)
     EXPECT_EQ(p.filter.terms[2].value.toDouble(), 2.0);
 }
 
+// A CSV layout's selection may also name the entrant's class row; the
+// driver-selection box may not.
+TEST(DriverSqlBox, ALayoutSelectionMayNameTheClassRow)
+{
+    using db::FilterTable;
+    struct Case {
+        const char *text;
+        bool ok;                        // with Driver and Classes
+        QVector<FilterTable> tables;    // each term's table
+        QStringList columns;            // in the schema's spelling
+        bool driverBoxOk;               // the same text in the driver-selection box
+    } cases[] = {
+        {"Classes.Class_Run_Heat = 2", true, {FilterTable::Classes}, {"Class_Run_Heat"}, false},
+        {"[classes].[class_work_heat] >= 1", true, {FilterTable::Classes}, {"Class_Work_Heat"}, false},
+        {"class_name LIKE 'Street*'", true, {FilterTable::Classes}, {"Class_Name"}, false},
+        {"Driver.DR_LName = 'x' OR Cl_Array_Position < 3", true, {FilterTable::Driver, FilterTable::Classes},
+         {"DR_LName", "Cl_Array_Position"}, false},
+        {"dr_fin_pos <= 3 AND Classes.Class_Index > 0.8", true, {FilterTable::Driver, FilterTable::Classes},
+         {"Dr_Fin_Pos", "Class_Index"}, false},
+        {"DR_ClassDes = 'A'", true, {FilterTable::Driver}, {"DR_ClassDes"}, true},
+        // Refused in both: a column neither table has, a table of the
+        // wrong side, another table, a blank after the point, a subquery.
+        {"Classes.DR_LName = 'x'", false, {}, {}, false},
+        {"Driver.Class_Run_Heat = 1", false, {}, {}, false},
+        {"Class_Nope = 1", false, {}, {}, false},
+        {"CombTimes.CT_RunNumber = 1", false, {}, {}, false},
+        {"CT_RunNumber = 1", false, {}, {}, false},
+        {"Classes. Class_Run_Heat = 1", false, {}, {}, false},
+        {"Classes.Class_Run_Heat.x = 1", false, {}, {}, false},
+        {"Classes.Class_Run_Heat = (SELECT 1)", false, {}, {}, false},
+        {"Classes.Class_Name = 'x'; DELETE FROM Classes", false, {}, {}, false},
+    };
+    for (const Case &c : cases) {
+        const SqlBoxParse p = ParseDriverSqlBox(QString::fromUtf8(c.text), BoxColumns::DriverAndClasses);
+        EXPECT_EQ(p.ok, c.ok) << c.text << " -> " << p.error.toStdString();
+        if (p.ok) {
+            QVector<FilterTable> tables;
+            QStringList columns;
+            for (const db::DriverCondition &t : p.filter.terms) {
+                tables << t.table;
+                columns << t.column;
+            }
+            EXPECT_EQ(tables, c.tables) << c.text;
+            EXPECT_EQ(columns, c.columns) << c.text;
+        } else {
+            EXPECT_FALSE(p.error.isEmpty()) << c.text;
+        }
+        EXPECT_EQ(ParseDriverSqlBox(QString::fromUtf8(c.text)).ok, c.driverBoxOk) << c.text;
+    }
+    EXPECT_EQ(ParseDriverSqlBox(QStringLiteral("Class_Nope = 1"), BoxColumns::DriverAndClasses).error,
+              QStringLiteral("Driver and Classes have no column Class_Nope"));
+}
+
 TEST(ReportClassSelection, JoinsThePrintListInOrder)
 {
     QStringList list;
@@ -220,6 +273,59 @@ TEST_P(DriverFilterDb, RefusesAColumnTheTableLacks)
     EXPECT_TRUE(numbers(f, &ok).isEmpty());
     EXPECT_FALSE(ok);
     EXPECT_EQ(driverRows(), 6);
+}
+
+// Terms on the entrant's class row and the print window's heats select by
+// the class's row: an entrant whose class has none matches no such term.
+TEST_P(DriverFilterDb, ClassRowTermsAndHeatsSelectByTheEntrantsClass)
+{
+    // S1 runs in heat 1 and works in 2, S2 the other way round; P1 has no row.
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Classes")).ok());
+    for (const auto &[cls, name, run, work] : {std::tuple{"S1", "Street one", 1, 2}, {"S2", "Street two", 2, 1}})
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Name, Class_Run_Heat,"
+                                                    " Class_Work_Heat, Cl_Array_Position) VALUES (?, ?, ?, ?, ?)"),
+                               {QString::fromUtf8(cls), QString::fromUtf8(name), run, work, run - 1})
+                        .ok());
+    struct Case {
+        const char *box;
+        int runHeat, workHeat;
+        QStringList classes;
+        QStringList expected;
+    } cases[] = {
+        {"", 1, 0, {}, {"1", "2"}},
+        {"", 0, 1, {}, {"3", "4"}},
+        {"", 2, 1, {}, {"3", "4"}},
+        {"", 1, 1, {}, {}},
+        {"", 3, 0, {}, {}},
+        {"", 2, 0, {"S1"}, {}},
+        {"Classes.Class_Run_Heat = 2", 0, 0, {}, {"3", "4"}},
+        {"Class_Name LIKE 'Street*' AND Dr_Fin_Pos <> 1", 0, 0, {}, {"2", "3", "4"}},
+        {"Classes.Class_Work_Heat <> 2", 0, 0, {}, {"3", "4"}},
+        {"Dr_Fin_Pos = 6 OR Classes.Class_Run_Heat = 1", 0, 0, {}, {"1", "2", "6"}},
+        // The heats go with AND around the whole condition, ORs and all.
+        {"Dr_Fin_Pos = 6 OR Classes.Class_Run_Heat = 1", 1, 0, {}, {"1", "2"}},
+        {"Dr_Fin_Pos = 5 OR Dr_Fin_Pos = 3", 0, 1, {}, {"3"}},
+        // A hostile value stays a value.
+        {"Classes.Class_Name = 'x'' OR ''1''=''1'", 0, 0, {}, {}},
+        {"Classes.Class_Name = 'Street one'') OR 1=1 --'", 0, 0, {}, {}},
+    };
+    for (const Case &c : cases) {
+        const SqlBoxParse p = ParseDriverSqlBox(QString::fromUtf8(c.box), BoxColumns::DriverAndClasses);
+        ASSERT_TRUE(p.ok) << c.box << ": " << p.error.toStdString();
+        db::DriverFilter f = p.filter;
+        f.runHeat = c.runHeat;
+        f.workHeat = c.workHeat;
+        f.classes = c.classes;
+        EXPECT_EQ(numbers(f), c.expected) << c.box << " run " << c.runHeat << " work " << c.workHeat;
+    }
+    EXPECT_EQ(driverRows(), 6);
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM Classes")).scalar(0).toInt(), 2);
+    // A class term whose column Classes lacks is refused before it runs.
+    db::DriverFilter f;
+    f.add({QStringLiteral("Class_Run_Heat) OR (1"), db::FilterOp::Equal, 1, db::FilterTable::Classes});
+    bool ok = true;
+    EXPECT_TRUE(numbers(f, &ok).isEmpty());
+    EXPECT_FALSE(ok);
 }
 
 // Noise around a valid box: every mutation is either refused by the parser

@@ -1,7 +1,8 @@
 // Whole-file replacement, flushed (ReplaceFileSafely) and not flushed
 // (ReplaceFileAtomically, the page writer's): both give a reader the old file
 // or the whole new one, leave no temporary file behind, replace a link at the
-// name without writing through it, and refuse a folder at the name.
+// name without writing through it, and refuse a folder at the name. And
+// FileExistsOnDisk, the upload's question before it sends.
 #include "core/pagewriter.h"
 #include "core/safefile.h"
 #include "fixtures.h"
@@ -110,6 +111,25 @@ TEST_F(ReplaceFile, FolderAtTheNameOrMissingFolderFailsAndChangesNothing)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(others({QStringLiteral("web.html")}), QStringList());
     }
+}
+
+// What the upload asks before it sends: is there a file at the name.
+TEST_F(ReplaceFile, FileExistsOnDiskForFilesAndLinksToThemOnly)
+{
+    const QString file = folder() + QStringLiteral("/page.html");
+    const QString empty = folder() + QStringLiteral("/empty.html");
+    ASSERT_TRUE(ReplaceFileSafely(file, QByteArray("page"), 0644));
+    ASSERT_TRUE(ReplaceFileSafely(empty, QByteArray(), 0644));
+    ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("/site")));
+    ASSERT_TRUE(QFile::link(file, folder() + QStringLiteral("/link.html")));
+    ASSERT_TRUE(QFile::link(folder() + QStringLiteral("/gone.html"), folder() + QStringLiteral("/broken.html")));
+    const struct {
+        const char *name;
+        bool exists;
+    } cases[] = {{"page.html", true},     {"empty.html", true},   {"link.html", true}, {"missing.html", false},
+                 {"broken.html", false}, {"site", false},        {"", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FileExistsOnDisk(*c.name ? folder() + u'/' + QString::fromUtf8(c.name) : QString()), c.exists) << c.name;
 }
 
 } // namespace

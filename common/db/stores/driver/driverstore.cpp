@@ -1097,6 +1097,22 @@ const ColumnDef *driverColumn(const QString &name)
     return t ? t->column(name.trimmed()) : nullptr;
 }
 
+// The schema's spelling of a Classes column; empty when the table has none.
+const ColumnDef *classesColumn(const QString &name)
+{
+    const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Classes"));
+    return t ? t->column(name.trimmed()) : nullptr;
+}
+
+// A condition on the entrant's class row: true when the class has a row
+// that satisfies it (the row's columns named by the table, so nothing of
+// Driver is read inside but the class).
+QString classRowHolds(const QString &condition)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM Classes WHERE Classes.Class_Designation = Driver.DR_ClassDes AND ")
+           + condition + u')';
+}
+
 } // namespace
 
 bool DriverStore::keysMatching(const DriverFilter &filter, QVector<DriverKey> *out, QString *error)
@@ -1105,15 +1121,21 @@ bool DriverStore::keysMatching(const DriverFilter &filter, QVector<DriverKey> *o
     QVariantList binds;
     for (int i = 0; i < filter.terms.size(); ++i) {
         const DriverCondition &c = filter.terms[i];
-        const ColumnDef *col = driverColumn(c.column);
-        if (!col || (c.column.trimmed().compare(col::Driver::Dr_Medical, Qt::CaseInsensitive) == 0 && !hasMedical())) {
+        const bool ofClass = c.table == FilterTable::Classes;
+        const ColumnDef *col = ofClass ? classesColumn(c.column) : driverColumn(c.column);
+        if (!col
+            || (!ofClass && c.column.trimmed().compare(col::Driver::Dr_Medical, Qt::CaseInsensitive) == 0
+                && !hasMedical())) {
             if (error)
-                *error = QStringLiteral("Driver has no column ") + c.column;
+                *error = (ofClass ? QStringLiteral("Classes has no column ") : QStringLiteral("Driver has no column "))
+                         + c.column;
             return false;
         }
         if (i > 0)
             where += i < filter.orBefore.size() && filter.orBefore[i] ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
-        where += col->name + QLatin1String(sqlOperator(c.op));
+        const QString term = (ofClass ? QStringLiteral("Classes.") : QStringLiteral("Driver.")) + col->name
+                             + QLatin1String(sqlOperator(c.op));
+        where += ofClass ? classRowHolds(term) : term;
         if (c.op == FilterOp::Contains)
             binds << QVariant(u'%' + likePattern(c.value.toString(), false) + u'%');
         else if (c.op == FilterOp::Like)
@@ -1131,6 +1153,16 @@ bool DriverStore::keysMatching(const DriverFilter &filter, QVector<DriverKey> *o
         }
         where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("DR_ClassDes IN (")
                  + marks.join(u',') + u')';
+    }
+    if (filter.runHeat > 0) {
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND "))
+                 + classRowHolds(QStringLiteral("Classes.Class_Run_Heat = ?"));
+        binds << filter.runHeat;
+    }
+    if (filter.workHeat > 0) {
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND "))
+                 + classRowHolds(QStringLiteral("Classes.Class_Work_Heat = ?"));
+        binds << filter.workHeat;
     }
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number FROM Driver")
                                               + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)

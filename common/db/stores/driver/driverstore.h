@@ -214,8 +214,9 @@ public:
 
     // Id, class and car number of the rows that satisfy the filter (every
     // row for an empty one), by class, then car number. Column names are
-    // checked against the schema and every value is bound; false (with
-    // *error) for a column the Driver table does not have or a failed read.
+    // checked against the schema (a class term's against Classes) and every
+    // value is bound; false (with *error) for a column its table does not
+    // have or a failed read.
     bool keysMatching(const DriverFilter &filter, QVector<DriverKey> *out, QString *error = nullptr);
     // The first entrant, by class and then car number, whose member number
     // (byMember) or last name holds `text` anywhere, letter case ignored.
