@@ -84,22 +84,6 @@ EVENT_FILE_KEEPERS = {
 # until their writes move to that family's store. The list only shrinks: a
 # listed store that no longer writes a listed table is a finding too.
 PENDING = {
-    "common/db/demoevent.cpp": ["Classes", "Driver"],
-    "common/db/eventrow.cpp": ["Event", "OzmCompTypeData"],
-    "common/db/varname.cpp": ["VarName"],
-    "common/db/stores/challenge/bonusliststore.cpp": ["Driver"],
-    "common/db/stores/challenge/challengestore.cpp": ["Classes", "Driver"],
-    "common/db/stores/challenge/quickregstore.cpp": ["Driver"],
-    "common/db/stores/challenge/shootoutstore.cpp": ["Data"],
-    "common/db/stores/challenge/tourliststore.cpp": ["Driver"],
-    "common/db/stores/classes/classstore.cpp": ["CombTimes", "Driver"],
-    "common/db/stores/driver/membernumberstore.cpp": ["Challenge", "CombTimes", "WorkDriver"],
-    "common/db/stores/event/eventcopystore.cpp": ["Driver"],
-    "common/db/stores/event/eventrepairstore.cpp": ["CombTimes", "Driver"],
-    "common/db/stores/heats/gridstore.cpp": ["Classes"],
-    "common/db/stores/heats/heatstore.cpp": ["Classes", "Event"],
-    "common/db/stores/readmodels/resultsstore.cpp": ["Classes", "Driver"],
-    "common/db/stores/readmodels/standingsstore.cpp": ["DrStatus", "Driver"],
 }
 
 # ------------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include "db/stores/challenge/challengestore.h"
 #include "db/stores/event/eventrowstore.h"
 #include "db/stores/challenge/shootoutstore.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 
 #include <algorithm>
 #include <cmath>

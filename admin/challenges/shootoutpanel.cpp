@@ -4,10 +4,10 @@
 #include "challenges/bracket.h"
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "db/eventrow.h"
+#include "db/stores/event/eventrow.h"
 #include "db/stores/challenge/challengestore.h"
 #include "db/stores/event/eventrowstore.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // heats and the web-site settings. Messages go to the core's message sink;
 // the window only draws this state and forwards its controls' events.
 
-#include "db/eventrow.h"
+#include "db/stores/event/eventrow.h"
 #include "db/eventsettings.h"
 #include "db/stores/classes/categorystore.h"
 #include "db/stores/classes/classstore.h"

@@ -12,7 +12,7 @@
 // Every value on a page is HTML-escaped; a time that stands for no time
 // reads "No Time".
 
-#include "db/stores/driver/gridpositionstore.h"
+#include "db/stores/readmodels/gridsheetstore.h"
 #include "results/gridorder.h"
 
 #include <QByteArray>

@@ -7,7 +7,7 @@
 #include "core/safefile.h"
 #include "db/classtable.h"
 #include "db/sqlexecutor.h"
-#include "db/stores/driver/gridpositionstore.h"
+#include "db/stores/readmodels/gridsheetstore.h"
 #include "gridsheets.h"
 #include "net/ftpclient.h"
 #include "siteupload.h"

@@ -4,6 +4,7 @@
 #include "db/eventcopy.h"
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/driver/driverstore.h"
 #include "db/stores/event/eventcopystore.h"
 #include "db/stores/driver/drivercolumns.h"
 #include "db/stores/runs/runscolumns.h"
@@ -108,8 +109,8 @@ bool SplitJoin::split(const QString &target, const QString &newEventName, const 
         return false;
     }
     const TxResult tx = RunInTransaction(opened.conn, [&] {
-        db::EventCopyStore store(opened.conn);
-        return store.removeEntrantsOfClasses(droppedClasses, &error) && store.setEventName(newEventName, &error);
+        return db::DriverStore(opened.conn).removeOfClasses(droppedClasses, &error)
+               && db::EventCopyStore(opened.conn).setEventName(newEventName, &error);
     });
     opened.conn.close();
     if (!tx.committed()) {

@@ -8,7 +8,7 @@
 #include "db/connection.h"
 #include "db/stores/announce/announcerstore.h"
 #include "db/stores/runs/runstore.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "remotecommands.h"
 #include "results/indexstandings.h"
 #include "standings/overallstandings.h"

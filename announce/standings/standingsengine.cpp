@@ -2,7 +2,7 @@
 
 #include "db/connection.h"
 #include "db/stores/readmodels/standingsstore.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 
 namespace vm::standings {
 

@@ -4,7 +4,7 @@
 
 #include "core/datafolder.h"
 #include "core/profile.h"
-#include "db/demoevent.h"
+#include "demoevent.h"
 #include "db/eventdatabase.h"
 
 #include <QDir>

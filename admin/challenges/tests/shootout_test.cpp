@@ -11,7 +11,7 @@
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/challenge/challengestore.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>

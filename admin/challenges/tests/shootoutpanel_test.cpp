@@ -5,7 +5,7 @@
 #include "challenges/shootoutpanel.h"
 
 #include "db/sqlexecutor.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "fixtures.h"
 
 namespace vm::test {

@@ -4,8 +4,10 @@
 #include "db/connection.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/challenge/challengestore.h"
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/event/eventrowstore.h"
+#include "db/stores/runs/entrantrunstore.h"
 #include "db/stores/work/workstore.h"
 
 namespace vm::registration {
@@ -73,14 +75,14 @@ MemberChangeResult ChangeMemberNumber(DbConnection &event, const QString &number
             outcome = MemberChangeOutcome::InUse;
             return false;
         }
-        if (!store.setRunMembers(classDes, number, newMember, &result.runs, &why) || failAt("CombTimes"))
+        if (!db::EntrantRunStore(event).setMember(classDes, number, newMember, &result.runs, &why) || failAt("CombTimes"))
             return false;
         for (const db::MemberEntry &e : std::as_const(entries))
             if (!store.setDriverMember(e.id, newMember, nullptr, &why))
                 return false;
         if (failAt("Driver"))
             return false;
-        if (twoLane && (!store.setChallengeMembers(classDes, number, newMember, &result.challenges, &why)
+        if (twoLane && (!db::ChallengeStore(event).setMemberOfCar(classDes, number, newMember, &result.challenges, &why)
                         || failAt("Challenge")))
             return false;
         if (workTable) {
@@ -91,7 +93,7 @@ MemberChangeResult ChangeMemberNumber(DbConnection &event, const QString &number
                     why = QStringLiteral("The member numbers of the event could not be read.");
                     return false;
                 }
-                if (stillHeld == 0 && !store.setWorkMembers(old, newMember, &result.work, &why))
+                if (stillHeld == 0 && !db::WorkStore(event).renameMember(old, newMember, &result.work, &why))
                     return false;
             }
             if (failAt("WorkDriver"))

@@ -10,7 +10,7 @@
 #include "core/textutil.h"
 #include "db/classtable.h"
 #include "db/eventdatabase.h"
-#include "db/eventrow.h"
+#include "db/stores/event/eventrow.h"
 #include "db/eventsettings.h"
 #include "db/masterdb.h"
 #include "ftpsettings.h"

@@ -48,7 +48,9 @@ bool UtilityCommands::clearAllRunTimes(const QString &typed)
         return false;
     DbConnection &conn = s_.eventDatabase().connection();
     QString error;
-    const TxResult tx = RunInTransaction(conn, [&] { return db::EventRepairStore(conn).clearAllRunTimes(&error); });
+    const TxResult tx = RunInTransaction(conn, [&] {
+        return db::EventRepairStore(conn).emptyRunTables(&error) && db::DriverStore(conn).clearResults(&error);
+    });
     if (!tx.committed()) {
         showMessage(tx.describe(error));
         return false;
@@ -67,7 +69,9 @@ bool UtilityCommands::recalculateAllTimes()
     if (values.numCourses && Val(*values.numCourses) > 1) {
         const int runs = static_cast<int>(Val(values.runsPerCourse.value_or(QString())));
         QString error;
-        const TxResult tx = RunInTransaction(conn, [&] { return db::EventRepairStore(conn).moveRunsToCourseTwo(runs, nullptr, &error); });
+        const TxResult tx = RunInTransaction(conn, [&] {
+            return db::RunStore(conn).moveBeyondToCourseTwo(runs, nullptr, &error);
+        });
         if (!tx.committed()) {
             showMessage(tx.describe(error));
             return false;
@@ -96,7 +100,7 @@ bool UtilityCommands::fixCarYears()
         return false;
     DbConnection &conn = s_.eventDatabase().connection();
     QString error;
-    const TxResult tx = RunInTransaction(conn, [&] { return db::EventRepairStore(conn).fixCarYears(nullptr, &error); });
+    const TxResult tx = RunInTransaction(conn, [&] { return db::DriverStore(conn).fixCarYears(nullptr, &error); });
     if (!tx.committed()) {
         showMessage(tx.describe(error));
         return false;

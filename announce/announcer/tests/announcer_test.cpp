@@ -11,7 +11,7 @@
 #include "core/datafolder.h"
 #include "core/profile.h"
 #include "db/stores/announce/announcerstore.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "recording/announce.h"
 #include "results/bests.h"
 

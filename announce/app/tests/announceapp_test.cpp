@@ -5,7 +5,7 @@
 // keys that switch the views, the class picker and the options dialog.
 #include "../../announcer/tests/announcerfixture.h"
 #include "core/buildversion.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 
 #include "dlgclass.h"
 #include "dlgoptions.h"

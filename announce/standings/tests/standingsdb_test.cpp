@@ -3,7 +3,7 @@
 // days, the knockout qualifiers, rounds and transfer counts.
 #include "db/sqlexecutor.h"
 #include "db/stores/readmodels/standingsstore.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "fixtures.h"
 #include "results/indexstandings.h"
 #include "standings/standingsengine.h"

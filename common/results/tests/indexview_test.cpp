@@ -1,7 +1,7 @@
 // The knockout index view both publishing programs show: what each key and
 // picker code opens, and the list arguments it asks its program's list for.
 #include "db/sqlexecutor.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "fixtures.h"
 #include "results/indexview.h"
 

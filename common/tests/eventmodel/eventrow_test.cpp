@@ -1,7 +1,7 @@
 // Storing the Event row and the shootout rows from the configuration.
 #include "core/datafile.h"
 #include "core/profile.h"
-#include "db/eventrow.h"
+#include "db/stores/event/eventrow.h"
 #include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"

@@ -1,7 +1,7 @@
 // VarName key/value access (both programs' entry points) and quoted lists.
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "fixtures.h"
 
 using namespace vm;

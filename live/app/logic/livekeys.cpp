@@ -6,7 +6,7 @@
 #include "core/numformat.h"
 #include "db/stores/announce/announcerstore.h"
 #include "db/stores/readmodels/livepickerstore.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "results/indexstandings.h"
 
 namespace vm::live {

@@ -4,7 +4,7 @@
 #include "fixtures.h"
 #include "db/deskauditfile.h"
 #include "db/eventdatabase.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "ui_dlgbonuschallenge.h"
 #include "ui_dlgozmshootout.h"
 #include "ui_dlgquickreg.h"

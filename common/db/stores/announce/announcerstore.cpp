@@ -3,8 +3,8 @@
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
-#include "db/varname.h"
 #include "db/stores/announce/announcecolumns.h"
+#include "db/stores/event/varname.h"
 
 #include <QSqlRecord>
 
@@ -156,6 +156,47 @@ bool AnnouncerStore::GetDriverNameByMember(const QString &memberId, QString *out
     if (!r.empty())
         *out = TextOf(r.value(0, 0)) + u' ' + TextOf(r.value(0, 1));
     return true;
+}
+
+bool AnnouncerStore::setStatusStanding(const QString &memberNo, const StandingFigures &s, bool withDayOne,
+                                       QString *error)
+{
+    const QString sql = withDayOne
+        ? QStringLiteral("UPDATE DrStatus SET DrStatus_CurrPos = ?, DrStatus_PosDay1 = ?, DrStatus_RunToFirst = ?,"
+                         " DrStatus_RunToUp = ?, DrStatus_RunsCourse1 = ?, DrStatus_RunsCourse2 = ?"
+                         " WHERE DrStatus_MemberID = ?")
+        : QStringLiteral("UPDATE DrStatus SET DrStatus_CurrPos = ?, DrStatus_RunToFirst = ?, DrStatus_RunToUp = ?,"
+                         " DrStatus_RunsCourse1 = ?, DrStatus_RunsCourse2 = ? WHERE DrStatus_MemberID = ?");
+    QVariantList binds{s.position};
+    if (withDayOne)
+        binds << s.position;
+    binds << s.runToFirst << s.runToUp << s.runsCourse1 << s.runsCourse2 << memberNo;
+    return !Failed(ExecuteSql(conn_, sql, binds), error);
+}
+
+bool AnnouncerStore::addStatusRowsOfEntrants(int *added, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("INSERT INTO DrStatus (DrStatus_MemberID, DrStatus_ClassDes,"
+                                                         " DrStatus_Dr_Number)"
+                                                         " SELECT DR_ZOVA_No, DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID"));
+    if (Failed(r, error))
+        return false;
+    if (added)
+        *added = r.rowsAffected;
+    return true;
+}
+
+bool AnnouncerStore::setRoundAndHeat(const QString &round, const QString &heat, QString *error)
+{
+    if (heat.isNull())
+        return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Data SET Data01_Name = ?, Data01_Value = ?"),
+                                  {QStringLiteral("KnockOut Round #"), round}),
+                       error);
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE Data SET Data01_Name = ?, Data01_Value = ?, Data02_Name = ?,"
+                                             " Data02_Value = ?"),
+                              {QStringLiteral("KnockOut Round #"), round, QStringLiteral("Heat #"), heat}),
+                   error);
 }
 
 } // namespace vm::db

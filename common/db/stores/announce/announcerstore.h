@@ -1,7 +1,9 @@
 #pragma once
 // What the announcer reads and writes besides the standings: a car's stored
-// standing with its name and car, the finish queue of cars on course, the
-// class list and its display log. Values bound; no transaction of its own.
+// standing with its name and car (and the DrStatus rows that keep it), the
+// finish queue of cars on course, the class list and its display log. Values bound; no transaction of its own.
+
+#include "db/stores/driver/driverresultstore.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,6 +71,16 @@ public:
     bool writeDisplayLog(const QStringList &values, QString *error = nullptr);
     // DR_Name, a blank and DR_LName of the member's Driver row; "" when none.
     bool GetDriverNameByMember(const QString &memberId, QString *out, QString *error = nullptr);
+    // The knockout round (and, when heat is not null, the heat) in the first
+    // two name/value pairs of every Data row.
+    bool setRoundAndHeat(const QString &round, const QString &heat, QString *error = nullptr);
+    // The standing the last display stored for a member number (DrStatus);
+    // withDayOne also stores the position as the position after day one.
+    bool setStatusStanding(const QString &memberNo, const StandingFigures &s, bool withDayOne,
+                           QString *error = nullptr);
+    // One DrStatus row per Driver row (member number, class, car number), in
+    // order of DR_ID; *added gets the count.
+    bool addStatusRowsOfEntrants(int *added = nullptr, QString *error = nullptr);
 
 private:
     DbConnection &conn_;

@@ -2,6 +2,7 @@
 #include "db/stores/challenge/bonusliststore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/stores/driver/driverchallengestore.h"
 #include "db/storesupport.h"
 
 namespace vm::db {
@@ -55,10 +56,7 @@ std::optional<int> BonusListStore::skipMark(const QString &number, const QString
 
 bool BonusListStore::clearSkipMark(const QString &number, const QString &classDes, QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Skip_Challenge = 0 WHERE DR_Number = ?"
-                                                    " AND DR_ClassDes = ?"),
-                              {number, classDes}),
-                   error);
+    return DriverChallengeStore(conn_).clearSkipMark(number, classDes, error);
 }
 
 std::optional<BonusListEntrant> BonusListStore::withRun(const QString &number, const QString &classDes,
@@ -77,28 +75,17 @@ std::optional<BonusListEntrant> BonusListStore::withRun(const QString &number, c
 
 bool BonusListStore::setPlace(const QString &number, const QString &classDes, int place, QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_ListPlace = ? WHERE DR_Number = ?"
-                                                    " AND DR_ClassDes = ?"),
-                              {place, number, classDes}),
-                   error);
+    return DriverChallengeStore(conn_).setListPlace(number, classDes, place, error);
 }
 
 bool BonusListStore::closeGap(int above, int upTo, QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_ListPlace = DR_Chal_ListPlace - 1"
-                                                    " WHERE DR_Chal_ListPlace > ? AND DR_Chal_ListPlace <= ?"),
-                              {above, upTo}),
-                   error);
+    return DriverChallengeStore(conn_).closeListGap(above, upTo, error);
 }
 
 bool BonusListStore::clearPlaces(std::optional<std::pair<int, int>> range, QString *error)
 {
-    if (!range)
-        return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_ListPlace = 0")), error);
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_ListPlace = 0 WHERE"
-                                                    " DR_Chal_ListPlace >= ? AND DR_Chal_ListPlace <= ?"),
-                              {range->first, range->second}),
-                   error);
+    return DriverChallengeStore(conn_).clearListPlaces(range, error);
 }
 
 QString BonusListStore::memberId(const QString &classDes, const QString &number, QString *error)

@@ -2,6 +2,8 @@
 #include "db/stores/challenge/challengestore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/stores/classes/classstore.h"
+#include "db/stores/driver/driverchallengestore.h"
 #include "db/storesupport.h"
 
 namespace vm::db {
@@ -33,16 +35,12 @@ bool ChallengeStore::classes(std::vector<ChallengeClassRow> *out, QString *error
 
 bool ChallengeStore::resetClassMarks(QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = 0"
-                                                 " WHERE Class_Not_Runnning_Challenge IS NULL OR Class_Not_Runnning_Challenge NOT IN (-1, 1)")),
-                error);
+    return ClassStore(conn_).resetChallengeMarks(error);
 }
 
 bool ChallengeStore::setClassMark(const QString &designation, int mark, QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = ? WHERE Class_Designation = ?"),
-                           {mark, designation}),
-                error);
+    return ClassStore(conn_).setChallengeMark(designation, mark, error);
 }
 
 int ChallengeStore::count(const QString &type, QString *error)
@@ -303,62 +301,66 @@ bool ChallengeStore::driverFields(std::vector<DriverShootoutFields> *out, QStrin
     return true;
 }
 
+bool ChallengeStore::setMemberOfCar(const QString &classDes, const QString &carNumber, const QString &memberId,
+                                    int *changed, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Challenge SET ChalMemberID = ? WHERE ChalClass = ? AND ChalCarNo = ?"),
+                                   {memberId, classDes, carNumber});
+    if (Failed(r, error))
+        return false;
+    if (changed)
+        *changed = r.rowsAffected;
+    return true;
+}
+
 bool ChallengeStore::setSeededIn(const QString &memberId, const QString &bracket, QString *error)
 {
-    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_Seeded = ? WHERE DR_ZOVA_No = ?"),
-               {nullable(bracket), memberId}, error);
+    return DriverChallengeStore(conn_).setSeededIn(memberId, bracket, error);
 }
 
 bool ChallengeStore::clearSeededOfSource(const QString &inFrom, QString *error)
 {
-    return run(conn_,
-               QStringLiteral("UPDATE Driver SET DR_Chal_Seeded = NULL WHERE DR_ZOVA_No IN"
-                              " (SELECT ChalMemberID FROM Challenge WHERE ChalInFrom = ? AND ChalMemberID IS NOT NULL)"),
-               {inFrom}, error);
+    return DriverChallengeStore(conn_).clearSeededOfSource(inFrom, error);
 }
 
 bool ChallengeStore::clearAllSeeded(QString *error)
 {
-    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_Seeded = NULL"), {}, error);
+    return DriverChallengeStore(conn_).clearAllSeeded(error);
 }
 
 bool ChallengeStore::clearQualTimes(QString *error)
 {
-    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Time = NULL"), {}, error);
+    return DriverChallengeStore(conn_).clearQualTimes(error);
 }
 
 bool ChallengeStore::setQualTime(const QString &memberId, const QString &time, QString *error)
 {
-    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Time = ? WHERE DR_ZOVA_No = ?"), {nullable(time), memberId},
-               error);
+    return DriverChallengeStore(conn_).setQualTime(memberId, time, error);
 }
 
 bool ChallengeStore::setQualBracket(const QString &memberId, int code, QString *error)
 {
-    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Bracket = ? WHERE DR_ZOVA_No = ?"), {code, memberId}, error);
+    return DriverChallengeStore(conn_).setQualBracket(memberId, code, error);
 }
 
 bool ChallengeStore::setQualRank(const QString &memberId, int rank, double margin, QString *error)
 {
-    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Rank = ?, DR_Qual_Margin = ? WHERE DR_ZOVA_No = ?"),
-               {rank, margin, memberId}, error);
+    return DriverChallengeStore(conn_).setQualRank(memberId, rank, margin, error);
 }
 
 bool ChallengeStore::setQualHeatRank(const QString &memberId, int heatRank, QString *error)
 {
-    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_HeatRank = ? WHERE DR_ZOVA_No = ?"), {heatRank, memberId},
-               error);
+    return DriverChallengeStore(conn_).setQualHeatRank(memberId, heatRank, error);
 }
 
 bool ChallengeStore::resetQualRanks(QString *error)
 {
-    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Rank = 0, DR_Qual_Margin = 0"), {}, error);
+    return DriverChallengeStore(conn_).resetQualRanks(error);
 }
 
 bool ChallengeStore::clearQualOf(const QString &memberId, QString *error)
 {
-    return run(conn_, QStringLiteral("UPDATE Driver SET DR_Qual_Time = NULL, DR_Qual_Rank = NULL WHERE DR_ZOVA_No = ?"),
-               {memberId}, error);
+    return DriverChallengeStore(conn_).clearQualOf(memberId, error);
 }
 
 bool ChallengeStore::indexClassOf(const QString &carNumber, const QString &classDes, QString *indexClass, bool *found,

@@ -137,6 +137,11 @@ public:
     bool setTimes(const QString &type, int position, const QString &time1, const QString &time2,
                   QString *error = nullptr);
 
+    // The member number of every row of a car (class and car number);
+    // *changed (may be null) gets the count.
+    bool setMemberOfCar(const QString &classDes, const QString &carNumber, const QString &memberId,
+                        int *changed = nullptr, QString *error = nullptr);
+
     // ---- Driver work fields ----
     // The work fields of every Driver row, by DR_ID.
     bool driverFields(std::vector<DriverShootoutFields> *out, QString *error = nullptr);

@@ -4,6 +4,8 @@
 #include "core/numformat.h"
 #include "db/schema.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/driver/driverchallengestore.h"
+#include "db/stores/driver/driverstore.h"
 #include "db/stores/event/eventcopystore.h"
 #include "db/storesupport.h"
 #include "db/stores/driver/drivercolumns.h"
@@ -205,19 +207,9 @@ bool QuickRegStore::copyEntrant(DbConnection &source, const QString &number, con
             values << v;
         }
     }
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i)
-        marks << QStringLiteral("?");
-    const SqlResult ins = ExecuteSql(conn_, QStringLiteral("INSERT INTO Driver (") + names.join(QStringLiteral(", "))
-                                                + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
-                                                + QLatin1Char(')'),
-                                     values);
-    if (Failed(ins, error))
+    if (!DriverStore(conn_).insertCopied(names, values, error))
         return false;
-    const SqlResult mark = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_RegGroup = ? WHERE"
-                                                            " DR_ClassDes = ? AND DR_Number = ?"),
-                                      {group, classDes, number});
-    if (Failed(mark, error))
+    if (!DriverChallengeStore(conn_).setRegGroup(classDes, number, group, error))
         return false;
     *copied = true;
     return true;

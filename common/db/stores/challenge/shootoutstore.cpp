@@ -2,6 +2,7 @@
 #include "db/stores/challenge/shootoutstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/stores/announce/announcerstore.h"
 #include "db/stores/reports/crrunsstore.h"
 #include "db/storesupport.h"
 
@@ -65,15 +66,7 @@ bool ShootoutStore::compType(int type, QString *method, int *numTransfer, bool *
 
 bool ShootoutStore::setDataRoundAndHeat(const QString &round, const QString &heat, QString *error)
 {
-    if (heat.isNull())
-        return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Data SET Data01_Name = ?, Data01_Value = ?"),
-                                  {QStringLiteral("KnockOut Round #"), round}),
-                       error);
-    return !Failed(ExecuteSql(conn_,
-                              QStringLiteral("UPDATE Data SET Data01_Name = ?, Data01_Value = ?, Data02_Name = ?,"
-                                             " Data02_Value = ?"),
-                              {QStringLiteral("KnockOut Round #"), round, QStringLiteral("Heat #"), heat}),
-                   error);
+    return AnnouncerStore(conn_).setRoundAndHeat(round, heat, error);
 }
 
 bool ShootoutStore::writeFinalPositions(const std::vector<FinalPositionRow> &rows, QString *error)

@@ -2,6 +2,7 @@
 #include "db/stores/challenge/tourliststore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/stores/driver/driverchallengestore.h"
 #include "db/storesupport.h"
 
 namespace vm::db {
@@ -47,15 +48,12 @@ bool TourListStore::members(std::vector<EntrantMember> *out, QString *error)
 
 bool TourListStore::setListed(const QString &classDes, const QString &number, int value, QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_TourList = ? WHERE DR_ClassDes = ?"
-                                                    " AND DR_Number = ?"),
-                              {value, classDes, number}),
-                   error);
+    return DriverChallengeStore(conn_).setTourListed(classDes, number, value, error);
 }
 
 bool TourListStore::clearAllListed(QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Chal_TourList = 0")), error);
+    return DriverChallengeStore(conn_).clearAllTourListed(error);
 }
 
 bool TourListStore::removeCar(const QString &type, const QString &classDes, const QString &number, QString *error)

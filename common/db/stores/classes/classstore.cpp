@@ -4,6 +4,8 @@
 
 #include "core/numformat.h"
 #include "db/eventsettings.h"
+#include "db/stores/driver/driverstore.h"
+#include "db/stores/runs/entrantrunstore.h"
 #include "db/storesupport.h"
 #include "db/stores/classes/classescolumns.h"
 
@@ -199,21 +201,9 @@ ClassEditResult ClassStore::updateClass(const ClassEdit &edit)
             return false;
         }
         if (renamed && !oldDes.isEmpty()) {
-            const SqlResult drivers = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_ClassDes = ? WHERE DR_ClassDes = ?"),
-                                                 {newDes, oldDes});
-            if (!drivers.ok()) {
-                result.error = drivers.error;
+            if (!DriverStore(conn_).renameClass(oldDes, newDes, &result.entrantsMoved, &result.error)
+                || !EntrantRunStore(conn_).renameClass(oldDes, newDes, &result.error))
                 return false;
-            }
-            result.entrantsMoved = drivers.rowsAffected;
-            const SqlResult index = ExecuteSql(
-                conn_, QStringLiteral("UPDATE Driver SET DR_ClassInxDes = ? WHERE DR_ClassInxDes = ?"), {newDes, oldDes});
-            const SqlResult runsMoved = ExecuteSql(
-                conn_, QStringLiteral("UPDATE CombTimes SET CT_ClassDes = ? WHERE CT_ClassDes = ?"), {newDes, oldDes});
-            if (!index.ok() || !runsMoved.ok()) {
-                result.error = !index.ok() ? index.error : runsMoved.error;
-                return false;
-            }
         }
         result.outcome = ClassEditOutcome::Stored;
         return true;
@@ -271,6 +261,85 @@ QStringList ClassStore::runDesignations(int heat, bool *ok) const
 QStringList ClassStore::workDesignations(int heat, bool *ok) const
 {
     return designationsWhere(conn_, col::Classes::Class_Work_Heat, heat, ok);
+}
+
+bool ClassStore::addClass(const NewClass &c, QString *error)
+{
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Name,"
+                                             " Class_Category, Class_CategoryName, Class_Scoring, Class_Index)"
+                                             " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                              {c.position, c.designation, c.name, c.category, c.categoryName, c.scoring, c.index}),
+                   error);
+}
+
+bool ClassStore::resetChallengeMarks(QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = 0"
+                                                    " WHERE Class_Not_Runnning_Challenge IS NULL"
+                                                    " OR Class_Not_Runnning_Challenge NOT IN (-1, 1)")),
+                   error);
+}
+
+bool ClassStore::setChallengeMark(const QString &designation, int mark, QString *error)
+{
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE Classes SET Class_Not_Runnning_Challenge = ? WHERE Class_Designation = ?"),
+                              {mark, designation}),
+                   error);
+}
+
+bool ClassStore::setStatusOfClasses(const QString &status, const QStringList &designations, QString *error)
+{
+    if (designations.isEmpty())
+        return true;
+    QVariantList binds{status};
+    QStringList marks;
+    for (const QString &d : designations) {
+        binds << d;
+        marks << QStringLiteral("?");
+    }
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE Classes SET Class_Status = ? WHERE Class_Designation IN (")
+                                  + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                              binds),
+                   error);
+}
+
+bool ClassStore::setStatusOfAll(const QString &status, QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Status = ?"), {status}), error);
+}
+
+bool ClassStore::setHeat(bool work, const QString &designation, int heat, QString *error)
+{
+    const QString sql = work ? QStringLiteral("UPDATE Classes SET Class_Work_Heat = ? WHERE Class_Designation = ?")
+                             : QStringLiteral("UPDATE Classes SET Class_Run_Heat = ? WHERE Class_Designation = ?");
+    return !Failed(ExecuteSql(conn_, sql, {heat, designation}), error);
+}
+
+bool ClassStore::setGridOrder(const QString &designation, int order, QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Grid_Order = ? WHERE Class_Designation = ?"),
+                              {order, designation}),
+                   error);
+}
+
+bool ClassStore::resetFigures(QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Best_Course_1 = 0, Class_Best_Course_2 = 0,"
+                                                    " Class_Best_Course_3 = 0, Class_Best_Combined = 0,"
+                                                    " Class_Best_Car_Number = ' ', Class_Size = 0")),
+                   error);
+}
+
+bool ClassStore::setCombinedBest(const QString &designation, double best, QString *error)
+{
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE Classes SET Class_Best_Combined = ?, Class_Best_Car_Number = '    '"
+                                             " WHERE Class_Designation = ?"),
+                              {best, designation}),
+                   error);
 }
 
 } // namespace vm::db

@@ -120,6 +120,33 @@ public:
     QStringList runDesignations(int heat, bool *ok = nullptr) const;
     QStringList workDesignations(int heat, bool *ok = nullptr) const;
 
+    // ---- Statements of the caller's unit of work (no transaction of their own) ----
+    // A new class row (the demo event's classes).
+    struct NewClass {
+        int position = 0; // Cl_Array_Position
+        QString designation, name;
+        int category = 0;
+        QString categoryName;
+        int scoring = 0;
+        double index = 0;
+    };
+    bool addClass(const NewClass &c, QString *error = nullptr);
+    // Class_Not_Runnning_Challenge: every mark other than -1 and 1 (null
+    // too) back to 0; the mark of one class.
+    bool resetChallengeMarks(QString *error = nullptr);
+    bool setChallengeMark(const QString &designation, int mark, QString *error = nullptr);
+    // Class_Status of the listed classes (none: nothing written); of every class.
+    bool setStatusOfClasses(const QString &status, const QStringList &designations, QString *error = nullptr);
+    bool setStatusOfAll(const QString &status, QString *error = nullptr);
+    // Class_Work_Heat (work) or Class_Run_Heat of a class.
+    bool setHeat(bool work, const QString &designation, int heat, QString *error = nullptr);
+    // Class_Grid_Order of a class.
+    bool setGridOrder(const QString &designation, int order, QString *error = nullptr);
+    // Every class's bests, best car and size back to none; the combined best
+    // of a class (its best car number blanked).
+    bool resetFigures(QString *error = nullptr);
+    bool setCombinedBest(const QString &designation, double best, QString *error = nullptr);
+
 private:
     DbConnection &conn_;
 };

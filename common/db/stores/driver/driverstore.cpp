@@ -1427,4 +1427,80 @@ bool DriverStore::setCommentsOfName(const QString &name, const QString &lastName
     return !Failed(r, error);
 }
 
+bool DriverStore::renameClass(const QString &oldDes, const QString &newDes, int *moved, QString *error)
+{
+    const SqlResult drivers =
+        ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_ClassDes = ? WHERE DR_ClassDes = ?"), {newDes, oldDes});
+    if (Failed(drivers, error))
+        return false;
+    if (moved)
+        *moved = drivers.rowsAffected;
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_ClassInxDes = ? WHERE DR_ClassInxDes = ?"),
+                              {newDes, oldDes}),
+                   error);
+}
+
+bool DriverStore::clearResults(QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_CurrPos = NULL, DR_BestCourse1 = NULL, "
+                                                    "DR_BestCourse2 = NULL, DR_Total = NULL, DR_RunToFirst = NULL, "
+                                                    "DR_RunToUp = NULL, DR_BestRun1 = NULL, DR_BestRun2 = NULL, "
+                                                    "DR_PosDay1 = NULL, DR_RunsCourse1 = NULL, DR_RunsCourse2 = NULL")),
+                   error);
+}
+
+bool DriverStore::fixCarYears(int *fixed, QString *error)
+{
+    const SqlResult rows = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_Car_Year FROM Driver WHERE DR_Car_Year LIKE ?"),
+                                      {QStringLiteral("%,%")});
+    if (Failed(rows, error))
+        return false;
+    int n = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QString year = rows.value(i, 1).toString();
+        if (!year.contains(QLatin1Char(',')))
+            continue;
+        year.remove(QLatin1Char(','));
+        if (Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Car_Year = ? WHERE DR_ID = ?"),
+                              {year, rows.value(i, 0)}),
+                   error))
+            return false;
+        ++n;
+    }
+    if (fixed)
+        *fixed = n;
+    return true;
+}
+
+bool DriverStore::removeOfClasses(const QStringList &classes, QString *error)
+{
+    for (const QString &c : classes) {
+        if (Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM Driver WHERE TRIM(DR_ClassDes) = ?"), {c.trimmed()}),
+                   error))
+            return false;
+    }
+    return true;
+}
+
+bool DriverStore::insertCopied(const QStringList &columns, const QVariantList &values, QString *error)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    QStringList marks;
+    for (const QString &c : columns) {
+        // Names come from the table's own column list; anything else is
+        // never put into the statement.
+        if (!plain.match(c).hasMatch()) {
+            if (error)
+                *error = QStringLiteral("Driver has no column ") + c;
+            return false;
+        }
+        marks << QStringLiteral("?");
+    }
+    return !Failed(ExecuteSql(conn_, QStringLiteral("INSERT INTO Driver (") + columns.join(QStringLiteral(", "))
+                                         + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
+                                         + QLatin1Char(')'),
+                              values),
+                   error);
+}
+
 } // namespace vm::db

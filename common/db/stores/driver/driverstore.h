@@ -339,6 +339,21 @@ public:
     bool setCommentsOfName(const QString &name, const QString &lastName, const QString &comments,
                            QString *error = nullptr);
 
+    // ---- Whole-event edits (statements of the caller's unit of work) ----------------------
+    // A class's new designation on its entrants (DR_ClassDes) and on the rows
+    // indexed by it (DR_ClassInxDes); *moved gets the entrants moved.
+    bool renameClass(const QString &oldDes, const QString &newDes, int *moved = nullptr, QString *error = nullptr);
+    // Every entrant's bests, totals, positions and run counts emptied.
+    bool clearResults(QString *error = nullptr);
+    // Car years holding a comma lose every comma; *fixed counts the rows.
+    bool fixCarYears(int *fixed = nullptr, QString *error = nullptr);
+    // Removes the entrants of the listed classes (designations compared
+    // trimmed on both sides).
+    bool removeOfClasses(const QStringList &classes, QString *error = nullptr);
+    // Adds a row copied from another event: `columns` are names the table
+    // holds (as the event's own table lists them), `values` theirs in order.
+    bool insertCopied(const QStringList &columns, const QVariantList &values, QString *error = nullptr);
+
 private:
     std::optional<DriverRecord> readWhere(const QString &where, const QVariantList &binds, bool lock,
                                           QString *error);

@@ -1,4 +1,4 @@
-// An entry's member number across Driver, CombTimes, Challenge and WorkDriver.
+// The entries of a car and their member numbers.
 #include "db/stores/driver/membernumberstore.h"
 
 #include "db/connection.h"
@@ -63,30 +63,9 @@ bool MemberNumberStore::write(const QString &sql, const QVariantList &binds, int
     return true;
 }
 
-bool MemberNumberStore::setRunMembers(const QString &classDes, const QString &number, const QString &member,
-                                      int *changed, QString *error)
-{
-    return write(QStringLiteral("UPDATE CombTimes SET CT_MemberID = ? WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
-                 {member, classDes, number}, changed, error);
-}
-
 bool MemberNumberStore::setDriverMember(qint64 id, const QString &member, int *changed, QString *error)
 {
     return write(QStringLiteral("UPDATE Driver SET DR_ZOVA_No = ? WHERE DR_ID = ?"), {member, id}, changed, error);
-}
-
-bool MemberNumberStore::setChallengeMembers(const QString &classDes, const QString &number, const QString &member,
-                                            int *changed, QString *error)
-{
-    return write(QStringLiteral("UPDATE Challenge SET ChalMemberID = ? WHERE ChalClass = ? AND ChalCarNo = ?"),
-                 {member, classDes, number}, changed, error);
-}
-
-bool MemberNumberStore::setWorkMembers(const QString &oldMember, const QString &newMember, int *changed,
-                                       QString *error)
-{
-    return write(QStringLiteral("UPDATE WorkDriver SET Work_MemberID = ? WHERE Work_MemberID = ?"),
-                 {newMember, oldMember}, changed, error);
 }
 
 } // namespace vm::db

@@ -89,16 +89,6 @@ bool EventCopyStore::removeAll(const QString &table, QString *error)
     return !Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM ") + table), error);
 }
 
-bool EventCopyStore::removeEntrantsOfClasses(const QStringList &classes, QString *error)
-{
-    for (const QString &c : classes) {
-        if (Failed(ExecuteSql(conn_, QStringLiteral("DELETE FROM Driver WHERE TRIM(DR_ClassDes) = ?"), {c.trimmed()}),
-                   error))
-            return false;
-    }
-    return true;
-}
-
 bool EventCopyStore::setEventName(const QString &name, QString *error)
 {
     return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_Name = ?"), {name}), error);

@@ -1,8 +1,8 @@
 #pragma once
 // Rows that the split and join of event files move between two events:
 // entrants (Driver) and runs (CombTimes) read from one event and written into
-// another through two connections, the entrants of chosen classes removed,
-// and the event's name. Column names come from the two databases' own
+// another through two connections, and the event's name (the entrants of
+// chosen classes are removed by DriverStore::removeOfClasses). Column names come from the two databases' own
 // schemas (only columns both hold, plain names only); values are bound.
 // Runs inside the caller's transaction.
 
@@ -35,8 +35,6 @@ public:
     bool insertRows(const QString &table, const TableRows &rows, QString *error = nullptr);
     // Every row of Driver or CombTimes.
     bool removeAll(const QString &table, QString *error = nullptr);
-    // Entrants of the classes (designations compared trimmed).
-    bool removeEntrantsOfClasses(const QStringList &classes, QString *error = nullptr);
     bool setEventName(const QString &name, QString *error = nullptr);
     int rowCount(const QString &table);
 

@@ -1,9 +1,11 @@
 #pragma once
-// The whole-event repairs of the administration program's Utilities menu:
-// clearing every run time, moving runs numbered beyond one course's runs to
-// course 2, and taking commas out of car years. Each call is one statement
-// group of the caller's unit of work (RunInTransaction): it runs no
-// transaction of its own.
+// The whole-event repair of the administration program's Utilities menu
+// that empties the tables of timed runs. The entrants' cleared figures
+// (DriverStore::clearResults), runs moved to course 2
+// (RunStore::moveBeyondToCourseTwo) and car years without commas
+// (DriverStore::fixCarYears) are their tables' own stores'. Each call is one
+// statement group of the caller's unit of work (RunInTransaction): it runs
+// no transaction of its own.
 
 #include <QString>
 
@@ -17,14 +19,9 @@ class EventRepairStore {
 public:
     explicit EventRepairStore(DbConnection &conn) : conn_(conn) {}
 
-    // Empties CombTimes, Announce, Grid and Finish and clears every
-    // entrant's bests, totals, positions and run counts. False with the
-    // engine's text at the first failure.
-    bool clearAllRunTimes(QString *error = nullptr);
-    // Runs numbered above `runsPerCourse` become course 2.
-    bool moveRunsToCourseTwo(int runsPerCourse, int *moved = nullptr, QString *error = nullptr);
-    // Car years holding a comma lose every comma; *fixed counts the rows.
-    bool fixCarYears(int *fixed = nullptr, QString *error = nullptr);
+    // Empties CombTimes, Announce, Grid and Finish (those the event has).
+    // False with the engine's text at the first failure.
+    bool emptyRunTables(QString *error = nullptr);
 
 private:
     DbConnection &conn_;

@@ -111,4 +111,15 @@ bool EventRowStore::setNameAndDates(const QString &name, const QString &date, co
                    error);
 }
 
+bool EventRowStore::setCurrentHeatText(const QString &heat, QString *error)
+{
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_CurHeat = ?"), {heat}), error);
+}
+
+bool EventRowStore::setLicenseCode(const std::optional<QString> &code, QString *error)
+{
+    const QVariant value = code ? QVariant(*code) : QVariant(QMetaType::fromType<QString>());
+    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_LicenseCode = ?"), {value}), error);
+}
+
 } // namespace vm::db

@@ -56,12 +56,15 @@ public:
     // (MariaDB; SQLite's write transaction holds the file already). Desks
     // take finish orders and number cars without an entry under it.
     bool lock(QString *error = nullptr);
-    // Event_CurHeat.
     // The event's name, its date text and its creation and change dates
     // (registration-service events).
     bool setNameAndDates(const QString &name, const QString &date, const QString &created, const QString &updated,
                          QString *error = nullptr);
+    // Event_CurHeat: a heat number, or the text the heat lists keep.
     bool setCurrentHeat(int heat, QString *error = nullptr);
+    bool setCurrentHeatText(const QString &heat, QString *error = nullptr);
+    // Event_LicenseCode (nullopt stores NULL).
+    bool setLicenseCode(const std::optional<QString> &code, QString *error = nullptr);
 
 private:
     bool read(const QString &sql, EventScoringValues *out, bool *found, QString *error);

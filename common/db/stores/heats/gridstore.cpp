@@ -2,6 +2,7 @@
 #include "db/stores/heats/gridstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/stores/classes/classstore.h"
 
 namespace vm::db {
 
@@ -29,11 +30,7 @@ bool GridStore::heatRows(std::vector<GridHeatRow> *out, QString *error)
 
 bool GridStore::setClassGridOrder(const QString &designation, int order, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Grid_Order = ? WHERE Class_Designation = ?"),
-                                   {order, designation});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return ClassStore(conn_).setGridOrder(designation, order, error);
 }
 
 int GridStore::categoryCount(QString *error)

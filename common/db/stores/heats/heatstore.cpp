@@ -2,6 +2,8 @@
 #include "db/stores/heats/heatstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/stores/classes/classstore.h"
+#include "db/stores/event/eventrowstore.h"
 #include "db/storesupport.h"
 
 namespace vm::db {
@@ -62,7 +64,7 @@ bool HeatStore::carNumbers(const QString &classDes, QStringList *out, QString *e
 
 bool HeatStore::setCurrentHeat(const QString &heat, QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_CurHeat = ?"), {heat}), error);
+    return EventRowStore(conn_).setCurrentHeatText(heat, error);
 }
 
 bool HeatStore::classStatuses(std::vector<ClassStatusRow> *out, QString *error)
@@ -136,28 +138,17 @@ bool HeatStore::designationsInHeats(const QList<int> &heats, QStringList *out, Q
 
 bool HeatStore::setStatusOfClasses(const QString &status, const QStringList &designations, QString *error)
 {
-    if (designations.isEmpty())
-        return true;
-    QVariantList binds{status};
-    for (const QString &d : designations)
-        binds << d;
-    return !Failed(ExecuteSql(conn_,
-                              QStringLiteral("UPDATE Classes SET Class_Status = ? WHERE Class_Designation IN (")
-                                  + placeholders(designations.size()) + QLatin1Char(')'),
-                              binds),
-                   error);
+    return ClassStore(conn_).setStatusOfClasses(status, designations, error);
 }
 
 bool HeatStore::setStatusOfAll(const QString &status, QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Status = ?"), {status}), error);
+    return ClassStore(conn_).setStatusOfAll(status, error);
 }
 
 bool HeatStore::setClassHeat(bool work, const QString &designation, int heat, QString *error)
 {
-    const QString sql = work ? QStringLiteral("UPDATE Classes SET Class_Work_Heat = ? WHERE Class_Designation = ?")
-                             : QStringLiteral("UPDATE Classes SET Class_Run_Heat = ? WHERE Class_Designation = ?");
-    return !Failed(ExecuteSql(conn_, sql, {heat, designation}), error);
+    return ClassStore(conn_).setHeat(work, designation, heat, error);
 }
 
 bool HeatStore::licenseCode(std::optional<QString> *out, QString *error)
@@ -173,8 +164,7 @@ bool HeatStore::licenseCode(std::optional<QString> *out, QString *error)
 
 bool HeatStore::setLicenseCode(const std::optional<QString> &code, QString *error)
 {
-    const QVariant value = code ? QVariant(*code) : QVariant(QMetaType::fromType<QString>());
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_LicenseCode = ?"), {value}), error);
+    return EventRowStore(conn_).setLicenseCode(code, error);
 }
 
 } // namespace vm::db

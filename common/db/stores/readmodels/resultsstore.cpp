@@ -2,6 +2,7 @@
 #include "db/stores/readmodels/resultsstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/stores/classes/classstore.h"
 #include "db/storesupport.h"
 
 #include <QSqlRecord>
@@ -65,63 +66,33 @@ bool ResultsStore::classPlaces(const QString &classDes, std::vector<ClassPlaceRo
 
 bool ResultsStore::resetPlaces(QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Skip_Challenge = 0 WHERE Dr_Skip_Challenge IS NULL")),
-                   error)
-           && !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_DSQ = 0 WHERE Dr_DSQ IS NULL")), error)
-           && !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = 10000, Dr_Prize_Amount = '0',"
-                                                       " Dr_Win_Margin = 0, DR_Chal_Pos = 0, DR_Points = 0")),
-                      error);
+    return DriverResultStore(conn_).resetPlaces(error);
 }
 
 bool ResultsStore::setPlace(const EntrantPlace &p, QString *error)
 {
-    return !Failed(ExecuteSql(conn_,
-                              QStringLiteral("UPDATE Driver SET Dr_Fin_Pos = ?, Dr_Win_Margin = ?, DR_Points = ?"
-                                             " WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                              {p.finPos, p.margin, p.points, p.classDes, p.carNumber}),
-                   error);
+    return DriverResultStore(conn_).setPlace(p, error);
 }
 
 bool ResultsStore::setMarginAndPoints(const EntrantPlace &p, QString *error)
 {
-    return !Failed(ExecuteSql(conn_,
-                              QStringLiteral("UPDATE Driver SET Dr_Win_Margin = ?, DR_Points = ?"
-                                             " WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                              {p.margin, p.points, p.classDes, p.carNumber}),
-                   error);
+    return DriverResultStore(conn_).setMarginAndPoints(p, error);
 }
 
 bool ResultsStore::setFiguresAndPlace(const EntrantPlace &p, double total, bool withBests, double course1,
                                       double course2, QString *error)
 {
-    const QString bests = withBests ? QStringLiteral(" DR_BestCourse1 = ?, DR_BestCourse2 = ?,") : QString();
-    const QString sql = QStringLiteral("UPDATE Driver SET DR_Total = ?,") + bests
-                        + QStringLiteral(" Dr_Fin_Pos = ?, Dr_Prize_Amount = '0', Dr_Win_Margin = ?, DR_Chal_Pos = 0,"
-                                         " DR_Points = ?, Dr_DSQ = COALESCE(Dr_DSQ, 0),"
-                                         " Dr_Skip_Challenge = COALESCE(Dr_Skip_Challenge, 0)"
-                                         " WHERE DR_ClassDes = ? AND DR_Number = ?");
-    QVariantList binds{total};
-    if (withBests)
-        binds << course1 << course2;
-    binds << p.finPos << p.margin << p.points << p.classDes << p.carNumber;
-    return !Failed(ExecuteSql(conn_, sql, binds), error);
+    return DriverResultStore(conn_).setFiguresAndPlace(p, total, withBests, course1, course2, error);
 }
 
 bool ResultsStore::resetClassFigures(QString *error)
 {
-    return !Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Best_Course_1 = 0, Class_Best_Course_2 = 0,"
-                                                    " Class_Best_Course_3 = 0, Class_Best_Combined = 0,"
-                                                    " Class_Best_Car_Number = ' ', Class_Size = 0")),
-                   error);
+    return ClassStore(conn_).resetFigures(error);
 }
 
 bool ResultsStore::setClassCombinedBest(const QString &designation, double best, QString *error)
 {
-    return !Failed(ExecuteSql(conn_,
-                              QStringLiteral("UPDATE Classes SET Class_Best_Combined = ?, Class_Best_Car_Number = '    '"
-                                             " WHERE Class_Designation = ?"),
-                              {best, designation}),
-                   error);
+    return ClassStore(conn_).setCombinedBest(designation, best, error);
 }
 
 } // namespace vm::db

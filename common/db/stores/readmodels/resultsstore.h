@@ -4,6 +4,8 @@
 // writes back. Entrants are addressed by class and car number. Every value
 // is a bound parameter; the store runs inside the caller's transaction.
 
+#include "db/stores/driver/driverresultstore.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -35,14 +37,6 @@ struct ClassPlaceRow {
     std::optional<double> total; // DR_Total
     std::optional<int> finPos;   // Dr_Fin_Pos
     QString indexClassDes;
-};
-
-// What a pass writes to an entrant.
-struct EntrantPlace {
-    QString classDes, carNumber;
-    int finPos = 10000;
-    double margin = 0;
-    int points = 0;
 };
 
 class ResultsStore {

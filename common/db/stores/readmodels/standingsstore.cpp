@@ -3,6 +3,8 @@
 #include "core/numformat.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/announce/announcerstore.h"
+#include "db/stores/driver/driverresultstore.h"
 #include "db/stores/runs/runstore.h"
 #include "db/storesupport.h"
 
@@ -241,39 +243,18 @@ bool SavePositions(DbConnection &conn, const std::vector<PositionRecord> &record
                    QString *error, PositionTable table)
 {
     const bool drStatus = table == PositionTable::Detect ? HasDrStatusTable(conn) : table == PositionTable::DrStatus;
-    QString sql;
-    if (drStatus) {
-        sql = twoCourseView
-            ? QStringLiteral("UPDATE DrStatus SET DrStatus_CurrPos = ?, DrStatus_RunToFirst = ?, DrStatus_RunToUp = ?,"
-                             " DrStatus_RunsCourse1 = ?, DrStatus_RunsCourse2 = ? WHERE DrStatus_MemberID = ?")
-            : QStringLiteral("UPDATE DrStatus SET DrStatus_CurrPos = ?, DrStatus_PosDay1 = ?, DrStatus_RunToFirst = ?,"
-                             " DrStatus_RunToUp = ?, DrStatus_RunsCourse1 = ?, DrStatus_RunsCourse2 = ?"
-                             " WHERE DrStatus_MemberID = ?");
-    } else {
-        sql = twoCourseView
-            ? QStringLiteral("UPDATE Driver SET DR_CurrPos = ?, DR_RunToFirst = ?, DR_RunToUp = ?, DR_RunsCourse1 = ?,"
-                             " DR_RunsCourse2 = ? WHERE DR_ClassDes = ? AND DR_Number = ?")
-            : QStringLiteral("UPDATE Driver SET DR_CurrPos = ?, DR_PosDay1 = ?, DR_RunToFirst = ?, DR_RunToUp = ?,"
-                             " DR_RunsCourse1 = ?, DR_RunsCourse2 = ? WHERE DR_ClassDes = ? AND DR_Number = ?");
-    }
     QString failure;
     const TxResult tx = RunInTransaction(conn, [&](SqlTransaction &) {
+        AnnouncerStore statuses(conn);
+        DriverResultStore drivers(conn);
         for (const PositionRecord &p : records) {
             if (drStatus ? p.memberNo.trimmed().isEmpty() : (p.classDes.isEmpty() || p.carNumber.isEmpty()))
                 continue;
-            QVariantList binds{p.position};
-            if (!twoCourseView)
-                binds << p.position;
-            binds << p.runToFirst << p.runToUp << p.runsCourse1 << p.runsCourse2;
-            if (drStatus)
-                binds << p.memberNo;
-            else
-                binds << p.classDes << p.carNumber;
-            const SqlResult r = ExecuteSql(conn, sql, binds);
-            if (!r.ok()) {
-                failure = r.error;
+            const StandingFigures f{p.position, p.runToFirst, p.runToUp, p.runsCourse1, p.runsCourse2};
+            const bool stored = drStatus ? statuses.setStatusStanding(p.memberNo, f, !twoCourseView, &failure)
+                                         : drivers.setStanding(p.classDes, p.carNumber, f, !twoCourseView, &failure);
+            if (!stored)
                 return false;
-            }
         }
         return true;
     });
@@ -302,15 +283,7 @@ bool SeedDrStatus(DbConnection &conn, int *seeded, QString *error)
         }
         if (count.scalar().toLongLong() > 0)
             return true;
-        const SqlResult ins = ExecuteSql(conn, QStringLiteral(
-            "INSERT INTO DrStatus (DrStatus_MemberID, DrStatus_ClassDes, DrStatus_Dr_Number)"
-            " SELECT DR_ZOVA_No, DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID"));
-        if (!ins.ok()) {
-            failure = ins.error;
-            return false;
-        }
-        added = ins.rowsAffected;
-        return true;
+        return AnnouncerStore(conn).addStatusRowsOfEntrants(&added, &failure);
     });
     if (!tx.committed()) {
         if (error)
@@ -443,9 +416,7 @@ bool StoreGroupPlace(DbConnection &conn, const QString &memberId, int place, QSt
 {
     if (memberId.trimmed().isEmpty())
         return true;
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("UPDATE Driver SET DR_CurrPos = ? WHERE DR_ZOVA_No = ?"),
-                                   {place, memberId});
-    return !Failed(r, error);
+    return DriverResultStore(conn).setPositionOfMember(memberId, place, error);
 }
 
 bool ReadIndexCandidates(DbConnection &conn, const IndexQuery &q, std::vector<IndexCandidateRow> *out,

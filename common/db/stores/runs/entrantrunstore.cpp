@@ -68,4 +68,29 @@ bool EntrantRunStore::remove(const QString &classDes, const QString &number, int
     return true;
 }
 
+bool EntrantRunStore::setMember(const QString &classDes, const QString &number, const QString &member, int *changed,
+                                QString *error)
+{
+    const SqlResult r = ExecuteSql(
+        conn_, QStringLiteral("UPDATE CombTimes SET CT_MemberID = ? WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
+        {member, classDes, number});
+    if (!r.ok()) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    if (changed)
+        *changed = r.rowsAffected;
+    return true;
+}
+
+bool EntrantRunStore::renameClass(const QString &oldDes, const QString &newDes, QString *error)
+{
+    const SqlResult r =
+        ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET CT_ClassDes = ? WHERE CT_ClassDes = ?"), {newDes, oldDes});
+    if (!r.ok() && error)
+        *error = r.error;
+    return r.ok();
+}
+
 } // namespace vm::db

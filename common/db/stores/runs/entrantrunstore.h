@@ -1,6 +1,6 @@
 #pragma once
 // The runs (CombTimes rows) of one entrant as the entrant records move and
-// remove them. An entrant's runs are the rows of its class and car number:
+// remove them and give them a new member number, and of a renamed class. An entrant's runs are the rows of its class and car number:
 // a member entered twice keeps each entry's runs apart. Runs inside the
 // caller's transaction; values bound.
 
@@ -30,6 +30,12 @@ public:
                  QString *error = nullptr);
     // Removes every run of the entrant.
     bool remove(const QString &classDes, const QString &number, int *removed = nullptr, QString *error = nullptr);
+
+    // The member number of every run of the entrant; *changed gets the count.
+    bool setMember(const QString &classDes, const QString &number, const QString &member, int *changed = nullptr,
+                   QString *error = nullptr);
+    // A class's new designation on its runs (CT_ClassDes).
+    bool renameClass(const QString &oldDes, const QString &newDes, QString *error = nullptr);
 
 private:
     DbConnection &conn_;

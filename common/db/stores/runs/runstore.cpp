@@ -675,4 +675,15 @@ bool RunStore::insertImported(const NewRun &run, qint64 order, QString *error)
     return setOrder(id, order, error);
 }
 
+bool RunStore::moveBeyondToCourseTwo(int runsPerCourse, int *moved, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET CT_CourseNum = 2 WHERE CT_RunNumber > ?"),
+                                   {runsPerCourse});
+    if (Failed(r, error))
+        return false;
+    if (moved)
+        *moved = r.rowsAffected;
+    return true;
+}
+
 } // namespace vm::db

@@ -254,6 +254,9 @@ public:
     bool entrantRunKeysLocked(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
                               QString *error = nullptr);
 
+    // Runs numbered above `runsPerCourse` become course 2; *moved gets the count.
+    bool moveBeyondToCourseTwo(int runsPerCourse, int *moved = nullptr, QString *error = nullptr);
+
     // ---- Run-time imports ------------------------------------------------------------------
     // The first run (by CT_ID) of a member, class, car number, run and
     // course; *found false when none.

@@ -91,6 +91,17 @@ bool WorkStore::update(const QString &memberId, const WorkAssignment &w, bool li
     return !Failed(r, error);
 }
 
+bool WorkStore::renameMember(const QString &oldMember, const QString &newMember, int *changed, QString *error)
+{
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE WorkDriver SET Work_MemberID = ? WHERE Work_MemberID = ?"),
+                                   {newMember, oldMember});
+    if (Failed(r, error))
+        return false;
+    if (changed)
+        *changed = r.rowsAffected;
+    return true;
+}
+
 bool WorkStore::classDefaults(const QString &classDes, QString *heat, QString *days, QString *error)
 {
     const SqlResult h = ExecuteSql(

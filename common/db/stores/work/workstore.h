@@ -41,6 +41,10 @@ public:
     bool insert(const QString &memberId, const WorkAssignment &w, bool listed, QString *error = nullptr);
     // Every row of the member; Work_Assigned only when listed.
     bool update(const QString &memberId, const WorkAssignment &w, bool listed, QString *error = nullptr);
+    // Every assignment of a member number moves to the new number; *changed
+    // (may be null) gets the count.
+    bool renameMember(const QString &oldMember, const QString &newMember, int *changed = nullptr,
+                      QString *error = nullptr);
     // Class defaults: the class's work heat and work-day code as texts
     // (empty when the row or value is missing); false on a failed read.
     bool classDefaults(const QString &classDes, QString *heat, QString *days, QString *error = nullptr);

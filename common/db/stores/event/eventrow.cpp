@@ -1,5 +1,5 @@
 // The Event row writer and its reader.
-#include "db/eventrow.h"
+#include "db/stores/event/eventrow.h"
 
 #include "core/messages.h"
 #include "core/numformat.h"

@@ -1,5 +1,5 @@
 // VarName key/value access and quoted value lists.
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 
 #include "core/messages.h"
 #include "core/numformat.h"
