@@ -5,7 +5,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/challenge/challengestore.h"
 #include "db/stores/classes/classstore.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "recording/announce.h"
 #include "recording/carentry.h"
 #include "recording/classindex.h"

@@ -1,6 +1,7 @@
 #include "demoevent.h"
 
 #include "db/stores/classes/classstore.h"
+#include "db/stores/driver/drivercolumns.h"
 #include "db/stores/driver/driverstore.h"
 
 namespace vm {
@@ -64,16 +65,16 @@ bool AddDemoEntrants(DbConnection &conn, QString *error)
         }
         for (const DemoEntrant &e : kEntrants) {
             const db::StoreResult r = drivers.insertColumns({
-                {QStringLiteral("DR_ClassDes"), QString::fromLatin1(e.classDes)},
-                {QStringLiteral("DR_Number"), QString::fromLatin1(e.number)},
-                {QStringLiteral("DR_ZOVA_No"), QString::fromLatin1(e.member)},
-                {QStringLiteral("DR_Name"), QString::fromLatin1(e.first)},
-                {QStringLiteral("DR_LName"), QString::fromLatin1(e.last)},
-                {QStringLiteral("DR_Car_Year"), QString::fromLatin1(e.year)},
-                {QStringLiteral("DR_Car_Make"), QString::fromLatin1(e.make)},
-                {QStringLiteral("DR_Car_Model"), QString::fromLatin1(e.model)},
-                {QStringLiteral("DR_Car_Color"), QString::fromLatin1(e.color)},
-                {QStringLiteral("Dr_DSQ"), 0},
+                {QString(col::Driver::DR_ClassDes), QString::fromLatin1(e.classDes)},
+                {QString(col::Driver::DR_Number), QString::fromLatin1(e.number)},
+                {QString(col::Driver::DR_ZOVA_No), QString::fromLatin1(e.member)},
+                {QString(col::Driver::DR_Name), QString::fromLatin1(e.first)},
+                {QString(col::Driver::DR_LName), QString::fromLatin1(e.last)},
+                {QString(col::Driver::DR_Car_Year), QString::fromLatin1(e.year)},
+                {QString(col::Driver::DR_Car_Make), QString::fromLatin1(e.make)},
+                {QString(col::Driver::DR_Car_Model), QString::fromLatin1(e.model)},
+                {QString(col::Driver::DR_Car_Color), QString::fromLatin1(e.color)},
+                {QString(col::Driver::Dr_DSQ), 0},
             });
             if (!r.ok()) {
                 workError = r.error;

@@ -1,7 +1,7 @@
 #include "savedround.h"
 
 #include "core/numformat.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 
 #include <QStringList>
 

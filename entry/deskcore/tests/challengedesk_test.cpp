@@ -13,7 +13,7 @@
 #include "core/datafolder.h"
 #include "core/profile.h"
 #include "db/sqlexecutor.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "fixtures.h"
 #include "ptypair.h"
 

@@ -3,7 +3,7 @@
 #include "deskcore/savedround.h"
 
 #include "db/sqlexecutor.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 #include "fixtures.h"
 
 #include <QMap>

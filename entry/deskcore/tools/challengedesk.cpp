@@ -11,7 +11,7 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "db/eventdatabase.h"
-#include "db/varname.h"
+#include "db/stores/event/varname.h"
 
 #include <QCoreApplication>
 #include <QThread>
