@@ -88,7 +88,6 @@ OWN_SPELLING = [
 PENDING = {
     "common/db/classtable.cpp": 12,
     "common/db/eventcheck.cpp": 7,
-    "common/db/eventlog.cpp": 25,
     "common/db/stores/event/eventrow.cpp": 40,
     "common/db/eventsettings.cpp": 12,
 }

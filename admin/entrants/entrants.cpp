@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/classtable.h"
+#include "db/eventsettings.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/classes/classstore.h"
 #include "db/stores/runs/entrantrunstore.h"
@@ -70,7 +71,18 @@ QString SetEntryCaption(const EntrantContext &ctx)
 
 QString GetCarDescription(const db::DriverRecord &rec, bool withYear)
 {
-    return GetCarDescription(db::DriverFields(rec), withYear);
+    // As the row's description: each text that is not null, trimmed, and
+    // each but the colour followed by a blank.
+    QString text;
+    if (withYear && !rec.carYear.isNull())
+        text += TrimBlanks(rec.carYear) + QLatin1Char(' ');
+    if (!rec.carMake.isNull())
+        text += TrimBlanks(rec.carMake) + QLatin1Char(' ');
+    if (!rec.carModel.isNull())
+        text += TrimBlanks(rec.carModel) + QLatin1Char(' ');
+    if (!rec.carColor.isNull())
+        text += TrimBlanks(rec.carColor);
+    return text;
 }
 
 bool CheckEntrantRuns(const QString &classDes, const QString &carNumber)
@@ -299,7 +311,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
     // The audit entry of the stored row, under the caption the window showed.
     const MakerChoice tires{rec.makers[0].value_or(-1) >= 0 ? qMax(1, f.makers[0].position) : -1, f.makers[0].text};
     const MakerChoice car{rec.makers[1].value_or(-1) >= 0 ? qMax(1, f.makers[1].position) : -1, f.makers[1].text};
-    const QStringList lines = DriverChangeLines(db::DriverFields(stored), SetEntryCaption(ctx), tires, car);
+    const QStringList lines = DriverChangeLines(db::DriverLogFields(stored), SetEntryCaption(ctx), tires, car);
     QString logError;
     if (!AppendLogLines(EventLogPath(settings_.eventName, kEntrantLog), QStringLiteral("UPDATE DRIVER INFO"), lines,
                                 &logError)) {

@@ -12,22 +12,30 @@
 #include <QString>
 #include <QStringList>
 
-class QSqlRecord;
-
 namespace vm {
 
 // The log (kTimeLog or kEntrantLog) of an event name (a file path or a "!"
 // server name); empty for an empty name.
 QString EventLogPath(const QString &eventName, int kind);
 
-// The texts of the entrant block of a saved entrant's Driver row: a rule of
-// 71 hyphens, "Updated " + the window caption, and one "Label     = value"
-// line per field (maker lines only for a chosen position above 0).
-QStringList DriverChangeLines(const QSqlRecord &driverRow, const QString &windowCaption, const MakerChoice &tires,
+// The fields of a saved entrant that its entrant block shows, as texts (a
+// null column is an empty text).
+struct EntrantLogFields {
+    QString classDes, number, indexClass, name, lastName;
+    QString address, city, state, zip, homePhone, workPhone, email;
+    QString dsq;
+    QString region, division, memberId, workStr, skipChallenge, comments;
+    QString carYear, carMake, carModel, carColor, otherNumber, sponsor;
+};
+
+// The texts of the entrant block of a saved entrant: a rule of 71 hyphens,
+// "Updated " + the window caption, and one "Label     = value" line per
+// field (maker lines only for a chosen position above 0).
+QStringList DriverChangeLines(const EntrantLogFields &entrant, const QString &windowCaption, const MakerChoice &tires,
                               const MakerChoice &car);
 // Writes that block to the entrant log `logPath`, source "UPDATE DRIVER
 // INFO". False at the first line that cannot be written.
-bool WriteDriverChanges(const QString &logPath, const QSqlRecord &driverRow, const QString &windowCaption,
+bool WriteDriverChanges(const QString &logPath, const EntrantLogFields &entrant, const QString &windowCaption,
                         const MakerChoice &tires, const MakerChoice &car, QString *error = nullptr);
 
 // Appends one line to the open event's log. With no event open nothing is
@@ -37,7 +45,7 @@ bool AppendEventLog(int kind, const QString &source, const QString &text, QStrin
 
 // Writes the entrant block of a saved entrant (DriverChangeLines) to the open
 // event's entrant log. False at the first line that cannot be written.
-bool LogDriverChanges(const QSqlRecord &driverRow, const QString &windowCaption, const MakerChoice &tires,
+bool LogDriverChanges(const EntrantLogFields &entrant, const QString &windowCaption, const MakerChoice &tires,
                       const MakerChoice &car, QString *error = nullptr);
 
 } // namespace vm

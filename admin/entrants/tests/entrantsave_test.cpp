@@ -384,9 +384,8 @@ TEST_P(EntrantSave, StoredRowIsWhatAReadGives)
     ASSERT_TRUE(records.LoadEntrantForm(cls, "5", &form, &ctx));
     auto fields = [](const db::DriverRecord &r) {
         QStringList out;
-        const QSqlRecord row = db::DriverFields(r);
-        for (int i = 0; i < row.count(); ++i)
-            out << row.fieldName(i) + "=" + (row.isNull(i) ? QStringLiteral("<null>") : row.value(i).toString());
+        for (const auto &[name, value] : db::DriverFields(r))
+            out << name + "=" + (value.isNull() ? QStringLiteral("<null>") : value.toString());
         return out.join('\n').toStdString();
     };
     for (const Case &c : cases) {

@@ -105,29 +105,19 @@ QVariant EntryValue(const db::CheckInGridEntry &e, const std::optional<db::WorkA
     return QVariant();
 }
 
-namespace {
-
-QVariant recordValue(const QSqlRecord &rec, const QString &name)
-{
-    const int i = rec.indexOf(name.trimmed());
-    return i < 0 ? QVariant() : rec.value(i);
-}
-
-} // namespace
-
 bool FillLayoutGrid(DbConnection &event, const CheckinLayout &layout, const QString &checkInColumn, int family,
                     const ManufacturerLists *makers, QVector<GridRow> *rows, QString *error)
 {
     rows->clear();
     db::WorkStore work(event);
     if (!work.present()) {
-        std::vector<QSqlRecord> records;
+        db::LayoutRows records;
         if (!db::DriverStore(event).layoutRows(layout.statement, layout.sort, &records, error))
             return false;
-        rows->reserve(int(records.size()));
-        for (const QSqlRecord &rec : records)
-            rows->append(UpdateRowCustomCTL(layout, [&](const QString &n) { return recordValue(rec, n); }, checkInColumn,
-                                            std::nullopt, family, makers));
+        rows->reserve(int(records.rows.size()));
+        for (size_t i = 0; i < records.rows.size(); ++i)
+            rows->append(UpdateRowCustomCTL(layout, [&](const QString &n) { return records.value(i, n.trimmed()); },
+                                            checkInColumn, std::nullopt, family, makers));
         return true;
     }
     QVector<db::CheckInGridEntry> entries;

@@ -4,6 +4,7 @@
 #include "db/classtable.h"
 #include "db/eventdatabase.h"
 #include "db/eventlog.h"
+#include "db/stores/driver/driverstore.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 
@@ -100,8 +101,9 @@ TEST_P(AuditLogTest, EntrantBlockHasEveryField)
                                  "Dr_Skip_Challenge, DR_Car_Make, Dr_Other_Dr_Nbr) VALUES "
                                  "('S1', '12', 'M100', 'Ann', 'Lee', -1, 0, 'Mazda', '112')")
                     .ok());
-    QSqlRecord row;
-    ASSERT_TRUE(FindDriver(db(), "S1", "12", &row));
+    const std::optional<db::DriverRecord> rec = db::DriverStore(db()).FindEntrantRecord("S1", "12");
+    ASSERT_TRUE(rec);
+    const EntrantLogFields row = db::DriverLogFields(*rec);
     struct Case {
         MakerChoice tires, car;
         int lines;

@@ -324,23 +324,46 @@ QByteArray DriverStamp(const DriverRecord &rec)
     return out;
 }
 
-QSqlRecord DriverFields(const DriverRecord &rec)
+std::vector<std::pair<QString, QVariant>> DriverFields(const DriverRecord &rec)
 {
-    // The names and types are the same for every record: made once, then
-    // each copy only takes the values.
-    static const QSqlRecord empty = [] {
-        QSqlRecord row;
-        row.append(QSqlField(col::Driver::DR_ID, QMetaType(QMetaType::LongLong)));
-        for (int i = 0; i < kColumnCount; ++i)
-            row.append(QSqlField(QLatin1String(kColumns[i].name),
-                                 QMetaType(kColumns[i].kind == Kind::Text ? QMetaType::QString : QMetaType::Double)));
-        return row;
-    }();
-    QSqlRecord row = empty;
-    row.setValue(0, rec.id);
+    std::vector<std::pair<QString, QVariant>> fields;
+    fields.reserve(kColumnCount + 1);
+    fields.emplace_back(QString(col::Driver::DR_ID), rec.id);
     for (int i = 0; i < kColumnCount; ++i)
-        row.setValue(i + 1, get(rec, i));
-    return row;
+        fields.emplace_back(QLatin1String(kColumns[i].name), get(rec, i));
+    return fields;
+}
+
+EntrantLogFields DriverLogFields(const DriverRecord &rec)
+{
+    auto whole = [](const std::optional<int> &v) { return v ? QString::number(*v) : QString(); };
+    EntrantLogFields f;
+    f.classDes = rec.classDes;
+    f.number = rec.number;
+    f.indexClass = rec.classInxDes;
+    f.name = rec.name;
+    f.lastName = rec.lastName;
+    f.address = rec.address;
+    f.city = rec.city;
+    f.state = rec.state;
+    f.zip = rec.zip;
+    f.homePhone = rec.homePhone;
+    f.workPhone = rec.workPhone;
+    f.email = rec.email;
+    f.dsq = whole(rec.dsq);
+    f.region = rec.region;
+    f.division = rec.division;
+    f.memberId = rec.memberId;
+    f.workStr = rec.workStr;
+    f.skipChallenge = whole(rec.skipChallenge);
+    f.comments = rec.comments;
+    f.carYear = rec.carYear;
+    f.carMake = rec.carMake;
+    f.carModel = rec.carModel;
+    f.carColor = rec.carColor;
+    f.otherNumber = rec.otherDriverNumber;
+    f.sponsor = rec.sponsor;
+    return f;
 }
 
 const QStringList &DriverStore::entrantColumns()
@@ -1302,23 +1325,45 @@ QString ReplaceOrderBy(const QString &statement, const QString &sort, bool numer
     return head + QStringLiteral("ORDER BY ") + sort;
 }
 
-bool DriverStore::layoutRows(const QString &statement, const QString &sort, std::vector<QSqlRecord> *rows,
-                             QString *error)
+QVariant LayoutRows::value(size_t row, const QString &column) const
 {
-    rows->clear();
+    if (row >= rows.size())
+        return QVariant();
+    const QVariantList &values = rows[row];
+    for (qsizetype i = 0; i < columns.size() && i < values.size(); ++i)
+        if (columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return values.at(i);
+    return QVariant();
+}
+
+bool DriverStore::layoutRows(const QString &statement, const QString &sort, LayoutRows *out, QString *error)
+{
+    *out = LayoutRows();
     const QString t = ReplaceOrderBy(statement, sort).trimmed();
     if (!t.startsWith(QStringLiteral("SELECT "), Qt::CaseInsensitive) || t.contains(u';')) {
         if (error)
             *error = QStringLiteral("The check-in layout's statement is not a single SELECT statement.");
         return false;
     }
-    SqlResult r = ExecuteSql(conn_, t);
+    const SqlResult r = ExecuteSql(conn_, t);
     if (!r.ok()) {
         if (error)
             *error = r.error;
         return false;
     }
-    *rows = std::move(r.rows);
+    if (r.empty())
+        return true;
+    const QSqlRecord &first = r.rows.front();
+    for (int i = 0; i < first.count(); ++i)
+        out->columns << first.fieldName(i);
+    out->rows.reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        QVariantList values;
+        values.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            values << rec.value(i);
+        out->rows.push_back(std::move(values));
+    }
     return true;
 }
 

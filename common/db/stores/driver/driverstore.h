@@ -12,6 +12,7 @@
 // Every value is a bound parameter. The store runs inside the caller's
 // transaction: it opens none of its own.
 
+#include "db/eventlog.h"
 #include "db/stores/driver/driverfilter.h"
 
 #include <QByteArray>
@@ -116,6 +117,16 @@ struct CheckInGridEntry {
     QString checkIn; // the check-in column as text
     QString memberId, workStr, classWorkHeat;
 };
+// The rows of the check-in grid layout's own statement: the column names as
+// the statement gives them and each row's values in that order.
+struct LayoutRows {
+    QStringList columns;
+    std::vector<QVariantList> rows;
+    // A column's value in a row, the name compared without regard to letter
+    // case; null for a column the statement does not give.
+    QVariant value(size_t row, const QString &column) const;
+};
+
 // One row of the check-in grid's statement (number, class, index class,
 // first, last, tire code, year, make, model, colour, check-in, member,
 // work text, class work heat, in that order).
@@ -243,8 +254,7 @@ public:
     // with *error, and nothing is written. sort: a column name (or names
     // joined by "+") whose order replaces the statement's ORDER BY clause, as
     // ReplaceOrderBy builds it; empty keeps the statement's own order.
-    bool layoutRows(const QString &statement, const QString &sort, std::vector<QSqlRecord> *rows,
-                    QString *error = nullptr);
+    bool layoutRows(const QString &statement, const QString &sort, LayoutRows *out, QString *error = nullptr);
     // Rows whose DR_Total is 0 or empty; -1 on a failed read.
     int countWithoutTotal(QString *error = nullptr);
     // Moves the entrant row rec.id (as read, with its stamp) to another class
@@ -374,8 +384,10 @@ QByteArray DriverStamp(const DriverRecord &rec);
 // plain column names (letters, digits and underscores), comes back unchanged:
 // nothing but a checked column name is ever put into the statement.
 QString ReplaceOrderBy(const QString &statement, const QString &sort, bool numericColumn = false);
-// The record as a row of named fields (DR_ID and the entrant columns), for
-// code that reads rows by column name (the entrant audit log).
-QSqlRecord DriverFields(const DriverRecord &rec);
+// The record as named fields: DR_ID and the entrant columns in writing
+// order, each with its value (null where the record holds none).
+std::vector<std::pair<QString, QVariant>> DriverFields(const DriverRecord &rec);
+// The fields the entrant audit log shows of the record.
+EntrantLogFields DriverLogFields(const DriverRecord &rec);
 
 } // namespace vm::db
