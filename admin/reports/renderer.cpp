@@ -379,6 +379,31 @@ void setUpWriter(QPdfWriter &writer, const QTextDocument &document, const PdfPag
     writer.setResolution(72);
 }
 
+// The page number under a page's text, when the report asks for it, and
+// the text area it leaves above itself.
+struct PageFoot {
+    PageFoot(const QPdfWriter &writer, const PdfPages &pages)
+        : shown(pages.pageNumbers), font(QStringLiteral("Helvetica"), 8)
+    {
+        const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);
+        height = shown ? QFontMetricsF(font).height() + 4 : 0;
+        body = QSizeF(paint.width(), paint.height() - height);
+    }
+    void draw(QPainter &painter, int pageIndex) const
+    {
+        if (!shown)
+            return;
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(0, body.height(), body.width(), height), Qt::AlignLeft | Qt::AlignBottom,
+                         QStringLiteral("Page ") + QString::number(pageIndex + 1));
+    }
+    bool shown;
+    QFont font;
+    qreal height = 0;
+    QSizeF body;
+};
+
 } // namespace
 
 QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
@@ -393,10 +418,8 @@ QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
         // (QTextDocument::print would lay a copy out again).
         setUpWriter(writer, document, pages);
         QPainter painter(&writer);
-        const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);
-        QFont footFont(QStringLiteral("Helvetica"), 8);
-        const qreal foot = pages.pageNumbers ? QFontMetricsF(footFont).height() + 4 : 0;
-        const QSizeF page(paint.width(), paint.height() - foot);
+        const PageFoot foot(writer, pages);
+        const QSizeF page = foot.body;
         const QSizeF oldSize = document.pageSize();
         // Laid out for the writer, so a font's points are the page's.
         document.documentLayout()->setPaintDevice(&writer);
@@ -413,12 +436,7 @@ QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
             painter.setClipRect(clip);
             document.drawContents(&painter, clip.adjusted(0, 1, 0, -1));
             painter.restore();
-            if (pages.pageNumbers) {
-                painter.setFont(footFont);
-                painter.setPen(Qt::black);
-                painter.drawText(QRectF(0, page.height(), page.width(), foot), Qt::AlignLeft | Qt::AlignBottom,
-                                 QStringLiteral("Page ") + QString::number(i + 1));
-            }
+            foot.draw(painter, i);
         }
         painter.end();
         document.documentLayout()->setPaintDevice(nullptr);
@@ -437,21 +455,11 @@ QByteArray LinePagesPdf(const QTextDocument &document, const PdfPages &pages)
         QPdfWriter writer(&buffer);
         setUpWriter(writer, document, pages);
         QPainter painter(&writer);
-        const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);
-        QFont footFont(QStringLiteral("Helvetica"), 8);
-        const qreal foot = pages.pageNumbers ? QFontMetricsF(footFont).height() + 4 : 0;
-        const QSizeF page(paint.width(), paint.height() - foot);
+        const PageFoot foot(writer, pages);
+        const QSizeF page = foot.body;
         const QFont font = document.defaultFont();
         QTextOption option = document.defaultTextOption();
         int pageIndex = 0;
-        auto pageFoot = [&] {
-            if (!pages.pageNumbers)
-                return;
-            painter.setFont(footFont);
-            painter.setPen(Qt::black);
-            painter.drawText(QRectF(0, page.height(), page.width(), foot), Qt::AlignLeft | Qt::AlignBottom,
-                             QStringLiteral("Page ") + QString::number(pageIndex + 1));
-        };
         // As the document lays itself out on pages: lines one under the
         // other, a line that would cross the foot of a page starting the
         // next one.
@@ -473,7 +481,7 @@ QByteArray LinePagesPdf(const QTextDocument &document, const PdfPages &pages)
                 QTextLine line = layout.lineAt(i);
                 const qreal height = line.height();
                 if (y > 0 && y + height > page.height()) {
-                    pageFoot();
+                    foot.draw(painter, pageIndex);
                     writer.newPage();
                     ++pageIndex;
                     y = 0;
@@ -482,7 +490,7 @@ QByteArray LinePagesPdf(const QTextDocument &document, const PdfPages &pages)
                 y += height;
             }
         }
-        pageFoot();
+        foot.draw(painter, pageIndex);
         painter.end();
     }
     return bytes;

@@ -1,6 +1,7 @@
 #include "bracket/challengeprint.h"
 
 #include "db/stores/challenge/challengestore.h"
+#include "results/bracketboard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,24 +12,9 @@ namespace vm::pages {
 
 int ChallengePrintSize(int rows, int smallestPosition, int eventType, int challengeType)
 {
-    if (rows <= 0)
-        return 8;
-    if (eventType == 5)
+    if (rows > 0 && eventType == 5)
         return challengeType == 6 ? 16 : 8;
-    switch (smallestPosition) {
-    case 1:
-        return 32;
-    case 33:
-        return 16;
-    case 49:
-        return 8;
-    case 57:
-        return 4;
-    case 61:
-        return 2;
-    default:
-        return 0;
-    }
+    return LadderSizeOf(rows, smallestPosition);
 }
 
 bool WriteChallengeWorkbook(DbConnection &conn, ChallengeSheetInput in, const QString &path, int *size,

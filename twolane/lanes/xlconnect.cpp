@@ -521,6 +521,11 @@ bool XLConnect::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+namespace {
+// The test-mode window, 21684 x 13656 twips at 15 twips a pixel.
+constexpr QSize kTestModeWindow(1446, 910);
+} // namespace
+
 void XLConnect::picVelmarLogo_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     // The hidden switch answers only with Shift, Ctrl or Alt held.
@@ -528,6 +533,11 @@ void XLConnect::picVelmarLogo_MouseUp(Qt::MouseButton button, Qt::KeyboardModifi
         return;
     if (button == Qt::LeftButton) {
         setTestMode(true);
+        // Room for the debugging controls: the window becomes sizeable,
+        // 21684 x 13656 twips.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(kTestModeWindow);
         return;
     }
     // Any other button: the drop file is read, the test mode stays as it is.
@@ -562,6 +572,12 @@ void XLConnect::setTestMode(bool on)
     ui_->pairCaption_1->setVisible(!lamps);
     ui_->pairCaption_2->setVisible(!lamps);
     ui_->tbExample->setVisible(on);
+    // The timer input buffer, and the tree buttons whatever the timer.
+    ui_->tbSerial->setVisible(on);
+    if (on) {
+        ui_->cmdStartTree->setVisible(true);
+        ui_->cmdClearTree->setVisible(true);
+    }
     // The run file's replay.
     for (QWidget *w : {static_cast<QWidget *>(ui_->lstDatFile), static_cast<QWidget *>(ui_->tbLoadDatFile),
                        static_cast<QWidget *>(ui_->cmdLoadDATFile), static_cast<QWidget *>(ui_->ckSendRTTime),
