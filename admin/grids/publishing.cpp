@@ -13,6 +13,7 @@
 #include "siteupload.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -224,7 +225,27 @@ SiteUpdateResult UpdateResultsSite(const QString &siteFolder, const QString &run
     for (const QString &path : std::as_const(locals)) {
         const QString name = QFileInfo(path).fileName();
         say(QStringLiteral("Sending ") + name);
-        if (UploadWebSiteFile(path, name, QString(), ctx)) {
+        // A page goes out from a copy of its own, made when it is sent,
+        // under the page's name.
+        QString sendPath = path;
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        const bool page = suffix == QLatin1String("html") || suffix == QLatin1String("htm") || suffix == QLatin1String("php");
+        if (page) {
+            sendPath = MakeTempFileName(QStringLiteral("webx"));
+            QFile from(path);
+            QFile to(sendPath);
+            if (sendPath.isEmpty() || !from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                || to.write(from.readAll()) < 0 || !to.flush()) {
+                RemoveNameSafely(sendPath);
+                showMessage(QStringLiteral("Cannot upload ") + path + QStringLiteral(": no temporary copy could be made"));
+                result.failed << path;
+                continue;
+            }
+        }
+        const bool sent = UploadWebSiteFile(sendPath, name, QString(), ctx);
+        if (page)
+            RemoveNameSafely(sendPath);
+        if (sent) {
             result.sent << name;
             sentNames.insert(name.toLower());
         } else {

@@ -407,6 +407,24 @@ bool FileExistsOnDisk(const QString &path)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+QString MakeTempFileName(const QString &prefix)
+{
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty())
+        return QString();
+    // Only letters and digits of the prefix reach the name.
+    QString head;
+    for (const QChar c : prefix.left(3))
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            head += c;
+    QByteArray name = QFile::encodeName(QDir(folder).filePath(head + QStringLiteral("XXXXXX.TMP")));
+    const int fd = ::mkstemps(name.data(), 4);
+    if (fd < 0)
+        return QString();
+    ::close(fd);
+    return QFile::decodeName(name);
+}
+
 bool RemoveNameSafely(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);

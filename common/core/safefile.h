@@ -194,6 +194,12 @@ bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, mode_t 
 // followed to its target; false for a missing name or a broken link.
 bool FileExistsOnDisk(const QString &path);
 
+// MakeTempFileName: a new, empty file of this user's alone (0600) in the
+// temporary folder, named after the first three characters of the prefix,
+// a unique part and ".TMP"; its full path, or an empty text when none could
+// be made. The caller writes it and removes it.
+QString MakeTempFileName(const QString &prefix);
+
 // Removes the name when it is not a folder, without following a link and
 // without changing any permission. No file: true.
 bool RemoveNameSafely(const QString &path);

@@ -155,7 +155,11 @@ TEST_F(SiteUploadTest, SiteUpdateSendsFirstThenRemovesOnlyWhatItDidNotSendByExac
     writeFile(server_.served(QStringLiteral("httpdocs/old*.html")), "a name that looks like a pattern");
     writeFile(server_.served(QStringLiteral("httpdocs/stale.php")), "stale");
     QStringList steps;
+    const auto copies = [] { return QDir(QDir::tempPath()).entryList({QStringLiteral("web*.TMP")}, QDir::Files); };
+    const QStringList copiesBefore = copies();
     const SiteUpdateResult r = UpdateResultsSite(site, runOrder, ctx_, [&](const QString &s) { steps << s; });
+    // The pages went out from copies of their own, none left behind.
+    EXPECT_EQ(copies(), copiesBefore);
     EXPECT_TRUE(r.listed);
     EXPECT_EQ(r.sent, (QStringList{"index.html", "oldest.html", "runOrder.html"}));
     EXPECT_EQ(r.removed, (QStringList{"old*.html", "stale.php"}));

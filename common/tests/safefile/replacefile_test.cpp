@@ -133,3 +133,27 @@ TEST_F(ReplaceFile, FileExistsOnDiskForFilesAndLinksToThemOnly)
 }
 
 } // namespace
+
+TEST_F(ReplaceFile, MakeTempFileNameMakesANewEmptyPrivateFileEachTime)
+{
+    const QString first = MakeTempFileName(QStringLiteral("webx"));
+    const QString second = MakeTempFileName(QStringLiteral("webx"));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    for (const QString &path : {first, second}) {
+        const QFileInfo info(path);
+        EXPECT_TRUE(info.isFile()) << path.toStdString();
+        EXPECT_EQ(info.size(), 0);
+        EXPECT_TRUE(info.fileName().startsWith(QStringLiteral("web"))) << path.toStdString();
+        EXPECT_TRUE(info.fileName().endsWith(QStringLiteral(".TMP"))) << path.toStdString();
+        EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                  QFileDevice::Permissions());
+        QFile::remove(path);
+    }
+    // A prefix with a path in it stays a name in the temporary folder.
+    const QString odd = MakeTempFileName(QStringLiteral("../x"));
+    ASSERT_FALSE(odd.isEmpty());
+    EXPECT_EQ(QFileInfo(odd).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    QFile::remove(odd);
+}
