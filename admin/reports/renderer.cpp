@@ -7,10 +7,12 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextBlockFormat>
@@ -21,6 +23,7 @@
 #include <QTextDocumentWriter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vm::reports {
@@ -404,6 +407,166 @@ struct PageFoot {
     QSizeF body;
 };
 
+// Plain lines (no marks) of the report font, drawn with their inked glyphs
+// only: the padding of the columns is not written into the page glyph by
+// glyph, the page looks the same.
+//
+// A line of the characters of the table below, in a face that does not
+// kern, is placed without laying it out: each character's glyph and advance
+// are the ones a layout of them all on one line gives, and as the report
+// font is not shaped, a layout of any line of them puts the same glyphs at
+// the sums of the same advances. Any other plain line is laid out and its
+// glyphs drawn without the blanks.
+class PlainLines {
+public:
+    PlainLines(const QFont &font, const QTextOption &option, QPaintDevice *device)
+    {
+        QTextLayout probe(QStringLiteral(" "), font, device);
+        probe.setTextOption(option);
+        QTextLine line = layOutOnOneLine(probe);
+        const QList<QGlyphRun> runs = probe.glyphRuns();
+        if (!line.isValid() || runs.size() != 1 || runs.first().glyphIndexes().size() != 1)
+            return;
+        face_ = runs.first().rawFont();
+        blank_ = runs.first().glyphIndexes().first();
+        blankKnown_ = true;
+        const Qt::Alignment across = option.alignment() & Qt::AlignHorizontal_Mask;
+        if (!face_.fontTable("kern").isEmpty() || option.textDirection() == Qt::RightToLeft
+            || (across != Qt::AlignLeft && across != (Qt::AlignLeft | Qt::AlignAbsolute)))
+            return;
+        // Printable ASCII and Latin-1 letters and signs (the soft hyphen and
+        // the no-break space are left to the layout); ASCII alone when the
+        // face lacks some of the others.
+        for (const bool latin1 : {true, false}) {
+            QString chars;
+            for (char16_t c = 0x20; c < 0x7f; ++c)
+                chars += QChar(c);
+            if (latin1)
+                for (char16_t c = 0xa1; c <= 0xff; ++c)
+                    if (c != 0xad)
+                        chars += QChar(c);
+            if (measure(font, option, device, chars))
+                break;
+        }
+    }
+
+    // The glyph of a blank in the report face, when the face has one.
+    bool blankKnown() const { return blankKnown_; }
+
+    // The inked glyphs of `text` where a layout of it on a line of `width`
+    // puts them, and the line's height. False when it takes a layout (a
+    // character out of the table, too wide for one line, or empty).
+    bool place(const QString &text, qreal width, QGlyphRun *run, qreal *height) const
+    {
+        if (!placeable_ || text.isEmpty())
+            return false;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        glyphs.reserve(text.size());
+        positions.reserve(text.size());
+        qreal x = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 0x100 || !known_[u])
+                return false;
+            if (glyphs_[u] != blank_) {
+                glyphs.append(glyphs_[u]);
+                positions.append(QPointF(x, baseline_));
+            }
+            x += advances_[u];
+        }
+        // Kept clear of the edge, where the layout would begin to wrap.
+        if (x > width - 1)
+            return false;
+        *run = pattern_;
+        run->setGlyphIndexes(glyphs);
+        run->setPositions(positions);
+        *height = lineHeight_;
+        return true;
+    }
+
+    // The glyphs of a laid-out line drawn without its blanks; a run in
+    // another face (a letter the report face lacks) is drawn whole.
+    void drawInked(QPainter &painter, const QTextLine &line, const QPointF &at) const
+    {
+        for (QGlyphRun run : line.glyphRuns()) {
+            if (!blankKnown_ || run.rawFont() != face_) {
+                painter.drawGlyphRun(at, run);
+                continue;
+            }
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            QList<quint32> inkedGlyphs;
+            QList<QPointF> inkedPositions;
+            inkedGlyphs.reserve(glyphs.size());
+            inkedPositions.reserve(glyphs.size());
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                if (glyphs.at(i) == blank_)
+                    continue;
+                inkedGlyphs.append(glyphs.at(i));
+                inkedPositions.append(positions.at(i));
+            }
+            if (inkedGlyphs.isEmpty())
+                continue;
+            run.setGlyphIndexes(inkedGlyphs);
+            run.setPositions(inkedPositions);
+            painter.drawGlyphRun(at, run);
+        }
+    }
+
+private:
+    static QTextLine layOutOnOneLine(QTextLayout &layout)
+    {
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(1e6);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout.endLayout();
+        return line;
+    }
+
+    // The glyphs and advances of `chars`, from one layout of them all
+    // (then one more, so the last has a glyph after it to measure against).
+    // False when they do not all come from the report face one for one.
+    bool measure(const QFont &font, const QTextOption &option, QPaintDevice *device, const QString &chars)
+    {
+        QTextLayout probe(chars + chars.front(), font, device);
+        probe.setTextOption(option);
+        const QTextLine line = layOutOnOneLine(probe);
+        const QList<QGlyphRun> runs = probe.glyphRuns();
+        if (!line.isValid() || probe.lineCount() != 1 || runs.size() != 1 || runs.first().rawFont() != face_)
+            return false;
+        const QList<quint32> glyphs = runs.first().glyphIndexes();
+        const QList<QPointF> positions = runs.first().positions();
+        if (glyphs.size() != chars.size() + 1)
+            return false;
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            const char16_t u = chars.at(i).unicode();
+            known_[u] = true;
+            glyphs_[u] = glyphs.at(i);
+            advances_[u] = positions.at(i + 1).x() - positions.at(i).x();
+        }
+        baseline_ = positions.first().y();
+        lineHeight_ = line.height();
+        pattern_ = runs.first();
+        placeable_ = true;
+        return true;
+    }
+
+    QRawFont face_;
+    quint32 blank_ = 0;
+    bool blankKnown_ = false;
+    bool placeable_ = false;
+    QGlyphRun pattern_;
+    qreal baseline_ = 0;
+    qreal lineHeight_ = 0;
+    std::array<bool, 256> known_{};
+    std::array<quint32, 256> glyphs_{};
+    std::array<qreal, 256> advances_{};
+};
+
 } // namespace
 
 QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
@@ -458,19 +621,43 @@ QByteArray LinePagesPdf(const QTextDocument &document, const PdfPages &pages)
         const PageFoot foot(writer, pages);
         const QSizeF page = foot.body;
         const QFont font = document.defaultFont();
-        QTextOption option = document.defaultTextOption();
+        const QTextOption option = document.defaultTextOption();
         int pageIndex = 0;
-        // As the document lays itself out on pages: lines one under the
-        // other, a line that would cross the foot of a page starting the
-        // next one.
         qreal y = 0;
-        // One layout, its font made once, takes every block in turn.
+        // As the document lays itself out on pages: the next line's place is
+        // under the last, or at the top of a new page when it would cross
+        // the foot of this one.
+        auto lineAt = [&](qreal height) {
+            if (y > 0 && y + height > page.height()) {
+                foot.draw(painter, pageIndex);
+                writer.newPage();
+                ++pageIndex;
+                y = 0;
+            }
+            const QPointF at(0, y);
+            y += height;
+            return at;
+        };
+        const PlainLines plainLines(font, option, &writer);
+        // One layout, its font made once, takes every other block in turn.
         QTextLayout layout(QString(), font, &writer);
         layout.setTextOption(option);
         layout.setCacheEnabled(true);
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            layout.setText(block.text());
-            layout.setFormats(block.textFormats());
+            const QString text = block.text();
+            const QList<QTextLayout::FormatRange> formats = block.textFormats();
+            const bool plain = std::all_of(formats.cbegin(), formats.cend(),
+                                           [](const QTextLayout::FormatRange &r) { return r.format.propertyCount() == 0; });
+            QGlyphRun run;
+            qreal height = 0;
+            if (plain && plainLines.place(text, page.width(), &run, &height)) {
+                const QPointF at = lineAt(height);
+                if (!run.glyphIndexes().isEmpty())
+                    painter.drawGlyphRun(at, run);
+                continue;
+            }
+            layout.setText(text);
+            layout.setFormats(formats);
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(page.width());
@@ -479,15 +666,11 @@ QByteArray LinePagesPdf(const QTextDocument &document, const PdfPages &pages)
             layout.endLayout();
             for (int i = 0; i < layout.lineCount(); ++i) {
                 QTextLine line = layout.lineAt(i);
-                const qreal height = line.height();
-                if (y > 0 && y + height > page.height()) {
-                    foot.draw(painter, pageIndex);
-                    writer.newPage();
-                    ++pageIndex;
-                    y = 0;
-                }
-                line.draw(&painter, QPointF(0, y));
-                y += height;
+                const QPointF at = lineAt(line.height());
+                if (plain)
+                    plainLines.drawInked(painter, line, at);
+                else
+                    line.draw(&painter, at);
             }
         }
         foot.draw(painter, pageIndex);

@@ -62,7 +62,11 @@ QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages = {});
 // root frame, no frames, tables or lists) printed to PDF bytes as
 // DocumentPdf prints it, page for page and line for line, each block laid
 // out and drawn once by itself instead of through the document's own
-// layout, which shapes every line twice. The report files take this way.
+// layout, which shapes every line twice. A line without marks is written
+// without its blanks (the same glyphs where the document draws them, the
+// padding of the columns not spelled out glyph by glyph), and placed from
+// the advances of its characters when the font allows. The report files
+// take this way.
 QByteArray LinePagesPdf(const QTextDocument &document, const PdfPages &pages = {});
 
 // `bytes` put at `path` whole (temporary file, renamed over it). False with

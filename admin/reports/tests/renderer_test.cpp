@@ -105,10 +105,28 @@ QString pdfText(const QByteArray &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The pages of PDF bytes as poppler paints them, in grey at 144 dots an
+// inch, one image after the other.
+QByteArray pdfPixels(const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+        return QByteArray();
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("144"), path});
+    if (!p.waitForFinished(30000))
+        return QByteArray();
+    return p.readAllStandardOutput();
+}
+
 // A report's PDF drawn line by line reads back as the page document drawn
 // whole: the same lines on the same pages, the title, group and heading
 // lines, the marked cells, a long report over several pages, a line too
-// wide for the page wrapped as the document wraps it.
+// wide for the page wrapped as the document wraps it. The pages look the
+// same to the dot, though plain lines are written without their blanks.
 TEST(RendererPdf, LinePagesReadBackAsTheDocument)
 {
     const QString mark(QChar(0x00AD));
@@ -138,10 +156,12 @@ TEST(RendererPdf, LinePagesReadBackAsTheDocument)
             for (int i = 0; i < c.widths.size(); ++i) {
                 if (!c.marked) {
                     // Repeated and single texts, one blank or several
-                    // inside, a letter outside ASCII now and then.
+                    // inside, a letter outside ASCII now and then, one
+                    // outside Latin-1 more rarely.
                     row << (i % 2 ? QStringLiteral("2004 Mazda  MX5 Red")
-                                  : QStringLiteral("First%1 L%2st").arg(r).arg(r % 7 ? QStringLiteral("a")
-                                                                                     : QStringLiteral("\u00e4")));
+                                  : QStringLiteral("First%1 L%2st").arg(r).arg(r % 7    ? QStringLiteral("a")
+                                                                               : r % 3 ? QStringLiteral("\u00e4")
+                                                                                       : QStringLiteral("\u03a9")));
                     continue;
                 }
                 switch ((r + i) % 4) {
@@ -161,6 +181,9 @@ TEST(RendererPdf, LinePagesReadBackAsTheDocument)
         ASSERT_FALSE(whole.isEmpty());
         EXPECT_EQ(lines.count(QLatin1Char('\f')), whole.count(QLatin1Char('\f')));
         EXPECT_EQ(lines.toStdString(), whole.toStdString());
+        const QByteArray linePixels = pdfPixels(LinePagesPdf(*doc));
+        ASSERT_FALSE(linePixels.isEmpty());
+        EXPECT_TRUE(linePixels == pdfPixels(DocumentPdf(*doc)));
     }
 }
 
