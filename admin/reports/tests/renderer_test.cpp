@@ -88,38 +88,38 @@ TEST(RendererMarks, ACellsLinesStandOneUnderTheOther)
     EXPECT_EQ(doc->blockCount(), 3);
 }
 
-// The text of PDF bytes as pdftotext reads it back with its layout, pages
-// apart.
-QString pdfText(const QByteArray &pdf)
+// What a poppler tool writes to its output of PDF bytes put in a file:
+// `options`, the file, then `after` on its command line.
+QByteArray popplerOutput(const QByteArray &pdf, const QString &tool, const QStringList &options,
+                         const QStringList &after = {})
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.pdf"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
-        return QString();
+        return QByteArray();
     f.close();
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.start(tool, options + QStringList{path} + after);
     if (!p.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
+        return QByteArray();
+    return p.readAllStandardOutput();
+}
+
+// The text of PDF bytes as pdftotext reads it back with its layout, pages
+// apart.
+QString pdfText(const QByteArray &pdf)
+{
+    return QString::fromUtf8(
+        popplerOutput(pdf, QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, {QStringLiteral("-")}));
 }
 
 // The pages of PDF bytes as poppler paints them, in grey at 144 dots an
 // inch, one image after the other.
 QByteArray pdfPixels(const QByteArray &pdf)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("page.pdf"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
-        return QByteArray();
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("144"), path});
-    if (!p.waitForFinished(30000))
-        return QByteArray();
-    return p.readAllStandardOutput();
+    return popplerOutput(pdf, QStringLiteral("pdftoppm"),
+                         {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("144")});
 }
 
 // A report's PDF drawn line by line reads back as the page document drawn
