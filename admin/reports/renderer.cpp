@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 
 namespace vm::reports {
@@ -450,9 +451,6 @@ public:
         }
     }
 
-    // The glyph of a blank in the report face, when the face has one.
-    bool blankKnown() const { return blankKnown_; }
-
     // The inked glyphs of `text` where a layout of it on a line of `width`
     // puts them, and the line's height. False when it takes a layout (a
     // character out of the table, too wide for one line, or empty).
@@ -567,9 +565,10 @@ private:
     std::array<qreal, 256> advances_{};
 };
 
-} // namespace
-
-QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
+// The PDF bytes `draw` paints through a writer set up for `document`'s
+// pages, its painter and the page foot.
+QByteArray pdfOf(const QTextDocument &document, const PdfPages &pages,
+                 const std::function<void(QPdfWriter &, QPainter &, const PageFoot &)> &draw)
 {
     KeepScratchMemory();
     QByteArray bytes;
@@ -577,11 +576,22 @@ QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        // The document is laid out once, in points, and drawn page by page
-        // (QTextDocument::print would lay a copy out again).
         setUpWriter(writer, document, pages);
         QPainter painter(&writer);
         const PageFoot foot(writer, pages);
+        draw(writer, painter, foot);
+        painter.end();
+    }
+    return bytes;
+}
+
+} // namespace
+
+QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
+{
+    // The document is laid out once, in points, and drawn page by page
+    // (QTextDocument::print would lay a copy out again).
+    return pdfOf(document, pages, [&document](QPdfWriter &writer, QPainter &painter, const PageFoot &foot) {
         const QSizeF page = foot.body;
         const QSizeF oldSize = document.pageSize();
         // Laid out for the writer, so a font's points are the page's.
@@ -601,24 +611,14 @@ QByteArray DocumentPdf(QTextDocument &document, const PdfPages &pages)
             painter.restore();
             foot.draw(painter, i);
         }
-        painter.end();
         document.documentLayout()->setPaintDevice(nullptr);
         document.setPageSize(oldSize);
-    }
-    return bytes;
+    });
 }
 
 QByteArray LinePagesPdf(const QTextDocument &document, const PdfPages &pages)
 {
-    KeepScratchMemory();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        setUpWriter(writer, document, pages);
-        QPainter painter(&writer);
-        const PageFoot foot(writer, pages);
+    return pdfOf(document, pages, [&document](QPdfWriter &writer, QPainter &painter, const PageFoot &foot) {
         const QSizeF page = foot.body;
         const QFont font = document.defaultFont();
         const QTextOption option = document.defaultTextOption();
@@ -674,9 +674,7 @@ QByteArray LinePagesPdf(const QTextDocument &document, const PdfPages &pages)
             }
         }
         foot.draw(painter, pageIndex);
-        painter.end();
-    }
-    return bytes;
+    });
 }
 
 QByteArray RenderDiskFile(const ReportLayout &layout, const ReportTable &table, DiskType type,
