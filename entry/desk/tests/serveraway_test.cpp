@@ -2,7 +2,7 @@
 // test's own (started, stopped and started again on its port the way the
 // test fixture's server is), three waiting cars, three finishes sent by the
 // timer over a pseudo-terminal. The window's event loop keeps answering
-// within 100 ms, the times are read and kept on their rows, the status says
+// within 250 ms, the times are read and kept on their rows, the status says
 // how many wait, and once the server is back they are stored.
 #include "desktest.h"
 
@@ -140,7 +140,11 @@ TEST_F(DeskServerAwayTest, TheWindowKeepsAnsweringAndTheTimesAreStoredWhenTheSer
     }
     ASSERT_TRUE(WaitFor([&] { return !list.cell(3, FinishColumn::Time).isEmpty(); }));
     WaitFor([] { return false; }, 1000); // the probe asks meanwhile
-    EXPECT_LT(beat.longest(), 100) << "the window did not answer while the server was away";
+    // Waiting on the server would stop the window for a second or more (a
+    // lock wait of 1 s, a connect time-out of 5 s); the desk's own files
+    // (audit lines, staged notices), each flushed to disk, take tens of
+    // milliseconds and near 100 when other programs load the disk.
+    EXPECT_LT(beat.longest(), 250) << "the window did not answer while the server was away";
     EXPECT_EQ(w.statusBar()->currentMessage(), QStringLiteral("server away, 3 times waiting"));
     EXPECT_TRUE(w.recorder().serverAway());
     for (int r = 1; r <= 3; ++r)
