@@ -202,7 +202,7 @@ ClassRanking RankClass(const AnnounceEvent &ev, const db::ClassStandingRead &rea
     ranked.reserve(read.drivers.size());
     for (const db::StandingDriverRow &row : read.drivers) {
         RankedDriver d;
-        d.row = &row;
+        d.row = row;
         d.pending = req.reason == 2
             && ((row.memberNo == an.memberId && row.total != an.total.seconds())
                 || (row.number == an.number && row.classDes == an.classDes && !announcedStored));
@@ -354,7 +354,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
     int leaderRunsRank = -1;
     double leader1 = 0, leader2 = 0;
     for (const RankedDriver &rd : rk.drivers) {
-        const db::StandingDriverRow row = shownRow(*rd.row);
+        const db::StandingDriverRow row = shownRow(rd.row);
         const int pos = rd.position;
         GridRow g;
         g.cells.assign(columns, QString());

@@ -51,8 +51,10 @@ bool StandingKeyLess(const QString &a, const QString &b);
 
 inline constexpr double kNoRankValue = 99999.997;
 
+// A ranked driver carries its own row, so a ranking stays whole after the
+// read it was built from is gone.
 struct RankedDriver {
-    const db::StandingDriverRow *row = nullptr;
+    db::StandingDriverRow row;
     QString key;
     double rankValue = kNoRankValue; // read back from the key
     int runsRank = 100;              // RallyCross only

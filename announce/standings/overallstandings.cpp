@@ -167,7 +167,7 @@ TwoCourseView BuildTwoCourseRows(const AnnounceEvent &ev, const db::ClassStandin
         classText.trimmed());
     for (const db::StandingDriverRow &d : read.drivers) {
         TwoCourseLine l;
-        l.row = &d;
+        l.row = d;
         l.best1 = cleanBest(d.runs, 1);
         l.best2 = cleanBest(d.runs, 2);
         l.indexKnown = zdxIndex(d, &l.realZdxIdx);
@@ -178,7 +178,7 @@ TwoCourseView BuildTwoCourseRows(const AnnounceEvent &ev, const db::ClassStandin
     std::stable_sort(view.lines.begin(), view.lines.end(), [&](const TwoCourseLine &a, const TwoCourseLine &b) {
         if (a.actualClassTime != b.actualClassTime)
             return a.actualClassTime < b.actualClassTime;
-        return !ev.twoLane() && Val(a.row->number) < Val(b.row->number);
+        return !ev.twoLane() && Val(a.row.number) < Val(b.row.number);
     });
     const int n = int(view.lines.size());
     view.caption = QStringLiteral("Class standings for ") + QString(classText).remove(QLatin1Char('%')).trimmed()
@@ -190,7 +190,7 @@ TwoCourseView BuildTwoCourseRows(const AnnounceEvent &ev, const db::ClassStandin
     double reference = 0;
     for (int p = 1; p <= n; ++p) {
         TwoCourseLine &l = view.lines[size_t(p - 1)];
-        const db::StandingDriverRow &d = *l.row;
+        const db::StandingDriverRow &d = l.row;
         l.position = p;
         std::vector<QString> &a = l.first;
         std::vector<QString> &b = l.second;

@@ -43,8 +43,10 @@ int FindGridRowByCarAndClass(const OverallView &view, const QString &carNumber, 
 
 // ------------------------------------------------------------ two courses
 
+// A line carries its own row, so a view stays whole after the read it was
+// built from is gone.
 struct TwoCourseLine {
-    const db::StandingDriverRow *row = nullptr;
+    db::StandingDriverRow row;
     double best1 = 9999, best2 = 9999;
     bool indexKnown = true;
     double realZdxIdx = 1.0;

@@ -69,7 +69,7 @@ std::vector<QString> orderOf(const ClassRanking &r)
 {
     std::vector<QString> out;
     for (const RankedDriver &d : r.drivers)
-        out.push_back(d.row->number);
+        out.push_back(d.row.number);
     return out;
 }
 
@@ -571,9 +571,9 @@ TEST(TwoCourseView, GapsSkipUntimedEntrants)
     read.drivers = {a, b, c};
     const TwoCourseView v = BuildTwoCourseRows(eventOf(0), read, "C1", {}, false);
     ASSERT_EQ(v.lines.size(), 3u);
-    EXPECT_EQ(v.lines[0].row->number, "1");
-    EXPECT_EQ(v.lines[1].row->number, "3");
-    EXPECT_EQ(v.lines[2].row->number, "2");
+    EXPECT_EQ(v.lines[0].row.number, "1");
+    EXPECT_EQ(v.lines[1].row.number, "3");
+    EXPECT_EQ(v.lines[2].row.number, "2");
     EXPECT_EQ(v.lines[1].second.back(), "(3.000)");
     EXPECT_EQ(v.lines[2].first.back(), "No Time");
     EXPECT_EQ(v.lines[2].second.back(), "");

@@ -123,6 +123,47 @@ TEST_P(StandingsDb, PositionsWrittenIntoDrStatusAndReadBack)
     EXPECT_EQ(value("SELECT DrStatus_RunsCourse2 FROM DrStatus WHERE DrStatus_MemberID = 'M12'").toInt(), 1);
 }
 
+// The displays carry the rows they show: every row of a returned ranking or
+// two-course view is read after the read it was built from is gone (the
+// class: 7 at 45.0, 12 at 46.5, 3 without a run).
+TEST_P(StandingsDb, ReturnedDisplaysKeepTheirRows)
+{
+    smallClass();
+    StandingsContext ctx = context();
+    ctx.readOnly = true;
+    struct Expect {
+        const char *car, *member;
+        size_t runs;
+    };
+    const Expect expected[] = {{"7", "M7", 1}, {"12", "M12", 1}, {"3", "M3", 0}};
+    QString err;
+
+    ClassDisplay out;
+    for (const DisplayKind kind : {DisplayKind::Full, DisplayKind::OneRow}) {
+        DisplayRequest req;
+        req.kind = kind;
+        req.classText = "C1";
+        ASSERT_TRUE(ShowClassStandings(db(), ctx, req, &out, &err)) << err.toStdString();
+        ASSERT_EQ(out.ranking.drivers.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            const db::StandingDriverRow &row = out.ranking.drivers[i].row;
+            EXPECT_EQ(row.number, expected[i].car) << i;
+            EXPECT_EQ(row.memberNo, expected[i].member) << i;
+            EXPECT_EQ(row.classDes, "C1") << i;
+            EXPECT_EQ(row.runs.size(), expected[i].runs) << i;
+        }
+    }
+
+    TwoCourseView view;
+    ASSERT_TRUE(ShowTwoCourseStandings(db(), ctx, "C1", false, &view, &err)) << err.toStdString();
+    ASSERT_EQ(view.lines.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(view.lines[i].row.number, expected[i].car) << i;
+        EXPECT_EQ(view.lines[i].row.memberNo, expected[i].member) << i;
+        EXPECT_EQ(view.lines[i].row.runs.size(), expected[i].runs) << i;
+    }
+}
+
 TEST_P(StandingsDb, PositionsWrittenIntoDriverWithoutDrStatus)
 {
     smallClass();
