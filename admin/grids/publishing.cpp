@@ -13,7 +13,6 @@
 #include "siteupload.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -161,7 +160,12 @@ bool UploadWebSiteFile(const QString &localPath, const QString &remoteName, cons
                                  ? ReadFileSafely(localPath, kMaxUploadFileSize, &readError)
                                  : QByteArray();
     if (!IsPlainFileName(remoteName) || !ctx.queue || readError != SafeFileError::None) {
-        showMessage(cannot);
+        // A link, pipe or another user's file is never read: the message
+        // says so under the usual one.
+        showMessage(readError == SafeFileError::None || readError == SafeFileError::Missing
+                        ? cannot
+                        : cannot + QStringLiteral("\r\n") + localPath + QLatin1Char(' ')
+                              + SafeFileErrorText(readError) + QStringLiteral("; it is not sent"));
         return false;
     }
     const SendResult r = SendAndWait(*ctx.queue, settings.uploadSite(), bytes, remoteName, ctx.waitMs);
@@ -213,55 +217,52 @@ SiteUpdateResult UpdateResultsSite(const QString &siteFolder, const QString &run
     QStringList before;
     QString listError;
     result.listed = ListSiteFiles(settings.uploadSite(), &before, &listError);
-    // Send first, so the site is never left without its pages.
+    // Send first, so the site is never left without its pages. Every entry
+    // of the folder but hidden ones and folders is tried (a pipe or a broken
+    // link is refused and reported, never skipped unseen); each is read once,
+    // safely, and those very bytes are queued.
     QStringList locals;
+    const QDir folder(siteFolder);
     const QFileInfoList files =
-        QDir(siteFolder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        folder.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &f : files)
         locals << f.filePath();
     if (!runOrderPage.isEmpty())
         locals << runOrderPage;
-    QSet<QString> sentNames;
+    // Names the site must keep: whatever the site folder holds locally
+    // (hidden files and folders too) and whatever is sent now.
+    QSet<QString> kept;
+    for (const QString &name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        kept.insert(name.toLower());
     for (const QString &path : std::as_const(locals)) {
         const QString name = QFileInfo(path).fileName();
+        kept.insert(name.toLower());
         say(QStringLiteral("Sending ") + name);
-        // A page goes out from a copy of its own, made when it is sent,
-        // under the page's name.
-        QString sendPath = path;
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        const bool page = suffix == QLatin1String("html") || suffix == QLatin1String("htm") || suffix == QLatin1String("php");
-        if (page) {
-            sendPath = MakeTempFileName(QStringLiteral("webx"));
-            QFile from(path);
-            QFile to(sendPath);
-            if (sendPath.isEmpty() || !from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                || to.write(from.readAll()) < 0 || !to.flush()) {
-                RemoveNameSafely(sendPath);
-                showMessage(QStringLiteral("Cannot upload ") + path + QStringLiteral(": no temporary copy could be made"));
-                result.failed << path;
-                continue;
-            }
-        }
-        const bool sent = UploadWebSiteFile(sendPath, name, QString(), ctx);
-        if (page)
-            RemoveNameSafely(sendPath);
-        if (sent) {
+        if (UploadWebSiteFile(path, name, QString(), ctx))
             result.sent << name;
-            sentNames.insert(name.toLower());
-        } else {
+        else
             result.failed << path;
-        }
     }
     if (!result.listed) {
         showMessage(QStringLiteral("Cannot Remove files on webSite") + QStringLiteral("\r\n") + listError);
         return result;
     }
+    // Other names go only once every file is confirmed in place: a page
+    // still on its way, refused or unreadable keeps its live copy.
+    if (!result.failed.isEmpty()) {
+        showMessage(QStringLiteral("Files on webSite not removed: ") + QString::number(result.failed.size())
+                    + QStringLiteral(" file(s) not sent"));
+        return result;
+    }
+    if (ctx.queue)
+        for (const QString &name : ctx.queue->pendingNames())
+            kept.insert(name.toLower());
     QStringList stale;
     for (const QString &name : std::as_const(before)) {
         // The queue's own temporary names are its to clean up.
         if (name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".part")))
             continue;
-        if (!sentNames.contains(name.toLower()))
+        if (!kept.contains(name.toLower()))
             stale << name;
     }
     if (!stale.isEmpty())

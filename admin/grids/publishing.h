@@ -5,9 +5,13 @@
 // - A grid sheet page is written whole in the web folder (a temporary name,
 //   then a rename), then sent as those very bytes through the upload queue;
 //   the two-lane grid's CSV file is written beside it and stays local.
-// - The web site upload sends chosen files; the site update sends the
-//   site's files first and then removes, by exact name, only the files of
-//   the site folder it did not just send.
+// - The web site upload sends chosen files, each read once through the safe
+//   reader (a link, pipe or another user's file is refused and reported).
+//   The site update sends the site's files first; only when every one of
+//   them is confirmed in place does it remove, by exact name, the other
+//   files the site folder held: never a name of a local file, nor one still
+//   queued. A page that is refused, unreadable or still on its way keeps its
+//   live copy.
 // Messages go through core/messages.h.
 
 #include "results/gridorder.h"
@@ -59,8 +63,9 @@ QStringList RemoveWebSiteFiles(const QStringList &names, const PublishContext &c
                                const std::function<void(const QString &)> &status = {});
 
 // The results site update: every file of `siteFolder` ("webSite" in the data
-// folder) and the run-order page, then the exact removal of the other files
-// the site folder held before. *status follows the steps.
+// folder) and the run-order page, then, when all of them are in place, the
+// exact removal of the other files the site folder held before (see above).
+// *status follows the steps.
 struct SiteUpdateResult {
     QStringList sent;    // remote names in place
     QStringList failed;  // local paths not sent

@@ -80,7 +80,7 @@ QString PointsCsvText(const PointsExportView &v)
     QString out;
     for (int row = 0; row < g.count(); ++row) {
         if (g.startsClass(row))
-            out += QStringLiteral("\r\nClass: ") + CsvCell(g.cell(row, 2)) + QStringLiteral("\r\n");
+            out += QStringLiteral("\r\n") + CsvCell(QStringLiteral("Class: ") + g.cell(row, 2)) + QStringLiteral("\r\n");
         QString line;
         for (int c = 2; c < g.columns(); ++c) {
             QString value = g.cell(row, c);

@@ -2,11 +2,11 @@
 #include "reports.h"
 
 #include "db/stores/readmodels/paperworkstore.h"
+#include "core/safefile.h"
 #include "paper/code39.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -22,7 +22,8 @@ constexpr int kLabelRowsPerBlock = 10; // the table grows ten rows at a time
 constexpr int kLabelColumns = 5;       // labels in 1, 3 and 5; 2 and 4 are spacers
 
 // Writes a document as an OpenDocument text, whole: a file of that name is
-// replaced only once the new one is complete.
+// replaced only once the new one is complete, and a link, folder or another
+// user's file there is left alone (core/safefile.h's WriteOutputFile).
 bool WriteOdt(QTextDocument &doc, const QString &path, QString *error)
 {
     QBuffer buffer;
@@ -32,12 +33,7 @@ bool WriteOdt(QTextDocument &doc, const QString &path, QString *error)
         *error = QStringLiteral("the document could not be made");
         return false;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(buffer.data()) != buffer.data().size() || !out.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), out.errorString());
-        return false;
-    }
-    return true;
+    return WriteOutputFile(path, buffer.data(), error, 0644);
 }
 
 QTextTable *LabelTable(QTextDocument &doc)

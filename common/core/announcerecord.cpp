@@ -184,7 +184,7 @@ QString EntrantUpdateFileName(const QString &classDes, const QString &memberId)
 
 bool WriteEntrantUpdateFile(const QString &folder, const QString &classDes, const QString &memberId, QString *error)
 {
-    if (!QDir().mkpath(folder)) {
+    if (!MakeFolder(folder, 0755)) {
         if (error)
             *error = QStringLiteral("Cannot create the folder ") + folder;
         return false;

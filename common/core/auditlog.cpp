@@ -38,14 +38,7 @@ bool AppendLogLine(const QString &logPath, const QString &source, const QString 
         return true;
     // Appended only to a regular file of this user with one name: a link,
     // pipe, folder or another user's file at the name is left alone.
-    SafeFile f = SafeFile::openForAppend(logPath);
-    const QByteArray line = toCp1252(EventLogLine(stamp, source, text) + QStringLiteral("\r\n"));
-    if (!f.isOpen() || !f.writeAll(line)) {
-        if (error)
-            *error = f.errorText();
-        return false;
-    }
-    return true;
+    return AppendFileSafely(logPath, toCp1252(EventLogLine(stamp, source, text) + QStringLiteral("\r\n")), error);
 }
 
 // Several lines of one entry under one stamp, in one append (the same safe
@@ -66,13 +59,7 @@ bool AppendLogLines(const QString &logPath, const QString &source, const QString
         text += OneLineText(line);
         text += QLatin1String("\r\n");
     }
-    SafeFile f = SafeFile::openForAppend(logPath);
-    if (!f.isOpen() || !f.writeAll(toCp1252(text))) {
-        if (error)
-            *error = f.errorText();
-        return false;
-    }
-    return true;
+    return AppendFileSafely(logPath, toCp1252(text), error);
 }
 
 } // namespace vm

@@ -100,14 +100,7 @@ bool WriteWholeFile(const QString &text, const QString &path, QString *error, Fi
 
 bool AppendToFile(const QString &text, const QString &path, QString *error)
 {
-    QFile f(path);
-    const QByteArray bytes = toCp1252(text);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) {
-        if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
-    return true;
+    return AppendFileSafely(path, toCp1252(text), error);
 }
 
 bool RemoveFile(const QString &path, bool showMessage)

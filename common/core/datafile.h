@@ -77,8 +77,10 @@ bool WriteWholeFile(const QString &text, const QString &path, QString *error = n
                     FileAccess access = FileAccess::Default);
 
 // AppendToFile: the text, one byte per character, after the file's last
-// byte (a missing file is made), nothing added. False and *error (when
-// given) when the file cannot be opened or written.
+// byte (a missing file is made, 0644), nothing added, through
+// core/safefile.h's AppendFileSafely: only a plain file of this user with one
+// name is written. False and *error (when given, naming the file) when the
+// file is refused or cannot be opened or written.
 bool AppendToFile(const QString &text, const QString &path, QString *error = nullptr);
 
 // Deletes the file when one is there (read-only files too). On failure shows

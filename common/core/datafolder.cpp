@@ -91,8 +91,21 @@ QString DataFolder::editableFilePath(const QString &name)
 QString DataFolder::writableCopy(const QString &name, QString *error)
 {
     const QString copy = filePath(name);
-    if (!plainName(name) || QFileInfo::exists(copy))
+    if (!plainName(name))
         return copy;
+    // A copy already there is taken only as this user's plain file.
+    struct stat st;
+    if (::lstat(QFile::encodeName(copy).constData(), &st) == 0) {
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            return copy;
+        if (error)
+            *error = copy + QLatin1Char(' ')
+                     + SafeFileErrorText(S_ISLNK(st.st_mode)   ? SafeFileError::Link
+                                         : S_ISREG(st.st_mode) ? SafeFileError::ForeignFile
+                                                               : SafeFileError::NotAFile)
+                     + QStringLiteral("; it is left alone");
+        return {};
+    }
     const QString shipped = shippedFolder() + QLatin1Char('/') + name;
     if (!QFileInfo(shipped).isFile()) {
         if (error)
@@ -100,13 +113,16 @@ QString DataFolder::writableCopy(const QString &name, QString *error)
                      + QStringLiteral(" or ") + shippedFolder();
         return {};
     }
-    if (!QFile::copy(shipped, copy)) {
+    // The copy is the program's own, 0644 (writable whatever the shipped
+    // file was), landed by the safe layer: a link, folder or another user's
+    // file at its name is refused and left alone.
+    QString why;
+    const QByteArray bytes = ReadFileSafely(shipped, -1, nullptr, &why);
+    if (!why.isEmpty() || !WriteOutputFile(copy, bytes, &why, 0644)) {
         if (error)
-            *error = QStringLiteral("Cannot copy ") + shipped + QStringLiteral(" to ") + copy;
+            *error = QStringLiteral("Cannot copy ") + shipped + QStringLiteral(" to ") + copy + QStringLiteral(": ") + why;
         return {};
     }
-    // The copy is the program's own: writable whatever the shipped file was.
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return copy;
 }
 

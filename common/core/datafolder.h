@@ -39,8 +39,10 @@ public:
     // part are taken as they are, in the data folder.
     static QString editableFilePath(const QString &name);
     // The data folder's copy of the shipped file `name`, made first when
-    // missing, for a program that writes the file. Empty (and `error` set)
-    // when the file is nowhere or cannot be copied.
+    // missing (0644, through the safe layer), for a program that writes the
+    // file. Empty (and `error` set, naming the file) when the file is nowhere
+    // or cannot be copied, or when a link, folder or another user's file is
+    // at the copy's name (left alone).
     static QString writableCopy(const QString &name, QString *error = nullptr);
     // Replaces the folder of the shipped files for this process (tests).
     static void setShippedOverride(const QString &folder);

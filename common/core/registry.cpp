@@ -250,16 +250,21 @@ QString currentPath()
     return QDir::cleanPath(base + QStringLiteral("/velmar/registry.ini"));
 }
 
+// The largest registry file read (a few settings; far below it).
+constexpr qint64 kMaxRegistryFile = 4 * 1024 * 1024;
+
 bool load(const QString &path, RegFile &file)
 {
-    QFile f(path);
-    if (!f.exists()) {
+    // This user's plain file only (no link followed, no pipe waited on).
+    SafeFileError error = SafeFileError::None;
+    const QByteArray bytes = ReadFileSafely(path, kMaxRegistryFile, &error, nullptr, SafeOwner::ThisUser);
+    if (error == SafeFileError::Missing) {
         file = RegFile();
         return true;
     }
-    if (!f.open(QIODevice::ReadOnly))
+    if (error != SafeFileError::None)
         return false;
-    file = parse(f.readAll());
+    file = parse(bytes);
     return true;
 }
 

@@ -579,6 +579,39 @@ bool LandDownload(const QString &path, const QByteArray &bytes, QString *error, 
     return ok;
 }
 
+bool WriteOutputFile(const QString &path, const QByteArray &bytes, QString *error, mode_t mode)
+{
+    DownloadLanding landing(path, -1, mode);
+    const bool ok = landing.write(bytes) && landing.commit();
+    if (error) {
+        switch (landing.error()) {
+        case SafeFileError::None:
+            error->clear();
+            break;
+        case SafeFileError::Missing:
+            *error = QStringLiteral("Cannot write ") + path + QStringLiteral(": no such folder");
+            break;
+        case SafeFileError::System:
+            *error = QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + systemText(landing.systemError());
+            break;
+        default:
+            *error = QStringLiteral("Cannot write ") + path + QStringLiteral(": it ")
+                     + SafeFileErrorText(landing.error()) + QStringLiteral("; it is left alone");
+            break;
+        }
+    }
+    return ok;
+}
+
+bool AppendFileSafely(const QString &path, const QByteArray &bytes, QString *error, mode_t mode)
+{
+    SafeFile f = SafeFile::openForAppend(path, mode);
+    const bool ok = f.isOpen() && f.writeAll(bytes);
+    if (error)
+        *error = ok ? QString() : f.errorText();
+    return ok;
+}
+
 bool MakeFolder(const QString &path, mode_t mode)
 {
     if (path.isEmpty())
@@ -601,6 +634,35 @@ bool MakeFolder(const QString &path, mode_t mode)
     const bool ok = ::fchmod(fd, mode) == 0;
     ::close(fd);
     return ok;
+}
+
+bool MakePrivateFolder(const QString &path, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = path + QLatin1Char(' ') + why;
+        return false;
+    };
+    if (!MakeFolder(path, 0700))
+        return fail(QStringLiteral("cannot be made as a folder"));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | kBaseFlags);
+    if (fd < 0)
+        return fail(errno == ELOOP || errno == ENOTDIR ? SafeFileErrorText(SafeFileError::Link)
+                                                        : QStringLiteral("cannot be opened: ") + systemText(errno));
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    const int err = ok ? 0 : errno;
+    if (ok && st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return fail(SafeFileErrorText(SafeFileError::ForeignFile) + QStringLiteral("; it is left alone"));
+    }
+    ok = ok && ((st.st_mode & 07777) == 0700 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    if (!ok)
+        return fail(QStringLiteral("cannot be used: ") + systemText(err ? err : errno));
+    if (error)
+        error->clear();
+    return true;
 }
 
 QString SafeFileErrorText(SafeFileError error)

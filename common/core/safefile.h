@@ -134,6 +134,7 @@ public:
 
     const QString &path() const { return path_; }
     SafeFileError error() const { return error_; }
+    int systemError() const { return errno_; }
     // Why the download did not land, with the name.
     QString errorText() const;
     // The text of a download over its cap.
@@ -157,11 +158,32 @@ private:
 // *error (the name and why) when it did not land.
 bool LandDownload(const QString &path, const QByteArray &bytes, QString *error = nullptr, mode_t mode = 0600);
 
+// A file the suite makes for the user (a document, a workbook, an export)
+// written whole at `path` the same way as LandDownload: a new file made
+// exclusively with exactly `mode` beside the name, written, flushed and
+// renamed to the name, which may hold nothing or a plain file of this user
+// with one name. A link (dangling or not), a folder, a pipe or device,
+// another user's file or a file with a second name there is refused and left
+// exactly as it was: false, and *error names the file and why.
+bool WriteOutputFile(const QString &path, const QByteArray &bytes, QString *error = nullptr, mode_t mode = 0644);
+
+// Appends `bytes` to the log at `path` through SafeFile::openForAppend (a
+// missing log is made exclusively with exactly `mode`): only a plain file of
+// this user with one name is written; a link, folder, pipe or another user's
+// file there is left alone: false, and *error names the file and why.
+bool AppendFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr, mode_t mode = 0644);
+
 // Makes the folder and every missing folder above it, each created with
 // exactly `mode` (0755, or 0700 for a folder of private files) whatever the
 // umask; folders already there are left as they are. False when the path
 // cannot be a folder (a file or a broken link on the way).
 bool MakeFolder(const QString &path, mode_t mode = 0755);
+
+// A folder of this program's private files (a queue): made with MakeFolder
+// (0700) when missing; one already there is taken only when it is a folder
+// (not a link) of this user, and is then set to 0700. False and *error
+// (naming the folder and why) otherwise; it is left as it was.
+bool MakePrivateFolder(const QString &path, QString *error = nullptr);
 
 // 16 hexadecimal digits from the system's random source (getrandom).
 QString RandomFileSuffix();

@@ -109,8 +109,7 @@ bool WriteApiLog(const QString &program, const QString &text)
         = (ApiLogLine(QDateTime::currentDateTime(), program, text) + QStringLiteral("\r\n")).toUtf8();
     // Only a regular file of this user with one name: a link, pipe, folder
     // or another user's file at the name is left alone.
-    SafeFile f = SafeFile::openForAppend(path);
-    return f.isOpen() && f.writeAll(bytes);
+    return AppendFileSafely(path, bytes);
 }
 
 bool WriteApiLog(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "core/datafolder.h"
 #include "core/messages.h"
+#include "core/safefile.h"
 #include "db/eventdatabase.h"
 #include "db/eventschema.h"
 #include "db/schema.h"
@@ -48,26 +49,20 @@ QString kindOfBaseFile(const QString &baseFile)
     return QString();
 }
 
-// Copies through a temporary name next to the target, then one rename: a
-// failed copy leaves no half file under the event's name.
+// Copies through an exclusive temporary name next to the target, then one
+// rename (core/safefile.h's WriteOutputFile): a failed copy leaves no half
+// file under the event's name, the new event is 0644 whatever the umask, and
+// a link, folder or another user's file at the event's name is left alone.
 bool copyBaseFile(const QString &from, const QString &to, QString *error)
 {
-    const QString temp = to + QStringLiteral(".new");
-    QFile::remove(temp);
-    QFile src(from);
-    if (!src.copy(temp)) {
-        *error = src.errorString();
-        QFile::remove(temp);
+    QString why;
+    const QByteArray bytes = ReadFileSafely(from, -1, nullptr, &why);
+    if (!why.isEmpty() || !WriteOutputFile(to, bytes, &why, 0644)) {
+        *error = why;
         return false;
     }
-    QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner);
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) != 0) {
-        *error = QStringLiteral("Cannot write ") + to;
-        QFile::remove(temp);
-        return false;
-    }
-    QFile::remove(to + QStringLiteral("-wal"));
-    QFile::remove(to + QStringLiteral("-shm"));
+    RemoveNameSafely(to + QStringLiteral("-wal"));
+    RemoveNameSafely(to + QStringLiteral("-shm"));
     return true;
 }
 

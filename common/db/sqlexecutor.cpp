@@ -1,6 +1,7 @@
 #include "db/sqlexecutor.h"
 
 #include "core/datafolder.h"
+#include "core/safefile.h"
 #include "db/statementcache.h"
 
 #include <QDateTime>
@@ -28,11 +29,7 @@ QString stamp()
 
 bool appendLog(const QString &line)
 {
-    QFile f(sqlLogPath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const QByteArray bytes = (line + QStringLiteral("\r\n")).toUtf8();
-    return f.write(bytes) == bytes.size();
+    return AppendFileSafely(sqlLogPath(), (line + QStringLiteral("\r\n")).toUtf8());
 }
 
 void fail(SqlResult &r, const DbConnection &conn, const QSqlError &e)

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
@@ -211,6 +212,14 @@ struct FtpClient::Impl {
     QByteArray caFile;
     bool sftp = false;
     QString knownHostsFile;
+    // The private copy of knownHostsFile that the transfer library reads (it
+    // opens files by name), in a folder of this program alone; made anew at
+    // each connection from the file read safely.
+    std::unique_ptr<QTemporaryDir> knownHostsCopyFolder;
+    QByteArray knownHostsCopy;
+    // Why the host key of the last connection could not be checked or
+    // recorded; not empty: every key is refused.
+    QString hostKeyUnchecked;
     QByteArray keyFile;
     const std::atomic_bool *abortFlag = nullptr;
 
@@ -264,7 +273,10 @@ struct FtpClient::Impl {
         if (sftp) {
             curl_easy_setopt(conn, CURLOPT_SSH_AUTH_TYPES,
                 long(CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
-            const QByteArray knownHosts = QFile::encodeName(knownHostsFile);
+            // Always set, so the key check below is always made; without a
+            // usable copy it refuses every key.
+            const QByteArray knownHosts = knownHostsCopy.isEmpty() ? QByteArray("/nonexistent/known_hosts")
+                                                                   : knownHostsCopy;
             curl_easy_setopt(conn, CURLOPT_SSH_KNOWNHOSTS, knownHosts.constData());
             curl_easy_setopt(conn, CURLOPT_SSH_KEYFUNCTION, &Impl::onHostKey);
             curl_easy_setopt(conn, CURLOPT_SSH_KEYDATA, this);
@@ -287,41 +299,82 @@ struct FtpClient::Impl {
     static int onHostKey(CURL *, const curl_khkey *, const curl_khkey *found, curl_khmatch match, void *userdata)
     {
         auto *self = static_cast<Impl *>(userdata);
+        if (!self->hostKeyUnchecked.isEmpty())
+            return CURLKHSTAT_REJECT;
         switch (match) {
         case CURLKHMATCH_OK:
             return CURLKHSTAT_FINE;
         case CURLKHMATCH_MISSING:
-            self->recordHostKey(found);
-            return CURLKHSTAT_FINE;
+            // First contact: the key is taken only once it is on record.
+            return self->recordHostKey(found) ? CURLKHSTAT_FINE : CURLKHSTAT_REJECT;
         default:
             self->hostKeyChanged = true;
             return CURLKHSTAT_REJECT;
         }
     }
 
-    // Adds the line of a host seen for the first time to the known hosts
-    // file ("[host]:port" unless the port is 22). A key that cannot be
-    // recorded is still used for this connection and checked again next time.
-    void recordHostKey(const curl_khkey *found)
+    static constexpr qint64 kMaxKnownHosts = 1 << 20;
+
+    // The known hosts file, read only when it is a plain file of this
+    // account (a missing one is empty), copied to the private file the
+    // transfer library reads. False with hostKeyUnchecked: a link, folder,
+    // pipe or another account's file there is neither read nor trusted.
+    bool takeKnownHosts()
     {
+        knownHostsCopy.clear();
+        SafeFileError error = SafeFileError::None;
+        QString why;
+        const QByteArray text = ReadFileSafely(knownHostsFile, kMaxKnownHosts, &error, &why, SafeOwner::ThisUser);
+        if (error != SafeFileError::None && error != SafeFileError::Missing) {
+            hostKeyUnchecked = why;
+            return false;
+        }
+        if (!knownHostsCopyFolder || !knownHostsCopyFolder->isValid())
+            knownHostsCopyFolder = std::make_unique<QTemporaryDir>();
+        const QString copy = knownHostsCopyFolder->filePath(QStringLiteral("known_hosts"));
+        if (!knownHostsCopyFolder->isValid() || !WriteOutputFile(copy, text, &why, 0600)) {
+            hostKeyUnchecked = QStringLiteral("no private copy of ") + knownHostsFile + QStringLiteral(" can be made: ")
+                + (knownHostsCopyFolder->isValid() ? why : knownHostsCopyFolder->errorString());
+            return false;
+        }
+        knownHostsCopy = QFile::encodeName(copy);
+        return true;
+    }
+
+    // Adds the line of a host seen for the first time to the known hosts
+    // file ("[host]:port" unless the port is 22), and to the private copy.
+    // False with hostKeyUnchecked when it cannot be recorded: the key is then
+    // refused, as it would never be checked again.
+    bool recordHostKey(const curl_khkey *found)
+    {
+        auto refuse = [&](const QString &why) {
+            hostKeyUnchecked = QStringLiteral("it cannot be recorded: ") + why;
+            return false;
+        };
         if (!found || !found->key)
-            return;
+            return refuse(QStringLiteral("the site showed no key"));
         const QByteArray blob
             = found->len ? QByteArray(found->key, qsizetype(found->len)) : QByteArray::fromBase64(found->key);
         const QByteArray type = sshKeyType(blob);
         if (type.isEmpty())
-            return;
+            return refuse(QStringLiteral("a key of an unknown kind"));
         const QByteArray host = QUrl::toAce(address.host);
         const QByteArray entry = address.port == 22 ? host : '[' + host + "]:" + QByteArray::number(address.port);
         static std::mutex fileLock;
         std::lock_guard<std::mutex> g(fileLock);
         SafeFileError error = SafeFileError::None;
-        QByteArray text = ReadFileSafely(knownHostsFile, 1 << 20, &error, nullptr, SafeOwner::ThisUser);
+        QString why;
+        QByteArray text = ReadFileSafely(knownHostsFile, kMaxKnownHosts, &error, &why, SafeOwner::ThisUser);
         if (error != SafeFileError::None && error != SafeFileError::Missing)
-            return; // a file that is not ours to rewrite stays as it is
+            return refuse(why); // a file that is not ours to rewrite stays as it is
         if (!text.isEmpty() && !text.endsWith('\n'))
             text += '\n';
-        ReplaceFileAtomically(knownHostsFile, text + entry + ' ' + type + ' ' + blob.toBase64() + '\n', 0600);
+        text += entry + ' ' + type + ' ' + blob.toBase64() + '\n';
+        if (!WriteOutputFile(knownHostsFile, text, &why, 0600))
+            return refuse(why);
+        if (!knownHostsCopy.isEmpty())
+            WriteOutputFile(QFile::decodeName(knownHostsCopy), text, nullptr, 0600);
+        return true;
     }
 
     // After a failure: the code and text to report.
@@ -332,7 +385,10 @@ struct FtpClient::Impl {
             // SFTP has no numbered replies: the text names the cause.
             lastCode = int(rc);
             const QString server = address.host + QLatin1Char(':') + QString::number(address.port);
-            if (hostKeyChanged)
+            if (!hostKeyUnchecked.isEmpty())
+                lastText = QStringLiteral("the host key of ") + server + QStringLiteral(" is not trusted: ")
+                    + hostKeyUnchecked;
+            else if (hostKeyChanged)
                 lastText = QStringLiteral("the host key of ") + server
                     + QStringLiteral(" is not the one recorded for it in ") + knownHostsFile;
             else if (rc == CURLE_LOGIN_DENIED)
@@ -456,6 +512,8 @@ QString FtpClient::lastResponseText() const
 
 FtpClient::Failure FtpClient::lastFailure() const
 {
+    if (!d->hostKeyUnchecked.isEmpty() && d->lastCurl != CURLE_OK)
+        return Failure::HostKeyUnchecked;
     if (d->hostKeyChanged && d->lastCurl != CURLE_OK)
         return Failure::HostKeyChanged;
     switch (d->lastCurl) {
@@ -551,7 +609,10 @@ void FtpClient::FtpConnect(
     d->lastText.clear();
     d->lastCurl = CURLE_OK;
     d->hostKeyChanged = false;
+    d->hostKeyUnchecked.clear();
     d->address = serverAddress(server, d->sftp);
+    if (d->sftp)
+        d->takeKnownHosts();
     d->base = baseUrl(d->address, d->sftp);
     d->user = user.toLatin1();
     d->password = password.toLatin1();
@@ -566,7 +627,8 @@ void FtpClient::FtpConnect(
         return;
     }
     d->noteFailure(rc);
-    if (d->sftp && (rc == CURLE_SSH || rc == CURLE_OPERATION_TIMEDOUT) && !d->hostKeyChanged)
+    if (d->sftp && (rc == CURLE_SSH || rc == CURLE_OPERATION_TIMEDOUT) && !d->hostKeyChanged
+        && d->hostKeyUnchecked.isEmpty())
         d->lastText = d->address.host + QLatin1Char(':') + QString::number(d->address.port)
             + QStringLiteral(" gave no SFTP answer (is it an SFTP site, is the port right?): ") + d->lastText;
     if (d->conn) {
@@ -851,21 +913,45 @@ bool FtpClient::PutFileByRename(const QString &server, const QString &user, cons
     // the rename into place, in the folder of the transfer.
     curl_easy_setopt(d->conn, CURLOPT_POSTQUOTE, rename.list);
     CURLcode rc = curl_easy_perform(d->conn);
-    if (rc == CURLE_QUOTE_ERROR) {
-        // A server that renames onto no existing name: remove the old page,
-        // then rename (a reader sees the old page, none, or the new one).
-        CommandList replace;
-        replace.add(d->removeCommand(path + remoteName));
+    // One rename on the open connection, paths from the log-in folder.
+    auto renameOnSite = [&](const QString &from, const QString &to) {
+        CommandList commands;
         if (d->sftp) {
-            replace.add(Impl::sftpRename(path + temp, path + remoteName));
+            commands.add(Impl::sftpRename(from, to));
         } else {
-            replace.add("RNFR " + (path + temp).toUtf8());
-            replace.add("RNTO " + (path + remoteName).toUtf8());
+            commands.add("RNFR " + from.toUtf8());
+            commands.add("RNTO " + to.toUtf8());
         }
         d->prepare(d->url(QString(), true));
         curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(d->conn, CURLOPT_QUOTE, replace.list);
-        rc = curl_easy_perform(d->conn);
+        curl_easy_setopt(d->conn, CURLOPT_QUOTE, commands.list);
+        return curl_easy_perform(d->conn);
+    };
+    if (rc == CURLE_QUOTE_ERROR && d->conn) {
+        // A server that renames onto no existing name: the live page is
+        // moved aside under a name of its own, the new one renamed into
+        // place, and only then is the old one removed. When the new one
+        // cannot take the name the old one goes back. A live page is never
+        // deleted to make room: a server that refuses every rename keeps it.
+        const QString aside = QLatin1Char('.') + remoteName + QLatin1Char('.')
+            + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".old.part");
+        const CURLcode moved = renameOnSite(path + remoteName, path + aside);
+        rc = renameOnSite(path + temp, path + remoteName);
+        if (moved == CURLE_OK && rc != CURLE_OK) {
+            const int code = d->lastCode;
+            const QString text = d->lastText;
+            renameOnSite(path + aside, path + remoteName);
+            d->lastCode = code;
+            d->lastText = text;
+        } else if (moved == CURLE_OK) {
+            CommandList drop;
+            drop.add(d->removeCommand(path + aside));
+            d->prepare(d->url(QString(), true));
+            curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(d->conn, CURLOPT_QUOTE, drop.list);
+            if (curl_easy_perform(d->conn) != CURLE_OK && leftover)
+                leftover->append(aside);
+        }
     }
     if (rc == CURLE_OK) {
         FtpDisconnect();

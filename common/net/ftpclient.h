@@ -113,6 +113,7 @@ public:
         NoSuchFolder, // a folder that is not there and could not be made or entered
         Refused, // the server refused a file (another 5xx reply)
         HostKeyChanged, // SFTP: the server's host key is not the one recorded
+        HostKeyUnchecked, // SFTP: known_hosts cannot be trusted, or a first key cannot be recorded
         Other,
     };
     Failure lastFailure() const;
@@ -134,7 +135,11 @@ public:
     // "accept-new" does: a key that matches the host's line goes on; a host
     // without a line has the key it shows recorded (first contact); a host
     // whose line holds another key is refused (Failure::HostKeyChanged) and
-    // nothing is sent. The log-in is the user name with the password, or the
+    // nothing is sent. The file is read only when it is a plain file of this
+    // account (the transfer library reads a private copy of it); a link,
+    // folder, pipe or another account's file there, and a first key that
+    // cannot be recorded, refuse every key (Failure::HostKeyUnchecked, the
+    // text naming the file and why). The log-in is the user name with the password, or the
     // private key keyFile (empty: the first of the account's
     // ~/.ssh/id_ed25519, id_ecdsa and id_rsa that exists).
     void setSftp(bool sftp, const QString &knownHostsFile = QString(), const QString &keyFile = QString());
@@ -149,6 +154,10 @@ public:
     // Puts `content` as remoteFolder/remoteName without a browser ever seeing
     // half of it: the bytes go to a temporary name in the same folder and are
     // renamed into place on the server (RNFR/RNTO), replacing the old file.
+    // On a server that renames onto no existing name the old file is first
+    // renamed aside and removed only once the new one is in place (it goes
+    // back when the new one cannot take the name); the old file is never
+    // deleted to make room, so a server that refuses renames keeps it.
     // A folder that does not exist yet is made.
     // Connects, transfers and disconnects; shows no message. False with
     // *error (never holding the password) when the file is not in place; a

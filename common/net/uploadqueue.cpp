@@ -368,9 +368,9 @@ void UploadQueue::setJournalFolder(const QString &folder)
 {
     {
         std::lock_guard<std::mutex> g(d->m);
-        if (!folder.isEmpty())
-            QDir().mkpath(folder);
-        d->journal = folder;
+        // The waiting pages are this program's alone: a folder of this user,
+        // 0700 whatever the umask; without one nothing is journaled.
+        d->journal = folder.isEmpty() || MakePrivateFolder(folder) ? folder : QString();
         d->journalLoaded = false;
         d->loadJournal();
     }
@@ -447,6 +447,16 @@ bool UploadQueue::enqueueDownload(const QString &remoteName, const QString &remo
         Entry{folder, remoteName, {}, 0, Kind::Get, localPath, maxSize});
 }
 
+QStringList UploadQueue::pendingNames() const
+{
+    std::lock_guard<std::mutex> g(d->m);
+    QStringList names;
+    for (const Entry &e : std::as_const(d->entries))
+        if (e.kind == Kind::Put && e.folder.isEmpty())
+            names << e.name;
+    return names;
+}
+
 int UploadQueue::pendingCount() const
 {
     std::lock_guard<std::mutex> g(d->m);
@@ -480,7 +490,12 @@ bool WritePageAndQueue(const QString &path, const QByteArray &bytes, UploadQueue
 
 QString UploadJournalFolder(const QString &program)
 {
-    return DataFolder::filePath(QStringLiteral("Uploads/") + program);
+    // The folder above the queues is private too: another account that may
+    // write there could rename a queue away.
+    const QString uploads = DataFolder::filePath(QStringLiteral("Uploads"));
+    if (uploads.isEmpty() || !MakePrivateFolder(uploads))
+        return QString();
+    return uploads + QLatin1Char('/') + program;
 }
 
 QString UploadStatusLine(const QString &localPath, qint64 bytes)

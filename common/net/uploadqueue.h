@@ -32,6 +32,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace vm
@@ -65,8 +66,9 @@ public:
     void setSite(const UploadSite &site);
     UploadSite site() const;
     // Where the waiting uploads and deletions are kept until confirmed (a
-    // folder of the program's own in the data folder); what a former run
-    // left there is queued once a usable site is set.
+    // folder of the program's own in the data folder, made or taken by
+    // MakePrivateFolder: 0700, this user's; otherwise none is kept); what a
+    // former run left there is queued once a usable site is set.
     void setJournalFolder(const QString &folder);
     QString journalFolder() const;
     // Pause after the first failed attempt and the longest pause (ms).
@@ -108,6 +110,9 @@ public:
 
     // Files waiting or being sent.
     int pendingCount() const;
+    // The remote names of the uploads to the site's own folder that are
+    // waiting or being sent (not yet confirmed by the server).
+    QStringList pendingNames() const;
     // Blocks until nothing is waiting or msecs have passed: true when idle.
     bool waitForIdle(int msecs);
 
@@ -142,7 +147,9 @@ bool WritePageAndQueue(const QString &path, const QByteArray &bytes, UploadQueue
     const QString &remoteFolder = QString(), QString *error = nullptr, bool *queued = nullptr);
 
 // The journal folder of a program's upload queue: "Uploads/<program>" in the
-// data folder.
+// data folder. "Uploads" is made on the way as a private folder
+// (MakePrivateFolder: this user's, 0700); when it cannot be one, empty (no
+// journal). setJournalFolder makes the queue's own folder the same way.
 QString UploadJournalFolder(const QString &program);
 
 // The line the status box shows for a queued file: "Uploading..." + path +

@@ -1,6 +1,7 @@
 // The sheet model and its .xlsx writer.
 #include "paper/sheetbook.h"
 
+#include "core/safefile.h"
 #include "core/scratchmemory.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -425,45 +425,32 @@ QByteArray Workbook::toBytes(QString *error) const
             *error = QStringLiteral("cannot make a scratch folder: ") + scratch.errorString();
         return QByteArray();
     }
+    // The library writes by name, so only inside a folder of ours alone
+    // (0700, made under a random name): nobody else can put anything there.
     const QString tempPath = scratch.filePath(QStringLiteral("book.xlsx"));
     if (!writeFile(tempPath, error))
         return QByteArray();
-    QFile made(tempPath);
-    if (!made.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = made.errorString();
-        return QByteArray();
-    }
-    return made.readAll();
+    QString why;
+    const QByteArray bytes = ReadFileSafely(tempPath, -1, nullptr, &why, SafeOwner::ThisUser);
+    if (!why.isEmpty() && error)
+        *error = why;
+    return why.isEmpty() ? bytes : QByteArray();
 }
 
 bool Workbook::save(const QString &path, QString *error) const
 {
-    // Written beside the target under a name of its own, then renamed over
-    // it in one step: the file of that name is the old workbook or the new
-    // one, never a part.
-    const QFileInfo target(path);
-    auto cannotWrite = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
-        return false;
-    };
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!part.open())
-        return cannotWrite(part.errorString());
-    part.close();
+    // Made whole in a private folder, then landed beside the target and
+    // renamed over it in one step (core/safefile.h's WriteOutputFile): the
+    // file of that name is the old workbook or the new one, never a part,
+    // and a link, folder or another user's file there is left alone.
     QString why;
-    if (!writeFile(part.fileName(), &why))
-        return cannotWrite(why);
-    const QFileDevice::Permissions permissions =
-        target.exists() ? QFile::permissions(path)
-                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
-                              | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(part.fileName(), permissions);
-    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return cannotWrite(QString::fromLocal8Bit(std::strerror(errno)));
-    part.setAutoRemove(false);
-    return true;
+    const QByteArray bytes = toBytes(&why);
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
+        return false;
+    }
+    return WriteOutputFile(path, bytes, error, 0644);
 }
 
 // ---- The cell writer ------------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include "treelog.h"
 
 #include "core/codepage.h"
+#include "core/safefile.h"
 
 #include <QDateTime>
-#include <QFile>
 
 namespace vm {
 
@@ -16,16 +16,13 @@ QString TreeLogPath(const QString &eventPath)
     return p;
 }
 
-bool WriteTreeLog(const QString &eventPath, const QString &line)
+bool WriteTreeLog(const QString &eventPath, const QString &line, QString *error)
 {
     const QString path = TreeLogPath(eventPath);
     if (path.isEmpty())
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yy HH:mm:ss"));
-    return f.write(toCp1252(stamp + QStringLiteral(" - ") + line + QStringLiteral("\r\n"))) >= 0;
+    return AppendFileSafely(path, toCp1252(stamp + QStringLiteral(" - ") + line + QStringLiteral("\r\n")), error);
 }
 
 } // namespace vm

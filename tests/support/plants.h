@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@
 
 namespace vm::test {
 
-enum class Plant { LinkToVictim, ForeignFile, Pipe, Folder, Oversized };
+enum class Plant { LinkToVictim, ForeignFile, Pipe, Folder, Oversized, DanglingLink };
 
 inline const char *plantName(Plant p)
 {
@@ -39,6 +40,8 @@ inline const char *plantName(Plant p)
         return "folder";
     case Plant::Oversized:
         return "oversized file";
+    case Plant::DanglingLink:
+        return "dangling link";
     }
     return "";
 }
@@ -95,6 +98,13 @@ inline QString makeVictim(const QString &folder)
     return path;
 }
 
+// Where a dangling link planted beside `victim` points: a name in the
+// victim's folder that nothing may ever create.
+inline QString danglingTarget(const QString &victim)
+{
+    return victim + QStringLiteral(".never");
+}
+
 // Leaves the plant at `path` (which must be free). False when it cannot be
 // made here (a foreign file without root).
 inline bool plant(Plant p, const QString &path, const QString &victim, qint64 oversize = 64 * 1024 * 1024)
@@ -121,6 +131,8 @@ inline bool plant(Plant p, const QString &path, const QString &victim, qint64 ov
         QFile f(path);
         return f.open(QIODevice::WriteOnly) && f.resize(oversize); // sparse: no disk used
     }
+    case Plant::DanglingLink:
+        return ::symlink(QFile::encodeName(danglingTarget(victim)).constData(), name.constData()) == 0;
     }
     return false;
 }
@@ -180,6 +192,76 @@ inline void printPlantTable(const QString &title, const QList<PlantRow> &rows)
                   << msg.toStdString() << " |\n";
     }
     std::cout << std::flush;
+}
+
+// One output the suite writes (a document, workbook, log or page): the name
+// it goes to and the call that writes it, which gives false and a message
+// when it did not write. `mode`: what a new file gets, whatever the umask.
+// `replacesPlants`: the writer puts its own file in place of a link or
+// another user's file instead of refusing it (pages others read: a plant
+// never keeps them from being written); the target is untouched either way.
+struct OutputRow {
+    QString what;
+    QString path;
+    std::function<bool(QString *message)> write;
+    mode_t mode = 0644;
+    bool replacesPlants = false;
+};
+
+inline mode_t permissionsOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+}
+
+// Plants at each output's name a link to a victim, a dangling link, a folder
+// and another user's file, under umask 022 and 000, and writes: the victim
+// and the plant are untouched, nothing appears where the dangling link
+// points, and the write is refused with a message naming the file (or, for
+// writers that replace plants, the name holds a plain file of ours). With
+// nothing planted the output is written with exactly its mode.
+inline void checkOutputPlants(const QList<OutputRow> &rows, const QString &victimFolder)
+{
+    const QList<Plant> plants = {Plant::LinkToVictim, Plant::DanglingLink, Plant::Folder, Plant::ForeignFile};
+    const QString victim = makeVictim(victimFolder);
+    const FileState victimBefore = stateOf(victim);
+    for (const mode_t mask : {mode_t(022), mode_t(0)}) {
+        const mode_t saved = ::umask(mask);
+        for (const OutputRow &row : rows) {
+            SCOPED_TRACE(row.what.toStdString() + ", umask " + (mask ? "022" : "000"));
+            QString message;
+            for (const Plant p : plants) {
+                SCOPED_TRACE(plantName(p));
+                ::unlink(QFile::encodeName(row.path).constData());
+                ::rmdir(QFile::encodeName(row.path).constData());
+                if (!plant(p, row.path, victim))
+                    continue; // another user's file needs root
+                const FileState plantBefore = stateOf(row.path);
+                message.clear();
+                const bool wrote = row.write(&message);
+                EXPECT_EQ(stateOf(victim), victimBefore) << "the victim changed";
+                EXPECT_FALSE(stateOf(danglingTarget(victim)).exists) << "written through a dangling link";
+                if (row.replacesPlants && p != Plant::Folder) {
+                    EXPECT_TRUE(wrote) << message.toStdString();
+                    struct stat st;
+                    EXPECT_TRUE(::lstat(QFile::encodeName(row.path).constData(), &st) == 0 && S_ISREG(st.st_mode)
+                                && st.st_uid == ::geteuid());
+                } else {
+                    EXPECT_FALSE(wrote) << "written at a plant";
+                    EXPECT_EQ(stateOf(row.path), plantBefore) << "the plant changed";
+                    EXPECT_TRUE(message.contains(QFileInfo(row.path).fileName())) << message.toStdString();
+                }
+                ::unlink(QFile::encodeName(row.path).constData());
+                ::rmdir(QFile::encodeName(row.path).constData());
+            }
+            ::unlink(QFile::encodeName(danglingTarget(victim)).constData());
+            message.clear();
+            EXPECT_TRUE(row.write(&message)) << "nothing planted: " << message.toStdString();
+            EXPECT_EQ(permissionsOf(row.path), row.mode) << "mode " << std::oct << permissionsOf(row.path);
+            ::unlink(QFile::encodeName(row.path).constData());
+        }
+        ::umask(saved);
+    }
 }
 
 } // namespace vm::test

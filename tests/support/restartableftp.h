@@ -4,7 +4,9 @@
 // middle of an upload while the control file "die" exists: the server goes
 // away with a transfer half done. Every command it receives is noted (the
 // argument of PASS left out). Optionally it requires TLS on the control and
-// data connections (a certificate file with key and certificate).
+// data connections (a certificate file with key and certificate), receives
+// uploads at a limited rate, or refuses renames (every one, or those onto a
+// name that is taken, as some servers do).
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -34,6 +36,20 @@ public:
     ~RestartableFtpServer() { stop(); }
 
     void setCertificate(const QString &pem) { cert_ = pem; }
+    // Uploads are received at this many bytes a second (0: no limit); from
+    // the next start().
+    void setReadLimit(int bytesPerSecond) { readLimit_ = bytesPerSecond; }
+    enum class RenameRefusal { None, Every, OntoTakenName };
+    void setRenameRefusal(RenameRefusal refusal)
+    {
+        const QString flag = control_.path() + QStringLiteral("/norename");
+        QFile::remove(flag);
+        if (refusal == RenameRefusal::None)
+            return;
+        QFile f(flag);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(refusal == RenameRefusal::Every ? "all" : "taken");
+    }
 
     bool start()
     {
@@ -52,6 +68,10 @@ public:
             "    base.certfile = sys.argv[4]\n"
             "    base.tls_control_required = True\n"
             "    base.tls_data_required = True\n"
+            "if int(os.environ.get('VELMAR_FTP_READ_LIMIT', '0')) > 0 and len(sys.argv) <= 4:\n"
+            "    from pyftpdlib.handlers import ThrottledDTPHandler\n"
+            "    dtpbase = ThrottledDTPHandler\n"
+            "    dtpbase.read_limit = int(os.environ['VELMAR_FTP_READ_LIMIT'])\n"
             "class DTP(dtpbase):\n"
             "    def handle_read(self):\n"
             "        dtpbase.handle_read(self)\n"
@@ -65,6 +85,15 @@ public:
             "        with open(os.path.join(control, 'commands.log'), 'a') as f:\n"
             "            f.write(cmd + ('' if cmd == 'PASS' else ' ' + (arg or '')) + '\\n')\n"
             "        return base.pre_process_command(self, line, cmd, arg)\n"
+            "    def ftp_RNTO(self, path):\n"
+            "        flag = os.path.join(control, 'norename')\n"
+            "        if os.path.exists(flag):\n"
+            "            every = open(flag).read().strip() == 'all'\n"
+            "            if every or os.path.lexists(path):\n"
+            "                self._rnfr = None\n"
+            "                self.respond('550 Rename refused.')\n"
+            "                return\n"
+            "        return base.ftp_RNTO(self, path)\n"
             "Handler.dtp_handler = DTP\n"
             "a = DummyAuthorizer()\n"
             "a.add_user(os.environ['VELMAR_FTP_TEST_USER'], os.environ['VELMAR_FTP_TEST_PASSWORD'], sys.argv[2], "
@@ -75,6 +104,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VELMAR_FTP_TEST_USER"), QString::fromLatin1(kUser));
         env.insert(QStringLiteral("VELMAR_FTP_TEST_PASSWORD"), QString::fromLatin1(kPassword));
+        env.insert(QStringLiteral("VELMAR_FTP_READ_LIMIT"), QString::number(readLimit_));
         process_->setProcessEnvironment(env);
         QStringList args{QStringLiteral("-c"), QString::fromLatin1(script), QString::number(port_),
                          root_.path() + QStringLiteral("/site"), control_.path()};
@@ -140,6 +170,7 @@ private:
     QTemporaryDir control_;
     quint16 port_ = 0;
     QString cert_;
+    int readLimit_ = 0;
     std::unique_ptr<QProcess> process_;
 };
 

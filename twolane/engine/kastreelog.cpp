@@ -2,14 +2,18 @@
 
 #include "core/codepage.h"
 #include "core/datafolder.h"
+#include "core/safefile.h"
 #include "core/textcipher.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 namespace vm::twolane {
+
+namespace {
+constexpr qint64 kLargestViewedLog = 64 * 1024 * 1024;
+}
 
 QString GetTimeStamp(const QDateTime &now)
 {
@@ -23,18 +27,15 @@ TreeLog::TreeLog(QString path, std::function<QDateTime()> now)
 {
 }
 
-bool TreeLog::LogTree(const QString &text)
+bool TreeLog::LogTree(const QString &text, QString *error)
 {
     if (path_.isEmpty())
         return false;
-    CipherError error;
-    const QByteArray line = EncipherBytes(toCp1252(GetTimeStamp(now_()) + QLatin1Char(' ') + text), &error);
-    if (error)
+    CipherError cipherError;
+    const QByteArray line = EncipherBytes(toCp1252(GetTimeStamp(now_()) + QLatin1Char(' ') + text), &cipherError);
+    if (cipherError)
         return false;
-    QFile f(path_);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    return f.write(line + "\r\n") == line.size() + 2;
+    return AppendFileSafely(path_, line + "\r\n", error);
 }
 
 std::optional<QString> LogFileLines(const QString &name)
@@ -43,12 +44,12 @@ std::optional<QString> LogFileLines(const QString &name)
     if (typed.isEmpty())
         return std::nullopt;
     const QString path = QDir::isAbsolutePath(typed) ? typed : DataFolder::filePath(typed);
-    if (!QFileInfo(path).isFile())
+    // Opened without following a link and never waiting on a pipe.
+    SafeFileError error = SafeFileError::None;
+    const QByteArray bytes = ReadFileSafely(path, kLargestViewedLog, &error);
+    if (error != SafeFileError::None)
         return std::nullopt;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString all = fromCp1252(f.readAll());
+    const QString all = fromCp1252(bytes);
     QStringList lines = all.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast(); // the last line's own end

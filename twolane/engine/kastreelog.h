@@ -26,8 +26,10 @@ public:
     void setPath(const QString &path) { path_ = path; }
     const QString &path() const { return path_; }
 
-    // LogTree: false when the entry could not be written.
-    bool LogTree(const QString &text);
+    // LogTree: false when the entry could not be written, *error (when
+    // given) naming the file and why. Appended only to a plain file of this
+    // user with one name (core/safefile.h's AppendFileSafely).
+    bool LogTree(const QString &text, QString *error = nullptr);
 
 private:
     QString path_;
@@ -49,7 +51,7 @@ private:
 // The test mode's log viewer: the lines of the log file `name`, each ended
 // by CR LF. A name without a folder is found in the data folder, where the
 // programs write their logs. None for an empty name or one that names no
-// readable file.
+// readable file (a link, a pipe or a file over 64 MB is not read).
 std::optional<QString> LogFileLines(const QString &name);
 
 } // namespace vm::twolane

@@ -1,9 +1,9 @@
 #include "lanerunfile.h"
 
 #include "core/numformat.h"
+#include "core/safefile.h"
 #include "core/textcipher.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace vm::twolane {
@@ -112,10 +112,12 @@ bool AppendRunLine(const QString &path, const QString &line, bool plain, QString
     const QByteArray record = RunFileRecord(line, plain, error);
     if (record.isEmpty())
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(record) != record.size() || !f.flush()) {
+    // Only a plain file of this user with one name: a link, folder or
+    // another user's file at the name is left alone.
+    QString why;
+    if (!AppendFileSafely(path, record, &why)) {
         if (error)
-            *error = QStringLiteral("The run file ") + path + QStringLiteral(" cannot be written: ") + f.errorString();
+            *error = QStringLiteral("The run file cannot be written: ") + why;
         return false;
     }
     return true;

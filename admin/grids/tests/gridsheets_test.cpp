@@ -1,6 +1,8 @@
 // The grid sheet pages of both kinds built from the event, read in headless
 // Chromium with a hostile name, and the stored grid left as it was.
 #include "core/messages.h"
+#include "csvcells.h"
+#include "io/csvreader.h"
 #include "db/classtable.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
@@ -167,6 +169,40 @@ TEST_P(GridSheetDb, TwoLanePairsStandSideBySideAndEveryRowIsClosed)
                                           "Group:1,05/04/2026,Velmar Timing System,1"));
     EXPECT_TRUE(csvLines[1].endsWith(QStringLiteral(",2,2,Ann Lee,No Time,46.5,Group:1,05/04/2026,Velmar Timing System,1")));
     EXPECT_EQ(csvLines[5], QString());
+}
+
+// The two-lane grid's CSV file with the class names a public registration
+// can bring: read back by the CSV reader, each class name is one whole cell
+// and no cell is one a spreadsheet takes as a formula.
+TEST(KasGridCsv, HostileClassNamesStayWholeCellsAndNeverFormulas)
+{
+    std::vector<KasGridLine> lines;
+    const QStringList names = test::hostileClassNames();
+    for (int i = 0; i < names.size(); ++i) {
+        KasGridLine l;
+        l.position = i + 1;
+        l.classDes = QStringLiteral("C") + QString::number(i);
+        l.className = names[i];
+        l.number = QString::number(i + 1);
+        l.name = names[(i + 1) % names.size()];
+        l.opensClass = true;
+        lines.push_back(l);
+    }
+    const CsvReadResult read =
+        ReadCsvRecords(QString::fromLatin1(KasGridCsvText(lines, 1, QStringLiteral("=Ev"), QStringLiteral("@Date"),
+                                                           QDate(2026, 5, 4))));
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    QStringList classCells;
+    for (const QStringList &record : read.records) {
+        for (const QString &cell : record)
+            EXPECT_FALSE(test::isFormulaCell(cell)) << cell.toStdString();
+        if (record.size() > 18)
+            classCells << record[18];
+    }
+    QStringList expected;
+    for (const QString &n : names)
+        expected << (test::isFormulaCell(n) ? QLatin1Char('\'') + n : n);
+    EXPECT_EQ(classCells, expected);
 }
 
 // The DOM headless Chromium makes of a page file; empty when it could not run.

@@ -7,13 +7,19 @@
 #include "net/ftpclient.h"
 #include "net/ftppassword.h"
 #include "net/uploadqueue.h"
+#include "plants.h"
 #include "publishing.h"
 #include "restartableftp.h"
 #include "siteupload.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -194,6 +200,106 @@ TEST_F(SiteUploadTest, SiteUpdateAgainstAServerThatIsAwayRemovesNothing)
     ASSERT_TRUE(server_.start());
     EXPECT_TRUE(queue_.waitForIdle(15000));
     EXPECT_EQ(QDir(server_.served("httpdocs")).entryList(QDir::Files, QDir::Name), (QStringList{"index.html", "keep.html"}));
+}
+
+// The site update against a site that refuses renames or keeps a page
+// back, and with local pages that cannot or must not be read: every live
+// page is still there or replaced, never missing; other names are removed
+// only once every file is in place; a page the update did not send is
+// named in a message, and a link is never read.
+TEST_F(SiteUploadTest, SiteUpdateNeverLeavesALivePageMissing)
+{
+    using Refusal = RestartableFtpServer::RenameRefusal;
+    const QString site = dataPath(QStringLiteral("webSite"));
+    const QString victim = test::makeVictim(dataPath(QStringLiteral("private")));
+    struct Case {
+        const char *what;
+        Refusal refusal;
+        std::function<void()> local;   // what the site folder holds beyond index.html
+        QMap<QString, QByteArray> live; // the site's pages afterwards
+        QStringList failed;             // local names not sent
+        QStringList removed;
+    };
+    const QList<Case> cases = {
+        {"every rename refused", Refusal::Every, [] {},
+         {{"index.html", "live index"}, {"page.html", "live page"}, {"stale.html", "stale"}},
+         {"index.html", "page.html"}, {}},
+        {"renames onto a taken name refused", Refusal::OntoTakenName, [] {},
+         {{"index.html", "new index"}, {"page.html", "new page"}},
+         {}, {"stale.html"}},
+        {"a page that cannot be read (a pipe)", Refusal::None,
+         [&] { ASSERT_TRUE(test::plant(test::Plant::Pipe, site + QStringLiteral("/page.html"), victim)); },
+         {{"index.html", "new index"}, {"page.html", "live page"}, {"stale.html", "stale"}}, {"page.html"}, {}},
+        {"a page that is a link to a private file", Refusal::None,
+         [&] { ASSERT_TRUE(test::plant(test::Plant::LinkToVictim, site + QStringLiteral("/page.html"), victim)); },
+         {{"index.html", "new index"}, {"page.html", "live page"}, {"stale.html", "stale"}}, {"page.html"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(site).removeRecursively();
+        QDir(server_.served(QStringLiteral("httpdocs"))).removeRecursively();
+        QDir().mkpath(site);
+        QDir(server_.siteFolder()).mkpath(QStringLiteral("httpdocs"));
+        messages_.messages.clear();
+        writeFile(site + QStringLiteral("/index.html"), "new index");
+        c.local();
+        if (!QFileInfo::exists(site + QStringLiteral("/page.html")) && !QFileInfo(site + QStringLiteral("/page.html")).isSymLink())
+            writeFile(site + QStringLiteral("/page.html"), "new page");
+        writeFile(server_.served(QStringLiteral("httpdocs/index.html")), "live index");
+        writeFile(server_.served(QStringLiteral("httpdocs/page.html")), "live page");
+        writeFile(server_.served(QStringLiteral("httpdocs/stale.html")), "stale");
+        server_.setRenameRefusal(c.refusal);
+        UploadQueue queue; // its own: what it still tries goes with it
+        queue.setRetryDelays(100, 300);
+        queue.setTimeouts(3, 3);
+        PublishContext ctx = ctx_;
+        ctx.queue = &queue;
+        const SiteUpdateResult r = UpdateResultsSite(site, QString(), ctx);
+        EXPECT_TRUE(r.listed);
+        QStringList failed;
+        for (const QString &path : r.failed)
+            failed << QFileInfo(path).fileName();
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_EQ(r.removed, c.removed);
+        QMap<QString, QByteArray> live;
+        for (const QString &name : QDir(server_.served("httpdocs")).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            live.insert(name, fileBytes(server_.served(QStringLiteral("httpdocs/") + name)));
+        EXPECT_EQ(live, c.live);
+        EXPECT_FALSE(server_.commands().contains(QRegularExpression(QStringLiteral("DELE (/?httpdocs/)?index\\.html\n"))))
+            << server_.commands().toStdString();
+        for (const QString &name : c.failed) {
+            bool named = false;
+            for (const QString &m : std::as_const(messages_.messages))
+                named = named || m.contains(site + u'/' + name);
+            EXPECT_TRUE(named) << messages_.messages.join(u'\n').toStdString();
+        }
+        server_.setRenameRefusal(Refusal::None);
+        EXPECT_EQ(test::stateOf(victim).bytes, test::kVictimBytes);
+    }
+}
+
+// A page sent to a slow site is not in place when the wait ends: the update
+// removes nothing, and the page, renamed into place later, stays.
+TEST_F(SiteUploadTest, SiteUpdateKeepsAPageThatArrivesAfterTheWait)
+{
+    server_.stop();
+    server_.setReadLimit(200 * 1024);
+    ASSERT_TRUE(server_.start()) << server_.output().toStdString();
+    const QString site = dataPath(QStringLiteral("webSite"));
+    QDir().mkpath(site);
+    const QByteArray big(600 * 1024, 'b');
+    writeFile(site + QStringLiteral("/big.html"), big);
+    writeFile(server_.served(QStringLiteral("httpdocs/big.html")), "live big");
+    writeFile(server_.served(QStringLiteral("httpdocs/stale.html")), "stale");
+    ctx_.waitMs = 1000;
+    const SiteUpdateResult r = UpdateResultsSite(site, QString(), ctx_);
+    EXPECT_TRUE(r.listed);
+    EXPECT_EQ(r.failed, QStringList{site + QStringLiteral("/big.html")});
+    EXPECT_TRUE(r.removed.isEmpty());
+    ASSERT_TRUE(queue_.waitForIdle(20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fileBytes(server_.served(QStringLiteral("httpdocs/big.html"))), big);
+    EXPECT_EQ(fileBytes(server_.served(QStringLiteral("httpdocs/stale.html"))), QByteArray("stale"));
 }
 
 TEST_F(SiteUploadTest, UploadDialogListSendsEachEntryOnceAndThenCloses)

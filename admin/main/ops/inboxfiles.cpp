@@ -220,18 +220,25 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
     }
 
     // The class, cut to its column; a JSON entrant of a class the event
-    // lacks is stored as "UD", a CSV entrant under the class given.
+    // lacks is stored as "UD" (the unclassed entrants), a CSV entrant of such
+    // a class is refused and reported: the inbox is public, and a class name
+    // is never made up from outside.
     QString storedClass = TruncToDefinedSize(e.classDes, columnSize(col::Driver::DR_ClassDes));
-    if (json) {
+    {
         bool ok = false;
-        bool known = false;
+        bool known = storedClass.compare(QLatin1String("UD"), Qt::CaseInsensitive) == 0;
         for (const db::ClassRow &c : db::ClassStore(conn_).classes(&ok))
             if (c.designation.compare(storedClass, Qt::CaseInsensitive) == 0)
                 known = true;
         if (!ok)
             return fail(QStringLiteral("cannot read the classes"));
-        if (!known)
+        if (!known && json) {
             storedClass = QStringLiteral("UD");
+        } else if (!known) {
+            fail(QStringLiteral("the class ") + e.classDes + QStringLiteral(" is not a class of this event"));
+            res.statusLine += QStringLiteral(": the class is not one of this event");
+            return res;
+        }
     }
 
     // Is the requested number taken (same numeric value)?

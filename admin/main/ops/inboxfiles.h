@@ -15,7 +15,9 @@
 //   string or a number (never null); "Number" a whole number.
 // - Every value of either format is cut to its column's size. A JSON
 //   entrant whose class the event does not have is stored as "UD"; a CSV
-//   entrant under the class given.
+//   entrant of such a class is refused (Failed, "Error reading entrant",
+//   the path and ": the class is not one of this event"), so no class name
+//   is ever made up from outside.
 // - A file larger than kMaxEntrantFileSize is refused and reported.
 // - A requested car number already held (in the class, or in any class when
 //   the event asks for unique numbers) is replaced by a free random number,

@@ -3,6 +3,7 @@
 
 #include "points/pointsexport.h"
 
+#include "csvcells.h"
 #include "fixtures.h"
 
 #include <QDir>
@@ -192,6 +193,58 @@ TEST_F(PointsExport, ZdxPageIsOneListWithWholeNumbers)
               "1|A||Ann Lee|M1||Mazda||15|12|27\n"
               "2|A||Bo \"Ace\" <b>O'Neil</b>, Jr|M2||Mazda||12|15|27\n"
               "3|B||Di Müller|M3||Mazda||15|7|22");
+}
+
+// Class names a public registration can bring (formulas, commas and quotes
+// that try to open cells of their own), grouped and not: read back by
+// Python's csv module, every class heading is one whole cell "Class: " and
+// the name, and no cell is one a spreadsheet takes as a formula.
+TEST_F(PointsExport, HostileClassNamesStayWholeCellsAndNeverFormulas)
+{
+    const QStringList names = test::hostileClassNames();
+    table.reset(1);
+    for (int i = 0; i < names.size(); ++i) {
+        SeasonEntry e;
+        e.classDes = names[i];
+        e.name = QStringLiteral("Driver ") + QString::number(i);
+        e.memberId = QStringLiteral("M") + QString::number(i);
+        e.pointsText = QStringLiteral("10");
+        e.classPosition = i;
+        table.AddSeasonRow(e, 0);
+    }
+    whole = table.computeTotals(0);
+    table.sort(SeasonMode::Class);
+    table.eventHeadings() = QStringList{QStringLiteral("05/01/2026")};
+    classes.clear();
+    for (const bool group : {true, false}) {
+        SCOPED_TRACE(group ? "grouped" : "not grouped");
+        PointsExportView v = view(group);
+        v.listedEvents = 1;
+        const QJsonArray rows = csvRows(write(PointsExportKind::Csv, v, "points.csv"));
+        QStringList headings, firstCells;
+        for (const QJsonValue &r : rows) {
+            const QJsonArray cells = r.toArray();
+            for (const QJsonValue &c : cells)
+                EXPECT_FALSE(test::isFormulaCell(c.toString())) << c.toString().toStdString() << "\n" << text(rows);
+            if (!cells.isEmpty() && cells[0].toString().startsWith(QStringLiteral("Class: "))) {
+                EXPECT_EQ(cells.size(), 1) << text(rows);
+                headings << cells[0].toString();
+            }
+            if (cells.size() > 2 && cells[2].toString().startsWith(QStringLiteral("Driver ")))
+                firstCells << cells[0].toString();
+        }
+        QStringList expected, expectedFirst;
+        for (const QString &n : names) {
+            expected << QStringLiteral("Class: ") + n;
+            expectedFirst << (test::isFormulaCell(n) ? QLatin1Char('\'') + n : n);
+        }
+        headings.sort();
+        expected.sort();
+        firstCells.sort();
+        expectedFirst.sort();
+        EXPECT_EQ(headings, group ? expected : QStringList()) << text(rows);
+        EXPECT_EQ(firstCells, expectedFirst) << text(rows);
+    }
 }
 
 TEST_F(PointsExport, AFileThatCannotBeWrittenIsReported)

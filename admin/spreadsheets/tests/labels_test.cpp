@@ -1,8 +1,11 @@
 // The barcode label document on both engines: opened as zip/XML, its
 // barcodes decoded by zbarimg.
 #include "papertestsupport.h"
+#include "plants.h"
 #include "spreadsheets/reports.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vm::spreadsheets {
@@ -107,6 +110,27 @@ TEST_P(LabelsTest, PastAPage)
             EXPECT_TRUE(captions(doc.rows[10][0]).join(QString()).isEmpty());
         }
     }
+}
+
+// The label document and a workbook in an event folder other accounts may
+// write to: a link, a dangling link, a folder or another user's file at the
+// name is refused with a message naming the file, whatever it points to left
+// alone, under umask 022 and 000; a new file is 0644 whatever the umask.
+TEST_P(LabelsTest, PlantedNamesOfTheDocumentAndWorkbooksAreRefused)
+{
+    auto written = [](const ReportOutcome &out, QString *message) {
+        *message = out.message;
+        return out.kind == ReportOutcome::Kind::Written;
+    };
+    const QString folder = context().folder;
+    QTemporaryDir victims;
+    test::checkOutputPlants(
+        {{QStringLiteral("Barcode Labels.odt"), QDir(folder).filePath(QStringLiteral("Barcode Labels.odt")),
+          [&](QString *m) { return written(CreateBarcodeLabels(context(), true, false), m); }},
+         {QStringLiteral("a workbook (Missing Membership Numbers.xlsx)"),
+          QDir(folder).filePath(QStringLiteral("Missing Membership Numbers.xlsx")),
+          [&](QString *m) { return written(CreateMissingMembershipReport(context()), m); }}},
+        victims.path());
 }
 
 VM_INSTANTIATE_ENGINES(LabelsTest);

@@ -216,7 +216,7 @@ TEST_F(SheetBookTest, AWorkbookThatCannotBeWrittenIsReported)
     QString error;
     const QString path = dir_.filePath(QStringLiteral("no such folder/book.xlsx"));
     EXPECT_FALSE(book.save(path, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("cannot write"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("cannot write"), Qt::CaseInsensitive)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
     // An existing workbook is replaced whole: a failed write leaves it.
     const QString kept = dir_.filePath(QStringLiteral("kept.xlsx"));

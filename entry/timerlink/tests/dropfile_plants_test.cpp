@@ -5,6 +5,7 @@
 // desk polls never gets a line of the victim read and never hangs.
 #include "plants.h"
 #include "timerlink/dropfile.h"
+#include "timerlink/treelog.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,6 +147,19 @@ TEST(DropFilePlants, SwapRaceNeverReadsThroughALinkAndNeverHangs)
     EXPECT_GT(swaps.load(), 0);
     EXPECT_LT(slowestMs, 1000.0);
     EXPECT_EQ(stateOf(victim), before);
+}
+
+// The tree log beside an event (<event>.TRE) in a folder other accounts may
+// write to: a link, a dangling link, a folder or another user's file at the
+// name is refused with a message naming it, whatever it points to is left
+// alone; a new log is 0644 whatever the umask.
+TEST(TreeLogPlants, ThePlantedNamesOfTheTreeLogAreRefused)
+{
+    QTemporaryDir dir;
+    const QString event = dir.filePath(QStringLiteral("event.TMR"));
+    checkOutputPlants({{QStringLiteral("tree log (.TRE)"), TreeLogPath(event),
+                        [&](QString *m) { return WriteTreeLog(event, QStringLiteral("L 1.234"), m); }}},
+                      dir.filePath(QStringLiteral("victims")));
 }
 
 } // namespace

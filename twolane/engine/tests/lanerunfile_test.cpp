@@ -1,7 +1,9 @@
 // The lane run file: the run line of a pair, byte for byte, the enciphered
 // form, and the DAT list and replay lines built from it.
 #include "qtprint.h"
+#include "engine/kastreelog.h"
 #include "engine/lanerunfile.h"
+#include "plants.h"
 
 #include "core/textcipher.h"
 
@@ -128,6 +130,24 @@ TEST(LaneRunFile, DatListAndReplayLines)
     EXPECT_EQ(ReplayDoubleClick(row, false, false, false).lines, QStringList{ReplayFinishLine(row, false)});
     // Lines with fewer than ten fields are skipped.
     EXPECT_TRUE(DatListRows({QStringLiteral("a,b"), r}).isEmpty());
+}
+
+// The run file (<event>.edt) and the tree log (<event>.elg) beside an event
+// kept in a folder other accounts may write to: a link, a dangling link, a
+// folder or another user's file at the name is refused with a message naming
+// the file, whatever it points to left alone; a new log is 0644 whatever the
+// umask.
+TEST(LaneLogs, ThePlantedNamesOfTheRunFileAndTreeLogAreRefused)
+{
+    QTemporaryDir dir;
+    const QString runFile = dir.filePath(QStringLiteral("event.edt"));
+    const QString treeLog = dir.filePath(QStringLiteral("event.elg"));
+    TreeLog log(treeLog);
+    vm::test::checkOutputPlants(
+        {{QStringLiteral("run file (.edt)"), runFile,
+          [&](QString *m) { return AppendRunLine(runFile, QStringLiteral("1,2,3"), true, m); }},
+         {QStringLiteral("tree log (.elg)"), treeLog, [&](QString *m) { return log.LogTree(QStringLiteral("Find Tree"), m); }}},
+        dir.filePath(QStringLiteral("victims")));
 }
 
 } // namespace

@@ -188,6 +188,35 @@ TEST_P(InboxDb, AddsEntrantsAndResolvesTakenNumbers)
     EXPECT_EQ(rows().size(), before);
 }
 
+// A CSV entrant of a class the event lacks (the inbox is public: a class
+// such as S1,=1+1,x would otherwise become a class of the event and reach
+// every export) is refused and reported with its path; nothing is stored.
+TEST_P(InboxDb, ACsvEntrantOfAClassTheEventLacksIsRefused)
+{
+    EntrantFileImporter im(db(), settings());
+    const int before = rows().size();
+    const struct {
+        const char *what;
+        QByteArray content;
+    } cases[] = {
+        {"unknown class", "S9,5,Eve,Nix,1"},
+        {"formula in a quoted class", "\"S1,=1+1,x\",5,Eve,Nix,1"},
+        {"formula as the class", "=1+1,5,Eve,Nix,1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportResult r = im.ImportContent(c.content, EntrantFileKind::Csv, QStringLiteral("/inbox/x.csv"));
+        EXPECT_EQ(r.outcome, ImportOutcome::Failed);
+        EXPECT_EQ(r.statusLine, QStringLiteral("Error reading entrant/inbox/x.csv: the class is not one of this event"));
+        EXPECT_EQ(rows().size(), before);
+    }
+    // A class of the event, in any letter case, and the unclassed entrants.
+    for (const QByteArray &ok : {QByteArray("s1,5,Eve,Nix,1"), QByteArray("UD,6,Al,Fox,2")}) {
+        const ImportResult r = im.ImportContent(ok, EntrantFileKind::Csv, QStringLiteral("/inbox/y.csv"));
+        EXPECT_EQ(r.outcome, ImportOutcome::Added) << ok.toStdString() << " " << r.detail.toStdString();
+    }
+}
+
 // Two PCs: the other stores the requested number between the look-up and
 // the save. The inbox's entrant still arrives, under another number, and no
 // two entrants of the class share one.

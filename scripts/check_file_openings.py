@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""The file-opening check of the suite's source tree.
+
+Every file the suite makes, appends to, reads from a shared folder, renames
+or removes goes through the safe file layer (common/core/safefile.*: no link
+followed, exclusive temporary names, the mode set on the descriptor, what was
+opened checked for type and owner). This check lists every call that opens,
+makes, renames or removes a file by name anywhere else, and fails (exit
+status 1, one line per finding) on:
+
+  - a call that the allow-list below does not name for its file: route it
+    through the safe layer, or add it to ALLOWED with the reason it may stay;
+  - more calls of a kind in a file than ALLOWED gives it (the count is the
+    most it may make), or an entry for a call the file no longer makes: the
+    list only shrinks.
+
+The calls are found in code only (comments and string literals are left
+out). Test folders (any folder named tests), the shared test support, the
+benchmarks and the build tools that make the shipped data files at build
+time are not held to the rule.
+
+Usage: check_file_openings.py [--root DIR]
+       check_file_openings.py --selftest
+"""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_layers import cpp_pieces, in_tests, run_planted_cases, run_tree_check, source_files, under  # noqa: E402  (read as the layering check reads them)
+
+# --- The rules. ---------------------------------------------------------------
+
+# The safe layer itself.
+SAFE_LAYER = ["common/core/safefile.h", "common/core/safefile.cpp"]
+
+# Folders not held to the rule: the benchmarks, the shared test support, and
+# the tools run by the build to make shipped files from the repository.
+EXEMPT_FOLDERS = ["bench", "tests", "tools/mkdata", "tools/mkbase", "tools/mklogo"]
+
+# The calls that open, make, rename or remove a file by name. Each is a name
+# (the key of ALLOWED) and the pattern of code that is the call.
+CALLS = {
+    "QIODevice open": r"\.open\(\s*(QIODevice|QIODeviceBase|QFile)::",
+    "QSaveFile": r"(?<!<)\bQSaveFile\b(?!>)",
+    "QTemporaryFile": r"(?<!<)\bQTemporaryFile\b(?!>)",
+    "QFile::copy": r"\bQFile::copy\s*\(",
+    "QFile::rename": r"\bQFile::rename\s*\(",
+    "QFile::remove": r"\bQFile::remove\s*\(",
+    "QFile::link": r"\bQFile::link\s*\(",
+    "QFile::setPermissions": r"\bQFile::setPermissions\s*\(",
+    "QDir mkpath or mkdir": r"\.(mkpath|mkdir)\s*\(",
+    "QDir removeRecursively": r"\.removeRecursively\s*\(",
+    "open(2)": r"(?<![\w.>])::open(at)?\s*\(",
+    "fopen": r"\bf(d)?open\s*\(",
+    "C++ file stream": r"\bstd::(o|i)?fstream\b",
+    "rename(2)": r"(\bstd::|(?<![\w.>])::)rename(at)?\s*\(",
+    "unlink(2)": r"(?<![\w.>])::unlink(at)?\s*\(",
+    "mkdir(2)": r"(?<![\w.>])::mkdir\s*\(",
+    "chmod(2)": r"(?<![\w.>])::chmod\s*\(",
+    "symlink(2)": r"(?<![\w.>])::symlink\s*\(",
+    "xlsxwriter workbook": r"\bworkbook_new\s*\(",
+    "QSettings file": r"\bQSettings\s*\w*\s*[({]\s*[^)}]*QSettings::IniFormat",
+}
+
+# What may stay outside the safe layer: per file, per call, how many and why.
+ALLOWED = {
+    # Memory buffers, not files.
+    "admin/reports/renderer.cpp": {"QIODevice open": (2, "QBuffer: the PDF and ODF writers fill memory")},
+    "admin/spreadsheets/barcodelabels.cpp": {"QIODevice open": (1, "QBuffer: the ODF writer fills memory")},
+    "common/bracket/bracket.cpp": {"QIODevice open": (1, "QBuffer: the PDF writer fills memory")},
+    # The workbook library writes by name, only inside a private 0700 folder
+    # of ours (QTemporaryDir); the bytes are landed by the safe layer.
+    "common/paper/sheetbook.cpp": {"xlsxwriter workbook": (1, "writes inside a private QTemporaryDir only")},
+    # Files of the program's own installation or given on the command line.
+    "common/db/schema.cpp": {"QIODevice open": (2, "reads the schema texts built into the program (Qt resources)")},
+    "common/core/secrets.cpp": {
+        "QIODevice open": (2, "the copy of the secrets file (read safely) inside a private QTemporaryDir (0700) "
+                              "that QSettings works on; the result is landed by ReplaceFileSafely"),
+        "QSettings file": (2, "QSettings on that private copy"),
+    },
+    "common/results/positions.cpp": {"QIODevice open": (1, "reads the tour challenge list file the user named")},
+    "admin/main/logic/adminsession.cpp": {"QTemporaryFile": (1, "probes whether an event's folder can be written: "
+                                                                "an exclusive random name, removed at once")},
+    "admin/config/classtemplate.cpp": {"QFile::setPermissions": (1, "adds the owner's write bit to the data folder's "
+                                                                     "copy of a base file, which writableCopy takes "
+                                                                     "only as this user's plain file")},
+    "entry/timerlink/timerlink.cpp": {"QIODevice open": (1, "reads a test timer script given on the command line")},
+    "twolane/engine/timerloop.cpp": {"QIODevice open": (1, "reads a test timer script given on the command line")},
+    "common/net/ftpclient.cpp": {"QIODevice open": (1, "FtpUploadFile reads the local file the user picked to send")},
+    "admin/import/msrevent.cpp": {
+        "QIODevice open": (1, "keeps the MSR replies in the import's own QTemporaryDir"),
+        "QFile::setPermissions": (1, "sets that QTemporaryDir (made by mkdtemp) to 0700"),
+    },
+    # Descriptors opened with O_NOFOLLOW and checked on what was opened, in
+    # the few places that need a handle of their own.
+    "common/core/processend.cpp": {"open(2)": (2, "O_NOFOLLOW|O_EXCL request files of the end handshake")},
+    "common/core/instancemarker.cpp": {"unlink(2)": (3, "removes its own marker by name after checking it")},
+    "entry/recording/announce.cpp": {
+        "open(2)": (1, "the announce record's spare file, O_CREAT|O_EXCL|O_NOFOLLOW"),
+        "unlink(2)": (7, "removes its own spare, temporary and consumed record files"),
+        "rename(2)": (3, "renames its own temporary record into place"),
+        "QFile::remove": (1, "removes its own temporary record"),
+        "QIODevice open": (1, "reads a record file the folder scan found to be a regular file under 4 kB"),
+    },
+    "entry/timerlink/dropfile.cpp": {"unlink(2)": (2, "removes the drop file it read, after checking it is the same file")},
+    "twolane/engine/startree.cpp": {"open(2)": (1, "the parallel-port device of the start tree")},
+    # The event database files: SQLite opens them by name; the event file
+    # operations work on the event's own name and its -wal/-shm/-journal.
+    "common/db/eventschema.cpp": {"QFile::remove": (4, "removes the SQLite file it is creating after a failure")},
+    "common/db/eventcopy.cpp": {"QFile::remove": (3, "removes a backup copy of the event it failed to finish")},
+    "common/db/eventexport.cpp": {"QFile::remove": (1, "removes the -wal/-shm of its own temporary export")},
+    "common/db/eventfile.cpp": {
+        "QFile::remove": (7, "the event's own -journal/-wal/-shm, backup and moved copies"),
+        "rename(2)": (1, "renames an event file over its own backup name"),
+        "QFile::copy": (1, "copies an event across file systems before the rename"),
+    },
+    "admin/main/logic/eventcommands.cpp": {
+        "QFile::remove": (2, "the scratch copy of a saved-as event"),
+        "rename(2)": (1, "the saved-as event copy into place"),
+    },
+    "admin/main/ops/compaction.cpp": {
+        "QFile::remove": (5, "compaction's scratch and backup files (being made safe separately)"),
+        "rename(2)": (1, "compaction's scratch file into the event's place (being made safe separately)"),
+    },
+    "entry/deskcore/deskdemo.cpp": {
+        "QFile::copy": (1, "copies the base event to a new demo event"),
+        "QFile::remove": (1, "removes the demo event it failed to make"),
+    },
+    "common/core/datafile.cpp": {"QFile::remove": (1, "RemoveFile: deletes a name the caller chose")},
+}
+
+# ------------------------------------------------------------------------------
+
+_CALL_RES = {name: re.compile(pattern) for name, pattern in CALLS.items()}
+
+
+def held_to_rule(path):
+    return not in_tests(path) and path not in SAFE_LAYER and not any(under(path, d) for d in EXEMPT_FOLDERS)
+
+
+def file_calls(text):
+    """(call name, line) of every file-opening call in the code of a C++ text."""
+    found = []
+    for kind, piece, line in cpp_pieces(text):
+        if kind != "code":
+            continue
+        for name, call in _CALL_RES.items():
+            for m in call.finditer(piece):
+                found.append((name, line + piece.count("\n", 0, m.start())))
+    return found
+
+
+def check(root, allowed=None):
+    allowed = ALLOWED if allowed is None else allowed
+    findings = []
+    for f in source_files(root):
+        if not held_to_rule(f):
+            continue
+        with open(os.path.join(root, f), encoding="utf-8", errors="replace") as fh:
+            text = fh.read()
+        by_call = {}
+        for name, line in file_calls(text):
+            by_call.setdefault(name, []).append(line)
+        listed = allowed.get(f, {})
+        for name, lines in sorted(by_call.items()):
+            count = listed.get(name, (0, ""))[0]
+            if len(lines) > count:
+                for line in lines[count:] if count else lines:
+                    findings.append("file openings: %s:%d calls %s outside the safe layer (common/core/safefile.h): "
+                                    "use the safe layer, or give the reason in ALLOWED" % (f, line, name))
+        for name in sorted(listed):
+            if name not in by_call:
+                findings.append("file openings: %s is allowed %s but no longer calls it: remove it from ALLOWED"
+                                % (f, name))
+    for f in sorted(allowed):
+        if not os.path.exists(os.path.join(root, f)):
+            findings.append("file openings: %s is in ALLOWED but no longer exists: remove it" % f)
+    return findings
+
+
+# --- The self-test: planted openings are found, everything else passes. -------
+
+def selftest():
+    """Plants files in a small tree and checks what the check says of each."""
+    allowed = {"common/db/eventfile.cpp": {"QFile::remove": (1, "the event's own -wal")}}
+    event_file = 'void drop(const QString &p)\n{\n    QFile::remove(p + QStringLiteral("-wal"));\n}\n'
+    # (name, file, text, the line the finding names or a text, or None when it passes)
+    cases = [
+        ("untouched tree", None, None, None),
+        ("QFile opened for writing", "admin/export/x.cpp",
+         'void f()\n{\n    QFile out(path);\n    out.open(QIODevice::WriteOnly);\n}\n', 4),
+        ("QSaveFile", "admin/spreadsheets/y.cpp", '#include <QSaveFile>\nvoid f() { QSaveFile s(p); }\n', 2),
+        ("a link followed by open(2)", "live/pages/z.cpp", 'int fd = ::open(name, O_WRONLY | O_CREAT, 0644);\n', 1),
+        ("std::rename", "common/db/w.cpp", 'bool ok = std::rename(a, b) == 0;\n', 1),
+        ("fopen", "tools/timer/v.cpp", 'FILE *f = fopen(name, "w");\n', 1),
+        ("stream", "twolane/engine/u.cpp", 'std::ofstream out(name);\n', 1),
+        ("folder made by QDir", "announce/app/t.cpp", 'QDir().mkpath(folder);\n', 1),
+        ("workbook by name", "common/paper/s.cpp", 'lxw_workbook *b = workbook_new(name);\n', 1),
+        ("a second remove beside an allowed one", "common/db/eventfile.cpp",
+         event_file + 'void g() { QFile::remove(q); }\n', 5),
+        ("an allowed call that is gone", "common/db/eventfile.cpp", 'void drop() {}\n', "is allowed QFile::remove"),
+        ("calls named in comments and texts only", "admin/main/r.cpp",
+         '// QFile::remove(path) and ::open( are the safe layer\'s\n'
+         'const char *m = "QSaveFile out(path); out.open(QIODevice::WriteOnly)";\n', None),
+        ("safe layer calls", "admin/main/q.cpp",
+         'bool ok = WriteOutputFile(p, b, &e) && AppendFileSafely(l, b) && MakeFolder(d, 0700);\n'
+         'ReadFileSafely(p, 10); serial.open(name, settings); window.open();\n', None),
+        ("the safe layer itself", "common/core/safefile.cpp", 'int fd = ::open(n, O_RDONLY | O_NOFOLLOW);\n', None),
+        ("a test folder", "admin/export/tests/x_test.cpp", 'QFile f(p); f.open(QIODevice::WriteOnly);\n', None),
+    ]
+    base = [("common/db/eventfile.cpp", event_file)]
+    return run_planted_cases("file-openings", "velmar-file-openings-", cases, base,
+                             lambda tree, case: check(tree, allowed))
+
+
+def main(argv=None):
+    return run_tree_check(argv, __doc__, "file-openings",
+                          "plant file openings in a scratch tree and see the check find them",
+                          check, selftest,
+                          "every file is opened, made, renamed or removed through the safe layer "
+                          "or for a reason in ALLOWED")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
