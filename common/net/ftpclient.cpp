@@ -913,19 +913,24 @@ bool FtpClient::PutFileByRename(const QString &server, const QString &user, cons
     // the rename into place, in the folder of the transfer.
     curl_easy_setopt(d->conn, CURLOPT_POSTQUOTE, rename.list);
     CURLcode rc = curl_easy_perform(d->conn);
-    // One rename on the open connection, paths from the log-in folder.
+    // Commands run in the site's folder, on the open connection or a new
+    // one: FTP names are plain names there, SFTP paths from the log-in folder.
+    const QString at = d->sftp ? path : QString();
+    auto runInFolder = [&](const CommandList &commands) {
+        d->prepare(d->url(folder, true));
+        curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(d->conn, CURLOPT_QUOTE, commands.list);
+        return curl_easy_perform(d->conn);
+    };
     auto renameOnSite = [&](const QString &from, const QString &to) {
         CommandList commands;
         if (d->sftp) {
-            commands.add(Impl::sftpRename(from, to));
+            commands.add(Impl::sftpRename(at + from, at + to));
         } else {
             commands.add("RNFR " + from.toUtf8());
             commands.add("RNTO " + to.toUtf8());
         }
-        d->prepare(d->url(QString(), true));
-        curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(d->conn, CURLOPT_QUOTE, commands.list);
-        return curl_easy_perform(d->conn);
+        return runInFolder(commands);
     };
     if (rc == CURLE_QUOTE_ERROR && d->conn) {
         // A server that renames onto no existing name: the live page is
@@ -935,21 +940,18 @@ bool FtpClient::PutFileByRename(const QString &server, const QString &user, cons
         // deleted to make room: a server that refuses every rename keeps it.
         const QString aside = QLatin1Char('.') + remoteName + QLatin1Char('.')
             + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".old.part");
-        const CURLcode moved = renameOnSite(path + remoteName, path + aside);
-        rc = renameOnSite(path + temp, path + remoteName);
+        const CURLcode moved = renameOnSite(remoteName, aside);
+        rc = renameOnSite(temp, remoteName);
         if (moved == CURLE_OK && rc != CURLE_OK) {
             const int code = d->lastCode;
             const QString text = d->lastText;
-            renameOnSite(path + aside, path + remoteName);
+            renameOnSite(aside, remoteName);
             d->lastCode = code;
             d->lastText = text;
         } else if (moved == CURLE_OK) {
             CommandList drop;
-            drop.add(d->removeCommand(path + aside));
-            d->prepare(d->url(QString(), true));
-            curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
-            curl_easy_setopt(d->conn, CURLOPT_QUOTE, drop.list);
-            if (curl_easy_perform(d->conn) != CURLE_OK && leftover)
+            drop.add(d->removeCommand(at + aside));
+            if (runInFolder(drop) != CURLE_OK && leftover)
                 leftover->append(aside);
         }
     }

@@ -264,7 +264,7 @@ TEST_F(SiteUploadTest, SiteUpdateNeverLeavesALivePageMissing)
         QMap<QString, QByteArray> live;
         for (const QString &name : QDir(server_.served("httpdocs")).entryList(QDir::Files | QDir::Hidden, QDir::Name))
             live.insert(name, fileBytes(server_.served(QStringLiteral("httpdocs/") + name)));
-        EXPECT_EQ(live, c.live);
+        EXPECT_EQ(live, c.live) << server_.commands().toStdString();
         EXPECT_FALSE(server_.commands().contains(QRegularExpression(QStringLiteral("DELE (/?httpdocs/)?index\\.html\n"))))
             << server_.commands().toStdString();
         for (const QString &name : c.failed) {

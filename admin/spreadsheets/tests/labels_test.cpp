@@ -124,7 +124,7 @@ TEST_P(LabelsTest, PlantedNamesOfTheDocumentAndWorkbooksAreRefused)
     };
     const QString folder = context().folder;
     QTemporaryDir victims;
-    test::checkOutputPlants(
+    vm::test::checkOutputPlants(
         {{QStringLiteral("Barcode Labels.odt"), QDir(folder).filePath(QStringLiteral("Barcode Labels.odt")),
           [&](QString *m) { return written(CreateBarcodeLabels(context(), true, false), m); }},
          {QStringLiteral("a workbook (Missing Membership Numbers.xlsx)"),

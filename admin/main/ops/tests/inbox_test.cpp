@@ -124,6 +124,12 @@ protected:
         ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_Score_Method = ?"), {m}).ok());
     }
     EntrantSettings settings() { return ReadEntrantSettings(db(), false, QString()); }
+    bool classOfEvent(const QString &cls)
+    {
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT Class_Designation FROM Classes WHERE Class_Designation = ?"),
+                                       {cls});
+        return cls.compare(QStringLiteral("UD"), Qt::CaseInsensitive) == 0 || (r.ok() && r.size() > 0);
+    }
     QStringList rows()
     {
         QStringList out;
@@ -261,11 +267,12 @@ TEST_P(InboxDb, NoiseFilesAddNothing)
         }
         const EntrantFileParse p = ParseCsvEntrant(noise);
         const ImportResult r = im.ImportContent(noise, EntrantFileKind::Csv, QStringLiteral("n.csv"));
-        if (!p.ok) {
+        if (!p.ok || !classOfEvent(p.entrant.classDes)) {
             EXPECT_NE(r.outcome, ImportOutcome::Added) << noise.constData();
             continue;
         }
-        // A mutation that still parses adds exactly the entrant it reads.
+        // A mutation that still parses, of a class of the event, adds
+        // exactly the entrant it reads.
         ASSERT_EQ(r.outcome, ImportOutcome::Added) << noise.constData();
         EXPECT_EQ(r.stored.classDes, p.entrant.classDes);
         EXPECT_EQ(r.stored.lastName, p.entrant.lastName);
@@ -291,6 +298,11 @@ TEST_P(InboxDb, NoiseFilesAddNothing)
 // than its column reaches the Driver row, whatever the engine.
 TEST_P(InboxDb, CsvValuesAreCutToTheirColumns)
 {
+    // A class of the event with a designation as long as its column.
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Classes (Cl_Array_Position, Class_Designation, Class_Name,"
+                                                " Class_Category, Class_CategoryName, Class_Scoring, Class_Index)"
+                                                " VALUES (40, 'LONGCLASSN', 'Long', 0, 'Street', 0, 1.0)"))
+                    .ok());
     EntrantFileImporter importer(db(), settings());
     struct Case {
         QByteArray csv;
