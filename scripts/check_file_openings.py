@@ -64,7 +64,9 @@ CALLS = {
     "QSettings file": r"\bQSettings\s*\w*\s*[({]\s*[^)}]*QSettings::IniFormat",
 }
 
-# What may stay outside the safe layer: per file, per call, how many and why.
+# What may stay outside the safe layer: per file, per call, how many (the
+# most) and why; a third element True marks calls being moved to the safe
+# layer by work under way, whose entry may outlive them until it is removed.
 ALLOWED = {
     # Memory buffers, not files.
     "admin/reports/renderer.cpp": {"QIODevice open": (2, "QBuffer: the PDF and ODF writers fill memory")},
@@ -121,8 +123,8 @@ ALLOWED = {
         "rename(2)": (1, "the saved-as event copy into place"),
     },
     "admin/main/ops/compaction.cpp": {
-        "QFile::remove": (5, "compaction's scratch and backup files (being made safe separately)"),
-        "rename(2)": (1, "compaction's scratch file into the event's place (being made safe separately)"),
+        "QFile::remove": (5, "compaction's scratch and backup files (being made safe separately)", True),
+        "rename(2)": (1, "compaction's scratch file into the event's place (being made safe separately)", True),
     },
     "entry/deskcore/deskdemo.cpp": {
         "QFile::copy": (1, "copies the base event to a new demo event"),
@@ -171,7 +173,7 @@ def check(root, allowed=None):
                     findings.append("file openings: %s:%d calls %s outside the safe layer (common/core/safefile.h): "
                                     "use the safe layer, or give the reason in ALLOWED" % (f, line, name))
         for name in sorted(listed):
-            if name not in by_call:
+            if name not in by_call and not (len(listed[name]) > 2 and listed[name][2]):
                 findings.append("file openings: %s is allowed %s but no longer calls it: remove it from ALLOWED"
                                 % (f, name))
     for f in sorted(allowed):
@@ -201,6 +203,8 @@ def selftest():
         ("a second remove beside an allowed one", "common/db/eventfile.cpp",
          event_file + 'void g() { QFile::remove(q); }\n', 5),
         ("an allowed call that is gone", "common/db/eventfile.cpp", 'void drop() {}\n', "is allowed QFile::remove"),
+        ("a call being moved that is gone", "admin/main/ops/compaction.cpp", 'void compact() {}\n', None,
+         {"admin/main/ops/compaction.cpp": {"QFile::remove": (2, "moving", True)}}),
         ("calls named in comments and texts only", "admin/main/r.cpp",
          '// QFile::remove(path) and ::open( are the safe layer\'s\n'
          'const char *m = "QSaveFile out(path); out.open(QIODevice::WriteOnly)";\n', None),
@@ -212,7 +216,7 @@ def selftest():
     ]
     base = [("common/db/eventfile.cpp", event_file)]
     return run_planted_cases("file-openings", "velmar-file-openings-", cases, base,
-                             lambda tree, case: check(tree, allowed))
+                             lambda tree, case: check(tree, dict(allowed, **case[4]) if len(case) > 4 else allowed))
 
 
 def main(argv=None):

@@ -223,8 +223,8 @@ inline mode_t permissionsOf(const QString &path)
 inline void checkOutputPlants(const QList<OutputRow> &rows, const QString &victimFolder)
 {
     const QList<Plant> plants = {Plant::LinkToVictim, Plant::DanglingLink, Plant::Folder, Plant::ForeignFile};
-    const QString victim = makeVictim(victimFolder);
-    const FileState victimBefore = stateOf(victim);
+    const QString victim = victimFolder + QStringLiteral("/victim.txt");
+    FileState victimBefore;
     for (const mode_t mask : {mode_t(022), mode_t(0)}) {
         const mode_t saved = ::umask(mask);
         for (const OutputRow &row : rows) {
@@ -234,6 +234,10 @@ inline void checkOutputPlants(const QList<OutputRow> &rows, const QString &victi
                 SCOPED_TRACE(plantName(p));
                 ::unlink(QFile::encodeName(row.path).constData());
                 ::rmdir(QFile::encodeName(row.path).constData());
+                // A fresh victim each time: every row is judged on its own.
+                ::unlink(QFile::encodeName(victim).constData());
+                makeVictim(victimFolder);
+                victimBefore = stateOf(victim);
                 if (!plant(p, row.path, victim))
                     continue; // another user's file needs root
                 const FileState plantBefore = stateOf(row.path);
