@@ -97,9 +97,11 @@ protected:
 
     // `count` desks started at once and run to their end: their exit codes
     // (-1 for one that did not end within `timeoutMs`); what they confirmed
-    // is added to `confirmed`.
+    // is added to `confirmed`, and each desk's whole output to `outputs`
+    // when given.
     std::vector<int> runDesks(const QString &program, const QStringList &args, int count,
-                              std::vector<Confirmed> &confirmed, int timeoutMs = 180000)
+                              std::vector<Confirmed> &confirmed, int timeoutMs = 180000,
+                              std::vector<QByteArray> *outputs = nullptr)
     {
         std::vector<std::unique_ptr<QProcess>> desks;
         for (int i = 0; i < count; ++i) {
@@ -113,7 +115,10 @@ protected:
         for (auto &d : desks) {
             const bool ended = d->waitForFinished(timeoutMs);
             codes.push_back(ended ? d->exitCode() : -1);
-            readConfirmed(d->readAllStandardOutput(), confirmed);
+            const QByteArray out = d->readAllStandardOutput();
+            readConfirmed(out, confirmed);
+            if (outputs)
+                outputs->push_back(out);
         }
         return codes;
     }

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -115,6 +116,47 @@ TEST_P(DesksTest, TwoDesksTimingTheSameCarsLoseDoubleAndRenumberNothing)
                                    " (SELECT MIN(c.CT_Time) FROM CombTimes c WHERE c.CT_ClassDes = d.DR_ClassDes"
                                    " AND c.CT_DR_Number = d.DR_Number)")),
               0);
+}
+
+// One desk storing a long series of runs, as through a whole event day:
+// every run stored and numbered, and the heap the desk holds does not grow
+// with the runs. SQLite's own heap is set aside (its page cache grows with
+// the event file up to its limit); the rest may settle by a few KiB (an
+// allocator arena, a grown table) but a leak of even the smallest block a
+// run (32 bytes) over the second half of the runs is more than the 16 KiB
+// and 8 bytes a run allowed. VELMAR_DESK_SOAK_RUNS sets the count (10000
+// for the long check, where a leak shows most; 300 by default). Under
+// scripts/sanitize.sh the desk's leak check at its end fails it as well.
+TEST_P(DesksTest, LongSeriesOfRunsStoresEveryRunWithoutHeapGrowth)
+{
+    const int runs = qEnvironmentVariableIntValue("VELMAR_DESK_SOAK_RUNS") > 0
+        ? qEnvironmentVariableIntValue("VELMAR_DESK_SOAK_RUNS") : 300;
+    std::vector<Confirmed> confirmed;
+    std::vector<QByteArray> outputs;
+    EXPECT_EQ(runDesks(deskProgram(), args(QStringLiteral("B"), runs), 1, confirmed, qMax(180000, runs * 100), &outputs),
+              std::vector<int>{0});
+    ASSERT_EQ(confirmed.size(), size_t(runs));
+    expectStored(confirmed);
+    expectRunsNumberedWithoutGaps();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), runs);
+
+    // The heap after each tenth of the runs.
+    struct Heap {
+        int runs;
+        qint64 bytes, sqlite;
+    };
+    std::vector<Heap> heap;
+    for (const QByteArray &line : outputs.at(0).split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() == 4 && f[0] == "heap")
+            heap.push_back({f[1].toInt(), f[2].toLongLong(), f[3].toLongLong()});
+    }
+    ASSERT_EQ(heap.size(), 10u);
+    for (const auto &h : heap)
+        std::printf("desk heap after %d runs: %lld bytes, %lld of them SQLite's\n", h.runs, h.bytes, h.sqlite);
+    const Heap &half = heap[4], &last = heap[9];
+    EXPECT_LE((last.bytes - last.sqlite) - (half.bytes - half.sqlite), 16384 + 8 * (last.runs - half.runs))
+        << "the desk's heap grew from run " << half.runs << " to run " << last.runs;
 }
 
 VM_INSTANTIATE_ENGINES(DesksTest);

@@ -8,7 +8,10 @@
 // Each run the desk confirmed (its transaction committed and its notice put
 // in place) is printed on stdout once the intake returns, as
 //   "stored <class> <car> <run number> <CT_ID>"
-// so a test can compare what was confirmed with what is stored.
+// so a test can compare what was confirmed with what is stored. With 10 runs
+// or more, the plain mode also prints the heap in use after each tenth of
+// them, as "heap <runs done> <bytes>", so a test can see that it does not
+// grow with the runs.
 //
 // "cones": after each run, the run before it gets a cone on its row, written
 // back as the operator's "+" does: "coned <CT_ID>" when stored, "refused
@@ -31,6 +34,28 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
+#include <sqlite3.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+namespace {
+
+// The bytes the program's allocations hold now.
+size_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -119,6 +144,10 @@ int main(int argc, char **argv)
         if (list.dataRowCount() > 50) {
             list.clear();
             previous = 0;
+        }
+        if (runs >= 10 && (i + 1) % (runs / 10) == 0) {
+            std::fprintf(stdout, "heap %d %zu %lld\n", i + 1, heapInUse(), (long long)sqlite3_memory_used());
+            std::fflush(stdout);
         }
     }
     return failures == 0 ? 0 : 1;
