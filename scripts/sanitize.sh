@@ -9,8 +9,8 @@
 #   scripts/sanitize.sh --build-only    build only
 #
 # VELMAR_BUILD_JOBS caps the compile jobs, VELMAR_TEST_JOBS the tests run at
-# once (both default to the number of cores). The build is about as large as
-# the normal one and each test runs two to three times slower.
+# once (both default to the number of cores). The build has as many steps as
+# the normal one, each slower, and each test runs several times slower.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -36,8 +36,7 @@ fi
 
 # The benchmarks are not tests; they are left out. -O1 with line tables only
 # (-g1: functions, files and lines in the reports' stack traces) compiles in
-# far less time than -O2 -g with the sanitizers' checks, and runs the tests
-# about as fast.
+# far less time than -O2 -g with the sanitizers' checks.
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
