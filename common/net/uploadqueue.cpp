@@ -351,11 +351,12 @@ void UploadQueue::setSite(const UploadSite &site)
         d->failures = 0;
         d->retryAt = Clock::now();
         if (!site.usable()) {
-            // Uploads off: nothing waits to be sent (a transfer under way ends
-            // as it ends, and is not tried again).
+            // Uploads off: nothing is sent (a transfer under way ends as it
+            // ends, and is not tried again), but what waits stays noted in the
+            // journal folder and is sent once a usable site is set again.
             d->order.clear();
             d->entries.clear();
-            d->clearJournal();
+            d->journalLoaded = false;
         } else {
             d->loadJournal();
         }

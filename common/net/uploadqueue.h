@@ -21,7 +21,9 @@
 //   and renamed, not flushed: it outlives a killed program, not a power cut).
 //   The next run that sets the same folder and a usable site sends them
 //   first, in the order they were asked for, unless it asks for the same
-//   remote name itself. Turning uploads off drops them with the rest.
+//   remote name itself. Turning uploads off (or a run that starts with them
+//   off) sends nothing and queues nothing new, but keeps the notes: they are
+//   sent once a usable site is set again.
 // - With requireTls the site is only ever reached over FTPS; with sftp only
 //   over SFTP, its host key checked as FtpClient::setSftp says.
 // - The password stays in memory: no command line, no script file, no

@@ -4,7 +4,9 @@
 // FTP server (pyftpdlib on 127.0.0.1) under their final names, with every
 // value of the database shown as text. With uploads off or no site nothing
 // is queued; the class CSV follows its control file; a PrintChallenge record
-// writes the bracket page; the exit waits for the queue, but only so long.
+// writes the bracket page; the exit waits for the queue, but only so long;
+// pages still waiting at a kill or close reach the site after a restart
+// that began with uploads off, once they are on.
 #include "announcerfixture.h"
 #include "localservers.h"
 
@@ -325,6 +327,59 @@ TEST_P(AnnouncePagesTest, ExitGivesUpOnASiteThatNeverAnswers)
     EXPECT_LT(clock.elapsed(), 8000);
     EXPECT_GT(ann.uploads().pendingCount(), 0);
     EXPECT_TRUE(ann.statusText().contains(QStringLiteral("Uploads not sent at exit")));
+}
+
+// Pages queued for a site that does not answer when the announcer is killed
+// (its queue gone without the exit's wait, as a kill leaves it) and when it
+// is closed: the next start, with uploads off, keeps them; once uploads are
+// on and the site answers, the site gets the newest page of each name.
+TEST_P(AnnouncePagesTest, PagesQueuedAtAKillOrCloseReachTheSiteAfterARestartWithUploadsOff)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    AnnounceSwitches live;
+    live.live = true;
+    const QString gone = QStringLiteral("127.0.0.1:%1").arg(test::freeLocalPort());
+    const QString journal = UploadJournalFolder(QStringLiteral("VmAnnounce"));
+    auto noted = [&] { return QDir(journal).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(); };
+    {
+        AnnounceController &killed = makeController(live, uploadSettings(true, gone));
+        killed.uploads().setTimeouts(1, 1);
+        timeCar(QStringLiteral("12"), QStringLiteral("45.123"));
+        ASSERT_EQ(takeFiles(), 1);
+        ASSERT_GT(killed.uploads().pendingCount(), 0);
+        controller_.reset();
+    }
+    ASSERT_GT(noted(), 0);
+    {
+        AnnounceController &closed = makeController(live, uploadSettings(true, gone));
+        closed.uploads().setTimeouts(1, 1);
+        closed.setExitUploadWaitMs(300);
+        timeCar(QStringLiteral("7"), QStringLiteral("46.5"));
+        ASSERT_EQ(takeFiles(), 1);
+        closed.shutdown();
+        EXPECT_GT(closed.uploads().pendingCount(), 0);
+        controller_.reset();
+        event().conn() = event().open(); // the exit closed the event
+        ASSERT_TRUE(db().isOpen());
+    }
+    const QByteArray page = readAll(web() + QStringLiteral("/STR.html"));
+    ASSERT_TRUE(page.contains("Bob")) << page.toStdString();
+
+    // Started again with uploads off: nothing goes out, nothing is dropped.
+    AnnounceController &ann = makeController(live, uploadSettings(false));
+    EXPECT_EQ(ann.uploads().pendingCount(), 0);
+    QThread::msleep(300);
+    EXPECT_TRUE(remoteFiles().isEmpty());
+    EXPECT_GT(noted(), 0) << "the pages waiting for the site were dropped";
+
+    // Uploads on: the site gets them.
+    ann.settings().ftpOn = true;
+    ann.applyUploadSettings();
+    ASSERT_TRUE(ann.uploads().waitForIdle(20000)) << ann.statusText().toStdString();
+    EXPECT_EQ(remoteFiles(), (QStringList{QStringLiteral("RunTickerTable.html"), QStringLiteral("STR.html"),
+                                          QStringLiteral("currentRunning.html")}));
+    EXPECT_EQ(readAll(remote(QStringLiteral("STR.html"))), page);
+    EXPECT_EQ(noted(), 0);
 }
 
 VM_INSTANTIATE_ENGINES(AnnouncePagesTest);

@@ -245,12 +245,21 @@ TEST_F(UploadQueueTest, PagesWaitingWhenTheProgramIsKilledOrClosedAreSentByTheNe
     // Confirmed: nothing is noted any more, a next run sends nothing.
     EXPECT_TRUE(QDir(journal).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 
-    // Uploads turned off drop what waits, its notes too.
+    // Uploads turned off send nothing, but keep what waits noted; turned on
+    // again, it is sent.
     server.stop();
     ASSERT_TRUE(queue.enqueueBytes("E1", QStringLiteral("E.html")));
     vm::UploadSite off = site;
     off.enabled = false;
     queue.setSite(off);
+    EXPECT_EQ(queue.pendingCount(), 0);
+    EXPECT_FALSE(QDir(journal).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(queue.enqueueBytes("F1", QStringLiteral("F.html")));
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    queue.setSite(site);
+    ASSERT_TRUE(queue.waitForIdle(30000));
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("E.html"))), QByteArray("E1"));
+    EXPECT_FALSE(QFile::exists(server.served(QStringLiteral("F.html"))));
     EXPECT_TRUE(QDir(journal).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
