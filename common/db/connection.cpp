@@ -122,6 +122,7 @@ bool DbConnection::reopen(int waitMs, QString *error)
     QElapsedTimer clock;
     clock.start();
     QString why;
+    int pauseMs = 200;
     for (;;) {
         if (db.isOpen())
             db.close();
@@ -137,9 +138,13 @@ bool DbConnection::reopen(int waitMs, QString *error)
         } else {
             why = db.lastError().text();
         }
-        if (clock.elapsed() >= waitMs)
+        if (why.trimmed().isEmpty())
+            why = QStringLiteral("the server at ") + location_ + QStringLiteral(" did not answer");
+        const qint64 left = waitMs - clock.elapsed();
+        if (left <= 0)
             break;
-        QThread::msleep(200);
+        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(pauseMs, left)));
+        pauseMs = qMin(pauseMs * 2, kReconnectPauseMaxMs);
     }
     // Still lost: the executor tries again before its next statement and
     // reports the statement lost while the server cannot be reached.
@@ -257,7 +262,10 @@ DbConnection DbConnection::openMariaDb(const ServerSettings &server, const QStri
         db.setUserName(server.user);
         db.setPassword(server.password);
         db.setDatabaseName(database);
-        QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(server.connectTimeoutSeconds);
+        QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%3")
+                              .arg(qMax(1, server.connectTimeoutSeconds))
+                              .arg(qMax(1, server.readTimeoutSeconds))
+                              .arg(qMax(1, server.writeTimeoutSeconds));
         if (!server.socket.isEmpty())
             options += QStringLiteral(";UNIX_SOCKET=") + server.socket;
         db.setConnectOptions(options);

@@ -20,7 +20,15 @@ struct ServerSettings {
     QString socket; // a local socket path; used instead of host and port when set
     QString user;
     QString password;
-    int connectTimeoutSeconds = 5;
+    // The client's time-outs: a server that does not answer a connect, or
+    // stops answering in the middle of a statement or its reply, is given up
+    // after these (and the connection counts as lost) instead of holding the
+    // program for minutes. The read time-out stays well above the lock wait
+    // of ConnectionOptions, which a statement may spend waiting for another
+    // PC's lock.
+    int connectTimeoutSeconds = 2;
+    int readTimeoutSeconds = 10;
+    int writeTimeoutSeconds = 10;
 };
 
 struct ConnectionOptions {
@@ -70,8 +78,11 @@ public:
     // Opens a MariaDB connection again after the server lost it (a restart,
     // a killed connection): same server, login and database, the same
     // session settings; the statements kept for the old connection are
-    // dropped. Tries until `waitMs` has passed. Nothing to do on SQLite.
+    // dropped. Tries until `waitMs` has passed, the pause between tries
+    // growing from 200 ms to at most kReconnectPauseMaxMs. Nothing to do on
+    // SQLite.
     bool reopen(int waitMs = 0, QString *error = nullptr);
+    static constexpr int kReconnectPauseMaxMs = 2000;
     // Set by the executor when the server lost the connection; cleared by
     // reopen().
     void noteConnectionLost() { connectionLost_ = true; }

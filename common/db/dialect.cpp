@@ -84,6 +84,7 @@ public:
 
     QString forUpdate() const override { return QString(); }
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString writeIsolation() const override { return QString(); }
     bool transactionalDdl() const override { return true; }
 };
 
@@ -128,10 +129,16 @@ public:
     bool isConnectionLost(const QSqlError &e) const override
     {
         const QString code = e.nativeErrorCode();
-        // 2006 server has gone away, 2013 lost connection during query,
-        // 2055 lost connection (system error); 1927 connection killed.
-        return code == QLatin1String("2006") || code == QLatin1String("2013") || code == QLatin1String("2055")
-            || code == QLatin1String("1927");
+        // Every way the server can be gone, treated alike: 2002 and 2003
+        // cannot connect (socket, TCP), 2006 server has gone away, 2013
+        // lost connection during query, 2055 lost connection (system
+        // error), 2026 the secure connection failed; 1053 server shutdown
+        // in progress, 1927 connection killed, 4031 disconnected for
+        // inactivity.
+        static const QStringList lost{QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
+                                      QStringLiteral("2013"), QStringLiteral("2026"), QStringLiteral("2055"),
+                                      QStringLiteral("1053"), QStringLiteral("1927"), QStringLiteral("4031")};
+        return lost.contains(code);
     }
 
     bool isNotADatabase(const QSqlError &) const override { return false; }
@@ -154,6 +161,12 @@ public:
 
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     QString beginWrite() const override { return QStringLiteral("START TRANSACTION"); }
+    // For the next transaction only: a read of a second car's runs after
+    // its lock was granted must count what the other desk just committed.
+    QString writeIsolation() const override
+    {
+        return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    }
     bool transactionalDdl() const override { return false; }
 };
 

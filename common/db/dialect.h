@@ -41,6 +41,12 @@ public:
     virtual QString forUpdate() const = 0;
     // The statement that starts a write transaction.
     virtual QString beginWrite() const = 0;
+    // The statement run just before beginWrite(), or "" when none is needed:
+    // every read of a write transaction sees what other connections
+    // committed before it (after the transaction took its locks), never a
+    // snapshot taken at its first read. SQLite's write transaction holds the
+    // whole file and needs none.
+    virtual QString writeIsolation() const = 0;
     // Creating and altering tables joins the open transaction and goes with
     // its rollback; false: each such statement commits by itself.
     virtual bool transactionalDdl() const = 0;

@@ -32,14 +32,35 @@ bool appendLog(const QString &line)
     return AppendFileSafely(sqlLogPath(), (line + QStringLiteral("\r\n")).toUtf8());
 }
 
+// A MariaDB connection that is not open any more (its server went and it
+// could not be opened again yet): every statement on it is lost, whatever
+// the driver says (it says nothing at all).
+bool serverConnectionClosed(const DbConnection &conn)
+{
+    return conn.engine() == DbEngine::MariaDb && !conn.db().isOpen();
+}
+
+QString closedConnectionText(const DbConnection &conn)
+{
+    return QStringLiteral("The connection to the server ") + conn.location()
+           + QStringLiteral(" is closed: the server went away and has not answered since.");
+}
+
 void fail(SqlResult &r, const DbConnection &conn, const QSqlError &e)
 {
     const Dialect &d = conn.dialect();
-    r.status = d.isLockError(e)          ? SqlResult::Status::Locked
-               : d.isConnectionLost(e) ? SqlResult::Status::Lost
-                                       : SqlResult::Status::Error;
+    const bool closed = serverConnectionClosed(conn);
+    r.status = d.isLockError(e)                   ? SqlResult::Status::Locked
+               : d.isConnectionLost(e) || closed ? SqlResult::Status::Lost
+                                                 : SqlResult::Status::Error;
     r.error = e.text();
     r.nativeCode = e.nativeErrorCode();
+    // Never a failure without a word: say what failed.
+    if (r.error.trimmed().isEmpty())
+        r.error = closed ? closedConnectionText(conn)
+                         : QStringLiteral("The database refused the statement without giving a reason") +
+                               (r.nativeCode.isEmpty() ? QString() : QStringLiteral(" (error ") + r.nativeCode + u')') +
+                               QStringLiteral(" on ") + conn.location() + u'.';
 }
 
 // Reads the rows (or the counts) of an executed query into the result.
@@ -255,6 +276,11 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
         if (sqlite3 *db = conn.statements()->sqliteHandle())
             return runNative(conn, db, sql, binds);
     }
+    if (serverConnectionClosed(conn)) {
+        r.status = SqlResult::Status::Lost;
+        r.error = closedConnectionText(conn);
+        return r;
+    }
     // The server would run a second statement of the text, or a statement
     // whose values do not match its placeholders, without a word: refused
     // here as SQLite refuses them.
@@ -460,6 +486,12 @@ SqlTransaction::SqlTransaction(DbConnection &conn, const ExecOptions &opt) : con
 {
     // The start itself is one statement outside a transaction: a lock met
     // there is waited for and tried once more.
+    const QString isolation = conn_.dialect().writeIsolation();
+    if (!isolation.isEmpty()) {
+        begin_ = ExecuteSql(conn_, isolation, {}, opt);
+        if (!begin_.ok())
+            return;
+    }
     begin_ = ExecuteSql(conn_, conn_.dialect().beginWrite(), {}, opt);
     active_ = begin_.ok();
     if (active_) {

@@ -54,8 +54,14 @@ int GetCarRunCount(DbConnection &conn, const DeskEvent &ev, const QString &car, 
 int NextRunNumber(DbConnection &conn, const DeskEvent &ev, const QString &car, const QString &classDes,
                   int courseSelector, bool *ok, QString *error, int *runsBefore)
 {
+    return NextRunNumberOnCourse(conn, car, classDes, countedCourse(ev, courseSelector), ok, error, runsBefore);
+}
+
+int NextRunNumberOnCourse(DbConnection &conn, const QString &car, const QString &classDes, int course, bool *ok,
+                          QString *error, int *runsBefore)
+{
     db::RunStore::CountedRuns runs;
-    const bool read = db::RunStore(conn).countedRuns(car, classDes, countedCourse(ev, courseSelector), &runs, error);
+    const bool read = db::RunStore(conn).countedRuns(car, classDes, course, &runs, error);
     if (ok)
         *ok = read;
     if (!read)

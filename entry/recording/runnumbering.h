@@ -32,6 +32,14 @@ bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, F
 // (when given) gets the counted runs; 0 and *ok false on a failed read.
 int NextRunNumber(DbConnection &conn, const DeskEvent &ev, const QString &car, const QString &classDes,
                   int courseSelector, bool *ok = nullptr, QString *error = nullptr, int *runsBefore = nullptr);
+// The one numbering of a new run at every desk (VmEntry, both lanes of a
+// VmKas pair, a run moved to another car): one above the highest number of
+// the car's counted runs on `course` (0: on every course), never below their
+// count + 1. Called after LockCarRuns in the same write transaction, whose
+// reads see every run another PC committed before the lock was granted
+// (Dialect::writeIsolation), so no two runs of a car share a number.
+int NextRunNumberOnCourse(DbConnection &conn, const QString &car, const QString &classDes, int course,
+                          bool *ok = nullptr, QString *error = nullptr, int *runsBefore = nullptr);
 
 // GetCarRunCount: the car's counted runs (status not empty, 0 or 5); in
 // event type 9 only those of the selected course.

@@ -242,8 +242,6 @@ RunRecorder::RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSett
 RunRecorder::~RunRecorder()
 {
     probeTimer_->stop();
-    if (probe_.valid())
-        probe_.wait(); // a probe to a stopped server ends at once, at worst after its connect time-out
 }
 
 void RunRecorder::setServerProbeInterval(int ms)
@@ -287,19 +285,8 @@ void RunRecorder::probeServer()
         probeTimer_->stop();
         return;
     }
-    if (probe_.valid()) {
-        if (probe_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            return;
-        if (probe_.get() && !busy_) {
-            storeAwaiting();
-            return;
-        }
-    }
-    const ServerSettings server = conn_.server();
-    probe_ = std::async(std::launch::async, [server] {
-        DbConnection c = DbConnection::openMariaDb(server, QString());
-        return c.isOpen();
-    });
+    if (!busy_ && probe_.answered(conn_.server()))
+        storeAwaiting();
 }
 
 // The server answers again: the waiting times are stored in the order they

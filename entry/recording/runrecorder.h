@@ -40,8 +40,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include "db/serverprobe.h"
+
 #include <functional>
-#include <future>
 #include <memory>
 
 class QTimer;
@@ -184,7 +185,7 @@ private:
     bool away_ = false;
     QList<Awaiting> awaiting_;
     std::unique_ptr<QTimer> probeTimer_;
-    std::future<bool> probe_;
+    ServerProbe probe_;
 };
 
 } // namespace vm

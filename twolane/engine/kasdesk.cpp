@@ -125,6 +125,9 @@ KasStartOutcome KasDesk::startUp(const QString &eventPath)
         return KasStartOutcome::CannotConnect;
     }
     conn_ = std::move(opened.conn);
+    // A finish never waits for a lost server: its runs are kept until the
+    // server is back (TimerLoop).
+    conn_.setWaitForLostServer(false);
     QString error;
     if (!ReadKasEvent(conn_, eventPath, settings_.plainRunFile(), &event_, &error)) {
         showMessage(QStringLiteral("Cannot read the event: ") + error, MessageIcon::Critical);
@@ -136,7 +139,12 @@ KasStartOutcome KasDesk::startUp(const QString &eventPath)
         panes_.ClearTimePane(n);
     portState_ = ports_.openAtStartup(settings_);
     treeButtons_ = settings_.timerType == KasTimerType::FarmTek;
-    if (!RestorePanes(conn_, panes_, &error))
+    // The cars a killed desk left on course are on course again: their
+    // finishes are taken.
+    CarsOnCourse onCourse;
+    if (RestorePanes(conn_, panes_, &error, &onCourse))
+        loop_.setCarsOnCourse(onCourse);
+    else
         showMessage(QStringLiteral("The result panes could not be restored: ") + error, MessageIcon::Warning);
     // Without missed gates no pane offers its off-course button.
     if (!event_.showMissedGates) {
@@ -205,8 +213,9 @@ void KasDesk::resetAll(bool shift)
     if (!shift) {
         for (int box = 0; box < 4; ++box)
             loop_.input(box) = CarInput();
-        loop_.setCarsOn(0, 0);
-        loop_.setCarsOn(1, 0);
+        // No car on course, and no start counter of one left to time the
+        // next car's finish from.
+        loop_.setCarsOnCourse({});
         panes_.resetAll();
         if (conn_.isOpen()) {
             QString error;
@@ -269,7 +278,7 @@ bool KasDesk::writeSnapshot()
 {
     if (!conn_.isOpen())
         return false;
-    return WriteKasScreen(conn_, panes_);
+    return WriteKasScreen(conn_, panes_, loop_.carsOnCourse());
 }
 
 QString KasDesk::caption() const

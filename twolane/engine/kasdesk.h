@@ -129,6 +129,8 @@ public:
 
     KasSettings &settings() { return settings_; }
     const KasEvent &event() const { return event_; }
+    // The last word on storing while the server is away (empty: none yet).
+    const QString &storeStatus() const { return storeStatus_; }
     PaneModel &panes() { return panes_; }
     // The waiting-car list of a lane (0 left, 1 right).
     WaitingCarList &waitingCars(int lane) { return waiting_[std::size_t(lane)]; }
@@ -213,6 +215,9 @@ Q_SIGNALS:
     void carInputsChanged();
     // The ladder was loaded or left, or its captions or message changed.
     void ladderChanged();
+    // Storing while the server is away: "server away, N times waiting", and
+    // "server back, N waiting times stored" once it answers.
+    void storeStatusChanged(const QString &text);
 
 private:
     KasSettings settings_;
@@ -245,10 +250,16 @@ private:
         bool sameCar() const override { return desk_.ladder_.sameCar(); }
         void swapSides() override { desk_.ladder_.cmdChalSwapSides(); }
         void updateChallenge() override { desk_.ladder_.UpdateChallenge(0); }
+        void showStoreStatus(const QString &text) override
+        {
+            desk_.storeStatus_ = text;
+            Q_EMIT desk_.storeStatusChanged(text);
+        }
 
     private:
         KasDesk &desk_;
     };
+    QString storeStatus_;
     LoopShell loopShell_{*this};
     // What the ladder asks of the shell: the tree log, the car boxes, the
     // messages, the displays and the run file.

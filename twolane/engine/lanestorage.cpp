@@ -96,11 +96,10 @@ bool CountLaneRuns(DbConnection &conn, bool rightLane, const QString &car, const
     if (!LockCarRuns(conn, car, classDes, &hasDriver, error))
         return false;
     if (hasDriver) {
-        db::RunStore::CountedRuns counted;
-        if (!db::RunStore(conn).countedRuns(car, classDes, rightLane ? 2 : 1, &counted, error))
+        bool ok = false;
+        c.next = NextRunNumberOnCourse(conn, car, classDes, rightLane ? 2 : 1, &ok, error, &c.count);
+        if (!ok)
             return false;
-        c.count = counted.count;
-        c.highest = counted.highest;
     }
     *out = c;
     return true;
@@ -299,7 +298,7 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
                                  kBlack);
                 return true;
             }
-            w.runNumber = qMax(counted.highest, counted.count) + 1;
+            w.runNumber = counted.next;
             w.newRun = true;
         }
         if (!SaveLaneRun(conn_, ev, w, settings_.ladderLoaded, settings_.announceFolder, *p.file, &result.saved,
@@ -332,6 +331,9 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
                 p.result = LaneStoreResult();
                 p.result.outcome = LaneStoreOutcome::Failed;
                 p.result.message = tx.describe(why);
+                // A commit that went without an answer may be stored: never
+                // stored again on its own.
+                p.result.serverAway = !tx.outcomeUnknown && (tx.connectionLost || conn_.connectionLostSeen());
             } else if (p.result.outcome == LaneStoreOutcome::Stored) {
                 QString error;
                 p.file->publish(&error); // a failed rename is published by the next recovery
@@ -376,12 +378,13 @@ bool LaneRunStorage::changeRunCar(const QString &oldCar, const QString &oldClass
         }
         if (id == 0)
             return true; // the run was never stored: nothing to move
-        db::RunStore::CountedRuns counted;
-        if (!runs.countedRuns(to, toClass, course, &counted, &why))
+        bool counted = false;
+        const int next = NextRunNumberOnCourse(conn_, to, toClass, course, &counted, &why);
+        if (!counted)
             return false;
         toMember = GetDriverMemberNo(conn_, to, toClass);
         fromMember = GetDriverMemberNo(conn_, from, fromClass);
-        if (!runs.moveToEntrant(id, toClass, to, toMember, qMax(counted.highest, counted.count) + 1, &why))
+        if (!runs.moveToEntrant(id, toClass, to, toMember, next, &why))
             return false;
         const ScoringRules &rules = ev_.rules;
         return RecomputeLaneBests(conn_, rules, fromClass, from, nullptr, &why)

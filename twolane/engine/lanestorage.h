@@ -79,6 +79,9 @@ struct LaneStoreResult {
     RunSaved saved;
     QString noticeFile; // the published record file
     int attempts = 0;
+    // Failed because the server is away (the connection lost and not to be
+    // had again at once): the run can be stored unchanged once it answers.
+    bool serverAway = false;
 };
 
 // The parts of a pane's time text (t, t+n, t+n +moc). False when the text
@@ -95,10 +98,11 @@ bool ParseLaneTimeText(const QString &text, LanePenalties *out);
 //
 // CountLaneRuns locks the car's runs (LockCarRuns, first in the transaction)
 // and counts its runs on the lane's course (status neither 0 nor 5), with
-// the highest run number among them; count -1 when Driver holds no such car.
+// the number its next run there takes (NextRunNumberOnCourse); count -1 when
+// Driver holds no such car.
 struct LaneRunCount {
     int count = -1;
-    int highest = 0;
+    int next = 0;
 };
 bool CountLaneRuns(DbConnection &conn, bool rightLane, const QString &car, const QString &classDes,
                    LaneRunCount *out, QString *error = nullptr);

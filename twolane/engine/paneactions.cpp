@@ -299,6 +299,9 @@ void PaneActions::StopTime(int n, StopMode mode)
         panes_.setField(p, PaneField::Info, QStringLiteral("No Finish Time. Not Entered in DB"));
         panes_.ChangeFrameBackColor(p, PaneColor::kViolet, PaneColor::kWhite);
     }
+    // The stopped cars are no longer on course after a restart either.
+    if (hooks_.writeKasScreen)
+        hooks_.writeKasScreen();
 }
 
 void PaneActions::lbTimeDblClick(int n)

@@ -17,6 +17,7 @@
 // the values the snapshot table stores.
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -42,6 +43,16 @@ inline constexpr qint32 kLightBlue = 0xFF8080;
 inline constexpr int kPaneCount = 8;
 // LastPaneIndex: the last pane in use (three rows of two lanes).
 inline constexpr int LastPaneIndex = 5;
+
+// The cars of each lane that have started and whose finish is not taken
+// yet (the timer loop's counts), with the timer's counter at each one's
+// start, oldest first (timers that count: DDI, RaceBox). The oldest car of a
+// lane is on the lowest of its panes on course: with n cars on course, the
+// lane's panes of rows 0 to n - 1.
+struct CarsOnCourse {
+    std::array<int, 2> count{0, 0};
+    std::array<QList<qint64>, 2> startCounters;
+};
 
 struct PaneRecord {
     // Captions (lbCar, lbClass, lbCarNo, lbName, lbTime, lbRT, lbRL, lb60,

@@ -2,6 +2,10 @@
 
 #include "db/sqlexecutor.h"
 
+#include <QDateTime>
+
+#include <algorithm>
+
 namespace vm::twolane {
 
 namespace {
@@ -71,11 +75,24 @@ void RestorePaneFrom(const db::PaneSnapshotRow &r, PaneRecord &p)
     p.dnfEnabled = true;
 }
 
-bool WriteKasScreen(DbConnection &conn, const PaneModel &panes, QString *error)
+bool WriteKasScreen(DbConnection &conn, const PaneModel &panes, const CarsOnCourse &onCourse, QString *error)
 {
+    const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
     std::vector<db::PaneSnapshotRow> rows;
-    for (int n = 0; n <= LastPaneIndex; ++n)
-        rows.push_back(SnapshotRowOf(n, panes.pane(n)));
+    for (int n = 0; n <= LastPaneIndex; ++n) {
+        db::PaneSnapshotRow r = SnapshotRowOf(n, panes.pane(n));
+        const int lane = n % 2, row = n / 2;
+        const int on = onCourse.count[lane];
+        r.onCourse = row < on;
+        const qint64 start = panes.pane(n).startTime;
+        r.startedAt = start == 0 ? 0 : wallNow - runningClock(start, panes.now());
+        // The lane's counters, oldest first, go with its cars from the
+        // lowest pane on course up.
+        const QList<qint64> &counters = onCourse.startCounters[lane];
+        if (r.onCourse && counters.size() == on)
+            r.startCounter = counters.at(on - 1 - row);
+        rows.push_back(r);
+    }
     QString why;
     const TxResult tx = RunInTransaction(conn, [&] { return db::KasScreenStore(conn).replace(rows, &why); });
     if (!tx.committed() && error)
@@ -88,18 +105,41 @@ bool ClearKasScreen(DbConnection &conn, QString *error)
     return db::KasScreenStore(conn).clear(error);
 }
 
-bool RestorePanes(DbConnection &conn, PaneModel &panes, QString *error)
+bool RestorePanes(DbConnection &conn, PaneModel &panes, QString *error, CarsOnCourse *onCourse)
 {
     std::vector<db::PaneSnapshotRow> rows;
     if (!db::KasScreenStore(conn).readAll(&rows, error))
         return false;
+    const qint64 wallNow = QDateTime::currentMSecsSinceEpoch();
+    CarsOnCourse course;
+    // Each lane's counters from its highest pane on course (the oldest car)
+    // down.
+    std::array<std::vector<std::pair<int, qint64>>, 2> counters;
     for (const db::PaneSnapshotRow &r : rows) {
-        if (r.name.trimmed().isEmpty() || r.index < 0 || r.index > LastPaneIndex)
+        if (r.index < 0 || r.index > LastPaneIndex)
+            continue;
+        const int lane = r.index % 2;
+        if (r.onCourse) {
+            course.count[lane] = qMax(course.count[lane], r.index / 2 + 1);
+            if (r.startCounter)
+                counters[lane].emplace_back(r.index / 2, *r.startCounter);
+        }
+        if (r.name.trimmed().isEmpty())
             continue;
         PaneRecord p = panes.pane(r.index);
         RestorePaneFrom(r, p);
+        if (r.startedAt > 0)
+            p.startTime = panes.now() - qMax<qint64>(0, wallNow - r.startedAt);
         panes.setPane(r.index, p);
     }
+    for (int lane = 0; lane < 2; ++lane) {
+        std::sort(counters[lane].begin(), counters[lane].end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        if (int(counters[lane].size()) == course.count[lane])
+            for (const auto &c : counters[lane])
+                course.startCounters[lane] << c.second;
+    }
+    if (onCourse)
+        *onCourse = course;
     return true;
 }
 

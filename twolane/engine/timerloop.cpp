@@ -9,11 +9,15 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace vm::twolane {
 
 namespace {
 
 const QString kByeName = QStringLiteral("BYE");
+// The information line of a pane whose run waits for the server.
+const QString kWaitingForServer = QStringLiteral("Waiting for the server");
 
 QString seconds(qint64 ms) { return FormatNumber(double(ms) / 1000.0, QStringLiteral("#0.000")); }
 
@@ -61,6 +65,8 @@ QString TimerLoop::RunTimeStamp(const QDateTime &moment) { return moment.toStrin
 
 void TimerLoop::tick()
 {
+    if (away_)
+        storeAwaiting();
     for (int n = 0; n < 4; ++n)
         panes_.ShowPaneTime(n, QString());
     for (LaneReceiver &port : ports_) {
@@ -219,6 +225,9 @@ void TimerLoop::raceAmericaStart(const LaneEvent &e)
     inputs_[1] = CarInput();
     ++carsOn_[0];
     ++carsOn_[1];
+    // The started cars are in the snapshot: a desk started again after a
+    // kill shows them on course and takes their finish.
+    hooks_->writeKasScreen();
     hooks_->pump();
 }
 
@@ -290,6 +299,7 @@ void TimerLoop::laneStart(const LaneEvent &e)
     startCar(lane);
     inputs_[lane] = CarInput();
     ++carsOn_[lane];
+    hooks_->writeKasScreen(); // the started car, as at a pair's start
     hooks_->pump();
     if (hooks_->nextFrameShown(lane))
         MoveInputToNextStart(lane + 2);
@@ -387,35 +397,129 @@ void TimerLoop::store(const std::vector<int> &panes, const QString &stamp)
         in.timeStamp = stamp;
         runs.push_back(in);
     }
-    std::vector<LaneStoreResult> results;
-    if (runs.size() == 2) {
-        const std::array<LaneStoreResult, 2> pair = storage_->storePair(runs[0], runs[1]);
-        results = {pair[0], pair[1]};
-    } else {
-        results = {storage_->storeNew(runs[0])};
+    // While the server is away nothing is tried: the runs wait for it.
+    if (away_) {
+        keepForServer(runs, panes);
+        return;
+    }
+    const std::vector<LaneStoreResult> results = storeRuns(runs);
+    if (serverAwayIn(results)) {
+        keepForServer(runs, panes);
+        return;
     }
     for (size_t k = 0; k < panes.size(); ++k) {
         const int pane = panes[k];
-        const LaneStoreResult &r = results[k];
-        switch (r.outcome) {
-        case LaneStoreOutcome::Stored:
-        case LaneStoreOutcome::Restored:
-            panes_.setField(pane, PaneField::InDB, r.runMark);
-            break;
-        case LaneStoreOutcome::Nothing:
-            break;
-        case LaneStoreOutcome::Failed:
-            panes_.setField(pane, PaneField::Info, QStringLiteral("Not stored: ") + r.message);
-            panes_.ChangeFrameBackColor(pane, PaneColor::kBlue, PaneColor::kWhite);
-            break;
-        default:
-            panes_.setField(pane, PaneField::Info, r.message);
-            panes_.ChangeFrameBackColor(pane, r.back, r.fore);
-            break;
-        }
+        showStoreResult(pane, results[k]);
         panes_.setField(pane, PaneField::TimeUndo, panes_.pane(pane).time);
         if (panes_.pane(pane).dnf)
             panes_.ChangeFrameBackColor(pane, PaneColor::kBlack, PaneColor::kWhite);
+    }
+}
+
+// One finish's runs: a pair in one transaction.
+std::vector<LaneStoreResult> TimerLoop::storeRuns(const std::vector<LaneRunInput> &runs)
+{
+    if (runs.size() == 2) {
+        const std::array<LaneStoreResult, 2> pair = storage_->storePair(runs[0], runs[1]);
+        return {pair[0], pair[1]};
+    }
+    return {storage_->storeNew(runs[0])};
+}
+
+bool TimerLoop::serverAwayIn(const std::vector<LaneStoreResult> &results)
+{
+    return std::any_of(results.cbegin(), results.cend(), [](const LaneStoreResult &r) { return r.serverAway; });
+}
+
+int TimerLoop::timesWaiting() const
+{
+    int n = 0;
+    for (const std::vector<LaneRunInput> &runs : awaiting_)
+        n += int(runs.size());
+    return n;
+}
+
+void TimerLoop::keepForServer(const std::vector<LaneRunInput> &runs, const std::vector<int> &panes)
+{
+    if (!away_) {
+        away_ = true;
+        log(QStringLiteral("Server away: runs are kept until it answers"));
+        probeClock_.start();
+    }
+    awaiting_.push_back(runs);
+    for (int pane : panes) {
+        panes_.setField(pane, PaneField::InDB, QString());
+        panes_.setField(pane, PaneField::Info, kWaitingForServer);
+        panes_.setField(pane, PaneField::TimeUndo, panes_.pane(pane).time);
+    }
+    hooks_->showStoreStatus(QStringLiteral("server away, %1 times waiting").arg(timesWaiting()));
+}
+
+// Once a probe interval: a probe on a thread of its own asks for the server;
+// once it answers, the connection is opened again and the waiting runs are
+// stored in the order they came, until one finds the server away again.
+void TimerLoop::storeAwaiting()
+{
+    if (event_ == nullptr || storage_ == nullptr)
+        return;
+    if (probeClock_.isValid() && probeClock_.elapsed() < probeIntervalMs_)
+        return;
+    probeClock_.start();
+    if (!probe_.answered(event_->server()) || !event_->reopen(0))
+        return;
+    away_ = false;
+    int stored = 0;
+    while (!awaiting_.empty()) {
+        const std::vector<LaneRunInput> runs = awaiting_.front();
+        const std::vector<LaneStoreResult> results = storeRuns(runs);
+        if (serverAwayIn(results)) {
+            away_ = true;
+            break;
+        }
+        awaiting_.erase(awaiting_.begin());
+        for (size_t k = 0; k < runs.size(); ++k) {
+            markStored(runs[k], results[k]);
+            if (results[k].outcome == LaneStoreOutcome::Stored)
+                ++stored;
+        }
+    }
+    if (away_)
+        hooks_->showStoreStatus(QStringLiteral("server away, %1 times waiting").arg(timesWaiting()));
+    else
+        hooks_->showStoreStatus(QStringLiteral("server back, %1 waiting times stored").arg(stored));
+    hooks_->writeKasScreen();
+}
+
+void TimerLoop::showStoreResult(int pane, const LaneStoreResult &r)
+{
+    switch (r.outcome) {
+    case LaneStoreOutcome::Stored:
+    case LaneStoreOutcome::Restored:
+        panes_.setField(pane, PaneField::InDB, r.runMark);
+        break;
+    case LaneStoreOutcome::Nothing:
+        break;
+    case LaneStoreOutcome::Failed:
+        panes_.setField(pane, PaneField::Info, QStringLiteral("Not stored: ") + r.message);
+        panes_.ChangeFrameBackColor(pane, PaneColor::kBlue, PaneColor::kWhite);
+        break;
+    default:
+        panes_.setField(pane, PaneField::Info, r.message);
+        panes_.ChangeFrameBackColor(pane, r.back, r.fore);
+        break;
+    }
+}
+
+void TimerLoop::markStored(const LaneRunInput &run, const LaneStoreResult &result)
+{
+    for (int pane = 0; pane <= LastPaneIndex; ++pane) {
+        const PaneRecord &p = panes_.pane(pane);
+        if (pane % 2 != run.lane || p.timeStamp != run.timeStamp || p.carNo != run.car || p.carClass != run.classDes)
+            continue;
+        if (p.info == kWaitingForServer)
+            panes_.setField(pane, PaneField::Info, QString());
+        showStoreResult(pane, result);
+        return;
     }
 }
 

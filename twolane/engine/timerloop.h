@@ -31,7 +31,10 @@
 #include "panemodel.h"
 #include "timerinput.h"
 
+#include "db/serverprobe.h"
+
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -67,6 +70,9 @@ public:
     virtual void updateChallenge() {}                         // UpdateChallenge (0): the pairing decided
     virtual void redLitInLadder(int /*pane*/) {}             // a top pane red-lit while a ladder is loaded
     virtual void runFileProblem(const QString &) {}           // the run file could not be written
+    // The state of storing while the server is away ("server away, N times
+    // waiting"), and when it is back.
+    virtual void showStoreStatus(const QString &) {}
 };
 
 class TimerLoop {
@@ -95,9 +101,25 @@ public:
     CarInput &input(int box) { return inputs_.at(box); }
     int carsOn(int lane) const { return carsOn_.at(lane); }
     void setCarsOn(int lane, int count) { carsOn_.at(lane) = count; }
+    // The cars on course, as the pane snapshot keeps them and a desk started
+    // again takes them back, so their finishes are taken.
+    CarsOnCourse carsOnCourse() const { return {carsOn_, startCounters_}; }
+    void setCarsOnCourse(const CarsOnCourse &c)
+    {
+        carsOn_ = c.count;
+        startCounters_ = c.startCounters;
+    }
 
-    // One tick.
+    // One tick. While the server is away it also asks, once a probe
+    // interval, whether it answers again, and then stores the waiting runs.
     void tick();
+
+    // The server is away: the finished runs are kept, in the order they
+    // came, and stored once it answers (a desk connection that does not
+    // wait for a lost server, DbConnection::setWaitForLostServer).
+    bool serverAway() const { return away_; }
+    int timesWaiting() const;
+    void setServerProbeInterval(int ms) { probeIntervalMs_ = ms; }
 
     // StartCarOnPane from the lane's input box (Drop, Drop Names): the car
     // on the lane's top pane with its clock started `offset` seconds ago.
@@ -127,6 +149,16 @@ private:
     void showImprovement(int pane);
     // The finished panes' runs: a pair in one transaction.
     void store(const std::vector<int> &panes, const QString &stamp);
+    std::vector<LaneStoreResult> storeRuns(const std::vector<LaneRunInput> &runs);
+    static bool serverAwayIn(const std::vector<LaneStoreResult> &results);
+    // The runs of one finish kept while the server is away.
+    void keepForServer(const std::vector<LaneRunInput> &runs, const std::vector<int> &panes);
+    void storeAwaiting();
+    // A store's outcome on its pane: the run mark, or why it was refused.
+    void showStoreResult(int pane, const LaneStoreResult &result);
+    // A run stored after the server came back: its outcome on the pane that
+    // still shows it.
+    void markStored(const LaneRunInput &run, const LaneStoreResult &result);
     void writeRunLine(int pane, const QString &stamp);
     QString carOf(int pane, const char *side) const;
     void log(const QString &text) { hooks_->logTree(text); }
@@ -147,6 +179,12 @@ private:
     std::array<int, 2> carsOn_{0, 0};
     // DDI, RaceBox: the start counters of each lane's cars on course, oldest first.
     std::array<QList<qint64>, 2> startCounters_;
+    // While the server is away: each finish's runs, in the order they came.
+    bool away_ = false;
+    std::vector<std::vector<LaneRunInput>> awaiting_;
+    ServerProbe probe_;
+    QElapsedTimer probeClock_;
+    int probeIntervalMs_ = 1000;
 };
 
 } // namespace vm::twolane

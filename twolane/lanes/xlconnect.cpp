@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStatusBar>
 #include <QTableView>
 
 namespace vm::twolane {
@@ -72,6 +73,7 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
         panes_[std::size_t(pane)]->showOverrideBox(t.x() + 120, t.y() + 40, t.width() - 160);
     });
     connect(&desk_, &KasDesk::startTreeRequested, this, [this] { desk_.tree().cmdStartTree(); });
+    connect(&desk_, &KasDesk::storeStatusChanged, this, [this](const QString &text) { statusBar()->showMessage(text); });
 
     // The car input boxes: typed, accepted with Enter or Tab, emptied with
     // Delete; a click puts the highlight on the box.

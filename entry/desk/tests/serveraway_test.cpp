@@ -9,58 +9,20 @@
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
 #include "timerlink/deskports.h"
+#include "privatemariadb.h"
 #include "ptypair.h"
 
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace vm::test
 {
 namespace
 {
-
-QString readText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
-}
-
-// A MariaDB server of the test's own through scripts/mariadb-test-server.sh.
-class PrivateMariaDb
-{
-public:
-    ~PrivateMariaDb() { stop(); }
-    bool start(const QString &port = QString())
-    {
-        QStringList args { QStringLiteral("start"), dir_.path() };
-        if (!port.isEmpty())
-            args << port;
-        return run(args) && !readText(dir_.path() + QStringLiteral("/port")).isEmpty();
-    }
-    bool stop() { return run({ QStringLiteral("stop"), dir_.path() }); }
-    QString folder() const { return dir_.path(); }
-    QString port() const { return readText(dir_.path() + QStringLiteral("/port")); }
-    QString output;
-
-private:
-    bool run(const QStringList &args)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(qEnvironmentVariable("VELMAR_MARIADB_SCRIPT"), args);
-        const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        output += QString::fromLocal8Bit(p.readAll());
-        return ok;
-    }
-    QTemporaryDir dir_;
-};
 
 // Notes the longest wait between ticks of a 10 ms timer: how long the event
 // loop did not answer.
@@ -104,11 +66,9 @@ TEST_F(DeskServerAwayTest, TheWindowKeepsAnsweringAndTheTimesAreStoredWhenTheSer
     PrivateMariaDb server;
     ASSERT_TRUE(server.start()) << server.output.toStdString();
     // The fixture's events are made on this server.
-    const QByteArray fixtureServer = qgetenv("VELMAR_TEST_MARIADB_DIR");
-    qputenv("VELMAR_TEST_MARIADB_DIR", server.folder().toLocal8Bit());
     QString error;
-    std::unique_ptr<TestEvent> event = TestEvent::create(DbEngine::MariaDb, QStringLiteral("Event"), folder(), &error);
-    qputenv("VELMAR_TEST_MARIADB_DIR", fixtureServer);
+    std::unique_ptr<TestEvent> event = server.withTestServer(
+        [&] { return TestEvent::create(DbEngine::MariaDb, QStringLiteral("Event"), folder(), &error); });
     ASSERT_TRUE(event) << error.toStdString();
     for (const Entrant &e : ThreeEntrants())
         AddEntrant(event->conn(), e);

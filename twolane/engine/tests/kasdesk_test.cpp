@@ -148,6 +148,72 @@ TEST_P(KasDeskTest, PanesSavedByTheLastRunComeBackAndSurviveUntilResetAll)
     EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM KasScreen")).scalar(-1).toInt(), 0);
 }
 
+// A desk killed in mid-pair: what it wrote as it ran is all a kill leaves
+// (it writes nothing at its end but its settings), so the desk object goes
+// without its shutdown. Started again on the same event it shows the started
+// cars on course, their clocks running, and stores the pair's finish: a
+// RaceAmerica pair (both lanes on one line) and DDI lanes timed from the
+// counters of their starts.
+TEST_P(KasDeskTest, ADeskKilledInMidPairStoresThePairsFinishWhenStartedAgain)
+{
+    for (const char *car : {"12", "7"})
+        ASSERT_TRUE(ExecuteSql(db(),
+                               QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
+                                              " VALUES ('STR', ?, ?, 'Ann', 'Lee')"),
+                               {QString::fromLatin1(car), QStringLiteral("M") + QString::fromLatin1(car)})
+                        .ok());
+    struct Case {
+        const char *type;
+        QByteArray start, finish;
+        const char *leftTime, *rightTime; // the runs' times as stored
+    };
+    const Case cases[] = {
+        {"RA", "7" "0511" "0520" "00\r",
+         "3" "31111" "32222" "0000000000" "0511" "0520" "02111" "02222" "000000000000\r", "31.111", "32.222"},
+        {"DDI", "A1000\rC1500\r", "D34000\rB33345\r", "32.345", "32.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM CombTimes")).ok());
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM KasScreen")).ok());
+        writeSettings(QStringLiteral("TimerType=%1\r\nVmKasUpdateDB=True\r\n").arg(QString::fromLatin1(c.type)));
+        {
+            auto desk = start();
+            desk->loop().input(0) = {QStringLiteral("12 STR"), QStringLiteral("Ann Lee"), QString()};
+            desk->loop().input(1) = {QStringLiteral("7 STR"), QStringLiteral("Ann Lee"), QString()};
+            desk->loop().receive(0, c.start);
+            ASSERT_TRUE(WaitFor([&] { return desk->loop().carsOn(0) == 1 && desk->loop().carsOn(1) == 1; }));
+            ASSERT_EQ(desk->panes().pane(1).carNo, QStringLiteral("7"));
+        } // killed
+
+        auto desk = start();
+        EXPECT_EQ(desk->loop().carsOn(0), 1);
+        EXPECT_EQ(desk->loop().carsOn(1), 1);
+        for (int lane = 0; lane < 2; ++lane) {
+            EXPECT_EQ(desk->panes().pane(lane).carNo, QString::fromLatin1(lane == 0 ? "12" : "7")) << lane;
+            EXPECT_NE(desk->panes().pane(lane).startTime, 0) << lane << ": its clock does not run";
+        }
+        desk->loop().receive(0, c.finish);
+        ASSERT_TRUE(WaitFor([&] {
+            return ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM CombTimes")).scalar(0).toInt() == 2;
+        })) << "the pair's finish was not stored: " << desk->panes().pane(0).time.toStdString() << " / "
+            << desk->panes().pane(0).info.toStdString() << " / " << desk->panes().pane(1).info.toStdString() << " / "
+            << messages_.messages.join(u'|').toStdString();
+        const SqlResult runs = ExecuteSql(db(), QStringLiteral("SELECT CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Time"
+                                                               " FROM CombTimes ORDER BY CT_CourseNum"));
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs.value(0, 0).toString(), QStringLiteral("12"));
+        EXPECT_EQ(runs.value(0, 1).toInt(), 1);
+        EXPECT_EQ(QString::number(runs.value(0, 3).toDouble()), QString::fromLatin1(c.leftTime));
+        EXPECT_EQ(runs.value(1, 0).toString(), QStringLiteral("7"));
+        EXPECT_EQ(runs.value(1, 1).toInt(), 2);
+        EXPECT_EQ(QString::number(runs.value(1, 3).toDouble()), QString::fromLatin1(c.rightTime));
+        EXPECT_EQ(desk->loop().carsOn(0), 0);
+        EXPECT_EQ(desk->loop().carsOn(1), 0);
+        desk->shutdown();
+    }
+}
+
 TEST_P(KasDeskTest, FindTreeChoosesAndOpensTheTimerPort)
 {
     auto desk = start();

@@ -4,16 +4,24 @@
 // penalty added afterwards updates the same row without a notice; a lane's
 // runs are numbered on their own; refused runs write nothing; a car
 // corrected on its pane moves its run and both cars are worked out again;
-// an off-course run reads back alike through the shared scoring.
+// an off-course run reads back alike through the shared scoring; a run
+// another PC stores for the pair's second car while the pair is being stored
+// never shares its number with the pair's run.
 #include "qtprint.h"
 #include "laneevent.h"
+
+#include "recording/runnumbering.h"
 
 #include "results/bests.h"
 #include "results/correctedtime.h"
 
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+
+#include <thread>
 
 using namespace vm;
 using namespace vm::twolane;
@@ -279,6 +287,60 @@ TEST_P(LaneStorageTest, ACorrectedCarTakesItsRunAlong)
     EXPECT_FALSE(storage_->changeRunCar(QStringLiteral("7"), QStringLiteral("STR"), QStringLiteral("55"),
                                         QStringLiteral("STR"), kPairStamp, 0, &error));
     EXPECT_EQ(runs("7").size(), 1);
+}
+
+// Another PC (a second VmKas, VmAdmin) stores a run of the pair's second car
+// while this desk stores the pair: the pair waits for its lock on that car
+// and then numbers its run above the one just committed, on both engines.
+TEST_P(LaneStorageTest, PairNumbersAboveARunAnotherPcStoredMeanwhile)
+{
+    // The other PC's unit of work: car 7 locked and its run 1R written.
+    DbConnection other = event().open();
+    ASSERT_TRUE(other.isOpen());
+    auto otherTx = std::make_unique<SqlTransaction>(other);
+    ASSERT_TRUE(otherTx->active());
+    QString error;
+    ASSERT_TRUE(LockCarRuns(other, QStringLiteral("7"), QStringLiteral("STR"), nullptr, &error)) << error.toStdString();
+    ASSERT_TRUE(ExecuteSql(other,
+                           QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum,"
+                                          " CT_RunNumber, CT_Time, CT_Stat, CT_TimeStamp) VALUES ('STR', '7', 'M7', 2,"
+                                          " 1, 33.5, 1, '06/14/2025  13:01:00')"))
+                    .ok());
+
+    // The pair 12 (left) and 7 (right), on a connection of its own: car 12
+    // is locked and counted first, then the pair waits for car 7.
+    std::array<LaneStoreResult, 2> pair;
+    std::thread desk([&] {
+        DbConnection conn = event().open();
+        LaneRunStorage storage(conn, ev_, settings_);
+        pair = storage.storePair(pane("12", 0, "30.100"), pane("7", 1, "31.200"));
+    });
+    if (engine() == DbEngine::MariaDb) {
+        // Until the pair waits for car 7's lock.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500
+               && ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX"
+                                                  " WHERE trx_state = 'LOCK WAIT'"))
+                          .scalar()
+                          .toInt()
+                      == 0)
+            QThread::msleep(10);
+    } else {
+        QThread::msleep(300); // the pair's write waits for the other PC's
+    }
+    ASSERT_TRUE(otherTx->commit(&error)) << error.toStdString();
+    desk.join();
+
+    ASSERT_EQ(pair[0].outcome, LaneStoreOutcome::Stored) << pair[0].message.toStdString();
+    ASSERT_EQ(pair[1].outcome, LaneStoreOutcome::Stored) << pair[1].message.toStdString();
+    EXPECT_EQ(pair[0].runMark, QStringLiteral("1L"));
+    EXPECT_EQ(pair[1].runMark, QStringLiteral("2R"));
+    const SqlResult numbers = ExecuteSql(db(), QStringLiteral("SELECT CT_RunNumber FROM CombTimes WHERE CT_DR_Number"
+                                                             " = '7' AND CT_CourseNum = 2 ORDER BY CT_RunNumber"));
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers.value(0, 0).toInt(), 1);
+    EXPECT_EQ(numbers.value(1, 0).toInt(), 2);
 }
 
 VM_INSTANTIATE_ENGINES(LaneStorageTest);

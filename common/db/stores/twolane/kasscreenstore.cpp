@@ -10,7 +10,7 @@ namespace {
 
 const QString kColumns = QStringLiteral("PS_Index,PS_Car,PS_Class,PS_CarNo,PS_Name,PS_Time,PS_RT,PS_RL,PS_60FT,PS_Info,"
                                         "PS_TimeStamp,PS_Breakout,PS_TimeUndo,PS_Cones,PS_DNF,PS_InDB,PS_DialIn,"
-                                        "PS_ChalDialIn,PS_BackColor");
+                                        "PS_ChalDialIn,PS_BackColor,PS_OnCourse,PS_Started,PS_StartCounter");
 
 } // namespace
 
@@ -24,12 +24,14 @@ bool KasScreenStore::replace(const std::vector<PaneSnapshotRow> &rows, QString *
     if (!clear(error))
         return false;
     const QString sql = QStringLiteral("INSERT INTO KasScreen (") + kColumns +
-                        QStringLiteral(") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+                        QStringLiteral(") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (const PaneSnapshotRow &p : rows) {
         const SqlResult r = ExecuteSql(conn_, sql,
                                        {p.index, p.car, p.carClass, p.carNo, p.name, p.time, p.rt, p.rl, p.sixtyFt,
                                         p.info, p.timeStamp, p.breakout, p.timeUndo, p.cones, p.dnf, p.inDb, p.dialIn,
-                                        p.chalDialIn, p.backColor});
+                                        p.chalDialIn, p.backColor, p.onCourse ? 1 : 0,
+                                        p.startedAt ? QVariant(double(p.startedAt)) : QVariant(),
+                                        p.startCounter ? QVariant(double(*p.startCounter)) : QVariant()});
         if (Failed(r, error))
             return false;
     }
@@ -51,7 +53,12 @@ bool KasScreenStore::readAll(std::vector<PaneSnapshotRow> *out, QString *error)
                               &p.timeStamp, &p.breakout, &p.timeUndo, &p.cones, &p.dnf, &p.inDb, &p.dialIn,
                               &p.chalDialIn})
             *text = TextOf(r.value(i, c++));
-        p.backColor = qint32(r.value(i, c).toLongLong());
+        p.backColor = qint32(r.value(i, c++).toLongLong());
+        p.onCourse = r.value(i, c++).toInt() != 0;
+        p.startedAt = qint64(r.value(i, c++).toDouble());
+        const QVariant counter = r.value(i, c++);
+        if (!counter.isNull())
+            p.startCounter = qint64(counter.toDouble());
         out->push_back(p);
     }
     return true;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 namespace vm {
@@ -17,12 +18,17 @@ class DbConnection;
 namespace vm::db {
 
 // One row: a pane's captions as texts, its DNF mark ("YES"/"NO") and its
-// back colour as the signed 32-bit colour value.
+// back colour as the signed 32-bit colour value; whether its car is on
+// course (started, its finish not taken), since when (ms since 1970, 0: its
+// clock does not run) and the timer's counter at its start.
 struct PaneSnapshotRow {
     int index = 0; // PS_Index, the pane number
     QString car, carClass, carNo, name, time, rt, rl, sixtyFt, info, timeStamp, breakout, timeUndo, cones, dnf,
         inDb, dialIn, chalDialIn;
     qint32 backColor = 0;
+    bool onCourse = false;
+    qint64 startedAt = 0;
+    std::optional<qint64> startCounter;
     bool operator==(const PaneSnapshotRow &) const = default;
 };
 

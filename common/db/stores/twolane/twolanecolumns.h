@@ -30,6 +30,9 @@ inline constexpr QLatin1StringView PS_InDB{"PS_InDB"};
 inline constexpr QLatin1StringView PS_DialIn{"PS_DialIn"};
 inline constexpr QLatin1StringView PS_ChalDialIn{"PS_ChalDialIn"};
 inline constexpr QLatin1StringView PS_BackColor{"PS_BackColor"};
+inline constexpr QLatin1StringView PS_OnCourse{"PS_OnCourse"};
+inline constexpr QLatin1StringView PS_Started{"PS_Started"};
+inline constexpr QLatin1StringView PS_StartCounter{"PS_StartCounter"};
 } // namespace KasScreen
 
 } // namespace vm::col

@@ -43,7 +43,7 @@ int main(int argc, char **argv)
             panes.setField(n, PaneField::Info, QStringLiteral("gen %1").arg(generation));
         }
         QString error;
-        if (!WriteKasScreen(r.conn, panes, &error)) {
+        if (!WriteKasScreen(r.conn, panes, {}, &error)) {
             std::fprintf(stderr, "not written: %s\n", qPrintable(error));
             return 1;
         }

@@ -1,0 +1,281 @@
+// The desks while their MariaDB server is stopped for a given time: two
+// timing desks (VmEntry's time intake) and two two-lane desks (VmKas, a
+// RaceAmerica pair per finish) keep timing on a private server of the test's
+// own, which is stopped and started again on its port. Each desk says
+// "server away, N times waiting" within 2 s of its first store that failed,
+// keeps every time, and all of them store every waiting time within 5 s of
+// the server's return, each once, none lost. The outages run here are 5 and
+// 30 s; VELMAR_SERVER_AWAY_SECONDS (a comma-separated list, e.g. "90,300")
+// runs others by hand.
+#include "engine/kasdesk.h"
+
+#include "core/profile.h"
+#include "db/eventdatabase.h"
+#include "db/sqlexecutor.h"
+#include "fixtures.h"
+#include "privatemariadb.h"
+#include "recording/deskevent.h"
+#include "recording/finishlist.h"
+#include "recording/runrecorder.h"
+#include "timerlink/desksettings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace vm;
+using namespace vm::twolane;
+
+namespace {
+
+// Runs the event loop until `done` holds or `ms` pass; the final value.
+bool WaitFor(const std::function<bool()> &done, qint64 ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+// What a desk said about storing, and when it first said the server is away
+// (ms on `clock`, -1: never).
+struct StoreWords {
+    void said(const QString &text)
+    {
+        words << text;
+        if (text.startsWith(QLatin1String("server away")) && awaySaidAt < 0 && clock.isValid())
+            awaySaidAt = clock.elapsed();
+    }
+    QElapsedTimer clock; // started at the desk's first store after the stop
+    qint64 awaySaidAt = -1;
+    QStringList words;
+};
+
+// A timing desk without its window: the desk's connection (it never waits
+// for a lost server), its finish list and time intake.
+class EntryDesk : public RecorderHooks {
+public:
+    EntryDesk(test::TestEvent &event, QString *error) : conn_(event.open())
+    {
+        conn_.setWaitForLostServer(false);
+        if (conn_.isOpen() && ReadDeskEvent(conn_, &ev_, error))
+            recorder_ = std::make_unique<RunRecorder>(conn_, ev_, settings_, list_, nullptr, this);
+    }
+    bool ok() const { return recorder_ != nullptr; }
+    RunRecorder &recorder() { return *recorder_; }
+    FinishListModel &list() { return list_; }
+    void showStoreStatus(const QString &text) override { status.said(text); }
+    StoreWords status;
+
+private:
+    DbConnection conn_;
+    DeskEvent ev_;
+    DeskSettings settings_;
+    FinishListModel list_;
+    std::unique_ptr<RunRecorder> recorder_;
+};
+
+QList<int> outageSeconds()
+{
+    QList<int> out;
+    for (const QString &part : qEnvironmentVariable("VELMAR_SERVER_AWAY_SECONDS").split(u',', Qt::SkipEmptyParts))
+        if (const int s = part.trimmed().toInt(); s > 0)
+            out << s;
+    return out.isEmpty() ? QList<int>{5, 30} : out;
+}
+
+void addEntrant(DbConnection &conn, const QString &car)
+{
+    ASSERT_TRUE(ExecuteSql(conn,
+                           QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
+                                          " VALUES ('STR', ?, ?, 'Ann', 'Lee')"),
+                           {car, QStringLiteral("M") + car})
+                    .ok());
+}
+
+// The cars and times: entry desk d's car c (1..6), its time 4c.00(d+1);
+// two-lane desk k's pair p (1..4), left car 1kp1 and right 1kp2, their
+// times 3p.k01 and 3p.k02 (RaceAmerica's five digits of thousandths).
+QString entryCar(int d, int c) { return QString::number(10 * d + c); }
+QString entryTime(int d, int c) { return QStringLiteral("4%1.00%2").arg(c).arg(d + 1); }
+QString laneCar(int k, int p, int lane) { return QString::number(1000 + 100 * k + 10 * p + lane + 1); }
+QString laneTime(int k, int p, int lane) { return QStringLiteral("3%1.%2%3").arg(p).arg(k).arg(lane + 1, 2, 10, QLatin1Char('0')); }
+
+class DesksServerAwayTest : public test::TempDataFolder {
+protected:
+    void TearDown() override
+    {
+        setEventServer(test::testServer()); // the next tests' events are on the fixture's server again
+        TempDataFolder::TearDown();
+    }
+    // A RaceAmerica pair started and finished at a two-lane desk.
+    static void runPair(KasDesk &desk, int k, int p)
+    {
+        desk.loop().input(0) = {laneCar(k, p, 0) + QStringLiteral(" STR"), QStringLiteral("Ann Lee"), QString()};
+        desk.loop().input(1) = {laneCar(k, p, 1) + QStringLiteral(" STR"), QStringLiteral("Ann Lee"), QString()};
+        desk.loop().receive(0, "7" "0511" "0520" "00\r"); // no red light
+        auto et = [&](int lane) { return QString::number(qRound(laneTime(k, p, lane).toDouble() * 1000)).rightJustified(5, u'0').toLatin1(); };
+        desk.loop().receive(0, "3" + et(0) + et(1) + "0000000000" "0511" "0520" "02111" "02222" "000000000000\r");
+        // Taken by the desk's timer loop.
+        WaitFor([&] { return desk.loop().carsOn(0) == 0 && desk.loop().carsOn(1) == 0 && !desk.panes().pane(0).timeStamp.isEmpty(); }, 2000);
+    }
+};
+
+TEST_F(DesksServerAwayTest, EachSaysSoAtOnceAndAllStoreEveryTimeWhenTheServerIsBack)
+{
+    ASSERT_TRUE(SaveProfileText(QStringLiteral("TimerType=RA\r\nVmKasUpdateDB=True\r\nTimerPort1=NONE\r\nTimerPort2=NONE\r\n"
+                                               "DisplayPort1=NONE\r\nDisplayPort2=NONE\r\nBarCodePortLeft=NONE\r\n"
+                                               "BarCodePortRight=NONE\r\n"),
+                                dataPath(QStringLiteral("VmKas.ECF"))));
+    for (const int outage : outageSeconds()) {
+        SCOPED_TRACE(outage);
+        test::PrivateMariaDb server;
+        ASSERT_TRUE(server.start()) << server.output.toStdString();
+        QString error;
+        std::unique_ptr<test::TestEvent> entryEvent = server.withTestServer(
+            [&] { return test::TestEvent::create(DbEngine::MariaDb, QStringLiteral("Event"), folder(), &error); });
+        ASSERT_TRUE(entryEvent) << error.toStdString();
+        std::unique_ptr<test::TestEvent> kasEvent = server.withTestServer(
+            [&] { return test::TestEvent::create(DbEngine::MariaDb, QStringLiteral("Kas"), folder(), &error); });
+        ASSERT_TRUE(kasEvent) << error.toStdString();
+        const int cars = 6, pairs = 4;
+        for (int d = 0; d < 2; ++d)
+            for (int c = 1; c <= cars; ++c)
+                addEntrant(entryEvent->conn(), entryCar(d, c));
+        for (int k = 0; k < 2; ++k)
+            for (int p = 1; p <= pairs; ++p)
+                for (int lane = 0; lane < 2; ++lane)
+                    addEntrant(kasEvent->conn(), laneCar(k, p, lane));
+        entryEvent->conn().close();
+        kasEvent->conn().close();
+
+        std::vector<std::unique_ptr<EntryDesk>> entry;
+        for (int d = 0; d < 2; ++d) {
+            entry.push_back(std::make_unique<EntryDesk>(*entryEvent, &error));
+            ASSERT_TRUE(entry.back()->ok()) << error.toStdString();
+            for (int c = 1; c <= cars; ++c)
+                ASSERT_GT(entry.back()->recorder().addCar(entryCar(d, c), QStringLiteral("STR")), 0)
+                    << entry.back()->recorder().lastError().toStdString();
+        }
+        std::vector<std::unique_ptr<KasDesk>> lanes;
+        std::vector<std::unique_ptr<StoreWords>> laneWords;
+        for (int k = 0; k < 2; ++k) {
+            lanes.push_back(std::make_unique<KasDesk>(dataPath(QStringLiteral("VmKas.ECF"))));
+            lanes.back()->readSettings();
+            ASSERT_EQ(lanes.back()->startUp(kasEvent->name()), KasStartOutcome::Started);
+            laneWords.push_back(std::make_unique<StoreWords>());
+            QObject::connect(lanes.back().get(), &KasDesk::storeStatusChanged,
+                             [w = laneWords.back().get()](const QString &text) { w->said(text); });
+        }
+        // The first time of each desk while the server is up.
+        for (int d = 0; d < 2; ++d)
+            ASSERT_EQ(entry[d]->recorder().JACTimer(entryTime(d, 1)), Intake::Stored)
+                << entry[d]->recorder().lastError().toStdString();
+        for (int k = 0; k < 2; ++k) {
+            runPair(*lanes[k], k, 1);
+            ASSERT_EQ(lanes[k]->panes().pane(1).inDb, QStringLiteral("1R")) << k << ": " << lanes[k]->panes().pane(1).info.toStdString();
+        }
+
+        const QString port = server.port();
+        ASSERT_TRUE(server.stop()) << server.output.toStdString();
+        QElapsedTimer outageClock;
+        outageClock.start();
+        // The other times, spread over the outage; each desk's first store
+        // after the stop is its first failed statement.
+        const int steps = cars - 1;
+        for (int s = 0; s < steps; ++s) {
+            const qint64 due = qint64(outage) * 1000 * s / steps + 100;
+            WaitFor([&] { return outageClock.elapsed() >= due; }, qMax<qint64>(0, due - outageClock.elapsed()) + 50);
+            for (int d = 0; d < 2; ++d) {
+                if (!entry[d]->status.clock.isValid())
+                    entry[d]->status.clock.start();
+                entry[d]->recorder().JACTimer(entryTime(d, s + 2));
+            }
+            if (s + 2 <= pairs)
+                for (int k = 0; k < 2; ++k) {
+                    if (!laneWords[k]->clock.isValid())
+                        laneWords[k]->clock.start();
+                    runPair(*lanes[k], k, s + 2);
+                }
+        }
+        WaitFor([&] { return false; }, 2000); // every desk has had the time to say so
+        auto expectAway = [&](const StoreWords &w, bool away, int waiting, const char *what) {
+            EXPECT_GE(w.awaySaidAt, 0) << what << " never said the server is away: " << w.words.join(u'|').toStdString();
+            EXPECT_LE(w.awaySaidAt, 2000) << what;
+            EXPECT_TRUE(away) << what;
+            EXPECT_EQ(w.words.value(w.words.size() - 1), QStringLiteral("server away, %1 times waiting").arg(waiting)) << what;
+        };
+        for (int d = 0; d < 2; ++d)
+            expectAway(entry[d]->status, entry[d]->recorder().serverAway(), cars - 1, d == 0 ? "entry desk 1" : "entry desk 2");
+        for (int k = 0; k < 2; ++k)
+            expectAway(*laneWords[k], lanes[k]->loop().serverAway(), 2 * (pairs - 1), k == 0 ? "lane desk 1" : "lane desk 2");
+        EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+        WaitFor([&] { return outageClock.elapsed() >= qint64(outage) * 1000; }, qint64(outage) * 1000 + 1000);
+
+        ASSERT_TRUE(server.start(port)) << server.output.toStdString();
+        QElapsedTimer back;
+        back.start();
+        const bool stored = WaitFor([&] {
+            for (auto &desk : entry)
+                if (desk->recorder().serverAway() || desk->recorder().timesWaiting() > 0)
+                    return false;
+            for (auto &desk : lanes)
+                if (desk->loop().serverAway() || desk->loop().timesWaiting() > 0)
+                    return false;
+            return true;
+        }, 30000);
+        const qint64 storedAfter = back.elapsed();
+        EXPECT_TRUE(stored) << "the waiting times were not stored";
+        EXPECT_LE(storedAfter, 5000) << "the waiting times were stored " << storedAfter << " ms after the return";
+        std::printf("outage %d s: away said after %lld, %lld (timing desks), %lld, %lld ms (two-lane desks); "
+                    "every waiting time stored %lld ms after the server's return\n",
+                    outage, static_cast<long long>(entry[0]->status.awaySaidAt),
+                    static_cast<long long>(entry[1]->status.awaySaidAt), static_cast<long long>(laneWords[0]->awaySaidAt),
+                    static_cast<long long>(laneWords[1]->awaySaidAt), static_cast<long long>(storedAfter));
+        for (int d = 0; d < 2; ++d)
+            for (int r = 1; r <= cars; ++r)
+                EXPECT_FALSE(entry[d]->list().row(r).unsaved) << d << ' ' << r;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(laneWords[k]->words.value(laneWords[k]->words.size() - 1),
+                      QStringLiteral("server back, %1 waiting times stored").arg(2 * (pairs - 1)));
+        entry.clear();
+        for (auto &desk : lanes)
+            desk->shutdown();
+        lanes.clear();
+
+        // Every time of every desk, once each, on its car.
+        auto storedRuns = [](test::TestEvent &event) {
+            DbConnection check = event.open();
+            const SqlResult runs = ExecuteSql(
+                check, QStringLiteral("SELECT CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Time FROM CombTimes"));
+            QStringList got;
+            for (size_t i = 0; i < runs.size(); ++i)
+                got << QStringLiteral("%1/%2/%3/%4")
+                           .arg(runs.value(i, 0).toString())
+                           .arg(runs.value(i, 1).toInt())
+                           .arg(runs.value(i, 2).toInt())
+                           .arg(runs.value(i, 3).toDouble());
+            got.sort();
+            return got;
+        };
+        QStringList expectedEntry, expectedLanes;
+        for (int d = 0; d < 2; ++d)
+            for (int c = 1; c <= cars; ++c)
+                expectedEntry << QStringLiteral("%1/0/1/%2").arg(entryCar(d, c)).arg(entryTime(d, c).toDouble());
+        for (int k = 0; k < 2; ++k)
+            for (int p = 1; p <= pairs; ++p)
+                for (int lane = 0; lane < 2; ++lane)
+                    expectedLanes << QStringLiteral("%1/%2/1/%3").arg(laneCar(k, p, lane)).arg(lane + 1).arg(laneTime(k, p, lane).toDouble());
+        expectedEntry.sort();
+        expectedLanes.sort();
+        EXPECT_EQ(storedRuns(*entryEvent), expectedEntry);
+        EXPECT_EQ(storedRuns(*kasEvent), expectedLanes);
+    }
+}
+
+} // namespace
