@@ -128,14 +128,6 @@ struct UploadQueue::Impl {
         if (!journal.isEmpty())
             RemoveNameSafely(journal + QLatin1Char('/') + journalFileName(key));
     }
-    void clearJournal()
-    {
-        if (journal.isEmpty())
-            return;
-        const QStringList names = QDir(journal).entryList({QStringLiteral("*.upq")}, QDir::Files);
-        for (const QString &n : names)
-            RemoveNameSafely(journal + QLatin1Char('/') + n);
-    }
     // Called with the lock held, once a usable site and the journal are
     // set: what a former run left unconfirmed joins the line first, in the
     // order it was asked for.
@@ -222,9 +214,10 @@ struct UploadQueue::Impl {
             if (stop)
                 return;
             if (!site.usable()) {
+                // Uploads off: nothing is sent; the journal keeps what waits.
                 order.clear();
                 entries.clear();
-                clearJournal();
+                journalLoaded = false;
                 continue;
             }
             const QString key = order.front();
