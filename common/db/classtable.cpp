@@ -7,6 +7,7 @@
 #include "db/masterdb.h"
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
+#include "db/stores/runs/runstore.h"
 
 #include <QSqlRecord>
 
@@ -144,7 +145,8 @@ double BestCleanRawTime(DbConnection &conn, const QString &memberId, int course)
 {
     double best = 10000;
     const SqlResult r = ExecuteSql(
-        conn, QStringLiteral("SELECT CT_Time, CT_Stat, CT_Cone FROM CombTimes WHERE CT_MemberID = ? AND CT_CourseNum = ?"),
+        conn, QStringLiteral("SELECT CT_Time, CT_Stat, CT_Cone FROM CombTimes WHERE CT_MemberID = ? AND %1 = ?")
+                   .arg(db::EffectiveCourseSql()),
         {memberId, course});
     if (!r.ok())
         return best;

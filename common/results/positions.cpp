@@ -139,7 +139,7 @@ void bestRawFromRuns(const EventRuns &runs, BestRaw *out)
         for (const RunRecord &r : e.runs) {
             const int s = r.status;
             if (r.time > 0 && s != 2 && s != 3 && s != 4 && s != 8 && r.cone < 100)
-                foldBestRaw(*out, key, r.course, r.time);
+                foldBestRaw(*out, key, r.effectiveCourse(), r.time);
         }
     }
 }

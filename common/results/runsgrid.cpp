@@ -254,7 +254,7 @@ QStringList valueCells(const ScoringRules &rules, RunsGridModel::Layout layout, 
 
 QStringList StoredRunValueCells(const ScoringRules &rules, RunsGridModel::Layout layout, const RunRecord &run)
 {
-    return valueCells(rules, layout, run.time, run.cone, run.status, run.penalty, run.course);
+    return valueCells(rules, layout, run.time, run.cone, run.status, run.penalty, run.effectiveCourse());
 }
 
 QStringList RowRunValueCells(const ScoringRules &rules, const RunsGridModel &grid, int row)
@@ -280,9 +280,7 @@ bool FillRunsGrid(DbConnection &conn, const ScoringRules &rules, const QString &
         return false;
     std::vector<QSet<qint64>> loaded(grids.size());
     for (const RunRecord &run : runs) {
-        int course = run.course;
-        if (course < 1)
-            course = 1;
+        const int course = run.effectiveCourse();
         if (course >= int(grids.size()) || !grids[size_t(course)])
             return false;
         loaded[size_t(course)].insert(run.id);

@@ -277,11 +277,10 @@ CarCommit CarEntryPopup::append(CarCommit c)
     if (settings.showPreRunNum || ev.eventType() == 9) {
         c.preRun = preRunNumber(c.number, c.classDes, row);
         // The course of the run the Run# cell shows.
-        const std::optional<int> course = GetRunCourseNum(ev, c.preRun, desk_.courseSelector());
+        const int course = GetRunCourseNum(ev, c.preRun, desk_.courseSelector());
         list.changeRow(row, [&](FinishRow &r) {
             r.runNumber = c.preRun;
-            if (course)
-                r.course = *course;
+            r.course = course;
         });
         const int m = maxRunsToCount(c.classDes);
         c.overRunLimit = m >= 1 && c.preRun > m;

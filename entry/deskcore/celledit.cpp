@@ -224,8 +224,8 @@ void FinishCellEdit::fillCourse(int row)
     const FinishRow &r = list.row(row);
     if (r.course || !r.runNumber)
         return;
-    if (const auto course = GetRunCourseNum(desk_.event(), *r.runNumber, desk_.courseSelector()))
-        list.changeRow(row, [&](FinishRow &changed) { changed.course = *course; });
+    const int course = GetRunCourseNum(desk_.event(), *r.runNumber, desk_.courseSelector());
+    list.changeRow(row, [&](FinishRow &changed) { changed.course = course; });
 }
 
 } // namespace vm

@@ -141,8 +141,7 @@ bool FinishTimeMoves::numberNewRuns(Rows &rows, const std::map<int, QString> &st
             if (!countOk)
                 return false;
             row.runNumber = run;
-            if (const auto course = GetRunCourseNum(ev_, run, courseSelector_))
-                row.course = *course;
+            row.course = GetRunCourseNum(ev_, run, courseSelector_);
             row.runId = 0;
         }
         if (row.timeStamp.trimmed().isEmpty()) {

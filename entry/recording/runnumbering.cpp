@@ -9,16 +9,15 @@
 
 namespace vm {
 
-std::optional<int> GetRunCourseNum(const DeskEvent &ev, int runNumber, int courseSelector)
+int GetRunCourseNum(const DeskEvent &ev, int runNumber, int courseSelector)
 {
     if (ev.eventType() == 9)
         return courseSelector >= 1 ? courseSelector : 1;
-    if (ev.sameCoursePerDay) {
-        if (ev.rules.numCourses == 1)
-            return 1;
+    if (ev.sameCoursePerDay && ev.rules.numCourses > 1)
         return runNumber > ev.rules.runsPerCourse ? 2 : 1;
-    }
-    return std::nullopt;
+    // One course, or no course rule: every run of the day is on course 1,
+    // stored as such so that every reader finds it there.
+    return 1;
 }
 
 bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, FinishRow &row, int *runNumber,

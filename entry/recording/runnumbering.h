@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <optional>
 
 namespace vm {
 
@@ -11,14 +10,14 @@ class DbConnection;
 struct DeskEvent;
 struct FinishRow;
 
-// GetRunCourseNum: event type 9: the course selector (1 when below 1); with
-// the same-course-per-day flag: 1 for one course, else 2 above
-// Event_NumRunsPerCourse and 1 up to it; otherwise no course.
-std::optional<int> GetRunCourseNum(const DeskEvent &ev, int runNumber, int courseSelector);
+// GetRunCourseNum: the course a run is made on, which the desk stores with
+// it. Event type 9: the course selector (1 when below 1); where courses
+// follow days (the same-course-per-day flag with more than one course): 2
+// above Event_NumRunsPerCourse and 1 up to it; every other run is on course 1.
+int GetRunCourseNum(const DeskEvent &ev, int runNumber, int courseSelector);
 
 // UpdateRunNum: the row's next run number (NextRunNumber) into the Run#
-// cell, and the course of that run into the Course cell (blank when the run
-// has no course of its own). Only the row changes; the caller writes it to
+// cell, and the course of that run into the Course cell. Only the row changes; the caller writes it to
 // the finish table. *runNumber gets the run number, *runsBefore the car's
 // counted runs. False (and *error) when the runs cannot be counted.
 bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, FinishRow &row,

@@ -187,10 +187,13 @@ TEST(RunNumbering, CourseOfARun)
         int type;
         bool sameCourse;
         int courses, run, selector;
-        int expected; // 0: no course
+        int expected;
     } cases[] = {
         {9, false, 1, 5, 2, 2}, {9, false, 1, 1, 0, 1}, {0, true, 2, 3, 1, 1}, {0, true, 2, 4, 1, 2},
-        {0, true, 1, 7, 1, 1},  {0, false, 2, 4, 1, 0}, {1, false, 1, 1, 1, 0},
+        {0, true, 1, 7, 1, 1},
+        // Without a course rule every run is stored on course 1 (a run
+        // stored without a course was dropped by readers asking for 1).
+        {0, false, 2, 4, 1, 1}, {1, false, 1, 1, 1, 1}, {1, false, 1, 5, 1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type * 100 + c.run);
@@ -198,7 +201,7 @@ TEST(RunNumbering, CourseOfARun)
         ev.rules.runsPerCourse = 3;
         ev.rules.numCourses = c.courses;
         ev.sameCoursePerDay = c.sameCourse;
-        EXPECT_EQ(GetRunCourseNum(ev, c.run, c.selector).value_or(0), c.expected);
+        EXPECT_EQ(GetRunCourseNum(ev, c.run, c.selector), c.expected);
     }
     EXPECT_EQ(RunKeyStamp(QDateTime(QDate(2020, 7, 4), QTime(13, 5, 9))), QStringLiteral("07/04/2020 13:05:09"));
 }

@@ -5,6 +5,7 @@
 #include "db/storesupport.h"
 #include "db/stores/announce/announcecolumns.h"
 #include "db/stores/event/varname.h"
+#include "db/stores/runs/runstore.h"
 
 #include <QSqlRecord>
 
@@ -117,8 +118,8 @@ bool AnnouncerStore::hasRunsOnCourse(int family, const QString &classDes, int co
     }
     const bool any = classDes.trimmed().toUpper() == QLatin1String("ANY");
     const SqlResult r = any
-        ? ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ?"), {course})
-        : ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_CourseNum = ? AND CT_ClassDes = ?"),
+        ? ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE %1 = ?").arg(EffectiveCourseSql()), {course})
+        : ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE %1 = ? AND CT_ClassDes = ?").arg(EffectiveCourseSql()),
                      {course, classDes});
     if (Failed(r, error))
         return false;

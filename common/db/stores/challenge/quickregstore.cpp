@@ -9,6 +9,7 @@
 #include "db/stores/event/eventcopystore.h"
 #include "db/storesupport.h"
 #include "db/stores/driver/drivercolumns.h"
+#include "db/stores/runs/runstore.h"
 
 #include <QHash>
 #include <QSet>
@@ -105,9 +106,9 @@ bool QuickRegStore::heatIndexTimes(int heat, bool indexClassScoring, std::vector
         return false;
     // The smallest positive corrected time of each member's clean runs, per
     // course, read as numbers (a text minimum would put 100.5 before 99.9).
-    const SqlResult runs = ExecuteSql(conn_, QStringLiteral("SELECT CT_MemberID, CT_CourseNum, CT_CorrectedTime"
+    const SqlResult runs = ExecuteSql(conn_, QStringLiteral("SELECT CT_MemberID, %1, CT_CorrectedTime"
                                                             " FROM CombTimes WHERE CT_Stat = 1"
-                                                            " AND CT_CourseNum IN (1, 2)"));
+                                                            " AND %1 IN (1, 2)").arg(EffectiveCourseSql()));
     if (Failed(runs, error))
         return false;
     QHash<QString, std::pair<double, double>> bests;

@@ -5,6 +5,7 @@
 #include "db/stores/announce/announcerstore.h"
 #include "db/stores/reports/crrunsstore.h"
 #include "db/storesupport.h"
+#include "db/stores/runs/runstore.h"
 
 #include <QSqlRecord>
 
@@ -20,7 +21,7 @@ bool ShootoutStore::runs(std::vector<ShootoutRun> *out, QString *error)
                         run.memberId = TextAt(row, 0);
                         run.classDes = TextAt(row, 1);
                         run.carNumber = TextAt(row, 2);
-                        run.course = WholeOf(row.value(3));
+                        run.course = EffectiveCourse(row.value(3));
                         run.runNumber = WholeOf(row.value(4));
                         run.status = WholeOf(row.value(5));
                         run.hasTime = !row.value(6).isNull();

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/storesupport.h"
+#include "db/stores/runs/runstore.h"
 
 #include <QSqlRecord>
 
@@ -73,7 +74,7 @@ bool ReadCsvExportData(DbConnection &conn, CsvExportData *out, QString *error, c
         run.correctedTime = TextOf(rec.value(5));
         run.timeStamp = TextOf(rec.value(6));
         run.runNumber = TextOf(rec.value(7));
-        run.courseNum = TextOf(rec.value(8));
+        run.courseNum = QString::number(EffectiveCourse(rec.value(8)));
         run.order = NumberOf(rec.value(9));
         run.id = rec.value(10).toLongLong();
         out->runs.push_back(std::move(run));

@@ -86,7 +86,7 @@ LiveResultRun RunAt(const QSqlRecord &rec, int first)
     const auto at = [&](int k) { return rec.value(first + k); };
     LiveResultRun run;
     run.id = at(0).toLongLong();
-    run.course = EffectiveCourse(int(NumberOf(at(1))));
+    run.course = EffectiveCourse(at(1));
     run.order = qint64(NumberOf(at(2)));
     run.runNumber = int(NumberOf(at(3)));
     run.time = TextOf(at(4));
@@ -591,7 +591,7 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
         if (!byMember.contains(member))
             continue;
         Bests &b = bests[member];
-        const int course = EffectiveCourse(int(NumberOf(rec.value(2))));
+        const int course = EffectiveCourse(rec.value(2));
         if (course == 1) {
             if (const auto t = OptionalNumberOf(rec.value(5)))
                 b.total1 = b.total1 ? std::max(*b.total1, *t) : *t;
@@ -704,7 +704,7 @@ bool ReadMemberCourseOneTimes(DbConnection &conn, const QString &memberId, std::
     times->clear();
     *allRuns = int(r.rows.size());
     for (const QSqlRecord &rec : r.rows) {
-        if (EffectiveCourse(int(NumberOf(rec.value(0)))) != 1 || int(NumberOf(rec.value(1))) != 1)
+        if (EffectiveCourse(rec.value(0)) != 1 || int(NumberOf(rec.value(1))) != 1)
             continue;
         if (const auto v = correctedValue(TextOf(rec.value(2))))
             times->push_back(*v);

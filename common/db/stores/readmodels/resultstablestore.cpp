@@ -3,6 +3,7 @@
 
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
+#include "db/stores/runs/runstore.h"
 
 #include <QSqlRecord>
 
@@ -63,7 +64,7 @@ bool ResultsTableStore::read(ResultsTableSource *out, QString *error)
         return false;
     out->runs.reserve(size_t(r.rows.size()));
     for (const QSqlRecord &t : r.rows)
-        out->runs.push_back({TextAt(t, 0), TextAt(t, 1), TextAt(t, 2), resultsTableWhole(t, 3), resultsTableWhole(t, 4),
+        out->runs.push_back({TextAt(t, 0), TextAt(t, 1), TextAt(t, 2), EffectiveCourse(t.value(3)), resultsTableWhole(t, 4),
                              resultsTableWhole(t, 5), RealAt(t, 6), resultsTableWholeOpt(t, 7), resultsTableWholeOpt(t, 8),
                              TextAt(t, 9), TextAt(t, 10), RealAt(t, 11), RealAt(t, 12)});
 

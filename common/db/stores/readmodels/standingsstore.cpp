@@ -151,7 +151,7 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         if (at == byId.constEnd())
             continue; // an entrant stored after the first statement
         StandingRun run;
-        run.course = EffectiveCourse(WholeOf(rec[1]));
+        run.course = EffectiveCourse(rec[1]);
         run.order = rec[2].toLongLong();
         run.runNumber = WholeOf(rec[3]);
         run.time = NumberOf(rec[4]);
@@ -431,9 +431,9 @@ bool ReadIndexCandidates(DbConnection &conn, const IndexQuery &q, std::vector<In
         " FROM Driver d"
         " JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN %1 ic ON ic.Class_Designation = d.DR_ClassInxDes"
-        " JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No AND t.CT_CourseNum = ?"
+        " JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No AND %2 = ?"
         " WHERE (d.Dr_Skip_Challenge < 1 OR d.Dr_Skip_Challenge IS NULL)")
-                      .arg(QLatin1String(kClassValues));
+                      .arg(QLatin1String(kClassValues), EffectiveCourseSql(QStringLiteral("t.")));
     QVariantList binds{course};
     if (!q.heat.isEmpty()) {
         sql += QStringLiteral(" AND c.Class_Run_Heat = ?");

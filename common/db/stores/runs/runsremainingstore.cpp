@@ -1,6 +1,7 @@
 #include "db/stores/runs/runsremainingstore.h"
 
 #include "db/sqlexecutor.h"
+#include "db/stores/runs/runstore.h"
 
 namespace vm::db {
 
@@ -23,7 +24,7 @@ bool RunsRemainingStore::entrants(std::vector<RemainingEntrant> *out, QString *e
 int RunsRemainingStore::runsOnTest(const QString &memberId, int test, QString *error)
 {
     const SqlResult c = ExecuteSql(
-        conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_MemberID = ? AND CT_CourseNum = ?"),
+        conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_MemberID = ? AND %1 = ?").arg(EffectiveCourseSql()),
         {memberId, test});
     if (!c.ok()) {
         if (error)

@@ -9,6 +9,11 @@
 
 namespace vm::db {
 
+int EffectiveCourse(const QVariant &stored)
+{
+    return EffectiveCourse(WholeOf(stored));
+}
+
 namespace {
 
 const QString kRunColumns = QStringLiteral(
@@ -62,9 +67,9 @@ bool RunStore::laneRuns(const QString &classDes, const QString &carNumber, std::
                         QString *error)
 {
     const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT CT_CourseNum, CT_ORDER, CT_TimeStamp, CT_CorrectedTime, CT_RT,"
+                                   QStringLiteral("SELECT %1, CT_ORDER, CT_TimeStamp, CT_CorrectedTime, CT_RT,"
                                                   " CT_60FT FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                                  " AND CT_CourseNum IN (1, 2) ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+                                                  " AND %1 IN (1, 2) ORDER BY %1, CT_ORDER, CT_ID").arg(EffectiveCourseSql()),
                                    {classDes, carNumber.trimmed()});
     out->clear();
     if (Failed(r, error))
@@ -152,8 +157,8 @@ int RunStore::highestRunNumberOfEntrant(const QString &classDes, const QString &
 bool RunStore::cleanRunsOfOthers(int test, const QString &classDes, const QString &carNumber,
                                  const QString &memberId, std::vector<RunRecord> *out, QString *error)
 {
-    QString sql = QStringLiteral("SELECT CT_Time, CT_Stat, CT_Penalty FROM CombTimes WHERE CT_CourseNum = ? AND CT_Stat = 1"
-                                 " AND NOT (CT_ClassDes = ? AND CT_DR_Number = ?)");
+    QString sql = QStringLiteral("SELECT CT_Time, CT_Stat, CT_Penalty FROM CombTimes WHERE %1 = ? AND CT_Stat = 1"
+                                 " AND NOT (CT_ClassDes = ? AND CT_DR_Number = ?)").arg(EffectiveCourseSql());
     QVariantList binds = {test, classDes, carNumber};
     if (!memberId.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND (CT_MemberID IS NULL OR CT_MemberID <> ?)");
@@ -181,7 +186,7 @@ bool RunStore::penalisedRuns(int course, std::vector<RunRecord> *out, QString *e
     const SqlResult r = ExecuteSql(
         conn_,
         QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_Time, CT_Penalty FROM CombTimes"
-                       " WHERE CT_CourseNum = ? AND CT_Penalty IS NOT NULL ORDER BY CT_ID"),
+                       " WHERE %1 = ? AND CT_Penalty IS NOT NULL ORDER BY CT_ID").arg(EffectiveCourseSql()),
         {course});
     out->clear();
     if (Failed(r, error))
@@ -299,7 +304,7 @@ bool RunStore::countedRuns(const QString &carNumber, const QString &classDes, in
                                  " AND CT_ClassDes = ? AND CT_Stat IS NOT NULL AND CT_Stat <> 0 AND CT_Stat <> 5");
     QVariantList binds{carNumber, classDes};
     if (course >= 1) {
-        sql += QStringLiteral(" AND CT_CourseNum = ?");
+        sql += QStringLiteral(" AND ") + EffectiveCourseSql() + QStringLiteral(" = ?");
         binds << course;
     }
     const SqlResult r = ExecuteSql(conn_, sql, binds);
@@ -370,7 +375,7 @@ bool RunStore::heatRuns(int heat, int runNumber, int course, std::vector<RunText
         conn_,
         QStringLiteral("SELECT DISTINCT c.CT_DR_Number, c.CT_ClassDes, c.CT_Time, c.CT_Cone, c.CT_Stat, c.CT_ID"
                        " FROM CombTimes c JOIN Classes k ON c.CT_ClassDes = k.Class_Designation"
-                       " WHERE k.Class_Run_Heat = ? AND c.CT_RunNumber = ? AND c.CT_CourseNum = ? ORDER BY c.CT_ID"),
+                       " WHERE k.Class_Run_Heat = ? AND c.CT_RunNumber = ? AND %1 = ? ORDER BY c.CT_ID").arg(EffectiveCourseSql(QStringLiteral("c."))),
         {heat, runNumber, course});
     if (Failed(r, error))
         return false;
@@ -412,10 +417,10 @@ bool RunStore::slipRows(const QString &memberId, const QString &carNumber, const
 bool RunStore::bestRawTimes(std::vector<BestRaw> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, CT_CourseNum, MIN(CT_Time) FROM CombTimes"
+        conn_, QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, %1, MIN(CT_Time) FROM CombTimes"
                               " WHERE CT_Time > 0 AND (CT_Stat IS NULL OR CT_Stat NOT IN (2, 3, 4, 8))"
                               " AND (CT_Cone IS NULL OR CT_Cone < 100)"
-                              " GROUP BY CT_ClassDes, CT_DR_Number, CT_CourseNum"));
+                              " GROUP BY CT_ClassDes, CT_DR_Number, %1").arg(EffectiveCourseSql()));
     if (Failed(r, error))
         return false;
     out->clear();
@@ -630,7 +635,7 @@ bool RunStore::findRun(const QString &memberId, const QString &classDes, const Q
     const SqlResult r = ExecuteSql(conn_,
                                    QStringLiteral("SELECT ") + kRunColumns
                                        + QStringLiteral(" FROM CombTimes WHERE CT_MemberID = ? AND CT_ClassDes = ? AND CT_DR_Number = ?"
-                                                        " AND CT_RunNumber = ? AND CT_CourseNum = ? ORDER BY CT_ID"),
+                                                        " AND CT_RunNumber = ? AND %1 = ? ORDER BY CT_ID").arg(EffectiveCourseSql()),
                                    {memberId, classDes, carNumber, runNumber, course});
     if (Failed(r, error))
         return false;
