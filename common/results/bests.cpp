@@ -128,28 +128,36 @@ EntrantFigures motorkhana(const std::vector<RunRecord> &runs)
     return f;
 }
 
-EntrantFigures twoLane(const ScoringRules &rules, const std::vector<RunRecord> &runs)
+} // namespace
+
+qint64 LaneRunValueMs(const ScoringRules &rules, const RunRecord &run)
 {
-    std::vector<qint64> values;
-    for (const RunRecord &r : runs) {
-        if (listed(r) && low(r) != StatNoRun)
-            values.push_back(CorrectedTimeMs(rules, r.time, r.cone, r.status));
+    switch (run.status) {
+    case StatNoRun: return kNoTimeMs;
+    case StatDnf: case StatRerun: return kVoidMs;
+    case StatDsq: return kDsqMs;
+    case StatDns: return kDnsMs;
+    default: break;
     }
-    std::sort(values.begin(), values.end());
-    EntrantFigures f;
-    if (values.empty())
-        return f;
-    f.course1 = FromMs(values[0]);
-    if (values.size() == 1) {
-        f.total = f.course1;
-        return f;
-    }
-    f.course2 = FromMs(values[1]);
-    f.total = values[1] >= kVoidMs ? kVoidTime : FromMs(values[0] + values[1]);
-    return f;
+    // Off-course counts ride in the hundreds of the cone field whether or not
+    // the event shows missed gates.
+    const int c = run.cone > 0 ? run.cone : 0;
+    return ToMs(run.time) + (c % 100) * ToMs(rules.conePenalty) + (c / 100) * ToMs(rules.gatePenalty);
 }
 
-} // namespace
+EntrantFigures LaneBests(const ScoringRules &rules, const std::vector<RunRecord> &runs)
+{
+    qint64 best[2] = {kNoTimeMs, kNoTimeMs};
+    for (const RunRecord &r : runs) {
+        const int lane = r.effectiveCourse();
+        if (lane != 1 && lane != 2)
+            continue;
+        const qint64 v = LaneRunValueMs(rules, r);
+        if (v > 0 && v < best[lane - 1])
+            best[lane - 1] = v;
+    }
+    return EntrantFigures{FromMs(best[0] + best[1]), FromMs(best[0]), FromMs(best[1])};
+}
 
 QString EntrantKey(const QString &classDes, const QString &carNumber)
 {
@@ -162,7 +170,7 @@ EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vecto
     if (rules.family == 9)
         return motorkhana(runs);
     if (rules.family == 1)
-        return twoLane(rules, runs);
+        return LaneBests(rules, runs);
     const qint64 c1 = courseValue(rules, runs, 1, slowest);
     const qint64 c2 = courseValue(rules, runs, 2, slowest);
     bool course2Begun = false;

@@ -8,7 +8,7 @@
 // Course value per family:
 //   standard     the best clean corrected time; none: 9999.997 when the
 //                course's runs are used up, else 10000
-//   1 two-lane   the two best runs over both lanes (total = their sum)
+//   1 two-lane   LaneBests: the best run of each lane, total = their sum
 //   2 RallyCross the sum of the run values, a void run (DNF, DSQ, DNS)
 //                counting its run number's slowest clean time + 10
 //   6 flat track course 1: the last run's time in run order (9999.997 when a
@@ -42,6 +42,17 @@ using SlowestCleanLookup = std::function<double(int runNumber)>;
 // The figures of one entrant from all of its runs (any course).
 EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vector<RunRecord> &runs,
                                      const SlowestCleanLookup &slowest);
+
+// The lane rule of two-lane events, the one every program ranks two-lane
+// cars by: course 1 is the left lane, course 2 the right lane, each lane's
+// best the smallest LaneRunValueMs above 0 of its runs (10000 when it has
+// none), and the total best 1 + best 2, so a car with runs on one lane only
+// has a total above 10000 and ranks after every car with both.
+EntrantFigures LaneBests(const ScoringRules &rules, const std::vector<RunRecord> &runs);
+// A lane run's value: status 0 10000, DNF and red light 9999.997, DSQ
+// 9999.999, DNS 9999.998; any other the time + cones x cone penalty + off
+// courses (the hundreds of the cone field) x off-course penalty.
+qint64 LaneRunValueMs(const ScoringRules &rules, const RunRecord &run);
 
 // Slowest clean raw times of a whole event, read once.
 class SlowestCleanTable {

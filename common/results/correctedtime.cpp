@@ -139,8 +139,16 @@ QString DeskRunRowText(const ScoringRules &rules, double time, int coneField, in
 {
     if ((status & 15) != StatClean || time <= 0)
         return QStringLiteral("DNF");
-    return FormatTime00(ComputeCorrectedTime(rules, time, coneField, status))
-        + ConeSuffix(rules, coneField, SuffixForm::DeskLetters);
+    const double corrected = ComputeCorrectedTime(rules, time, coneField, status);
+    if (rules.family == 1) {
+        // The two-lane desk's form: the time "00.000" when clean, else the
+        // corrected time as plain decimal text with "(" cones ")" or
+        // "(" cones "," off-courses ")".
+        if (coneField <= 0)
+            return FormatNumber(corrected, QStringLiteral("00.000"));
+        return NumberText(corrected) + ConeSuffix(rules, coneField, SuffixForm::ConesFirst);
+    }
+    return FormatTime00(corrected) + ConeSuffix(rules, coneField, SuffixForm::DeskLetters);
 }
 
 } // namespace vm

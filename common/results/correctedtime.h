@@ -54,7 +54,10 @@ QString RecomputedRunText(const ScoringRules &rules, double time, int coneField,
                           bool deskForm = false);
 
 // The desk's run-row text: the corrected time formatted "00.000" followed by
-// "(" cones ")" or "(" cones "c" gates "g)", or "DNF".
+// "(" cones ")" or "(" cones "c" gates "g)", or "DNF". The two-lane desk
+// (family 1) writes "00.000" for a clean run without cones, else the
+// corrected time as plain decimal text followed by "(" cones ")" or
+// "(" cones "," off-courses ")", such as 46.345(2,1).
 QString DeskRunRowText(const ScoringRules &rules, double time, int coneField, int status);
 
 // Time texts.

@@ -22,6 +22,7 @@ inline constexpr double kDnsTime = 9999.998;    // a DNS run
 inline constexpr double kNoTime = 10000.0;      // no valid time yet
 inline constexpr qint64 kVoidMs = 9999997;
 inline constexpr qint64 kDnsMs = 9999998;
+inline constexpr qint64 kDsqMs = 9999999;        // a DSQ lane run (two-lane events)
 inline constexpr qint64 kNoTimeMs = 10000000;
 
 // Run status codes of CombTimes.CT_Stat.

@@ -102,6 +102,11 @@ const TextCase kTexts[] = {
     {0, false, 30.0, 0, 3, "DSQ", "DSQ", "DNF"},
     {0, false, 30.0, 0, 4, "RRN", "RRN", "DNF"},
     {1, false, 30.0, 0, 4, "RL", "RRN", "DNF"},
+    // The two-lane desk's own form: 32.345 + 2 x 2 + 1 x 10, 12.345 + 1 x 2.
+    {1, true, 32.345, 102, 1, "46.345(1,2)", "46.345(1,2)", "46.345(2,1)"},
+    {1, false, 12.345, 1, 1, "14.345(1)", "14.345(1)", "14.345(1)"},
+    {1, false, 12.3, 1, 1, "14.300(1)", "14.300(1)", "14.3(1)"},
+    {1, false, 5.2, 0, 1, "05.200", "05.200", "05.200"},
 };
 
 TEST(CorrectedTime, EachProgramKeepsItsText)

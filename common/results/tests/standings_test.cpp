@@ -102,10 +102,50 @@ TEST(Totals, FamilyRules)
     EXPECT_EQ(ComputeEntrantFigures(multi, {run(1, 1, 0, 2, 0, "DNF")}, {}).total, kVoidTime);
     EXPECT_EQ(ComputeEntrantFigures(multi, {}, {}).total, kNoTime);
 
+}
+
+// The lane rule of two-lane events: course 1 the best of the left lane,
+// course 2 the best of the right lane, total best 1 + best 2; a lane
+// without a run keeps 10000, so a one-lane car totals above 10000. Run
+// values: status 0 10000, DNF and red light 9999.997, DSQ 9999.999, DNS
+// 9999.998, else the time plus cones x 2 and off-courses x 10.
+TEST(EntrantFigures, TwoLaneBestOfEachLaneAndTheirSum)
+{
     ScoringRules lanes;
     lanes.family = 1;
-    EXPECT_EQ(ComputeEntrantFigures(lanes, {run(1, 1, 30.0), run(2, 2, 31.0), run(1, 3, 0, 2)}, {}).total, 61.0);
-    EXPECT_EQ(ComputeEntrantFigures(lanes, {run(1, 1, 30.0), run(2, 2, 0, 2)}, {}).total, kVoidTime);
+    lanes.conePenalty = 2;
+    lanes.gatePenalty = 10;
+    struct Case {
+        const char *what;
+        std::vector<RunRecord> runs;
+        double best1, best2, total;
+    };
+    const Case cases[] = {
+        {"one run a lane", {run(1, 1, 30.0), run(2, 1, 31.0), run(1, 2, 0, 2)}, 30.0, 31.0, 61.0},
+        // The two fastest runs are both right-lane runs.
+        {"lanes' orders differ",
+         {run(1, 1, 16.145), run(1, 2, 15.940), run(2, 1, 15.780), run(2, 2, 15.900)},
+         15.940, 15.780, 31.720},
+        {"left lane only", {run(1, 1, 30.1), run(1, 2, 30.5)}, 30.1, 10000, 10030.1},
+        {"right lane only a DNF", {run(1, 1, 30.0), run(2, 1, 0, 2)}, 30.0, 9999.997, 10029.997},
+        {"red light, DSQ and DNS",
+         {run(1, 1, 0, 4), run(2, 1, 0, 3), run(2, 2, 0, 8)}, 9999.997, 9999.998, 19999.995},
+        {"DSQ alone", {run(2, 1, 0, 3)}, 10000, 9999.999, 19999.999},
+        {"cones and an off-course", {run(1, 1, 13.5, 1, 102), run(1, 2, 14.0, 1, 1), run(2, 1, 20.0, 1, 3)},
+         16.0, 26.0, 42.0},
+        {"status 0 is no run", {run(1, 1, 12.0, 0), run(2, 1, 13.0)}, 10000, 13.0, 10013.0},
+        {"a stored course 0 is the left lane", {run(0, 1, 12.5), run(2, 1, 13.0)}, 12.5, 13.0, 25.5},
+        {"no runs", {}, 10000, 10000, 20000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const EntrantFigures f = ComputeEntrantFigures(lanes, c.runs, {});
+        EXPECT_DOUBLE_EQ(f.course1, c.best1);
+        EXPECT_DOUBLE_EQ(f.course2, c.best2);
+        EXPECT_DOUBLE_EQ(f.total, c.total);
+        const EntrantFigures direct = LaneBests(lanes, c.runs);
+        EXPECT_DOUBLE_EQ(direct.total, c.total);
+    }
 }
 
 // ------------------------------------------------------------ positions

@@ -6,9 +6,12 @@
 // corrected on its pane moves its run and both cars are worked out again;
 // an off-course run reads back alike through the shared scoring; a run
 // another PC stores for the pair's second car while the pair is being stored
-// never shares its number with the pair's run.
+// never shares its number with the pair's run; each lane keeps its own best
+// and the total is their sum, whichever order the runs come in, and the
+// pane's improvement text reads the pane's lane.
 #include "qtprint.h"
 #include "laneevent.h"
+#include "engine/panelookups.h"
 
 #include "recording/runnumbering.h"
 
@@ -105,13 +108,16 @@ TEST_P(LaneStorageTest, PairWithConesAndARedLight)
     EXPECT_EQ(r.runMark, QStringLiteral("1R"));
 
     // Every penalty is in the corrected time and the total as a number:
-    // 32.345 + 2 x 2 + 1 x 10.
-    EXPECT_EQ(runs("12"), QStringList{QStringLiteral("1/1/32.345/102/1/46.345(2c1g)/0.512/2.101")});
+    // 32.345 + 2 x 2 + 1 x 10, written "(cones,off-courses)". Each car has
+    // run one lane only: its other lane's best is 10000 and its total
+    // best 1 + best 2 (car 7's red light counts 9999.997 on the right).
+    EXPECT_EQ(runs("12"), QStringList{QStringLiteral("1/1/32.345/102/1/46.345(2,1)/0.512/2.101")});
     EXPECT_EQ(runs("7"), QStringList{QStringLiteral("2/1/0/0/4/RL/0.45/1.9")});
     EXPECT_DOUBLE_EQ(l.saved.corrected, 46.345);
-    EXPECT_EQ(notices(), (QStringList{QStringLiteral("Update/12/1/1/32.345/1/2/46.345/46.345"),
-                                      QStringLiteral("Update/7/2/1/0/4/0/9999.997/9999.997")}));
-    EXPECT_EQ(figures("12"), QStringLiteral("46.345/10000/46.345"));
+    EXPECT_EQ(notices(), (QStringList{QStringLiteral("Update/12/1/1/32.345/1/2/46.345/10046.345"),
+                                      QStringLiteral("Update/7/2/1/0/4/0/9999.997/19999.997")}));
+    EXPECT_EQ(figures("12"), QStringLiteral("46.345/10000/10046.345"));
+    EXPECT_EQ(figures("7"), QStringLiteral("10000/9999.997/19999.997"));
     // The record files, published after the commit.
     EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("tmp/STR12.1"))));
     EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("tmp/STR7.1"))));
@@ -122,7 +128,7 @@ TEST_P(LaneStorageTest, PairWithConesAndARedLight)
     left.runMark = l.runMark;
     const LaneStoreResult again = storage_->storeAgain(left);
     ASSERT_EQ(again.outcome, LaneStoreOutcome::Restored) << again.message.toStdString();
-    EXPECT_EQ(runs("12"), QStringList{QStringLiteral("1/1/32.345/103/1/48.345(3c1g)/0.512/2.101")});
+    EXPECT_EQ(runs("12"), QStringList{QStringLiteral("1/1/32.345/103/1/48.345(3,1)/0.512/2.101")});
     EXPECT_EQ(notices().size(), 2);
 }
 
@@ -162,7 +168,7 @@ TEST_P(LaneStorageTest, OffCourseRunReadsBackAlikeEverywhere)
         EXPECT_EQ(row.value(0, 1).toInt(), c.coneField);
         const QString stored = figures("12");
         EXPECT_EQ(stored, QString::number(c.corrected, 'g', 12) + QStringLiteral("/10000/")
-                              + QString::number(c.corrected, 'g', 12));
+                              + QString::number(c.corrected + 10000, 'g', 12));
 
         // The shared reader of the event's rules.
         ScoringRules rules;
@@ -198,6 +204,74 @@ TEST_P(LaneStorageTest, EachLaneNumbersItsOwnRuns)
     right.timeStamp = QStringLiteral("06/14/2025  13:12:00");
     EXPECT_EQ(storage_->storeNew(right).runMark, QStringLiteral("1R"));
     EXPECT_EQ(runs("12").size(), 3);
+}
+
+// The lane rule: course 1 is the left lane's best run, course 2 the right
+// lane's, the total their sum, on the Driver row and on every run row; the
+// order the runs come in does not matter, and a car that ran one lane only
+// has a total above 10000. The figures are worked out here from the runs.
+TEST_P(LaneStorageTest, EachLaneKeepsItsBestAndTheTotalIsTheirSum)
+{
+    struct Run {
+        int lane;
+        const char *time;
+    };
+    struct Case {
+        const char *car;
+        std::vector<Run> runs;
+        const char *figures; // best 1 / best 2 / total
+    };
+    const Case cases[] = {
+        // Left 16.145 and 15.940, right 15.780 and 15.900: the two fastest
+        // runs (15.780 + 15.900) are both right-lane runs.
+        {"12", {{0, "16.145"}, {0, "15.940"}, {1, "15.780"}, {1, "15.900"}}, "15.94/15.78/31.72"},
+        // Left runs only.
+        {"7", {{0, "30.1"}, {0, "30.5"}}, "30.1/10000/10030.1"},
+        // The right lane first, the lanes' orders differing, and penalties:
+        // 14.0 + 1 cone x 2 = 16.0 on the left, 13.5 + 2 x 2 + 1 OC x 10 =
+        // 27.5 and a red light (9999.997) on the right.
+        {"30", {{1, "13.5+2 +1oc"}, {0, "14.0+1"}, {1, "RL"}, {0, "16.2"}}, "16/27.5/43.5"},
+    };
+    int stamp = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.car);
+        for (const Run &r : c.runs) {
+            LaneRunInput in = pane(c.car, r.lane, r.time);
+            if (QLatin1String(r.time) == QLatin1String("RL")) {
+                in.timeText = QStringLiteral("31.0");
+                in.redLight = true;
+            }
+            in.timeStamp = QStringLiteral("06/14/2025  15:%1:00").arg(++stamp, 2, 10, QLatin1Char('0'));
+            const LaneStoreResult s = storage_->storeNew(in);
+            ASSERT_EQ(s.outcome, LaneStoreOutcome::Stored) << s.message.toStdString();
+        }
+        EXPECT_EQ(figures(c.car), QLatin1String(c.figures));
+        const SqlResult rows = ExecuteSql(db(), QStringLiteral("SELECT DISTINCT CT_C1_Best, CT_C2_Best, CT_Total"
+                                                               " FROM CombTimes WHERE CT_DR_Number = ?"),
+                                          {QString::fromLatin1(c.car)});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(QStringLiteral("%1/%2/%3")
+                      .arg(QString::number(rows.value(0, 0).toDouble(), 'g', 12),
+                           QString::number(rows.value(0, 1).toDouble(), 'g', 12),
+                           QString::number(rows.value(0, 2).toDouble(), 'g', 12)),
+                  QLatin1String(c.figures));
+    }
+    // A car with both lanes ranks ahead of every one-lane car.
+    const SqlResult order = ExecuteSql(db(), QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = 'STR'"
+                                                            " ORDER BY DR_Total"));
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order.value(0, 0).toString(), QStringLiteral("12"));
+    EXPECT_EQ(order.value(1, 0).toString(), QStringLiteral("30"));
+    EXPECT_EQ(order.value(2, 0).toString(), QStringLiteral("7"));
+
+    // The pane's improvement text compares with its own lane's best.
+    EXPECT_EQ(RunImprovement(db(), QStringLiteral("12"), QStringLiteral("STR"), 1, QStringLiteral("16.000")),
+              QStringLiteral("Slower by 0.220. Fastest Right is 15.780"));
+    EXPECT_EQ(RunImprovement(db(), QStringLiteral("12"), QStringLiteral("STR"), 0, QStringLiteral("16.000")),
+              QStringLiteral("Slower by 0.060. Fastest Left is 15.940"));
+    EXPECT_EQ(RunImprovement(db(), QStringLiteral("12"), QStringLiteral("STR"), 2, QStringLiteral("15.800")),
+              QStringLiteral("Fastest Left by 0.140"));
+    EXPECT_EQ(RunImprovement(db(), QStringLiteral("7"), QStringLiteral("STR"), 1, QStringLiteral("30.000")), QString());
 }
 
 TEST_P(LaneStorageTest, RecordFileNamedBySafeCharactersOnly)

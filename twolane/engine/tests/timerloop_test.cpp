@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
+#include <map>
+
 using namespace vm;
 using namespace vm::twolane;
 
@@ -290,6 +294,77 @@ TEST_P(TimerLoopStoreTest, FinishComparedWithTheLanesBest)
     f.loop.tick();
     EXPECT_EQ(f.panes.pane(0).info, QStringLiteral("Fastest Left by 0.889"));
     EXPECT_EQ(f.panes.pane(1).info, QStringLiteral("Slower by 2.222. Fastest Right is 20.000"));
+}
+
+// A two-lane day through the timer loop: pairs in which the cars change
+// lanes, and a car that runs the left lane only. Each car's bests and total
+// (on its Driver row and on every run row) and the order of the cars are
+// worked out here from the times sent: the best run of each lane, and the
+// total their sum, 10000 standing in for a lane not run.
+TEST_P(TimerLoopStoreTest, ADayOfPairsRanksByEachLanesBestAndTheirSum)
+{
+    struct Pair {
+        const char *left, *right;
+        int leftMs, rightMs;
+    };
+    const Pair pairs[] = {
+        {"12", "7", 16145, 15900}, {"7", "12", 15940, 15780}, {"12", "7", 15940, 16500},
+        {"30", "12", 30100, 15900}, {"30", "7", 30500, 17000},
+    };
+    auto fiveDigits = [](int ms) { return QByteArray::number(ms).rightJustified(5, '0'); };
+    QDateTime moment(QDate(2025, 6, 14), QTime(13, 0, 0));
+    LoopFixture f(KasTimerType::RaceAmerica);
+    f.loop.setStorage(storage_.get());
+    f.loop.setClock([&] { return moment; });
+    std::map<QString, std::array<int, 2>> best; // car: left, right best in ms (0: none)
+    for (const Pair &p : pairs) {
+        moment = moment.addSecs(90);
+        f.stage((QByteArray(p.left) + " STR").constData(), (QByteArray(p.right) + " STR").constData());
+        f.loop.receive(0, QByteArray("7" "0511" "0520" "00") + "\r");
+        f.loop.tick();
+        f.loop.receive(0, "3" + fiveDigits(p.leftMs) + fiveDigits(p.rightMs) + "0000000000" "0511" "0520" "02111"
+                              "02222" "000000000000" + "\r");
+        f.loop.tick();
+        for (int lane : {0, 1}) {
+            const int ms = lane == 0 ? p.leftMs : p.rightMs;
+            int &b = best[QString::fromLatin1(lane == 0 ? p.left : p.right)][size_t(lane)];
+            if (b == 0 || ms < b)
+                b = ms;
+        }
+    }
+    EXPECT_EQ(runRows().size(), 2 * std::size(pairs));
+
+    auto text = [](double v) { return QString::number(v, 'f', 3); };
+    std::vector<std::pair<double, QString>> order;
+    for (const auto &[car, lanes] : best) {
+        SCOPED_TRACE(car.toStdString());
+        const double b1 = lanes[0] ? lanes[0] / 1000.0 : 10000.0;
+        const double b2 = lanes[1] ? lanes[1] / 1000.0 : 10000.0;
+        const QString expected = text(b1) + u'/' + text(b2) + u'/' + text(b1 + b2);
+        const SqlResult d = ExecuteSql(db(), QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total FROM Driver"
+                                                            " WHERE DR_ClassDes = 'STR' AND DR_Number = ?"),
+                                       {car});
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_EQ(text(d.value(0, 0).toDouble()) + u'/' + text(d.value(0, 1).toDouble()) + u'/'
+                      + text(d.value(0, 2).toDouble()),
+                  expected);
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT CT_C1_Best, CT_C2_Best, CT_Total FROM CombTimes"
+                                                            " WHERE CT_ClassDes = 'STR' AND CT_DR_Number = ?"),
+                                       {car});
+        for (size_t i = 0; i < r.size(); ++i)
+            EXPECT_EQ(text(r.value(i, 0).toDouble()) + u'/' + text(r.value(i, 1).toDouble()) + u'/'
+                          + text(r.value(i, 2).toDouble()),
+                      expected);
+        order.emplace_back(b1 + b2, car);
+    }
+    std::sort(order.begin(), order.end());
+    QStringList expectedOrder;
+    for (const auto &o : order)
+        expectedOrder << o.second;
+    EXPECT_EQ(rows(QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = 'STR' AND DR_Total > 0"
+                                  " ORDER BY DR_Total")),
+              expectedOrder);
+    EXPECT_EQ(expectedOrder.last(), QStringLiteral("30")); // the one-lane car ranks last
 }
 
 VM_INSTANTIATE_ENGINES(TimerLoopStoreTest);
