@@ -252,6 +252,7 @@ QString AnnounceController::watchFolder() const
 
 void AnnounceController::StartFolderWatch()
 {
+    intake_->setEvent(NoticeEventKey(conn_));
     intake_->WatchDirectory(watchFolder());
 }
 

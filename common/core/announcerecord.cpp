@@ -12,6 +12,9 @@ namespace vm {
 
 namespace {
 
+// The line that names the notice's event.
+const QString kEventLine = QStringLiteral("Event=");
+
 // A text value without control characters: one value stays one line.
 QString oneLine(const QString &text)
 {
@@ -91,6 +94,8 @@ QByteArray AnnounceFileBytes(const RunNotice &rec)
     if (rec.hasC3Best)
         lines << rec.c3Best.text();
     lines << NoticeTimeText(rec.total) << rec.timeStamp << rec.memberId;
+    if (!rec.event.isEmpty())
+        lines << kEventLine + rec.event;
     for (QString &line : lines)
         line = oneLine(line);
     return toCp1252(QString(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n")));
@@ -104,7 +109,13 @@ AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, RunNotice *out)
         return AnnounceFileStatus::Blank;
     if (!bytes.endsWith("\r\n\r\n"))
         return AnnounceFileStatus::Cut;
-    const QStringList v = fromCp1252(bytes.left(bytes.size() - 4)).split(QStringLiteral("\r\n"));
+    QStringList v = fromCp1252(bytes.left(bytes.size() - 4)).split(QStringLiteral("\r\n"));
+    QString event;
+    if (v.size() > 14 && v.last().startsWith(kEventLine)) {
+        event = v.takeLast().mid(kEventLine.size());
+        if (event.isEmpty())
+            return AnnounceFileStatus::Malformed;
+    }
     if (v.size() < 14)
         return AnnounceFileStatus::Cut;
     if (v.size() > 15)
@@ -127,6 +138,7 @@ AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, RunNotice *out)
     r.hasC3Best = three;
     r.timeStamp = v[total + 1];
     r.memberId = v[total + 2];
+    r.event = event;
     *out = r;
     return AnnounceFileStatus::Ok;
 }
@@ -182,15 +194,23 @@ QString EntrantUpdateFileName(const QString &classDes, const QString &memberId)
     return QStringLiteral("Update-") + AnnounceNameChars(classDes.trimmed()) + u'-' + AnnounceNameChars(memberId.trimmed());
 }
 
-bool WriteEntrantUpdateFile(const QString &folder, const QString &classDes, const QString &memberId, QString *error)
+bool IsOwnEventNotice(const QString &noticeEvent, const QString &own)
+{
+    return noticeEvent.isEmpty() || noticeEvent.compare(own, Qt::CaseInsensitive) == 0;
+}
+
+bool WriteEntrantUpdateFile(const QString &folder, const QString &classDes, const QString &memberId,
+                            const QString &event, QString *error)
 {
     if (!MakeFolder(folder, 0755)) {
         if (error)
             *error = QStringLiteral("Cannot create the folder ") + folder;
         return false;
     }
+    RunNotice notice = EntrantUpdateNotice(classDes, memberId);
+    notice.event = event;
     return ReplaceFileAtomically(folder + u'/' + EntrantUpdateFileName(classDes, memberId),
-                                 AnnounceFileBytes(EntrantUpdateNotice(classDes, memberId)), 0666, error);
+                                 AnnounceFileBytes(notice), 0666, error);
 }
 
 } // namespace vm

@@ -8,7 +8,9 @@
 // order: action ("Update", "PrintChallenge", "DeleteGrid"), class, car
 // number, course, run, raw time, status, cones, corrected time, course-1
 // best, course-2 best, [course-3 best: event type 1 only], total, time stamp,
-// member number. So 14 values, or 15 with the course-3 best.
+// member number. So 14 values, or 15 with the course-3 best; then, when the
+// writer names the event the notice belongs to, one more line "Event=" and
+// the event (two events may share a data folder, and so tmp/).
 //
 // The reader takes only a complete file whose numbers match their grammar
 // (whole numbers: an optional "-" and up to 9 digits; times: an optional "-",
@@ -77,6 +79,9 @@ QString EntrantUpdateFileName(const QString &classDes, const QString &memberId);
 // replaced. Call it only once the change is committed: a reader that takes
 // the file reads the stored runs at once.
 bool WriteEntrantUpdateFile(const QString &folder, const QString &classDes, const QString &memberId,
-                            QString *error = nullptr);
+                            const QString &event, QString *error = nullptr);
+// Whether a reader of event `own` takes a notice of `noticeEvent`: the same
+// event (letter case ignored), or a notice that names none.
+bool IsOwnEventNotice(const QString &noticeEvent, const QString &own);
 
 } // namespace vm

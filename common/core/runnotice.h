@@ -34,6 +34,10 @@ struct RunNotice {
     RunTime total = RunTime::fromMs(0);
     QString timeStamp;
     QString memberId;
+    // The event the notice belongs to (NoticeEventKey of the writer's
+    // connection); empty when the writer did not say. A reader takes only
+    // its own event's notices.
+    QString event;
 
     // The third best in seconds; 10000 when the notice has none.
     double c3BestValue() const;

@@ -218,6 +218,11 @@ bool WatchFolderIntake::handleFirst(bool retryBlank)
     }
     reads_of_.remove(name);
     seen_.insert(name, before);
+    if (!event_.isEmpty() && !IsOwnEventNotice(record.event, event_)) {
+        // Another event's notice in a shared data folder.
+        next();
+        return false;
+    }
     inHandler_ = true;
     if (handler_)
         handler_(path, record);

@@ -53,6 +53,11 @@ public:
     ~WatchFolderIntake() override;
 
     void setHandler(Handler handler) { handler_ = std::move(handler); }
+    // The reader's own event (NoticeEventKey of its connection): a record
+    // that names another event is left in the folder for its own readers,
+    // never handed on, and taken again only once it changes. Empty: every
+    // record is taken.
+    void setEvent(const QString &event) { event_ = event; }
     void setScanInterval(int ms);
     void setPauseAfterRecord(int ms) { pauseMs_ = ms; }
     void setBlankRetry(int intervalMs, int reads)
@@ -106,6 +111,7 @@ private:
     QTimer *scanTimer_ = nullptr;
     QTimer *workTimer_ = nullptr;
     QString folder_;
+    QString event_;
     bool running_ = false;
     bool inHandler_ = false;
     int pauseMs_ = 500;

@@ -287,4 +287,13 @@ DbConnection DbConnection::openMariaDb(const ServerSettings &server, const QStri
     return c;
 }
 
+QString NoticeEventKey(const DbConnection &conn)
+{
+    if (!conn.isOpen())
+        return QString();
+    if (conn.engine() == DbEngine::MariaDb)
+        return QStringLiteral("db:") + conn.location().section(QLatin1Char('/'), -1);
+    return conn.location();
+}
+
 } // namespace vm

@@ -136,4 +136,9 @@ private:
     ServerSettings server_;
 };
 
+// The event a run notice of this connection belongs to, as the notice
+// names it: the event file's absolute path (SQLite), or "db:" and the
+// database name (MariaDB, whichever name the computer gives the server).
+QString NoticeEventKey(const DbConnection &conn);
+
 } // namespace vm

@@ -3,6 +3,7 @@
 #include "core/announcerecord.h"
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/announce/announcestore.h"
 #include "db/stores/driver/driverstore.h"
@@ -433,7 +434,7 @@ private:
             // The notice file of the Announce row, once the runs it tells
             // of are committed (a reader reads them at once).
             QString error;
-            if (!WriteEntrantUpdateFile(AnnounceFolder(), classDes_, noticeMember_, &error))
+            if (!WriteEntrantUpdateFile(AnnounceFolder(), classDes_, noticeMember_, NoticeEventKey(conn_), &error))
                 showMessage(QStringLiteral("Cannot post the update notice: ") + error, MessageIcon::Warning);
             return true;
         }

@@ -5,6 +5,7 @@
 
 #include "core/announcerecord.h"
 #include "core/safefile.h"
+#include "db/connection.h"
 #include "db/stores/announce/announcestore.h"
 #include "results/runsave.h"
 
@@ -488,8 +489,10 @@ bool InsertAnnounceRow(DbConnection &conn, const RunNotice &notice, QString *err
 bool AddAnnounce(DbConnection &conn, StagedAnnounceFile &file, const QString &folder, const RunNotice &notice,
                  bool eventType1, QString *error, const QString &rowAction)
 {
+    RunNotice own = notice;
+    own.event = NoticeEventKey(conn);
     return file.stage(folder, AnnounceFileName(notice.classDes, notice.number, notice.run),
-                      AnnounceRecordBytes(notice, eventType1), error)
+                      AnnounceRecordBytes(own, eventType1), error)
            && InsertAnnounceRow(conn, notice, error, rowAction);
 }
 
@@ -498,7 +501,7 @@ bool AddAnnounceMemberUpdate(DbConnection &conn, QString &classDes, const QStrin
     classDes = classDes.trimmed();
     const QString member = GetDriverMemberNo(conn, number, classDes);
     return AddAnnounceUpdate(conn, classDes, member, error)
-           && WriteEntrantUpdateFile(AnnounceFolder(), classDes, member, error);
+           && WriteEntrantUpdateFile(AnnounceFolder(), classDes, member, NoticeEventKey(conn), error);
 }
 
 } // namespace vm

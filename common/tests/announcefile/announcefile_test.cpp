@@ -60,6 +60,7 @@ void expectSame(const RunNotice &a, const RunNotice &b)
     EXPECT_EQ(a.total, b.total);
     EXPECT_EQ(a.timeStamp, b.timeStamp);
     EXPECT_EQ(a.memberId, b.memberId);
+    EXPECT_EQ(a.event, b.event);
 }
 
 TEST(AnnounceFile, WrittenBytesAreTheDesksFormat)
@@ -95,12 +96,44 @@ TEST(AnnounceFile, WhatIsWrittenIsReadBack)
     RunNotice accents = sample();
     accents.timeStamp = QStringLiteral("Zoë ±");
     cases.push_back(accents);
+    // A notice that names its event, with and without the third best.
+    RunNotice named = sample();
+    named.event = QStringLiteral("/events/club day.TMR");
+    cases.push_back(named);
+    RunNotice namedThree = twoLane;
+    namedThree.event = QStringLiteral("db:vm_club");
+    cases.push_back(namedThree);
     for (const RunNotice &c : cases) {
         RunNotice back;
         ASSERT_EQ(ParseAnnounceFile(AnnounceFileBytes(c), &back), AnnounceFileStatus::Ok)
             << AnnounceFileBytes(c).toStdString();
         expectSame(back, c);
     }
+}
+
+TEST(AnnounceFile, TheEventIsTheLastLine)
+{
+    RunNotice r = sample();
+    r.event = QStringLiteral("db:vm_club");
+    EXPECT_EQ(AnnounceFileBytes(r),
+              QByteArray("Update\r\nSTR\r\n12\r\n1\r\n3\r\n45.5\r\n1\r\n2\r\n49.5\r\n45.5\r\n10000\r\n45.5\r\n"
+                         "07/04/2026 13:05:09\r\nM12\r\nEvent=db:vm_club\r\n\r\n"));
+    // An event line with no event, or one too many values before it.
+    RunNotice back;
+    EXPECT_EQ(ParseAnnounceFile(AnnounceFileBytes(sample()).chopped(2) + "Event=\r\n\r\n", &back),
+              AnnounceFileStatus::Malformed);
+    RunNotice three = r;
+    three.hasC3Best = true;
+    EXPECT_EQ(ParseAnnounceFile(AnnounceFileBytes(three).replace("M12\r\n", "M12\r\nX\r\n"), &back),
+              AnnounceFileStatus::Malformed);
+
+    const struct {
+        const char *notice, *own;
+        bool taken;
+    } cases[] = {{"", "/e/a.TMR", true},           {"/e/a.TMR", "/e/a.TMR", true}, {"/E/A.tmr", "/e/a.TMR", true},
+                 {"/e/b.TMR", "/e/a.TMR", false}, {"db:club", "/e/a.TMR", false}, {"db:club", "db:CLUB", true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(IsOwnEventNotice(QLatin1String(c.notice), QLatin1String(c.own)), c.taken) << c.notice;
 }
 
 TEST(AnnounceFile, EveryCutOfACompleteFileIsRefused)
@@ -291,6 +324,29 @@ TEST_F(IntakeTest, ABlankFileIsReadAgainAndSkippedWhenItStaysBlank)
     write(QStringLiteral("never.1"), record(QStringLiteral("6")));
     ASSERT_TRUE(waitFor(2));
     EXPECT_EQ(handled_.value(1), QStringLiteral("never.1:6"));
+}
+
+// Two events share the data folder: each reader takes its own event's
+// notices and those that name none, and leaves the other event's in place.
+TEST_F(IntakeTest, AnotherEventsNoticeIsLeftForItsOwnReaders)
+{
+    auto named = [&](const QString &number, const QString &event) {
+        RunNotice r = sample();
+        r.number = number;
+        r.event = event;
+        return AnnounceFileBytes(r);
+    };
+    intake_.setEvent(QStringLiteral("/events/two-lane.TMR"));
+    write(QStringLiteral("S11.1"), named(QStringLiteral("1"), QStringLiteral("/events/one-car.TMR")), 1700000100);
+    write(QStringLiteral("STR2.1"), named(QStringLiteral("2"), QStringLiteral("/events/two-lane.TMR")), 1700000200);
+    write(QStringLiteral("STR3.1"), record(QStringLiteral("3")), 1700000300);
+    write(QStringLiteral("SUPER1.0"), named(QStringLiteral("4"), QStringLiteral("db:other")), 1700000400);
+    intake_.WatchDirectory(folder_);
+    ASSERT_TRUE(waitFor(2));
+    runFor(300);
+    EXPECT_EQ(handled_, QStringList({QStringLiteral("STR2.1:2"), QStringLiteral("STR3.1:3")}));
+    EXPECT_EQ(QDir(folder_).entryList(QDir::Files, QDir::Name),
+              QStringList({QStringLiteral("S11.1"), QStringLiteral("SUPER1.0")}));
 }
 
 TEST_F(IntakeTest, AFileLeftInPlaceIsTakenAgainOnlyWhenRewritten)

@@ -123,7 +123,8 @@ TEST_P(RecordingTest, AnnounceFileAndRowForCleanConedAndDnf)
         EXPECT_EQ(list_.cell(row, RunNum), QString::number(run));
         const QString name = QStringLiteral("STR12.") + QString::number(run);
         EXPECT_EQ(announceFile(name), QByteArray("Update\r\nSTR\r\n12\r\n1\r\n") + QByteArray::number(run) + "\r\n"
-                                          + c.file + "07/04/2026 13:05:09\r\nM12\r\n\r\n");
+                                          + c.file + "07/04/2026 13:05:09\r\nM12\r\nEvent="
+                                          + NoticeEventKey(db()).toLatin1() + "\r\n\r\n");
         const SqlResult an = ExecuteSql(db(),
                                         QStringLiteral("SELECT AN_Action, AN_ClassDes, AN_Number, AN_RunNum, AN_Stat, AN_Cone,"
                                                        " AN_CorrectedTime, AN_MemberID, AN_TimeStamp FROM Announce"

@@ -3,6 +3,7 @@
 #include "publishresults.h"
 
 #include "core/watchfolder.h"
+#include "db/connection.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,6 +68,7 @@ void LiveController::startRunIntake()
     // VmLive never deletes a record file (another computer removes them).
     watch_ = std::make_unique<WatchFolderIntake>();
     watch_->setHandler([this](const QString &, RunNotice &record) { dispatcher_.handle(record); });
+    watch_->setEvent(NoticeEventKey(conn_));
     watch_->WatchDirectory(watchFolder());
 }
 
