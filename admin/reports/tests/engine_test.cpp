@@ -8,6 +8,8 @@
 
 #include "reports/reportlist.h"
 #include "reports/scratch.h"
+#include "reports/renderer.h"
+#include "reports/tablebuilder.h"
 
 #include "core/messages.h"
 #include "golden.h"
@@ -403,6 +405,37 @@ TEST_P(EngineTest, ChallengeQualifiersSelectByGroup)
     page = output_.previews.last();
     EXPECT_TRUE(page.contains(QStringLiteral("Ann Ash"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Liz Low")));
+}
+
+// Full Results written as text: every total with three decimals, as every
+// other results output writes it, and a run cell with its cone and gate
+// counts whole, in each one-car Full Results layout.
+TEST_P(EngineTest, FullResultsTextKeepsRunCellsWholeAndTotalsToTheThousandth)
+{
+    cls("A", 1);
+    car("A", "1", "Ann", "Lee", "M1", 54.3);
+    car("A", "2", "Bob", "Ray", "M2", 45.88);
+    run("INSERT INTO crRuns (CR_MemberID, CR_Dr_Number, CR_ClassDes, col02, col03, col04) VALUES (?, ?, ?, ?, ?, ?)",
+        {"M2", "2", "A", "45.880", "18.991(2)", "DNF"});
+    run("INSERT INTO crRuns (CR_MemberID, CR_Dr_Number, CR_ClassDes, col02, col03, col04) VALUES (?, ?, ?, ?, ?, ?)",
+        {"M1", "1", "A", "54.300", "55.123(1,0)", "109.991(12)"});
+    for (const char *name : {"ResOneDay", "Res3", "Res3Impound", "Res3Rally", "Res3SepByClass"}) {
+        SCOPED_TRACE(name);
+        QString error;
+        const std::optional<ReportLayout> layout = LoadLayout(QString::fromLatin1(name) + QStringLiteral(".rpt"), &error);
+        ASSERT_TRUE(layout) << error.toStdString();
+        ReportTable table;
+        ASSERT_TRUE(BuiltInTableBuilder(layout->source)->build(db(), *layout, PrintRequest{}, &table, &error))
+            << error.toStdString();
+        const QString text = QString::fromLatin1(RenderDiskFile(*layout, table, DiskType::Text));
+        for (const char *shown : {"45.880 ", "18.991(2) ", "DNF", "54.300 ", "55.123(1,0) ", "109.991(12)"})
+            EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << " not in\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("45.880\r\n")) || text.contains(QStringLiteral("45.880\n")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("54.300\r\n")) || text.contains(QStringLiteral("54.300\n")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("54.3\r\n")) || text.contains(QStringLiteral("45.88\r\n")));
+    }
 }
 
 VM_INSTANTIATE_ENGINES(EngineTest);
