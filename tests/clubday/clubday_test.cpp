@@ -35,6 +35,7 @@
 #include "livestartup.h"
 #include "pagespublisher.h"
 
+#include "export/htmlresults.h"
 #include "pagetestsupport.h"
 #include "core/announcerecord.h"
 #include "core/datafolder.h"
@@ -44,6 +45,7 @@
 #include "db/eventsettings.h"
 #include "db/masterdb.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/readmodels/standingsstore.h"
 #include "fixtures.h"
 #include "localservers.h"
 #include "results/scoringrules.h"
@@ -451,6 +453,50 @@ protected:
         }
     }
 
+    // What VmAdmin's results outputs read of the day: every run stored on
+    // course 1 (the event has one course), and the HTML Results rows
+    // (full, raw and index: this one-class event has no index factor) and
+    // the knockout index candidates give each car its place and best.
+    void expectResultsOutputs(const char *step)
+    {
+        SCOPED_TRACE(step);
+        const SqlResult courses = ExecuteSql(adminDb(), QStringLiteral("SELECT CT_CourseNum FROM CombTimes"
+                                                                       " WHERE CT_ClassDes = ? ORDER BY CT_ID"),
+                                             {kClass});
+        ASSERT_EQ(courses.size(), runs_.size());
+        for (size_t i = 0; i < courses.size(); ++i)
+            EXPECT_EQ(courses.value(i, 0).toInt(), 1) << "run " << i + 1 << " stored without its course";
+
+        const std::vector<Standing> expected = Expected(runs_);
+        resultspages::PageData data;
+        QString error;
+        ASSERT_TRUE(resultspages::ReadResultsPageData(adminDb(), &data, &error)) << error.toStdString();
+        resultspages::PageSettings settings;
+        ASSERT_TRUE(ReadScoringRules(adminDb(), &settings.rules, &error)) << error.toStdString();
+        for (int type : {resultspages::FullResults, resultspages::RawResults, resultspages::IndexResults}) {
+            SCOPED_TRACE(type);
+            std::vector<Standing> shown;
+            for (const resultspages::ResultRow &r :
+                 resultspages::BuildResultRows(data, settings, type, resultspages::ClassFilter{})) {
+                if (r.driver && r.bestCombTime < 9999)
+                    shown.push_back({int(shown.size()) + 1, r.driver->number.trimmed(), r.bestCombTime});
+            }
+            EXPECT_TRUE(Same(shown, expected)) << "HTML Results rows " << Text(shown) << "; expected "
+                                                << Text(expected);
+        }
+        std::vector<db::IndexCandidateRow> candidates;
+        ASSERT_TRUE(db::ReadIndexCandidates(adminDb(), db::IndexQuery{}, &candidates, &error)) << error.toStdString();
+        QStringList cars;
+        for (const db::IndexCandidateRow &c : candidates)
+            cars << c.number.trimmed();
+        cars.sort();
+        QStringList expectedCars;
+        for (const Standing &s : expected)
+            expectedCars << s.car;
+        expectedCars.sort();
+        EXPECT_EQ(cars, expectedCars) << "index candidates";
+    }
+
     QString eventName_;
     QString database_;
     QString registryBefore_;
@@ -573,8 +619,9 @@ TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
     }
     expectStoredRuns();
     // A one-course event made with New Event: every run on course 1 on
-    // every page (the stored course may be empty).
+    // every page and in every results output.
     expectEverywhere(Expected(runs_), "ten runs");
+    expectResultsOutputs("ten runs");
 
     // ---- After the finish: a cone on 11's best run, two on 33's, and run 6
     // of 22 a DNF.
@@ -643,6 +690,7 @@ TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
     deskPenalty(10, QStringLiteral("+"));
     expectStoredRuns();
     expectEverywhere(Expected(runs_), "a cone after the restart");
+    expectResultsOutputs("a cone after the restart");
     EXPECT_TRUE(view_.problems.isEmpty()) << view_.problems.join(u'\n').toStdString();
 }
 
