@@ -196,7 +196,21 @@ public:
         db::NamedRows drivers;
         if (!db::ReportSourceStore(event).driverRows(columns, &drivers, error))
             return false;
-        const ReportTable entrants = tableOf(drivers);
+        ReportTable entrants = tableOf(drivers);
+        // The entrant's figures print with three decimals, as every other
+        // results output writes them (54.300, not 54.3).
+        for (const QString &figure : {QStringLiteral("DR_Total"), QStringLiteral("DR_BestCourse1"),
+                                      QStringLiteral("DR_BestCourse2")}) {
+            const int at = entrants.fieldIndex(figure);
+            if (at < 0)
+                continue;
+            for (QStringList &row : entrants.rows) {
+                bool number = false;
+                const double v = row.at(at).trimmed().toDouble(&number);
+                if (number)
+                    row[at] = FormatNumber(v, QStringLiteral("0.000"));
+            }
+        }
         const int member = entrants.fieldIndex(col::Driver::DR_ZOVA_No);
         const int cls = entrants.fieldIndex(col::Driver::DR_ClassDes);
         const int first = entrants.fieldIndex(col::Driver::DR_Name);

@@ -368,23 +368,40 @@ TEST_P(CsvExportDb, ControlFilesToFilesOnBothFamilies)
         {0, "#SEPARATOR=TAB\nCar,Total,Margin\nDR_Number,%TOTAL%,%WINMARGIN%\n",
          "Car\tTotal\tMargin\r\n\"1\"\t\"50\"\t\"3.000\"\r\n\"2\"\t\"53\"\t\"-3.000\"\r\n\"3\"\t\"56\"\t\"-6.000\"\r\n"
          "\"4\"\t\"60\"\t\"0.000\"\r\n\r\n"},
-        // Two-lane: the two-lane totals, by points class and position, the margin's sign turned.
+        // Two-lane: the two-lane totals (the best of each lane added: 50 +
+        // 53.5, 53 + 52, 56 + 55, 60 + 61), by points class and position,
+        // the margin's sign turned.
         {1, "Car,Total\nDR_Number,%TOTAL%,%WINMARGIN%\n",
-         "Car,Total\r\n\"2\",\"53\",\"-3\"\r\n\"3\",\"56\",\"3\"\r\n\"1\",\"103.5\",\"50.5\"\r\n\"4\",\"60\",\"0\"\r\n\r\n"},
+         "Car,Total\r\n\"1\",\"103.5\",\"-1.5\"\r\n\"2\",\"105\",\"1.5\"\r\n\"3\",\"111\",\"7.5\"\r\n\"4\",\"121\",\"0\"\r\n\r\n"},
         {0, "#SELECT=DR_ClassDes = 'A' AND DR_Number <> '2'\nName,Runs\n%CAT(DR_LName|$COMMA$|DR_Name)%,%EXPANDRUNS+CONE%,%TOTALCONES%\n",
          "Name,Runs\r\n\"Lee ,Ann \",\"50\",\"49.5+2\",\"2\"\r\n\"'@SUM(A1) ,=1+1 \",\"56\",\"0\"\r\n\r\n"},
         {1, "Car,Runs\nDR_Number,%EXPANDRUNS2%\n",
-         "Car,Runs\r\n\"2\",\"51\",\"1\",\"\",\"0\",\"0\",\"\"\r\n\"3\",\"56\",\"0\",\"\",\"0\",\"0\",\"\"\r\n"
-         "\"1\",\"50\",\"0\",\"\",\"49.5\",\"2\",\"\"\r\n\"4\",\"60\",\"0\",\"\",\"0\",\"0\",\"\"\r\n\r\n"},
+         "Car,Runs\r\n\"1\",\"50\",\"0\",\"\",\"49.5\",\"2\",\"\"\r\n\"2\",\"51\",\"1\",\"\",\"52\",\"0\",\"\"\r\n"
+         "\"3\",\"56\",\"0\",\"\",\"55\",\"0\",\"\"\r\n\"4\",\"60\",\"0\",\"\",\"61\",\"0\",\"\"\r\n\r\n"},
         // Qualifiers by margin, largest first (two-lane margins are stored with the other sign).
         {0, "Q,Car,Place,Finish,Margin\n%CHALLENGEQUAL%,DR_Number,%CHALQUALPOS%,%CHALFINISHPOS%,%WINMARGIN%\n",
          "Q,Car,Place,Finish,Margin\r\n\"\",\"1\",\"1\",\"9\",\"3.000\"\r\n\"\",\"2\",\"2\",\"17\",\"-3.000\"\r\n\r\n"},
         {1, "Q,Car,Place,Finish,Margin\n%CHALLENGEQUAL%,DR_Number,%CHALQUALPOS%,%CHALFINISHPOS%,%WINMARGIN%,DR_Win_Margin\n",
-         "Q,Car,Place,Finish,Margin\r\n\"\",\"2\",\"1\",\"17\",\"-3\",\"3\"\r\n\"\",\"1\",\"2\",\"9\",\"50.5\",\"-50.5\"\r\n\r\n"},
+         "Q,Car,Place,Finish,Margin\r\n\"\",\"1\",\"1\",\"9\",\"-1.5\",\"1.5\"\r\n\"\",\"2\",\"2\",\"17\",\"1.5\",\"-1.5\"\r\n\r\n"},
     };
     const QString out = dataPath(QStringLiteral("family.csv"));
     for (const Case &c : cases) {
         exec("UPDATE Event SET Event_Type = ?", {c.eventType});
+        // In the two-lane event every car runs both lanes: car 1's second
+        // run is its right-lane run, the others get one each.
+        exec("DELETE FROM CombTimes WHERE CT_CourseNum = 2 AND CT_DR_Number <> '1'");
+        exec("UPDATE CombTimes SET CT_CourseNum = ? WHERE CT_DR_Number = '1' AND CT_RunNumber = 2",
+             {c.eventType == 1 ? 2 : 1});
+        if (c.eventType == 1) {
+            const struct {
+                const char *cls, *car, *member;
+                double time;
+            } right[] = {{"A", "2", "M2", 52.0}, {"A", "3", "M3", 55.0}, {"B", "4", "", 61.0}};
+            for (const auto &r : right)
+                exec("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time,"
+                     " CT_Stat, CT_Cone, CT_CorrectedTime, CT_ORDER) VALUES (?, ?, ?, 2, 2, ?, 1, 0, ?, 10)",
+                     {r.cls, r.car, r.member, r.time, QString::number(r.time)});
+        }
         QFile::remove(out);
         const CsvExportOutcome o = exportWith(control(c.control), out);
         ASSERT_EQ(o.end, CsvExportOutcome::Written) << c.control << ": " << o.error.toStdString();

@@ -92,16 +92,19 @@ TEST_P(ResultsReportsTest, FullResultsToWindowAndTextFile)
     ASSERT_EQ(PrintReport(request(101, Destination::Disk), e), PrintOutcome::Printed);
     QFile file(dataPath(QStringLiteral("results.txt")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    // Three courses of three runs at nine characters each, DNF as DNF.
-    const QString heading = QStringLiteral("Pos Car  Driver                 Run") + QString(78, QLatin1Char(' '))
+    // Three courses of three runs at twelve characters each (a run cell of
+    // up to eleven: 109.991(12), 18.991(1,2)), DNF as DNF, totals with
+    // three decimals.
+    const QString heading = QStringLiteral("Pos Car  Driver                 Run") + QString(105, QLatin1Char(' '))
                             + QStringLiteral("Total\r\n");
+    const auto blanks = [](int n) { return QString(n, QLatin1Char(' ')); };
     const QString expected = QStringLiteral("Full Results\r\nSM\r\n") + heading
-                             + QStringLiteral("1   7    Bo Lee                 40.000   DNF               40.500")
-                             + QString(48, QLatin1Char(' ')) + QStringLiteral("80.5\r\n")
-                             + QStringLiteral("2   12   Ann Lee                41.000                     42.000")
-                             + QString(48, QLatin1Char(' ')) + QStringLiteral("83\r\nSTR\r\n") + heading
-                             + QStringLiteral("1   3    Cy Lee                 50.000                     51.000")
-                             + QString(48, QLatin1Char(' ')) + QStringLiteral("101\r\n");
+                             + QStringLiteral("1   7    Bo Lee                 40.000") + blanks(6) + QStringLiteral("DNF")
+                             + blanks(21) + QStringLiteral("40.500") + blanks(66) + QStringLiteral("80.500\r\n")
+                             + QStringLiteral("2   12   Ann Lee                41.000") + blanks(30)
+                             + QStringLiteral("42.000") + blanks(66) + QStringLiteral("83.000\r\nSTR\r\n") + heading
+                             + QStringLiteral("1   3    Cy Lee                 50.000") + blanks(30)
+                             + QStringLiteral("51.000") + blanks(66) + QStringLiteral("101.000\r\n");
     EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(), expected.toStdString());
 }
 

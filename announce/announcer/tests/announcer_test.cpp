@@ -365,8 +365,11 @@ TEST_P(AnnouncerTest, ACarThatHasRunIsToldAsSuch)
         AnnounceController &ann = makeController();
         timeCar(QStringLiteral("7"), QStringLiteral("50"));
         ASSERT_EQ(takeFiles(), 1);
-        EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes")).scalar(-1).toInt(),
-                  c.numberedCourses ? 1 : 0);
+        // The desk stores the course of every run; an event written before
+        // holds runs without one (course 0), which read as course 1.
+        EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes")).scalar(-1).toInt(), 1);
+        if (!c.numberedCourses)
+            ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE CombTimes SET CT_CourseNum = 0")).ok());
         timeCar(QStringLiteral("7"), QStringLiteral("49"));
         ASSERT_EQ(takeFiles(), 1);
         EXPECT_EQ(ann.ticker().toStdString(),
