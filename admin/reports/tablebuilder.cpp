@@ -199,8 +199,8 @@ public:
         ReportTable entrants = tableOf(drivers);
         // The entrant's figures print with three decimals, as every other
         // results output writes them (54.300, not 54.3).
-        for (const QString &figure : {QStringLiteral("DR_Total"), QStringLiteral("DR_BestCourse1"),
-                                      QStringLiteral("DR_BestCourse2")}) {
+        for (const QLatin1StringView figure : {col::Driver::DR_Total, col::Driver::DR_BestCourse1,
+                                               col::Driver::DR_BestCourse2}) {
             const int at = entrants.fieldIndex(figure);
             if (at < 0)
                 continue;

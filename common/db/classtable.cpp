@@ -7,7 +7,7 @@
 #include "db/masterdb.h"
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
-#include "db/stores/runs/runstore.h"
+#include "db/runcourse.h"
 
 #include <QSqlRecord>
 

@@ -9,10 +9,6 @@
 
 namespace vm::db {
 
-int EffectiveCourse(const QVariant &stored)
-{
-    return EffectiveCourse(WholeOf(stored));
-}
 
 namespace {
 
