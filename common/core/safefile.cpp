@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace vm {
@@ -686,6 +687,106 @@ QString SafeFileErrorText(SafeFileError error)
         return QStringLiteral("cannot be used");
     }
     return QString();
+}
+
+namespace {
+
+// Name is prefix + 16 hexadecimal digits.
+bool isRandomName(const QString &name, const QString &prefix)
+{
+    if (name.size() != prefix.size() + 16 || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+// lstat of the name: what kind of thing of whose is there.
+bool ownEntryOfKind(const QString &path, mode_t kind)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IFMT) == kind
+           && st.st_uid == ::geteuid();
+}
+
+} // namespace
+
+QString MakePrivateFolder(const QString &parent, const QString &prefix, QString *error)
+{
+    const QString base = QDir(parent).absolutePath() + QLatin1Char('/') + prefix;
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString path = base + RandomFileSuffix();
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkdir(name.constData(), 0700) == 0) {
+            // Exactly 0700 whatever the umask, set on the folder just made
+            // (opened without following a link).
+            const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | kBaseFlags);
+            const bool ok = fd >= 0 && ::fchmod(fd, 0700) == 0;
+            err = errno;
+            if (fd >= 0)
+                ::close(fd);
+            if (ok)
+                return path;
+            ::rmdir(name.constData());
+            break;
+        }
+        err = errno;
+        if (err != EEXIST && err != EINTR)
+            break;
+    }
+    if (error)
+        *error = QStringLiteral("Cannot make a folder in ") + parent + QStringLiteral(": ") + systemText(err);
+    return QString();
+}
+
+bool RemovePrivateFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return true;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    const int dirFd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | kBaseFlags);
+    if (dirFd < 0)
+        return false;
+    // Only names in this very folder, never through a link.
+    const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : names)
+        ::unlinkat(dirFd, QFile::encodeName(entry).constData(), 0);
+    ::close(dirFd);
+    return ::rmdir(name.constData()) == 0 || errno == ENOENT;
+}
+
+QStringList PrivateFoldersLeft(const QString &parent, const QString &prefix)
+{
+    QStringList found;
+    const QDir dir(parent);
+    for (const QString &entry : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (isRandomName(entry, prefix) && ownEntryOfKind(dir.filePath(entry), S_IFDIR))
+            found << dir.filePath(entry);
+    }
+    return found;
+}
+
+QStringList RemoveTemporariesLeft(const QString &folder, const QStringList &prefixes)
+{
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        const bool ours = std::any_of(prefixes.begin(), prefixes.end(),
+                                      [&](const QString &p) { return isRandomName(entry, p); });
+        if (ours && ownEntryOfKind(dir.filePath(entry), S_IFREG)
+            && ::unlink(QFile::encodeName(dir.filePath(entry)).constData()) == 0)
+            removed << entry;
+    }
+    return removed;
 }
 
 } // namespace vm

@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -225,6 +226,25 @@ QString MakeTempFileName(const QString &prefix);
 // Removes the name when it is not a folder, without following a link and
 // without changing any permission. No file: true.
 bool RemoveNameSafely(const QString &path);
+
+// A new folder of this user's alone (exactly 0700) in `parent`, named prefix
+// + 16 random hexadecimal digits, made exclusively (never an existing one).
+// For libraries that insist on writing a file by name: nobody else can put
+// a link or anything else into it. Its path, or empty and *error.
+QString MakePrivateFolder(const QString &parent, const QString &prefix, QString *error = nullptr);
+// Removes a folder made by MakePrivateFolder with the plain files in it; only
+// a folder of this user (not a link to one) is touched. True when it is gone.
+bool RemovePrivateFolder(const QString &path);
+// The private folders of this user in `parent` whose names are prefix + 16
+// hexadecimal digits (left by a program that was ended before it removed
+// them).
+QStringList PrivateFoldersLeft(const QString &parent, const QString &prefix);
+
+// Removes, in `folder`, the regular files of this user whose names are
+// exactly one of `prefixes` + 16 hexadecimal digits: the temporary files a
+// program killed while writing left behind. Links, folders and other users'
+// files are left alone. The names removed.
+QStringList RemoveTemporariesLeft(const QString &folder, const QStringList &prefixes);
 
 // The text of a refusal, e.g. "is a link" (for messages).
 QString SafeFileErrorText(SafeFileError error);

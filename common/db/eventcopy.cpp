@@ -1,12 +1,21 @@
 // Whole copies of event databases.
 #include "db/eventcopy.h"
 
+#include "core/safefile.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vm {
 
@@ -25,7 +34,87 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
+// Anything at all at the name, a dangling link included.
+bool somethingAt(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The private folder a copy to `target` is made in: hidden, named after the
+// target, so one left by a killed program is recognised as such.
+QString copyFolderPrefix(const QString &target)
+{
+    return QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part-");
+}
+
 } // namespace
+
+bool SnapshotEventFile(const QString &source, const QString &copyPath, QString *error)
+{
+    ConnectionOptions opt;
+    opt.writeAheadLog = false; // the source's journal mode is left as it is
+    opt.lockWaitMs = 10000;
+    OpenError why = OpenError::None;
+    DbConnection c = DbConnection::openSqlite(source, opt, &why, error);
+    if (!c.isOpen())
+        return false;
+    // One read of the whole file: a consistent copy of one moment.
+    const SqlResult r = ExecuteSql(c, QStringLiteral("VACUUM INTO ?"), {copyPath});
+    c.close();
+    if (!r.ok())
+        return fail(error, r.error.isEmpty() ? QStringLiteral("Cannot copy ") + source : r.error);
+    SafeFile made = SafeFile::openForReading(copyPath, -1, SafeOwner::ThisUser);
+    if (!made.isOpen() || !made.sync())
+        return fail(error, made.errorText().isEmpty() ? QStringLiteral("Cannot write ") + copyPath : made.errorText());
+    return true;
+}
+
+bool CompactEventFileInPlace(const QString &path, QString *error)
+{
+    ConnectionOptions opt;
+    opt.writeAheadLog = false; // the file's journal mode is kept
+    opt.lockWaitMs = 30000;    // a desk storing a run holds the lock for a moment only
+    OpenError why = OpenError::None;
+    DbConnection c = DbConnection::openSqlite(path, opt, &why, error);
+    if (!c.isOpen())
+        return false;
+    const SqlResult r = ExecuteSql(c, QStringLiteral("VACUUM"));
+    if (!r.ok())
+        return fail(error, r.error.isEmpty() ? QStringLiteral("Cannot compact ") + path : r.error);
+    // The rebuilt pages into the file itself, which then shrinks as far as
+    // no reader still needs the old ones (never waiting for one).
+    ExecuteSql(c, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    return true;
+}
+
+bool LandFinishedCopy(const QString &made, const QString &target, bool replace, QString *error, int *systemError)
+{
+    const QByteArray from = QFile::encodeName(made);
+    const QByteArray to = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+    int rc = 0;
+    if (replace) {
+        rc = std::rename(from.constData(), to.constData());
+    } else {
+        rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without that rename: a second name, which is never
+            // made over an existing one either, then the first name goes.
+            rc = ::link(from.constData(), to.constData());
+            if (rc == 0)
+                ::unlink(from.constData());
+        }
+    }
+    if (rc == 0)
+        return true;
+    const int err = errno;
+    if (systemError)
+        *systemError = err;
+    if (err == EEXIST)
+        return fail(error, QStringLiteral("Database ") + target + QStringLiteral(" already exists."));
+    return fail(error, QStringLiteral("Cannot write ") + target + QStringLiteral(": ")
+                           + QString::fromLocal8Bit(std::strerror(err)));
+}
 
 bool EventDatabaseExists(const EventLocation &where, QString *error)
 {
@@ -47,18 +136,23 @@ bool CopyEventDatabase(const EventLocation &from, const EventLocation &to, QStri
     if (from.engine != to.engine)
         return fail(error, QStringLiteral("An event can only be copied to the same kind of database."));
     if (!to.isServer()) {
-        if (QFileInfo::exists(to.path))
+        // The copy is made whole in a private folder beside the target and
+        // only then given the target's name, never over anything there: a
+        // link planted at the name is refused, not written through, and a
+        // copy ended part way leaves nothing under the name.
+        if (somethingAt(to.path))
             return fail(error, QStringLiteral("Database ") + to.path + QStringLiteral(" already exists."));
-        OpenError why = OpenError::None;
-        DbConnection c = DbConnection::openSqlite(from.path, {}, &why, error);
-        if (!c.isOpen())
+        const QString parent = QFileInfo(to.path).absolutePath();
+        const QString prefix = copyFolderPrefix(to.path);
+        for (const QString &left : PrivateFoldersLeft(parent, prefix))
+            RemovePrivateFolder(left);
+        const QString folder = MakePrivateFolder(parent, prefix, error);
+        if (folder.isEmpty())
             return false;
-        const SqlResult r = ExecuteSql(c, QStringLiteral("VACUUM INTO ?"), {to.path});
-        if (!r.ok()) {
-            QFile::remove(to.path);
-            return fail(error, r.error);
-        }
-        return true;
+        const QString made = folder + QLatin1Char('/') + QFileInfo(to.path).fileName();
+        const bool ok = SnapshotEventFile(from.path, made, error) && LandFinishedCopy(made, to.path, false, error);
+        RemovePrivateFolder(folder);
+        return ok;
     }
     if (!from.hasValidDatabaseName() || !to.hasValidDatabaseName())
         return fail(error, QStringLiteral("Not a valid event database name: ") + to.database);

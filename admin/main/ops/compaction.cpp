@@ -1,16 +1,16 @@
 // Compacting the open event file.
 #include "compaction.h"
 
+#include "core/safefile.h"
+#include "db/eventcopy.h"
 #include "db/eventdatabase.h"
-#include "db/eventfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace vm::adminops {
 
@@ -22,26 +22,23 @@ QString backupFailure(int err)
            + (err >= 0 ? QStringLiteral(" ") : QString()) + QString::number(err) + QStringLiteral(")");
 }
 
-// The kept copy as a second name of the old file; a copy where the file
-// system has no hard links.
-int keepCopy(const QString &file, const QString &bck)
+// The scratch folder's name: hidden, a random part after it.
+QString scratchPrefix()
 {
-    const QByteArray from = QFile::encodeName(file);
-    const QByteArray to = QFile::encodeName(bck);
-    if (::link(from.constData(), to.constData()) == 0)
-        return 0;
-    const int err = errno;
-    if (err == EEXIST || err == ENOENT || err == EACCES || err == EROFS)
-        return err;
-    QFile src(file);
-    return src.copy(bck) ? 0 : (err ? err : EIO);
+    return QStringLiteral(".tmpdb-");
+}
+
+// The file inside the scratch folder.
+QString scratchFileIn(const QString &folder)
+{
+    return folder + QStringLiteral("/tmpdb.TMR");
 }
 
 } // namespace
 
-QString CompactScratchPathFor(const QString &eventFile)
+QStringList CompactScratchLeft(const QString &eventFile)
 {
-    return QFileInfo(eventFile).absoluteDir().filePath(QStringLiteral("tmpdb.TMR"));
+    return PrivateFoldersLeft(QFileInfo(eventFile).absolutePath(), scratchPrefix());
 }
 
 CompactOutcome CompactEventFile(EventDatabase &event, const CompactHooks &hooks)
@@ -69,53 +66,60 @@ CompactOutcome CompactEventFile(EventDatabase &event, const CompactHooks &hooks)
         return false;
     };
 
-    const QString scratch = CompactScratchPathFor(path);
-    while (QFileInfo::exists(scratch)) {
+    // A scratch folder left by an earlier compaction that ended early or was
+    // killed.
+    for (const QString &left : CompactScratchLeft(path)) {
         if (ask(QStringLiteral("Backup already exists. Overwrite?"), QStringLiteral("Attention!"),
                 QuestionButtons::YesNoCancel)
             != QuestionAnswer::Yes) {
             reopen();
             return CompactOutcome::Cancelled;
         }
-        if (!QFile::remove(scratch)) {
+        if (!RemovePrivateFolder(left)) {
             message(backupFailure(EACCES));
             reopen();
             return CompactOutcome::BackupFailed;
         }
     }
-    if (!CompactJetDatabase(path, scratch)) {
+
+    // The kept copy: the event as it is now, written whole into a private
+    // folder beside the event (nobody else can plant a link there) while
+    // other programs may go on storing.
+    QString error;
+    const QString folder = MakePrivateFolder(QFileInfo(path).absolutePath(), scratchPrefix(), &error);
+    const QString scratch = scratchFileIn(folder);
+    if (folder.isEmpty() || !SnapshotEventFile(path, scratch, &error)) {
+        message(error);
         message(QStringLiteral("An error occurred while attempt to backing up database "));
-        QFile::remove(scratch);
+        RemovePrivateFolder(folder);
         reopen();
         return CompactOutcome::CompactFailed;
     }
 
     const QString bck = path + QStringLiteral(".BCK");
-    if (QFileInfo::exists(bck)) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(bck).constData(), &st) == 0) {
         if (ask(QStringLiteral("Backup already exists.  Overwrite?"), QString(), QuestionButtons::YesNo)
             != QuestionAnswer::Yes) {
             reopen();
             return CompactOutcome::Cancelled;
         }
-        if (!QFile::remove(bck)) {
-            message(backupFailure(EACCES));
-            reopen();
-            return CompactOutcome::BackupFailed;
-        }
+        // A folder there cannot be replaced: said so below, as a failed
+        // rename. A link is replaced, never followed.
     }
-    if (const int err = keepCopy(path, bck)) {
+    int err = 0;
+    if (!LandFinishedCopy(scratch, bck, true, &error, &err)) {
         message(backupFailure(err));
         reopen();
         return CompactOutcome::BackupFailed;
     }
-    // The journal files belong to the old file, now the kept copy.
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
-    if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) != 0) {
-        const int err = errno;
-        message(backupFailure(err));
+    RemovePrivateFolder(folder);
+
+    if (!CompactEventFileInPlace(path, &error)) {
+        message(error);
+        message(QStringLiteral("An error occurred while attempt to backing up database "));
         reopen();
-        return CompactOutcome::BackupFailed;
+        return CompactOutcome::CompactFailed;
     }
     if (!reopen())
         return CompactOutcome::ReopenFailed;

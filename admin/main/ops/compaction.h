@@ -1,20 +1,27 @@
 #pragma once
 // Compacting the open event file in place (Utilities "Compact Event File"):
-// the compacted copy is written beside the event file as "tmpdb.TMR", the
-// previous file is kept as "<event file>.BCK", and the event is opened again.
+// the event as it was is kept as "<event file>.BCK", the event file itself is
+// compacted, and the event is opened again.
 //
 // Guarantees:
-// - The event file exists under its own name at every moment: the kept copy
-//   is made as a second name of the old file (or a copy of it), and the
-//   compacted file then takes the event's name in one rename on the same
-//   file system. A failure at any step leaves the event file as it was; the
-//   event is never left only as its .BCK.
+// - The event file is never replaced, renamed or removed: other programs may
+//   hold it open (a desk storing runs, another VmAdmin) and go on using it.
+//   The kept copy is a consistent copy of the event written as "tmpdb.TMR"
+//   in a private folder (".tmpdb-<random>", mode 0700) beside the event and
+//   renamed to the .BCK name; then the engine compacts the file where it is,
+//   in one transaction under the file's write lock. A desk storing meanwhile
+//   waits for the lock as for any other writer; every run it stored, before
+//   or after, is in the compacted file. A failure at any step leaves the
+//   event file as it was.
+// - A scratch folder left by a compaction that ended early or was killed is
+//   the question "Backup already exists. Overwrite?" of the next one.
 // - Whatever happens, the event is opened again when it can be (the window
 //   never shows an event whose database is closed). Only when that fails is
 //   the tree to be cleared (hooks.clearTree).
 // - A "!" event on the database server is not a file: nothing is done.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace vm {
@@ -45,8 +52,8 @@ enum class CompactOutcome {
     ReopenFailed,  // compacted, but "Cannot reopen current database after backup. ..."
 };
 
-// The scratch file beside an event file.
-QString CompactScratchPathFor(const QString &eventFile);
+// The scratch folders left beside an event file.
+QStringList CompactScratchLeft(const QString &eventFile);
 
 // CompactEventFile on the program's open event.
 CompactOutcome CompactEventFile(EventDatabase &event, const CompactHooks &hooks);

@@ -1,11 +1,12 @@
-// Compacting the open event file: the compacted file takes the event's name
-// with every row kept, the old file is kept as .BCK, the questions about
-// left-over files are asked, the event is open again afterwards, and a
+// Compacting the open event file: the event file is compacted where it is
+// with every row kept, the event as it was is kept as .BCK, the questions
+// about left-over files are asked, the event is open again afterwards, and a
 // failure at any step leaves the event file in place.
 #include "ops/compaction.h"
 #include "fixtures.h"
 
 #include "core/datafolder.h"
+#include "core/safefile.h"
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 
@@ -17,6 +18,9 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <QCoreApplication>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vm;
 using namespace vm::adminops;
@@ -63,6 +67,21 @@ protected:
     {
         return ExecuteSql(EventDatabase::current().connection(), QStringLiteral("SELECT COUNT(*) FROM Driver")).scalar(0).toInt();
     }
+    // The drivers of the kept copy, read from the file itself.
+    int keptDrivers()
+    {
+        DbConnection c = DbConnection::openSqlite(path_ + QStringLiteral(".BCK"));
+        return c.isOpen() ? ExecuteSql(c, QStringLiteral("SELECT COUNT(*) FROM Driver")).scalar(-1).toInt() : -1;
+    }
+    // A scratch folder as a compaction that ended early leaves it.
+    QString plantScratch()
+    {
+        const QString f = MakePrivateFolder(QFileInfo(path_).absolutePath(), QStringLiteral(".tmpdb-"));
+        QFile left(f + QStringLiteral("/tmpdb.TMR"));
+        EXPECT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("old scratch");
+        return f;
+    }
     QString path_;
     CompactHooks hooks_;
     QStringList asked_, shown_;
@@ -72,34 +91,36 @@ protected:
 
 TEST_F(CompactionTest, CompactsBesideTheEventAndKeepsTheOldFile)
 {
-    const qint64 before = QFileInfo(path_).size();
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(path_).constData(), &before), 0);
     EXPECT_EQ(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::Compacted);
     EXPECT_EQ(shown_, QStringList({"Database Compact Complete"}));
     EXPECT_TRUE(asked_.isEmpty());
     EXPECT_TRUE(EventDatabase::current().isOpen());
     EXPECT_EQ(drivers(), 1);
-    EXPECT_LT(QFileInfo(path_).size(), before);
-    EXPECT_EQ(QFileInfo(path_ + QStringLiteral(".BCK")).size(), before);
-    EXPECT_FALSE(QFileInfo::exists(CompactScratchPathFor(path_)));
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(path_).constData(), &after), 0);
+    EXPECT_LT(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the event file was replaced, not compacted where it is";
+    EXPECT_EQ(keptDrivers(), 1);
+    EXPECT_TRUE(CompactScratchLeft(path_).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(DataFolder::filePath(QStringLiteral("tmpdb.TMR"))));
 
     // Twice in a row: the kept copy is asked about; Yes replaces it with
-    // the file the first compaction wrote.
-    const qint64 compacted = QFileInfo(path_).size();
+    // the event as it was before the second compaction.
+    ExecuteSql(EventDatabase::current().connection(),
+               QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number) VALUES ('S1', '8')"));
     shown_.clear();
     answers_ = {QuestionAnswer::Yes};
     EXPECT_EQ(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::Compacted);
     EXPECT_EQ(asked_, QStringList({"Backup already exists.  Overwrite?||YN"}));
-    EXPECT_EQ(QFileInfo(path_ + QStringLiteral(".BCK")).size(), compacted);
-    EXPECT_EQ(drivers(), 1);
+    EXPECT_EQ(keptDrivers(), 2);
+    EXPECT_EQ(drivers(), 2);
 }
 
 TEST_F(CompactionTest, LeftOverFilesAreAskedAboutAndNoKeepsEverything)
 {
-    QFile left(CompactScratchPathFor(path_));
-    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-    left.write("old scratch");
-    left.close();
+    plantScratch();
     const qint64 before = QFileInfo(path_).size();
     answers_ = {QuestionAnswer::No};
     EXPECT_EQ(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::Cancelled);
@@ -137,11 +158,12 @@ TEST_F(CompactionTest, AFailedStepLeavesTheEventFileInPlace)
 
     // The scratch file stays after an early end, as the next compaction's
     // question. One that cannot be removed: the event keeps its file.
-    EXPECT_TRUE(QFileInfo(CompactScratchPathFor(path_)).isFile());
-    QFile::remove(CompactScratchPathFor(path_));
+    ASSERT_EQ(CompactScratchLeft(path_).size(), 1);
+    EXPECT_TRUE(QFileInfo(CompactScratchLeft(path_)[0] + QStringLiteral("/tmpdb.TMR")).isFile());
+    ASSERT_TRUE(RemovePrivateFolder(CompactScratchLeft(path_)[0]));
     QDir(path_ + QStringLiteral(".BCK")).removeRecursively();
     shown_.clear();
-    QDir().mkpath(CompactScratchPathFor(path_) + QStringLiteral("/inside"));
+    ASSERT_TRUE(QDir().mkpath(plantScratch() + QStringLiteral("/inside")));
     answers_ = {QuestionAnswer::Yes};
     EXPECT_NE(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::Compacted);
     EXPECT_TRUE(QFileInfo(path_).isFile());
@@ -189,6 +211,52 @@ TEST_F(CompactionTest, AKilledCompactionLeavesTheEventFileWhole)
         EXPECT_EQ(ExecuteSql(c, QStringLiteral("SELECT DR_Number FROM Driver")).scalar(0).toString(), QStringLiteral("7"));
     }
     EXPECT_GT(completed, 0) << "no compaction completed before a kill";
+}
+
+} // namespace
+
+namespace {
+
+// Links planted in the event's folder by another account: at the old
+// scratch name and at the kept copy's name, dangling or to a file elsewhere.
+// Nothing is written through them, and the event file stays a plain file.
+TEST_F(CompactionTest, NoPlantedLinkIsWrittenThrough)
+{
+    const QString events = QFileInfo(path_).absolutePath();
+    const QString elsewhere = folder() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    struct Plant {
+        const char *name;   // in the event's folder
+        bool targetExists;  // the link leads to an existing file
+    };
+    const Plant plants[] = {{"tmpdb.TMR", false}, {"tmpdb.TMR", true}, {"Day1.TMR.BCK", false}, {"Day1.TMR.BCK", true}};
+    for (const Plant &p : plants) {
+        SCOPED_TRACE(std::string(p.name) + (p.targetExists ? " -> file" : " -> nothing"));
+        const QString at = events + u'/' + QString::fromLatin1(p.name);
+        const QString target = elsewhere + QStringLiteral("/victim");
+        QFile::remove(at);
+        QFile::remove(target);
+        if (p.targetExists) {
+            QFile v(target);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write("victim");
+        }
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+        answers_ = {QuestionAnswer::Yes};
+        EXPECT_EQ(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::Compacted);
+        if (p.targetExists) {
+            QFile v(target);
+            ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+            EXPECT_EQ(v.readAll(), QByteArray("victim"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target)) << "written through the link";
+        }
+        EXPECT_FALSE(QFileInfo(path_).isSymLink());
+        EXPECT_TRUE(QFileInfo(path_).isFile());
+        EXPECT_FALSE(QFileInfo(path_ + QStringLiteral(".BCK")).isSymLink());
+        EXPECT_EQ(keptDrivers(), 1);
+        EXPECT_EQ(drivers(), 1);
+    }
 }
 
 } // namespace
