@@ -85,6 +85,8 @@ public:
     QString forUpdate() const override { return QString(); }
     QString beginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString writeIsolation() const override { return QString(); }
+    // The first read fixes the moment (a reader of the write-ahead log).
+    QString beginConsistentRead() const override { return QStringLiteral("BEGIN DEFERRED"); }
     bool transactionalDdl() const override { return true; }
 };
 
@@ -166,6 +168,12 @@ public:
     QString writeIsolation() const override
     {
         return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    }
+    // Repeatable read: WITH CONSISTENT SNAPSHOT is a snapshot of one moment
+    // for every table read after it.
+    QString beginConsistentRead() const override
+    {
+        return QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT");
     }
     bool transactionalDdl() const override { return false; }
 };

@@ -47,6 +47,10 @@ public:
     // snapshot taken at its first read. SQLite's write transaction holds the
     // whole file and needs none.
     virtual QString writeIsolation() const = 0;
+    // The statement that starts a transaction whose reads all see one moment
+    // of the database (every transaction committed before it, none after),
+    // taking no lock that keeps a writer waiting.
+    virtual QString beginConsistentRead() const = 0;
     // Creating and altering tables joins the open transaction and goes with
     // its rollback; false: each such statement commits by itself.
     virtual bool transactionalDdl() const = 0;

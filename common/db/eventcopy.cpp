@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlRecord>
 
 #include <cerrno>
 #include <cstdio>
@@ -173,30 +174,170 @@ bool CopyEventDatabase(const EventLocation &from, const EventLocation &to, QStri
         {from.database});
     if (!tables.ok())
         return fail(error, tables.error);
-    // Both names were checked above: letters, digits, '_' and '-' only.
-    const SqlResult made = ExecuteSql(
-        server, QStringLiteral("CREATE DATABASE \"%1\" CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(to.database));
-    if (!made.ok())
-        return fail(error, made.error);
+    QStringList names;
     for (size_t i = 0; i < tables.size(); ++i) {
         const QString table = tables.value(i, 0).toString();
-        QString why;
+        if (!plainName(table))
+            return fail(error, QStringLiteral("Unexpected table name in the event: ") + table);
+        names << table;
+    }
+    // The copy is made in a database of its own and gets its name only when
+    // complete: a backup ended part way leaves nothing under the name.
+    const QString temp = TemporaryServerDatabaseName();
+    const SqlResult made = ExecuteSql(
+        server, QStringLiteral("CREATE DATABASE \"%1\" CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(temp));
+    if (!made.ok())
+        return fail(error, made.error);
+    auto dropTemp = [&] { ExecuteSql(server, QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(temp)); };
+    // Every name was checked above: letters, digits, '_' and '-' only.
+    auto qualified = [](const QString &db, const QString &table) {
+        return QStringLiteral("\"%1\".\"%2\"").arg(db, table);
+    };
+    for (const QString &table : names) {
+        const SqlResult like = ExecuteSql(
+            server, QStringLiteral("CREATE TABLE %1 LIKE %2").arg(qualified(temp, table), qualified(from.database, table)));
+        if (!like.ok()) {
+            dropTemp();
+            return fail(error, like.error);
+        }
+    }
+    bool ok = false;
+    {
+        // The rows: every table read at one moment of the event, written in
+        // one transaction of a second connection.
+        DbConnection target = DbConnection::openMariaDb(eventServer(), temp, {}, nullptr, error);
+        if (target.isOpen()) {
+            ConsistentRead snapshot(server);
+            SqlTransaction tx(target);
+            ok = snapshot.active() && tx.active();
+            if (!snapshot.active() && error)
+                *error = snapshot.error();
+            for (const QString &table : names) {
+                if (!ok)
+                    break;
+                ok = CopyTableRows(server, qualified(from.database, table), {}, target,
+                                   QStringLiteral("\"%1\"").arg(table), {}, error);
+            }
+            ok = ok && tx.commit(error);
+        }
+    }
+    if (!ok) {
+        dropTemp();
+        return false;
+    }
+    return LandServerDatabase(server, temp, to.database, error);
+}
+
+QString TemporaryServerDatabaseName()
+{
+    return QStringLiteral("vmpart_") + RandomFileSuffix();
+}
+
+bool LandServerDatabase(DbConnection &server, const QString &temp, const QString &name, QString *error)
+{
+    auto drop = [&](const QString &db) { ExecuteSql(server, QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(db)); };
+    static const QRegularExpression ok(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (!ok.match(temp).hasMatch() || !ok.match(name).hasMatch()) {
+        drop(temp);
+        return fail(error, QStringLiteral("Not a valid event database name: ") + name);
+    }
+    const SqlResult tables = ExecuteSql(
+        server,
+        QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND TABLE_TYPE = "
+                       "'BASE TABLE'"),
+        {temp});
+    if (!tables.ok()) {
+        drop(temp);
+        return fail(error, tables.error);
+    }
+    QStringList moves;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const QString table = tables.value(i, 0).toString();
         if (!plainName(table)) {
-            why = QStringLiteral("Unexpected table name in the event: ") + table;
-        } else {
-            const SqlResult like = ExecuteSql(server, QStringLiteral("CREATE TABLE \"%1\".\"%3\" LIKE \"%2\".\"%3\"")
-                                                          .arg(to.database, from.database, table));
-            const SqlResult rows =
-                like.ok() ? ExecuteSql(server, QStringLiteral("INSERT INTO \"%1\".\"%3\" SELECT * FROM \"%2\".\"%3\"")
-                                                   .arg(to.database, from.database, table))
-                          : like;
-            if (!rows.ok())
-                why = rows.error;
+            drop(temp);
+            return fail(error, QStringLiteral("Unexpected table name in the event: ") + table);
         }
-        if (!why.isEmpty()) {
-            ExecuteSql(server, QStringLiteral("DROP DATABASE \"%1\"").arg(to.database));
-            return fail(error, why);
+        moves << QStringLiteral("\"%1\".\"%3\" TO \"%2\".\"%3\"").arg(temp, name, table);
+    }
+    const SqlResult made = ExecuteSql(
+        server, QStringLiteral("CREATE DATABASE \"%1\" CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(name));
+    if (!made.ok()) {
+        drop(temp);
+        return fail(error, made.error);
+    }
+    const SqlResult moved =
+        moves.isEmpty() ? made : ExecuteSql(server, QStringLiteral("RENAME TABLE ") + moves.join(QStringLiteral(", ")));
+    if (!moved.ok()) {
+        drop(temp);
+        drop(name);
+        return fail(error, moved.error);
+    }
+    drop(temp);
+    return true;
+}
+
+ConsistentRead::ConsistentRead(DbConnection &conn) : conn_(conn)
+{
+    const SqlResult begin = ExecuteSql(conn_, conn_.dialect().beginConsistentRead());
+    active_ = begin.ok();
+    error_ = begin.error;
+    // SQLite fixes the moment at the first read.
+    if (active_ && conn_.engine() == DbEngine::Sqlite) {
+        const SqlResult first = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        active_ = first.ok();
+        error_ = first.error;
+    }
+    conn_.setInTransaction(active_);
+}
+
+ConsistentRead::~ConsistentRead()
+{
+    if (!active_)
+        return;
+    conn_.setInTransaction(false);
+    conn_.clearRetryableFailure();
+    ExecuteSql(conn_, QStringLiteral("ROLLBACK"));
+}
+
+bool CopyTableRows(DbConnection &source, const QString &fromTable, const QStringList &fromColumns,
+                   DbConnection &target, const QString &toTable, const QStringList &toColumns, QString *error)
+{
+    auto quoted = [](const QStringList &names) {
+        QStringList out;
+        for (const QString &n : names)
+            out << QLatin1Char('"') + n + QLatin1Char('"');
+        return out.join(QLatin1Char(','));
+    };
+    const SqlResult rows = ExecuteSql(
+        source, QStringLiteral("SELECT %1 FROM %2").arg(fromColumns.isEmpty() ? QStringLiteral("*") : quoted(fromColumns),
+                                                        fromTable));
+    if (!rows.ok())
+        return fail(error, rows.error);
+    QStringList into = toColumns;
+    if (fromColumns.isEmpty()) {
+        if (rows.empty())
+            return true;
+        const QSqlRecord &first = rows.rows.front();
+        for (int i = 0; i < first.count(); ++i) {
+            if (!plainName(first.fieldName(i)))
+                return fail(error, QStringLiteral("Unexpected column name in ") + fromTable + QStringLiteral(": ")
+                                       + first.fieldName(i));
+            into << first.fieldName(i);
         }
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(toTable, quoted(into),
+                                    QStringList(into.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    const int n = int(into.size());
+    QVariantList binds;
+    binds.reserve(n);
+    for (const QSqlRecord &row : rows.rows) {
+        binds.clear();
+        for (int i = 0; i < n; ++i)
+            binds << row.value(i);
+        const SqlResult r = ExecuteSql(target, insert, binds);
+        if (!r.ok())
+            return fail(error, r.error);
     }
     return true;
 }

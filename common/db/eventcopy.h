@@ -38,6 +38,43 @@ bool LandFinishedCopy(const QString &made, const QString &target, bool replace, 
 // it was.
 bool CompactEventFileInPlace(const QString &path, QString *error = nullptr);
 
+// A transaction on `conn` whose reads all see one moment of the database
+// (every transaction committed before it, none after): the tables of a copy
+// read inside it fit together (each run with its announce row, the bests
+// with the runs) while desks go on storing. It keeps no writer waiting. Ends
+// (rolled back: it only reads) when destroyed.
+class ConsistentRead {
+public:
+    explicit ConsistentRead(DbConnection &conn);
+    ~ConsistentRead();
+    ConsistentRead(const ConsistentRead &) = delete;
+    ConsistentRead &operator=(const ConsistentRead &) = delete;
+    bool active() const { return active_; }
+    const QString &error() const { return error_; }
+
+private:
+    DbConnection &conn_;
+    bool active_ = false;
+    QString error_;
+};
+
+// Copies every row of `fromTable` in `source` into `toTable` of `target`
+// (both names already checked and quoted, "db"."table" allowed), column
+// `fromColumns[i]` into `toColumns[i]`; empty lists: every column of the
+// source under the same names (each checked to be a plain name).
+bool CopyTableRows(DbConnection &source, const QString &fromTable, const QStringList &fromColumns,
+                   DbConnection &target, const QString &toTable, const QStringList &toColumns,
+                   QString *error = nullptr);
+
+// A server database a copy is made in before it gets its name: "vmpart_"
+// and 16 random hexadecimal digits.
+QString TemporaryServerDatabaseName();
+// Gives the finished server database `temp` the name `name`: the database
+// `name` is made (failing when it exists) and every table moves into it in
+// one statement, so `name` never holds part of the copy; `temp` is dropped.
+// On failure both are dropped (`name` only when this call made it).
+bool LandServerDatabase(DbConnection &server, const QString &temp, const QString &name, QString *error = nullptr);
+
 // Removes an event file (with its journal files) or server database.
 bool RemoveEventDatabase(const EventLocation &where, QString *error = nullptr);
 

@@ -123,33 +123,17 @@ bool createTables(DbConnection &target, const std::vector<TablePlan> &plans, QSt
     return true;
 }
 
+// Every table's rows, all read at one moment of the source (a desk may be
+// storing meanwhile: each run goes over with its announce row and bests).
 bool copyRows(DbConnection &source, DbConnection &target, const std::vector<TablePlan> &plans, QString *error)
 {
+    ConsistentRead snapshot(source);
+    if (!snapshot.active())
+        return exportFail(error, snapshot.error());
     for (const TablePlan &p : plans) {
-        QStringList from;
-        for (const QString &c : p.sourceColumns)
-            from << quotedName(c);
-        const SqlResult rows =
-            ExecuteSql(source, QStringLiteral("SELECT %1 FROM %2").arg(from.join(QLatin1Char(',')), quotedName(p.source)));
-        if (!rows.ok())
-            return exportFail(error, rows.error);
-        QStringList to;
-        for (const QString &c : p.targetColumns)
-            to << quotedName(c);
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(quotedName(p.target.name), to.join(QLatin1Char(',')),
-                                        QStringList(p.targetColumns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        const int n = int(p.sourceColumns.size());
-        QVariantList binds;
-        binds.reserve(n);
-        for (const QSqlRecord &row : rows.rows) {
-            binds.clear();
-            for (int i = 0; i < n; ++i)
-                binds << row.value(i);
-            const SqlResult r = ExecuteSql(target, insert, binds);
-            if (!r.ok())
-                return exportFail(error, r.error);
-        }
+        if (!CopyTableRows(source, quotedName(p.source), p.sourceColumns, target, quotedName(p.target.name),
+                           p.targetColumns, error))
+            return false;
     }
     return true;
 }
@@ -187,16 +171,17 @@ bool exportToServer(DbConnection &source, const std::vector<TablePlan> &plans, c
     DbConnection server = DbConnection::openMariaDb(eventServer(), QString(), {}, nullptr, error);
     if (!server.isOpen())
         return false;
-    // The name was checked: letters, digits, '_' and '-' only. CREATE
-    // DATABASE fails when it exists, so nothing is ever written over.
+    // Made whole in a database of its own, then given the target's name
+    // (which must not exist): an export ended part way leaves nothing under
+    // the name.
+    const QString temp = TemporaryServerDatabaseName();
     const SqlResult made = ExecuteSql(
-        server,
-        QStringLiteral("CREATE DATABASE \"%1\" CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(to.database));
+        server, QStringLiteral("CREATE DATABASE \"%1\" CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(temp));
     if (!made.ok())
         return exportFail(error, made.error);
     bool ok = false;
     {
-        DbConnection target = DbConnection::openMariaDb(eventServer(), to.database, {}, nullptr, error);
+        DbConnection target = DbConnection::openMariaDb(eventServer(), temp, {}, nullptr, error);
         if (target.isOpen() && createTables(target, plans, error)) {
             SqlTransaction tx(target);
             ok = tx.active() && copyRows(source, target, plans, error) && tx.commit(error);
@@ -204,9 +189,11 @@ bool exportToServer(DbConnection &source, const std::vector<TablePlan> &plans, c
                 tx.rollback();
         }
     }
-    if (!ok)
-        ExecuteSql(server, QStringLiteral("DROP DATABASE \"%1\"").arg(to.database));
-    return ok;
+    if (!ok) {
+        ExecuteSql(server, QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(temp));
+        return false;
+    }
+    return LandServerDatabase(server, temp, to.database, error);
 }
 
 } // namespace
