@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace vm {
@@ -775,15 +776,36 @@ QStringList PrivateFoldersLeft(const QString &parent, const QString &prefix)
     return found;
 }
 
-QStringList RemoveTemporariesLeft(const QString &folder, const QStringList &prefixes)
+namespace {
+
+// The regular files of this user in `folder` whose names `wanted` takes.
+QStringList ownFilesNamed(const QString &folder, const std::function<bool(const QString &)> &wanted)
 {
-    QStringList removed;
+    QStringList found;
     const QDir dir(folder);
-    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
-        const bool ours = std::any_of(prefixes.begin(), prefixes.end(),
-                                      [&](const QString &p) { return isRandomName(entry, p); });
-        if (ours && ownEntryOfKind(dir.filePath(entry), S_IFREG)
-            && ::unlink(QFile::encodeName(dir.filePath(entry)).constData()) == 0)
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name)) {
+        if (wanted(entry) && ownEntryOfKind(dir.filePath(entry), S_IFREG))
+            found << entry;
+    }
+    return found;
+}
+
+} // namespace
+
+QStringList OwnFilesWithRandomNames(const QString &folder, const QStringList &prefixes)
+{
+    return ownFilesNamed(folder, [&](const QString &entry) {
+        return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString &p) { return isRandomName(entry, p); });
+    });
+}
+
+QStringList RemoveTemporariesLeft(const QString &folder, const QRegularExpression &names)
+{
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(names.pattern()), names.patternOptions());
+    QStringList removed;
+    const QStringList left = ownFilesNamed(folder, [&](const QString &entry) { return whole.match(entry).hasMatch(); });
+    for (const QString &entry : left) {
+        if (::unlink(QFile::encodeName(QDir(folder).filePath(entry)).constData()) == 0)
             removed << entry;
     }
     return removed;

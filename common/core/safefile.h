@@ -20,6 +20,7 @@
 // A refused file is left exactly as it was.
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -240,11 +241,14 @@ bool RemovePrivateFolder(const QString &path);
 // them).
 QStringList PrivateFoldersLeft(const QString &parent, const QString &prefix);
 
-// Removes, in `folder`, the regular files of this user whose names are
-// exactly one of `prefixes` + 16 hexadecimal digits: the temporary files a
-// program killed while writing left behind. Links, folders and other users'
-// files are left alone. The names removed.
-QStringList RemoveTemporariesLeft(const QString &folder, const QStringList &prefixes);
+// The regular files of this user in `folder` whose names are exactly one of
+// `prefixes` + 16 hexadecimal digits (names, sorted).
+QStringList OwnFilesWithRandomNames(const QString &folder, const QStringList &prefixes);
+// Removes, in `folder`, the regular files of this user whose whole names
+// match `names` (a temporary name with its random part): the temporary files
+// a program killed while writing left behind. Links, folders and other
+// users' files are left alone. The names removed.
+QStringList RemoveTemporariesLeft(const QString &folder, const QRegularExpression &names);
 
 // The text of a refusal, e.g. "is a link" (for messages).
 QString SafeFileErrorText(SafeFileError error);

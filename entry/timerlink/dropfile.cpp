@@ -5,6 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +17,30 @@ namespace vm {
 
 namespace {
 constexpr qint64 kMaxDropFile = 64 * 1024;
+
+// The drop file's lines, as the desk reads them.
+QStringList linesOf(const QByteArray &bytes)
+{
+    QStringList out;
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        out << fromCp1252(line);
+    }
+    return out;
 }
+
+// Whether `path` (not followed) is the file of that device and inode.
+bool sameFile(const QByteArray &path, quint64 dev, quint64 ino)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && quint64(st.st_dev) == dev && quint64(st.st_ino) == ino;
+}
+
+} // namespace
 
 QString DropFileReader::sideName(const QString &side)
 {
@@ -60,26 +87,83 @@ bool DropFileReader::readOne(const QString &path, DropFilePoll &out)
     if (!ok)
         return true; // cannot be read yet: next tick
     f.close();
-    // Deleted only while the name still leads to the file read; otherwise
-    // it is read again next tick, so nothing runs twice.
-    if (!stillAtName() || ::unlink(name.constData()) != 0)
+    // Renamed to a private working name only while the name still leads to
+    // the file read; otherwise it is read again next tick, so nothing runs
+    // twice. The working file stays until its lines are acted on.
+    if (!stillAtName())
         return true;
-    out.readPath = path;
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        out.lines << fromCp1252(line);
+    const QString work = QFileInfo(path).absoluteDir().filePath(workPrefix() + RandomFileSuffix());
+    const QByteArray workName = QFile::encodeName(work);
+    if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, workName.constData(), RENAME_NOREPLACE) != 0)
+        return true;
+    if (!sameFile(workName, f.device(), f.inode())) {
+        // Changed between the check and the rename: put back, read again.
+        ::renameat2(AT_FDCWD, workName.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE);
+        return true;
     }
+    out.readPath = path;
+    out.workPath = work;
+    out.lines = linesOf(bytes);
     return true;
+}
+
+bool DropFileReader::takeUpWorkFile(const QString &folder, DropFilePoll &out)
+{
+    QString path;
+    for (const QString &name : OwnFilesWithRandomNames(folder, {workPrefix()})) {
+        if (!takenUp_.contains(name)) {
+            path = QDir(folder).filePath(name);
+            takenUp_.insert(name);
+            break;
+        }
+    }
+    if (path.isEmpty())
+        return false;
+    SafeFile f = SafeFile::openForReading(path, kMaxDropFile, SafeOwner::ThisUser);
+    bool ok = f.isOpen();
+    const QByteArray bytes = ok ? f.readAll(kMaxDropFile, &ok) : QByteArray();
+    if (!ok) {
+        out.problems << QStringLiteral("Drop file ignored, cannot be read: ") + path;
+        RemoveNameSafely(path);
+        return true;
+    }
+    out.readPath = path;
+    out.workPath = path;
+    out.lines = linesOf(bytes);
+    return true;
+}
+
+void DropFileReader::keepFrom(const DropFilePoll &poll, int line)
+{
+    if (poll.workPath.isEmpty() || line <= 0)
+        return;
+    if (line >= poll.lines.size()) {
+        finish(poll);
+        return;
+    }
+    QByteArray rest;
+    for (int i = line; i < poll.lines.size(); ++i)
+        rest += toCp1252(poll.lines[i]) + QByteArrayLiteral("\r\n");
+    ReplaceFileSafely(poll.workPath, rest, 0600);
+}
+
+void DropFileReader::finish(const DropFilePoll &poll)
+{
+    if (!poll.workPath.isEmpty())
+        RemoveNameSafely(poll.workPath);
 }
 
 DropFilePoll DropFileReader::poll(const QString &folder, int eventType, const QString &side)
 {
     DropFilePoll out;
     const QDir dir(folder);
+    // At the start: the working files a killed desk left come first, one a
+    // poll, each once.
+    if (!started_) {
+        if (takeUpWorkFile(folder, out))
+            return out;
+        started_ = true;
+    }
     if (readOne(dir.filePath(plainName()), out))
         return out;
     if (eventType == 9) {

@@ -5,12 +5,20 @@
 // Safe form: the name is opened once, without following a link and without
 // waiting (a pipe at the name never blocks), and every check is made on the
 // opened file: only a regular file that belongs to this program's own user is
-// read; it is read whole (at most 64 KiB), deleted while its name still leads
-// to it, and its lines are returned in file order. A link, pipe, folder or
+// read; it is read whole (at most 64 KiB) and, while its name still leads to
+// it, renamed to a private working name (".timeSend.work-<random>") in the
+// same folder; its lines are returned in file order. A link, pipe, folder or
 // another user's file is left where it is and reported once; a file that is
-// too large is reported and deleted. A file that cannot be opened or deleted
+// too large is reported and deleted. A file that cannot be opened or renamed
 // yet waits for the next tick.
+//
+// Nothing is lost to a kill: the working file stays until the caller has
+// acted on its lines (stored the times) and calls finish(); after each line
+// but the last, keepFrom() leaves only the lines not yet acted on. A working
+// file a killed desk left is what the first poll of the next start returns,
+// before any new drop file.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,12 +28,21 @@ struct DropFilePoll {
     QStringList lines;    // in file order, without line ends
     QStringList problems; // texts for the desk's debug box and trace
     QString readPath;     // the file that was read (empty: none)
+    QString workPath;     // its working name until finish() (empty: none)
 };
 
 class DropFileReader {
 public:
     // folder: the program (data) folder; side: the desk-side caption.
     DropFilePoll poll(const QString &folder, int eventType, const QString &side);
+    // The lines before `line` (0-based) of the poll are acted on: the
+    // working file keeps the others only.
+    void keepFrom(const DropFilePoll &poll, int line);
+    // Every line of the poll is acted on: the working file goes.
+    void finish(const DropFilePoll &poll);
+
+    // The working file's name: this prefix and 16 hexadecimal digits.
+    static QString workPrefix() { return QStringLiteral(".timeSend.work-"); }
 
     static QString plainName() { return QStringLiteral("timeSend.xxx"); }
     // "timeSend" + side + ".xxx"; empty when the side would leave the folder.
@@ -33,7 +50,10 @@ public:
 
 private:
     bool readOne(const QString &path, DropFilePoll &out);
+    bool takeUpWorkFile(const QString &folder, DropFilePoll &out);
     QString lastRefused_; // identity of the foreign file already reported
+    bool started_ = false; // the working files left at the start are taken up
+    QSet<QString> takenUp_; // names of those taken up
 };
 
 } // namespace vm

@@ -112,8 +112,14 @@ void TimerLink::pollDropFile()
         qWarning().noquote() << p;
         hooks_.appendDebugText(p);
     }
-    for (const QString &line : poll.lines)
-        processTimeSend(line);
+    // The working file keeps each line until it is acted on (its time
+    // stored): a kill in between loses nothing and repeats nothing done.
+    for (int i = 0; i < poll.lines.size(); ++i) {
+        processTimeSend(poll.lines[i]);
+        if (i + 1 < poll.lines.size())
+            dropReader_.keepFrom(poll, i + 1);
+    }
+    dropReader_.finish(poll);
 }
 
 void TimerLink::processTimeSend(const QString &line)

@@ -456,23 +456,30 @@ void KasDesk::readDropFile()
     for (const QString &problem : poll.problems)
         serialLog_.log(problem);
     if (poll.lines.isEmpty()) {
+        dropFile_.finish(poll);
         if (!poll.problems.isEmpty())
             Q_EMIT shellChanged();
         return;
     }
     const std::optional<DropLine> line = ParseDropLine(poll.lines.first());
     if (!line) {
+        dropFile_.finish(poll);
         serialLog_.log(QStringLiteral("Drop file line without two cars: ") + poll.lines.first());
         Q_EMIT shellChanged();
         return;
     }
+    // The drop file's working copy goes once its line is acted on.
     if (!line->cars) {
         sendSimulated(line->timerLine);
+        dropFile_.finish(poll);
         return;
     }
     Q_EMIT dropCars((*line->cars)[0], (*line->cars)[1]);
     const QString timerLine = line->timerLine;
-    QTimer::singleShot(500, this, [this, timerLine] { sendSimulated(timerLine); });
+    QTimer::singleShot(500, this, [this, timerLine, poll] {
+        sendSimulated(timerLine);
+        dropFile_.finish(poll);
+    });
 }
 
 } // namespace vm::twolane

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vm;
@@ -196,4 +197,66 @@ TEST(ManualTime, AuditWordsAndLog)
     EXPECT_EQ(f.audit.lines, (QStringList{"M FINISH - 46", "GRID DNS -   1     3, 10/04/2025 14:03:27"}));
     EXPECT_EQ(f.desk.jacLog(), "45.123\r\n46\r\n");
     EXPECT_EQ(f.intake.texts(), (QStringList{"45.123", "46", "0.001"}));
+}
+
+// A desk killed after it read the drop file and before the time was stored
+// (here: the moment the time reaches the desk's intake) loses nothing: the
+// desk started again takes the time, once. With several lines, the lines
+// taken before the kill are not taken again.
+TEST(DropFile, KillBetweenReadingAndStoringLosesNothing)
+{
+    struct Case {
+        const char *file;
+        int killAt;               // the line (1-based) whose time kills the desk
+        QStringList afterRestart; // what the desk started again takes
+    };
+    const Case cases[] = {
+        {"45.123\r\n", 1, {"45.123"}},
+        {"45.1\r\n46.2\r\n47.3\r\n", 2, {"46.2", "47.3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        {
+            QFile f(dir.filePath("timeSend.xxx"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file);
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DeskSettings settings;
+            FakeHooks hooks;
+            FakeAudit audit;
+            FakeIntake intake;
+            intake.also = [&](const FinishedTime &) {
+                if (intake.times.size() == c.killAt)
+                    ::_exit(0); // killed: this time never stored
+            };
+            TimerLink desk{settings, hooks, audit, intake};
+            DeskContext ctx;
+            ctx.dropFolder = dir.path();
+            desk.setContext(ctx);
+            desk.tick();
+            ::_exit(3); // the time never reached the intake
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << "the desk was not killed at the time";
+
+        DeskSettings settings;
+        FakeHooks hooks;
+        FakeAudit audit;
+        FakeIntake intake;
+        TimerLink desk{settings, hooks, audit, intake};
+        DeskContext ctx;
+        ctx.dropFolder = dir.path();
+        desk.setContext(ctx);
+        desk.tick();
+        desk.tick();
+        EXPECT_EQ(intake.texts(), c.afterRestart);
+        // Nothing of the drop file is left once its times are taken.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
