@@ -85,6 +85,13 @@ QString DropFileNameFor(const QString &side)
     return QStringLiteral("timeSend") + side + QStringLiteral(".xxx");
 }
 
+QStringList RemoveDropFileTemporaries(const QString &folder)
+{
+    // LandDownload's temporary name beside each drop file name.
+    static const QRegularExpression names(QStringLiteral("\\.timeSend[A-Za-z0-9]{0,8}\\.xxx\\.part[0-9a-f]{16}"));
+    return RemoveTemporariesLeft(folder, names);
+}
+
 bool WriteDropFile(const QString &folder, const QString &fileName, const DropLine &line, QString *error)
 {
     auto fail = [&](const QString &why) {

@@ -18,6 +18,7 @@
 // never sees half a line.
 
 #include <QString>
+#include <QStringList>
 
 namespace vm::tools {
 
@@ -37,6 +38,12 @@ DropLine TwoCarDropLine(const QString &leftCar, const QString &rightCar, const Q
 // "timeSend.xxx" for an empty side, else "timeSend" + side + ".xxx"; empty
 // when the side is not a plain word (letters and digits, at most 8).
 QString DropFileNameFor(const QString &side);
+
+// The temporary files a VmTimer killed while sending left in `folder`: the
+// names ".timeSend<side>.xxx.part<16 hexadecimal digits>" the drop file is
+// written under before its rename. Removed at VmTimer's start (plain files
+// of this user only); the names removed.
+QStringList RemoveDropFileTemporaries(const QString &folder);
 
 // Writes the line (CR LF after it) as the drop file `fileName` in `folder`.
 // False and *error when nothing was written.

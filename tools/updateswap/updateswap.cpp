@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,14 +34,34 @@ QString UpdaterNewFileName()
     return QStringLiteral("VmUpdate.new");
 }
 
+namespace {
+
+QString folderOf(const QString &given)
+{
+    return QFileInfo(given.isEmpty() ? QCoreApplication::applicationDirPath() : given).canonicalFilePath();
+}
+
+} // namespace
+
+QStringList RemoveSwapTemporaries(const QString &folderGiven)
+{
+    const QString folder = folderOf(folderGiven);
+    if (folder.isEmpty())
+        return {};
+    // ReplaceFileSafely's temporary name beside "VmUpdate".
+    static const QRegularExpression names(QStringLiteral("\\.VmUpdate\\.tmp[0-9a-f]{16}"));
+    return RemoveTemporariesLeft(folder, names);
+}
+
 SwapResult SwapUpdater(const QStringList &args, const QString &folderGiven, const ProcessEndOptions &endingGiven)
 {
     if (!args.contains(QStringLiteral("/velmar")))
         return result(SwapOutcome::NoSwitch, QStringLiteral("VmUpdateSwap is started by VmUpdate."));
-    const QString folder = QFileInfo(folderGiven.isEmpty() ? QCoreApplication::applicationDirPath() : folderGiven)
-                               .canonicalFilePath();
+    const QString folder = folderOf(folderGiven);
     if (folder.isEmpty())
         return result(SwapOutcome::Failed, QStringLiteral("The program folder cannot be found."));
+    // What a VmUpdateSwap killed part way left goes first.
+    RemoveSwapTemporaries(folder);
     const QDir dir(folder);
     const QString target = dir.filePath(UpdaterName());
     const QString fresh = dir.filePath(UpdaterNewFileName());

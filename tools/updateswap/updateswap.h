@@ -13,6 +13,9 @@
 // - The bytes read become a new file made exclusively in the folder (mode
 //   0755), flushed, and renamed onto "VmUpdate" in one step: the old updater
 //   stays until the new one is in place. Then "VmUpdate.new" is removed.
+// - The temporary file is named ".VmUpdate.tmp<16 hexadecimal digits>"; one
+//   a killed VmUpdateSwap left is removed at its next start with "/velmar",
+//   before anything else (plain files of this user only).
 
 #include "core/processend.h"
 
@@ -38,6 +41,10 @@ struct SwapResult {
 
 QString UpdaterName();        // "VmUpdate"
 QString UpdaterNewFileName(); // "VmUpdate.new"
+
+// Removes the temporary files a killed VmUpdateSwap left in `folder` (empty:
+// its own); the names removed.
+QStringList RemoveSwapTemporaries(const QString &folder = {});
 
 // folder: empty for VmUpdateSwap's own folder (tests give one).
 SwapResult SwapUpdater(const QStringList &args, const QString &folder = {}, const ProcessEndOptions &ending = {});

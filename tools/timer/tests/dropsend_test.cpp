@@ -151,3 +151,67 @@ TEST(DropFile, WhatIsNotAPlainFileOfThisUserAtTheNameIsLeftAlone)
 
 } // namespace
 } // namespace vm::tools
+
+namespace vm::tools {
+namespace {
+
+// The temporary files a VmTimer killed while sending left beside the drop
+// file names (".timeSend<side>.xxx.part<16 hex digits>") go at its next
+// start; a link or folder under such a name, a shorter name and the drop
+// file itself stay.
+TEST(DropTemporaries, LeftoversOfAKilledSendGoAtTheNextStart)
+{
+    QTemporaryDir dir;
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    struct Entry {
+        const char *name;
+        enum { File, Link, Folder } kind;
+        bool goes;
+    } entries[] = {
+        {".timeSend.xxx.part0123456789abcdef", Entry::File, true},
+        {".timeSend2.xxx.partfedcba9876543210", Entry::File, true},
+        {".timeSendLEFT.xxx.part00000000000000aa", Entry::File, true},
+        {".timeSend.xxx.part1111111111111111", Entry::Link, false},
+        {".timeSend.xxx.part2222222222222222", Entry::Folder, false},
+        {".timeSend.xxx.part0123", Entry::File, false},
+        {"timeSend.xxx", Entry::File, false},
+        {".other.part0123456789abcdef", Entry::File, false},
+    };
+    write(QStringLiteral("target"), "kept");
+    for (const Entry &e : entries) {
+        const QString name = QString::fromLatin1(e.name);
+        if (e.kind == Entry::File)
+            write(name, "45.123\r\n");
+        else if (e.kind == Entry::Link)
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("target")), dir.filePath(name)));
+        else
+            ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+    }
+    QStringList expected;
+    for (const Entry &e : entries)
+        if (e.goes)
+            expected << QString::fromLatin1(e.name);
+    expected.sort();
+    QStringList removed = RemoveDropFileTemporaries(dir.path());
+    removed.sort();
+    EXPECT_EQ(removed, expected);
+    for (const Entry &e : entries) {
+        const QString name = QString::fromLatin1(e.name);
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(QFileInfo(dir.filePath(name)).exists() || QFileInfo(dir.filePath(name)).isSymLink(), !e.goes);
+    }
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("target"))), QByteArray("kept"));
+    // A send afterwards writes its file whole and leaves no temporary name.
+    TimerEntry entry;
+    entry.text = QStringLiteral("45.5");
+    EXPECT_TRUE(TimerSender(dir.path()).send(entry).sent);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("timeSend.xxx"))), QByteArray("45.5\r\n"));
+    EXPECT_TRUE(RemoveDropFileTemporaries(dir.path()).isEmpty());
+}
+
+} // namespace
+} // namespace vm::tools

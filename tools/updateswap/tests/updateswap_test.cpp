@@ -141,3 +141,58 @@ TEST_F(UpdateSwapTest, TheOldUpdaterStaysUnlessTheNewOneIsPutInPlace)
 
 } // namespace
 } // namespace vm::tools
+
+namespace vm::tools {
+namespace {
+
+// The temporary files a VmUpdateSwap killed while writing the new updater
+// left (".VmUpdate.tmp<16 hex digits>") go at its next start with
+// "/velmar"; nothing else in the folder is touched, and a start without the
+// switch does nothing at all.
+TEST_F(UpdateSwapTest, TemporariesOfAKilledSwapGoAtTheNextStart)
+{
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/VmUpdateSwap"),
+                            folder_ + QStringLiteral("/VmUpdateSwap")));
+    const QString left1 = folder_ + QStringLiteral("/.VmUpdate.tmp0123456789abcdef");
+    const QString left2 = folder_ + QStringLiteral("/.VmUpdate.tmpfedcba9876543210");
+    write(left1, QByteArray(4096, 'x'));
+    write(left2, "half an updater");
+    const QString elsewhere = folder() + QStringLiteral("/elsewhere");
+    write(elsewhere, "kept");
+    // What must stay: a link and a folder under such a name, a name whose
+    // random part is cut short, and another file.
+    const QString link = folder_ + QStringLiteral("/.VmUpdate.tmp1111111111111111");
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    const QString dir = folder_ + QStringLiteral("/.VmUpdate.tmp2222222222222222");
+    ASSERT_TRUE(QDir().mkdir(dir));
+    const QString shortName = folder_ + QStringLiteral("/.VmUpdate.tmp0123");
+    write(shortName, "kept");
+    const QString other = folder_ + QStringLiteral("/notes.txt");
+    write(other, "kept");
+
+    auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(folder_ + QStringLiteral("/VmUpdateSwap"), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    };
+    EXPECT_NE(run({}), 0);
+    EXPECT_TRUE(QFileInfo::exists(left1)) << "removed without the switch";
+    EXPECT_EQ(run({QStringLiteral("/velmar")}), 0);
+    EXPECT_FALSE(QFileInfo::exists(left1));
+    EXPECT_FALSE(QFileInfo::exists(left2));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(elsewhere), QByteArray("kept"));
+    EXPECT_TRUE(QFileInfo(dir).isDir());
+    EXPECT_EQ(readAll(shortName), QByteArray("kept"));
+    EXPECT_EQ(readAll(other), QByteArray("kept"));
+    EXPECT_EQ(readAll(old()), QByteArray("new updater"));
+    // No temporary name of its own stays after a swap either.
+    const QStringList names = QDir(folder_).entryList({QStringLiteral(".VmUpdate.tmp*")},
+                                                      QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(names, QStringList({QStringLiteral(".VmUpdate.tmp0123"), QStringLiteral(".VmUpdate.tmp1111111111111111")}));
+}
+
+} // namespace
+} // namespace vm::tools
