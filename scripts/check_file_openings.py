@@ -106,12 +106,12 @@ ALLOWED = {
         "QFile::remove": (1, "removes its own temporary record"),
         "QIODevice open": (1, "reads a record file the folder scan found to be a regular file under 4 kB"),
     },
-    "entry/timerlink/dropfile.cpp": {"unlink(2)": (2, "removes the drop file it read, after checking it is the same file")},
+    "entry/timerlink/dropfile.cpp": {"unlink(2)": (1, "removes an oversized drop file, after checking it is the same file")},
     "twolane/engine/startree.cpp": {"open(2)": (1, "the parallel-port device of the start tree")},
     # The event database files: SQLite opens them by name; the event file
     # operations work on the event's own name and its -wal/-shm/-journal.
     "common/db/eventschema.cpp": {"QFile::remove": (4, "removes the SQLite file it is creating after a failure")},
-    "common/db/eventcopy.cpp": {"QFile::remove": (3, "removes a backup copy of the event it failed to finish")},
+    "common/db/eventcopy.cpp": {"QFile::remove": (2, "RemoveEventDatabase: the event file and journals the caller removes")},
     "common/db/eventexport.cpp": {"QFile::remove": (1, "removes the -wal/-shm of its own temporary export")},
     "common/db/eventfile.cpp": {
         "QFile::remove": (7, "the event's own -journal/-wal/-shm, backup and moved copies"),
@@ -121,10 +121,6 @@ ALLOWED = {
     "admin/main/logic/eventcommands.cpp": {
         "QFile::remove": (2, "the scratch copy of a saved-as event"),
         "rename(2)": (1, "the saved-as event copy into place"),
-    },
-    "admin/main/ops/compaction.cpp": {
-        "QFile::remove": (5, "compaction's scratch and backup files (being made safe separately)", True),
-        "rename(2)": (1, "compaction's scratch file into the event's place (being made safe separately)", True),
     },
     "entry/deskcore/deskdemo.cpp": {
         "QFile::copy": (1, "copies the base event to a new demo event"),

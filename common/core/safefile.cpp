@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -809,6 +810,39 @@ QStringList RemoveTemporariesLeft(const QString &folder, const QRegularExpressio
             removed << entry;
     }
     return removed;
+}
+
+bool LandFinishedFile(const QString &made, const QString &target, bool replace, QString *error, int *systemError)
+{
+    const QByteArray from = QFile::encodeName(made);
+    const QByteArray to = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+    int rc = 0;
+    if (replace) {
+        rc = std::rename(from.constData(), to.constData());
+    } else {
+        rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without that rename: a second name, which is never
+            // made over an existing one either, then the first name goes.
+            rc = ::link(from.constData(), to.constData());
+            if (rc == 0)
+                ::unlink(from.constData());
+        }
+    }
+    if (rc == 0)
+        return true;
+    const int err = errno;
+    if (systemError)
+        *systemError = err;
+    if (err == EEXIST)
+        {
+        if (error)
+            *error = QStringLiteral("Database ") + target + QStringLiteral(" already exists.");
+        return false;
+    }
+    if (error)
+        *error = QStringLiteral("Cannot write ") + target + QStringLiteral(": ") + systemText(err);
+    return false;
 }
 
 } // namespace vm

@@ -244,6 +244,16 @@ QStringList PrivateFoldersLeft(const QString &parent, const QString &prefix);
 // The regular files of this user in `folder` whose names are exactly one of
 // `prefixes` + 16 hexadecimal digits (names, sorted).
 QStringList OwnFilesWithRandomNames(const QString &folder, const QStringList &prefixes);
+// Gives the finished file `made` (in a private folder on the same file
+// system, MakePrivateFolder) the name `target`: with `replace`, in one rename
+// over whatever plain file or link is there (a link is replaced, never
+// followed; a folder is refused); without, only when nothing at all is at
+// the name. False and *error naming the target ("Database <target> already
+// exists." when something is there), *systemError the error number; `made`
+// is then left where it is.
+bool LandFinishedFile(const QString &made, const QString &target, bool replace, QString *error = nullptr,
+                      int *systemError = nullptr);
+
 // Removes, in `folder`, the regular files of this user whose whole names
 // match `names` (a temporary name with its random part): the temporary files
 // a program killed while writing left behind. Links, folders and other

@@ -89,34 +89,6 @@ bool CompactEventFileInPlace(const QString &path, QString *error)
     return true;
 }
 
-bool LandFinishedCopy(const QString &made, const QString &target, bool replace, QString *error, int *systemError)
-{
-    const QByteArray from = QFile::encodeName(made);
-    const QByteArray to = QFile::encodeName(QFileInfo(target).absoluteFilePath());
-    int rc = 0;
-    if (replace) {
-        rc = std::rename(from.constData(), to.constData());
-    } else {
-        rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system without that rename: a second name, which is never
-            // made over an existing one either, then the first name goes.
-            rc = ::link(from.constData(), to.constData());
-            if (rc == 0)
-                ::unlink(from.constData());
-        }
-    }
-    if (rc == 0)
-        return true;
-    const int err = errno;
-    if (systemError)
-        *systemError = err;
-    if (err == EEXIST)
-        return fail(error, QStringLiteral("Database ") + target + QStringLiteral(" already exists."));
-    return fail(error, QStringLiteral("Cannot write ") + target + QStringLiteral(": ")
-                           + QString::fromLocal8Bit(std::strerror(err)));
-}
-
 bool EventDatabaseExists(const EventLocation &where, QString *error)
 {
     if (!where.isServer())
@@ -151,7 +123,7 @@ bool CopyEventDatabase(const EventLocation &from, const EventLocation &to, QStri
         if (folder.isEmpty())
             return false;
         const QString made = folder + QLatin1Char('/') + QFileInfo(to.path).fileName();
-        const bool ok = SnapshotEventFile(from.path, made, error) && LandFinishedCopy(made, to.path, false, error);
+        const bool ok = SnapshotEventFile(from.path, made, error) && LandFinishedFile(made, to.path, false, error);
         RemovePrivateFolder(folder);
         return ok;
     }

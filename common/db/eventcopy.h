@@ -22,14 +22,6 @@ bool CopyEventDatabase(const EventLocation &from, const EventLocation &to, QStri
 // folder, MakePrivateFolder). The source may be open in other programs,
 // which go on storing meanwhile.
 bool SnapshotEventFile(const QString &source, const QString &copyPath, QString *error = nullptr);
-// Gives the finished copy `made` (in a private folder on the same file
-// system) the name `target`: with `replace`, in one rename over whatever
-// plain file or link is there (a link is replaced, never followed); without,
-// only when nothing at all is at the name. False and *error (naming the
-// target); `made` is then left where it is.
-bool LandFinishedCopy(const QString &made, const QString &target, bool replace, QString *error = nullptr,
-                      int *systemError = nullptr);
-
 // Compacts the SQLite event file where it lies, through the engine: the
 // engine takes the file's write lock, rebuilds the file and writes it back in
 // one transaction. The file is never replaced, so other programs keep their

@@ -108,7 +108,7 @@ CompactOutcome CompactEventFile(EventDatabase &event, const CompactHooks &hooks)
         // rename. A link is replaced, never followed.
     }
     int err = 0;
-    if (!LandFinishedCopy(scratch, bck, true, &error, &err)) {
+    if (!LandFinishedFile(scratch, bck, true, &error, &err)) {
         message(backupFailure(err));
         reopen();
         return CompactOutcome::BackupFailed;

@@ -48,6 +48,15 @@ protected:
     }
     QString old() const { return folder_ + QStringLiteral("/VmUpdate"); }
     QString fresh() const { return folder_ + QStringLiteral("/VmUpdate.new"); }
+    // The program copied into the folder, run with `args`: its exit code.
+    int run(const QStringList &args)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(folder_ + QStringLiteral("/VmUpdateSwap"), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    }
     QString folder_;
     ProcessEndOptions quick_;
 };
@@ -64,13 +73,6 @@ TEST_F(UpdateSwapTest, TheProgramRefusesWithoutItsSwitchAndSwapsWithIt)
     decoy.start(decoyPath, {QStringLiteral("60")});
     ASSERT_TRUE(decoy.waitForStarted(5000));
 
-    auto run = [&](const QStringList &args) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(folder_ + QStringLiteral("/VmUpdateSwap"), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return p.exitCode();
-    };
     // Without "/velmar" (a path given instead is not read either).
     for (const QStringList &args : {QStringList(), QStringList{QStringLiteral("/VELMAR")},
                                     QStringList{QStringLiteral("velmar"), fresh()}}) {
@@ -170,13 +172,6 @@ TEST_F(UpdateSwapTest, TemporariesOfAKilledSwapGoAtTheNextStart)
     const QString other = folder_ + QStringLiteral("/notes.txt");
     write(other, "kept");
 
-    auto run = [&](const QStringList &args) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(folder_ + QStringLiteral("/VmUpdateSwap"), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return p.exitCode();
-    };
     EXPECT_NE(run({}), 0);
     EXPECT_TRUE(QFileInfo::exists(left1)) << "removed without the switch";
     EXPECT_EQ(run({QStringLiteral("/velmar")}), 0);

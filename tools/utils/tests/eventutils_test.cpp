@@ -9,6 +9,7 @@
 #include "db/eventcopy.h"
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
+#include "eventnames.h"
 #include "fixtures.h"
 
 #include <QCoreApplication>
@@ -61,13 +62,10 @@ protected:
     // A name of the other engine (or of this one) for a new event.
     QString newName(DbEngine engine, const QString &base)
     {
-        const QString name = engine == DbEngine::Sqlite
-                                 ? folder() + QLatin1Char('/') + base + QStringLiteral(".TMR")
-                                 : base + QStringLiteral("_%1!").arg(QCoreApplication::applicationPid());
-        made_ << name;
-        return name;
+        made_ << NewEventName(engine, folder(), base);
+        return made_.last();
     }
-    static DbEngine other(DbEngine e) { return e == DbEngine::Sqlite ? DbEngine::MariaDb : DbEngine::Sqlite; }
+    static DbEngine other(DbEngine e) { return OtherEngine(e); }
     // What the event holds, as text.
     static QStringList contents(const QString &name)
     {

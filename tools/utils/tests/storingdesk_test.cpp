@@ -12,6 +12,7 @@
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "deskprocess.h"
+#include "eventnames.h"
 #include "fixtures.h"
 #include "ops/compaction.h"
 
@@ -181,13 +182,10 @@ protected:
     // A new name on `engine`.
     QString newName(DbEngine engine, const QString &base)
     {
-        const QString name = engine == DbEngine::Sqlite
-                                 ? folder() + u'/' + base + QStringLiteral(".TMR")
-                                 : base + QStringLiteral("_%1!").arg(QCoreApplication::applicationPid());
-        made_ << name;
-        return name;
+        made_ << NewEventName(engine, folder(), base);
+        return made_.last();
     }
-    static DbEngine other(DbEngine e) { return e == DbEngine::Sqlite ? DbEngine::MariaDb : DbEngine::Sqlite; }
+    static DbEngine other(DbEngine e) { return OtherEngine(e); }
     static int countIn(DbConnection &c, const char *sql)
     {
         const SqlResult r = ExecuteSql(c, QString::fromLatin1(sql));
@@ -298,9 +296,12 @@ TEST_P(CopyWhileStoring, ACopyKilledPartWayLeavesNothingUnderItsName)
                 EXPECT_EQ(rows, kRows) << what << " round " << round;
             } else {
                 ++killed;
-                EXPECT_EQ(rows, -1) << what << " round " << round << ": something under the name of a killed copy";
-                // A file target: not even an empty file or a link at the name.
-                if (to == DbEngine::Sqlite) {
+                // Killed before the copy got its name: nothing there (for a
+                // file, not even an empty file or a link). Killed after it
+                // (while clearing up): the whole copy.
+                EXPECT_TRUE(rows == -1 || rows == kRows)
+                    << what << " round " << round << ": part of a copy under the name of a killed one (" << rows << ")";
+                if (to == DbEngine::Sqlite && rows == -1) {
                     EXPECT_FALSE(QFileInfo(target).exists() || QFileInfo(target).isSymLink());
                 }
             }
