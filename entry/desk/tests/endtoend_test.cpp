@@ -9,6 +9,7 @@
 #include "ptypair.h"
 
 #include "core/datafolder.h"
+#include "db/connection.h"
 #include "db/sqlexecutor.h"
 
 #include <QApplication>
@@ -182,20 +183,21 @@ TEST_P(DeskEndToEndTest, TypedCarsTimedAndConedReachEveryTable)
     EXPECT_EQ(an.value(2, 1).toString(), QStringLiteral("STR"));
     EXPECT_EQ(an.value(2, 8).toString(), QStringLiteral("1001"));
 
-    // Announce files in <data folder>/tmp: 14 value lines and an empty line;
-    // the notice goes out with the raw time, before the cone (course 1, no
-    // time on course 2 yet).
+    // Announce files in <data folder>/tmp: 14 value lines, the event the
+    // notice belongs to and an empty line; the notice goes out with the raw
+    // time, before the cone (course 1, no time on course 2 yet).
     const QString tmp = DataFolder::path() + QStringLiteral("/tmp/");
+    const QString eventLine = QStringLiteral("Event=") + NoticeEventKey(db());
     EXPECT_EQ(fileLines(tmp + QStringLiteral("STR12.1")),
         (QStringList { QStringLiteral("Update"), QStringLiteral("STR"), QStringLiteral("12"),
             QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("45.123"), QStringLiteral("1"),
             QStringLiteral("0"), QStringLiteral("45.123"), QStringLiteral("45.123"), QStringLiteral("10000"),
-            QStringLiteral("45.123"), stamp1, QStringLiteral("1001"), QString(), QString() }));
+            QStringLiteral("45.123"), stamp1, QStringLiteral("1001"), eventLine, QString(), QString() }));
     EXPECT_EQ(fileLines(tmp + QStringLiteral("STS57.1")),
         (QStringList { QStringLiteral("Update"), QStringLiteral("STS"), QStringLiteral("57"),
             QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("52.5"), QStringLiteral("1"),
             QStringLiteral("0"), QStringLiteral("52.5"), QStringLiteral("52.5"), QStringLiteral("10000"),
-            QStringLiteral("52.5"), stamp2, QStringLiteral("1002"), QString(), QString() }));
+            QStringLiteral("52.5"), stamp2, QStringLiteral("1002"), eventLine, QString(), QString() }));
 
     // The audit log tells the story.
     const QStringList audit = ReadDeskAudit(event().name());

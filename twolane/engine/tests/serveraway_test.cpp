@@ -266,7 +266,7 @@ TEST_F(DesksServerAwayTest, EachSaysSoAtOnceAndAllStoreEveryTimeWhenTheServerIsB
         QStringList expectedEntry, expectedLanes;
         for (int d = 0; d < 2; ++d)
             for (int c = 1; c <= cars; ++c)
-                expectedEntry << QStringLiteral("%1/0/1/%2").arg(entryCar(d, c)).arg(entryTime(d, c).toDouble());
+                expectedEntry << QStringLiteral("%1/1/1/%2").arg(entryCar(d, c)).arg(entryTime(d, c).toDouble());
         for (int k = 0; k < 2; ++k)
             for (int p = 1; p <= pairs; ++p)
                 for (int lane = 0; lane < 2; ++lane)
