@@ -89,7 +89,7 @@ void BM_OverallStandings(benchmark::State &state)
     for (auto _ : state) {
         standings::OverallView v;
         bool shown = false;
-        if (!standings::ShowOverallStandings(e.conn, &v, &shown) || !shown)
+        if (!standings::ShowOverallStandings(e.conn, standings::AnnounceEvent{}, &v, &shown) || !shown)
             state.SkipWithError("overall view failed");
         benchmark::DoNotOptimize(v.lines.size());
     }

@@ -504,7 +504,7 @@ bool AnnounceController::DisplayOverallStandings()
     QString error;
     standings::OverallView view;
     bool shown = false;
-    if (!standings::ShowOverallStandings(conn_, &view, &shown, &error)) {
+    if (!standings::ShowOverallStandings(conn_, ctx_.event, &view, &shown, &error)) {
         AddAnnounceStatusLine(QStringLiteral("Overall standings: ") + error);
         return false;
     }
@@ -554,7 +554,7 @@ QString AnnounceController::gridCarText(const QString &classDes, const QString &
     auto lookup = [&] {
         if (!read) {
             read = true;
-            standings::ClassTimesNeeded(conn_, status.classDes, status.memberNo, &toFirst, &toMoveUp);
+            standings::ClassTimesNeeded(conn_, ctx_.event, status.classDes, status.memberNo, &toFirst, &toMoveUp);
         }
     };
     GapLookups gaps;

@@ -1,6 +1,7 @@
 #include "overallstandings.h"
 
 #include "core/numformat.h"
+#include "db/runcourse.h"
 #include "results/correctedtime.h"
 #include "results/texthelpers.h"
 
@@ -168,8 +169,8 @@ TwoCourseView BuildTwoCourseRows(const AnnounceEvent &ev, const db::ClassStandin
     for (const db::StandingDriverRow &d : read.drivers) {
         TwoCourseLine l;
         l.row = d;
-        l.best1 = cleanBest(d.runs, 1);
-        l.best2 = cleanBest(d.runs, 2);
+        l.best1 = ev.twoLane() ? db::StoredLaneBest(d.best1) : cleanBest(d.runs, 1);
+        l.best2 = ev.twoLane() ? db::StoredLaneBest(d.best2) : cleanBest(d.runs, 2);
         l.indexKnown = zdxIndex(d, &l.realZdxIdx);
         const double sum = (ev.twoLane() || !oneDay) ? l.best1 + l.best2 : l.best1;
         l.actualClassTime = l.indexKnown ? sum * l.realZdxIdx : 99999;
@@ -255,12 +256,13 @@ TwoCourseView BuildTwoCourseRows(const AnnounceEvent &ev, const db::ClassStandin
 
 // ------------------------------------------------------------ commentary
 
-std::vector<ClassZdxLine> OpenClassZdxStandings(const db::ClassStandingRead &read, const QString &classDes, bool *oneDay)
+std::vector<ClassZdxLine> OpenClassZdxStandings(const db::ClassStandingRead &read, const QString &classDes, bool twoLane,
+                                                 bool *oneDay)
 {
     std::vector<db::StandingRun> all;
     for (const db::StandingDriverRow &d : read.drivers)
         all.insert(all.end(), d.runs.begin(), d.runs.end());
-    *oneDay = ClassRunsOnOneDay(all, classDes);
+    *oneDay = !twoLane && ClassRunsOnOneDay(all, classDes);
     struct Keyed {
         ClassZdxLine line;
         bool known;
@@ -270,8 +272,8 @@ std::vector<ClassZdxLine> OpenClassZdxStandings(const db::ClassStandingRead &rea
         Keyed k;
         k.line.memberNo = d.memberNo;
         k.line.number = d.number;
-        k.line.best1 = cleanBest(d.runs, 1);
-        k.line.best2 = cleanBest(d.runs, 2);
+        k.line.best1 = twoLane ? db::StoredLaneBest(d.best1) : cleanBest(d.runs, 1);
+        k.line.best2 = twoLane ? db::StoredLaneBest(d.best2) : cleanBest(d.runs, 2);
         k.line.total = *oneDay ? k.line.best1 : k.line.best1 + k.line.best2;
         double idx = 1;
         k.known = zdxIndex(d, &idx);

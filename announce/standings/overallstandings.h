@@ -81,7 +81,8 @@ struct ClassZdxLine {
 
 // The class's entrants by index time (one day: course-1 best; two days: the
 // sum); an entrant whose index class has no row ranks behind every other.
-std::vector<ClassZdxLine> OpenClassZdxStandings(const db::ClassStandingRead &read, const QString &classDes, bool *oneDay);
+std::vector<ClassZdxLine> OpenClassZdxStandings(const db::ClassStandingRead &read, const QString &classDes, bool twoLane,
+                                                 bool *oneDay);
 
 // The time the driver must run to reach first place / pass the driver one
 // place up; 0 when there is nothing to say.

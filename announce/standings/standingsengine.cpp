@@ -47,12 +47,12 @@ bool ShowTwoCourseStandings(DbConnection &conn, const StandingsContext &ctx, con
     return true;
 }
 
-bool ShowOverallStandings(DbConnection &conn, OverallView *out, bool *shown, QString *error)
+bool ShowOverallStandings(DbConnection &conn, const AnnounceEvent &ev, OverallView *out, bool *shown, QString *error)
 {
     *shown = false;
     std::vector<db::OverallRow> rows;
     bool twoDays = false, anyRun = false;
-    if (!db::BuildOverallQuery(conn, &rows, &twoDays, &anyRun, error))
+    if (!db::BuildOverallQuery(conn, ev.twoLane(), &rows, &twoDays, &anyRun, error))
         return false;
     if (!anyRun)
         return true;
@@ -61,8 +61,8 @@ bool ShowOverallStandings(DbConnection &conn, OverallView *out, bool *shown, QSt
     return true;
 }
 
-bool ClassTimesNeeded(DbConnection &conn, const QString &classDes, const QString &memberNo, double *toFirst,
-                      double *toMoveUp, QString *error)
+bool ClassTimesNeeded(DbConnection &conn, const AnnounceEvent &ev, const QString &classDes, const QString &memberNo,
+                      double *toFirst, double *toMoveUp, QString *error)
 {
     *toFirst = 0;
     *toMoveUp = 0;
@@ -70,7 +70,7 @@ bool ClassTimesNeeded(DbConnection &conn, const QString &classDes, const QString
     if (!db::ReadClassStanding(conn, classDes, false, &read, error))
         return false;
     bool oneDay = true;
-    const std::vector<ClassZdxLine> s = OpenClassZdxStandings(read, classDes, &oneDay);
+    const std::vector<ClassZdxLine> s = OpenClassZdxStandings(read, classDes, ev.twoLane(), &oneDay);
     *toFirst = TimeToFirst(s, oneDay, memberNo);
     *toMoveUp = TimeToMoveUp(s, oneDay, memberNo);
     return true;

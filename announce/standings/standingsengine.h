@@ -42,10 +42,12 @@ bool ShowTwoCourseStandings(DbConnection &conn, const StandingsContext &ctx, con
                             bool rt60Links, TwoCourseView *out, QString *error = nullptr);
 
 // The overall view; *shown false (and *out untouched) when the event has no run.
-bool ShowOverallStandings(DbConnection &conn, OverallView *out, bool *shown, QString *error = nullptr);
+// Two-lane cars rank by their stored lane bests, both lanes summed.
+bool ShowOverallStandings(DbConnection &conn, const AnnounceEvent &ev, OverallView *out, bool *shown,
+                          QString *error = nullptr);
 
 // The commentary's times of a class (0 when there is nothing to say).
-bool ClassTimesNeeded(DbConnection &conn, const QString &classDes, const QString &memberNo, double *toFirst,
-                      double *toMoveUp, QString *error = nullptr);
+bool ClassTimesNeeded(DbConnection &conn, const AnnounceEvent &ev, const QString &classDes, const QString &memberNo,
+                      double *toFirst, double *toMoveUp, QString *error = nullptr);
 
 } // namespace vm::standings

@@ -11,4 +11,9 @@ int EffectiveCourse(const QVariant &stored)
     return EffectiveCourse(WholeOf(stored));
 }
 
+double StoredLaneBest(const QVariant &stored)
+{
+    return StoredLaneBest(NumberOf(stored));
+}
+
 } // namespace vm::db

@@ -31,4 +31,15 @@ inline QString CourseOneCondition(const QString &alias = QString())
     return EffectiveCourseSql(alias) + QStringLiteral(" = 1");
 }
 
+// A two-lane car's best of one lane as read from its Driver row
+// (DR_BestCourse1 left, DR_BestCourse2 right): the lane rule of the scoring
+// writes them on every stored run and every recompute, and every page ranks
+// two-lane cars by them. A row never computed (empty or 0) has no run on
+// the lane: 10000, as the lane rule counts a lane without runs.
+double StoredLaneBest(const QVariant &stored);
+inline double StoredLaneBest(double stored)
+{
+    return stored > 0 ? stored : 10000.0;
+}
+
 } // namespace vm::db

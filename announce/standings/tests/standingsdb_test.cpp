@@ -5,6 +5,8 @@
 #include "db/stores/readmodels/standingsstore.h"
 #include "db/stores/event/varname.h"
 #include "fixtures.h"
+#include "results/bests.h"
+#include "results/correctedtime.h"
 #include "results/indexstandings.h"
 #include "standings/standingsengine.h"
 #include "results/texthelpers.h"
@@ -243,7 +245,7 @@ TEST_P(StandingsDb, OverallViewForOneAndTwoDays)
     OverallView v;
     bool shown = false;
     QString err;
-    ASSERT_TRUE(ShowOverallStandings(db(), &v, &shown, &err)) << err.toStdString();
+    ASSERT_TRUE(ShowOverallStandings(db(), context().event, &v, &shown, &err)) << err.toStdString();
     ASSERT_TRUE(shown);
     EXPECT_FALSE(v.twoDays);
     ASSERT_EQ(v.lines.size(), 4u);
@@ -258,11 +260,83 @@ TEST_P(StandingsDb, OverallViewForOneAndTwoDays)
     EXPECT_EQ(v.lines[3].cells[7], "-");
 
     storedRun("A", "9", "M9", 2, 1, 48.0, 1, 0, QString(), "06/02/2024");
-    ASSERT_TRUE(ShowOverallStandings(db(), &v, &shown, &err)) << err.toStdString();
+    ASSERT_TRUE(ShowOverallStandings(db(), context().event, &v, &shown, &err)) << err.toStdString();
     EXPECT_TRUE(v.twoDays);
     EXPECT_EQ(v.lines[0].cells[2], "9");
     EXPECT_EQ(v.lines[0].cells[6], "98.000");
     EXPECT_EQ(v.lines[1].cells[6], "-");
+}
+
+// Two-lane cars rank in the overall view, the two-course view and the
+// commentary's class by the lane rule the stored bests come from: a lane
+// whose runs are all DNF, red light, DSQ or DNS counts its sentinel
+// (9999.997, 9999.997, 9999.999, 9999.998), a lane without runs 10000.
+TEST_P(StandingsDb, TwoLaneViewsRankByTheStoredLaneBests)
+{
+    exec("UPDATE Event SET Event_Type = 1, Event_Style = 1, Event_NumRunsPerCourse = 3, Event_ConePenality = 2,"
+         " Event_GatePenality = 10");
+    klass("K");
+    struct LaneRun {
+        const char *car;
+        int lane, run;
+        double time;
+        int status, cone;
+        const char *text;
+    };
+    const LaneRun runs[] = {
+        {"1", 1, 1, 30.1, 1, 0, "30.100"},      {"1", 2, 2, 29.0, 2, 0, "DNF"},
+        {"2", 1, 1, 28.0, 3, 0, "DSQ"},         {"2", 2, 2, 27.0, 8, 0, "DNS"},
+        {"3", 1, 1, 16.145, 1, 0, "16.145"},    {"3", 2, 2, 15.78, 1, 0, "15.780"},
+        {"3", 1, 3, 15.94, 1, 0, "15.940"},     {"3", 2, 4, 15.9, 1, 0, "15.900"},
+        {"4", 1, 1, 31.0, 1, 1, "33.000(1)"},   {"4", 2, 2, 0.4, 4, 0, "RL"},
+    };
+    for (const char *car : {"1", "2", "3", "4", "5"})
+        driver("K", car, QStringLiteral("M") + car, QVariant());
+    for (const LaneRun &r : runs)
+        storedRun("K", r.car, QStringLiteral("M") + r.car, r.lane, r.run, r.time, r.status, r.cone, r.text);
+    ScoringRules rules;
+    QString err;
+    ASSERT_TRUE(ReadScoringRules(db(), &rules, &err)) << err.toStdString();
+    ASSERT_TRUE(UpdateAllBestTimes(db(), rules, false, &err)) << err.toStdString();
+
+    // By hand: left best, right best, their sum; in that order.
+    struct Expect {
+        const char *car;
+        double left, right;
+    };
+    const Expect expected[] = {{"3", 15.94, 15.78},
+                               {"1", 30.1, 9999.997},
+                               {"4", 31.0 + 2.0, 9999.997},
+                               {"2", 9999.999, 9999.998},
+                               {"5", 10000, 10000}};
+    const StandingsContext ctx = context();
+    ASSERT_TRUE(ctx.event.twoLane());
+    OverallView overall;
+    bool shown = false;
+    ASSERT_TRUE(ShowOverallStandings(db(), ctx.event, &overall, &shown, &err)) << err.toStdString();
+    ASSERT_TRUE(shown);
+    TwoCourseView lanes;
+    ASSERT_TRUE(ShowTwoCourseStandings(db(), ctx, "K", false, &lanes, &err)) << err.toStdString();
+    ASSERT_EQ(overall.lines.size(), std::size(expected));
+    ASSERT_EQ(lanes.lines.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Expect &e = expected[i];
+        SCOPED_TRACE(e.car);
+        EXPECT_EQ(overall.lines[i].cells[2], e.car);
+        EXPECT_NEAR(overall.lines[i].best, e.left + e.right, 0.0005);
+        EXPECT_EQ(lanes.lines[i].row.number, e.car);
+        EXPECT_NEAR(lanes.lines[i].best1, e.left, 0.0005);
+        EXPECT_NEAR(lanes.lines[i].best2, e.right, 0.0005);
+        EXPECT_NEAR(lanes.lines[i].actualClassTime, e.left + e.right, 0.0005);
+    }
+    EXPECT_EQ(overall.lines[0].cells[6], "31.720");
+    EXPECT_EQ(overall.lines[1].cells[6], "-"); // one lane only: no best of the day
+
+    // The commentary: car 1 needs a right-lane time that, with its left
+    // best, ties the leader's total of both lanes.
+    double first = 0, up = 0;
+    ASSERT_TRUE(ClassTimesNeeded(db(), ctx.event, "K", "M1", &first, &up, &err)) << err.toStdString();
+    EXPECT_NEAR(first, 15.94 + 15.78 - 30.1, 0.0005);
 }
 
 TEST_P(StandingsDb, OverallViewLeftAloneWithoutRuns)
@@ -271,7 +345,7 @@ TEST_P(StandingsDb, OverallViewLeftAloneWithoutRuns)
     OverallView v;
     v.caption = "unchanged";
     bool shown = true;
-    ASSERT_TRUE(ShowOverallStandings(db(), &v, &shown));
+    ASSERT_TRUE(ShowOverallStandings(db(), context().event, &v, &shown));
     EXPECT_FALSE(shown);
     EXPECT_EQ(v.caption, "unchanged");
 }
@@ -381,7 +455,7 @@ TEST_P(StandingsDb, TimesNeededByTheCommentary)
     smallClass();
     double first = 0, up = 0;
     QString err;
-    ASSERT_TRUE(ClassTimesNeeded(db(), "C1", "M12", &first, &up, &err)) << err.toStdString();
+    ASSERT_TRUE(ClassTimesNeeded(db(), context().event, "C1", "M12", &first, &up, &err)) << err.toStdString();
     EXPECT_DOUBLE_EQ(first, 45.0);
     EXPECT_DOUBLE_EQ(up, 0.0);
 }

@@ -12,6 +12,8 @@
 
 #include "db/sqlexecutor.h"
 #include "db/stores/readmodels/liveresultsstore.h"
+#include "results/bests.h"
+#include "results/correctedtime.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,7 +128,6 @@ TEST_P(LiveDb, ClassResultsInPageOrderForEveryLayout)
     const Case cases[] = {
         {"one course", "SS", 4, true, false, {"21", "7", "12", "3", "9"}},
         {"two courses, day two", "SS", 0, false, false, {"7", "21", "12", "3", "9"}},
-        {"left and right", "SS", 1, true, false, {"7", "12", "21", "3", "9"}},
         {"RallyCross: runs on course 1 first", "SS", 2, true, false, {"7", "21", "12", "9", "3"}},
         {"Motorkhana: entries with runs, by the sum of course minimums", "SS", 9, true, false, {"9", "12", "21", "7"}},
         {"Farholt prefix", "SS", 4, true, true, {"21", "5", "7", "12", "3", "9"}},
@@ -185,6 +186,55 @@ TEST_P(LiveDb, ClassResultsInPageOrderForEveryLayout)
     order(q, &rows, &count);
     EXPECT_EQ(rows.size(), 7u);
     EXPECT_EQ(count, 0);
+}
+
+// Two-lane classes (layout 1) rank by the lane rule's bests as the scoring
+// stored them: a lane of only DNF, DSQ or DNS runs counts its sentinel
+// (9999.997, 9999.999, 9999.998), a lane without runs 10000.
+TEST_P(LiveDb, TwoLaneClassRanksByTheStoredLaneBests)
+{
+    exec("UPDATE Event SET Event_Type = 1, Event_Style = 1, Event_ConePenality = 2, Event_GatePenality = 10");
+    cls(1, "K", 1.0);
+    for (const char *car : {"1", "2", "3", "4", "5"})
+        driver("K", car, QStringLiteral("M") + car, QStringLiteral("N") + car);
+    struct LaneRun {
+        const char *car;
+        int lane, number, stat;
+        const char *corrected;
+    };
+    const LaneRun runs[] = {{"1", 1, 1, 1, "30.100"},  {"1", 2, 2, 2, "DNF"},     {"2", 1, 1, 3, "DSQ"},
+                            {"2", 2, 2, 8, "DNS"},     {"3", 1, 1, 1, "16.145"},  {"3", 2, 2, 1, "15.780"},
+                            {"3", 1, 3, 1, "15.940"},  {"3", 2, 4, 1, "15.900"},  {"4", 2, 1, 1, "29.000"},
+                            {"4", 1, 2, 2, "DNF"},     {"4", 1, 3, 2, "DNF"}};
+    for (const LaneRun &r : runs)
+        run("K", r.car, QStringLiteral("M") + r.car, r.lane, r.number, r.stat, r.corrected);
+    ScoringRules rules;
+    QString error;
+    ASSERT_TRUE(ReadScoringRules(db(), &rules, &error)) << error.toStdString();
+    ASSERT_TRUE(UpdateAllBestTimes(db(), rules, false, &error)) << error.toStdString();
+
+    struct Expect {
+        const char *car;
+        double left, right;
+    };
+    const Expect expected[] = {{"3", 15.94, 15.78},
+                               {"4", 9999.997, 29.0},
+                               {"1", 30.1, 9999.997},
+                               {"2", 9999.999, 9999.998},
+                               {"5", 10000, 10000}};
+    db::LiveResultsQuery q;
+    q.classDes = "K";
+    q.layout = 1;
+    std::vector<db::LiveResultRow> rows;
+    order(q, &rows);
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(expected[i].car);
+        EXPECT_EQ(rows[i].number, expected[i].car);
+        EXPECT_NEAR(rows[i].bestLeft, expected[i].left, 0.0005);
+        EXPECT_NEAR(rows[i].bestRight, expected[i].right, 0.0005);
+        EXPECT_NEAR(rows[i].bestCombTime, expected[i].left + expected[i].right, 0.0005);
+    }
 }
 
 // The fixed-width page of the whole event shows no class size and gives no

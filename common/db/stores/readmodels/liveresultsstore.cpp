@@ -3,6 +3,7 @@
 
 #include "core/numformat.h"
 #include "db/connection.h"
+#include "db/runcourse.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/runs/runstore.h"
 #include "db/storesupport.h"
@@ -121,7 +122,7 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
         " d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1, d.Dr_CheckIn, d.DR_ClassInxDes, d.Dr_DSQ, d.DR_City, d.DR_St,"
         " d.DR_Sponsor, d.DR_BestCourse1,"
         " c.Class_Designation, c.Class_Index_Adjustment, c.Cl_Array_Position,"
-        " ic.Class_Designation, ic.Class_Index"
+        " ic.Class_Designation, ic.Class_Index, d.DR_BestCourse2"
         " FROM Driver d"
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
@@ -156,6 +157,11 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
         d.state = TextOf(rec.value(14));
         d.sponsor = TextOf(rec.value(15));
         bestCourse1Null.insert(id, rec.value(16).isNull());
+        if (query.layout == 1) {
+            // Two-lane cars rank by the lanes' bests the lane rule stored.
+            d.bestLeft = StoredLaneBest(rec.value(16));
+            d.bestRight = StoredLaneBest(rec.value(22));
+        }
         const bool classFound = !rec.value(17).isNull();
         if (classFound && !rec.value(19).isNull())
             d.classArrayPosition = int(NumberOf(rec.value(19)));
@@ -211,8 +217,6 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
     for (Ranked &k : rows) {
         LiveResultRow &d = k.row;
         if (query.layout == 1) {
-            d.bestLeft = cleanBest(d.runs, 1);
-            d.bestRight = cleanBest(d.runs, 2);
             d.bestCombTime = d.bestLeft + d.bestRight;
             k.key1 = d.factorKnown ? d.bestLeft + d.bestRight : kBehindEveryone;
         } else if (query.layout == 9) {

@@ -36,7 +36,9 @@ struct LiveResultRow {
     qint64 id = 0; // DR_ID
     QString memberNo, classDes, number, name, lastName, carYear, carMake, carModel;
     QString manuf1, checkIn, classInxDes, dsq, city, state, sponsor;
-    double bestLeft = 9999, bestRight = 9999; // layout 1
+    // Layout 1: the stored lane bests (DR_BestCourse1, DR_BestCourse2; 10000
+    // for a lane without runs).
+    double bestLeft = 10000, bestRight = 10000;
     double bestDay1 = 9999, bestDay2 = 9999;
     int numRuns = 0; // layout 2: runs on course 1
     double bestCombTime = 9999;

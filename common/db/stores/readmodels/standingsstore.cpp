@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "db/connection.h"
+#include "db/runcourse.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/announce/announcerstore.h"
 #include "db/stores/driver/driverresultstore.h"
@@ -332,14 +333,16 @@ bool ReadStoredStanding(DbConnection &conn, const QString &carNumber, const QStr
     return true;
 }
 
-bool BuildOverallQuery(DbConnection &conn, std::vector<OverallRow> *out, bool *twoDays, bool *anyRun, QString *error)
+bool BuildOverallQuery(DbConnection &conn, bool twoLane, std::vector<OverallRow> *out, bool *twoDays, bool *anyRun,
+                       QString *error)
 {
     // Each member's best clean run per course, the corrected-time text read
-    // as the number it starts with (a status word reads 0).
+    // as the number it starts with (a status word reads 0); two-lane cars
+    // their stored lane bests.
     const SqlResult r = ExecuteSql(conn, QStringLiteral(
         "SELECT d.DR_Number, d.DR_ClassDes, d.DR_ZOVA_No, c.Class_Designation, c.Class_Scoring, c.Class_Index,"
         " ic.Class_Designation, ic.Class_Index, b.Best1, b.Best2, d.DR_Name, d.DR_LName,"
-        " d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Car_Color"
+        " d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Car_Color, d.DR_BestCourse1, d.DR_BestCourse2"
         " FROM Driver d"
         " LEFT JOIN %1 c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN %1 ic ON ic.Class_Designation = d.DR_ClassInxDes"
@@ -352,7 +355,9 @@ bool BuildOverallQuery(DbConnection &conn, std::vector<OverallRow> *out, bool *t
     const SqlResult maxCourse = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes"));
     if (Failed(maxCourse, error))
         return false;
-    *twoDays = maxCourse.scalar().toDouble() > 1;
+    // Both lanes always count for a two-lane car (one lane only totals
+    // above 10000).
+    *twoDays = twoLane || maxCourse.scalar().toDouble() > 1;
     *anyRun = !maxCourse.scalar().isNull();
     out->clear();
     out->reserve(r.size());
@@ -369,8 +374,13 @@ bool BuildOverallQuery(DbConnection &conn, std::vector<OverallRow> *out, bool *t
             row.indexKnown = classFound;
             row.realZdxIdx = NumberOf(rec.value(5));
         }
-        row.bestDay1 = rec.value(8).isNull() ? 9999 : NumberOf(rec.value(8));
-        row.bestDay2 = rec.value(9).isNull() ? 9999 : NumberOf(rec.value(9));
+        if (twoLane) {
+            row.bestDay1 = StoredLaneBest(rec.value(16));
+            row.bestDay2 = StoredLaneBest(rec.value(17));
+        } else {
+            row.bestDay1 = rec.value(8).isNull() ? 9999 : NumberOf(rec.value(8));
+            row.bestDay2 = rec.value(9).isNull() ? 9999 : NumberOf(rec.value(9));
+        }
         row.name = TextOf(rec.value(10));
         row.lastName = TextOf(rec.value(11));
         row.carYear = TextOf(rec.value(12));

@@ -179,14 +179,17 @@ struct OverallRow {
     QString memberNo;
     QString name, lastName;
     QString carYear, carMake, carModel, carColor;
-    double bestDay1 = 9999; // smallest numeric corrected time of clean course-1 runs; 9999 none
+    // Smallest numeric corrected time of clean course-1 (course-2) runs,
+    // 9999 none; in a two-lane event the stored lane bests (left, right).
+    double bestDay1 = 9999;
     double bestDay2 = 9999;
     bool indexKnown = false; // the class (or index class of an indexed class) has a Classes row
     double realZdxIdx = 0;
 };
-// Every Driver row with its bests; *twoDays when a course-2 run exists,
-// *anyRun when the event has a run at all.
-bool BuildOverallQuery(DbConnection &conn, std::vector<OverallRow> *out, bool *twoDays, bool *anyRun,
+// Every Driver row with its bests; *twoDays when a course-2 run exists or
+// the event is two-lane (`twoLane`: both lanes always count), *anyRun when
+// the event has a run at all.
+bool BuildOverallQuery(DbConnection &conn, bool twoLane, std::vector<OverallRow> *out, bool *twoDays, bool *anyRun,
                        QString *error = nullptr);
 
 // Each member's least corrected time in a class group (every class whose
