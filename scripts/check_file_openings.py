@@ -104,7 +104,6 @@ ALLOWED = {
         "unlink(2)": (7, "removes its own spare, temporary and consumed record files"),
         "rename(2)": (3, "renames its own temporary record into place"),
         "QFile::remove": (1, "removes its own temporary record"),
-        "QIODevice open": (1, "reads a record file the folder scan found to be a regular file under 4 kB"),
     },
     "entry/timerlink/dropfile.cpp": {"unlink(2)": (1, "removes an oversized drop file, after checking it is the same file")},
     "twolane/engine/startree.cpp": {"open(2)": (1, "the parallel-port device of the start tree")},
@@ -114,13 +113,7 @@ ALLOWED = {
     "common/db/eventcopy.cpp": {"QFile::remove": (2, "RemoveEventDatabase: the event file and journals the caller removes")},
     "common/db/eventexport.cpp": {"QFile::remove": (1, "removes the -wal/-shm of its own temporary export")},
     "common/db/eventfile.cpp": {
-        "QFile::remove": (7, "the event's own -journal/-wal/-shm, backup and moved copies"),
-        "rename(2)": (1, "renames an event file over its own backup name"),
-        "QFile::copy": (1, "copies an event across file systems before the rename"),
-    },
-    "admin/main/logic/eventcommands.cpp": {
-        "QFile::remove": (2, "the scratch copy of a saved-as event"),
-        "rename(2)": (1, "the saved-as event copy into place"),
+        "QFile::remove": (2, "the -wal/-shm of the event file the repair replaces"),
     },
     "entry/deskcore/deskdemo.cpp": {
         "QFile::copy": (1, "copies the base event to a new demo event"),

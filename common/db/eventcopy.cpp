@@ -71,6 +71,26 @@ bool SnapshotEventFile(const QString &source, const QString &copyPath, QString *
     return true;
 }
 
+bool CopyEventFile(const QString &source, const QString &target, bool replace, QString *error, int *systemError)
+{
+    if (!replace && somethingAt(target)) {
+        if (systemError)
+            *systemError = EEXIST;
+        return fail(error, QStringLiteral("Database ") + target + QStringLiteral(" already exists."));
+    }
+    const QString parent = QFileInfo(target).absolutePath();
+    const QString prefix = copyFolderPrefix(target);
+    for (const QString &left : PrivateFoldersLeft(parent, prefix))
+        RemovePrivateFolder(left);
+    const QString folder = MakePrivateFolder(parent, prefix, error);
+    if (folder.isEmpty())
+        return false;
+    const QString made = folder + QLatin1Char('/') + QFileInfo(target).fileName();
+    const bool ok = SnapshotEventFile(source, made, error) && LandFinishedFile(made, target, replace, error, systemError);
+    RemovePrivateFolder(folder);
+    return ok;
+}
+
 bool CompactEventFileInPlace(const QString &path, QString *error)
 {
     ConnectionOptions opt;
@@ -113,19 +133,7 @@ bool CopyEventDatabase(const EventLocation &from, const EventLocation &to, QStri
         // only then given the target's name, never over anything there: a
         // link planted at the name is refused, not written through, and a
         // copy ended part way leaves nothing under the name.
-        if (somethingAt(to.path))
-            return fail(error, QStringLiteral("Database ") + to.path + QStringLiteral(" already exists."));
-        const QString parent = QFileInfo(to.path).absolutePath();
-        const QString prefix = copyFolderPrefix(to.path);
-        for (const QString &left : PrivateFoldersLeft(parent, prefix))
-            RemovePrivateFolder(left);
-        const QString folder = MakePrivateFolder(parent, prefix, error);
-        if (folder.isEmpty())
-            return false;
-        const QString made = folder + QLatin1Char('/') + QFileInfo(to.path).fileName();
-        const bool ok = SnapshotEventFile(from.path, made, error) && LandFinishedFile(made, to.path, false, error);
-        RemovePrivateFolder(folder);
-        return ok;
+        return CopyEventFile(from.path, to.path, false, error);
     }
     if (!from.hasValidDatabaseName() || !to.hasValidDatabaseName())
         return fail(error, QStringLiteral("Not a valid event database name: ") + to.database);

@@ -2,14 +2,14 @@
 
 #include "core/datafolder.h"
 #include "core/messages.h"
-#include "db/connection.h"
-#include "db/sqlexecutor.h"
+#include "core/safefile.h"
+#include "db/eventcopy.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace vm {
 
@@ -18,26 +18,10 @@ QString CompactionScratchPath() { return DataFolder::filePath(QStringLiteral("tm
 bool CompactJetDatabase(const QString &source, const QString &target)
 {
     QString error;
-    bool ok = false;
-    if (QFileInfo::exists(target)) {
-        error = QStringLiteral("Database ") + target + QStringLiteral(" already exists.");
-    } else {
-        OpenError why = OpenError::None;
-        DbConnection c = DbConnection::openSqlite(source, {}, &why, &error);
-        if (c.isOpen()) {
-            // Settle the journal into the file first, then write the copy.
-            ExecuteSql(c, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            const SqlResult r = ExecuteSql(c, QStringLiteral("VACUUM INTO ?"), {target});
-            ok = r.ok();
-            if (!ok)
-                error = r.error;
-        }
-    }
-    if (!ok) {
-        QFile::remove(target + QStringLiteral("-journal"));
-        showMessage(error, MessageIcon::Warning);
-    }
-    return ok;
+    if (CopyEventFile(source, target, false, &error))
+        return true;
+    showMessage(error, MessageIcon::Warning);
+    return false;
 }
 
 bool CompactDaoDatabase(const QString &source, const QString &target)
@@ -46,64 +30,111 @@ bool CompactDaoDatabase(const QString &source, const QString &target)
 }
 
 namespace {
+
 void reportBackupFailure(const QString &description, int number)
 {
     showMessage(QStringLiteral("Cannot Backup Database: ") + description + QStringLiteral("( ")
                 + QString::number(number) + QStringLiteral(")"));
 }
-bool renameOver(const QString &from, const QString &to, int *err)
+
+// The repair's private folder beside the event: hidden, a random part after
+// it; nobody else can put anything into it.
+QString repairFolderPrefix(const QString &path)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    *err = errno;
-    return false;
+    return QLatin1Char('.') + QFileInfo(path).fileName() + QStringLiteral(".repair-");
 }
 
-// Puts `from` in the place of `to` with one rename. When the two lie on
-// different file systems the copy first goes next to `to`.
-bool replaceFile(const QString &from, const QString &to)
+// The bytes of `path` as a new file in `folder` (exactly 0644), flushed to
+// disk. The source is opened once, without following a link, and must be a
+// plain file. Its path, or empty and *error, *err.
+QString byteCopyIn(const QString &path, const QString &folder, QString *error, int *err)
 {
-    int err = 0;
-    if (renameOver(from, to, &err))
-        return true;
-    if (err == EXDEV) {
-        const QString near = to + QStringLiteral(".new");
-        QFile::remove(near);
-        if (QFile::copy(from, near) && renameOver(near, to, &err)) {
-            QFile::remove(from);
-            return true;
-        }
-        QFile::remove(near);
+    SafeFile in = SafeFile::openForReading(path, -1);
+    if (!in.isOpen()) {
+        *error = in.errorText();
+        *err = in.systemError() ? in.systemError() : EACCES;
+        return QString();
     }
-    reportBackupFailure(QString::fromLocal8Bit(std::strerror(err)), err);
-    return false;
+    SafeFile out = SafeFile::createTemporary(folder, QStringLiteral("bck-"), 0644);
+    if (!out.isOpen()) {
+        *error = out.errorText();
+        *err = out.systemError() ? out.systemError() : EACCES;
+        return QString();
+    }
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(in.fd(), chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *err = errno;
+            *error = QStringLiteral("Cannot read ") + path + QStringLiteral(": ")
+                     + QString::fromLocal8Bit(std::strerror(*err));
+            return QString();
+        }
+        if (n == 0)
+            break;
+        if (!out.writeAll(QByteArray::fromRawData(chunk.constData(), qsizetype(n)))) {
+            *err = out.systemError() ? out.systemError() : EIO;
+            *error = out.errorText();
+            return QString();
+        }
+    }
+    if (!out.sync()) {
+        *err = out.systemError() ? out.systemError() : EIO;
+        *error = out.errorText();
+        return QString();
+    }
+    return out.path();
 }
 
 } // namespace
 
 bool RepairEventFile(const QString &path)
 {
-    const QString bck = path + QStringLiteral(".BCK");
-    if (QFileInfo::exists(bck) && !QFile::remove(bck)) {
-        reportBackupFailure(QStringLiteral("Cannot delete ") + bck, EACCES);
+    // Every file is written in a private folder beside the event and given
+    // its name by one rename: a link at "<file>.BCK" is replaced, never
+    // followed, and nothing is ever written at a name another account can
+    // reach (the data folder's old scratch "tmpdb.TMR" is not used).
+    const QString parent = QFileInfo(path).absolutePath();
+    const QString prefix = repairFolderPrefix(path);
+    for (const QString &left : PrivateFoldersLeft(parent, prefix))
+        RemovePrivateFolder(left);
+    QString error;
+    int err = 0;
+    const QString folder = MakePrivateFolder(parent, prefix, &error);
+    if (folder.isEmpty()) {
+        reportBackupFailure(error, EACCES);
         return false;
     }
-    {
-        QFile src(path);
-        if (!src.copy(bck)) {
-            reportBackupFailure(src.errorString(), static_cast<int>(src.error()));
-            return false;
-        }
+    struct Cleanup {
+        QString folder;
+        ~Cleanup() { RemovePrivateFolder(folder); }
+    } cleanup{folder};
+
+    // The byte copy first: from here on a complete copy of the event exists.
+    const QString bck = path + QStringLiteral(".BCK");
+    const QString copy = byteCopyIn(path, folder, &error, &err);
+    if (copy.isEmpty() || !LandFinishedFile(copy, bck, true, &error, &err)) {
+        reportBackupFailure(error, err);
+        return false;
     }
-    const QString scratch = CompactionScratchPath();
-    if (!CompactDaoDatabase(path, scratch)) {
+
+    const QString compacted = folder + QStringLiteral("/tmpdb.TMR");
+    if (!SnapshotEventFile(path, compacted, &error)) {
+        showMessage(error, MessageIcon::Warning);
         showMessage(QStringLiteral("An error occurred while attempt to open event database"));
         return false;
     }
-    // One rename replaces the file: there is no moment without it.
+    // The journals belong to the file being replaced; the copy holds what
+    // they held. One rename replaces the file: there is no moment without it.
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
-    return replaceFile(scratch, path);
+    if (!LandFinishedFile(compacted, path, true, &error, &err)) {
+        reportBackupFailure(QString::fromLocal8Bit(std::strerror(err)), err);
+        return false;
+    }
+    return true;
 }
 
 } // namespace vm

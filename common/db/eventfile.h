@@ -3,9 +3,12 @@
 //
 // Compaction writes a fresh, compacted copy of an event file to a new path
 // (the target must not exist). The repair step keeps a byte copy "<file>.BCK"
-// of the damaged file, compacts the file into "tmpdb.TMR" in the data folder
-// and renames that copy over the file in one step, so a complete copy of the
-// event exists at every moment and the event is never left only as its .BCK.
+// of the damaged file, compacts the file and renames the compacted copy over
+// the file in one step, so a complete copy of the event exists at every
+// moment and the event is never left only as its .BCK. Every copy is written
+// in a private folder beside its target and given its name by one rename
+// (CopyEventFile, LandFinishedFile): nothing is written through a link or
+// another account's file planted at a name.
 
 #include <QString>
 
@@ -16,11 +19,13 @@ namespace vm {
 bool CompactJetDatabase(const QString &source, const QString &target);
 bool CompactDaoDatabase(const QString &source, const QString &target);
 
-// The compaction scratch file "tmpdb.TMR" in the data folder.
+// The data folder's "tmpdb.TMR", which the suite leaves alone (compactions
+// write their scratch copy in a private folder beside the event).
 QString CompactionScratchPath();
 
-// Repairs the file, which must not be open: copies it to "<file>.BCK",
-// compacts it and puts the compacted copy in its place. Shows the failure
+// Repairs the file, which must not be open: copies it to "<file>.BCK" (a link
+// there is replaced, never followed; a folder there is refused), compacts it
+// and puts the compacted copy in its place. Shows the failure
 // messages; true when the file was repaired. (BackupEventDatabase in
 // db/eventdatabase.h does the same for a file that may be the open event.)
 bool RepairEventFile(const QString &path);

@@ -418,7 +418,7 @@ int noticeStored(DbConnection &conn, const RunNotice &notice)
 
 } // namespace
 
-NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder)
+NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder, const std::function<void()> &listed)
 {
     NoticeRecovery done;
     const QByteArray dirName = QFile::encodeName(folder);
@@ -442,21 +442,38 @@ NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder)
             staged.push_back(s);
     }
     ::closedir(dir);
+    if (listed)
+        listed();
+    // A notice is a few hundred bytes; a larger file is no notice.
+    constexpr qint64 kNoticeCap = 4095;
     for (const Staged &s : staged) {
         const QString path = folder + u'/' + s.name;
         const QByteArray pathName = QFile::encodeName(path);
+        // Opened once and checked on the descriptor: this user's plain file,
+        // the very one the listing found (a name swapped meanwhile for a
+        // link, a pipe or another file is left alone).
+        SafeFile file = SafeFile::openForReading(path, kNoticeCap, SafeOwner::ThisUser);
+        const bool same = file.device() == quint64(s.st.st_dev) && file.inode() == quint64(s.st.st_ino);
+        if (!same || (!file.isOpen() && file.error() != SafeFileError::TooLarge))
+            continue;
         RunNotice notice;
         bool complete = false;
-        if (s.st.st_size > 0 && s.st.st_size < 4096) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly))
-                complete = ParseAnnounceFile(f.readAll(), &notice) == AnnounceFileStatus::Ok;
+        if (file.isOpen() && file.size() > 0) {
+            bool ok = false;
+            const QByteArray bytes = file.readAll(kNoticeCap, &ok);
+            complete = ok && ParseAnnounceFile(bytes, &notice) == AnnounceFileStatus::Ok;
         }
         const int stored = complete ? noticeStored(conn, notice) : 0;
         if (stored < 0) {
             ++done.kept;
             continue;
         }
+        // The name must still hold the file read: it is renamed or removed
+        // by name.
+        struct stat at;
+        if (::lstat(pathName.constData(), &at) != 0 || quint64(at.st_dev) != file.device()
+            || quint64(at.st_ino) != file.inode())
+            continue;
         if (stored == 0) {
             // Never written, cut short, or its run was rolled back.
             if (::unlink(pathName.constData()) == 0)
@@ -466,7 +483,7 @@ NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder)
         const QString finalPath = folder + u'/' + AnnounceFileName(notice.classDes, notice.number, notice.run);
         const QByteArray finalName = QFile::encodeName(finalPath);
         struct stat now;
-        const bool newer = ::stat(finalName.constData(), &now) == 0
+        const bool newer = ::lstat(finalName.constData(), &now) == 0
                            && (now.st_mtim.tv_sec > s.st.st_mtim.tv_sec
                                || (now.st_mtim.tv_sec == s.st.st_mtim.tv_sec
                                    && now.st_mtim.tv_nsec > s.st.st_mtim.tv_nsec));

@@ -20,6 +20,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 namespace vm {
@@ -87,8 +89,15 @@ struct NoticeRecovery {
 // course, run, time stamp, time, status and cones) is renamed into place,
 // unless a newer file of that name is there already; any other such file is
 // removed. Files of running processes are never touched, so a desk storing a
-// run meanwhile is safe. Runs outside any transaction.
-NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder);
+// run meanwhile is safe. Each file is opened once, without following a link,
+// and read from that descriptor: only this user's plain file of under 4 kB
+// that is still the one the listing found is read; a link, pipe, folder or
+// another user's file at the name (put there before or after the listing) is
+// never read, moved or removed, and a file is renamed or removed only while
+// its name still holds the file that was read. Runs outside any transaction.
+// `listed` (tests): called between the listing and the reading.
+NoticeRecovery RecoverStagedNotices(DbConnection &conn, const QString &folder,
+                                    const std::function<void()> &listed = {});
 
 // The Announce row of a notice (AN_Action `rowAction`).
 bool InsertAnnounceRow(DbConnection &conn, const RunNotice &notice, QString *error = nullptr,

@@ -6,8 +6,8 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "db/classtable.h"
+#include "db/eventcopy.h"
 #include "db/eventdatabase.h"
-#include "db/eventfile.h"
 #include "db/newevent.h"
 #include "db/stores/driver/driverstore.h"
 
@@ -16,8 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace vm::admin {
 EventCommands::EventCommands(AdminSession &session) : s_(session) {}
@@ -165,28 +165,30 @@ bool EventCommands::backupEventFile(const QString &target)
         showMessage(QStringLiteral("You are attempting to back up on top of your original database"));
         return notCompleted();
     }
-    if (QFileInfo::exists(dest)
+    // Anything at the name (a dangling link too) is asked about first.
+    struct stat st;
+    if (::lstat(QFile::encodeName(dest).constData(), &st) == 0
         && askYesNo(QStringLiteral("Backup already exists. Overwrite?"), QStringLiteral("Attention!")) != Answer::Yes)
         return notCompleted();
     s_.eventDatabase().setFileToRecordOnClose(s_.state().eventFile);
     if (!s_.eventDatabase().CloseEventDatabase())
         return notCompleted();
 
-    // The copy is written under a name of its own beside the target and takes
+    // The copy is written in a private folder beside the target and takes
     // the target's name in one rename once it is complete: an existing backup
-    // is replaced only by a whole new one.
-    const QString scratch = dest + QStringLiteral(".part");
-    QFile::remove(scratch);
-    bool written = CompactJetDatabase(source, scratch);
-    if (!written) {
-        showMessage(QStringLiteral("An error occurred while attempt to backing up database "));
-    } else if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(dest).constData()) != 0) {
-        const int err = errno;
+    // is replaced only by a whole new one, a link at the name is replaced,
+    // never followed, and a folder there is refused.
+    QString error;
+    int err = 0;
+    bool written = CopyEventFile(source, dest, true, &error, &err);
+    if (!written && err) { // the copy was made but could not take the name
+        showMessage(error);
         showMessage(QStringLiteral("Cannot Backup Database: ") + QString::fromLocal8Bit(std::strerror(err))
                     + QStringLiteral("( ") + QString::number(err) + QStringLiteral(")"));
-        written = false;
+    } else if (!written) {
+        showMessage(error, MessageIcon::Warning);
+        showMessage(QStringLiteral("An error occurred while attempt to backing up database "));
     }
-    QFile::remove(scratch);
 
     if (!s_.eventDatabase().OpenEventDatabase(source)) {
         showMessage(QStringLiteral("Cannot reopen current database after backup. Reopen database from menu."));

@@ -105,10 +105,11 @@ CompactOutcome CompactEventFile(EventDatabase &event, const CompactHooks &hooks)
             return CompactOutcome::Cancelled;
         }
         // A folder there cannot be replaced: said so below, as a failed
-        // rename. A link is replaced, never followed.
+        // rename. A link or a file is replaced, never followed or written.
     }
     int err = 0;
     if (!LandFinishedFile(scratch, bck, true, &error, &err)) {
+        message(error); // names the kept copy's file and why
         message(backupFailure(err));
         reopen();
         return CompactOutcome::BackupFailed;

@@ -17,6 +17,7 @@
 
 #include "filedialogdriver.h"
 #include "localservers.h"
+#include "plants.h"
 
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
@@ -253,6 +254,41 @@ TEST_P(EventCommands, BackupThroughTheSaveDialogNeverDeletesThePickedFile)
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.size(), 1u);
     EXPECT_TRUE(EventDatabase::current().isOpen());
+}
+
+// File > Backup to a name in a folder other accounts may write to: after
+// Yes to "Backup already exists. Overwrite?", a link (to a victim or
+// dangling) or another user's file there is replaced by the whole copy, never
+// followed or written; a folder there is refused with a message naming the
+// file. Under umask 022 and 000 the event is open again with its rows, and
+// the copy is 0644 (the engine's mode for a new database file).
+TEST_P(EventCommands, BackupReplacesOrRefusesWhatIsPlantedAtItsNameNeverFollowingIt)
+{
+    if (isServer())
+        GTEST_SKIP() << "an event on the server is no file to copy";
+    const QString a = plainClass(0);
+    add(a, QStringLiteral("5"), QStringLiteral("M5"));
+    ASSERT_TRUE(openFixtureEvent());
+    const QString shared = dataPath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QString target = shared + QStringLiteral("/Day1 backup.TMR");
+    QTemporaryDir victims;
+    vm::test::checkOutputPlants(
+        {{QStringLiteral("backup (VmAdmin File > Backup)"), target,
+          [&](QString *m) {
+              chosenFile_ = target;
+              messages_.messages.clear();
+              messages_.answers = {Answer::Yes};
+              window_->ui().mnuFileBackup->trigger();
+              *m = messages_.messages.join(u' ');
+              EXPECT_TRUE(EventDatabase::current().isOpen());
+              EXPECT_EQ(entrants(), QStringList({a + QStringLiteral("/5")}));
+              return !messages_.messages.contains(QStringLiteral("Backup NOT completed!"));
+          },
+          0644, true}},
+        victims.path());
+    const QStringList left = QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
 TEST_P(EventCommands, CloseRegistrationFromTheMenuMovesSmallClassesAndTheTreeFollows)

@@ -11,6 +11,7 @@
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "plants.h"
 #include "timerlink/desksettings.h"
 
 #include <QDateTime>
@@ -225,6 +226,73 @@ TEST_P(RecordingTest, StagedNoticesOfStoppedDesksArePublishedOrRemovedAtTheNextS
     EXPECT_EQ(readFile(tmp + QStringLiteral("STR12.2")), QByteArray("newer"));
     EXPECT_FALSE(QFileInfo::exists(tmp + QStringLiteral("STR7.2")));
     EXPECT_FALSE(QFileInfo::exists(tmp + QStringLiteral("STR7.9")));
+}
+
+// A staged notice of a stopped desk that another account swaps, between the
+// listing of the folder and the reading, for a link to a file holding a
+// stored run's notice, a pipe, a link to an endless device, a folder or
+// another user's file holding that notice: nothing is read through the name
+// (no waiting on the pipe, no endless read), nothing is published or
+// removed, and whatever was swapped in and what a link points to are left
+// as they were.
+TEST_P(RecordingTest, AStagedNoticeSwappedAfterTheListingIsNeitherReadNorMoved)
+{
+    using namespace vm::test;
+    const QString tmp = DataFolder::path() + QStringLiteral("/tmp/");
+    recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+    ASSERT_EQ(recorder_->JACTimer(QStringLiteral("45.1")), Intake::Stored);
+    const QByteArray notice = readFile(recorder_->lastAnnounceFile());
+    const QString published = tmp + QStringLiteral("STR12.1");
+    const QString staged = tmp + QStringLiteral(".STR12.1.tmp") + QString::number(unusedPid()) + QStringLiteral("-1");
+    const QString victims = folder() + QStringLiteral("/victims");
+    ASSERT_TRUE(QDir().mkpath(victims));
+    const QString victim = victims + QStringLiteral("/notice");
+    const QByteArray at = QFile::encodeName(staged);
+    struct Swap {
+        const char *what;
+        std::function<bool()> plantAt;
+    };
+    const QList<Swap> swaps = {
+        {"link to a file holding the notice",
+         [&] { return ::symlink(QFile::encodeName(victim).constData(), at.constData()) == 0; }},
+        {"pipe", [&] { return ::mkfifo(at.constData(), 0666) == 0; }},
+        {"link to /dev/zero", [&] { return ::symlink("/dev/zero", at.constData()) == 0; }},
+        {"folder", [&] { return ::mkdir(at.constData(), 0777) == 0; }},
+        {"another user's file holding the notice",
+         [&] {
+             return ::geteuid() == 0 && writeBytes(staged, notice)
+                    && ::chown(at.constData(), kForeignUid, kForeignUid) == 0;
+         }},
+    };
+    for (const Swap &swap : swaps) {
+        SCOPED_TRACE(swap.what);
+        ASSERT_TRUE(QFile::remove(published) || !QFileInfo::exists(published));
+        ASSERT_TRUE(writeBytes(victim, notice));
+        ::chmod(QFile::encodeName(victim).constData(), 0600);
+        const FileState victimBefore = stateOf(victim);
+        ASSERT_TRUE(writeBytes(staged, notice)); // what the listing finds
+        bool planted = false;
+        FileState plantBefore;
+        NoticeRecovery done;
+        runBounded(
+            [&] {
+                done = RecoverStagedNotices(db(), tmp, [&] {
+                    ::unlink(at.constData());
+                    planted = swap.plantAt();
+                    plantBefore = stateOf(staged);
+                });
+            },
+            5000, swap.what);
+        if (planted) {
+            EXPECT_EQ(done.published, 0);
+            EXPECT_EQ(done.removed, 0);
+            EXPECT_EQ(stateOf(staged), plantBefore) << "what was swapped in changed";
+            EXPECT_FALSE(QFileInfo::exists(published) || QFileInfo(published).isSymLink()) << "published";
+            EXPECT_EQ(stateOf(victim), victimBefore) << "the file a link points to changed";
+        }
+        ::unlink(at.constData());
+        ::rmdir(at.constData());
+    }
 }
 
 // A run that cannot be stored is told to the operator and its time stays on

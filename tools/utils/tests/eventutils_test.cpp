@@ -11,6 +11,7 @@
 #include "db/sqlexecutor.h"
 #include "eventnames.h"
 #include "fixtures.h"
+#include "plants.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -193,6 +194,37 @@ TEST_P(EventUtilsTest, AnExportOfAThingThatIsNoEventMakesNothing)
     const QString target = newName(DbEngine::MariaDb, QStringLiteral("from_notes"));
     EXPECT_FALSE(tools::ExportEvent(notEvent, target).ok);
     EXPECT_FALSE(EventDatabaseExists(EventLocation::fromName(target)));
+}
+
+// The names a backup (same engine, an event file) and an export (from the
+// server, to an event file) write in a folder other accounts may write to: a
+// link to a victim, a dangling link, a folder or another user's file there is
+// refused with a message naming the file, under umask 022 and 000; whatever
+// it points to is left alone, nothing is written through it, and the event
+// keeps every row. A new copy is 0644 (the engine's mode for a new database
+// file, whatever the umask).
+TEST_P(EventUtilsTest, PlantsAtTheBackupAndExportNamesAreRefused)
+{
+    const QString shared = folder() + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QStringList before = contents(event().name());
+    auto result = [](const UtilsResult &r, QString *message) {
+        *message = r.text;
+        return r.ok;
+    };
+    const QString backup = shared + QStringLiteral("/Day1 backup.TMR");
+    const QString exported = shared + QStringLiteral("/Day1 export.TMR");
+    const QList<OutputRow> rows = {
+        engine() == DbEngine::Sqlite
+            ? OutputRow{QStringLiteral("backup (VmUtils)"), backup,
+                        [&](QString *m) { return result(tools::BackupEvent(event().name(), backup), m); }, 0644}
+            : OutputRow{QStringLiteral("export to an event file (VmUtils)"), exported,
+                        [&](QString *m) { return result(tools::ExportEvent(event().name(), exported), m); }, 0644},
+    };
+    checkOutputPlants(rows, folder() + QStringLiteral("/victims"));
+    EXPECT_EQ(contents(event().name()), before);
+    const QStringList left = QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
 VM_INSTANTIATE_ENGINES(EventUtilsTest);

@@ -4,6 +4,7 @@
 // failure at any step leaves the event file in place.
 #include "ops/compaction.h"
 #include "fixtures.h"
+#include "plants.h"
 
 #include "core/datafolder.h"
 #include "core/safefile.h"
@@ -149,8 +150,9 @@ TEST_F(CompactionTest, AFailedStepLeavesTheEventFileInPlace)
     ASSERT_TRUE(QDir().mkpath(path_ + QStringLiteral(".BCK/inside")));
     answers_ = {QuestionAnswer::Yes};
     EXPECT_EQ(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::BackupFailed);
-    ASSERT_EQ(shown_.size(), 1);
-    EXPECT_TRUE(shown_[0].startsWith(QStringLiteral("Cannot Backup Database: "))) << shown_[0].toStdString();
+    ASSERT_EQ(shown_.size(), 2);
+    EXPECT_TRUE(shown_[0].contains(QStringLiteral("Day1.TMR.BCK"))) << shown_[0].toStdString();
+    EXPECT_TRUE(shown_[1].startsWith(QStringLiteral("Cannot Backup Database: "))) << shown_[1].toStdString();
     EXPECT_TRUE(QFileInfo(path_).isFile());
     EXPECT_TRUE(EventDatabase::current().isOpen());
     EXPECT_EQ(drivers(), 1);
@@ -256,6 +258,108 @@ TEST_F(CompactionTest, NoPlantedLinkIsWrittenThrough)
         EXPECT_FALSE(QFileInfo(path_ + QStringLiteral(".BCK")).isSymLink());
         EXPECT_EQ(keptDrivers(), 1);
         EXPECT_EQ(drivers(), 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The kept copy's name in an event folder other accounts may write to: a
+// link (to a victim or dangling) or another user's file there is replaced by
+// the kept copy, never followed or written; a folder there is refused with a
+// message naming the kept copy. Under umask 022 and 000 the event keeps every
+// row and is open again, and the kept copy is 0644 (the engine's mode for a
+// new database file, whatever the umask).
+TEST_F(CompactionTest, PlantsAtTheKeptCopysNameAreReplacedOrRefusedNeverFollowed)
+{
+    const QString bck = path_ + QStringLiteral(".BCK");
+    vm::test::checkOutputPlants(
+        {{QStringLiteral("kept copy (<event>.BCK)"), bck,
+          [&](QString *m) {
+              // Yes to the kept copy, and to the scratch folder a refused
+              // kept copy leaves for the next compaction.
+              answers_ = {QuestionAnswer::Yes, QuestionAnswer::Yes};
+              shown_.clear();
+              const CompactOutcome outcome = CompactEventFile(EventDatabase::current(), hooks_);
+              *m = shown_.join(u' ');
+              EXPECT_TRUE(EventDatabase::current().isOpen());
+              EXPECT_EQ(drivers(), 1) << "the event's rows";
+              EXPECT_TRUE(QFileInfo(path_).isFile() && !QFileInfo(path_).isSymLink());
+              return outcome == CompactOutcome::Compacted;
+          },
+          0644, true}},
+        folder() + QStringLiteral("/victims"));
+    EXPECT_TRUE(CompactScratchLeft(path_).isEmpty());
+}
+
+// Names of the scratch folder's form (".tmpdb-" and 16 hexadecimal digits)
+// that another account leaves beside the event: a link to a victim, a
+// dangling link, a link to a folder with a victim in it, another user's
+// folder with a file in it and another user's file. None is taken for a
+// left-over scratch folder of ours: no question, nothing in them removed or
+// written, and the compaction completes with every row. Under umask 022 and
+// 000.
+TEST_F(CompactionTest, NamesOfTheScratchFoldersFormLeftByOthersAreLeftAlone)
+{
+    using namespace vm::test;
+    const QString events = QFileInfo(path_).absolutePath();
+    const QString victimFolder = folder() + QStringLiteral("/victims");
+    const QString at = events + QStringLiteral("/.tmpdb-0123456789abcdef");
+    struct Row {
+        const char *what;
+        std::function<bool(const QString &victim)> plantAt;
+    };
+    const QList<Row> rows = {
+        {"link to a victim", [&](const QString &v) { return plant(Plant::LinkToVictim, at, v); }},
+        {"dangling link", [&](const QString &v) { return plant(Plant::DanglingLink, at, v); }},
+        {"link to a folder with a victim",
+         [&](const QString &) {
+             return ::symlink(QFile::encodeName(victimFolder).constData(), QFile::encodeName(at).constData()) == 0;
+         }},
+        {"another user's folder with a file",
+         [&](const QString &) {
+             if (::geteuid() != 0)
+                 return false;
+             QDir().mkpath(at);
+             QFile f(at + QStringLiteral("/tmpdb.TMR"));
+             f.open(QIODevice::WriteOnly);
+             f.write(kForeignBytes);
+             f.close();
+             return ::chown(QFile::encodeName(at).constData(), kForeignUid, kForeignUid) == 0
+                    && ::chown(QFile::encodeName(f.fileName()).constData(), kForeignUid, kForeignUid) == 0;
+         }},
+        {"another user's file", [&](const QString &v) { return plant(Plant::ForeignFile, at, v); }},
+    };
+    for (const mode_t mask : {mode_t(022), mode_t(0)}) {
+        const mode_t saved = ::umask(mask);
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.what) + ", umask " + (mask ? "022" : "000"));
+            QFile::remove(path_ + QStringLiteral(".BCK"));
+            ::unlink(QFile::encodeName(at).constData());
+            QDir(at).removeRecursively();
+            const QString victim = victimFolder + QStringLiteral("/victim.txt");
+            ::unlink(QFile::encodeName(victim).constData());
+            makeVictim(victimFolder);
+            const FileState victimBefore = stateOf(victim);
+            if (!row.plantAt(victim))
+                continue; // another user's file needs root
+            const FileState plantBefore = stateOf(at);
+            const FileState insideBefore = stateOf(at + QStringLiteral("/tmpdb.TMR"));
+            asked_.clear();
+            EXPECT_EQ(CompactEventFile(EventDatabase::current(), hooks_), CompactOutcome::Compacted)
+                << shown_.join(u'|').toStdString();
+            EXPECT_TRUE(asked_.isEmpty()) << asked_.join(u'|').toStdString();
+            EXPECT_EQ(stateOf(victim), victimBefore) << "the victim changed";
+            EXPECT_FALSE(stateOf(danglingTarget(victim)).exists) << "written through a dangling link";
+            EXPECT_EQ(stateOf(at), plantBefore) << "the plant changed";
+            EXPECT_EQ(stateOf(at + QStringLiteral("/tmpdb.TMR")), insideBefore) << "what is in it changed";
+            EXPECT_EQ(drivers(), 1);
+            EXPECT_EQ(keptDrivers(), 1);
+            ::unlink(QFile::encodeName(at).constData());
+            QDir(at).removeRecursively();
+        }
+        ::umask(saved);
     }
 }
 
