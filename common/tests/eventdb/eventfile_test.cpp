@@ -5,8 +5,13 @@
 #include "db/newevent.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "plants.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vm;
 
@@ -114,6 +119,69 @@ TEST_F(Compaction, RepairOfAnotherFileLeavesTheOpenEventAlone)
     ASSERT_TRUE(BackupEventDatabase(other, false));
     EXPECT_TRUE(EventDatabase::current().isOpen());
     EXPECT_EQ(EventDatabase::current().currentEventFile(), event_);
+}
+
+// The repair's names in a folder other accounts may write to: a link (to a
+// victim or dangling) or another user's file at "<event>.BCK" is replaced by
+// the byte copy, never followed or written; a folder there is refused with a
+// message naming it. Under umask 022 and 000 the event keeps its rows and
+// stays a plain file; the byte copy is exactly 0644.
+TEST_F(Compaction, RepairReplacesOrRefusesWhatIsPlantedAtTheKeptCopysName)
+{
+    auto rows = [&] {
+        OpenResult r = OpenJetConnection(event_, true);
+        return r.conn.isOpen() ? ExecuteSql(r.conn, "SELECT Dr_Number FROM Driver").scalar().toString() : QString();
+    };
+    test::checkOutputPlants({{QStringLiteral("repair's byte copy (<event>.BCK)"), event_ + ".BCK",
+                              [&](QString *m) {
+                                  messages_.messages.clear();
+                                  const bool ok = RepairEventFile(event_);
+                                  *m = messages_.messages.join(u' ');
+                                  EXPECT_TRUE(QFileInfo(event_).isFile() && !QFileInfo(event_).isSymLink());
+                                  EXPECT_EQ(rows(), "7");
+                                  return ok;
+                              },
+                              0644, true}},
+                            folder() + "/victims");
+}
+
+// The old scratch name "tmpdb.TMR" in the data folder, planted by another
+// account as a link to a victim, a dangling link, a folder or another user's
+// file: the repair neither writes through it nor moves it into the event's
+// place; the event stays a plain file with its rows and the plant is left as
+// it was. Under umask 022 and 000.
+TEST_F(Compaction, RepairNeverUsesWhatIsPlantedAtTheOldScratchName)
+{
+    using namespace vm::test;
+    const QString victimFolder = folder() + "/victims";
+    const QString victim = victimFolder + "/victim.txt";
+    const QString at = CompactionScratchPath();
+    for (const mode_t mask : {mode_t(022), mode_t(0)}) {
+        const mode_t saved = ::umask(mask);
+        for (const Plant p : {Plant::LinkToVictim, Plant::DanglingLink, Plant::Folder, Plant::ForeignFile}) {
+            SCOPED_TRACE(std::string(plantName(p)) + ", umask " + (mask ? "022" : "000"));
+            ::unlink(QFile::encodeName(victim).constData());
+            makeVictim(victimFolder);
+            const FileState victimBefore = stateOf(victim);
+            if (!plant(p, at, victim))
+                continue; // another user's file needs root
+            const FileState plantBefore = stateOf(at);
+            messages_.messages.clear();
+            EXPECT_TRUE(RepairEventFile(event_)) << messages_.messages.join(u'|').toStdString();
+            EXPECT_EQ(stateOf(victim), victimBefore) << "the victim changed";
+            EXPECT_FALSE(stateOf(danglingTarget(victim)).exists) << "written through a dangling link";
+            EXPECT_EQ(stateOf(at), plantBefore) << "the plant changed";
+            EXPECT_TRUE(QFileInfo(event_).isFile() && !QFileInfo(event_).isSymLink());
+            OpenResult r = OpenJetConnection(event_, true);
+            ASSERT_TRUE(r.conn.isOpen()) << r.error.toStdString();
+            EXPECT_EQ(ExecuteSql(r.conn, "SELECT Dr_Number FROM Driver").scalar().toString(), "7");
+            r.conn.close();
+            ::unlink(QFile::encodeName(at).constData());
+            ::rmdir(QFile::encodeName(at).constData());
+            ::unlink(QFile::encodeName(danglingTarget(victim)).constData());
+        }
+        ::umask(saved);
+    }
 }
 
 } // namespace
