@@ -3,6 +3,7 @@
 
 #include "core/safefile.h"
 #include "db/connection.h"
+#include "db/eventfile.h"
 #include "db/sqlexecutor.h"
 
 #include <QDir>
@@ -35,61 +36,7 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-// Anything at all at the name, a dangling link included.
-bool somethingAt(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// The private folder a copy to `target` is made in: hidden, named after the
-// target, so one left by a killed program is recognised as such.
-QString copyFolderPrefix(const QString &target)
-{
-    return QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part-");
-}
-
 } // namespace
-
-bool SnapshotEventFile(const QString &source, const QString &copyPath, QString *error)
-{
-    ConnectionOptions opt;
-    opt.writeAheadLog = false; // the source's journal mode is left as it is
-    opt.lockWaitMs = 10000;
-    OpenError why = OpenError::None;
-    DbConnection c = DbConnection::openSqlite(source, opt, &why, error);
-    if (!c.isOpen())
-        return false;
-    // One read of the whole file: a consistent copy of one moment.
-    const SqlResult r = ExecuteSql(c, QStringLiteral("VACUUM INTO ?"), {copyPath});
-    c.close();
-    if (!r.ok())
-        return fail(error, r.error.isEmpty() ? QStringLiteral("Cannot copy ") + source : r.error);
-    SafeFile made = SafeFile::openForReading(copyPath, -1, SafeOwner::ThisUser);
-    if (!made.isOpen() || !made.sync())
-        return fail(error, made.errorText().isEmpty() ? QStringLiteral("Cannot write ") + copyPath : made.errorText());
-    return true;
-}
-
-bool CopyEventFile(const QString &source, const QString &target, bool replace, QString *error, int *systemError)
-{
-    if (!replace && somethingAt(target)) {
-        if (systemError)
-            *systemError = EEXIST;
-        return fail(error, QStringLiteral("Database ") + target + QStringLiteral(" already exists."));
-    }
-    const QString parent = QFileInfo(target).absolutePath();
-    const QString prefix = copyFolderPrefix(target);
-    for (const QString &left : PrivateFoldersLeft(parent, prefix))
-        RemovePrivateFolder(left);
-    const QString folder = MakePrivateFolder(parent, prefix, error);
-    if (folder.isEmpty())
-        return false;
-    const QString made = folder + QLatin1Char('/') + QFileInfo(target).fileName();
-    const bool ok = SnapshotEventFile(source, made, error) && LandFinishedFile(made, target, replace, error, systemError);
-    RemovePrivateFolder(folder);
-    return ok;
-}
 
 bool CompactEventFileInPlace(const QString &path, QString *error)
 {

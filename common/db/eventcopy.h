@@ -15,24 +15,6 @@ namespace vm {
 bool EventDatabaseExists(const EventLocation &where, QString *error = nullptr);
 // Copies `from` to the new `to` (which must not exist; same engine).
 bool CopyEventDatabase(const EventLocation &from, const EventLocation &to, QString *error = nullptr);
-// A consistent copy of the SQLite event file `source` (every committed
-// transaction up to one moment, none in part) written to the new file
-// `copyPath` and flushed to disk. The engine writes it by name, so
-// `copyPath` must lie in a folder nobody else can write to (a private
-// folder, MakePrivateFolder). The source may be open in other programs,
-// which go on storing meanwhile.
-bool SnapshotEventFile(const QString &source, const QString &copyPath, QString *error = nullptr);
-// A consistent copy of the SQLite event file `source` (SnapshotEventFile)
-// given the name `target` (LandFinishedFile): written in a private folder
-// beside the target, so the engine never writes through a name another
-// account can reach, and put at the target in one rename only when complete.
-// Without `replace` nothing at all may be at the target ("Database <target>
-// already exists."); with it a plain file or a link there is replaced (never
-// followed) and a folder is refused. False, *error naming the file and why,
-// *systemError the error number of a failed rename: nothing at the target
-// changed.
-bool CopyEventFile(const QString &source, const QString &target, bool replace, QString *error = nullptr,
-                   int *systemError = nullptr);
 // Compacts the SQLite event file where it lies, through the engine: the
 // engine takes the file's write lock, rebuilds the file and writes it back in
 // one transaction. The file is never replaced, so other programs keep their

@@ -3,15 +3,82 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/safefile.h"
-#include "db/eventcopy.h"
+#include "db/connection.h"
+#include "db/sqlexecutor.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vm {
+
+namespace {
+
+bool fileCopyFailed(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Anything at all at the name, a dangling link included.
+bool somethingAt(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The private folder a copy to `target` is made in: hidden, named after the
+// target, so one left by a killed program is recognised as such.
+QString copyFolderPrefix(const QString &target)
+{
+    return QLatin1Char('.') + QFileInfo(target).fileName() + QStringLiteral(".part-");
+}
+
+} // namespace
+
+bool SnapshotEventFile(const QString &source, const QString &copyPath, QString *error)
+{
+    ConnectionOptions opt;
+    opt.writeAheadLog = false; // the source's journal mode is left as it is
+    opt.lockWaitMs = 10000;
+    OpenError why = OpenError::None;
+    DbConnection c = DbConnection::openSqlite(source, opt, &why, error);
+    if (!c.isOpen())
+        return false;
+    // One read of the whole file: a consistent copy of one moment.
+    const SqlResult r = ExecuteSql(c, QStringLiteral("VACUUM INTO ?"), {copyPath});
+    c.close();
+    if (!r.ok())
+        return fileCopyFailed(error, r.error.isEmpty() ? QStringLiteral("Cannot copy ") + source : r.error);
+    SafeFile made = SafeFile::openForReading(copyPath, -1, SafeOwner::ThisUser);
+    if (!made.isOpen() || !made.sync())
+        return fileCopyFailed(error, made.errorText().isEmpty() ? QStringLiteral("Cannot write ") + copyPath : made.errorText());
+    return true;
+}
+
+bool CopyEventFile(const QString &source, const QString &target, bool replace, QString *error, int *systemError)
+{
+    if (!replace && somethingAt(target)) {
+        if (systemError)
+            *systemError = EEXIST;
+        return fileCopyFailed(error, QStringLiteral("Database ") + target + QStringLiteral(" already exists."));
+    }
+    const QString parent = QFileInfo(target).absolutePath();
+    const QString prefix = copyFolderPrefix(target);
+    for (const QString &left : PrivateFoldersLeft(parent, prefix))
+        RemovePrivateFolder(left);
+    const QString folder = MakePrivateFolder(parent, prefix, error);
+    if (folder.isEmpty())
+        return false;
+    const QString made = folder + QLatin1Char('/') + QFileInfo(target).fileName();
+    const bool ok = SnapshotEventFile(source, made, error) && LandFinishedFile(made, target, replace, error, systemError);
+    RemovePrivateFolder(folder);
+    return ok;
+}
 
 QString CompactionScratchPath() { return DataFolder::filePath(QStringLiteral("tmpdb.TMR")); }
 

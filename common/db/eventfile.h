@@ -23,6 +23,25 @@ bool CompactDaoDatabase(const QString &source, const QString &target);
 // write their scratch copy in a private folder beside the event).
 QString CompactionScratchPath();
 
+// A consistent copy of the SQLite event file `source` (every committed
+// transaction up to one moment, none in part) written to the new file
+// `copyPath` and flushed to disk. The engine writes it by name, so
+// `copyPath` must lie in a folder nobody else can write to (a private
+// folder, MakePrivateFolder). The source may be open in other programs,
+// which go on storing meanwhile.
+bool SnapshotEventFile(const QString &source, const QString &copyPath, QString *error = nullptr);
+// A consistent copy of the SQLite event file `source` (SnapshotEventFile)
+// given the name `target` (LandFinishedFile): written in a private folder
+// beside the target, so the engine never writes through a name another
+// account can reach, and put at the target in one rename only when complete.
+// Without `replace` nothing at all may be at the target ("Database <target>
+// already exists."); with it a plain file or a link there is replaced (never
+// followed) and a folder is refused. False, *error naming the file and why,
+// *systemError the error number of a failed rename: nothing at the target
+// changed.
+bool CopyEventFile(const QString &source, const QString &target, bool replace, QString *error = nullptr,
+                   int *systemError = nullptr);
+
 // Repairs the file, which must not be open: copies it to "<file>.BCK" (a link
 // there is replaced, never followed; a folder there is refused), compacts it
 // and puts the compacted copy in its place. Shows the failure

@@ -6,8 +6,8 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "db/classtable.h"
-#include "db/eventcopy.h"
 #include "db/eventdatabase.h"
+#include "db/eventfile.h"
 #include "db/newevent.h"
 #include "db/stores/driver/driverstore.h"
 

@@ -4,6 +4,7 @@
 #include "core/safefile.h"
 #include "db/eventcopy.h"
 #include "db/eventdatabase.h"
+#include "db/eventfile.h"
 
 #include <QDir>
 #include <QFile>
