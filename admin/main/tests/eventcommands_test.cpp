@@ -261,7 +261,8 @@ TEST_P(EventCommands, BackupThroughTheSaveDialogNeverDeletesThePickedFile)
 // dangling) or another user's file there is replaced by the whole copy, never
 // followed or written; a folder there is refused with a message naming the
 // file. Under umask 022 and 000 the event is open again with its rows, and
-// the copy is 0644 (the engine's mode for a new database file).
+// the copy is 0644 (the engine's mode for a new database file). What another
+// account leaves at "<target>.part" is neither removed nor used.
 TEST_P(EventCommands, BackupReplacesOrRefusesWhatIsPlantedAtItsNameNeverFollowingIt)
 {
     if (isServer())
@@ -289,6 +290,42 @@ TEST_P(EventCommands, BackupReplacesOrRefusesWhatIsPlantedAtItsNameNeverFollowin
         victims.path());
     const QStringList left = QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+
+    // The name beside the target that a copy was once written under
+    // ("<target>.part"), planted by another account: the backup neither
+    // removes nor uses it, and the whole copy reaches the target.
+    using namespace vm::test;
+    const QString part = target + QStringLiteral(".part");
+    const QString victim = victims.path() + QStringLiteral("/victim.txt");
+    for (const mode_t mask : {mode_t(022), mode_t(0)}) {
+        const mode_t saved = ::umask(mask);
+        for (const Plant p : {Plant::LinkToVictim, Plant::DanglingLink, Plant::Folder, Plant::ForeignFile}) {
+            SCOPED_TRACE(std::string(plantName(p)) + " at <target>.part, umask " + (mask ? "022" : "000"));
+            ::unlink(QFile::encodeName(victim).constData());
+            makeVictim(victims.path());
+            const FileState victimBefore = stateOf(victim);
+            if (!plant(p, part, victim))
+                continue; // another user's file needs root
+            const FileState plantBefore = stateOf(part);
+            ::unlink(QFile::encodeName(target).constData());
+            chosenFile_ = target;
+            messages_.messages.clear();
+            window_->ui().mnuFileBackup->trigger();
+            EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
+            EXPECT_EQ(stateOf(part), plantBefore) << "the plant changed";
+            EXPECT_EQ(stateOf(victim), victimBefore) << "the victim changed";
+            EXPECT_FALSE(stateOf(danglingTarget(victim)).exists) << "written through a dangling link";
+            OpenResult copy = OpenJetConnection(target, true);
+            ASSERT_TRUE(copy.conn.isOpen()) << copy.error.toStdString();
+            EXPECT_EQ(ExecuteSql(copy.conn, QStringLiteral("SELECT DR_Number FROM Driver")).scalar().toString().trimmed(),
+                      QStringLiteral("5"));
+            copy.conn.close();
+            ::unlink(QFile::encodeName(part).constData());
+            ::rmdir(QFile::encodeName(part).constData());
+            ::unlink(QFile::encodeName(danglingTarget(victim)).constData());
+        }
+        ::umask(saved);
+    }
 }
 
 TEST_P(EventCommands, CloseRegistrationFromTheMenuMovesSmallClassesAndTheTreeFollows)
