@@ -45,12 +45,18 @@ int comPortNumber(const QString &portName)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+QString typedDevicePath(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.startsWith(QLatin1Char('/')) ? t : QString();
+}
+
 QString serialDevicePath(const QString &portName)
 {
-    const QString name = portName.trimmed();
-    if (name.startsWith(QLatin1Char('/')))
-        return name;
-    const int n = comPortNumber(name);
+    const QString path = typedDevicePath(portName);
+    if (!path.isEmpty())
+        return path;
+    const int n = comPortNumber(portName.trimmed());
     if (n < 1)
         return QString();
     return QStringLiteral("/dev/ttyS%1").arg(n - 1);

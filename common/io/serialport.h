@@ -35,6 +35,11 @@ QString serialDevicePath(const QString &portName);
 // The number n of "COMn" or "n"; 0 for anything else.
 int comPortNumber(const QString &portName);
 
+// A device path typed into a port box ("/dev/ttyUSB0", blanks around it
+// dropped): the path; empty when the text is no path (a port name or number
+// is the caller's to read).
+QString typedDevicePath(const QString &text);
+
 class SerialPort : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,9 @@
 #include "kasoptions.h"
 
 #include "core/numformat.h"
+#include "io/serialport.h"
+
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -8,30 +11,48 @@ namespace vm::twolane {
 
 namespace {
 
-// The list entry a port setting selects: "NONE" or empty the first entry,
-// "COM<n>" entry n; another text none. A display port may also name a
-// parallel port: "LPT<n>" selects entry n + 8.
-int PortIndex(const QString &setting, bool display)
+// "LPT1" to "LPT9", in either case.
+bool LptPort(const QString &text)
 {
-    if (setting.isEmpty() || setting == QLatin1String("NONE"))
-        return 0;
-    if (setting.contains(QLatin1String("COM"))) {
-        const qint64 n = ValWhole(QString(setting).remove(QStringLiteral("COM")));
-        return n >= 0 && n < kPortListSize ? int(n) : -1;
-    }
-    if (display) {
-        const qsizetype lpt = setting.indexOf(QLatin1String("LPT"));
-        if (lpt >= 0) {
-            const qint64 n = ValWhole(setting.mid(lpt + 3, 1)) + 8;
-            return n >= 0 && n < kPortListSize ? int(n) : -1;
-        }
-    }
-    return -1;
+    static const QRegularExpression re(QStringLiteral("^LPT[1-9]$"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(text.trimmed()).hasMatch();
 }
 
-QString PortText(int index)
+// What a port box shows for a setting: "NONE" for an empty setting, "NONE"
+// or "COM0"; "COM<n>"; a device path as it is; for a display port also a
+// parallel port "LPT<n>" as it is. Any other text shows an empty box.
+QString PortShown(const QString &setting, bool display)
 {
-    return index < 0 ? QString() : PortListEntry(index);
+    if (setting.isEmpty() || setting == QLatin1String("NONE"))
+        return QStringLiteral("NONE");
+    if (const QString path = typedDevicePath(setting); !path.isEmpty())
+        return path;
+    if (setting.contains(QLatin1String("COM"))) {
+        const qint64 n = ValWhole(QString(setting).remove(QStringLiteral("COM")));
+        return n == 0 ? QStringLiteral("NONE") : n > 0 && n < 1000 ? PortListEntry(int(n)) : QString();
+    }
+    if (display && LptPort(setting))
+        return setting.trimmed();
+    return QString();
+}
+
+// The setting a port box's text gives: empty for an empty box, "NONE",
+// "COM<n>" (also from "com3" or "3"), a device path, a display's "LPT<n>";
+// none for a text that names no port.
+std::optional<QString> PortSetting(const QString &text, bool display)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    if (t.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("NONE");
+    if (const QString path = typedDevicePath(t); !path.isEmpty())
+        return path;
+    if (const int n = comPortNumber(t); n > 0)
+        return PortListEntry(n);
+    if (display && LptPort(t))
+        return t.toUpper();
+    return std::nullopt;
 }
 
 // A RaceAmerica code shown in seconds: "0.000" for 0 or more, as stored
@@ -82,10 +103,10 @@ OptionsForm OptionsFromSettings(const KasSettings &s)
     f.treeType = s.fullTree || s.timerType == KasTimerType::FarmTek ? 0 : 1;
     f.ddiPort = s.ddiPort;
     f.chalCone = s.chalConeDnf ? 0 : 1;
-    f.timerPort = {PortIndex(s.timerPort1, false), PortIndex(s.timerPort2, false)};
+    f.timerPort = {PortShown(s.timerPort1, false), PortShown(s.timerPort2, false)};
     f.maxRuns = QString::number(s.maxRuns);
-    f.barCodePort = {PortIndex(s.barCodePortLeft, false), PortIndex(s.barCodePortRight, false)};
-    f.displayPort = {PortIndex(s.displayPort1, true), PortIndex(s.displayPort2, true)};
+    f.barCodePort = {PortShown(s.barCodePortLeft, false), PortShown(s.barCodePortRight, false)};
+    f.displayPort = {PortShown(s.displayPort1, true), PortShown(s.displayPort2, true)};
     f.displayReverse = s.displayReverse;
     f.displayPrefix = s.displayPrefix;
     f.displayPostfix = s.displayPostfix;
@@ -117,6 +138,21 @@ std::optional<QString> ApplyOptions(const OptionsForm &f, KasSettings &settings)
     const qint64 maxRuns = RoundToInteger(Val(f.maxRuns));
     if (!Fits16(maxRuns))
         return QStringLiteral("Max Runs/Side must be a whole number up to 32767.");
+    // The port boxes: a name from the list, a device path, or (a display) a
+    // parallel port.
+    const std::array<std::pair<const QString *, const char *>, 6> portBoxes = {
+        std::pair{&f.timerPort[0], "Timer port"},          std::pair{&f.timerPort[1], "Second timer port"},
+        std::pair{&f.displayPort[0], "Left display port"}, std::pair{&f.displayPort[1], "Right display port"},
+        std::pair{&f.barCodePort[0], "Left scanner port"}, std::pair{&f.barCodePort[1], "Right scanner port"}};
+    std::array<QString, 6> ports;
+    for (std::size_t i = 0; i < portBoxes.size(); ++i) {
+        const std::optional<QString> port = PortSetting(*portBoxes[i].first, i == 2 || i == 3);
+        if (!port)
+            return QString::fromLatin1(portBoxes[i].second) + QStringLiteral(" \"") + portBoxes[i].first->trimmed()
+                   + QStringLiteral("\" is no port: choose NONE or COM1 to COM16, or type a device path such as "
+                                    "/dev/ttyUSB0.");
+        ports[i] = *port;
+    }
     std::array<QString, 6> codes;
     for (int i = 0; i < 6; ++i) {
         const std::optional<double> v = Number(f.raCodes[std::size_t(i)]);
@@ -142,20 +178,20 @@ std::optional<QString> ApplyOptions(const OptionsForm &f, KasSettings &settings)
     if (type != s.timerType)
         s.lineEnd = type == KasTimerType::RaceAmerica ? QStringLiteral("\r") : QStringLiteral("\r\n");
     s.timerType = type;
-    s.timerPort1 = PortText(f.timerPort[0]);
-    s.timerPort2 = PortText(f.timerPort[1]);
+    s.timerPort1 = ports[0];
+    s.timerPort2 = ports[1];
     s.maxRuns = maxRuns != 0 ? qint16(maxRuns) : kDefaultMaxRuns;
     s.ddiPort = f.ddiPort == 0 ? 0 : f.ddiPort == 1 ? 1 : 2;
     s.chalConeDnf = f.chalCone == 0;
     // The hidden barcode lists keep the setting's own text (an absent port
     // stays absent rather than becoming "NONE").
-    if (f.barCodePort[0] != PortIndex(s.barCodePortLeft, false))
-        s.barCodePortLeft = PortText(f.barCodePort[0]);
-    if (f.barCodePort[1] != PortIndex(s.barCodePortRight, false))
-        s.barCodePortRight = PortText(f.barCodePort[1]);
+    if (f.barCodePort[0] != PortShown(s.barCodePortLeft, false))
+        s.barCodePortLeft = ports[4];
+    if (f.barCodePort[1] != PortShown(s.barCodePortRight, false))
+        s.barCodePortRight = ports[5];
     s.barCodeDropZeroRT = f.barcodeDropZeroRT;
-    s.displayPort1 = PortText(f.displayPort[0]);
-    s.displayPort2 = PortText(f.displayPort[1]);
+    s.displayPort1 = ports[2];
+    s.displayPort2 = ports[3];
     s.displayReverse = f.displayReverse;
     s.displayPrefix = f.displayPrefix;
     s.displayPostfix = f.displayPostfix;

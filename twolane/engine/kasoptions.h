@@ -19,26 +19,28 @@
 
 namespace vm::twolane {
 
-// The port lists: "NONE", then "COM1" to "COM16".
+// The port lists: "NONE", then "COM1" to "COM16"; a box also takes a device
+// path typed in ("/dev/ttyUSB0"), and a display box a parallel port "LPT1".
+// COMn stays the name of /dev/ttyS<n-1> (io/serialport.h).
 inline constexpr int kPortListSize = 17;
 QString PortListEntry(int index);
 
 struct OptionsForm {
     int timerType = 0; // opTimerType: 0 RaceAmerica, 1 FarmTek, 2 DDI, 3 RaceBox
-    std::array<int, 2> timerPort{-1, -1}; // cbTimerPort, -1 no selection
+    std::array<QString, 2> timerPort; // cbTimerPort's text, empty for none
     // tbRAByeRunRT, tbRASubZeroRT, tbRAWaitTooLongRT, tbRAByeRunET,
     // tbRASubZeroET, tbRAWaitTooLongET
     std::array<QString, 6> raCodes;
     QString startSeq;
     int chalCone = 0; // opChalCone: 0 "DNF", 1 "2 Sec"
     int treeType = 0; // opTreeType: 0 "Full Tree", 1 "Ruv Tree"
-    std::array<int, 2> barCodePort{-1, -1};
+    std::array<QString, 2> barCodePort;
     bool postTimeSlip = false, carNumToolTips = false, barcodeDropZeroRT = false, printTimeSlip = false,
          treePgUpPgDnCmd = false;
     QString maxRuns, minRunTime, chalLadderSpacing;
     QString displayPrefix, displayPostfix, displayTerminator;
     bool displayReverse = false;
-    std::array<int, 2> displayPort{-1, -1};
+    std::array<QString, 2> displayPort;
     bool showChalDiff = false, chalAnnounce = false, vmKasDBUpdate = false, buttonStartsTree = false;
     int ddiPort = 0; // opDDIPort 0 to 3
 
@@ -62,8 +64,8 @@ OptionsForm OptionsFromSettings(const KasSettings &settings);
 
 // OK: the controls into the settings. A box that must hold a number but
 // cannot be read (Chal Ladder Space, the RaceAmerica codes, Max Runs/Side
-// beyond 16 bits) changes nothing and gives the message to show; the dialog
-// then stays open.
+// beyond 16 bits), or a port box whose text names no port, changes nothing
+// and gives the message to show; the dialog then stays open.
 std::optional<QString> ApplyOptions(const OptionsForm &form, KasSettings &settings);
 
 } // namespace vm::twolane

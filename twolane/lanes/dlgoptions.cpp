@@ -70,13 +70,13 @@ void DlgOptions::showForm(const OptionsForm &f)
     timerTypeChosen(f.timerType);
     Select(ddiPort_, f.ddiPort);
     Select(chalCone_, f.chalCone);
-    ui_->cbTimerPort_0->setCurrentIndex(f.timerPort[0]);
-    ui_->cbTimerPort_1->setCurrentIndex(f.timerPort[1]);
+    ui_->cbTimerPort_0->setCurrentText(f.timerPort[0]);
+    ui_->cbTimerPort_1->setCurrentText(f.timerPort[1]);
     ui_->tbMaxRuns->setText(f.maxRuns);
-    ui_->cbBarCodePort_0->setCurrentIndex(f.barCodePort[0]);
-    ui_->cbBarCodePort_1->setCurrentIndex(f.barCodePort[1]);
-    ui_->cbDisplayPort_0->setCurrentIndex(f.displayPort[0]);
-    ui_->cbDisplayPort_1->setCurrentIndex(f.displayPort[1]);
+    ui_->cbBarCodePort_0->setCurrentText(f.barCodePort[0]);
+    ui_->cbBarCodePort_1->setCurrentText(f.barCodePort[1]);
+    ui_->cbDisplayPort_0->setCurrentText(f.displayPort[0]);
+    ui_->cbDisplayPort_1->setCurrentText(f.displayPort[1]);
     ui_->ckDisplayReverse->setChecked(f.displayReverse);
     ui_->lbDisplayPrefix->setText(f.displayPrefix);
     ui_->lbDisplayPostfix->setText(f.displayPostfix);
@@ -120,13 +120,13 @@ OptionsForm DlgOptions::form() const
 {
     OptionsForm f;
     f.timerType = timerType_->checkedId();
-    f.timerPort = {ui_->cbTimerPort_0->currentIndex(), ui_->cbTimerPort_1->currentIndex()};
+    f.timerPort = {ui_->cbTimerPort_0->currentText(), ui_->cbTimerPort_1->currentText()};
     f.raCodes = {ui_->tbRAByeRunRT->text(), ui_->tbRASubZeroRT->text(), ui_->tbRAWaitTooLongRT->text(),
                  ui_->tbRAByeRunET->text(), ui_->tbRASubZeroET->text(), ui_->tbRAWaitTooLongET->text()};
     f.startSeq = ui_->tbStartSeq->text();
     f.chalCone = chalCone_->checkedId();
     f.treeType = treeType_->checkedId();
-    f.barCodePort = {ui_->cbBarCodePort_0->currentIndex(), ui_->cbBarCodePort_1->currentIndex()};
+    f.barCodePort = {ui_->cbBarCodePort_0->currentText(), ui_->cbBarCodePort_1->currentText()};
     f.postTimeSlip = ui_->ckPostTimeSlip->isChecked();
     f.carNumToolTips = ui_->ckCarNumToolTips->isChecked();
     f.barcodeDropZeroRT = ui_->ckBarcodeDropZeroRT->isChecked();
@@ -139,7 +139,7 @@ OptionsForm DlgOptions::form() const
     f.displayPostfix = ui_->lbDisplayPostfix->text();
     f.displayTerminator = ui_->lbDisplayTerminator->text();
     f.displayReverse = ui_->ckDisplayReverse->isChecked();
-    f.displayPort = {ui_->cbDisplayPort_0->currentIndex(), ui_->cbDisplayPort_1->currentIndex()};
+    f.displayPort = {ui_->cbDisplayPort_0->currentText(), ui_->cbDisplayPort_1->currentText()};
     f.showChalDiff = ui_->ckShowChalDiff->isChecked();
     f.chalAnnounce = ui_->ckChalAnnounce->isChecked();
     f.vmKasDBUpdate = ui_->ckVmKasDBUpdate->isChecked();

@@ -5,6 +5,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "io/serialport.h"
 #include "ui_deskoptions.h"
 #include "widgets/windowhelpers.h"
 
@@ -25,10 +26,8 @@ bool noPort(const QString &port) { return port.trimmed().isEmpty() || port.trimm
 // A port box: a device path as typed, else the port number it starts with.
 QString portFromText(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.startsWith(u'/'))
-        return t;
-    return QString::number(ValWhole(t));
+    const QString path = typedDevicePath(text);
+    return path.isEmpty() ? QString::number(ValWhole(text.trimmed())) : path;
 }
 
 bool fits16(qint64 v) { return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max(); }

@@ -136,19 +136,72 @@ TEST(KasOptions, TimerTypeLayoutAndLineEnd)
     EXPECT_EQ(s.lineEnd, QStringLiteral("\r\n"));
 }
 
-TEST(KasOptions, PortListsSelectByPortNumber)
+TEST(KasOptions, PortBoxesShowAndKeepPortNamesDevicePathsAndParallelPorts)
 {
-    KasSettings s;
-    s.displayPort1 = QStringLiteral("LPT1");
-    s.displayPort2 = QStringLiteral("COM16");
-    s.timerPort1 = QStringLiteral("USB");
-    const OptionsForm f = OptionsFromSettings(s);
-    EXPECT_EQ(f.displayPort[0], 9);
-    EXPECT_EQ(f.displayPort[1], 16);
-    EXPECT_EQ(f.timerPort[0], -1);
-    EXPECT_EQ(f.timerPort[1], 0);
-    ASSERT_FALSE(ApplyOptions(f, s).has_value());
-    EXPECT_EQ(s.displayPort1, QStringLiteral("COM9"));
-    EXPECT_EQ(s.timerPort1, QString());
-    EXPECT_EQ(s.timerPort2, QStringLiteral("NONE"));
+    // setting -> what the box shows -> what OK stores, for a timer and a
+    // display box.
+    struct Case {
+        const char *setting;
+        bool display;
+        const char *shown;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"", false, "NONE", "NONE"},
+        {"NONE", false, "NONE", "NONE"},
+        {"COM16", false, "COM16", "COM16"},
+        {"COM0", false, "NONE", "NONE"},
+        {"/dev/ttyUSB0", false, "/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", false, "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
+         "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
+        {"USB", false, "", ""}, // no port named: an empty box, stored empty
+        {"LPT1", true, "LPT1", "LPT1"},
+        {"COM2", true, "COM2", "COM2"},
+        {"/dev/ttyACM1", true, "/dev/ttyACM1", "/dev/ttyACM1"},
+    };
+    for (const Case &c : cases) {
+        KasSettings s;
+        (c.display ? s.displayPort1 : s.timerPort1) = QString::fromLatin1(c.setting);
+        const OptionsForm f = OptionsFromSettings(s);
+        EXPECT_EQ(c.display ? f.displayPort[0] : f.timerPort[0], QString::fromLatin1(c.shown)) << c.setting;
+        ASSERT_FALSE(ApplyOptions(f, s).has_value()) << c.setting;
+        EXPECT_EQ(c.display ? s.displayPort1 : s.timerPort1, QString::fromLatin1(c.stored)) << c.setting;
+    }
+}
+
+TEST(KasOptions, TypedPortTextsBecomePortSettingsOrAreRefused)
+{
+    struct Case {
+        const char *typed;
+        bool display;
+        const char *stored; // nullptr: refused with a message, nothing changed
+    };
+    const Case cases[] = {
+        {"com3", false, "COM3"},
+        {"4", false, "COM4"},
+        {" /dev/ttyUSB1 ", false, "/dev/ttyUSB1"},
+        {"none", false, "NONE"},
+        {"", false, ""},
+        {"lpt2", true, "LPT2"},
+        {"LPT1", false, nullptr}, // a timer is no parallel-port device
+        {"ttyUSB0", false, nullptr},
+        {"COM3; rm", true, nullptr},
+    };
+    for (const Case &c : cases) {
+        KasSettings s;
+        s.timerPort1 = QStringLiteral("COM1");
+        s.displayPort1 = QStringLiteral("COM2");
+        const KasSettings before = s;
+        OptionsForm f = OptionsFromSettings(s);
+        (c.display ? f.displayPort[0] : f.timerPort[0]) = QString::fromLatin1(c.typed);
+        const std::optional<QString> error = ApplyOptions(f, s);
+        if (!c.stored) {
+            ASSERT_TRUE(error.has_value()) << c.typed;
+            EXPECT_TRUE(error->contains(QStringLiteral("is no port"))) << c.typed;
+            EXPECT_EQ(s, before) << c.typed;
+            continue;
+        }
+        ASSERT_FALSE(error.has_value()) << c.typed;
+        EXPECT_EQ(c.display ? s.displayPort1 : s.timerPort1, QString::fromLatin1(c.stored)) << c.typed;
+    }
 }

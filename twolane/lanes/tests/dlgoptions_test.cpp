@@ -73,7 +73,7 @@ TEST(DlgOptionsWindow, ShowsTheSettingsAndTheTimerTypesControls)
     EXPECT_TRUE(Find<QWidget>(dlg, "cbTimerPort_1")->isVisible());
     EXPECT_FALSE(Find<QWidget>(dlg, "cmdTestTree")->isVisible());
     EXPECT_EQ(Find<QLineEdit>(dlg, "tbMaxRuns")->text(), QStringLiteral("0"));
-    EXPECT_EQ(Find<QComboBox>(dlg, "cbDisplayPort_0")->currentText(), QStringLiteral("COM9"));
+    EXPECT_EQ(Find<QComboBox>(dlg, "cbDisplayPort_0")->currentText(), QStringLiteral("LPT1"));
 
     Find<QRadioButton>(dlg, "opTimerType_2")->click();
     EXPECT_TRUE(Find<QWidget>(dlg, "cmdTestTree")->isVisible());
@@ -113,4 +113,46 @@ TEST(DlgOptionsWindow, ABoxThatIsNoNumberKeepsTheDialogOpen)
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(sink.messages, QStringList{QStringLiteral("Chal Ladder Space must be a whole number.")});
     EXPECT_EQ(settings, KasSettings());
+}
+
+TEST(DlgOptionsWindow, ADevicePathAsTimerPortAndAParallelDisplayPortSurviveOk)
+{
+    KasSettings settings;
+    settings.timerPort1 = QStringLiteral("COM2");
+    settings.displayPort1 = QStringLiteral("LPT1");
+    {
+        DlgOptions dlg(settings, {});
+        dlg.show();
+        auto *timer = Find<QComboBox>(dlg, "cbTimerPort_0");
+        EXPECT_TRUE(timer->isEditable());
+        EXPECT_EQ(timer->currentText(), QStringLiteral("COM2"));
+        timer->setCurrentText(QStringLiteral("/dev/ttyUSB0"));
+        Find<QPushButton>(dlg, "cmdOK")->click();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(settings.timerPort1, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(settings.displayPort1, QStringLiteral("LPT1"));
+    // Opened again, the box shows the path, and OK keeps it.
+    DlgOptions again(settings, {});
+    EXPECT_EQ(Find<QComboBox>(again, "cbTimerPort_0")->currentText(), QStringLiteral("/dev/ttyUSB0"));
+    Find<QPushButton>(again, "cmdOK")->click();
+    EXPECT_EQ(settings.timerPort1, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(settings.displayPort1, QStringLiteral("LPT1"));
+}
+
+TEST(DlgOptionsWindow, ATypedTextThatNamesNoPortKeepsTheDialogOpen)
+{
+    vm::RecordingMessageSink sink;
+    vm::ScopedMessageSink guard(&sink);
+    KasSettings settings;
+    settings.timerPort1 = QStringLiteral("COM1");
+    DlgOptions dlg(settings, {});
+    dlg.show();
+    Find<QComboBox>(dlg, "cbTimerPort_0")->setCurrentText(QStringLiteral("ttyUSB0"));
+    Find<QPushButton>(dlg, "cmdOK")->click();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(settings.timerPort1, QStringLiteral("COM1"));
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_EQ(sink.messages.front(), QStringLiteral("Timer port \"ttyUSB0\" is no port: choose NONE or COM1 to "
+                                                    "COM16, or type a device path such as /dev/ttyUSB0."));
 }
