@@ -72,11 +72,14 @@ qint16 seedFrom(const QString &item)
         : 0;
 }
 
-template <size_t N> void fillPairingTable(std::array<qint16, N> &table, const QString &profileText)
+template <size_t N>
+void fillPairingTable(std::array<qint16, N> &table, const QString &profileText, const QString &shippedText = {})
 {
     table.fill(0);
-    QString value = GetProfileValue(QStringLiteral("PAIRINGS"), QStringLiteral("cat") + QString::number(N),
-                                    kNotFound, profileText);
+    const QString key = QStringLiteral("cat") + QString::number(N);
+    QString value = GetProfileValue(QStringLiteral("PAIRINGS"), key, kNotFound, profileText);
+    if (value.startsWith(kNotFound))
+        value = GetProfileValue(QStringLiteral("PAIRINGS"), key, kNotFound, shippedText);
     if (value.startsWith(kNotFound))
         return;
     QStringList work(33);
@@ -176,12 +179,27 @@ qint16 PairingTables::seed(int size, int slot) const
 
 PairingTables LoadPairingTables(const QString &profileText)
 {
+    return LoadPairingTables(profileText, QString());
+}
+
+PairingTables LoadPairingTables(const QString &profileText, const QString &shippedText)
+{
     PairingTables t;
-    fillPairingTable(t.cat32, profileText);
-    fillPairingTable(t.cat16, profileText);
-    fillPairingTable(t.cat8, profileText);
-    fillPairingTable(t.cat4, profileText);
+    fillPairingTable(t.cat32, profileText, shippedText);
+    fillPairingTable(t.cat16, profileText, shippedText);
+    fillPairingTable(t.cat8, profileText, shippedText);
+    fillPairingTable(t.cat4, profileText, shippedText);
     return t;
+}
+
+QString ShippedPairingsText()
+{
+    const QString path = DataFolder::shippedFilePath(QLatin1String(kShippedPairingsFile));
+    if (path.isEmpty())
+        return QString();
+    ReadStatus status = ReadStatus::Ok;
+    const QString text = ReadDataFile(path, &status);
+    return status == ReadStatus::Ok ? DecipherText(text) : QString();
 }
 
 QString LoadProfileText(const QString &path, ProfileLoad *result, QString *error, BlankText blank)

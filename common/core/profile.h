@@ -78,6 +78,17 @@ struct PairingTables {
     qint16 seed(int size, int slot) const;
 };
 PairingTables LoadPairingTables(const QString &profileText);
+// The same, a key absent from the profile taken from `shippedText` (the
+// lists shipped beside the programs), so a fresh installation seeds its
+// ladders; the profile's own lists come first.
+PairingTables LoadPairingTables(const QString &profileText, const QString &shippedText);
+
+// The pairing lists shipped beside the programs: "Pairings.dll" (a data file
+// with its header, enciphered), whose text holds section PAIRINGS with the
+// keys cat32, cat16, cat8 and cat4. Empty when the file is missing or
+// cannot be read.
+inline constexpr const char *kShippedPairingsFile = "Pairings.dll";
+QString ShippedPairingsText();
 
 // ---- The file ------------------------------------------------------------
 
@@ -133,7 +144,9 @@ public:
     QString iniSetting(const QString &section, const QString &key, const QString &defaultValue) const;
     // The value in section PAIRINGS; "NOTFOUND" when absent.
     QString pairingsValue(const QString &key) const;
-    PairingTables pairingTables() const { return LoadPairingTables(text_); }
+    // The pairing tables: the profile's lists, a list it lacks from the
+    // shipped Pairings.dll.
+    PairingTables pairingTables() const { return LoadPairingTables(text_, ShippedPairingsText()); }
 
     // Sets the key in text() (PutProfileValueInText) and rewrites the file
     // whole from text(), changed or not. The in-memory change stays even when

@@ -13,11 +13,14 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace vm {
 
 namespace {
+
+const QString kByeText = QStringLiteral("BYE");
 
 QString ladderKey(const QString &designation) { return designation.trimmed().toUpper(); }
 
@@ -260,12 +263,6 @@ int slotOf(const PairingTables &p, int size, int seed)
     return slot;
 }
 
-struct LadderRow {
-    int position = 0;
-    const Entrant *entrant = nullptr;
-    double dialIn = 0;
-};
-
 // Dial-in of a placed entrant; nullopt when its index class is missing.
 std::optional<double> dialIn(const Ladder &l, const Entrant &e, const ClassRow &cls, ChallengeGroup group,
                              bool evening)
@@ -286,7 +283,7 @@ std::optional<double> dialIn(const Ladder &l, const Entrant &e, const ClassRow &
 
 // Inside the caller's unit of work.
 bool write(DbConnection &conn, const Ladder &l, const LadderOptions &o, const std::vector<Entrant *> &placed,
-           const std::vector<LadderRow> *rows, QString *error)
+           const std::vector<db::ChallengeRow> *rows, QString *error)
 {
     db::ChallengeStore challenge(conn);
     db::DriverStore drivers(conn);
@@ -312,21 +309,48 @@ bool write(DbConnection &conn, const Ladder &l, const LadderOptions &o, const st
         if (!drivers.setChallengePlace(e->id, e->slot, e->seed, error))
             return false;
     }
-    if (rows) {
-        std::vector<db::ChallengeRow> out;
-        out.reserve(rows->size());
-        for (const LadderRow &r : *rows) {
-            const Entrant &e = *r.entrant;
-            out.push_back({r.position, e.number.trimmed(), e.classDes.trimmed(), e.name + QLatin1Char(' ') + e.lastName,
-                           r.dialIn});
-        }
-        if (!challenge.replace(ChallengeTypeOf(o.group), out, error))
-            return false;
-    }
+    if (rows && !challenge.replace(ChallengeTypeOf(o.group), *rows, error))
+        return false;
     return true;
 }
 
-bool isRound(int c) { return c == 2 || c == 4 || c == 8 || c == 16 || c == 32; }
+// The rows of a drawn ladder: each car at its first-round slot of the
+// ladder's round; where a pair's other slot names a seed the field does not
+// have, a bye there ("BYE", stored as a decided bye is) and the car's row in
+// the next-round slot, as any advance writes it.
+std::vector<db::ChallengeRow> ladderRows(const std::vector<std::pair<const Entrant *, double>> &cars,
+                                         const PairingTables &pairings, int size, int qualifiers)
+{
+    const int first = LadderFirstPosition(size);
+    std::vector<db::ChallengeRow> rows;
+    std::map<int, db::ChallengeRow> bySlot;
+    for (const auto &[e, dialIn] : cars) {
+        db::ChallengeRow r{first + e->slot - 1, e->number.trimmed(), e->classDes.trimmed(),
+                           e->name + QLatin1Char(' ') + e->lastName, dialIn};
+        bySlot.emplace(e->slot, r);
+        rows.push_back(r);
+    }
+    auto seedHere = [&](int slot) {
+        const int seed = pairings.seed(size, slot);
+        return seed >= 1 && seed <= qualifiers;
+    };
+    for (int j = 1; j < size; j += 2) {
+        if (seedHere(j) == seedHere(j + 1))
+            continue;
+        const int car = seedHere(j) ? j : j + 1;
+        const auto it = bySlot.find(car);
+        if (it == bySlot.end())
+            continue; // the car has no row (no index class): no bye either
+        const int bye = car == j ? j + 1 : j;
+        rows.push_back({first + bye - 1, kByeText, kByeText, kByeText, 0});
+        db::ChallengeRow advanced = it->second;
+        advanced.position = LadderNextSlot(first + car - 1);
+        rows.push_back(advanced);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const db::ChallengeRow &a, const db::ChallengeRow &b) { return a.position < b.position; });
+    return rows;
+}
 
 } // namespace
 
@@ -364,18 +388,16 @@ int LadderFirstPosition(int entrants)
     }
 }
 
-QVector<int> LadderPositions(const QVector<int> &slotList, int bracketSize)
+int LadderSizeFor(int qualifiers, int bracketSize)
 {
-    Q_UNUSED(bracketSize);
-    QVector<int> out;
-    const int c = int(slotList.size());
-    // A full round takes its own range of slots; any other number of placed
-    // cars is numbered from 1 in slot order (never from 0, which is no slot).
-    const int first = isRound(c) ? LadderFirstPosition(c) : 1;
-    for (int i = 0; i < c; ++i)
-        out << first + i;
-    return out;
+    const int most = (bracketSize == 4 || bracketSize == 8 || bracketSize == 16) ? bracketSize : 32;
+    int size = 4;
+    while (size < most && size < qualifiers)
+        size *= 2;
+    return size;
 }
+
+int LadderNextSlot(int slot) { return 32 + (slot + 1) / 2; }
 
 bool BuildChallengeLadder(DbConnection &conn, const LadderOptions &options)
 {
@@ -401,20 +423,25 @@ bool BuildChallengeLadder(DbConnection &conn, const LadderOptions &options)
             rebuild = false;
         }
     }
+    QStringList tooSmall;  // classes kept out by their size, with their entrants
+    QString unplacedList;  // the pairing list that placed nobody
     const TxResult tx = RunInTransaction(conn, [&] {
         error.clear();
+        tooSmall.clear();
+        unplacedList.clear();
         Ladder l;
         bool evening = false;
         if (!read(conn, &l, &evening, &error))
             return false;
-        const int size = (options.bracketSize == 4 || options.bracketSize == 8 || options.bracketSize == 16)
-                             ? options.bracketSize
-                             : 32;
         markClasses(l, options.minChalCarsPerClass);
         if (options.tourChallenge && options.onlyInclude1st)
             tourFillUp(l);
 
         const std::vector<Entrant *> q = qualifiers(l, options);
+        // The field is drawn into the smallest ladder that holds it (never
+        // more than the chosen count): 10 qualifiers of a count of 16 or 32
+        // make a 16-car ladder with byes for the top six seeds.
+        const int size = LadderSizeFor(int(q.size()), options.bracketSize);
         std::vector<Entrant *> placed;
         for (size_t i = 0; i < q.size(); ++i) {
             Entrant *e = q[i];
@@ -427,6 +454,15 @@ bool BuildChallengeLadder(DbConnection &conn, const LadderOptions &options)
             if (options.progress)
                 options.progress(e->lastName);
         }
+        if (!q.empty() && placed.empty())
+            unplacedList = QStringLiteral("cat") + QString::number(size);
+        for (const QString &c : std::as_const(l.tooSmall)) {
+            const auto n = std::count_if(l.entrants.begin(), l.entrants.end(),
+                                         [&](const Entrant &e) { return ladderKey(e.classDes) == ladderKey(c); });
+            if (n > 0)
+                tooSmall << QStringLiteral("%1 (%2)").arg(c).arg(n);
+        }
+        tooSmall.sort(Qt::CaseInsensitive);
 
         // The ladder: placed entrants that have a class, in slot order.
         std::vector<const Entrant *> ladder;
@@ -435,21 +471,27 @@ bool BuildChallengeLadder(DbConnection &conn, const LadderOptions &options)
                 ladder.push_back(e);
         }
         std::stable_sort(ladder.begin(), ladder.end(), [](const Entrant *a, const Entrant *b) { return a->slot < b->slot; });
-        QVector<int> slotList;
-        for (const Entrant *e : ladder)
-            slotList << e->slot;
-        const QVector<int> positions = LadderPositions(slotList, size);
-        std::vector<LadderRow> rows;
-        for (size_t i = 0; i < ladder.size(); ++i) {
-            const Entrant &e = *ladder[i];
-            const auto d = dialIn(l, e, l.classes.value(ladderKey(e.classDes)), options.group, evening);
+        std::vector<std::pair<const Entrant *, double>> cars;
+        for (const Entrant *e : ladder) {
+            const auto d = dialIn(l, *e, l.classes.value(ladderKey(e->classDes)), options.group, evening);
             if (d)
-                rows.push_back({positions[qsizetype(i)], &e, *d});
+                cars.emplace_back(e, *d);
         }
+        const std::vector<db::ChallengeRow> rows = ladderRows(cars, options.pairings, size, int(q.size()));
         return write(conn, l, options, placed, rebuild ? &rows : nullptr, &error);
     });
     if (!tx.committed())
         return fail(error.isEmpty() ? tx.error : error);
+    // Why cars are missing from the ladder, said rather than left as
+    // position 0 on the report.
+    if (!tooSmall.isEmpty() && options.group != ChallengeGroup::Bonus && options.group != ChallengeGroup::None)
+        showMessage(QStringLiteral("Classes with fewer than %1 entrants do not run the challenge: %2.")
+                        .arg(options.minChalCarsPerClass)
+                        .arg(tooSmall.join(QStringLiteral(", "))));
+    if (!unplacedList.isEmpty())
+        showMessage(QStringLiteral("No car was placed on the ladder: the pairing list %1 is missing (section PAIRINGS "
+                                   "of the VmAdmin settings, or %2 beside the programs).")
+                        .arg(unplacedList, QLatin1String(kShippedPairingsFile)));
     if (!rebuild)
         showMessage(note);
     return true;

@@ -1,9 +1,10 @@
 #pragma once
 // The first round of a challenge ladder, built from the scored results:
 // which entrants qualify for a group, their seeds, the first-round slot of
-// each seed from the profile's pairing lists, the seed and slot on the
-// entrant's Driver row, and one Challenge row per placed entrant with its
-// ladder position and dial-in.
+// each seed from the pairing lists (the profile's, else the shipped
+// Pairings.dll), the seed and slot on the entrant's Driver row, and one
+// Challenge row per placed entrant with its ladder position and dial-in,
+// with the rows of the byes a field between ladder sizes gets.
 //
 // Run ComputeFinishPositions first: the ladder reads the positions, margins
 // and class bests that pass stores.
@@ -39,18 +40,25 @@ inline constexpr int kClassRunsChallenge = 0;
 inline constexpr int kClassOutByHand = -1;    // also 1, as the class window stores its tick
 inline constexpr int kClassTooFewEntrants = -2;
 
-// First Challenge position of the round that `entrants` placed cars start in:
-// 32 -> 1, 16 -> 33, 8 -> 49, 4 -> 57, 2 -> 61; 0 for other counts.
+// First Challenge position of the round that a ladder of `entrants` cars
+// starts in: 32 -> 1, 16 -> 33, 8 -> 49, 4 -> 57, 2 -> 61; 0 for other counts.
 int LadderFirstPosition(int entrants);
 
-// Ladder positions of placed entrants, given their first-round slotList in the
-// bracket of `bracketSize` in slot order. A full round of 2, 4, 8, 16 or 32
-// cars takes the consecutive positions of its round; any other count is
-// numbered 1, 2, 3 ... in slot order, so no position is ever below 1.
-QVector<int> LadderPositions(const QVector<int> &slotList, int bracketSize);
+// The ladder a field of `qualifiers` is drawn into: the smallest of 4, 8,
+// 16 and 32 cars that holds it, never more than `bracketSize` (the chosen
+// count; anything but 4, 8 or 16 is 32). Seeds beyond it are not placed.
+int LadderSizeFor(int qualifiers, int bracketSize);
 
-// Builds the ladder. True when built, or when the user kept the existing
-// ladder; false after "Error computing grid positions: ..." was shown.
+// The slot the winner of ladder slot `slot` (1 to 64) moves on to.
+int LadderNextSlot(int slot);
+
+// Builds the ladder. The field goes into the ladder of LadderSizeFor, each
+// seed at its slot of that size's pairing list; a seed the field lacks
+// gives its opponent a bye: a "BYE" row in the empty slot and the car's row
+// in the next-round slot. Classes kept out for their size, and a pairing
+// list that placed nobody, are named in a message. True when built, or
+// when the user kept the existing ladder; false after "Error computing grid
+// positions: ..." was shown.
 bool BuildChallengeLadder(DbConnection &conn, const LadderOptions &options);
 
 } // namespace vm

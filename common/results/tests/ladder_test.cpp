@@ -17,29 +17,21 @@ const QString kPairings = QStringLiteral(
     "cat16=1,16,8,9,4,13,5,12,2,15,7,10,3,14,6,11\r\n"
     "cat32=1,32,16,17,8,25,9,24,4,29,13,20,5,28,12,21,2,31,15,18,7,26,10,23,3,30,14,19,6,27,11,22\r\n");
 
-TEST(LadderPositions, FullRoundsAndByes)
+TEST(LadderSize, TheSmallestLadderThatHoldsTheFieldUpToTheChosenCount)
 {
-    struct Case { const char *what; QVector<int> slotList; int size; QVector<int> positions; };
+    struct Case { int qualifiers, count, size; };
     const Case cases[] = {
-        {"full 8", {1, 2, 3, 4, 5, 6, 7, 8}, 8, {49, 50, 51, 52, 53, 54, 55, 56}},
-        {"4 of 8: the semi-finals", {1, 3, 5, 7}, 8, {57, 58, 59, 60}},
-        {"16 of 32: the round of 16", QVector<int>(16, 0), 32, {}},
-        {"3 of 8: from 1 in slot order", {1, 5, 7}, 8, {1, 2, 3}},
-        {"5 of 8: from 1 in slot order", {1, 3, 4, 5, 7}, 8, {1, 2, 3, 4, 5}},
-        {"3 of 4", {1, 3, 4}, 4, {1, 2, 3}},
-        {"1 car", {1}, 8, {1}},
-        {"a list that is no bracket", {1, 2, 3}, 8, {1, 2, 3}},
+        {0, 32, 4}, {2, 8, 4}, {3, 8, 4}, {4, 8, 4}, {5, 8, 8}, {8, 8, 8}, {9, 8, 8},
+        {10, 16, 16}, {10, 32, 16}, {12, 16, 16}, {17, 16, 16}, {20, 32, 32}, {40, 32, 32}, {20, 0, 32},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        QVector<int> expected = c.positions;
-        if (expected.isEmpty())
-            for (int i = 0; i < c.slotList.size(); ++i)
-                expected << 33 + i;
-        EXPECT_EQ(LadderPositions(c.slotList, c.size), expected);
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(LadderSizeFor(c.qualifiers, c.count), c.size) << c.qualifiers << " of " << c.count;
     EXPECT_EQ(LadderFirstPosition(32), 1);
+    EXPECT_EQ(LadderFirstPosition(16), 33);
     EXPECT_EQ(LadderFirstPosition(3), 0);
+    EXPECT_EQ(LadderNextSlot(1), 33);
+    EXPECT_EQ(LadderNextSlot(34), 49);
+    EXPECT_EQ(LadderNextSlot(60), 62);
 }
 
 class LadderDb : public test::EventTest {
@@ -112,11 +104,18 @@ protected:
 TEST_P(LadderDb, SeedsSlotsAndRowsByNumberOfQualifiers)
 {
     // Car k of class A is seed k (margins fall with the car number).
+    // Expected rows "position:car" (class A, dial-in 30; "BYE" a stored bye
+    // with dial-in 0), worked out from the shipped pairing lists: the field
+    // goes into the smallest ladder that holds it, a seed the field lacks
+    // gives its opponent a bye and that car's row in the next-round slot.
     struct Case { int qualifiers; int size; QStringList rows; };
-    auto rows = [](std::initializer_list<std::pair<int, int>> list) {
+    auto rows = [](const char *list) {
         QStringList out;
-        for (const auto &[pos, car] : list)
-            out << QStringLiteral("%1:A/%2@30").arg(pos).arg(car);
+        for (const QString &item : QString::fromLatin1(list).split(u' ')) {
+            const QStringList pc = item.split(u':');
+            out << (pc[1] == QLatin1String("BYE") ? QStringLiteral("%1:BYE/BYE@0").arg(pc[0])
+                                                  : QStringLiteral("%1:A/%2@30").arg(pc[0], pc[1]));
+        }
         return out;
     };
     const QVector<int> cat16{1, 16, 8, 9, 4, 13, 5, 12, 2, 15, 7, 10, 3, 14, 6, 11};
@@ -124,14 +123,23 @@ TEST_P(LadderDb, SeedsSlotsAndRowsByNumberOfQualifiers)
     for (int j = 1; j <= 16; ++j)
         sixteen << QStringLiteral("%1:A/%2@30").arg(32 + j).arg(cat16[j - 1]);
     const Case cases[] = {
-        // Not a full round: numbered from 1 in slot order.
-        {3, 8, rows({{1, 1}, {2, 2}, {3, 3}})},
-        {4, 8, rows({{57, 1}, {58, 4}, {59, 2}, {60, 3}})},
-        {5, 8, rows({{1, 1}, {2, 4}, {3, 5}, {4, 2}, {5, 3}})},
-        {8, 8, rows({{49, 1}, {50, 8}, {51, 4}, {52, 5}, {53, 2}, {54, 7}, {55, 3}, {56, 6}})},
-        {9, 8, rows({{49, 1}, {50, 8}, {51, 4}, {52, 5}, {53, 2}, {54, 7}, {55, 3}, {56, 6}})},
-        {9, 16, rows({{1, 1}, {2, 8}, {3, 9}, {4, 4}, {5, 5}, {6, 2}, {7, 7}, {8, 3}, {9, 6}})},
+        {3, 8, rows("57:1 58:BYE 59:2 60:3 61:1")},
+        {4, 8, rows("57:1 58:4 59:2 60:3")},
+        {5, 8, rows("49:1 50:BYE 51:4 52:5 53:2 54:BYE 55:3 56:BYE 57:1 59:2 60:3")},
+        {8, 8, rows("49:1 50:8 51:4 52:5 53:2 54:7 55:3 56:6")},
+        {9, 8, rows("49:1 50:8 51:4 52:5 53:2 54:7 55:3 56:6")},
+        {9, 16, rows("33:1 34:BYE 35:8 36:9 37:4 38:BYE 39:5 40:BYE 41:2 42:BYE 43:7 44:BYE 45:3 46:BYE 47:6 48:BYE "
+                     "49:1 51:4 52:5 53:2 54:7 55:3 56:6")},
+        // Ten of a count of 32: a 16-car ladder, byes to seeds 1 to 6.
+        {10, 32, rows("33:1 34:BYE 35:8 36:9 37:4 38:BYE 39:5 40:BYE 41:2 42:BYE 43:7 44:10 45:3 46:BYE 47:6 48:BYE "
+                      "49:1 51:4 52:5 53:2 55:3 56:6")},
+        {12, 16, rows("33:1 34:BYE 35:8 36:9 37:4 38:BYE 39:5 40:12 41:2 42:BYE 43:7 44:10 45:3 46:BYE 47:6 48:11 "
+                      "49:1 51:4 53:2 55:3")},
         {16, 16, sixteen},
+        // Twenty: a 32-car ladder, byes to seeds 1 to 12.
+        {20, 32, rows("1:1 2:BYE 3:16 4:17 5:8 6:BYE 7:9 8:BYE 9:4 10:BYE 11:13 12:20 13:5 14:BYE 15:12 16:BYE "
+                      "17:2 18:BYE 19:15 20:18 21:7 22:BYE 23:10 24:BYE 25:3 26:BYE 27:14 28:19 29:6 30:BYE 31:11 "
+                      "32:BYE 33:1 35:8 36:9 37:4 39:5 40:12 41:2 43:7 44:10 45:3 47:6 48:11")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 qualifiers, bracket %2").arg(c.qualifiers).arg(c.size).toStdString());
@@ -153,7 +161,7 @@ TEST_P(LadderDb, SeedsSlotsAndRowsByNumberOfQualifiers)
             EXPECT_EQ(driverInt("A", QString::number(k), "DR_Grid_Posn") > 0, placed) << k;
         }
     }
-    EXPECT_EQ(driverInt("A", "11", "DR_Grid_Posn"), 16); // slot of seed 11 in cat16
+    EXPECT_EQ(driverInt("A", "11", "DR_Grid_Posn"), 31); // slot of seed 11 in cat32 (the last case)
     EXPECT_EQ(ExecuteSql(db(), "SELECT ChalName FROM Challenge WHERE ChalPosition = 33").scalar().toString(), "N L1");
 }
 
@@ -189,12 +197,15 @@ TEST_P(LadderDb, WhoQualifiesForEachGroup)
     EXPECT_EQ(classValue("C"), -1);
     EXPECT_EQ(classValue("D"), 1);
     EXPECT_EQ(classValue("E"), 0);
-    struct Case { ChallengeGroup group; QStringList seeds; };
+    // rows: each seed's row, and for each seed the ladder lacks a bye row
+    // and its opponent's next-round row (6 of 8: 6 + 2 x 2).
+    struct Case { ChallengeGroup group; QStringList seeds; int rows; };
     const Case cases[] = {
         // Open: margin order, classes out and ladies classes left out.
-        {ChallengeGroup::Open, {"A/1", "A/2", "A/3", "E/1", "E/2", "E/3"}},
-        {ChallengeGroup::Ladies, {"L1/1", "L1/2", "AL2/1", "AL2/2", "AL2/3"}},
-        {ChallengeGroup::Cam, {"A/1", "A/2", "L1/1", "A/3", "L1/2", "E/1", "AL2/1", "E/2", "AL2/2", "E/3", "AL2/3", "A/7"}},
+        {ChallengeGroup::Open, {"A/1", "A/2", "A/3", "E/1", "E/2", "E/3"}, 10},
+        {ChallengeGroup::Ladies, {"L1/1", "L1/2", "AL2/1", "AL2/2", "AL2/3"}, 11},
+        {ChallengeGroup::Cam, {"A/1", "A/2", "L1/1", "A/3", "L1/2", "E/1", "AL2/1", "E/2", "AL2/2", "E/3", "AL2/3", "A/7"},
+         20},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(ChallengeTypeOf(c.group).toStdString());
@@ -207,9 +218,9 @@ TEST_P(LadderDb, WhoQualifiesForEachGroup)
         for (size_t i = 0; i < r.size(); ++i)
             seeds << r.value(i, 0).toString() + "/" + r.value(i, 1).toString();
         EXPECT_EQ(seeds, c.seeds);
-        EXPECT_EQ(ladder(ChallengeTypeOf(c.group)).size(), c.seeds.size());
+        EXPECT_EQ(ladder(ChallengeTypeOf(c.group)).size(), c.rows);
     }
-    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM Challenge WHERE ChalType = ''").scalar().toInt(), 12);
+    EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM Challenge WHERE ChalType = ''").scalar().toInt(), 20);
 }
 
 TEST_P(LadderDb, DialIns)
@@ -230,9 +241,13 @@ TEST_P(LadderDb, DialIns)
         // slotted, without a ladder row.
         {ChallengeGroup::Cam, 0, 0, {"57:S/1@30.75", "59:X/7@31.25"}},
         {ChallengeGroup::Cam, 1, 0, {"57:S/1@61.5", "59:X/7@62.5"}},
-        {ChallengeGroup::Bonus, 0, 0, {"61:S/2@31.25", "62:S/1@30.75"}},
-        {ChallengeGroup::Bonus, 1, 0, {"61:S/2@31", "62:S/1@30.25"}},
-        {ChallengeGroup::Bonus, 1, 1, {"61:S/2@31.25", "62:S/1@30.75"}},
+        // Two bonus qualifiers: the semi-finals with a bye each, so both
+        // rows stand again in the final.
+        {ChallengeGroup::Bonus, 0, 0,
+         {"57:S/2@31.25", "58:BYE/BYE@0", "59:S/1@30.75", "60:BYE/BYE@0", "61:S/2@31.25", "62:S/1@30.75"}},
+        {ChallengeGroup::Bonus, 1, 0, {"57:S/2@31", "58:BYE/BYE@0", "59:S/1@30.25", "60:BYE/BYE@0", "61:S/2@31", "62:S/1@30.25"}},
+        {ChallengeGroup::Bonus, 1, 1,
+         {"57:S/2@31.25", "58:BYE/BYE@0", "59:S/1@30.75", "60:BYE/BYE@0", "61:S/2@31.25", "62:S/1@30.75"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 type %2 style %3").arg(ChallengeTypeOf(c.group)).arg(c.type).arg(c.style).toStdString());
@@ -274,13 +289,46 @@ TEST_P(LadderDb, ExistingLadderIsKeptUnlessTheResetIsConfirmed)
         EXPECT_EQ(driverInt("A", "2", "DR_Chal_Pos"), 2); // the entrants carry the new order either way
     }
     EXPECT_EQ(ladder("LADIES").size(), 1);
-    // No pairing list: nobody placed, no rows written.
+    // No pairing list: nobody placed, no rows written, and the message says
+    // which list is missing.
     exec("DELETE FROM Challenge");
+    messages_.messages.clear();
     LadderOptions o = options(ChallengeGroup::Open, 4);
     o.pairings = PairingTables{};
     ASSERT_TRUE(BuildChallengeLadder(db(), o));
     EXPECT_EQ(ladder("SUPER").size(), 0);
     EXPECT_EQ(ExecuteSql(db(), "SELECT COUNT(*) FROM Driver WHERE DR_Grid_Posn > 0").scalar().toInt(), 0);
+    EXPECT_EQ(messages_.messages,
+              QStringList{QStringLiteral("No car was placed on the ladder: the pairing list cat4 is missing (section "
+                                         "PAIRINGS of the VmAdmin settings, or Pairings.dll beside the programs).")});
+}
+
+TEST_P(LadderDb, ClassesKeptOutForTheirSizeAreNamed)
+{
+    klass("A");
+    klass("B");
+    klass("C");
+    klass("L1"); // never kept out for its size
+    klass("Z");  // no entrants: nothing to say
+    for (int k = 1; k <= 3; ++k)
+        driver({"A", QString::number(k), 5.0 - k, k});
+    for (int k = 1; k <= 2; ++k)
+        driver({"B", QString::number(k), 3.0 - k, k});
+    driver({"C", "1", 1.0, 1});
+    driver({"L1", "1", 0.5, 1});
+    LadderOptions o = options(ChallengeGroup::Open, 8);
+    o.minChalCarsPerClass = 3;
+    messages_.messages.clear();
+    ASSERT_TRUE(BuildChallengeLadder(db(), o));
+    EXPECT_EQ(messages_.messages,
+              QStringList{QStringLiteral("Classes with fewer than 3 entrants do not run the challenge: B (2), C (1).")});
+    EXPECT_EQ(classValue("B"), -2);
+    EXPECT_EQ(classValue("C"), -2);
+    // A bonus ladder does not ask for class sizes: nothing said.
+    messages_.messages.clear();
+    o.group = ChallengeGroup::Bonus;
+    ASSERT_TRUE(BuildChallengeLadder(db(), o));
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
 }
 
 TEST_P(LadderDb, TourFillUpCountsEachMemberOnce)

@@ -176,6 +176,38 @@ TEST(PairingTables, FilledFromThePairingsSection)
     EXPECT_EQ(t.seed(12, 1), 0);
 }
 
+TEST(PairingTables, AListTheProfileLacksComesFromTheShippedLists)
+{
+    const QString profile = QStringLiteral("[PAIRINGS]\r\ncat4=1,3,2,4\r\n");
+    const QString shipped = QStringLiteral("[PAIRINGS]\r\ncat4=1,4,2,3\r\ncat8=1,8,4,5,2,7,3,6\r\n");
+    const PairingTables t = LoadPairingTables(profile, shipped);
+    EXPECT_EQ((std::array<qint16, 4>{1, 3, 2, 4}), t.cat4); // the installation's own list first
+    EXPECT_EQ((std::array<qint16, 8>{1, 8, 4, 5, 2, 7, 3, 6}), t.cat8);
+    EXPECT_EQ((std::array<qint16, 16>{}), t.cat16); // in neither
+    EXPECT_EQ(LoadPairingTables(QString(), QString()).cat8, (std::array<qint16, 8>{}));
+}
+
+TEST(PairingTables, TheShippedPairingsFileSeedsEveryLadderSize)
+{
+    // The build ships Pairings.dll beside the programs (and these tests):
+    // an installation without lists of its own seeds 1 against the lowest
+    // seed, and the top seeds meet only in the late rounds.
+    const QString text = ShippedPairingsText();
+    ASSERT_FALSE(text.isEmpty()) << "Pairings.dll is not beside the programs";
+    SettingsProfile profile(QDir::temp().filePath(QStringLiteral("no-such-profile.ECF")));
+    const PairingTables t = profile.pairingTables();
+    EXPECT_EQ((std::array<qint16, 4>{1, 4, 2, 3}), t.cat4);
+    EXPECT_EQ((std::array<qint16, 8>{1, 8, 4, 5, 2, 7, 3, 6}), t.cat8);
+    EXPECT_EQ((std::array<qint16, 16>{1, 16, 8, 9, 4, 13, 5, 12, 2, 15, 7, 10, 3, 14, 6, 11}), t.cat16);
+    EXPECT_EQ((std::array<qint16, 32>{1, 32, 16, 17, 8, 25, 9, 24, 4, 29, 13, 20, 5, 28, 12, 21,
+                                      2, 31, 15, 18, 7, 26, 10, 23, 3, 30, 14, 19, 6, 27, 11, 22}),
+              t.cat32);
+    // Each first-round pair of a ladder of n cars adds up to n + 1.
+    for (int size : {4, 8, 16, 32})
+        for (int j = 1; j < size; j += 2)
+            EXPECT_EQ(t.seed(size, j) + t.seed(size, j + 1), size + 1) << size << " slot " << j;
+}
+
 TEST(ProfileHoldsPassword, KeysNamingAPasswordWithAValue)
 {
     EXPECT_TRUE(ProfileHoldsPassword(QStringLiteral("[A]\r\nFTPPassword=x\r\n")));
