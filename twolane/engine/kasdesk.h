@@ -292,6 +292,8 @@ private:
         void restoreDecision() override { ladder_.restoreDecision(); }
         void recordDnf(int slot, int round) override { ladder_.recordDnf(slot, round); }
         int currentPairSlot() const override { return ladder_.currentPairSlot(); }
+        int runningRound() const override { return ladder_.runningRound(); }
+        void noteRedLightAtStart() override { ladder_.noteRedLightAtStart(); }
 
     private:
         ChallengeLadder &ladder_;

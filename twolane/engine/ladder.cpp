@@ -265,6 +265,7 @@ void ChallengeLadder::cmdExitChallenge()
     }
     mode_ = 0;
     type_.clear();
+    redLightRound_ = 0;
     panes_.setChallengeLoaded(false);
     hooks_->resetAll();
     hooks_->ladderChanged();
@@ -313,6 +314,7 @@ void ChallengeLadder::choosePairing(int slot)
         return;
     log(QStringLiteral("ChalEntry DBL-CLICK (") + QString::number(slot) + QStringLiteral(") ") + caption(slot));
     chalMsg_.clear();
+    redLightRound_ = 0;
     clearPairingPanes();
     const int c = slot % 2 != 0 ? slot : slot - 1;
     for (int n : {c, c + 1}) {
@@ -501,6 +503,7 @@ void ChallengeLadder::cmdClearChallenge()
 void ChallengeLadder::cmdChalSwapSides()
 {
     log(QStringLiteral("cmdChalSwapSides"));
+    redLightRound_ = 0;
     PaneRecord a = panes_.pane(0), b = panes_.pane(1);
     std::swap(a.backColor, b.backColor);
     std::swap(a.carNo, b.carNo);

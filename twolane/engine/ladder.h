@@ -180,7 +180,13 @@ public:
     void recordDnf(int slot, int round);
 
     // ---- Decision ----
-    // UpdateChallenge(round): 0 judges from the panes.
+    // The round the top panes run, 1 or 2: the round a red light at the
+    // start was decided in, else 1 while neither pane shows a result text.
+    int runningRound() const;
+    // A red light at the start is about to decide the pairing (its texts
+    // would otherwise make the finish look like round 2).
+    void noteRedLightAtStart();
+    // UpdateChallenge(round): 0 judges the round by runningRound().
     void UpdateChallenge(int round);
     // ShowRunBreakout(pane).
     void ShowRunBreakout(int n);
@@ -220,6 +226,7 @@ private:
     std::array<qint32, kLadderSlots + 1> backs_{};
     QString tmpEntry_;
     QString chalMsg_;
+    int redLightRound_ = 0; // the round a red light at the start decided; 0 none
     bool sameCar_ = false;
     std::array<QString, 2> sameCarTotals_{};
 };

@@ -82,13 +82,13 @@ void ChallengeLadder::recordRound(int round, const std::vector<std::pair<int, in
         db::ChallengeStore store(*conn_);
         for (const auto &[slot, pane] : slotPanes) {
             const PaneRecord &p = panes_.pane(pane);
+            // Each car's own slot: a red-lit car gets "RL" and a DNF "DNF" in
+            // either round, so a decided pairing reads the same on paper.
             QString text = p.time;
-            if (round != 1) {
-                if (p.rl == kLadderYes)
-                    text = QStringLiteral("RL");
-                else if (p.dnf)
-                    text = QStringLiteral("DNF");
-            }
+            if (p.rl == kLadderYes)
+                text = QStringLiteral("RL");
+            else if (p.dnf)
+                text = QStringLiteral("DNF");
             if (!store.setRoundTime(type_, slot, round, text, &error))
                 return false;
         }
@@ -96,6 +96,19 @@ void ChallengeLadder::recordRound(int round, const std::vector<std::pair<int, in
     });
     if (!tx.committed())
         hooks_->message(QStringLiteral("The pairing's times could not be stored: ") + tx.describe(error));
+}
+
+int ChallengeLadder::runningRound() const
+{
+    if (redLightRound_ != 0)
+        return redLightRound_;
+    return panes_.pane(0).info.isEmpty() && panes_.pane(1).info.isEmpty() ? 1 : 2;
+}
+
+void ChallengeLadder::noteRedLightAtStart()
+{
+    if (redLightRound_ == 0)
+        redLightRound_ = runningRound();
 }
 
 void ChallengeLadder::UpdateChallenge(int round)
@@ -107,9 +120,10 @@ void ChallengeLadder::UpdateChallenge(int round)
     }
     int r = round;
     if (r == 0)
-        r = panes_.pane(0).info.isEmpty() && panes_.pane(1).info.isEmpty() ? 1 : 2;
+        r = runningRound();
     else if (r != 1)
         r = 2;
+    redLightRound_ = 0;
     const int c = currentPair_;
 
     if (r == 1) {

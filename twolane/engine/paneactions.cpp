@@ -238,7 +238,7 @@ void PaneActions::ladderDnf(int i, bool ticked)
                 panes_.ChangeFrameBackColor(n, PaneColor::kCyan, PaneColor::kBlack);
     }
     if (ticked && ladder_) {
-        const int round = panes_.pane(0).info.isEmpty() && panes_.pane(1).info.isEmpty() ? 1 : 2;
+        const int round = ladder_->runningRound();
         const int first = ladder_->currentPairSlot();
         const bool second = (i == 0 && round == 2) || (i != 0 && round == 1);
         ladder_->recordDnf(second ? first + 1 : first, round);
@@ -255,6 +255,8 @@ void PaneActions::MarkRedLight(int i, const QString &subZeroRT)
 void PaneActions::ladderRedLight(int i)
 {
     const int o = i == 0 ? 1 : 0;
+    if (ladder_)
+        ladder_->noteRedLightAtStart();
     if (Val(panes_.pane(o).rt) >= 0.5) {
         if (ladder_)
             ladder_->advanceCar(o, false);

@@ -45,6 +45,10 @@ public:
     virtual void recordDnf(int slot, int round) = 0;
     // CurrentPairSlot: the first, odd slot of the running pairing.
     virtual int currentPairSlot() const = 0;
+    // The round the top panes run (1 or 2), and the note that a red light
+    // at the start decides it (its result texts then do not make it round 2).
+    virtual int runningRound() const = 0;
+    virtual void noteRedLightAtStart() = 0;
 };
 
 // The questions and window services the actions use. Defaults: Yes, nothing.

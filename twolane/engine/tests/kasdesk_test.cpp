@@ -511,3 +511,81 @@ TEST_P(KasDeskTest, TheNextCarInputBoxIsHighlightedInTurn)
     desk->acceptCarEntry(3);
     EXPECT_EQ(desk->highlightedCarInput(), 0);
 }
+
+// A ladder run through the desk as the timer drives it: RaceAmerica start
+// and finish lines on the timer port's input, the decisions stored in table
+// Challenge.
+class KasLadderTest : public KasDeskTest {
+protected:
+    void SetUp() override
+    {
+        KasDeskTest::SetUp();
+        writeSettings(QStringLiteral("TimerType=RA\r\nVmKasUpdateDB=True\r\n"));
+    }
+    void entrant(const QString &car)
+    {
+        ASSERT_TRUE(ExecuteSql(db(),
+                               QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
+                                              " VALUES ('A', ?, ?, 'Dri', ?)"),
+                               {car, QStringLiteral("M") + car, QStringLiteral("Ver") + car})
+                        .ok());
+    }
+    void slot(int position, const QString &car, double dialIn)
+    {
+        ASSERT_TRUE(ExecuteSql(db(),
+                               QStringLiteral("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName,"
+                                              " ChalDialIn) VALUES ('SUPER', ?, ?, ?, ?, ?)"),
+                               {position, car, car == QLatin1String("BYE") ? QStringLiteral("BYE") : QStringLiteral("A"),
+                                car == QLatin1String("BYE") ? QStringLiteral("BYE") : QStringLiteral("Dri Ver") + car,
+                                dialIn})
+                        .ok());
+    }
+    // "car|time1|time2" of a slot's row; empty when there is none.
+    QString row(int position)
+    {
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT ChalCarNo, ChalTime1, ChalTime2 FROM Challenge"
+                                                            " WHERE ChalType = 'SUPER' AND ChalPosition = ?"),
+                                       {position});
+        if (r.size() != 1)
+            return r.size() == 0 ? QString() : QStringLiteral("%1 rows").arg(r.size());
+        return r.value(0, 0).toString().trimmed() + u'|' + r.value(0, 1).toString().trimmed() + u'|'
+               + r.value(0, 2).toString().trimmed();
+    }
+    // A RaceAmerica start line with the two reaction times (thousandths).
+    static QByteArray startLine(const char *rtLeft, const char *rtRight)
+    {
+        return QByteArray("7") + rtLeft + rtRight + "00\r";
+    }
+    // A RaceAmerica finish line: the two times (5 digits, thousandths) and
+    // reaction times.
+    static QByteArray finishLine(const char *left, const char *right, const char *rtLeft, const char *rtRight)
+    {
+        return QByteArray("3") + left + right + "0000000000" + rtLeft + rtRight + "0211102222" + "000000000000\r";
+    }
+};
+
+TEST_P(KasLadderTest, ARoundOneRedLightStoresRlOnTheRedLitCarsSlotAndTheWinnersTimeOnItsOwn)
+{
+    for (const char *car : {"1", "2"})
+        entrant(QString::fromLatin1(car));
+    slot(57, QStringLiteral("1"), 12.0);
+    slot(58, QStringLiteral("2"), 11.5);
+    auto desk = start();
+    ASSERT_TRUE(desk->ladder().cmdLoadChallenge(3));
+    desk->ladder().ChalEntryDblClick(57);
+    ASSERT_EQ(desk->panes().pane(0).carNo, QStringLiteral("1"));
+    ASSERT_EQ(desk->panes().pane(1).carNo, QStringLiteral("2"));
+
+    // Car 1 (LEFT, slot 57) leaves 0.411 s after the last amber: a red light.
+    desk->loop().receive(0, startLine("0411", "0620"));
+    ASSERT_TRUE(WaitFor([&] { return desk->panes().pane(1).info == QLatin1String("WON by REDLIGHT"); }));
+    EXPECT_EQ(desk->panes().pane(0).rl, QStringLiteral("YES"));
+    desk->loop().receive(0, finishLine("12345", "11987", "0411", "0620"));
+    ASSERT_TRUE(WaitFor([&] { return row(58) == QLatin1String("2|11.987|"); })) << row(58).toStdString();
+    EXPECT_EQ(row(57), QStringLiteral("1|RL|")); // the red-lit car's own slot, round 1
+    EXPECT_EQ(row(61), QStringLiteral("2||"));   // the winner goes on
+    EXPECT_EQ(desk->panes().pane(1).info, QStringLiteral("WON by REDLIGHT"));
+    desk->shutdown();
+}
+
+VM_INSTANTIATE_ENGINES(KasLadderTest);

@@ -204,6 +204,14 @@ struct PaneLadderCalls : PaneLadder {
     void restoreDecision() override { calls << QStringLiteral("restore"); }
     void recordDnf(int slot, int round) override { calls << QStringLiteral("dnf slot %1 time%2").arg(slot).arg(round); }
     int currentPairSlot() const override { return 5; }
+    // The round as the ladder judges it without a red light at the start.
+    int runningRound() const override
+    {
+        return !panes || (panes->pane(0).info.isEmpty() && panes->pane(1).info.isEmpty()) ? 1 : 2;
+    }
+    void noteRedLightAtStart() override { ++redLightNotes; }
+    const PaneModel *panes = nullptr;
+    int redLightNotes = 0;
 };
 
 TEST(PaneActions, ConesInALadderShowTheCorrectedTimeAndDecideAgain)
@@ -245,6 +253,7 @@ TEST(PaneActions, DnfAndRedLightInALadder)
 {
     ActionDesk d;
     PaneLadderCalls ladder;
+    ladder.panes = &d.panes;
     d.actions->setLadder(&ladder);
     d.panes.setChallengeLoaded(true);
     d.finished(0, "12", "");
@@ -316,6 +325,7 @@ TEST(PaneActions, DnfAndRedLightInALadder)
     g.actions->MarkRedLight(0);
     g.actions->MarkRedLight(1);
     EXPECT_EQ(rl.calls, QStringList{QStringLiteral("advance 1 0")});
+    EXPECT_EQ(rl.redLightNotes, 3); // each red-lit start told the ladder before its texts
     EXPECT_EQ(g.panes.pane(1).info, QStringLiteral("WON by REDLIGHT"));
     EXPECT_EQ(g.panes.pane(1).backColor, PaneColor::kGreen);
     EXPECT_EQ(g.panes.pane(1).rl, QStringLiteral("NO"));
