@@ -77,9 +77,11 @@ EventPointsResult ComputeDriverPoints(const db::SeasonEventData &data, const poi
     std::vector<points::PassEntrant> entrants;
     entrants.reserve(data.entrants.size());
     for (const db::SeasonEntrant &e : data.entrants) {
-        // An index class of blanks is a class of its own here (and has no index).
+        // An index class of blanks (as the entrant form stores "none") is no
+        // index class: the entrant takes its own class's index, as in the ZDX
+        // points and on every results page.
         const std::optional<double> index =
-            indexes.of(e.indexClass.isEmpty() ? e.classDes : e.indexClass);
+            indexes.of(e.indexClass.trimmed().isEmpty() ? e.classDes : e.indexClass);
         points::PassEntrant p;
         p.group = e.classDes;
         p.zdxTime = product(index, e.total);

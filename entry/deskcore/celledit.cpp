@@ -181,7 +181,10 @@ bool FinishCellEdit::commitTime(int row, const QString &text)
         // The typed text, as the Time cell shows a time.
         const RunTime time = FinishTimeOfText(FormatNumber(value, QStringLiteral("#00.000")));
         list.changeRow(row, [&](FinishRow &r) { r.time = time; });
-        if (list.row(row).timeStamp.trimmed().isEmpty()) {
+        // A row without a time stamp never had its run stored: the typed
+        // time is a new run of the car, never one it made in the same second.
+        const bool newRun = list.row(row).timeStamp.trimmed().isEmpty();
+        if (newRun) {
             const int next = nextRun(row);
             list.changeRow(row, [&](FinishRow &r) {
                 r.runNumber = next;
@@ -189,7 +192,7 @@ bool FinishCellEdit::commitTime(int row, const QString &text)
             });
         }
         fillCourse(row);
-        stored = desk_.writeBackRow(row);
+        stored = desk_.writeBackRow(row, newRun);
         const FinishRow &edited = list.row(row);
         if (stored) {
             QString error;

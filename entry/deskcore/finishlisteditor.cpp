@@ -340,11 +340,11 @@ PenaltyResult FinishListEditor::updateFinishCar(const QString &word, int row)
     return PenaltyResult::Applied;
 }
 
-bool FinishListEditor::writeBackRow(int row)
+bool FinishListEditor::writeBackRow(int row, bool newRun)
 {
     if (practice_)
         return true;
-    return recorder_.writeBackRow(row);
+    return recorder_.writeBackRow(row, newRun);
 }
 
 bool FinishListEditor::clearFinishRowTime(int row)

@@ -94,8 +94,8 @@ public:
 
     // UpdateFinishRecordPerRec: the row to the finish table and, when it has
     // a run, the run to CombTimes with the car's bests, in one transaction
-    // (the run recorder's write-back).
-    bool writeBackRow(int row);
+    // (the run recorder's write-back; `newRun` as there).
+    bool writeBackRow(int row, bool newRun = false);
     // ClearFinishRowTime.
     bool clearFinishRowTime(int row);
 

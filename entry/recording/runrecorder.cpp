@@ -676,7 +676,7 @@ int RunRecorder::addCar(const QString &number, const QString &classDes, const QS
     return list_.appendRow(row);
 }
 
-bool RunRecorder::writeBackRow(int r)
+bool RunRecorder::writeBackRow(int r, bool newRun)
 {
     if (r < 1 || r > list_.dataRowCount())
         return false;
@@ -719,6 +719,7 @@ bool RunRecorder::writeBackRow(int r)
         if (ok && w == FinishUpdate::Written && timed) {
             RunInput in;
             if (RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &message) == RowRun::Store) {
+                in.newRun = newRun;
                 ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
                 stored = ok;
             }

@@ -117,8 +117,11 @@ public:
     // table and re-stores its run, in one transaction. Refused (false, the
     // operator told) when the row's run was changed or removed elsewhere
     // since the row last showed it: a changed run is then shown on the row
-    // (and its finish-table row) as stored, never overwritten.
-    bool writeBackRow(int row);
+    // (and its finish-table row) as stored, never overwritten. `newRun`: the
+    // row's run was never stored (a time typed onto a row the timer never
+    // filled), so it is always a new run row, even when another run of the
+    // car carries the same time stamp.
+    bool writeBackRow(int row, bool newRun = false);
     // Stores the run of a row whose time was kept unsaved (a car put on the
     // list: its finish row exists). Ignored for any other row.
     Intake storeUnsavedRow(int row);

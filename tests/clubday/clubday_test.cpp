@@ -10,6 +10,14 @@
 // order. Then every program is closed and started again on the same event,
 // and the day goes on.
 //
+//
+// Two more days are read back from every output the suite makes of them
+// and compared with one table worked out from the times sent: a one-car day
+// (the desk's car-then-timer flow, a time typed onto an empty row, a cone,
+// a missed gate and a DNF) and a two-lane day (pairs through VmKas's timer
+// loop, a car that runs one lane only, lanes that rank the cars in
+// different orders).
+//
 // The programs run as their windows drive them, each with its own
 // connection to the event: VmAdmin's controller, the class template
 // editor, the check-in desk, the entrant form and the time editor's
@@ -21,6 +29,8 @@
 #include "checkindesk.h"
 #include "classtemplate.h"
 #include "deskcore/carentrypopup.h"
+#include "deskcore/celledit.h"
+#include "resultspagecommands.h"
 #include "deskcore/deskcontroller.h"
 #include "deskcore/deskstartup.h"
 #include "deskcore/tests/recordingview.h"
@@ -31,11 +41,21 @@
 #include "timerlink/deskports.h"
 #include "ptypair.h"
 
+#include "engine/timerloop.h"
+#include "recording/deskevent.h"
+
 #include "announcestartup.h"
 #include "livestartup.h"
 #include "pagespublisher.h"
 
+#include "export/csvexport.h"
 #include "export/htmlresults.h"
+#include "export/webresults.h"
+#include "points/eventscoring.h"
+#include "reports/reportengine.h"
+#include "reports/resultspdf.h"
+#include "standings/standingsengine.h"
+#include "db/stores/readmodels/seasonpointsstore.h"
 #include "pagetestsupport.h"
 #include "core/announcerecord.h"
 #include "core/datafolder.h"
@@ -51,13 +71,16 @@
 #include "results/scoringrules.h"
 
 #include <QCoreApplication>
+#include <QTextDocument>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -81,8 +104,9 @@ struct DayRun {
     QString car;
     double raw = 0;
     int cones = 0;
+    int gates = 0;
     bool dnf = false;
-    double corrected() const { return raw + 2.0 * cones; }
+    double corrected() const { return raw + 2.0 * cones + 10.0 * gates; }
 };
 
 // A driver's line of the results: place, car, best.
@@ -90,6 +114,13 @@ struct Standing {
     int place = 0;
     QString car;
     double best = 0;
+};
+
+// The report window a text file report needs none of.
+class ReportWindow : public reports::ReportOutput {
+public:
+    void preview(QTextDocument &, const QString &, bool) override {}
+    bool print(QTextDocument &, int, QString *) override { return true; }
 };
 
 // The results the runs give: clean runs' best corrected time, in time order.
@@ -159,6 +190,29 @@ bool Same(const std::vector<Standing> &a, const std::vector<Standing> &b)
             return false;
     }
     return true;
+}
+
+// Where an output lists the cars in `expected` order, each with its value
+// written to the thousandth: for every car in turn the next occurrence of
+// its value, with the car number as a whole word since the value before.
+// Empty when the text agrees, else what it lacks.
+QString OrderedIn(const QString &text, const std::vector<Standing> &expected)
+{
+    qsizetype from = 0;
+    for (const Standing &s : expected) {
+        const QRegularExpression value(QStringLiteral("(?<![\\d.])") + QRegularExpression::escape(Seconds(s.best))
+                                       + QStringLiteral("(?!\\d)"));
+        const QRegularExpressionMatch m = value.match(text, from);
+        if (!m.hasMatch())
+            return QStringLiteral("#%1 %2 not found after position %3").arg(s.car, Seconds(s.best)).arg(from);
+        const QString between = text.mid(from, m.capturedStart() - from);
+        const QRegularExpression car(QStringLiteral("(?<![\\w.])") + QRegularExpression::escape(s.car)
+                                     + QStringLiteral("(?![\\w.])"));
+        if (!car.match(between).hasMatch())
+            return QStringLiteral("#%1 not named before its %2").arg(s.car, Seconds(s.best));
+        from = m.capturedEnd();
+    }
+    return QString();
 }
 
 // Lets every program's timers and intakes run until `done` (bounded).
@@ -269,14 +323,15 @@ protected:
         announcer_->controller->showFirstClass();
     }
 
-    void startLive()
+    // `pages`: more of VmLive's settings (the event-wide pages it writes).
+    void startLive(const QString &pages = QString())
     {
         // Polling the Announce rows, uploading to the site.
         live_ = std::make_unique<live::LiveSession>();
         live::LiveStartHooks hooks;
         hooks.chooseEvent = [this] { return eventName_; };
-        hooks.loadSettings = [] {
-            return live::ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n"));
+        hooks.loadSettings = [pages] {
+            return live::ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n") + pages);
         };
         hooks.uploadSite = [this] {
             UploadSite site;
@@ -295,7 +350,7 @@ protected:
         folderConn_ = OpenEventConnection(EventLocation::fromName(eventName_), true).conn;
         ASSERT_TRUE(folderConn_.isOpen());
         live::LiveIntakeSettings folderSettings
-            = live::ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=FOLDER\r\n"));
+            = live::ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=FOLDER\r\n") + pages);
         live::LiveEventValues values = live_->event;
         values.baseFolder = DataFolder::path();
         ASSERT_TRUE(QDir().mkpath(folderSite() + QStringLiteral("/web")));
@@ -341,7 +396,20 @@ protected:
                             5000, [&] { tickLive(); }));
         runs_.push_back({rows + 1, car, seconds});
     }
-    // A word of the desk's penalty buttons on a finished row ("+" a cone).
+    // The operator types the car, then types its time onto the row the
+    // timer never filled.
+    void typedTime(const QString &car, double seconds)
+    {
+        const int rows = desk_->finishList().dataRowCount();
+        const CarCommit c = popup_->commit(car + kClass);
+        ASSERT_EQ(c.outcome, CarCommit::Outcome::Added) << messages_.messages.join(u'\n').toStdString();
+        ASSERT_TRUE(desk_->finishList().cell(rows + 1, FinishColumn::Time).trimmed().isEmpty());
+        ASSERT_TRUE(desk_->cellEdit().commit(rows + 1, EditKind::Time, Seconds(seconds)))
+            << messages_.messages.join(u'\n').toStdString();
+        runs_.push_back({rows + 1, car, seconds});
+    }
+    // A word of the desk's penalty buttons on a finished row ("+" a cone,
+    // "ADDGATE" a missed gate).
     void deskPenalty(int row, const QString &word)
     {
         view_.selected = row;
@@ -350,6 +418,8 @@ protected:
             if (r.row == row) {
                 if (word == QLatin1String("+"))
                     ++r.cones;
+                else if (word == QLatin1String("ADDGATE"))
+                    ++r.gates;
                 else if (word == QLatin1String("DNF"))
                     r.dnf = true;
             }
@@ -442,7 +512,7 @@ protected:
             EXPECT_EQ(r.value(i, 0).toString(), runs_[i].car);
             // A DNF keeps no time (the event does not show DNF times).
             EXPECT_NEAR(r.value(i, 1).toDouble(), runs_[i].dnf ? 0.0 : runs_[i].raw, 0.0005);
-            EXPECT_EQ(r.value(i, 2).toInt(), runs_[i].dnf ? r.value(i, 2).toInt() : runs_[i].cones);
+            EXPECT_EQ(r.value(i, 2).toInt(), runs_[i].dnf ? r.value(i, 2).toInt() : runs_[i].cones + 100 * runs_[i].gates);
             EXPECT_EQ(r.value(i, 3).toInt(), runs_[i].dnf ? 2 : 1);
         }
         for (const Standing &s : Expected(runs_)) {
@@ -497,6 +567,269 @@ protected:
         EXPECT_EQ(cars, expectedCars) << "index candidates";
     }
 
+    // VmAdmin: Master > Modify Class Templates, the Autocross template
+    // gets the class (the last class selected, Add, the dialog's OK, Close
+    // and Save); then File > New Event, Autocross, starts with it; the
+    // event's name (and what `adjust` sets in the event window); four
+    // entrants through the entrant form; two checked in.
+    void newClubEvent(const std::function<void(EventRowInput &)> &adjust = {},
+                      const QString &eventType = QStringLiteral("Autocross"))
+    {
+        ASSERT_NO_FATAL_FAILURE(startAdmin());
+        {
+            config::ClassTemplateEditor editor;
+            editor.open();
+            const int position = editor.templateNames().indexOf(eventType);
+            ASSERT_GE(position, 0);
+            ASSERT_TRUE(editor.chooseTemplate(position)) << messages_.messages.join(u'\n').toStdString();
+            ASSERT_FALSE(editor.rows().isEmpty()) << messages_.messages.join(u'\n').toStdString();
+            const int selected = int(editor.rows().size()) - 1;
+            // The dialog in add mode: the first category, "Normal", the selected
+            // row's runs to count; the user types designation, name and index.
+            config::TemplateClassValues values{kClass,
+                                               QStringLiteral("Club"),
+                                               editor.categories().value(0).name,
+                                               QStringLiteral("Normal"),
+                                               QStringLiteral("1"),
+                                               QStringLiteral("1"),
+                                               editor.rows()[selected][config::kRunsCount]};
+            ASSERT_EQ(config::CheckTemplateClass(values, editor.otherDesignations(1, selected)), QString());
+            ASSERT_EQ(editor.applyClass(1, selected, values), selected + 1);
+            messages_.answers << Answer::Yes; // "Template has been modified.  Save?"
+            ASSERT_TRUE(editor.close()) << messages_.messages.join(u'\n').toStdString();
+            ASSERT_FALSE(editor.modified());
+        }
+        admin_->events().beginNewEvent();
+        // The picker's answer for the shipped list's "Autocross": code, base file, name.
+        QString answer;
+        for (const EventTypeEntry &t : EventTypeTable::program().entries())
+            if (t.name == eventType)
+                answer = QString::number(t.code) + u',' + t.baseFile + u',' + t.name;
+        const std::optional<admin::NewEventType> type = admin_->events().parseNewEventData(answer);
+        ASSERT_TRUE(type);
+        ASSERT_TRUE(admin_->events().createNewEvent(eventName_, *type)) << messages_.messages.join(u'\n').toStdString();
+        {
+            config::EventConfigController config(EventDatabase::current(), &admin_->profile(),
+                                                 DataFolder::filePath(QStringLiteral("web")));
+            config.activate();
+            EventRowInput row = config.eventRow();
+            row.eventName = QStringLiteral("Club Day");
+            if (adjust)
+                adjust(row);
+            ASSERT_TRUE(config.ok(row, config.ftpSettings())) << messages_.messages.join(u'\n').toStdString();
+        }
+        admin_->events().finishNewEvent(QStringLiteral("!"));
+        ASSERT_TRUE(EventDatabase::current().isOpen());
+        // The new event carries the template's class.
+        const SqlResult classes = ExecuteSql(adminDb(), QStringLiteral("SELECT Class_Name FROM Classes"
+                                                                       " WHERE Class_Designation = ?"),
+                                             {kClass});
+        ASSERT_TRUE(classes.ok()) << classes.error.toStdString();
+        ASSERT_EQ(classes.size(), 1u) << "the template's class is not in the new event";
+        EXPECT_EQ(classes.value(0, 0).toString().trimmed(), QStringLiteral("Club"));
+        for (const Entrant &e : kEntrants) {
+            entrydesk::EntrantFormSetup setup;
+            setup.event = &adminDb();
+            setup.settings = ReadEntrantSettings(adminDb(), false, eventName_);
+            entrydesk::EntrantFormController form(setup);
+            ASSERT_TRUE(form.open(entrydesk::EntrantFormMode::NewEntrant, kClass, QString()));
+            form.activate();
+            form.form().number = e.number;
+            form.form().name = e.first;
+            form.form().lastName = e.last;
+            form.form().memberId = e.member;
+            form.form().carMake = QStringLiteral("Mazda");
+            form.form().carModel = QStringLiteral("MX-5");
+            ASSERT_EQ(form.saveReturn(), entrydesk::EntrantFormController::Leave::Close)
+                << messages_.messages.join(u'\n').toStdString();
+        }
+        checkin::CheckInDesk *checkIn = admin_->registration().checkInDesk();
+        ASSERT_NE(checkIn, nullptr) << messages_.messages.join(u'\n').toStdString();
+        for (const char *last : {"Archer", "Baker"}) {
+            checkIn->setFindText(QString::fromLatin1(last));
+            ASSERT_TRUE(checkIn->findClick());
+            checkIn->setFindFocus(false);
+            checkIn->space();
+        }
+        const SqlResult checked = ExecuteSql(adminDb(), QStringLiteral("SELECT DR_Number, Dr_CheckIn FROM Driver"
+                                                                       " ORDER BY DR_Number"));
+        ASSERT_EQ(checked.size(), 4u);
+        QStringList in;
+        for (size_t i = 0; i < checked.size(); ++i)
+            if (!checked.value(i, 1).toString().trimmed().isEmpty())
+                in << checked.value(i, 0).toString();
+        EXPECT_EQ(in, QStringList({"11", "22"}));
+    }
+
+    // What the installation ships beside the programs: the results
+    // template and texts, the report layouts, the CSV layout.
+    void shipInstallationFiles()
+    {
+        const QDir shipped(QCoreApplication::applicationDirPath());
+        for (const QString &name : shipped.entryList({QStringLiteral("*.dll")}, QDir::Files))
+            if (!QFile::exists(dataPath(name)))
+                ASSERT_TRUE(QFile::copy(shipped.filePath(name), dataPath(name))) << name.toStdString();
+    }
+
+    // ---- every output VmAdmin makes of the day -----------------------------------------------
+    // The page text Chromium shows of a page the program made.
+    QString savedPageText(const QString &name, const QString &page)
+    {
+        const QString path = dataPath(name);
+        EXPECT_EQ(resultspages::SaveResultsPage(path, page), QString()) << name.toStdString();
+        return pageText(path);
+    }
+    // Print > HTML Results (full, raw, index: this class has no index
+    // factor), Web Results (text form), Print > Results > Full Results to a
+    // text file, Results.pdf, the CSV export of the shipped layout and the
+    // season points of the event: each gives each car its place and best,
+    // in place order. `runCells`: every car in place order with a time its
+    // line shows among its runs (the outputs that list runs, not totals:
+    // Web Results and Results.pdf); empty: `expected`.
+    void expectAdminOutputs(const std::vector<Standing> &expected, const char *step,
+                            std::vector<Standing> runCells = {})
+    {
+        if (runCells.empty())
+            runCells = expected;
+        SCOPED_TRACE(step);
+        using namespace resultspages;
+        for (int type : {FullResults, RawResults, IndexResults}) {
+            SCOPED_TRACE(type);
+            const PageOutcome page = admin::BuildHtmlResultsOfEvent(*admin_, type, ClassFilter{}, {});
+            ASSERT_FALSE(page.page.isEmpty()) << page.messages.join(u'\n').toStdString();
+            const QString shown = savedPageText(QStringLiteral("results%1.html").arg(type), page.page);
+            EXPECT_EQ(OrderedIn(shown, expected), QString()) << "HTML Results as Chromium shows them:\n"
+                                                             << shown.toStdString();
+        }
+
+        const admin::WebResultsEventSetup web = admin::WebResultsOfEvent(*admin_);
+        ASSERT_TRUE(web.ok) << web.error.toStdString();
+        PageData data;
+        QString error;
+        ASSERT_TRUE(web.read(&data, &error)) << error.toStdString();
+        WebOptions options;
+        options.runsPerDay = QStringLiteral("3");
+        options.eventFile = web.eventFile;
+        options.today = QDate::currentDate();
+        const WebRun run = WebGenerateResults(data, web.courses, TextForm, options, web.texts);
+        EXPECT_EQ(run.checkMessage, QString());
+        EXPECT_EQ(OrderedIn(run.text, runCells), QString()) << "Web Results:\n" << run.text.toStdString();
+
+        // Full Results to a text file; it places the cars first, as the
+        // results print window does.
+        reports::ReportEnvironment env = admin_->print().reportEnvironment();
+        ReportWindow window;
+        env.output = &window;
+        reports::PrintRequest request;
+        request.number = 101;
+        request.kind = reports::ReportKind::Results;
+        request.destination = reports::Destination::Disk;
+        request.diskType = reports::DiskType::Text;
+        request.outputFile = dataPath(QStringLiteral("FullResults.txt"));
+        request.fromResultsWindow = true;
+        ASSERT_EQ(reports::PrintReport(request, env), reports::PrintOutcome::Printed)
+            << messages_.messages.join(u'\n').toStdString();
+        const QString fullText = QString::fromUtf8(fileBytes(request.outputFile));
+        EXPECT_EQ(OrderedIn(fullText, expected), QString()) << "Full Results text:\n" << fullText.toStdString();
+
+        const QString pdf = dataPath(QStringLiteral("Results.pdf"));
+        ASSERT_TRUE(reports::WriteResultsPdf(adminDb(), pdf, {}, &error)) << error.toStdString();
+        const QString pdfText = pages::test::PdfText(pdf, &error);
+        ASSERT_EQ(error, QString());
+        EXPECT_EQ(OrderedIn(pdfText, runCells), QString()) << "Results.pdf:\n" << pdfText.toStdString();
+
+        csvexport::CsvExportRequest csv;
+        csv.controlFile = DataFolder::shippedFilePath(QStringLiteral("CSVOutput.dll"));
+        csv.outputFile = dataPath(QStringLiteral("results.csv"));
+        csv.eventFilePath = eventName_;
+        csv.programFolder = DataFolder::shippedFolder();
+        ASSERT_TRUE(ReadScoringRules(adminDb(), &csv.rules, &error)) << error.toStdString();
+        csvexport::CsvExportHooks hooks;
+        hooks.askYesNo = [](const QString &) { return true; };
+        const csvexport::CsvExportOutcome exported = csvexport::ExportCsvResults(adminDb(), csv, hooks);
+        ASSERT_EQ(exported.end, csvexport::CsvExportOutcome::Written) << exported.error.toStdString();
+        // Car, Class, Index class, First, Last, Car make, Total, Win margin,
+        // Class position, runs.
+        const QStringList csvLines = QString::fromUtf8(fileBytes(csv.outputFile)).split(QStringLiteral("\r\n"),
+                                                                                      Qt::SkipEmptyParts);
+        std::vector<Standing> inCsv;
+        QHash<QString, int> csvPlace;
+        for (const QString &line : csvLines.mid(1)) {
+            QStringList cells = line.split(u',');
+            for (QString &c : cells)
+                if (c.size() >= 2 && c.startsWith(u'"') && c.endsWith(u'"'))
+                    c = c.mid(1, c.size() - 2);
+            if (cells.size() <= 8 || cells[1] != kClass)
+                continue;
+            csvPlace.insert(cells[0], cells[8].toInt());
+            bool number = false;
+            const double total = cells[6].toDouble(&number);
+            if (number && total < 9999)
+                inCsv.push_back({cells[8].toInt(), cells[0], total});
+        }
+        for (size_t i = 0; i < runCells.size(); ++i)
+            EXPECT_EQ(csvPlace.value(runCells[i].car), int(i) + 1) << "CSV place of #" << runCells[i].car.toStdString();
+        std::stable_sort(inCsv.begin(), inCsv.end(), [](const Standing &a, const Standing &b) { return a.place < b.place; });
+        EXPECT_TRUE(Same(inCsv, expected)) << "CSV export " << Text(inCsv) << "; expected " << Text(expected) << "\n"
+                                           << csvLines.join(u'\n').toStdString();
+
+        seasonpoints::PointsTables tables;
+        ASSERT_TRUE(seasonpoints::ReadPointsTables(csv.programFolder, &tables, &error)) << error.toStdString();
+        db::SeasonEventData season;
+        ASSERT_TRUE(db::ReadSeasonEvent(adminDb(), &season, &error)) << error.toStdString();
+        const seasonpoints::EventPointsResult points = seasonpoints::ComputeDriverPoints(season, tables.classPoints);
+        ASSERT_TRUE(points.ok) << points.error.toStdString();
+        std::vector<Standing> byPoints;
+        QHash<QString, int> pointsPlace;
+        for (size_t i = 0; i < season.entrants.size(); ++i) {
+            const db::SeasonEntrant &e = season.entrants[i];
+            if (e.classDes.trimmed() == kClass)
+                pointsPlace.insert(e.number.trimmed(), points.place[i]);
+            if (points.place[i] > 0 && e.total && *e.total < 9999)
+                byPoints.push_back({points.place[i], e.number.trimmed(), *e.total});
+        }
+        for (size_t i = 0; i < runCells.size(); ++i)
+            EXPECT_EQ(pointsPlace.value(runCells[i].car), int(i) + 1)
+                << "season points place of #" << runCells[i].car.toStdString();
+        std::stable_sort(byPoints.begin(), byPoints.end(),
+                         [](const Standing &a, const Standing &b) { return a.place < b.place; });
+        EXPECT_TRUE(Same(byPoints, expected)) << "season points " << Text(byPoints) << "; expected " << Text(expected);
+    }
+    // VmAnnounce's overall view: every timed car by its best, in order.
+    void expectOverallView(const std::vector<Standing> &expected, const char *step)
+    {
+        SCOPED_TRACE(step);
+        standings::OverallView view;
+        bool shown = false;
+        QString error;
+        ASSERT_TRUE(standings::ShowOverallStandings(adminDb(), announcer_->controller->event(), &view, &shown, &error))
+            << error.toStdString();
+        ASSERT_TRUE(shown);
+        std::vector<Standing> listed;
+        for (const standings::OverallLine &l : view.lines)
+            if (l.best < 9999)
+                listed.push_back({int(listed.size()) + 1, l.cells[2], l.best});
+        EXPECT_TRUE(Same(listed, expected)) << "overall view " << Text(listed) << "; expected " << Text(expected);
+    }
+    // VmLive's event-wide pages of the web folder as Chromium shows them:
+    // the index pages give each car its place and best; the run ticker
+    // shows the day's last run.
+    void expectLiveEventPages(const std::vector<Standing> &expected, const DayRun &last, const char *step)
+    {
+        SCOPED_TRACE(step);
+        const QDir web(DataFolder::path() + QStringLiteral("/web"));
+        for (const char *name : {"ZdxIndexDay1.html", "RawDay1.html"}) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(web.exists(QLatin1String(name)));
+            const QString text = pageText(web.filePath(QLatin1String(name)));
+            EXPECT_EQ(OrderedIn(text, expected), QString()) << text.toStdString();
+        }
+        QString ticker = QString::fromUtf8(fileBytes(web.filePath(QStringLiteral("RunTickerTable.php"))));
+        ticker.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        EXPECT_TRUE(ticker.contains(last.car + QLatin1Char(' ') + kClass)) << ticker.toStdString();
+        EXPECT_TRUE(ticker.contains(Seconds(last.corrected()))) << ticker.toStdString();
+    }
+
     QString eventName_;
     QString database_;
     QString registryBefore_;
@@ -516,92 +849,7 @@ protected:
 
 TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
 {
-    // ---- VmAdmin: Master > Modify Class Templates, the Autocross template
-    // gets the class (the last class selected, Add, the dialog's OK, Close
-    // and Save); then File > New Event, Autocross, starts with it; the
-    // event's name; four entrants through the entrant form; two checked in.
-    ASSERT_NO_FATAL_FAILURE(startAdmin());
-    {
-        config::ClassTemplateEditor editor;
-        editor.open();
-        const int position = editor.templateNames().indexOf(QStringLiteral("Autocross"));
-        ASSERT_GE(position, 0);
-        ASSERT_TRUE(editor.chooseTemplate(position)) << messages_.messages.join(u'\n').toStdString();
-        ASSERT_FALSE(editor.rows().isEmpty()) << messages_.messages.join(u'\n').toStdString();
-        const int selected = int(editor.rows().size()) - 1;
-        // The dialog in add mode: the first category, "Normal", the selected
-        // row's runs to count; the user types designation, name and index.
-        config::TemplateClassValues values{kClass,
-                                           QStringLiteral("Club"),
-                                           editor.categories().value(0).name,
-                                           QStringLiteral("Normal"),
-                                           QStringLiteral("1"),
-                                           QStringLiteral("1"),
-                                           editor.rows()[selected][config::kRunsCount]};
-        ASSERT_EQ(config::CheckTemplateClass(values, editor.otherDesignations(1, selected)), QString());
-        ASSERT_EQ(editor.applyClass(1, selected, values), selected + 1);
-        messages_.answers << Answer::Yes; // "Template has been modified.  Save?"
-        ASSERT_TRUE(editor.close()) << messages_.messages.join(u'\n').toStdString();
-        ASSERT_FALSE(editor.modified());
-    }
-    admin_->events().beginNewEvent();
-    // The picker's answer for the shipped list's "Autocross": code, base file, name.
-    QString answer;
-    for (const EventTypeEntry &t : EventTypeTable::program().entries())
-        if (t.name == QLatin1String("Autocross"))
-            answer = QString::number(t.code) + u',' + t.baseFile + u',' + t.name;
-    const std::optional<admin::NewEventType> type = admin_->events().parseNewEventData(answer);
-    ASSERT_TRUE(type);
-    ASSERT_TRUE(admin_->events().createNewEvent(eventName_, *type)) << messages_.messages.join(u'\n').toStdString();
-    {
-        config::EventConfigController config(EventDatabase::current(), &admin_->profile(),
-                                             DataFolder::filePath(QStringLiteral("web")));
-        config.activate();
-        EventRowInput row = config.eventRow();
-        row.eventName = QStringLiteral("Club Day");
-        ASSERT_TRUE(config.ok(row, config.ftpSettings())) << messages_.messages.join(u'\n').toStdString();
-    }
-    admin_->events().finishNewEvent(QStringLiteral("!"));
-    ASSERT_TRUE(EventDatabase::current().isOpen());
-    // The new event carries the template's class.
-    const SqlResult classes = ExecuteSql(adminDb(), QStringLiteral("SELECT Class_Name FROM Classes"
-                                                                   " WHERE Class_Designation = ?"),
-                                         {kClass});
-    ASSERT_TRUE(classes.ok()) << classes.error.toStdString();
-    ASSERT_EQ(classes.size(), 1u) << "the template's class is not in the new event";
-    EXPECT_EQ(classes.value(0, 0).toString().trimmed(), QStringLiteral("Club"));
-    for (const Entrant &e : kEntrants) {
-        entrydesk::EntrantFormSetup setup;
-        setup.event = &adminDb();
-        setup.settings = ReadEntrantSettings(adminDb(), false, eventName_);
-        entrydesk::EntrantFormController form(setup);
-        ASSERT_TRUE(form.open(entrydesk::EntrantFormMode::NewEntrant, kClass, QString()));
-        form.activate();
-        form.form().number = e.number;
-        form.form().name = e.first;
-        form.form().lastName = e.last;
-        form.form().memberId = e.member;
-        form.form().carMake = QStringLiteral("Mazda");
-        form.form().carModel = QStringLiteral("MX-5");
-        ASSERT_EQ(form.saveReturn(), entrydesk::EntrantFormController::Leave::Close)
-            << messages_.messages.join(u'\n').toStdString();
-    }
-    checkin::CheckInDesk *checkIn = admin_->registration().checkInDesk();
-    ASSERT_NE(checkIn, nullptr) << messages_.messages.join(u'\n').toStdString();
-    for (const char *last : {"Archer", "Baker"}) {
-        checkIn->setFindText(QString::fromLatin1(last));
-        ASSERT_TRUE(checkIn->findClick());
-        checkIn->setFindFocus(false);
-        checkIn->space();
-    }
-    const SqlResult checked = ExecuteSql(adminDb(), QStringLiteral("SELECT DR_Number, Dr_CheckIn FROM Driver"
-                                                                   " ORDER BY DR_Number"));
-    ASSERT_EQ(checked.size(), 4u);
-    QStringList in;
-    for (size_t i = 0; i < checked.size(); ++i)
-        if (!checked.value(i, 1).toString().trimmed().isEmpty())
-            in << checked.value(i, 0).toString();
-    EXPECT_EQ(in, QStringList({"11", "22"}));
+    ASSERT_NO_FATAL_FAILURE(newClubEvent());
 
     // ---- Every other program on the event.
     ASSERT_NO_FATAL_FAILURE(startDesk());
@@ -692,6 +940,180 @@ TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
     expectEverywhere(Expected(runs_), "a cone after the restart");
     expectResultsOutputs("a cone after the restart");
     EXPECT_TRUE(view_.problems.isEmpty()) << view_.problems.join(u'\n').toStdString();
+}
+
+// One club day read back from every output: an event made with New Event
+// that counts missed gates, runs timed at the desk the normal way (the car,
+// then the timer), a time typed onto a row the timer never filled, a cone,
+// a missed gate and a DNF called after the finish; then VmAnnounce's class
+// and overall views, VmLive's class and event-wide pages, HTML Results,
+// Web Results, Full Results as text, Results.pdf, the CSV export and the
+// season points each give every car the place and best worked out here
+// from the times sent.
+TEST_P(ClubDay, OneDayReadBackFromEveryOutput)
+{
+    ASSERT_NO_FATAL_FAILURE(shipInstallationFiles());
+    ASSERT_NO_FATAL_FAILURE(newClubEvent([](EventRowInput &row) {
+        row.showMissedGates = true;
+        row.secsPerCone = QStringLiteral("2");
+        row.secsPerGate = QStringLiteral("10");
+    }));
+    ASSERT_NO_FATAL_FAILURE(startDesk());
+    ASSERT_NO_FATAL_FAILURE(startAnnouncer());
+    ASSERT_NO_FATAL_FAILURE(startLive(QStringLiteral("LiveZdx=True\r\nLiveRaw=True\r\n")));
+    const std::pair<const char *, double> times[] = {{"11", 50.1}, {"22", 49.8}, {"33", 51.3}, {"44", 52.0},
+                                                     {"11", 48.9}, {"22", 49.5}, {"33", 48.7}};
+    for (const auto &[car, time] : times)
+        ASSERT_NO_FATAL_FAILURE(timeRun(QString::fromLatin1(car), time));
+    ASSERT_NO_FATAL_FAILURE(typedTime(QStringLiteral("44"), 49.25));
+    ASSERT_NO_FATAL_FAILURE(timeRun(QStringLiteral("11"), 48.6));
+    ASSERT_NO_FATAL_FAILURE(timeRun(QStringLiteral("22"), 48.8));
+    deskPenalty(9, QStringLiteral("+"));       // 11's 48.6 -> 50.6
+    deskPenalty(7, QStringLiteral("ADDGATE")); // 33's 48.7 -> 58.7
+    deskPenalty(6, QStringLiteral("DNF"));     // 22's 49.5
+    expectStoredRuns();
+
+    // Worked out by hand from the times sent: 22 48.8, 11 48.9, 44 49.25,
+    // 33 51.3.
+    const std::vector<Standing> expected = Expected(runs_);
+    ASSERT_TRUE(Same(expected, {{1, "22", 48.8}, {2, "11", 48.9}, {3, "44", 49.25}, {4, "33", 51.3}}))
+        << Text(expected);
+    expectResultsOutputs("the day");
+    expectEverywhere(expected, "the day");
+    expectOverallView(expected, "the day");
+    expectLiveEventPages(expected, runs_.back(), "the day");
+    expectAdminOutputs(expected, "the day");
+}
+
+// A two-lane day read back from every output: a Kastrel event made with New
+// Event, pairs timed through VmKas's timer loop (a RaceAmerica tree: start,
+// then the finish of both lanes) in which the cars change lanes, the lanes
+// rank the cars in different orders, and one car runs the left lane only.
+// Each car's left best, right best and total (their sum, 10000 standing in
+// for a lane not run) are worked out here from the times sent; the stored
+// bests, VmAnnounce's class and overall views, VmLive's class and index
+// pages, HTML Results, Web Results, Full Results as text, Results.pdf, the
+// CSV export and the season points all give them.
+TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
+{
+    ASSERT_NO_FATAL_FAILURE(shipInstallationFiles());
+    ASSERT_NO_FATAL_FAILURE(newClubEvent({}, QStringLiteral("Kastrel")));
+    ASSERT_NO_FATAL_FAILURE(startAnnouncer());
+    ASSERT_NO_FATAL_FAILURE(startLive(QStringLiteral("LiveZdx=True\r\nLiveRaw=True\r\n")));
+
+    // VmKas on its own connection to the event: its run storage under the
+    // timer loop, the tree's lines fed as the serial input delivers them.
+    DbConnection kasConn = OpenEventConnection(EventLocation::fromName(eventName_)).conn;
+    ASSERT_TRUE(kasConn.isOpen());
+    DeskEvent kasEvent;
+    QString error;
+    ASSERT_TRUE(ReadDeskEvent(kasConn, &kasEvent, &error)) << error.toStdString();
+    twolane::LaneStorageSettings storageSettings;
+    storageSettings.announceFolder = DataFolder::path() + QStringLiteral("/tmp");
+    twolane::LaneRunStorage storage(kasConn, kasEvent, storageSettings);
+    twolane::KasSettings kas;
+    kas.timerType = twolane::KasTimerType::RaceAmerica;
+    kas.minRunTime.clear();
+    kas.lineEnd = twolane::TimerLineEnd(kas.timerType);
+    qint64 paneClock = 1000;
+    twolane::PaneModel panes([&] { return paneClock; });
+    twolane::TimerLoop loop(panes, kas);
+    loop.setStorage(&storage);
+    QDateTime moment(QDate::currentDate(), QTime(10, 0, 0));
+    loop.setClock([&] { return moment; });
+
+    struct Pair {
+        const char *left, *right;
+        int leftMs, rightMs;
+    };
+    const Pair pairs[] = {{"11", "22", 16145, 15900}, {"22", "11", 15940, 15780}, {"44", "33", 30100, 16320},
+                          {"33", "11", 16050, 16700}, {"44", "33", 30500, 16600}};
+    auto fiveDigits = [](int ms) { return QByteArray::number(ms).rightJustified(5, '0'); };
+    std::map<QString, std::array<int, 2>> laneBest; // car: left, right best in ms (0: none)
+    for (const Pair &p : pairs) {
+        moment = moment.addSecs(90);
+        paneClock += 90000;
+        loop.input(0).text = QString::fromLatin1(p.left) + QLatin1Char(' ') + kClass;
+        loop.input(1).text = QString::fromLatin1(p.right) + QLatin1Char(' ') + kClass;
+        loop.receive(0, QByteArray("7" "0511" "0520" "00") + "\r");
+        loop.tick();
+        loop.receive(0, "3" + fiveDigits(p.leftMs) + fiveDigits(p.rightMs) + "0000000000" "0511" "0520" "02111"
+                            "02222" "000000000000" + "\r");
+        loop.tick();
+        for (int lane : {0, 1}) {
+            const int ms = lane == 0 ? p.leftMs : p.rightMs;
+            int &b = laneBest[QString::fromLatin1(lane == 0 ? p.left : p.right)][size_t(lane)];
+            if (b == 0 || ms < b)
+                b = ms;
+        }
+    }
+    const SqlResult stored = ExecuteSql(adminDb(), QStringLiteral("SELECT COUNT(*) FROM CombTimes"));
+    ASSERT_EQ(stored.scalar().toInt(), int(2 * std::size(pairs)))
+        << messages_.messages.join(u'\n').toStdString() << "\n"
+        << panes.pane(0).info.toStdString() << "|" << panes.pane(1).info.toStdString();
+
+    // The table: by hand 22 15.940 + 15.900 = 31.840, 11 16.145 + 15.780 =
+    // 31.925, 33 16.050 + 16.320 = 32.370, 44 30.100 + 10000 = 10030.100.
+    struct Lanes {
+        QString car;
+        double left, right;
+        double total() const { return left + right; }
+    };
+    std::vector<Lanes> table;
+    for (const auto &[car, ms] : laneBest)
+        table.push_back({car, ms[0] ? ms[0] / 1000.0 : 10000.0, ms[1] ? ms[1] / 1000.0 : 10000.0});
+    std::stable_sort(table.begin(), table.end(), [](const Lanes &a, const Lanes &b) { return a.total() < b.total(); });
+    std::vector<Standing> timed;
+    for (const Lanes &l : table)
+        if (l.total() < 9999)
+            timed.push_back({int(timed.size()) + 1, l.car, l.total()});
+    ASSERT_TRUE(Same(timed, {{1, "22", 31.84}, {2, "11", 31.925}, {3, "33", 32.37}})) << Text(timed);
+    ASSERT_EQ(table.back().car, QStringLiteral("44"));
+
+    // The stored bests: left, right and total on each car's Driver row.
+    for (const Lanes &l : table) {
+        SCOPED_TRACE(l.car.toStdString());
+        const SqlResult d = ExecuteSql(adminDb(), QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total"
+                                                                 " FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                       {kClass, l.car});
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_NEAR(d.value(0, 0).toDouble(), l.left, 0.0005);
+        EXPECT_NEAR(d.value(0, 1).toDouble(), l.right, 0.0005);
+        EXPECT_NEAR(d.value(0, 2).toDouble(), l.total(), 0.0005);
+    }
+
+    // VmAnnounce's class view: the timed cars by total, the one-lane car last.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::vector<Standing> shown = announcerStandings();
+            return shown.size() == table.size() && shown.back().car == QLatin1String("44")
+                   && Same(std::vector<Standing>(shown.begin(), shown.end() - 1), timed);
+        },
+        8000, [&] { tickLive(); }))
+        << "announcer shows " << Text(announcerStandings()) << "; expected " << Text(timed) << " then #44";
+    expectOverallView(timed, "two lanes");
+
+    // VmLive's class page and index page as Chromium shows them.
+    const QDir web(DataFolder::path() + QStringLiteral("/web"));
+    EXPECT_TRUE(WaitFor([&] { return web.exists(kClass + QStringLiteral(".html")); }, 8000, [&] { tickLive(); }));
+    WaitFor([] { return false; }, 1500, [&] { tickLive(); });
+    {
+        const QString text = pageText(web.filePath(kClass + QStringLiteral(".html")));
+        EXPECT_EQ(OrderedIn(text, timed), QString()) << "VmLive's class page:\n" << text.toStdString();
+        const QStringList index = web.entryList({QStringLiteral("ZdxIndex*.html")}, QDir::Files);
+        EXPECT_FALSE(index.isEmpty()) << web.entryList(QDir::Files).join(u' ').toStdString();
+        for (const QString &name : index) {
+            const QString shown = pageText(web.filePath(name));
+            EXPECT_EQ(OrderedIn(shown, timed), QString()) << name.toStdString() << ":\n" << shown.toStdString();
+        }
+    }
+
+    // Web Results and Results.pdf list each car's runs: its left best
+    // stands on its line, the one-lane car's too.
+    std::vector<Standing> leftBests;
+    for (const Lanes &l : table)
+        leftBests.push_back({int(leftBests.size()) + 1, l.car, l.left});
+    expectAdminOutputs(timed, "two lanes", leftBests);
 }
 
 VM_INSTANTIATE_ENGINES(ClubDay);
