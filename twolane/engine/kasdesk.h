@@ -131,6 +131,8 @@ public:
     const KasEvent &event() const { return event_; }
     // The last word on storing while the server is away (empty: none yet).
     const QString &storeStatus() const { return storeStatus_; }
+    // The last word for the operator (noticeShown).
+    const QString &notice() const { return notice_; }
     PaneModel &panes() { return panes_; }
     // The waiting-car list of a lane (0 left, 1 right).
     WaitingCarList &waitingCars(int lane) { return waiting_[std::size_t(lane)]; }
@@ -218,6 +220,8 @@ Q_SIGNALS:
     // Storing while the server is away: "server away, N times waiting", and
     // "server back, N waiting times stored" once it answers.
     void storeStatusChanged(const QString &text);
+    // A word for the operator (a start refused), for the status line.
+    void noticeShown(const QString &text);
 
 private:
     KasSettings settings_;
@@ -255,11 +259,17 @@ private:
             desk_.storeStatus_ = text;
             Q_EMIT desk_.storeStatusChanged(text);
         }
+        void notice(const QString &text) override
+        {
+            desk_.notice_ = text;
+            Q_EMIT desk_.noticeShown(text);
+        }
 
     private:
         KasDesk &desk_;
     };
     QString storeStatus_;
+    QString notice_;
     LoopShell loopShell_{*this};
     // What the ladder asks of the shell: the tree log, the car boxes, the
     // messages, the displays and the run file.

@@ -113,10 +113,15 @@ void ChallengeLadder::noteRedLightAtStart()
 
 void ChallengeLadder::UpdateChallenge(int round)
 {
+    // Each pane starts from its plain colours with black text (the white
+    // text of a red light or DNF would not read on them); a red-lit pane
+    // keeps its red with white text.
     for (int n = 0; n < 2; ++n) {
         panes_.setRedLightColor(n, PaneColor::kBlack);
-        panes_.ChangeFrameBackColor(n, sameCar_ ? PaneColor::kLightBlue : PaneColor::kButtonFace,
-                                    panes_.pane(n).foreColor);
+        if (panes_.pane(n).rl == kLadderYes)
+            panes_.ChangeFrameBackColor(n, PaneColor::kRed, PaneColor::kWhite);
+        else
+            panes_.ChangeFrameBackColor(n, sameCar_ ? PaneColor::kLightBlue : PaneColor::kButtonFace, PaneColor::kBlack);
     }
     int r = round;
     if (r == 0)

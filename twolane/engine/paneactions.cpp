@@ -306,6 +306,28 @@ void PaneActions::StopTime(int n, StopMode mode)
         hooks_.writeKasScreen();
 }
 
+void PaneActions::endCarsOnCourse()
+{
+    // The timer ends its timing on "C" and sends no finish for these cars:
+    // the desk ends them too, or the next pair's finish would be taken as
+    // theirs.
+    if (loop_.carsOn(0) == 0 && loop_.carsOn(1) == 0)
+        return;
+    for (int p = 0; p <= 5; ++p) {
+        if (panes_.pane(p).startTime == 0)
+            continue;
+        panes_.setStartTime(p, 0);
+        if (!panes_.challengeLoaded() && panes_.pane(p).name != kPaneBye) {
+            panes_.setField(p, PaneField::Info, QStringLiteral("No Finish Time. Not Entered in DB"));
+            panes_.ChangeFrameBackColor(p, PaneColor::kViolet, PaneColor::kWhite);
+        }
+    }
+    loop_.setCarsOn(0, 0);
+    loop_.setCarsOn(1, 0);
+    if (hooks_.writeKasScreen)
+        hooks_.writeKasScreen();
+}
+
 void PaneActions::lbTimeDblClick(int n)
 {
     if (settings_.timerType == KasTimerType::FarmTek) {
@@ -378,6 +400,7 @@ void PaneActions::cmdStop()
             if (hooks_.timerPortShown && hooks_.timerPortShown()) {
                 if (hooks_.sendTimer)
                     hooks_.sendTimer(QByteArrayLiteral("C\r"));
+                endCarsOnCourse();
             } else {
                 if (panes_.pane(2).startTime > 1) {
                     panes_.setStartTime(2, 0);

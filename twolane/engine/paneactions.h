@@ -129,6 +129,10 @@ public:
     void carLabelDblClick(int pane, bool carNumber);
 
 private:
+    // End Finish with RaceAmerica: every clock still running stops, and no
+    // car stays on course in either lane.
+    void endCarsOnCourse();
+
     void log(const QString &text) const;
     QString carOf(int pane) const;
     void ladderDnf(int pane, bool ticked);

@@ -183,6 +183,10 @@ void TimerLoop::raceAmericaStart(const LaneEvent &e)
             log((line.contains(QStringLiteral("0000")) ? QStringLiteral("Max Cars on course, ignoring start (")
                                                        : QStringLiteral("Max Cars on course, ignoring start with possible good RT ("))
                 + line + u')');
+            hooks_->notice(QStringLiteral("Start ignored: %1 cars on course LEFT, %2 RIGHT (at most 2 a lane). End Finish "
+                                          "or the Time buttons take cars off course.")
+                               .arg(carsOn_[0])
+                               .arg(carsOn_[1]));
             return;
         }
         const QString rtField[2] = {line.mid(1, 4), line.mid(5, 4)};

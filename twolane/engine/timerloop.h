@@ -73,6 +73,8 @@ public:
     // The state of storing while the server is away ("server away, N times
     // waiting"), and when it is back.
     virtual void showStoreStatus(const QString &) {}
+    // A word for the operator on the status line (a start the desk refused).
+    virtual void notice(const QString &) {}
 };
 
 class TimerLoop {

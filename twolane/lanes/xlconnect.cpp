@@ -74,6 +74,7 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     });
     connect(&desk_, &KasDesk::startTreeRequested, this, [this] { desk_.tree().cmdStartTree(); });
     connect(&desk_, &KasDesk::storeStatusChanged, this, [this](const QString &text) { statusBar()->showMessage(text); });
+    connect(&desk_, &KasDesk::noticeShown, this, [this](const QString &text) { statusBar()->showMessage(text); });
 
     // The car input boxes: typed, accepted with Enter or Tab, emptied with
     // Delete; a click puts the highlight on the box.
@@ -94,7 +95,10 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     connect(ui_->cmdDrop_0, &QPushButton::clicked, this, [this] { desk_.actions().cmdDrop(0); });
     connect(ui_->cmdDrop_1, &QPushButton::clicked, this, [this] { desk_.actions().cmdDrop(1); });
     connect(ui_->cmdDropNames, &QPushButton::clicked, this, [this] { desk_.actions().cmdDropNames(); });
-    connect(ui_->cmdStop, &QPushButton::clicked, this, [this] { desk_.actions().cmdStop(); });
+    connect(ui_->cmdStop, &QPushButton::clicked, this, [this] {
+        desk_.actions().cmdStop();
+        drawInputs(); // the cars on course
+    });
     connect(ui_->ckPause, &QPushButton::clicked, this, [this](bool ticked) {
         desk_.actions().ckPause(ticked);
         // Red while the waiting cars are held back: the button and both lists.
@@ -242,6 +246,19 @@ void XLConnect::placeLadderControls(bool ladder)
             if (ui_->outer->itemAt(i)->widget() != ui_->paneArea)
                 ui_->outer->setStretch(i, 0);
     }
+    // In a ladder the top pair stands alone under the button row and the
+    // ladder takes the room of the lower panes and the tree lamps, so a
+    // 16-car ladder shows whole without scrolling.
+    for (int n = 2; n <= LastPaneIndex; ++n)
+        panes_[std::size_t(n)]->setVisible(!ladder);
+    // (Outside a ladder the on-screen tree of the test mode stands in the
+    // place of the lower rows' captions.)
+    const bool lamps = desk_.testMode() && desk_.settings().timerType != KasTimerType::RaceAmerica;
+    ui_->FrameLights->setVisible(!ladder && lamps);
+    ui_->pairCaption_1->setVisible(!ladder && !lamps);
+    ui_->pairCaption_2->setVisible(!ladder && !lamps);
+    ui_->outer->setStretch(ui_->outer->indexOf(ui_->paneArea), ladder ? 0 : 1);
+    ui_->outer->setStretch(ui_->outer->indexOf(ladder_), ladder ? 1 : 0);
     if (ladder == ladderPlaced_)
         return;
     ladderPlaced_ = ladder;
@@ -310,6 +327,8 @@ void XLConnect::drawInputs()
         names[box]->setText(in.name);
         cars[box]->setText(in.car);
     }
+    ui_->lbCarsOn_0->setText(QString::number(desk_.loop().carsOn(0)));
+    ui_->lbCarsOn_1->setText(QString::number(desk_.loop().carsOn(1)));
 }
 
 void XLConnect::highlight(int box)

@@ -6,11 +6,14 @@
 #include "engine/panesnapshot.h"
 
 #include "core/buildversion.h"
+#include "core/datafolder.h"
+#include "core/numformat.h"
 #include "core/profile.h"
 #include "core/textcipher.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 #include "ptypair.h"
+#include "results/ladder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -585,7 +588,143 @@ TEST_P(KasLadderTest, ARoundOneRedLightStoresRlOnTheRedLitCarsSlotAndTheWinnersT
     EXPECT_EQ(row(57), QStringLiteral("1|RL|")); // the red-lit car's own slot, round 1
     EXPECT_EQ(row(61), QStringLiteral("2||"));   // the winner goes on
     EXPECT_EQ(desk->panes().pane(1).info, QStringLiteral("WON by REDLIGHT"));
+    // The red-lit pane reads: red with white text after the decision too.
+    EXPECT_EQ(desk->panes().pane(0).backColor, PaneColor::kRed);
+    EXPECT_EQ(desk->panes().pane(0).foreColor, PaneColor::kWhite);
     desk->shutdown();
 }
 
 VM_INSTANTIATE_ENGINES(KasLadderTest);
+
+// Ladders of fields between sizes, built from the results with the shipped
+// pairing lists, then run pairing by pairing through the desk (each pairing
+// typed in by Manual Entry, both rounds, the higher seed winning).
+class KasByeLadderTest : public KasLadderTest {
+protected:
+    // Cars 1 to n of class A: seed k is car k (margins fall with the number).
+    void field(int n)
+    {
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Classes (Class_Designation, Class_Not_Runnning_Challenge,"
+                                                    " Class_Scoring, Class_Index, Class_Best_Combined)"
+                                                    " VALUES ('A', 0, 0, 1, 60)"))
+                        .ok());
+        for (int k = 1; k <= n; ++k)
+            ASSERT_TRUE(ExecuteSql(db(),
+                                   QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName,"
+                                                  " Dr_Win_Margin, Dr_Fin_Pos, DR_Total, Dr_DSQ, Dr_Skip_Challenge)"
+                                                  " VALUES ('A', ?, ?, 'Dri', ?, ?, ?, 60, 0, 0)"),
+                                   {QString::number(k), QStringLiteral("M%1").arg(k), QStringLiteral("Ver%1").arg(k),
+                                    100.0 - k, k})
+                            .ok());
+        // The pairing lists as the build ships them beside the programs.
+        const QString shipped = DataFolder::shippedFilePath(QStringLiteral("Pairings.dll"));
+        if (!QFile::exists(shipped))
+            ASSERT_TRUE(QFile::copy(QDir(test::baseFilesFolder()).filePath(QStringLiteral("Pairings.dll")), shipped));
+        LadderOptions o;
+        o.group = ChallengeGroup::Open;
+        o.bracketSize = 32;
+        o.minChalCarsPerClass = 1;
+        o.pairings = LoadPairingTables(QString(), ShippedPairingsText());
+        ASSERT_TRUE(BuildChallengeLadder(db(), o));
+    }
+    static bool isCar(const QString &caption) { return !caption.isEmpty() && caption != QLatin1String("BYE"); }
+    static int carOf(const QString &caption) { return caption.section(u'A', 0, 0).toInt(); }
+    // One pairing from slot c: both rounds typed in, the lower car number
+    // (the higher seed) 0.5 s closer to its dial-in.
+    void runPairing(KasDesk &desk, int c)
+    {
+        ChallengeLadder &l = desk.ladder();
+        l.ChalEntryDblClick(c);
+        auto lane = [&](int pane, bool wins) {
+            ManualLane m;
+            m.dialIn = desk.panes().pane(pane).chalDialIn;
+            m.time = QString::number(Val(m.dialIn) + (wins ? 0.1 : 0.6), 'f', 3);
+            m.rt = QStringLiteral("0.600");
+            return m;
+        };
+        const bool firstWins = carOf(l.caption(c)) < carOf(l.caption(c + 1));
+        l.applyManualEntry({lane(0, firstWins), lane(1, !firstWins)}, 1);
+        l.cmdChalSwapSides();
+        l.applyManualEntry({lane(0, !firstWins), lane(1, firstWins)}, 2);
+    }
+};
+
+TEST_P(KasByeLadderTest, FieldsOfTenTwelveAndTwentyRunToTheWinnerWithEveryRoundStored)
+{
+    // The slots from the second round on, worked out by hand: the byes'
+    // rows are there from the start, each contested pair sends its higher
+    // seed on, the semi-final losers go to the runoff.
+    struct Case {
+        int cars;
+        int first;               // the first-round slot range starts here
+        QList<int> contested;    // first-round pairs with two cars (their first slot)
+        QStringList later;       // "slot:car" of the slots after the first round once all is run
+    };
+    const QStringList fromQuarterFinals{"49:1", "50:8", "51:4", "52:5", "53:2", "54:7", "55:3", "56:6", "57:1",
+                                        "58:4", "59:2", "60:3", "61:1", "62:2", "63:1", "65:4", "66:3"};
+    const Case cases[] = {
+        {10, 33, {35, 43}, fromQuarterFinals},
+        {12, 33, {35, 39, 43, 47}, fromQuarterFinals},
+        {20, 1, {3, 11, 19, 27},
+         QStringList{"33:1", "34:16", "35:8", "36:9", "37:4", "38:13", "39:5", "40:12", "41:2", "42:15", "43:7",
+                     "44:10", "45:3", "46:14", "47:6", "48:11"}
+             + fromQuarterFinals},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cars);
+        for (const char *t : {"Challenge", "Driver", "Classes"})
+            ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM ") + QString::fromLatin1(t)).ok());
+        field(c.cars);
+        auto desk = start();
+        ChallengeLadder &l = desk->ladder();
+        ASSERT_TRUE(l.cmdLoadChallenge(3));
+        EXPECT_EQ(l.size(), c.first == 1 ? 32 : 16); // one ladder of the field's size
+        QList<int> played;
+        for (int s = c.first; s < 63; s += 2) {
+            if (isCar(l.caption(s)) && isCar(l.caption(s + 1))) {
+                runPairing(*desk, s);
+                played << s;
+            }
+        }
+        // Every contested first-round pair and every later pair was run,
+        // and each stored both rounds' times on both slots.
+        QList<int> firstRound;
+        for (int s : played)
+            if (s < (c.first == 1 ? 33 : 49))
+                firstRound << s;
+        EXPECT_EQ(firstRound, c.contested);
+        for (int s : played)
+            for (int slot : {s, s + 1}) {
+                const QStringList parts = row(slot).split(u'|');
+                ASSERT_EQ(parts.size(), 3) << slot;
+                EXPECT_FALSE(parts[1].isEmpty() || parts[2].isEmpty()) << slot << ": " << row(slot).toStdString();
+            }
+        QStringList later;
+        for (int slot = c.first == 1 ? 33 : 49; slot <= 66; ++slot) {
+            const QString car = row(slot).section(u'|', 0, 0);
+            if (!car.isEmpty() && car != QLatin1String("BYE"))
+                later << QStringLiteral("%1:%2").arg(slot).arg(car);
+        }
+        EXPECT_EQ(later, c.later) << later.join(u' ').toStdString();
+        desk->shutdown();
+    }
+}
+
+TEST_P(KasByeLadderTest, ADnfOfACarThatHadAByeIsStoredOnItsSlot)
+{
+    field(10);
+    auto desk = start();
+    ChallengeLadder &l = desk->ladder();
+    ASSERT_TRUE(l.cmdLoadChallenge(3));
+    ASSERT_EQ(row(49), QStringLiteral("1||")); // seed 1 went on by its bye
+    runPairing(*desk, 35);                      // 8 beats 9 into slot 50
+    ASSERT_EQ(row(50).section(u'|', 0, 0), QStringLiteral("8"));
+    l.ChalEntryDblClick(49);
+    ASSERT_EQ(desk->panes().pane(0).carNo, QStringLiteral("1"));
+    desk->actions().ckDNFClick(0, true); // car 1 does not finish round 1
+    EXPECT_EQ(row(49), QStringLiteral("1|DNF|"));
+    EXPECT_EQ(row(57), QStringLiteral("8||")); // its opponent goes on
+    desk->shutdown();
+}
+
+VM_INSTANTIATE_ENGINES(KasByeLadderTest);

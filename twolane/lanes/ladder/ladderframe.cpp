@@ -132,8 +132,10 @@ void LadderFrame::draw()
             v->setFrameShape(QFrame::VLine);
         }
         const bool hidden = n == 64 || n == 68;
-        label->setGeometry(hidden ? 0 : TwipsToPx(p.labelLeft), hidden ? 0 : TwipsToPx(p.labelTop), TwipsToPx(2055), TwipsToPx(160) + 2);
         label->setText(ladder.caption(n));
+        // Never narrower than its caption, so no dial-in is cut.
+        label->setGeometry(hidden ? 0 : TwipsToPx(p.labelLeft), hidden ? 0 : TwipsToPx(p.labelTop),
+                           qMax(TwipsToPx(2055), label->sizeHint().width()), TwipsToPx(160) + 2);
         label->setVisible(!hidden && p.labelShown);
         h->setGeometry(TwipsToPx(p.x1), TwipsToPx(p.y), TwipsToPx(p.x2 - p.x1), 1);
         h->setVisible(!hidden && p.hLineShown);

@@ -11,6 +11,7 @@
 
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "ptypair.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -376,4 +380,117 @@ TEST_P(XLConnectTest, DatListReplaysARunFileIntoTheTimerInput)
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("kas.log")));
     EXPECT_TRUE(pressF12().startsWith(QStringLiteral("The converted DAT file could not be saved to ") + log));
     EXPECT_EQ(list->count(), 1);
+}
+
+TEST_P(XLConnectTest, EndFinishTakesAnAbortedPairOffCourseAndTheNextPairGetsItsOwnTimes)
+{
+    for (const char *car : {"12", "7", "5", "9"})
+        ASSERT_TRUE(ExecuteSql(db(),
+                               QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName)"
+                                              " VALUES ('STR', ?, ?, 'Ann', ?)"),
+                               {QString::fromLatin1(car), QStringLiteral("M") + QString::fromLatin1(car),
+                                QStringLiteral("Lee") + QString::fromLatin1(car)})
+                        .ok());
+    desk_->settings().vmKasUpdateDB = true;
+    test::PtyPair timer;
+    desk_->settings().timerPort1 = timer.deskEnd();
+    desk_->findTree(false);
+    ASSERT_TRUE(desk_->ports().isOpen(KasPort::Timer0));
+    XLConnect window(*desk_);
+    window.show();
+    QApplication::processEvents();
+    auto *left = window.findChild<QLabel *>(QStringLiteral("lbCarsOn_0"));
+    auto *right = window.findChild<QLabel *>(QStringLiteral("lbCarsOn_1"));
+    ASSERT_TRUE(left && right);
+    auto onCourse = [&] { return left->text() + u'/' + right->text(); };
+    auto pair = [&](const char *l, const char *r) {
+        desk_->loop().input(0) = {QString::fromLatin1(l) + QStringLiteral(" STR"), QString(), QString()};
+        desk_->loop().input(1) = {QString::fromLatin1(r) + QStringLiteral(" STR"), QString(), QString()};
+        desk_->loop().receive(0, QByteArray("7" "0511" "0520" "00\r"));
+    };
+
+    // Cars 12 and 7 start; the timer is told to end the pair and sends no finish.
+    pair("12", "7");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onCourse() == QLatin1String("1/1"); }, 5000)) << onCourse().toStdString();
+    window.findChild<QPushButton *>(QStringLiteral("cmdStop"))->click();
+    QByteArray sent;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (sent += timer.readAvailable()).contains("C\r"); }, 5000));
+    EXPECT_EQ(onCourse(), QStringLiteral("0/0"));
+    EXPECT_EQ(desk_->loop().carsOn(0), 0);
+    EXPECT_EQ(desk_->loop().carsOn(1), 0);
+
+    // The next pair's finish is its own.
+    pair("5", "9");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onCourse() == QLatin1String("1/1"); }, 5000)) << onCourse().toStdString();
+    desk_->loop().receive(
+        0, QByteArray("3" "31111" "32222" "0000000000" "0511" "0520" "02111" "02222" "000000000000\r"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM CombTimes")).scalar(0).toInt() == 2; }, 5000));
+    const SqlResult runs =
+        ExecuteSql(db(), QStringLiteral("SELECT CT_DR_Number, CT_Time FROM CombTimes ORDER BY CT_CourseNum"));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs.value(0, 0).toString(), QStringLiteral("5"));
+    EXPECT_EQ(QString::number(runs.value(0, 1).toDouble()), QStringLiteral("31.111"));
+    EXPECT_EQ(runs.value(1, 0).toString(), QStringLiteral("9"));
+    EXPECT_EQ(QString::number(runs.value(1, 1).toDouble()), QStringLiteral("32.222"));
+    EXPECT_EQ(onCourse(), QStringLiteral("0/0"));
+
+    // Two pairs on course: a third start is refused with a word on the status line.
+    pair("12", "7");
+    pair("5", "9");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onCourse() == QLatin1String("2/2"); }, 5000)) << onCourse().toStdString();
+    desk_->loop().receive(0, QByteArray("7" "0611" "0620" "00\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.statusBar()->currentMessage().isEmpty(); }, 5000));
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QStringLiteral("Start ignored: 2 cars on course LEFT, 2 RIGHT (at most 2 a lane). End Finish or the "
+                             "Time buttons take cars off course."));
+    EXPECT_EQ(onCourse(), QStringLiteral("2/2"));
+}
+
+TEST_P(XLConnectTest, ASixteenCarLadderShowsWholeUnderTheTopPanesAt1280x1024)
+{
+    for (int k = 1; k <= 16; ++k)
+        ASSERT_TRUE(ExecuteSql(db(),
+                               QStringLiteral("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass,"
+                                              " ChalName, ChalDialIn) VALUES ('SUPER', ?, ?, 'STR', ?, ?)"),
+                               {32 + k, QString::number(k), QStringLiteral("Driver Number%1").arg(k), 30.0 + k / 8.0})
+                        .ok());
+    XLConnect window(*desk_);
+    window.resize(1280, 1024);
+    window.show();
+    QApplication::processEvents();
+    window.findChild<QPushButton *>(QStringLiteral("cmdLoadChallenge_3"))->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(desk_->ladder().loaded());
+    EXPECT_EQ(desk_->ladder().size(), 16);
+    window.resize(1280, 1024);
+    QApplication::processEvents();
+
+    // Nothing to scroll: the whole canvas stands in the ladder's view, every
+    // first-round slot inside it.
+    auto *scroll = window.findChild<QScrollArea *>(QStringLiteral("ladderScroll"));
+    auto *canvas = window.findChild<QWidget *>(QStringLiteral("ladderCanvas"));
+    ASSERT_TRUE(scroll && canvas);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+        << "view " << scroll->viewport()->height() << " px for a ladder of " << canvas->height() << " px";
+    for (int slot = 33; slot <= 48; ++slot) {
+        auto *label = window.findChild<QLabel *>(QStringLiteral("ChalEntry_%1").arg(slot));
+        ASSERT_NE(label, nullptr) << slot;
+        EXPECT_TRUE(label->isVisible()) << slot;
+        const QRect inView(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inView)) << slot;
+    }
+    // The top pair stays on screen above the ladder; the lower rows give way.
+    EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("resultsFrame_0"))->isVisible());
+    EXPECT_FALSE(window.findChild<QWidget *>(QStringLiteral("resultsFrame_2"))->isVisible());
+
+    // The picture of the desk in challenge mode, beside the test programs.
+    const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../screenshots"));
+    ASSERT_TRUE(QDir().mkpath(shots));
+    EXPECT_TRUE(window.grab().save(QDir(shots).filePath(QStringLiteral("VmKas-challenge-16-cars-1280x1024.png"))));
+
+    // Leaving the ladder brings the lower panes back.
+    desk_->ladder().cmdExitChallenge();
+    QApplication::processEvents();
+    EXPECT_TRUE(window.findChild<QWidget *>(QStringLiteral("resultsFrame_2"))->isVisible());
 }
