@@ -290,9 +290,12 @@ public:
                                   QStringLiteral("ChalInFrom"), QStringLiteral("ChalMemberID"), QStringLiteral("ChalTime1"),
                                   QStringLiteral("ChalTime2")};
         out->rows.clear();
+        // The dial-in to the thousandth, as the ladders on the desks show it
+        // and run on (16.1935 prints 16.194).
         for (const db::ChallengeEntry &e : entries)
             out->rows.append({e.type, QString::number(e.position), e.carNumber, e.classDes, e.name,
-                              e.bye() ? QString() : NumberText(e.dialIn), e.inFrom, e.memberId, e.time1, e.time2});
+                              e.bye() ? QString() : FormatNumber(e.dialIn, QStringLiteral("0.000")), e.inFrom,
+                              e.memberId, e.time1, e.time2});
         SortRows(*out, layout.order);
         return true;
     }

@@ -565,6 +565,9 @@ TEST_P(PrintWindowsDb, ChallengeWindowBuildsTheLadderAndPrintsItsReports)
     for (const char *name : {"Ash", "Birch", "Cedar", "Dogwood"})
         EXPECT_TRUE(qualifiers.contains(QLatin1String(name))) << name;
 
+    // A dial-in of half a class best such as 32.387: printed to the thousandth
+    // as the ladder shows it.
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Challenge SET ChalDialIn = 16.1935 WHERE ChalCarNo = '1'")).ok());
     // Pairings and cards: the ladder kept ("announced and printed").
     for (const char *report : {"Pairings", "Challenge Cards"}) {
         SCOPED_TRACE(report);
@@ -577,6 +580,8 @@ TEST_P(PrintWindowsDb, ChallengeWindowBuildsTheLadderAndPrintsItsReports)
     EXPECT_TRUE(output_.previews[1].contains(QStringLiteral("Challenge Pairings")));
     EXPECT_TRUE(output_.previews[2].contains(QStringLiteral("Challenge Cards")));
     EXPECT_FALSE(output_.previews[1].contains(QStringLiteral("Elm"))); // skips the challenge
+    EXPECT_TRUE(output_.previews[1].contains(QStringLiteral("16.194"))) << output_.previews[1].toStdString();
+    EXPECT_FALSE(output_.previews[1].contains(QStringLiteral("16.1935")));
     for (const char *name : {"Ash", "Birch", "Cedar", "Dogwood"}) {
         EXPECT_TRUE(output_.previews[1].contains(QLatin1String(name))) << name;
         EXPECT_TRUE(output_.previews[2].contains(QLatin1String(name))) << name;
