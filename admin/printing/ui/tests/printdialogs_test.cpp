@@ -398,6 +398,10 @@ TEST_F(PrintWindows, ChallengeLimitsAreTakenEvenWhenTheSaveDialogIsCancelled)
     EXPECT_EQ(w.options().tbMaxChalPosition->text(), QStringLiteral("99"));
     EXPECT_EQ(w.options().tbMinChalCarsPerClass->text(), QStringLiteral("5"));
     w.show();
+    // A two-lane event has no tour challenge, but its minimum class size
+    // stays in sight and can be changed.
+    EXPECT_FALSE(w.options().frTourChallenge->isVisible());
+    EXPECT_TRUE(w.options().tbMinChalCarsPerClass->isVisible());
     w.options().tbMaxChalPosition->setText(QStringLiteral("6"));
     w.frame().cmbDest->setCurrentIndex(2);
     rec_.outputFile.clear();
