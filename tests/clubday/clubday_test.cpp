@@ -248,6 +248,7 @@ protected:
             ASSERT_TRUE(ok) << why.toStdString();
             setEventServer(server);
             database_ = QStringLiteral("clubday%1").arg(QCoreApplication::applicationPid());
+            secondDatabase_ = QStringLiteral("kasday%1").arg(QCoreApplication::applicationPid());
             eventName_ = folder() + u'/' + database_ + QStringLiteral("!.TMR");
             dropDatabase();
         } else {
@@ -275,8 +276,17 @@ protected:
     void dropDatabase()
     {
         DbConnection admin = DbConnection::openMariaDb(testServer(), QString());
-        if (admin.isOpen())
-            ExecuteSql(admin, QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(database_));
+        if (!admin.isOpen())
+            return;
+        for (const QString &name : {database_, secondDatabase_})
+            ExecuteSql(admin, QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
+    }
+    // A second event in the same data folder (the events' server databases
+    // are dropped with the test's).
+    QString secondEventName() const
+    {
+        return GetParam() == DbEngine::MariaDb ? folder() + u'/' + secondDatabase_ + QStringLiteral("!.TMR")
+                                               : dataPath(QStringLiteral("KasDay.TMR"));
     }
 
     // ---- the programs ---------------------------------------------------------------------
@@ -832,6 +842,7 @@ protected:
 
     QString eventName_;
     QString database_;
+    QString secondDatabase_;
     QString registryBefore_;
     PtyPair pty_;
     LocalFtpServer ftp_;
@@ -992,11 +1003,17 @@ TEST_P(ClubDay, OneDayReadBackFromEveryOutput)
 // Each car's left best, right best and total (their sum, 10000 standing in
 // for a lane not run) are worked out here from the times sent; the stored
 // bests, VmAnnounce's class and overall views, VmLive's class and index
-// pages, HTML Results, Web Results, Full Results as text, Results.pdf, the
+// pages and ticker, HTML Results, Web Results, Full Results as text, Results.pdf, the
 // CSV export and the season points all give them.
 TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
 {
     ASSERT_NO_FATAL_FAILURE(shipInstallationFiles());
+    // A one-car event with its desk open shares the data folder: its
+    // notices lie in the same tmp/ folder as VmKas's.
+    ASSERT_NO_FATAL_FAILURE(newClubEvent());
+    ASSERT_NO_FATAL_FAILURE(startDesk());
+    ASSERT_NO_FATAL_FAILURE(timeRun(QStringLiteral("11"), 47.123));
+    eventName_ = secondEventName();
     ASSERT_NO_FATAL_FAILURE(newClubEvent({}, QStringLiteral("Kastrel")));
     ASSERT_NO_FATAL_FAILURE(startAnnouncer());
     ASSERT_NO_FATAL_FAILURE(startLive(QStringLiteral("LiveZdx=True\r\nLiveRaw=True\r\n")));
@@ -1046,6 +1063,16 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
             if (b == 0 || ms < b)
                 b = ms;
         }
+        // VmLive takes the pair's notices before the next pair finishes.
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return ExecuteSql(adminDb(), QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Processed IS NULL"
+                                                            " OR AN_Processed = 0"))
+                           .scalar()
+                           .toInt()
+                       == 0;
+            },
+            8000, [&] { tickLive(); }));
     }
     const SqlResult stored = ExecuteSql(adminDb(), QStringLiteral("SELECT COUNT(*) FROM CombTimes"));
     ASSERT_EQ(stored.scalar().toInt(), int(2 * std::size(pairs)))
@@ -1093,7 +1120,8 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
         << "announcer shows " << Text(announcerStandings()) << "; expected " << Text(timed) << " then #44";
     expectOverallView(timed, "two lanes");
 
-    // VmLive's class page and index page as Chromium shows them.
+    // VmLive's class page and index page as Chromium shows them, and its
+    // run ticker: the last pair's runs.
     const QDir web(DataFolder::path() + QStringLiteral("/web"));
     EXPECT_TRUE(WaitFor([&] { return web.exists(kClass + QStringLiteral(".html")); }, 8000, [&] { tickLive(); }));
     WaitFor([] { return false; }, 1500, [&] { tickLive(); });
@@ -1106,6 +1134,24 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
             const QString shown = pageText(web.filePath(name));
             EXPECT_EQ(OrderedIn(shown, timed), QString()) << name.toStdString() << ":\n" << shown.toStdString();
         }
+        QString ticker = QString::fromUtf8(fileBytes(web.filePath(QStringLiteral("RunTickerTable.php"))));
+        ticker.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        for (const char *shown : {"44 CLUB", "30.500", "33 CLUB", "16.600"})
+            EXPECT_TRUE(ticker.contains(QLatin1String(shown))) << shown << " not in\n" << ticker.toStdString();
+    }
+
+    // The one-car desk times another run meanwhile: VmLive on the two-lane
+    // event, following the shared folder, takes none of the other event's
+    // notices (its ticker shows only two-lane runs), while it took its own.
+    ASSERT_NO_FATAL_FAILURE(timeRun(QStringLiteral("22"), 46.987));
+    WaitFor([] { return false; }, 2000, [&] { tickLive(); });
+    {
+        QString ticker = QString::fromUtf8(fileBytes(folderSite() + QStringLiteral("/web/RunTickerTable.php")));
+        ticker.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        EXPECT_TRUE(ticker.contains(QStringLiteral("16.600"))) << ticker.toStdString();
+        for (const char *other : {"47.123", "46.987"})
+            EXPECT_FALSE(ticker.contains(QLatin1String(other))) << other << " taken from the other event:\n"
+                                                                << ticker.toStdString();
     }
 
     // Web Results and Results.pdf list each car's runs: its left best
