@@ -76,9 +76,14 @@ protected:
 
     // `rounds` desks started one after another, each killed (SIGKILL) at a
     // random point of its storing, however slow its start: what each one
-    // confirmed before it died.
+    // confirmed before it died. VELMAR_DESK_KILL_ROUNDS, when set, gives the
+    // number of rounds instead (the sanitized build, whose desks start ten
+    // times slower, runs fewer). A desk that ends before its kill (it never
+    // ends by itself: it failed or a sanitizer stopped it) fails the test.
     void killDesks(const QString &program, const QStringList &args, int rounds, std::vector<Confirmed> &confirmed)
     {
+        if (qEnvironmentVariableIntValue("VELMAR_DESK_KILL_ROUNDS") > 0)
+            rounds = qEnvironmentVariableIntValue("VELMAR_DESK_KILL_ROUNDS");
         auto *rng = QRandomGenerator::global();
         for (int round = 0; round < rounds; ++round) {
             QProcess desk;
@@ -91,6 +96,10 @@ protected:
             QThread::msleep(5 + rng->bounded(56));
             ::kill(pid_t(desk.processId()), SIGKILL);
             desk.waitForFinished(5000);
+            // Killed, it ends by a signal; an exit of its own is a failure.
+            ASSERT_EQ(desk.exitStatus(), QProcess::CrashExit)
+                << "round " << round << ": the desk ended before it was killed (exit code " << desk.exitCode()
+                << "): " << desk.readAllStandardError().toStdString();
             readConfirmed(desk.readAllStandardOutput(), confirmed);
         }
     }
