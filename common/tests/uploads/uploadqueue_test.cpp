@@ -20,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -54,15 +55,23 @@ QByteArray version(char tag, int size)
 }
 
 // Reads the served file under its final name as fast as it can and notes
-// every content that is not one of the whole versions.
+// every content that is not one of the whole versions. Every read goes into
+// one buffer made once: a fresh block of the page's size for each read
+// costs a sanitized build's allocator about a hundred milliseconds (against
+// a few without one), which left the watcher a few dozen reads in a whole
+// test there.
 class Watcher
 {
 public:
     Watcher(QString path, QList<QByteArray> allowed)
         : path_(std::move(path))
         , allowed_(std::move(allowed))
-        , thread_([this] { run(); })
     {
+        qsizetype longest = 0;
+        for (const QByteArray &a : std::as_const(allowed_))
+            longest = std::max(longest, a.size());
+        buffer_ = QByteArray(longest + 1, Qt::Uninitialized); // one byte more: a longer file shows
+        thread_ = std::thread([this] { run(); });
     }
     ~Watcher() { finish(); }
     void finish()
@@ -83,12 +92,15 @@ private:
     {
         while (!stop_) {
             QFile f(path_);
-            if (f.open(QIODevice::ReadOnly)) {
-                const QByteArray b = f.readAll();
+            if (f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+                qint64 got = 0, n = 0;
+                while (got < buffer_.size() && (n = f.read(buffer_.data() + got, buffer_.size() - got)) > 0)
+                    got += n;
+                const QByteArrayView b(buffer_.constData(), got);
                 ++reads_;
-                if (!allowed_.contains(b)) {
+                if (std::none_of(allowed_.cbegin(), allowed_.cend(), [&](const QByteArray &a) { return b == a; })) {
                     std::lock_guard<std::mutex> g(m_);
-                    foreign_ << QStringLiteral("%1 bytes starting %2").arg(b.size()).arg(QString::fromLatin1(b.left(20)));
+                    foreign_ << QStringLiteral("%1 bytes starting %2").arg(b.size()).arg(QString::fromLatin1(b.first(std::min<qsizetype>(20, b.size()))));
                 }
             }
             std::this_thread::sleep_for(std::chrono::microseconds(300));
@@ -96,6 +108,7 @@ private:
     }
     QString path_;
     QList<QByteArray> allowed_;
+    QByteArray buffer_;
     std::atomic_bool stop_{false};
     std::atomic_int reads_{0};
     mutable std::mutex m_;
