@@ -33,7 +33,8 @@ DatListReplay::DatListReplay(KasDesk &desk, const Controls &controls, QWidget *w
     connect(c_.load, &QPushButton::clicked, this, &DatListReplay::loadDatFile);
     connect(c_.list, &QListWidget::itemDoubleClicked, this, &DatListReplay::replayDoubleClick);
     c_.list->installEventFilter(this);
-    c_.list->viewport()->installEventFilter(this);
+    viewport_ = c_.list->viewport();
+    viewport_->installEventFilter(this);
 }
 
 QString DatListReplay::convertedPath() { return DataFolder::filePath(QStringLiteral("kas.log")); }
@@ -159,7 +160,7 @@ bool DatListReplay::eventFilter(QObject *watched, QEvent *event)
                                      QStringLiteral("Converted DAT file saved to %1").arg(path));
         return true;
     }
-    if (watched == c_.list->viewport() && event->type() == QEvent::MouseButtonRelease
+    if (watched == viewport_ && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
         replayRightButton(c_.list->currentItem());
         return true;

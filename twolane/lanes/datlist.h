@@ -77,6 +77,10 @@ private:
     KasDesk &desk_;
     Controls c_;
     QWidget *window_;
+    // The list's viewport, kept from the start: the filter still sees its
+    // events while the list is being destroyed, when the list is no longer
+    // one to ask for it.
+    QWidget *viewport_ = nullptr;
 };
 
 } // namespace vm::twolane
