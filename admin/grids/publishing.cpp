@@ -59,6 +59,9 @@ GridPublishOutcome writeAndSend(const QString &heatText, const QString &pageName
 {
     QString err;
     const QString path = QDir(ctx.webFolder).filePath(pageName);
+    // A fresh data folder has no web folder yet: the page is written first,
+    // whether or not it can be sent.
+    MakeFolder(ctx.webFolder, 0755);
     if (!WritePageFile(path, bytes, &err)) {
         showMessage(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + err);
         return GridPublishOutcome::WriteFailed;
@@ -127,10 +130,22 @@ GridPublishOutcome PublishKasGridSheets(DbConnection &conn, const QString &runHe
         return GridPublishOutcome::ReadFailed;
     const std::vector<KasGridLine> lines = KasGridLines(source, heat, options, classes, categories);
     if (lines.empty()) {
-        showMessage(QStringLiteral("Error uploading grid sheets"));
+        // Say what is missing: the heat's run order, or cars in its classes.
+        bool hasRunOrder = false;
+        for (const db::GridHeatRow &r : source.heats) {
+            bool ok = false;
+            if (HeatNumber(r.heat, &ok) == heat && ok)
+                hasRunOrder = true;
+        }
+        showMessage(QStringLiteral("Error uploading grid sheets")
+                    + (hasRunOrder ? QStringLiteral(": no car of heat ") + heatText + QStringLiteral(" has a grid position")
+                                   : QStringLiteral(": heat ") + heatText
+                                         + QStringLiteral(" has no run order; set it under Grid Run Order or on the"
+                                                          " Heats tab")));
         return GridPublishOutcome::NothingPlaced;
     }
     QString err;
+    MakeFolder(ctx.webFolder, 0755);
     const QString csvPath = QDir(ctx.webFolder).filePath(GridSheetsCsvName(heatText));
     if (!CreateCSVGridData(csvPath, lines, heat, source.eventName, source.eventDate, today, &err)) {
         showMessage(QStringLiteral("Cannot write ") + csvPath + QStringLiteral(": ") + err);

@@ -214,7 +214,10 @@ QHash<qint64, int> heatPositions(const Entries &entries, const std::vector<HeatR
     int pos = 1;
     int order = 0;
     enum class Pass { PrevHeat, NextHeat, OwnHeat };
-    auto gridClass = [&](const QString &designation, Pass pass) {
+    // Which cars of the class a run-order entry sends: the whole class, or
+    // one half of it ("-100": cars below 100, "100+": car 100 and above).
+    enum class Half { All, Lower, Upper };
+    auto gridClass = [&](const QString &designation, Pass pass, Half half) {
         const auto found = entries.constFind(key(designation));
         if (found == entries.constEnd() || found->empty())
             return;
@@ -224,13 +227,17 @@ QHash<qint64, int> heatPositions(const Entries &entries, const std::vector<HeatR
         else
             cls = byCarNumber(std::move(cls));
         QList<qint64> recorded;
-        bool first = true;
         auto place = [&](const Entry &e) {
+            // The co-driver choice is made over the whole class; a half entry
+            // then places only its own cars, and a car already on the grid
+            // (a class listed twice) keeps its first place.
+            if ((half == Half::Upper && e.carValue < 100) || (half == Half::Lower && e.carValue >= 100)
+                || positions.contains(e.id))
+                return;
             positions[e.id] = pos++;
-            if (first) {
+            // A class's place is where its first car stands.
+            if (!classOrder.contains(key(designation)))
                 classOrder[key(designation)] = order++;
-                first = false;
-            }
         };
         for (const Entry &e : cls) {
             const bool hasCo = e.coDriver > 0;
@@ -275,7 +282,7 @@ QHash<qint64, int> heatPositions(const Entries &entries, const std::vector<HeatR
             for (int i = classes.count() - 1; i >= 0; --i) {
                 const ClassRecord *r = classes.classAt(i);
                 if (r && !r->isEmpty() && r->category == c && r->runHeat == runHeat)
-                    gridClass(r->designation, pass);
+                    gridClass(r->designation, pass, Half::All);
             }
         }
     };
@@ -290,8 +297,12 @@ QHash<qint64, int> heatPositions(const Entries &entries, const std::vector<HeatR
             own.push_back(r);
     }
     std::stable_sort(own.begin(), own.end(), [](const HeatRow &a, const HeatRow &b) { return nullFirstLess(a.runOrder, b.runOrder); });
-    for (const HeatRow &r : own)
-        gridClass(r.classDes.toUpper(), Pass::OwnHeat);
+    for (const HeatRow &r : own) {
+        const Half half = r.drNums.contains(QLatin1String("100+"))   ? Half::Upper
+                          : r.drNums.contains(QLatin1String("-100")) ? Half::Lower
+                                                                     : Half::All;
+        gridClass(r.classDes.toUpper(), Pass::OwnHeat, half);
+    }
     if (classOrderOut)
         *classOrderOut = classOrder;
     return positions;

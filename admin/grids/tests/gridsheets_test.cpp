@@ -171,6 +171,76 @@ TEST_P(GridSheetDb, TwoLanePairsStandSideBySideAndEveryRowIsClosed)
     EXPECT_EQ(csvLines[5], QString());
 }
 
+// Upload in a fresh data folder (no web folder yet, no site set): the page
+// is written all the same, and only the missing site is reported.
+TEST_P(GridSheetDb, UploadInAFreshDataFolderWritesThePage)
+{
+    singleCourseEvent();
+    klass("A", "Alpha", 3, 1);
+    heatRow("1", "A", 0, "-100");
+    heatRow("1", "A", 1, "100+");
+    driver("A", "21", QVariant(), "Bo");
+    driver("A", "22", QVariant(), "Cy");
+    struct Case { const char *what; bool twoLane; const char *caption; QStringList files; };
+    const Case cases[] = {
+        {"one course", false, "Run heat: 3", {"GridSheets3.html"}},
+        {"two lanes", true, "Run heat: 1", {"GridSheets1.html", "GridSheets1.csv"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir data;
+        PublishContext ctx;
+        ctx.webFolder = data.path() + QStringLiteral("/web");
+        ASSERT_FALSE(QFileInfo::exists(ctx.webFolder));
+        messages_.messages.clear();
+        const GridPublishOutcome got = c.twoLane ? PublishKasGridSheets(db(), QLatin1String(c.caption), HeatGridOptions{}, ctx)
+                                                 : PublishGridSheets(db(), QLatin1String(c.caption), ctx);
+        EXPECT_EQ(got, GridPublishOutcome::WrittenOnly);
+        EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Grid Sheets NOT uploaded to website, ftp information missing")});
+        for (const QString &f : c.files)
+            EXPECT_TRUE(QFileInfo(ctx.webFolder + QLatin1Char('/') + f).isFile()) << f.toStdString();
+        if (!c.twoLane)
+            continue;
+        // Heat 1 is sent in halves: cars 21 and 22 come once, as the first
+        // pair (grid numbers 1 and 2), under one class heading.
+        QFile f(ctx.webFolder + QStringLiteral("/GridSheets1.html"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString page = QString::fromLatin1(f.readAll());
+        EXPECT_EQ(page.count(QStringLiteral("<B>Alpha</B>")), 1);
+        const qsizetype one = page.indexOf(QStringLiteral("<B>1</B></TD>\r\n<TD>21</TD>"));
+        const qsizetype two = page.indexOf(QStringLiteral("<B>2</B></TD>\r\n<TD>22</TD>"));
+        EXPECT_GE(one, 0);
+        EXPECT_GT(two, one);
+        EXPECT_EQ(page.count(QStringLiteral("<TD>21</TD>")), 1);
+        EXPECT_EQ(page.count(QStringLiteral("<TD>22</TD>")), 1);
+    }
+}
+
+// The two-lane upload of a heat that holds no car says why.
+TEST_P(GridSheetDb, TwoLaneUploadSaysWhyNothingWasPlaced)
+{
+    klass("A", "Alpha", 0, 1);
+    klass("B", "Bravo", 1, 2);
+    heatRow("2", "B", 0);
+    driver("A", "21");
+    struct Case { const char *caption; QString message; };
+    const Case cases[] = {
+        {"Run heat: 1", QStringLiteral("Error uploading grid sheets: heat 1 has no run order; set it under Grid Run Order"
+                                       " or on the Heats tab")},
+        {"Run heat: 2", QStringLiteral("Error uploading grid sheets: no car of heat 2 has a grid position")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        QTemporaryDir data;
+        PublishContext ctx;
+        ctx.webFolder = data.path() + QStringLiteral("/web");
+        messages_.messages.clear();
+        EXPECT_EQ(PublishKasGridSheets(db(), QLatin1String(c.caption), HeatGridOptions{}, ctx),
+                  GridPublishOutcome::NothingPlaced);
+        EXPECT_EQ(messages_.messages, QStringList{c.message});
+    }
+}
+
 // The two-lane grid's CSV file with the class names a public registration
 // can bring: read back by the CSV reader, each class name is one whole cell
 // and no cell is one a spreadsheet takes as a formula.

@@ -188,6 +188,47 @@ TEST_P(GridDb, HeatGridWithCoDrivers)
     }
 }
 
+// A heat whose order sends each class in halves (first drivers of every
+// class, then second drivers, as Grid Run Order's Automate stores it): every
+// car is numbered once, from 1, class by class in run order.
+TEST_P(GridDb, HeatGridOfAnOrderInHalvesNumbersFromOne)
+{
+    exec("DELETE FROM EventCategories");
+    exec("INSERT INTO EventCategories (Category_ID, Category_Name, Cat_Array_Position) VALUES (0, 'Open', 0)");
+    klass("X", 0, 0, 1);
+    klass("Y", 1, 0, 1);
+    heatRow("1", "Y", 0, "-100");
+    heatRow("1", "X", 1, "-100");
+    heatRow("1", "Y", 2, "100+");
+    heatRow("1", "X", 3, "100+");
+    driver("X", "5");
+    driver("X", "7");
+    driver("X", "12");
+    driver("Y", "3", "103");
+    driver("Y", "9");
+    driver("Y", "21");
+    driver("Y", "103", "3");
+    struct Case { const char *what; bool second; QString grid, order; };
+    // 1st co-driver: Y's first half is 3 (first of the shared car), 9, 21 at
+    // 1..3 and 4 stays empty; X's first half takes 5..7; the second halves
+    // add nobody (103 is the second co-driver). 2nd co-driver: Y's first half
+    // is 9, 21 at 1, 2; X takes 3..5 and 6 stays empty; Y's second half is
+    // 103 at 7.
+    const Case cases[] = {
+        {"1st co-driver", false, "X/5=5 X/7=6 X/12=7 Y/3=1 Y/9=2 Y/21=3 Y/103=0", "X=1 Y=0"},
+        {"2nd co-driver", true, "X/5=3 X/7=4 X/12=5 Y/3=0 Y/9=1 Y/21=2 Y/103=7", "X=1 Y=0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HeatGridOptions o;
+        o.reportNumber = kReportGridCarOrder;
+        o.secondCoDriver = c.second;
+        ASSERT_TRUE(ComputeGridPositions(db(), 1, o));
+        EXPECT_EQ(grid(), c.grid.toStdString());
+        EXPECT_EQ(classOrder(), c.order.toStdString());
+    }
+}
+
 TEST_P(GridDb, ClassListGridSharesACarsPosition)
 {
     klass("K", 0);
