@@ -8,6 +8,7 @@
 #include "db/classtable.h"
 #include "db/eventdatabase.h"
 #include "db/newevent.h"
+#include "db/sqlexecutor.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -249,6 +250,15 @@ int EventConfigController::SaveEventConfig(const EventRowInput &input)
     const TxResult heats = store.writeHeats(heats_.assignments());
     if (!heats.committed()) {
         showMessage(QStringLiteral("Error writing the heats ") + heats.error);
+        return -2;
+    }
+    // Each run heat gets a run order to grid from: the classes set on the
+    // Heats tab that its stored order does not name yet are appended whole.
+    QString orderError;
+    const TxResult order = RunInTransaction(conn, [&] { return AddMissingRunOrder(conn, heats_, &orderError); });
+    if (!order.committed()) {
+        showMessage(QStringLiteral("Error writing the heats' run order ")
+                    + (orderError.isEmpty() ? order.error : orderError));
         return -2;
     }
     const QString path = event_.currentEventFile();

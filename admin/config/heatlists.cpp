@@ -262,4 +262,51 @@ void WorkHeatsFromRunHeats(HeatLists &lists, const std::vector<HeatClass> &class
     }
 }
 
+std::vector<RunOrderAddition> MissingRunOrder(const HeatLists &lists,
+                                              const std::function<std::vector<db::HeatOrderEntry>(const QString &)> &stored)
+{
+    std::vector<RunOrderAddition> out;
+    for (int h = 1; h <= lists.heatCount(); ++h) {
+        const QStringList &list = lists.list(Side::Run, h);
+        if (list.isEmpty())
+            continue;
+        RunOrderAddition add;
+        add.heat = QString::number(h);
+        add.entries = stored(add.heat);
+        bool added = false;
+        for (const QString &entry : list) {
+            const QString cls = ClassOfEntry(entry).trimmed();
+            const bool named = std::any_of(add.entries.begin(), add.entries.end(), [&](const db::HeatOrderEntry &e) {
+                return e.classDes.trimmed().compare(cls, Qt::CaseInsensitive) == 0;
+            });
+            if (named || cls.isEmpty())
+                continue;
+            add.entries.push_back({cls.toUpper(), QStringLiteral("ALL"), CountOfEntry(entry)});
+            added = true;
+        }
+        if (added)
+            out.push_back(std::move(add));
+    }
+    return out;
+}
+
+bool AddMissingRunOrder(DbConnection &conn, const HeatLists &lists, QString *error)
+{
+    db::HeatStore store(conn);
+    bool readOk = true;
+    const std::vector<RunOrderAddition> additions = MissingRunOrder(lists, [&](const QString &heat) {
+        std::vector<db::HeatOrderEntry> entries;
+        if (!store.heatOrder(heat, &entries, error))
+            readOk = false;
+        return entries;
+    });
+    if (!readOk)
+        return false;
+    for (const RunOrderAddition &a : additions) {
+        if (!store.replaceHeatOrder(a.heat, a.entries, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace vm::config

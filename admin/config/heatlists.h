@@ -8,11 +8,17 @@
 // entrants: "SS-L-4") keeps its heats.
 
 #include "db/stores/classes/classstore.h"
+#include "db/stores/heats/heatstore.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <vector>
+
+namespace vm {
+class DbConnection;
+}
 
 namespace vm::config {
 
@@ -100,5 +106,25 @@ void DealRunHeats(HeatLists &lists, const std::vector<HeatClass> &classes, int h
 
 // Rebuilds the work side from the run heats 1 .. heats.
 void WorkHeatsFromRunHeats(HeatLists &lists, const std::vector<HeatClass> &classes, int heats);
+
+// ---- Run order of the run heats -------------------------------------------------
+
+// What the save adds to each heat's stored run order (GridHeat): every class
+// of the run heat list that the heat's order does not name yet (compared
+// trimmed, without regard to case) is appended as a whole-class entry with
+// its entrant count, in list order. Entries already stored stay as they are
+// and where they are, so an order set under Grid Run Order is kept. Heats
+// with nothing to add are absent from the result.
+struct RunOrderAddition {
+    QString heat; // the heat as GridHeat holds it ("1" .. "10")
+    std::vector<db::HeatOrderEntry> entries; // the whole new order of the heat
+};
+std::vector<RunOrderAddition> MissingRunOrder(const HeatLists &lists,
+                                              const std::function<std::vector<db::HeatOrderEntry>(const QString &)> &stored);
+
+// Reads each run heat's stored order and writes the orders MissingRunOrder
+// gives, inside the caller's unit of work. False with *error on a failed
+// statement.
+bool AddMissingRunOrder(DbConnection &conn, const HeatLists &lists, QString *error = nullptr);
 
 } // namespace vm::config

@@ -293,6 +293,39 @@ TEST_P(EventConfigWindowTest, HeatsTabShowsTheButtonsAndSavesMovedClasses)
     EXPECT_EQ(query(QStringLiteral("SELECT Class_Run_Heat FROM Classes WHERE Class_Designation = 'C'")).scalar().toInt(), 0);
 }
 
+TEST_P(EventConfigWindowTest, HeatsTabSaveGivesEachRunHeatARunOrder)
+{
+    ASSERT_TRUE(test::SeedClasses(db(), {{QStringLiteral("A"), 2}, {QStringLiteral("SS-L"), 4}, {QStringLiteral("C"), 3}}));
+    ASSERT_TRUE(query(QStringLiteral("UPDATE Classes SET Class_Run_Heat = 5 WHERE Class_Designation IN ('A', 'C')")).ok());
+    ASSERT_TRUE(query(QStringLiteral("DELETE FROM GridHeat")).ok());
+    // Heat 5 already has an order set under Grid Run Order: the first drivers
+    // of C. It stays first; A is appended; C, already named, is not added again.
+    ASSERT_TRUE(query(QStringLiteral("INSERT INTO GridHeat (GH_GridHeat, GH_Class, GH_DrNums, GH_ClassRunOrder,"
+                                     " GH_NumberCarsClass) VALUES ('5', 'C', '-100', 0, 3)")).ok());
+    auto w = openWindow();
+    Ui::frmEventConfig &ui = w->ui();
+    ui.tabEventConfig->setCurrentIndex(3);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->heatLabel(Side::Run, 1), &dbl);
+    QListWidget *unassigned = w->heatList(Side::Run, 0);
+    const QList<QListWidgetItem *> found = unassigned->findItems(QStringLiteral("SS-L-4"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    Q_EMIT unassigned->itemDoubleClicked(found.first());
+    ui.cmdOK->click();
+    ASSERT_EQ(w->result(), QDialog::Accepted) << messages_.messages.join(QLatin1Char('|')).toStdString();
+    const SqlResult r = query(QStringLiteral("SELECT GH_GridHeat, GH_Class, GH_DrNums, GH_ClassRunOrder, GH_NumberCarsClass"
+                                             " FROM GridHeat ORDER BY GH_GridHeat, GH_ClassRunOrder"));
+    ASSERT_TRUE(r.ok());
+    QStringList rows;
+    for (size_t i = 0; i < r.size(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c)
+            cells << r.value(i, c).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(rows, QStringList({"1|SS-L|ALL|0|4", "5|C|-100|0|3", "5|A|ALL|1|2"}));
+}
+
 TEST_P(EventConfigWindowTest, TestNamesStoreOnlyWhatChangedOnOk)
 {
     DlgCourseNames dlg(EventDatabase::current().connection());
