@@ -97,18 +97,33 @@ QString PublishChallengeBracket(DbConnection &conn, const BracketPublishSettings
     }
 
     QString templ;
+    auto tell = [&](const QString &text) {
+        if (hooks.message)
+            hooks.message(text);
+        else
+            showMessage(text);
+    };
     if (settings.tarnwick) {
         templ = DecipherText(ReadDataFile(shippedTemplate(settings, QStringLiteral("VelmarShootout.dll"))));
         if (templ.trimmed().isEmpty()) {
-            if (hooks.message)
-                hooks.message(QStringLiteral("Velmar Shootout Plugin missing"));
-            else
-                showMessage(QStringLiteral("Velmar Shootout Plugin missing"));
+            tell(QStringLiteral("Velmar Shootout Plugin missing"));
             templ.clear();
         }
     } else {
-        templ = QString::fromUtf8(
-            ReadFileSafely(shippedTemplate(settings, QStringLiteral("bracket32.hdd")), kMaxDataFileSize));
+        const QString file = shippedTemplate(settings, QStringLiteral("bracket32.hdd"));
+        SafeFileError readError = SafeFileError::None;
+        templ = QString::fromUtf8(ReadFileSafely(file, kMaxDataFileSize, &readError));
+        if (templ.trimmed().isEmpty()) {
+            // Never an empty page over the one the site shows.
+            const QString why = readError == SafeFileError::None ? QStringLiteral("it is empty")
+                                                                 : SafeFileErrorText(readError);
+            const QString text = QStringLiteral("Bracket template ") + file + QStringLiteral(" cannot be used (") + why
+                                 + QStringLiteral("): the ") + type + QStringLiteral(" bracket page was not written");
+            tell(text);
+            if (error)
+                *error = text;
+            return QString();
+        }
     }
     const PageTitle page = LiveTemplatePage(type, settings.tarnwick);
     std::vector<std::pair<int, QString>> entries;

@@ -371,6 +371,36 @@ TEST_P(PagesDb, TwoBracketsInARowShareNoEntry)
     EXPECT_FALSE(bonus.contains(QStringLiteral("First Bracket")));
 }
 
+// The two-lane bracket page without its template: a message naming the
+// template, and no page (never an empty one); with it, the page.
+TEST_P(PagesDb, TwoLaneBracketPageNeedsItsTemplate)
+{
+    exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn) VALUES"
+         " ('SUPER', 1, '5', 'SS', 'Ann', 9), ('SUPER', 2, '7', 'SS', 'Bo <b>', 9)");
+    PageContext ctx;
+    ctx.event.family = 1;
+    PublishSettings settings;
+    settings.liveChal = true;
+    PagePublisher publisher(folder(), nullptr);
+    const QString page = QDir(publisher.webFolder()).filePath(QStringLiteral("SuperChallenge.html"));
+    QString error;
+    EXPECT_TRUE(publisher.PublishChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER"), 3, QString(), &error)
+                    .isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(page));
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_TRUE(messages_.messages[0].startsWith(QStringLiteral("Bracket template ")));
+    EXPECT_TRUE(messages_.messages[0].contains(QStringLiteral("bracket32.hdd")));
+    EXPECT_TRUE(messages_.messages[0].endsWith(QStringLiteral("the SUPER bracket page was not written")));
+    EXPECT_EQ(error, messages_.messages[0]);
+
+    QFile shipped(QDir(folder()).filePath(QStringLiteral("bracket32.hdd")));
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write("<h1>%title%</h1>%1%|%2%|%3%");
+    shipped.close();
+    EXPECT_EQ(publisher.PublishChallengeBracket(db(), ctx, settings, QStringLiteral("SUPER"), 3, QString()), page);
+    EXPECT_EQ(PagePublisher::LoadTextFile(page), QStringLiteral("<h1>Super Challenge</h1>5 SS Ann|7 SS Bo &lt;b&gt;|"));
+}
+
 TEST_P(PagesDb, TarnwickShootoutPageFromTheEncipheredTemplate)
 {
     exec("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn) VALUES"
