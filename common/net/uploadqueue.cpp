@@ -1,5 +1,7 @@
 #include "net/uploadqueue.h"
 
+#include "net/pagelogo.h"
+
 #include "core/datafolder.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
@@ -476,6 +478,8 @@ bool WritePageAndQueue(const QString &path, const QByteArray &bytes, UploadQueue
         *queued = false;
     if (!WritePageFile(path, bytes, error))
         return false;
+    // A page opened from the disk shows the logo it names.
+    PlacePageLogo(path, bytes);
     const bool sent = queue && queue->enqueueBytes(bytes, QFileInfo(path).fileName(), remoteFolder);
     if (queued)
         *queued = sent;

@@ -660,7 +660,7 @@ TEST_P(LiveDb, TheRunOfAnAnnounceFileDrivesTheTickerAndTheFarholtClass)
 // folder, the event-wide pages in NonClassDir, each announced by its
 // transfer's status line right after it is written.
 // The pages reach their folders, and beside them the logo they name (the
-// picture shipped beside the programs).
+// picture shipped beside the programs), on the site and on the disk.
 TEST_P(LiveDb, PublishedFilesReachTheClassAndEventWideFolders)
 {
     seed();
@@ -697,6 +697,11 @@ TEST_P(LiveDb, PublishedFilesReachTheClassAndEventWideFolders)
     const QByteArray logo = served.readAll();
     EXPECT_EQ(logo, shipped.readAll());
     EXPECT_EQ(QImage::fromData(logo, "JPG").size(), QSize(183, 92));
+    // The local pages name the same picture beside themselves: it is there,
+    // so a page opened from the disk shows no broken image.
+    QFile local(QDir(dir.path()).filePath(QStringLiteral("VelmarLogo.jpg")));
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(local.readAll(), logo);
     QStringList uploads;
     for (const QString &l : sink.lines)
         if (l.startsWith("Uploading..."))
