@@ -187,6 +187,8 @@ private:
     // and panes drawn.
     void showChallengeStart(bool started);
     void showChallengeBoard();
+    // Grows the challenge window so the ladder and the frame's rows fit.
+    void fitChallengeWindow();
     void showChallengePanes();
     void shutDown();
     QWidget *control(const QString &name) const;

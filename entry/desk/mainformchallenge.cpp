@@ -22,6 +22,9 @@
 #include "widgets/chalentrydialogs.h"
 
 #include <QCheckBox>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QLabel>
@@ -243,6 +246,7 @@ void Mainform::showChallengeBoard()
         chalFrame_->removeBoard();
         chalFrame_->DrawChallengeBracket(now.size, now.bonus);
         drawnBoard_ = now;
+        fitChallengeWindow();
     }
     for (int n = 1; n <= kBoardSlots; ++n) {
         if (!chalFrame_->slotLabel(n))
@@ -252,6 +256,30 @@ void Mainform::showChallengeBoard()
     }
     chalFrame_->ui().lbRunoff->setVisible(chal.runoffShown() && !now.bonus);
     chalFrame_->ui().tmpChalEntry->setText(chal.tmpChalEntry());
+}
+
+void Mainform::fitChallengeWindow()
+{
+    // The challenge window's size leaves the ladder and the frame's rows
+    // their room: it grows by what the drawn ladder lacks to be seen without
+    // scrolling and by what the rows lack to show every caption whole, as
+    // far as the screen allows.
+    if (!chalFrame_ || !chalFrame_->isVisible() || isMaximized())
+        return;
+    if (chalFrame_->layout())
+        chalFrame_->layout()->activate();
+    QScrollArea *board = chalFrame_->ui().boardScroll;
+    const QSize canvas = board->widget() ? board->widget()->size() : QSize();
+    const QSize view = board->maximumViewportSize();
+    const int dw = qMax(qMax(0, canvas.width() - view.width()),
+        chalFrame_->minimumSizeHint().width() - chalFrame_->width());
+    const int dh = qMax(0, canvas.height() - view.height());
+    if (dw <= 0 && dh <= 0)
+        return;
+    QSize want = size() + QSize(qMax(0, dw), dh);
+    if (const QScreen *screen = this->screen())
+        want = want.boundedTo(screen->availableGeometry().size().expandedTo(size()));
+    resize(want);
 }
 
 void Mainform::showChallengePanes()

@@ -1,5 +1,6 @@
 #include "deskstartup.h"
 
+#include "core/buildversion.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/stores/event/eventrowstore.h"
@@ -11,8 +12,7 @@ namespace vm
 
 QString DeskTitleWithVersion()
 {
-    return QString::fromLatin1(kDeskTitle) + QStringLiteral(" v") + QString::number(kDeskVersionMajor) + u'.'
-        + QStringLiteral("%1").arg(kDeskVersionRevision, 2, 10, QLatin1Char('0'));
+    return QString::fromLatin1(kDeskTitle) + BuildCaptionVersion();
 }
 
 DeskCommandLine ParseDeskCommandLine(const QStringList &arguments)

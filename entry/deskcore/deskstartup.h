@@ -18,11 +18,10 @@
 namespace vm
 {
 
-inline constexpr int kDeskVersionMajor = 0;
-inline constexpr int kDeskVersionRevision = 1;
 inline const char *const kDeskTitle = "VmEntry";
 
-// "VmEntry v0.01".
+// "VmEntry" and the build's version, as every program's caption shows it
+// (core/buildversion.h).
 QString DeskTitleWithVersion();
 
 // The switches of the command line. On Linux each argument is one switch:

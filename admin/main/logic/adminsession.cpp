@@ -223,6 +223,10 @@ void AdminSession::setEventControls(bool open, bool buildTree)
         else
             text = QStringLiteral("Brenmark Control Panel");
         actions_.setCaption(QStringLiteral("mnuPrintChallenge"), text);
+    } else if (open) {
+        // Another family opens the two-lane challenge windows under the
+        // menu's own caption, not the control panel of an event opened before.
+        actions_.setCaption(QStringLiteral("mnuPrintChallenge"), QStringLiteral("&Challenge"));
     }
     actions_.show(QStringLiteral("mnuChangeClassStatus"), open && event().hasClassStatuses());
     state_.eventOpen = open;

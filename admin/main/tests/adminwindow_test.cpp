@@ -344,6 +344,10 @@ TEST_P(AdminWindow, MenusFollowTheEventState)
     window_->draw();
     EXPECT_TRUE(controller_->actions().enabled(QStringLiteral("mnuPrintChallenge")));
     EXPECT_FALSE(ui.mnuPrintChallenge->isVisible()); // shown in the MIRB edition only
+    // Another event opened after it: the menu's own caption again.
+    ASSERT_TRUE(controller_->CloseEvent());
+    ASSERT_TRUE(openFixtureEvent());
+    EXPECT_EQ(ui.mnuPrintChallenge->text(), QStringLiteral("&Challenge"));
 
     // Closing blanks the labels and empties the tree.
     ASSERT_TRUE(controller_->CloseEvent());

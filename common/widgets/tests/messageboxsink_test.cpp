@@ -14,6 +14,7 @@ namespace
 struct SeenBox {
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool onTop = false; // kept above every other window
 };
 
 // Presses `button` on the next modal message box and records what it showed.
@@ -24,7 +25,8 @@ void pressOnNextBox(SeenBox &seen, QMessageBox::StandardButton button)
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
-        seen = { box->windowTitle(), box->text(), box->icon() };
+        seen = { box->windowTitle(), box->text(), box->icon(),
+            box->windowFlags().testFlag(Qt::WindowStaysOnTopHint) };
         box->button(button)->click();
         poll->deleteLater();
     });
@@ -53,6 +55,8 @@ TEST(MessageBoxSink, ShowsTheMessageAndAnswersTheQuestion)
         EXPECT_EQ(seen.caption, c.caption);
         EXPECT_EQ(seen.text, QStringLiteral("Port not open"));
         EXPECT_EQ(seen.icon, c.boxIcon);
+        // No window of the program yet (a start-up message): in front of all.
+        EXPECT_TRUE(seen.onTop);
     }
 
     for (const auto button : { QMessageBox::Yes, QMessageBox::No }) {
@@ -64,5 +68,6 @@ TEST(MessageBoxSink, ShowsTheMessageAndAnswersTheQuestion)
         EXPECT_EQ(got, button == QMessageBox::Yes ? vm::Answer::Yes : vm::Answer::No);
         EXPECT_EQ(seen.text, QStringLiteral("Reset Round?"));
         EXPECT_EQ(seen.caption, QStringLiteral("VmEntry"));
+        EXPECT_TRUE(seen.onTop);
     }
 }

@@ -15,6 +15,9 @@
 #include "workbookreader.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QScrollArea>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +116,43 @@ TEST_P(DeskChallengeTest, ButtonsDrawTheBoardOfEightAndSixteenCars)
         EXPECT_EQ(w().challenge().ChallengeType(), 0);
         EXPECT_TRUE(w().findChild<QWidget *>(QStringLiteral("FrameFinishButtons"))->isVisible());
     }
+}
+
+// The frame at the desk's working size with a 16-car ladder and the longest
+// message: every label, box and button of its button row shows its whole
+// text, and the ladder fits without scrolling. The picture is kept as
+// vmentry-challenge-frame.png in the screenshots folder of the build.
+TEST_P(DeskChallengeTest, FrameShowsEveryLabelWholeAndTheLadderWithoutScrolling)
+{
+    start({}, 5);
+    seed(QStringLiteral("CLUB1"), 33, 16);
+    w().resize(1280, 1024);
+    button("cmdChallenge_6")->click();
+    QCoreApplication::processEvents();
+    QLabel *msg = frame().findChild<QLabel *>(QStringLiteral("lbChalMsg"));
+    ASSERT_NE(msg, nullptr);
+    msg->setText(QStringLiteral("New Dialin for Driver Number Fifteen is 60.100"));
+    QCoreApplication::processEvents();
+    const QString shots = qEnvironmentVariableIsSet("VELMAR_SCREENSHOTS")
+        ? qEnvironmentVariable("VELMAR_SCREENSHOTS")
+        : QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(w().grab().save(QDir(shots).filePath(QStringLiteral("vmentry-challenge-frame.png"))));
+    EXPECT_GE(msg->width(), msg->fontMetrics().horizontalAdvance(msg->text()));
+    for (const char *name : { "ckPrintRAWTimes", "ckPrintZdxRawTimes", "ckPrintChalGridPos", "cmdChalPrint", "cmdSwap",
+             "cmdOneCarAtATime", "cmdResetPanes", "cmdExitChallenge" }) {
+        QWidget *c = frame().findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_TRUE(c->isVisible()) << name;
+        EXPECT_GE(c->width(), c->sizeHint().width()) << name;
+        // Inside the window, not pushed past its right edge.
+        EXPECT_LE(c->mapTo(&w(), QPoint(c->width(), 0)).x(), w().width()) << name;
+    }
+    QScrollArea *board = frame().findChild<QScrollArea *>(QStringLiteral("boardScroll"));
+    ASSERT_NE(board, nullptr);
+    EXPECT_GE(board->viewport()->width(), board->widget()->width());
+    EXPECT_GE(board->viewport()->height(), board->widget()->height());
+    EXPECT_TRUE(slot(48)->isVisible());
 }
 
 TEST_P(DeskChallengeTest, FinalFourRightAfterStartUpShowsTheFrameWithoutAChallenge)

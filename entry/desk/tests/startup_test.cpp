@@ -1,6 +1,7 @@
 // Start-up of the timing desk window: the profile and event checks that end
 // the program, and the layout of the window by event type.
 #include "desktest.h"
+#include "core/buildversion.h"
 
 #include "recording/finishlist.h"
 
@@ -68,7 +69,7 @@ TEST_P(DeskStartupTest, RallyCrossIsRefusedAfterTheStartLine)
     EXPECT_EQ(messages_.messages,
         QStringList { QStringLiteral("RallyCross events not supported with this software") });
     EXPECT_EQ(ReadDeskAudit(event().name()),
-        QStringList { QStringLiteral("START APP- *** START VmEntry v0.01 ***") });
+        QStringList { QStringLiteral("START APP- *** START VmEntry") + BuildCaptionVersion() + QStringLiteral(" ***") });
 }
 
 TEST_P(DeskStartupTest, OpensTheEventWithCaptionHeatAndAuditLines)
@@ -81,7 +82,7 @@ TEST_P(DeskStartupTest, OpensTheEventWithCaptionHeatAndAuditLines)
     DeskLaunch l = launch({ QStringLiteral("/TIMER=B") });
     ASSERT_NE(l.window, nullptr);
     Mainform &w = *l.window;
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("VmEntry v0.01 - Spring Sprint - 05/17/2026"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("VmEntry") + BuildCaptionVersion() + QStringLiteral(" - Spring Sprint - 05/17/2026"));
     EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbHeatNum"))->text(), QStringLiteral("3"));
     EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lblTimerSide"))->text(), QStringLiteral("B"));
     // A switch without a port: the timer is port 1 whatever the profile says.
@@ -89,9 +90,9 @@ TEST_P(DeskStartupTest, OpensTheEventWithCaptionHeatAndAuditLines)
     w.close();
     const QStringList audit = ReadDeskAudit(event().name());
     ASSERT_EQ(audit.size(), 3);
-    EXPECT_EQ(audit[0], QStringLiteral("START APP- *** START VmEntry v0.01 ***"));
+    EXPECT_EQ(audit[0], QStringLiteral("START APP- *** START VmEntry") + BuildCaptionVersion() + QStringLiteral(" ***"));
     EXPECT_EQ(audit[1], QStringLiteral("LOAD TMR - LOAD TMR FILE Spring Sprint  (") + event().name() + u')');
-    EXPECT_EQ(audit[2], QStringLiteral("EXIT APP - *** NORMAL EXIT VmEntry v0.01 ***"));
+    EXPECT_EQ(audit[2], QStringLiteral("EXIT APP - *** NORMAL EXIT VmEntry") + BuildCaptionVersion() + QStringLiteral(" ***"));
 }
 
 // VmAdmin's Start Timing Desk names its open event: the desk opens it
