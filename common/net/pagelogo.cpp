@@ -1,11 +1,9 @@
 #include "net/pagelogo.h"
 
 #include "core/datafolder.h"
-#include "core/pagewriter.h"
 #include "core/safefile.h"
 #include "net/uploadqueue.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <QVariant>
@@ -31,23 +29,6 @@ bool QueuePageLogo(UploadQueue &queue, const QString &pagePath, const QString &r
     sent << where;
     queue.setProperty(kSent, sent);
     return true;
-}
-
-bool PlacePageLogo(const QString &pagePath, const QByteArray &pageBytes)
-{
-    if (!pageBytes.contains(kPageLogoFile))
-        return false;
-    const QString beside = QFileInfo(pagePath).dir().filePath(QLatin1String(kPageLogoFile));
-    if (QFileInfo(beside).isFile())
-        return true;
-    const QString shipped = DataFolder::shippedFilePath(QLatin1String(kPageLogoFile));
-    if (shipped.isEmpty() || QFileInfo(shipped).absoluteFilePath() == QFileInfo(beside).absoluteFilePath())
-        return false;
-    SafeFileError readError = SafeFileError::None;
-    const QByteArray picture = ReadFileSafely(shipped, kMaxUploadFileSize, &readError);
-    if (readError != SafeFileError::None || picture.isEmpty())
-        return false;
-    return WritePageFile(beside, picture);
 }
 
 } // namespace vm

@@ -1,9 +1,8 @@
 #include "net/uploadqueue.h"
 
-#include "net/pagelogo.h"
-
 #include "core/datafolder.h"
 #include "core/numformat.h"
+#include "core/pagelogofile.h"
 #include "core/pagewriter.h"
 #include "core/safefile.h"
 #include "net/ftpclient.h"

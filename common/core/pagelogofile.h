@@ -1,0 +1,20 @@
+#pragma once
+// The maker's logo the results pages name beside themselves, and its copy
+// beside the pages written on this PC. The picture is shipped beside the
+// programs; net/pagelogo.h sends it along with the pages it follows.
+
+#include <QByteArray>
+#include <QString>
+
+namespace vm {
+
+inline constexpr const char *kPageLogoFile = "VelmarLogo.jpg";
+
+// When the page just written at `pagePath` (`pageBytes`) names the logo and
+// its folder holds no file of that name, the shipped picture is written
+// there (whole, under a temporary name, then renamed), so a page opened from
+// the disk shows it. True when the picture is there afterwards; false
+// without a shipped picture or when it cannot be written.
+bool PlacePageLogo(const QString &pagePath, const QByteArray &pageBytes);
+
+} // namespace vm
