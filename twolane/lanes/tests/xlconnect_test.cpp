@@ -86,7 +86,8 @@ TEST_P(XLConnectTest, RestoredPanesStayThroughActivationsUntilResetAll)
     XLConnect window(*desk_);
     window.show();
     window.activateWindow();
-    QApplication::sendEvent(&window, new QEvent(QEvent::WindowActivate));
+    QEvent activate(QEvent::WindowActivate); // sent, not posted: the caller keeps it
+    QApplication::sendEvent(&window, &activate);
     QApplication::processEvents();
     EXPECT_EQ(label(window, 2, "lbName"), QStringLiteral("Lee O'Hara"));
     EXPECT_EQ(label(window, 1, "lbInfo"), QStringLiteral("Time < Min Time. Not Entered in DB"));
@@ -103,7 +104,7 @@ TEST_P(XLConnectTest, RestoredPanesStayThroughActivationsUntilResetAll)
     });
     window.showOptions();
     window.activateWindow();
-    QApplication::sendEvent(&window, new QEvent(QEvent::WindowActivate));
+    QApplication::sendEvent(&window, &activate);
     QApplication::processEvents();
     EXPECT_EQ(desk_->panes().pane(2).name, QStringLiteral("Lee O'Hara"));
     EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM KasScreen")).scalar(-1).toInt(), 6);
