@@ -222,6 +222,9 @@ struct FtpClient::Impl {
     QString hostKeyUnchecked;
     QByteArray keyFile;
     const std::atomic_bool *abortFlag = nullptr;
+    bool keepConnection = false;
+    // The TLS and SFTP choices the open connection was made with.
+    QByteArray connectionChoices;
 
     // Log-in of the open connection (kept in memory only).
     QByteArray base, user, password;
@@ -404,6 +407,23 @@ struct FtpClient::Impl {
         }
     }
 
+    QByteArray choices() const
+    {
+        return QByteArray::number(int(sftp)) + QByteArray::number(int(requireTls)) + '\n' + caFile + '\n'
+            + QFile::encodeName(knownHostsFile) + '\n' + keyFile;
+    }
+
+    // With the connection kept: the open connection was made to this server
+    // with this log-in and the present TLS and SFTP choices.
+    bool holds(const QString &server, const QString &userName, const QString &pass) const
+    {
+        if (!keepConnection || !conn || !connected || connectionChoices != choices())
+            return false;
+        const ServerAddress a = serverAddress(server, sftp);
+        return a.host == address.host && a.port == address.port && user == userName.toLatin1()
+            && password == pass.toLatin1();
+    }
+
     // The command that removes the file at path (from the log-in folder).
     QByteArray removeCommand(const QString &path) const
     {
@@ -418,6 +438,100 @@ struct FtpClient::Impl {
 
     // A URL on the server: the base and a remote path.
     QByteArray url(const QString &remote, bool asFolder) const { return base + urlPath(remote, asFolder, sftp); }
+
+    // Stores content under a temporary name in remoteFolder and renames it
+    // onto remoteName, on the open connection (see PutFileByRename). False
+    // with *why when the file is not in place.
+    bool putByRename(const QByteArray &content, const QString &remoteFolder, const QString &remoteName, QString *why,
+        QStringList *leftover)
+    {
+        const QString temp = QLatin1Char('.') + remoteName + QLatin1Char('.')
+            + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".part");
+        const QString folder = remoteFolder.trimmed();
+        ByteSource source{&content, 0};
+        const QString path = folderPrefix(folder);
+        CommandList rename;
+        if (sftp) {
+            // SFTP has no working folder: the paths are from the log-in folder.
+            rename.add(Impl::sftpRename(path + temp, path + remoteName));
+        } else {
+            rename.add("RNFR " + temp.toUtf8());
+            rename.add("RNTO " + remoteName.toUtf8());
+        }
+        lastCode = 0;
+        lastText.clear();
+        prepare(url(folder, true) + QUrl::toPercentEncoding(temp));
+        curl_easy_setopt(conn, CURLOPT_UPLOAD, 1L);
+        // The site's folder is made when it is not there yet.
+        curl_easy_setopt(conn, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
+        curl_easy_setopt(conn, CURLOPT_READFUNCTION, &readFromBytes);
+        curl_easy_setopt(conn, CURLOPT_READDATA, &source);
+        curl_easy_setopt(conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
+        // After the whole file is stored under the temporary name (only then):
+        // the rename into place, in the folder of the transfer.
+        curl_easy_setopt(conn, CURLOPT_POSTQUOTE, rename.list);
+        CURLcode rc = curl_easy_perform(conn);
+        // Commands run in the site's folder, on the open connection or a new
+        // one: FTP names are plain names there, SFTP paths from the log-in folder.
+        const QString at = sftp ? path : QString();
+        auto runInFolder = [&](const CommandList &commands) {
+            prepare(url(folder, true));
+            curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(conn, CURLOPT_QUOTE, commands.list);
+            return curl_easy_perform(conn);
+        };
+        auto renameOnSite = [&](const QString &from, const QString &to) {
+            CommandList commands;
+            if (sftp) {
+                commands.add(Impl::sftpRename(at + from, at + to));
+            } else {
+                commands.add("RNFR " + from.toUtf8());
+                commands.add("RNTO " + to.toUtf8());
+            }
+            return runInFolder(commands);
+        };
+        if (rc == CURLE_QUOTE_ERROR && conn) {
+            // A server that renames onto no existing name: the live page is
+            // moved aside under a name of its own, the new one renamed into
+            // place, and only then is the old one removed. When the new one
+            // cannot take the name the old one goes back. A live page is never
+            // deleted to make room: a server that refuses every rename keeps it.
+            const QString aside = QLatin1Char('.') + remoteName + QLatin1Char('.')
+                + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".old.part");
+            const CURLcode moved = renameOnSite(remoteName, aside);
+            rc = renameOnSite(temp, remoteName);
+            if (moved == CURLE_OK && rc != CURLE_OK) {
+                const int code = lastCode;
+                const QString text = lastText;
+                renameOnSite(aside, remoteName);
+                lastCode = code;
+                lastText = text;
+            } else if (moved == CURLE_OK) {
+                CommandList drop;
+                drop.add(removeCommand(at + aside));
+                if (runInFolder(drop) != CURLE_OK && leftover)
+                    leftover->append(aside);
+            }
+        }
+        if (rc == CURLE_OK)
+            return true;
+        noteFailure(rc);
+        *why = QStringLiteral("Error ") + QString::number(lastCode) + QStringLiteral(": ") + lastText;
+        // What the failed transfer stored under the temporary name goes now
+        // when the connection still works, else later.
+        bool cleaned = false;
+        if (conn && !(abortFlag && abortFlag->load())) {
+            CommandList drop;
+            drop.add(removeCommand(path + temp));
+            prepare(url(QString(), true));
+            curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(conn, CURLOPT_QUOTE, drop.list);
+            cleaned = curl_easy_perform(conn) == CURLE_OK;
+        }
+        if (!cleaned && leftover)
+            leftover->append(temp);
+        return false;
+    }
 
     QStringList matchingNames(const QString &folder, const QString &pattern, bool *ok)
     {
@@ -624,6 +738,7 @@ void FtpClient::FtpConnect(
     }
     if (rc == CURLE_OK) {
         d->connected = true;
+        d->connectionChoices = d->choices();
         return;
     }
     d->noteFailure(rc);
@@ -840,7 +955,8 @@ bool FtpClient::FtpDeleteRemoteFile(const QString &server, const QString &user, 
     curl_easy_setopt(d->conn, CURLOPT_QUOTE, quote);
     const CURLcode rc = curl_easy_perform(d->conn);
     curl_slist_free_all(quote);
-    FtpDisconnect();
+    if (!d->keepConnection)
+        FtpDisconnect();
     return rc == CURLE_OK;
 }
 
@@ -880,100 +996,29 @@ bool FtpClient::PutFileByRename(const QString &server, const QString &user, cons
     BusyGuard guard(d->busy);
     if (!guard.entered())
         return fail(QStringLiteral("the FTP client is busy"));
+    QString why;
+    // A kept connection goes on carrying files; one the server has closed
+    // meanwhile fails its transfer, and the file then goes on a new one.
+    if (d->holds(server, user, password)) {
+        if (d->putByRename(content, remoteFolder, remoteName, &why, leftover))
+            return true;
+        if (d->abortFlag && d->abortFlag->load()) {
+            FtpDisconnect();
+            return fail(why);
+        }
+    }
     openInternetHandle();
     FtpConnect(server, user, password, false);
     if (!d->connected) {
-        const QString why = QStringLiteral("cannot connect to ") + server + QStringLiteral(": ") + d->lastText;
+        why = QStringLiteral("cannot connect to ") + server + QStringLiteral(": ") + d->lastText;
         FtpDisconnect();
         return fail(why);
     }
-    const QString temp = QLatin1Char('.') + remoteName + QLatin1Char('.')
-        + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".part");
-    const QString folder = remoteFolder.trimmed();
-    ByteSource source{&content, 0};
-    const QString path = folderPrefix(folder);
-    CommandList rename;
-    if (d->sftp) {
-        // SFTP has no working folder: the paths are from the log-in folder.
-        rename.add(Impl::sftpRename(path + temp, path + remoteName));
-    } else {
-        rename.add("RNFR " + temp.toUtf8());
-        rename.add("RNTO " + remoteName.toUtf8());
-    }
-    d->lastCode = 0;
-    d->lastText.clear();
-    d->prepare(d->url(folder, true) + QUrl::toPercentEncoding(temp));
-    curl_easy_setopt(d->conn, CURLOPT_UPLOAD, 1L);
-    // The site's folder is made when it is not there yet.
-    curl_easy_setopt(d->conn, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
-    curl_easy_setopt(d->conn, CURLOPT_READFUNCTION, &readFromBytes);
-    curl_easy_setopt(d->conn, CURLOPT_READDATA, &source);
-    curl_easy_setopt(d->conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
-    // After the whole file is stored under the temporary name (only then):
-    // the rename into place, in the folder of the transfer.
-    curl_easy_setopt(d->conn, CURLOPT_POSTQUOTE, rename.list);
-    CURLcode rc = curl_easy_perform(d->conn);
-    // Commands run in the site's folder, on the open connection or a new
-    // one: FTP names are plain names there, SFTP paths from the log-in folder.
-    const QString at = d->sftp ? path : QString();
-    auto runInFolder = [&](const CommandList &commands) {
-        d->prepare(d->url(folder, true));
-        curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(d->conn, CURLOPT_QUOTE, commands.list);
-        return curl_easy_perform(d->conn);
-    };
-    auto renameOnSite = [&](const QString &from, const QString &to) {
-        CommandList commands;
-        if (d->sftp) {
-            commands.add(Impl::sftpRename(at + from, at + to));
-        } else {
-            commands.add("RNFR " + from.toUtf8());
-            commands.add("RNTO " + to.toUtf8());
-        }
-        return runInFolder(commands);
-    };
-    if (rc == CURLE_QUOTE_ERROR && d->conn) {
-        // A server that renames onto no existing name: the live page is
-        // moved aside under a name of its own, the new one renamed into
-        // place, and only then is the old one removed. When the new one
-        // cannot take the name the old one goes back. A live page is never
-        // deleted to make room: a server that refuses every rename keeps it.
-        const QString aside = QLatin1Char('.') + remoteName + QLatin1Char('.')
-            + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".old.part");
-        const CURLcode moved = renameOnSite(remoteName, aside);
-        rc = renameOnSite(temp, remoteName);
-        if (moved == CURLE_OK && rc != CURLE_OK) {
-            const int code = d->lastCode;
-            const QString text = d->lastText;
-            renameOnSite(aside, remoteName);
-            d->lastCode = code;
-            d->lastText = text;
-        } else if (moved == CURLE_OK) {
-            CommandList drop;
-            drop.add(d->removeCommand(at + aside));
-            if (runInFolder(drop) != CURLE_OK && leftover)
-                leftover->append(aside);
-        }
-    }
-    if (rc == CURLE_OK) {
-        FtpDisconnect();
+    if (d->putByRename(content, remoteFolder, remoteName, &why, leftover)) {
+        if (!d->keepConnection)
+            FtpDisconnect();
         return true;
     }
-    d->noteFailure(rc);
-    const QString why = QStringLiteral("Error ") + QString::number(d->lastCode) + QStringLiteral(": ") + d->lastText;
-    // What the failed transfer stored under the temporary name goes now when
-    // the connection still works, else later.
-    bool cleaned = false;
-    if (d->conn && !(d->abortFlag && d->abortFlag->load())) {
-        CommandList drop;
-        drop.add(d->removeCommand(path + temp));
-        d->prepare(d->url(QString(), true));
-        curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(d->conn, CURLOPT_QUOTE, drop.list);
-        cleaned = curl_easy_perform(d->conn) == CURLE_OK;
-    }
-    if (!cleaned && leftover)
-        leftover->append(temp);
     FtpDisconnect();
     return fail(why);
 }
@@ -984,8 +1029,10 @@ bool FtpClient::DeleteRemoteNames(const QString &server, const QString &user, co
     BusyGuard guard(d->busy);
     if (!guard.entered())
         return false;
-    openInternetHandle();
-    FtpConnect(server, user, password, false);
+    if (!d->holds(server, user, password)) {
+        openInternetHandle();
+        FtpConnect(server, user, password, false);
+    }
     if (!d->connected) {
         FtpDisconnect();
         return false;
@@ -994,15 +1041,52 @@ bool FtpClient::DeleteRemoteNames(const QString &server, const QString &user, co
     for (const QString &name : names) {
         if (!plainCommandName(name))
             continue;
+        // A name already gone is no failure: the command is marked as one
+        // whose refusal ends nothing ("*"), so the connection stays usable.
         CommandList drop;
-        drop.add(d->removeCommand(path + name));
+        drop.add('*' + d->removeCommand(path + name));
         d->prepare(d->url(QString(), true));
         curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(d->conn, CURLOPT_QUOTE, drop.list);
-        curl_easy_perform(d->conn); // a name already gone is no failure
+        curl_easy_perform(d->conn);
     }
-    FtpDisconnect();
+    if (!d->keepConnection)
+        FtpDisconnect();
     return true;
+}
+
+void FtpClient::setKeepConnection(bool keep)
+{
+    d->keepConnection = keep;
+    if (!keep)
+        FtpDisconnect();
+}
+
+bool FtpClient::Probe(const QString &server, const QString &user, const QString &password, QString *error)
+{
+    BusyGuard guard(d->busy);
+    if (!guard.entered())
+        return false;
+    if (d->holds(server, user, password)) {
+        CommandList noop;
+        noop.add(d->sftp ? QByteArray("pwd") : QByteArray("NOOP"));
+        d->prepare(d->url(QString(), true));
+        curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(d->conn, CURLOPT_QUOTE, noop.list);
+        if (curl_easy_perform(d->conn) == CURLE_OK)
+            return true;
+    }
+    openInternetHandle();
+    FtpConnect(server, user, password, false);
+    if (d->connected) {
+        if (!d->keepConnection)
+            FtpDisconnect();
+        return true;
+    }
+    if (error)
+        *error = QStringLiteral("cannot connect to ") + server + QStringLiteral(": ") + d->lastText;
+    FtpDisconnect();
+    return false;
 }
 
 QString DefaultKnownHostsFile()

@@ -5,7 +5,8 @@
 //
 // The operations keep the module behaviour the callers rely on: an upload
 // reuses an open connection, a download always connects anew, every upload,
-// download and delete ends disconnected, and a listing works on the open
+// download and delete ends disconnected (unless setKeepConnection asks
+// otherwise), and a listing works on the open
 // connection and leaves it open. Results are true only for work that was done:
 // a failed connection or a failed transfer gives false.
 //
@@ -80,8 +81,8 @@ public:
     bool FtpDeleteRemoteFiles(const QString &server, const QString &user, const QString &password,
         const QString &remoteFolder, const QString &pattern, QString *status, bool showErrors);
     // Deletes the one file `name` (exact, a plain file name) in remoteFolder;
-    // connects when not connected and ends disconnected. True only when the
-    // server confirmed the deletion.
+    // connects when not connected and ends disconnected (unless kept, see
+    // setKeepConnection). True only when the server confirmed the deletion.
     bool FtpDeleteRemoteFile(const QString &server, const QString &user, const QString &password,
         const QString &remoteFolder, const QString &name, bool showErrors);
     // The working part of the delete, on the open connection.
@@ -172,6 +173,21 @@ public:
     // connection was made.
     bool DeleteRemoteNames(const QString &server, const QString &user, const QString &password,
         const QString &remoteFolder, const QStringList &names);
+
+    // With keep on, PutFileByRename, FtpDeleteRemoteFile and
+    // DeleteRemoteNames leave the connection open and use it for the next
+    // call to the same server with the same log-in and the same TLS and SFTP
+    // choices (one log-in for a whole round of files); a file whose transfer
+    // fails on a kept connection (the server closed it meanwhile) is sent
+    // once more on a new one. A failed transfer still ends disconnected.
+    // Off (the default): every call connects and disconnects as described.
+    void setKeepConnection(bool keep);
+    // Whether the server answers: one NOOP (SFTP: pwd) on the kept
+    // connection to it, or else a log-in. True when it answered; the
+    // connection stays open only with keep on. False with *error (never
+    // holding the password) when it could not be reached or refused the
+    // log-in.
+    bool Probe(const QString &server, const QString &user, const QString &password, QString *error = nullptr);
 
 private:
     struct Impl;

@@ -75,6 +75,16 @@ QString journalFileName(const QString &key)
         + QStringLiteral(".upq");
 }
 
+// How long a connection stays open with nothing to send.
+constexpr int kConnectionLingerMs = 2000;
+
+bool sameSite(const UploadSite &a, const UploadSite &b)
+{
+    return a.enabled == b.enabled && a.site == b.site && a.user == b.user && a.password == b.password
+        && a.folder == b.folder && a.requireTls == b.requireTls && a.caFile == b.caFile && a.sftp == b.sftp
+        && a.knownHostsFile == b.knownHostsFile && a.keyFile == b.keyFile;
+}
+
 // A folder part may not climb out of the site's folder.
 bool plainFolder(const QString &folder)
 {
@@ -96,10 +106,12 @@ struct UploadQueue::Impl {
     std::deque<QString> order;
     QString inFlight;
     quint64 nextGeneration = 1;
-    int failures = 0;
-    Clock::time_point retryAt = Clock::now();
-    int firstDelayMs = 1000;
-    int maxDelayMs = 30000;
+    // The site did not take the last transfer: nothing is sent until a
+    // probe (one cheap command) finds it answering again, at most one probe
+    // every probeIntervalMs.
+    bool away = false;
+    Clock::time_point probeAt = Clock::now();
+    int probeIntervalMs = kSiteProbeIntervalMs;
     int connectSeconds = 10;
     int responseSeconds = 20;
     std::vector<std::pair<QString, QString>> leftovers; // folder, temporary name
@@ -200,18 +212,36 @@ struct UploadQueue::Impl {
         return true;
     }
 
+    // Called with the lock held: waits until there is something to do (or
+    // stop). While nothing waits, an open connection is closed after
+    // kConnectionLingerMs, so the pages of one publishing round, queued one
+    // after another, share one log-in.
+    void waitForWork(std::unique_lock<std::mutex> &lk, FtpClient &client, bool &connectionOpen)
+    {
+        Clock::time_point lingerUntil = Clock::now() + std::chrono::milliseconds(kConnectionLingerMs);
+        while (!stop && (order.empty() || (away && Clock::now() < probeAt))) {
+            if (!order.empty()) {
+                wake.wait_until(lk, probeAt);
+            } else if (!connectionOpen) {
+                wake.wait(lk);
+            } else if (wake.wait_until(lk, lingerUntil) == std::cv_status::timeout && order.empty()) {
+                lk.unlock();
+                client.FtpDisconnect();
+                lk.lock();
+                connectionOpen = false;
+            }
+        }
+    }
+
     void run()
     {
         FtpClient client;
         client.setAbortFlag(&stop);
+        client.setKeepConnection(true);
+        bool connectionOpen = false;
         for (;;) {
             std::unique_lock<std::mutex> lk(m);
-            while (!stop && (order.empty() || Clock::now() < retryAt)) {
-                if (order.empty())
-                    wake.wait(lk);
-                else
-                    wake.wait_until(lk, retryAt);
-            }
+            waitForWork(lk, client, connectionOpen);
             if (stop)
                 return;
             if (!site.usable()) {
@@ -221,17 +251,34 @@ struct UploadQueue::Impl {
                 journalLoaded = false;
                 continue;
             }
+            const UploadSite s = site;
+            const int cs = connectSeconds, rs = responseSeconds;
+            auto configure = [&] {
+                client.setTimeouts(cs, rs);
+                client.setRequireTls(s.requireTls, s.caFile);
+                client.setSftp(s.sftp, s.knownHostsFile, s.keyFile);
+            };
+            if (away) {
+                // One cheap command instead of a page: when the site answers,
+                // every waiting page follows at once on that connection.
+                probeAt = Clock::now() + std::chrono::milliseconds(probeIntervalMs);
+                lk.unlock();
+                configure();
+                const bool answered = client.Probe(s.site, s.user, s.password);
+                connectionOpen = answered;
+                lk.lock();
+                if (answered && sameSite(s, site))
+                    away = false;
+                continue;
+            }
             const QString key = order.front();
             const Entry entry = entries.value(key);
             inFlight = key;
-            const UploadSite s = site;
-            const int cs = connectSeconds, rs = responseSeconds;
             auto stale = leftovers;
+            const Clock::time_point attempted = Clock::now();
             lk.unlock();
 
-            client.setTimeouts(cs, rs);
-            client.setRequireTls(s.requireTls, s.caFile);
-            client.setSftp(s.sftp, s.knownHostsFile, s.keyFile);
+            configure();
             const QString folder = joinFolder(s.folder, entry.folder);
             QString error;
             QStringList left;
@@ -239,16 +286,11 @@ struct UploadQueue::Impl {
             bool ok = false;
             bool done = false;
             bool refused = false; // a deletion the server answered with a refusal
-            if (!s.usable()) {
-            } else if (entry.kind == Kind::Put) {
+            if (entry.kind == Kind::Put) {
                 ok = client.PutFileByRename(s.site, s.user, s.password, entry.bytes, folder, entry.name, &error, &left);
                 done = ok;
             } else if (entry.kind == Kind::Delete) {
-                client.openInternetHandle();
-                client.FtpConnect(s.site, s.user, s.password, false);
-                if (!client.FtpConnected()) {
-                    error = QStringLiteral("cannot connect to ") + s.site + QStringLiteral(": ")
-                        + client.lastResponseText();
+                if (!client.Probe(s.site, s.user, s.password, &error)) {
                     client.FtpDisconnect();
                 } else {
                     ok = client.FtpDeleteRemoteFile(s.site, s.user, s.password, folder, entry.name, false);
@@ -279,6 +321,7 @@ struct UploadQueue::Impl {
                     leftovers.erase(leftovers.begin(), leftovers.begin() + qsizetype(stale.size()));
                 }
             }
+            connectionOpen = client.FtpConnected();
 
             lk.lock();
             inFlight.clear();
@@ -286,8 +329,6 @@ struct UploadQueue::Impl {
                 leftovers.emplace_back(folder, n);
             const QString path = folder.isEmpty() ? entry.name : joinFolder(folder, entry.name);
             if (done) {
-                failures = 0;
-                retryAt = Clock::now();
                 auto it = entries.find(key);
                 if (it != entries.end() && it->generation == entry.generation) {
                     entries.erase(it);
@@ -295,11 +336,11 @@ struct UploadQueue::Impl {
                     if (journaled(entry))
                         dropFromJournal(key);
                 }
-            } else if (s.usable()) {
-                ++failures;
-                const int shift = std::min(failures - 1, 16);
-                const qint64 delay = std::min<qint64>(qint64(firstDelayMs) << shift, maxDelayMs);
-                retryAt = Clock::now() + std::chrono::milliseconds(delay);
+            } else if (sameSite(s, site)) {
+                // The entry keeps its place; the site is probed from now on,
+                // the first probe an interval after this attempt began.
+                away = true;
+                probeAt = attempted + std::chrono::milliseconds(probeIntervalMs);
             }
             const bool nowIdle = isIdle();
             lk.unlock();
@@ -342,8 +383,7 @@ void UploadQueue::setSite(const UploadSite &site)
     {
         std::lock_guard<std::mutex> g(d->m);
         d->site = site;
-        d->failures = 0;
-        d->retryAt = Clock::now();
+        d->away = false;
         if (!site.usable()) {
             // Uploads off: nothing is sent (a transfer under way ends as it
             // ends, and is not tried again), but what waits stays noted in the
@@ -384,11 +424,14 @@ UploadSite UploadQueue::site() const
     return d->site;
 }
 
-void UploadQueue::setRetryDelays(int firstMs, int maxMs)
+void UploadQueue::setProbeInterval(int msecs)
 {
-    std::lock_guard<std::mutex> g(d->m);
-    d->firstDelayMs = std::max(1, firstMs);
-    d->maxDelayMs = std::max(d->firstDelayMs, maxMs);
+    {
+        std::lock_guard<std::mutex> g(d->m);
+        d->probeIntervalMs = std::max(1, msecs);
+        d->probeAt = std::min(d->probeAt, Clock::now() + std::chrono::milliseconds(d->probeIntervalMs));
+    }
+    d->wake.notify_all();
 }
 
 void UploadQueue::setTimeouts(int connectSeconds, int responseSeconds)

@@ -11,10 +11,15 @@
 //   and a version queued while an older one is being sent follows it. So at
 //   most one transfer per remote name runs, and the server ends with the
 //   newest version.
-// - When the server cannot be reached the entries stay, and the worker tries
-//   again after a pause that doubles up to a limit; when the server returns
-//   the queue catches up. Temporary files a broken transfer left on the
-//   server are deleted once it answers again.
+// - When a transfer fails the entries stay and the site counts as away:
+//   nothing is sent, and every setProbeInterval (1.5 s) one cheap command (a
+//   log-in, or a NOOP on a connection still open) asks whether it answers
+//   again. The first answer releases every waiting entry at once, each as
+//   its newest version, on that same connection. Temporary files a broken
+//   transfer left on the server are deleted once it answers again.
+// - Files queued one after another (the pages of one publishing round) go
+//   over one connection and one log-in; it is closed once nothing has
+//   waited for a couple of seconds.
 // - Nothing is queued while uploads are off or no site is set.
 // - With a journal folder set, every waiting upload and deletion is also a
 //   file there until the server confirmed it (written under a temporary name
@@ -73,8 +78,8 @@ public:
     // former run left there is queued once a usable site is set.
     void setJournalFolder(const QString &folder);
     QString journalFolder() const;
-    // Pause after the first failed attempt and the longest pause (ms).
-    void setRetryDelays(int firstMs, int maxMs);
+    // While the site is away: the time between two probes (ms).
+    void setProbeInterval(int msecs);
     // Connection and reply time-outs of each transfer (seconds).
     void setTimeouts(int connectSeconds, int responseSeconds);
 
@@ -136,6 +141,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The time between two probes of a site that is away (ms).
+inline constexpr int kSiteProbeIntervalMs = 1500;
 
 // The largest local file enqueueFile sends.
 inline constexpr qint64 kMaxUploadFileSize = 64 * 1024 * 1024;

@@ -353,7 +353,7 @@ protected:
         };
         ASSERT_EQ(live::StartLive({}, hooks, live_.get()), live::LiveStartResult::Started)
             << messages_.messages.join(u'\n').toStdString();
-        live_->queue->setRetryDelays(100, 400);
+        live_->queue->setProbeInterval(100);
         live_->controller->startRunIntake();
         // Following the watched folder, on a second computer: its own
         // connection and web folder, no site.

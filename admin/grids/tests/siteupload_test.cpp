@@ -74,7 +74,7 @@ protected:
         ASSERT_TRUE(server_.start()) << server_.output().toStdString();
         ASSERT_TRUE(StoreFtpPassword(QStringLiteral("VmAdmin"), QLatin1String(RestartableFtpServer::kPassword)));
         ASSERT_TRUE(StoreFtpPassword(QLatin1String(kWebSitePasswordProgram), QLatin1String(RestartableFtpServer::kPassword)));
-        queue_.setRetryDelays(100, 300);
+        queue_.setProbeInterval(100);
         queue_.setTimeouts(3, 3);
         ctx_.queue = &queue_;
         ctx_.waitMs = 8000;
@@ -250,7 +250,7 @@ TEST_F(SiteUploadTest, SiteUpdateNeverLeavesALivePageMissing)
         writeFile(server_.served(QStringLiteral("httpdocs/stale.html")), "stale");
         server_.setRenameRefusal(c.refusal);
         UploadQueue queue; // its own: what it still tries goes with it
-        queue.setRetryDelays(100, 300);
+        queue.setProbeInterval(100);
         queue.setTimeouts(3, 3);
         PublishContext ctx = ctx_;
         ctx.queue = &queue;

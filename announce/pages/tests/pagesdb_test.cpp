@@ -457,7 +457,7 @@ TEST_P(PagesDb, MatchSeriesIndexPagesOfEachKindHeatAndRound)
         site.enabled = c.uploads;
         site.site = QStringLiteral("127.0.0.1:1");
         queue.setSite(site);
-        queue.setRetryDelays(60000, 60000);
+        queue.setProbeInterval(60000);
         QStringList queued;
         PagePublisher publisher(program.path(), &queue, [&](const QString &l) {
             if (l.startsWith(QLatin1String("Uploading...")))
@@ -534,7 +534,7 @@ TEST_P(StandingsStepDb, WritesAndQueuesThePagesOfEachCase)
         site.enabled = c.ftpOn;
         site.site = QStringLiteral("127.0.0.1:1"); // nobody answers: what is queued stays queued
         queue.setSite(site);
-        queue.setRetryDelays(60000, 60000);
+        queue.setProbeInterval(60000);
         QStringList queued;
         PagePublisher publisher(program.path(), &queue, [&](const QString &l) {
             if (l.startsWith(QLatin1String("Uploading...")))

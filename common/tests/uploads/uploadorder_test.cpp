@@ -71,7 +71,7 @@ TEST(UploadQueueOrder, EachNameEndsAsTheLastRequestLeftIt)
     ASSERT_TRUE(server.ready()) << server.output().toStdString();
     QDir(server.root()).mkpath(QStringLiteral("pages"));
     UploadQueue q;
-    q.setRetryDelays(20, 200);
+    q.setProbeInterval(20);
     q.setSite(siteOf(server));
     auto *rng = QRandomGenerator::global();
     std::map<QString, QByteArray> expected; // empty bytes: absent
@@ -125,7 +125,7 @@ TEST(UploadQueueOrder, WaitsForTheServerAndCatchesUp)
     QDir(server->root()).mkpath(QStringLiteral("pages"));
     writeFile(server->root() + QStringLiteral("/pages/old.php"), "stale");
     UploadQueue q;
-    q.setRetryDelays(20, 200);
+    q.setProbeInterval(20);
     q.setTimeouts(2, 3);
     UploadSite site = siteOf(*server);
     // A port where nothing answers.
@@ -161,7 +161,7 @@ TEST(UploadQueueOrder, RefusedDeletionsAndDownloads)
         writeFile(server.root() + QStringLiteral("/pages/kept.php"), "kept");
         writeFile(server.root() + QStringLiteral("/pages/big.txt"), QByteArray(256 * 1024, 'x'));
         UploadQueue q;
-        q.setRetryDelays(20, 200);
+        q.setProbeInterval(20);
         q.setSite(siteOf(server, user));
         QStringList failed, refused, downloaded;
         QObject::connect(&q, &UploadQueue::failed, [&](const QString &path, const QString &) { failed << path; });

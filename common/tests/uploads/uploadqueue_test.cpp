@@ -4,6 +4,7 @@
 // once it is back, a page under its final name is always a whole version,
 // nothing is queued with uploads off, and FTPS, when chosen, is required.
 #include "fixtures.h"
+#include "listenercount.h"
 #include "restartableftp.h"
 #include "net/uploadqueue.h"
 
@@ -137,7 +138,7 @@ TEST_F(UploadQueueTest, ServerGoingAwayMidTransferNeverShowsAPartialPageAndTheNe
     ASSERT_TRUE(server.start()) << server.output().toStdString() << " (needs Debian's python3-pyftpdlib)";
     vm::UploadQueue queue;
     queue.setSite(siteOf(server));
-    queue.setRetryDelays(100, 400);
+    queue.setProbeInterval(100);
     queue.setTimeouts(3, 3);
     QStringList failures;
     QObject::connect(&queue, &vm::UploadQueue::failed, [&](const QString &path, const QString &why) {
@@ -222,7 +223,7 @@ TEST_F(UploadQueueTest, PagesWaitingWhenTheProgramIsKilledOrClosedAreSentByTheNe
             vm::UploadQueue queue;
             queue.setJournalFolder(journal);
             queue.setSite(site);
-            queue.setRetryDelays(20, 50);
+            queue.setProbeInterval(20);
             queue.setTimeouts(1, 1);
             queue.enqueueBytes("A1", QStringLiteral("A.html"));
             queue.enqueueBytes("B1", QStringLiteral("B.html"));
@@ -238,7 +239,7 @@ TEST_F(UploadQueueTest, PagesWaitingWhenTheProgramIsKilledOrClosedAreSentByTheNe
         vm::UploadQueue queue;
         queue.setJournalFolder(journal);
         queue.setSite(site);
-        queue.setRetryDelays(20, 50);
+        queue.setProbeInterval(20);
         queue.setTimeouts(1, 1);
         EXPECT_EQ(queue.pendingCount(), 3);
         ASSERT_TRUE(queue.enqueueBytes("B2", QStringLiteral("B.html")));
@@ -341,7 +342,7 @@ TEST_F(UploadQueueTest, ChosenFtpsIsRequiredAndNeverFallsBackToPlainFtp)
         s.requireTls = true;
         s.caFile = pem + QStringLiteral(".crt");
         queue.setSite(s);
-        queue.setRetryDelays(100, 200);
+        queue.setProbeInterval(100);
         queue.setTimeouts(3, 3);
         QStringList failures;
         QObject::connect(&queue, &vm::UploadQueue::failed, [&](const QString &, const QString &why) { failures << why; });
@@ -383,8 +384,8 @@ TEST_F(UploadQueueTest, ChosenFtpsIsRequiredAndNeverFallsBackToPlainFtp)
 TEST_F(UploadQueueTest, AServerThatNeverAnswersEndsEachAttemptAfterTheTimeOutAndNeverHoldsTheCaller)
 {
     // A listener that takes connections and never says a word.
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    vm::test::ConnectionCounter silent(vm::test::ConnectionCounter::Mode::Silent);
+    ASSERT_TRUE(silent.listening());
     std::atomic_int failures{0};
     QElapsedTimer clock;
     clock.start();
@@ -392,12 +393,12 @@ TEST_F(UploadQueueTest, AServerThatNeverAnswersEndsEachAttemptAfterTheTimeOutAnd
         vm::UploadQueue queue;
         vm::UploadSite s;
         s.enabled = true;
-        s.site = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+        s.site = QStringLiteral("127.0.0.1:%1").arg(silent.port());
         s.user = kUser;
         s.password = kPassword;
         queue.setSite(s);
         queue.setTimeouts(1, 1);
-        queue.setRetryDelays(50, 50);
+        queue.setProbeInterval(50);
         QObject::connect(&queue, &vm::UploadQueue::failed, [&](const QString &, const QString &why) {
             ++failures;
             EXPECT_FALSE(why.contains(kPassword));
@@ -405,7 +406,10 @@ TEST_F(UploadQueueTest, AServerThatNeverAnswersEndsEachAttemptAfterTheTimeOutAnd
         ASSERT_TRUE(queue.enqueueBytes("page", QStringLiteral("index.html")));
         EXPECT_LT(clock.elapsed(), 200);
         EXPECT_FALSE(queue.waitForIdle(3500));
-        EXPECT_GE(failures.load(), 2) << "an attempt did not end at its time-out";
+        // The site is asked again after each ended attempt (a failed
+        // transfer is reported once; the asks after it are probes).
+        EXPECT_GE(failures.load(), 1);
+        EXPECT_GE(silent.connectionTimes().size(), 2u) << "an attempt did not end at its time-out";
         clock.restart();
     }
     EXPECT_LT(clock.elapsed(), 2500) << "ending the queue waited on the silent server";

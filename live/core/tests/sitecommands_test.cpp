@@ -45,7 +45,7 @@ protected:
         // The site's folders exist, as on a real site.
         QDir(server_->root()).mkpath(QStringLiteral("live/event"));
         queue_ = std::make_unique<UploadQueue>();
-        queue_->setRetryDelays(20, 200);
+        queue_->setProbeInterval(20);
         queue_->setTimeouts(2, 5);
         transport_ = std::make_unique<LiveTransport>(queue_.get(), [this](const QString &l) { lines_ << l; }, folder());
         transport_->applySettings(siteSettings(*server_));

@@ -32,7 +32,7 @@ struct Session {
     Session(const QString &folder, int retryMs, int timeoutSeconds)
         : transport(&queue, [this](const QString &l) { lines << l; }, folder)
     {
-        queue.setRetryDelays(retryMs, retryMs * 10);
+        queue.setProbeInterval(retryMs);
         queue.setTimeouts(timeoutSeconds, timeoutSeconds);
     }
     UploadQueue queue;

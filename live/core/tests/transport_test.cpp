@@ -131,7 +131,7 @@ TEST_F(LiveTransportTest, OnlyPlainClassNamesReachTheServer)
     LocalFtpServer server;
     ASSERT_TRUE(server.ready()) << server.output().toStdString();
     UploadQueue queue;
-    queue.setRetryDelays(20, 200);
+    queue.setProbeInterval(20);
     LiveTransport t(&queue, nullptr, folder());
     t.applySettings(siteSettings(server));
     const QString root = server.root();

@@ -110,7 +110,7 @@ TEST_P(LiveBracketPageTest, LadderChangesPublishTheBracketPageWithNamesAsText)
         return site;
     };
     hooks.makePublisher = [&pages](LiveSession &s) -> std::unique_ptr<LivePublisher> {
-        s.queue->setRetryDelays(100, 400);
+        s.queue->setProbeInterval(100);
         auto p = std::make_unique<PagesPublisher>(s.conn, PageSettingsOf(s.event, s.settings), DataFolder::path(),
                                                   s.queue.get());
         pages = p.get();

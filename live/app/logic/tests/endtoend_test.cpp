@@ -164,7 +164,7 @@ TEST_P(LiveEndToEndTest, TwoDesksWhileLivePublishesAndTheSiteCatchesUp)
         return site;
     };
     hooks.makePublisher = [&counting](LiveSession &s) -> std::unique_ptr<LivePublisher> {
-        s.queue->setRetryDelays(100, 400);
+        s.queue->setProbeInterval(100);
         s.queue->setTimeouts(2, 5);
         auto pages = std::make_unique<PagesPublisher>(s.conn, PageSettingsOf(s.event, s.settings),
                                                       DataFolder::path(),
