@@ -1,7 +1,7 @@
 #pragma once
 // The scored event the standings benchmarks read: `classes` classes,
 // `entrants` entrants spread over them, each with `runsPerCourse` runs on
-// each of two courses (a few DNF, DNS and coned runs from a fixed seed),
+// each of `courses` courses (two unless told) (a few DNF, DNS and coned runs from a fixed seed),
 // scored and with DrStatus seeded.
 #include "benchevent.h"
 #include "results/positions.h"
@@ -20,13 +20,13 @@
 
 namespace vm::bench {
 
-inline void FillStandingsBenchEvent(DbConnection &c, int classes, int entrants, int runsPerCourse)
+inline void FillStandingsBenchEvent(DbConnection &c, int classes, int entrants, int runsPerCourse, int courses = 2)
 {
     {
         SqlTransaction tx(c);
-        ExecuteSql(c, QStringLiteral("UPDATE Event SET Event_Type = 0, Event_Style = 1, Event_NumCourses = 2,"
+        ExecuteSql(c, QStringLiteral("UPDATE Event SET Event_Type = 0, Event_Style = 1, Event_NumCourses = ?,"
                                      " Event_NumRunsPerCourse = ?"),
-                   {runsPerCourse});
+                   {courses, runsPerCourse});
         InsertRows(c, QStringLiteral("Classes"), {"Class_Designation", "Class_Scoring", "Class_Index", "Cl_Array_Position"},
                    classes, [](int k) { return QVariantList{BenchClass(k), k % 10 == 9 ? 1 : 0, BenchClassIndex(k), k + 10}; });
         RunRoller roller;
@@ -38,8 +38,8 @@ inline void FillStandingsBenchEvent(DbConnection &c, int classes, int entrants, 
                                          " DR_Name, DR_LName, DR_City, DR_St) VALUES (?, ?, ?, ?, 'First', 'Last',"
                                          " 'Town', 'ST')"),
                        {cls, car, member, cls});
-            for (int r = 0; r < 2 * runsPerCourse; ++r) {
-                const int course = r < runsPerCourse ? 1 : 2;
+            for (int r = 0; r < courses * runsPerCourse; ++r) {
+                const int course = r / runsPerCourse + 1;
                 const RunRoller::Run run = roller.next();
                 const int status = run.status, cones = run.cones;
                 const double time = run.time;

@@ -21,7 +21,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
+#include <QSet>
+#include <QLocale>
 #include <algorithm>
 
 namespace vm::announcer {
@@ -37,7 +40,18 @@ QString carItem(const QString &classDes, const QString &number)
     return classDes.trimmed() + u' ' + number.trimmed();
 }
 
+// A count with thousands separated by commas ("10,000").
+QString ThousandsText(int n)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
+}
+
 } // namespace
+
+QString CatchingUpText(int taken, int total)
+{
+    return QStringLiteral("catching up: ") + ThousandsText(taken) + QStringLiteral(" of ") + ThousandsText(total);
+}
 
 AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsContext ctx, AnnounceSettings settings,
                                        AnnounceSwitches switches, QObject *parent)
@@ -52,6 +66,13 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
     mainAnnounce_ = !switches_.readOnly;
     ctx_.readOnly = ctx_.readOnly || switches_.readOnly;
     intake_->setHandler([this](const QString &path, RunNotice &rec) { ProcessAnnounceRecord(path, rec); });
+    intake_->setBatchHandler([this](std::vector<WatchFolderIntake::Taken> &taken) { ProcessAnnounceBacklog(taken); });
+    connect(intake_.get(), &WatchFolderIntake::catchingUp, this, [this](int taken, int total) {
+        if (taken == 0)
+            AddAnnounceStatusLine(CatchingUpText(0, total));
+        ticker_ = CatchingUpText(taken, total);
+        Q_EMIT tickerChanged();
+    });
     // Live mode publishes and takes the next record without the pause.
     intake_->setPauseAfterRecord(switches_.live ? 0 : 500);
     connect(intake_.get(), &WatchFolderIntake::fileSkipped, this, [this](const QString &path, const QString &why) {
@@ -62,8 +83,8 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
     // Pages a former run could not confirm are sent again.
     uploads_->setJournalFolder(UploadJournalFolder(QStringLiteral("VmAnnounce")));
     applyUploadSettings();
-    // A failed attempt stays queued and is tried again after a pause that
-    // grows; the status box tells each failure, never the password.
+    // A failed attempt stays queued and goes once the site answers again;
+    // the status box tells each failure, never the password.
     connect(uploads_.get(), &UploadQueue::failed, this, [this](const QString &remote, const QString &why) {
         AddAnnounceStatusLine(QStringLiteral("Upload of ") + remote + QStringLiteral(" failed: ") + why);
     });
@@ -292,7 +313,7 @@ void AnnounceController::ProcessAnnounceRecord(const QString &path, RunNotice &r
             current_ = rec;
             AddAnnounceStatusLine(QStringLiteral("Publishing ") + rec.classDes.trimmed());
             writeClassResultsPage(rec.classDes);
-            if (mainAnnounce_)
+            if (mainAnnounce_ && !path.isEmpty())
                 RemoveNameSafely(path);
             return;
         }
@@ -381,8 +402,62 @@ void AnnounceController::ProcessAnnounceRecord(const QString &path, RunNotice &r
         }
     }
     // E3: the main announce computer removes the file; the intake pauses.
-    if (mainAnnounce_ && !RemoveNameSafely(path))
+    if (mainAnnounce_ && !path.isEmpty() && !RemoveNameSafely(path))
         AddAnnounceStatusLine(QStringLiteral("Cannot remove ") + path);
+}
+
+void AnnounceController::ProcessAnnounceBacklog(std::vector<WatchFolderIntake::Taken> &taken)
+{
+    if (closed_)
+        return;
+    // A plain run of a class: its class is shown (computed, written back and
+    // published) once, for the last such run of the pass; the earlier ones
+    // only take their car off the course list. Every other record (a grid
+    // removal, a bracket, an entrant's change, a run without a class, which
+    // is a run of the class on screen) is handled as it comes, after the
+    // runs before it.
+    std::vector<size_t> runs;
+    QHash<QString, size_t> lastOfClass;
+    QSet<QString> classes;
+    auto showRuns = [&] {
+        std::vector<size_t> lasts;
+        for (size_t i : runs) {
+            const RunNotice &rec = taken[i].record;
+            if (lastOfClass.value(rec.classDes.trimmed()) == i)
+                lasts.push_back(i);
+            else
+                onGrid_.removeOne(carItem(rec.classDes, rec.number));
+        }
+        for (size_t i : lasts)
+            ProcessAnnounceRecord(QString(), taken[i].record);
+        runs.clear();
+        lastOfClass.clear();
+    };
+    for (size_t i = 0; i < taken.size() && !closed_; ++i) {
+        RunNotice &rec = taken[i].record;
+        const bool plainRun = rec.action != QLatin1String("DeleteGrid") && rec.action != QLatin1String("PrintChallenge")
+                              && !IsEntrantUpdate(rec) && !rec.classDes.trimmed().isEmpty();
+        if (!plainRun) {
+            showRuns();
+            ProcessAnnounceRecord(QString(), rec);
+            continue;
+        }
+        runs.push_back(i);
+        lastOfClass.insert(rec.classDes.trimmed(), i);
+        classes.insert(rec.classDes.trimmed());
+    }
+    showRuns();
+    if (closed_)
+        return;
+    // Only now, every class of the pass shown and published, do the files
+    // go: a pass cut short by a kill leaves them all for the next start.
+    if (mainAnnounce_) {
+        for (const WatchFolderIntake::Taken &t : taken)
+            if (!RemoveNameSafely(t.path))
+                AddAnnounceStatusLine(QStringLiteral("Cannot remove ") + t.path);
+    }
+    AddAnnounceStatusLine(QStringLiteral("Caught up: ") + ThousandsText(int(taken.size())) + QStringLiteral(" records, ")
+                          + ThousandsText(int(classes.size())) + QStringLiteral(" classes"));
 }
 
 void AnnounceController::showEntrantUpdate(const RunNotice &rec)

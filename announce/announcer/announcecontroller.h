@@ -52,6 +52,9 @@ enum class KeyAction { Ignored, Consumed, OpenClassPicker };
 // What the class picker does after Enter.
 enum class PickerAction { Close, Beep };
 
+// The commentary box while a backlog is read: "catching up: 4,200 of 10,000".
+QString CatchingUpText(int taken, int total);
+
 class AnnounceController : public QObject {
     Q_OBJECT
 public:
@@ -85,6 +88,11 @@ public:
     // Follows <base>/tmp (the data folder when the base is empty).
     void StartFolderWatch();
     void ProcessAnnounceRecord(const QString &path, RunNotice &record);
+    // A backlog pass of the intake (every file waiting when it began): each
+    // class its runs touch is shown once, for its last run, and the files
+    // are removed (main announce computer) only after the last class. While
+    // the intake reads the files the commentary box shows CatchingUpText.
+    void ProcessAnnounceBacklog(std::vector<WatchFolderIntake::Taken> &taken);
     // The notice of an entrant changed after the finish (IsEntrantUpdate):
     // its class shown again, no commentary.
     void showEntrantUpdate(const RunNotice &record);

@@ -46,6 +46,12 @@ void WatchFolderIntake::WatchDirectory(const QString &folder)
 
 void WatchFolderIntake::StopWatchDir()
 {
+    // A pass cut short: its files were read, not handled; a later watch
+    // takes them anew.
+    for (const Taken &t : batch_)
+        seen_.remove(QFileInfo(t.path).fileName());
+    batch_.clear();
+    passActive_ = false;
     running_ = false;
     scanTimer_->stop();
     workTimer_->stop();
@@ -151,22 +157,72 @@ qsizetype WatchFolderIntake::readyIndex(qint64 now, qint64 *wait) const
 
 void WatchFolderIntake::ProcessWatchFolder()
 {
-    if (inHandler_ || queue_.empty())
+    if (inHandler_)
+        return;
+    if (passActive_ || (batchHandler_ && dueCount(QDateTime::currentMSecsSinceEpoch()) >= backlogFiles_)) {
+        takeSlice(true);
+        return;
+    }
+    if (queue_.empty())
         return;
     handleFirst(true);
 }
 
 bool WatchFolderIntake::processNextNow()
 {
-    if (inHandler_ || queue_.empty())
+    if (inHandler_ || passActive_ || queue_.empty())
         return false;
     workTimer_->stop();
     return handleFirst(false);
 }
 
-// Reads the first queued file that is due and hands it on; a blank or cut
-// file goes to the back of the queue and is read again after the retry
-// interval.
+int WatchFolderIntake::dueCount(qint64 now) const
+{
+    int n = 0;
+    for (const Queued &q : queue_)
+        n += q.notBefore <= now;
+    return n;
+}
+
+// Takes the queued file at `at` out of the queue and reads it. A blank or
+// cut file goes to the back of the queue to be read again after the retry
+// interval (retryBlank and reads left), or is skipped until it changes.
+WatchFolderIntake::Read WatchFolderIntake::takeQueued(qsizetype at, bool retryBlank, qint64 now, QString *path,
+                                                      RunNotice *record)
+{
+    const QString name = queue_[size_t(at)].name;
+    queue_.erase(queue_.begin() + at);
+    queuedNames_.remove(name);
+    *path = folder_ + u'/' + name;
+    Signature before;
+    if (!signatureOf(*path, &before)) {
+        // Gone (another announcer took it) or no longer a file.
+        reads_of_.remove(name);
+        return Read::Gone;
+    }
+    const AnnounceFileStatus status = ReadAnnounceFile(*path, record);
+    const int reads = ++reads_of_[name];
+    if (status != AnnounceFileStatus::Ok) {
+        const bool unfinished = status == AnnounceFileStatus::Blank || status == AnnounceFileStatus::Cut;
+        if (unfinished && retryBlank && reads < reads_) {
+            enqueue(name, now + retryMs_);
+            return Read::Later;
+        }
+        // Skipped until it changes; never handled as a run.
+        reads_of_.remove(name);
+        Signature changed;
+        if (signatureOf(*path, &changed))
+            seen_.insert(name, changed);
+        Q_EMIT fileSkipped(*path, AnnounceFileStatusText(status));
+        return Read::Skipped;
+    }
+    reads_of_.remove(name);
+    seen_.insert(name, before);
+    // Another event's notice in a shared data folder is left alone.
+    return !event_.isEmpty() && !IsOwnEventNotice(record->event, event_) ? Read::Foreign : Read::Ok;
+}
+
+// Reads the first queued file that is due and hands it on.
 bool WatchFolderIntake::handleFirst(bool retryBlank)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -177,50 +233,20 @@ bool WatchFolderIntake::handleFirst(bool retryBlank)
             schedule(int(wait));
         return false;
     }
-    const QString name = queue_[size_t(at)].name;
-    queue_.erase(queue_.begin() + at);
-    queuedNames_.remove(name);
-    const QString path = folder_ + u'/' + name;
     auto next = [this] {
         if (!queue_.empty() && !workTimer_->isActive())
             schedule(0);
     };
-    Signature before;
-    if (!signatureOf(path, &before)) {
-        // Gone (another announcer took it) or no longer a file.
-        reads_of_.remove(name);
-        next();
-        return false;
-    }
+    QString path;
     RunNotice record;
-    const AnnounceFileStatus status = ReadAnnounceFile(path, &record);
-    const int reads = ++reads_of_[name];
-    if (status != AnnounceFileStatus::Ok) {
-        const bool unfinished = status == AnnounceFileStatus::Blank || status == AnnounceFileStatus::Cut;
-        if (unfinished && retryBlank && reads < reads_) {
-            enqueue(name, now + retryMs_);
-            next();
-            if (!workTimer_->isActive()) {
-                qint64 w = -1;
-                if (readyIndex(QDateTime::currentMSecsSinceEpoch(), &w) < 0 && w >= 0)
-                    schedule(int(w));
-            }
-            return false;
+    const Read read = takeQueued(at, retryBlank, now, &path, &record);
+    if (read != Read::Ok) {
+        next();
+        if (read == Read::Later && !workTimer_->isActive()) {
+            qint64 w = -1;
+            if (readyIndex(QDateTime::currentMSecsSinceEpoch(), &w) < 0 && w >= 0)
+                schedule(int(w));
         }
-        // Skipped until it changes; never handled as a run.
-        reads_of_.remove(name);
-        Signature changed;
-        if (signatureOf(path, &changed))
-            seen_.insert(name, changed);
-        Q_EMIT fileSkipped(path, AnnounceFileStatusText(status));
-        next();
-        return false;
-    }
-    reads_of_.remove(name);
-    seen_.insert(name, before);
-    if (!event_.isEmpty() && !IsOwnEventNotice(record.event, event_)) {
-        // Another event's notice in a shared data folder.
-        next();
         return false;
     }
     inHandler_ = true;
@@ -232,6 +258,71 @@ bool WatchFolderIntake::handleFirst(bool retryBlank)
     if (running_)
         schedule(pauseMs_);
     return true;
+}
+
+// One slice of a backlog pass: up to sliceFiles_ of the files that were due
+// when the pass began are read; the window's events run before the next
+// slice. Once every one of them is read, the complete records go to the
+// batch handler in one call.
+int WatchFolderIntake::processBacklogNow()
+{
+    if (inHandler_ || !batchHandler_ || (queue_.empty() && !passActive_))
+        return 0;
+    workTimer_->stop();
+    int handed = 0;
+    do
+        handed += takeSlice(false);
+    while (passActive_);
+    return handed;
+}
+
+int WatchFolderIntake::takeSlice(bool scheduleNext)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!passActive_) {
+        passActive_ = true;
+        passTotal_ = dueCount(now);
+        passLeft_ = passTotal_;
+        batch_.clear();
+        Q_EMIT catchingUp(0, passTotal_);
+    }
+    for (int n = 0; passLeft_ > 0 && n < sliceFiles_; ++n) {
+        const qsizetype at = readyIndex(now, nullptr);
+        if (at < 0) {
+            passLeft_ = 0;
+            break;
+        }
+        --passLeft_;
+        Taken t;
+        if (takeQueued(at, true, now, &t.path, &t.record) == Read::Ok)
+            batch_.push_back(std::move(t));
+    }
+    Q_EMIT catchingUp(passTotal_ - passLeft_, passTotal_);
+    if (passLeft_ > 0) {
+        if (scheduleNext)
+            schedule(0);
+        return 0;
+    }
+    passActive_ = false;
+    std::vector<Taken> taken;
+    taken.swap(batch_);
+    if (!taken.empty()) {
+        inHandler_ = true;
+        if (batchHandler_)
+            batchHandler_(taken);
+        inHandler_ = false;
+        for (const Taken &t : taken)
+            Q_EMIT recordHandled(t.path);
+    }
+    if (running_ && scheduleNext) {
+        // Files found meanwhile, and blank ones read again, follow the pause.
+        qint64 w = -1;
+        if (readyIndex(QDateTime::currentMSecsSinceEpoch(), &w) >= 0 || w < 0)
+            schedule(pauseMs_);
+        else
+            schedule(int(std::max<qint64>(w, pauseMs_)));
+    }
+    return int(taken.size());
 }
 
 } // namespace vm

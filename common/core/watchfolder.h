@@ -18,6 +18,14 @@
 // does let events run still cannot enter a second record (the intake holds
 // it until the first one returns).
 //
+// A backlog (at least setBacklogFiles files, 10 by default, due when the
+// work starts, with a batch handler set) is taken in one pass: every file that was due when the pass
+// began is read, sliceFiles at a time with the caller's events served
+// between slices (catchingUp tells how far it got), and the complete
+// records go to the batch handler in one call, in queue order; the pause
+// follows the pass, not each record. A kill during the pass leaves every
+// file of it in place (the handler removes them).
+//
 // A file is read only when complete (core/announcerecord.h). A blank or cut
 // file is read again 250 ms later, up to six reads in all; a file still
 // blank or cut after that, and a malformed or unreadable one, is skipped
@@ -34,8 +42,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class QFileSystemWatcher;
 class QTimer;
@@ -53,6 +63,15 @@ public:
     ~WatchFolderIntake() override;
 
     void setHandler(Handler handler) { handler_ = std::move(handler); }
+    // One record of a backlog pass and its file.
+    struct Taken {
+        QString path;
+        RunNotice record;
+    };
+    using BatchHandler = std::function<void(std::vector<Taken> &taken)>;
+    void setBatchHandler(BatchHandler handler) { batchHandler_ = std::move(handler); }
+    void setSliceFiles(int files) { sliceFiles_ = std::max(1, files); }
+    void setBacklogFiles(int files) { backlogFiles_ = std::max(2, files); }
     // The reader's own event (NoticeEventKey of its connection): a record
     // that names another event is left in the folder for its own readers,
     // never handed on, and taken again only once it changes. Empty: every
@@ -82,9 +101,17 @@ public:
     // Reads and handles the first queued file now, without the blank-file
     // retry. False when the queue is empty or a record is being handled.
     bool processNextNow();
+    // Takes every queued file that is due in one backlog pass now (slices
+    // one after another, no events served), whatever their number; the
+    // records handed to the batch handler (0 without one).
+    int processBacklogNow();
 
 Q_SIGNALS:
     void recordHandled(const QString &path);
+    // A backlog pass has read `taken` of its `total` files: 0 when it
+    // begins, then after each slice (taken == total when the batch handler
+    // is called).
+    void catchingUp(int taken, int total);
     void fileSkipped(const QString &path, const QString &why);
 
 private:
@@ -103,10 +130,21 @@ private:
     // Takes in at most one file: the first queued file that is due.
     void ProcessWatchFolder();
     bool handleFirst(bool retryBlank);
+    enum class Read { Ok, Gone, Later, Skipped, Foreign };
+    Read takeQueued(qsizetype at, bool retryBlank, qint64 now, QString *path, RunNotice *record);
+    int dueCount(qint64 now) const;
+    int takeSlice(bool scheduleNext);
     qsizetype readyIndex(qint64 now, qint64 *wait) const;
     void watchFolder();
 
     Handler handler_;
+    BatchHandler batchHandler_;
+    int sliceFiles_ = 250;
+    int backlogFiles_ = 10;
+    bool passActive_ = false;
+    int passTotal_ = 0;
+    int passLeft_ = 0;
+    std::vector<Taken> batch_;
     QFileSystemWatcher *watcher_ = nullptr;
     QTimer *scanTimer_ = nullptr;
     QTimer *workTimer_ = nullptr;

@@ -79,7 +79,7 @@ MainForm::~MainForm() = default;
 
 void MainForm::startIntake()
 {
-    timer1_->start(250);
+    timer1_->start(controller_.settings().announcePollMs);
     controller_.startRunIntake();
 }
 

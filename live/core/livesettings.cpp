@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace vm::live {
 
@@ -16,6 +17,17 @@ int number16(const QString &value)
 {
     const qint64 n = ValWhole(value);
     return n > 32767 ? 32767 : n < -32768 ? -32768 : int(n);
+}
+
+// Milliseconds between two polls: 250 for a value that is no positive
+// whole number, else held to 10..60000.
+int pollInterval(const QString &value)
+{
+    bool ok = false;
+    const qint64 n = value.trimmed().toLongLong(&ok);
+    if (!ok || n < 1)
+        return kDefaultAnnouncePollMs;
+    return int(std::clamp<qint64>(n, 10, 60000));
 }
 
 bool exactTrue(const QString &value)
@@ -222,6 +234,8 @@ void LoadLiveSettings(const QString &text, LivePublishSettings *s)
             s->ftpOn = exactTrue(value);
         else if (key == QLatin1String("Edition"))
             s->edition = value;
+        else if (key == QLatin1String("AnnouncePollInterval"))
+            s->announcePollMs = pollInterval(value);
     }
 }
 

@@ -36,6 +36,9 @@ class SettingsProfile;
 
 namespace vm::live {
 
+// The polling of the Announce rows, unless AnnouncePollInterval says otherwise.
+inline constexpr int kDefaultAnnouncePollMs = 250;
+
 struct LivePublishSettings {
     QString ftpSite;       // FTPSite
     QString ftpUser;       // FTPUser
@@ -77,6 +80,10 @@ struct LivePublishSettings {
     // Read but never written.
     bool ftpOn = false; // FTPOn
     QString edition;    // Edition
+    // AnnouncePollInterval: ms between two polls of the Announce rows
+    // ("DB"); a missing, non-numeric or non-positive value gives 250, others
+    // are held to 10..60000.
+    int announcePollMs = kDefaultAnnouncePollMs;
 
     // The options dialog's two switches that are not kept in the file.
     bool uploadEmptyClasses = false;

@@ -69,17 +69,20 @@ protected:
         });
     }
 
+    // Over the test's connection, or `conn` (a connection of its own).
     announcer::AnnounceController &makeController(announcer::AnnounceSwitches switches = {},
-                                                  announcer::AnnounceSettings settings = {})
+                                                  announcer::AnnounceSettings settings = {},
+                                                  DbConnection *conn = nullptr)
     {
+        DbConnection &c = conn ? *conn : db();
         standings::StandingsContext ctx;
         QString error;
-        EXPECT_TRUE(standings::LoadStandingsContext(db(), nullptr, QString(), switches.readOnly, &ctx, &error))
+        EXPECT_TRUE(standings::LoadStandingsContext(c, nullptr, QString(), switches.readOnly, &ctx, &error))
             << error.toStdString();
         if (!switches.readOnly)
-            db::SeedDrStatus(db());
+            db::SeedDrStatus(c);
         switches.startSwitch = true;
-        controller_ = std::make_unique<announcer::AnnounceController>(db(), std::move(ctx), settings, switches);
+        controller_ = std::make_unique<announcer::AnnounceController>(c, std::move(ctx), settings, switches);
         controller_->intake().setPauseAfterRecord(0);
         controller_->StartFolderWatch();
         controller_->intake().StopWatchDir(); // the tests take each file themselves

@@ -1,7 +1,8 @@
 #pragma once
 // The live program's state behind its main window: the event values read at
 // start-up, the status box's text (every publishing step a time-stamped
-// line), the intake (the 250 ms polling of Announce rows, or the folder
+// line), the intake (the polling of Announce rows, every
+// AnnouncePollInterval ms (250 by default), or the folder
 // watch), the class picker and the knockout index view of the keys.
 
 #include "livesettings.h"
@@ -63,7 +64,7 @@ public:
     void addStatusLine(const QString &text);
     const QString &statusText() const { return status_; }
 
-    // The polling timer's tick (250 ms).
+    // The polling timer's tick (every settings().announcePollMs).
     TickResult tick();
     // The last start-up step: the oldest pending row once ("DB"), or the
     // watch of <base folder>/tmp.

@@ -109,6 +109,20 @@ TEST_P(LiveWindowTest, LetterOpensThePickerAndEnterPublishesTheClass)
     EXPECT_TRUE(s.controller->statusText().contains(QStringLiteral("Starting Format of STS")));
 }
 
+// The settings file's AnnouncePollInterval paces the polling.
+TEST_P(LiveWindowTest, TheWindowPollsAtTheIntervalTheSettingsGive)
+{
+    LiveStartHooks h = hooks();
+    h.loadSettings = [] { return ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nAnnouncePollInterval=40\r\n")); };
+    LiveSession s;
+    ASSERT_EQ(StartLive({}, h, &s), LiveStartResult::Started);
+    liveapp::MainForm w(*s.controller, s.caption);
+    w.startIntake();
+    EXPECT_EQ(w.pollTimer()->interval(), 40);
+    EXPECT_TRUE(w.pollTimer()->isActive());
+    w.close();
+}
+
 TEST_P(LiveWindowTest, OptionsOpenFromTheMainWindowAndTestTheSite)
 {
     test::LocalFtpServer ftp;

@@ -105,6 +105,14 @@ TEST(LiveSettingsRead, EachKindOfValue)
          [](auto &s) { return s.ftpSite.isEmpty() && s.ftpUser.isEmpty(); }},
         // Read-only keys.
         {"Edition=Tarnwick\r\nFTPOn=True", [](auto &s) { return s.tarnwickEdition() && s.ftpOn; }},
+        // The poll of the Announce rows in ms: 250 unless a positive whole
+        // number is given, held to 10..60000.
+        {"AnnouncePollInterval=40", [](auto &s) { return s.announcePollMs == 40; }},
+        {"AnnouncePollInterval=3", [](auto &s) { return s.announcePollMs == 10; }},
+        {"AnnouncePollInterval=600000", [](auto &s) { return s.announcePollMs == 60000; }},
+        {"AnnouncePollInterval=0", [](auto &s) { return s.announcePollMs == 250; }},
+        {"AnnouncePollInterval=-5", [](auto &s) { return s.announcePollMs == 250; }},
+        {"AnnouncePollInterval=fast", [](auto &s) { return s.announcePollMs == 250; }},
         // A file written with LF line ends only.
         {"FTPSite=h\nFTPUser=u\n", [](auto &s) { return s.ftpSite == "h" && s.ftpUser == "u"; }},
     };
@@ -117,6 +125,7 @@ TEST(LiveSettingsRead, MissingLinesKeepTheDefaults)
     const LivePublishSettings s = parsed(QString());
     EXPECT_TRUE(s.ftpSmallBrowser);
     EXPECT_EQ(s.ftpAutoRefreshInterval, 45);
+    EXPECT_EQ(s.announcePollMs, 250);
     EXPECT_EQ(s.velmarLogoPosition, QStringLiteral("TOP"));
     EXPECT_EQ(s.uploadMethod, 0);
     EXPECT_FALSE(s.liveZdx);

@@ -227,6 +227,111 @@ TEST_P(LiveEndToEndTest, TwoDesksWhileLivePublishesAndTheSiteCatchesUp)
     EXPECT_GE(compared, 3);
 }
 
+// The site goes away while a desk stores runs and comes back; a desk stores
+// a few more just after its return. Every page VmLive wrote is on the site,
+// as written, within 5 s of the site answering again (the figure is
+// recorded). The outage lasts VELMAR_SITE_OUTAGE_SECONDS (6 s by default;
+// bench/site-outage-bench.sh runs it with 60 s).
+TEST_P(LiveEndToEndTest, EveryPageIsOnTheSiteWithinFiveSecondsOfItsReturn)
+{
+    const int outageSeconds = qEnvironmentVariableIsSet("VELMAR_SITE_OUTAGE_SECONDS")
+                                  ? qEnvironmentVariableIntValue("VELMAR_SITE_OUTAGE_SECONDS")
+                                  : 6;
+    const quint16 port = test::freeLocalPort();
+    auto server = std::make_unique<FtpOnFolder>(port, ftpFolder_);
+    ASSERT_TRUE(server->ready()) << server->output().toStdString();
+    CountingPublisher *counting = nullptr;
+    LiveStartHooks hooks;
+    hooks.chooseEvent = [this] { return event().name(); };
+    hooks.loadSettings = [] {
+        return ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n"));
+    };
+    hooks.uploadSite = [port] {
+        UploadSite site;
+        site.enabled = true;
+        site.site = QStringLiteral("127.0.0.1:") + QString::number(port);
+        site.user = QStringLiteral("user");
+        site.password = QStringLiteral("live-pw");
+        return site;
+    };
+    // The queue as the program runs it: its own probe interval.
+    hooks.makePublisher = [&counting](LiveSession &s) -> std::unique_ptr<LivePublisher> {
+        auto pages = std::make_unique<PagesPublisher>(s.conn, PageSettingsOf(s.event, s.settings),
+                                                      DataFolder::path(), s.queue.get());
+        auto c = std::make_unique<CountingPublisher>(std::move(pages));
+        counting = c.get();
+        return c;
+    };
+    LiveSession s;
+    ASSERT_EQ(StartLive({}, hooks, &s), LiveStartResult::Started);
+    s.controller->startRunIntake();
+
+    startDesk(QStringLiteral("A"), 30);
+    followUntilDone(s);
+    ASSERT_TRUE(s.queue->waitForIdle(20000));
+
+    // Away: a desk stores class C meanwhile, VmLive keeps publishing.
+    server.reset();
+    QElapsedTimer outage;
+    outage.start();
+    desks_.clear();
+    startDesk(QStringLiteral("C"), 40);
+    followUntilDone(s);
+    EXPECT_GT(s.queue->pendingCount(), 0);
+    while (outage.elapsed() < outageSeconds * 1000) {
+        s.controller->tick();
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    EXPECT_FALSE(QFile::exists(ftpFolder_ + QStringLiteral("/C.html")));
+
+    // Back, and a few finishes right after its return.
+    server = std::make_unique<FtpOnFolder>(port, ftpFolder_);
+    ASSERT_TRUE(server->ready());
+    QElapsedTimer back;
+    back.start();
+    desks_.clear();
+    startDesk(QStringLiteral("B"), 5);
+    const QDir web(folder() + QStringLiteral("/web"));
+    auto siteCurrent = [&] {
+        if (s.queue->pendingCount() != 0)
+            return false;
+        const QStringList names = web.entryList(QDir::Files);
+        if (names.isEmpty())
+            return false;
+        for (const QString &name : names) {
+            QFile local(web.filePath(name)), remote(ftpFolder_ + u'/' + name);
+            if (!local.open(QIODevice::ReadOnly) || !remote.open(QIODevice::ReadOnly)
+                || local.readAll() != remote.readAll())
+                return false;
+        }
+        return true;
+    };
+    qint64 current = -1;
+    while (back.elapsed() < 30000) {
+        bool running = false;
+        for (auto &d : desks_)
+            running = running || d->state() != QProcess::NotRunning;
+        const TickResult r = s.controller->tick();
+        QCoreApplication::processEvents();
+        if (!running && r == TickResult::Idle && siteCurrent()) {
+            current = back.elapsed();
+            break;
+        }
+        if (r == TickResult::Idle)
+            QThread::msleep(5);
+    }
+    RecordProperty("outage_seconds", outageSeconds);
+    RecordProperty("site_current_after_return_ms", QString::number(current).toStdString());
+    std::printf("site away %d s: every page on the site %lld ms after its return\n", outageSeconds,
+                static_cast<long long>(current));
+    ASSERT_GE(current, 0) << "the site never caught up";
+    EXPECT_LE(current, 5000);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Processed = 1")), 75);
+    for (const char *cls : {"A", "B", "C"})
+        expectPageHoldsRuns(QString::fromLatin1(cls), counting->pages().settings());
+}
+
 VM_INSTANTIATE_ENGINES(LiveEndToEndTest);
 
 } // namespace
