@@ -138,26 +138,18 @@ void watchSite(Pending *pending, std::atomic_bool *stop)
                     written = pending->written;
             }
         }
-        if (!written.isEmpty()) {
-            QFile f(written);
-            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(time)) {
-                const Clock::time_point seen = Clock::now();
-                std::lock_guard<std::mutex> g(pending->m);
-                if (pending->time == time)
-                    pending->writtenAfterUs
-                        = std::chrono::duration_cast<std::chrono::microseconds>(seen - handed).count();
-            }
-        }
-        if (!page.isEmpty()) {
-            QFile f(page);
-            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(time)) {
-                const Clock::time_point seen = Clock::now();
-                std::lock_guard<std::mutex> g(pending->m);
-                if (pending->time == time)
-                    pending->seenAfterUs
-                        = std::chrono::duration_cast<std::chrono::microseconds>(seen - handed).count();
-            }
-        }
+        // The moment the file at path holds the time, into *after.
+        auto check = [&](const QString &path, std::atomic<qint64> *after) {
+            QFile f(path);
+            if (path.isEmpty() || !f.open(QIODevice::ReadOnly) || !f.readAll().contains(time))
+                return;
+            const Clock::time_point seen = Clock::now();
+            std::lock_guard<std::mutex> g(pending->m);
+            if (pending->time == time)
+                *after = std::chrono::duration_cast<std::chrono::microseconds>(seen - handed).count();
+        };
+        check(written, &pending->writtenAfterUs);
+        check(page, &pending->seenAfterUs);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
 }

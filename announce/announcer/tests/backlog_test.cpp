@@ -68,6 +68,21 @@ protected:
         list_.clear();
     }
     QStringList waitingFiles(const QString &folder) const { return QDir(folder).entryList(QDir::Files); }
+    // The watch runs on its timers, the events served, until the folder is
+    // empty (bounded).
+    void drainWithTimers(AnnounceController &ann)
+    {
+        const QString folder = ann.watchFolder();
+        ann.intake().WatchDirectory(folder);
+        QElapsedTimer clock;
+        clock.start();
+        while (!waitingFiles(folder).isEmpty() && clock.elapsed() < 30000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ann.intake().StopWatchDir();
+        EXPECT_TRUE(waitingFiles(folder).isEmpty());
+    }
     // Each car with runs holds the place its best time gives it in its class.
     void expectPositions(DbConnection &conn)
     {
@@ -118,15 +133,7 @@ TEST_P(AnnounceBacklogTest, ABacklogIsTakenInOnePassEachClassShownOnceWithProgre
 
     // The program's own pace: the intake's timers, the window's events
     // served between its slices.
-    ann.intake().WatchDirectory(folder);
-    QElapsedTimer clock;
-    clock.start();
-    while (!waitingFiles(folder).isEmpty() && clock.elapsed() < 30000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    ann.intake().StopWatchDir();
-    EXPECT_TRUE(waitingFiles(folder).isEmpty());
+    drainWithTimers(ann);
 
     // Read in slices of 25: the screen shows how far it got.
     std::vector<std::pair<int, int>> expected;
@@ -154,18 +161,9 @@ TEST_P(AnnounceBacklogTest, AFewFilesAreStillTakenOneByOne)
     AnnounceSettings settings;
     settings.logDisplayStandings = true;
     AnnounceController &ann = makeController({}, settings);
-    const QString folder = ann.watchFolder();
     int passes = 0;
     QObject::connect(&ann.intake(), &WatchFolderIntake::catchingUp, [&](int, int) { ++passes; });
-    ann.intake().WatchDirectory(folder);
-    QElapsedTimer clock;
-    clock.start();
-    while (!waitingFiles(folder).isEmpty() && clock.elapsed() < 30000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    ann.intake().StopWatchDir();
-    EXPECT_TRUE(waitingFiles(folder).isEmpty());
+    drainWithTimers(ann);
     EXPECT_EQ(passes, 0);
     // One run in each of three classes: each shown for its run.
     EXPECT_EQ(displays(db()), (std::map<QString, int>{{kClasses[0], 1}, {kClasses[1], 1}, {kClasses[2], 1}}));

@@ -118,6 +118,36 @@ protected:
         ADD_FAILURE() << "the live program did not catch up with the desks";
     }
     qint64 count(const QString &sql) { return ExecuteSql(db(), sql).scalar(0).toLongLong(); }
+    // VmLive on the Announce rows, sending to the local site on `port`;
+    // with fastProbes a site away is asked again every 100 ms.
+    LiveStartHooks hooksFor(quint16 port, CountingPublisher **counting, bool fastProbes)
+    {
+        LiveStartHooks hooks;
+        hooks.chooseEvent = [this] { return event().name(); };
+        hooks.loadSettings = [] {
+            return ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n"));
+        };
+        hooks.uploadSite = [port] {
+            UploadSite site;
+            site.enabled = true;
+            site.site = QStringLiteral("127.0.0.1:") + QString::number(port);
+            site.user = QStringLiteral("user");
+            site.password = QStringLiteral("live-pw");
+            return site;
+        };
+        hooks.makePublisher = [counting, fastProbes](LiveSession &s) -> std::unique_ptr<LivePublisher> {
+            if (fastProbes) {
+                s.queue->setProbeInterval(100);
+                s.queue->setTimeouts(2, 5);
+            }
+            auto pages = std::make_unique<PagesPublisher>(s.conn, PageSettingsOf(s.event, s.settings),
+                                                          DataFolder::path(), s.queue.get());
+            auto c = std::make_unique<CountingPublisher>(std::move(pages));
+            *counting = c.get();
+            return c;
+        };
+        return hooks;
+    }
     // The page of the class on the server is the page of every run stored
     // now: the page rebuilt from the database (its clock left out), with a
     // row for every car that received a run.
@@ -150,31 +180,8 @@ TEST_P(LiveEndToEndTest, TwoDesksWhileLivePublishesAndTheSiteCatchesUp)
     auto server = std::make_unique<FtpOnFolder>(port, ftpFolder_);
     ASSERT_TRUE(server->ready()) << server->output().toStdString();
     CountingPublisher *counting = nullptr;
-    LiveStartHooks hooks;
-    hooks.chooseEvent = [this] { return event().name(); };
-    hooks.loadSettings = [] {
-        return ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n"));
-    };
-    hooks.uploadSite = [port] {
-        UploadSite site;
-        site.enabled = true;
-        site.site = QStringLiteral("127.0.0.1:") + QString::number(port);
-        site.user = QStringLiteral("user");
-        site.password = QStringLiteral("live-pw");
-        return site;
-    };
-    hooks.makePublisher = [&counting](LiveSession &s) -> std::unique_ptr<LivePublisher> {
-        s.queue->setProbeInterval(100);
-        s.queue->setTimeouts(2, 5);
-        auto pages = std::make_unique<PagesPublisher>(s.conn, PageSettingsOf(s.event, s.settings),
-                                                      DataFolder::path(),
-                                                      s.queue.get());
-        auto c = std::make_unique<CountingPublisher>(std::move(pages));
-        counting = c.get();
-        return c;
-    };
     LiveSession s;
-    ASSERT_EQ(StartLive({}, hooks, &s), LiveStartResult::Started);
+    ASSERT_EQ(StartLive({}, hooksFor(port, &counting, true), &s), LiveStartResult::Started);
     counting->pages().setStatus([&s](const QString &line) { s.controller->addStatusLine(line); });
     s.controller->startRunIntake();
 
@@ -241,29 +248,9 @@ TEST_P(LiveEndToEndTest, EveryPageIsOnTheSiteWithinFiveSecondsOfItsReturn)
     auto server = std::make_unique<FtpOnFolder>(port, ftpFolder_);
     ASSERT_TRUE(server->ready()) << server->output().toStdString();
     CountingPublisher *counting = nullptr;
-    LiveStartHooks hooks;
-    hooks.chooseEvent = [this] { return event().name(); };
-    hooks.loadSettings = [] {
-        return ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n"));
-    };
-    hooks.uploadSite = [port] {
-        UploadSite site;
-        site.enabled = true;
-        site.site = QStringLiteral("127.0.0.1:") + QString::number(port);
-        site.user = QStringLiteral("user");
-        site.password = QStringLiteral("live-pw");
-        return site;
-    };
-    // The queue as the program runs it: its own probe interval.
-    hooks.makePublisher = [&counting](LiveSession &s) -> std::unique_ptr<LivePublisher> {
-        auto pages = std::make_unique<PagesPublisher>(s.conn, PageSettingsOf(s.event, s.settings),
-                                                      DataFolder::path(), s.queue.get());
-        auto c = std::make_unique<CountingPublisher>(std::move(pages));
-        counting = c.get();
-        return c;
-    };
     LiveSession s;
-    ASSERT_EQ(StartLive({}, hooks, &s), LiveStartResult::Started);
+    // The queue as the program runs it: its own probe interval.
+    ASSERT_EQ(StartLive({}, hooksFor(port, &counting, false), &s), LiveStartResult::Started);
     s.controller->startRunIntake();
 
     startDesk(QStringLiteral("A"), 30);
