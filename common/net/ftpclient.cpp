@@ -204,6 +204,9 @@ bool plainCommandName(const QString &name)
 struct FtpClient::Impl {
     bool internetOpen = false;
     CURL *conn = nullptr;
+    // The transfers run through a multi handle of their own, which keeps the
+    // open connection between them (see perform).
+    CURLM *multi = nullptr;
     bool connected = false;
     bool busy = false;
     int connectTimeout = 15;
@@ -253,6 +256,53 @@ struct FtpClient::Impl {
             self->partialReply.clear();
         }
         return size * count;
+    }
+
+    ~Impl() { closeConnection(); }
+
+    // Ends the connection: the request handle and the connections it kept.
+    void closeConnection()
+    {
+        if (conn)
+            curl_easy_cleanup(conn);
+        conn = nullptr;
+        if (multi)
+            curl_multi_cleanup(multi);
+        multi = nullptr;
+    }
+
+    // Runs one request of the connection to its end. Driven here in steps of
+    // at most 10 ms: between two steps of a request on a kept connection
+    // (the data connection's connect after the passive-mode reply) the
+    // transfer library may have nothing to wait on and would otherwise sleep
+    // a whole second.
+    CURLcode perform(CURL *handle)
+    {
+        if (!multi)
+            multi = curl_multi_init();
+        if (!multi || curl_multi_add_handle(multi, handle) != CURLM_OK)
+            return curl_easy_perform(handle);
+        CURLcode result = CURLE_OK;
+        for (bool done = false; !done;) {
+            int running = 0;
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            int left = 0;
+            while (CURLMsg *msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == handle) {
+                    result = msg->data.result;
+                    done = true;
+                }
+            }
+            if (!done && running == 0)
+                break;
+            if (!done)
+                curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+        }
+        curl_multi_remove_handle(multi, handle);
+        return result;
     }
 
     // Options every request on the connection carries.
@@ -470,7 +520,7 @@ struct FtpClient::Impl {
         // After the whole file is stored under the temporary name (only then):
         // the rename into place, in the folder of the transfer.
         curl_easy_setopt(conn, CURLOPT_POSTQUOTE, rename.list);
-        CURLcode rc = curl_easy_perform(conn);
+        CURLcode rc = perform(conn);
         // Commands run in the site's folder, on the open connection or a new
         // one: FTP names are plain names there, SFTP paths from the log-in folder.
         const QString at = sftp ? path : QString();
@@ -478,7 +528,7 @@ struct FtpClient::Impl {
             prepare(url(folder, true));
             curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
             curl_easy_setopt(conn, CURLOPT_QUOTE, commands.list);
-            return curl_easy_perform(conn);
+            return perform(conn);
         };
         auto renameOnSite = [&](const QString &from, const QString &to) {
             CommandList commands;
@@ -526,7 +576,12 @@ struct FtpClient::Impl {
             prepare(url(QString(), true));
             curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
             curl_easy_setopt(conn, CURLOPT_QUOTE, drop.list);
-            cleaned = curl_easy_perform(conn) == CURLE_OK;
+            // The reply that tells the failure stays the last one known.
+            const int code = lastCode;
+            const QString text = lastText;
+            cleaned = perform(conn) == CURLE_OK;
+            lastCode = code;
+            lastText = text;
         }
         if (!cleaned && leftover)
             leftover->append(temp);
@@ -544,7 +599,7 @@ struct FtpClient::Impl {
         curl_easy_setopt(conn, CURLOPT_DIRLISTONLY, 1L);
         curl_easy_setopt(conn, CURLOPT_WRITEFUNCTION, &appendToBytes);
         curl_easy_setopt(conn, CURLOPT_WRITEDATA, &listing);
-        if (curl_easy_perform(conn) != CURLE_OK)
+        if (perform(conn) != CURLE_OK)
             return names;
         *ok = true;
         const QList<QByteArray> lines = listing.split('\n');
@@ -715,8 +770,7 @@ void FtpClient::FtpConnect(
 {
     if (!d->internetOpen)
         return;
-    if (d->conn)
-        curl_easy_cleanup(d->conn);
+    d->closeConnection();
     d->conn = curl_easy_init();
     d->connected = false;
     d->lastCode = 0;
@@ -734,7 +788,7 @@ void FtpClient::FtpConnect(
     if (d->conn) {
         d->prepare(d->url(QString(), true));
         curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
-        rc = curl_easy_perform(d->conn);
+        rc = d->perform(d->conn);
     }
     if (rc == CURLE_OK) {
         d->connected = true;
@@ -746,10 +800,7 @@ void FtpClient::FtpConnect(
         && d->hostKeyUnchecked.isEmpty())
         d->lastText = d->address.host + QLatin1Char(':') + QString::number(d->address.port)
             + QStringLiteral(" gave no SFTP answer (is it an SFTP site, is the port right?): ") + d->lastText;
-    if (d->conn) {
-        curl_easy_cleanup(d->conn);
-        d->conn = nullptr;
-    }
+    d->closeConnection();
     d->password.fill('\0');
     d->password.clear();
     if (showErrors)
@@ -758,9 +809,7 @@ void FtpClient::FtpConnect(
 
 void FtpClient::FtpDisconnect()
 {
-    if (d->conn)
-        curl_easy_cleanup(d->conn);
-    d->conn = nullptr;
+    d->closeConnection();
     d->connected = false;
     d->password.fill('\0');
     d->password.clear();
@@ -797,7 +846,7 @@ bool FtpClient::FtpUploadFile(const QString &server, const QString &user, const 
         curl_easy_setopt(d->conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
         if ((transferFlags & 3) == kTransferAscii)
             curl_easy_setopt(d->conn, CURLOPT_TRANSFERTEXT, 1L);
-        const CURLcode rc = curl_easy_perform(d->conn);
+        const CURLcode rc = d->perform(d->conn);
         if (rc == CURLE_OK) {
             FtpDisconnect();
             return true;
@@ -837,7 +886,7 @@ bool FtpClient::FtpDownloadFile(const QString &server, const QString &user, cons
                 curl_easy_setopt(d->conn, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxSize));
             curl_easy_setopt(d->conn, CURLOPT_WRITEFUNCTION, &writeToLanding);
             curl_easy_setopt(d->conn, CURLOPT_WRITEDATA, &out);
-            const CURLcode rc = curl_easy_perform(d->conn);
+            const CURLcode rc = d->perform(d->conn);
             if (rc == CURLE_OK)
                 ok = out.commit();
             else {
@@ -871,7 +920,7 @@ bool FtpClient::FtpFetchBytes(const QString &server, const QString &user, const 
         curl_easy_setopt(d->conn, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(out.maxSize));
         curl_easy_setopt(d->conn, CURLOPT_WRITEFUNCTION, &appendCapped);
         curl_easy_setopt(d->conn, CURLOPT_WRITEDATA, &out);
-        const CURLcode rc = curl_easy_perform(d->conn);
+        const CURLcode rc = d->perform(d->conn);
         ok = rc == CURLE_OK;
         if (!ok) {
             d->noteFailure(rc);
@@ -920,7 +969,7 @@ void FtpClient::DeleteMatchingRemoteFiles(
     // change of folder, so their paths are taken from the log-in folder.
     d->prepare(d->url(QString(), true));
     curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
-    curl_easy_perform(d->conn);
+    d->perform(d->conn);
     for (const QString &name : names) {
         // The name came from the listing: no line breaks, no separators.
         const QByteArray command = d->sftp ? d->removeCommand(prefix + name) : "DELE " + (prefix + name).toLatin1();
@@ -928,7 +977,7 @@ void FtpClient::DeleteMatchingRemoteFiles(
         d->prepare(d->url(QString(), true));
         curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(d->conn, CURLOPT_QUOTE, quote);
-        curl_easy_perform(d->conn); // a failed single deletion is not reported
+        d->perform(d->conn); // a failed single deletion is not reported
         curl_slist_free_all(quote);
     }
 }
@@ -953,7 +1002,7 @@ bool FtpClient::FtpDeleteRemoteFile(const QString &server, const QString &user, 
     d->prepare(d->url(QString(), true));
     curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(d->conn, CURLOPT_QUOTE, quote);
-    const CURLcode rc = curl_easy_perform(d->conn);
+    const CURLcode rc = d->perform(d->conn);
     curl_slist_free_all(quote);
     if (!d->keepConnection)
         FtpDisconnect();
@@ -1048,7 +1097,7 @@ bool FtpClient::DeleteRemoteNames(const QString &server, const QString &user, co
         d->prepare(d->url(QString(), true));
         curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(d->conn, CURLOPT_QUOTE, drop.list);
-        curl_easy_perform(d->conn);
+        d->perform(d->conn);
     }
     if (!d->keepConnection)
         FtpDisconnect();
@@ -1073,7 +1122,7 @@ bool FtpClient::Probe(const QString &server, const QString &user, const QString 
         d->prepare(d->url(QString(), true));
         curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(d->conn, CURLOPT_QUOTE, noop.list);
-        if (curl_easy_perform(d->conn) == CURLE_OK)
+        if (d->perform(d->conn) == CURLE_OK)
             return true;
     }
     openInternetHandle();

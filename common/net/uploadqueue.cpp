@@ -77,6 +77,26 @@ QString journalFileName(const QString &key)
 
 // How long a connection stays open with nothing to send.
 constexpr int kConnectionLingerMs = 2000;
+// The longest pause before an entry that an answering site refused is
+// tried again.
+constexpr qint64 kMaxRefusalPauseMs = 30000;
+
+// The site answered and refused (the log-in, TLS, a folder, a file or a
+// rename, its host key): it is not away.
+bool refusedBySite(FtpClient::Failure failure)
+{
+    switch (failure) {
+    case FtpClient::Failure::LoginRefused:
+    case FtpClient::Failure::TlsRefused:
+    case FtpClient::Failure::NoSuchFolder:
+    case FtpClient::Failure::Refused:
+    case FtpClient::Failure::HostKeyChanged:
+    case FtpClient::Failure::HostKeyUnchecked:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool sameSite(const UploadSite &a, const UploadSite &b)
 {
@@ -110,8 +130,14 @@ struct UploadQueue::Impl {
     // probe (one cheap command) finds it answering again, at most one probe
     // every probeIntervalMs.
     bool away = false;
+    // Nothing is tried before this moment: the next probe while away, or
+    // the next attempt at an entry the answering site refused.
     Clock::time_point probeAt = Clock::now();
     int probeIntervalMs = kSiteProbeIntervalMs;
+    // Attempts in a row the site answered yet refused (a rename, a folder,
+    // the log-in): the entry is tried again after a pause that doubles from
+    // the probe interval up to kMaxRefusalPauseMs.
+    int refusals = 0;
     int connectSeconds = 10;
     int responseSeconds = 20;
     std::vector<std::pair<QString, QString>> leftovers; // folder, temporary name
@@ -219,7 +245,7 @@ struct UploadQueue::Impl {
     void waitForWork(std::unique_lock<std::mutex> &lk, FtpClient &client, bool &connectionOpen)
     {
         Clock::time_point lingerUntil = Clock::now() + std::chrono::milliseconds(kConnectionLingerMs);
-        while (!stop && (order.empty() || (away && Clock::now() < probeAt))) {
+        while (!stop && (order.empty() || Clock::now() < probeAt)) {
             if (!order.empty()) {
                 wake.wait_until(lk, probeAt);
             } else if (!connectionOpen) {
@@ -321,6 +347,9 @@ struct UploadQueue::Impl {
                     leftovers.erase(leftovers.begin(), leftovers.begin() + qsizetype(stale.size()));
                 }
             }
+            // A failed transfer: did the site answer and refuse the entry,
+            // or is it away?
+            const bool answers = !done && refusedBySite(client.lastFailure());
             connectionOpen = client.FtpConnected();
 
             lk.lock();
@@ -329,6 +358,7 @@ struct UploadQueue::Impl {
                 leftovers.emplace_back(folder, n);
             const QString path = folder.isEmpty() ? entry.name : joinFolder(folder, entry.name);
             if (done) {
+                refusals = 0;
                 auto it = entries.find(key);
                 if (it != entries.end() && it->generation == entry.generation) {
                     entries.erase(it);
@@ -336,6 +366,12 @@ struct UploadQueue::Impl {
                     if (journaled(entry))
                         dropFromJournal(key);
                 }
+            } else if (sameSite(s, site) && answers) {
+                // Refused by a site that answers: the entry keeps its place
+                // and is tried again after a pause that grows.
+                const int shift = std::min(refusals++, 16);
+                probeAt = Clock::now()
+                    + std::chrono::milliseconds(std::min<qint64>(qint64(probeIntervalMs) << shift, kMaxRefusalPauseMs));
             } else if (sameSite(s, site)) {
                 // The entry keeps its place; the site is probed from now on,
                 // the first probe an interval after this attempt began.
@@ -384,6 +420,8 @@ void UploadQueue::setSite(const UploadSite &site)
         std::lock_guard<std::mutex> g(d->m);
         d->site = site;
         d->away = false;
+        d->refusals = 0;
+        d->probeAt = Clock::now();
         if (!site.usable()) {
             // Uploads off: nothing is sent (a transfer under way ends as it
             // ends, and is not tried again), but what waits stays noted in the

@@ -12,11 +12,14 @@
 //   most one transfer per remote name runs, and the server ends with the
 //   newest version.
 // - When a transfer fails the entries stay and the site counts as away:
-//   nothing is sent, and every setProbeInterval (1.5 s) one cheap command (a
+//   nothing is sent, and every setProbeInterval (1 s) one cheap command (a
 //   log-in, or a NOOP on a connection still open) asks whether it answers
 //   again. The first answer releases every waiting entry at once, each as
 //   its newest version, on that same connection. Temporary files a broken
-//   transfer left on the server are deleted once it answers again.
+//   transfer left on the server are deleted once it answers again. A site
+//   that answers but refuses an entry (a rename, a folder) is not away: the
+//   entry keeps its place and is tried again after a pause that doubles
+//   from the probe interval up to 30 s.
 // - Files queued one after another (the pages of one publishing round) go
 //   over one connection and one log-in; it is closed once nothing has
 //   waited for a couple of seconds.
@@ -143,7 +146,7 @@ private:
 };
 
 // The time between two probes of a site that is away (ms).
-inline constexpr int kSiteProbeIntervalMs = 1500;
+inline constexpr int kSiteProbeIntervalMs = 1000;
 
 // The largest local file enqueueFile sends.
 inline constexpr qint64 kMaxUploadFileSize = 64 * 1024 * 1024;

@@ -127,9 +127,16 @@ TEST_F(SiteOutageTest, EveryWaitingPageIsInPlaceWithinTwoSecondsOfTheSiteAnsweri
                 return false;
         return true;
     };
-    while (!allCurrent() && back.elapsed() < 20000)
+    qint64 first = -1;
+    while (!allCurrent() && back.elapsed() < 20000) {
+        if (first < 0)
+            for (int i = 0; i < pages && first < 0; ++i)
+                if (served(server, name(i)) == content(i, 5))
+                    first = back.elapsed();
         QThread::msleep(5);
+    }
     const qint64 took = back.elapsed();
+    std::printf("the first page %lld ms after the site answered again\n", static_cast<long long>(first));
     RecordProperty("site_back_to_every_page_current_ms", QString::number(took).toStdString());
     std::printf("every page current %lld ms after the site answered again\n", static_cast<long long>(took));
     EXPECT_TRUE(allCurrent());
@@ -142,6 +149,27 @@ TEST_F(SiteOutageTest, EveryWaitingPageIsInPlaceWithinTwoSecondsOfTheSiteAnsweri
             << name(i).toStdString() << "\n" << after.toStdString();
     EXPECT_EQ(after.count(QRegularExpression(QStringLiteral("^USER "), QRegularExpression::MultilineOption)), 1)
         << after.toStdString();
+}
+
+// A site that answers but refuses a page (here every rename) is not away:
+// the page is tried again after pauses that double from the probe interval
+// (100, 200, 400, 800, 1600 ms), not on every probe.
+TEST_F(SiteOutageTest, ASiteThatAnswersButRefusesAPageIsAskedLessAndLessOften)
+{
+    RestartableFtpServer server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString() << " (needs Debian's python3-pyftpdlib)";
+    server.setRenameRefusal(RestartableFtpServer::RenameRefusal::Every);
+    vm::UploadQueue queue;
+    queue.setProbeInterval(100);
+    queue.setTimeouts(3, 3);
+    queue.setSite(siteAt(server.server()));
+    ASSERT_TRUE(queue.enqueueBytes("page", QStringLiteral("index.html")));
+    EXPECT_FALSE(queue.waitForIdle(3500));
+    // Attempts at 0, 0.1, 0.3, 0.7, 1.5 and 3.1 s at the most.
+    const int attempts = int(server.commands().count(QRegularExpression(QStringLiteral("STOR [^\\n]*index\\.html"))));
+    EXPECT_GE(attempts, 4) << server.commands().toStdString();
+    EXPECT_LE(attempts, 6) << server.commands().toStdString();
+    EXPECT_FALSE(QFile::exists(server.served(QStringLiteral("index.html"))));
 }
 
 } // namespace
