@@ -127,7 +127,6 @@ bool CalcFinalPositions(DbConnection &conn)
         showMessage(error);
         return false;
     }
-    showMessage(QStringLiteral("Print Final Positions is not available yet."));
     return true;
 }
 

@@ -50,8 +50,12 @@ private:
     QStringList placed_; // lstFinalPos
 };
 
-// cmdCalcFinalPositions_Click: computes and writes the places, then tells
-// that the report is not available yet. False (after a message) on a failure.
+// The computation of cmdCalcFinalPositions_Click: the places computed and
+// written into crRuns for the final positions report. False (after a
+// message) on a failure.
 bool CalcFinalPositions(DbConnection &conn);
+
+// The final positions report's layout ("OzmFinalOverallPos.dll").
+inline constexpr const char *kFinalPositionsLayout = "OzmFinalOverallPos.rpt";
 
 } // namespace vm::challenges

@@ -2,6 +2,7 @@
 
 #include "challenges/auditlist.h"
 #include "challenges/bracket.h"
+#include "challenges/finalpositions.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/stores/event/eventrow.h"
@@ -156,16 +157,18 @@ bool ShootoutPanel::PrintIndexResults(int compType)
 
 void ShootoutPanel::PrintPanelReport(int reportNumber)
 {
-    QString command;
-    switch (reportNumber) {
-    case 119: command = QStringLiteral("Knockout Runs by Class"); break;
-    case 120: command = QStringLiteral("Class Results"); break;
-    case 121: command = QStringLiteral("Knockout Results"); break;
-    case 122:
-    case 124: command = QStringLiteral("Index Results"); break;
-    default: return; // not a report of the report printer
-    }
-    showMessage(command + QStringLiteral(" is not available yet."));
+    if (reportNumber == 123 || !printReport)
+        return; // the Ladies class results: not a report of the report printer
+    printReport(reportNumber, boxes);
+}
+
+bool ShootoutPanel::CalcFinalPositions()
+{
+    if (!challenges::CalcFinalPositions(conn_))
+        return false;
+    if (printFinalPositions)
+        printFinalPositions();
+    return true;
 }
 
 void ShootoutPanel::generateAudit(const QString &eventName, const QDate &today, const QString &start,

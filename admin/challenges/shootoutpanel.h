@@ -5,9 +5,9 @@
 // shootouts, Clear All Shootouts, the timer audit list and the holder of the
 // boxes that qualification, the lookups and seeding read (`boxes`).
 //
-// The printed reports (class, knockout and index results) come with the
-// report printer: their buttons say "<command> is not available yet." after
-// the checks the panel makes itself.
+// The printed reports (class, knockout and index results, the final
+// positions) are run by the report printer of the program (`printReport`,
+// `printFinalPositions`), on the screen, with the panel's boxes.
 
 #include "challenges/shootout.h"
 #include "db/connection.h"
@@ -51,14 +51,22 @@ public:
     // run number is checked first. False when it stopped there.
     bool PrintIndexResults(int compType);
     // One report of the report printer on the screen (119 to 124; 123 is
-    // none and prints nothing). The reports come with the report printer:
-    // until then "<command> is not available yet.".
+    // none and prints nothing), through `printReport`.
     void PrintPanelReport(int reportNumber);
+    // cmdCalcFinalPositions_Click: the places computed and written into the
+    // report table, then printed through `printFinalPositions`. False (after
+    // a message) when they could not be made.
+    bool CalcFinalPositions();
     // cmdGenerateAudit_Click.
     void generateAudit(const QString &eventName, const QDate &today, const QString &start, const QString &end);
 
     // The prompts the lookups may need (an input box).
     std::function<QString(const QString &prompt)> ask;
+    // The report printer: a numbered report on the screen, read with the
+    // panel's boxes (the override heat, the LCQ heat and round).
+    std::function<void(int reportNumber, const ShootoutBoxes &boxes)> printReport;
+    // The final positions report over the report table.
+    std::function<void()> printFinalPositions;
 
 private:
     ShootoutContext context();

@@ -584,7 +584,9 @@ bool Engine::placeholder(int row, const CsvField &f, QString *error)
         break;
     }
     case Placeholder::Blank:
-        cell(QStringLiteral(" "));
+        // Not a quoted cell: two double quotes with the blank after them,
+        // outside the quotes, as the control files have it.
+        line_ << QStringLiteral("\"\" ");
         break;
     case Placeholder::Y:
         cell(QStringLiteral("Y"));

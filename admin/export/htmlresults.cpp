@@ -154,7 +154,9 @@ bool ClassFilter::passes(const QString &classDes) const
 
 int GetTrophyCount(int entries)
 {
-    if (entries >= 1 && entries <= 3)
+    if (entries <= 0)
+        return 0; // no entrant, no trophy
+    if (entries <= 3)
         return 1;
     if (entries >= 4 && entries <= 6)
         return 2;

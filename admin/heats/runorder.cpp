@@ -116,16 +116,16 @@ bool RunOrderModel::load(int heat, QString *error)
     if (!tx.committed()) {
         if (error && error->isEmpty())
             *error = tx.error;
-        refreshRemaining();
+        RefreshClassesInHeat();
         return false;
     }
     for (const db::HeatOrderEntry &e : stored)
         order_.push_back({e.classDes, GroupFromText(e.group), e.count});
-    refreshRemaining();
+    RefreshClassesInHeat();
     return true;
 }
 
-void RunOrderModel::refreshRemaining()
+void RunOrderModel::RefreshClassesInHeat()
 {
     remaining_.clear();
     for (const ClassCounts &c : classes_) {
@@ -163,7 +163,7 @@ RunOrderModel::AddResult RunOrderModel::add(const QString &classText, DriverGrou
         return AddResult::NotRemaining;
     const int count = group == DriverGroup::All ? found->all : group == DriverGroup::First ? found->first : found->second;
     order_.push_back({cls.toUpper(), group, count});
-    refreshRemaining();
+    RefreshClassesInHeat();
     return AddResult::Added;
 }
 
@@ -172,7 +172,7 @@ int RunOrderModel::remove(int index)
     if (index < 0 || index >= int(order_.size()))
         return -1;
     order_.erase(order_.begin() + index);
-    refreshRemaining();
+    RefreshClassesInHeat();
     if (order_.empty())
         return -1;
     return std::min(index, int(order_.size()) - 1);
@@ -197,7 +197,7 @@ int RunOrderModel::moveDown(int index)
 void RunOrderModel::automate()
 {
     order_.clear();
-    refreshRemaining();
+    RefreshClassesInHeat();
     std::vector<RemainingClass> classes = remaining_;
     std::sort(classes.begin(), classes.end(), [](const RemainingClass &a, const RemainingClass &b) {
         if (a.second != b.second)
@@ -210,7 +210,7 @@ void RunOrderModel::automate()
         order_.push_back({c.classDes.toUpper(), DriverGroup::First, c.first});
     for (const RemainingClass &c : classes)
         order_.push_back({c.classDes.toUpper(), DriverGroup::Second, c.second});
-    refreshRemaining();
+    RefreshClassesInHeat();
 }
 
 bool RunOrderModel::save(QString *error)

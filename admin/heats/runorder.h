@@ -83,7 +83,7 @@ private:
         QString classDes;
         int first = 0, second = 0, all = 0;
     };
-    void refreshRemaining();
+    void RefreshClassesInHeat();
     const ClassCounts *countsOf(const QString &classDes) const;
 
     DbConnection &conn_;

@@ -16,6 +16,7 @@
 #include "frmtransfer.h"
 #include "createfrommsr.h"
 #include "challenges/ui/challengewindows.h"
+#include "challenges/finalpositions.h"
 #include "challenges/shootout.h"
 #include "reports/gridrunorder.h"
 #include "gridprintwindows.h"
@@ -266,7 +267,7 @@ void FrmMain::connectCommands()
     // The season points window, for class or two-lane points alike.
     for (const char *name : {"mnuSeasonPoints", "mnuKastrelPoints"})
         command(name, [this] {
-            seasonpoints::DlgKasPoints dlg(controller_.profile(), QCoreApplication::applicationDirPath(), this);
+            seasonpoints::DlgKasPoints dlg(controller_.profile(), DataFolder::shippedFolder(), this);
             config::modalRunner()(dlg);
         });
 
@@ -701,10 +702,14 @@ void FrmMain::OpenDriverEntryForm()
                                    driver ? entrydesk::EntrantFormMode::ExistingEntrant
                                           : entrydesk::EntrantFormMode::NewEntrant,
                                    c.selectedClass(), driver ? c.selectedCarNumber() : QString());
-    // A check-in desk that is loaded shows what Save, Return stored; no
-    // desk is loaded for it (one loaded here would keep this moment's list).
-    if (outcome.lastSaved && c.registration().checkInDeskLoaded())
-        c.registration().checkInDesk()->setLastSavedEntrant(*outcome.lastSaved);
+    // A check-in desk that is loaded shows what Save, Return stored, its
+    // rows read again at once; no desk is loaded for it (one loaded here
+    // would keep this moment's list).
+    if (outcome.lastSaved && c.registration().checkInDeskLoaded()) {
+        checkin::CheckInDesk *desk = c.registration().checkInDesk();
+        desk->setLastSavedEntrant(*outcome.lastSaved);
+        desk->refreshList();
+    }
     draw();
 }
 
@@ -834,8 +839,8 @@ void FrmMain::showRunOrder()
     if (!event)
         return;
     heats::DlgRunOrder dlg(*event, controller_.eventFamily(), this);
-    // Print: the run order sheet of the dialog's heat, in the preview window.
-    connect(&dlg, &heats::DlgRunOrder::printRequested, this, [this, &dlg](const QString &heat, const QString &order) {
+    // Print and Export Excel take the order as the dialog shows it.
+    auto optionsOf = [&dlg](const QString &heat, const QString &order) {
         reports::GridRunOrderOptions options;
         options.heat = heat.trimmed();
         options.resultsOrder = order == QLatin1String("RESULTS");
@@ -843,6 +848,12 @@ void FrmMain::showRunOrder()
             options.club = club->isChecked();
         if (auto *qualifiers = dlg.findChild<QLineEdit *>(QStringLiteral("tbOzmNumSS")))
             options.qualifiersPerHeat = qualifiers->text().trimmed().toInt();
+        options.shownOrder = dlg.shownOrder();
+        return options;
+    };
+    // Print: the run order sheet of the dialog's heat, in the preview window.
+    connect(&dlg, &heats::DlgRunOrder::printRequested, this, [this, optionsOf](const QString &heat, const QString &order) {
+        const reports::GridRunOrderOptions options = optionsOf(heat, order);
         printReport([&](const reports::PrintRequest &request, reports::ReportEnvironment &env) {
             env.shootoutTransferList = [&env, heat](int qualifiers) {
                 challenges::ShootoutContext ctx{*env.event, {}, {}, {}, 0};
@@ -852,14 +863,8 @@ void FrmMain::showRunOrder()
         });
     });
     // Export Excel: the same lines as a workbook, with the hourglass.
-    connect(&dlg, &heats::DlgRunOrder::exportRequested, this, [this, &dlg](const QString &heat, const QString &order) {
-        reports::GridRunOrderOptions options;
-        options.heat = heat.trimmed();
-        options.resultsOrder = order == QLatin1String("RESULTS");
-        if (auto *club = dlg.findChild<QRadioButton *>(QStringLiteral("opOzmGridType_1")))
-            options.club = club->isChecked();
-        if (auto *qualifiers = dlg.findChild<QLineEdit *>(QStringLiteral("tbOzmNumSS")))
-            options.qualifiersPerHeat = qualifiers->text().trimmed().toInt();
+    connect(&dlg, &heats::DlgRunOrder::exportRequested, this, [this, optionsOf](const QString &heat, const QString &order) {
+        const reports::GridRunOrderOptions options = optionsOf(heat, order);
         const int family = controller_.eventFamily();
         setCursor(Qt::WaitCursor);
         const spreadsheets::ReportOutcome out = controller_.print().runPaperwork([&](const spreadsheets::ReportContext &ctx) {
@@ -999,6 +1004,25 @@ void FrmMain::showChallengeWindow()
         challenges::DlgOzmShootOut panel(
             *event, controller_.profile().pairingTables(), controller_.state().eventFile,
             [this] { showBonusChallenge(); }, this);
+        // The panel's reports go to the preview window, read with its boxes.
+        const PairingTables pairings = controller_.profile().pairingTables();
+        panel.model().printReport = [this, pairings](int number, const challenges::ShootoutBoxes &boxes) {
+            printReport([&](const reports::PrintRequest &screen, reports::ReportEnvironment &env) {
+                reports::PrintRequest request = screen;
+                request.number = number;
+                request.kind = reports::ReportKind::Results;
+                env.runShootoutQualifier = [&env, &boxes, &pairings](int compType) {
+                    challenges::ShootoutContext context{*env.event, boxes, pairings, {}, 0};
+                    challenges::RunShootoutQualifier(context, compType);
+                };
+                reports::PrintReport(request, env);
+            });
+        };
+        panel.model().printFinalPositions = [this] {
+            printReport([](const reports::PrintRequest &request, reports::ReportEnvironment &env) {
+                reports::RunLayout(QLatin1String(challenges::kFinalPositionsLayout), request, env);
+            });
+        };
         // The knockout round typed in the results print window.
         const QString round = controller_.state().print.knockoutRound;
         if (!round.isEmpty())

@@ -11,7 +11,6 @@
 #include <QInputDialog>
 #include <QPrinter>
 #include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QTextDocument>
 
 namespace vm::admin {
@@ -58,18 +57,7 @@ printing::PrintHost PrintWindows::host()
         const QString printerName = c_.state().print.printerName;
         reports::WindowReportOutput programOutput(parent_);
         programOutput.runModal = [](reports::FrmReportPreview &preview) { config::modalRunner()(preview); };
-        if (!printerName.isEmpty())
-            programOutput.printer = [printerName](QTextDocument &document, int copies, QString *error) {
-                QPrinter device(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution);
-                if (!device.isValid()) {
-                    if (error)
-                        *error = QStringLiteral("The printer ") + printerName + QStringLiteral(" is not available.");
-                    return false;
-                }
-                device.setCopyCount(std::max(1, copies));
-                document.print(&device);
-                return true;
-            };
+        programOutput.printerName = printerName;
         env.output = output ? output() : &programOutput;
         env.csvExport = [this](const reports::PrintRequest &r) {
             if (csvResults)

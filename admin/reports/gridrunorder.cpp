@@ -68,7 +68,11 @@ bool GridRunOrderRows(DbConnection &event, int family, const GridRunOrderOptions
     out->leading = title;
     QString runs, name, typeName;
     std::vector<std::pair<QString, QString>> classes;
-    if (!source.eventTexts(&runs, &name, &typeName, error) || !source.gridHeatClasses(heat, &classes, error))
+    if (!source.eventTexts(&runs, &name, &typeName, error))
+        return false;
+    if (options.shownOrder)
+        classes = *options.shownOrder;
+    else if (!source.gridHeatClasses(heat, &classes, error))
         return false;
     const QString boxes = RunBoxes(family, options.club, int(numberValue(runs)));
     const QSet<QString> moved =

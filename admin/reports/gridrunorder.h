@@ -13,6 +13,8 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace vm::reports {
@@ -22,6 +24,9 @@ struct GridRunOrderOptions {
     bool resultsOrder = false; // "Results Order" ticked ("RESULTS"), else "CAR"
     bool club = false;         // opOzmGridType "Club"
     int qualifiersPerHeat = 8; // tbOzmNumSS
+    // The run order the dialog shows (class, group "ALL", "-100" or "100+"),
+    // printed as it stands, stored or not; none: the heat's stored order.
+    std::optional<std::vector<std::pair<QString, QString>>> shownOrder;
 };
 
 // The run boxes of an event: "oo" (Club) or "ooo" (Super) in a match

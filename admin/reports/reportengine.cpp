@@ -163,6 +163,20 @@ ReportPlan PlanReport(const PrintRequest &r, const ReportEnvironment &env)
     case 46:
         plan.layoutFile = QStringLiteral("clinfoWorkOrder.rpt");
         break;
+    // The special reports whose layouts an installation adds beside the
+    // program; without one the run says which file is missing.
+    case 21:
+        plan.layoutFile = QStringLiteral("CashReceipts.rpt");
+        break;
+    case 23:
+        plan.layoutFile = QStringLiteral("ConfCards5389.rpt");
+        break;
+    case 28:
+        plan.layoutFile = QStringLiteral("ClassMakeStats.rpt");
+        break;
+    case 43:
+        plan.layoutFile = QStringLiteral("WorkerConfCards5389.rpt");
+        break;
     case 50:
     case 51:
     case 52:

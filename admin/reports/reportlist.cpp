@@ -76,6 +76,10 @@ ReportList FillReportList(ReportKind kind, int family, const QString &eventTypeN
         add(QStringLiteral("Class trophy/index/heat"), 24);
         add(QStringLiteral("Run Heat Summary"), 45);
         add(QStringLiteral("Work Heat Summary"), 46);
+        add(QStringLiteral("Class make stats"), 28);
+        add(QStringLiteral("Confirmation cards (5389 Avery)"), 23);
+        add(QStringLiteral("Worker Conf cards (5389 Avery)"), 43);
+        add(QStringLiteral("Cash receipts"), 21);
         break;
     }
     if (!list.entries.isEmpty())

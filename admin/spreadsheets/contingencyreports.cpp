@@ -128,7 +128,8 @@ ReportOutcome CreatePaceContingencyReport(const ReportContext &ctx)
                 s.setValue(at, 3 + c, double(r.ms[size_t(c)]) / 1000.0);
             s.setValue(at, 6, r.signedUp ? QStringLiteral("X") : QString());
             s.cell(at, 6).format.alignment = paper::xlCenter;
-            s.setValue(at, 7, double(r.spread()) / 1000.0);
+            // The spread as the sheet's own formula, slowest minus fastest.
+            s.setFormula(at, 7, QStringLiteral("=F%1-D%1").arg(at), double(r.spread()) / 1000.0);
             for (int c = 3; c <= 7; ++c)
                 if (c != 6)
                     s.cell(at, c).format.numberFormat = QStringLiteral("0.000");

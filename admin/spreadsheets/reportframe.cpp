@@ -1,6 +1,7 @@
 // The frame every paperwork report shares.
 #include "reportframe.h"
 
+#include "core/buildversion.h"
 #include "core/datafolder.h"
 #include "db/stores/event/eventrowstore.h"
 #include "db/stores/readmodels/paperworkstore.h"
@@ -19,8 +20,9 @@ ReportContext CurrentContext(DbConnection &conn)
     ctx.conn = &conn;
     ctx.folder = DataFolder::path();
     ctx.now = QDateTime::currentDateTime();
-    ctx.versionMajor = VELMAR_VERSION_MAJOR;
-    ctx.versionRevision = VELMAR_VERSION_REVISION;
+    ctx.versionMajor = kBuildVersionMajor;
+    ctx.versionMinor = kBuildVersionMinor;
+    ctx.versionRevision = kBuildVersionRevision;
     return ctx;
 }
 
@@ -48,9 +50,9 @@ ReportOutcome FinishWorkbook(const paper::Workbook &book, const ReportContext &c
     return out;
 }
 
-QString ListVersionText(int major, int revision)
+QString ListVersionText(int major, int minor, int revision)
 {
-    return QStringLiteral("Vm2007 v%1.%2").arg(major).arg(revision, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("Vm2007 v") + CaptionVersion(major, minor, revision);
 }
 
 bool ReadEventTitle(DbConnection &conn, EventTitle *out, QString *error)
@@ -103,7 +105,7 @@ void ApplyListStyle(Worksheet &s, const ReportContext &ctx)
     p.printTitleRows = QStringLiteral("$1:$4");
     const QString font10 = QStringLiteral("&\"Times New Roman\"&10 ");
     p.leftFooter = font10 + QLocale::c().toString(ctx.now, QStringLiteral("M/d/yyyy h:mm:ss AP"));
-    p.centerFooter = QStringLiteral("&\"Times New Roman\"&8 ") + ListVersionText(ctx.versionMajor, ctx.versionRevision);
+    p.centerFooter = QStringLiteral("&\"Times New Roman\"&8 ") + ListVersionText(ctx.versionMajor, ctx.versionMinor, ctx.versionRevision);
     p.rightFooter = font10 + QStringLiteral("Page &P of &N");
     p.leftMargin = 0.3;
     p.rightMargin = 0.3;

@@ -24,7 +24,9 @@ struct ReportContext {
     QString eventFile;              // the open event's file: its logs stand beside it
     QString folder;               // where the file is written
     QDateTime now;                // the run's date and time (list footers)
+    // The version the list footers name: the build's (CurrentContext).
     int versionMajor = 0;
+    int versionMinor = 0;
     int versionRevision = 0;
 };
 
@@ -52,8 +54,9 @@ ReportOutcome ReportFailure(const QString &report, const QString &why);
 ReportOutcome FinishWorkbook(const paper::Workbook &book, const ReportContext &ctx, const QString &fileName,
                              const QString &report, const QString &closing = QString());
 
-// "Vm2007 v" + major + "." + revision as at least two digits (13, 3 -> 13.03).
-QString ListVersionText(int major, int revision);
+// "Vm2007 v" + the version as the programs' captions write it (13.0.3 ->
+// 13.03, 0.1.0 -> 0.10).
+QString ListVersionText(int major, int minor, int revision);
 
 // The open event's name and date as stored.
 struct EventTitle {

@@ -186,12 +186,13 @@ void TimeEditSession::editRow(int course)
     audit(QStringLiteral("Double Clicked to Edit Time, Course = ") + courseText(course, grid(course).currentRow()));
 }
 
-bool TimeEditSession::store(int course)
+bool TimeEditSession::StoreEditedRuns(int course, int test)
 {
     RunsGridModel &g = grid(course);
     bool ok;
     if (mode_ == Mode::MultiTest) {
-        const int test = testOfRow(g.currentRow());
+        if (test <= 0)
+            test = testOfRow(g.currentRow());
         ok = SaveCombTimesWithPenalty(*ctx_.conn, ctx_.rules, classDes_, carNumber_, g, test);
     } else {
         ok = SaveCombTimesData(*ctx_.conn, ctx_.rules, classDes_, carNumber_, g, course);
@@ -231,7 +232,7 @@ bool TimeEditSession::commitAndStore(int course, const QString &boxText, bool ty
             CommitTypedRun(ctx_.rules, g, row, boxText);
         }
     }
-    return store(course);
+    return StoreEditedRuns(course);
 }
 
 bool TimeEditSession::insertRun(int course, const QString &boxText, int mouseRow)
@@ -272,16 +273,7 @@ bool TimeEditSession::deleteRun(int course)
         g.setCurrentRow(-1);
     }
     runsChanged_ = true;
-    bool stored;
-    if (mode_ == Mode::MultiTest) {
-        stored = SaveCombTimesWithPenalty(*ctx_.conn, ctx_.rules, classDes_, carNumber_, g, test.toInt());
-        if (stored)
-            runsChanged_ = false;
-        else
-            showMessage(QStringLiteral("Can't save times!!!"));
-    } else {
-        stored = store(course);
-    }
+    const bool stored = StoreEditedRuns(course, mode_ == Mode::MultiTest ? test.toInt() : 0);
     audit(QStringLiteral("Delete Time, Course = ") + test + QStringLiteral(", Run = ") + QString::number(row + 1)
           + QStringLiteral(",Time = ") + text);
     return stored;
@@ -385,7 +377,7 @@ TimeEditSession::SaveOutcome TimeEditSession::saveReturn(int lastBoxCourse, cons
             continue;
         if (mode_ == Mode::MultiTest && g.currentRow() < 0)
             g.setCurrentRow(0);
-        if (!store(c))
+        if (!StoreEditedRuns(c))
             return SaveOutcome::Failed;
     }
     return SaveOutcome::Closed;

@@ -124,7 +124,9 @@ private:
     // The multi-test list: every test of the entrant in one list, by test
     // and list order, with the corrected time of each run.
     bool GetMultiCombTimeData(DbConnection &conn, const QString &classDes, const QString &carNumber);
-    bool store(int course);
+    // Stores the list of a course (MultiTest: of a test, by default the test
+    // of the current row); "Can't save times!!!" when that fails.
+    bool StoreEditedRuns(int course, int test = 0);
     bool commitAndStore(int course, const QString &boxText, bool typed);
     bool move(int step);
     void audit(const QString &text) const;

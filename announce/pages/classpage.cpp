@@ -72,8 +72,18 @@ std::vector<const db::StandingDriverRow *> ClassPageOrder(const std::vector<db::
     return out;
 }
 
-QString BuildClassTableHead(const PageContext &ctx, const QString &classDes, int count)
+int ClassPageRunColumns(const PageContext &ctx, const std::vector<const db::StandingDriverRow *> &drivers)
 {
+    int columns = ctx.event.runsPerCourse;
+    for (const db::StandingDriverRow *d : drivers)
+        columns = std::max(columns, standings::MostRunsOnACourse(d->runs));
+    return columns;
+}
+
+QString BuildClassTableHead(const PageContext &ctx, const QString &classDes, int count, int runColumns)
+{
+    if (runColumns <= 0)
+        runColumns = ctx.event.runsPerCourse;
     QStringList l;
     if (ctx.refreshInterval != 0)
         l << RefreshLine(ctx.refreshInterval);
@@ -97,7 +107,7 @@ QString BuildClassTableHead(const PageContext &ctx, const QString &classDes, int
       << QStringLiteral("<TR ALIGN=\"center\" VALIGN=\"center\">");
     QStringList heads{QStringLiteral("T"), QStringLiteral("Pos"), QStringLiteral("Car #"), QStringLiteral("Name/Hometown"),
                       QStringLiteral("Car/Sponsor"), QStringLiteral("Tires")};
-    for (int r = 1; r <= ctx.event.runsPerCourse; ++r)
+    for (int r = 1; r <= runColumns; ++r)
         heads << QStringLiteral("Run %1").arg(r);
     heads << QStringLiteral("Total/Diff");
     for (const QString &h : heads)
@@ -122,7 +132,7 @@ QString FormatPageRunCell(const PageContext &ctx, const db::StandingRun &run, co
         }
     }
     QString text = base;
-    const double best = standings::MemberCourseBest(memberRuns, run.course);
+    const double best = standings::GetMemberCourseBest(memberRuns, run.course);
     const bool isNumber = !base.trimmed().isEmpty() && base.trimmed().at(0).isDigit();
     if (isNumber && std::fabs(Val(base) - best) < 0.0005)
         text = QStringLiteral("<b>") + base + QStringLiteral("</b>");
@@ -139,7 +149,7 @@ QString BuildClassTableRows(const PageContext &ctx, const std::vector<const db::
 {
     QStringList l;
     const int trophies = standings::TrophiesForClassSize(int(drivers.size()));
-    const int runs = ctx.event.runsPerCourse;
+    const int runs = ClassPageRunColumns(ctx, drivers);
     double remembered = 0;
     int p = 1;
     for (const db::StandingDriverRow *d : drivers) {

@@ -20,8 +20,13 @@ namespace vm::pages {
 std::vector<const db::StandingDriverRow *> ClassPageOrder(const std::vector<db::StandingDriverRow> &drivers,
                                                           const QHash<qint64, std::optional<double>> &numberInt);
 
-// Head of the table page, down to the column-head row; n the class's count.
-QString BuildClassTableHead(const PageContext &ctx, const QString &classDes, int count);
+// The run columns of a class page: the runs per course, or the most runs
+// one car has on one course when that is more, so no run is pushed under
+// another column's head.
+int ClassPageRunColumns(const PageContext &ctx, const std::vector<const db::StandingDriverRow *> &drivers);
+// Head of the table page, down to the column-head row; n the class's count;
+// runColumns run heads (0: the runs per course).
+QString BuildClassTableHead(const PageContext &ctx, const QString &classDes, int count, int runColumns = 0);
 // The two table rows per driver (drivers in page order).
 QString BuildClassTableRows(const PageContext &ctx, const std::vector<const db::StandingDriverRow *> &drivers,
                             const QHash<int, QString> &tireMakers);

@@ -11,7 +11,6 @@
 #include "core/codepage.h"
 #include "core/datafile.h"
 #include "core/datafolder.h"
-#include "core/messages.h"
 #include "core/textcipher.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
@@ -105,7 +104,8 @@ bool PagePublisher::WriteClassResultsPage(DbConnection &conn, const PageContext 
         numberInt.insert(row.value(col::Driver::DR_ID).toLongLong(), v.isEmpty() ? std::nullopt : std::optional<double>(Val(v)));
     }
     const auto order = ClassPageOrder(read.drivers, numberInt);
-    const QString page = BuildClassTableHead(ctx, cls, int(order.size())) + BuildClassTableRows(ctx, order, tireMakers)
+    const QString page = BuildClassTableHead(ctx, cls, int(order.size()), ClassPageRunColumns(ctx, order))
+        + BuildClassTableRows(ctx, order, tireMakers)
         + QStringLiteral("\r\n");
     status(QStringLiteral("Creating Tmp Class File"));
     if (!writePage(name, page, error))
@@ -137,8 +137,10 @@ bool PagePublisher::WriteClassCsvFile(DbConnection &conn, const PageContext &ctx
             *error = readError;
         return false;
     }
+    // A missing or faulty control file is said on the status line: the
+    // announcer goes on taking runs.
     if (!csv.message.isEmpty())
-        showMessage(csv.message);
+        status(QStringLiteral("Class CSV of ") + classDes.trimmed() + QStringLiteral(": ") + csv.message);
     // The text and one closing CR LF (alone when there are no data lines).
     return writePage(name, csv.text + QStringLiteral("\r\n"), error);
 }

@@ -61,8 +61,9 @@ public:
 
     // The class CSV file "<class>.CSV" of the web folder, from the control
     // file of the program folder; its message ("Upload Control file Missing",
-    // "Unknown CSV output format ...") goes to the message sink, and the file
-    // is written all the same (without data lines). The text is followed by
+    // "Unknown CSV output format ...") goes to the status sink, never to a
+    // message box, and the file is written all the same (without data
+    // lines). The text is followed by
     // one CR LF.
     bool WriteClassCsvFile(DbConnection &conn, const PageContext &ctx, const QString &classDes, QString *error = nullptr);
 

@@ -110,8 +110,9 @@ QString TickerTableHead(int family)
     if (family == 1) {
         QString h = QStringLiteral("<Table border align=\"center\"><TR ALIGN=\"center\" VALIGN=\"middle\"");
         bool first = true;
-        // The first column holds the run's time stamp, the fifth its time.
-        for (const char *t : {"TIMESTAMP", "CAR/CLASS", "NAME", "RUN #", "TIME", "RT/60FT"}) {
+        // The first column holds the run's time stamp, the fifth its time;
+        // the two-lane table heads both TIME, the others name the stamp.
+        for (const char *t : {"TIME", "CAR/CLASS", "NAME", "RUN #", "TIME", "RT/60FT"}) {
             h += headCell(QLatin1String(t), first);
             first = false;
         }

@@ -323,9 +323,27 @@ QString RunCellText(const AnnounceEvent &ev, DisplayKind kind, const db::Standin
     return PadRight(run.correctedText.trimmed(), 6);
 }
 
-ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingRead &read, const DisplayRequest &req,
+AnnounceEvent WithRunColumnsFor(const AnnounceEvent &event, const db::ClassStandingRead &read)
+{
+    AnnounceEvent ev = event;
+    if (ev.family == 1)
+        return ev; // the two-lane grid has its fixed lane layouts
+    int most = 0;
+    for (const db::StandingDriverRow &d : read.drivers)
+        most = std::max(most, MostRunsOnACourse(d.runs));
+    if (most > ev.runColumns) {
+        ev.runColumns = std::min(most, kMostRunColumns);
+        ev.totalColumn = ev.runColumns + 6;
+    }
+    return ev;
+}
+
+ClassDisplay BuildClassDisplay(const AnnounceEvent &event, const db::ClassStandingRead &read, const DisplayRequest &req,
                                const QHash<int, QString> &tireMakers, int maxRunNumber)
 {
+    // A car with more runs on a course than the grid has run columns widens
+    // the grid, so that no run stands under another run of the car.
+    const AnnounceEvent ev = WithRunColumnsFor(event, read);
     ClassDisplay out;
     const DisplayKind kind = req.kind;
     const ClassSelection sel = SelectClass(kind, req.classText);
@@ -508,7 +526,7 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingR
                 if (b.first == course)
                     return b.second;
             }
-            bests.emplace_back(course, MemberCourseBest(row.runs, course));
+            bests.emplace_back(course, GetMemberCourseBest(row.runs, course));
             return bests.back().second;
         };
 

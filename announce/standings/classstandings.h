@@ -122,6 +122,12 @@ struct ClassDisplay {
 // Heads of the class grid.
 std::vector<QString> ClassGridHeads(const AnnounceEvent &ev);
 
+// The grid's run columns for a class: the event's, or the most runs one car
+// of the class has on one course when that is more (at most
+// kMostRunColumns); the two-lane layouts keep theirs.
+inline constexpr int kMostRunColumns = 12;
+AnnounceEvent WithRunColumnsFor(const AnnounceEvent &event, const db::ClassStandingRead &read);
+
 // Builds the whole display of one class.
 ClassDisplay BuildClassDisplay(const AnnounceEvent &ev, const db::ClassStandingRead &read, const DisplayRequest &req,
                                const QHash<int, QString> &tireMakers, int maxRunNumber);

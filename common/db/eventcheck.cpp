@@ -35,6 +35,11 @@ QString MissingEventPartsText(const QStringList &missing)
            + QLatin1Char('.');
 }
 
+QString NotADatabaseText()
+{
+    return QStringLiteral("Not an event file: it is not a database.");
+}
+
 bool ReadEventSchemaVersion(DbConnection &conn, int *version, bool *hasRow, QString *error)
 {
     *version = 0;

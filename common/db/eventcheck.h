@@ -19,6 +19,10 @@ QStringList MissingEventParts(DbConnection &conn);
 // Event." for the parts MissingEventParts named.
 QString MissingEventPartsText(const QStringList &missing);
 
+// "Not an event file: it is not a database." for a file the engine cannot
+// read as a database at all.
+QString NotADatabaseText();
+
 // The schema version of an event: that of its first Event row. 0 when the
 // row, its column or a whole number there is missing (a file written before
 // versions were kept). False with the engine's text on a failed read; *hasRow

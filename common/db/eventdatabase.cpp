@@ -3,6 +3,7 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/recentevents.h"
+#include "core/safefile.h"
 #include "db/eventcheck.h"
 #include "db/eventfile.h"
 #include "db/eventupgrade.h"
@@ -13,6 +14,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace vm {
 
@@ -77,10 +81,15 @@ bool EventDatabase::OpenEventDatabase(const QString &path)
         return false;
 
     OpenResult r = OpenEventConnection(EventLocation::fromName(path), readOnly_);
-    if (r.notAnEvent) {
-        showMessage(QStringLiteral("Cannot open event ") + path + QStringLiteral(": ") + r.error);
+    refusedAsNotAnEvent_ = false;
+    // A file that is not an event: one message names the file and why.
+    const auto refuse = [this, &path](const QString &why) {
+        showMessage(QStringLiteral("Cannot open event ") + path + QStringLiteral(": ") + why);
+        refusedAsNotAnEvent_ = true;
         return false;
-    }
+    };
+    if (r.notAnEvent)
+        return refuse(r.error);
     if (!r.conn.isOpen()) {
         // The opener reports a plain failure as none; a failure after a repair
         // carries the engine's text.
@@ -93,8 +102,10 @@ bool EventDatabase::OpenEventDatabase(const QString &path)
 
     // The event row must be there (its tables are checked by the opener).
     const SqlResult ev = ExecuteSql(r.conn, QStringLiteral("SELECT Event_Score_Method FROM Event"));
-    if (!ev.ok() || ev.empty())
+    if (!ev.ok())
         return false;
+    if (ev.empty())
+        return refuse(QStringLiteral("Not an event file: its table Event has no row."));
     conn_ = std::move(r.conn);
     hasClassStatuses_ = ConnectionTableExists(conn_, QStringLiteral("ClassStatuses"));
     currentFile_ = path;
@@ -132,6 +143,29 @@ int &repairsDoneThisRun()
 
 namespace {
 
+// The file was read and does not begin as every database file of the
+// embedded engine does. A file that cannot be read is not known to lack it.
+bool LacksDatabaseHeader(const QString &path)
+{
+    static const QByteArray magic("SQLite format 3", 16); // with its closing NUL
+    SafeFile f = SafeFile::openForReading(path, -1);
+    if (!f.isOpen())
+        return false;
+    char head[16];
+    qint64 got = 0;
+    while (got < qint64(sizeof head)) {
+        const ssize_t n = ::read(f.fd(), head + got, sizeof head - size_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return QByteArray(head, int(got)) != magic;
+}
+
 OpenResult openJet(const QString &path, bool readOnly, bool writeAheadLog)
 {
     OpenResult r;
@@ -142,6 +176,13 @@ OpenResult openJet(const QString &path, bool readOnly, bool writeAheadLog)
     r.conn = DbConnection::openSqlite(path, opt, &why, &r.error);
     if (r.conn.isOpen() || why != OpenError::NotADatabase)
         return r;
+    // A file that is no database at all (a text, a picture, a workbook) is
+    // refused as it is: no repair, no backup copy beside it.
+    if (LacksDatabaseHeader(path)) {
+        r.error = NotADatabaseText();
+        r.notAnEvent = true;
+        return r;
+    }
     if (repairsDoneThisRun() >= 2)
         return r;
     ++repairsDoneThisRun();

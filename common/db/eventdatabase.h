@@ -39,9 +39,12 @@ public:
 
     // Opens the event (closing the one open first). Shows "Cannot open event
     // <path>, Err=<n><text>" when the database cannot be opened, "Cannot open
-    // event <path>: <what it lacks>" when it is not an event; false with no
-    // message when it lacks the Event row.
+    // event <path>: <what it lacks>" when it is not an event (no database,
+    // missing tables or columns, no Event row).
     bool OpenEventDatabase(const QString &path);
+    // The last OpenEventDatabase refused the file as not an event; its one
+    // message said so.
+    bool refusedAsNotAnEvent() const { return refusedAsNotAnEvent_; }
     // Closes the open event and records it in the recent-events list. True
     // when no event is open afterwards; with no event open, true and nothing
     // recorded.
@@ -78,6 +81,7 @@ private:
     QString currentFile_;
     QString recordOnClose_;
     bool hasClassStatuses_ = false;
+    bool refusedAsNotAnEvent_ = false;
     bool readOnly_ = false;
     std::function<void(const QString &, const QString &)> recorder_;
 };
@@ -92,9 +96,11 @@ struct OpenResult {
     bool notAnEvent = false;
 };
 
-// Opens an event file, the master database or another event file. A file the
-// engine cannot read as a database is repaired (at most twice in a run of the
-// program) and opened once more; only that file is touched.
+// Opens an event file, the master database or another event file. A file
+// that is no database at all is refused (notAnEvent) and left as it is; one
+// that carries the engine's header but cannot be read is repaired (at most
+// twice in a run of the program) and opened once more; only that file is
+// touched.
 OpenResult OpenJetConnection(const QString &path, bool readOnly = false);
 // Opens a "!" event (or any event name) on the engine its name selects and
 // checks that it is an event (MissingEventParts) before anything is written

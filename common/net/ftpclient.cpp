@@ -720,7 +720,11 @@ void FtpClient::setTimeouts(int connectSeconds, int responseSeconds)
 void FtpClient::setRequireTls(bool requireTls, const QString &caFile)
 {
     d->requireTls = requireTls;
-    d->caFile = QFile::encodeName(caFile);
+    // A site whose certificate a private authority signed: the installation
+    // (or a test) names that authority's certificates. The server's
+    // certificate and name are always checked.
+    const QString trusted = caFile.isEmpty() ? qEnvironmentVariable(kFtpsCaFileVariable) : caFile;
+    d->caFile = QFile::encodeName(trusted);
 }
 
 bool FtpClient::requireTls() const

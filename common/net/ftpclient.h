@@ -28,6 +28,11 @@
 namespace vm
 {
 
+// The environment variable that names the certificates an FTPS site is
+// checked against when the caller gives none (a site whose certificate a
+// private authority signed; the tests' local server).
+inline constexpr const char *kFtpsCaFileVariable = "VELMAR_FTPS_CA_FILE";
+
 class FtpClient
 {
 public:
@@ -126,7 +131,9 @@ public:
     // With requireTls every connection is FTPS (explicit AUTH TLS, control and
     // data channels): a server that does not offer TLS fails the log-in, the
     // log-in is never sent in the clear. caFile, when not empty, names the
-    // certificates to trust in place of the system's.
+    // certificates to trust in place of the system's; when empty, the file
+    // the environment variable VELMAR_FTPS_CA_FILE names, if set. The
+    // server's certificate and host name are checked in every case.
     void setRequireTls(bool requireTls, const QString &caFile = QString());
     bool requireTls() const;
 

@@ -61,6 +61,15 @@ void Worksheet::setValue(int row, int col, const QVariant &value)
     Cell &c = cell(row, col);
     c.value = value;
     c.runs.clear();
+    c.formula.clear();
+}
+
+void Worksheet::setFormula(int row, int col, const QString &formula, double result)
+{
+    Cell &c = cell(row, col);
+    c.value = result;
+    c.runs.clear();
+    c.formula = formula;
 }
 
 void Worksheet::setRichText(int row, int col, std::vector<RichRun> runs)
@@ -71,6 +80,7 @@ void Worksheet::setRichText(int row, int col, std::vector<RichRun> runs)
         text += r.text;
     c.value = text;
     c.runs = std::move(runs);
+    c.formula.clear();
 }
 
 void Worksheet::setColumnWidth(int col, double width)
@@ -312,7 +322,9 @@ bool WriteSheet(lxw_workbook *book, Formats &formats, const Worksheet &s, QStrin
         const lxw_col_t col = lxw_col_t(at.second);
         lxw_format *f = formats.of(c.format);
         lxw_error rc = LXW_NO_ERROR;
-        if (c.value.isNull() || (!IsNumber(c.value) && c.value.toString().isEmpty())) {
+        if (!c.formula.isEmpty()) {
+            rc = worksheet_write_formula_num(sheet, row, col, c.formula.toUtf8().constData(), f, c.value.toDouble());
+        } else if (c.value.isNull() || (!IsNumber(c.value) && c.value.toString().isEmpty())) {
             if (f)
                 rc = worksheet_write_blank(sheet, row, col, f);
         } else if (IsNumber(c.value)) {

@@ -6,6 +6,8 @@
 // Guarantees:
 // - A cell's text is always written as a string cell, never as a formula,
 //   whatever it starts with; only values given as numbers become numbers.
+//   A formula is written only where the program itself sets one
+//   (setFormula), with its computed value beside it.
 // - Formats accumulate on a cell as the spreadsheet program's properties
 //   do: a later write of one property leaves the others as they were, and a
 //   later value overwrites the earlier one. SetExcelCell never clears bold
@@ -59,6 +61,7 @@ struct CellFormat {
 
 struct Cell {
     QVariant value; // a QString (always a string cell) or a number; null: blank
+    QString formula; // set by setFormula only: "=F5-D5", value its result
     std::vector<RichRun> runs; // when not empty, the text is these runs
     CellFormat format;
 };
@@ -86,6 +89,9 @@ public:
     const Cell *find(int row, int col) const;
     void setValue(int row, int col, const QVariant &value);
     void setRichText(int row, int col, std::vector<RichRun> runs);
+    // A formula of the program's own ("=F5-D5") with the number it gives,
+    // which a reader that does not calculate shows.
+    void setFormula(int row, int col, const QString &formula, double result);
 
     // Column widths in character units; unset columns keep the standard.
     void setColumnWidth(int col, double width);

@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace vm::standings {
 
@@ -97,7 +99,16 @@ QString TireMakerText(const QHash<int, QString> &makers, int code)
     return PadRight(it.value().trimmed(), 11);
 }
 
-double MemberCourseBest(const std::vector<db::StandingRun> &runs, int course)
+int MostRunsOnACourse(const std::vector<db::StandingRun> &runs)
+{
+    std::map<int, int> perCourse;
+    int most = 0;
+    for (const db::StandingRun &r : runs)
+        most = std::max(most, ++perCourse[r.course]);
+    return most;
+}
+
+double GetMemberCourseBest(const std::vector<db::StandingRun> &runs, int course)
 {
     double best = 0;
     bool any = false;

@@ -42,7 +42,10 @@ QString TireMakerText(const QHash<int, QString> &makers, int code);
 
 // The smallest number among a member's runs on a course, leaving out status
 // words and DNF runs; 10000 when none is above 0.
-double MemberCourseBest(const std::vector<db::StandingRun> &runs, int course);
+double GetMemberCourseBest(const std::vector<db::StandingRun> &runs, int course);
+
+// The most runs these runs hold on any one course (0 without runs).
+int MostRunsOnACourse(const std::vector<db::StandingRun> &runs);
 
 // True when every run of the class (CT_ClassDes equal, letter case ignored)
 // has a time stamp of one date; true also without runs.

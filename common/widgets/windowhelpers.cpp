@@ -3,7 +3,15 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QDialog>
 #include <QFileDialog>
 #include <QPointer>
@@ -102,6 +110,78 @@ void CenterForm(QWidget *window)
     if (!main)
         return;
     window->move(CenteredPosition(main->frameGeometry(), window->frameGeometry().size()));
+}
+
+QRect ContentsWithinFrame(const QRect &area, int frameLeft, int frameTop, int frameRight, int frameBottom)
+{
+    if (frameLeft <= 0 && frameTop <= 0 && frameRight <= 0 && frameBottom <= 0) {
+        frameLeft = frameRight = frameBottom = kFrameAllowanceSide;
+        frameTop = kFrameAllowanceTop;
+    }
+    return area.adjusted(frameLeft, frameTop, -frameRight, -frameBottom);
+}
+
+void FitFrameInto(QWidget *window, const QRect &area)
+{
+    if (!window)
+        return;
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (window->isVisible()) {
+        left = inner.left() - frame.left();
+        top = inner.top() - frame.top();
+        right = frame.right() - inner.right();
+        bottom = frame.bottom() - inner.bottom();
+    }
+    window->setGeometry(ContentsWithinFrame(area, left, top, right, bottom));
+}
+
+QStringList WindowFitFaults(const QWidget &window, bool placed, const QSize &screen)
+{
+    QStringList faults;
+    const QRect contents = window.geometry();
+    QRect frame = contents.adjusted(-kFrameAllowanceSide, -kFrameAllowanceTop, kFrameAllowanceSide, kFrameAllowanceSide);
+    if (!placed)
+        frame.moveTopLeft(QPoint(0, 0));
+    if (!QRect(QPoint(0, 0), screen).contains(frame))
+        faults << QStringLiteral("%1 with its frame at %2,%3 %4x%5 is not on a %6x%7 screen")
+                      .arg(window.objectName())
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(frame.width())
+                      .arg(frame.height())
+                      .arg(screen.width())
+                      .arg(screen.height());
+    const QRect inside = window.rect();
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
+        const bool control = qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w)
+                             || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractItemView *>(w)
+                             || qobject_cast<const QTextEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+                             || (qobject_cast<const QLabel *>(w) && !static_cast<const QLabel *>(w)->text().isEmpty());
+        // A table's headers are parts of the table, sized by it.
+        if (!control || qobject_cast<const QHeaderView *>(w) || !w->isVisibleTo(&window)
+            || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const QRect at(w->mapTo(&window, QPoint(0, 0)), w->size());
+        if (!inside.contains(at))
+            faults << QStringLiteral("%1 at %2,%3 %4x%5 lies beyond the window's %6x%7")
+                          .arg(w->objectName())
+                          .arg(at.x())
+                          .arg(at.y())
+                          .arg(at.width())
+                          .arg(at.height())
+                          .arg(inside.width())
+                          .arg(inside.height());
+        const QSize least = w->minimumSizeHint();
+        if (least.isValid() && (w->width() < least.width() || w->height() < least.height()))
+            faults << QStringLiteral("%1 is %2x%3, less than its %4x%5")
+                          .arg(w->objectName())
+                          .arg(w->width())
+                          .arg(w->height())
+                          .arg(least.width())
+                          .arg(least.height());
+    }
+    return faults;
 }
 
 WheelArguments wheelArguments(

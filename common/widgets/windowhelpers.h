@@ -43,6 +43,26 @@ QPoint CenteredPosition(const QRect &mainFrame, const QSize &size);
 // "FrmMain"; over `window`'s parent when there is none).
 void CenterForm(QWidget *window);
 
+// What a window's frame (title bar and borders) adds around its contents
+// when the platform has not told yet (a window not shown): a generous
+// title bar and border.
+inline constexpr int kFrameAllowanceTop = 32;
+inline constexpr int kFrameAllowanceSide = 8;
+// The geometry of a window's contents whose whole frame lies in `area`, at
+// its top left: `area` less the frame's width on each side (the allowance
+// above when all four are 0).
+QRect ContentsWithinFrame(const QRect &area, int frameLeft, int frameTop, int frameRight, int frameBottom);
+// Sets `window` to fill `area` (a screen's available geometry or part of
+// it) with its frame, so nothing of it lies beyond the area's edges.
+void FitFrameInto(QWidget *window, const QRect &area);
+
+// Whether a window shows its controls whole on a screen of `screen` size:
+// the window with its frame (the allowance above) fits the screen (placed:
+// at its place; otherwise its size alone), and every control it shows
+// lies inside it at no less than its minimum size. One line per fault;
+// empty when it fits. (A table's headers are parts of the table.)
+QStringList WindowFitFaults(const QWidget &window, bool placed = false, const QSize &screen = QSize(1280, 1024));
+
 // The four arguments a hooked window's ScrollMouseWheel gets: the key flags
 // (1 left, 2 right, 4 shift, 8 control, 16 middle button), the wheel delta
 // (+120 per notch away from the user), and the pointer's screen position as

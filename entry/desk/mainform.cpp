@@ -23,8 +23,10 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGridLayout>
@@ -179,6 +181,11 @@ void Mainform::buildControls()
 void Mainform::connectControls()
 {
     connectButtons();
+    // The window's own keys reach it whatever control has the focus: after a
+    // click on a desk button the digits still open the car entry.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w))
+            w->installEventFilter(this);
     connect(ckPause_, &QCheckBox::toggled, this, [this](bool on) { controller_->setPaused(on); });
     connect(ckPracticeMode_, &QCheckBox::toggled, this, [this](bool on) { desk_->setPracticeMode(on); });
     connect(penaltyMenu_, &QMenu::triggered, this, [this](QAction *a) {
@@ -351,6 +358,9 @@ void Mainform::shutDown()
 bool Mainform::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && (qobject_cast<QAbstractButton *>(watched) || qobject_cast<QComboBox *>(watched))
+        && windowKey(static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == lstFinish_ && type == QEvent::KeyPress) {
         if (finishListKey(static_cast<QKeyEvent *>(event)))
             return true;

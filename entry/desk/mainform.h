@@ -166,6 +166,9 @@ private:
     void applyStates();
     void applyColumnWidths();
     LayoutInputs layoutInputs() const;
+    // A key pressed on any button or box of the window: the digits and the
+    // penalty keys go to the finish list's handling; false for the others.
+    bool windowKey(QKeyEvent *key);
     bool finishListKey(QKeyEvent *key);
     bool editBoxKey(QKeyEvent *key);
     bool listMouse(QMouseEvent *mouse, QEvent::Type type);

@@ -213,6 +213,19 @@ bool Mainform::triggerActionOfKey(const QList<QAction *> &actions, QKeyEvent *ke
     return true;
 }
 
+bool Mainform::windowKey(QKeyEvent *key)
+{
+    // The keys the window takes before its controls: the digits of a car
+    // number and the penalty keys; a button keeps Space, Enter and the rest.
+    if (controller_->challengeType() != 0)
+        return false;
+    const int k = key->key();
+    const bool digit = k >= Qt::Key_0 && k <= Qt::Key_9;
+    const bool penalty = k == Qt::Key_Plus || k == Qt::Key_Equal || k == Qt::Key_Minus || k == Qt::Key_Asterisk
+                         || k == Qt::Key_Slash || (k == Qt::Key_C && (key->modifiers() & Qt::ControlModifier));
+    return (digit || penalty) && finishListKey(key);
+}
+
 bool Mainform::finishListKey(QKeyEvent *key)
 {
     if (controller_->challengeType() != 0)

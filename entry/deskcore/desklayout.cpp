@@ -118,7 +118,6 @@ void ApplyStartupLayout(const LayoutInputs &in, ControlStates &s)
     }
 
     // After the finish list is loaded.
-    s.show(QStringLiteral("cmdRRN"), in.showReRunButton);
     s.show(QStringLiteral("cmdGate"), in.eventType == 2 || in.gatesCounted);
     if (in.timerType == 3 || in.timerType == 4)
         s.show(QStringLiteral("lbDisplayOneStart"));
@@ -161,6 +160,9 @@ int ApplyLayoutPass(const LayoutInputs &in, ControlStates &s)
         s.hide(QStringLiteral("lbHeat"));
     }
     s.show(QStringLiteral("cmdNewHeat"), customer::IsFarholtEdition(in.edition) || in.eventType == 9);
+    // ReRun follows the option at every pass: OK in the options shows or
+    // hides it at once.
+    s.show(QStringLiteral("cmdRRN"), in.showReRunButton);
     return timerType;
 }
 

@@ -68,6 +68,11 @@ SiteCommands::SiteCommands(LiveTransport *transport, DbConnection *conn, QString
 {
     updateTimer_.setSingleShot(true);
     connect(&updateTimer_, &QTimer::timeout, this, &SiteCommands::updateNext);
+    if (transport_)
+        connect(transport_, &LiveTransport::allSent, this, [this] {
+            if (updateDoneDue_)
+                updateSent();
+        });
 }
 
 void SiteCommands::setEvent(const QString &name, const QString &date)
@@ -287,6 +292,13 @@ void SiteCommands::testDone(bool passed, const QString &message)
 
 // ------------------------------------------------------------ Update ALL
 
+void SiteCommands::updateSent()
+{
+    updateDoneDue_ = false;
+    line(QStringLiteral("Done"));
+    say(QStringLiteral("Finished Updating ALL Classes to the Web"));
+}
+
 void SiteCommands::UpdateAllClasses(bool curlChosen)
 {
     if (busy())
@@ -326,8 +338,12 @@ void SiteCommands::updateNext()
 {
     if (updateQueue_.isEmpty()) {
         updating_ = false;
-        line(QStringLiteral("Done"));
-        say(QStringLiteral("Finished Updating ALL Classes to the Web"));
+        // "Done" once the pages are on the site, never while it cannot be
+        // reached (each failed transfer is a status line of its own).
+        if (transport_ && transport_->pendingTransfers() > 0)
+            updateDoneDue_ = true;
+        else
+            updateSent();
         Q_EMIT updateAllFinished();
         return;
     }

@@ -118,6 +118,8 @@ private:
     bool writeAndUpload(const QString &name, const QString &text, const QString &remoteFolder, QString *error,
                         const QString &quiet = QString(), bool *queued = nullptr);
     void updateNext();
+    // The closing lines of Update ALL.
+    void updateSent();
     QString pageName(const QString &classDes) const;
 
     LiveTransport *transport_;
@@ -134,6 +136,7 @@ private:
     QTimer updateTimer_;
     QStringList updateQueue_;
     bool updating_ = false;
+    bool updateDoneDue_ = false; // "Done" waits for the site to take the pages
 };
 
 } // namespace vm::live

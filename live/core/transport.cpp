@@ -21,6 +21,15 @@ LiveTransport::LiveTransport(UploadQueue *queue, StatusLine status, QString loca
     });
     connect(queue_, &UploadQueue::downloaded, this,
             [this](const QString &, const QString &localPath) { Q_EMIT downloaded(localPath); });
+    connect(queue_, &UploadQueue::uploaded, this, [this](const QString &) {
+        if (queue_->pendingCount() == 0)
+            Q_EMIT allSent();
+    });
+}
+
+int LiveTransport::pendingTransfers() const
+{
+    return queue_ ? queue_->pendingCount() : 0;
 }
 
 namespace {

@@ -82,9 +82,14 @@ public:
     // The local path DownloadFile writes for `file`.
     QString DownloadTarget(const QString &file) const;
 
+    // Transfers queued and not yet confirmed by the site.
+    int pendingTransfers() const;
+
 Q_SIGNALS:
     // A download is in place at localPath.
     void downloaded(const QString &localPath);
+    // The site confirmed an upload and nothing else waits to be sent.
+    void allSent();
 
 private:
     bool upload(const QString &localPath, const QByteArray *written, const QString &remoteFolder, const QString &quiet);

@@ -85,7 +85,7 @@ QString BuildFixedWidthClassBody(const LiveSettings &s, const LiveClassData &dat
             QString l(9, QLatin1Char(' '));
             const std::vector<LiveRun> runs = RunsOfCourse(d, course);
             // Every run of a row is on this course: its best once for all.
-            const double best = MemberCourseBest(s, d.runs, course);
+            const double best = GetMemberCourseBest(s, d.runs, course);
             for (const LiveRun &r : runs)
                 l += FormatFixedWidthRunCell(s, r, best) + QLatin1Char(' ');
             for (int i = int(runs.size()); i < s.runsPerCourse; ++i)

@@ -53,7 +53,7 @@ QString GetFileNameOfPath(const QString &path)
     return cut < 0 ? path : path.mid(cut + 1);
 }
 
-double MemberCourseBest(const LiveSettings &s, const std::vector<LiveRun> &runs, int course)
+double GetMemberCourseBest(const LiveSettings &s, const std::vector<LiveRun> &runs, int course)
 {
     double best = 10000;
     for (const LiveRun &r : runs) {
@@ -104,7 +104,7 @@ QString FormatRunCellHtml(const LiveSettings &s, const LiveRun &run, const std::
                      + (penalty.contains(QLatin1Char('+')) ? QString() : QStringLiteral("+")) + HtmlEscape(penalty);
     }
     QString cell = status;
-    const double best = MemberCourseBest(s, memberRuns, run.course);
+    const double best = GetMemberCourseBest(s, memberRuns, run.course);
     if (sameTime(Val(status), best) && s.layout != 2)
         cell = QStringLiteral("<b>") + status + QStringLiteral("</b>");
     else if (status.contains(QLatin1String("DNF")) && s.showDnfTimes)
@@ -123,7 +123,7 @@ QString FormatRunCellHtml(const LiveSettings &s, const LiveRun &run, const std::
 
 QString FormatFixedWidthRunCell(const LiveSettings &s, const LiveRun &run, const std::vector<LiveRun> &memberRuns)
 {
-    return FormatFixedWidthRunCell(s, run, MemberCourseBest(s, memberRuns, run.course));
+    return FormatFixedWidthRunCell(s, run, GetMemberCourseBest(s, memberRuns, run.course));
 }
 
 QString FormatFixedWidthRunCell(const LiveSettings &s, const LiveRun &run, double courseBest)

@@ -112,7 +112,7 @@ double GetClassIndexFactor(const LiveClassData &data, const QString &designation
 // The part of a path after its last "\" or "/"; "" when it ends with one.
 QString GetFileNameOfPath(const QString &path);
 // The member's smallest clean corrected time on a course; 10000 when none.
-double MemberCourseBest(const LiveSettings &s, const std::vector<LiveRun> &runs, int course);
+double GetMemberCourseBest(const LiveSettings &s, const std::vector<LiveRun> &runs, int course);
 // The runs of one course, in their order.
 std::vector<LiveRun> RunsOfCourse(const LiveClassRow &row, int course);
 
@@ -123,7 +123,7 @@ QString FormatRunCellHtml(const LiveSettings &s, const LiveRun &run, const std::
                           bool noTimeText);
 QString FormatFixedWidthRunCell(const LiveSettings &s, const LiveRun &run, const std::vector<LiveRun> &memberRuns);
 // The same cell with the member's best on the run's course already known
-// (MemberCourseBest of that course), for a row that writes every run.
+// (GetMemberCourseBest of that course), for a row that writes every run.
 QString FormatFixedWidthRunCell(const LiveSettings &s, const LiveRun &run, double courseBest);
 
 QString BuildFixedWidthPageHead(const LiveSettings &s, const QString &classDes, int driverCount);

@@ -106,7 +106,7 @@ QString BuildRunTickerTablePage(const LiveSettings &s, const QString &oldPage, c
         body += r + kCrLf;
     const bool lanes = s.layout == 1;
     if (!s.runTickerBorder) {
-        QString head = QStringLiteral("<table class=\"table table-bordered table-condensed\" align=\"center\"><thead><tr><th>TIMESTAMP</th>"
+        QString head = QStringLiteral("<table class=\"table table-bordered table-condensed\" align=\"center\"><thead><tr><th>TIME</th>"
                                       "<th>CAR/CLASS</th><th>NAME</th><th>RUN #</th><th>TIME</th>");
         if (lanes)
             head += QStringLiteral("<th>RT/60FT</th>");
@@ -118,8 +118,9 @@ QString BuildRunTickerTablePage(const LiveSettings &s, const QString &oldPage, c
                                   "<FONT FACE=\"Arial\" SIZE=+1><B>Run Ticker</B></FONT></TD></TR>")
                        .arg(lanes ? 6 : 5);
     head += QStringLiteral("<TR class=\"w3-gray\" ALIGN=\"center\" VALIGN=\"middle\">");
-    // The first column holds the run's time stamp, the fifth its time.
-    QStringList titles{QStringLiteral("TIMESTAMP"), QStringLiteral("CAR/CLASS"), QStringLiteral("NAME"), QStringLiteral("RUN #"),
+    // The first column holds the run's time stamp, the fifth its time: both
+    // are headed TIME, as the site's pages expect.
+    QStringList titles{QStringLiteral("TIME"), QStringLiteral("CAR/CLASS"), QStringLiteral("NAME"), QStringLiteral("RUN #"),
                        QStringLiteral("TIME")};
     if (lanes)
         titles << QStringLiteral("RT/60FT");

@@ -177,17 +177,8 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Ru
     }
 
     // Time slip of a two-lane run.
-    if (s.rt60 && s.layout == 1 && !record.number.isEmpty()) {
-        std::vector<db::LiveResultRun> runs;
-        if (!db::ReadMemberRuns(*t.conn, record.memberId, &runs, error))
-            return false;
-        std::vector<TimeslipRun> slips;
-        for (const db::LiveResultRun &r : runs)
-            slips.push_back({r.course, r.order, r.timeStamp, r.correctedTime, r.rt, r.sixtyFt});
-        const QString name = db::GetDriverName(*t.conn, cls, record.number);
-        if (!WriteTimeslipPage(s, record.number, cls, name, slips, t.timeslipFolder, t.queue, error))
-            return false;
-    }
+    if (s.rt60 && s.layout == 1 && !record.number.isEmpty() && !WriteCarTimeslip(s, t, record.number, cls, record.memberId, error))
+        return false;
 
     // Current heat, then the index and raw-time pages.
     if ((s.layout == 0 || s.layout == 2 || s.layout == 4 || s.layout == 9) && s.liveCurrentHeat) {
@@ -208,8 +199,24 @@ bool PublishClassResults(const LiveSettings &s, const PublishTarget &t, const Ru
         if (!ok)
             return false;
     }
-    say(t, QStringLiteral("Done"));
+    if (t.finished)
+        t.finished();
+    else
+        say(t, QStringLiteral("Done"));
     return true;
+}
+
+bool WriteCarTimeslip(const LiveSettings &s, const PublishTarget &t, const QString &carNumber, const QString &classDes,
+                      const QString &memberId, QString *error)
+{
+    std::vector<db::LiveResultRun> runs;
+    if (!db::ReadMemberRuns(*t.conn, memberId, &runs, error))
+        return false;
+    std::vector<TimeslipRun> slips;
+    for (const db::LiveResultRun &r : runs)
+        slips.push_back({r.course, r.order, r.timeStamp, r.correctedTime, r.rt, r.sixtyFt});
+    const QString name = db::GetDriverName(*t.conn, classDes, carNumber);
+    return WriteTimeslipPage(s, carNumber, classDes, name, slips, t.timeslipFolder, t.queue, error);
 }
 
 bool WriteBlockedClassPage(const LiveSettings &s, const PublishTarget &t, const QString &classDes, QString *error)

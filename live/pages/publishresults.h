@@ -56,6 +56,10 @@ struct PublishTarget {
     QString timeslipFolder; // the program's timeslip folder
     UploadQueue *queue = nullptr;
     StatusSink *sink = nullptr;
+    // The last step of a publish: the status line "Done" when not set. A
+    // program whose uploads go on after the pages are written says "Done"
+    // once they are on the site.
+    std::function<void()> finished;
 };
 
 // Rebuilds and queues the class file of record.classDes (a class pick fills
@@ -66,6 +70,13 @@ struct PublishTarget {
 // not one the program knows (shown through the sink; nothing written).
 bool PublishClassResults(const LiveSettings &s, const PublishTarget &target, const RunNotice &record,
                          const QString &mode = QString(), QString *error = nullptr);
+
+// The live time slip of one car of a two-lane event (WriteTimeslipPage):
+// every run of the member, left and right lane side by side, written to
+// timeslip/<number><class>.html and queued for the "timeslip" folder.
+// False with *error when the runs could not be read or the page not written.
+bool WriteCarTimeslip(const LiveSettings &s, const PublishTarget &target, const QString &carNumber,
+                      const QString &classDes, const QString &memberId, QString *error = nullptr);
 
 // The plain page shown to denied visitors: web/<class>.html holding the
 // fixed-width page head of the class, queued for the class pages' folder.

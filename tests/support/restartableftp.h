@@ -78,7 +78,16 @@ public:
             "        if self.receive and os.path.exists(os.path.join(control, 'die')):\n"
             "            self.file_obj.flush()\n"
             "            os._exit(3)\n"
-            "    handle_read_event = handle_read\n"
+            "    if dtpbase is DTPHandler:\n"
+            "        handle_read_event = handle_read\n"
+            // A client may shake hands on the protected data connection as
+            // soon as it is open, before its STOR or RETR arrives: the
+            // handshake is let through instead of the connection being
+            // closed as idle.
+            "    def readable(self):\n"
+            "        if getattr(self, '_ssl_requested', False) and not self._initialized:\n"
+            "            return self._ssl_accepting\n"
+            "        return dtpbase.readable(self)\n"
             "class Handler(base):\n"
             "    auth_failed_timeout = 0\n"
             "    def pre_process_command(self, line, cmd, arg):\n"

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace vm::tools {
 
 namespace {
@@ -23,6 +25,16 @@ UtilsResult done(bool ok, const QString &text)
 QString baseName(const EventLocation &where)
 {
     return where.isServer() ? where.database : QFileInfo(where.path).completeBaseName();
+}
+
+// Refuses a file or server database that is not an event before anything
+// is done with it: opened for reading only, nothing written beside it.
+std::optional<UtilsResult> notAnEvent(const QString &eventName)
+{
+    OpenResult probe = OpenEventConnection(EventLocation::fromName(eventName), true);
+    if (!probe.notAnEvent)
+        return std::nullopt;
+    return done(false, QStringLiteral("Cannot open event ") + eventName + QStringLiteral(": ") + probe.error);
 }
 
 } // namespace
@@ -48,6 +60,8 @@ QString DefaultExportName(const QString &eventName)
 
 UtilsResult CompactEvent(const QString &eventName, const adminops::CompactHooks &hooks)
 {
+    if (const auto refused = notAnEvent(eventName))
+        return *refused;
     const EventLocation where = EventLocation::fromName(eventName);
     if (where.isServer()) {
         QString error;
@@ -84,6 +98,8 @@ UtilsResult BackupEvent(const QString &eventName, const QString &targetName)
     QString error;
     if (!EventDatabaseExists(from, &error))
         return done(false, error.isEmpty() ? QStringLiteral("No event ") + eventName : error);
+    if (const auto refused = notAnEvent(eventName))
+        return *refused;
     if (!CopyEventDatabase(from, to, &error))
         return done(false, QStringLiteral("Backup NOT completed! ") + error);
     return done(true, QStringLiteral("Backup complete: ") + targetName);
@@ -93,6 +109,8 @@ UtilsResult ExportEvent(const QString &eventName, const QString &targetName)
 {
     const EventLocation from = EventLocation::fromName(eventName);
     const EventLocation to = EventLocation::fromName(targetName);
+    if (const auto refused = notAnEvent(eventName))
+        return *refused;
     QString error;
     if (!ExportEventDatabase(from, to, &error))
         return done(false, QStringLiteral("Export NOT completed! ") + error);

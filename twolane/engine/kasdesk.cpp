@@ -120,6 +120,11 @@ KasStartOutcome KasDesk::startUp(const QString &eventPath)
     if (eventPath.isEmpty() || (!where.isServer() && !QFileInfo(eventPath).isFile()))
         return KasStartOutcome::NoEvent;
     OpenResult opened = OpenEventConnection(where);
+    if (opened.notAnEvent) {
+        showMessage(QStringLiteral("Cannot open event ") + eventPath + QStringLiteral(": ") + opened.error,
+                    MessageIcon::Critical);
+        return KasStartOutcome::CannotConnect;
+    }
     if (!opened.conn.isOpen()) {
         showMessage(QStringLiteral("Cannot connect to Database"), MessageIcon::Critical);
         return KasStartOutcome::CannotConnect;

@@ -40,7 +40,20 @@ PaneCones ReadPaneCones(const QString &timeText)
     }
     out.time = text.left(plus);
     out.count = int(qBound(qint64(-32768), ValWhole(text.mid(plus + 1)), qint64(32767)));
+    const qsizetype second = text.indexOf(u'+', plus + 1);
+    if (second > 0 && text.mid(second).contains(QStringLiteral("oc"), Qt::CaseInsensitive))
+        out.offCourse = int(qBound(qint64(0), ValWhole(text.mid(second + 1)), qint64(kMaxPaneCones)));
     return out;
+}
+
+QString PaneTimeText(const QString &time, int cones, int offCourse)
+{
+    if (cones == 0 && offCourse == 0)
+        return time;
+    QString text = time + kPaneCrLf + u'+' + QString::number(cones);
+    if (offCourse > 0)
+        text += QStringLiteral(" +") + QString::number(offCourse) + QStringLiteral("oc");
+    return text;
 }
 
 LaneRunInput LaneRunOf(const PaneRecord &p, int index)
@@ -92,28 +105,8 @@ void PaneActions::ChangePaneCones(int i, int button)
             return;
         }
         const PaneCones cones = ReadPaneCones(p.time);
-        int n = cones.count;
-        QString text;
-        if (add) {
-            n = qMin(n + 1, kMaxPaneCones);
-            text = cones.time + kPaneCrLf + u'+' + QString::number(n);
-        } else if (n <= 1) {
-            n = 0;
-            text = cones.time;
-        } else {
-            n = n - 1;
-            text = cones.time + kPaneCrLf + u'+' + QString::number(n);
-        }
-        panes_.setField(i, PaneField::Time, text);
-        if (hooks_.pump)
-            hooks_.pump();
-        panes_.setField(i, PaneField::Cones, QString::number(n));
-        if (StoredMark(panes_.pane(i)))
-            storeAgain(i);
-        if (hooks_.writeKasScreen)
-            hooks_.writeKasScreen();
-        if (hooks_.focusInput)
-            hooks_.focusInput(0);
+        const int n = add ? qMin(cones.count + 1, kMaxPaneCones) : qMax(cones.count - 1, 0);
+        changePenalties(i, PaneTimeText(cones.time, n, cones.offCourse), n);
         return;
     }
     // A ladder: the corrected time on the pane, the count in the tag.
@@ -142,6 +135,36 @@ void PaneActions::ChangePaneCones(int i, int button)
             || panes_.pane(1).info.toUpper().contains(QStringLiteral("LEADING"));
         ladder_->updateChallenge(leading ? 1 : 2);
     }
+}
+
+void PaneActions::ChangePaneOC(int i, int button)
+{
+    const bool add = button == 1;
+    log(QStringLiteral("cmdOC(") + QString::number(i) + (add ? QStringLiteral(") [ADD] - ") : QStringLiteral(") [DEL] - "))
+        + carOf(i));
+    const PaneRecord &p = panes_.pane(i);
+    if (p.time.trimmed() == QStringLiteral("DNF")) {
+        if (hooks_.focusInput)
+            hooks_.focusInput(0);
+        return;
+    }
+    const PaneCones cones = ReadPaneCones(p.time);
+    const int m = add ? qMin(cones.offCourse + 1, kMaxPaneCones) : qMax(cones.offCourse - 1, 0);
+    changePenalties(i, PaneTimeText(cones.time, cones.count, m), cones.count);
+}
+
+void PaneActions::changePenalties(int i, const QString &timeText, int cones)
+{
+    panes_.setField(i, PaneField::Time, timeText);
+    if (hooks_.pump)
+        hooks_.pump();
+    panes_.setField(i, PaneField::Cones, QString::number(cones));
+    if (StoredMark(panes_.pane(i)))
+        storeAgain(i);
+    if (hooks_.writeKasScreen)
+        hooks_.writeKasScreen();
+    if (hooks_.focusInput)
+        hooks_.focusInput(0);
 }
 
 void PaneActions::storeAgain(int i)

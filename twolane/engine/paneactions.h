@@ -75,13 +75,19 @@ enum class StopMode { One, Both };
 // missed gates.
 inline constexpr int kMaxPaneCones = 99;
 
-// The cone count and time part of an unladdered pane's time text (every CR
-// LF removed; the whole number after the first "+").
+// The cone count, off-course count and time part of an unladdered pane's
+// time text (every CR LF removed): "t", "t+n" or "t+n +moc"; the cones are
+// the whole number after the first "+", the off-course count the whole
+// number after the second "+" when "oc" follows it.
 struct PaneCones {
     QString time;
     int count = 0;
+    int offCourse = 0;
 };
 PaneCones ReadPaneCones(const QString &timeText);
+// The pane's time text of t with n cones and m off-course: t alone without
+// penalties, else t, CR LF, "+n", and " +moc" when m is above 0.
+QString PaneTimeText(const QString &time, int cones, int offCourse);
 
 // The run input of a pane for the lane storage.
 LaneRunInput LaneRunOf(const PaneRecord &pane, int index);
@@ -98,6 +104,9 @@ public:
 
     // cmdCone MouseUp: button 1 (left) adds a cone, any other takes one.
     void ChangePaneCones(int pane, int button);
+    // cmdOC MouseUp: button 1 (left) adds an off-course, any other takes
+    // one; the pane's stored run is stored again.
+    void ChangePaneOC(int pane, int button);
     // ckDNF Click with the box's new value.
     void ckDNFClick(int pane, bool ticked);
     // MarkRedLight: the red-light decision of a top pane from its RT; in a
@@ -135,6 +144,10 @@ private:
 
     void log(const QString &text) const;
     QString carOf(int pane) const;
+    // A new penalty line on an unladdered pane: the time text and lbCones
+    // set, the stored run stored again, the snapshot written, the focus to
+    // the LEFT car input.
+    void changePenalties(int pane, const QString &timeText, int cones);
     void ladderDnf(int pane, bool ticked);
     void ladderRedLight(int pane);
     void leadOrNormal(int pane);

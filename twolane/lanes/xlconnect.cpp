@@ -300,6 +300,7 @@ void XLConnect::wirePane(ResultsPane *pane)
 {
     PaneActions &a = desk_.actions();
     connect(pane, &ResultsPane::coneReleased, this, [&a](int n, int button) { a.ChangePaneCones(n, button); });
+    connect(pane, &ResultsPane::offCourseReleased, this, [&a](int n, int button) { a.ChangePaneOC(n, button); });
     connect(pane, &ResultsPane::dnfClicked, this, [&a](int n, bool ticked) { a.ckDNFClick(n, ticked); });
     connect(pane, &ResultsPane::timeDoubleClicked, this, [&a](int n) { a.lbTimeDblClick(n); });
     connect(pane, &ResultsPane::carLabelClicked, this, [&a](int n, bool number) { a.carLabelClick(n, number); });

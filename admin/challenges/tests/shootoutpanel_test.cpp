@@ -74,18 +74,25 @@ TEST_P(ShootoutPanelTest, HeatAndRoundBoxesAndTheAnnouncerView)
     EXPECT_EQ(messages_.messages, QStringList({"Confirm Change VmAnnnounce to LCQ",
                                                "Confirm Change VmAnnnounce to SuperShootout"}));
 
-    // The LCQ's knockout run number must lie within the runs per course.
+    // The LCQ's knockout run number must lie within the runs per course;
+    // the reports go to the report printer with the panel's boxes.
+    QStringList printed;
+    p.printReport = [&printed](int number, const challenges::ShootoutBoxes &boxes) {
+        printed << QString::number(number) + u'/' + boxes.lcqRun;
+    };
     p.boxes.lcqRun = "";
     EXPECT_TRUE(p.PrintIndexResults(2));
-    EXPECT_EQ(messages_.messages.last(), "Knockout Results is not available yet.");
     p.boxes.lcqRun = "5";
     EXPECT_FALSE(p.PrintIndexResults(2));
     EXPECT_EQ(messages_.messages.last(), "Please Specify the Knockout Run Number (1 to 4)");
+    p.boxes.lcqRun = "3";
     EXPECT_TRUE(p.PrintIndexResults(1));
-    EXPECT_EQ(messages_.messages.last(), "Index Results is not available yet.");
-    const int shown = messages_.messages.size();
+    EXPECT_TRUE(p.PrintIndexResults(3));
     p.PrintPanelReport(123); // the Ladies class results: no report
-    EXPECT_EQ(messages_.messages.size(), shown);
+    p.PrintPanelReport(120);
+    p.PrintPanelReport(119);
+    EXPECT_EQ(printed, QStringList({"121/", "122/3", "124/3", "120/3", "119/3"}));
+    EXPECT_FALSE(messages_.messages.join(u'|').contains("not available")) << messages_.messages.join(u'|').toStdString();
 }
 
 TEST_P(ShootoutPanelTest, ClearAllAndADeclinedReseed)

@@ -430,6 +430,7 @@ DlgOzmShootOut::DlgOzmShootOut(DbConnection &conn, PairingTables pairings, QStri
         if (openPickList_)
             openPickList_();
     });
+    connect(ui_->cmdCalcFinalPositions, &QPushButton::clicked, this, [this] { model_.CalcFinalPositions(); });
     connect(ui_->cmdGenerateAudit, &QPushButton::clicked, this, [this] {
         model_.generateAudit(eventName_, QDate::currentDate(), ui_->tbAuditStartTime->text(),
                              ui_->tbAuditEndTime->text());

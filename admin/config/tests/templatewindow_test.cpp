@@ -3,6 +3,7 @@
 // save the database refuses leaves the file as it was, names the refused
 // row, and keeps the window open with the edits; the class dialog's checks.
 #include "fixtures.h"
+#include "widgets/windowhelpers.h"
 #include "templatewindow.h"
 #include "ui_dlgmodifyclasstemplate.h"
 #include "ui_dlgmodifyclasstemplateclass.h"
@@ -16,6 +17,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -284,6 +287,50 @@ TEST_F(TemplateWindowTest, SwitchingTemplatesSavesIntoThePreviousFileAndKeepsEdi
     OpenResult kas = OpenJetConnection(dataPath(QStringLiteral("VmBaseKas.add")));
     EXPECT_EQ(ExecuteSql(kas.conn, QStringLiteral("SELECT COUNT(*) FROM Classes WHERE Class_Designation = 'GOOD'")).scalar().toInt(), 0);
     EventTypeTable::program().clear();
+}
+
+// The editor opens at a size that shows a class whole: on a 1280 x 1024
+// screen every control lies inside the window, every cell of the class
+// grid fits its column, and the class dialog shows a long class name whole.
+TEST_F(TemplateWindowTest, OpensLargeEnoughToReadAClass)
+{
+    const QString longName = QStringLiteral("Street Touring Roadster Modified");
+    ASSERT_TRUE(inBase(QStringLiteral("UPDATE Classes SET Class_Name = '%1' WHERE Class_Designation = 'P1'").arg(longName)).ok());
+    ClassTemplateEditor editor;
+    DlgModifyClassTemplate w(editor);
+    w.show();
+    EXPECT_EQ(vm::WindowFitFaults(w).join(u'\n').toStdString(), "");
+    QTableWidget *g = w.ui().fgClass;
+    const QFontMetrics fm(g->font());
+    for (int c = 0; c < g->columnCount(); ++c) {
+        if (g->isColumnHidden(c))
+            continue;
+        for (int r = 0; r < g->rowCount(); ++r) {
+            const QString text = g->item(r, c)->text();
+            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(text) + 8) << "column " << c << ": " << text.toStdString();
+        }
+    }
+
+    // The class dialog of the long-named class.
+    int checked = 0;
+    hook_ = [&](QDialog &d) {
+        auto *cls = qobject_cast<DlgModifyClassTemplateClass *>(&d);
+        if (!cls)
+            return false;
+        cls->show();
+        EXPECT_EQ(vm::WindowFitFaults(*cls).join(u'\n').toStdString(), "");
+        QLineEdit *name = cls->ui().tbName;
+        EXPECT_EQ(name->text(), longName);
+        EXPECT_GE(name->width(), QFontMetrics(name->font()).horizontalAdvance(longName) + 8);
+        ++checked;
+        return false;
+    };
+    const int row = column(g, kClass).indexOf(QStringLiteral("P1"));
+    ASSERT_GE(row, 0);
+    g->setCurrentCell(row, kClass);
+    emit g->cellDoubleClicked(row, kClass);
+    hook_ = nullptr;
+    EXPECT_EQ(checked, 1);
 }
 
 TEST(TemplateClassDialogTest, OkChecks)

@@ -165,6 +165,7 @@ DlgModifyClassTemplate::DlgModifyClassTemplate(ClassTemplateEditor &editor, QWid
         return QInputDialog::getText(this, title, prompt, QLineEdit::Normal, value);
     };
     ui_->fgClass->setColumnCount(kTemplateColumns);
+    ui_->fgClass->viewport()->installEventFilter(this);
     ui_->cbEventType->addItems(editor_.templateNames());
     editor_.open();
     ui_->cbEventType->setCurrentIndex(0);
@@ -300,10 +301,11 @@ void DlgModifyClassTemplate::setColumnWidths()
     }
 }
 
-void DlgModifyClassTemplate::resizeEvent(QResizeEvent *event)
+bool DlgModifyClassTemplate::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    setColumnWidths();
+    if (watched == ui_->fgClass->viewport() && event->type() == QEvent::Resize)
+        setColumnWidths();
+    return QDialog::eventFilter(watched, event);
 }
 
 void DlgModifyClassTemplate::ShowUpdatingNotice(bool on)

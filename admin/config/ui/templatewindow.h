@@ -72,7 +72,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    // The grid's columns follow the width of the grid itself: its viewport
+    // is laid out after the window, so its own resize sets them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setColumnWidths();

@@ -157,7 +157,7 @@ void EntrantFormController::activate()
 
 void EntrantFormController::setUp()
 {
-    const bool editing = mode_ == EntrantFormMode::ExistingEntrant;
+    const bool editing = EditingExistingEntry();
     const bool registering = mode_ == EntrantFormMode::FromMaster;
     saveContinue_ = !editing && !registering;
     moveVisible_ = setup_.moveOption && editing && !registering;
@@ -181,7 +181,7 @@ void EntrantFormController::setUp()
 
 void EntrantFormController::initEntrantFields()
 {
-    const bool editing = mode_ == EntrantFormMode::ExistingEntrant;
+    const bool editing = EditingExistingEntry();
     const bool registering = mode_ == EntrantFormMode::FromMaster;
     if (!editing && !registering)
         clearEntrantForm();
@@ -371,7 +371,7 @@ bool EntrantFormController::saveDriverEntry()
         }
         return false;
     }
-    const bool editing = mode_ == EntrantFormMode::ExistingEntrant;
+    const bool editing = EditingExistingEntry();
     const QString oldClass = editing ? ctx_.loaded.classDes.trimmed() : QString();
     const QString oldNumber = editing ? ctx_.loaded.number.trimmed() : QString();
     records_.faultAt = faultAt;

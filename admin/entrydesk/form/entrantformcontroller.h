@@ -98,6 +98,9 @@ public:
     EntrantForm &form() { return form_; }
     const EntrantForm &form() const { return form_; }
     EntrantFormMode mode() const { return mode_; }
+    // The form edits an existing Driver row (not a new entrant, not a
+    // registration from the master database).
+    bool EditingExistingEntry() const { return mode_ == EntrantFormMode::ExistingEntrant; }
     const QString &caption() const { return caption_; }
     const QStringList &classItems() const { return classItems_; }
     const QStringList &indexClassItems() const { return indexItems_; }

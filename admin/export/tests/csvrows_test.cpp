@@ -128,8 +128,10 @@ TEST(CsvRows, ControlLinesToRows)
         {"%TOTAL%,%WINMARGIN%,%DIFFFROMUP%", 0,
          "\"48\",\"1.500\",\".25\"\r\n\"50.5\",\"-1.250\",\"50.5\"\r\n\"DNF\",\"999\",\" - \"\r\n"},
         {"%CAT(DR_LName|$COMMA$|DR_Name)%,%Y%,%BLANK%", 0,
-         "\"'@x ,=HYPERLINK(1) \",\"Y\",\" \"\r\n\"Lee ,Ann \",\"Y\",\" \"\r\n"
-         "\"O'Neil, \"\"Jr\"\" ,Bo \",\"Y\",\" \"\r\n"},
+         "\"'@x ,=HYPERLINK(1) \",\"Y\",\"\" \r\n\"Lee ,Ann \",\"Y\",\"\" \r\n"
+         "\"O'Neil, \"\"Jr\"\" ,Bo \",\"Y\",\"\" \r\n"},
+        // %BLANK% before another field: the blank stands before the separator.
+        {"DR_Number,%BLANK%,%Y%", 0, "\"3\",\"\" ,\"Y\"\r\n\"7\",\"\" ,\"Y\"\r\n\"9\",\"\" ,\"Y\"\r\n"},
         {"DR_Number,%CLASSINDEX%,%ZDXCLASS%,%ZDXINDEX%,%ROOKIE%", 0,
          "\"3\",\"0.85\",\"PX\",\"0.85\",\"\"\r\n\"7\",\"\",\"A\",\"1\",\"N\"\r\n\"9\",\"\",\"A\",\"1\",\"\"\r\n"},
         {"DR_Number,%TIRES%,%CLEANTIRES%,%CLEANCARMAKE%", 0,

@@ -313,9 +313,18 @@ TEST(HtmlResultsRows, TheFirstRowOfTheRankedPagesGetsTheNoTimeTestToo)
     const QString top = WriteTopTimesOfDay(data, s, rows);
     EXPECT_TRUE(top.contains(QStringLiteral("<b>Index</b></td><td align=\"right\"> 9999</td><td align=\"right\"></td>")))
         << top.toStdString();
-    EXPECT_EQ(GetTrophyCount(5), 2);
-    EXPECT_EQ(GetTrophyCount(10), 4);
-    EXPECT_EQ(GetTrophyCount(17), 5);
+}
+
+// The trophy table: none for an empty class, then 1, 2 and 3 by threes,
+// from 10 entrants on 4 and one more for each four.
+TEST(HtmlResults, TrophyCountsByClassSize)
+{
+    struct Case {
+        int entries, trophies;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{3, 1}, Case{4, 2}, Case{5, 2}, Case{9, 3}, Case{10, 4}, Case{13, 4},
+                         Case{14, 5}, Case{17, 5}, Case{30, 9}})
+        EXPECT_EQ(GetTrophyCount(c.entries), c.trophies) << c.entries;
 }
 
 TEST(HtmlResultsSave, AReadOnlyFileIsRefusedAndKeptAndAFailedSaveIsReported)

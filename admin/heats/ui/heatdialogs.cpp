@@ -66,6 +66,14 @@ QString DlgRunOrder::orderKind() const
     return ui_->ckResultsOrder->isChecked() ? QStringLiteral("RESULTS") : QStringLiteral("CAR");
 }
 
+std::vector<std::pair<QString, QString>> DlgRunOrder::shownOrder() const
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (const RunOrderEntry &e : model_.order())
+        out.emplace_back(e.classDes, GroupText(e.group));
+    return out;
+}
+
 void DlgRunOrder::show(int select)
 {
     ui_->lbHeatNum->setText(QString::number(model_.heat()));

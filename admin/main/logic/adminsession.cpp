@@ -152,8 +152,8 @@ StartupEnd AdminSession::startUp(const QString &profilePath)
 
 void AdminSession::openCommandLineEvent(const QString &path)
 {
-    if (!OpenEvent(path))
-        showMessage(QStringLiteral("Could not open event file \"") + path + QLatin1Char('"'));
+    if (!OpenEvent(path) && !openFailureText(QString()).isEmpty())
+        showMessage(openFailureText(QStringLiteral("Could not open event file")));
 }
 
 bool AdminSession::closeDatabases()
@@ -232,13 +232,33 @@ void AdminSession::setEventControls(bool open, bool buildTree)
     state_.eventOpen = open;
 }
 
+QString AdminSession::openFailureText(const QString &what) const
+{
+    if (openFailure_.isEmpty())
+        return QString();
+    return what + QStringLiteral(" \"") + openFailurePath_ + QStringLiteral("\": ") + openFailure_;
+}
+
 bool AdminSession::OpenEvent(const QString &path)
 {
-    if (!FolderWritable(path))
+    openFailure_.clear();
+    openFailurePath_ = path;
+    if (!FolderWritable(path)) {
+        const QFileInfo where(path.contains(QLatin1Char('/')) ? path : DataFolder::filePath(path));
+        openFailure_ = QStringLiteral("the folder ") + QDir::toNativeSeparators(where.absolutePath())
+                       + QStringLiteral(" cannot be written.");
         return false;
+    }
     event().setFileToRecordOnClose(state_.lastEventFile.isEmpty() ? state_.eventFile : state_.lastEventFile);
     if (!event().OpenEventDatabase(path)) {
-        showMessage(QStringLiteral("Could not open ") + path);
+        // A file that is not an event: the database's message said which
+        // and why, and is the only one.
+        if (!event().refusedAsNotAnEvent()) {
+            showMessage(QStringLiteral("Could not open ") + path);
+            openFailure_ = !EventLocation::fromName(path).isServer() && !QFileInfo::exists(path)
+                               ? QStringLiteral("the file does not exist.")
+                               : QStringLiteral("the database did not open.");
+        }
         resetToNoEvent();
         return false;
     }

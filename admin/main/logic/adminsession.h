@@ -83,8 +83,13 @@ public:
     // ---- The event --------------------------------------------------------------------
     // Makes the file the open event and brings the window's state into line
     // with it. False when its folder is not writable (no message; the open
-    // event stays) or the database does not open.
+    // event stays) or the database does not open (the database's message
+    // names the file and the reason, and is the only one).
     bool OpenEvent(const QString &path);
+    // After a failed OpenEvent: the message for the caller to show, <what>
+    // "<path>": <reason>, with the caller's words; empty when the open
+    // reported a file that is not an event (its one message said why).
+    QString openFailureText(const QString &what) const;
     // Closes the open event (recording it in the recent-events list) and
     // shows no event. False when the close failed.
     bool CloseEvent();
@@ -210,6 +215,10 @@ private:
     QString selectedCar_;
     ActionStates actions_;
     QString caption_;
+    // Why the last OpenEvent failed when it showed nothing itself; empty
+    // when it succeeded or reported its failure.
+    QString openFailure_;
+    QString openFailurePath_;
     QString eventName_;
     QString eventDate_;
     QString barcodeLabel_ = QStringLiteral("NONE");

@@ -26,7 +26,9 @@ bool EventCommands::openFromMenu(const QString &path)
 {
     s_.state().lastEventFile = s_.state().eventFile;
     if (!s_.OpenEvent(path)) {
-        showMessage(QStringLiteral("Could not open event"));
+        const QString why = s_.openFailureText(QStringLiteral("Could not open event"));
+        if (!why.isEmpty())
+            showMessage(why);
         s_.addRecentEventMenus();
         return false;
     }
@@ -42,8 +44,8 @@ bool EventCommands::openRecent(int item)
     s_.state().lastEventFile = s_.state().eventFile;
     const bool ok = s_.OpenEvent(path);
     s_.addRecentEventMenus();
-    if (!ok)
-        showMessage(QStringLiteral("Could not open event file \"") + path + QLatin1Char('"'));
+    if (!ok && !s_.openFailureText(QString()).isEmpty())
+        showMessage(s_.openFailureText(QStringLiteral("Could not open event file")));
     return ok;
 }
 

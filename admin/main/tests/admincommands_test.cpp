@@ -4,6 +4,7 @@
 // cipher file tool, and the program itself starting on a fresh data folder.
 #include "admintest.h"
 #include "printwindows.h"
+#include "eventcommands.h"
 #include "adminstartup.h"
 #include "dlgnewevent.h"
 #include "frmabout.h"
@@ -11,6 +12,10 @@
 #include "ui_frmabout.h"
 #include "ui_frmmain.h"
 #include "challenges/ui/challengewindows.h"
+#include "core/numformat.h"
+#include "pagetestsupport.h"
+#include "reports/renderer.h"
+#include "reports/ui/reportwindows.h"
 #include "createfrommsr.h"
 #include "frmtransfer.h"
 
@@ -35,9 +40,12 @@
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <tuple>
 
 namespace vm::admin::test {
 namespace {
@@ -101,6 +109,23 @@ TEST_P(AdminCommands, InboxTimerFollowsTheMinutesSetting)
     controller_->profile().replaceText(QStringLiteral("[APP_SETTINGS]\r\nLoadFTPEntrantsMins=0\r\n"));
     ASSERT_TRUE(openFixtureEvent());
     EXPECT_FALSE(window_->inboxTimer()->isActive());
+}
+
+// File > Open of the event that is open opens it again; an open that fails
+// before the database is reached says why in "Could not open event".
+TEST_P(AdminCommands, OpenFromTheMenuReopensTheOpenEventOrSaysWhyNot)
+{
+    ASSERT_TRUE(openFixtureEvent());
+    messages_.messages.clear();
+    EXPECT_TRUE(controller_->events().openFromMenu(event().name()));
+    EXPECT_TRUE(EventDatabase::current().isOpen());
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
+
+    const QString nowhere = folder() + QStringLiteral("/gone/Club.TMR");
+    EXPECT_FALSE(controller_->events().openFromMenu(nowhere));
+    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Could not open event \"") + nowhere
+                                              + QStringLiteral("\": the folder ") + folder()
+                                              + QStringLiteral("/gone cannot be written.")});
 }
 
 TEST_P(AdminCommands, AnEventWithoutCombTimesIsRefusedNamingIt)
@@ -281,6 +306,92 @@ TEST_P(AdminCommands, KnockoutRoundOfTheResultsWindowReachesTheShootoutPanel)
     EXPECT_EQ(round, QStringLiteral("3"));
 }
 
+// A match series: the shootout panel's Class Results and Index Results and
+// its Print Final Positions come out of the report engine in the preview
+// window; each page, written as the engine writes a report's PDF, reads
+// back with pdftotext.
+TEST_P(AdminCommands, ShootoutPanelReportsAndFinalPositionsPrintToPdf)
+{
+    exec(QStringLiteral("UPDATE Event SET Event_Type = 5"));
+    const QString a = plainClass(0);
+    ASSERT_FALSE(a.isEmpty());
+    struct Car {
+        const char *number, *first, *last, *member;
+        double time;
+    };
+    for (const Car &c : {Car{"7", "Bo", "Bell", "M7", 40.25}, Car{"12", "Ann", "Ash", "M12", 41.5},
+                         Car{"3", "Cy", "Cole", "M3", 43.0}}) {
+        exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, DR_BestCourse1)"
+                            " VALUES (?, ?, ?, ?, ?, ?)"),
+             {a, c.number, c.first, c.last, c.member, c.time});
+        exec(QStringLiteral("INSERT INTO CombTimes (CT_MemberID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_ORDER,"
+                            " CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_CorrectedTime) VALUES (?, ?, ?, 1, 1, 1, ?, 1, 0, ?)"),
+             {c.member, a, c.number, c.time, FormatNumber(c.time, QStringLiteral("0.000"))});
+    }
+    // The final four: Bo won, Ann second; Cy lost the final of the run-heat-1
+    // bracket with 45.5 s and a cone (2 s each).
+    for (const auto &[type, slot, number] : {std::tuple{"FINAL4", 63, "7"}, std::tuple{"FINAL4", 61, "12"},
+                                             std::tuple{"SUPER1", 62, "3"}})
+        exec(QStringLiteral("INSERT INTO Challenge (ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn,"
+                            " ChalTime1) VALUES (?, ?, ?, ?, 'x', 0, ?)"),
+             {QString::fromLatin1(type), slot, QString::fromLatin1(number), a,
+              QString::fromLatin1(type) == QLatin1String("SUPER1") ? QStringLiteral("45.5+1") : QString()});
+    for (const char *layout : {"OzmRes3SS.dll", "OzmResInxSS_ZDX.dll", "OzmFinalOverallPos.dll"})
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VELMAR_DATA_SOURCE") + u'/' + QLatin1String(layout),
+                                dataPath(QLatin1String(layout))))
+            << layout;
+    ASSERT_TRUE(openFixtureEvent());
+
+    QStringList texts;
+    hook_ = [&](QDialog &d) {
+        if (auto *preview = qobject_cast<reports::FrmReportPreview *>(&d)) {
+            const QString pdf = dataPath(QStringLiteral("page%1.pdf").arg(texts.size()));
+            QString error;
+            EXPECT_TRUE(reports::WriteReportFile(pdf, reports::LinePagesPdf(*preview->document()), &error))
+                << error.toStdString();
+            texts << pages::test::PdfText(pdf, &error);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        } else if (d.objectName() == QLatin1String("dlgOzmShootOut")) {
+            d.findChild<QPushButton *>(QStringLiteral("cmdResults_1"))->click();
+            d.findChild<QPushButton *>(QStringLiteral("cmdIndex_1"))->click();
+            d.findChild<QPushButton *>(QStringLiteral("cmdCalcFinalPositions"))->click();
+        }
+        return false;
+    };
+    window_->ui().mnuPrintChallenge->setEnabled(true);
+    window_->ui().mnuPrintChallenge->trigger();
+    hook_ = nullptr;
+    EXPECT_FALSE(messages_.messages.join(u'|').contains(QStringLiteral("not available")))
+        << messages_.messages.join(u'|').toStdString();
+    ASSERT_EQ(texts.size(), 3) << messages_.messages.join(u'|').toStdString();
+
+    // Class Results: the shootout's runs, fastest first.
+    const QString results = texts[0];
+    EXPECT_TRUE(results.contains(QStringLiteral("ShootOut Results"))) << results.toStdString();
+    EXPECT_TRUE(results.contains(QRegularExpression(QStringLiteral("\\b7 +Bo Bell +40\\.250"))))
+        << results.toStdString();
+    EXPECT_LT(results.indexOf(QStringLiteral("Bo Bell")), results.indexOf(QStringLiteral("Ann Ash")));
+    EXPECT_LT(results.indexOf(QStringLiteral("Ann Ash")), results.indexOf(QStringLiteral("Cy Cole")));
+    // Index Results: the Super Shootout's index list.
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Super Shootout Index"))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Bo Bell"))) << texts[1].toStdString();
+    // Final positions: places 1 and 2 from the final four without a time,
+    // places 3 and 4 of the final four empty, so Cy takes place 3 with
+    // 45.5 + 2 = 47.5 s times his class's index; the other places stay empty.
+    const double index = ExecuteSql(db(), QStringLiteral("SELECT Class_Index FROM Classes WHERE Class_Designation = ?"), {a})
+                             .scalar()
+                             .toDouble();
+    ASSERT_GT(index, 0);
+    const QString cyTime = QRegularExpression::escape(FormatNumber(47.5 * index, QStringLiteral("00.000")));
+    const QString finals = texts[2];
+    EXPECT_TRUE(finals.contains(QStringLiteral("Final Positions"))) << finals.toStdString();
+    const QString cls = QRegularExpression::escape(a);
+    for (const QString &line : {QStringLiteral("^ *01 +%1 +7 +M7 +- *$").arg(cls), QStringLiteral("^ *02 +%1 +12 +M12 +- *$").arg(cls),
+                                QStringLiteral("^ *03 +%1 +3 +M3 +%2 *$").arg(cls, cyTime), QStringLiteral("^ *32 +- *$")})
+        EXPECT_TRUE(finals.contains(QRegularExpression(line, QRegularExpression::MultilineOption)))
+            << line.toStdString() << "\n" << finals.toStdString();
+}
+
 TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArguments)
 {
     ASSERT_TRUE(openFixtureEvent());
@@ -398,12 +509,36 @@ TEST_P(AdminCommands, CheckForUpdateRunsOnlyTheProgramFoldersUpdater)
     DataFolder::setShippedOverride(folder());
 }
 
+// A print to a printer the computer does not have says what failed; the
+// report is not dropped without a word.
+TEST_P(AdminCommands, PrintToAPrinterThatDoesNotExistSaysWhatFailed)
+{
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name) VALUES (?, '4', 4, 'Ed')"),
+         {plainClass(0)});
+    ASSERT_TRUE(openFixtureEvent());
+    // The report layouts, shipped beside the program.
+    const QDir shipped(qEnvironmentVariable("VELMAR_DATA_SOURCE"));
+    for (const QString &name : shipped.entryList({QStringLiteral("*.dll")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), dataPath(name));
+    controller_->state().print.printerName = QStringLiteral("No Such Printer");
+    window_->printWindows().open(0, 0, false);
+    QDialog *w = window_->printWindows().entrants();
+    ASSERT_NE(w, nullptr);
+    w->findChild<QComboBox *>(QStringLiteral("cmbDest"))->setCurrentIndex(1); // Printer
+    messages_.messages.clear();
+    w->findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click();
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_TRUE(messages_.messages[0].contains(QStringLiteral("The printer No Such Printer does not exist on this computer.")))
+        << messages_.messages[0].toStdString();
+}
+
 TEST_P(AdminCommands, CommandLineEventThatIsMissingLeavesNoEventOpen)
 {
     controller_->openCommandLineEvent(dataPath(QStringLiteral("Missing.TMR")));
     window_->draw();
-    EXPECT_EQ(messages_.messages.last(),
-              QStringLiteral("Could not open event file \"") + dataPath(QStringLiteral("Missing.TMR")) + QLatin1Char('"'));
+    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Could not open event file \"")
+                                             + dataPath(QStringLiteral("Missing.TMR"))
+                                             + QStringLiteral("\": the file does not exist."));
     EXPECT_FALSE(EventDatabase::current().isOpen());
     EXPECT_FALSE(window_->ui().pnlClassDriver->isEnabled());
     EXPECT_EQ(window_->windowTitle(), AdminCaption());

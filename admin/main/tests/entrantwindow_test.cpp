@@ -250,6 +250,48 @@ TEST_P(EntrantWindowWiring, TheCheckInDeskListsEveryEntrantEntered)
     EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join("; ").toStdString();
 }
 
+// An entrant edited through the main tree while the check-in desk is open:
+// the desk's row shows the new name at once, without Refresh List.
+TEST_P(EntrantWindowWiring, CheckInRowsFollowAnEditInTheTree)
+{
+    const QString a = plainClass(0);
+    exec(QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_ZOVA_No, DR_Name, DR_LName) "
+                        "VALUES (?, '5', 5, 'M5', 'Pat', 'Roe')"),
+         {a});
+    ASSERT_TRUE(openFixtureEvent());
+    window_->ui().cmdExpand->click();
+    window_->findChild<QAction *>(QStringLiteral("mnuRegistrationCheckIn"))->trigger();
+    ASSERT_NE(window_->checkInDeskWindow(), nullptr);
+    QAbstractItemModel *rows = window_->checkInDeskWindow()->desk().model();
+    auto shown = [rows] {
+        QStringList cells;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            for (int c = 0; c < rows->columnCount(); ++c)
+                cells << rows->index(r, c).data().toString();
+        return cells.join(u'|');
+    };
+    ASSERT_TRUE(shown().contains(QStringLiteral("Roe"))) << shown().toStdString();
+
+    const int node = controller_->tree().find(QStringLiteral("5") + a);
+    ASSERT_GE(node, 0);
+    window_->clickNode(node);
+    hook_ = [&](QDialog &d) {
+        auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+        if (!form)
+            return false;
+        form->show();
+        form->ui().txtLName->setText(QStringLiteral("Rowland"));
+        form->ui().cmdSaveReturn->click();
+        return form->result() == QDialog::Accepted;
+    };
+    emit window_->ui().tvwClassDriver->itemDoubleClicked(window_->itemOfNode(node), 0);
+    hook_ = nullptr;
+    EXPECT_TRUE(shown().contains(QStringLiteral("Rowland"))) << shown().toStdString();
+    EXPECT_EQ(rows->rowCount(), 1);
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join("; ").toStdString();
+    window_->checkInDeskWindow()->ui().cmdClose->click();
+}
+
 VM_INSTANTIATE_ENGINES(EntrantWindowWiring);
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "reports/ui/reportwindows.h"
 
 #include "filedialogdriver.h"
+#include "workbookreader.h"
 #include "localservers.h"
 #include "plants.h"
 
@@ -679,6 +680,62 @@ TEST_P(EventCommands, TimeEditorOpensFromTheTreeForTheSelectedEntrant)
                   window_->itemOfNode(controller_->tree().find(QStringLiteral("6") + a)));
         EXPECT_TRUE(window_->ui().tvwClassDriver->isEnabled());
     }
+}
+
+// Print and Export Excel of Grid Run Order right after Automate: the order
+// the dialog shows, though nothing is stored until OK.
+TEST_P(EventCommands, GridRunOrderPrintsAndExportsTheOrderShownRightAfterAutomate)
+{
+    const QString a = plainClass(0), b = plainClass(1);
+    exec(QStringLiteral("UPDATE Classes SET Class_Run_Heat = 2"));
+    exec(QStringLiteral("UPDATE Classes SET Class_Run_Heat = 1 WHERE Class_Designation IN (?, ?)"), {a, b});
+    add(a, QStringLiteral("5"), QStringLiteral("M5"), QStringLiteral("Alder"));
+    add(a, QStringLiteral("105"), QStringLiteral("M105"), QStringLiteral("Birch"));
+    add(b, QStringLiteral("7"), QStringLiteral("M7"), QStringLiteral("Cedar"));
+    ASSERT_TRUE(openFixtureEvent());
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VELMAR_DATA_SOURCE") + QStringLiteral("/GridRunOrderCl.dll"),
+                            dataPath(QStringLiteral("GridRunOrderCl.dll"))));
+    QString workbook, sheet;
+    window_->setDocumentOpener([&workbook](const QString &path) {
+        workbook = path;
+        return true;
+    });
+    hook_ = [&](QDialog &d) {
+        if (auto *order = qobject_cast<heats::DlgRunOrder *>(&d)) {
+            messages_.answers = {Answer::Yes};
+            order->ui().cmdAutomate->click();
+            order->ui().cmdPrint->click();
+            order->ui().cmdExportExcel->click();
+            order->ui().cmdCancel->click();
+        }
+        if (auto *preview = qobject_cast<reports::FrmReportPreview *>(&d))
+            sheet = preview->document()->toPlainText();
+        return false;
+    };
+    window_->ui().mnuPrintGridRunOrder->trigger();
+    // Automate: A has a second driver, so its first drivers go first, then
+    // B's, then A's second drivers (B's second-driver group has no car).
+    // (The sheet's heading column shows "<class> 1st" of "<class> 1st Drivers".)
+    const QStringList heads = {a + QStringLiteral(" 1st"), b + QStringLiteral(" 1st"), a + QStringLiteral(" 2nd")};
+    auto inOrder = [&heads](const QString &text, const QStringList &cars) {
+        qsizetype at = 0;
+        for (int i = 0; i < heads.size(); ++i) {
+            const qsizetype head = text.indexOf(heads[i], at);
+            const qsizetype car = text.indexOf(cars[i], head);
+            if (head < 0 || car < 0)
+                return false;
+            at = car;
+        }
+        return true;
+    };
+    const QStringList drivers = {QStringLiteral("Alder"), QStringLiteral("Cedar"), QStringLiteral("Birch")};
+    EXPECT_TRUE(inOrder(sheet, drivers)) << sheet.toStdString();
+    ASSERT_FALSE(workbook.isEmpty());
+    QString error;
+    const QString strings = vm::test::ZipPart(workbook, QStringLiteral("xl/sharedStrings.xml"), &error);
+    EXPECT_TRUE(inOrder(strings, drivers)) << error.toStdString() << strings.toStdString();
+    // Nothing was stored: Cancel leaves the heat's stored order as it was.
+    EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM GridHeat")).scalar(0).toInt(), 0);
 }
 
 TEST_P(EventCommands, HeatDialogsOpenFromTheirMenusAndTheLockMakesTheEventReadOnly)

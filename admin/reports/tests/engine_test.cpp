@@ -102,8 +102,16 @@ TEST_P(EngineTest, ListsFollowFamilyAndLayoutFiles)
               QStringList({"Grid Sheets - Car Order", "Grid Sheets - Compact"}));
     EXPECT_EQ(texts(FillReportList(ReportKind::Challenge, 0, QString(), 0)),
               QStringList({"Qualifiers", "Pairings", "Challenge Cards"}));
-    EXPECT_EQ(texts(FillReportList(ReportKind::Special, 0, QString(), 46)).size(), 3);
-    EXPECT_EQ(FillReportList(ReportKind::Special, 0, QString(), 46).selected, 2);
+    // The special print window's seven reports, in its order.
+    const ReportList special = FillReportList(ReportKind::Special, 0, QString(), 46);
+    EXPECT_EQ(texts(special), QStringList({"Class trophy/index/heat", "Run Heat Summary", "Work Heat Summary",
+                                           "Class make stats", "Confirmation cards (5389 Avery)",
+                                           "Worker Conf cards (5389 Avery)", "Cash receipts"}));
+    QList<int> numbers;
+    for (const auto &entry : special.entries)
+        numbers << entry.number;
+    EXPECT_EQ(numbers, QList<int>({24, 45, 46, 28, 23, 43, 21}));
+    EXPECT_EQ(special.selected, 2);
 }
 
 TEST_P(EngineTest, ReportListNamesAnotherLayout)
@@ -274,6 +282,21 @@ TEST_P(EngineTest, MissingReport)
     removeLayout(QStringLiteral("clinfo.dll"));
     EXPECT_EQ(PrintReport(grid, e), PrintOutcome::MissingReport);
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("Missing Report ") + dataPath(QStringLiteral("clinfo.dll")));
+
+    // The special reports an installation adds its own layouts for: the run
+    // names the file it needs rather than doing nothing.
+    struct Special {
+        int number;
+        const char *file;
+    };
+    for (const Special sp : {Special{28, "ClassMakeStats.dll"}, Special{23, "ConfCards5389.dll"},
+                             Special{43, "WorkerConfCards5389.dll"}, Special{21, "CashReceipts.dll"}}) {
+        PrintRequest special;
+        special.number = sp.number;
+        special.kind = ReportKind::Special;
+        EXPECT_EQ(PrintReport(special, e), PrintOutcome::MissingReport) << sp.number;
+        EXPECT_EQ(messages_.messages.last(), QStringLiteral("Missing Report ") + dataPath(QLatin1String(sp.file)));
+    }
 }
 
 // "Cancel Printing?" answered Yes in the middle of the rows: the run stops

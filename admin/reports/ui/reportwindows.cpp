@@ -1,5 +1,7 @@
 #include "reportwindows.h"
 
+#include "widgets/windowhelpers.h"
+
 #include "ui_frmreportpreview.h"
 
 #include "core/datafolder.h"
@@ -8,6 +10,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QTextDocument>
 
@@ -27,10 +30,13 @@ void FrmReportPreview::setReport(const QTextDocument &document, const QString &t
     QTextDocument *copy = document.clone(ui_->txtReport);
     ui_->txtReport->setDocument(copy);
     setWindowTitle(title);
+    // The screen's top left, its width and its height (or half of it), the
+    // frame included: Print and Close stay on the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QSize size = screen->size();
-        const int height = halfScreen ? qRound(size.height() / 2.0) : size.height();
-        setGeometry(0, 0, size.width(), height);
+        QRect area = screen->availableGeometry();
+        if (halfScreen)
+            area.setHeight(qRound(area.height() / 2.0));
+        FitFrameInto(this, area);
     }
 }
 
@@ -59,14 +65,32 @@ bool WindowReportOutput::print(QTextDocument &document, int copies, QString *err
 {
     if (printer)
         return printer(document, copies, error);
-    QPrinter device(QPrinter::HighResolution);
-    if (!device.isValid()) {
+    return PrintDocumentOn(printerName, document, copies, error);
+}
+
+bool PrintDocumentOn(const QString &printerName, QTextDocument &document, int copies, QString *error)
+{
+    auto fail = [error](const QString &text) {
         if (error)
-            *error = QStringLiteral("No printer is available.");
+            *error = text;
         return false;
-    }
+    };
+    // A printer that the system does not know would take the document as a
+    // file without a name and drop it: it is refused here with its reason.
+    const QPrinterInfo info =
+        printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    if (info.isNull())
+        return fail(printerName.isEmpty() ? QStringLiteral("No printer is set up on this computer.")
+                                          : QStringLiteral("The printer ") + printerName
+                                                + QStringLiteral(" does not exist on this computer."));
+    const QString name = info.printerName();
+    QPrinter device(info, QPrinter::HighResolution);
+    if (!device.isValid() || device.outputFormat() != QPrinter::NativeFormat)
+        return fail(QStringLiteral("The printer ") + name + QStringLiteral(" is not available."));
     device.setCopyCount(std::max(1, copies));
     document.print(&device);
+    if (device.printerState() == QPrinter::Error || device.printerState() == QPrinter::Aborted)
+        return fail(QStringLiteral("The printer ") + name + QStringLiteral(" did not take the report."));
     return true;
 }
 

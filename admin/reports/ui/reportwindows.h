@@ -45,13 +45,20 @@ public:
     bool print(QTextDocument &document, int copies, QString *error) override;
 
     std::function<void(FrmReportPreview &)> runModal;
-    // Where Printer reports and the preview's Print go; the system's default
-    // printer when not set.
+    // The printer Printer reports and the preview's Print go to; the
+    // system's default printer when empty.
+    QString printerName;
+    // Stands for the printer in tests.
     std::function<bool(QTextDocument &, int copies, QString *error)> printer;
 
 private:
     QWidget *parent_;
 };
+
+// Prints the document on the named printer (the system's default when the
+// name is empty). False with the reason in *error when there is no such
+// printer or it refused the document.
+bool PrintDocumentOn(const QString &printerName, QTextDocument &document, int copies, QString *error);
 
 // GetReportOutputFile: the save dialog of a Disk report, in the data folder
 // (the program folder holds only what is shipped). The chosen path, or

@@ -238,15 +238,23 @@ TEST_P(ContingencyTest, PaceReportFromCleanRunsAndSignUps)
     EXPECT_EQ(r.text(1, QStringLiteral("A1")), QStringLiteral("2007 ZOVA Pace American Vantrel Challenge"));
     EXPECT_EQ(r.text(1, QStringLiteral("A2")), QStringLiteral("Spring Sprint 5/4/2026"));
     EXPECT_EQ(row(r, 1, 4, 7), QStringLiteral("Name|Car #|Class|Fastest| |Slowest|Signed|Total Diff"));
-    EXPECT_EQ(row(r, 1, 5, 7), QStringLiteral("Ann Last|1|SS|50|51.5|52.25|X|2.25"));
+    EXPECT_EQ(row(r, 1, 5, 7), QStringLiteral("Ann Last|1|SS|50|51.5|52.25|X|=F5-D5"));
     EXPECT_EQ(r.cell(1, QStringLiteral("D5")).value(QStringLiteral("numfmt")).toString(), QStringLiteral("0.000"));
+    // H holds the formula of its own row, with the spread it gives stored
+    // for a reader that does not calculate.
+    EXPECT_EQ(r.cell(1, QStringLiteral("H5")).value(QStringLiteral("t")).toString(), QStringLiteral("f"));
+    EXPECT_EQ(r.cell(1, QStringLiteral("H5")).value(QStringLiteral("numfmt")).toString(), QStringLiteral("0.000"));
+    QString zipError;
+    const QString sheetXml = vm::test::ZipPart(out.path, QStringLiteral("xl/worksheets/sheet1.xml"), &zipError);
+    EXPECT_TRUE(sheetXml.contains(QStringLiteral("<f>F5-D5</f><v>2.25</v>"))) << sheetXml.toStdString() << zipError.toStdString();
+    EXPECT_TRUE(sheetXml.contains(QStringLiteral("<f>F6-D6</f><v>12</v>"))) << sheetXml.toStdString();
     EXPECT_EQ(r.cell(1, QStringLiteral("G5")).value(QStringLiteral("align")).toString(), QStringLiteral("center"));
-    EXPECT_EQ(row(r, 1, 6, 7), QStringLiteral("Bob Last|2|SS|990|999|1002||12"));
+    EXPECT_EQ(row(r, 1, 6, 7), QStringLiteral("Bob Last|2|SS|990|999|1002||=F6-D6"));
     EXPECT_EQ(r.maxRow(1), 6);
     EXPECT_NEAR(r.width(1, QStringLiteral("E")), 8, 0.08);
     // Sunday: Cal (spread 2) before Dee (202 s of cones on one run).
-    EXPECT_EQ(row(r, 2, 5, 7), QStringLiteral("Cal Last|3|SS|61|62|63||2"));
-    EXPECT_EQ(row(r, 2, 6, 7), QStringLiteral("Dee Last|4|SS|70|70|272||202"));
+    EXPECT_EQ(row(r, 2, 5, 7), QStringLiteral("Cal Last|3|SS|61|62|63||=F5-D5"));
+    EXPECT_EQ(row(r, 2, 6, 7), QStringLiteral("Dee Last|4|SS|70|70|272||=F6-D6"));
     EXPECT_TRUE(r.page(2).value(QStringLiteral("gridlines")).toBool());
 }
 
@@ -261,7 +269,7 @@ TEST_P(ContingencyTest, PaceReportUsesTheEventsConePenalty)
     ASSERT_TRUE(out.written()) << out.message.toStdString();
     EXPECT_TRUE(out.message.isEmpty());
     const test::ReadBook r = vm::test::ReadWorkbook(out.path);
-    EXPECT_EQ(row(r, 1, 5, 7), QStringLiteral("Ann Last|1|SS|50|53|56|X|6"));
+    EXPECT_EQ(row(r, 1, 5, 7), QStringLiteral("Ann Last|1|SS|50|53|56|X|=F5-D5"));
     EXPECT_EQ(r.maxRow(2), 4); // nobody on Sunday
 }
 

@@ -1,5 +1,6 @@
 // The frame every report shares: heat answers, version text, the
 // co-driver lookup and the one error exit.
+#include "core/buildversion.h"
 #include "papertestsupport.h"
 #include "spreadsheets/reports.h"
 
@@ -61,9 +62,20 @@ TEST(HeatAnswer, NoiseNeverReachesTheHeats)
 
 TEST(ListStyle, VersionText)
 {
-    EXPECT_EQ(ListVersionText(13, 3), QStringLiteral("Vm2007 v13.03"));
-    EXPECT_EQ(ListVersionText(13, 12), QStringLiteral("Vm2007 v13.12"));
-    EXPECT_EQ(ListVersionText(13, 123), QStringLiteral("Vm2007 v13.123"));
+    struct Case {
+        int major, minor, revision;
+        const char *text;
+    };
+    for (const Case c : {Case{13, 0, 3, "Vm2007 v13.03"}, Case{13, 0, 12, "Vm2007 v13.12"}, Case{13, 0, 123, "Vm2007 v13.123"},
+                         Case{0, 1, 0, "Vm2007 v0.10"}})
+        EXPECT_EQ(ListVersionText(c.major, c.minor, c.revision), QLatin1String(c.text)) << c.text;
+    // The footer of a workbook made by the program names this build, as the
+    // programs' captions do.
+    DbConnection none;
+    const ReportContext ctx = CurrentContext(none);
+    EXPECT_EQ(ListVersionText(ctx.versionMajor, ctx.versionMinor, ctx.versionRevision),
+              QStringLiteral("Vm2007") + BuildCaptionVersion());
+    EXPECT_NE(ListVersionText(ctx.versionMajor, ctx.versionMinor, ctx.versionRevision), QStringLiteral("Vm2007 v0.00"));
 }
 
 class FrameTest : public test::PaperworkTest {};

@@ -122,6 +122,35 @@ TEST_P(AnnouncePagesTest, LiveFinishWritesTheClassPageAndUploadsItUnderItsFinalN
     EXPECT_FALSE(ann.statusText().contains(QString::fromLatin1(test::LocalFtpServer::kPassword)));
 }
 
+// The best run of a car is marked with <b> tags in the class page, in the
+// live-results mode and from the full display alike; no control character
+// of the standings text's marks reaches a page.
+TEST_P(AnnouncePagesTest, TheBestRunIsMarkedWithBoldTagsInThePage)
+{
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live ? "live results" : "full display");
+        TearDown();
+        SetUp();
+        prepareEvent({"Family0", 0, 1, true});
+        AnnounceSwitches switches;
+        switches.live = live;
+        AnnounceController &ann = makeController(switches, uploadSettings());
+        timeCar(QStringLiteral("12"), QStringLiteral("46.500"));
+        timeCar(QStringLiteral("12"), QStringLiteral("45.123"));
+        ASSERT_EQ(takeFiles(), 2);
+        const QByteArray page = readAll(web() + QStringLiteral("/STR.html"));
+        ASSERT_FALSE(page.isEmpty()) << ann.statusText().toStdString();
+        EXPECT_TRUE(page.contains("<b>45.123</b>")) << page.toStdString();
+        EXPECT_FALSE(page.contains("<b>46.500</b>")) << page.toStdString();
+        for (const QString &name : QDir(web()).entryList(QDir::Files)) {
+            const QByteArray bytes = readAll(web() + u'/' + name);
+            for (const char control : {'\x02', '\x03', '\x0e', '\x0f'})
+                EXPECT_FALSE(bytes.contains(control)) << name.toStdString() << " holds " << int(control);
+        }
+        ASSERT_TRUE(ann.uploads().waitForIdle(20000)) << ann.statusText().toStdString();
+    }
+}
+
 TEST_P(AnnouncePagesTest, UploadsOffOrNoSiteQueueNothing)
 {
     struct Case {

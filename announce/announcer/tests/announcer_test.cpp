@@ -623,6 +623,53 @@ TEST(Commentary, BestOfWeekend)
     EXPECT_FALSE(ComparisonText(series, rec, &status, result, &weekend).contains(QLatin1String("weekend")));
 }
 
+// The comparison of the run line, case by case as the rules give it: a
+// difference only for a valid run against a stored best; nothing for a
+// first course-2 run, a run that is not valid, a single-course two-lane
+// event, the RallyCross family or another course.
+TEST(Commentary, ComparisonOnlyWhereTheRulesGiveOne)
+{
+    struct Case {
+        const char *what;
+        int family, style, course, run, status, cones;
+        double raw;
+        const char *best1, *best2, *total;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"slower on course 1", 0, 1, 1, 2, 1, 0, 47.5, "46.250", "", "46.250", " (Slower by 1.250)"},
+        {"a cone makes it slower", 0, 1, 1, 2, 1, 1, 45.5, "46.250", "", "46.250", " (Slower by 1.250)"},
+        {"faster on course 1", 0, 1, 1, 2, 1, 0, 45.0, "46.250", "", "46.250", " (Improves by 1.250)"},
+        {"equal to the best", 0, 1, 1, 2, 1, 0, 46.25, "46.250", "", "46.250", ""},
+        {"no best yet", 0, 1, 1, 1, 1, 0, 47.5, "0", "", "0", ""},
+        {"best is no time", 0, 1, 1, 2, 1, 0, 47.5, "10000", "", "10000", " (Improves over No Time)"},
+        {"a DNF", 0, 1, 1, 2, 2, 0, 47.5, "46.250", "", "46.250", ""},
+        {"a DNS", 0, 1, 1, 2, 8, 0, 47.5, "46.250", "", "46.250", ""},
+        {"RallyCross", 2, 1, 1, 2, 1, 0, 47.5, "46.250", "", "46.250", ""},
+        {"single-course two-lane", 1, 0, 1, 2, 1, 0, 47.5, "46.250", "", "46.250", ""},
+        {"first run on course 2", 0, 1, 2, 1, 1, 0, 47.5, "46.250", "45.000", "91.250", ""},
+        {"second run on course 2", 0, 1, 2, 2, 1, 0, 46.25, "46.250", "45.000", "91.250", " (Slower by 1.250)"},
+        {"course 2 after a DNF there", 0, 1, 2, 2, 1, 0, 46.25, "46.250", "9999.997", "10046.247", " (Improves over DNF)"},
+        {"course 3", 0, 1, 3, 2, 1, 0, 47.5, "46.250", "45.000", "91.250", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        standings::AnnounceEvent ev = eventOf(c.family);
+        ev.style = c.style;
+        db::DriverStatus status;
+        status.bestCourse1 = QString::fromLatin1(c.best1);
+        status.bestCourse2 = QString::fromLatin1(c.best2);
+        status.total = QString::fromLatin1(c.total);
+        RunNotice rec;
+        rec.course = c.course;
+        rec.run = c.run;
+        rec.status = c.status;
+        rec.cones = c.cones;
+        rec.raw = NoticeTimeOf(c.raw);
+        EXPECT_EQ(ComparisonText(ev, rec, &status, RunResultText(ev, rec)), QString::fromLatin1(c.text));
+    }
+}
+
 // The weekend bests read from a match-series event (which has the earlier
 // days' table) on both engines; an event without that table has none.
 class WeekendBestsDb : public test::EventTest {
@@ -888,7 +935,27 @@ VM_INSTANTIATE_ENGINES(GroupEventTest);
 // ReraUpload: after the full display of a run the outside sender gets the
 // runs of the announced car as one argument; without the sender installed
 // the announcer says so in a status line, not in a message box.
-class ReraUploadTest : public test::AnnouncerFixture {};
+// The announcer with an empty program folder: nothing optional is
+// installed beside it.
+class EmptyProgramFolderTest : public test::AnnouncerFixture {
+protected:
+    void SetUp() override
+    {
+        AnnouncerFixture::SetUp();
+        ASSERT_TRUE(programs_.isValid());
+        before_ = DataFolder::shippedFolder();
+        DataFolder::setShippedOverride(programs_.path());
+    }
+    void TearDown() override
+    {
+        DataFolder::setShippedOverride(before_);
+        AnnouncerFixture::TearDown();
+    }
+    QTemporaryDir programs_;
+    QString before_;
+};
+
+class ReraUploadTest : public EmptyProgramFolderTest {};
 
 TEST(ReraUploadArgumentRule, ClassCarRunsAndTheLastCourse)
 {
@@ -912,13 +979,7 @@ TEST(ReraUploadArgumentRule, ClassCarRunsAndTheLastCourse)
 TEST_P(ReraUploadTest, TheSenderGetsTheCarsRunsOrAStatusLineSaysItIsMissing)
 {
     prepareEvent({"Family0", 0, 1, false});
-    QTemporaryDir programs;
-    ASSERT_TRUE(programs.isValid());
-    struct ShippedFolder {
-        const QString before = DataFolder::shippedFolder();
-        explicit ShippedFolder(const QString &folder) { DataFolder::setShippedOverride(folder); }
-        ~ShippedFolder() { DataFolder::setShippedOverride(before); }
-    } shipped(programs.path());
+    const QDir programs(programs_.path());
     AnnounceSettings settings;
     settings.reraUpload = true;
     AnnounceController &ann = makeController({}, settings);
@@ -951,6 +1012,32 @@ TEST_P(ReraUploadTest, TheSenderGetsTheCarsRunsOrAStatusLineSaysItIsMissing)
 }
 
 VM_INSTANTIATE_ENGINES(ReraUploadTest);
+
+// CSVUpload on and no "CSVUpload.ctl" beside the programs: each run's full
+// display says so on the status line, no message box waits for an OK, and
+// the intake takes run after run.
+class CsvUploadTest : public EmptyProgramFolderTest {};
+
+TEST_P(CsvUploadTest, WithoutTheControlFileTheNextTenRunsAreTakenWithAStatusLine)
+{
+    prepareEvent({"Family0", 0, 1, false});
+    AnnounceSettings settings;
+    settings.csvUpload = true;
+    AnnounceController &ann = makeController({}, settings);
+    const QString line = QStringLiteral("Class CSV of STR: Upload Control file Missing");
+    const char *cars[] = {"12", "7", "3"}; // four runs a course at most
+    for (int run = 1; run <= 10; ++run) {
+        SCOPED_TRACE(run);
+        timeCar(QString::fromLatin1(cars[run % 3]), QString::number(50 + run));
+        ASSERT_EQ(takeFiles(), 1);
+        EXPECT_EQ(ann.statusText().count(line), run) << ann.statusText().toStdString();
+    }
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
+    // The class CSV is written all the same, without data lines.
+    EXPECT_TRUE(QFile::exists(DataFolder::filePath(QStringLiteral("web/STR.CSV"))));
+}
+
+VM_INSTANTIATE_ENGINES(CsvUploadTest);
 
 
 

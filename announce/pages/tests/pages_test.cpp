@@ -76,6 +76,45 @@ TEST(ClassPageRunCell, ShowsTimesPenaltiesAndTheBestRun)
     }
 }
 
+// A car with four runs on a course of a three-run event: the class page
+// heads four run columns and every row holds as many cells as the head, so
+// the fourth run stands under "Run 4", not under the total.
+TEST(ClassPage, AFourthRunHasItsOwnColumn)
+{
+    const PageContext ctx = eventContext(0, 3);
+    struct Case {
+        int runs;
+        int columns;
+    };
+    for (const Case c : {Case{2, 3}, Case{3, 3}, Case{4, 4}, Case{5, 5}}) {
+        SCOPED_TRACE(c.runs);
+        db::StandingDriverRow d;
+        d.id = 1;
+        d.classDes = QStringLiteral("STS");
+        d.number = QStringLiteral("12");
+        d.totalEmpty = false;
+        d.total = 41.0;
+        for (int r = 0; r < c.runs; ++r)
+            d.runs.push_back(run(1, 41.0 + r, 1, 0, QString::number(41.0 + r, 'f', 3)));
+        const std::vector<db::StandingDriverRow> drivers{d};
+        const auto order = ClassPageOrder(drivers, {});
+        EXPECT_EQ(ClassPageRunColumns(ctx, order), c.columns);
+        const QString head = BuildClassTableHead(ctx, QStringLiteral("STS"), 1, ClassPageRunColumns(ctx, order));
+        for (int r = 1; r <= c.columns; ++r)
+            EXPECT_TRUE(head.contains(QStringLiteral("Run %1<").arg(r))) << r;
+        EXPECT_FALSE(head.contains(QStringLiteral("Run %1<").arg(c.columns + 1)));
+        const QString rows = BuildClassTableRows(ctx, order, {});
+        const QString headRow = head.mid(head.lastIndexOf(QStringLiteral("<TR")));
+        const QStringList lines = rows.split(QStringLiteral("\r\n"));
+        // Cells of the first row: from its <TR> to its </TR>.
+        const qsizetype start = lines.indexOf(QRegularExpression(QStringLiteral("<TR BGCOLOR.*")));
+        const qsizetype end = lines.indexOf(QStringLiteral("</TR>"), start);
+        ASSERT_GE(start, 0);
+        ASSERT_GT(end, start);
+        EXPECT_EQ(end - start - 1, headRow.count(QStringLiteral("<TD"))) << rows.toStdString() << head.toStdString();
+    }
+}
+
 TEST(TickerPages, TheTableKeepsSixRowsNewestFirstAndTheTextTickerItsNewestLines)
 {
     QString table;
@@ -97,18 +136,21 @@ TEST(TickerPages, TheTableKeepsSixRowsNewestFirstAndTheTextTickerItsNewestLines)
     EXPECT_EQ(ticker, QStringLiteral("<pre>\r\nline 3\r\nline 4\r\nline 5\r\nline 6\r\nline 7\r\nline 8\r\n\r\n</pre>\r\n"));
 }
 
-// The head names each column once: the first holds the time stamp, the
-// fifth the time.
-TEST(TickerPages, TheHeadNamesTheTimeStampAndTheTimeApart)
+// The heads of the two table forms: the two-lane table heads its time stamp
+// and its time both TIME; the table of the other families names the stamp
+// TIMESTAMP.
+TEST(TickerPages, TableHeadsOfEachFamily)
 {
-    for (const int family : {0, 1}) {
-        SCOPED_TRACE(family);
-        const QString head = TickerTableHead(family);
-        const QStringList titles = pages::test::TickerHeadTitles(head);
-        QStringList expected{"TIMESTAMP", "CAR/CLASS", "NAME", "RUN #", "TIME"};
-        if (family == 1)
-            expected << "RT/60FT";
-        EXPECT_EQ(titles, expected) << head.toStdString();
+    struct Case {
+        int family;
+        QStringList titles;
+    };
+    for (const Case &c : {Case{0, {"TIMESTAMP", "CAR/CLASS", "NAME", "RUN #", "TIME"}},
+                          Case{5, {"TIMESTAMP", "CAR/CLASS", "NAME", "RUN #", "TIME"}},
+                          Case{1, {"TIME", "CAR/CLASS", "NAME", "RUN #", "TIME", "RT/60FT"}}}) {
+        SCOPED_TRACE(c.family);
+        const QString head = TickerTableHead(c.family);
+        EXPECT_EQ(pages::test::TickerHeadTitles(head), c.titles) << head.toStdString();
     }
 }
 

@@ -94,8 +94,9 @@ TEST_P(PagesDb, ClassCsvForAControlLineWithEachMacro)
         {"DR_Number,%RUNS%", "\"7\"\r\n\"12\",\"47.100\",\"DNF\"\r\n"},
         {"%CLASSINDEX%,%ZDXCLASS%", "\"\",\"STS\"\r\n\"0.85\",\"QPX\"\r\n"},
         {"%ROOKIE%,%OVERALLZDXTIME%,%CLASSPOINTS%", "\"N\",\"1\",\"1\"\r\n\"N\",\"7\",\"20\"\r\n"},
-        // %BLANK%: a cell holding one blank, a cell like any other.
-        {"%TIRES%,%Y%,%BLANK%", "\"Hoosier\",\"Y\",\" \"\r\n\"Hoosier\",\"Y\",\" \"\r\n"},
+        // %BLANK%: two double quotes with a blank after them, outside the
+        // quotes; as the last token the line ends in that blank.
+        {"%TIRES%,%Y%,%BLANK%", "\"Hoosier\",\"Y\",\"\" \r\n\"Hoosier\",\"Y\",\"\" \r\n"},
         {"%total%", "\"DNF\"\r\n\"45.123\"\r\n"},
         {"DR_Number, %TOTAL%", ""},
         {"DR_Number,%NOPE%", ""},
@@ -151,12 +152,14 @@ TEST_P(PagesDb, ClassCsvFileFromTheControlFile)
 {
     driver("STS", "12", "M12", "John", "Smith", 45.123);
     PageContext ctx;
-    PagePublisher publisher(folder(), nullptr);
+    QStringList status;
+    PagePublisher publisher(folder(), nullptr, [&status](const QString &line) { status << line; });
     const QString csv = QDir(publisher.webFolder()).filePath(QStringLiteral("STS.CSV"));
-    // Without the control file: the message, and a file without data lines
-    // (its closing CR LF alone).
+    // Without the control file: a status line (no message box), and a file
+    // without data lines (its closing CR LF alone).
     ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("STS")));
-    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Upload Control file Missing")));
+    EXPECT_EQ(status, QStringList{QStringLiteral("Class CSV of STS: Upload Control file Missing")});
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
     EXPECT_TRUE(QFile::exists(csv));
     EXPECT_EQ(PagePublisher::LoadTextFile(csv), QStringLiteral("\r\n"));
     QFile ctl(QDir(folder()).filePath(QStringLiteral("CSVUpload.ctl")));
@@ -210,7 +213,8 @@ TEST_P(PagesDb, TickerReadBackAndControlFileAreTakenSafely)
 
     QTemporaryDir programs;
     DataFolder::setShippedOverride(programs.path());
-    PagePublisher publisher(folder(), nullptr);
+    QStringList status;
+    PagePublisher publisher(folder(), nullptr, [&status](const QString &line) { status << line; });
     const QString csv = QDir(publisher.webFolder()).filePath(QStringLiteral("STS.CSV"));
     auto control = [](const QString &path) {
         QFile ctl(path);
@@ -220,7 +224,7 @@ TEST_P(PagesDb, TickerReadBackAndControlFileAreTakenSafely)
     control(QDir(folder()).filePath(QStringLiteral("CSVUpload.ctl")));
     messages_.messages.clear();
     ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("STS")));
-    EXPECT_TRUE(messages_.messages.contains(QStringLiteral("Upload Control file Missing"))) << "a data-folder copy is not used";
+    EXPECT_TRUE(status.contains(QStringLiteral("Class CSV of STS: Upload Control file Missing"))) << "a data-folder copy is not used";
     EXPECT_FALSE(PagePublisher::LoadTextFile(csv).contains(QStringLiteral("Lee")));
     control(QDir(programs.path()).filePath(QStringLiteral("CSVUpload.ctl")));
     ASSERT_TRUE(publisher.WriteClassCsvFile(db(), ctx, QStringLiteral("STS")));

@@ -391,6 +391,41 @@ TEST(GridRows, TwoCoursesStartOnTheirOwnLine)
     EXPECT_EQ(out.standings[0].runsCourse2, 3);
 }
 
+// A car with more runs on a course than the event's run columns: the grid
+// grows a column for each, so the fourth run stands beside the third and
+// never under the first; the two-lane grid keeps its layout.
+TEST(GridRows, AFourthRunGetsAColumnOfItsOwn)
+{
+    struct Case {
+        int runsPerCourse, runs, runColumns;
+    };
+    for (const Case c : {Case{3, 3, 3}, Case{3, 4, 4}, Case{3, 5, 5}, Case{4, 4, 4}, Case{4, 2, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.runsPerCourse << " runs per course, " << c.runs << " runs");
+        db::ClassStandingRead read;
+        auto d = driver("C1", "1", "11", 40.0);
+        for (int r = 1; r <= c.runs; ++r)
+            d.runs.push_back(run(1, r, 40 + r, 1));
+        read.drivers = {d};
+        DisplayRequest req;
+        req.kind = DisplayKind::OneRow;
+        req.classText = "C1";
+        const ClassDisplay out = BuildClassDisplay(eventOf(0, c.runsPerCourse), read, req, {}, c.runs);
+        ASSERT_EQ(int(out.heads.size()), c.runColumns + 7);
+        EXPECT_EQ(out.heads[size_t(c.runColumns + 6)], "Total/Diff");
+        for (int r = 1; r <= c.runs; ++r)
+            EXPECT_EQ(out.rows[0].cells[size_t(5 + r)], QStringLiteral("%1.000\r\n").arg(40 + r)) << "run " << r;
+        EXPECT_EQ(out.rows[0].lines, 2);
+    }
+    // At most kMostRunColumns; the two-lane grid keeps its fixed layout.
+    db::ClassStandingRead many;
+    auto d = driver("K", "1", "11", 40.0);
+    for (int r = 1; r <= 14; ++r)
+        d.runs.push_back(run(1, r, 40 + r, 1));
+    many.drivers = {d};
+    EXPECT_EQ(WithRunColumnsFor(eventOf(0), many).runColumns, kMostRunColumns);
+    EXPECT_EQ(WithRunColumnsFor(eventOf(1), many).runColumns, eventOf(1).runColumns);
+}
+
 TEST(GridRows, AnnouncedRunShowsUntilItIsStored)
 {
     db::ClassStandingRead read;
@@ -700,8 +735,8 @@ TEST(TextRules, TireMakerAndCourseBest)
     EXPECT_EQ(TireMakerText(makers, 3), "Hoosier    ");
     EXPECT_EQ(TireMakerText(makers, 9), QString(10, ' '));
     std::vector<db::StandingRun> runs{run(1, 1, 50, 2), run(1, 2, 100.2, 1), run(1, 3, 99.5, 1), run(2, 1, 30, 1)};
-    EXPECT_DOUBLE_EQ(MemberCourseBest(runs, 1), 99.5);
-    EXPECT_DOUBLE_EQ(MemberCourseBest({run(1, 1, 50, 2)}, 1), 10000.0);
+    EXPECT_DOUBLE_EQ(GetMemberCourseBest(runs, 1), 99.5);
+    EXPECT_DOUBLE_EQ(GetMemberCourseBest({run(1, 1, 50, 2)}, 1), 10000.0);
 }
 
 TEST(GridModel, CopiesTheTexts)

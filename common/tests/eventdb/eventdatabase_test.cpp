@@ -62,7 +62,9 @@ TEST_P(EventOpen, EventWithoutItsRowOrTablesDoesNotOpen)
     ASSERT_TRUE(ExecuteSql(db(), "DELETE FROM Event").ok());
     EXPECT_FALSE(EventDatabase::current().OpenEventDatabase(event().name()));
     EXPECT_FALSE(EventDatabase::current().isOpen());
-    EXPECT_TRUE(messages_.messages.isEmpty()); // the caller shows its own
+    EXPECT_TRUE(EventDatabase::current().refusedAsNotAnEvent());
+    EXPECT_EQ(messages_.messages, QStringList{"Cannot open event " + event().name()
+                                              + ": Not an event file: its table Event has no row."});
 
     ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO Event (Event_Name, Event_Score_Method) VALUES ('x', 0)").ok());
     ASSERT_TRUE(EventDatabase::current().OpenEventDatabase(event().name()));

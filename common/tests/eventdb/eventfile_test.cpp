@@ -7,6 +7,7 @@
 #include "fixtures.h"
 #include "plants.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -68,9 +69,10 @@ TEST_F(Compaction, AnExistingTargetIsRefusedWithAWarning)
 
 TEST_F(Compaction, RepairReplacesTheFileAndKeepsTheDamagedCopy)
 {
-    // A damaged event: the page header is overwritten.
+    // A damaged event: the page size of its header is overwritten.
     QByteArray data = bytes(event_);
-    data.replace(0, 16, QByteArray(16, 'X'));
+    data[16] = 0;
+    data[17] = 3;
     {
         QFile f(event_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -96,6 +98,37 @@ TEST_F(Compaction, RepairReplacesTheFileAndKeepsTheDamagedCopy)
     EventDatabase::current().OpenEventDatabase(event_);
     EXPECT_EQ(repairsDoneThisRun(), 2);
     EXPECT_EQ(messages_.messages, QStringList({"Cannot open event " + event_ + ", Err=0"}));
+}
+
+// A file that is no database at all (a text, or a database file whose
+// header is gone) is refused as it is: no repair, no backup copy beside it,
+// one message in the suite's words.
+TEST_F(Compaction, AFileThatIsNoDatabaseIsRefusedWithoutARepair)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a text", "Club day results\r\n"},
+        {"a database whose header is overwritten", bytes(event_).replace(0, 16, QByteArray(16, 'X'))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(event_);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        const QStringList before = QDir(QFileInfo(event_).absolutePath()).entryList(QDir::Files);
+        messages_.messages.clear();
+        EXPECT_FALSE(EventDatabase::current().OpenEventDatabase(event_));
+        EXPECT_EQ(messages_.messages,
+                  QStringList({"Cannot open event " + event_ + ": Not an event file: it is not a database."}));
+        EXPECT_EQ(bytes(event_), c.bytes);
+        EXPECT_FALSE(QFile::exists(event_ + ".BCK"));
+        EXPECT_EQ(QDir(QFileInfo(event_).absolutePath()).entryList(QDir::Files), before);
+        EXPECT_EQ(repairsDoneThisRun(), 0);
+    }
 }
 
 TEST_F(Compaction, RepairOfAReadableFileReopensItAsTheEvent)

@@ -355,9 +355,8 @@ TEST_F(UploadQueueTest, ChosenFtpsIsRequiredAndNeverFallsBackToPlainFtp)
             EXPECT_FALSE(f.contains(kPassword));
     }
 
-    // A server that speaks TLS: the log-in goes only inside TLS. (The local
-    // server's protected data connection does not complete with this libcurl,
-    // so the transfer itself is not awaited here; whatever arrives is whole.)
+    // A server that speaks TLS on the control and the data connections: the
+    // log-in goes only inside TLS and the page arrives whole.
     RestartableFtpServer secure;
     secure.setCertificate(pem);
     ASSERT_TRUE(secure.start()) << secure.output().toStdString() << " (needs Debian's python3-openssl)";
@@ -369,16 +368,13 @@ TEST_F(UploadQueueTest, ChosenFtpsIsRequiredAndNeverFallsBackToPlainFtp)
     queue.setTimeouts(5, 5);
     const QByteArray page = version('s', 200000);
     ASSERT_TRUE(queue.enqueueBytes(page, QStringLiteral("index.html")));
-    const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired() && !secure.commands().contains(QLatin1String("PROT P")))
-        QThread::msleep(50);
+    ASSERT_TRUE(queue.waitForIdle(15000)) << secure.commands().toStdString() << secure.output().toStdString();
     const QStringList commands = secure.commands().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(commands.size(), 3) << secure.commands().toStdString();
     EXPECT_TRUE(commands[0].startsWith(QLatin1String("AUTH"))) << secure.commands().toStdString();
     EXPECT_TRUE(commands[1].startsWith(QLatin1String("USER"))) << secure.commands().toStdString();
     EXPECT_TRUE(commands.contains(QStringLiteral("PROT P"))) << secure.commands().toStdString();
-    if (QFile::exists(secure.served(QStringLiteral("index.html"))))
-        EXPECT_EQ(readFileBytes(secure.served(QStringLiteral("index.html"))), page);
+    EXPECT_EQ(readFileBytes(secure.served(QStringLiteral("index.html"))), page);
 }
 
 TEST_F(UploadQueueTest, AServerThatNeverAnswersEndsEachAttemptAfterTheTimeOutAndNeverHoldsTheCaller)

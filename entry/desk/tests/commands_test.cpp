@@ -1,9 +1,13 @@
 // In-place editing of car and time, and the row and penalty buttons, on the
-// real window: the list afterwards, the finish table and the runs.
+// real window: the list afterwards, the finish table and the runs; the
+// ReRun button shown or hidden by the options at OK.
 #include "deskwindow.h"
 
+#include "desk/commands/deskoptions.h"
 #include "deskcore/listcommands.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -124,6 +128,26 @@ TEST_P(DeskCommandsTest, EditsAndButtonsOnASmallList)
         EXPECT_EQ(runsText().toStdString(), c.runs);
         EXPECT_EQ(messages_.messages.join(u'/').toStdString(), c.question);
         launch_.window.reset();
+    }
+}
+
+// "Show ReRun Button" in the options shows or hides ReRun as soon as OK is
+// pressed; the desk is not started again.
+TEST_P(DeskCommandsTest, ShowReRunButtonTakesEffectOnOk)
+{
+    start(kStart);
+    auto *rerun = w().findChild<QPushButton *>(QStringLiteral("cmdRRN"));
+    ASSERT_TRUE(rerun);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "ticked" : "cleared");
+        QTest::mouseClick(w().findChild<QPushButton *>(QStringLiteral("cmdOptions")), Qt::LeftButton);
+        DlgDeskOptions *options = w().optionsDialog();
+        ASSERT_TRUE(options);
+        options->findChild<QCheckBox *>(QStringLiteral("ckRerunButton"))->setChecked(on);
+        QTest::mouseClick(options->findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rerun->isVisibleTo(&w()), on);
+        EXPECT_FALSE(w().optionsDialog());
     }
 }
 

@@ -5,7 +5,9 @@
 #include "desk/dlgcarinput.h"
 #include "recording/finishlist.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -169,6 +171,63 @@ TEST_P(DeskKeyboardTest, InsertAboveWithCtrlIAndAppendWithI)
     const char *after = "12 STR 45.123 | 1234 STR | 57 STS 52.500 | 8 AS | 12 STR";
     EXPECT_EQ(listText().toStdString(), after);
     EXPECT_EQ(storedText().toStdString(), after);
+}
+
+// A click on any desk button, then a car number typed: the window takes the
+// digits whatever control has the focus, opens the car entry with the first
+// one, and Enter adds the car at the end of the list.
+TEST_P(DeskKeyboardTest, DigitsAfterAClickOnEachDeskButtonOpenTheCarEntry)
+{
+    start(kStart, 0, { QStringLiteral("ShowReRunButton=True") });
+    w().show();
+    struct Case {
+        const char *button;
+        QList<Answer> answers; // the question the click asks
+    };
+    const Case cases[] = {
+        { "cmdCone", {} },
+        { "cmdDNF", {} },
+        { "cmdRRN", {} },
+        { "cmdDSQ", {} },
+        { "cmdClearPenalty", {} },
+        { "cmdRL", {} },
+        { "cmdRestore", {} },
+        { "cmdMoveUp", {} },
+        { "cmdMoveDown", {} },
+        { "cmdDelete", { Answer::No } },
+        { "cmdGate", {} },
+        { "cmdRAClear", {} },
+        { "ckPracticeMode", {} },
+    };
+    int rows = w().finishList().dataRowCount();
+    QStringList clicked;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        auto *button = w().findChild<QAbstractButton *>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        if (!button->isVisible() || !button->isEnabled())
+            continue; // not offered in this event
+        clicked << QLatin1String(c.button);
+        select(1);
+        messages_.answers = c.answers;
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The keys go where the click left the focus: the button itself when
+        // it takes the focus.
+        QWidget *focused = QApplication::focusWidget();
+        QWidget *target = (button->focusPolicy() & Qt::ClickFocus) || !focused ? button : focused;
+        QTest::keyClick(target, Qt::Key_1);
+        ASSERT_TRUE(w().carInput()->isVisible());
+        QTest::keyClicks(w().carInput()->entryBox(), QStringLiteral("234STR"));
+        QTest::keyClick(w().carInput()->entryBox(), Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return !w().carInput()->isVisible(); }));
+        ASSERT_EQ(w().finishList().dataRowCount(), ++rows);
+        EXPECT_EQ(w().finishList().cell(rows, FinishColumn::Num).trimmed(), QStringLiteral("1234"));
+        EXPECT_EQ(w().finishList().cell(rows, FinishColumn::Class).trimmed(), QStringLiteral("STR"));
+        if (qobject_cast<QCheckBox *>(button))
+            QTest::mouseClick(button, Qt::LeftButton); // back as it was
+    }
+    for (const char *named : { "cmdCone", "cmdDNF", "cmdRRN", "cmdDSQ", "cmdMoveUp", "cmdDelete" })
+        EXPECT_TRUE(clicked.contains(QLatin1String(named))) << named << " was not offered";
 }
 
 // Each list key is the shortcut of an action on lstFinish, and a key

@@ -35,6 +35,9 @@ LiveController::~LiveController()
 
 void LiveController::addStatusLine(const QString &text)
 {
+    // A step with nothing to say (a caption cleared) adds no line.
+    if (text.trimmed().isEmpty())
+        return;
     status_ = AppendStatusLine(status_, text);
     Q_EMIT statusChanged();
 }
@@ -67,7 +70,7 @@ void LiveController::startRunIntake()
     // The folder route: each complete record file is handed on as it is;
     // VmLive never deletes a record file (another computer removes them).
     watch_ = std::make_unique<WatchFolderIntake>();
-    watch_->setHandler([this](const QString &, RunNotice &record) { dispatcher_.handle(record); });
+    watch_->setHandler([this](const QString &, RunNotice &record) { dispatcher_.HandleRunRecord(record); });
     watch_->setEvent(NoticeEventKey(conn_));
     watch_->WatchDirectory(watchFolder());
 }

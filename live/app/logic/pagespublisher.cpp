@@ -65,7 +65,18 @@ PagesPublisher::PagesPublisher(DbConnection &conn, LiveSettings settings, const 
 {
     MakeFolder(webFolder_, 0755);
     MakeFolder(timeslipFolder_, 0755);
+    if (queue_) {
+        queueWatch_ = std::make_unique<QObject>();
+        QObject::connect(queue_, &UploadQueue::uploaded, queueWatch_.get(), [this](const QString &) {
+            if (doneDue_ && queue_->pendingCount() == 0) {
+                doneDue_ = false;
+                AddStatusLine(QStringLiteral("Done"));
+            }
+        });
+    }
 }
+
+PagesPublisher::~PagesPublisher() = default;
 
 PublishTarget PagesPublisher::target()
 {
@@ -75,7 +86,18 @@ PublishTarget PagesPublisher::target()
     t.timeslipFolder = timeslipFolder_;
     t.queue = queue_;
     t.sink = this;
+    t.finished = [this] { doneWhenSent(); };
     return t;
+}
+
+void PagesPublisher::doneWhenSent()
+{
+    if (queue_ && queue_->pendingCount() > 0) {
+        doneDue_ = true;
+        return;
+    }
+    doneDue_ = false;
+    AddStatusLine(QStringLiteral("Done"));
 }
 
 void PagesPublisher::publishClass(const RunNotice &record, const QString &mode)
@@ -122,9 +144,11 @@ void PagesPublisher::writeRunTicker(const RunNotice &record)
         AddStatusLine(QStringLiteral("Run ticker failed: ") + error);
 }
 
-void PagesPublisher::writeTimeslip(const QString &number, const QString &classDes, const QString &)
+void PagesPublisher::writeTimeslip(const QString &number, const QString &classDes, const QString &memberId)
 {
-    AddStatusLine(QStringLiteral("Time slip ") + number + classDes + QStringLiteral(" is not available yet."));
+    QString error;
+    if (!WriteCarTimeslip(settings_, target(), number, classDes, memberId, &error))
+        AddStatusLine(QStringLiteral("Time slip ") + number + classDes + QStringLiteral(" failed: ") + error);
 }
 
 void PagesPublisher::prepareDenyList(const std::function<void(const QString &, const QString &)> &download)

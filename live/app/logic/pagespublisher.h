@@ -8,7 +8,10 @@
 #include "livepublisher.h"
 #include "publishresults.h"
 
+#include <QObject>
+
 #include <functional>
+#include <memory>
 
 namespace vm {
 class DbConnection;
@@ -28,6 +31,7 @@ LiveSettings PageSettingsOf(const LiveEventValues &event, const LiveIntakeSettin
 class PagesPublisher : public LivePublisher, public StatusSink {
 public:
     PagesPublisher(DbConnection &conn, LiveSettings settings, const QString &dataFolder, UploadQueue *queue);
+    ~PagesPublisher() override;
 
     void setStatus(std::function<void(const QString &)> status) { status_ = std::move(status); }
     LiveSettings &settings() { return settings_; }
@@ -48,12 +52,18 @@ public:
 
 private:
     PublishTarget target();
+    // "Done" for the publish just made: at once when nothing waits to be
+    // sent, else once the queue has sent everything (never while the site
+    // cannot be reached; the queue's failures are status lines of their own).
+    void doneWhenSent();
 
     DbConnection &conn_;
     LiveSettings settings_;
     QString dataFolder_, webFolder_, timeslipFolder_;
     UploadQueue *queue_;
     std::function<void(const QString &)> status_;
+    std::unique_ptr<QObject> queueWatch_; // receives the queue's reports on this thread
+    bool doneDue_ = false;
 };
 
 } // namespace vm::live

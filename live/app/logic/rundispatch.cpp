@@ -41,7 +41,7 @@ std::optional<qint64> SkipAnnounceSwitch(const QString &commandLine)
     return qint64(std::llround(v));
 }
 
-void RunDispatcher::handle(RunNotice record)
+void RunDispatcher::HandleRunRecord(RunNotice record)
 {
     if (record.action == QLatin1String("DeleteGrid"))
         return;
@@ -66,7 +66,7 @@ AnnouncePoller::AnnouncePoller(DbConnection &conn, PollConfig config, RunDispatc
 {
 }
 
-bool AnnouncePoller::markRow(qint64 id)
+bool AnnouncePoller::MarkAnnounceRow(qint64 id)
 {
     db::AnnounceStore store(conn_);
     TxOptions once;
@@ -141,12 +141,12 @@ TickResult AnnouncePoller::runTick()
                 RunNotice classOnly;
                 classOnly.action = QStringLiteral("UPDATE");
                 classOnly.classDes = cls;
-                dispatcher_.handle(classOnly);
+                dispatcher_.HandleRunRecord(classOnly);
                 return finish(TickResult::Handled);
             }
             status_(QStringLiteral("Skip - Class already updated [") + QString::number(next.id) + QStringLiteral(" - ")
                     + cls + u']');
-            markRow(next.id);
+            MarkAnnounceRow(next.id);
         }
     }
     if (twoLane && !row.timeStamp.isEmpty() && row.timeStamp == lastRecordTimeStamp_
@@ -158,22 +158,22 @@ TickResult AnnouncePoller::runTick()
             status_(QStringLiteral("Skip - Prev Class/TimeStamp already updated [") + QString::number(rowId)
                     + QStringLiteral(" - ") + lastRecordClass_ + QStringLiteral(", ") + lastRecordTimeStamp_ + u']');
         }
-        return finish(markRow(rowId) ? TickResult::Handled : TickResult::Unmarked);
+        return finish(MarkAnnounceRow(rowId) ? TickResult::Handled : TickResult::Unmarked);
     }
     RunNotice rec = RecordOfNotice(row, config_.chair);
     if (customer::IsFarholtChair(config_.chair) && row.classDes.isEmpty()) {
-        markRow(rowId);
+        MarkAnnounceRow(rowId);
         return TickResult::Handled;
     }
     lastRecordClass_ = rec.classDes;
     lastRecordTimeStamp_ = rec.timeStamp;
     if (publishedBefore) {
-        markRow(rowId);
+        MarkAnnounceRow(rowId);
         return finish(TickResult::AlreadyDone);
     }
-    dispatcher_.handle(rec);
+    dispatcher_.HandleRunRecord(rec);
     publishedUnmarked_.insert(rowId);
-    return finish(markRow(rowId) ? TickResult::Handled : TickResult::Unmarked);
+    return finish(MarkAnnounceRow(rowId) ? TickResult::Handled : TickResult::Unmarked);
 }
 
 TickResult AnnouncePoller::startIntake()
@@ -190,10 +190,10 @@ TickResult AnnouncePoller::startIntake()
         result = TickResult::Failed;
     } else if (found) {
         if (!publishedUnmarked_.contains(found->id)) {
-            dispatcher_.handle(RecordOfNotice(found->notice, config_.chair));
+            dispatcher_.HandleRunRecord(RecordOfNotice(found->notice, config_.chair));
             publishedUnmarked_.insert(found->id);
         }
-        result = markRow(found->id) ? TickResult::Handled : TickResult::Unmarked;
+        result = MarkAnnounceRow(found->id) ? TickResult::Handled : TickResult::Unmarked;
     }
     busy_ = false;
     return result;

@@ -45,7 +45,7 @@ std::optional<qint64> SkipAnnounceSwitch(const QString &commandLine);
 class RunDispatcher {
 public:
     RunDispatcher(LivePublisher &publisher) : publisher_(publisher) {}
-    void handle(RunNotice record);
+    void HandleRunRecord(RunNotice record);
     // The second lane of a two-lane pair: the ticker, and with RT60 the
     // car's time slip; the class is not published again.
     void handleSecondLane(const RunNotice &record, bool rt60);
@@ -92,7 +92,7 @@ public:
     int retryCount() const { return retryCount_; }
 
 private:
-    bool markRow(qint64 id);
+    bool MarkAnnounceRow(qint64 id);
     TickResult runTick();
 
     DbConnection &conn_;

@@ -259,12 +259,17 @@ TEST_P(SiteCommandsTest, UpdateAllKeepsEveryFreshPage)
                                        QStringLiteral("M1"), QStringLiteral("PAX"), QStringLiteral("S1L"),
                                        QStringLiteral("N")}));
     EXPECT_EQ(queue_->pendingCount(), all.size()); // one entry per page: the upload took the deletion's place
-    EXPECT_EQ(statuses_.last(), QStringLiteral("Finished Updating ALL Classes to the Web"));
     EXPECT_TRUE(lines_.contains(QStringLiteral("Deleting...S1.php")));
-    EXPECT_EQ(lines_.last(), QStringLiteral("Done"));
+    // Not "Done" while the pages are not on the site.
+    EXPECT_FALSE(lines_.contains(QStringLiteral("Done"))) << lines_.join(u'\n').toStdString();
+    EXPECT_FALSE(statuses_.contains(QStringLiteral("Finished Updating ALL Classes to the Web")));
 
     transport_->applySettings(siteSettings(*server_));
     ASSERT_TRUE(settle());
+    // The site took every page: now it is done.
+    ASSERT_TRUE(spinUntil([&] { return lines_.contains(QStringLiteral("Done")); }, 10000));
+    EXPECT_EQ(lines_.count(QStringLiteral("Done")), 1);
+    EXPECT_EQ(statuses_.last(), QStringLiteral("Finished Updating ALL Classes to the Web"));
     for (const QString &c : all)
         EXPECT_EQ(readAll(remote(QStringLiteral("live/") + c + QStringLiteral(".php"))), "fresh " + c.toUtf8())
             << c.toStdString();

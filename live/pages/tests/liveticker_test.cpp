@@ -240,9 +240,9 @@ TEST(GoldenLiveRunTicker, EachFormAfterThreeRuns)
     }
 }
 
-// The head names each column once: the first holds the time stamp, the
-// fifth the time.
-TEST(LiveRunTicker, TheHeadNamesTheTimeStampAndTheTimeApart)
+// The heads of both table forms: the first column (the time stamp) and the
+// fifth (the time) are both headed TIME, as the site's pages take them.
+TEST(LiveRunTicker, TableHeadsOfBothForms)
 {
     for (const int layout : {0, 1}) {
         for (const bool border : {false, true}) {
@@ -254,7 +254,7 @@ TEST(LiveRunTicker, TheHeadNamesTheTimeStampAndTheTimeApart)
             ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(1), QStringLiteral("Bea"), TickerReaction{0.5, 2.0}, dir.path(), nullptr));
             const QString head = readAll(dir.filePath(kRunTickerTableFile)).section(QStringLiteral("\r\n"), 0, 0);
             const QStringList titles = pages::test::TickerHeadTitles(head);
-            QStringList expected{"TIMESTAMP", "CAR/CLASS", "NAME", "RUN #", "TIME"};
+            QStringList expected{"TIME", "CAR/CLASS", "NAME", "RUN #", "TIME"};
             if (layout == 1)
                 expected << "RT/60FT";
             EXPECT_EQ(titles, expected) << head.toStdString();

@@ -299,8 +299,10 @@ TEST_F(KasDeskStartTest, NoEventEndsQuietlyAndABadFileIsRefused)
     junk.write("not a database at all");
     junk.close();
     EXPECT_EQ(desk.startUp(junk.fileName()), KasStartOutcome::CannotConnect);
-    ASSERT_FALSE(messages_.messages.isEmpty());
-    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Cannot connect to Database"));
+    // One message that names the file and why.
+    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Cannot open event ") + junk.fileName()
+                                              + QStringLiteral(": Not an event file: it is not a database.")});
+    EXPECT_FALSE(QFile::exists(junk.fileName() + QStringLiteral(".BCK")));
     // Ended before it started: the settings file is not written.
     desk.shutdown();
     EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("VmKas.ECF"))));

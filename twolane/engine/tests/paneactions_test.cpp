@@ -101,7 +101,7 @@ TEST_P(PaneActionsStoreTest, PaneMarksToStoredRows)
     EXPECT_EQ(runRow("12"), QStringLiteral("1/1/32.345/0/1/32.345"));
     EXPECT_EQ(runRow("7"), QStringLiteral("2/1/0/0/4/RL"));
 
-    enum Act { Add, Del, DnfOn, DnfOff };
+    enum Act { Add, Del, OcAdd, OcDel, DnfOn, DnfOff };
     struct Step {
         int pane;
         Act act;
@@ -113,6 +113,14 @@ TEST_P(PaneActionsStoreTest, PaneMarksToStoredRows)
     const Step steps[] = {
         {0, Add, "32.345\r\n+1", "1", PaneColor::kButtonFace, "1/1/32.345/1/1/34.345(1)"},
         {0, Add, "32.345\r\n+2", "2", PaneColor::kButtonFace, "1/1/32.345/2/1/36.345(2)"},
+        // Add OC: an off-course of 10 s beside the cones, stored as hundreds.
+        // (The row's text names cones and the off-course count after the
+        // time; the step compares the time and the stored counts.)
+        {0, OcAdd, "32.345\r\n+2 +1oc", "2", PaneColor::kButtonFace, "1/1/32.345/102/1/46.345("},
+        {0, Add, "32.345\r\n+3 +1oc", "3", PaneColor::kButtonFace, "1/1/32.345/103/1/48.345("},
+        {0, OcDel, "32.345\r\n+3", "3", PaneColor::kButtonFace, "1/1/32.345/3/1/38.345(3)"},
+        {0, OcDel, "32.345\r\n+3", "3", PaneColor::kButtonFace, "1/1/32.345/3/1/38.345(3)"},
+        {0, Del, "32.345\r\n+2", "2", PaneColor::kButtonFace, "1/1/32.345/2/1/36.345(2)"},
         {0, Del, "32.345\r\n+1", "1", PaneColor::kButtonFace, "1/1/32.345/1/1/34.345(1)"},
         {0, DnfOn, "32.345\r\n+1", "1", PaneColor::kBlack, "1/1/0/0/2/DNF"},
         {0, DnfOff, "32.345\r\n+1", "1", PaneColor::kButtonFace, "1/1/32.345/1/1/34.345(1)"},
@@ -127,6 +135,8 @@ TEST_P(PaneActionsStoreTest, PaneMarksToStoredRows)
         switch (s.act) {
         case Add: d.actions->ChangePaneCones(s.pane, 1); break;
         case Del: d.actions->ChangePaneCones(s.pane, 2); break;
+        case OcAdd: d.actions->ChangePaneOC(s.pane, 1); break;
+        case OcDel: d.actions->ChangePaneOC(s.pane, 2); break;
         case DnfOn: d.actions->ckDNFClick(s.pane, true); break;
         case DnfOff: d.actions->ckDNFClick(s.pane, false); break;
         }
@@ -135,9 +145,15 @@ TEST_P(PaneActionsStoreTest, PaneMarksToStoredRows)
         EXPECT_EQ(p.cones, QString::fromLatin1(s.cones));
         EXPECT_EQ(p.backColor, s.back);
         EXPECT_TRUE(p.info.isEmpty()) << p.info.toStdString();
-        EXPECT_EQ(runRow(s.pane == 0 ? "12" : "7"), QString::fromLatin1(s.row));
+        const QString row = QString::fromLatin1(s.row);
+        if (row.endsWith(u'('))
+            EXPECT_TRUE(runRow(s.pane == 0 ? "12" : "7").startsWith(row)) << runRow(s.pane == 0 ? "12" : "7").toStdString();
+        else
+            EXPECT_EQ(runRow(s.pane == 0 ? "12" : "7"), row);
     }
     EXPECT_EQ(d.log.first(), QStringLiteral("cmdCone(0) [ADD] - 12 STR "));
+    EXPECT_TRUE(d.log.contains(QStringLiteral("cmdOC(0) [ADD] - 12 STR ")));
+    EXPECT_TRUE(d.log.contains(QStringLiteral("cmdOC(0) [DEL] - 12 STR ")));
     EXPECT_TRUE(d.log.contains(QStringLiteral("SET ckDNF(0) - 12 STR ")));
     EXPECT_TRUE(d.log.contains(QStringLiteral("CLEAR ckDNF(0) - 12 STR ")));
     EXPECT_EQ(d.snapshots, int(std::size(steps)));

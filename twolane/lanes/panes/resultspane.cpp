@@ -33,7 +33,7 @@ ResultsPane::ResultsPane(int index, QWidget *parent)
     const Qt::Alignment side = index % 2 == 0 ? Qt::AlignRight : Qt::AlignLeft;
     for (QLabel *l : {ui_->lbTime, ui_->lbRT, ui_->lb60, ui_->lbRL})
         l->setAlignment(side | Qt::AlignVCenter);
-    for (QObject *o : {static_cast<QObject *>(ui_->cmdCone), static_cast<QObject *>(ui_->lbTime),
+    for (QObject *o : {static_cast<QObject *>(ui_->cmdCone), static_cast<QObject *>(ui_->cmdOC), static_cast<QObject *>(ui_->lbTime),
                        static_cast<QObject *>(ui_->lbCar), static_cast<QObject *>(ui_->lbCarNo),
                        static_cast<QObject *>(ui_->lbClass), static_cast<QObject *>(ui_->lbName),
                        static_cast<QObject *>(ui_->tbCarOverride)})
@@ -78,10 +78,16 @@ bool ResultsPane::eventFilter(QObject *watched, QEvent *event)
         }
         return QFrame::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::MouseButtonRelease && watched == ui_->cmdCone) {
+    if (event->type() == QEvent::MouseButtonRelease && (watched == ui_->cmdCone || watched == ui_->cmdOC)) {
+        auto *button = static_cast<QPushButton *>(watched);
         const Qt::MouseButton b = static_cast<QMouseEvent *>(event)->button();
-        if (ui_->cmdCone->isEnabled() && ui_->cmdCone->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-            Q_EMIT coneReleased(index_, b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : 4);
+        const int code = b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : 4;
+        if (button->isEnabled() && button->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+            if (watched == ui_->cmdCone)
+                Q_EMIT coneReleased(index_, code);
+            else
+                Q_EMIT offCourseReleased(index_, code);
+        }
         return false;
     }
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

@@ -43,6 +43,8 @@ public:
 Q_SIGNALS:
     // cmdCone MouseUp: 1 left, 2 right, 4 middle.
     void coneReleased(int pane, int button);
+    // cmdOC released over the button: 1 left, 2 right, 4 middle.
+    void offCourseReleased(int pane, int button);
     // ckDNF Click by the operator, with the box's new value.
     void dnfClicked(int pane, bool ticked);
     void timeDoubleClicked(int pane);

@@ -191,8 +191,11 @@ TEST_P(ChallengeWindows, ShootoutPanelBoxesAndTheAuditList)
     Q_EMIT d.ui().cmdIndex_1->customContextMenuRequested({});
     EXPECT_FALSE(d.ui().tbSSHeatNum->isVisibleTo(&d));
     EXPECT_EQ(d.model().boxes.ssHeat, "");
+    QList<int> printed;
+    d.model().printReport = [&printed](int number, const challenges::ShootoutBoxes &) { printed << number; };
     d.ui().cmdIndex_1->click();
-    EXPECT_EQ(messages_.messages.last(), "Index Results is not available yet.");
+    d.ui().cmdResults_1->click();
+    EXPECT_EQ(printed, QList<int>({122, 120}));
 
     const QDateTime now = QDateTime::currentDateTime();
     QFile log(DeskAuditLogPath(event().name(), 0));

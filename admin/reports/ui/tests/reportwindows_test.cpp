@@ -6,8 +6,10 @@
 
 #include "core/datafolder.h"
 #include "fixtures.h"
+#include "widgets/windowhelpers.h"
 
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 
@@ -47,6 +49,72 @@ TEST_F(ReportWindowsTest, PreviewShowsAndPrintsTheReport)
     };
     output.preview(doc, QStringLiteral("Output Window"), false);
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("The printer is off line."));
+}
+
+// The Output Window fills the screen with its frame, on a 1280 x 1024
+// screen as on the test's: Print and Close stay on the screen, full height
+// or half.
+TEST_F(ReportWindowsTest, OutputWindowFitsTheScreen)
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("Class List\nAnn Ash"));
+    for (const bool half : {false, true}) {
+        SCOPED_TRACE(half ? "half screen" : "full screen");
+        FrmReportPreview w;
+        w.setReport(doc, QStringLiteral("Output Window"), half);
+        w.show();
+        EXPECT_EQ(WindowFitFaults(w, true).join(u'\n').toStdString(), "");
+        const QRect screen = w.screen()->availableGeometry();
+        EXPECT_EQ(WindowFitFaults(w, true, screen.size()).join(u'\n').toStdString(), "");
+        // Its width and height (or half of it) are the screen's, less the frame.
+        EXPECT_EQ(w.geometry().width(), screen.width() - 2 * kFrameAllowanceSide);
+        const int height = half ? qRound(screen.height() / 2.0) : screen.height();
+        EXPECT_EQ(w.geometry().height(), height - kFrameAllowanceTop - kFrameAllowanceSide);
+        for (const char *button : {"cmdPrint", "cmdClose"}) {
+            const QPushButton *b = w.findChild<QPushButton *>(QLatin1String(button));
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(b->isVisible()) << button;
+            EXPECT_LE(b->mapTo(&w, QPoint(0, b->height())).y() + w.geometry().y(), screen.bottom() + 1) << button;
+        }
+    }
+}
+
+TEST(FrameFit, ContentsWithinTheFrame)
+{
+    struct Case {
+        QRect area;
+        int left, top, right, bottom;
+        QRect contents;
+    };
+    const Case cases[] = {
+        // The platform's frame as it reports it.
+        {QRect(0, 0, 1280, 1024), 4, 30, 4, 4, QRect(4, 30, 1272, 990)},
+        // A window never shown: the allowance.
+        {QRect(0, 0, 1280, 1024), 0, 0, 0, 0,
+         QRect(kFrameAllowanceSide, kFrameAllowanceTop, 1280 - 2 * kFrameAllowanceSide,
+               1024 - kFrameAllowanceTop - kFrameAllowanceSide)},
+        // Half the screen below a panel.
+        {QRect(0, 24, 1280, 500), 2, 20, 2, 2, QRect(2, 44, 1276, 478)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ContentsWithinFrame(c.area, c.left, c.top, c.right, c.bottom), c.contents);
+}
+
+// A printer the computer does not have: the print says so, from the
+// output and from the preview's Print button alike.
+TEST_F(ReportWindowsTest, PrinterThatDoesNotExistSaysWhatFailed)
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("Class List"));
+    WindowReportOutput output;
+    output.printerName = QStringLiteral("No Such Printer");
+    QString error;
+    EXPECT_FALSE(output.print(doc, 1, &error));
+    const QString said = QStringLiteral("The printer No Such Printer does not exist on this computer.");
+    EXPECT_EQ(error, said);
+    output.runModal = [](FrmReportPreview &w) { w.findChild<QPushButton *>(QStringLiteral("cmdPrint"))->click(); };
+    output.preview(doc, QStringLiteral("Output Window"), false);
+    EXPECT_EQ(messages_.messages, QStringList{said});
 }
 
 TEST_F(ReportWindowsTest, SaveDialogAndCancelQuestion)

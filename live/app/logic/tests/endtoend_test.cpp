@@ -7,6 +7,7 @@
 // pages once it is back.
 #include "livestartup.h"
 #include "pagespublisher.h"
+#include "transport.h"
 
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <map>
 
 namespace vm::live {
@@ -317,6 +319,68 @@ TEST_P(LiveEndToEndTest, EveryPageIsOnTheSiteWithinFiveSecondsOfItsReturn)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Announce WHERE AN_Processed = 1")), 75);
     for (const char *cls : {"A", "B", "C"})
         expectPageHoldsRuns(QString::fromLatin1(cls), counting->pages().settings());
+}
+
+// A site that does not answer: every failed transfer is a status line that
+// says so, "Done" is not said while the pages are not on the site, and no
+// line is a bare time stamp. Once the site answers the pages go and "Done"
+// follows.
+TEST_P(LiveEndToEndTest, AStoppedSiteIsReportedAndNeverDone)
+{
+    const quint16 port = test::freeLocalPort();
+    LiveStartHooks hooks;
+    hooks.chooseEvent = [this] { return event().name(); };
+    hooks.loadSettings = [] { return ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\n")); };
+    hooks.uploadSite = [port] {
+        UploadSite site;
+        site.enabled = true;
+        site.site = QStringLiteral("127.0.0.1:") + QString::number(port);
+        site.user = QStringLiteral("user");
+        site.password = QStringLiteral("live-pw");
+        return site;
+    };
+    hooks.makePublisher = [](LiveSession &s) -> std::unique_ptr<LivePublisher> {
+        s.queue->setProbeInterval(100);
+        s.queue->setTimeouts(2, 5);
+        return std::make_unique<PagesPublisher>(s.conn, PageSettingsOf(s.event, s.settings), DataFolder::path(),
+                                                s.queue.get());
+    };
+    LiveSession s;
+    ASSERT_EQ(StartLive({}, hooks, &s), LiveStartResult::Started);
+    const auto status = [&s](const QString &line) { s.controller->addStatusLine(line); };
+    static_cast<PagesPublisher *>(s.publisher.get())->setStatus(status);
+    LiveTransport transport(s.queue.get(), status, folder()); // as the program has it: transfer failures are lines
+    const QString &box = s.controller->statusText();
+    auto waitFor = [&](const QString &text) {
+        QElapsedTimer t;
+        t.start();
+        while (!box.contains(text) && t.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        return box.contains(text);
+    };
+
+    RunNotice run;
+    run.classDes = QStringLiteral("A");
+    run.number = QStringLiteral("1");
+    s.publisher->publishClass(run, QString());
+    ASSERT_TRUE(waitFor(QStringLiteral("A.html failed: "))) << box.toStdString();
+    // A step with nothing to say (the options' status cleared) adds no line.
+    s.controller->addStatusLine(QString());
+    s.controller->addStatusLine(QStringLiteral("  "));
+    EXPECT_FALSE(box.contains(QStringLiteral(" Done\r\n"))) << box.toStdString();
+    for (const QString &line : box.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        EXPECT_FALSE(line.endsWith(u' ')) << "a bare time stamp: " << line.toStdString();
+    EXPECT_GT(s.queue->pendingCount(), 0);
+
+    // The site comes up: the pages go, then "Done".
+    FtpOnFolder server(port, ftpFolder_);
+    ASSERT_TRUE(server.ready()) << server.output().toStdString();
+    ASSERT_TRUE(waitFor(QStringLiteral(" Done\r\n"))) << box.toStdString();
+    EXPECT_EQ(s.queue->pendingCount(), 0);
+    EXPECT_TRUE(QFile::exists(ftpFolder_ + QStringLiteral("/A.html")));
+    EXPECT_EQ(box.count(QStringLiteral(" Done\r\n")), 1);
 }
 
 VM_INSTANTIATE_ENGINES(LiveEndToEndTest);

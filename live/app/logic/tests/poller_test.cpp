@@ -74,22 +74,22 @@ TEST(LiveRecordTest, DispatchByAction)
     RunNotice r;
     r.action = QStringLiteral("DeleteGrid");
     r.classDes = QStringLiteral("A");
-    d.handle(r);
+    d.HandleRunRecord(r);
     r.action = QStringLiteral("PrintChallenge"); // the desk's bracket notice, file and row alike
     r.classDes = QStringLiteral("LADIES");
     r.course = 1;
-    d.handle(r);
+    d.HandleRunRecord(r);
     r.action = QStringLiteral("PrintChal"); // an older desk's row
     r.classDes = QStringLiteral("SUPER");
     r.course = 3;
-    d.handle(r);
+    d.HandleRunRecord(r);
     r.action = QStringLiteral("PrintChall"); // no bracket notice: a class
-    d.handle(r);
+    d.HandleRunRecord(r);
     r.action = QStringLiteral("Update");
     r.classDes = QStringLiteral("  ");
-    d.handle(r); // no class shown yet: published as it is
+    d.HandleRunRecord(r); // no class shown yet: published as it is
     d.setLastClassShown(QStringLiteral("SM"));
-    d.handle(r);
+    d.HandleRunRecord(r);
     EXPECT_EQ(pub.calls, (QStringList{QStringLiteral("bracket LADIES 1"), QStringLiteral("bracket SUPER 3"),
                                       QStringLiteral("class SUPER"), QStringLiteral("class   "),
                                       QStringLiteral("class SM")}));
