@@ -71,6 +71,23 @@ bool EventDatabaseExists(const EventLocation &where, QString *error)
     return !r.empty();
 }
 
+bool CopyTargetTaken(const EventLocation &where, QString *error)
+{
+    if (!where.isServer())
+        return EventDatabaseExists(where, error);
+    DbConnection server = DbConnection::openMariaDb(eventServer(), QString(), {}, nullptr, error);
+    if (!server.isOpen())
+        return false;
+    // A database without tables is what a copy killed between making the
+    // database and moving its tables in leaves: the next copy takes it over.
+    const SqlResult r = ExecuteSql(
+        server, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?"),
+        {where.database});
+    if (!r.ok())
+        return fail(error, r.error);
+    return r.scalar(0).toInt() > 0;
+}
+
 bool CopyEventDatabase(const EventLocation &from, const EventLocation &to, QString *error)
 {
     if (from.engine != to.engine)
@@ -87,12 +104,12 @@ bool CopyEventDatabase(const EventLocation &from, const EventLocation &to, QStri
     DbConnection server = DbConnection::openMariaDb(eventServer(), QString(), {}, nullptr, error);
     if (!server.isOpen())
         return false;
+    // Only a database with tables is an event (see EventDatabaseExists).
     const SqlResult exists = ExecuteSql(
-        server, QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"),
-        {to.database});
+        server, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?"), {to.database});
     if (!exists.ok())
         return fail(error, exists.error);
-    if (!exists.empty())
+    if (exists.scalar(0).toInt() > 0)
         return fail(error, QStringLiteral("The event database ") + to.database + QStringLiteral(" exists already."));
     const SqlResult tables = ExecuteSql(
         server,
@@ -186,8 +203,19 @@ bool LandServerDatabase(DbConnection &server, const QString &temp, const QString
         }
         moves << QStringLiteral("\"%1\".\"%3\" TO \"%2\".\"%3\"").arg(temp, name, table);
     }
-    const SqlResult made = ExecuteSql(
-        server, QStringLiteral("CREATE DATABASE \"%1\" CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(name));
+    // The tables arrive under the name in one RENAME TABLE, which the server
+    // does as a whole. The database has to be there first; an empty one
+    // under the name (a landing killed before its tables came) is taken over.
+    const SqlResult taken = ExecuteSql(
+        server, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?"), {name});
+    const SqlResult made =
+        taken.ok() && taken.scalar(0).toInt() == 0
+            ? ExecuteSql(server, QStringLiteral("CREATE DATABASE IF NOT EXISTS \"%1\" CHARACTER SET utf8mb4 COLLATE "
+                                                "utf8mb4_general_ci")
+                                     .arg(name))
+            : ExecuteSql(server, QStringLiteral("CREATE DATABASE \"%1\" CHARACTER SET utf8mb4 COLLATE "
+                                                "utf8mb4_general_ci")
+                                     .arg(name));
     if (!made.ok()) {
         drop(temp);
         return fail(error, made.error);

@@ -13,6 +13,9 @@ namespace vm {
 
 // True when the event file or server database exists.
 bool EventDatabaseExists(const EventLocation &where, QString *error = nullptr);
+// Whether a copy (backup, export) may not land at `where`: a file there, or a
+// server database holding tables; an empty server database is taken over.
+bool CopyTargetTaken(const EventLocation &where, QString *error = nullptr);
 // Copies `from` to the new `to` (which must not exist; same engine).
 bool CopyEventDatabase(const EventLocation &from, const EventLocation &to, QString *error = nullptr);
 // Compacts the SQLite event file where it lies, through the engine: the

@@ -205,7 +205,7 @@ bool ExportEventDatabase(const EventLocation &from, const EventLocation &to, QSt
     if (to.isServer() && !to.hasValidDatabaseName())
         return exportFail(error, QStringLiteral("Not a valid event database name: ") + to.database);
     QString why;
-    if (EventDatabaseExists(to, &why))
+    if (CopyTargetTaken(to, &why))
         return exportFail(error, QStringLiteral("Database ") + (to.isServer() ? to.database : to.path)
                                + QStringLiteral(" already exists."));
     if (!why.isEmpty())

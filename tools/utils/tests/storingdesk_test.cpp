@@ -271,6 +271,10 @@ TEST_P(CopyWhileStoring, ACopyKilledPartWayLeavesNothingUnderItsName)
         const EventLocation where = EventLocation::fromName(name);
         if (!EventDatabaseExists(where))
             return -1;
+        // On the server a copy killed between making the database and
+        // moving its tables in leaves the database empty: nothing of it.
+        if (where.isServer() && !CopyTargetTaken(where))
+            return -1;
         OpenResult r = OpenEventConnection(where, true);
         if (!r.conn.isOpen() || r.notAnEvent)
             return -2;
@@ -308,6 +312,44 @@ TEST_P(CopyWhileStoring, ACopyKilledPartWayLeavesNothingUnderItsName)
         }
         EXPECT_GT(killed, 0) << what << ": no copy was killed part way";
     }
+}
+
+// On the server a copy lands by making the database, then moving every
+// table into it in one statement. Killed between the two, it leaves an empty
+// database under the name: that is no event, and the next copy under the
+// name takes it over.
+TEST_P(CopyWhileStoring, AnEmptyServerDatabaseLeftByAKilledCopyIsNoEventAndTheNextCopyTakesItsName)
+{
+    for (int car = 1; car <= 20; ++car) {
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_CourseNum,"
+                                                    " CT_RunNumber, CT_Time) VALUES ('A', ?, 1, 1, ?)"),
+                               {QString::number(car), 40.0 + car / 10.0})
+                        .ok());
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Announce (AN_ClassDes, AN_Number, AN_RunNum)"
+                                                    " VALUES ('A', ?, 1)"),
+                               {QString::number(car)})
+                        .ok());
+    }
+    const char *what = engine() == DbEngine::MariaDb ? "backup" : "export";
+    const QString target = newName(DbEngine::MariaDb, QStringLiteral("%1_left").arg(QLatin1String(what)));
+    const EventLocation where = EventLocation::fromName(target);
+    ASSERT_TRUE(where.isServer());
+    {
+        QString error;
+        DbConnection server = DbConnection::openMariaDb(eventServer(), QString(), {}, nullptr, &error);
+        ASSERT_TRUE(server.isOpen()) << error.toStdString();
+        ASSERT_TRUE(ExecuteSql(server, QStringLiteral("CREATE DATABASE \"%1\"").arg(where.database)).ok());
+    }
+    EXPECT_FALSE(CopyTargetTaken(where));
+
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(deskProgram(QStringLiteral("velmar_test_eventcopier")),
+            {QLatin1String(what), event().name(), target, folder()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.readAllStandardOutput().contains("copied")) << what;
+    ASSERT_TRUE(EventDatabaseExists(where));
+    expectOneMoment(target);
 }
 
 VM_INSTANTIATE_ENGINES(CopyWhileStoring);
