@@ -70,6 +70,16 @@ private:
 
 class LiveEndToEndTest : public test::EventTest {
 protected:
+    // The local FTP site FtpOnFolder serves on `port`.
+    static UploadSite localSite(quint16 port)
+    {
+        UploadSite site;
+        site.enabled = true;
+        site.site = QStringLiteral("127.0.0.1:") + QString::number(port);
+        site.user = QStringLiteral("user");
+        site.password = QStringLiteral("live-pw");
+        return site;
+    }
     void SetUp() override
     {
         EventTest::SetUp();
@@ -129,14 +139,7 @@ protected:
         hooks.loadSettings = [] {
             return ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n"));
         };
-        hooks.uploadSite = [port] {
-            UploadSite site;
-            site.enabled = true;
-            site.site = QStringLiteral("127.0.0.1:") + QString::number(port);
-            site.user = QStringLiteral("user");
-            site.password = QStringLiteral("live-pw");
-            return site;
-        };
+        hooks.uploadSite = [port] { return localSite(port); };
         hooks.makePublisher = [counting, fastProbes](LiveSession &s) -> std::unique_ptr<LivePublisher> {
             if (fastProbes) {
                 s.queue->setProbeInterval(100);
@@ -331,14 +334,7 @@ TEST_P(LiveEndToEndTest, AStoppedSiteIsReportedAndNeverDone)
     LiveStartHooks hooks;
     hooks.chooseEvent = [this] { return event().name(); };
     hooks.loadSettings = [] { return ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\n")); };
-    hooks.uploadSite = [port] {
-        UploadSite site;
-        site.enabled = true;
-        site.site = QStringLiteral("127.0.0.1:") + QString::number(port);
-        site.user = QStringLiteral("user");
-        site.password = QStringLiteral("live-pw");
-        return site;
-    };
+    hooks.uploadSite = [port] { return localSite(port); };
     hooks.makePublisher = [](LiveSession &s) -> std::unique_ptr<LivePublisher> {
         s.queue->setProbeInterval(100);
         s.queue->setTimeouts(2, 5);
