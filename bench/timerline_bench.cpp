@@ -24,6 +24,7 @@
 #include "core/datafolder.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
+#include "localftpsite.h"
 #include "localservers.h"
 #include "net/uploadqueue.h"
 #include "recording/deskevent.h"
@@ -200,11 +201,7 @@ int main(int argc, char **argv)
         settings.useProcessedCol = true;
         settings.announcePollMs = poll;
         UploadQueue queue;
-        UploadSite site;
-        site.enabled = true;
-        site.site = ftp.site();
-        site.user = QString::fromLatin1(vm::test::LocalFtpServer::kUser);
-        site.password = QString::fromLatin1(vm::test::LocalFtpServer::kPassword);
+        UploadSite site = vm::test::LocalFtpSite(ftp);
         queue.setSite(site);
         live::PagesPublisher publisher(ev.conn, live::PageSettingsOf(values, settings), ev.dir->path(), &queue);
         live::LiveController controller(ev.conn, values, settings, publisher, QString());

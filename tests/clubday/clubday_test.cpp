@@ -67,6 +67,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/readmodels/standingsstore.h"
 #include "fixtures.h"
+#include "localftpsite.h"
 #include "localservers.h"
 #include "results/scoringrules.h"
 
@@ -344,11 +345,7 @@ protected:
             return live::ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n") + pages);
         };
         hooks.uploadSite = [this] {
-            UploadSite site;
-            site.enabled = true;
-            site.site = ftp_.site();
-            site.user = QString::fromLatin1(LocalFtpServer::kUser);
-            site.password = QString::fromLatin1(LocalFtpServer::kPassword);
+            UploadSite site = LocalFtpSite(ftp_);
             return site;
         };
         ASSERT_EQ(live::StartLive({}, hooks, live_.get()), live::LiveStartResult::Started)

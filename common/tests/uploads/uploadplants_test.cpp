@@ -4,6 +4,7 @@
 // opened (no link, no pipe, no other user's file, one name, a size cap).
 #include "core/safefile.h"
 #include "fixtures.h"
+#include "localftpsite.h"
 #include "localservers.h"
 #include "net/uploadqueue.h"
 #include "plants.h"
@@ -77,11 +78,7 @@ TEST_F(UploadPlants, ALinkSwappedInAfterTheWriteIsNeverPublished)
     LocalFtpServer server;
     ASSERT_TRUE(server.ready()) << server.output().toStdString();
     UploadQueue queue;
-    UploadSite site;
-    site.enabled = true;
-    site.site = server.site();
-    site.user = QString::fromLatin1(LocalFtpServer::kUser);
-    site.password = QString::fromLatin1(LocalFtpServer::kPassword);
+    UploadSite site = LocalFtpSite(server);
     queue.setSite(site);
     queue.setTimeouts(5, 10);
 

@@ -5,6 +5,7 @@
 // event-wide standings, and publishing a class with its status lines, files
 // and event-wide pages.
 #include "fixtures.h"
+#include "localftpsite.h"
 #include "localservers.h"
 #include "indexpages.h"
 #include "liveload.h"
@@ -670,11 +671,7 @@ TEST_P(LiveDb, PublishedFilesReachTheClassAndEventWideFolders)
     ASSERT_TRUE(ftp.ready()) << ftp.output().toStdString();
     ASSERT_TRUE(QDir(ftp.root()).mkpath("live/events"));
     UploadQueue queue;
-    UploadSite site;
-    site.enabled = true;
-    site.site = ftp.site();
-    site.user = QString::fromLatin1(vm::test::LocalFtpServer::kUser);
-    site.password = QString::fromLatin1(vm::test::LocalFtpServer::kPassword);
+    UploadSite site = vm::test::LocalFtpSite(ftp);
     site.folder = "live";
     queue.setSite(site);
     QTemporaryDir dir;

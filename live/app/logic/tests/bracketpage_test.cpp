@@ -9,6 +9,7 @@
 #include "core/datafolder.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "localftpsite.h"
 #include "localservers.h"
 #include "pagetestsupport.h"
 #include "workbookreader.h"
@@ -102,11 +103,7 @@ TEST_P(LiveBracketPageTest, LadderChangesPublishTheBracketPageWithNamesAsText)
             QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\nLiveChal=True\r\nNonClassDir=events\r\n"));
     };
     hooks.uploadSite = [&server] {
-        UploadSite site;
-        site.enabled = true;
-        site.site = server.site();
-        site.user = QString::fromLatin1(test::LocalFtpServer::kUser);
-        site.password = QString::fromLatin1(test::LocalFtpServer::kPassword);
+        UploadSite site = test::LocalFtpSite(server);
         return site;
     };
     hooks.makePublisher = [&pages](LiveSession &s) -> std::unique_ptr<LivePublisher> {
