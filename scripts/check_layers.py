@@ -40,6 +40,39 @@ import tempfile
 
 # --- The rules: the one place that says which folder may do what. -----------
 
+# The layers of docs/architecture.md ("Layers"), bottom up, as allowed edges:
+# (layer, its folders with everything below them, the layers its code may
+# include besides its own). A layer's folders never include a layer it does
+# not name (an upward or sideways include); the programs are listed in
+# PROGRAMS and include only their own folder and the shared layers below.
+LAYERS = [
+    ("core", ["common/core", "common/io", "common/net"], []),
+    ("data", ["common/db"], ["core"]),
+    ("paper", ["common/paper"], ["core"]),
+    ("points", ["common/points"], ["core"]),
+    ("results", ["common/results"], ["core", "data"]),
+    ("bracket", ["common/bracket"], ["core", "data", "paper", "results"]),
+    ("timing", ["common/timerlink", "common/recording"], ["core", "data", "results"]),
+    ("csv export", ["common/export", "common/reportselection"], ["core", "data", "results", "points"]),
+    ("window helpers", ["common/widgets"], ["core", "data", "paper", "results"]),
+    ("test support", ["tests/support"], ["core", "data", "paper", "points", "results"]),
+    ("common tests", ["common/tests"], ["core", "data", "paper", "points", "results"]),
+    ("program", [], ["core", "data", "paper", "points", "results", "bracket", "timing", "csv export",
+                     "window helpers"]),
+    # Tests and benchmarks of the whole suite drive several programs at once.
+    ("suite", ["tests", "bench"], ["core", "data", "paper", "points", "results", "bracket", "timing",
+                                   "csv export", "window helpers", "test support", "program"]),
+]
+
+# The program folders: each holds one program (or the companion tools) and
+# includes no other program's folder; what two programs need lives in common.
+PROGRAMS = ["admin", "entry", "twolane", "announce", "live", "tools"]
+
+# Any test folder (a folder named tests, and what lies below it) may include
+# the shared test support besides what its layer may.
+TEST_SUPPORT_LAYER = "test support"
+
+
 # Folders (with everything below them) whose code may use QtWidgets and
 # QtPrintSupport: the shared window helpers and the windows of the programs.
 # A program's window library goes here when it is made (e.g. admin/windows).
@@ -165,6 +198,73 @@ def folder_may_use_widgets(folder):
     if any(under(folder, f) for f in HEADLESS_FOLDERS):
         return False
     return any(under(folder, f) for f in WINDOW_FOLDERS)
+
+
+def layer_of(path):
+    """(layer, program) of a tree file or folder: the layer whose folder holds
+    it most closely, and for a program folder its name; (None, None) when no
+    layer holds it."""
+    top = path.split("/")[0]
+    if top in PROGRAMS:
+        return "program", top
+    best, best_len = None, -1
+    for layer, folders, _uses in LAYERS:
+        for folder in folders:
+            if under(path, folder) and len(folder) > best_len:
+                best, best_len = layer, len(folder)
+    return best, None
+
+
+LAYER_ORDER = {layer: i for i, (layer, _folders, _uses) in enumerate(LAYERS)}
+LAYER_USES = {layer: set(uses) for layer, _folders, uses in LAYERS}
+
+
+TEST_SUPPORT_LIBRARY = "velmar_testsupport"
+
+
+def test_code_folders(tree, targets):
+    """The folders holding code built with the test support: the sources of
+    the tests and of the programs they start (a desk storing runs as a child
+    process links the test support too)."""
+    folders = set()
+    for name, _folder, sources, _incs in tree.targets:
+        t = targets.get(name)
+        if t and (t["kind"] == "test" or TEST_SUPPORT_LIBRARY in t["links"]):
+            folders.update(os.path.dirname(src) for src in sources if src in tree.file_set)
+    return folders
+
+
+def direction_findings(tree, targets):
+    """Every include against the layer table: from one program folder into
+    another (sideways), from a layer into one it may not use (upward when
+    that layer lies above it in the table, sideways otherwise), and files in
+    no layer of the table. Test code may include the test support besides."""
+    findings = []
+    test_folders = test_code_folders(tree, targets)
+    for f in tree.files:
+        layer, program = layer_of(f)
+        if layer is None:
+            findings.append("layer: %s lies in no layer of the table (LAYERS in scripts/check_layers.py)" % f)
+            continue
+        for _quote, name, resolved, _unresolved in tree.includes(f):
+            if resolved is None or resolved.startswith("..") or resolved.startswith("/"):
+                continue
+            dst_layer, dst_program = layer_of(resolved)
+            if dst_layer is None:
+                continue  # said once, for the file itself
+            where = os.path.dirname(resolved) or "."
+            if dst_layer == layer:
+                if program and dst_program != program:
+                    findings.append("sideways: %s includes %s from %s, another program's folder: what two "
+                                    "programs share moves down to common" % (f, name, where))
+                continue
+            if dst_layer in LAYER_USES[layer] or (dst_layer == TEST_SUPPORT_LAYER and
+                                                  (in_tests(f) or os.path.dirname(f) in test_folders)):
+                continue
+            direction = "upward" if LAYER_ORDER[dst_layer] > LAYER_ORDER[layer] else "sideways"
+            findings.append("%s: %s (%s) includes %s from %s (%s), a layer it may not use"
+                            % (direction, f, program or layer, name, where, dst_layer))
+    return findings
 
 
 def cpp_pieces(text):
@@ -711,6 +811,8 @@ def main(argv=None):
     parser.add_argument("--include-map", default=None,
                         help="the include folders of each target, written by CMake at configure time "
                              "(default: %s under the tree)" % INCLUDE_MAP_DEFAULT)
+    parser.add_argument("--crossings", action="store_true",
+                        help="list the includes against the layer table (upward, sideways, program to program)")
     args = parser.parse_args(argv)
     root = os.path.abspath(args.root)
     include_map = args.include_map or os.path.join(root, INCLUDE_MAP_DEFAULT)
@@ -718,6 +820,12 @@ def main(argv=None):
         print("layering check: no include map at %s: configure the build first (cmake -S . -B build) "
               "or name it with --include-map" % include_map)
         return 2
+    if args.crossings:
+        crossings = direction_findings(Tree(root, include_map), cmake_targets(root))
+        for line in crossings:
+            print(line)
+        print("layering check: %d include(s) against the layer table" % len(crossings))
+        return 0
     findings = check(root, include_map, args.qt_headers, args.pending)
     for line in findings:
         print(line)
