@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <csignal>
 
@@ -269,6 +270,20 @@ TEST_P(CopyWhileStoring, ACopyKilledPartWayLeavesNothingUnderItsName)
     };
     auto rowsUnder = [&](const QString &name) {
         const EventLocation where = EventLocation::fromName(name);
+        // The server finishes a statement it has begun even when the client
+        // that sent it is killed: a RENAME TABLE still moving the tables in
+        // is the landing going on, not a copy left part way. Wait for it.
+        if (where.isServer()) {
+            DbConnection server = DbConnection::openMariaDb(eventServer(), QString(), {}, nullptr, nullptr);
+            for (int tries = 0; server.isOpen() && tries < 300; ++tries) {
+                const SqlResult busy = ExecuteSql(server, QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
+                                                                         " WHERE INFO LIKE 'RENAME TABLE%' AND INFO LIKE ?"),
+                                                  {QStringLiteral("%\"%1\"%").arg(where.database)});
+                if (!busy.ok() || busy.scalar(0).toInt() == 0)
+                    break;
+                QThread::msleep(100);
+            }
+        }
         if (!EventDatabaseExists(where))
             return -1;
         // On the server a copy killed between making the database and
