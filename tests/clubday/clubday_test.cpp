@@ -41,6 +41,8 @@
 #include "timerlink/deskports.h"
 #include "ptypair.h"
 
+#include "engine/kasdesk.h"
+#include "engine/kasoptions.h"
 #include "engine/timerloop.h"
 #include "recording/deskevent.h"
 
@@ -78,6 +80,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -237,11 +240,14 @@ protected:
     void SetUp() override
     {
         TempDataFolder::SetUp();
-        copyBaseFiles(folder());
         registryBefore_ = registryFilePath();
-        setRegistryFilePath(dataPath(QStringLiteral("registry.ini")));
-        const QString types = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("EventTypes.dll"));
-        ASSERT_TRUE(QFile::copy(types, dataPath(QStringLiteral("EventTypes.dll")))) << types.toStdString();
+        setRegistryFilePath(registry_.filePath(QStringLiteral("registry.ini")));
+        if (!freshInstallation()) {
+            copyBaseFiles(folder());
+            const QString types
+                = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("EventTypes.dll"));
+            ASSERT_TRUE(QFile::copy(types, dataPath(QStringLiteral("EventTypes.dll")))) << types.toStdString();
+        }
         if (GetParam() == DbEngine::MariaDb) {
             bool ok = false;
             QString why;
@@ -257,6 +263,11 @@ protected:
         }
         ASSERT_TRUE(pty_.ok());
         ASSERT_TRUE(ftp_.ready()) << ftp_.output().toStdString();
+        if (freshInstallation()) {
+            // The shipped files where the build puts them: beside the programs.
+            DataFolder::setShippedOverride(QString());
+            return;
+        }
         QString error;
         ASSERT_TRUE(SaveProfileText(QStringLiteral("TimerType=JAC\r\nJACComPort=") + pty_.deskEnd()
                                         + QStringLiteral("\r\nTimerInterval=10\r\n"),
@@ -274,6 +285,9 @@ protected:
         setRegistryFilePath(registryBefore_);
         TempDataFolder::TearDown();
     }
+    // A fresh installation: the data folder starts empty (no copies of the
+    // base files, the event-type list or a desk profile in it).
+    virtual bool freshInstallation() const { return false; }
     void dropDatabase()
     {
         DbConnection admin = DbConnection::openMariaDb(testServer(), QString());
@@ -634,22 +648,8 @@ protected:
         ASSERT_TRUE(classes.ok()) << classes.error.toStdString();
         ASSERT_EQ(classes.size(), 1u) << "the template's class is not in the new event";
         EXPECT_EQ(classes.value(0, 0).toString().trimmed(), QStringLiteral("Club"));
-        for (const Entrant &e : kEntrants) {
-            entrydesk::EntrantFormSetup setup;
-            setup.event = &adminDb();
-            setup.settings = ReadEntrantSettings(adminDb(), false, eventName_);
-            entrydesk::EntrantFormController form(setup);
-            ASSERT_TRUE(form.open(entrydesk::EntrantFormMode::NewEntrant, kClass, QString()));
-            form.activate();
-            form.form().number = e.number;
-            form.form().name = e.first;
-            form.form().lastName = e.last;
-            form.form().memberId = e.member;
-            form.form().carMake = QStringLiteral("Mazda");
-            form.form().carModel = QStringLiteral("MX-5");
-            ASSERT_EQ(form.saveReturn(), entrydesk::EntrantFormController::Leave::Close)
-                << messages_.messages.join(u'\n').toStdString();
-        }
+        for (const Entrant &e : kEntrants)
+            ASSERT_NO_FATAL_FAILURE(registerEntrant(e));
         checkin::CheckInDesk *checkIn = admin_->registration().checkInDesk();
         ASSERT_NE(checkIn, nullptr) << messages_.messages.join(u'\n').toStdString();
         for (const char *last : {"Archer", "Baker"}) {
@@ -666,6 +666,25 @@ protected:
             if (!checked.value(i, 1).toString().trimmed().isEmpty())
                 in << checked.value(i, 0).toString();
         EXPECT_EQ(in, QStringList({"11", "22"}));
+    }
+
+    // VmAdmin's entrant form: a new entrant of the class, saved.
+    void registerEntrant(const Entrant &e)
+    {
+        entrydesk::EntrantFormSetup setup;
+        setup.event = &adminDb();
+        setup.settings = ReadEntrantSettings(adminDb(), false, eventName_);
+        entrydesk::EntrantFormController form(setup);
+        ASSERT_TRUE(form.open(entrydesk::EntrantFormMode::NewEntrant, kClass, QString()));
+        form.activate();
+        form.form().number = e.number;
+        form.form().name = e.first;
+        form.form().lastName = e.last;
+        form.form().memberId = e.member;
+        form.form().carMake = QStringLiteral("Mazda");
+        form.form().carModel = QStringLiteral("MX-5");
+        ASSERT_EQ(form.saveReturn(), entrydesk::EntrantFormController::Leave::Close)
+            << messages_.messages.join(u'\n').toStdString();
     }
 
     // What the installation ships beside the programs: the results
@@ -841,6 +860,7 @@ protected:
     QString database_;
     QString secondDatabase_;
     QString registryBefore_;
+    QTemporaryDir registry_; // the user's settings, outside the data folder
     PtyPair pty_;
     LocalFtpServer ftp_;
     RecordingView view_;
@@ -1160,6 +1180,229 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
 }
 
 VM_INSTANTIATE_ENGINES(ClubDay);
+
+// A fresh installation runs a two-lane challenge day to its published
+// bracket page, with nothing but the programs and what the build ships
+// beside them, and an empty data folder. VmAdmin makes a Kastrel event and
+// registers six cars of one class; VmKas, set up in its options (a
+// RaceAmerica tree whose port is typed as a device path, here a
+// pseudo-terminal) and opened by Find Tree, times each car once in each
+// lane; VmAdmin's challenge print builds the SUPER ladder from the shipped
+// pairing lists; VmKas loads it and runs every pairing, both rounds through
+// the tree, to the winner and the third place; VmLive, with its challenge
+// pages on, publishes the bracket from the shipped bracket template at the
+// class picker's "PSC" to the local FTP site. Chromium shows the page on the
+// site with every seed, bye and round's winner in its slot, all worked out
+// here by hand from the times sent.
+class ChallengeDay : public ClubDay {
+protected:
+    bool freshInstallation() const override { return true; }
+};
+
+TEST_P(ChallengeDay, FreshInstallationRunsALadderToItsPublishedBracketPage)
+{
+    ASSERT_TRUE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    const auto told = [this] { return messages_.messages.join(u'\n').toStdString(); };
+
+    // ---- VmAdmin: the event and six cars.
+    ASSERT_NO_FATAL_FAILURE(newClubEvent({}, QStringLiteral("Kastrel")));
+    const Entrant more[] = {{"55", "Ed", "Eames", "M55"}, {"66", "Flo", "Ford", "M66"}};
+    for (const Entrant &e : more)
+        ASSERT_NO_FATAL_FAILURE(registerEntrant(e));
+    std::map<QString, QString> names; // car: the driver's name
+    for (const Entrant &e : kEntrants)
+        names[e.number] = e.first + u' ' + e.last;
+    for (const Entrant &e : more)
+        names[e.number] = e.first + u' ' + e.last;
+    ASSERT_NO_FATAL_FAILURE(startLive(QStringLiteral("LiveChal=True\r\n")));
+
+    // ---- VmKas: Options, then Find Tree opens the timer port.
+    twolane::KasDesk kas(dataPath(QStringLiteral("VmKas.ECF")));
+    kas.readSettings();
+    ASSERT_EQ(kas.startUp(eventName_), twolane::KasStartOutcome::Started) << told();
+    twolane::OptionsForm options = twolane::OptionsFromSettings(kas.settings());
+    options.timerType = 0; // RaceAmerica
+    options.timerPort[0] = pty_.deskEnd();
+    ASSERT_EQ(twolane::ApplyOptions(options, kas.settings()), std::nullopt);
+    kas.findTree(false);
+    ASSERT_TRUE(kas.ports().isOpen(twolane::KasPort::Timer0)) << told();
+
+    // One race on the tree: the start (both reaction times 0.511 and
+    // 0.520), then the finish with both lanes' times.
+    auto fiveDigits = [](int ms) { return QByteArray::number(ms).rightJustified(5, '0'); };
+    auto race = [&](int leftMs, int rightMs) {
+        ASSERT_TRUE(pty_.write(QByteArray("7" "0511" "0520" "00\r")));
+        ASSERT_TRUE(WaitFor([&] { return kas.loop().carsOn(0) == 1 && kas.loop().carsOn(1) == 1; }, 5000))
+            << "the start did not put both cars on course";
+        ASSERT_TRUE(pty_.write("3" + fiveDigits(leftMs) + fiveDigits(rightMs) + "0000000000" "0511" "0520"
+                               "02111" "02222" "000000000000\r"));
+        ASSERT_TRUE(WaitFor([&] { return kas.loop().carsOn(0) == 0 && kas.loop().carsOn(1) == 0; }, 5000))
+            << "the finish did not take both cars off course";
+    };
+    auto storedRuns = [&] { return ExecuteSql(adminDb(), QStringLiteral("SELECT COUNT(*) FROM CombTimes")).scalar().toInt(); };
+
+    // ---- Qualifying: each car once in each lane (ms).
+    struct Heat {
+        const char *left, *right;
+        int leftMs, rightMs;
+    };
+    const Heat heats[] = {{"11", "22", 20100, 20250}, {"22", "11", 20500, 20300}, {"33", "44", 19900, 20800},
+                          {"44", "33", 21000, 20000}, {"55", "66", 20050, 21500}, {"66", "55", 22000, 20150}};
+    for (const Heat &h : heats) {
+        SCOPED_TRACE(std::string(h.left) + " v " + h.right);
+        const int before = storedRuns();
+        for (int box : {0, 1}) {
+            kas.setCarInputText(box, QString::fromLatin1(box == 0 ? h.left : h.right) + u' ' + kClass);
+            kas.acceptCarEntry(box);
+        }
+        ASSERT_NO_FATAL_FAILURE(race(h.leftMs, h.rightMs));
+        ASSERT_TRUE(WaitFor([&] { return storedRuns() == before + 2; }, 5000)) << told();
+    }
+    // By hand, left best + right best: 33 19.900 + 20.000 = 39.900, 55
+    // 20.050 + 20.150 = 40.200, 11 20.100 + 20.300 = 40.400, 22 20.500 +
+    // 20.250 = 40.750, 44 21.000 + 20.800 = 41.800, 66 22.000 + 21.500 =
+    // 43.500: seeds 1 to 6 are 33, 55, 11, 22, 44, 66. Every car of the
+    // class gets half the class's best total as its dial-in: 19.950.
+    const QStringList seeds{"33", "55", "11", "22", "44", "66"};
+    const int dialInMs = 19950;
+
+    // ---- VmAdmin: Print > Challenge, SUPER, a count of 32: finishing
+    // positions, then the ladder. Six cars go into the 8-car ladder; the
+    // shipped list for eight places seeds 1, 8, 4, 5, 2, 7, 3, 6 in slots
+    // 49 to 56, so seeds 1 and 2 (slots 49 and 53) meet the byes of the
+    // missing seeds 8 and 7 and are in slots 57 and 59 from the start.
+    {
+        reports::ReportEnvironment env = admin_->print().reportEnvironment();
+        ASSERT_TRUE(env.computeFinishPositions && env.buildChallengeLadder);
+        env.computeFinishPositions();
+        reports::PrintRequest request;
+        request.challengeGroup = reports::ChallengeGroup::Open;
+        request.bracketSize = 32;
+        ASSERT_TRUE(env.buildChallengeLadder(request)) << told();
+    }
+    std::map<int, QString> placed{{49, seeds[0]}, {50, "BYE"},    {51, seeds[3]}, {52, seeds[4]},
+                                 {53, seeds[1]}, {54, "BYE"},    {55, seeds[2]}, {56, seeds[5]},
+                                 {57, seeds[0]}, {59, seeds[1]}};
+    auto storedSlots = [&] {
+        std::map<int, QString> out;
+        const SqlResult rows = ExecuteSql(adminDb(), QStringLiteral("SELECT ChalPosition, ChalCarNo, ChalDialIn"
+                                                                    " FROM Challenge WHERE ChalType = 'SUPER'"));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const QString car = rows.value(i, 1).toString().trimmed();
+            out[rows.value(i, 0).toInt()] = car;
+            if (car != QLatin1String("BYE"))
+                EXPECT_NEAR(rows.value(i, 2).toDouble(), dialInMs / 1000.0, 0.0005) << car.toStdString();
+        }
+        return out;
+    };
+    auto slotText = [](const std::map<int, QString> &m) {
+        QStringList out;
+        for (const auto &[slot, car] : m)
+            out << QStringLiteral("%1:%2").arg(slot).arg(car);
+        return out.join(u' ').toStdString();
+    };
+    {
+        const std::map<int, QString> built = storedSlots();
+        ASSERT_EQ(built, placed) << slotText(built);
+    }
+
+    // ---- VmKas: the ladder, each pairing's rounds through the tree: round
+    // 1 with the pairing's first car LEFT, Swap Sides, round 2 with it
+    // RIGHT. A car's margin in a run is its time less its dial-in; the car
+    // with the smaller sum over both rounds wins (no time below the
+    // dial-in, so no dial-in changes).
+    twolane::ChallengeLadder &ladder = kas.ladder();
+    ASSERT_TRUE(ladder.cmdLoadChallenge(3)) << told();
+    ASSERT_EQ(ladder.size(), 8);
+    struct Pairing {
+        int slot;                 // the pairing's first slot
+        int r1Left, r1Right;      // round 1: first car LEFT, second car RIGHT
+        int r2Left, r2Right;      // round 2: second car LEFT, first car RIGHT
+        int winnerSlot, loserSlot; // where the winner and loser go (0: nowhere new)
+        const char *winner, *loser;
+    };
+    // By hand, margins in thousandths over both rounds:
+    //  51: 22 (seed 4) 350 + 300 = 650, 44 (seed 5) 150 + 250 = 400: 44 to 58.
+    //  55: 11 (seed 3) 50 + 150 = 200, 66 (seed 6) 550 + 350 = 900: 11 to 60.
+    //  57: 33 450 + 100 = 550, 44 400 + 650 = 1050: 33 to the final (61),
+    //      44 to the runoff (65, the first semi-final decided).
+    //  59: 55 750 + 350 = 1100, 11 250 + 200 = 450: 11 to 62, 55 to 66.
+    //  61: 33 300 + 100 = 400, 11 200 + 150 = 350: 11 wins the ladder (63).
+    //  65: 44 550 + 300 = 850, 55 500 + 400 = 900: 44 is third (67).
+    const Pairing pairings[] = {
+        {51, 20300, 20100, 20200, 20250, 58, 0, "44", "22"},
+        {55, 20000, 20500, 20300, 20100, 60, 0, "11", "66"},
+        {57, 20400, 20350, 20600, 20050, 61, 65, "33", "44"},
+        {59, 20700, 20200, 20150, 20300, 62, 66, "11", "55"},
+        {61, 20250, 20150, 20100, 20050, 63, 0, "11", "33"},
+        {65, 20500, 20450, 20350, 20250, 67, 0, "44", "55"},
+    };
+    for (const Pairing &p : pairings) {
+        SCOPED_TRACE(p.slot);
+        // The margins of the table above, from the times.
+        const int firstSum = (p.r1Left - dialInMs) + (p.r2Right - dialInMs);
+        const int secondSum = (p.r1Right - dialInMs) + (p.r2Left - dialInMs);
+        ASSERT_EQ(secondSum < firstSum ? placed[p.slot + 1] : placed[p.slot], QLatin1String(p.winner));
+        ladder.ChalEntryDblClick(p.slot);
+        ASSERT_EQ(kas.panes().pane(0).carNo.trimmed(), placed[p.slot]);
+        ASSERT_EQ(kas.panes().pane(1).carNo.trimmed(), placed[p.slot + 1]);
+        ASSERT_NO_FATAL_FAILURE(race(p.r1Left, p.r1Right));
+        ASSERT_TRUE(WaitFor([&] { return kas.panes().pane(0).info.startsWith(QLatin1String("Leading by"))
+                                         || kas.panes().pane(1).info.startsWith(QLatin1String("Leading by")); },
+                            5000));
+        ladder.cmdChalSwapSides();
+        ASSERT_NO_FATAL_FAILURE(race(p.r2Left, p.r2Right));
+        ASSERT_TRUE(WaitFor([&] { return storedSlots()[p.winnerSlot] == QLatin1String(p.winner); }, 5000))
+            << slotText(storedSlots()) << "\n" << told();
+        placed[p.winnerSlot] = QString::fromLatin1(p.winner);
+        if (p.loserSlot)
+            placed[p.loserSlot] = QString::fromLatin1(p.loser);
+    }
+    {
+        const std::map<int, QString> ran = storedSlots();
+        EXPECT_EQ(ran, placed) << slotText(ran);
+    }
+    kas.shutdown();
+
+    // ---- VmLive: the class picker's "PSC" publishes the SUPER bracket.
+    const QString page = QStringLiteral("SuperChallenge.html");
+    ASSERT_TRUE(live_->controller->classPickerEnter(QStringLiteral("PSC")));
+    const QString local = DataFolder::path() + QStringLiteral("/web/") + page;
+    const QString onSite = ftp_.root() + u'/' + page;
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(local) && fileBytes(onSite) == fileBytes(local); }, 10000))
+        << ftp_.files(QString()).join(u' ').toStdString() << "\n" << told();
+
+    // The shipped template holds each slot's placeholder in a box of its
+    // own (class "slot"); the page as Chromium shows it has those boxes in
+    // the same order, each with its entry: "BYE", or car, class and name.
+    QString templateText = QString::fromLatin1(fileBytes(DataFolder::shippedFilePath(QStringLiteral("bracket32.hdd"))));
+    static const QRegularExpression placeholder(QStringLiteral("<div class=\"slot\">%(\\d+)%</div>"));
+    QList<int> order;
+    for (auto m = placeholder.globalMatch(templateText); m.hasNext();)
+        order << m.next().captured(1).toInt();
+    ASSERT_TRUE(order.contains(1) && order.contains(63) && order.contains(67)) << "the shipped template has no slot boxes";
+    QString error;
+    const pages::test::Rendered shown = pages::test::RenderInChromium(onSite, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(shown.title, QStringLiteral("Super Challenge"));
+    static const QRegularExpression box(QStringLiteral("<div class=\"slot\">(.*?)</div>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    QStringList boxes;
+    for (auto m = box.globalMatch(shown.dom); m.hasNext();)
+        boxes << m.next().captured(1).trimmed();
+    ASSERT_EQ(boxes.size(), order.size()) << shown.dom.toStdString();
+    for (int i = 0; i < order.size(); ++i) {
+        const int slot = order[i];
+        const auto it = placed.find(slot);
+        const QString expected = it == placed.end()               ? QString()
+                                 : it->second == QLatin1String("BYE") ? QStringLiteral("BYE")
+                                                                     : it->second + u' ' + kClass + u' ' + names[it->second];
+        EXPECT_EQ(boxes[i].toStdString(), expected.toStdString()) << "slot " << slot;
+    }
+}
+
+VM_INSTANTIATE_ENGINES(ChallengeDay);
+
 
 } // namespace
 } // namespace vm::test
