@@ -57,7 +57,7 @@ bool PagePublisher::writePage(const QString &name, const QString &text, QString 
     const QString path = QDir(webFolder()).filePath(name);
     const QByteArray bytes = text.toUtf8();
     written_.remove(path);
-    if (!WritePageFile(path, bytes, error))
+    if (!WriteLocalPage(path, bytes, error))
         return false;
     written_.insert(path, bytes);
     return true;

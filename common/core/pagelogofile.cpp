@@ -34,4 +34,13 @@ bool PlacePageLogo(const QString &pagePath, const QByteArray &pageBytes)
     return WritePageFile(beside, picture);
 }
 
+bool WriteLocalPage(const QString &path, const QByteArray &bytes, QString *error)
+{
+    if (!WritePageFile(path, bytes, error))
+        return false;
+    // A page opened from the disk shows the logo it names.
+    PlacePageLogo(path, bytes);
+    return true;
+}
+
 } // namespace vm

@@ -17,4 +17,9 @@ inline constexpr const char *kPageLogoFile = "VelmarLogo.jpg";
 // without a shipped picture or when it cannot be written.
 bool PlacePageLogo(const QString &pagePath, const QByteArray &pageBytes);
 
+// A page written on this PC (WritePageFile), then the logo it names placed
+// beside it (PlacePageLogo): every program's local pages go through here.
+// False (with *error) only when the page itself cannot be written.
+bool WriteLocalPage(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
 } // namespace vm

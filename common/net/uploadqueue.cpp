@@ -556,10 +556,8 @@ bool WritePageAndQueue(const QString &path, const QByteArray &bytes, UploadQueue
 {
     if (queued)
         *queued = false;
-    if (!WritePageFile(path, bytes, error))
+    if (!WriteLocalPage(path, bytes, error))
         return false;
-    // A page opened from the disk shows the logo it names.
-    PlacePageLogo(path, bytes);
     const bool sent = queue && queue->enqueueBytes(bytes, QFileInfo(path).fileName(), remoteFolder);
     if (queued)
         *queued = sent;

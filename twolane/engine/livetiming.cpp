@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "core/pagelogofile.h"
 #include "core/safefile.h"
 #include "db/stores/runs/runstore.h"
 #include "results/laneslippage.h"
@@ -151,7 +152,7 @@ bool PrintTimeSlipToFile(DbConnection &conn, const PaneModel &panes, int first, 
             continue;
         }
         const QString path = QDir(folder).filePath(name);
-        if (!WritePageFile(path, LiveTimingPageBytes(LiveTimingPage(pane, eventName, eventDate, rows)), &why))
+        if (!WriteLocalPage(path, LiveTimingPageBytes(LiveTimingPage(pane, eventName, eventDate, rows)), &why))
             problems << QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + why;
     }
     if (error)

@@ -603,6 +603,43 @@ TEST_P(StandingsStepDb, RunMarksStayMarkupAndNamesStayText)
     EXPECT_FALSE(page.contains(QStringLiteral("<b>Al")));
 }
 
+// The standings class page names the logo beside it: the shipped picture
+// is copied into the web folder with the first page, so a page opened from
+// the disk shows no broken image; a picture already there stays as it is.
+TEST_P(StandingsStepDb, TheClassPageGetsTheShippedLogoBesideIt)
+{
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    auto writeFile = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto readFile = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    ASSERT_NO_FATAL_FAILURE(writeFile(QDir(programs.path()).filePath(QStringLiteral("VelmarLogo.jpg")), "shipped logo"));
+    vm::DataFolder::setShippedOverride(programs.path());
+    PagePublisher publisher(folder(), nullptr, {});
+    PageContext ctx;
+    PublishSettings settings;
+    settings.ftpOn = true;
+    PagePublisher::StandingsStep step;
+    step.classDes = QStringLiteral("STS");
+    step.standingsText = QStringLiteral("\r\n 1  12 Ann Lee  45.123\r\n");
+    const QString logo = QDir(publisher.webFolder()).filePath(QStringLiteral("VelmarLogo.jpg"));
+    QString error;
+    ASSERT_TRUE(publisher.PublishStandingsPages(db(), ctx, settings, step, &error)) << error.toStdString();
+    EXPECT_TRUE(PagePublisher::LoadTextFile(QDir(publisher.webFolder()).filePath(QStringLiteral("STS.html")))
+                    .contains(QStringLiteral("src=\"VelmarLogo.jpg\"")));
+    EXPECT_EQ(readFile(logo), QByteArray("shipped logo"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(logo, "the club's own"));
+    ASSERT_TRUE(publisher.PublishStandingsPages(db(), ctx, settings, step, &error)) << error.toStdString();
+    EXPECT_EQ(readFile(logo), QByteArray("the club's own"));
+    vm::DataFolder::setShippedOverride(folder());
+}
+
 VM_INSTANTIATE_ENGINES(StandingsStepDb);
 
 } // namespace

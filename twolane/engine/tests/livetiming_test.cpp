@@ -6,9 +6,12 @@
 
 #include "engine/livetiming.h"
 
+#include "core/datafolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace vm::twolane {
 namespace {
@@ -125,6 +128,39 @@ TEST_P(LiveTimingTest, PagesOfTwoPanes)
         << text.toStdString();
     EXPECT_FALSE(r.dom.contains(QStringLiteral("<script")));
     EXPECT_EQ(r.title, QStringLiteral("Velmar Timing System Live Timing"));
+}
+
+// The live-timing pages name the logo beside them: the shipped picture is
+// copied into their folder with the first page, so a page opened from the
+// disk shows no broken image; a picture already there stays as it is.
+TEST_P(LiveTimingTest, PagesGetTheShippedLogoBesideThem)
+{
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    auto writeFile = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto readFile = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    ASSERT_NO_FATAL_FAILURE(writeFile(QDir(programs.path()).filePath(QStringLiteral("VelmarLogo.jpg")), "shipped logo"));
+    DataFolder::setShippedOverride(programs.path());
+    PaneModel panes;
+    panes.setPane(0, pane("12", "STR", QStringLiteral("Al")));
+    const QString folder = dataPath(QStringLiteral("timeslip"));
+    const QString logo = QDir(folder).filePath(QStringLiteral("VelmarLogo.jpg"));
+    QString error;
+    EXPECT_TRUE(PrintTimeSlipToFile(db(), panes, 0, 0, folder, QStringLiteral("E"), QStringLiteral("D"), &error))
+        << error.toStdString();
+    EXPECT_TRUE(readFile(QDir(folder).filePath(QStringLiteral("12STR.html"))).contains("src='VelmarLogo.jpg'"));
+    EXPECT_EQ(readFile(logo), QByteArray("shipped logo"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(logo, "the club's own"));
+    EXPECT_TRUE(PrintTimeSlipToFile(db(), panes, 0, 0, folder, QStringLiteral("E"), QStringLiteral("D"), &error));
+    EXPECT_EQ(readFile(logo), QByteArray("the club's own"));
+    DataFolder::setShippedOverride(this->folder());
 }
 
 TEST(LiveTimingPage, SingleByteTextWithReferencesForTheRest)
