@@ -1,7 +1,8 @@
 #pragma once
 // For the window tests (they link QtWidgets): the texts a shown window cuts
-// short. A label or button narrower or lower than its text needs, or a
-// table heading or cell narrower than its text, is listed with its text.
+// short. A label or button narrower or lower than its text needs, one that
+// reaches past its frame or the window, or a table heading or cell narrower
+// than its text, is listed with its text.
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -29,6 +30,30 @@ inline QStringList CutShortTexts(const QWidget *window)
     };
     for (const QLabel *l : window->findChildren<QLabel *>())
         if (!l->wordWrap() && l->pixmap().isNull())
+            check(l, l->text());
+    for (const QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        check(b, b->text());
+    return out;
+}
+
+// The labels and buttons with a text that reach past the frame they sit in
+// or past the window (their text is cut off where the parent ends).
+inline QStringList ClippedTexts(const QWidget *window)
+{
+    QStringList out;
+    auto check = [&](const QWidget *w, const QString &text) {
+        if (!w->isVisible() || text.trimmed().isEmpty())
+            return;
+        for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+            const QRect inside(w->mapTo(p, QPoint(0, 0)), w->size());
+            if (!p->rect().contains(inside))
+                out << QStringLiteral("%1 \"%2\" reaches past %3").arg(w->objectName(), text, p->objectName());
+            if (p == window)
+                break;
+        }
+    };
+    for (const QLabel *l : window->findChildren<QLabel *>())
+        if (l->pixmap().isNull())
             check(l, l->text());
     for (const QAbstractButton *b : window->findChildren<QAbstractButton *>())
         check(b, b->text());
