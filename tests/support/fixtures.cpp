@@ -187,4 +187,18 @@ bool writeShippedFile(const QString &path, const QByteArray &plain)
     return written;
 }
 
+bool writeTestFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    const bool written = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    EXPECT_TRUE(written) << path.toStdString();
+    return written;
+}
+
+QByteArray readTestFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
 } // namespace vm::test

@@ -45,6 +45,12 @@ void copyBaseFiles(const QString &folder);
 // a test failure when it cannot.
 bool writeShippedFile(const QString &path, const QByteArray &plain);
 
+// Writes `bytes` as the whole file at `path`. False with a test failure
+// when it cannot.
+bool writeTestFile(const QString &path, const QByteArray &bytes);
+// The whole file at `path`; "(missing)" when it cannot be read.
+QByteArray readTestFile(const QString &path);
+
 // The private MariaDB test server. `ok` is false (with the reason) when it is
 // not running: database tests then fail, never skip.
 ServerSettings testServer(bool *ok = nullptr, QString *why = nullptr);

@@ -610,16 +610,7 @@ TEST_P(StandingsStepDb, TheClassPageGetsTheShippedLogoBesideIt)
 {
     QTemporaryDir programs;
     ASSERT_TRUE(programs.isValid());
-    auto writeFile = [](const QString &path, const QByteArray &bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    };
-    auto readFile = [](const QString &path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-    };
-    ASSERT_NO_FATAL_FAILURE(writeFile(QDir(programs.path()).filePath(QStringLiteral("VelmarLogo.jpg")), "shipped logo"));
+    ASSERT_TRUE(vm::test::writeTestFile(QDir(programs.path()).filePath(QStringLiteral("VelmarLogo.jpg")), "shipped logo"));
     vm::DataFolder::setShippedOverride(programs.path());
     PagePublisher publisher(folder(), nullptr, {});
     PageContext ctx;
@@ -633,10 +624,10 @@ TEST_P(StandingsStepDb, TheClassPageGetsTheShippedLogoBesideIt)
     ASSERT_TRUE(publisher.PublishStandingsPages(db(), ctx, settings, step, &error)) << error.toStdString();
     EXPECT_TRUE(PagePublisher::LoadTextFile(QDir(publisher.webFolder()).filePath(QStringLiteral("STS.html")))
                     .contains(QStringLiteral("src=\"VelmarLogo.jpg\"")));
-    EXPECT_EQ(readFile(logo), QByteArray("shipped logo"));
-    ASSERT_NO_FATAL_FAILURE(writeFile(logo, "the club's own"));
+    EXPECT_EQ(vm::test::readTestFile(logo), QByteArray("shipped logo"));
+    ASSERT_TRUE(vm::test::writeTestFile(logo, "the club's own"));
     ASSERT_TRUE(publisher.PublishStandingsPages(db(), ctx, settings, step, &error)) << error.toStdString();
-    EXPECT_EQ(readFile(logo), QByteArray("the club's own"));
+    EXPECT_EQ(vm::test::readTestFile(logo), QByteArray("the club's own"));
     vm::DataFolder::setShippedOverride(folder());
 }
 

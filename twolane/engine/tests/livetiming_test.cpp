@@ -137,16 +137,7 @@ TEST_P(LiveTimingTest, PagesGetTheShippedLogoBesideThem)
 {
     QTemporaryDir programs;
     ASSERT_TRUE(programs.isValid());
-    auto writeFile = [](const QString &path, const QByteArray &bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    };
-    auto readFile = [](const QString &path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-    };
-    ASSERT_NO_FATAL_FAILURE(writeFile(QDir(programs.path()).filePath(QStringLiteral("VelmarLogo.jpg")), "shipped logo"));
+    ASSERT_TRUE(vm::test::writeTestFile(QDir(programs.path()).filePath(QStringLiteral("VelmarLogo.jpg")), "shipped logo"));
     DataFolder::setShippedOverride(programs.path());
     PaneModel panes;
     panes.setPane(0, pane("12", "STR", QStringLiteral("Al")));
@@ -155,11 +146,11 @@ TEST_P(LiveTimingTest, PagesGetTheShippedLogoBesideThem)
     QString error;
     EXPECT_TRUE(PrintTimeSlipToFile(db(), panes, 0, 0, folder, QStringLiteral("E"), QStringLiteral("D"), &error))
         << error.toStdString();
-    EXPECT_TRUE(readFile(QDir(folder).filePath(QStringLiteral("12STR.html"))).contains("src='VelmarLogo.jpg'"));
-    EXPECT_EQ(readFile(logo), QByteArray("shipped logo"));
-    ASSERT_NO_FATAL_FAILURE(writeFile(logo, "the club's own"));
+    EXPECT_TRUE(vm::test::readTestFile(QDir(folder).filePath(QStringLiteral("12STR.html"))).contains("src='VelmarLogo.jpg'"));
+    EXPECT_EQ(vm::test::readTestFile(logo), QByteArray("shipped logo"));
+    ASSERT_TRUE(vm::test::writeTestFile(logo, "the club's own"));
     EXPECT_TRUE(PrintTimeSlipToFile(db(), panes, 0, 0, folder, QStringLiteral("E"), QStringLiteral("D"), &error));
-    EXPECT_EQ(readFile(logo), QByteArray("the club's own"));
+    EXPECT_EQ(vm::test::readTestFile(logo), QByteArray("the club's own"));
     DataFolder::setShippedOverride(this->folder());
 }
 
