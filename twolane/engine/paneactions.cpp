@@ -440,6 +440,11 @@ void PaneActions::cmdStop()
         }
         break;
     case KasTimerType::FarmTek:
+        // Each lane counts its own cars and gives a finish to its oldest
+        // car on course: the cars whose clocks stop here leave the course
+        // too, or the lane's next car would be counted behind them and its
+        // finish taken as theirs.
+        endCarsOnCourse();
         panes_.setStartTime(0, 0);
         panes_.setStartTime(1, 0);
         break;

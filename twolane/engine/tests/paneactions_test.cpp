@@ -480,6 +480,52 @@ TEST(PaneActions, EndFinishByTimerType)
     }
 }
 
+// FarmTek lanes count their own cars and give each finish to the lane's
+// oldest car on course: End Finish takes the cars whose clocks it stops off
+// course, so each lane's next car gets its own finish.
+TEST(PaneActions, FarmTekEndFinishTakesTheStoppedCarsOffCourse)
+{
+    ActionDesk d(KasTimerType::FarmTek);
+    auto start = [&](int lane, const char *car) {
+        d.loop.input(lane).text = QString::fromLatin1(car) + QStringLiteral(" STR");
+        d.loop.receive(lane, "A\r\n");
+        d.loop.tick();
+    };
+    // A finish of the lane's timer: 0x80 and the time's six digits in
+    // thousandths, lowest first.
+    auto finish = [&](int lane, const char *reversedDigits) {
+        d.loop.receive(lane, QByteArray("\x80") + reversedDigits + "\r\n");
+        d.loop.tick();
+    };
+    start(0, "12");
+    start(1, "7");
+    ASSERT_EQ(d.loop.carsOn(0), 1);
+    ASSERT_EQ(d.loop.carsOn(1), 1);
+    d.actions->cmdStop();
+    EXPECT_EQ(d.loop.carsOn(0), 0);
+    EXPECT_EQ(d.loop.carsOn(1), 0);
+    for (int p : {0, 1}) {
+        EXPECT_EQ(d.panes.pane(p).startTime, 0) << p;
+        EXPECT_EQ(d.panes.pane(p).info, QStringLiteral("No Finish Time. Not Entered in DB")) << p;
+    }
+
+    start(0, "5");
+    start(1, "9");
+    finish(0, "543210"); // 12.345
+    finish(1, "654320"); // 23.456
+    EXPECT_EQ(d.panes.pane(0).carNo, QStringLiteral("5"));
+    EXPECT_EQ(d.panes.pane(0).time, QStringLiteral("12.345"));
+    EXPECT_EQ(d.panes.pane(1).carNo, QStringLiteral("9"));
+    EXPECT_EQ(d.panes.pane(1).time, QStringLiteral("23.456"));
+    // The ended cars, a row down, took neither time.
+    EXPECT_EQ(d.panes.pane(2).carNo, QStringLiteral("12"));
+    EXPECT_EQ(d.panes.pane(3).carNo, QStringLiteral("7"));
+    EXPECT_NE(d.panes.pane(2).time, QStringLiteral("12.345"));
+    EXPECT_NE(d.panes.pane(3).time, QStringLiteral("23.456"));
+    EXPECT_EQ(d.loop.carsOn(0), 0);
+    EXPECT_EQ(d.loop.carsOn(1), 0);
+}
+
 TEST(PaneActions, CarLabelsNeverApplyACorrectionByAClick)
 {
     ActionDesk d;
