@@ -327,6 +327,13 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
         return r;
     }
     collect(*q, r, conn);
+    // The MariaDB client lets a kept statement's rows go when it is done with
+    // them only while a row is still unread; rows read to the end stay until
+    // the statement runs again, so a kept statement would hold its last
+    // result (a car's runs, growing all day) between runs. Back at the first
+    // row they go at once: at most one row stays.
+    if (conn.engine() == DbEngine::MariaDb && r.rows.size() > 1)
+        q->first();
     // Done with it: no statement of ours keeps a read open on the database.
     q->finish();
     return r;

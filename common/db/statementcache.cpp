@@ -108,8 +108,12 @@ QSqlQuery *StatementCache::prepared(const QString &sql, QString *error, QString 
         entries_.splice(entries_.begin(), entries_, it.value());
         return entries_.front().query.get();
     }
-    auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(connection_, false));
-    q->setForwardOnly(true);
+    const QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    auto q = std::make_unique<QSqlQuery>(db);
+    // Forward only, except on MariaDB: there the executor goes back to the
+    // first row once it has read them all, so that the client lets the rows
+    // go (its driver never copies them: it reads the client's own).
+    q->setForwardOnly(db.driver() && db.driver()->dbmsType() != QSqlDriver::MySqlServer);
     if (!q->prepare(sql)) {
         *error = q->lastError().text();
         *nativeCode = q->lastError().nativeErrorCode();

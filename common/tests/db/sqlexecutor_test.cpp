@@ -2,6 +2,7 @@
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "heapinuse.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -278,6 +279,38 @@ TEST_P(ExecutorOnBothEngines, RefusesWhatItCannotRunAsOneStatement)
     EXPECT_TRUE(dup.error.contains(engine() == DbEngine::Sqlite ? "UNIQUE constraint failed" : "Duplicate entry"))
         << qPrintable(dup.error);
     EXPECT_TRUE(ExecuteSql(db(), "INSERT INTO XDriver VALUES (?, ?)", {"A", "2"}).ok());
+}
+
+// A statement the executor keeps prepared holds none of the rows it last
+// read once the caller has them: a desk runs the same query for a car's
+// runs all day, and the rows it held would grow with every run.
+TEST_P(ExecutorOnBothEngines, KeptStatementHoldsNoRowsOnceRead)
+{
+    ASSERT_TRUE(ExecuteSql(db(), "CREATE TABLE XRows (Cls VARCHAR(10), Note VARCHAR(250))").ok());
+    const QString note(200, u'n');
+    ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO XRows VALUES (?, ?)", {"A", note}).ok());
+    ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO XRows VALUES (?, ?)", {"B", note}).ok());
+    // The row of class A doubled eleven times: 2048 rows of 200 characters,
+    // over 400 KB read in one result.
+    for (int i = 0; i < 11; ++i)
+        ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO XRows SELECT Cls, Note FROM XRows WHERE Cls = 'A'").ok());
+    const QString sql = QStringLiteral("SELECT Note FROM XRows WHERE Cls = ?");
+    // Prepared and kept on a one-row read first.
+    ASSERT_EQ(ExecuteSql(db(), sql, {"B"}).size(), 1u);
+    const size_t before = test::HeapInUse();
+    {
+        const SqlResult all = ExecuteSql(db(), sql, {"A"});
+        ASSERT_TRUE(all.ok());
+        ASSERT_EQ(all.size(), 2048u);
+        EXPECT_EQ(all.value(2047, 0).toString(), note);
+    }
+    // What stays after the read may be the size of a row or two, never
+    // the 2048 rows (410 KB of text alone).
+    const qint64 held = qint64(test::HeapInUse()) - qint64(before);
+    EXPECT_LT(held, 32 * 1024) << "the kept statement holds " << held << " bytes after its rows were read";
+    // Still kept and usable, on both sizes of result.
+    EXPECT_EQ(ExecuteSql(db(), sql, {"A"}).size(), 2048u);
+    EXPECT_EQ(ExecuteSql(db(), sql, {"B"}).size(), 1u);
 }
 
 VM_INSTANTIATE_ENGINES(ExecutorOnBothEngines);

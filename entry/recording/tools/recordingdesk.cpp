@@ -29,34 +29,13 @@
 #include "core/messages.h"
 #include "db/eventdatabase.h"
 #include "fixtures.h"
+#include "heapinuse.h"
 #include "timerlink/desksettings.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's count (GCC ships no header for it).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
-namespace {
-
-// The bytes the program's allocations hold now.
-size_t heapInUse()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-#endif
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -147,7 +126,7 @@ int main(int argc, char **argv)
             previous = 0;
         }
         if (runs >= 10 && (i + 1) % (runs / 10) == 0) {
-            std::fprintf(stdout, "heap %d %zu %lld\n", i + 1, heapInUse(), (long long)sqlite3_memory_used());
+            std::fprintf(stdout, "heap %d %zu %lld\n", i + 1, vm::test::HeapInUse(), (long long)sqlite3_memory_used());
             std::fflush(stdout);
         }
     }
