@@ -36,6 +36,8 @@
 #include "deskcore/tests/recordingview.h"
 #include "entrantformcontroller.h"
 #include "eventconfig.h"
+#include "heatlists.h"
+#include "publishing.h"
 #include "recording/finishlist.h"
 #include "timeeditsession.h"
 #include "timerlink/deskports.h"
@@ -43,6 +45,7 @@
 
 #include "engine/kasdesk.h"
 #include "engine/kasoptions.h"
+#include "engine/paneactions.h"
 #include "engine/timerloop.h"
 #include "recording/deskevent.h"
 
@@ -381,7 +384,8 @@ protected:
                                                              QString());
         folderLive_->startRunIntake();
     }
-    QString folderSite() const { return folder() + QStringLiteral("/second"); }
+    // The second computer's own folder (its web pages).
+    QString folderSite() const { return folder() + u'/' + folderSiteName_; }
 
     void stopAll()
     {
@@ -519,8 +523,9 @@ protected:
         EXPECT_TRUE(Same(second, expected)) << "Chromium shows " << Text(second) << "; expected " << Text(expected);
     }
 
-    // The stored runs of the day: time, cones, status, corrected time.
-    void expectStoredRuns()
+    // The stored runs of the day: time, cones, status; with `oneCourse` each
+    // car's best of them on its Driver row.
+    void expectStoredRuns(bool oneCourse = true)
     {
         const SqlResult r = ExecuteSql(adminDb(), QStringLiteral("SELECT CT_DR_Number, CT_Time, CT_Cone, CT_Stat,"
                                                                  " CT_CourseNum FROM CombTimes WHERE CT_ClassDes = ?"
@@ -536,6 +541,8 @@ protected:
             EXPECT_EQ(r.value(i, 2).toInt(), runs_[i].dnf ? r.value(i, 2).toInt() : runs_[i].cones + 100 * runs_[i].gates);
             EXPECT_EQ(r.value(i, 3).toInt(), runs_[i].dnf ? 2 : 1);
         }
+        if (!oneCourse)
+            return;
         for (const Standing &s : Expected(runs_)) {
             const SqlResult d = ExecuteSql(adminDb(), QStringLiteral("SELECT DR_BestCourse1 FROM Driver WHERE"
                                                                      " DR_ClassDes = ? AND DR_Number = ?"),
@@ -724,7 +731,7 @@ protected:
             const PageOutcome page = admin::BuildHtmlResultsOfEvent(*admin_, type, ClassFilter{}, {});
             ASSERT_FALSE(page.page.isEmpty()) << page.messages.join(u'\n').toStdString();
             const QString shown = savedPageText(QStringLiteral("results%1.html").arg(type), page.page);
-            EXPECT_EQ(OrderedIn(shown, expected), QString()) << "HTML Results as Chromium shows them:\n"
+            EXPECT_EQ(OrderedIn(shown, expected).toStdString(), "") << "HTML Results as Chromium shows them:\n"
                                                              << shown.toStdString();
         }
 
@@ -739,7 +746,7 @@ protected:
         options.today = QDate::currentDate();
         const WebRun run = WebGenerateResults(data, web.courses, TextForm, options, web.texts);
         EXPECT_EQ(run.checkMessage, QString());
-        EXPECT_EQ(OrderedIn(run.text, runCells), QString()) << "Web Results:\n" << run.text.toStdString();
+        EXPECT_EQ(OrderedIn(run.text, runCells).toStdString(), "") << "Web Results:\n" << run.text.toStdString();
 
         // Full Results to a text file; it places the cars first, as the
         // results print window does.
@@ -756,13 +763,13 @@ protected:
         ASSERT_EQ(reports::PrintReport(request, env), reports::PrintOutcome::Printed)
             << messages_.messages.join(u'\n').toStdString();
         const QString fullText = QString::fromUtf8(fileBytes(request.outputFile));
-        EXPECT_EQ(OrderedIn(fullText, expected), QString()) << "Full Results text:\n" << fullText.toStdString();
+        EXPECT_EQ(OrderedIn(fullText, expected).toStdString(), "") << "Full Results text:\n" << fullText.toStdString();
 
         const QString pdf = dataPath(QStringLiteral("Results.pdf"));
         ASSERT_TRUE(reports::WriteResultsPdf(adminDb(), pdf, {}, &error)) << error.toStdString();
         const QString pdfText = pages::test::PdfText(pdf, &error);
         ASSERT_EQ(error, QString());
-        EXPECT_EQ(OrderedIn(pdfText, runCells), QString()) << "Results.pdf:\n" << pdfText.toStdString();
+        EXPECT_EQ(OrderedIn(pdfText, runCells).toStdString(), "") << "Results.pdf:\n" << pdfText.toStdString();
 
         csvexport::CsvExportRequest csv;
         csv.controlFile = DataFolder::shippedFilePath(QStringLiteral("CSVOutput.dll"));
@@ -848,12 +855,80 @@ protected:
             SCOPED_TRACE(name);
             ASSERT_TRUE(web.exists(QLatin1String(name)));
             const QString text = pageText(web.filePath(QLatin1String(name)));
-            EXPECT_EQ(OrderedIn(text, expected), QString()) << text.toStdString();
+            EXPECT_EQ(OrderedIn(text, expected).toStdString(), "") << text.toStdString();
         }
-        QString ticker = QString::fromUtf8(fileBytes(web.filePath(QStringLiteral("RunTickerTable.php"))));
-        ticker.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        // The ticker is written as VmLive takes the run's notice.
+        QString ticker;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                ticker = QString::fromUtf8(fileBytes(web.filePath(QStringLiteral("RunTickerTable.php"))));
+                ticker.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+                return ticker.contains(Seconds(last.corrected()));
+            },
+            8000, [&] { tickLive(); }));
         EXPECT_TRUE(ticker.contains(last.car + QLatin1Char(' ') + kClass)) << ticker.toStdString();
         EXPECT_TRUE(ticker.contains(Seconds(last.corrected()))) << ticker.toStdString();
+    }
+
+    // ---- the grid sheets ---------------------------------------------------------------------
+    // VmAdmin's Event Configuration, Heats tab: the class moved from the
+    // unassigned list into run heat 1 (the heat's label made the target, the
+    // entry double-clicked), then OK, which gives the heat its run order.
+    void classIntoRunHeatOne()
+    {
+        config::EventConfigController config(EventDatabase::current(), &admin_->profile(),
+                                             DataFolder::filePath(QStringLiteral("web")));
+        config.activate();
+        config::HeatLists &heats = config.heats();
+        const QStringList unassigned = heats.list(config::Side::Run, 0);
+        int row = -1;
+        for (int i = 0; i < unassigned.size(); ++i)
+            if (config::ClassOfEntry(unassigned[i]).trimmed() == kClass)
+                row = i;
+        ASSERT_GE(row, 0) << unassigned.join(u' ').toStdString();
+        heats.setTarget(config::Side::Run, 1);
+        ASSERT_TRUE(heats.moveToTarget(config::Side::Run, row));
+        ASSERT_TRUE(config.ok(config.eventRow(), config.ftpSettings())) << messages_.messages.join(u'\n').toStdString();
+    }
+    // The grid window's Upload for "Run Heat: 1" (the site is not set up:
+    // the page is written only); the page's grid lines, each the text of
+    // its cells (a two-lane row holds two lines of five cells).
+    std::vector<QStringList> publishedGridLines(bool twoLane)
+    {
+        grids::PublishContext ctx;
+        ctx.webFolder = DataFolder::filePath(QStringLiteral("web"));
+        ctx.profileText = admin_->profile().text();
+        const QString caption = QStringLiteral("Run Heat: 1");
+        HeatGridOptions options;
+        options.reportNumber = 1; // "Grid Sheets - Car Order"
+        const grids::GridPublishOutcome outcome = twoLane ? grids::PublishKasGridSheets(adminDb(), caption, options, ctx)
+                                                          : grids::PublishGridSheets(adminDb(), caption, ctx);
+        EXPECT_EQ(outcome, grids::GridPublishOutcome::WrittenOnly) << messages_.messages.join(u'\n').toStdString();
+        const QString page = QString::fromLatin1(fileBytes(ctx.webFolder + QStringLiteral("/GridSheets1.html")));
+        static const QRegularExpression rowStart(QStringLiteral("<TR[\\s>]"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression cell(QStringLiteral("<TD[^>]*>(.*?)</TD>"),
+                                             QRegularExpression::CaseInsensitiveOption
+                                                 | QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        const int width = twoLane ? 5 : 4;
+        std::vector<QStringList> lines;
+        // The grid table follows the page's header table.
+        const qsizetype grid = page.indexOf(QStringLiteral("id='tbl01'"));
+        EXPECT_GE(grid, 0) << page.toStdString();
+        for (const QString &row : page.mid(std::max<qsizetype>(grid, 0)).split(rowStart)) {
+            QStringList cells;
+            for (auto it = cell.globalMatch(row); it.hasNext();)
+                cells << it.next().captured(1).remove(tag).trimmed();
+            if (cells.size() % width != 0)
+                continue;
+            for (qsizetype i = 0; i + width <= cells.size(); i += width) {
+                bool number = false;
+                cells[i].toInt(&number);
+                if (number)
+                    lines.push_back(cells.mid(i, width));
+            }
+        }
+        return lines;
     }
 
     QString eventName_;
@@ -873,6 +948,7 @@ protected:
     std::unique_ptr<live::PagesPublisher> folderPublisher_;
     std::unique_ptr<live::LiveController> folderLive_;
     std::vector<DayRun> runs_;
+    QString folderSiteName_ = QStringLiteral("second");
 };
 
 TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
@@ -1011,6 +1087,15 @@ TEST_P(ClubDay, OneDayReadBackFromEveryOutput)
     expectOverallView(expected, "the day");
     expectLiveEventPages(expected, runs_.back(), "the day");
     expectAdminOutputs(expected, "the day");
+
+    // The grid sheet of the heat the class runs in, set on the Heats tab:
+    // every entrant of the class by car number, numbered from 1.
+    ASSERT_NO_FATAL_FAILURE(classIntoRunHeatOne());
+    std::vector<QStringList> sheet;
+    for (const Entrant &e : kEntrants)
+        sheet.push_back({QString::number(sheet.size() + 1), e.number, e.first + u' ' + e.last, QStringLiteral("Mazda MX-5")});
+    const std::vector<QStringList> shownSheet = publishedGridLines(false);
+    EXPECT_EQ(shownSheet, sheet);
 }
 
 // A two-lane day read back from every output: a Kastrel event made with New
@@ -1030,8 +1115,15 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
     ASSERT_NO_FATAL_FAILURE(newClubEvent());
     ASSERT_NO_FATAL_FAILURE(startDesk());
     ASSERT_NO_FATAL_FAILURE(timeRun(QStringLiteral("11"), 47.123));
+    const QString oneCarEvent = eventName_;
     eventName_ = secondEventName();
-    ASSERT_NO_FATAL_FAILURE(newClubEvent({}, QStringLiteral("Kastrel")));
+    ASSERT_NO_FATAL_FAILURE(newClubEvent(
+        [](EventRowInput &row) {
+            row.showMissedGates = true;
+            row.secsPerCone = QStringLiteral("2");
+            row.secsPerGate = QStringLiteral("10");
+        },
+        QStringLiteral("Kastrel")));
     ASSERT_NO_FATAL_FAILURE(startAnnouncer());
     ASSERT_NO_FATAL_FAILURE(startLive(QStringLiteral("LiveZdx=True\r\nLiveRaw=True\r\n")));
 
@@ -1056,15 +1148,25 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
     QDateTime moment(QDate::currentDate(), QTime(10, 0, 0));
     loop.setClock([&] { return moment; });
 
+    // The desk's hand work on the panes: the cone and off-course buttons.
+    twolane::PaneActions actions(panes, kas, loop);
+    actions.setStorage(&storage);
+    actions.setConePenalty(kasEvent.rules.conePenalty);
+
+    // `cones`, `offCourse`: what the official gives the left car once the
+    // pair has finished (2 s a cone, 10 s an off-course).
     struct Pair {
         const char *left, *right;
         int leftMs, rightMs;
+        int cones = 0, offCourse = 0;
     };
     const Pair pairs[] = {{"11", "22", 16145, 15900}, {"22", "11", 15940, 15780}, {"44", "33", 30100, 16320},
-                          {"33", "11", 16050, 16700}, {"44", "33", 30500, 16600}};
+                          {"33", "11", 16050, 16700, 2, 1}, {"44", "33", 30500, 16600}};
     auto fiveDigits = [](int ms) { return QByteArray::number(ms).rightJustified(5, '0'); };
     std::map<QString, std::array<int, 2>> laneBest; // car: left, right best in ms (0: none)
-    for (const Pair &p : pairs) {
+    // A pair a minute and a half after the last: the cars in the LEFT and
+    // RIGHT boxes, the tree's start line, then the finish of both lanes.
+    auto finishPair = [&](const Pair &p) {
         moment = moment.addSecs(90);
         paneClock += 90000;
         loop.input(0).text = QString::fromLatin1(p.left) + QLatin1Char(' ') + kClass;
@@ -1074,8 +1176,19 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
         loop.receive(0, "3" + fiveDigits(p.leftMs) + fiveDigits(p.rightMs) + "0000000000" "0511" "0520" "02111"
                             "02222" "000000000000" + "\r");
         loop.tick();
+    };
+    for (const Pair &p : pairs) {
+        finishPair(p);
+        if (p.cones || p.offCourse) {
+            // The left pane of the top row holds the pair's left run.
+            ASSERT_EQ(panes.pane(0).carNo.trimmed(), QLatin1String(p.left));
+            for (int c = 0; c < p.cones; ++c)
+                actions.ChangePaneCones(0, 1);
+            for (int c = 0; c < p.offCourse; ++c)
+                actions.ChangePaneOC(0, 1);
+        }
         for (int lane : {0, 1}) {
-            const int ms = lane == 0 ? p.leftMs : p.rightMs;
+            const int ms = lane == 0 ? p.leftMs + 2000 * p.cones + 10000 * p.offCourse : p.rightMs;
             int &b = laneBest[QString::fromLatin1(lane == 0 ? p.left : p.right)][size_t(lane)];
             if (b == 0 || ms < b)
                 b = ms;
@@ -1096,8 +1209,21 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
         << messages_.messages.join(u'\n').toStdString() << "\n"
         << panes.pane(0).info.toStdString() << "|" << panes.pane(1).info.toStdString();
 
+    // The run with two cones and an off-course: its time, the cone field
+    // (off-courses in hundreds) and the corrected time with both counts.
+    {
+        const SqlResult r = ExecuteSql(adminDb(), QStringLiteral("SELECT CT_Time, CT_Cone, CT_CorrectedTime FROM CombTimes"
+                                                                 " WHERE CT_DR_Number = ? AND CT_CourseNum = 1"),
+                                       {QStringLiteral("33")});
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_NEAR(r.value(0, 0).toDouble(), 16.05, 0.0005);
+        EXPECT_EQ(r.value(0, 1).toInt(), 102);
+        EXPECT_EQ(r.value(0, 2).toString().trimmed(), QStringLiteral("30.05(2,1)"));
+    }
+
     // The table: by hand 22 15.940 + 15.900 = 31.840, 11 16.145 + 15.780 =
-    // 31.925, 33 16.050 + 16.320 = 32.370, 44 30.100 + 10000 = 10030.100.
+    // 31.925, 33 (16.050 + 2 x 2 + 10) + 16.320 = 46.370, 44 30.100 +
+    // 10000 = 10030.100.
     struct Lanes {
         QString car;
         double left, right;
@@ -1111,7 +1237,7 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
     for (const Lanes &l : table)
         if (l.total() < 9999)
             timed.push_back({int(timed.size()) + 1, l.car, l.total()});
-    ASSERT_TRUE(Same(timed, {{1, "22", 31.84}, {2, "11", 31.925}, {3, "33", 32.37}})) << Text(timed);
+    ASSERT_TRUE(Same(timed, {{1, "22", 31.84}, {2, "11", 31.925}, {3, "33", 46.37}})) << Text(timed);
     ASSERT_EQ(table.back().car, QStringLiteral("44"));
 
     // The stored bests: left, right and total on each car's Driver row.
@@ -1144,12 +1270,12 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
     WaitFor([] { return false; }, 1500, [&] { tickLive(); });
     {
         const QString text = pageText(web.filePath(kClass + QStringLiteral(".html")));
-        EXPECT_EQ(OrderedIn(text, timed), QString()) << "VmLive's class page:\n" << text.toStdString();
+        EXPECT_EQ(OrderedIn(text, timed).toStdString(), "") << "VmLive's class page:\n" << text.toStdString();
         const QStringList index = web.entryList({QStringLiteral("ZdxIndex*.html")}, QDir::Files);
         EXPECT_FALSE(index.isEmpty()) << web.entryList(QDir::Files).join(u' ').toStdString();
         for (const QString &name : index) {
             const QString shown = pageText(web.filePath(name));
-            EXPECT_EQ(OrderedIn(shown, timed), QString()) << name.toStdString() << ":\n" << shown.toStdString();
+            EXPECT_EQ(OrderedIn(shown, timed).toStdString(), "") << name.toStdString() << ":\n" << shown.toStdString();
         }
         QString ticker = QString::fromUtf8(fileBytes(web.filePath(QStringLiteral("RunTickerTable.php"))));
         ticker.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
@@ -1171,12 +1297,188 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
                                                                 << ticker.toStdString();
     }
 
-    // Web Results and Results.pdf list each car's runs: its left best
-    // stands on its line, the one-lane car's too.
-    std::vector<Standing> leftBests;
+    // Web Results and Results.pdf list each car's runs: its right best (a
+    // clean run) stands on its line, the one-lane car's left best on its.
+    std::vector<Standing> laneBests;
     for (const Lanes &l : table)
-        leftBests.push_back({int(leftBests.size()) + 1, l.car, l.left});
-    expectAdminOutputs(timed, "two lanes", leftBests);
+        laneBests.push_back({int(laneBests.size()) + 1, l.car, l.right < 9999 ? l.right : l.left});
+    expectAdminOutputs(timed, "two lanes", laneBests);
+
+    // The grid sheet of the heat the class runs in, set on the Heats tab:
+    // the cars by car number, odd positions on the left lane, each with its
+    // left and right best (10000: no run on the lane).
+    ASSERT_NO_FATAL_FAILURE(classIntoRunHeatOne());
+    const std::vector<QStringList> sheet = publishedGridLines(true);
+    ASSERT_EQ(sheet.size(), std::size(kEntrants)) << QStringList(sheet.empty() ? QStringList() : sheet.front()).join(u'|').toStdString();
+    for (size_t i = 0; i < sheet.size(); ++i) {
+        const Entrant &e = kEntrants[i];
+        SCOPED_TRACE(e.number.toStdString());
+        const auto lanes = std::find_if(table.begin(), table.end(), [&](const Lanes &l) { return l.car == e.number; });
+        ASSERT_NE(lanes, table.end());
+        EXPECT_EQ(sheet[i].mid(0, 3), QStringList({QString::number(i + 1), e.number, e.first + u' ' + e.last}));
+        // A lane without a run reads "No Time", as on every results page.
+        for (int lane : {0, 1}) {
+            const double want = lane == 0 ? lanes->left : lanes->right;
+            const QString shown = sheet[i][3 + lane];
+            if (want > 9999)
+                EXPECT_EQ(shown, QStringLiteral("No Time")) << "lane " << lane;
+            else
+                EXPECT_EQ(shown, QString::number(want, 'g', 15)) << "lane " << lane;
+        }
+    }
+
+    // The other way round: VmAnnounce and VmLive (following the shared
+    // folder) on the one-car event take none of VmKas's notices, neither
+    // those already in the folder nor a pair finished meanwhile, while they
+    // take the one-car desk's next run.
+    stopAll();
+    eventName_ = oneCarEvent;
+    // The second computer follows the one-car event with a web folder of
+    // its own (the run ticker carries over the rows of the page it replaces).
+    folderSiteName_ = QStringLiteral("third");
+    ASSERT_NO_FATAL_FAILURE(startDesk());
+    ASSERT_NO_FATAL_FAILURE(startAnnouncer());
+    ASSERT_NO_FATAL_FAILURE(startLive());
+    ASSERT_EQ(announcer_->controller->classPickerEnter(kClass), announcer::PickerAction::Close);
+    finishPair({"11", "22", 15123, 15456});
+    ASSERT_NO_FATAL_FAILURE(timeRun(QStringLiteral("33"), 46.543));
+    // The one-car event's class: three timed cars, then 44 without a time.
+    const std::vector<Standing> oneCar = {{1, "33", 46.543}, {2, "22", 46.987}, {3, "11", 47.123}, {4, "44", -1}};
+    EXPECT_TRUE(WaitFor([&] { return Same(announcerStandings(), oneCar); }, 8000, [&] { tickLive(); }))
+        << "announcer on the one-car event shows " << Text(announcerStandings()) << "; expected " << Text(oneCar);
+    QString folderTicker;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            folderTicker = QString::fromUtf8(fileBytes(folderSite() + QStringLiteral("/web/RunTickerTable.php")));
+            folderTicker.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+            return folderTicker.contains(QStringLiteral("46.543"));
+        },
+        8000, [&] { tickLive(); }))
+        << folderTicker.toStdString();
+    const RunNotice &taken = announcer_->controller->currentRecord();
+    EXPECT_EQ(taken.number.trimmed(), QStringLiteral("33"));
+    for (const char *other : {"15.123", "15.456", "16.600", "30.500"}) {
+        EXPECT_FALSE(folderTicker.contains(QLatin1String(other))) << other << " taken from the two-lane event:\n"
+                                                                  << folderTicker.toStdString();
+        EXPECT_FALSE(announcer_->controller->ticker().contains(QLatin1String(other)))
+            << other << " in the one-car announcer's ticker:\n" << announcer_->controller->ticker().toStdString();
+    }
+}
+
+// A two-day event read back from every output: an event of two courses
+// that follow the run days (two runs a day), timed at the desk the normal
+// way; each car's third run is made on day 2 and stored on course 2. The
+// day-1 and day-2 bests and the overall total (their sum) are worked out
+// here from the times sent; VmLive's raw and index pages of each day and
+// overall, HTML Results, Web Results, Full Results as text, Results.pdf,
+// the CSV export and the season points all give them.
+TEST_P(ClubDay, TwoDayEventReadBackFromEveryOutput)
+{
+    ASSERT_NO_FATAL_FAILURE(shipInstallationFiles());
+    ASSERT_NO_FATAL_FAILURE(newClubEvent([](EventRowInput &row) {
+        row.numCourses = QStringLiteral("2");
+        row.numRunsPerCourse = QStringLiteral("2");
+        row.numRunDays = QStringLiteral("2");
+        row.secsPerCone = QStringLiteral("2");
+    }));
+    // Courses follow the days: the event file carries the switch (no window
+    // of the suite sets it).
+    ASSERT_TRUE(ExecuteSql(adminDb(), QStringLiteral("UPDATE Event SET Event_AllRunsSameCoursePerDay = 1")).ok());
+    ASSERT_NO_FATAL_FAILURE(startDesk());
+    ASSERT_NO_FATAL_FAILURE(startLive(QStringLiteral("LiveZdx=True\r\nLiveRaw=True\r\n")));
+    const std::pair<const char *, double> times[] = {{"11", 50.112}, {"22", 49.534}, {"33", 51.046},
+                                                     {"11", 49.018}, {"22", 49.921}, {"33", 50.537},
+                                                     {"11", 48.626}, {"22", 47.713}, {"33", 46.958}};
+    for (const auto &[car, time] : times) {
+        // Each car's third run is made the next day; VmLive's operators
+        // tick "Day/Course 2" before it.
+        if (runs_.size() == 6) {
+            desk_->recorder().setClock([] { return QDateTime::currentDateTime().addDays(1); });
+            live_->controller->setDayTwo(true);
+            folderLive_->setDayTwo(true);
+        }
+        ASSERT_NO_FATAL_FAILURE(timeRun(QString::fromLatin1(car), time));
+    }
+    deskPenalty(9, QStringLiteral("+")); // 33's 46.958 -> 48.958 on day 2
+    expectStoredRuns(false);
+
+    // Each car's runs 1 and 2 are day 1 (course 1), run 3 day 2 (course 2).
+    std::map<QString, int> made;
+    std::vector<int> course;
+    std::vector<DayRun> day[2];
+    for (const DayRun &r : runs_) {
+        course.push_back(++made[r.car] > 2 ? 2 : 1);
+        day[course.back() - 1].push_back(r);
+    }
+    const SqlResult stored = ExecuteSql(adminDb(), QStringLiteral("SELECT CT_CourseNum FROM CombTimes"
+                                                                  " WHERE CT_ClassDes = ? ORDER BY CT_ID"),
+                                        {kClass});
+    ASSERT_EQ(stored.size(), runs_.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored.value(i, 0).toInt(), course[i]) << "run " << i + 1;
+
+    // By hand: day 1 11 49.018, 22 49.534, 33 50.537; day 2 22 47.713,
+    // 11 48.626, 33 48.958; overall 22 97.247, 11 97.644, 33 99.495.
+    const std::vector<Standing> day1 = Expected(day[0]);
+    const std::vector<Standing> day2 = Expected(day[1]);
+    ASSERT_TRUE(Same(day1, {{1, "11", 49.018}, {2, "22", 49.534}, {3, "33", 50.537}})) << Text(day1);
+    ASSERT_TRUE(Same(day2, {{1, "22", 47.713}, {2, "11", 48.626}, {3, "33", 48.958}})) << Text(day2);
+    std::vector<Standing> overall;
+    for (const Standing &a : day1)
+        for (const Standing &b : day2)
+            if (a.car == b.car)
+                overall.push_back({0, a.car, a.best + b.best});
+    std::stable_sort(overall.begin(), overall.end(), [](const Standing &a, const Standing &b) { return a.best < b.best; });
+    for (size_t i = 0; i < overall.size(); ++i)
+        overall[i].place = int(i) + 1;
+    ASSERT_TRUE(Same(overall, {{1, "22", 97.247}, {2, "11", 97.644}, {3, "33", 99.495}})) << Text(overall);
+
+    // The stored bests: day 1, day 2 and their sum on each car's Driver row.
+    for (const Standing &o : overall) {
+        SCOPED_TRACE(o.car.toStdString());
+        const SqlResult d = ExecuteSql(adminDb(), QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total"
+                                                                 " FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                       {kClass, o.car});
+        ASSERT_EQ(d.size(), 1u);
+        for (int c : {0, 1}) {
+            const std::vector<Standing> &bests = c == 0 ? day1 : day2;
+            const auto b = std::find_if(bests.begin(), bests.end(), [&](const Standing &s) { return s.car == o.car; });
+            EXPECT_NEAR(d.value(0, c).toDouble(), b->best, 0.0005) << "course " << c + 1;
+        }
+        EXPECT_NEAR(d.value(0, 2).toDouble(), o.best, 0.0005);
+    }
+
+    // VmLive's raw and index pages of each day and overall, as Chromium
+    // shows them.
+    const QDir web(DataFolder::path() + QStringLiteral("/web"));
+    const std::pair<const char *, const std::vector<Standing> *> pages[] = {
+        {"RawDay1.html", &day1},         {"RawDay2.html", &day2},         {"RawOverall.html", &overall},
+        {"ZdxIndexDay1.html", &day1},    {"ZdxIndexDay2.html", &day2},    {"ZdxIndexOverall.html", &overall}};
+    for (const auto &[name, standings] : pages) {
+        SCOPED_TRACE(name);
+        QString shown;
+        EXPECT_TRUE(WaitFor(
+            [&, name = name, standings = standings] {
+                if (!web.exists(QLatin1String(name)))
+                    return false;
+                QString text = QString::fromLatin1(fileBytes(web.filePath(QLatin1String(name))));
+                text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+                return OrderedIn(text, *standings).isEmpty();
+            },
+            8000, [&] { tickLive(); }));
+        shown = pageText(web.filePath(QLatin1String(name)));
+        EXPECT_EQ(OrderedIn(shown, *standings).toStdString(), "") << shown.toStdString();
+    }
+
+    // VmAdmin's outputs rank by the overall total; the outputs that list
+    // runs show each car's day-1 best among them.
+    std::vector<Standing> runCells;
+    for (const Standing &o : overall)
+        for (const Standing &d : day1)
+            if (d.car == o.car)
+                runCells.push_back({o.place, o.car, d.best});
+    expectAdminOutputs(overall, "two days", runCells);
+    EXPECT_TRUE(view_.problems.isEmpty()) << view_.problems.join(u'\n').toStdString();
 }
 
 VM_INSTANTIATE_ENGINES(ClubDay);
