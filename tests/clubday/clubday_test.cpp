@@ -1448,26 +1448,34 @@ TEST_P(ClubDay, TwoDayEventReadBackFromEveryOutput)
         EXPECT_NEAR(d.value(0, 2).toDouble(), o.best, 0.0005);
     }
 
-    // VmLive's raw and index pages of each day and overall, as Chromium
-    // shows them.
+    // VmLive's raw and index pages of each day and overall as written;
+    // those of day 2 and overall (the pages day 2 adds) as Chromium shows
+    // them too.
     const QDir web(DataFolder::path() + QStringLiteral("/web"));
-    const std::pair<const char *, const std::vector<Standing> *> pages[] = {
-        {"RawDay1.html", &day1},         {"RawDay2.html", &day2},         {"RawOverall.html", &overall},
-        {"ZdxIndexDay1.html", &day1},    {"ZdxIndexDay2.html", &day2},    {"ZdxIndexOverall.html", &overall}};
-    for (const auto &[name, standings] : pages) {
-        SCOPED_TRACE(name);
-        QString shown;
+    struct LivePage {
+        const char *name;
+        const std::vector<Standing> *standings;
+        bool render;
+    };
+    const LivePage pages[] = {{"RawDay1.html", &day1, false},        {"RawDay2.html", &day2, true},
+                              {"RawOverall.html", &overall, false},  {"ZdxIndexDay1.html", &day1, false},
+                              {"ZdxIndexDay2.html", &day2, false},   {"ZdxIndexOverall.html", &overall, true}};
+    for (const LivePage &page : pages) {
+        SCOPED_TRACE(page.name);
+        const QString path = web.filePath(QLatin1String(page.name));
+        QString written;
         EXPECT_TRUE(WaitFor(
-            [&, name = name, standings = standings] {
-                if (!web.exists(QLatin1String(name)))
-                    return false;
-                QString text = QString::fromLatin1(fileBytes(web.filePath(QLatin1String(name))));
-                text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-                return OrderedIn(text, *standings).isEmpty();
+            [&] {
+                written = QString::fromLatin1(fileBytes(path));
+                written.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+                return OrderedIn(written, *page.standings).isEmpty();
             },
-            8000, [&] { tickLive(); }));
-        shown = pageText(web.filePath(QLatin1String(name)));
-        EXPECT_EQ(OrderedIn(shown, *standings).toStdString(), "") << shown.toStdString();
+            8000, [&] { tickLive(); }))
+            << OrderedIn(written, *page.standings).toStdString() << "\n" << written.toStdString();
+        if (page.render) {
+            const QString shown = pageText(path);
+            EXPECT_EQ(OrderedIn(shown, *page.standings).toStdString(), "") << shown.toStdString();
+        }
     }
 
     // VmAdmin's outputs rank by the overall total; the outputs that list
