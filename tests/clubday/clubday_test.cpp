@@ -551,6 +551,20 @@ protected:
         }
     }
 
+    // A car's course bests (two-lane: left and right) and total as stored
+    // on its Driver row.
+    void expectDriverBests(const QString &car, double best1, double best2, double total)
+    {
+        SCOPED_TRACE(car.toStdString());
+        const SqlResult d = ExecuteSql(adminDb(), QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total"
+                                                                 " FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                       {kClass, car});
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_NEAR(d.value(0, 0).toDouble(), best1, 0.0005);
+        EXPECT_NEAR(d.value(0, 1).toDouble(), best2, 0.0005);
+        EXPECT_NEAR(d.value(0, 2).toDouble(), total, 0.0005);
+    }
+
     // What VmAdmin's results outputs read of the day: every run stored on
     // course 1 (the event has one course), and the HTML Results rows
     // (full, raw and index: this one-class event has no index factor) and
@@ -1241,16 +1255,8 @@ TEST_P(ClubDay, TwoLaneDayReadBackFromEveryOutput)
     ASSERT_EQ(table.back().car, QStringLiteral("44"));
 
     // The stored bests: left, right and total on each car's Driver row.
-    for (const Lanes &l : table) {
-        SCOPED_TRACE(l.car.toStdString());
-        const SqlResult d = ExecuteSql(adminDb(), QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total"
-                                                                 " FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                                       {kClass, l.car});
-        ASSERT_EQ(d.size(), 1u);
-        EXPECT_NEAR(d.value(0, 0).toDouble(), l.left, 0.0005);
-        EXPECT_NEAR(d.value(0, 1).toDouble(), l.right, 0.0005);
-        EXPECT_NEAR(d.value(0, 2).toDouble(), l.total(), 0.0005);
-    }
+    for (const Lanes &l : table)
+        expectDriverBests(l.car, l.left, l.right, l.total());
 
     // VmAnnounce's class view: the timed cars by total, the one-lane car last.
     EXPECT_TRUE(WaitFor(
@@ -1434,19 +1440,12 @@ TEST_P(ClubDay, TwoDayEventReadBackFromEveryOutput)
     ASSERT_TRUE(Same(overall, {{1, "22", 97.247}, {2, "11", 97.644}, {3, "33", 99.495}})) << Text(overall);
 
     // The stored bests: day 1, day 2 and their sum on each car's Driver row.
-    for (const Standing &o : overall) {
-        SCOPED_TRACE(o.car.toStdString());
-        const SqlResult d = ExecuteSql(adminDb(), QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total"
-                                                                 " FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                                       {kClass, o.car});
-        ASSERT_EQ(d.size(), 1u);
-        for (int c : {0, 1}) {
-            const std::vector<Standing> &bests = c == 0 ? day1 : day2;
-            const auto b = std::find_if(bests.begin(), bests.end(), [&](const Standing &s) { return s.car == o.car; });
-            EXPECT_NEAR(d.value(0, c).toDouble(), b->best, 0.0005) << "course " << c + 1;
-        }
-        EXPECT_NEAR(d.value(0, 2).toDouble(), o.best, 0.0005);
-    }
+    auto bestOf = [](const std::vector<Standing> &bests, const QString &car) {
+        const auto b = std::find_if(bests.begin(), bests.end(), [&](const Standing &s) { return s.car == car; });
+        return b == bests.end() ? 10000.0 : b->best;
+    };
+    for (const Standing &o : overall)
+        expectDriverBests(o.car, bestOf(day1, o.car), bestOf(day2, o.car), o.best);
 
     // VmLive's raw and index pages of each day and overall as written;
     // those of day 2 and overall (the pages day 2 adds) as Chromium shows
