@@ -7,6 +7,7 @@
 #include "core/safefile.h"
 #include "core/textcipher.h"
 #include "core/textutil.h"
+#include "results/correctedtime.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -309,7 +310,7 @@ QString FormatRunCell(const PageRun &run, const std::vector<const PageRun *> &me
     // The cone field holds gates in its whole hundreds and cones in the rest.
     const int cones = gates ? c % 100 : c;
     const int gateCount = gates ? c / 100 : 0;
-    const double corrected = t + cones * rules.conePenalty + gateCount * rules.gatePenalty;
+    const double corrected = PenaltySum(t, cones, gateCount, rules.conePenalty, rules.gatePenalty);
     QString m;
     if (t >= 999) {
         m = QStringLiteral("      ");

@@ -1,6 +1,7 @@
 #include "commentary.h"
 
 #include "core/numformat.h"
+#include "results/correctedtime.h"
 
 #include <QtMath>
 
@@ -70,7 +71,7 @@ double RunCorrectedTime(const AnnounceEvent &ev, const RunNotice &rec)
 {
     int cones = 0, gates = 0;
     splitCones(ev, rec.cones, &cones, &gates);
-    return rec.raw.seconds() + cones * ev.conePenalty + gates * ev.gatePenalty;
+    return PenaltySum(rec.raw.seconds(), cones, gates, ev.conePenalty, ev.gatePenalty);
 }
 
 QString RunResultText(const AnnounceEvent &ev, const RunNotice &rec)
@@ -81,19 +82,19 @@ QString RunResultText(const AnnounceEvent &ev, const RunNotice &rec)
         return QStringLiteral("?0?");
     case 1: {
         if (rec.cones <= 0)
-            return FormatNumber(rec.raw.seconds() + rec.cones * ev.conePenalty, mask);
+            return FormatNumber(PenaltySum(rec.raw.seconds(), rec.cones, ev.conePenalty), mask);
         const QString time = NoticeTimeText(rec.raw);
         if (ev.gatesCounted() && rec.cones >= 100) {
             const int cones = rec.cones % 100, gates = rec.cones / 100;
             return time + u'+' + QString::number(cones) + QStringLiteral("c+") + QString::number(gates)
                    + QStringLiteral("g=")
-                   + FormatNumber(rec.raw.seconds() + cones * ev.conePenalty + gates * ev.gatePenalty, mask);
+                   + FormatNumber(PenaltySum(rec.raw.seconds(), cones, gates, ev.conePenalty, ev.gatePenalty), mask);
         }
         return time + u'+' + QString::number(rec.cones) + u'='
-               + FormatNumber(rec.raw.seconds() + rec.cones * ev.conePenalty, mask);
+               + FormatNumber(PenaltySum(rec.raw.seconds(), rec.cones, ev.conePenalty), mask);
     }
     case 2:
-        return ev.showDnfTimes ? FormatNumber(rec.raw.seconds() + rec.cones * ev.conePenalty, mask) + QStringLiteral("+DNF")
+        return ev.showDnfTimes ? FormatNumber(PenaltySum(rec.raw.seconds(), rec.cones, ev.conePenalty), mask) + QStringLiteral("+DNF")
                                : QStringLiteral("DNF");
     case 3:
         return QStringLiteral("DSQ");

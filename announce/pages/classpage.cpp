@@ -4,6 +4,7 @@
 #include "core/pagewriter.h"
 #include "standings/classstandings.h"
 #include "results/texthelpers.h"
+#include "results/correctedtime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,8 +49,8 @@ double cleanTime(const PageContext &ctx, const db::StandingRun &run)
 {
     const int field = run.cone;
     if (ctx.event.gatesCounted() && field > 99)
-        return run.time + (field % 100) * ctx.event.conePenalty + (field / 100) * ctx.event.gatePenalty;
-    return run.time + field * ctx.event.conePenalty;
+        return PenaltySum(run.time, field % 100, field / 100, ctx.event.conePenalty, ctx.event.gatePenalty);
+    return PenaltySum(run.time, field, ctx.event.conePenalty);
 }
 
 } // namespace

@@ -123,7 +123,7 @@ QString FormatTwoCourseRunCell(const AnnounceEvent &ev, const db::StandingRun &r
             base = FormatTime00(FromMs(PenalisedTimeMs(rules, run.time, run.cone)));
             break;
         case 2:
-            base = ev.showDnfTimes ? FormatTime00(run.time + run.cone * ev.conePenalty) : QStringLiteral(" DNF  ");
+            base = ev.showDnfTimes ? FormatTime00(PenaltySum(run.time, run.cone, ev.conePenalty)) : QStringLiteral(" DNF  ");
             break;
         case 3:
             base = QStringLiteral(" DSQ  ");

@@ -142,7 +142,7 @@ qint64 LaneRunValueMs(const ScoringRules &rules, const RunRecord &run)
     // Off-course counts ride in the hundreds of the cone field whether or not
     // the event shows missed gates.
     const int c = run.cone > 0 ? run.cone : 0;
-    return ToMs(run.time) + (c % 100) * ToMs(rules.conePenalty) + (c / 100) * ToMs(rules.gatePenalty);
+    return PenaltySum(ToMs(run.time), c % 100, c / 100, ToMs(rules.conePenalty), ToMs(rules.gatePenalty));
 }
 
 EntrantFigures LaneBests(const ScoringRules &rules, const std::vector<RunRecord> &runs)

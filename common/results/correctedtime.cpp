@@ -65,7 +65,7 @@ ConeCount SplitConeField(const ScoringRules &rules, int coneField)
 qint64 PenalisedTimeMs(const ScoringRules &rules, double time, int coneField)
 {
     const ConeCount c = SplitConeField(rules, coneField);
-    return ToMs(time) + c.cones * ToMs(rules.conePenalty) + c.gates * ToMs(rules.gatePenalty);
+    return PenaltySum(ToMs(time), c.cones, c.gates, ToMs(rules.conePenalty), ToMs(rules.gatePenalty));
 }
 
 qint64 CorrectedTimeMs(const ScoringRules &rules, double time, int coneField, int status)

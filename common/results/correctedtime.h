@@ -23,6 +23,23 @@ struct ConeCount {
 };
 ConeCount SplitConeField(const ScoringRules &rules, int coneField);
 
+// The penalty sum: raw + cones x cone penalty + gates x gate penalty. Every
+// corrected time is this one expression, in whole milliseconds (qint64
+// arguments) or in seconds (double arguments, summed in that order so the
+// thousandths are those of the plain sum). A count may be fractional where a
+// caller reads it from text. Status rules are the caller's: see below.
+template <typename Time, typename Count>
+constexpr Time PenaltySum(Time raw, Count cones, Count gates, Time conePenalty, Time gatePenalty)
+{
+    return raw + cones * conePenalty + gates * gatePenalty;
+}
+// The sum without gates.
+template <typename Time, typename Count>
+constexpr Time PenaltySum(Time raw, Count cones, Time conePenalty)
+{
+    return PenaltySum(raw, cones, Count{}, conePenalty, Time{});
+}
+
 // Corrected time in milliseconds.
 qint64 CorrectedTimeMs(const ScoringRules &rules, double time, int coneField, int status);
 // VmAdmin's entry point.

@@ -95,7 +95,7 @@ qint64 PenaltyTimeMs(const ScoringRules &rules, double rawTime, const QString &p
     case PenaltyKind::AddFive:
         return raw + 5000;
     case PenaltyKind::Cones:
-        return raw + cones * ToMs(rules.conePenalty);
+        return PenaltySum(raw, cones, ToMs(rules.conePenalty));
     case PenaltyKind::Field:
         return std::min(ToMs(ref.slowest) + seconds * 1000, 2 * ToMs(ref.fastest));
     case PenaltyKind::Bad:

@@ -13,6 +13,7 @@
 #include "results/bracketboard.h"
 #include "results/bracketslot.h"
 #include "results/chalms.h"
+#include "results/correctedtime.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -59,7 +60,7 @@ QString ChalRunEntry(const ChalRun &run, qint64 dialInMs, double conePenalty)
     else if (!run.rawMs)
         score = QStringLiteral("999");
     else
-        score = Fmt(*run.rawMs + run.cones * MsOf(conePenalty) - dialInMs, "000.000");
+        score = Fmt(PenaltySum(*run.rawMs, run.cones, MsOf(conePenalty)) - dialInMs, "000.000");
     const QString raw = run.rawMs ? Fmt(*run.rawMs, "0.000") : QString();
     return score + QLatin1Char('|') + run.round + QLatin1Char('|') + Fmt(run.diffMs, "000.000") + QLatin1Char('|')
            + raw + QLatin1Char('|') + QString::number(run.cones);
@@ -812,7 +813,7 @@ qint64 ChallengeDesk::GetChalRawTime(const QString &text, double conePenalty)
     const qint64 lead = ValueMs(text);
     if (!text.contains(QLatin1Char('+')))
         return lead;
-    return lead - GetChalConeCount(text) * MsOf(conePenalty);
+    return PenaltySum(lead, -GetChalConeCount(text), MsOf(conePenalty));
 }
 
 int ChallengeDesk::GetChalConeCount(const QString &text)
@@ -831,7 +832,7 @@ QString ChallengeDesk::runLabel(const ChalRun &run) const
         return QString();
     if (run.cones <= 0)
         return Fmt(*run.rawMs, "0.000");
-    return Fmt(*run.rawMs + run.cones * MsOf(conePenalty()), "00.000") + QLatin1Char('+') + QString::number(run.cones);
+    return Fmt(PenaltySum(*run.rawMs, run.cones, MsOf(conePenalty())), "00.000") + QLatin1Char('+') + QString::number(run.cones);
 }
 
 ChalRun *ChallengeDesk::runOf(int side, QChar round)
@@ -877,7 +878,7 @@ void ChallengeDesk::PostChalPaneTime(int &stage, const QString &time)
             q.lbBreakout.clear();
             q.lbBreakoutVisible = false;
         }
-        const qint64 corrected = run.rawMs.value_or(0) + run.cones * MsOf(conePenalty());
+        const qint64 corrected = PenaltySum(run.rawMs.value_or(0), run.cones, MsOf(conePenalty()));
         run.diffMs = run.dnf ? 0 : corrected - dialInMs(side);
         const QString label = runLabel(run);
         if (round == QLatin1Char('A'))
@@ -960,7 +961,7 @@ qint64 ChallengeDesk::GetChalBestTime(int side) const
         if (r.dnf)
             v = kChalDnfMs;
         else if (r.rawMs && *r.rawMs > 0) // a run of cones alone has no time yet
-            v = *r.rawMs + r.cones * MsOf(conePenalty());
+            v = PenaltySum(*r.rawMs, r.cones, MsOf(conePenalty()));
         best = std::min(best, v);
     }
     return best;
@@ -1016,7 +1017,7 @@ qint64 ChallengeDesk::leadEntryMs(int side, int stage) const
         return kChalDnfMs;
     if (!r->rawMs)
         return kChalNoRunMs;
-    return *r->rawMs + r->cones * MsOf(conePenalty()) - dialInMs(side);
+    return PenaltySum(*r->rawMs, r->cones, MsOf(conePenalty())) - dialInMs(side);
 }
 
 double ChallengeDesk::indexOf(int side) const
@@ -1259,7 +1260,7 @@ void ChallengeDesk::ApplyChalCone(int side, int button)
     if (!run || run->dnf || !run->rawMs)
         return;
     run->cones = button == 1 ? run->cones + 1 : std::max(0, run->cones - 1);
-    const qint64 corrected = *run->rawMs + run->cones * MsOf(conePenalty());
+    const qint64 corrected = PenaltySum(*run->rawMs, run->cones, MsOf(conePenalty()));
     run->diffMs = corrected - dialInMs(side);
     const QString label = runLabel(*run);
     if (round == QLatin1Char('A')) {
@@ -1320,10 +1321,10 @@ void ChallengeDesk::cmdChalCone_MouseUp(int side, int button)
     else
         return;
     q.cmdChalConeTag = QString::number(run->cones);
-    run->diffMs = *run->rawMs + run->cones * MsOf(conePenalty()) - dialInMs(side);
+    run->diffMs = PenaltySum(*run->rawMs, run->cones, MsOf(conePenalty())) - dialInMs(side);
     q.lbTime = runLabel(*run);
     if (run->cones > 0)
-        q.lbTime = Fmt(*run->rawMs + run->cones * MsOf(conePenalty()), "00.000") + QLatin1Char('+')
+        q.lbTime = Fmt(PenaltySum(*run->rawMs, run->cones, MsOf(conePenalty())), "00.000") + QLatin1Char('+')
                    + QString::number(run->cones);
     else
         q.lbTime = Fmt(*run->rawMs, "00.000");

@@ -9,6 +9,7 @@
 #include "db/stores/runs/runstore.h"
 #include "db/stores/driver/drivercolumns.h"
 #include "db/stores/runs/runscolumns.h"
+#include "results/correctedtime.h"
 
 namespace vm {
 
@@ -43,7 +44,7 @@ QString SlipShownTime(const FinishRow &row, double conePenalty)
         return penalty;
     const double cones = Val(penalty);
     if (cones > 0)
-        return NumberText(row.time.seconds() + cones * conePenalty) + row.penalty;
+        return NumberText(PenaltySum(row.time.seconds(), cones, conePenalty)) + row.penalty;
     return time;
 }
 

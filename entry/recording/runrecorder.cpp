@@ -72,8 +72,8 @@ double noticeCorrected(const DeskEvent &ev, double raw, int cones)
 {
     const ScoringRules &r = ev.rules;
     if (r.showMissedGates && cones >= 100)
-        return raw + (cones % 100) * r.conePenalty + (cones / 100) * r.gatePenalty;
-    return raw + cones * r.conePenalty;
+        return PenaltySum(raw, cones % 100, cones / 100, r.conePenalty, r.gatePenalty);
+    return PenaltySum(raw, cones, r.conePenalty);
 }
 
 // The notice of a time stored on a car's row: the run's course and number

@@ -142,8 +142,8 @@ db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, 
     if (t.raw == 0) {
         c1Best = total = s.corrected;
     } else {
-        c1Best = t.raw + t.cones * rules.conePenalty;
-        total = c1Best + (gates ? t.gates * rules.gatePenalty : 0.0);
+        c1Best = PenaltySum(t.raw, t.cones, rules.conePenalty);
+        total = gates ? PenaltySum(t.raw, t.cones, t.gates, rules.conePenalty, rules.gatePenalty) : c1Best;
         if (!gates && !t.rerunWord) {
             if (s.status == StatDnf) {
                 s.correctedText = QStringLiteral("DNF");

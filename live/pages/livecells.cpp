@@ -3,6 +3,7 @@
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "results/correctedtime.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -20,8 +21,8 @@ int whole(const QString &text)
 double corrected(const LiveSettings &s, double t, int k)
 {
     if (s.gatesCounted() && k > 99)
-        return t + (k % 100) * s.conePenalty + (k / 100) * s.gatePenalty;
-    return t + k * s.conePenalty;
+        return PenaltySum(t, k % 100, k / 100, s.conePenalty, s.gatePenalty);
+    return PenaltySum(t, k, s.conePenalty);
 }
 
 bool sameTime(double a, double b)

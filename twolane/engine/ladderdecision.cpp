@@ -10,6 +10,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/challenge/challengestore.h"
 #include "results/bracketslot.h"
+#include "results/correctedtime.h"
 
 #include <QStringList>
 
@@ -435,7 +436,7 @@ void ChallengeLadder::applyManualEntry(const std::array<ManualLane, 2> &lanes, i
         if (cones <= 0)
             p.time = FormatNumber(Val(m.time), QStringLiteral("00.000"));
         else
-            p.time = FormatNumber(Val(m.time) + cones * conePenalty_, QStringLiteral("00.000")) + QLatin1Char('+')
+            p.time = FormatNumber(PenaltySum(Val(m.time), cones, conePenalty_), QStringLiteral("00.000")) + QLatin1Char('+')
                      + m.cones.trimmed();
         p.rt = FormatNumber(Val(m.rt), QStringLiteral("0.000"));
         panes_.setPane(n, p);

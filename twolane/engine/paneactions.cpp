@@ -4,6 +4,7 @@
 
 #include "core/numformat.h"
 #include "recording/carentry.h"
+#include "results/correctedtime.h"
 
 namespace vm::twolane {
 
@@ -118,17 +119,17 @@ void PaneActions::ChangePaneCones(int i, int button)
         if (c < kMaxPaneCones) {
             const QString tag = QString::number(c + 1);
             panes_.setConeTag(i, tag);
-            panes_.setField(i, PaneField::Time, FormatNumber(t + conePenalty_, QStringLiteral("0.000")) + kPaneCrLf + u'+' + tag);
+            panes_.setField(i, PaneField::Time, FormatNumber(PenaltySum(t, 1, conePenalty_), QStringLiteral("0.000")) + kPaneCrLf + u'+' + tag);
         }
     } else if (c <= 0) {
         panes_.setConeTag(i, QStringLiteral("0"));
     } else if (c == 1) {
         panes_.setConeTag(i, QStringLiteral("0"));
-        panes_.setField(i, PaneField::Time, FormatNumber(t - conePenalty_, QStringLiteral("0.000")));
+        panes_.setField(i, PaneField::Time, FormatNumber(PenaltySum(t, -1, conePenalty_), QStringLiteral("0.000")));
     } else {
         const QString tag = QString::number(c - 1);
         panes_.setConeTag(i, tag);
-        panes_.setField(i, PaneField::Time, FormatNumber(t - conePenalty_, QStringLiteral("0.000")) + kPaneCrLf + u'+' + tag);
+        panes_.setField(i, PaneField::Time, FormatNumber(PenaltySum(t, -1, conePenalty_), QStringLiteral("0.000")) + kPaneCrLf + u'+' + tag);
     }
     if (ladder_) {
         const bool leading = panes_.pane(0).info.toUpper().contains(QStringLiteral("LEADING"))
