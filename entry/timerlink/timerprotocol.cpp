@@ -2,6 +2,7 @@
 
 #include "core/codepage.h"
 #include "core/numformat.h"
+#include "core/timerdigits.h"
 #include "timetext.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ const char kJacMark = char(0x80);
 
 // The longest message each protocol sends, line end included. A tail that
 // grows past it without a line end cannot hold a message start at its head.
+constexpr qsizetype kJacDigits = 6;       // the time's digits, least significant first
 constexpr qsizetype kJacLongest = 9;      // 0x80, six digits, CR LF
 constexpr qsizetype kTriggerLongest = 12; // HD: "A1" + nine digits + CR
 constexpr qsizetype kFixedLongest = 15;
@@ -66,7 +68,7 @@ void jacLine(const QByteArray &line, QList<TimerEvent> &ev, QList<QByteArray> *d
     }
     drop(dropped, line.left(at));
     const QByteArray digits = line.mid(at + 1);
-    if (!digits.isEmpty() && (digits.size() != 6 || !allDigits(digits))) {
+    if (!digits.isEmpty() && (digits.size() != kJacDigits || !allDigits(digits))) {
         drop(dropped, line.mid(at));
         return;
     }
@@ -295,6 +297,12 @@ QString JacLineTime(const QByteArray &line)
     rest.replace(QByteArray(1, kJacMark), QByteArray());
     if (rest == "000000")
         return {};
+    if (rest.size() <= kJacDigits) {
+        if (const std::optional<qint64> ms = LowDigitFirstMs(rest, rest.size()))
+            return secondsText(*ms, 1000);
+    }
+    // Not the message's digits (a caller that skipped its frame): the text
+    // reversed read as a number.
     std::reverse(rest.begin(), rest.end());
     const QString digits = text(rest);
     const double v = Val(digits);

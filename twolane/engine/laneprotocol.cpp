@@ -1,5 +1,7 @@
 #include "laneprotocol.h"
 
+#include "core/timerdigits.h"
+
 namespace vm::twolane {
 
 namespace {
@@ -71,10 +73,7 @@ std::optional<LaneEvent> farmTek(const QByteArray &f)
         e.kind = LaneEvent::Finish;
         e.lane = c == 'Y' ? 0 : 1;
         // Least significant digit first; the sixth digit is not read.
-        qint64 ms = 0;
-        for (int i = 5; i >= 1; --i)
-            ms = ms * 10 + (f[i] - '0');
-        e.et[e.lane] = ms;
+        e.et[e.lane] = LowDigitFirstMs(QByteArrayView(f).sliced(1), 5).value_or(0);
         return e;
     }
     return std::nullopt;
