@@ -69,9 +69,9 @@ CALLS = {
 # layer by work under way, whose entry may outlive them until it is removed.
 ALLOWED = {
     # Memory buffers, not files.
-    "admin/reports/renderer.cpp": {"QIODevice open": (2, "QBuffer: the PDF and ODF writers fill memory")},
+    "admin/reports/renderer.cpp": {"QIODevice open": (1, "QBuffer: the ODF writer fills memory")},
     "admin/spreadsheets/barcodelabels.cpp": {"QIODevice open": (1, "QBuffer: the ODF writer fills memory")},
-    "common/bracket/bracket.cpp": {"QIODevice open": (1, "QBuffer: the PDF writer fills memory")},
+    "common/paper/pdfpages.cpp": {"QIODevice open": (1, "QBuffer: the PDF writer fills memory")},
     # The workbook library writes by name, only inside a private 0700 folder
     # of ours (QTemporaryDir); the bytes are landed by the safe layer.
     "common/paper/sheetbook.cpp": {"xlsxwriter workbook": (1, "writes inside a private QTemporaryDir only")},

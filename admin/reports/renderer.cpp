@@ -3,6 +3,7 @@
 #include "core/csvtext.h"
 #include "core/safefile.h"
 #include "core/scratchmemory.h"
+#include "paper/pdfpages.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -372,17 +373,6 @@ std::unique_ptr<QTextDocument> RenderDocument(const ReportLayout &layout, const 
 
 namespace {
 
-// The PDF writer of a report page: the page size and margins, the creator
-// and title, laid out in points.
-void setUpWriter(QPdfWriter &writer, const QTextDocument &document, const PdfPages &pages)
-{
-    writer.setPageSize(QPageSize(pages.size));
-    writer.setPageMargins(pages.margins, QPageLayout::Point);
-    writer.setCreator(QStringLiteral("Velmar Timing System"));
-    writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
-    writer.setResolution(72);
-}
-
 // The page number under a page's text, when the report asks for it, and
 // the text area it leaves above itself.
 struct PageFoot {
@@ -566,22 +556,21 @@ private:
 };
 
 // The PDF bytes `draw` paints through a writer set up for `document`'s
-// pages, its painter and the page foot.
+// pages (their size and margins in points, the document's title), its
+// painter and the page foot.
 QByteArray pdfOf(const QTextDocument &document, const PdfPages &pages,
                  const std::function<void(QPdfWriter &, QPainter &, const PageFoot &)> &draw)
 {
     KeepScratchMemory();
+    paper::PdfSetup setup;
+    setup.pageSize = QPageSize(pages.size);
+    setup.margins = pages.margins;
+    setup.title = document.metaInformation(QTextDocument::DocumentTitle);
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        setUpWriter(writer, document, pages);
-        QPainter painter(&writer);
+    paper::DrawPdf(setup, [&](QPdfWriter &writer, QPainter &painter) {
         const PageFoot foot(writer, pages);
         draw(writer, painter, foot);
-        painter.end();
-    }
+    }, &bytes);
     return bytes;
 }
 

@@ -2,9 +2,9 @@
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "paper/pdfpages.h"
 #include "paper/sheetbook.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -349,21 +349,13 @@ QString BracketSheetHtml(const BracketSheet &s)
 
 bool WriteBracketPdf(const BracketSheet &s, const QString &path, QString *error)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(8, 8, 8, 8), QPageLayout::Millimeter);
-        writer.setResolution(300);
-        writer.setTitle(s.sheetName);
-        writer.setCreator(QStringLiteral("Velmar Timing System"));
-        QPainter p;
-        if (!p.begin(&writer)) {
-            if (error)
-                *error = QStringLiteral("cannot draw the PDF");
-            return false;
-        }
+    paper::PdfSetup setup;
+    setup.margins = QMarginsF(8, 8, 8, 8);
+    setup.marginUnit = QPageLayout::Millimeter;
+    setup.resolution = 300;
+    setup.title = s.sheetName;
+    QByteArray bytes;
+    const bool drawn = paper::DrawPdf(setup, [&s](QPdfWriter &writer, QPainter &p) {
         const double width = writer.width(), height = writer.height();
         double units = 0;
         for (double w : s.colWidths)
@@ -401,9 +393,8 @@ bool WriteBracketPdf(const BracketSheet &s, const QString &path, QString *error)
             else
                 p.drawLine(QPointF(x[size_t(e.col) + 1], top), QPointF(x[size_t(e.col) + 1], bottom));
         }
-        p.end();
-    }
-    return WritePageFile(path, buffer.data(), error);
+    }, &bytes, error);
+    return drawn && WritePageFile(path, bytes, error);
 }
 
 bool WriteBracketWorkbook(const BracketSheet &s, const QString &path, QString *error)
