@@ -11,13 +11,13 @@ using namespace vm;
 
 namespace {
 
-struct Case {
+struct DigitsCase {
     const char *digits;
     int count;
     std::optional<qint64> ms;
 };
 
-const Case kCases[] = {
+const DigitsCase kDigitsCases[] = {
     {"321540", 6, 45123},     // the one-car desk's six digits
     {"321540", 5, 45123},     // the two-lane desk's five of six
     {"321541", 6, 145123},    // a time over 100 s on six digits
@@ -37,7 +37,7 @@ const Case kCases[] = {
 
 TEST(TimerDigits, ReadsTheLowestDigitsFirst)
 {
-    for (const Case &c : kCases) {
+    for (const DigitsCase &c : kDigitsCases) {
         SCOPED_TRACE(std::string(c.digits) + " count " + std::to_string(c.count));
         EXPECT_EQ(LowDigitFirstMs(QByteArrayView(c.digits), c.count), c.ms);
     }
