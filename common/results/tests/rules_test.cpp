@@ -69,6 +69,44 @@ TEST(CorrectedTime, OneTableForAdminAndDesk)
     }
 }
 
+// The one penalty sum in both its forms: seconds (shown to the thousandth)
+// and whole milliseconds give the same time; worked by hand.
+struct SumCase {
+    double raw;
+    int cones;
+    int gates;
+    double conePenalty;
+    double gatePenalty;
+    const char *shown;
+    qint64 ms;
+};
+
+const SumCase kSums[] = {
+    {45.123, 2, 0, 2.0, 10.0, "49.123", 49123},  // 45.123 + 2 x 2
+    {60.0, 3, 2, 2.0, 10.0, "86.000", 86000},    // 60 + 3 x 2 + 2 x 10
+    {45.123, 2, 1, 2.0, 10.0, "59.123", 59123},  // 45.123 + 4 + 10
+    {12.345, -1, 0, 2.0, 10.0, "10.345", 10345}, // a cone taken off
+    {50.5, 3, 0, 1.5, 10.0, "55.000", 55000},    // 50.5 + 3 x 1.5
+    {0.1, 2, 1, 0.2, 0.3, "00.800", 800},        // 0.1 + 0.4 + 0.3: no float noise
+    {45.123, 0, 0, 2.0, 10.0, "45.123", 45123},
+};
+
+TEST(CorrectedTime, OnePenaltySumInSecondsAndMilliseconds)
+{
+    for (const SumCase &c : kSums) {
+        SCOPED_TRACE(c.shown);
+        const double seconds = PenaltySum(c.raw, c.cones, c.gates, c.conePenalty, c.gatePenalty);
+        EXPECT_EQ(FormatTime00(seconds), QLatin1String(c.shown));
+        EXPECT_EQ(PenaltySum(ToMs(c.raw), c.cones, c.gates, ToMs(c.conePenalty), ToMs(c.gatePenalty)), c.ms);
+        if (c.gates == 0) {
+            EXPECT_EQ(PenaltySum(c.raw, c.cones, c.conePenalty), seconds);
+            EXPECT_EQ(PenaltySum(ToMs(c.raw), c.cones, ToMs(c.conePenalty)), c.ms);
+        }
+    }
+    // A count read from text may be fractional.
+    EXPECT_EQ(FormatTime00(PenaltySum(40.0, 1.5, 2.0)), QLatin1String("43.000"));
+}
+
 TEST(CorrectedTime, SentinelsRankBehindEveryRealTime)
 {
     EXPECT_LT(9999.0, kVoidTime);
