@@ -24,7 +24,8 @@ targets+=("$@")
 # Compiler-cache entries are keyed by paths relative to the checkout, so
 # several checkouts of the suite share them.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
-jobs="${VELMAR_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+export VELMAR_BUILD_JOBS="${VELMAR_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+jobs="$VELMAR_BUILD_JOBS"
 if [ ${#targets[@]} -gt 0 ]; then
   cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
 else

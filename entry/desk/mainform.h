@@ -9,6 +9,7 @@
 #include "deskcore/deskcontroller.h"
 #include "deskcore/desklayout.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QHash>
 #include <QMainWindow>
