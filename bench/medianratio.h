@@ -28,6 +28,7 @@ public:
             if (r.error_occurred)
                 continue;
             Times &t = times_[r.run_name.function_name];
+            t.unit = r.time_unit;
             if (r.run_type == Run::RT_Iteration) {
                 t.real.push_back(r.GetAdjustedRealTime());
                 t.cpu.push_back(r.GetAdjustedCPUTime());
@@ -42,6 +43,12 @@ public:
     // when it did not run.
     double medianReal(const std::string &name) const { return pick(name, true); }
     double medianCpu(const std::string &name) const { return pick(name, false); }
+    // The unit those times are in ("us", "ms").
+    const char *unit(const std::string &name) const
+    {
+        const auto it = times_.find(name);
+        return benchmark::GetTimeUnitString(it == times_.end() ? benchmark::kMicrosecond : it->second.unit);
+    }
 
     static double median(std::vector<double> v)
     {
@@ -55,6 +62,7 @@ private:
     struct Times {
         std::vector<double> real, cpu;
         double medianReal = 0, medianCpu = 0;
+        benchmark::TimeUnit unit = benchmark::kNanosecond;
     };
     double pick(const std::string &name, bool real) const
     {
@@ -84,7 +92,8 @@ inline void addDefaultFlag(std::vector<char *> &args, char *flag)
 
 // One ratio a benchmark program reports: the median of `measured` against
 // the median of `floor`, printed as
-// "median <name> <t> us, <floorName> floor <f> us; ratio <name> / floor: <r> (limit <limit>)".
+// "median <name> <t> us, <floorName> floor <f> us; ratio <name> / floor: <r> (limit <limit>)"
+// (each time in its benchmark's own unit).
 struct RatioReport {
     const char *name;
     const char *measured;
@@ -125,8 +134,9 @@ inline int RunRatioBenchmarks(int argc, char **argv, const std::function<void()>
         const double measured = reporter.medianReal(r.measured);
         const double floor = reporter.medianReal(r.floor);
         if (measured > 0 && floor > 0)
-            std::printf("median %s %.1f us, %s floor %.1f us; ratio %s / floor: %.2f (limit %.2f)\n", r.name, measured,
-                        r.floorName, floor, r.name, measured / floor, r.limit);
+            std::printf("median %s %.1f %s, %s floor %.1f %s; ratio %s / floor: %.2f (limit %.2f)\n", r.name, measured,
+                        reporter.unit(r.measured), r.floorName, floor, reporter.unit(r.floor), r.name, measured / floor,
+                        r.limit);
     }
     benchmark::Shutdown();
     finish();

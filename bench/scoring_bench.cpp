@@ -3,8 +3,9 @@
 //
 // Event: 1,000 entrants in 60 classes, 8 runs each (4 on each of two courses,
 // Event_Style 1), some void runs and cones. The program prints the ratio of
-// each scoring pass to the floor as its last lines, from the medians of the
-// repetitions (--benchmark_repetitions=N; one by default).
+// each scoring pass to the floor as its last lines, with both medians, from
+// the repetitions (--benchmark_repetitions=N; one by default); ScoreEvent is
+// held to 1.5 times the floor.
 #include "medianratio.h"
 
 #include "benchevent.h"
@@ -132,10 +133,19 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floor = reporter.medianReal("BM_Floor");
     if (floor > 0) {
-        for (const char *name : {"BM_ScoreEvent", "BM_BestTimesThenPositions"}) {
-            const double t = reporter.medianReal(name);
-            if (t > 0)
-                std::printf("ratio %s / floor: %.2f\n", name, t / floor);
+        const struct {
+            const char *name;
+            double limit; // 0: none
+        } passes[] = {{"BM_ScoreEvent", 1.5}, {"BM_BestTimesThenPositions", 0}};
+        for (const auto &p : passes) {
+            const double t = reporter.medianReal(p.name);
+            if (t <= 0)
+                continue;
+            std::printf("median %s %.1f %s, floor %.1f %s; ratio %s / floor: %.2f", p.name, t, reporter.unit(p.name), floor,
+                        reporter.unit("BM_Floor"), p.name, t / floor);
+            if (p.limit > 0)
+                std::printf(" (limit %.2f)", p.limit);
+            std::printf("\n");
         }
     }
     benchmark::Shutdown();

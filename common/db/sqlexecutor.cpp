@@ -63,12 +63,30 @@ void fail(SqlResult &r, const DbConnection &conn, const QSqlError &e)
                                QStringLiteral(" on ") + conn.location() + u'.';
 }
 
-// Reads the rows (or the counts) of an executed query into the result.
-bool collect(QSqlQuery &q, SqlResult &r, const DbConnection &conn)
+// Hands rows to a visitor, counting them; no visitor: rows kept in the result.
+struct RowSink {
+    const SqlRowVisitor *visit = nullptr;
+    int handed = 0;
+};
+
+// Reads the rows (or the counts) of an executed query into the result, or
+// hands them to the sink's visitor.
+bool collect(QSqlQuery &q, SqlResult &r, const DbConnection &conn, RowSink *sink)
 {
     if (q.isSelect()) {
-        while (q.next())
-            r.rows.push_back(q.record());
+        std::vector<QVariant> values;
+        while (q.next()) {
+            if (!sink || !sink->visit) {
+                r.rows.push_back(q.record());
+                continue;
+            }
+            if (values.empty())
+                values.resize(size_t(q.record().count()));
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] = q.value(int(i));
+            ++sink->handed;
+            (*sink->visit)(values.data(), int(values.size()));
+        }
         if (q.lastError().isValid()) {
             fail(r, conn, q.lastError());
             r.rows.clear();
@@ -164,7 +182,7 @@ void failNative(SqlResult &r, sqlite3 *db, int rc, const char *what)
 
 // Runs a statement on the SQLite handle directly. Kept statements are
 // reset and cleared after the run, so none keeps a read open.
-SqlResult runNative(DbConnection &conn, sqlite3 *db, const QString &sql, const QVariantList &binds)
+SqlResult runNative(DbConnection &conn, sqlite3 *db, const QString &sql, const QVariantList &binds, RowSink *sink)
 {
     SqlResult r;
     StatementCache &cache = *conn.statements();
@@ -196,12 +214,22 @@ SqlResult runNative(DbConnection &conn, sqlite3 *db, const QString &sql, const Q
     }
     int rc;
     int columns = -1;
+    const bool visiting = sink && sink->visit;
+    std::vector<QVariant> values; // the row handed to the visitor
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (columns < 0) {
             // A schema change since the last run prepares the statement
             // anew inside the step; its columns may differ now.
             st->refreshColumns();
             columns = sqlite3_column_count(stmt);
+            values.resize(visiting ? size_t(columns) : 0);
+        }
+        if (visiting) {
+            for (int i = 0; i < columns; ++i)
+                values[size_t(i)] = columnValue(stmt, i);
+            ++sink->handed;
+            (*sink->visit)(values.data(), columns);
+            continue;
         }
         QSqlRecord rec = st->columns;
         for (int i = 0; i < columns; ++i)
@@ -264,7 +292,7 @@ QString notOneStatement(const QString &sql, qsizetype values)
     return QString();
 }
 
-SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &binds)
+SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &binds, RowSink *sink)
 {
     SqlResult r;
     if (!conn.isOpen()) {
@@ -274,7 +302,7 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
     }
     if (conn.engine() == DbEngine::Sqlite && conn.statements()) {
         if (sqlite3 *db = conn.statements()->sqliteHandle())
-            return runNative(conn, db, sql, binds);
+            return runNative(conn, db, sql, binds, sink);
     }
     if (serverConnectionClosed(conn)) {
         r.status = SqlResult::Status::Lost;
@@ -306,7 +334,7 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
         if (!ok)
             fail(r, conn, q.lastError());
         else
-            collect(q, r, conn);
+            collect(q, r, conn, sink);
         return r;
     }
     QSqlQuery *q = conn.statements()->prepared(sql, &r.error, &r.nativeCode);
@@ -326,13 +354,14 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
         conn.statements()->forget(sql);
         return r;
     }
-    collect(*q, r, conn);
+    collect(*q, r, conn, sink);
     // The MariaDB client lets a kept statement's rows go when it is done with
     // them only while a row is still unread; rows read to the end stay until
     // the statement runs again, so a kept statement would hold its last
     // result (a car's runs, growing all day) between runs. Back at the first
     // row they go at once: at most one row stays.
-    if (conn.engine() == DbEngine::MariaDb && r.rows.size() > 1)
+    const size_t read = sink && sink->visit ? size_t(sink->handed) : r.rows.size();
+    if (conn.engine() == DbEngine::MariaDb && read > 1)
         q->first();
     // Done with it: no statement of ours keeps a read open on the database.
     q->finish();
@@ -367,8 +396,10 @@ QVariant SqlResult::scalar(const QVariant &fallback) const
     return rows.front().value(0);
 }
 
-SqlResult ExecuteSql(DbConnection &conn, const QString &sql, const QVariantList &binds,
-                     const ExecOptions &opt)
+namespace {
+
+SqlResult execute(DbConnection &conn, const QString &sql, const QVariantList &binds, const ExecOptions &opt,
+                  RowSink *sink)
 {
     const bool logging = g_logging;
     if (logging && !appendLog(stamp() + QStringLiteral(" - ") + sql)) {
@@ -397,7 +428,7 @@ SqlResult ExecuteSql(DbConnection &conn, const QString &sql, const QVariantList 
             return r;
         }
     }
-    SqlResult r = runOnce(conn, sql, binds);
+    SqlResult r = runOnce(conn, sql, binds, sink);
     if (r.status == SqlResult::Status::Lost)
         conn.noteConnectionLost();
     if (r.retryable() && conn.inTransaction()) {
@@ -405,14 +436,29 @@ SqlResult ExecuteSql(DbConnection &conn, const QString &sql, const QVariantList 
         conn.noteRetryableFailure();
         return r;
     }
-    if (r.status == SqlResult::Status::Locked) {
-        // Another PC holds the rows: wait and run it once more, unlogged.
+    if (r.status == SqlResult::Status::Locked && (!sink || sink->handed == 0)) {
+        // Another PC holds the rows: wait and run it once more, unlogged
+        // (never after rows were handed over: they would come twice).
         QThread::msleep(static_cast<unsigned long>(qMax(0, opt.lockRetryDelayMs)));
-        return runOnce(conn, sql, binds);
+        return runOnce(conn, sql, binds, sink);
     }
     if (r.ok() && logging)
         appendLog(stamp() + QStringLiteral(" - DONE"));
     return r;
+}
+
+} // namespace
+
+SqlResult ExecuteSql(DbConnection &conn, const QString &sql, const QVariantList &binds, const ExecOptions &opt)
+{
+    return execute(conn, sql, binds, opt, nullptr);
+}
+
+SqlResult ExecuteSqlRows(DbConnection &conn, const QString &sql, const QVariantList &binds, const SqlRowVisitor &visit,
+                         const ExecOptions &opt)
+{
+    RowSink sink{&visit, 0};
+    return execute(conn, sql, binds, opt, &sink);
 }
 
 void setSqlLogging(bool on) { g_logging = on; }

@@ -58,6 +58,18 @@ struct ExecOptions {
 SqlResult ExecuteSql(DbConnection &conn, const QString &sql, const QVariantList &binds = {},
                      const ExecOptions &opt = {});
 
+// A row of a read as ExecuteSqlRows hands it over: the `count` values in
+// column order, valid only during the call.
+using SqlRowVisitor = std::function<void(const QVariant *values, int count)>;
+
+// ExecuteSql for a read of many rows (a whole event's runs): each row is
+// handed to `visit` as the engine returns it, and no record is built or
+// kept for it; the result holds no rows. Failures as ExecuteSql tells them;
+// a lock met outside a transaction is waited for and the statement run
+// once more only when no row has been handed over yet.
+SqlResult ExecuteSqlRows(DbConnection &conn, const QString &sql, const QVariantList &binds, const SqlRowVisitor &visit,
+                         const ExecOptions &opt = {});
+
 // Program-wide SQL logging switch (off at start).
 void setSqlLogging(bool on);
 bool sqlLogging();

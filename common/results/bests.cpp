@@ -343,22 +343,28 @@ int EventRuns::find(const QString &classDes, const QString &carNumber) const
 bool ReadEventRuns(DbConnection &conn, EventRuns *out, QString *error)
 {
     EventRuns runs;
+    // The entrant of each (class, car number) as stored: the key, which
+    // trims and folds the case, is made once per such pair, not per run.
+    QHash<std::pair<QString, QString>, int> stored;
     const bool read = db::RunStore(conn).eachEventRunLean(
-        [&](qsizetype count) {
-            runs.index.reserve(int(count / 4 + 1));
-            runs.entrants.reserve(size_t(count / 4 + 1));
-        },
         [&](RunRecord &&run) {
-            const QString key = EntrantKey(run.classDes, run.carNumber);
-            auto it = runs.index.find(key);
+            const std::pair<QString, QString> as{run.classDes, run.carNumber};
+            auto seen = stored.constFind(as);
             int at;
-            if (it == runs.index.end()) {
-                at = int(runs.entrants.size());
-                runs.index.insert(key, at);
-                runs.entrants.push_back({run.classDes, run.carNumber, {}});
-                runs.entrants.back().runs.reserve(16);
+            if (seen != stored.cend()) {
+                at = *seen;
             } else {
-                at = *it;
+                const QString key = EntrantKey(run.classDes, run.carNumber);
+                auto it = runs.index.constFind(key);
+                if (it == runs.index.cend()) {
+                    at = int(runs.entrants.size());
+                    runs.index.insert(key, at);
+                    runs.entrants.push_back({run.classDes, run.carNumber, {}});
+                    runs.entrants.back().runs.reserve(16);
+                } else {
+                    at = *it;
+                }
+                stored.insert(as, at);
             }
             runs.entrants[size_t(at)].runs.push_back(std::move(run));
         },

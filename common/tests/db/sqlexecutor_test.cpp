@@ -145,6 +145,17 @@ TEST_F(Executor, ValuesReadAsTheQueryLayerReadsThem)
         ASSERT_TRUE(q.exec() && q.next());
         const QSqlRecord theirs = q.record();
         ASSERT_EQ(mine.rows[0].count(), theirs.count());
+        // A row handed over one at a time holds the same values.
+        std::vector<QVariant> handed;
+        int rows = 0;
+        const SqlResult streamed = ExecuteSqlRows(conn_, "SELECT * FROM V WHERE k = ?", {key}, [&](const QVariant *v, int n) {
+            ++rows;
+            handed.assign(v, v + n);
+        });
+        ASSERT_TRUE(streamed.ok()) << qPrintable(streamed.error);
+        EXPECT_TRUE(streamed.rows.empty());
+        ASSERT_EQ(rows, 1);
+        ASSERT_EQ(int(handed.size()), theirs.count());
         for (int i = 0; i < theirs.count(); ++i) {
             SCOPED_TRACE(theirs.fieldName(i).toStdString());
             EXPECT_EQ(mine.rows[0].fieldName(i), theirs.fieldName(i));
@@ -152,6 +163,10 @@ TEST_F(Executor, ValuesReadAsTheQueryLayerReadsThem)
             EXPECT_EQ(a.isNull(), b.isNull());
             EXPECT_EQ(a.typeId(), b.typeId());
             EXPECT_EQ(a, b);
+            const QVariant &h = handed[size_t(i)];
+            EXPECT_EQ(h.isNull(), b.isNull());
+            EXPECT_EQ(h.typeId(), b.typeId());
+            EXPECT_EQ(h, b);
         }
     }
     // A null text is NULL in the database, an empty one is not.
@@ -222,6 +237,33 @@ TEST_P(ExecutorOnBothEngines, ReturnsRowsAndBindsValues)
     EXPECT_EQ(r.value(0, "DR_NUMBER").toString(), "12");
     EXPECT_EQ(r.value(1, 0).toString(), "O'NEIL");
     EXPECT_EQ(ExecuteSql(db(), "SELECT count(*) FROM XDriver").scalar().toInt(), 2);
+}
+
+TEST_P(ExecutorOnBothEngines, HandsEveryRowInOrderOnce)
+{
+    for (int i = 1; i <= 300; ++i)
+        ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO XDriver VALUES (?, ?)", {"C" + QString::number(i % 7), QString::number(i)}).ok());
+    QStringList seen;
+    const SqlResult r = ExecuteSqlRows(db(), "SELECT Dr_Number, Dr_ClassDes FROM XDriver WHERE Dr_ClassDes <> ? ORDER BY Dr_Number",
+                                       {"c0"}, [&](const QVariant *v, int n) {
+                                           EXPECT_EQ(n, 2);
+                                           seen << v[0].toString() + u'/' + v[1].toString();
+                                       });
+    ASSERT_TRUE(r.ok()) << qPrintable(r.error);
+    EXPECT_TRUE(r.rows.empty());
+    QStringList expected;
+    for (int i = 1; i <= 300; ++i)
+        if (i % 7 != 0)
+            expected << QString::number(i) + u'/' + "C" + QString::number(i % 7);
+    expected.sort(); // text order of the numbers, as ORDER BY on a text column
+    EXPECT_EQ(seen, expected);
+
+    // A failed read says so and hands nothing.
+    int handed = 0;
+    const SqlResult bad = ExecuteSqlRows(db(), "SELECT x FROM NoSuchTable", {}, [&](const QVariant *, int) { ++handed; });
+    EXPECT_EQ(bad.status, SqlResult::Status::Error);
+    EXPECT_FALSE(bad.error.isEmpty());
+    EXPECT_EQ(handed, 0);
 }
 
 TEST_P(ExecutorOnBothEngines, ReportsEveryErrorToTheCaller)

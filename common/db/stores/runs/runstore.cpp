@@ -529,32 +529,29 @@ bool RunStore::entrantRunsForFigures(const QString &classDes, const QString &car
 bool RunStore::eventRunsLean(std::vector<RunRecord> *out, QString *error)
 {
     out->clear();
-    return eachEventRunLean([&](qsizetype count) { out->reserve(size_t(count)); },
-                            [&](RunRecord &&run) { out->push_back(std::move(run)); }, error);
+    return eachEventRunLean([&](RunRecord &&run) { out->push_back(std::move(run)); }, error);
 }
 
-bool RunStore::eachEventRunLean(const std::function<void(qsizetype count)> &start,
-                                const std::function<void(RunRecord &&run)> &visit, QString *error)
+bool RunStore::eachEventRunLean(const std::function<void(RunRecord &&run)> &visit, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber,"
-                                                         " CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime FROM CombTimes"));
-    if (Failed(r, error))
-        return false;
-    start(qsizetype(r.size()));
-    for (const QSqlRecord &rec : r.rows) {
-        RunRecord run;
-        run.id = rec.value(0).toLongLong();
-        run.classDes = rec.value(1).toString();
-        run.carNumber = rec.value(2).toString();
-        run.course = rec.value(3).toInt();
-        run.runNumber = rec.value(4).toInt();
-        run.time = rec.value(5).toDouble();
-        run.cone = rec.value(6).toInt();
-        run.status = rec.value(7).toInt();
-        run.correctedText = rec.value(8).toString();
-        visit(std::move(run));
-    }
-    return true;
+    const SqlResult r = ExecuteSqlRows(
+        conn_,
+        QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
+                       " CT_CorrectedTime FROM CombTimes"),
+        {}, [&](const QVariant *v, int) {
+            RunRecord run;
+            run.id = v[0].toLongLong();
+            run.classDes = v[1].toString();
+            run.carNumber = v[2].toString();
+            run.course = v[3].toInt();
+            run.runNumber = v[4].toInt();
+            run.time = v[5].toDouble();
+            run.cone = v[6].toInt();
+            run.status = v[7].toInt();
+            run.correctedText = v[8].toString();
+            visit(std::move(run));
+        });
+    return !Failed(r, error);
 }
 
 int RunStore::countInClassWithStatus(const QString &classDes, int status, QString *error)

@@ -129,10 +129,9 @@ public:
     // Every run of the event with what a whole-event pass reads (id, class,
     // car number, course, run number, time, cone, status, corrected text).
     bool eventRunsLean(std::vector<RunRecord> *out, QString *error = nullptr);
-    // The same, each run handed to `visit` as it is read; *count receives the
-    // number of runs before the first is handed over.
-    bool eachEventRunLean(const std::function<void(qsizetype count)> &start,
-                          const std::function<void(RunRecord &&run)> &visit, QString *error = nullptr);
+    // The same, each run handed to `visit` as the engine returns it (no
+    // copy of the whole result is made first).
+    bool eachEventRunLean(const std::function<void(RunRecord &&run)> &visit, QString *error = nullptr);
     // Runs of a class with that CT_Stat; -1 on a failed read.
     int countInClassWithStatus(const QString &classDes, int status, QString *error = nullptr);
     // Every run of the event; -1 on a failed read.
