@@ -10,17 +10,25 @@ namespace vm::import {
 
 const ColumnDef *ImportDriverColumn(const QString &name)
 {
-    // The schema does not change while the program runs: each name is
-    // looked up once.
-    static const QHash<QString, const ColumnDef *> columns = [] {
-        QHash<QString, const ColumnDef *> all;
+    // The schema does not change while the program runs: the columns are
+    // looked up once, by their own spelling (as the code names them) and by
+    // the name in capitals (as a file may name them).
+    struct Columns {
+        QHash<QString, const ColumnDef *> spelled, upper;
+    };
+    static const Columns columns = [] {
+        Columns all;
         if (const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Driver")))
             for (const ColumnDef &c : t->columns)
-                if (c.type != ColumnType::Id)
-                    all.insert(c.name.toUpper(), &c);
+                if (c.type != ColumnType::Id) {
+                    all.spelled.insert(c.name, &c);
+                    all.upper.insert(c.name.toUpper(), &c);
+                }
         return all;
     }();
-    return columns.value(name.trimmed().toUpper());
+    if (const ColumnDef *c = columns.spelled.value(name))
+        return c;
+    return columns.upper.value(name.trimmed().toUpper());
 }
 
 QStringList ImportTextLines(const QString &text)

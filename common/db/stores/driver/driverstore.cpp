@@ -9,6 +9,7 @@
 #include "db/storesupport.h"
 #include "db/stores/driver/drivercolumns.h"
 
+#include <QHash>
 #include <QSqlField>
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -1116,7 +1117,19 @@ const char *sqlOperator(FilterOp op)
 // The schema's spelling of a Driver column; empty when the table has none.
 const ColumnDef *driverColumn(const QString &name)
 {
-    const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Driver"));
+    // The schema does not change while the program runs. A name in the
+    // schema's own spelling (as the code writes them) is found at once; any
+    // other is compared without regard to case.
+    static const TableDef *t = SchemaCatalog::event().table(QStringLiteral("Driver"));
+    static const QHash<QString, const ColumnDef *> spelled = [] {
+        QHash<QString, const ColumnDef *> all;
+        if (t)
+            for (const ColumnDef &c : t->columns)
+                all.insert(c.name, &c);
+        return all;
+    }();
+    if (const ColumnDef *c = spelled.value(name))
+        return c;
     return t ? t->column(name.trimmed()) : nullptr;
 }
 
