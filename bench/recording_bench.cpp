@@ -15,7 +15,8 @@
 // durable, with nothing computed: the finish row's time, one new CombTimes
 // row, one Announce row in one commit, and the notice file renamed into
 // place after it. Its ratio to the floor is what the event's own pages and
-// the notice file cost on this machine, before any reading or scoring.
+// the notice file cost on this machine, before any reading or scoring; the
+// stored run is held to 1.3 times it (and to 1.5 times the floor).
 //
 // BM_AnnounceFile and BM_AuditLine time those two pieces on their own.
 // The last lines printed are the ratios to the floor, from the medians of the
@@ -293,11 +294,15 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floor = reporter.medianReal("BM_Floor");
     const double run = reporter.medianReal("BM_StoredRun");
+    const double required = reporter.medianReal("BM_RequiredWrites");
     if (floor > 0 && run > 0) {
         std::printf("median stored run %.1f us (cpu %.1f us), floor %.1f us (cpu %.1f us)\n", run,
                     reporter.medianCpu("BM_StoredRun"), floor, reporter.medianCpu("BM_Floor"));
+        if (required > 0)
+            std::printf("median stored run %.1f us, required writes %.1f us (cpu %.1f us); ratio stored run / required"
+                        " writes: %.2f (limit 1.30)\n",
+                        run, required, reporter.medianCpu("BM_RequiredWrites"), run / required);
         std::printf("ratio stored run / floor: %.2f (limit 1.50)\n", run / floor);
-        const double required = reporter.medianReal("BM_RequiredWrites");
         if (required > 0)
             std::printf("ratio required writes / floor: %.2f (median %.1f us, cpu %.1f us)\n", required / floor,
                         required, reporter.medianCpu("BM_RequiredWrites"));

@@ -16,7 +16,7 @@
 //
 // The last lines printed are the ratios, from the medians of the
 // repetitions (12 unless --benchmark_repetitions says otherwise); the pair
-// against the required writes is held to 1.5.
+// against the required writes is held to 1.3.
 #include "benchdesk.h"
 #include "medianratio.h"
 
@@ -232,7 +232,7 @@ int main(int argc, char **argv)
     if (floor > 0 && pair > 0 && required > 0) {
         std::printf("median stored pair %.1f us (cpu %.1f us), required writes %.1f us (cpu %.1f us), floor %.1f us\n",
                     pair, reporter.medianCpu("BM_StoredPair"), required, reporter.medianCpu("BM_RequiredWrites"), floor);
-        std::printf("ratio stored pair / required writes: %.2f (limit 1.50)\n", pair / required);
+        std::printf("ratio stored pair / required writes: %.2f (limit 1.30)\n", pair / required);
         std::printf("ratio required writes / floor: %.2f\n", required / floor);
     }
     benchmark::Shutdown();

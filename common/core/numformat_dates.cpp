@@ -5,6 +5,10 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace vm
 {
 
@@ -224,7 +228,18 @@ QString FormatDateTime(const QDateTime &moment, const QString &maskIn)
     if (mask.isEmpty())
         mask = time == QTime(0, 0) ? QStringLiteral("ddddd") : QStringLiteral("ddddd ttttt");
 
-    const QList<DateToken> tokens = tokenizeDate(mask);
+    // A program formats with a handful of masks, over and over (a stamp
+    // for every timed run and every audit line): each is cut into its parts
+    // once per thread.
+    thread_local std::vector<std::pair<QString, QList<DateToken>>> known;
+    auto it = std::find_if(known.begin(), known.end(), [&](const auto &k) { return k.first == mask; });
+    if (it == known.end()) {
+        if (known.size() >= 8)
+            known.erase(known.begin());
+        known.emplace_back(mask, tokenizeDate(mask));
+        it = known.end() - 1;
+    }
+    const QList<DateToken> tokens = it->second;
     bool twelveHour = false;
     for (const DateToken &t : tokens)
         twelveHour = twelveHour || t.kind == DateKind::AmPm;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -602,6 +603,19 @@ TEST_P(FormatDateTimeTable, GivesTheVisualBasicText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatDateTimeTable, ::testing::ValuesIn(kDateCases));
+
+// The masks in turn, twice round and then backwards: a text never takes
+// the parts of the mask formatted before it.
+TEST(FormatDateTime, MasksInTurnEachGiveTheirOwnText)
+{
+    const int n = int(std::size(kDateCases));
+    for (int k = 0; k < 3 * n; ++k) {
+        const DateCase &c = kDateCases[k < 2 * n ? k % n : 3 * n - 1 - k];
+        const QDateTime m(QDate(c.y, c.mo, c.d), QTime(c.h, c.mi, c.s));
+        EXPECT_EQ(FormatDateTime(m, QString::fromUtf8(c.mask)).toStdString(), std::string(c.expected))
+            << "mask \"" << c.mask << "\" at turn " << k;
+    }
+}
 
 TEST(FormatDateTime, NullMomentGivesEmptyText)
 {

@@ -503,25 +503,26 @@ bool RunStore::setTestTimes(qint64 id, double time, int cone, int status, const 
 bool RunStore::entrantRunsForFigures(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
                                      QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT CT_ID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
-                                                  " CT_CorrectedTime FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                                  " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
-                                   {classDes, carNumber});
     out->clear();
-    if (Failed(r, error))
+    // Read at every stored run: each row taken as it comes, no record kept.
+    const SqlResult r = ExecuteSqlRows(conn_,
+                                       QStringLiteral("SELECT CT_ID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
+                                                      " CT_CorrectedTime FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                      " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+                                       {classDes, carNumber}, [&](const QVariant *v, int) {
+                                           RunRecord run;
+                                           run.id = v[0].toLongLong();
+                                           run.course = v[1].toInt();
+                                           run.runNumber = v[2].toInt();
+                                           run.time = v[3].toDouble();
+                                           run.cone = v[4].toInt();
+                                           run.status = v[5].toInt();
+                                           run.correctedText = v[6].toString();
+                                           out->push_back(std::move(run));
+                                       });
+    if (Failed(r, error)) {
+        out->clear();
         return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
-        RunRecord run;
-        run.id = rec.value(0).toLongLong();
-        run.course = rec.value(1).toInt();
-        run.runNumber = rec.value(2).toInt();
-        run.time = rec.value(3).toDouble();
-        run.cone = rec.value(4).toInt();
-        run.status = rec.value(5).toInt();
-        run.correctedText = rec.value(6).toString();
-        out->push_back(std::move(run));
     }
     return true;
 }
