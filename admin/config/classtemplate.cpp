@@ -203,7 +203,10 @@ bool ClassTemplateEditor::OpenClassTemplate(const QString &templateName, const Q
         showMessage(QStringLiteral("Cannot find class template ") + templateName);
         return false;
     }
-    *out = OpenJetConnection(path);
+    // Read only: with no copy in the data folder this is the file shipped
+    // beside the programs, which is never written (a save goes into the
+    // data folder's copy).
+    *out = OpenJetConnection(path, true);
     if (!out->conn.isOpen()) {
         showMessage(QStringLiteral("Cannot open class template ") + templateName);
         return false;

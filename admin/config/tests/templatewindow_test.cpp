@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -162,6 +163,13 @@ TEST_F(TemplateWindowTest, AFreshInstallEditsTheShippedTemplateAndNewEventsHaveT
     DataFolder::setShippedOverride(programs.path());
     ASSERT_EQ(EventTypeTable::program().load(DataFolder::shippedFilePath(QStringLiteral("EventTypes.dll"))),
               EventTypesLoad::Loaded);
+    auto contents = [&](const QString &name) {
+        QFile f(programs.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+    QHash<QString, QByteArray> before;
+    for (const QString &f : shipped)
+        before.insert(f, contents(f));
 
     {
         ClassTemplateEditor editor;
@@ -195,6 +203,13 @@ TEST_F(TemplateWindowTest, AFreshInstallEditsTheShippedTemplateAndNewEventsHaveT
     };
     EXPECT_EQ(designations(dataPath(QStringLiteral("VmBaseEvent.add"))),
               QStringList({"S1", "X1", "S2", "P1", "M1", "PAX", "S1L", "N"}));
+    // Not a byte of a shipped file changed (run as an administrator, its
+    // read-only mode would not have stopped a write), and nothing was made
+    // beside them.
+    for (const QString &f : shipped)
+        EXPECT_EQ(contents(f), before.value(f)) << f.toStdString();
+    EXPECT_EQ(QDir(programs.path()).entryList(QDir::Files | QDir::Hidden).size(), shipped.size())
+        << QDir(programs.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
     EXPECT_EQ(designations(programs.filePath(QStringLiteral("VmBaseEvent.add"))),
               QStringList({"S1", "S2", "P1", "M1", "PAX", "S1L", "N"}));
 
