@@ -88,7 +88,7 @@ ALLOWED = {
     "admin/config/classtemplate.cpp": {"QFile::setPermissions": (1, "adds the owner's write bit to the data folder's "
                                                                      "copy of a base file, which writableCopy takes "
                                                                      "only as this user's plain file")},
-    "entry/timerlink/timerlink.cpp": {"QIODevice open": (1, "reads a test timer script given on the command line")},
+    "common/timerlink/timerlink.cpp": {"QIODevice open": (1, "reads a test timer script given on the command line")},
     "twolane/engine/timerloop.cpp": {"QIODevice open": (1, "reads a test timer script given on the command line")},
     "common/net/ftpclient.cpp": {"QIODevice open": (1, "FtpUploadFile reads the local file the user picked to send")},
     "admin/import/msrevent.cpp": {
@@ -99,13 +99,13 @@ ALLOWED = {
     # the few places that need a handle of their own.
     "common/core/processend.cpp": {"open(2)": (2, "O_NOFOLLOW|O_EXCL request files of the end handshake")},
     "common/core/instancemarker.cpp": {"unlink(2)": (3, "removes its own marker by name after checking it")},
-    "entry/recording/announce.cpp": {
+    "common/recording/announce.cpp": {
         "open(2)": (1, "the announce record's spare file, O_CREAT|O_EXCL|O_NOFOLLOW"),
         "unlink(2)": (7, "removes its own spare, temporary and consumed record files"),
         "rename(2)": (3, "renames its own temporary record into place"),
         "QFile::remove": (1, "removes its own temporary record"),
     },
-    "entry/timerlink/dropfile.cpp": {"unlink(2)": (1, "removes an oversized drop file, after checking it is the same file")},
+    "common/timerlink/dropfile.cpp": {"unlink(2)": (1, "removes an oversized drop file, after checking it is the same file")},
     "twolane/engine/startree.cpp": {"open(2)": (1, "the parallel-port device of the start tree")},
     # The event database files: SQLite opens them by name; the event file
     # operations work on the event's own name and its -wal/-shm/-journal.

@@ -22,9 +22,9 @@ out="${VELMAR_FUZZ_DIR:-$root/build-fuzz}"
 mkdir -p "$out"
 read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core)"
 flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -I"$root/entry" -I"$root/entry/timerlink" -I"$root/common")
+       -I"$root/common/timerlink" -I"$root/common")
 common=("$root"/common/core/numformat*.cpp "$root/common/core/runtime.cpp" "$root/common/core/codepage.cpp")
-tl="$root/entry/timerlink"
+tl="$root/common/timerlink"
 
 declare -A sources=(
   [timerprotocol]="$tl/timerprotocol.cpp $tl/pairing.cpp $tl/timetext.cpp"

@@ -1,6 +1,6 @@
 #pragma once
 // The timing desk's audit log as a file: where it lies and how its lines are
-// written and read back. The desk appends to it (entry/recording's
+// written and read back. The desk appends to it (common/recording's
 // DeskAuditLog); VmAdmin's timer audit list reads it.
 //
 // The log is "<event base name>.ELG" beside the event (a server event: in the

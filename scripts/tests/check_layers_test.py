@@ -83,7 +83,7 @@ class LayeringCheck(unittest.TestCase):
     def test_a_longer_folder_cycle_fails(self):
         # timerlink -> common already; common/io -> recording -> timerlink -> common/io.
         self.append("common/io/serialport.h", '\n#include "recording/finishlist.h"\n')
-        self.assertFails("folder cycle:", "common/io -> entry/recording")
+        self.assertFails("folder cycle:", "common/io -> common/recording")
 
     def test_a_folder_cycle_through_bare_names_fails(self):
         # The pages find standings headers through the announce folder and
@@ -113,25 +113,25 @@ class LayeringCheck(unittest.TestCase):
                          'unresolved: common/core/textutil.cpp includes "pagecontext.h"')
 
     def test_two_files_including_each_other_fail(self):
-        self.write("entry/recording/plantfirst.h", "#pragma once\nint First();\n")
-        self.write("entry/recording/plantsecond.h", "#pragma once\nint Second();\n")
-        self.write("entry/recording/plantfirst.cpp", '#include "plantfirst.h"\n#include "plantsecond.h"\n')
-        self.write("entry/recording/plantsecond.cpp", '#include "plantsecond.h"\n#include "plantfirst.h"\n')
-        self.assertFails("file cycle:", "entry/recording/plantfirst -> entry/recording/plantsecond")
+        self.write("common/recording/plantfirst.h", "#pragma once\nint First();\n")
+        self.write("common/recording/plantsecond.h", "#pragma once\nint Second();\n")
+        self.write("common/recording/plantfirst.cpp", '#include "plantfirst.h"\n#include "plantsecond.h"\n')
+        self.write("common/recording/plantsecond.cpp", '#include "plantsecond.h"\n#include "plantfirst.h"\n')
+        self.assertFails("file cycle:", "common/recording/plantfirst -> common/recording/plantsecond")
 
     def test_a_widgets_include_in_a_headless_library_fails(self):
-        self.append("entry/recording/announce.cpp", "\n#include <QMessageBox>\n")
-        self.assertFails("widgets: entry/recording/announce.cpp includes <QMessageBox>")
+        self.append("common/recording/announce.cpp", "\n#include <QMessageBox>\n")
+        self.assertFails("widgets: common/recording/announce.cpp includes <QMessageBox>")
 
     def test_a_window_header_in_a_headless_library_fails(self):
         self.append("common/results/bests.cpp", '\n#include "widgets/windowhelpers.h"\n')
         self.assertFails("widgets: common/results/bests.cpp includes widgets/windowhelpers.h from the window folder")
 
     def test_a_widgets_link_in_a_headless_library_fails(self):
-        self.append("entry/recording/CMakeLists.txt", "\ntarget_link_libraries(velmar_recording PRIVATE Qt6::Widgets)\n")
-        self.append("entry/timerlink/CMakeLists.txt", "\ntarget_link_libraries(velmar_timerlink PUBLIC velmar_widgets)\n")
-        self.assertFails("widgets: velmar_recording (entry/recording/CMakeLists.txt) links Qt6::Widgets",
-                         "widgets: velmar_timerlink (entry/timerlink/CMakeLists.txt) links velmar_widgets")
+        self.append("common/recording/CMakeLists.txt", "\ntarget_link_libraries(velmar_recording PRIVATE Qt6::Widgets)\n")
+        self.append("common/timerlink/CMakeLists.txt", "\ntarget_link_libraries(velmar_timerlink PUBLIC velmar_widgets)\n")
+        self.assertFails("widgets: velmar_recording (common/recording/CMakeLists.txt) links Qt6::Widgets",
+                         "widgets: velmar_timerlink (common/timerlink/CMakeLists.txt) links velmar_widgets")
 
     def test_a_headless_test_linking_a_window_library_fails(self):
         self.append("common/tests/CMakeLists.txt",
@@ -180,14 +180,14 @@ class LayeringCheck(unittest.TestCase):
         self.assertEqual(rc, 0, out)
 
     def test_an_executor_call_outside_the_data_layer_fails(self):
-        self.append("entry/timerlink/startfinish.cpp",
+        self.append("common/timerlink/startfinish.cpp",
                     "\nnamespace vm { void Planted(DbConnection &c) { ExecuteSql(c, \"DELETE FROM Driver\"); } }\n")
         self.append("common/results/penaltycodes.cpp", "\nstatic QSqlQuery *planted = nullptr;\n")
-        self.assertFails("executor: entry/timerlink/startfinish.cpp calls ExecuteSql outside the data layer",
+        self.assertFails("executor: common/timerlink/startfinish.cpp calls ExecuteSql outside the data layer",
                          "executor: common/results/penaltycodes.cpp calls QSqlQuery outside the data layer")
 
     def test_the_executor_named_in_comments_and_texts_passes(self):
-        self.append("entry/timerlink/startfinish.cpp",
+        self.append("common/timerlink/startfinish.cpp",
                     "\n// Never calls ExecuteSql; RunInTransaction belongs to the stores.\n"
                     "/* QSqlQuery */ static const char *plantedText = \"SqlTransaction\";\n")
         rc, out = self.run_check()
@@ -195,7 +195,7 @@ class LayeringCheck(unittest.TestCase):
 
     def test_the_data_layer_and_tests_may_call_the_executor(self):
         self.write("common/db/stores/plantstore.cpp", "void f() { RunInTransaction(); }\n")
-        self.write("entry/timerlink/tests/plant_test.cpp", "void g() { ExecuteSql(); }\n")
+        self.write("common/timerlink/tests/plant_test.cpp", "void g() { ExecuteSql(); }\n")
         rc, out = self.run_check()
         self.assertEqual(rc, 0, out)
 
@@ -203,14 +203,14 @@ class LayeringCheck(unittest.TestCase):
         self.append("scripts/layering-pending.txt", rel + "\n")
 
     def test_a_listed_file_that_no_longer_calls_the_executor_fails(self):
-        gone = "entry/timerlink/startfinish.cpp"
+        gone = "common/timerlink/startfinish.cpp"
         self.listed(gone)
         self.write(gone, "// moved into a store\n")
         self.assertFails("executor: %s is listed in scripts/layering-pending.txt but no longer calls the executor"
                          % gone)
 
     def test_a_listed_file_that_still_calls_the_executor_passes(self):
-        still = "entry/timerlink/startfinish.cpp"
+        still = "common/timerlink/startfinish.cpp"
         self.listed(still)
         self.append(still, "\nnamespace vm { void Planted(DbConnection &c) { ExecuteSql(c, \"DELETE FROM Driver\"); } }\n")
         rc, out = self.run_check()
