@@ -78,7 +78,7 @@ NOT_TABLE_COLUMNS = ["CT_C%1_R%2"]
 OWN_SPELLING = [
     "admin/entrydesk/registration/entrantpush.cpp",
     "admin/entrydesk/registration/driverselection.cpp",
-    "admin/reportselection/driverfilter.cpp",
+    "common/reportselection/driverfilter.cpp",
 ]
 
 # Files that still pick columns by literal, with how many such literals they

@@ -2,7 +2,7 @@
 
 #include "challenges/bracket.h"
 #include "challenges/bracketslot.h"
-#include "challenges/classindex.h"
+#include "results/carindex.h"
 #include "challenges/shootout.h"
 #include "core/messages.h"
 #include "core/numformat.h"

@@ -1,6 +1,6 @@
 #include "webresults.h"
 
-#include "resultshelpers.h"
+#include "export/resultshelpers.h"
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"

@@ -11,7 +11,7 @@
 #include "challenge/challengedesk.h"
 #include "deskcore/savedround.h"
 
-#include "challenges/classindex.h"
+#include "results/carindex.h"
 #include "bracket/challengeprint.h"
 #include "core/customerrules.h"
 #include "core/datafolder.h"

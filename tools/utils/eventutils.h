@@ -13,7 +13,7 @@
 // - Export: the event copied to the other engine (file -> server database,
 //   server database -> file); the target must not exist.
 
-#include "ops/compaction.h"
+#include "db/eventcompaction.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // and clearing of the shootout brackets, the qualifier pass and the final
 // positions.
 #include "challenges/bracket.h"
-#include "challenges/classindex.h"
+#include "results/carindex.h"
 #include "challenges/finalpositions.h"
 #include "challenges/shootout.h"
 #include "core/numformat.h"

@@ -5,7 +5,7 @@
 // hidden SQL-log switch, and the update check (Help > Check for Update and
 // the start-up's check). A utility the menu gains belongs here.
 
-#include "ops/compaction.h"
+#include "db/eventcompaction.h"
 #include "ops/updatecheck.h"
 
 #include <QString>

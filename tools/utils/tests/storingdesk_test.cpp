@@ -14,7 +14,7 @@
 #include "deskprocess.h"
 #include "eventnames.h"
 #include "fixtures.h"
-#include "ops/compaction.h"
+#include "db/eventcompaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "db/eventdatabase.h"
-#include "ops/compaction.h"
+#include "db/eventcompaction.h"
 
 #include <QCoreApplication>
 #include <cstdio>

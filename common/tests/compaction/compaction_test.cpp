@@ -2,7 +2,7 @@
 // with every row kept, the event as it was is kept as .BCK, the questions
 // about left-over files are asked, the event is open again afterwards, and a
 // failure at any step leaves the event file in place.
-#include "ops/compaction.h"
+#include "db/eventcompaction.h"
 #include "fixtures.h"
 #include "plants.h"
 

@@ -1,5 +1,5 @@
 // Index factor lookups of a car and of a class.
-#include "challenges/classindex.h"
+#include "results/carindex.h"
 
 #include "core/messages.h"
 #include "db/stores/challenge/challengestore.h"

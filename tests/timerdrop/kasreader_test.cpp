@@ -4,7 +4,7 @@
 // around valid entries never lets its line reader see other cars or another
 // timer line than typed.
 #include "timersender.h"
-#include "noise.h"
+#include "tools/timer/tests/noise.h"
 
 #include "engine/kasdesk.h"
 #include "engine/timerinput.h"

@@ -1,5 +1,5 @@
 // Compacting the open event file.
-#include "compaction.h"
+#include "db/eventcompaction.h"
 
 #include "core/safefile.h"
 #include "db/eventcopy.h"
