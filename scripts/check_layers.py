@@ -18,6 +18,11 @@ fails (exit status 1, one line per finding) on:
   - a cycle between modules (a header and its .cpp count as one module):
     foo.cpp includes bar.h while bar.cpp includes foo.h;
   - a cycle between library targets in the link lists;
+  - an include or a link against the layer table of docs/architecture.md
+    (LAYERS below, the allowed edges): upward (into a layer above) or
+    sideways (into a layer beside it, or from one program's folder into
+    another's: what two programs share lives in common); a source file in
+    no layer of the table;
   - the core library (velmar_core: common/core, common/io, common/net)
     reaching the data layer: an include from common/db, a QtSql header, or a
     link of the data library (velmar_data) or of an SQL library;
@@ -56,7 +61,9 @@ LAYERS = [
     ("csv export", ["common/export", "common/reportselection"], ["core", "data", "results", "points"]),
     ("window helpers", ["common/widgets"], ["core", "data", "paper", "results"]),
     ("test support", ["tests/support"], ["core", "data", "paper", "points", "results"]),
-    ("common tests", ["common/tests"], ["core", "data", "paper", "points", "results"]),
+    # The tests of the shared libraries, whichever layer they test.
+    ("common tests", ["common/tests"], ["core", "data", "paper", "points", "results", "bracket", "timing",
+                                        "csv export", "window helpers"]),
     ("program", [], ["core", "data", "paper", "points", "results", "bracket", "timing", "csv export",
                      "window helpers"]),
     # Tests and benchmarks of the whole suite drive several programs at once.
@@ -234,6 +241,41 @@ def test_code_folders(tree, targets):
     return folders
 
 
+def may_use_layer(layer, program, dst_layer, dst_program, test_code):
+    """None when code of (layer, program) may use (dst_layer, dst_program);
+    else "upward" or "sideways"."""
+    if dst_layer == layer:
+        return "sideways" if program and dst_program != program else None
+    if dst_layer in LAYER_USES[layer] or (dst_layer == TEST_SUPPORT_LAYER and test_code):
+        return None
+    return "upward" if LAYER_ORDER[dst_layer] > LAYER_ORDER[layer] else "sideways"
+
+
+def link_direction_findings(targets):
+    """Every link of a library of the tree against the layer table: a target
+    links no library of another program's folder, nor of a layer it may not
+    use (tests and the programs they start may link the test support)."""
+    findings = []
+    for name, t in sorted(targets.items()):
+        layer, program = layer_of(t["folder"])
+        if layer is None:
+            continue  # said for its files
+        test_code = t["kind"] == "test" or TEST_SUPPORT_LIBRARY in t["links"] or in_tests(t["folder"] + "/x")
+        for lib in sorted(t["links"]):
+            if lib not in targets:
+                continue
+            dst_layer, dst_program = layer_of(targets[lib]["folder"])
+            if dst_layer is None:
+                continue
+            direction = may_use_layer(layer, program, dst_layer, dst_program, test_code)
+            if direction:
+                findings.append("%s: %s (%s/CMakeLists.txt) links %s from %s (%s), a %s it may not use"
+                                % (direction, name, t["folder"], lib, targets[lib]["folder"],
+                                   dst_program or dst_layer,
+                                   "program's folder" if dst_program else "layer"))
+    return findings
+
+
 def direction_findings(tree, targets):
     """Every include against the layer table: from one program folder into
     another (sideways), from a layer into one it may not use (upward when
@@ -253,17 +295,14 @@ def direction_findings(tree, targets):
             if dst_layer is None:
                 continue  # said once, for the file itself
             where = os.path.dirname(resolved) or "."
-            if dst_layer == layer:
-                if program and dst_program != program:
-                    findings.append("sideways: %s includes %s from %s, another program's folder: what two "
-                                    "programs share moves down to common" % (f, name, where))
-                continue
-            if dst_layer in LAYER_USES[layer] or (dst_layer == TEST_SUPPORT_LAYER and
-                                                  (in_tests(f) or os.path.dirname(f) in test_folders)):
-                continue
-            direction = "upward" if LAYER_ORDER[dst_layer] > LAYER_ORDER[layer] else "sideways"
-            findings.append("%s: %s (%s) includes %s from %s (%s), a layer it may not use"
-                            % (direction, f, program or layer, name, where, dst_layer))
+            test_code = in_tests(f) or os.path.dirname(f) in test_folders
+            direction = may_use_layer(layer, program, dst_layer, dst_program, test_code)
+            if direction and dst_layer == layer:
+                findings.append("sideways: %s includes %s from %s, another program's folder: what two "
+                                "programs share moves down to common" % (f, name, where))
+            elif direction:
+                findings.append("%s: %s (%s) includes %s from %s (%s), a layer it may not use"
+                                % (direction, f, program or layer, name, where, dst_layer))
     return findings
 
 
@@ -717,6 +756,10 @@ def check(root, include_map, qt_headers=None, pending_path=None):
     for comp in strongly_connected({k: set(v) for k, v in link_edges.items()}):
         findings.append("link cycle: " + describe_cycle(comp, link_edges))
 
+    # Direction: every include and every link against the layer table.
+    findings += direction_findings(tree, targets)
+    findings += link_direction_findings(targets)
+
     # The executor outside the data layer.
     pending_path = pending_path or os.path.join(root, PENDING_DEFAULT)
     pending = []
@@ -832,8 +875,9 @@ def main(argv=None):
     if findings:
         print("layering check: %d finding(s) in %s" % (len(findings), root))
         return 1
-    print("layering check: no cycle, no Widgets in a headless library, no SQL in the core, the executor only "
-          "in the data layer and the listed files")
+    print("layering check: no cycle, every include and link downward in the layer table, no program into "
+          "another, no Widgets in a headless library, no SQL in the core, the executor only in the data layer "
+          "and the listed files")
     return 0
 
 

@@ -105,6 +105,54 @@ class LayeringCheck(unittest.TestCase):
         self.assertIn("admin/entrydesk/master/finders.cpp includes main/logic/actionstates.h", out)
         self.assertNotIn("folder cycle:", out)
 
+    def test_an_upward_include_fails(self):
+        # The paper output lies below the shared results, a shared library
+        # below every program, and library code below the test support.
+        self.append("common/paper/sheetbook.cpp", '\n#include "results/bests.h"\n')
+        self.append("common/results/bests.cpp", '\n#include "../../tools/startannounce/startannounce.h"\n'
+                                                '#include "../../tests/support/fixtures.h"\n')
+        out = self.assertFails(
+            "upward: common/paper/sheetbook.cpp (paper) includes results/bests.h from common/results (results)",
+            "upward: common/results/bests.cpp (results) includes ../../tools/startannounce/startannounce.h from "
+            "tools/startannounce (program)",
+            "upward: common/results/bests.cpp (results) includes ../../tests/support/fixtures.h from tests/support "
+            "(test support)")
+        self.assertNotIn("cycle:", out)
+
+    def test_a_sideways_include_fails(self):
+        # One program's folder into another's, and a shared layer into one
+        # beside it that its row of the table does not name.
+        self.append("announce/pages/classcsv.cpp", '\n#include "../../admin/export/htmlresults.h"\n')
+        self.write("twolane/engine/plantdesk.cpp", '#include "../../entry/deskcore/deskcontroller.h"\n')
+        self.append("common/points/pointstable.cpp", '\n#include "paper/sheetbook.h"\n')
+        out = self.assertFails(
+            "sideways: announce/pages/classcsv.cpp includes ../../admin/export/htmlresults.h from admin/export, "
+            "another program's folder",
+            "sideways: twolane/engine/plantdesk.cpp includes ../../entry/deskcore/deskcontroller.h from "
+            "entry/deskcore, another program's folder",
+            "sideways: common/points/pointstable.cpp (points) includes paper/sheetbook.h from common/paper (paper)")
+        self.assertNotIn("cycle:", out)
+
+    def test_a_link_against_the_layers_fails(self):
+        self.append("twolane/engine/CMakeLists.txt",
+                    "\ntarget_link_libraries(velmar_twolane_engine PRIVATE velmar_deskcore)\n")
+        self.append("common/paper/CMakeLists.txt", "\ntarget_link_libraries(velmar_paper PRIVATE velmar_results)\n")
+        self.assertFails("sideways: velmar_twolane_engine (twolane/engine/CMakeLists.txt) links velmar_deskcore "
+                         "from entry/deskcore (entry)",
+                         "upward: velmar_paper (common/paper/CMakeLists.txt) links velmar_results from common/results "
+                         "(results)")
+
+    def test_suite_tests_may_drive_several_programs(self):
+        self.write("tests/clubday/planted_test.cpp", '#include "../../admin/export/htmlresults.h"\n'
+                                                   '#include "../../twolane/engine/kasdesk.h"\n'
+                                                   '#include "../support/fixtures.h"\n')
+        rc, out = self.run_check()
+        self.assertEqual(rc, 0, out)
+
+    def test_a_file_in_no_layer_fails(self):
+        self.write("plantedtop/planted.cpp", "int planted();\n")
+        self.assertFails("layer: plantedtop/planted.cpp lies in no layer of the table")
+
     def test_an_include_found_nowhere_fails(self):
         self.append("announce/announcer/announcecontroller.cpp", '\n#include "plantedmissing.h"\n')
         self.append("common/core/textutil.cpp", '\n#include "pagecontext.h"\n')
