@@ -1,6 +1,7 @@
 // The two-lane program's run file and tree log, written by its own writers,
 // read back by VmAdmin's lane log reports on both engines.
 #include "papertestsupport.h"
+#include "spreadsheets/heatreports.h"
 #include "spreadsheets/lanelogs.h"
 
 #include "engine/kasevent.h"
