@@ -21,7 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_layers import cpp_pieces, run_planted_cases, run_tree_check, source_files  # noqa: E402  (read as the layering check reads them)
+from check_layers import checked_pieces, run_planted_cases, run_tree_check  # noqa: E402  (read as the layering check reads them)
 
 # --- The rules. ---------------------------------------------------------------
 
@@ -45,16 +45,11 @@ def free_to_use(path):
 
 def check(root):
     findings = []
-    for f in source_files(root):
-        if free_to_use(f):
-            continue
-        with open(os.path.join(root, f), encoding="utf-8", errors="replace") as fh:
-            text = fh.read()
-        for kind, literal, line in cpp_pieces(text):
-            word = _WORDS.get(literal.strip().casefold()) if kind == "string" else None
-            if word:
-                findings.append('customer word: %s:%d writes "%s": ask a predicate of %s instead'
-                                % (f, line, literal, RULES_MODULE[0]))
+    for f, kind, literal, line in checked_pieces(root, free_to_use):
+        word = _WORDS.get(literal.strip().casefold()) if kind == "string" else None
+        if word:
+            findings.append('customer word: %s:%d writes "%s": ask a predicate of %s instead'
+                            % (f, line, literal, RULES_MODULE[0]))
     return findings
 
 

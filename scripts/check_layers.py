@@ -380,6 +380,19 @@ def source_files(root):
     return files
 
 
+def checked_pieces(root, free_to_use):
+    """The pieces (code, strings, comments: see cpp_pieces) of every source
+    file a word or pattern check reads, as (file, kind, text, line); a file
+    free_to_use(path) lets off is not read."""
+    for f in source_files(root):
+        if free_to_use(f):
+            continue
+        with open(os.path.join(root, f), encoding="utf-8", errors="replace") as fh:
+            text = fh.read()
+        for kind, piece, line in cpp_pieces(text):
+            yield f, kind, piece, line
+
+
 def module_headers(qt_headers, modules):
     """Header names of the Qt modules (from the Qt installation); empty when
     no installation is found."""

@@ -24,7 +24,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_layers import cpp_pieces, run_planted_cases, run_tree_check, source_files  # noqa: E402  (read as the layering check reads them)
+from check_layers import checked_pieces, run_planted_cases, run_tree_check  # noqa: E402  (read as the layering check reads them)
 
 # --- The rules. ---------------------------------------------------------------
 
@@ -54,23 +54,18 @@ def free_to_use(path):
 
 def check(root):
     findings = []
-    for f in source_files(root):
-        if free_to_use(f):
+    for f, kind, code, line in checked_pieces(root, free_to_use):
+        if kind != "code":
             continue
-        with open(os.path.join(root, f), encoding="utf-8", errors="replace") as fh:
-            text = fh.read()
-        for kind, code, line in cpp_pieces(text):
-            if kind != "code":
-                continue
-            seen = set()
-            for pattern in (_BEFORE, _AFTER):
-                for m in pattern.finditer(code):
-                    at = line + code.count("\n", 0, m.start())
-                    if at in seen:
-                        continue
-                    seen.add(at)
-                    findings.append("penalty sum: %s:%d writes %s by hand: call PenaltySum of %s instead"
-                                    % (f, at, m.group(0).strip(), SUM_MODULE[0]))
+        seen = set()
+        for pattern in (_BEFORE, _AFTER):
+            for m in pattern.finditer(code):
+                at = line + code.count("\n", 0, m.start())
+                if at in seen:
+                    continue
+                seen.add(at)
+                findings.append("penalty sum: %s:%d writes %s by hand: call PenaltySum of %s instead"
+                                % (f, at, m.group(0).strip(), SUM_MODULE[0]))
     return findings
 
 
