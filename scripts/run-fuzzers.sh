@@ -23,7 +23,8 @@ mkdir -p "$out"
 read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core)"
 flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I"$root/common/timerlink" -I"$root/common")
-common=("$root"/common/core/numformat*.cpp "$root/common/core/runtime.cpp" "$root/common/core/codepage.cpp")
+common=("$root"/common/core/numformat*.cpp "$root/common/core/runtime.cpp" "$root/common/core/codepage.cpp"
+  "$root/common/core/timerdigits.cpp")
 tl="$root/common/timerlink"
 
 declare -A sources=(
