@@ -3,6 +3,7 @@
 // escaped afterwards, so markup never shifts a column; a line break inside a
 // value is shown as a blank.
 #include "livepage.h"
+#include "pagelines.h"
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
@@ -16,8 +17,6 @@
 namespace vm::live {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString esc(const QString &text)
 {

@@ -3,6 +3,7 @@
 // from the event reaches markup through HtmlEscape and JSON through
 // JsonEscape.
 #include "indexpages.h"
+#include "pagelines.h"
 
 #include "core/customerrules.h"
 #include "core/numformat.h"
@@ -22,7 +23,6 @@ namespace vm::live {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kSpacerRow = QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>");
 const QString kUnofficialRow = QStringLiteral("<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</b></TD></TR>");
 const QString kHeaderTable = QStringLiteral("<Table align='center' style='width:65%' id='tblHeader' class='w3-table w3-centered'>");
@@ -44,14 +44,6 @@ bool tarnwick(const LiveSettings &s)
     return customer::IsTarnwickEdition(s.editionName);
 }
 
-QString lines(const QStringList &l)
-{
-    QString out;
-    for (const QString &x : l)
-        out += x + kCrLf;
-    return out;
-}
-
 QString nameOf(const db::LiveStandingRow &r)
 {
     return (r.name + QLatin1Char(' ') + r.lastName).trimmed();
@@ -71,7 +63,7 @@ QString headCell(const QString &text)
 // or 30 seconds when the interval setting is 0).
 QString pageHead(const LiveSettings &s, const QString &styleLinks)
 {
-    QString out = lines({QStringLiteral("<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Transitional//EN' "
+    QString out = PageLines({QStringLiteral("<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Transitional//EN' "
                                         "'http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd'>"),
                          QStringLiteral("<html xmlns='http://www.w3.org/1999/xhtml'>"), QStringLiteral("<head>"),
                          QStringLiteral("<meta http-equiv='Content-Type' content='text/html; charset=utf-8' />"),
@@ -86,13 +78,13 @@ QString pageHead(const LiveSettings &s, const QString &styleLinks)
     } else {
         out += styleLinks;
     }
-    out += lines({QStringLiteral("</head>"), QStringLiteral("<body>")});
+    out += PageLines({QStringLiteral("</head>"), QStringLiteral("<body>")});
     return out;
 }
 
 QString eventRows(const LiveSettings &s)
 {
-    return lines({kHeaderTable, QStringLiteral("<TR><TD><b>") + HtmlEscape(s.eventName) + QStringLiteral("</b></TD></TR>"),
+    return PageLines({kHeaderTable, QStringLiteral("<TR><TD><b>") + HtmlEscape(s.eventName) + QStringLiteral("</b></TD></TR>"),
                   QStringLiteral("<TR><TD><b>") + HtmlEscape(s.eventDate) + QStringLiteral("</b></TD></TR>"), kSpacerRow});
 }
 
@@ -234,9 +226,9 @@ StandingsPage BuildZdxIndexPage(const LiveSettings &s, const std::vector<db::Liv
     if (!s.noHeader) {
         out += pageHead(s, W3StyleLinks(s.cssLocal).section(kCrLf, 0, 0) + kCrLf);
         out += eventRows(s);
-        out += lines({kUnofficialRow, kSpacerRow, BannerRows(), kSpacerRow, QStringLiteral("</Table>")});
+        out += PageLines({kUnofficialRow, kSpacerRow, BannerRows(), kSpacerRow, QStringLiteral("</Table>")});
     }
-    out += lines({QStringLiteral("<Table align='center' style='width:%1' id='tbl01' class='w3-table w3-striped w3-border w3-bordered '>")
+    out += PageLines({QStringLiteral("<Table align='center' style='width:%1' id='tbl01' class='w3-table w3-striped w3-border w3-bordered '>")
                       .arg(qxb(s) ? QStringLiteral("85%") : QStringLiteral("65%")),
                   QStringLiteral("<TR class='w3-white' ALIGN='center' VALIGN='middle'>")});
     int span = farholt(s) ? 5 : qxb(s) ? 6 : 7;
@@ -413,15 +405,15 @@ StandingsPage BuildRawTimePage(const LiveSettings &s, const std::vector<db::Live
     out += eventRows(s);
     if (s.layout == 9 && facts.hasStatusColumn) {
         const QString word = facts.allFinal ? QStringLiteral("FINAL") : QStringLiteral("UNOFFICIAL");
-        out += lines({QStringLiteral("<TR><TD><b><div class='%1'> %1 RESULTS</div></b></TD></TR>").arg(word), kSpacerRow});
+        out += PageLines({QStringLiteral("<TR><TD><b><div class='%1'> %1 RESULTS</div></b></TD></TR>").arg(word), kSpacerRow});
     } else if (s.layout == 9) {
-        out += lines({kUnofficialRow, kSpacerRow});
+        out += PageLines({kUnofficialRow, kSpacerRow});
     } else {
-        out += lines({kUnofficialRow});
+        out += PageLines({kUnofficialRow});
     }
     if (s.logoPosition != QLatin1String("NONE") && s.logoPosition != QLatin1String("BOTTOM"))
-        out += lines({kSpacerRow, BannerRows(), kSpacerRow});
-    out += lines({QStringLiteral("</Table>"),
+        out += PageLines({kSpacerRow, BannerRows(), kSpacerRow});
+    out += PageLines({QStringLiteral("</Table>"),
                   QStringLiteral("<Table align='center' style='width:65%' id='tbl01' class='w3-table w3-striped w3-border w3-bordered '>"),
                   QStringLiteral("<TR class='w3-white' ALIGN='center' VALIGN='middle'>")});
     QString heading;
@@ -451,7 +443,7 @@ StandingsPage BuildRawTimePage(const LiveSettings &s, const std::vector<db::Live
     out += body;
     out += QStringLiteral("</Table>") + kCrLf + kCrLf;
     if (s.logoPosition == QLatin1String("BOTTOM"))
-        out += lines({kHeaderTable, kSpacerRow, BannerRows(), kSpacerRow, QStringLiteral("</Table>")});
+        out += PageLines({kHeaderTable, kSpacerRow, BannerRows(), kSpacerRow, QStringLiteral("</Table>")});
     out += QStringLiteral("</body>") + kCrLf + kCrLf + QStringLiteral("</html>") + kCrLf;
     page.fileName = RawTimeFileName(s, day, heat, facts.numCourses);
     page.text = out;

@@ -1,4 +1,5 @@
 #include "liveticker.h"
+#include "pagelines.h"
 
 #include "core/customerrules.h"
 #include "core/numformat.h"
@@ -20,7 +21,6 @@ const char *const kCurrentHeatFile = "currentHeat.php";
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString statusWord(int status, int layout)
 {

@@ -1,6 +1,7 @@
 // Publishing a class: one read of the class results, the class file, its
 // upload, and the event-wide pages in their fixed order.
 #include "publishresults.h"
+#include "pagelines.h"
 
 #include "classpublish.h"
 #include "indexpages.h"
@@ -23,7 +24,6 @@ namespace vm::live {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 void say(const PublishTarget &t, const QString &line)
 {

@@ -1,4 +1,5 @@
 #include "tablepage.h"
+#include "pagelines.h"
 
 #include "core/customerrules.h"
 #include "core/numformat.h"
@@ -12,7 +13,6 @@ namespace vm::live {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTop = QStringLiteral("border-top: 1px solid #333333;border-left: 1px solid #333333;border-right: 1px solid #333333;");
 const QString kBottom =
     QStringLiteral("border-bottom: 1px solid #333333;border-left: 1px solid #333333;border-right: 1px solid #333333;");
@@ -23,11 +23,6 @@ QString rowOpening(int p)
     return QStringLiteral("<TR BGCOLOR=\"%1\" VALIGN=\"center\" ALIGN=\"center\">").arg(p % 2 ? QStringLiteral("#FFFFFF")
                                                                                              : QStringLiteral("#E6E6E6"))
            + kCrLf;
-}
-
-QString position(int p)
-{
-    return QString::number(p).rightJustified(2, QLatin1Char(' '));
 }
 
 } // namespace
@@ -104,7 +99,7 @@ QString BuildBorderedClassTable(const LiveSettings &s, const LiveClassData &data
         out += open;
         out += (p <= trophies ? QStringLiteral("<TD style=\"width:5%\"><b>T</b></TD>") : QStringLiteral("<TD style=\"width:5%\">&nbsp;</TD>"))
                + kCrLf;
-        out += QStringLiteral("<TD style=\"width:5%\"><b>") + position(p) + QStringLiteral("</b></TD>") + kCrLf;
+        out += QStringLiteral("<TD style=\"width:5%\"><b>") + PlaceText(p) + QStringLiteral("</b></TD>") + kCrLf;
         out += QStringLiteral("<TD style=\"width:5%\"><b>") + HtmlEscape(d.number.trimmed()) + QStringLiteral("</b></TD>") + kCrLf;
         out += QStringLiteral("<TD style=\"width:20%\"><b>") + HtmlEscape(d.name.trimmed() + QLatin1Char(' ') + d.lastName.trimmed())
                + QStringLiteral("</b></TD>") + kCrLf;
@@ -180,7 +175,7 @@ QString BuildBorderedSponsorTable(const LiveSettings &s, const LiveClassData &da
         std::stable_sort(runs.begin(), runs.end(), [](const LiveRun &a, const LiveRun &b) { return a.order < b.order; });
         const QString result = runs.empty() ? QStringLiteral("No Time") : FormatRunCellHtml(s, runs.front(), d.runs, true);
         out += open + QStringLiteral("<TD style=\"width:5%\">&nbsp;</TD>") + kCrLf;
-        out += QStringLiteral("<TD style=\"width:5%\"><b>") + position(p) + QStringLiteral("</b></TD>") + kCrLf;
+        out += QStringLiteral("<TD style=\"width:5%\"><b>") + PlaceText(p) + QStringLiteral("</b></TD>") + kCrLf;
         out += QStringLiteral("<TD style=\"width:5%\"><b>") + HtmlEscape(d.number.trimmed()) + QStringLiteral("</b></TD>") + kCrLf;
         out += QStringLiteral("<TD style=\"width:20%\"><b>") + HtmlEscape(d.name.trimmed() + QLatin1Char(' ') + d.lastName.trimmed())
                + QStringLiteral("</b></TD>") + kCrLf;

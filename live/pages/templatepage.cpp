@@ -1,4 +1,5 @@
 #include "templatepage.h"
+#include "pagelines.h"
 
 #include "core/datafile.h"
 #include "core/numformat.h"
@@ -12,7 +13,6 @@
 namespace vm::live {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kRunCell = QStringLiteral("<TD valign=\"top\" nowrap=\"\">");
 } // namespace
 

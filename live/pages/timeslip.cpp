@@ -1,4 +1,5 @@
 #include "timeslip.h"
+#include "pagelines.h"
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
@@ -11,7 +12,6 @@ namespace vm::live {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the multi-course rows. The markup is valid HTML: every cell and row that
 // is opened is closed, and a blank cell is always "&nbsp;".
 #include "livepage.h"
+#include "pagelines.h"
 
 #include "core/customerrules.h"
 #include "core/numformat.h"
@@ -23,14 +24,6 @@ const char *const kResultsSheet = "https://www.velmartiming.com/rs.css";
 const char *const kFontSheet = "https://fonts.googleapis.com/css?family=Black+Ops+One";
 const char *const kBannerImage = "VelmarLogo.jpg";
 
-QString lines(const QStringList &l)
-{
-    QString out;
-    for (const QString &x : l)
-        out += x + QStringLiteral("\r\n");
-    return out;
-}
-
 QString td(const QString &html)
 {
     return QStringLiteral("<TD>") + html + QStringLiteral("</TD>");
@@ -51,9 +44,9 @@ QString nameText(const LiveClassRow &r)
 QString W3StyleLinks(bool local)
 {
     if (local)
-        return lines({QStringLiteral("<link rel='stylesheet' href='./w3.css'>"), QStringLiteral("<link rel='stylesheet' href='./rs.css'>"),
+        return PageLines({QStringLiteral("<link rel='stylesheet' href='./w3.css'>"), QStringLiteral("<link rel='stylesheet' href='./rs.css'>"),
                       QStringLiteral("<link href='./BlackOpsOne.css' rel='stylesheet' type='text/css'>")});
-    return lines({QStringLiteral("<link rel='stylesheet' href='%1'>").arg(QLatin1String(kW3Sheet)),
+    return PageLines({QStringLiteral("<link rel='stylesheet' href='%1'>").arg(QLatin1String(kW3Sheet)),
                   QStringLiteral("<link rel='stylesheet' href='%1'>").arg(QLatin1String(kResultsSheet)),
                   QStringLiteral("<link href='%1' rel='stylesheet' type='text/css'>").arg(QLatin1String(kFontSheet))});
 }
@@ -66,11 +59,6 @@ QString BannerRows()
 }
 
 namespace {
-
-QString position(int p)
-{
-    return QString::number(p).rightJustified(2, QLatin1Char(' '));
-}
 
 int trophyCount(const LiveSettings &s, const LiveClassData &data)
 {
@@ -90,7 +78,7 @@ QString tireText(const LiveClassData &data, const QString &manuf)
 
 QString W3LogoFooter()
 {
-    return lines({QStringLiteral("<Table align='center' style='width:65%' id='tblFooter' class='w3-table w3-centered'>"),
+    return PageLines({QStringLiteral("<Table align='center' style='width:65%' id='tblFooter' class='w3-table w3-centered'>"),
                   QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>"), BannerRows(),
                   QStringLiteral("<TR><TD><b>&nbsp;</b></TD></TR>"), QStringLiteral("</Table>")});
 }
@@ -126,7 +114,7 @@ QString BuildW3ClassHead(const LiveSettings &s, const LiveClassData &data)
           << QStringLiteral(".course2 ") << QStringLiteral("{color:#%1!important}").arg(colour(c2));
     }
     l << QStringLiteral("</style>");
-    QString head = lines(l);
+    QString head = PageLines(l);
     l.clear();
     if (!s.cssString.trimmed().isEmpty()) {
         head += standings::BuildCssLinks(s.cssString);
@@ -189,7 +177,7 @@ QString BuildW3ClassHead(const LiveSettings &s, const LiveClassData &data)
           << QStringLiteral("<TD colspan=3 class='course1'><b>LEFT</b></TD>") << blankHead
           << QStringLiteral("<TD colspan=3 class='course2'><b>RIGHT</b></TD>") << QStringLiteral("<TD><b>TOTAL</b></TD>")
           << QStringLiteral("</TR>");
-    return head + lines(l);
+    return head + PageLines(l);
 }
 
 QString BuildW3OneDayRows(const LiveSettings &s, const LiveClassData &data)
@@ -218,7 +206,7 @@ QString BuildW3OneDayRows(const LiveSettings &s, const LiveClassData &data)
         const QString tire = norvale ? QString() : HtmlEscape(tireText(data, d.manuf1));
         l << rowTag;
         l << (!norvale && p <= trophies ? QStringLiteral("<TD>T</TD>") : kBlank);
-        l << td(open + position(p) + close) << td(open + HtmlEscape(d.number.trimmed()) + close)
+        l << td(open + PlaceText(p) + close) << td(open + HtmlEscape(d.number.trimmed()) + close)
           << QStringLiteral("<TD colspan=2>") + open + nameText(d) + close + QStringLiteral("</TD>")
           << QStringLiteral("<TD colspan=2>") + open + carText(d) + close + QStringLiteral("</TD>");
         if (s.layout == 4 || s.layout == 2) {
@@ -342,7 +330,7 @@ QString BuildW3OneDayRows(const LiveSettings &s, const LiveClassData &data)
         ++p;
     }
     l << QStringLiteral("</Table>");
-    return lines(l);
+    return PageLines(l);
 }
 
 QString BuildW3LeftRightRows(const LiveSettings &s, const LiveClassData &data)
@@ -359,7 +347,7 @@ QString BuildW3LeftRightRows(const LiveSettings &s, const LiveClassData &data)
                                    .arg(p % 2 ? QStringLiteral("w3-white") : QStringLiteral("w3-light-gray"));
         const QString tire = norvale ? QString() : tireText(data, d.manuf1);
         l << rowTag << (!norvale && p <= trophies ? QStringLiteral("<TD>T</TD>") : kBlank)
-          << QStringLiteral("<TD><b>") + position(p) + QStringLiteral("</b></TD>")
+          << QStringLiteral("<TD><b>") + PlaceText(p) + QStringLiteral("</b></TD>")
           << QStringLiteral("<TD><b>") + HtmlEscape(d.number.trimmed()) + QStringLiteral("</b></TD>")
           << QStringLiteral("<TD colspan=2><b>") + nameText(d) + QStringLiteral("</b></TD>")
           << QStringLiteral("<TD colspan=4><b>") + carText(d) + QStringLiteral("</b></TD>");
@@ -396,7 +384,7 @@ QString BuildW3LeftRightRows(const LiveSettings &s, const LiveClassData &data)
         ++p;
     }
     l << QStringLiteral("</Table>");
-    return lines(l);
+    return PageLines(l);
 }
 
 QString BuildMultiCourseRows(const LiveSettings &s, const LiveClassData &data)
@@ -416,7 +404,7 @@ QString BuildMultiCourseRows(const LiveSettings &s, const LiveClassData &data)
             const QString n = data.courseNames.value(c);
             return n.isEmpty() ? kBlank : td(HtmlEscape(n));
         };
-        l << rowTag << kBlank << td(open + position(p) + close) << td(open + HtmlEscape(d.number.trimmed()) + close)
+        l << rowTag << kBlank << td(open + PlaceText(p) + close) << td(open + HtmlEscape(d.number.trimmed()) + close)
           << QStringLiteral("<TD colspan=2>") + open + nameText(d) + close + QStringLiteral("</TD>")
           << QStringLiteral("<TD colspan=2>") + open + carText(d) + close + QStringLiteral("</TD>")
           << QStringLiteral("<TD colspan=2>") + open + QStringLiteral("&nbsp;") + close + QStringLiteral("</TD>") << kBlank
@@ -454,7 +442,7 @@ QString BuildMultiCourseRows(const LiveSettings &s, const LiveClassData &data)
         ++p;
     }
     l << QStringLiteral("</Table>");
-    return lines(l);
+    return PageLines(l);
 }
 
 } // namespace vm::live

@@ -7,6 +7,11 @@
 
 namespace vm::pages::test {
 
+// What the page tests put in a field an event or a setting fills: markup,
+// quotes, an ampersand and a line break, none of which may reach a page as
+// they are.
+inline const QString kHostile = QStringLiteral("<script>alert(1)</script>Al \"Ace\" O'Neil & Co\nSecond");
+
 struct Rendered {
     QString dom;  // the DOM Chromium built, serialised
     QString text; // its text: tags left out, references read back

@@ -16,7 +16,7 @@
 namespace vm::config {
 namespace {
 
-class AdminFtpPassword : public test::TempDataFolder {};
+class AdminFtpPassword : public vm::test::TempDataFolder {};
 
 TEST_F(AdminFtpPassword, PasswordsLiveOnlyInTheSecretsFile)
 {

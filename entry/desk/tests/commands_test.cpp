@@ -31,10 +31,6 @@ struct CommandCase {
     const char *question;
 };
 
-const QStringList kStart = { QStringLiteral("12STR=45.123"), QStringLiteral("57STS=52.500"), QStringLiteral("8AS") };
-const char *kUnchanged = "12 STR 45.123 | 57 STS 52.500 | 8 AS";
-const char *kRuns = "12:1=45.123 57:1=52.500";
-
 // Opens the editor on `column` of the selected row with Space, types and
 // ends with `end`.
 std::function<void(Mainform &, QTableView *)> edit(int column, const char *typed, Qt::Key end = Qt::Key_Return)
@@ -66,27 +62,27 @@ TEST_P(DeskCommandsTest, EditsAndButtonsOnASmallList)
             "12:1=7.500 57:1=52.500", "" },
         { "letters dropped from a time", 1, edit(6, "4x6.5"), {}, "12 STR 46.500 | 57 STS 52.500 | 8 AS",
             "12:1=46.500 57:1=52.500", "" },
-        { "time 0 stores nothing", 1, edit(6, "0"), {}, kUnchanged, kRuns, "" },
-        { "escape stores nothing", 1, edit(6, "33", Qt::Key_Escape), {}, kUnchanged, kRuns, "" },
+        { "time 0 stores nothing", 1, edit(6, "0"), {}, kThreeCarListShown, kThreeCarListRuns, "" },
+        { "escape stores nothing", 1, edit(6, "33", Qt::Key_Escape), {}, kThreeCarListShown, kThreeCarListRuns, "" },
         { "car of a timed row: four-digit number kept whole", 2, edit(4, "1234str"), {},
             "12 STR 45.123 | 1234 STR 52.500 | 8 AS", "1234:1=52.500 12:1=45.123", "" },
-        { "car of a waiting row", 3, edit(5, "57 sts"), {}, "12 STR 45.123 | 57 STS 52.500 | 57 STS", kRuns, "" },
-        { "car without class stores nothing", 3, edit(4, "77"), {}, kUnchanged, kRuns, "" },
-        { "run number typed", 1, edit(2, "2"), {}, kUnchanged, "12:2=45.123 57:1=52.500", "" },
-        { "delete in the box answered no", 2, edit(6, "", Qt::Key_Delete), { Answer::No }, kUnchanged, kRuns,
+        { "car of a waiting row", 3, edit(5, "57 sts"), {}, "12 STR 45.123 | 57 STS 52.500 | 57 STS", kThreeCarListRuns, "" },
+        { "car without class stores nothing", 3, edit(4, "77"), {}, kThreeCarListShown, kThreeCarListRuns, "" },
+        { "run number typed", 1, edit(2, "2"), {}, kThreeCarListShown, "12:2=45.123 57:1=52.500", "" },
+        { "delete in the box answered no", 2, edit(6, "", Qt::Key_Delete), { Answer::No }, kThreeCarListShown, kThreeCarListRuns,
             "Confirm Remove Time?" },
         { "delete in the box answered yes", 2, edit(6, "", Qt::Key_Delete), { Answer::Yes },
             "12 STR 45.123 | 57 STS | 8 AS", "12:1=45.123", "Confirm Remove Time?" },
-        { "remove answered no", 2, press("cmdDelete"), { Answer::No }, kUnchanged, kRuns, "Confirm Remove Time" },
+        { "remove answered no", 2, press("cmdDelete"), { Answer::No }, kThreeCarListShown, kThreeCarListRuns, "Confirm Remove Time" },
         { "remove answered yes", 2, press("cmdDelete"), { Answer::Yes }, "12 STR 45.123 | 8 AS", "12:1=45.123",
             "Confirm Remove Time" },
-        { "remove a waiting row asks nothing", 3, press("cmdDelete"), {}, "12 STR 45.123 | 57 STS 52.500", kRuns,
+        { "remove a waiting row asks nothing", 3, press("cmdDelete"), {}, "12 STR 45.123 | 57 STS 52.500", kThreeCarListRuns,
             "" },
-        { "move up a waiting row", 3, press("cmdMoveUp"), {}, "12 STR 45.123 | 8 AS | 57 STS 52.500", kRuns, "" },
-        { "move up with the right button does nothing", 3, press("cmdMoveUp", Qt::RightButton), {}, kUnchanged,
-            kRuns, "" },
-        { "move down on the last row does nothing", 3, press("cmdMoveDown"), {}, kUnchanged, kRuns, "" },
-        { "move of a timed row does nothing", 2, press("cmdMoveDown"), {}, kUnchanged, kRuns, "" },
+        { "move up a waiting row", 3, press("cmdMoveUp"), {}, "12 STR 45.123 | 8 AS | 57 STS 52.500", kThreeCarListRuns, "" },
+        { "move up with the right button does nothing", 3, press("cmdMoveUp", Qt::RightButton), {}, kThreeCarListShown,
+            kThreeCarListRuns, "" },
+        { "move down on the last row does nothing", 3, press("cmdMoveDown"), {}, kThreeCarListShown, kThreeCarListRuns, "" },
+        { "move of a timed row does nothing", 2, press("cmdMoveDown"), {}, kThreeCarListShown, kThreeCarListRuns, "" },
         { "dnf button", 2, press("cmdDNF"), {}, "12 STR 45.123 | 57 STS 52.500 DNF | 8 AS",
             "12:1=45.123 57:1=0.000", "" },
         { "dnf taken back with the right button", 2,
@@ -94,7 +90,7 @@ TEST_P(DeskCommandsTest, EditsAndButtonsOnASmallList)
                 QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdDNF")), Qt::LeftButton);
                 QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdDNF")), Qt::RightButton);
             },
-            {}, kUnchanged, kRuns, "" },
+            {}, kThreeCarListShown, kThreeCarListRuns, "" },
         { "cone left and right", 1,
             [](Mainform &w, QTableView *) {
                 auto *cone = w.findChild<QPushButton *>(QStringLiteral("cmdCone"));
@@ -102,7 +98,7 @@ TEST_P(DeskCommandsTest, EditsAndButtonsOnASmallList)
                 QTest::mouseClick(cone, Qt::LeftButton);
                 QTest::mouseClick(cone, Qt::RightButton);
             },
-            {}, "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kRuns, "" },
+            {}, "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kThreeCarListRuns, "" },
         { "restore button", 2,
             [](Mainform &w, QTableView *list) {
                 QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
@@ -119,7 +115,7 @@ TEST_P(DeskCommandsTest, EditsAndButtonsOnASmallList)
             SetUp();
         }
         first = false;
-        start(kStart);
+        start(kThreeCarList);
         select(c.row);
         messages_.answers = c.answers;
         c.act(w(), list());
@@ -135,7 +131,7 @@ TEST_P(DeskCommandsTest, EditsAndButtonsOnASmallList)
 // pressed; the desk is not started again.
 TEST_P(DeskCommandsTest, ShowReRunButtonTakesEffectOnOk)
 {
-    start(kStart);
+    start(kThreeCarList);
     auto *rerun = w().findChild<QPushButton *>(QStringLiteral("cmdRRN"));
     ASSERT_TRUE(rerun);
     for (const bool on : {true, false}) {

@@ -57,4 +57,12 @@ public:
 // The three entrants of the desk tests: 12 STR, 57 STS, 8 AS.
 QList<Entrant> ThreeEntrants();
 
+// The finish list the list tests start from: the three entrants, 12 and 57
+// with a finish, 8 waiting; the list and the runs stored as they read while
+// nothing has changed them.
+inline const QStringList kThreeCarList = { QStringLiteral("12STR=45.123"), QStringLiteral("57STS=52.500"),
+                                           QStringLiteral("8AS") };
+inline constexpr const char *kThreeCarListShown = "12 STR 45.123 | 57 STS 52.500 | 8 AS";
+inline constexpr const char *kThreeCarListRuns = "12:1=45.123 57:1=52.500";
+
 } // namespace vm::test

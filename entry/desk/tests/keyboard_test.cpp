@@ -38,37 +38,33 @@ struct KeyCase {
     const char *question; // the question asked, empty: none
 };
 
-const QStringList kStart = { QStringLiteral("12STR=45.123"), QStringLiteral("57STS=52.500"), QStringLiteral("8AS") };
-const char *kUnchanged = "12 STR 45.123 | 57 STS 52.500 | 8 AS";
-const char *kRuns = "12:1=45.123 57:1=52.500";
-
 TEST_P(DeskKeyboardTest, EachKeyOnASmallList)
 {
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, alt = Qt::AltModifier;
     const KeyCase cases[] = {
         { "delete answered yes", 2, { { Qt::Key_Delete } }, { Answer::Yes }, "12 STR 45.123 | 57 STS | 8 AS",
             "12:1=45.123", "Confirm Remove Time?" },
-        { "delete answered no keeps the time", 2, { { Qt::Key_Delete } }, { Answer::No }, kUnchanged, kRuns,
+        { "delete answered no keeps the time", 2, { { Qt::Key_Delete } }, { Answer::No }, kThreeCarListShown, kThreeCarListRuns,
             "Confirm Remove Time?" },
         { "ctrl+delete never asks", 2, { { Qt::Key_Delete, ctrl } }, {}, "12 STR 45.123 | 57 STS | 8 AS",
             "12:1=45.123", "" },
-        { "delete on a waiting row asks nothing", 3, { { Qt::Key_Delete } }, {}, kUnchanged, kRuns, "" },
-        { "plus adds a cone", 1, { { Qt::Key_Plus } }, {}, "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kRuns, "" },
-        { "equals adds a cone", 1, { { Qt::Key_Equal } }, {}, "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kRuns,
+        { "delete on a waiting row asks nothing", 3, { { Qt::Key_Delete } }, {}, kThreeCarListShown, kThreeCarListRuns, "" },
+        { "plus adds a cone", 1, { { Qt::Key_Plus } }, {}, "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kThreeCarListRuns, "" },
+        { "equals adds a cone", 1, { { Qt::Key_Equal } }, {}, "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kThreeCarListRuns,
             "" },
         { "minus takes it back", 1, { { Qt::Key_Plus }, { Qt::Key_Plus }, { Qt::Key_Minus } }, {},
-            "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kRuns, "" },
+            "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kThreeCarListRuns, "" },
         { "slash marks dnf", 2, { { Qt::Key_Slash } }, {}, "12 STR 45.123 | 57 STS 52.500 DNF | 8 AS",
             "12:1=45.123 57:1=0.000", "" },
-        { "ctrl+c clears", 1, { { Qt::Key_Plus }, { Qt::Key_C, ctrl } }, {}, kUnchanged, kRuns, "" },
+        { "ctrl+c clears", 1, { { Qt::Key_Plus }, { Qt::Key_C, ctrl } }, {}, kThreeCarListShown, kThreeCarListRuns, "" },
         { "c alone does nothing", 1, { { Qt::Key_Plus }, { Qt::Key_C } }, {},
-            "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kRuns, "" },
-        { "keypad star clears", 1, { { Qt::Key_Slash }, { Qt::Key_Asterisk, Qt::KeypadModifier } }, {}, kUnchanged,
-            kRuns, "" },
+            "12 STR 45.123 +1 | 57 STS 52.500 | 8 AS", kThreeCarListRuns, "" },
+        { "keypad star clears", 1, { { Qt::Key_Slash }, { Qt::Key_Asterisk, Qt::KeypadModifier } }, {}, kThreeCarListShown,
+            kThreeCarListRuns, "" },
         { "alt+up moves the time and its penalty up", 2, { { Qt::Key_Plus }, { Qt::Key_Up, alt } }, {},
             "12 STR 52.500 +1 | 57 STS 45.123 | 8 AS", "12:1=52.500 57:1=45.123", "" },
-        { "alt+up on row 1 does nothing", 1, { { Qt::Key_Up, alt } }, {}, kUnchanged, kRuns, "" },
-        { "alt+down on the last row does nothing", 3, { { Qt::Key_Down, alt } }, {}, kUnchanged, kRuns, "" },
+        { "alt+up on row 1 does nothing", 1, { { Qt::Key_Up, alt } }, {}, kThreeCarListShown, kThreeCarListRuns, "" },
+        { "alt+down on the last row does nothing", 3, { { Qt::Key_Down, alt } }, {}, kThreeCarListShown, kThreeCarListRuns, "" },
         { "alt+down moves the time down", 1, { { Qt::Key_Down, alt } }, {},
             "12 STR 52.500 | 57 STS 45.123 | 8 AS", "12:1=52.500 57:1=45.123", "" },
         { "alt+up onto a waiting row numbers it", 3, { { Qt::Key_Up, alt } }, {},
@@ -82,8 +78,8 @@ TEST_P(DeskKeyboardTest, EachKeyOnASmallList)
         { "alt+page up shifts the block up", 1,
             { { Qt::Key_Delete, ctrl }, { Qt::Key_Down }, { Qt::Key_PageUp, alt } }, {},
             "12 STR 52.500 | 57 STS | 8 AS", "12:1=52.500", "" },
-        { "alt+page up on row 1 does nothing", 1, { { Qt::Key_PageUp, alt } }, {}, kUnchanged, kRuns, "" },
-        { "f1 does nothing", 1, { { Qt::Key_F1 } }, {}, kUnchanged, kRuns, "" },
+        { "alt+page up on row 1 does nothing", 1, { { Qt::Key_PageUp, alt } }, {}, kThreeCarListShown, kThreeCarListRuns, "" },
+        { "f1 does nothing", 1, { { Qt::Key_F1 } }, {}, kThreeCarListShown, kThreeCarListRuns, "" },
     };
     bool first = true;
     for (const KeyCase &c : cases) {
@@ -93,7 +89,7 @@ TEST_P(DeskKeyboardTest, EachKeyOnASmallList)
             SetUp();
         }
         first = false;
-        start(kStart);
+        start(kThreeCarList);
         select(c.row);
         messages_.answers = c.answers;
         for (const Stroke &s : c.keys)
@@ -109,7 +105,7 @@ TEST_P(DeskKeyboardTest, EachKeyOnASmallList)
 // The void marks of RT and 60-ft (shown in event type 1).
 TEST_P(DeskKeyboardTest, VoidMarksByKeyAndCtrlRightClick)
 {
-    start(kStart, 1);
+    start(kThreeCarList, 1);
     const FinishListModel &m = w().finishList();
     select(1);
     QTest::keyClick(list(), Qt::Key_T, Qt::ControlModifier);
@@ -134,13 +130,13 @@ TEST_P(DeskKeyboardTest, VoidMarksByKeyAndCtrlRightClick)
 // prompt moves nothing.
 TEST_P(DeskKeyboardTest, MissedCarTakesTheTimesUp)
 {
-    start(kStart);
+    start(kThreeCarList);
     select(1);
     QTest::keyClick(list(), Qt::Key_O);
     ASSERT_TRUE(w().carInput()->isVisible());
     w().carInput()->reject();
-    EXPECT_EQ(listText().toStdString(), kUnchanged);
-    EXPECT_EQ(runsText().toStdString(), kRuns);
+    EXPECT_EQ(listText().toStdString(), kThreeCarListShown);
+    EXPECT_EQ(runsText().toStdString(), kThreeCarListRuns);
 
     select(1);
     QTest::keyClick(list(), Qt::Key_O);
@@ -157,7 +153,7 @@ TEST_P(DeskKeyboardTest, MissedCarTakesTheTimesUp)
 
 TEST_P(DeskKeyboardTest, InsertAboveWithCtrlIAndAppendWithI)
 {
-    start(kStart);
+    start(kThreeCarList);
     select(2);
     QTest::keyClick(list(), Qt::Key_I, Qt::ControlModifier);
     QTest::keyClicks(w().carInput()->entryBox(), QStringLiteral("1234STR"));
@@ -178,7 +174,7 @@ TEST_P(DeskKeyboardTest, InsertAboveWithCtrlIAndAppendWithI)
 // one, and Enter adds the car at the end of the list.
 TEST_P(DeskKeyboardTest, DigitsAfterAClickOnEachDeskButtonOpenTheCarEntry)
 {
-    start(kStart, 0, { QStringLiteral("ShowReRunButton=True") });
+    start(kThreeCarList, 0, { QStringLiteral("ShowReRunButton=True") });
     w().show();
     struct Case {
         const char *button;
@@ -236,7 +232,7 @@ TEST_P(DeskKeyboardTest, DigitsAfterAClickOnEachDeskButtonOpenTheCarEntry)
 // the list.
 TEST_P(DeskKeyboardTest, ListKeysRunTheirActions)
 {
-    start(kStart);
+    start(kThreeCarList);
     QAction *erase = nullptr;
     for (QAction *a : list()->actions())
         if (a->shortcuts().contains(QKeySequence(Qt::Key_E)))
@@ -263,7 +259,7 @@ TEST_P(DeskKeyboardTest, ListKeysRunTheirActions)
     QTest::keyClick(list(), Qt::Key_E);
     QKeyEvent direct(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
     QApplication::sendEvent(list(), &direct);
-    EXPECT_EQ(listText().toStdString(), kUnchanged);
+    EXPECT_EQ(listText().toStdString(), kThreeCarListShown);
     erase->setEnabled(true);
     QApplication::sendEvent(list(), &direct);
     EXPECT_EQ(listText().toStdString(), "12 STR 52.500 | 57 STS | 8 AS");
@@ -274,7 +270,7 @@ TEST_P(DeskKeyboardTest, ListKeysRunTheirActions)
 // caption starts with on the selected row.
 TEST_P(DeskKeyboardTest, PenaltyMenuItemsPutTheirWordOnTheRow)
 {
-    start(kStart, 9);
+    start(kThreeCarList, 9);
     const QList<QAction *> items = w().penaltyMenu()->actions();
     ASSERT_EQ(items.size(), 8);
     EXPECT_EQ(items.first()->objectName(), QStringLiteral("mnuMultiPenalty_1"));
@@ -297,7 +293,7 @@ TEST_P(DeskKeyboardTest, PenaltyMenuItemsPutTheirWordOnTheRow)
 // the store action disabled Enter stores nothing; Esc then closes the editor.
 TEST_P(DeskKeyboardTest, EditBoxKeysRunTheirActions)
 {
-    start(kStart);
+    start(kThreeCarList);
     QAction *store = nullptr;
     for (QAction *a : w().editBox()->actions())
         if (a->shortcuts().contains(QKeySequence(Qt::Key_Return)))
@@ -320,11 +316,11 @@ TEST_P(DeskKeyboardTest, EditBoxKeysRunTheirActions)
     store->setEnabled(false);
     QTest::keyClick(w().editBox(), Qt::Key_Return);
     EXPECT_FALSE(w().editBox()->isHidden());
-    EXPECT_EQ(listText().toStdString(), kUnchanged);
+    EXPECT_EQ(listText().toStdString(), kThreeCarListShown);
     QTest::keyClick(w().editBox(), Qt::Key_Escape);
     EXPECT_TRUE(w().editBox()->isHidden());
-    EXPECT_EQ(listText().toStdString(), kUnchanged);
-    EXPECT_EQ(runsText().toStdString(), kRuns);
+    EXPECT_EQ(listText().toStdString(), kThreeCarListShown);
+    EXPECT_EQ(runsText().toStdString(), kThreeCarListRuns);
     store->setEnabled(true);
 }
 

@@ -23,8 +23,7 @@ namespace {
 
 using namespace vm;
 using namespace vm::live;
-
-const QString kHostile = QStringLiteral("<script>alert(1)</script>Al \"Ace\" O'Neil & Co\nSecond");
+using vm::pages::test::kHostile;
 
 db::LiveStandingRow entrant(const QString &number, const QString &cls, const QString &name, double time,
                             const QString &member = QString())
@@ -45,7 +44,7 @@ db::LiveStandingRow entrant(const QString &number, const QString &cls, const QSt
     return r;
 }
 
-LiveSettings settings(int layout)
+LiveSettings indexSettings(int layout)
 {
     LiveSettings s;
     s.layout = layout;
@@ -85,7 +84,7 @@ TEST(LiveIndexPages, WhichPagesAPublishRebuilds)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LiveSettings s = settings(c.layout);
+        LiveSettings s = indexSettings(c.layout);
         s.eventName = c.eventName;
         s.dayOneOnly = !c.dayTwo;
         EXPECT_EQ(PlanIndexPages(s, c.maxHeat, c.courseTwoRuns), c.pages);
@@ -147,7 +146,7 @@ TEST(LiveIndexPages, EditionsNameTheFilesTitlesAndColumns)
     const std::vector<db::LiveStandingRow> rows{entrant("7", "SS", "Ann", 44.0), entrant("12", "SS", "Bob", 45.0)};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LiveSettings s = settings(4);
+        LiveSettings s = indexSettings(4);
         s.eventChair = c.chair;
         s.editionName = c.edition;
         s.showSponsor = c.sponsor;
@@ -158,7 +157,7 @@ TEST(LiveIndexPages, EditionsNameTheFilesTitlesAndColumns)
         for (const QString &t : c.absent)
             EXPECT_FALSE(page.text.contains(t)) << t.toStdString();
     }
-    LiveSettings s = settings(4);
+    LiveSettings s = indexSettings(4);
     EXPECT_TRUE(BuildZdxIndexPage(s, {}, "DAY1", "", "", 2).fileName.isEmpty()); // nobody: no file
     s.noHeader = true;
     const QString bare = BuildZdxIndexPage(s, rows, "DAY1", "", "", 2).text;
@@ -186,7 +185,7 @@ TEST(LiveIndexPages, EditionsNameTheFilesTitlesAndColumns)
     };
     for (const Raw &c : raws) {
         SCOPED_TRACE(c.name);
-        LiveSettings rs = settings(c.layout);
+        LiveSettings rs = indexSettings(c.layout);
         rs.editionName = c.edition;
         RawPageFacts facts;
         facts.numCourses = c.courses;
@@ -210,7 +209,7 @@ TEST(LiveIndexPages, TarnwickBoldWhileTheClassHasPlacesAndRedForFastChampions)
     facts.numCourses = 2;
     facts.tally = {{"A", 3, 0}, {"CH", 0, 0}};
     facts.beatsTopTen = [](const QString &) { return true; };
-    LiveSettings s = settings(4);
+    LiveSettings s = indexSettings(4);
     s.editionName = QStringLiteral("Tarnwick");
     const QString page = BuildRawTimePage(s, rows, "DAY1", "", "8", facts).text;
     // The tag of each row, in order.
@@ -265,7 +264,7 @@ TEST(LiveIndexPages, StatusBoxStartsAfreshPast65000Characters)
 
 TEST(LiveIndexPages, FeedIsValidJsonWithEveryValueEscaped)
 {
-    LiveSettings s = settings(4);
+    LiveSettings s = indexSettings(4);
     std::vector<db::LiveStandingRow> rows{entrant("7", "SS", kHostile, 44.0), entrant("12", "SS", "Bob", 9999 * 0.9)};
     rows[0].realZdxIdx = 0.9;
     rows[0].bestDay1 = 44.0 / 0.9;
@@ -332,7 +331,7 @@ TEST(LiveIndexPages, NoiseInEventTextsNeverBecomesMarkup)
         return QStringList{BuildZdxIndexPage(s, rows, "DAY1", "", "8", 2).text,
                            BuildRawTimePage(s, rows, "DAY1", "", "", facts).text};
     };
-    LiveSettings plain = settings(4);
+    LiveSettings plain = indexSettings(4);
     plain.showSponsor = true;
     plain.eventName = QStringLiteral("Event");
     plain.eventDate = QStringLiteral("Date");
@@ -383,7 +382,7 @@ TEST(LiveIndexPages, PagesRenderTheirTextsAndTheHostileNameAsText)
     };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
-        const LiveSettings s = settings(4);
+        const LiveSettings s = indexSettings(4);
         RawPageFacts facts;
         facts.numCourses = 2;
         const StandingsPage page = f.zdx ? BuildZdxIndexPage(s, rows, f.day, "", f.emphasis, 2)

@@ -19,8 +19,7 @@ namespace {
 
 using namespace vm;
 using namespace vm::live;
-
-const QString kHostile = QStringLiteral("<script>alert(1)</script>Al \"Ace\" O'Neil & Co\nSecond");
+using vm::pages::test::kHostile;
 
 LiveRun run(int course, int order, const QString &time, const QString &stat, const QString &cone,
             const QString &member = QStringLiteral("M1"))

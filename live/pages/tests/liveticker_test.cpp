@@ -22,7 +22,7 @@ namespace {
 using namespace vm;
 using namespace vm::live;
 
-const QString kHostile = QStringLiteral("<script>alert(1)</script>Al \"Ace\" O'Neil & Co\nSecond\\");
+const QString kHostileWithBackslash = QStringLiteral("<script>alert(1)</script>Al \"Ace\" O'Neil & Co\nSecond\\");
 
 QString readAll(const QString &path)
 {
@@ -85,7 +85,7 @@ TEST(LiveClassFeed, GrowsOverThreeRunsAsValidJson)
         a.push_back(run(1 + n % 2, n + 1, times[n], "M1"));
         b.push_back(run(2, n + 4, times[(n + 1) % 3], "M2"));
         const double ta = 90 + n, tb = 9999;
-        data.rows = {driver("M1", "Bea", a, ta), driver("M2", kHostile, b, n == 0 ? tb : 91.5 + n)};
+        data.rows = {driver("M1", "Bea", a, ta), driver("M2", kHostileWithBackslash, b, n == 0 ? tb : 91.5 + n)};
         ASSERT_TRUE(PublishClassPage(s, data, dir.path(), nullptr, {}));
         const QJsonArray feed = parsed(readAll(dir.filePath("SS.json")));
         ASSERT_EQ(feed.size(), 2);
@@ -93,7 +93,7 @@ TEST(LiveClassFeed, GrowsOverThreeRunsAsValidJson)
         EXPECT_EQ(first.value("position").toString(), "1");
         EXPECT_TRUE(first.value("trophy").toBool());
         EXPECT_FALSE(first.contains("deltainterval"));
-        EXPECT_EQ(second.value("drivername").toString(), kHostile.trimmed() + " L");
+        EXPECT_EQ(second.value("drivername").toString(), kHostileWithBackslash.trimmed() + " L");
         // Runs: course-1 by their run number, course-2 by their place.
         int runsSeen = first.value("atimes").toArray().size() + first.value("btimes").toArray().size();
         EXPECT_EQ(runsSeen, n + 1);
@@ -139,7 +139,7 @@ TEST(LiveRunTicker, JsonFeedStartsOnAnEmptySiteAndGrowsWithoutStrayCommas)
     s.runPerRow = -99;
     QTemporaryDir dir;
     for (int n = 1; n <= 8; ++n) {
-        ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(n), n == 2 ? kHostile : QStringLiteral("Bea"), std::nullopt, dir.path(), nullptr));
+        ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(n), n == 2 ? kHostileWithBackslash : QStringLiteral("Bea"), std::nullopt, dir.path(), nullptr));
         const QString text = readAll(dir.filePath("RunTicker.json"));
         EXPECT_FALSE(text.contains(",]"));
         const QJsonArray feed = parsed(text);
@@ -152,7 +152,7 @@ TEST(LiveRunTicker, JsonFeedStartsOnAnEmptySiteAndGrowsWithoutStrayCommas)
             EXPECT_EQ(o.value("carnumber").toString(), QStringLiteral("%1 A/B").arg(10 + n - i));
         }
         if (n >= 2 && n - 2 < kTickerLength) {
-            EXPECT_EQ(feed.at(n - 2).toObject().value("driver").toString(), kHostile);
+            EXPECT_EQ(feed.at(n - 2).toObject().value("driver").toString(), kHostileWithBackslash);
         }
         EXPECT_TRUE(QFile::exists(dir.filePath("RunTicker-date.json")));
     }
@@ -185,7 +185,7 @@ TEST(LiveRunTicker, TableKeepsTheNewestSixRowsAndShowsTheNameAsText)
         reset.write("<Table>\r\n\r\n</Table>");
         reset.close();
         for (int n = 1; n <= 7; ++n) {
-            ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(n), n == 7 ? kHostile : QStringLiteral("Bea"),
+            ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(n), n == 7 ? kHostileWithBackslash : QStringLiteral("Bea"),
                                            TickerReaction{0.512, 1.987}, dir.path(), nullptr));
             const QString page = readAll(dir.filePath(kRunTickerTableFile));
             EXPECT_EQ(page.count("<TR") - (border ? 2 : 0), std::min(n, kTickerLength)) << page.toStdString();
@@ -232,7 +232,7 @@ TEST(GoldenLiveRunTicker, EachFormAfterThreeRuns)
         s.runPerRow = f.runPerRow;
         QTemporaryDir dir;
         for (int n = 1; n <= 3; ++n)
-            ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(n), n == 2 ? kHostile : QStringLiteral("Bea"),
+            ASSERT_TRUE(WriteRunTickerPage(s, tickerRun(n), n == 2 ? kHostileWithBackslash : QStringLiteral("Bea"),
                                            TickerReaction{0.512, 1.987}, dir.path(), nullptr));
         QFile written(dir.filePath(QString::fromLatin1(f.file)));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));

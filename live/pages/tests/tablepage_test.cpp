@@ -18,8 +18,7 @@ namespace {
 
 using namespace vm;
 using namespace vm::live;
-
-const QString kHostile = QStringLiteral("<script>alert(1)</script>Al \"Ace\" O'Neil & Co\nSecond");
+using vm::pages::test::kHostile;
 
 LiveRun run(int order)
 {

@@ -16,8 +16,7 @@ namespace {
 
 using namespace vm;
 using namespace vm::live;
-
-const QString kHostile = QStringLiteral("<script>alert(1)</script>Al \"Ace\" O'Neil & Co\nSecond");
+using vm::pages::test::kHostile;
 
 LiveClassRow driver(const QString &cls, const QString &number, const QString &name, int runs, double total)
 {

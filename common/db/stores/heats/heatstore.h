@@ -3,7 +3,10 @@
 // current heat (Event.Event_CurHeat), the class statuses (ClassStatuses and
 // Classes.Class_Status), the classes' run and work heats, and the event's
 // lock value (Event.Event_LicenseCode). Runs inside the caller's transaction;
-// values bound.
+// values bound. A class status row is the one ClassStatusRow of the class
+// statuses' store.
+
+#include "db/stores/classes/classstatusstore.h"
 
 #include <QList>
 #include <QString>
@@ -22,15 +25,6 @@ struct HeatOrderEntry {
     QString classDes; // GH_Class
     QString group;    // GH_DrNums: "ALL", "-100" or "100+"
     int count = 0;    // GH_NumberCarsClass
-};
-
-// One ClassStatuses row.
-struct ClassStatusRow {
-    QString text;
-    bool isDefault = false;
-    int order = 0;
-    bool bold = false;
-    std::optional<int> red, green, blue;
 };
 
 // A class as the status dialog lists it.
