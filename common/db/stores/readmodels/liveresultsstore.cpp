@@ -104,6 +104,146 @@ LiveResultRun RunAt(const QSqlRecord &rec, int first)
     return run;
 }
 
+// The entry of a row of the class statement (DR_ID, DR_ZOVA_No, ...,
+// DR_BestCourse2), with its index factor.
+LiveResultRow entryAt(const QSqlRecord &rec, qint64 id, int layout)
+{
+    LiveResultRow d;
+    d.id = id;
+    d.memberNo = TextOf(rec.value(1));
+    d.classDes = TextOf(rec.value(2));
+    d.number = TextOf(rec.value(3));
+    d.name = TextOf(rec.value(4));
+    d.lastName = TextOf(rec.value(5));
+    d.carYear = TextOf(rec.value(6));
+    d.carMake = TextOf(rec.value(7));
+    d.carModel = TextOf(rec.value(8));
+    d.manuf1 = TextOf(rec.value(9));
+    d.checkIn = TextOf(rec.value(10));
+    d.classInxDes = TextOf(rec.value(11));
+    d.dsq = TextOf(rec.value(12));
+    d.city = TextOf(rec.value(13));
+    d.state = TextOf(rec.value(14));
+    d.sponsor = TextOf(rec.value(15));
+    if (layout == 1) {
+        // Two-lane cars rank by the lanes' bests the lane rule stored.
+        d.bestLeft = StoredLaneBest(rec.value(16));
+        d.bestRight = StoredLaneBest(rec.value(22));
+    }
+    const bool classFound = !rec.value(17).isNull();
+    if (classFound && !rec.value(19).isNull())
+        d.classArrayPosition = int(NumberOf(rec.value(19)));
+    // The index factor: 1 without an index class (empty or one character);
+    // else the index class's Class_Index (times the own class's
+    // adjustment outside layout 1, an empty or 0 adjustment counting 1).
+    const bool indexed = d.classInxDes.size() > 1;
+    if (layout == 9 || !indexed) {
+        d.realZdxIdx = 1;
+    } else {
+        const bool indexFound = !rec.value(20).isNull() && OptionalNumberOf(rec.value(21)).has_value();
+        d.factorKnown = indexFound && (layout == 1 || classFound);
+        if (d.factorKnown) {
+            d.realZdxIdx = NumberOf(rec.value(21));
+            if (layout != 1) {
+                const double adjustment = NumberOf(rec.value(18));
+                d.realZdxIdx *= adjustment == 0 ? 1.0 : adjustment;
+            }
+        }
+    }
+    return d;
+}
+
+// The entry's bests, sums and class time by the page's layout, and its
+// ranking time; false for an entry the page leaves out.
+bool setBests(Ranked &k, const LiveResultsQuery &query, const QHash<qint64, bool> &bestCourse1Null)
+{
+    LiveResultRow &d = k.row;
+    if (query.layout == 1) {
+        d.bestCombTime = d.bestLeft + d.bestRight;
+        k.key1 = d.factorKnown ? d.bestLeft + d.bestRight : kBehindEveryone;
+    } else if (query.layout == 9) {
+        if (d.runs.empty())
+            return false; // an entry without a run is not on the page
+        // The sum of course bests: each course's smallest corrected time
+        // over every run on it, whatever its status.
+        QHash<int, double> perCourse;
+        for (const LiveResultRun &run : d.runs) {
+            const auto v = correctedValue(run.correctedTime);
+            if (!v)
+                continue;
+            const auto it = perCourse.find(run.course);
+            if (it == perCourse.end())
+                perCourse.insert(run.course, *v);
+            else
+                *it = std::min(*it, *v);
+        }
+        double sum = kNoTime;
+        if (!perCourse.isEmpty()) {
+            sum = 0;
+            for (double v : std::as_const(perCourse))
+                sum += v;
+        }
+        d.bestDay1 = d.bestDay2 = d.bestCombTime = sum;
+        k.key1 = sum;
+    } else {
+        if (query.layout == 2) {
+            // The day-one best is the CT_C1_Best of the member's course-1
+            // run stored last (highest run number, then list order): the
+            // one row that carries the best as of the latest run.
+            d.bestDay1 = kNoTime;
+            const LiveResultRun *latest = nullptr;
+            for (const LiveResultRun &run : d.runs) {
+                if (run.course != 1)
+                    continue;
+                ++d.numRuns;
+                if (!latest || std::tie(run.runNumber, run.order, run.id)
+                                   > std::tie(latest->runNumber, latest->order, latest->id))
+                    latest = &run;
+            }
+            if (!bestCourse1Null.value(d.id) && latest && latest->c1Best)
+                d.bestDay1 = *latest->c1Best;
+            d.bestDay2 = 0;
+        } else {
+            d.bestDay1 = cleanBest(d.runs, 1);
+            d.bestDay2 = cleanBest(d.runs, 2);
+        }
+        d.bestCombTime = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
+        const double ranking = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
+        k.key1 = d.factorKnown ? ranking * d.realZdxIdx : kBehindEveryone;
+    }
+    d.actualClassTime = d.factorKnown ? d.bestCombTime * d.realZdxIdx : kNoTime;
+    return true;
+}
+
+// The entries in page order (see ReadLiveClassResults).
+void sortForPage(std::vector<Ranked> &kept, const LiveResultsQuery &query, bool full, bool prefix)
+{
+    auto classKey = [](const LiveResultRow &d) { return d.classDes.toUpper(); };
+    auto position = [](const LiveResultRow &d) {
+        return d.classArrayPosition ? *d.classArrayPosition : std::numeric_limits<int>::max();
+    };
+    const bool dayTwo = !query.dayOneOnly && query.layout != 1 && query.layout != 9;
+    std::stable_sort(kept.begin(), kept.end(), [&](const Ranked &a, const Ranked &b) {
+        const LiveResultRow &x = a.row;
+        const LiveResultRow &y = b.row;
+        const double nx = carNumberValue(x.number), ny = carNumberValue(y.number);
+        if (query.layout == 1)
+            return std::make_tuple(classKey(x), a.key1) < std::make_tuple(classKey(y), b.key1);
+        if (query.layout == 9)
+            return a.key1 < b.key1;
+        if (dayTwo)
+            return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
+        if (full)
+            return std::make_tuple(position(x), classKey(x), a.key1, nx)
+                   < std::make_tuple(position(y), classKey(y), b.key1, ny);
+        if (prefix)
+            return std::make_tuple(a.key1, classKey(x), nx) < std::make_tuple(b.key1, classKey(y), ny);
+        if (query.layout == 2)
+            return std::make_tuple(classKey(x), -x.numRuns, a.key1, nx) < std::make_tuple(classKey(y), -y.numRuns, b.key1, ny);
+        return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
+    });
+}
+
 } // namespace
 
 bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std::vector<LiveResultRow> *out,
@@ -137,51 +277,10 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
         const qint64 id = rec.value(0).toLongLong();
         if (byId.contains(id)) // a class stored twice repeats its entries
             continue;
-        LiveResultRow d;
-        d.id = id;
-        d.memberNo = TextOf(rec.value(1));
-        d.classDes = TextOf(rec.value(2));
-        if (prefix && !startsWithNoCase(d.classDes, query.classDes))
+        if (prefix && !startsWithNoCase(TextOf(rec.value(2)), query.classDes))
             continue;
-        d.number = TextOf(rec.value(3));
-        d.name = TextOf(rec.value(4));
-        d.lastName = TextOf(rec.value(5));
-        d.carYear = TextOf(rec.value(6));
-        d.carMake = TextOf(rec.value(7));
-        d.carModel = TextOf(rec.value(8));
-        d.manuf1 = TextOf(rec.value(9));
-        d.checkIn = TextOf(rec.value(10));
-        d.classInxDes = TextOf(rec.value(11));
-        d.dsq = TextOf(rec.value(12));
-        d.city = TextOf(rec.value(13));
-        d.state = TextOf(rec.value(14));
-        d.sponsor = TextOf(rec.value(15));
+        LiveResultRow d = entryAt(rec, id, query.layout);
         bestCourse1Null.insert(id, rec.value(16).isNull());
-        if (query.layout == 1) {
-            // Two-lane cars rank by the lanes' bests the lane rule stored.
-            d.bestLeft = StoredLaneBest(rec.value(16));
-            d.bestRight = StoredLaneBest(rec.value(22));
-        }
-        const bool classFound = !rec.value(17).isNull();
-        if (classFound && !rec.value(19).isNull())
-            d.classArrayPosition = int(NumberOf(rec.value(19)));
-        // The index factor: 1 without an index class (empty or one character);
-        // else the index class's Class_Index (times the own class's
-        // adjustment outside layout 1, an empty or 0 adjustment counting 1).
-        const bool indexed = d.classInxDes.size() > 1;
-        if (query.layout == 9 || !indexed) {
-            d.realZdxIdx = 1;
-        } else {
-            const bool indexFound = !rec.value(20).isNull() && OptionalNumberOf(rec.value(21)).has_value();
-            d.factorKnown = indexFound && (query.layout == 1 || classFound);
-            if (d.factorKnown) {
-                d.realZdxIdx = NumberOf(rec.value(21));
-                if (query.layout != 1) {
-                    const double adjustment = NumberOf(rec.value(18));
-                    d.realZdxIdx *= adjustment == 0 ? 1.0 : adjustment;
-                }
-            }
-        }
         byId.insert(id, rows.size());
         rows.push_back({std::move(d), 0});
     }
@@ -215,88 +314,11 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
     std::vector<Ranked> kept;
     kept.reserve(rows.size());
     for (Ranked &k : rows) {
-        LiveResultRow &d = k.row;
-        if (query.layout == 1) {
-            d.bestCombTime = d.bestLeft + d.bestRight;
-            k.key1 = d.factorKnown ? d.bestLeft + d.bestRight : kBehindEveryone;
-        } else if (query.layout == 9) {
-            if (d.runs.empty())
-                continue; // an entry without a run is not on the page
-            // The sum of course bests: each course's smallest corrected time
-            // over every run on it, whatever its status.
-            QHash<int, double> perCourse;
-            for (const LiveResultRun &run : d.runs) {
-                const auto v = correctedValue(run.correctedTime);
-                if (!v)
-                    continue;
-                const auto it = perCourse.find(run.course);
-                if (it == perCourse.end())
-                    perCourse.insert(run.course, *v);
-                else
-                    *it = std::min(*it, *v);
-            }
-            double sum = kNoTime;
-            if (!perCourse.isEmpty()) {
-                sum = 0;
-                for (double v : std::as_const(perCourse))
-                    sum += v;
-            }
-            d.bestDay1 = d.bestDay2 = d.bestCombTime = sum;
-            k.key1 = sum;
-        } else {
-            if (query.layout == 2) {
-                // The day-one best is the CT_C1_Best of the member's course-1
-                // run stored last (highest run number, then list order): the
-                // one row that carries the best as of the latest run.
-                d.bestDay1 = kNoTime;
-                const LiveResultRun *latest = nullptr;
-                for (const LiveResultRun &run : d.runs) {
-                    if (run.course != 1)
-                        continue;
-                    ++d.numRuns;
-                    if (!latest || std::tie(run.runNumber, run.order, run.id)
-                                       > std::tie(latest->runNumber, latest->order, latest->id))
-                        latest = &run;
-                }
-                if (!bestCourse1Null.value(d.id) && latest && latest->c1Best)
-                    d.bestDay1 = *latest->c1Best;
-                d.bestDay2 = 0;
-            } else {
-                d.bestDay1 = cleanBest(d.runs, 1);
-                d.bestDay2 = cleanBest(d.runs, 2);
-            }
-            d.bestCombTime = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
-            const double ranking = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
-            k.key1 = d.factorKnown ? ranking * d.realZdxIdx : kBehindEveryone;
-        }
-        d.actualClassTime = d.factorKnown ? d.bestCombTime * d.realZdxIdx : kNoTime;
-        kept.push_back(std::move(k));
+        if (setBests(k, query, bestCourse1Null))
+            kept.push_back(std::move(k));
     }
 
-    auto classKey = [](const LiveResultRow &d) { return d.classDes.toUpper(); };
-    auto position = [](const LiveResultRow &d) {
-        return d.classArrayPosition ? *d.classArrayPosition : std::numeric_limits<int>::max();
-    };
-    const bool dayTwo = !query.dayOneOnly && query.layout != 1 && query.layout != 9;
-    std::stable_sort(kept.begin(), kept.end(), [&](const Ranked &a, const Ranked &b) {
-        const LiveResultRow &x = a.row;
-        const LiveResultRow &y = b.row;
-        const double nx = carNumberValue(x.number), ny = carNumberValue(y.number);
-        if (query.layout == 1)
-            return std::make_tuple(classKey(x), a.key1) < std::make_tuple(classKey(y), b.key1);
-        if (query.layout == 9)
-            return a.key1 < b.key1;
-        if (dayTwo)
-            return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
-        if (full)
-            return std::make_tuple(position(x), classKey(x), a.key1, nx)
-                   < std::make_tuple(position(y), classKey(y), b.key1, ny);
-        if (prefix)
-            return std::make_tuple(a.key1, classKey(x), nx) < std::make_tuple(b.key1, classKey(y), ny);
-        if (query.layout == 2)
-            return std::make_tuple(classKey(x), -x.numRuns, a.key1, nx) < std::make_tuple(classKey(y), -y.numRuns, b.key1, ny);
-        return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
-    });
+    sortForPage(kept, query, full, prefix);
     out->clear();
     out->reserve(kept.size());
     for (Ranked &k : kept)
