@@ -14,7 +14,7 @@ fails (exit status 1, one line per finding) on:
   - a cycle between folders: folder A includes from folder B and B, directly
     or through others, from A (common/core must never reach common/db);
   - a cycle between areas, a folder's first two levels with everything below
-    them (admin/main and admin/entrydesk): program areas are joined one way;
+    them (admin/main and admin/signup): program areas are joined one way;
   - a cycle between modules (a header and its .cpp count as one module):
     foo.cpp includes bar.h while bar.cpp includes foo.h;
   - a cycle between library targets in the link lists;
@@ -97,16 +97,16 @@ WINDOW_FOLDERS = [
     "admin/import/ui",  # the import windows and their tests
     "admin/main",  # VmAdmin's main window, its dialogs and their tests
     "announce/app",  # VmAnnounce's windows and their tests
-    "admin/entrydesk/form/ui",  # the entrant form and entry defaults windows, and their tests
-    "admin/entrydesk/checkin/ui",  # the check-in desk window, its labels and their tests
-    "admin/entrydesk/registration/ui",  # the registration desk's dialogs and their tests
+    "admin/signup/form/ui",  # the entrant form and entry defaults windows, and their tests
+    "admin/signup/checkin/ui",  # the check-in desk window, its labels and their tests
+    "admin/signup/registration/ui",  # the registration desk's dialogs and their tests
     "admin/reports/ui",  # the report preview window, the printer and their tests
     "admin/printing/ui",  # the print windows and their tests
     "live/app",  # VmLive's main window, the program and their tests
     "live/options",  # VmLive's options window and its tests
     "tools/timer/ui",  # VmTimer's window, the program and their tests
     "tools/utils/ui",  # VmUtils's window, the program and their tests
-    "admin/entrydesk/master/ui",  # master database windows, finders, maker kind picker
+    "admin/signup/master/ui",  # master database windows, finders, maker kind picker
     "twolane/lanes",  # VmKas's windows, the program and their tests
 ]
 

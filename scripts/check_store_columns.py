@@ -76,8 +76,8 @@ NOT_TABLE_COLUMNS = ["CT_C%1_R%2"]
 # the report selection's field list as the user picks from it and writes it in
 # a formula. They keep their own spelling and are not read for column picks.
 OWN_SPELLING = [
-    "admin/entrydesk/registration/entrantpush.cpp",
-    "admin/entrydesk/registration/driverselection.cpp",
+    "admin/signup/registration/entrantpush.cpp",
+    "admin/signup/registration/driverselection.cpp",
     "common/reportselection/driverfilter.cpp",
 ]
 

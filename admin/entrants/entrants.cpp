@@ -107,17 +107,13 @@ EntrantRecords::EntrantRecords(DbConnection &event, EntrantSettings settings)
     medical_ = db::DriverStore(conn_).hasMedical();
 }
 
-SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx)
-{
-    SaveResult result;
-    const bool update = ctx.editMode && !ctx.masterRegistration;
-    const bool lettersAllowed = (settings_.scoreMethod & 4) != 0;
-    const bool randomMembers = (settings_.scoreMethod & 2) != 0;
-    const QString oldClass = update ? ctx.loaded.classDes : QString();
-    const QString oldNumber = update ? ctx.loaded.number : QString();
+namespace {
 
-    // The row as the window gives it.
-    db::DriverRecord rec = update ? ctx.loaded : db::DriverRecord{};
+// The entrant's row as the form gives it, over the loaded row of an edit (a
+// new entrant: over an empty row).
+db::DriverRecord recordFromForm(const EntrantForm &f, db::DriverRecord rec, bool update, const EntrantSettings &settings)
+{
+    const bool lettersAllowed = (settings.scoreMethod & 4) != 0;
     rec.number = typed(f.number);
     rec.classDes = typed(f.classDes).trimmed();
     if (!lettersAllowed)
@@ -134,7 +130,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
     rec.email = typed(f.email);
     rec.comments = typed(f.comments);
     rec.sponsor = typed(f.sponsor);
-    if (!update && settings_.autoCheckIn)
+    if (!update && settings.autoCheckIn)
         rec.checkIn = QStringLiteral("R");
     rec.tireSize = typed(f.tireSize);
     if (Val(f.tireDiameter) > 0)
@@ -174,13 +170,104 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
     rec.carColor = typed(f.carColor);
     rec.carOwner = typed(f.carOwner);
     rec.otherDriverNumber = typed(f.otherDriverNumber).trimmed();
+    return rec;
+}
 
+// Whether the form's work position is one of its list's (any case).
+bool positionListed(const EntrantForm &f)
+{
     bool listed = false;
     for (const QString &p : f.positionList)
         if (p.toUpper() == f.position.toUpper()) {
             listed = true;
             break;
         }
+    return listed;
+}
+
+// The entrant's work assignment: with the work table, its row for the
+// member (a new one with the class's heats and days, or the form's heats and
+// days), the row's work text the position; without it, the form's work text.
+bool storeWork(db::WorkStore &work, bool workTable, const EntrantForm &f, bool listed, db::DriverRecord &r,
+               QString *error)
+{
+    if (workTable) {
+        if (!work.lockMembers(error))
+            return false;
+        const int count = work.countForMember(r.memberId);
+        if (count < 0) {
+            *error = QStringLiteral("cannot read the work assignments");
+            return false;
+        }
+        db::WorkAssignment w;
+        w.position = typed(f.position);
+        if (count == 0) {
+            if (!work.classDefaults(r.classDes, &w.heats, &w.days, error) || !work.insert(r.memberId, w, listed, error))
+                return false;
+        } else {
+            w.heats = typed(f.heats);
+            w.days = GetWorkDaysCode(f.workDaysText);
+            if (!work.update(r.memberId, w, listed, error))
+                return false;
+            r.workStr = typed(f.position).left(50);
+        }
+    } else {
+        r.workStr = typed(f.workStr);
+    }
+    return true;
+}
+
+// The message of a save that did not commit; outcome becomes what the
+// caller reports (Failed for anything but a duplicate, a change or a
+// removal by another PC).
+QString saveFailureMessage(SaveOutcome &outcome, const TxResult &tx, bool update, const QString &oldClass,
+                           const QString &oldNumber, QString &error)
+{
+    QString message;
+    if (outcome == SaveOutcome::Saved)
+        outcome = SaveOutcome::Failed;
+    if (error.isEmpty())
+        error = tx.error;
+    switch (outcome) {
+    case SaveOutcome::Duplicate:
+        message = update ? QStringLiteral("Car number already in use for this class. Please specify a "
+                                          "different car number")
+                         : QStringLiteral("Duplicate Car/Class Entry.  Please change car number");
+        break;
+    case SaveOutcome::Changed:
+        message = QStringLiteral("Driver ") + oldClass + QStringLiteral(" #") + oldNumber
+                  + QStringLiteral(" was changed on another PC since it was opened. Nothing was saved: "
+                                   "open it again to see the changes.");
+        break;
+    case SaveOutcome::Removed:
+        message = QStringLiteral("Driver ") + oldClass + QStringLiteral(" #") + oldNumber
+                  + QStringLiteral(" was removed on another PC since it was opened. Nothing was saved.");
+        break;
+    default:
+        if (tx.outcome == TxOutcome::GaveUp)
+            error = QStringLiteral("the event stayed locked by another PC: ") + error;
+        message = (update ? QStringLiteral("Error editing driver record ") : QStringLiteral("Error adding driver "))
+                  + error;
+        outcome = SaveOutcome::Failed;
+        break;
+    }
+    return message;
+}
+
+} // namespace
+
+SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx)
+{
+    SaveResult result;
+    const bool update = ctx.editMode && !ctx.masterRegistration;
+    const bool randomMembers = (settings_.scoreMethod & 2) != 0;
+    const QString oldClass = update ? ctx.loaded.classDes : QString();
+    const QString oldNumber = update ? ctx.loaded.number : QString();
+
+    // The row as the window gives it.
+    const db::DriverRecord rec = recordFromForm(f, update ? ctx.loaded : db::DriverRecord{}, update, settings_);
+
+    const bool listed = positionListed(f);
 
     db::WorkStore work(conn_);
     const bool workTable = workTable_;
@@ -210,29 +297,8 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
             outcome = SaveOutcome::Duplicate;
             return false;
         }
-        if (workTable) {
-            if (!work.lockMembers(&error))
-                return false;
-            const int count = work.countForMember(r.memberId);
-            if (count < 0) {
-                error = QStringLiteral("cannot read the work assignments");
-                return false;
-            }
-            db::WorkAssignment w;
-            w.position = typed(f.position);
-            if (count == 0) {
-                if (!work.classDefaults(r.classDes, &w.heats, &w.days, &error) || !work.insert(r.memberId, w, listed, &error))
-                    return false;
-            } else {
-                w.heats = typed(f.heats);
-                w.days = GetWorkDaysCode(f.workDaysText);
-                if (!work.update(r.memberId, w, listed, &error))
-                    return false;
-                r.workStr = typed(f.position).left(50);
-            }
-        } else {
-            r.workStr = typed(f.workStr);
-        }
+        if (!storeWork(work, workTable, f, listed, r, &error))
+            return false;
         if (fault(QStringLiteral("before driver row"))) {
             error = QStringLiteral("injected failure");
             return false;
@@ -272,34 +338,7 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
     });
 
     if (!tx.committed()) {
-        if (outcome == SaveOutcome::Saved)
-            outcome = SaveOutcome::Failed;
-        if (error.isEmpty())
-            error = tx.error;
-        switch (outcome) {
-        case SaveOutcome::Duplicate:
-            result.message = update ? QStringLiteral("Car number already in use for this class. Please specify a "
-                                                     "different car number")
-                                    : QStringLiteral("Duplicate Car/Class Entry.  Please change car number");
-            break;
-        case SaveOutcome::Changed:
-            result.message = QStringLiteral("Driver ") + oldClass + QStringLiteral(" #") + oldNumber
-                             + QStringLiteral(" was changed on another PC since it was opened. Nothing was saved: "
-                                              "open it again to see the changes.");
-            break;
-        case SaveOutcome::Removed:
-            result.message = QStringLiteral("Driver ") + oldClass + QStringLiteral(" #") + oldNumber
-                             + QStringLiteral(" was removed on another PC since it was opened. Nothing was saved.");
-            break;
-        default:
-            if (tx.outcome == TxOutcome::GaveUp)
-                error = QStringLiteral("the event stayed locked by another PC: ") + error;
-            result.message = (update ? QStringLiteral("Error editing driver record ")
-                                     : QStringLiteral("Error adding driver "))
-                             + error;
-            outcome = SaveOutcome::Failed;
-            break;
-        }
+        result.message = saveFailureMessage(outcome, tx, update, oldClass, oldNumber, error);
         result.outcome = outcome;
         showMessage(result.message, MessageIcon::Critical);
         return result;

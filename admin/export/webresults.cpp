@@ -224,6 +224,57 @@ public:
     // The start of a line, escaped in the page forms.
     QString shown(const QString &text) const { return form_ == TextForm ? text : escaped(text); }
 
+    // A class's heading (its name, drivers and trophies) in the page or
+    // table, the status line and the workbook.
+    void classHeading(const PageClass &c, int n, int t, paper::Workbook *book, int *bookRow,
+                      const std::function<void(const QString &)> &status)
+    {
+        if (page())
+            line(QStringLiteral("<b>") + escaped(c.name) + QStringLiteral("   Drivers: ") + QString::number(n)
+                 + QStringLiteral("       Trophies: ") + QString::number(t) + QStringLiteral("</b>"));
+        else if (form_ == TableForm) {
+            line(QStringLiteral("<tr>"));
+            line(QStringLiteral("<td div align=\"left\" colspan=\"5\"><font size=\"3\"><b>") + escaped(c.name.trimmed())
+                 + QStringLiteral("</b></font></div></td>"));
+            line(QStringLiteral("<td div align=\"center\" colspan=\"2\"><font size=\"3\"><b>Drivers: ") + QString::number(n)
+                 + QStringLiteral("</b></font></div></td>"));
+            line(QStringLiteral("<td div align=\"center\" colspan=\"2\"><font size=\"3\"><b>Trophies: ") + QString::number(t)
+                 + QStringLiteral("</b></font></div></td>"));
+            line(QStringLiteral("</tr>"));
+        }
+        if (status) {
+            QString name = c.name;
+            while (name.startsWith(QLatin1Char(' ')))
+                name.remove(0, 1);
+            status(QStringLiteral("Generating Web Results for ") + name + QStringLiteral(" (") + QString::number(n)
+                   + QStringLiteral(" Drivers)"));
+        }
+        if (book) {
+            ++*bookRow;
+            book->sheet(1).setValue(*bookRow, 0,
+                                    c.name.trimmed() + QStringLiteral("       Drivers: ") + QString::number(n)
+                                        + QStringLiteral("     Trophies:") + QString::number(t));
+            ++*bookRow;
+        }
+    }
+
+    // The entrants by total (an indexed class by total times the index
+    // class's factor); an entrant without a total comes last.
+    void orderByTotal(std::vector<const PageDriver *> &entrants, bool indexed) const
+    {
+        auto orderKey = [&](const PageDriver *d) -> std::optional<double> {
+            if (!d->total)
+                return std::nullopt;
+            return indexed && !d->classInxDes.isEmpty() ? *d->total * LookupClassIndex(*d) : *d->total;
+        };
+        std::stable_sort(entrants.begin(), entrants.end(), [&](const PageDriver *a, const PageDriver *b) {
+            const auto ka = orderKey(a), kb = orderKey(b);
+            if (!ka || !kb)
+                return ka.has_value() && !kb.has_value();
+            return *ka < *kb;
+        });
+    }
+
     void classBlock(const PageClass &c, int runsShown, paper::Workbook *book, int *bookRow,
                     const std::function<void(const QString &)> &status)
     {
@@ -238,49 +289,9 @@ public:
             if (DesignationKey(run.classDes) == key)
                 ++r;
         const int t = n > 0 ? trophiesOf(n) : 0;
-        if (n > 0 && r > 0) {
-            if (page())
-                line(QStringLiteral("<b>") + escaped(c.name) + QStringLiteral("   Drivers: ") + QString::number(n)
-                     + QStringLiteral("       Trophies: ") + QString::number(t) + QStringLiteral("</b>"));
-            else if (form_ == TableForm) {
-                line(QStringLiteral("<tr>"));
-                line(QStringLiteral("<td div align=\"left\" colspan=\"5\"><font size=\"3\"><b>") + escaped(c.name.trimmed())
-                     + QStringLiteral("</b></font></div></td>"));
-                line(QStringLiteral("<td div align=\"center\" colspan=\"2\"><font size=\"3\"><b>Drivers: ") + QString::number(n)
-                     + QStringLiteral("</b></font></div></td>"));
-                line(QStringLiteral("<td div align=\"center\" colspan=\"2\"><font size=\"3\"><b>Trophies: ") + QString::number(t)
-                     + QStringLiteral("</b></font></div></td>"));
-                line(QStringLiteral("</tr>"));
-            }
-            if (status) {
-                QString name = c.name;
-                while (name.startsWith(QLatin1Char(' ')))
-                    name.remove(0, 1);
-                status(QStringLiteral("Generating Web Results for ") + name + QStringLiteral(" (") + QString::number(n)
-                       + QStringLiteral(" Drivers)"));
-            }
-            if (book) {
-                ++*bookRow;
-                book->sheet(1).setValue(*bookRow, 0,
-                                        c.name.trimmed() + QStringLiteral("       Drivers: ") + QString::number(n)
-                                            + QStringLiteral("     Trophies:") + QString::number(t));
-                ++*bookRow;
-            }
-        }
-        // The entrants by total (an indexed class by total times the index
-        // class's factor); an entrant without a total comes last.
-        const bool indexed = c.scoring != 0;
-        auto orderKey = [&](const PageDriver *d) -> std::optional<double> {
-            if (!d->total)
-                return std::nullopt;
-            return indexed && !d->classInxDes.isEmpty() ? *d->total * LookupClassIndex(*d) : *d->total;
-        };
-        std::stable_sort(entrants.begin(), entrants.end(), [&](const PageDriver *a, const PageDriver *b) {
-            const auto ka = orderKey(a), kb = orderKey(b);
-            if (!ka || !kb)
-                return ka.has_value() && !kb.has_value();
-            return *ka < *kb;
-        });
+        if (n > 0 && r > 0)
+            classHeading(c, n, t, book, bookRow, status);
+        orderByTotal(entrants, c.scoring != 0);
         double remembered = 0;
         int p = 0;
         for (const PageDriver *d : entrants) {

@@ -61,6 +61,89 @@ bool ParseFixedWidthDefinition(const QString &text, QVector<FixedField> *out, QS
     return true;
 }
 
+namespace {
+
+// One record of the file planned: its Driver columns, each value checked.
+struct Planned {
+    QVector<db::DriverStore::ColumnValue> values;
+    bool drawMember = false;
+    int line = 0;
+};
+
+// A record refused for the reason text: false, for the planner's return.
+bool refused(QString *failure, const QString &text)
+{
+    *failure = text;
+    return false;
+}
+
+// A record's line planned into its row of Driver columns: each field cut
+// by its width, converted and checked for its column; false (and failure
+// says why) for a value its column cannot hold or a record without a car
+// number.
+bool planRecord(const QString &line, int lineNumber, const QVector<FixedField> &fields,
+                const QVector<std::pair<int, QString>> &makers, bool randomMemberNumbers, Planned *out,
+                QString *failure)
+{
+    Planned &p = *out;
+    p.line = lineNumber;
+    QString number, classDes, indexClass, member;
+    bool memberSet = false;
+    int start = 0;
+    for (const FixedField &f : fields) {
+        const QString field = line.mid(start, f.width);
+        start += f.width;
+        if (f.target.isEmpty() || f.target == QLatin1String("NONE"))
+            continue;
+        const ColumnDef *col = ImportDriverColumn(f.target);
+        QVariant value;
+        if (f.name == QLatin1String("Tires")) {
+            value = LookupTireMakerCode(field, makers);
+        } else if (f.target == col::Driver::DR_Rookie) {
+            value = field.trimmed() == QLatin1String("N") ? 1 : 0;
+        } else if (col->type == ColumnType::Text || col->type == ColumnType::Memo) {
+            const QString text = field.trimmed();
+            if (col->length > 0 && text.size() > col->length)
+                return refused(failure, QStringLiteral("Line %1: \"%2\" is longer than %3 allows")
+                                            .arg(p.line).arg(text, col->name));
+            value = text;
+        } else if (!field.trimmed().isEmpty()) {
+            const std::optional<double> v = ImportNumber(field);
+            if (!v || (col->type == ColumnType::Int && *v != std::floor(*v)))
+                return refused(failure, QStringLiteral("Line %1: \"%2\" cannot be stored in %3")
+                                            .arg(p.line).arg(field.trimmed(), col->name));
+            value = *v;
+        } else {
+            continue;
+        }
+        p.values.append({col->name, value});
+        const QString n = col->name.toUpper();
+        if (n == QLatin1String("DR_NUMBER"))
+            number = value.toString();
+        else if (n == QLatin1String("DR_CLASSDES"))
+            classDes = value.toString();
+        else if (n == QLatin1String("DR_CLASSINXDES"))
+            indexClass = value.toString();
+        else if (n == QLatin1String("DR_ZOVA_NO")) {
+            member = value.toString();
+            memberSet = true;
+        }
+    }
+    if (number.isEmpty())
+        return refused(failure, QStringLiteral("Line %1 has no car number").arg(p.line));
+    const QString m = member.trimmed().toUpper();
+    p.drawMember = randomMemberNumbers && memberSet
+                   && (m.isEmpty() || m == QLatin1String("NONE") || m == QLatin1String("NA") || m == QLatin1String("N/A"));
+    if (!indexClass.isEmpty() && indexClass == classDes)
+        p.values.append({col::Driver::DR_ClassInxDes, QStringLiteral("")});
+    p.values.append({QStringLiteral("DR_DSQ"), 0});
+    p.values.append({col::Driver::Dr_Other_Dr_Nbr, QStringLiteral("")});
+    p.values.append({col::Driver::DR_Number_Int, Val(number)});
+    return true;
+}
+
+} // namespace
+
 bool ImportFixedWidth(DbConnection &event, const QString &recordPath, const ImportHost &host,
                       const QString &definitionPath)
 {
@@ -89,11 +172,6 @@ bool ImportFixedWidth(DbConnection &event, const QString &recordPath, const Impo
         return fail(error);
 
     // The plan: one row of Driver columns a record, each value checked.
-    struct Planned {
-        QVector<db::DriverStore::ColumnValue> values;
-        bool drawMember = false;
-        int line = 0;
-    };
     QVector<Planned> plan;
     const QStringList lines = ImportTextLines(DecodeCsvBytes(bytes));
     for (int i = 0; i < lines.size(); ++i) {
@@ -102,58 +180,9 @@ bool ImportFixedWidth(DbConnection &event, const QString &recordPath, const Impo
         if (line.trimmed().isEmpty())
             continue;
         Planned p;
-        p.line = i + 1;
-        QString number, classDes, indexClass, member;
-        bool memberSet = false;
-        int start = 0;
-        for (const FixedField &f : fields) {
-            const QString field = line.mid(start, f.width);
-            start += f.width;
-            if (f.target.isEmpty() || f.target == QLatin1String("NONE"))
-                continue;
-            const ColumnDef *col = ImportDriverColumn(f.target);
-            QVariant value;
-            if (f.name == QLatin1String("Tires")) {
-                value = LookupTireMakerCode(field, makers);
-            } else if (f.target == col::Driver::DR_Rookie) {
-                value = field.trimmed() == QLatin1String("N") ? 1 : 0;
-            } else if (col->type == ColumnType::Text || col->type == ColumnType::Memo) {
-                const QString text = field.trimmed();
-                if (col->length > 0 && text.size() > col->length)
-                    return fail(QStringLiteral("Line %1: \"%2\" is longer than %3 allows")
-                                    .arg(p.line).arg(text, col->name));
-                value = text;
-            } else if (!field.trimmed().isEmpty()) {
-                const std::optional<double> v = ImportNumber(field);
-                if (!v || (col->type == ColumnType::Int && *v != std::floor(*v)))
-                    return fail(QStringLiteral("Line %1: \"%2\" cannot be stored in %3").arg(p.line).arg(field.trimmed(), col->name));
-                value = *v;
-            } else {
-                continue;
-            }
-            p.values.append({col->name, value});
-            const QString n = col->name.toUpper();
-            if (n == QLatin1String("DR_NUMBER"))
-                number = value.toString();
-            else if (n == QLatin1String("DR_CLASSDES"))
-                classDes = value.toString();
-            else if (n == QLatin1String("DR_CLASSINXDES"))
-                indexClass = value.toString();
-            else if (n == QLatin1String("DR_ZOVA_NO")) {
-                member = value.toString();
-                memberSet = true;
-            }
-        }
-        if (number.isEmpty())
-            return fail(QStringLiteral("Line %1 has no car number").arg(p.line));
-        const QString m = member.trimmed().toUpper();
-        p.drawMember = host.randomMemberNumbers && memberSet
-                       && (m.isEmpty() || m == QLatin1String("NONE") || m == QLatin1String("NA") || m == QLatin1String("N/A"));
-        if (!indexClass.isEmpty() && indexClass == classDes)
-            p.values.append({col::Driver::DR_ClassInxDes, QStringLiteral("")});
-        p.values.append({QStringLiteral("DR_DSQ"), 0});
-        p.values.append({col::Driver::Dr_Other_Dr_Nbr, QStringLiteral("")});
-        p.values.append({col::Driver::DR_Number_Int, Val(number)});
+        QString failure;
+        if (!planRecord(line, i + 1, fields, makers, host.randomMemberNumbers, &p, &failure))
+            return fail(failure);
         plan.append(p);
     }
 

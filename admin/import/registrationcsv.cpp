@@ -117,6 +117,33 @@ QString nameOf(const Row &r)
     return r.text(col::Driver::DR_Name) + u' ' + r.text(col::Driver::DR_LName);
 }
 
+// The entrant's class: an empty one the event's open class (O or OPEN), an
+// empty or unknown one else Unclassed (UD), with the warnings of the log.
+void placeInClass(Row &row, const QString &openClass, const QHash<QString, int> &scoring, QStringList &log)
+{
+    auto carNumber = [&] { return row.text(col::Driver::DR_Number); };
+    auto classDes = [&] { return row.text(col::Driver::DR_ClassDes); };
+    QString cls = classDes();
+    const QString warning = QStringLiteral("WARNING: ") + nameOf(row)
+                            + QStringLiteral(" does not have a class, registered in Unclassed (UD)\r\n");
+    if (cls.isEmpty()) {
+        if (!openClass.isEmpty()) {
+            cls = openClass;
+        } else {
+            log << warning;
+            cls = QStringLiteral("UD");
+        }
+    } else if (!scoring.contains(cls.trimmed().toUpper())) {
+        log << warning;
+        cls = QStringLiteral("UD");
+    }
+    if (scoring.value(cls.trimmed().toUpper(), 0) == 1 && row.text(col::Driver::DR_ClassInxDes).trimmed().isEmpty())
+        log << (QStringLiteral("WARNING: ") + carNumber() + u' ' + cls + u' ' + nameOf(row)
+                + QStringLiteral(" does not have a index\r\n"));
+    row.set(col::Driver::DR_ClassDes, cls.toUpper());
+    row.set(col::Driver::DR_ClassInxDes, row.text(col::Driver::DR_ClassInxDes).toUpper());
+}
+
 class Importer {
 public:
     Importer(DbConnection &event, const ImportHost &host, const CsvImportPaths &paths)
@@ -148,6 +175,10 @@ private:
     bool mapField(PlannedRow &p, const QStringList &fields, int k, const QString &field, QString *error);
     bool setColumn(Row &row, const QString &keyword, const QString &field, QString *error);
     bool store(const Plan &plan, QString *error);
+    bool drawCar(QString *out, QString *error);
+    bool assignMember(Row &row, const PlannedRow &p, QSet<QString> &members, QString *error);
+    bool assignCarNumber(Row &row, bool bit1, bool bit4, int &sequence, QStringList &numbers, bool *checkInClass,
+                         QString *error);
 
     DbConnection &conn_;
     const ImportHost &host_;
@@ -502,6 +533,118 @@ bool Importer::makePlan(const QVector<QStringList> &records, Plan *plan, QString
     return true;
 }
 
+// A free car number drawn for an entrant of the file.
+bool Importer::drawCar(QString *out, QString *error)
+{
+    const std::optional<int> n = GenerateCarNumber(conn_, error);
+    if (!n) {
+        if (error->isEmpty())
+            *error = QStringLiteral("no free car number is left");
+        return false;
+    }
+    *out = QString::number(*n);
+    return true;
+}
+
+// The entrant's member number: drawn where the installation draws them or
+// the category is DB, else the line's (or its unique id); a number an
+// earlier line took is replaced by a drawn one. False when none can be
+// drawn.
+bool Importer::assignMember(Row &row, const PlannedRow &p, QSet<QString> &members, QString *error)
+{
+    auto drawMember = [&](QString *out) {
+        *out = GenerateMemberNumber(conn_, cf_.memberPrefix, error);
+        return !out->isEmpty();
+    };
+    auto carNumber = [&] { return row.text(col::Driver::DR_Number); };
+    auto classDes = [&] { return row.text(col::Driver::DR_ClassDes); };
+    QString member = row.text(col::Driver::DR_ZOVA_No);
+    if (host_.randomMemberNumbers && !mirb_ && member.trimmed().isEmpty() && !drawMember(&member))
+        return false;
+    if (p.catDb && p.category.trimmed().toUpper() == QLatin1String("DB") && !drawMember(&member))
+        return false;
+    if (!member.isEmpty())
+        member.replace(u'_', u'-');
+    else if (!p.uniqueId.isEmpty())
+        member = p.uniqueId;
+    if (!mirb_ && !member.trimmed().isEmpty()) {
+        if (members.contains(member.trimmed())) {
+            QString fresh;
+            if (!drawMember(&fresh))
+                return false;
+            log_ << (QStringLiteral("Duplicate Member ID:") + nameOf(row) + u'(' + classDes() + u' ' + carNumber()
+                     + QStringLiteral(") ") + member + QStringLiteral(", New ID=") + fresh + QStringLiteral("\r\n"));
+            member = fresh;
+        }
+        members.insert(member.trimmed());
+    }
+    if (!member.isEmpty() || row.has(col::Driver::DR_ZOVA_No))
+        row.set(col::Driver::DR_ZOVA_No, member);
+    return true;
+}
+
+// The entrant's car number by the event's numbering (bit 1: the file's
+// number, a missing or repeated one drawn; else the file's or the next of
+// the sequence); checkInClass says whether the class must not hold the
+// number already. False when no number can be drawn.
+bool Importer::assignCarNumber(Row &row, bool bit1, bool bit4, int &sequence, QStringList &numbers, bool *checkInClass,
+                               QString *error)
+{
+    auto carNumber = [&] { return row.text(col::Driver::DR_Number); };
+    auto classDes = [&] { return row.text(col::Driver::DR_ClassDes); };
+    auto setCar = [&](const QString &n) {
+        row.set(col::Driver::DR_Number, n);
+        row.set(col::Driver::DR_Number_Int, Val(n));
+    };
+    auto giveNumber = [&]() -> bool {
+        QString n;
+        if (host_.randomCarNumbers) {
+            if (!drawCar(&n, error))
+                return false;
+        } else {
+            n = QString::number(sequence++);
+        }
+        setCar(n);
+        return true;
+    };
+    if (bit1) {
+        const QString read = carNumber();
+        if (read.isEmpty()) {
+            if (!giveNumber())
+                return false;
+            if (!bit4)
+                log_ << (QStringLiteral("Missing Car Number:") + nameOf(row) + u'(' + classDes() + QStringLiteral(") ")
+                         + QStringLiteral(", New Car Num=") + carNumber() + QStringLiteral("\r\n"));
+        } else {
+            bool taken = false;
+            if (bit4) {
+                taken = numbers.contains(read);
+            } else {
+                const double v = Val(read);
+                taken = v == 0;
+                for (const QString &e : numbers)
+                    taken = taken || Val(e) == v;
+            }
+            if (taken) {
+                QString n;
+                if (!drawCar(&n, error))
+                    return false;
+                log_ << (QStringLiteral("Duplicate Car Number:") + nameOf(row) + u'(' + classDes() + u' ' + read
+                         + QStringLiteral(") ") + QStringLiteral(", New Car Num=") + n + QStringLiteral("\r\n"));
+                setCar(n);
+            }
+        }
+        numbers << carNumber();
+        if (mirb_ && row.text(col::Driver::DR_ZOVA_No).isEmpty())
+            row.set(col::Driver::DR_ZOVA_No, (QStringLiteral("000000") + carNumber()).right(6));
+    } else {
+        if (carNumber().isEmpty() && !giveNumber())
+            return false;
+        *checkInClass = !cf_.timeSlotMode;
+    }
+    return true;
+}
+
 bool Importer::store(const Plan &plan, QString *error)
 {
     const bool bit1 = scoreMethod_ & 1;
@@ -535,20 +678,6 @@ bool Importer::store(const Plan &plan, QString *error)
         auto hold = [&](const Row &r) { held.insert({r.text(col::Driver::DR_ClassDes).trimmed().toUpper(), Val(r.text(col::Driver::DR_Number))}); };
         int done = 0;
         auto log = [&](const QString &line) { log_ << line; };
-        auto drawCar = [&](QString *out) {
-            const std::optional<int> n = GenerateCarNumber(conn_, error);
-            if (!n) {
-                if (error->isEmpty())
-                    *error = QStringLiteral("no free car number is left");
-                return false;
-            }
-            *out = QString::number(*n);
-            return true;
-        };
-        auto drawMember = [&](QString *out) {
-            *out = GenerateMemberNumber(conn_, cf_.memberPrefix, error);
-            return !out->isEmpty();
-        };
         for (const PlannedRow &p : plan.rows) {
             if (!p.incompleteLog.isEmpty())
                 log(p.incompleteLog);
@@ -572,10 +701,7 @@ bool Importer::store(const Plan &plan, QString *error)
                 row.set(col::Driver::DR_Number_Int, Val(n));
             };
             // Member number.
-            QString member = row.text(col::Driver::DR_ZOVA_No);
-            if (host_.randomMemberNumbers && !mirb_ && member.trimmed().isEmpty() && !drawMember(&member))
-                return false;
-            if (p.catDb && p.category.trimmed().toUpper() == QLatin1String("DB") && !drawMember(&member))
+            if (!assignMember(row, p, members, error))
                 return false;
             // Class mode.
             if (p.classMode.isEmpty()) {
@@ -584,23 +710,6 @@ bool Importer::store(const Plan &plan, QString *error)
                        && classDes() == p.classMode) {
                 row.set(col::Driver::DR_ClassInxDes, QString());
             }
-            if (!member.isEmpty())
-                member.replace(u'_', u'-');
-            else if (!p.uniqueId.isEmpty())
-                member = p.uniqueId;
-            if (!mirb_ && !member.trimmed().isEmpty()) {
-                if (members.contains(member.trimmed())) {
-                    QString fresh;
-                    if (!drawMember(&fresh))
-                        return false;
-                    log(QStringLiteral("Duplicate Member ID:") + nameOf(row) + u'(' + classDes() + u' ' + carNumber()
-                        + QStringLiteral(") ") + member + QStringLiteral(", New ID=") + fresh + QStringLiteral("\r\n"));
-                    member = fresh;
-                }
-                members.insert(member.trimmed());
-            }
-            if (!member.isEmpty() || row.has(col::Driver::DR_ZOVA_No))
-                row.set(col::Driver::DR_ZOVA_No, member);
             row.set(QStringLiteral("DR_DSQ"), 0);
             row.set(col::Driver::Dr_Other_Dr_Nbr, QString());
             row.set(col::Driver::DR_Number_Int, Val(carNumber()));
@@ -611,78 +720,16 @@ bool Importer::store(const Plan &plan, QString *error)
             }
             setCar(carNumber().trimmed());
             // Class.
-            QString cls = classDes();
-            const QString warning = QStringLiteral("WARNING: ") + nameOf(row)
-                                    + QStringLiteral(" does not have a class, registered in Unclassed (UD)\r\n");
-            if (cls.isEmpty()) {
-                if (!openClass.isEmpty()) {
-                    cls = openClass;
-                } else {
-                    log(warning);
-                    cls = QStringLiteral("UD");
-                }
-            } else if (!scoring.contains(cls.trimmed().toUpper())) {
-                log(warning);
-                cls = QStringLiteral("UD");
-            }
-            if (scoring.value(cls.trimmed().toUpper(), 0) == 1 && row.text(col::Driver::DR_ClassInxDes).trimmed().isEmpty())
-                log(QStringLiteral("WARNING: ") + carNumber() + u' ' + cls + u' ' + nameOf(row)
-                    + QStringLiteral(" does not have a index\r\n"));
-            row.set(col::Driver::DR_ClassDes, cls.toUpper());
-            row.set(col::Driver::DR_ClassInxDes, row.text(col::Driver::DR_ClassInxDes).toUpper());
+            placeInClass(row, openClass, scoring, log_);
             // Car numbers.
-            auto giveNumber = [&]() -> bool {
-                QString n;
-                if (host_.randomCarNumbers) {
-                    if (!drawCar(&n))
-                        return false;
-                } else {
-                    n = QString::number(sequence++);
-                }
-                setCar(n);
-                return true;
-            };
             bool checkInClass = false;
-            if (bit1) {
-                const QString read = carNumber();
-                if (read.isEmpty()) {
-                    if (!giveNumber())
-                        return false;
-                    if (!bit4)
-                        log(QStringLiteral("Missing Car Number:") + nameOf(row) + u'(' + classDes() + QStringLiteral(") ")
-                            + QStringLiteral(", New Car Num=") + carNumber() + QStringLiteral("\r\n"));
-                } else {
-                    bool taken = false;
-                    if (bit4) {
-                        taken = numbers.contains(read);
-                    } else {
-                        const double v = Val(read);
-                        taken = v == 0;
-                        for (const QString &e : numbers)
-                            taken = taken || Val(e) == v;
-                    }
-                    if (taken) {
-                        QString n;
-                        if (!drawCar(&n))
-                            return false;
-                        log(QStringLiteral("Duplicate Car Number:") + nameOf(row) + u'(' + classDes() + u' ' + read
-                            + QStringLiteral(") ") + QStringLiteral(", New Car Num=") + n + QStringLiteral("\r\n"));
-                        setCar(n);
-                    }
-                }
-                numbers << carNumber();
-                if (mirb_ && row.text(col::Driver::DR_ZOVA_No).isEmpty())
-                    row.set(col::Driver::DR_ZOVA_No, (QStringLiteral("000000") + carNumber()).right(6));
-            } else {
-                if (carNumber().isEmpty() && !giveNumber())
-                    return false;
-                checkInClass = !cf_.timeSlotMode;
-            }
+            if (!assignCarNumber(row, bit1, bit4, sequence, numbers, &checkInClass, error))
+                return false;
             // Another entrant of the class holds the number: renumbered,
             // stored, not counted.
             auto CheckDuplicateCarNumber = [&]() -> bool {
                 QString n;
-                if (!drawCar(&n))
+                if (!drawCar(&n, error))
                     return false;
                 log(QStringLiteral("WARNING: Another Driver already registered as ") + carNumber() + u' ' + classDes()
                     + QStringLiteral(".  ") + nameOf(row) + QStringLiteral(" is registered as ") + n + u' ' + classDes()

@@ -47,28 +47,10 @@ struct RunLine {
     std::optional<int> runNumber, course;
 };
 
-} // namespace
-
-bool ImportRunData(DbConnection &event, const QString &path, const ImportHost &host,
-                   const std::function<QDateTime()> &now)
+// The file's lines checked into the plan, before anything is stored; false
+// (and the message shown) at the first invalid line.
+bool readRunLines(const QStringList &lines, QVector<RunLine> *plan)
 {
-    if (!QFileInfo(path).isFile()) {
-        showMessage(QStringLiteral("Cannot find import file ") + path);
-        return false;
-    }
-    auto clock = [&] { return now ? now() : QDateTime::currentDateTime(); };
-    if (host.showLog)
-        host.showLog();
-    SafeFileError why = SafeFileError::None;
-    const QByteArray bytes = ReadFileSafely(path, kMaxRunFileSize, &why);
-    if (why != SafeFileError::None) {
-        showMessage(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + SafeFileErrorText(why));
-        return false;
-    }
-
-    // The plan: every line checked before anything is stored.
-    QVector<RunLine> plan;
-    const QStringList lines = ImportTextLines(DecodeCsvBytes(bytes));
     for (int i = 1; i < lines.size(); ++i) {
         QString line = lines[i];
         line.remove(u'"');
@@ -101,8 +83,82 @@ bool ImportRunData(DbConnection &event, const QString &path, const ImportHost &h
             return invalid();
         r.details = f[2] + u' ' + f[3] + QStringLiteral(", Course #") + f[8] + QStringLiteral(", Run #") + f[7]
                     + QStringLiteral(" with time of ") + f[4];
-        plan.append(r);
+        plan->append(r);
     }
+    return true;
+}
+
+// The entrant a line's run belongs to: its class (without one in the line,
+// the first class the car number is entered in, else UD) and its member
+// number (empty without an entrant).
+bool entrantOf(db::DriverStore &drivers, const RunLine &r, QString *clsOut, QString *memberOut, QString *error)
+{
+    QString &cls = *clsOut;
+    cls = r.classDes;
+    if (cls.isEmpty()) {
+        QStringList classes;
+        if (!drivers.classesOfNumber(r.carNumber, &classes, error))
+            return false;
+        cls = classes.isEmpty() ? QStringLiteral("UD") : classes.front();
+    }
+    QString &member = *memberOut;
+    if (!drivers.memberOf(cls, r.carNumber, &member, error))
+        return false;
+    if (member.isNull())
+        member = QStringLiteral(""); // no entrant: an empty member number
+    return true;
+}
+
+// Whether a line's time stamp agrees with the stored run's: the same text,
+// none in the line, or the same minute.
+bool stampsAgree(const QString &lineStamp, const QString &storedStamp)
+{
+    bool agree = lineStamp.isEmpty() || lineStamp == storedStamp;
+    if (!agree) {
+        const std::optional<QDateTime> a = stampOf(lineStamp), b = stampOf(storedStamp);
+        agree = a && b && a->toString(QStringLiteral("MM/dd/yyyy HH:mm")) == b->toString(QStringLiteral("MM/dd/yyyy HH:mm"));
+    }
+    return agree;
+}
+
+// Every entrant's times and figures computed again from its runs.
+bool recomputeEveryEntrant(DbConnection &event, db::DriverStore &drivers, const ScoringRules &rules, QString *error)
+{
+    QVector<db::DriverKey> keys;
+    if (!drivers.listKeys(&keys, error))
+        return false;
+    for (const db::DriverKey &k : std::as_const(keys)) {
+        EntrantFigures figures;
+        if (!RecomputeEntrantTimes(event, rules, k.number, k.classDes, &figures, error)
+            || !WriteEntrantFigures(event, rules, k.classDes, k.number, figures, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ImportRunData(DbConnection &event, const QString &path, const ImportHost &host,
+                   const std::function<QDateTime()> &now)
+{
+    if (!QFileInfo(path).isFile()) {
+        showMessage(QStringLiteral("Cannot find import file ") + path);
+        return false;
+    }
+    auto clock = [&] { return now ? now() : QDateTime::currentDateTime(); };
+    if (host.showLog)
+        host.showLog();
+    SafeFileError why = SafeFileError::None;
+    const QByteArray bytes = ReadFileSafely(path, kMaxRunFileSize, &why);
+    if (why != SafeFileError::None) {
+        showMessage(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + SafeFileErrorText(why));
+        return false;
+    }
+
+    // The plan: every line checked before anything is stored.
+    QVector<RunLine> plan;
+    if (!readRunLines(ImportTextLines(DecodeCsvBytes(bytes)), &plan))
+        return false;
 
     ScoringRules rules;
     QString error;
@@ -121,18 +177,9 @@ bool ImportRunData(DbConnection &event, const QString &path, const ImportHost &h
         db::RunStore runs(event);
         const QString at = stampText(clock());
         for (const RunLine &r : plan) {
-            QString cls = r.classDes;
-            if (cls.isEmpty()) {
-                QStringList classes;
-                if (!drivers.classesOfNumber(r.carNumber, &classes, &error))
-                    return false;
-                cls = classes.isEmpty() ? QStringLiteral("UD") : classes.front();
-            }
-            QString member;
-            if (!drivers.memberOf(cls, r.carNumber, &member, &error))
+            QString cls, member;
+            if (!entrantOf(drivers, r, &cls, &member, &error))
                 return false;
-            if (member.isNull())
-                member = QStringLiteral(""); // no entrant: an empty member number
             if (r.runNumber && r.course) {
                 db::RunRecord found;
                 bool exists = false;
@@ -140,11 +187,7 @@ bool ImportRunData(DbConnection &event, const QString &path, const ImportHost &h
                     return false;
                 if (exists) {
                     const int cones = r.cones ? int(RoundHalfEven(*r.cones)) : 0;
-                    bool agree = r.stamp.isEmpty() || r.stamp == found.timeStamp;
-                    if (!agree) {
-                        const std::optional<QDateTime> a = stampOf(r.stamp), b = stampOf(found.timeStamp);
-                        agree = a && b && a->toString(QStringLiteral("MM/dd/yyyy HH:mm")) == b->toString(QStringLiteral("MM/dd/yyyy HH:mm"));
-                    }
+                    const bool agree = stampsAgree(r.stamp, found.timeStamp);
                     if (!agree) {
                         log << at + QStringLiteral(": DID NOT Update (timestamp mismatch) ") + r.details;
                         continue;
@@ -176,15 +219,8 @@ bool ImportRunData(DbConnection &event, const QString &path, const ImportHost &h
             ++added;
         }
         // Every entrant of the event, not only those of the file.
-        QVector<db::DriverKey> keys;
-        if (!drivers.listKeys(&keys, &error))
+        if (!recomputeEveryEntrant(event, drivers, rules, &error))
             return false;
-        for (const db::DriverKey &k : std::as_const(keys)) {
-            EntrantFigures figures;
-            if (!RecomputeEntrantTimes(event, rules, k.number, k.classDes, &figures, &error)
-                || !WriteEntrantFigures(event, rules, k.classDes, k.number, figures, &error))
-                return false;
-        }
         log << at + QStringLiteral(": %1 rows Added").arg(added) << at + QStringLiteral(": %1 rows Updated").arg(updated)
             << at + QStringLiteral(": Done");
         return true;

@@ -26,7 +26,7 @@ struct PushClientHolder : QObject {
 // service; its answer adds the entrant to the tree. The window's fields are
 // not saved first. A refusal closes the window as a success does; an
 // answer that cannot be read keeps it open.
-void hookUpPush(entrydesk::FrmEntry &window, AdminController &c, entrydesk::EntrantFormController &form)
+void hookUpPush(entrantform::FrmEntry &window, AdminController &c, entrantform::EntrantFormController &form)
 {
     auto *holder = new PushClientHolder(registration::ReadEntrantPushSettings(c.profile()), &window);
     window.setPushAction([&window, &c, &form, holder] {
@@ -44,7 +44,7 @@ void hookUpPush(entrydesk::FrmEntry &window, AdminController &c, entrydesk::Entr
             return;
         }
         const bool newEntrant = !form.context().editMode;
-        QPointer<entrydesk::FrmEntry> w(&window);
+        QPointer<entrantform::FrmEntry> w(&window);
         registration::PushEntrant(holder->client, *c.eventConnection(), classDes, number, newEntrant,
                                   [w, &c](const registration::PushOutcome &o) {
                                       if (!w)
@@ -60,9 +60,9 @@ void hookUpPush(entrydesk::FrmEntry &window, AdminController &c, entrydesk::Entr
     });
 }
 
-void hookUp(QWidget *parent, AdminController &c, entrydesk::EntrantFormController &form)
+void hookUp(QWidget *parent, AdminController &c, entrantform::EntrantFormController &form)
 {
-    entrydesk::EntrantFormHooks &h = form.hooks();
+    entrantform::EntrantFormHooks &h = form.hooks();
     h.stored = [&c](const QString &oldClass, const QString &oldNumber, const db::DriverRecord &stored) {
         c.entrantStored(oldClass, oldNumber, stored);
     };
@@ -84,10 +84,10 @@ void hookUp(QWidget *parent, AdminController &c, entrydesk::EntrantFormControlle
     };
 }
 
-EntrantFormOutcome showForm(QWidget *parent, AdminController &c, entrydesk::EntrantFormController &form)
+EntrantFormOutcome showForm(QWidget *parent, AdminController &c, entrantform::EntrantFormController &form)
 {
     hookUp(parent, c, form);
-    entrydesk::FrmEntry window(form, parent);
+    entrantform::FrmEntry window(form, parent);
     if (form.pushVisible())
         hookUpPush(window, c, form);
     EntrantFormOutcome outcome;
@@ -99,14 +99,14 @@ EntrantFormOutcome showForm(QWidget *parent, AdminController &c, entrydesk::Entr
 
 } // namespace
 
-EntrantFormOutcome OpenEntrantForm(QWidget *parent, AdminController &c, entrydesk::EntrantFormMode mode,
+EntrantFormOutcome OpenEntrantForm(QWidget *parent, AdminController &c, entrantform::EntrantFormMode mode,
                                    const QString &classDes, const QString &carNumber)
 {
     if (!c.eventConnection())
         return {};
-    entrydesk::EntrantFormController form(c.entrantFormSetup());
-    const entrydesk::EntrantFormMode opened =
-        mode == entrydesk::EntrantFormMode::FromMaster ? entrydesk::EntrantFormMode::NewEntrant : mode;
+    entrantform::EntrantFormController form(c.entrantFormSetup());
+    const entrantform::EntrantFormMode opened =
+        mode == entrantform::EntrantFormMode::FromMaster ? entrantform::EntrantFormMode::NewEntrant : mode;
     if (!form.open(opened, classDes, carNumber)) {
         showMessage(QStringLiteral("Cannot Read Driver from Table"));
         return {};
@@ -119,18 +119,18 @@ EntrantFormOutcome OpenEntrantFormFromMaster(QWidget *parent, AdminController &c
 {
     if (!c.eventConnection())
         return {};
-    entrydesk::EntrantFormController form(c.entrantFormSetup());
-    form.open(entrydesk::EntrantFormMode::FromMaster, classDes, QString(), &fill, masterDriverKey, masterCarKey);
+    entrantform::EntrantFormController form(c.entrantFormSetup());
+    form.open(entrantform::EntrantFormMode::FromMaster, classDes, QString(), &fill, masterDriverKey, masterCarKey);
     return showForm(parent, c, form);
 }
 
 void OpenEntryDefaults(QWidget *parent, AdminController &c)
 {
-    entrydesk::EntryDefaults current;
+    entrantform::EntryDefaults current;
     current.driverDisplayMode = c.state().defaultDisplayForm;
     current.firstTimeEntryCourse = c.state().firstTimeEntryCourse;
     current.firstEntryPanel = c.state().defaultEntrantPage;
-    entrydesk::FrmHeat window(current, c.courseName(1), c.courseName(2), c.eventStyle(), parent);
+    entrantform::FrmHeat window(current, c.courseName(1), c.courseName(2), c.eventStyle(), parent);
     if (!config::modalRunner()(window))
         return;
     c.state().defaultDisplayForm = window.result().driverDisplayMode;

@@ -30,7 +30,7 @@ struct EntrantFormOutcome {
 // nothing opens). The tree and selection of the controller follow every
 // stored entrant. Read-only events, the first page and the print scope come
 // from the controller's state.
-EntrantFormOutcome OpenEntrantForm(QWidget *parent, AdminController &controller, entrydesk::EntrantFormMode mode,
+EntrantFormOutcome OpenEntrantForm(QWidget *parent, AdminController &controller, entrantform::EntrantFormMode mode,
                                    const QString &classDes, const QString &carNumber);
 // The same for a driver and car carried over from the master database:
 // `fill` holds their fields, the keys are kept for the save.

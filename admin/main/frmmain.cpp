@@ -89,7 +89,7 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
             OpenEntrantFormFromMaster(this, controller_, request.classDes, *request.prefill,
                                                  request.context->masterDriverKey, request.context->masterCarKey);
         else
-            OpenEntrantForm(this, controller_, entrydesk::EntrantFormMode::NewEntrant, request.classDes,
+            OpenEntrantForm(this, controller_, entrantform::EntrantFormMode::NewEntrant, request.classDes,
                                        request.carNumber);
         draw();
     };
@@ -155,7 +155,7 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
             };
             // New Entry: a new entrant of the selected class; the selection stays.
             hooks.newEntrant = [this] {
-                OpenEntrantForm(this, controller_, entrydesk::EntrantFormMode::NewEntrant,
+                OpenEntrantForm(this, controller_, entrantform::EntrantFormMode::NewEntrant,
                                            controller_.selectedClass(), controller_.selectedCarNumber());
                 draw();
             };
@@ -699,8 +699,8 @@ void FrmMain::OpenDriverEntryForm()
     const bool driver = c.driverNodeSelected();
     const EntrantFormOutcome outcome =
         OpenEntrantForm(this, c,
-                                   driver ? entrydesk::EntrantFormMode::ExistingEntrant
-                                          : entrydesk::EntrantFormMode::NewEntrant,
+                                   driver ? entrantform::EntrantFormMode::ExistingEntrant
+                                          : entrantform::EntrantFormMode::NewEntrant,
                                    c.selectedClass(), driver ? c.selectedCarNumber() : QString());
     // A check-in desk that is loaded shows what Save, Return stored, its
     // rows read again at once; no desk is loaded for it (one loaded here

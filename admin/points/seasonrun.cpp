@@ -60,6 +60,57 @@ SeasonRun::Step SeasonRun::runAll()
     return s;
 }
 
+namespace {
+
+// The entrants' totals made first, when some are missing and there are runs
+// to make them from.
+bool makeMissingTotals(DbConnection &conn, QString *error)
+{
+    int withoutTotal = 0, runRows = 0;
+    if (!db::CountEntrantsWithoutTotal(conn, &withoutTotal, error))
+        return false;
+    if (withoutTotal != 0) {
+        if (!db::CountRunRows(conn, &runRows, error))
+            return false;
+        if (runRows != 0) {
+            ScoringRules rules;
+            if (!ReadScoringRules(conn, &rules, error) || !UpdateAllBestTimes(conn, rules, false, error))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The entrants the season takes (of the classes taken; members only where
+// membership is required), by class position, class and points.
+std::vector<const db::SeasonEntrant *> seasonEntrants(const db::SeasonEventData &data,
+                                                      const std::vector<db::SeasonClass> &takenClasses,
+                                                      bool membershipRequired)
+{
+    QSet<QString> takenKeys;
+    for (const db::SeasonClass &c : takenClasses)
+        takenKeys.insert(DesignationKey(c.designation));
+    std::vector<const db::SeasonEntrant *> rows;
+    for (const db::SeasonEntrant &d : data.entrants) {
+        if (!takenKeys.contains(DesignationKey(d.classDes)))
+            continue;
+        if (membershipRequired && d.kasMember <= 0)
+            continue;
+        rows.push_back(&d);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const db::SeasonEntrant *a, const db::SeasonEntrant *b) {
+        if (a->classOrder != b->classOrder)
+            return a->classOrder < b->classOrder;
+        const int c = QString::compare(a->classDes, b->classDes, Qt::CaseInsensitive);
+        if (c != 0)
+            return c < 0;
+        return Val(a->pointsText) < Val(b->pointsText);
+    });
+    return rows;
+}
+
+} // namespace
+
 bool SeasonRun::event(int e)
 {
     const QString path = s_.eventFiles[e];
@@ -86,18 +137,8 @@ bool SeasonRun::event(int e)
     };
     QString error;
     // Totals first, when some are missing and there are runs to make them from.
-    int withoutTotal = 0, runRows = 0;
-    if (!db::CountEntrantsWithoutTotal(conn, &withoutTotal, &error))
+    if (!makeMissingTotals(conn, &error))
         return fail(kGeneralError);
-    if (withoutTotal != 0) {
-        if (!db::CountRunRows(conn, &runRows, &error))
-            return fail(kGeneralError);
-        if (runRows != 0) {
-            ScoringRules rules;
-            if (!ReadScoringRules(conn, &rules, &error) || !UpdateAllBestTimes(conn, rules, false, &error))
-                return fail(kGeneralError);
-        }
-    }
     db::SeasonEventData data;
     if (!db::ReadSeasonEvent(conn, &data, &error))
         return fail(kGeneralError);
@@ -139,27 +180,9 @@ bool SeasonRun::event(int e)
     table_.eventHeadings()[e] = data.hasEventRow ? data.eventDate : QString();
 
     // The entrants the season takes, by class position, class and points.
-    QSet<QString> takenKeys;
-    for (const db::SeasonClass &c : takenClasses)
-        takenKeys.insert(DesignationKey(c.designation));
-    std::vector<const db::SeasonEntrant *> rows;
-    for (const db::SeasonEntrant &d : data.entrants) {
-        if (!takenKeys.contains(DesignationKey(d.classDes)))
-            continue;
-        if (s_.membershipRequired && d.kasMember <= 0)
-            continue;
-        rows.push_back(&d);
-    }
+    const std::vector<const db::SeasonEntrant *> rows = seasonEntrants(data, takenClasses, s_.membershipRequired);
     if (s_.membershipRequired)
         memberCount_ += int(rows.size());
-    std::stable_sort(rows.begin(), rows.end(), [](const db::SeasonEntrant *a, const db::SeasonEntrant *b) {
-        if (a->classOrder != b->classOrder)
-            return a->classOrder < b->classOrder;
-        const int c = QString::compare(a->classDes, b->classDes, Qt::CaseInsensitive);
-        if (c != 0)
-            return c < 0;
-        return Val(a->pointsText) < Val(b->pointsText);
-    });
     int counter = 0;
     for (const db::SeasonEntrant *d : rows) {
         ++counter;

@@ -357,6 +357,144 @@ QString FormatElapsedTime(const QString &form, const QString &seconds)
     return QString();
 }
 
+namespace {
+
+// A run's status text: its time (with the penalties the family or layout
+// shows) when it ran, else the status word.
+QString runStatus(const ResultsTableRun &r, int family, const QString &file)
+{
+    const int stat = r.stat.value_or(0);
+    const int cone = r.cone.value_or(0);
+    const QString raw = r.time ? fmt(*r.time, "00.000") : QString();
+    QString status;
+    if (stat == 1) {
+        if (family == 2) {
+            status = r.time && (*r.time == 999.99 || *r.time == 999.999) ? QStringLiteral("DNS") : raw;
+        } else if (family == 9) {
+            const QString t = fmt(Val(r.corrected), "00.000");
+            if (cone >= 1)
+                status = t + QLatin1Char('+') + QString::number(cone);
+            else if (r.penalty.isEmpty())
+                status = t;
+            else if (r.penalty.startsWith(QLatin1Char('+')))
+                status = t + r.penalty;
+            else
+                status = t + QLatin1Char('+') + r.penalty;
+        } else {
+            status = raw;
+            if (file == kAudit && cone > 0)
+                status += QLatin1Char('+') + QString::number(cone);
+        }
+    } else {
+        status = statusWord(r.stat);
+    }
+    return status;
+}
+
+// A run's cell, by layout and family, from its status and corrected time
+// (family 6: the lap's own time, from the previous run's time, kept in
+// previous).
+QString runCell(const ResultsTableRun &r, const QString &status, const Source &src, int family, const QString &file,
+                bool twoLane, double &previous)
+{
+    QString cell;
+    const qsizetype dnf = r.corrected.indexOf(QLatin1String("DNF"));
+    if (file == kAudit) {
+        cell = status + QStringLiteral("\r\n");
+    } else if (file == kRt60) {
+        cell = r.corrected;
+    } else if (family == 2) {
+        cell = status == QLatin1String("DNS") ? status : r.corrected;
+    } else if (family == 9) {
+        cell = status;
+    } else if (dnf >= 0) {
+        cell = dnfCell(r, int(dnf) + 1, src.data.showDnfTimes);
+    } else if (!src.chair) {
+        cell = r.corrected;
+    } else if (src.endurance) {
+        cell = FormatElapsedTime(QStringLiteral("H:MM:SS.mmm"), r.corrected);
+    } else if (family == 6) {
+        const double v = Val(r.corrected);
+        cell = fmt(previous != 0 ? v - previous : v, "00.000");
+        previous = r.time.value_or(0);
+    } else {
+        cell = r.corrected;
+    }
+    // A rerun reads "RRN" but in two-lane events, where "RL" is the lane's red light.
+    if (!twoLane && (cell == QLatin1String("RL") || cell == QLatin1String("RRN")))
+        cell = QStringLiteral("RRN");
+    return cell;
+}
+
+// The reaction and 60-foot times of a run, each bold where it is the best
+// of the course's runs.
+QString rt60Cell(const ResultsTableRun &r, const std::vector<const ResultsTableRun *> &runs)
+{
+    double bestRt = 0, best60 = 0;
+    for (const ResultsTableRun *o : runs) {
+        if (o->rt && *o->rt > 0.499 && (bestRt == 0 || *o->rt < bestRt))
+            bestRt = *o->rt;
+        if (o->sixty && *o->sixty > 0.100 && (best60 == 0 || *o->sixty < best60))
+            best60 = *o->sixty;
+    }
+    const double rt = r.rt.value_or(0), sixty = r.sixty.value_or(0);
+    QString t = QStringLiteral("[");
+    if (rt == bestRt)
+        t += QStringLiteral("<font size=1><b>") + fmt(rt, ".000") + QStringLiteral("</b>/");
+    else
+        t += QStringLiteral("<font size=1>") + fmt(rt, ".000") + QLatin1Char('/');
+    if (sixty == best60)
+        t += QStringLiteral("<b>") + fmt(sixty, ".000") + QStringLiteral("</b></font>");
+    else
+        t += fmt(sixty, ".000") + QStringLiteral("</font>");
+    return t + QLatin1Char(']');
+}
+
+// A shoot-out or last-chance layout's course and its best, raw and indexed.
+void setShootoutCells(RowCells &cells, const Source &src, const ResultsTableEntrant &e, const QString &file)
+{
+    const int k = file == kShootout ? 1 : file == kLastChance ? 2 : 0;
+    cells.set(49, QString::number(k));
+    double best = 0;
+    for (const ResultsTableRun *o : src.runs(e.memberId, k, false)) {
+        const double v = Val(o->corrected);
+        if (v > 0 && (best == 0 || v < best))
+            best = v;
+    }
+    if (best > 0) {
+        const QString inx = e.indexClassDes.trimmed();
+        const db::ResultsTableClass *ic = inx.isEmpty() ? nullptr : src.cls(inx);
+        const double factor = inx.isEmpty() ? 1.0 : ic ? ic->index.value_or(0) : -1.0;
+        cells.set(50, fmt(best * factor, "00.000"));
+        cells.set(48, fmt(best, "00.000"));
+    } else {
+        cells.set(50, NumberText(9999.998));
+    }
+}
+
+// A two-lane indexed class's index class and the indexed gap to the car
+// above, whose indexed total is kept in prevIndexTotal.
+void setIndexGap(RowCells &cells, const Source &src, const ResultsTableEntrant &e, double &prevIndexTotal)
+{
+    const db::ResultsTableClass *cl = src.cls(e.classDes);
+    if (cl && cl->scoring == 1) {
+        const db::ResultsTableClass *ic = src.cls(e.indexClassDes.trimmed());
+        const double idx = ic ? ic->index.value_or(0) : 1.0;
+        const double total = e.total.value_or(0);
+        cells.set(14, e.indexClassDes.trimmed());
+        QString gap;
+        if (e.finPos.value_or(0) != 1 && idx != 0) {
+            const double g = total - prevIndexTotal / idx;
+            if (g <= 8000)
+                gap = QLatin1Char('(') + fmt(g, "0.000") + QLatin1Char(')');
+        }
+        cells.set(15, gap);
+        prevIndexTotal = Val(fmt(total * idx, "000.000"));
+    }
+}
+
+} // namespace
+
 bool ResultsTables::fillRows(DbConnection &event, const ResultsTableContext &ctx, int c,
                              const reports::PrintRequest &request, QString *error)
 {
@@ -419,97 +557,13 @@ bool ResultsTables::fillRows(DbConnection &event, const ResultsTableContext &ctx
                 const int j = col;
                 maxRunColumn = std::max(maxRunColumn, j);
                 cells.key(*r);
-                const int stat = r->stat.value_or(0);
-                const int cone = r->cone.value_or(0);
-                const QString raw = r->time ? fmt(*r->time, "00.000") : QString();
-                QString status;
-                if (stat == 1) {
-                    if (family == 2) {
-                        status = r->time && (*r->time == 999.99 || *r->time == 999.999) ? QStringLiteral("DNS") : raw;
-                    } else if (family == 9) {
-                        const QString t = fmt(Val(r->corrected), "00.000");
-                        if (cone >= 1)
-                            status = t + QLatin1Char('+') + QString::number(cone);
-                        else if (r->penalty.isEmpty())
-                            status = t;
-                        else if (r->penalty.startsWith(QLatin1Char('+')))
-                            status = t + r->penalty;
-                        else
-                            status = t + QLatin1Char('+') + r->penalty;
-                    } else {
-                        status = raw;
-                        if (file == kAudit && cone > 0)
-                            status += QLatin1Char('+') + QString::number(cone);
-                    }
-                } else {
-                    status = statusWord(r->stat);
-                }
-                QString cell;
-                const qsizetype dnf = r->corrected.indexOf(QLatin1String("DNF"));
-                if (file == kAudit) {
-                    cell = status + QStringLiteral("\r\n");
-                } else if (file == kRt60) {
-                    cell = r->corrected;
-                } else if (family == 2) {
-                    cell = status == QLatin1String("DNS") ? status : r->corrected;
-                } else if (family == 9) {
-                    cell = status;
-                } else if (dnf >= 0) {
-                    cell = dnfCell(*r, int(dnf) + 1, src.data.showDnfTimes);
-                } else if (!src.chair) {
-                    cell = r->corrected;
-                } else if (src.endurance) {
-                    cell = FormatElapsedTime(QStringLiteral("H:MM:SS.mmm"), r->corrected);
-                } else if (family == 6) {
-                    const double v = Val(r->corrected);
-                    cell = fmt(previous != 0 ? v - previous : v, "00.000");
-                    previous = r->time.value_or(0);
-                } else {
-                    cell = r->corrected;
-                }
-                // A rerun reads "RRN" but in two-lane events, where "RL" is the lane's red light.
-                if (!twoLane && (cell == QLatin1String("RL") || cell == QLatin1String("RRN")))
-                    cell = QStringLiteral("RRN");
+                const QString status = runStatus(*r, family, file);
+                const QString cell = runCell(*r, status, src, family, file, twoLane, previous);
                 cells.set(j, cell);
-                if (file == kRt60) {
-                    double bestRt = 0, best60 = 0;
-                    for (const ResultsTableRun *o : runs) {
-                        if (o->rt && *o->rt > 0.499 && (bestRt == 0 || *o->rt < bestRt))
-                            bestRt = *o->rt;
-                        if (o->sixty && *o->sixty > 0.100 && (best60 == 0 || *o->sixty < best60))
-                            best60 = *o->sixty;
-                    }
-                    const double rt = r->rt.value_or(0), sixty = r->sixty.value_or(0);
-                    QString t = QStringLiteral("[");
-                    if (rt == bestRt)
-                        t += QStringLiteral("<font size=1><b>") + fmt(rt, ".000") + QStringLiteral("</b>/");
-                    else
-                        t += QStringLiteral("<font size=1>") + fmt(rt, ".000") + QLatin1Char('/');
-                    if (sixty == best60)
-                        t += QStringLiteral("<b>") + fmt(sixty, ".000") + QStringLiteral("</b></font>");
-                    else
-                        t += fmt(sixty, ".000") + QStringLiteral("</font>");
-                    cells.set(j + 12, t + QLatin1Char(']'));
-                }
-                if (family == 5) {
-                    const int k = file == kShootout ? 1 : file == kLastChance ? 2 : 0;
-                    cells.set(49, QString::number(k));
-                    double best = 0;
-                    for (const ResultsTableRun *o : src.runs(e->memberId, k, false)) {
-                        const double v = Val(o->corrected);
-                        if (v > 0 && (best == 0 || v < best))
-                            best = v;
-                    }
-                    if (best > 0) {
-                        const QString inx = e->indexClassDes.trimmed();
-                        const db::ResultsTableClass *ic = inx.isEmpty() ? nullptr : src.cls(inx);
-                        const double factor = inx.isEmpty() ? 1.0 : ic ? ic->index.value_or(0) : -1.0;
-                        cells.set(50, fmt(best * factor, "00.000"));
-                        cells.set(48, fmt(best, "00.000"));
-                    } else {
-                        cells.set(50, NumberText(9999.998));
-                    }
-                }
+                if (file == kRt60)
+                    cells.set(j + 12, rt60Cell(*r, runs));
+                if (family == 5)
+                    setShootoutCells(cells, src, *e, file);
                 if (family == 9) {
                     int k = 36;
                     for (const auto &[number, name] : src.data.courseNames)
@@ -523,23 +577,8 @@ bool ResultsTables::fillRows(DbConnection &event, const ResultsTableContext &ctx
             if (twoLane && col < c + 2)
                 col = c + 2;
         }
-        if (twoLane && file != kRt60) {
-            const db::ResultsTableClass *cl = src.cls(e->classDes);
-            if (cl && cl->scoring == 1) {
-                const db::ResultsTableClass *ic = src.cls(e->indexClassDes.trimmed());
-                const double idx = ic ? ic->index.value_or(0) : 1.0;
-                const double total = e->total.value_or(0);
-                cells.set(14, e->indexClassDes.trimmed());
-                QString gap;
-                if (e->finPos.value_or(0) != 1 && idx != 0) {
-                    const double g = total - prevIndexTotal / idx;
-                    if (g <= 8000)
-                        gap = QLatin1Char('(') + fmt(g, "0.000") + QLatin1Char(')');
-                }
-                cells.set(15, gap);
-                prevIndexTotal = Val(fmt(total * idx, "000.000"));
-            }
-        }
+        if (twoLane && file != kRt60)
+            setIndexGap(cells, src, *e, prevIndexTotal);
         if (cells.overflow || maxRunColumn > lastRunColumn
             || (twoLane && file != kRt60 && maxRunColumn >= 14 && src.cls(e->classDes)
                 && src.cls(e->classDes)->scoring == 1)) {

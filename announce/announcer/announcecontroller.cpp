@@ -284,6 +284,66 @@ void AnnounceController::AddAnnounceStatusLine(const QString &text)
     Q_EMIT statusChanged();
 }
 
+// The class display of a run (or the overall view, or the class held on
+// screen); a Farholt event shows the run's class group, whose pattern
+// groupPattern gets. False when nothing was shown.
+bool AnnounceController::showStandingsOfRun(const RunNotice &rec, bool overall, QString *groupPattern)
+{
+    const AnnounceEvent &ev = ctx_.event;
+    bool shown = false;
+    if (!heldClass_.isEmpty()) {
+        if (rec.classDes.trimmed() == heldClass_.trimmed())
+            shown = displayStandings(rec.classDes, 2);
+    } else if (overall) {
+        shown = DisplayOverallStandings();
+    } else if (ev.farholtChair()) {
+        // A class group: every class that differs only in the last character.
+        *groupPattern = rec.classDes.trimmed().chopped(qMin<qsizetype>(1, rec.classDes.trimmed().size())) + u'_';
+        shown = displayStandings(*groupPattern, 2, rec.classDes);
+    } else {
+        shown = displayStandings(rec.classDes, 2);
+    }
+    return shown;
+}
+
+// The row of a run's car in the standings just shown (by name in a
+// Farholt event); 0 when it is not among them.
+int AnnounceController::standingRowOfRun(const RunNotice &rec, bool overall)
+{
+    const AnnounceEvent &ev = ctx_.event;
+    db::AnnouncerStore store(conn_);
+    if (ev.farholtChair()) {
+        QString name;
+        store.GetDriverNameByMember(rec.memberId, &name);
+        return FindGridRowByName(name);
+    }
+    if (overall)
+        return standings::FindGridRowByCarAndClass(lastOverall_, rec.number, rec.classDes);
+    return GetStandingPosition(rec.number, rec.classDes);
+}
+
+// What follows a record: the overall view while the index keys show it,
+// and the cars on the grid.
+void AnnounceController::refreshViewsAfterRecord()
+{
+    const AnnounceEvent &ev = ctx_.event;
+    if (indexKeys_.view().visible && ev.family != 5)
+        DisplayOverallStandings();
+    if (!carsText_.isEmpty()) {
+        QString text;
+        for (const QString &item : std::as_const(onGrid_)) {
+            const QStringList parts = item.split(u' ');
+            text += gridCarText(parts.value(0), parts.value(1)) + kCrLf;
+        }
+        if (text != carsText_) {
+            carsText_ = text;
+        }
+        Q_EMIT carsChanged();
+    } else {
+        refreshCarsOnGrid();
+    }
+}
+
 void AnnounceController::ProcessAnnounceRecord(const QString &path, RunNotice &rec)
 {
     if (closed_)
@@ -340,33 +400,10 @@ void AnnounceController::ProcessAnnounceRecord(const QString &path, RunNotice &r
         current_ = rec;
         // R9: the class display (or the overall view).
         const bool overall = viewMode_ == 1;
-        bool shown = false;
         QString groupPattern;
-        if (!heldClass_.isEmpty()) {
-            if (rec.classDes.trimmed() == heldClass_.trimmed())
-                shown = displayStandings(rec.classDes, 2);
-        } else if (overall) {
-            shown = DisplayOverallStandings();
-        } else if (ev.farholtChair()) {
-            // A class group: every class that differs only in the last character.
-            groupPattern = rec.classDes.trimmed().chopped(qMin<qsizetype>(1, rec.classDes.trimmed().size())) + u'_';
-            shown = displayStandings(groupPattern, 2, rec.classDes);
-        } else {
-            shown = displayStandings(rec.classDes, 2);
-        }
+        const bool shown = showStandingsOfRun(rec, overall, &groupPattern);
         // R10: the position line; none when the car is not among the standings shown.
-        int now = 0;
-        if (shown && ev.family != 5) {
-            if (ev.farholtChair()) {
-                QString name;
-                store.GetDriverNameByMember(rec.memberId, &name);
-                now = FindGridRowByName(name);
-            } else if (overall) {
-                now = standings::FindGridRowByCarAndClass(lastOverall_, rec.number, rec.classDes);
-            } else {
-                now = GetStandingPosition(rec.number, rec.classDes);
-            }
-        }
+        const int now = shown && ev.family != 5 ? standingRowOfRun(rec, overall) : 0;
         if (ev.family == 5) {
             if (announceType == QLatin1String("LCQ"))
                 text += kCrLf;
@@ -385,21 +422,7 @@ void AnnounceController::ProcessAnnounceRecord(const QString &path, RunNotice &r
     }
     if (!toEnd) {
         // E1, E2.
-        if (indexKeys_.view().visible && ev.family != 5)
-            DisplayOverallStandings();
-        if (!carsText_.isEmpty()) {
-            QString text;
-            for (const QString &item : std::as_const(onGrid_)) {
-                const QStringList parts = item.split(u' ');
-                text += gridCarText(parts.value(0), parts.value(1)) + kCrLf;
-            }
-            if (text != carsText_) {
-                carsText_ = text;
-            }
-            Q_EMIT carsChanged();
-        } else {
-            refreshCarsOnGrid();
-        }
+        refreshViewsAfterRecord();
     }
     // E3: the main announce computer removes the file; the intake pauses.
     if (mainAnnounce_ && !path.isEmpty() && !RemoveNameSafely(path))

@@ -106,6 +106,11 @@ public:
     void writeDisplayLog(const QString &what, const QString &classText, int reason);
     bool DisplayOverallStandings();
     void refreshCarsOnGrid();
+    // The steps of a run's commentary and what follows every record (see
+    // ProcessAnnounceRecord).
+    bool showStandingsOfRun(const RunNotice &rec, bool overall, QString *groupPattern);
+    int standingRowOfRun(const RunNotice &rec, bool overall);
+    void refreshViewsAfterRecord();
     QString gridCarText(const QString &classDes, const QString &number);
     // The place (1 = first row) of the standings row whose name cell is name; 0 when none.
     int FindGridRowByName(const QString &name) const;

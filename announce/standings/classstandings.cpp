@@ -338,6 +338,364 @@ AnnounceEvent WithRunColumnsFor(const AnnounceEvent &event, const db::ClassStand
     return ev;
 }
 
+namespace {
+
+// The standing record of one driver, from the entry's row (rows are the
+// source: no start-up list needed).
+DriverStanding standingOf(const db::StandingDriverRow &row, const RankedDriver &rd, const QString &displayClass,
+                          const QString &tire)
+{
+    DriverStanding st;
+    st.memberNo = row.memberNo;
+    st.classDes = displayClass;
+    st.entryClassDes = row.classDes;
+    st.indexClassDes = row.indexClassDes.trimmed();
+    st.indexFactor = row.indexClassFound && !st.indexClassDes.isEmpty() && row.indexClassIndex != 0
+        ? row.indexClassIndex : 1.0;
+    st.driverName = (row.name + QLatin1Char(' ') + row.lastName).trimmed();
+    st.carText = carText(row.carYear, row.carMake, row.carModel, row.carColor);
+    st.tireMaker = PadRight(tire.trimmed(), 11);
+    st.sponsor = row.sponsor;
+    st.carNumber = row.number.trimmed();
+    const QString home = row.city + QStringLiteral(", ") + row.state;
+    st.homeTown = home == QStringLiteral(", ") ? QString() : home;
+    st.otherDriverNumber = row.otherNumber.trimmed();
+    st.bestCourse1 = row.best1;
+    st.bestCourse2 = row.best2;
+    st.rankValue = rd.rankValue;
+    st.posDay1 = row.posDay1;
+    st.position = rd.position;
+    return st;
+}
+
+// The driver's run to first and run to the car above, from the standings of
+// the cars above (the leader first) and the leader's course bests.
+void setRunsTo(DriverStanding &st, const std::vector<DriverStanding> &above, double leader1, double leader2,
+               const AnnounceEvent &ev, const ClassRanking &rk, const db::StandingDriverRow &row)
+{
+    const int pos = st.position;
+    const DriverStanding *prev = pos > 1 ? &above.back() : nullptr;
+    const double u = pos == 1 ? st.rankValue : prev->rankValue;
+    if (pos == 1) {
+        if (!rk.twoCourseView && ev.runsPerCourse == 0)
+            st.runToUp = -1;
+        else
+            st.runToUp = u - ((st.bestCourse2 == 0 || st.bestCourse2 > 9999.997) ? st.bestCourse1 : 0);
+    }
+    if (ev.family == 5) {
+        const double lead = rk.twoCourseView ? leader2 : leader1;
+        st.runToFirst = lead;
+        if (prev)
+            st.runToUp = rk.twoCourseView ? prev->bestCourse2 : prev->bestCourse1;
+        const double f = AdjustedIndex(row);
+        if (!st.indexClassDes.isEmpty() && f > 0) {
+            st.runToFirst = above.empty() ? st.indexFactor * lead / f
+                                          : above.front().indexFactor * lead / f;
+            if (prev)
+                st.runToUp = prev->indexFactor * (rk.twoCourseView ? prev->bestCourse2 : prev->bestCourse1) / f;
+        }
+    } else if (st.rankValue != st.bestCourse1) {
+        st.runToFirst = leader1 + leader2 - st.bestCourse1;
+        if (prev)
+            st.runToUp = prev->bestCourse1 + prev->bestCourse2 - st.bestCourse1;
+    } else {
+        st.runToFirst = std::fabs(leader1);
+        if (prev)
+            st.runToUp = std::fabs(prev->rankValue);
+    }
+}
+
+// The grid's columns 0 to 5: trophy, position, car number, driver, car and
+// tire maker with the index class.
+void fillDriverCells(GridRow &g, const db::StandingDriverRow &row, const DriverStanding &st, const QString &tire,
+                     const QString &number, DisplayKind kind, int trophies)
+{
+    const int pos = st.position;
+    if (pos <= trophies)
+        g.cells[0] = QStringLiteral("T");
+    g.cells[1] = FormatText(QString::number(pos), QStringLiteral("@@"));
+    double factorShown = 1;
+    if (kind == DisplayKind::Full) {
+        g.cells[2] = number;
+        if (!blank(row.otherNumber))
+            g.cells[2] += kCrLf + QLatin1Char('[') + row.otherNumber.trimmed() + QLatin1Char(']');
+        g.cells[3] = row.name.trimmed() + QLatin1Char(' ') + row.lastName.trimmed();
+        if (!blank(row.city) || !blank(row.state))
+            g.cells[3] += kCrLf + row.city + QStringLiteral(", ") + row.state;
+        g.cells[4] = st.carText + kCrLf + row.sponsor;
+        g.cells[5] = tire;
+        factorShown = AdjustedIndex(row) * (row.classFound && row.classIndexAdjustment > 0 ? row.classIndexAdjustment : 1);
+    } else {
+        g.cells[2] = number;
+        if (!st.otherDriverNumber.isEmpty()) {
+            const QString other = QStringLiteral("   [") + st.otherDriverNumber + QLatin1Char(']');
+            if (!other.contains(QLatin1String("[]")))
+                g.cells[2] = number + kCrLf + other.trimmed();
+        }
+        g.cells[3] = st.driverName + kCrLf + st.homeTown;
+        g.cells[4] = st.carText + kCrLf + st.sponsor;
+        g.cells[5] = st.tireMaker;
+        factorShown = AdjustedIndex(row);
+    }
+    if (!leftTrimmed(row.indexClassDes).isEmpty())
+        g.cells[5] += kCrLf + QLatin1Char('(') + leftTrimmed(row.indexClassDes) + QLatin1Char(' ')
+            + FormatNumber(factorShown, QStringLiteral("0.000")) + QLatin1Char(')');
+}
+
+// The full view's text: writes the previous driver's block and starts this
+// driver's with the separator, the main line and the indented lines.
+void startTextBlock(TextBlock &block, QString &text, const GridRow &g, const db::StandingDriverRow &row,
+                    const DriverStanding &st, const QString &number, const AnnounceEvent &ev,
+                    const DisplayRequest &req, int trophies, int separatorWidth, int indent)
+{
+    const int pos = st.position;
+    block.writeTo(text, false);
+    block.lines[0] = QString(separatorWidth, QLatin1Char('-'));
+    QString &l1 = block.lines[1];
+    l1 = (pos <= trophies ? QStringLiteral("T") : QStringLiteral(" ")) + g.cells[1] + QStringLiteral("  ")
+        + PadLeft(number, 3) + QLatin1Char(' ')
+        + PadRight(row.name.trimmed() + QLatin1Char(' ') + row.lastName.trimmed(), 16) + QLatin1Char(' ')
+        + PadRight(st.carText, 23) + QLatin1Char(' ') + PadRight(firstLine(g.cells[5]).trimmed(), 7)
+        + QLatin1Char(' ');
+    if (ev.twoLane() && req.rt60Links)
+        l1 += QStringLiteral(" <A HREF=\"timeslip/") + number + row.classDes.trimmed()
+            + QStringLiteral(".html\">RT/60ft</A>");
+    for (int i = 2; i < 11; ++i)
+        block.lines[i] = QString(indent, QLatin1Char(' '));
+    if (!req.smallBrowser) {
+        block.lines[2] += blank(row.otherNumber) ? QString(8, QLatin1Char(' '))
+                                                 : PadLeft(QStringLiteral("   [") + row.otherNumber.trimmed() + QLatin1Char(']'), 8);
+        block.lines[2] += QLatin1Char(' ') + PadRight(row.city, 16) + QLatin1Char(' ') + PadRight(row.sponsor, 31)
+            + QLatin1Char(' ');
+    }
+}
+
+// The runs the display shows: the stored ones (family 5 only course 1 but in
+// the full LCQ view), and the announced run while it is not stored, in
+// course and run order.
+std::vector<db::StandingRun> shownRuns(const db::StandingDriverRow &row, const AnnounceEvent &ev,
+                                       const DisplayRequest &req)
+{
+    const DisplayKind kind = req.kind;
+    const RunNotice &an = req.record;
+    std::vector<db::StandingRun> runs;
+    runs.reserve(row.runs.size() + 1);
+    for (const db::StandingRun &r : row.runs) {
+        if (ev.family == 5 && (kind == DisplayKind::OneRow || req.announceType != QLatin1String("LCQ")) && r.course != 1)
+            continue;
+        runs.push_back(r);
+    }
+    if (req.reason == 2) {
+        bool found = false;
+        for (const db::StandingRun &r : runs)
+            found = found || (r.timeStamp == an.timeStamp && r.memberId == an.memberId);
+        if (!found && row.memberNo == an.memberId.trimmed()) {
+            db::StandingRun p;
+            p.course = an.course;
+            p.order = 999999;
+            p.time = an.raw.seconds();
+            p.stat = an.status;
+            p.cone = an.cones;
+            p.memberId = an.memberId;
+            p.timeStamp = an.timeStamp;
+            p.classDes = an.classDes;
+            p.carNumber = an.number;
+            p.correctedText = NoticeTimeText(an.corrected);
+            runs.push_back(p);
+        }
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const db::StandingRun &a, const db::StandingRun &b) {
+        return a.course != b.course ? a.course < b.course : a.order < b.order;
+    });
+    return runs;
+}
+
+// What follows a run's time in its grid cell: the cones or missed gates and
+// the reaction and 60-foot times, each on a line of its own.
+void appendRunMarks(QString &cell, const AnnounceEvent &ev, DisplayKind kind, const db::StandingRun &run, bool rt60)
+{
+    if (kind == DisplayKind::Full) {
+        if (run.cone != 0 && ev.gatesCounted()) {
+            cell += QLatin1Char('(') + coneMark(ev, kind, run) + QLatin1Char(')') + kCrLf;
+        } else if (run.cone != 0) {
+            cell += QLatin1Char('(') + QString::number(run.cone) + QLatin1Char(')') + kCrLf;
+            if (rt60)
+                cell += QLatin1Char('[') + rt60Text(run) + kCrLf;
+        } else {
+            cell += rt60 ? QStringLiteral("   [") + rt60Text(run) + kCrLf : kCrLf;
+        }
+    } else {
+        const bool rtView = rt60 && !ev.showMissedGates;
+        if (run.cone != 0) {
+            cell += QLatin1Char('(') + coneMark(ev, kind, run) + QLatin1Char(')') + kCrLf;
+            if (rtView)
+                cell += QLatin1Char('[') + rt60Text(run) + kCrLf;
+        } else {
+            cell += rtView ? QStringLiteral("   [") + rt60Text(run) + kCrLf : kCrLf;
+        }
+    }
+}
+
+// A run's segment of the full view's text: the course's best bold, a DNF's
+// penalised time struck (where DNF times show), then the cones or gates.
+QString runSegment(const AnnounceEvent &ev, const db::StandingRun &run, const QString &runText, double best)
+{
+    QString seg;
+    if (Val(runText) == best)
+        seg = BoldRunMark(runText);
+    else if (runText.contains(QLatin1String("DNF")) && ev.showDnfTimes)
+        seg = StruckRunMark(FormatTime00(FromMs(PenalisedTimeMs(ev.scoringRules(), run.time, run.cone))));
+    else
+        seg = runText;
+    if (run.cone != 0 && ev.gatesCounted()) {
+        const QString mark = coneMark(ev, DisplayKind::Full, run);
+        seg += QLatin1Char('(') + mark + (mark.contains(QLatin1Char(',')) ? QStringLiteral(") ") : QStringLiteral(")   "));
+    } else if (run.cone != 0) {
+        seg += QLatin1Char('(') + QString::number(run.cone) + QStringLiteral(") ");
+    } else {
+        seg += QLatin1String("      ", ev.twoLane() ? 6 : 4);
+    }
+    return seg;
+}
+
+// The runs into the grid's run columns (a run of another course starts a new
+// line in every run column) and, in the full view, into the text block's
+// lines; counts the driver's runs on each course.
+void fillRunCells(GridRow &g, TextBlock &block, DriverStanding &st, const std::vector<db::StandingRun> &runs,
+                  const db::StandingDriverRow &row, const AnnounceEvent &ev, const DisplayRequest &req, int runColumns)
+{
+    const DisplayKind kind = req.kind;
+    // Each course's best of the member, for the bold mark of the text.
+    std::vector<std::pair<int, double>> bests;
+    auto courseBest = [&](int course) {
+        for (const auto &b : bests) {
+            if (b.first == course)
+                return b.second;
+        }
+        bests.emplace_back(course, GetMemberCourseBest(row.runs, course));
+        return bests.back().second;
+    };
+
+    int runColumn = 0;
+    int currentCourse = 1;
+    int textLine = 2;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const db::StandingRun &run = runs[i];
+        // A run of another course starts a new line in every run column.
+        if (run.course != currentCourse) {
+            if (runColumn != 0) {
+                for (int c = runColumn; c < runColumns; ++c)
+                    g.cells[size_t(6 + c)] += kCrLf;
+            }
+            if (i > 0)
+                textLine = qMin(10, textLine + 1);
+            currentCourse = run.course;
+            runColumn = 0;
+        }
+        if (run.course == 1)
+            ++st.runsCourse1;
+        else if (run.course == 2)
+            ++st.runsCourse2;
+        const QString runText = RunCellText(ev, kind, run);
+        QString &cell = g.cells[size_t(6 + runColumn)];
+        cell += runText;
+        appendRunMarks(cell, ev, kind, run, ev.twoLane() && req.rt60View);
+
+        // The run's segment of the text.
+        if (kind == DisplayKind::Full)
+            block.lines[textLine] += runSegment(ev, run, runText, courseBest(run.course));
+        runColumn = (runColumn + 1) % runColumns;
+    }
+}
+
+// The full view's total on the text's second line and the difference to the
+// car above on its third.
+void appendTotalText(TextBlock &block, const QString &time7, double v, double d, int pos, bool indexClass,
+                     const ClassRanking &rk, const db::StandingDriverRow &row)
+{
+    QString &l2 = block.lines[2];
+    const QString &t = time7;
+    int gap = 57 - taggedWidth(l2) - int(t.size());
+    if (gap < 0) {
+        l2 += QStringLiteral("   ") + t;
+    } else {
+        if (RunMarkCount(l2) > 0)
+            gap += 7;
+        l2 += QString(gap, QLatin1Char(' ')) + t;
+    }
+    if (v <= 4999 && v != 0) {
+        QString &l3 = block.lines[3];
+        if (!indexClass) {
+            const QString dt = (pos == 1 || d >= 888) ? QString()
+                                                      : QLatin1Char('(') + FormatNumber(d, QStringLiteral("0.000")) + QLatin1Char(')');
+            if (blank(l3)) {
+                if (57 - taggedWidth(l3) - int(dt.size()) < 0)
+                    l3 = QStringLiteral("   ") + dt;
+                else
+                    l3 = QString(qMax(0, taggedWidth(l2) - 13), QLatin1Char(' ')) + dt;
+            } else if (!dt.isEmpty()) {
+                // A second course's runs stay; the difference follows them.
+                const int h = 57 - taggedWidth(l3) - int(dt.size());
+                l3 += QLatin1Char(' ') + (h < 0 ? QStringLiteral("   ") : QString(h, QLatin1Char(' '))) + dt;
+            }
+        } else if (pos != 1 && d <= 888 && v <= 999) {
+            const double shown = rk.classScoring == 1 ? d / AdjustedIndex(row) : d;
+            const QString dt = QLatin1Char('(') + FormatNumber(shown, QStringLiteral("0.000")) + QLatin1Char(')');
+            const int h = 57 - taggedWidth(l3) - int(dt.size());
+            l3 += QLatin1Char(' ') + (h < 0 ? QStringLiteral("   ") : QString(h, QLatin1Char(' '))) + dt;
+        }
+    }
+}
+
+// The total column (the total and the difference to the car above, whose
+// total is the column above) and, in the full view, the text's total lines.
+// The leader's run count of a family 2 class is kept in leaderRunsRank.
+void fillTotal(GridRow &g, TextBlock &block, const ClassDisplay &out, const RankedDriver &rd,
+               const db::StandingDriverRow &row, const AnnounceEvent &ev, DisplayKind kind, int totalColumn,
+               int &leaderRunsRank)
+{
+    const ClassRanking &rk = out.ranking;
+    const int pos = rd.position;
+    QString total;
+    const bool indexClass = !leftTrimmed(row.indexClassDes).isEmpty();
+    const double v = rd.rankValue;
+    const QString time7 = v > 4999 ? QStringLiteral("No Time") : FormatTimeText(v, 7);
+    if (v > 4999) {
+        total = QStringLiteral("No Time");
+    } else if (ev.family == 2) {
+        if (pos == 1)
+            leaderRunsRank = rd.runsRank;
+        total = (pos > 1 && rd.runsRank != leaderRunsRank) || v == 0 ? QStringLiteral("No Time") : time7;
+    } else if (!indexClass) {
+        total = v == 0 ? QStringLiteral("No Time") : time7;
+    } else {
+        total = row.total * AdjustedIndex(row) == 0 ? QStringLiteral("No Time") : time7;
+    }
+    QString cell = total + kCrLf;
+    QString diff;
+    double d = 0;
+    if (v <= 4999 && v != 0) {
+        const QString above = out.rows.empty() ? out.heads[size_t(totalColumn)] : out.rows.back().cells[size_t(totalColumn)];
+        d = v - Val(firstLine(above));
+        if (pos != 1 && d < 888) {
+            if (ev.family == 2) {
+                if (rd.runsRank == leaderRunsRank)
+                    diff = QLatin1Char('(') + FormatNumber(d, QStringLiteral("0.000")) + QLatin1Char(')');
+            } else if (rk.classScoring == 1) {
+                diff = QLatin1Char('(') + FormatNumber(d / AdjustedIndex(row), QStringLiteral("0.000")) + QLatin1Char(')');
+            } else {
+                diff = QLatin1Char('(') + FormatNumber(d, QStringLiteral("0.000")) + QLatin1Char(')');
+            }
+        }
+    }
+    g.cells[size_t(totalColumn)] = cell + diff;
+
+    if (kind == DisplayKind::Full)
+        appendTotalText(block, time7, v, d, pos, indexClass, rk, row);
+}
+
+} // namespace
+
 ClassDisplay BuildClassDisplay(const AnnounceEvent &event, const db::ClassStandingRead &read, const DisplayRequest &req,
                                const QHash<int, QString> &tireMakers, int maxRunNumber)
 {
@@ -360,7 +718,6 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &event, const db::ClassStandi
     const size_t columns = out.heads.size();
     const int runColumns = qMax(1, ev.runColumns);
     const int totalColumn = ev.family == 1 ? (ev.sixRunLayout != 0 ? 12 : 9) : ev.totalColumn;
-    const RunNotice &an = req.record;
     const QString displayClass = sel.pattern ? sel.classText : req.classText;
 
     // Text block widths.
@@ -377,298 +734,29 @@ ClassDisplay BuildClassDisplay(const AnnounceEvent &event, const db::ClassStandi
         GridRow g;
         g.cells.assign(columns, QString());
 
-        // Standing record (rows are the source: no start-up list needed).
-        DriverStanding st;
-        st.memberNo = row.memberNo;
-        st.classDes = displayClass;
-        st.entryClassDes = row.classDes;
-        st.indexClassDes = row.indexClassDes.trimmed();
-        st.indexFactor = row.indexClassFound && !st.indexClassDes.isEmpty() && row.indexClassIndex != 0
-            ? row.indexClassIndex : 1.0;
-        st.driverName = (row.name + QLatin1Char(' ') + row.lastName).trimmed();
-        st.carText = carText(row.carYear, row.carMake, row.carModel, row.carColor);
         const QString tire = row.hasTireCode ? OneLineText(TireMakerText(tireMakers, row.tireCode)) : QString();
-        st.tireMaker = PadRight(tire.trimmed(), 11);
-        st.sponsor = row.sponsor;
-        st.carNumber = row.number.trimmed();
-        const QString home = row.city + QStringLiteral(", ") + row.state;
-        st.homeTown = home == QStringLiteral(", ") ? QString() : home;
-        st.otherDriverNumber = row.otherNumber.trimmed();
-        st.bestCourse1 = row.best1;
-        st.bestCourse2 = row.best2;
-        st.rankValue = rd.rankValue;
-        st.posDay1 = row.posDay1;
-        st.position = pos;
+        DriverStanding st = standingOf(row, rd, displayClass, tire);
         if (pos == 1) {
             leader1 = st.bestCourse1;
             leader2 = st.bestCourse2;
         }
-        const DriverStanding *prev = pos > 1 ? &out.standings.back() : nullptr;
-        const double u = pos == 1 ? st.rankValue : prev->rankValue;
-        if (pos == 1) {
-            if (!rk.twoCourseView && ev.runsPerCourse == 0)
-                st.runToUp = -1;
-            else
-                st.runToUp = u - ((st.bestCourse2 == 0 || st.bestCourse2 > 9999.997) ? st.bestCourse1 : 0);
-        }
-        if (ev.family == 5) {
-            const double lead = rk.twoCourseView ? leader2 : leader1;
-            st.runToFirst = lead;
-            if (prev)
-                st.runToUp = rk.twoCourseView ? prev->bestCourse2 : prev->bestCourse1;
-            const double f = AdjustedIndex(row);
-            if (!st.indexClassDes.isEmpty() && f > 0) {
-                st.runToFirst = out.standings.empty() ? st.indexFactor * lead / f
-                                                      : out.standings.front().indexFactor * lead / f;
-                if (prev)
-                    st.runToUp = prev->indexFactor * (rk.twoCourseView ? prev->bestCourse2 : prev->bestCourse1) / f;
-            }
-        } else if (st.rankValue != st.bestCourse1) {
-            st.runToFirst = leader1 + leader2 - st.bestCourse1;
-            if (prev)
-                st.runToUp = prev->bestCourse1 + prev->bestCourse2 - st.bestCourse1;
-        } else {
-            st.runToFirst = std::fabs(leader1);
-            if (prev)
-                st.runToUp = std::fabs(prev->rankValue);
-        }
+        setRunsTo(st, out.standings, leader1, leader2, ev, rk, row);
 
         // Columns 0 to 5.
-        if (pos <= rk.trophies)
-            g.cells[0] = QStringLiteral("T");
-        g.cells[1] = FormatText(QString::number(pos), QStringLiteral("@@"));
         const QString number = row.number.trimmed();
-        double factorShown = 1;
-        if (kind == DisplayKind::Full) {
-            g.cells[2] = number;
-            if (!blank(row.otherNumber))
-                g.cells[2] += kCrLf + QLatin1Char('[') + row.otherNumber.trimmed() + QLatin1Char(']');
-            g.cells[3] = row.name.trimmed() + QLatin1Char(' ') + row.lastName.trimmed();
-            if (!blank(row.city) || !blank(row.state))
-                g.cells[3] += kCrLf + row.city + QStringLiteral(", ") + row.state;
-            g.cells[4] = st.carText + kCrLf + row.sponsor;
-            g.cells[5] = tire;
-            factorShown = AdjustedIndex(row) * (row.classFound && row.classIndexAdjustment > 0 ? row.classIndexAdjustment : 1);
-        } else {
-            g.cells[2] = number;
-            if (!st.otherDriverNumber.isEmpty()) {
-                const QString other = QStringLiteral("   [") + st.otherDriverNumber + QLatin1Char(']');
-                if (!other.contains(QLatin1String("[]")))
-                    g.cells[2] = number + kCrLf + other.trimmed();
-            }
-            g.cells[3] = st.driverName + kCrLf + st.homeTown;
-            g.cells[4] = st.carText + kCrLf + st.sponsor;
-            g.cells[5] = st.tireMaker;
-            factorShown = AdjustedIndex(row);
-        }
-        if (!leftTrimmed(row.indexClassDes).isEmpty())
-            g.cells[5] += kCrLf + QLatin1Char('(') + leftTrimmed(row.indexClassDes) + QLatin1Char(' ')
-                + FormatNumber(factorShown, QStringLiteral("0.000")) + QLatin1Char(')');
+        fillDriverCells(g, row, st, tire, number, kind, rk.trophies);
 
         // Text block of the previous driver, then this driver's main line.
-        if (kind == DisplayKind::Full) {
-            block.writeTo(text, false);
-            block.lines[0] = QString(separatorWidth, QLatin1Char('-'));
-            QString &l1 = block.lines[1];
-            l1 = (pos <= rk.trophies ? QStringLiteral("T") : QStringLiteral(" ")) + g.cells[1] + QStringLiteral("  ")
-                + PadLeft(number, 3) + QLatin1Char(' ')
-                + PadRight(row.name.trimmed() + QLatin1Char(' ') + row.lastName.trimmed(), 16) + QLatin1Char(' ')
-                + PadRight(st.carText, 23) + QLatin1Char(' ') + PadRight(firstLine(g.cells[5]).trimmed(), 7)
-                + QLatin1Char(' ');
-            if (ev.twoLane() && req.rt60Links)
-                l1 += QStringLiteral(" <A HREF=\"timeslip/") + number + row.classDes.trimmed()
-                    + QStringLiteral(".html\">RT/60ft</A>");
-            for (int i = 2; i < 11; ++i)
-                block.lines[i] = QString(indent, QLatin1Char(' '));
-            if (!req.smallBrowser) {
-                block.lines[2] += blank(row.otherNumber) ? QString(8, QLatin1Char(' '))
-                                                         : PadLeft(QStringLiteral("   [") + row.otherNumber.trimmed() + QLatin1Char(']'), 8);
-                block.lines[2] += QLatin1Char(' ') + PadRight(row.city, 16) + QLatin1Char(' ') + PadRight(row.sponsor, 31)
-                    + QLatin1Char(' ');
-            }
-        }
+        if (kind == DisplayKind::Full)
+            startTextBlock(block, text, g, row, st, number, ev, req, rk.trophies, separatorWidth, indent);
 
         // Runs: stored ones, and the announced run while it is not stored.
-        std::vector<db::StandingRun> runs;
-        runs.reserve(row.runs.size() + 1);
-        for (const db::StandingRun &r : row.runs) {
-            if (ev.family == 5 && (kind == DisplayKind::OneRow || req.announceType != QLatin1String("LCQ")) && r.course != 1)
-                continue;
-            runs.push_back(r);
-        }
-        if (req.reason == 2) {
-            bool found = false;
-            for (const db::StandingRun &r : runs)
-                found = found || (r.timeStamp == an.timeStamp && r.memberId == an.memberId);
-            if (!found && row.memberNo == an.memberId.trimmed()) {
-                db::StandingRun p;
-                p.course = an.course;
-                p.order = 999999;
-                p.time = an.raw.seconds();
-                p.stat = an.status;
-                p.cone = an.cones;
-                p.memberId = an.memberId;
-                p.timeStamp = an.timeStamp;
-                p.classDes = an.classDes;
-                p.carNumber = an.number;
-                p.correctedText = NoticeTimeText(an.corrected);
-                runs.push_back(p);
-            }
-        }
-        std::stable_sort(runs.begin(), runs.end(), [](const db::StandingRun &a, const db::StandingRun &b) {
-            return a.course != b.course ? a.course < b.course : a.order < b.order;
-        });
-
-        // Each course's best of the member, for the bold mark of the text.
-        std::vector<std::pair<int, double>> bests;
-        auto courseBest = [&](int course) {
-            for (const auto &b : bests) {
-                if (b.first == course)
-                    return b.second;
-            }
-            bests.emplace_back(course, GetMemberCourseBest(row.runs, course));
-            return bests.back().second;
-        };
-
-        int runColumn = 0;
-        int currentCourse = 1;
-        int textLine = 2;
-        for (size_t i = 0; i < runs.size(); ++i) {
-            const db::StandingRun &run = runs[i];
-            // A run of another course starts a new line in every run column.
-            if (run.course != currentCourse) {
-                if (runColumn != 0) {
-                    for (int c = runColumn; c < runColumns; ++c)
-                        g.cells[size_t(6 + c)] += kCrLf;
-                }
-                if (i > 0)
-                    textLine = qMin(10, textLine + 1);
-                currentCourse = run.course;
-                runColumn = 0;
-            }
-            if (run.course == 1)
-                ++st.runsCourse1;
-            else if (run.course == 2)
-                ++st.runsCourse2;
-            const QString runText = RunCellText(ev, kind, run);
-            QString &cell = g.cells[size_t(6 + runColumn)];
-            cell += runText;
-            const bool rt60 = ev.twoLane() && req.rt60View;
-            if (kind == DisplayKind::Full) {
-                if (run.cone != 0 && ev.gatesCounted()) {
-                    cell += QLatin1Char('(') + coneMark(ev, kind, run) + QLatin1Char(')') + kCrLf;
-                } else if (run.cone != 0) {
-                    cell += QLatin1Char('(') + QString::number(run.cone) + QLatin1Char(')') + kCrLf;
-                    if (rt60)
-                        cell += QLatin1Char('[') + rt60Text(run) + kCrLf;
-                } else {
-                    cell += rt60 ? QStringLiteral("   [") + rt60Text(run) + kCrLf : kCrLf;
-                }
-            } else {
-                const bool rtView = rt60 && !ev.showMissedGates;
-                if (run.cone != 0) {
-                    cell += QLatin1Char('(') + coneMark(ev, kind, run) + QLatin1Char(')') + kCrLf;
-                    if (rtView)
-                        cell += QLatin1Char('[') + rt60Text(run) + kCrLf;
-                } else {
-                    cell += rtView ? QStringLiteral("   [") + rt60Text(run) + kCrLf : kCrLf;
-                }
-            }
-
-            // The run's segment of the text.
-            if (kind == DisplayKind::Full) {
-                QString seg;
-                const double best = courseBest(run.course);
-                if (Val(runText) == best)
-                    seg = BoldRunMark(runText);
-                else if (runText.contains(QLatin1String("DNF")) && ev.showDnfTimes)
-                    seg = StruckRunMark(FormatTime00(FromMs(PenalisedTimeMs(ev.scoringRules(), run.time, run.cone))));
-                else
-                    seg = runText;
-                if (run.cone != 0 && ev.gatesCounted()) {
-                    const QString mark = coneMark(ev, kind, run);
-                    seg += QLatin1Char('(') + mark + (mark.contains(QLatin1Char(',')) ? QStringLiteral(") ") : QStringLiteral(")   "));
-                } else if (run.cone != 0) {
-                    seg += QLatin1Char('(') + QString::number(run.cone) + QStringLiteral(") ");
-                } else {
-                    seg += QLatin1String("      ", ev.twoLane() ? 6 : 4);
-                }
-                block.lines[textLine] += seg;
-            }
-            runColumn = (runColumn + 1) % runColumns;
-        }
+        const std::vector<db::StandingRun> runs = shownRuns(row, ev, req);
+        fillRunCells(g, block, st, runs, row, ev, req, runColumns);
 
         // Total and difference.
-        if (!runs.empty()) {
-            QString total;
-            const bool indexClass = !leftTrimmed(row.indexClassDes).isEmpty();
-            const double v = rd.rankValue;
-            const QString time7 = v > 4999 ? QStringLiteral("No Time") : FormatTimeText(v, 7);
-            if (v > 4999) {
-                total = QStringLiteral("No Time");
-            } else if (ev.family == 2) {
-                if (pos == 1)
-                    leaderRunsRank = rd.runsRank;
-                total = (pos > 1 && rd.runsRank != leaderRunsRank) || v == 0 ? QStringLiteral("No Time") : time7;
-            } else if (!indexClass) {
-                total = v == 0 ? QStringLiteral("No Time") : time7;
-            } else {
-                total = row.total * AdjustedIndex(row) == 0 ? QStringLiteral("No Time") : time7;
-            }
-            QString cell = total + kCrLf;
-            QString diff;
-            double d = 0;
-            if (v <= 4999 && v != 0) {
-                const QString above = out.rows.empty() ? out.heads[size_t(totalColumn)] : out.rows.back().cells[size_t(totalColumn)];
-                d = v - Val(firstLine(above));
-                if (pos != 1 && d < 888) {
-                    if (ev.family == 2) {
-                        if (rd.runsRank == leaderRunsRank)
-                            diff = QLatin1Char('(') + FormatNumber(d, QStringLiteral("0.000")) + QLatin1Char(')');
-                    } else if (rk.classScoring == 1) {
-                        diff = QLatin1Char('(') + FormatNumber(d / AdjustedIndex(row), QStringLiteral("0.000")) + QLatin1Char(')');
-                    } else {
-                        diff = QLatin1Char('(') + FormatNumber(d, QStringLiteral("0.000")) + QLatin1Char(')');
-                    }
-                }
-            }
-            g.cells[size_t(totalColumn)] = cell + diff;
-
-            if (kind == DisplayKind::Full) {
-                QString &l2 = block.lines[2];
-                const QString &t = time7;
-                int gap = 57 - taggedWidth(l2) - int(t.size());
-                if (gap < 0) {
-                    l2 += QStringLiteral("   ") + t;
-                } else {
-                    if (RunMarkCount(l2) > 0)
-                        gap += 7;
-                    l2 += QString(gap, QLatin1Char(' ')) + t;
-                }
-                if (v <= 4999 && v != 0) {
-                    QString &l3 = block.lines[3];
-                    if (!indexClass) {
-                        const QString dt = (pos == 1 || d >= 888) ? QString()
-                                                                  : QLatin1Char('(') + FormatNumber(d, QStringLiteral("0.000")) + QLatin1Char(')');
-                        if (blank(l3)) {
-                            if (57 - taggedWidth(l3) - int(dt.size()) < 0)
-                                l3 = QStringLiteral("   ") + dt;
-                            else
-                                l3 = QString(qMax(0, taggedWidth(l2) - 13), QLatin1Char(' ')) + dt;
-                        } else if (!dt.isEmpty()) {
-                            // A second course's runs stay; the difference follows them.
-                            const int h = 57 - taggedWidth(l3) - int(dt.size());
-                            l3 += QLatin1Char(' ') + (h < 0 ? QStringLiteral("   ") : QString(h, QLatin1Char(' '))) + dt;
-                        }
-                    } else if (pos != 1 && d <= 888 && v <= 999) {
-                        const double shown = rk.classScoring == 1 ? d / AdjustedIndex(row) : d;
-                        const QString dt = QLatin1Char('(') + FormatNumber(shown, QStringLiteral("0.000")) + QLatin1Char(')');
-                        const int h = 57 - taggedWidth(l3) - int(dt.size());
-                        l3 += QLatin1Char(' ') + (h < 0 ? QStringLiteral("   ") : QString(h, QLatin1Char(' '))) + dt;
-                    }
-                }
-            }
-        }
+        if (!runs.empty())
+            fillTotal(g, block, out, rd, row, ev, kind, totalColumn, leaderRunsRank);
         g.lines = qMax(2, CountDelimiters(g.cells[6], kCrLf));
         out.rows.push_back(std::move(g));
         out.standings.push_back(st);

@@ -839,6 +839,98 @@ QString DefaultCsvPath(const QString &eventFilePath)
     return eventFilePath.left(eventFilePath.size() - suffix.size()) + QStringLiteral("csv");
 }
 
+namespace {
+
+// Sets the reason of a failed step: false, for the step's return.
+bool failed(QString *error, const QString &text)
+{
+    *error = text;
+    return false;
+}
+
+// The scoring columns made fresh: best times, the win margins (but in
+// two-lane events) and the finishing positions.
+bool refreshScoring(DbConnection &conn, const CsvExportRequest &request, const CsvExportHooks &hooks, QString *error)
+{
+    if (!UpdateAllBestTimes(conn, request.rules, false, error))
+        return failed(error, error->isEmpty() ? QStringLiteral("The best times could not be updated") : *error);
+    if (request.rules.family != 1 && !ComputeCumulativeWinMargin(conn, QString(), error))
+        return false;
+    FinishOptions finish;
+    finish.progress = hooks.status;
+    if (!ComputeFinishPositions(conn, request.rules, finish))
+        return failed(error, QStringLiteral("The finishing positions could not be computed"));
+    return true;
+}
+
+// The selection: the directive's, else the caller's; none selects every
+// entrant.
+bool selectEntrants(DbConnection &conn, const CsvLayout &layout, const CsvExportRequest &request,
+                    std::optional<QSet<qint64>> *selected, QString *error)
+{
+    std::optional<db::DriverFilter> filter;
+    if (layout.hasDirective) {
+        if (layout.hasSelect)
+            filter = layout.select;
+    } else if (!request.selection.isEmpty()) {
+        filter = request.selection;
+    }
+    if (filter) {
+        QVector<db::DriverKey> keys;
+        if (!db::DriverStore(conn).keysMatching(*filter, &keys, error))
+            return false;
+        selected->emplace();
+        for (const db::DriverKey &k : keys)
+            (*selected)->insert(k.id);
+    }
+    return true;
+}
+
+// The points tables of the main layout's pre-passes: the ZDX points and the
+// class points (the built-in table without a Points file).
+bool readPointsTables(const CsvLayout &layout, const QString &programFolder, PointsTables *tables, QString *error)
+{
+    if (layout.mode == CsvMode::Main && layout.zdxPrePass) {
+        std::vector<QString> zdx = points::EmptyPointsTable(points::kZdxPointsSlots);
+        const points::PointsFileResult r =
+            points::ReadPointsControlFile(programFolder + QStringLiteral("/ZdxPoints.dll"), zdx);
+        if (r.status == points::PointsFileStatus::Error)
+            return failed(error, r.error);
+        if (r.status == points::PointsFileStatus::Read)
+            tables->zdx = std::move(zdx);
+    }
+    if (layout.mode == CsvMode::Main && layout.classPrePass) {
+        tables->classPoints = points::EmptyPointsTable(points::kClassPointsSlots);
+        const points::PointsFileResult r =
+            points::ReadPointsControlFile(programFolder + QStringLiteral("/Points.dll"), tables->classPoints);
+        if (r.status == points::PointsFileStatus::Error)
+            return failed(error, r.error);
+        if (r.status == points::PointsFileStatus::Missing)
+            tables->classPoints = points::DefaultClassPointsTable();
+    }
+    return true;
+}
+
+// The class points of the pre-pass stored in one unit of work.
+bool storeClassPoints(DbConnection &conn, const std::vector<StoredPoints> &points, QString *storeError)
+{
+    QString workError;
+    const TxResult tx = RunInTransaction(conn, [&]() -> bool {
+        if (!db::ResetClassPoints(conn, &workError))
+            return false;
+        for (const StoredPoints &p : points)
+            if (!db::SetClassPoints(conn, db::EntrantRowsKey{p.memberId, p.prizeAmount, p.classDes, p.number}, p.points,
+                                    &workError))
+                return false;
+        return true;
+    });
+    if (!tx.committed())
+        *storeError = tx.describe(workError);
+    return tx.committed();
+}
+
+} // namespace
+
 CsvExportOutcome ExportCsvResults(DbConnection &conn, const CsvExportRequest &request, const CsvExportHooks &hooks)
 {
     CsvExportOutcome outcome;
@@ -854,16 +946,8 @@ CsvExportOutcome ExportCsvResults(DbConnection &conn, const CsvExportRequest &re
 
     // The scoring columns, fresh.
     QString error;
-    if (request.refreshScoring) {
-        if (!UpdateAllBestTimes(conn, request.rules, false, &error))
-            return fail(error.isEmpty() ? QStringLiteral("The best times could not be updated") : error);
-        if (request.rules.family != 1 && !ComputeCumulativeWinMargin(conn, QString(), &error))
-            return fail(error);
-        FinishOptions finish;
-        finish.progress = hooks.status;
-        if (!ComputeFinishPositions(conn, request.rules, finish))
-            return fail(QStringLiteral("The finishing positions could not be computed"));
-    }
+    if (request.refreshScoring && !refreshScoring(conn, request, hooks, &error))
+        return fail(error);
 
     // The layout.
     ReadStatus status = ReadStatus::Ok;
@@ -892,60 +976,19 @@ CsvExportOutcome ExportCsvResults(DbConnection &conn, const CsvExportRequest &re
     const CsvLayout &layout = parse.layout;
 
     // The selection: the directive's, else the caller's.
-    std::optional<db::DriverFilter> filter;
-    if (layout.hasDirective) {
-        if (layout.hasSelect)
-            filter = layout.select;
-    } else if (!request.selection.isEmpty()) {
-        filter = request.selection;
-    }
     std::optional<QSet<qint64>> selected;
-    if (filter) {
-        QVector<db::DriverKey> keys;
-        if (!db::DriverStore(conn).keysMatching(*filter, &keys, &error))
-            return fail(error);
-        selected.emplace();
-        for (const db::DriverKey &k : keys)
-            selected->insert(k.id);
-    }
+    if (!selectEntrants(conn, layout, request, &selected, &error))
+        return fail(error);
 
     // The points tables.
     PointsTables tables;
-    if (layout.mode == CsvMode::Main && layout.zdxPrePass) {
-        std::vector<QString> zdx = points::EmptyPointsTable(points::kZdxPointsSlots);
-        const points::PointsFileResult r =
-            points::ReadPointsControlFile(request.programFolder + QStringLiteral("/ZdxPoints.dll"), zdx);
-        if (r.status == points::PointsFileStatus::Error)
-            return fail(r.error);
-        if (r.status == points::PointsFileStatus::Read)
-            tables.zdx = std::move(zdx);
-    }
-    if (layout.mode == CsvMode::Main && layout.classPrePass) {
-        tables.classPoints = points::EmptyPointsTable(points::kClassPointsSlots);
-        const points::PointsFileResult r =
-            points::ReadPointsControlFile(request.programFolder + QStringLiteral("/Points.dll"), tables.classPoints);
-        if (r.status == points::PointsFileStatus::Error)
-            return fail(r.error);
-        if (r.status == points::PointsFileStatus::Missing)
-            tables.classPoints = points::DefaultClassPointsTable();
-    }
+    if (!readPointsTables(layout, request.programFolder, &tables, &error))
+        return fail(error);
 
     const EngineSettings settings{request.rules.family, request.rules.gatesCounted()};
     const BuildResult built = BuildCsvRows(data, layout, settings, selected, tables,
                                            [&](const std::vector<StoredPoints> &points, QString *storeError) {
-        QString workError;
-        const TxResult tx = RunInTransaction(conn, [&]() -> bool {
-            if (!db::ResetClassPoints(conn, &workError))
-                return false;
-            for (const StoredPoints &p : points)
-                if (!db::SetClassPoints(conn, db::EntrantRowsKey{p.memberId, p.prizeAmount, p.classDes, p.number}, p.points,
-                                        &workError))
-                    return false;
-            return true;
-        });
-        if (!tx.committed())
-            *storeError = tx.describe(workError);
-        return tx.committed();
+        return storeClassPoints(conn, points, storeError);
     });
     if (!built.message.isEmpty())
         say(built.message);

@@ -259,6 +259,63 @@ struct UploadQueue::Impl {
         }
     }
 
+    // One transfer's outcome. done: the entry leaves the line (sent, or
+    // refused for good); refused: a deletion the server answered with a
+    // refusal; left: temporary names a broken upload left on the server.
+    struct Attempt {
+        bool ok = false;
+        bool done = false;
+        bool refused = false;
+        QString error;
+        QStringList left;
+    };
+
+    // Sends, deletes or fetches one entry (without the lock).
+    static Attempt attempt(FtpClient &client, const UploadSite &s, const Entry &entry, const QString &folder)
+    {
+        Attempt a;
+        if (entry.kind == Kind::Put) {
+            a.ok = client.PutFileByRename(s.site, s.user, s.password, entry.bytes, folder, entry.name, &a.error, &a.left);
+            a.done = a.ok;
+        } else if (entry.kind == Kind::Delete) {
+            if (!client.Probe(s.site, s.user, s.password, &a.error)) {
+                client.FtpDisconnect();
+            } else {
+                a.ok = client.FtpDeleteRemoteFile(s.site, s.user, s.password, folder, entry.name, false);
+                a.done = true;
+                a.refused = !a.ok;
+            }
+        } else {
+            client.openInternetHandle();
+            const QString remote = folder.isEmpty() ? entry.name : joinFolder(folder, entry.name);
+            QString refusal;
+            a.ok = client.FtpDownloadFile(s.site, s.user, s.password, entry.localPath, remote, false,
+                                          entry.maxSize, &refusal);
+            a.done = true; // one attempt
+            if (!a.ok)
+                a.error = QStringLiteral("not fetched: ")
+                    + (refusal.isEmpty() ? client.lastResponseText() : refusal);
+        }
+        return a;
+    }
+
+    // The server answers again: removes what broken transfers left (stale,
+    // copied under the lock) and, once all are gone, drops them from the list
+    // under the lock.
+    void removeLeftovers(FtpClient &client, const UploadSite &s, const std::vector<std::pair<QString, QString>> &stale)
+    {
+        QHash<QString, QStringList> byFolder;
+        for (const auto &[f, n] : stale)
+            byFolder[f] << n;
+        bool cleaned = true;
+        for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it)
+            cleaned = client.DeleteRemoteNames(s.site, s.user, s.password, it.key(), it.value()) && cleaned;
+        if (cleaned) {
+            std::lock_guard<std::mutex> g(m);
+            leftovers.erase(leftovers.begin(), leftovers.begin() + qsizetype(stale.size()));
+        }
+    }
+
     void run()
     {
         FtpClient client;
@@ -306,47 +363,12 @@ struct UploadQueue::Impl {
 
             configure();
             const QString folder = joinFolder(s.folder, entry.folder);
-            QString error;
-            QStringList left;
-            // done: the entry leaves the line (sent, or refused for good).
-            bool ok = false;
-            bool done = false;
-            bool refused = false; // a deletion the server answered with a refusal
-            if (entry.kind == Kind::Put) {
-                ok = client.PutFileByRename(s.site, s.user, s.password, entry.bytes, folder, entry.name, &error, &left);
-                done = ok;
-            } else if (entry.kind == Kind::Delete) {
-                if (!client.Probe(s.site, s.user, s.password, &error)) {
-                    client.FtpDisconnect();
-                } else {
-                    ok = client.FtpDeleteRemoteFile(s.site, s.user, s.password, folder, entry.name, false);
-                    done = true;
-                    refused = !ok;
-                }
-            } else {
-                client.openInternetHandle();
-                const QString remote = folder.isEmpty() ? entry.name : joinFolder(folder, entry.name);
-                QString refusal;
-                ok = client.FtpDownloadFile(s.site, s.user, s.password, entry.localPath, remote, false,
-                                            entry.maxSize, &refusal);
-                done = true; // one attempt
-                if (!ok)
-                    error = QStringLiteral("not fetched: ")
-                        + (refusal.isEmpty() ? client.lastResponseText() : refusal);
-            }
-            if (ok && !stale.empty()) {
-                // The server answers again: remove what broken transfers left.
-                QHash<QString, QStringList> byFolder;
-                for (const auto &[f, n] : stale)
-                    byFolder[f] << n;
-                bool cleaned = true;
-                for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it)
-                    cleaned = client.DeleteRemoteNames(s.site, s.user, s.password, it.key(), it.value()) && cleaned;
-                if (cleaned) {
-                    std::lock_guard<std::mutex> g(m);
-                    leftovers.erase(leftovers.begin(), leftovers.begin() + qsizetype(stale.size()));
-                }
-            }
+            const Attempt a = attempt(client, s, entry, folder);
+            const QString &error = a.error;
+            const QStringList &left = a.left;
+            const bool ok = a.ok, done = a.done, refused = a.refused;
+            if (ok && !stale.empty())
+                removeLeftovers(client, s, stale);
             // A failed transfer: did the site answer and refuse the entry,
             // or is it away?
             const bool answers = !done && refusedBySite(client.lastFailure());

@@ -180,6 +180,158 @@ QString BuildW3ClassHead(const LiveSettings &s, const LiveClassData &data)
     return head + PageLines(l);
 }
 
+namespace {
+
+// A driver's first row: trophy, position, car number, name, car and tires,
+// bold where the page shows the driver in bold.
+void appendDriverRow(QStringList &l, const LiveSettings &s, const LiveClassData &data, const LiveClassRow &d,
+                     const QString &rowTag, int p, int trophies, bool bold)
+{
+    const bool norvale = customer::IsNorvaleChair(s.eventChair);
+    const int R = s.runPerRow;
+    const QString open = bold ? QStringLiteral("<b>") : QString();
+    const QString close = bold ? QStringLiteral("</b>") : QString();
+    const QString tire = norvale ? QString() : HtmlEscape(tireText(data, d.manuf1));
+    l << rowTag;
+    l << (!norvale && p <= trophies ? QStringLiteral("<TD>T</TD>") : kBlank);
+    l << td(open + PlaceText(p) + close) << td(open + HtmlEscape(d.number.trimmed()) + close)
+      << QStringLiteral("<TD colspan=2>") + open + nameText(d) + close + QStringLiteral("</TD>")
+      << QStringLiteral("<TD colspan=2>") + open + carText(d) + close + QStringLiteral("</TD>");
+    if (s.layout == 4 || s.layout == 2) {
+        l << td(tire);
+        for (int i = 3; i <= R - 1; ++i)
+            l << QStringLiteral("<TD><b>&nbsp;</b></TD>");
+    } else {
+        l << td(open + tire + close);
+    }
+    l << QStringLiteral("</TR>");
+}
+
+// The gap to the driver above, whose class time is kept in previous;
+// noTime: this driver shows no time.
+QString gapToAbove(const LiveSettings &s, const LiveClassRow &d, double &previous, bool noTime)
+{
+    const double act = d.actualClassTime;
+    if (noTime)
+        return kBlank;
+    QString cell = kBlank;
+    if (previous != 0) {
+        double gap = act - previous;
+        if (s.unzdxIndexDiff && d.realZdxIdx != 0)
+            gap = std::fabs(Val(FormatNumber(previous, QStringLiteral("000.000"))) / d.realZdxIdx - d.bestCombTime);
+        cell = td(QLatin1Char('(') + FormatNumber(gap, QStringLiteral("#0.000")) + QLatin1Char(')'));
+    }
+    previous = act;
+    return cell;
+}
+
+// Layouts 4 and 2: the course-1 runs, runPerRow to a row, the total at the
+// end of the first row and the gap at the end of the second, with rows
+// added for them where the runs fill fewer.
+void appendRunRows(QStringList &l, const LiveSettings &s, const LiveClassRow &d, const std::vector<LiveRun> &c1,
+                   const QString &rowTag, double &previous)
+{
+    const int R = s.runPerRow;
+    const bool dsq = Val(d.dsq) > 0;
+    const double act = d.actualClassTime;
+    int c = 1, r = 1;
+    bool totalDone = false, diffDone = false, rowOpen = true;
+    const int maxRun = GetMaxRunNumberOfMember(d);
+    auto totalCell = [&](bool above) {
+        const bool none = above ? act > 999 : act >= 999;
+        if (dsq)
+            return QStringLiteral("<TD><b>DSQ</b></TD>");
+        if (none)
+            return QStringLiteral("<TD><b>No Time</b></TD>");
+        return QStringLiteral("<TD><b>") + FormatNumber(act, QStringLiteral("##0.000")) + QStringLiteral("</b></TD>");
+    };
+    for (const LiveRun &run : c1) {
+        if (!rowOpen) // a run beyond the rows the run numbers promised
+            break;
+        l << td(FormatRunCellHtml(s, run, d.runs, false));
+        ++c;
+        if (c > R) {
+            if (r == 1) {
+                l << kBlank << totalCell(true);
+                totalDone = true;
+            } else if (r == 2) {
+                l << kBlank << gapToAbove(s, d, previous, act > 999);
+                diffDone = true;
+            } else {
+                l << QStringLiteral("<TD><b>&nbsp;</b></TD>") << QStringLiteral("<TD><b>&nbsp;</b></TD>");
+            }
+            l << QStringLiteral("</TR>");
+            rowOpen = false;
+            if (R * r < maxRun) {
+                l << rowTag << kBlank << kBlank << kBlank;
+                rowOpen = true;
+                c = 1;
+                ++r;
+            }
+        }
+    }
+    if (rowOpen) {
+        const int to = r <= 2 ? R : R + 2;
+        for (; c <= to; ++c)
+            l << (r <= 2 ? kBlank : QStringLiteral("<TD><b>&nbsp;</b></TD>"));
+    }
+    if (!totalDone) {
+        if (!rowOpen) {
+            l << rowTag << kBlank << kBlank << kBlank;
+            for (int i = 0; i < R; ++i)
+                l << kBlank;
+            rowOpen = true;
+        }
+        l << kBlank << totalCell(false);
+    }
+    if (!diffDone) {
+        if (r >= 2 && rowOpen) {
+            l << kBlank << gapToAbove(s, d, previous, act >= 999);
+        } else {
+            if (rowOpen)
+                l << QStringLiteral("</TR>");
+            l << rowTag << kBlank << kBlank << kBlank;
+            for (int i = 0; i < R; ++i)
+                l << kBlank;
+            l << kBlank << gapToAbove(s, d, previous, act >= 999);
+            rowOpen = true;
+        }
+    }
+    if (rowOpen)
+        l << QStringLiteral("</TR>");
+}
+
+// The other layouts: the course-1 runs and the total on the second row, the
+// course-2 runs, the index factor and the gap on the third.
+void appendCourseRows(QStringList &l, const LiveSettings &s, const LiveClassData &data, const LiveClassRow &d,
+                      const std::vector<LiveRun> &c1, const QString &inx, double &previous)
+{
+    const bool dsq = Val(d.dsq) > 0;
+    const double act = d.actualClassTime;
+    for (const LiveRun &run : c1)
+        l << td(FormatRunCellHtml(s, run, d.runs, false));
+    for (int i = int(c1.size()); i <= s.runsPerCourse - 1; ++i)
+        l << kBlank;
+    l << kBlank;
+    if (dsq)
+        l << QStringLiteral("<TD>DSQ</TD>");
+    else if (act >= 999)
+        l << QStringLiteral("<TD>No Time</TD>");
+    else
+        l << td(FormatNumber(act, QStringLiteral("##0.000")));
+    l << QStringLiteral("</TR>");
+    l << QStringLiteral("<TR VALIGN=\"center\" ALIGN=\"center\">") << kBlank
+      << (inx.isEmpty() ? kBlank : td(NumberText(GetClassIndexFactor(data, inx)))) << kBlank;
+    const std::vector<LiveRun> c2 = RunsOfCourse(d, 2);
+    for (const LiveRun &run : c2)
+        l << td(FormatRunCellHtml(s, run, d.runs, false));
+    for (int i = int(c2.size()); i <= data.maxRunsOfAnyMember + 1; ++i)
+        l << kBlank;
+    l << kBlank << gapToAbove(s, d, previous, dsq || act >= 999) << QStringLiteral("</TR>");
+}
+
+} // namespace
+
 QString BuildW3OneDayRows(const LiveSettings &s, const LiveClassData &data)
 {
     if (s.layout == 9)
@@ -188,7 +340,6 @@ QString BuildW3OneDayRows(const LiveSettings &s, const LiveClassData &data)
         return QString();
     QStringList l;
     const int trophies = trophyCount(s, data);
-    const bool norvale = customer::IsNorvaleChair(s.eventChair);
     const bool tarnwick = customer::IsTarnwickEdition(s.editionName);
     const int R = s.runPerRow;
     double previous = 0;
@@ -201,132 +352,15 @@ QString BuildW3OneDayRows(const LiveSettings &s, const LiveClassData &data)
             bold = data.classSize >= p;
         else
             bold = !s.boldOnlyReg || d.checkIn == QLatin1String("R");
-        const QString open = bold ? QStringLiteral("<b>") : QString();
-        const QString close = bold ? QStringLiteral("</b>") : QString();
-        const QString tire = norvale ? QString() : HtmlEscape(tireText(data, d.manuf1));
-        l << rowTag;
-        l << (!norvale && p <= trophies ? QStringLiteral("<TD>T</TD>") : kBlank);
-        l << td(open + PlaceText(p) + close) << td(open + HtmlEscape(d.number.trimmed()) + close)
-          << QStringLiteral("<TD colspan=2>") + open + nameText(d) + close + QStringLiteral("</TD>")
-          << QStringLiteral("<TD colspan=2>") + open + carText(d) + close + QStringLiteral("</TD>");
-        if (s.layout == 4 || s.layout == 2) {
-            l << td(tire);
-            for (int i = 3; i <= R - 1; ++i)
-                l << QStringLiteral("<TD><b>&nbsp;</b></TD>");
-        } else {
-            l << td(open + tire + close);
-        }
-        l << QStringLiteral("</TR>");
+        appendDriverRow(l, s, data, d, rowTag, p, trophies, bold);
 
         const QString inx = d.classInxDes.trimmed();
         l << rowTag << kBlank << (inx.isEmpty() ? kBlank : td(HtmlEscape(inx))) << kBlank;
         const std::vector<LiveRun> c1 = RunsOfCourse(d, 1);
-        const bool dsq = Val(d.dsq) > 0;
-        const double act = d.actualClassTime;
-
-        // The gap to the driver above; noTime: this driver shows no time.
-        auto gapCell = [&](bool noTime) {
-            if (noTime)
-                return kBlank;
-            QString cell = kBlank;
-            if (previous != 0) {
-                double gap = act - previous;
-                if (s.unzdxIndexDiff && d.realZdxIdx != 0)
-                    gap = std::fabs(Val(FormatNumber(previous, QStringLiteral("000.000"))) / d.realZdxIdx - d.bestCombTime);
-                cell = td(QLatin1Char('(') + FormatNumber(gap, QStringLiteral("#0.000")) + QLatin1Char(')'));
-            }
-            previous = act;
-            return cell;
-        };
-
-        if ((s.layout == 4 || s.layout == 2) && R >= 1) {
-            int c = 1, r = 1;
-            bool totalDone = false, diffDone = false, rowOpen = true;
-            const int maxRun = GetMaxRunNumberOfMember(d);
-            auto totalCell = [&](bool above) {
-                const bool none = above ? act > 999 : act >= 999;
-                if (dsq)
-                    return QStringLiteral("<TD><b>DSQ</b></TD>");
-                if (none)
-                    return QStringLiteral("<TD><b>No Time</b></TD>");
-                return QStringLiteral("<TD><b>") + FormatNumber(act, QStringLiteral("##0.000")) + QStringLiteral("</b></TD>");
-            };
-            for (const LiveRun &run : c1) {
-                if (!rowOpen) // a run beyond the rows the run numbers promised
-                    break;
-                l << td(FormatRunCellHtml(s, run, d.runs, false));
-                ++c;
-                if (c > R) {
-                    if (r == 1) {
-                        l << kBlank << totalCell(true);
-                        totalDone = true;
-                    } else if (r == 2) {
-                        l << kBlank << gapCell(act > 999);
-                        diffDone = true;
-                    } else {
-                        l << QStringLiteral("<TD><b>&nbsp;</b></TD>") << QStringLiteral("<TD><b>&nbsp;</b></TD>");
-                    }
-                    l << QStringLiteral("</TR>");
-                    rowOpen = false;
-                    if (R * r < maxRun) {
-                        l << rowTag << kBlank << kBlank << kBlank;
-                        rowOpen = true;
-                        c = 1;
-                        ++r;
-                    }
-                }
-            }
-            if (rowOpen) {
-                const int to = r <= 2 ? R : R + 2;
-                for (; c <= to; ++c)
-                    l << (r <= 2 ? kBlank : QStringLiteral("<TD><b>&nbsp;</b></TD>"));
-            }
-            if (!totalDone) {
-                if (!rowOpen) {
-                    l << rowTag << kBlank << kBlank << kBlank;
-                    for (int i = 0; i < R; ++i)
-                        l << kBlank;
-                    rowOpen = true;
-                }
-                l << kBlank << totalCell(false);
-            }
-            if (!diffDone) {
-                if (r >= 2 && rowOpen) {
-                    l << kBlank << gapCell(act >= 999);
-                } else {
-                    if (rowOpen)
-                        l << QStringLiteral("</TR>");
-                    l << rowTag << kBlank << kBlank << kBlank;
-                    for (int i = 0; i < R; ++i)
-                        l << kBlank;
-                    l << kBlank << gapCell(act >= 999);
-                    rowOpen = true;
-                }
-            }
-            if (rowOpen)
-                l << QStringLiteral("</TR>");
-        } else {
-            for (const LiveRun &run : c1)
-                l << td(FormatRunCellHtml(s, run, d.runs, false));
-            for (int i = int(c1.size()); i <= s.runsPerCourse - 1; ++i)
-                l << kBlank;
-            l << kBlank;
-            if (dsq)
-                l << QStringLiteral("<TD>DSQ</TD>");
-            else if (act >= 999)
-                l << QStringLiteral("<TD>No Time</TD>");
-            else
-                l << td(FormatNumber(act, QStringLiteral("##0.000")));
-            l << QStringLiteral("</TR>");
-            l << QStringLiteral("<TR VALIGN=\"center\" ALIGN=\"center\">") << kBlank
-              << (inx.isEmpty() ? kBlank : td(NumberText(GetClassIndexFactor(data, inx)))) << kBlank;
-            const std::vector<LiveRun> c2 = RunsOfCourse(d, 2);
-            for (const LiveRun &run : c2)
-                l << td(FormatRunCellHtml(s, run, d.runs, false));
-            for (int i = int(c2.size()); i <= data.maxRunsOfAnyMember + 1; ++i)
-                l << kBlank;
-            l << kBlank << gapCell(dsq || act >= 999) << QStringLiteral("</TR>");
-        }
+        if ((s.layout == 4 || s.layout == 2) && R >= 1)
+            appendRunRows(l, s, d, c1, rowTag, previous);
+        else
+            appendCourseRows(l, s, data, d, c1, inx, previous);
         ++p;
     }
     l << QStringLiteral("</Table>");

@@ -97,12 +97,12 @@ class LayeringCheck(unittest.TestCase):
 
     def test_an_area_cycle_fails(self):
         # VmAdmin's window opens the master windows (admin/main ->
-        # admin/entrydesk/master); a finder reaching into the window's
+        # admin/signup/master); a finder reaching into the window's
         # controller closes a loop between the two areas that no two single
         # folders make.
-        self.append("admin/entrydesk/master/finders.cpp", '\n#include "main/logic/actionstates.h"\n')
-        out = self.assertFails("area cycle:", "admin/entrydesk -> admin/main", "admin/main -> admin/entrydesk")
-        self.assertIn("admin/entrydesk/master/finders.cpp includes main/logic/actionstates.h", out)
+        self.append("admin/signup/master/finders.cpp", '\n#include "main/logic/actionstates.h"\n')
+        out = self.assertFails("area cycle:", "admin/signup -> admin/main", "admin/main -> admin/signup")
+        self.assertIn("admin/signup/master/finders.cpp includes main/logic/actionstates.h", out)
         self.assertNotIn("folder cycle:", out)
 
     def test_an_upward_include_fails(self):

@@ -692,11 +692,11 @@ protected:
     // VmAdmin's entrant form: a new entrant of the class, saved.
     void registerEntrant(const Entrant &e)
     {
-        entrydesk::EntrantFormSetup setup;
+        entrantform::EntrantFormSetup setup;
         setup.event = &adminDb();
         setup.settings = ReadEntrantSettings(adminDb(), false, eventName_);
-        entrydesk::EntrantFormController form(setup);
-        ASSERT_TRUE(form.open(entrydesk::EntrantFormMode::NewEntrant, kClass, QString()));
+        entrantform::EntrantFormController form(setup);
+        ASSERT_TRUE(form.open(entrantform::EntrantFormMode::NewEntrant, kClass, QString()));
         form.activate();
         form.form().number = e.number;
         form.form().name = e.first;
@@ -704,7 +704,7 @@ protected:
         form.form().memberId = e.member;
         form.form().carMake = QStringLiteral("Mazda");
         form.form().carModel = QStringLiteral("MX-5");
-        ASSERT_EQ(form.saveReturn(), entrydesk::EntrantFormController::Leave::Close)
+        ASSERT_EQ(form.saveReturn(), entrantform::EntrantFormController::Leave::Close)
             << messages_.messages.join(u'\n').toStdString();
     }
 

@@ -61,10 +61,10 @@ ScoringRules AdminController::editRules() const
     return rules;
 }
 
-entrydesk::EntrantFormSetup AdminController::entrantFormSetup()
+entrantform::EntrantFormSetup AdminController::entrantFormSetup()
 {
     DbConnection *event = eventConnection();
-    entrydesk::EntrantFormSetup s;
+    entrantform::EntrantFormSetup s;
     s.event = event;
     s.master = &masterDatabase().connection();
     if (event)

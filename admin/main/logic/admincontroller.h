@@ -28,7 +28,7 @@
 #include <functional>
 #include <memory>
 
-namespace vm::entrydesk {
+namespace vm::entrantform {
 struct EntrantFormSetup;
 }
 
@@ -66,7 +66,7 @@ public:
     ScoringRules editRules() const;
     // The entrant form over the open event: its settings, the program's
     // state (read-only, first page), the tree and the entrant push setting.
-    entrydesk::EntrantFormSetup entrantFormSetup();
+    entrantform::EntrantFormSetup entrantFormSetup();
     // The entry defaults window's course names (the event's, or "Course 1"
     // and "Course 2" without an event) and the event's style.
     QString courseName(int course) const;

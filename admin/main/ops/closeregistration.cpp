@@ -39,6 +39,98 @@ int TemporaryCarNumber(double highestInBumpClass)
     return next < 200 ? 201 : int(next);
 }
 
+namespace {
+
+// What became of an entrant of a small class.
+enum class Step { Moved, Renumbered, HasRuns, Gone, Failed };
+
+// The number an entrant takes in its bump class when its own is taken there
+// (or, numbers unique in the event, by another entrant of the event): the
+// first free one from the temporary numbers up; none when its own is free.
+std::optional<int> bumpNumber(const db::DriverRecord &e, const QStringList &inBump, const QStringList &inEvent,
+                              bool uniqueInEvent)
+{
+    bool taken = false;
+    for (const QString &n : std::as_const(inBump))
+        if (n.compare(e.number, Qt::CaseInsensitive) == 0)
+            taken = true;
+    if (uniqueInEvent) {
+        // Another entrant of the event holding the number (the
+        // car itself holds it once).
+        int holders = 0;
+        for (const QString &n : std::as_const(inEvent))
+            if (Val(n) == Val(e.number))
+                ++holders;
+        if (holders > 1)
+            taken = true;
+    }
+    if (taken) {
+        double highest = 0;
+        for (const QString &n : std::as_const(inBump))
+            highest = std::max(highest, Val(n));
+        int candidate = TemporaryCarNumber(highest);
+        QSet<qint64> used;
+        for (const QString &n : std::as_const(uniqueInEvent ? inEvent : inBump))
+            used.insert(qint64(Val(n)));
+        while (used.contains(candidate))
+            ++candidate;
+        return candidate;
+    }
+    return std::nullopt;
+}
+
+// Moves one entrant of class c into its bump class b in one unit of work,
+// read again under the lock: an entrant another PC moved or removed is
+// gone, one with runs stays. newNumber: the temporary number it was given;
+// failure: why the unit of work did not commit.
+Step bumpEntrant(DbConnection &event, const db::DriverRecord &listed, const QString &c, const QString &b,
+                 bool uniqueInEvent, int *newNumber, QString *failure)
+{
+    Step step = Step::Failed;
+    db::DriverRecord e;
+    const TxResult tx = RunInTransaction(event, [&] {
+        step = Step::Failed;
+        db::DriverStore drivers(event);
+        QString error;
+        const std::optional<db::DriverRecord> now = drivers.readForUpdate(listed.id, &error);
+        if (!now) {
+            step = error.isEmpty() ? Step::Gone : Step::Failed;
+            return error.isEmpty();
+        }
+        e = *now;
+        if (e.classDes != c) {
+            step = Step::Gone; // moved by another PC meanwhile
+            return true;
+        }
+        std::vector<db::RunRecord> runs;
+        if (!db::RunStore(event).entrantRunsForFigures(e.classDes, e.number, &runs, &error))
+            return false;
+        if (!runs.empty()) {
+            step = Step::HasRuns;
+            return true;
+        }
+        QStringList inBump, inEvent;
+        if (!drivers.numbersOfClass(b, &inBump, &error))
+            return false;
+        if (uniqueInEvent && !drivers.allNumbers(&inEvent, &error))
+            return false;
+        const std::optional<int> number = bumpNumber(e, inBump, inEvent, uniqueInEvent);
+        const bool taken = number.has_value();
+        const db::StoreResult s = drivers.moveToClass(e, b, c, number);
+        if (!s.ok())
+            return false;
+        step = taken ? Step::Renumbered : Step::Moved;
+        *newNumber = number.value_or(0);
+        return true;
+    });
+    if (!tx.committed())
+        step = Step::Failed;
+    *failure = tx.describe();
+    return step;
+}
+
+} // namespace
+
 CloseRegistrationResult CloseRegistration(DbConnection &event, const ClassMap &bumpMap, int scoreMethod,
                                           const CloseRegistrationHooks &hooks)
 {
@@ -79,71 +171,9 @@ CloseRegistrationResult CloseRegistration(DbConnection &event, const ClassMap &b
                 ++res.kept;
                 continue;
             }
-            enum class Step { Moved, Renumbered, HasRuns, Gone, Failed } step = Step::Failed;
             int newNumber = 0;
-            db::DriverRecord e;
-            const TxResult tx = RunInTransaction(event, [&] {
-                step = Step::Failed;
-                db::DriverStore drivers(event);
-                QString error;
-                const std::optional<db::DriverRecord> now = drivers.readForUpdate(listed.id, &error);
-                if (!now) {
-                    step = error.isEmpty() ? Step::Gone : Step::Failed;
-                    return error.isEmpty();
-                }
-                e = *now;
-                if (e.classDes != c) {
-                    step = Step::Gone; // moved by another PC meanwhile
-                    return true;
-                }
-                std::vector<db::RunRecord> runs;
-                if (!db::RunStore(event).entrantRunsForFigures(e.classDes, e.number, &runs, &error))
-                    return false;
-                if (!runs.empty()) {
-                    step = Step::HasRuns;
-                    return true;
-                }
-                QStringList inBump, inEvent;
-                if (!drivers.numbersOfClass(b, &inBump, &error))
-                    return false;
-                if (uniqueInEvent && !drivers.allNumbers(&inEvent, &error))
-                    return false;
-                bool taken = false;
-                for (const QString &n : std::as_const(inBump))
-                    if (n.compare(e.number, Qt::CaseInsensitive) == 0)
-                        taken = true;
-                if (uniqueInEvent) {
-                    // Another entrant of the event holding the number (the
-                    // car itself holds it once).
-                    int holders = 0;
-                    for (const QString &n : std::as_const(inEvent))
-                        if (Val(n) == Val(e.number))
-                            ++holders;
-                    if (holders > 1)
-                        taken = true;
-                }
-                std::optional<int> number;
-                if (taken) {
-                    double highest = 0;
-                    for (const QString &n : std::as_const(inBump))
-                        highest = std::max(highest, Val(n));
-                    int candidate = TemporaryCarNumber(highest);
-                    QSet<qint64> used;
-                    for (const QString &n : std::as_const(uniqueInEvent ? inEvent : inBump))
-                        used.insert(qint64(Val(n)));
-                    while (used.contains(candidate))
-                        ++candidate;
-                    number = candidate;
-                }
-                const db::StoreResult s = drivers.moveToClass(e, b, c, number);
-                if (!s.ok())
-                    return false;
-                step = taken ? Step::Renumbered : Step::Moved;
-                newNumber = number.value_or(0);
-                return true;
-            });
-            if (!tx.committed())
-                step = Step::Failed;
+            QString failure;
+            const Step step = bumpEntrant(event, listed, c, b, uniqueInEvent, &newNumber, &failure);
             switch (step) {
             case Step::Moved:
                 ++res.moved;
@@ -162,7 +192,7 @@ CloseRegistrationResult CloseRegistration(DbConnection &event, const ClassMap &b
                 break;
             case Step::Failed:
                 ++res.failed;
-                message(who(listed, c) + QStringLiteral(" could not be moved: ") + tx.describe());
+                message(who(listed, c) + QStringLiteral(" could not be moved: ") + failure);
                 break;
             }
         }

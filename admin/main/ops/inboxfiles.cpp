@@ -185,6 +185,50 @@ ImportResult EntrantFileImporter::ImportFile(const QString &path, EntrantFileKin
     return ImportContent(content, kind, path);
 }
 
+namespace {
+
+// The entrant's values of either format, each cut to its column.
+EntrantForm formOf(const InboxEntrant &e, const QString &storedClass, const QString &member)
+{
+    EntrantForm form;
+    form.classDes = storedClass;
+    form.name = TruncToDefinedSize(e.name, columnSize(col::Driver::DR_Name));
+    form.lastName = TruncToDefinedSize(e.lastName, columnSize(col::Driver::DR_LName));
+    form.address = TruncToDefinedSize(e.address, columnSize(col::Driver::Dr_Addr));
+    form.city = TruncToDefinedSize(e.city, columnSize(col::Driver::DR_City));
+    form.state = TruncToDefinedSize(e.state, columnSize(col::Driver::DR_St));
+    form.zip = TruncToDefinedSize(e.zip, columnSize(col::Driver::Dr_Zip));
+    form.homePhone = TruncToDefinedSize(e.homePhone, columnSize(col::Driver::Dr_HomePhone));
+    form.workPhone = TruncToDefinedSize(e.workPhone, columnSize(col::Driver::Dr_WorkPhone));
+    form.email = TruncToDefinedSize(e.email, columnSize(col::Driver::Dr_Email));
+    form.carYear = TruncToDefinedSize(e.carYear, columnSize(col::Driver::DR_Car_Year));
+    form.carMake = TruncToDefinedSize(e.carMake, columnSize(col::Driver::DR_Car_Make));
+    form.carModel = TruncToDefinedSize(e.carModel, columnSize(col::Driver::DR_Car_Model));
+    form.carColor = TruncToDefinedSize(e.carColor, columnSize(col::Driver::DR_Car_Color));
+    form.sponsor = TruncToDefinedSize(e.sponsor, columnSize(col::Driver::DR_Sponsor));
+    form.memberId = TruncToDefinedSize(member, columnSize(col::Driver::DR_ZOVA_No));
+    return form;
+}
+
+// Whether the requested number is taken (same numeric value) in the class,
+// or in the event where numbers are unique in it: 1 taken, 0 free, -1 the
+// numbers could not be read.
+int numberTaken(DbConnection &conn, bool uniqueInEvent, const QString &classDes, qint64 value, QString *error)
+{
+    QStringList numbers;
+    db::DriverStore store(conn);
+    const bool ok = uniqueInEvent ? store.allNumbers(&numbers, error)
+                                  : store.numbersOfClass(classDes, &numbers, error);
+    if (!ok)
+        return -1;
+    for (const QString &n : numbers)
+        if (Val(n) == double(value))
+            return 1;
+    return 0;
+}
+
+} // namespace
+
 ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, EntrantFileKind kind, const QString &path)
 {
     ImportResult res;
@@ -241,43 +285,13 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
         }
     }
 
-    // Is the requested number taken (same numeric value)?
-    auto numberTaken = [&](qint64 value, QString *error) -> int {
-        QStringList numbers;
-        db::DriverStore store(conn_);
-        const bool ok = uniqueInEvent ? store.allNumbers(&numbers, error)
-                                      : store.numbersOfClass(e.classDes, &numbers, error);
-        if (!ok)
-            return -1;
-        for (const QString &n : numbers)
-            if (Val(n) == double(value))
-                return 1;
-        return 0;
-    };
-
     // Every value of either format cut to its column.
-    EntrantForm form;
-    form.classDes = storedClass;
-    form.name = TruncToDefinedSize(e.name, columnSize(col::Driver::DR_Name));
-    form.lastName = TruncToDefinedSize(e.lastName, columnSize(col::Driver::DR_LName));
-    form.address = TruncToDefinedSize(e.address, columnSize(col::Driver::Dr_Addr));
-    form.city = TruncToDefinedSize(e.city, columnSize(col::Driver::DR_City));
-    form.state = TruncToDefinedSize(e.state, columnSize(col::Driver::DR_St));
-    form.zip = TruncToDefinedSize(e.zip, columnSize(col::Driver::Dr_Zip));
-    form.homePhone = TruncToDefinedSize(e.homePhone, columnSize(col::Driver::Dr_HomePhone));
-    form.workPhone = TruncToDefinedSize(e.workPhone, columnSize(col::Driver::Dr_WorkPhone));
-    form.email = TruncToDefinedSize(e.email, columnSize(col::Driver::Dr_Email));
-    form.carYear = TruncToDefinedSize(e.carYear, columnSize(col::Driver::DR_Car_Year));
-    form.carMake = TruncToDefinedSize(e.carMake, columnSize(col::Driver::DR_Car_Make));
-    form.carModel = TruncToDefinedSize(e.carModel, columnSize(col::Driver::DR_Car_Model));
-    form.carColor = TruncToDefinedSize(e.carColor, columnSize(col::Driver::DR_Car_Color));
-    form.sponsor = TruncToDefinedSize(e.sponsor, columnSize(col::Driver::DR_Sponsor));
-    form.memberId = TruncToDefinedSize(member, columnSize(col::Driver::DR_ZOVA_No));
+    EntrantForm form = formOf(e, storedClass, member);
 
     // Save; a number another PC took meanwhile is replaced and tried again.
     EntrantRecords records(conn_, settings_);
     QString error;
-    const int taken = numberTaken(e.numberValue, &error);
+    const int taken = numberTaken(conn_, uniqueInEvent, e.classDes, e.numberValue, &error);
     if (taken < 0)
         return fail(error);
     qint64 number = e.numberValue;

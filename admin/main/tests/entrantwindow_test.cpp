@@ -50,7 +50,7 @@ TEST_P(EntrantWindowWiring, PrintButtonsOpenThePrintWindowsForTheClass)
             d.hide();
             return false;
         }
-        auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+        auto *form = qobject_cast<entrantform::FrmEntry *>(&d);
         if (!form)
             return false;
         formSeen = true;
@@ -99,7 +99,7 @@ TEST_P(EntrantWindowWiring, TreeOpensTheFormAndFollowsTheSave)
         window_->clickNode(node);
         QString title;
         hook_ = [&](QDialog &d) {
-            auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+            auto *form = qobject_cast<entrantform::FrmEntry *>(&d);
             if (!form)
                 return false;
             form->show();
@@ -126,7 +126,7 @@ TEST_P(EntrantWindowWiring, TreeOpensTheFormAndFollowsTheSave)
 
     // File > Configure: the entry defaults; the form then opens on the page chosen.
     hook_ = [](QDialog &d) {
-        auto *h = qobject_cast<entrydesk::FrmHeat *>(&d);
+        auto *h = qobject_cast<entrantform::FrmHeat *>(&d);
         if (!h)
             return false;
         h->ui().btnMode_3->setChecked(true);
@@ -138,7 +138,7 @@ TEST_P(EntrantWindowWiring, TreeOpensTheFormAndFollowsTheSave)
     EXPECT_EQ(controller_->state().defaultDisplayForm, 1);
     int page = -1;
     hook_ = [&](QDialog &d) {
-        if (auto *form = qobject_cast<entrydesk::FrmEntry *>(&d)) {
+        if (auto *form = qobject_cast<entrantform::FrmEntry *>(&d)) {
             form->show();
             page = form->ui().tabMode->currentIndex();
         }
@@ -180,7 +180,7 @@ TEST_P(EntrantWindowWiring, SaveRestApiPushesTheEntrantAndTheAnswerJoinsTheTree)
     window_->clickNode(node);
     bool shown = false, closed = false;
     hook_ = [&](QDialog &d) {
-        auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+        auto *form = qobject_cast<entrantform::FrmEntry *>(&d);
         if (!form)
             return false;
         form->show();
@@ -217,7 +217,7 @@ TEST_P(EntrantWindowWiring, TheCheckInDeskListsEveryEntrantEntered)
         ASSERT_GE(node, 0);
         window_->clickNode(node);
         hook_ = [&](QDialog &d) {
-            auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+            auto *form = qobject_cast<entrantform::FrmEntry *>(&d);
             if (!form)
                 return false;
             form->show();
@@ -276,7 +276,7 @@ TEST_P(EntrantWindowWiring, CheckInRowsFollowAnEditInTheTree)
     ASSERT_GE(node, 0);
     window_->clickNode(node);
     hook_ = [&](QDialog &d) {
-        auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+        auto *form = qobject_cast<entrantform::FrmEntry *>(&d);
         if (!form)
             return false;
         form->show();

@@ -509,7 +509,7 @@ TEST_P(EventCommands, ScansAndKeysCheckInAtTheCheckInDesk)
     controller_->selectNode(0);
     QString formTitle;
     hook_ = [&](QDialog &d) {
-        auto *form = qobject_cast<entrydesk::FrmEntry *>(&d);
+        auto *form = qobject_cast<entrantform::FrmEntry *>(&d);
         if (!form)
             return false;
         form->show();

@@ -104,6 +104,146 @@ LiveResultRun RunAt(const QSqlRecord &rec, int first)
     return run;
 }
 
+// The entry of a row of the class statement (DR_ID, DR_ZOVA_No, ...,
+// DR_BestCourse2), with its index factor.
+LiveResultRow entryAt(const QSqlRecord &rec, qint64 id, int layout)
+{
+    LiveResultRow d;
+    d.id = id;
+    d.memberNo = TextOf(rec.value(1));
+    d.classDes = TextOf(rec.value(2));
+    d.number = TextOf(rec.value(3));
+    d.name = TextOf(rec.value(4));
+    d.lastName = TextOf(rec.value(5));
+    d.carYear = TextOf(rec.value(6));
+    d.carMake = TextOf(rec.value(7));
+    d.carModel = TextOf(rec.value(8));
+    d.manuf1 = TextOf(rec.value(9));
+    d.checkIn = TextOf(rec.value(10));
+    d.classInxDes = TextOf(rec.value(11));
+    d.dsq = TextOf(rec.value(12));
+    d.city = TextOf(rec.value(13));
+    d.state = TextOf(rec.value(14));
+    d.sponsor = TextOf(rec.value(15));
+    if (layout == 1) {
+        // Two-lane cars rank by the lanes' bests the lane rule stored.
+        d.bestLeft = StoredLaneBest(rec.value(16));
+        d.bestRight = StoredLaneBest(rec.value(22));
+    }
+    const bool classFound = !rec.value(17).isNull();
+    if (classFound && !rec.value(19).isNull())
+        d.classArrayPosition = int(NumberOf(rec.value(19)));
+    // The index factor: 1 without an index class (empty or one character);
+    // else the index class's Class_Index (times the own class's
+    // adjustment outside layout 1, an empty or 0 adjustment counting 1).
+    const bool indexed = d.classInxDes.size() > 1;
+    if (layout == 9 || !indexed) {
+        d.realZdxIdx = 1;
+    } else {
+        const bool indexFound = !rec.value(20).isNull() && OptionalNumberOf(rec.value(21)).has_value();
+        d.factorKnown = indexFound && (layout == 1 || classFound);
+        if (d.factorKnown) {
+            d.realZdxIdx = NumberOf(rec.value(21));
+            if (layout != 1) {
+                const double adjustment = NumberOf(rec.value(18));
+                d.realZdxIdx *= adjustment == 0 ? 1.0 : adjustment;
+            }
+        }
+    }
+    return d;
+}
+
+// The entry's bests, sums and class time by the page's layout, and its
+// ranking time; false for an entry the page leaves out.
+bool setBests(Ranked &k, const LiveResultsQuery &query, const QHash<qint64, bool> &bestCourse1Null)
+{
+    LiveResultRow &d = k.row;
+    if (query.layout == 1) {
+        d.bestCombTime = d.bestLeft + d.bestRight;
+        k.key1 = d.factorKnown ? d.bestLeft + d.bestRight : kBehindEveryone;
+    } else if (query.layout == 9) {
+        if (d.runs.empty())
+            return false; // an entry without a run is not on the page
+        // The sum of course bests: each course's smallest corrected time
+        // over every run on it, whatever its status.
+        QHash<int, double> perCourse;
+        for (const LiveResultRun &run : d.runs) {
+            const auto v = correctedValue(run.correctedTime);
+            if (!v)
+                continue;
+            const auto it = perCourse.find(run.course);
+            if (it == perCourse.end())
+                perCourse.insert(run.course, *v);
+            else
+                *it = std::min(*it, *v);
+        }
+        double sum = kNoTime;
+        if (!perCourse.isEmpty()) {
+            sum = 0;
+            for (double v : std::as_const(perCourse))
+                sum += v;
+        }
+        d.bestDay1 = d.bestDay2 = d.bestCombTime = sum;
+        k.key1 = sum;
+    } else {
+        if (query.layout == 2) {
+            // The day-one best is the CT_C1_Best of the member's course-1
+            // run stored last (highest run number, then list order): the
+            // one row that carries the best as of the latest run.
+            d.bestDay1 = kNoTime;
+            const LiveResultRun *latest = nullptr;
+            for (const LiveResultRun &run : d.runs) {
+                if (run.course != 1)
+                    continue;
+                ++d.numRuns;
+                if (!latest || std::tie(run.runNumber, run.order, run.id)
+                                   > std::tie(latest->runNumber, latest->order, latest->id))
+                    latest = &run;
+            }
+            if (!bestCourse1Null.value(d.id) && latest && latest->c1Best)
+                d.bestDay1 = *latest->c1Best;
+            d.bestDay2 = 0;
+        } else {
+            d.bestDay1 = cleanBest(d.runs, 1);
+            d.bestDay2 = cleanBest(d.runs, 2);
+        }
+        d.bestCombTime = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
+        const double ranking = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
+        k.key1 = d.factorKnown ? ranking * d.realZdxIdx : kBehindEveryone;
+    }
+    d.actualClassTime = d.factorKnown ? d.bestCombTime * d.realZdxIdx : kNoTime;
+    return true;
+}
+
+// The entries in page order (see ReadLiveClassResults).
+void sortForPage(std::vector<Ranked> &kept, const LiveResultsQuery &query, bool full, bool prefix)
+{
+    auto classKey = [](const LiveResultRow &d) { return d.classDes.toUpper(); };
+    auto position = [](const LiveResultRow &d) {
+        return d.classArrayPosition ? *d.classArrayPosition : std::numeric_limits<int>::max();
+    };
+    const bool dayTwo = !query.dayOneOnly && query.layout != 1 && query.layout != 9;
+    std::stable_sort(kept.begin(), kept.end(), [&](const Ranked &a, const Ranked &b) {
+        const LiveResultRow &x = a.row;
+        const LiveResultRow &y = b.row;
+        const double nx = carNumberValue(x.number), ny = carNumberValue(y.number);
+        if (query.layout == 1)
+            return std::make_tuple(classKey(x), a.key1) < std::make_tuple(classKey(y), b.key1);
+        if (query.layout == 9)
+            return a.key1 < b.key1;
+        if (dayTwo)
+            return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
+        if (full)
+            return std::make_tuple(position(x), classKey(x), a.key1, nx)
+                   < std::make_tuple(position(y), classKey(y), b.key1, ny);
+        if (prefix)
+            return std::make_tuple(a.key1, classKey(x), nx) < std::make_tuple(b.key1, classKey(y), ny);
+        if (query.layout == 2)
+            return std::make_tuple(classKey(x), -x.numRuns, a.key1, nx) < std::make_tuple(classKey(y), -y.numRuns, b.key1, ny);
+        return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
+    });
+}
+
 } // namespace
 
 bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std::vector<LiveResultRow> *out,
@@ -137,51 +277,10 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
         const qint64 id = rec.value(0).toLongLong();
         if (byId.contains(id)) // a class stored twice repeats its entries
             continue;
-        LiveResultRow d;
-        d.id = id;
-        d.memberNo = TextOf(rec.value(1));
-        d.classDes = TextOf(rec.value(2));
-        if (prefix && !startsWithNoCase(d.classDes, query.classDes))
+        if (prefix && !startsWithNoCase(TextOf(rec.value(2)), query.classDes))
             continue;
-        d.number = TextOf(rec.value(3));
-        d.name = TextOf(rec.value(4));
-        d.lastName = TextOf(rec.value(5));
-        d.carYear = TextOf(rec.value(6));
-        d.carMake = TextOf(rec.value(7));
-        d.carModel = TextOf(rec.value(8));
-        d.manuf1 = TextOf(rec.value(9));
-        d.checkIn = TextOf(rec.value(10));
-        d.classInxDes = TextOf(rec.value(11));
-        d.dsq = TextOf(rec.value(12));
-        d.city = TextOf(rec.value(13));
-        d.state = TextOf(rec.value(14));
-        d.sponsor = TextOf(rec.value(15));
+        LiveResultRow d = entryAt(rec, id, query.layout);
         bestCourse1Null.insert(id, rec.value(16).isNull());
-        if (query.layout == 1) {
-            // Two-lane cars rank by the lanes' bests the lane rule stored.
-            d.bestLeft = StoredLaneBest(rec.value(16));
-            d.bestRight = StoredLaneBest(rec.value(22));
-        }
-        const bool classFound = !rec.value(17).isNull();
-        if (classFound && !rec.value(19).isNull())
-            d.classArrayPosition = int(NumberOf(rec.value(19)));
-        // The index factor: 1 without an index class (empty or one character);
-        // else the index class's Class_Index (times the own class's
-        // adjustment outside layout 1, an empty or 0 adjustment counting 1).
-        const bool indexed = d.classInxDes.size() > 1;
-        if (query.layout == 9 || !indexed) {
-            d.realZdxIdx = 1;
-        } else {
-            const bool indexFound = !rec.value(20).isNull() && OptionalNumberOf(rec.value(21)).has_value();
-            d.factorKnown = indexFound && (query.layout == 1 || classFound);
-            if (d.factorKnown) {
-                d.realZdxIdx = NumberOf(rec.value(21));
-                if (query.layout != 1) {
-                    const double adjustment = NumberOf(rec.value(18));
-                    d.realZdxIdx *= adjustment == 0 ? 1.0 : adjustment;
-                }
-            }
-        }
         byId.insert(id, rows.size());
         rows.push_back({std::move(d), 0});
     }
@@ -215,88 +314,11 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
     std::vector<Ranked> kept;
     kept.reserve(rows.size());
     for (Ranked &k : rows) {
-        LiveResultRow &d = k.row;
-        if (query.layout == 1) {
-            d.bestCombTime = d.bestLeft + d.bestRight;
-            k.key1 = d.factorKnown ? d.bestLeft + d.bestRight : kBehindEveryone;
-        } else if (query.layout == 9) {
-            if (d.runs.empty())
-                continue; // an entry without a run is not on the page
-            // The sum of course bests: each course's smallest corrected time
-            // over every run on it, whatever its status.
-            QHash<int, double> perCourse;
-            for (const LiveResultRun &run : d.runs) {
-                const auto v = correctedValue(run.correctedTime);
-                if (!v)
-                    continue;
-                const auto it = perCourse.find(run.course);
-                if (it == perCourse.end())
-                    perCourse.insert(run.course, *v);
-                else
-                    *it = std::min(*it, *v);
-            }
-            double sum = kNoTime;
-            if (!perCourse.isEmpty()) {
-                sum = 0;
-                for (double v : std::as_const(perCourse))
-                    sum += v;
-            }
-            d.bestDay1 = d.bestDay2 = d.bestCombTime = sum;
-            k.key1 = sum;
-        } else {
-            if (query.layout == 2) {
-                // The day-one best is the CT_C1_Best of the member's course-1
-                // run stored last (highest run number, then list order): the
-                // one row that carries the best as of the latest run.
-                d.bestDay1 = kNoTime;
-                const LiveResultRun *latest = nullptr;
-                for (const LiveResultRun &run : d.runs) {
-                    if (run.course != 1)
-                        continue;
-                    ++d.numRuns;
-                    if (!latest || std::tie(run.runNumber, run.order, run.id)
-                                       > std::tie(latest->runNumber, latest->order, latest->id))
-                        latest = &run;
-                }
-                if (!bestCourse1Null.value(d.id) && latest && latest->c1Best)
-                    d.bestDay1 = *latest->c1Best;
-                d.bestDay2 = 0;
-            } else {
-                d.bestDay1 = cleanBest(d.runs, 1);
-                d.bestDay2 = cleanBest(d.runs, 2);
-            }
-            d.bestCombTime = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
-            const double ranking = query.dayOneOnly ? d.bestDay1 : d.bestDay1 + d.bestDay2;
-            k.key1 = d.factorKnown ? ranking * d.realZdxIdx : kBehindEveryone;
-        }
-        d.actualClassTime = d.factorKnown ? d.bestCombTime * d.realZdxIdx : kNoTime;
-        kept.push_back(std::move(k));
+        if (setBests(k, query, bestCourse1Null))
+            kept.push_back(std::move(k));
     }
 
-    auto classKey = [](const LiveResultRow &d) { return d.classDes.toUpper(); };
-    auto position = [](const LiveResultRow &d) {
-        return d.classArrayPosition ? *d.classArrayPosition : std::numeric_limits<int>::max();
-    };
-    const bool dayTwo = !query.dayOneOnly && query.layout != 1 && query.layout != 9;
-    std::stable_sort(kept.begin(), kept.end(), [&](const Ranked &a, const Ranked &b) {
-        const LiveResultRow &x = a.row;
-        const LiveResultRow &y = b.row;
-        const double nx = carNumberValue(x.number), ny = carNumberValue(y.number);
-        if (query.layout == 1)
-            return std::make_tuple(classKey(x), a.key1) < std::make_tuple(classKey(y), b.key1);
-        if (query.layout == 9)
-            return a.key1 < b.key1;
-        if (dayTwo)
-            return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
-        if (full)
-            return std::make_tuple(position(x), classKey(x), a.key1, nx)
-                   < std::make_tuple(position(y), classKey(y), b.key1, ny);
-        if (prefix)
-            return std::make_tuple(a.key1, classKey(x), nx) < std::make_tuple(b.key1, classKey(y), ny);
-        if (query.layout == 2)
-            return std::make_tuple(classKey(x), -x.numRuns, a.key1, nx) < std::make_tuple(classKey(y), -y.numRuns, b.key1, ny);
-        return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
-    });
+    sortForPage(kept, query, full, prefix);
     out->clear();
     out->reserve(kept.size());
     for (Ranked &k : kept)
@@ -462,128 +484,104 @@ bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<Liv
     return true;
 }
 
-bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std::vector<LiveStandingRow> *out,
-                       QString *error)
+namespace {
+
+// An entrant of the standings statement (DR_ID, DR_Number, ...,
+// ic.Class_Index), with its index factor where the page is indexed.
+LiveStandingRow standingEntryAt(const QSqlRecord &rec, qint64 id, bool zdx)
 {
-    const bool withHeat = !query.heat.trimmed().isEmpty();
-    QVariantList binds;
-    QString from = QStringLiteral(" FROM Driver d");
-    if (withHeat) {
-        from += QStringLiteral(" JOIN Classes h ON h.Class_Designation = d.DR_ClassDes AND h.Class_Run_Heat = ?");
-        binds << QVariant::fromValue<qint64>(ValWhole(query.heat));
-    }
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
-        "SELECT d.DR_ID, d.DR_Number, d.DR_ClassDes, d.DR_ClassInxDes, d.DR_Name, d.DR_LName, d.DR_ZOVA_No,"
-        " d.DR_Sponsor, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1,"
-        " c.Class_Designation, c.Class_Scoring, c.Class_Index, c.Class_Index_Adjustment,"
-        " ic.Class_Designation, ic.Class_Index"
-        "%1"
-        " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
-        " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
-        " ORDER BY d.DR_ID").arg(from), binds);
-    if (Failed(r, error))
-        return false;
-    std::vector<LiveStandingRow> rows;
-    QHash<qint64, size_t> byId;
-    QHash<QString, std::vector<size_t>> byMember;
-    for (const QSqlRecord &rec : r.rows) {
-        const qint64 id = rec.value(0).toLongLong();
-        if (byId.contains(id))
-            continue;
-        LiveStandingRow d;
-        d.id = id;
-        d.number = TextOf(rec.value(1));
-        d.classDes = TextOf(rec.value(2));
-        d.classInxDes = TextOf(rec.value(3));
-        d.name = TextOf(rec.value(4));
-        d.lastName = TextOf(rec.value(5));
-        d.memberNo = TextOf(rec.value(6));
-        d.sponsor = TextOf(rec.value(7));
-        d.carYear = TextOf(rec.value(8));
-        d.carMake = TextOf(rec.value(9));
-        d.carModel = TextOf(rec.value(10));
-        d.manuf1 = TextOf(rec.value(11));
-        if (query.zdx) {
-            // The index class is the own class, or DR_ClassInxDes for an
-            // indexed class (Class_Scoring 1); the adjustment is the own
-            // class's, 1 when empty or 0.
-            const bool ownFound = !rec.value(12).isNull();
-            const bool indexed = ownFound && int(NumberOf(rec.value(13))) == 1;
-            const std::optional<double> index = indexed ? (rec.value(16).isNull() ? std::nullopt : OptionalNumberOf(rec.value(17)))
-                                                        : (ownFound ? OptionalNumberOf(rec.value(14)) : std::nullopt);
-            d.factorKnown = ownFound && index.has_value();
-            if (d.factorKnown) {
-                const double adjustment = NumberOf(rec.value(15));
-                d.realZdxIdx = *index * (adjustment == 0 ? 1.0 : adjustment);
-            }
+    LiveStandingRow d;
+    d.id = id;
+    d.number = TextOf(rec.value(1));
+    d.classDes = TextOf(rec.value(2));
+    d.classInxDes = TextOf(rec.value(3));
+    d.name = TextOf(rec.value(4));
+    d.lastName = TextOf(rec.value(5));
+    d.memberNo = TextOf(rec.value(6));
+    d.sponsor = TextOf(rec.value(7));
+    d.carYear = TextOf(rec.value(8));
+    d.carMake = TextOf(rec.value(9));
+    d.carModel = TextOf(rec.value(10));
+    d.manuf1 = TextOf(rec.value(11));
+    if (zdx) {
+        // The index class is the own class, or DR_ClassInxDes for an
+        // indexed class (Class_Scoring 1); the adjustment is the own
+        // class's, 1 when empty or 0.
+        const bool ownFound = !rec.value(12).isNull();
+        const bool indexed = ownFound && int(NumberOf(rec.value(13))) == 1;
+        const std::optional<double> index = indexed ? (rec.value(16).isNull() ? std::nullopt : OptionalNumberOf(rec.value(17)))
+                                                    : (ownFound ? OptionalNumberOf(rec.value(14)) : std::nullopt);
+        d.factorKnown = ownFound && index.has_value();
+        if (d.factorKnown) {
+            const double adjustment = NumberOf(rec.value(15));
+            d.realZdxIdx = *index * (adjustment == 0 ? 1.0 : adjustment);
         }
-        byId.insert(id, rows.size());
-        byMember[d.memberNo.trimmed().toUpper()].push_back(rows.size());
-        rows.push_back(std::move(d));
     }
-    // Every run of the event, each credited to the entrants of its member
-    // number (whatever car number it was timed under).
-    const SqlResult runs = ExecuteSql(conn, QStringLiteral(
-        "SELECT CT_MemberID, CT_DR_Number, CT_CourseNum, CT_Stat, CT_CorrectedTime, CT_Total FROM CombTimes"
-        " ORDER BY CT_ID"));
-    if (Failed(runs, error))
-        return false;
+    return d;
+}
 
+// The standings of layout 9: one row for each car number a member's runs
+// were timed under, by the sum of its course bests.
+std::vector<LiveStandingRow> motorkhanaStandings(const std::vector<LiveStandingRow> &rows, const SqlResult &runs)
+{
     std::vector<LiveStandingRow> result;
-    if (query.layout == 9) {
-        // Per member and run car number: each course's smallest corrected
-        // time, whatever the status, summed over the courses.
-        struct Sum {
-            QString carNumber;
-            QHash<int, double> perCourse;
-        };
-        QHash<QString, std::vector<Sum>> sums; // by member (upper case)
-        for (const QSqlRecord &rec : runs.rows) {
-            const QString member = TextOf(rec.value(0)).trimmed().toUpper();
-            const auto v = correctedValue(TextOf(rec.value(4)));
-            if (member.isEmpty() || !v)
-                continue;
-            std::vector<Sum> &list = sums[member];
-            const QString car = TextOf(rec.value(1)).trimmed();
-            auto it = std::find_if(list.begin(), list.end(),
-                                   [&](const Sum &x) { return x.carNumber.compare(car, Qt::CaseInsensitive) == 0; });
-            if (it == list.end()) {
-                list.push_back({car, {}});
-                it = list.end() - 1;
-            }
-            const int course = int(NumberOf(rec.value(2)));
-            const auto c = it->perCourse.find(course);
-            if (c == it->perCourse.end())
-                it->perCourse.insert(course, *v);
-            else
-                *c = std::min(*c, *v);
+    // Per member and run car number: each course's smallest corrected
+    // time, whatever the status, summed over the courses.
+    struct Sum {
+        QString carNumber;
+        QHash<int, double> perCourse;
+    };
+    QHash<QString, std::vector<Sum>> sums; // by member (upper case)
+    for (const QSqlRecord &rec : runs.rows) {
+        const QString member = TextOf(rec.value(0)).trimmed().toUpper();
+        const auto v = correctedValue(TextOf(rec.value(4)));
+        if (member.isEmpty() || !v)
+            continue;
+        std::vector<Sum> &list = sums[member];
+        const QString car = TextOf(rec.value(1)).trimmed();
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const Sum &x) { return x.carNumber.compare(car, Qt::CaseInsensitive) == 0; });
+        if (it == list.end()) {
+            list.push_back({car, {}});
+            it = list.end() - 1;
         }
-        for (const LiveStandingRow &d : rows) {
-            const QString member = d.memberNo.trimmed().toUpper();
-            if (member.isEmpty())
-                continue; // no member number: no sums, not listed
-            const auto it = sums.constFind(member);
-            if (it == sums.constEnd() || it->empty()) {
-                LiveStandingRow x = d;
-                x.rankTime = 9999;
-                result.push_back(std::move(x));
-                continue;
-            }
-            for (const Sum &sum : *it) {
-                LiveStandingRow x = d;
-                double total = 0;
-                for (double v : sum.perCourse)
-                    total += v;
-                x.rankTime = total;
-                result.push_back(std::move(x));
-            }
-        }
-        std::stable_sort(result.begin(), result.end(),
-                         [](const LiveStandingRow &a, const LiveStandingRow &b) { return a.rankTime < b.rankTime; });
-        *out = std::move(result);
-        return true;
+        const int course = int(NumberOf(rec.value(2)));
+        const auto c = it->perCourse.find(course);
+        if (c == it->perCourse.end())
+            it->perCourse.insert(course, *v);
+        else
+            *c = std::min(*c, *v);
     }
+    for (const LiveStandingRow &d : rows) {
+        const QString member = d.memberNo.trimmed().toUpper();
+        if (member.isEmpty())
+            continue; // no member number: no sums, not listed
+        const auto it = sums.constFind(member);
+        if (it == sums.constEnd() || it->empty()) {
+            LiveStandingRow x = d;
+            x.rankTime = 9999;
+            result.push_back(std::move(x));
+            continue;
+        }
+        for (const Sum &sum : *it) {
+            LiveStandingRow x = d;
+            double total = 0;
+            for (double v : sum.perCourse)
+                total += v;
+            x.rankTime = total;
+            result.push_back(std::move(x));
+        }
+    }
+    std::stable_sort(result.begin(), result.end(),
+                     [](const LiveStandingRow &a, const LiveStandingRow &b) { return a.rankTime < b.rankTime; });
+    return result;
+}
 
+// Each entrant's day bests from the runs and its ranking time for the day
+// (indexed on a ZDX page).
+void rankByBests(std::vector<LiveStandingRow> &rows, const SqlResult &runs,
+                 const QHash<QString, std::vector<size_t>> &byMember, const LiveStandingsQuery &query)
+{
     // Bests by member: clean course-1 and course-2 corrected times; in
     // layout 2 the raw day one is the largest course-1 total, any status.
     struct Bests {
@@ -622,6 +620,57 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
             t = d.factorKnown ? t * d.realZdxIdx : kBehindEveryone;
         d.rankTime = t;
     }
+}
+
+} // namespace
+
+bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std::vector<LiveStandingRow> *out,
+                       QString *error)
+{
+    const bool withHeat = !query.heat.trimmed().isEmpty();
+    QVariantList binds;
+    QString from = QStringLiteral(" FROM Driver d");
+    if (withHeat) {
+        from += QStringLiteral(" JOIN Classes h ON h.Class_Designation = d.DR_ClassDes AND h.Class_Run_Heat = ?");
+        binds << QVariant::fromValue<qint64>(ValWhole(query.heat));
+    }
+    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+        "SELECT d.DR_ID, d.DR_Number, d.DR_ClassDes, d.DR_ClassInxDes, d.DR_Name, d.DR_LName, d.DR_ZOVA_No,"
+        " d.DR_Sponsor, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1,"
+        " c.Class_Designation, c.Class_Scoring, c.Class_Index, c.Class_Index_Adjustment,"
+        " ic.Class_Designation, ic.Class_Index"
+        "%1"
+        " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
+        " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
+        " ORDER BY d.DR_ID").arg(from), binds);
+    if (Failed(r, error))
+        return false;
+    std::vector<LiveStandingRow> rows;
+    QHash<qint64, size_t> byId;
+    QHash<QString, std::vector<size_t>> byMember;
+    for (const QSqlRecord &rec : r.rows) {
+        const qint64 id = rec.value(0).toLongLong();
+        if (byId.contains(id))
+            continue;
+        LiveStandingRow d = standingEntryAt(rec, id, query.zdx);
+        byId.insert(id, rows.size());
+        byMember[d.memberNo.trimmed().toUpper()].push_back(rows.size());
+        rows.push_back(std::move(d));
+    }
+    // Every run of the event, each credited to the entrants of its member
+    // number (whatever car number it was timed under).
+    const SqlResult runs = ExecuteSql(conn, QStringLiteral(
+        "SELECT CT_MemberID, CT_DR_Number, CT_CourseNum, CT_Stat, CT_CorrectedTime, CT_Total FROM CombTimes"
+        " ORDER BY CT_ID"));
+    if (Failed(runs, error))
+        return false;
+
+    if (query.layout == 9) {
+        *out = motorkhanaStandings(rows, runs);
+        return true;
+    }
+
+    rankByBests(rows, runs, byMember, query);
     std::stable_sort(rows.begin(), rows.end(), [](const LiveStandingRow &a, const LiveStandingRow &b) {
         return std::make_tuple(a.rankTime, carNumberValue(a.number)) < std::make_tuple(b.rankTime, carNumberValue(b.number));
     });

@@ -15,7 +15,7 @@ namespace vm {
 class DbConnection;
 }
 
-namespace vm::entrydesk {
+namespace vm::entrantform {
 
 // Pages of the form, in the order of its tabs.
 enum EntrantPage { PersonalPage = 0, CarPage, PaymentPage, MakerPage, MembershipPage };
@@ -74,4 +74,4 @@ struct ValidationResult {
 // checks at once.
 ValidationResult ValidateDriverEntry(DbConnection &event, const ValidationInput &input);
 
-} // namespace vm::entrydesk
+} // namespace vm::entrantform

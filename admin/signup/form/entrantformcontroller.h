@@ -33,7 +33,7 @@ class ClassDriverTree;
 class DbConnection;
 }
 
-namespace vm::entrydesk {
+namespace vm::entrantform {
 
 enum class EntrantFormMode { NewEntrant, ExistingEntrant, FromMaster };
 
@@ -208,4 +208,4 @@ private:
 // The object name of each page's first field.
 QString FirstFieldOfPage(int page);
 
-} // namespace vm::entrydesk
+} // namespace vm::entrantform

@@ -10,7 +10,7 @@ namespace vm {
 class DbConnection;
 }
 
-namespace vm::entrydesk {
+namespace vm::entrantform {
 
 inline const QString kBlankWorkAssignmentsFile = QStringLiteral("BlankWorkAssignments.txt");
 
@@ -40,4 +40,4 @@ bool BlankWorkAssignmentText(DbConnection &event, QString *text, QString *error 
 // The same written whole to `path` (Windows-1252), replacing an older file.
 bool WriteBlankWorkAssignments(DbConnection &event, const QString &path, QString *error = nullptr);
 
-} // namespace vm::entrydesk
+} // namespace vm::entrantform

@@ -9,7 +9,7 @@
 #include <QDir>
 
 using namespace vm;
-using namespace vm::entrydesk;
+using namespace vm::entrantform;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vm::entrydesk {
+namespace vm::entrantform {
 
 struct EntryDefaults {
     int driverDisplayMode = 1;    // 1 "Driver Entry", 2 "Time entry"
@@ -50,4 +50,4 @@ private:
     int panel_ = 0;
 };
 
-} // namespace vm::entrydesk
+} // namespace vm::entrantform

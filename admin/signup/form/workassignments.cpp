@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace vm::entrydesk {
+namespace vm::entrantform {
 
 QString WorkerPositionFile(int family)
 {
@@ -76,4 +76,4 @@ bool WriteBlankWorkAssignments(DbConnection &event, const QString &path, QString
     return BlankWorkAssignmentText(event, &text, error) && WriteWholeFileBytes(toCp1252(text), path, error);
 }
 
-} // namespace vm::entrydesk
+} // namespace vm::entrantform

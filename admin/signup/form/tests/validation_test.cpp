@@ -4,7 +4,7 @@
 #include "formtestutil.h"
 
 using namespace vm;
-using namespace vm::entrydesk;
+using namespace vm::entrantform;
 
 namespace {
 

@@ -15,7 +15,7 @@ class frmEntry;
 class frmHeat;
 }
 
-namespace vm::entrydesk {
+namespace vm::entrantform {
 
 class FrmEntry : public QDialog {
     Q_OBJECT
@@ -70,4 +70,4 @@ private:
     EntryDefaults result_;
 };
 
-} // namespace vm::entrydesk
+} // namespace vm::entrantform

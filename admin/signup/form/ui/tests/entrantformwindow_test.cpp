@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace vm;
-using namespace vm::entrydesk;
+using namespace vm::entrantform;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 
 using namespace vm;
-using namespace vm::entrydesk;
+using namespace vm::entrantform;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace vm::entrydesk {
+namespace vm::entrantform {
 
 namespace {
 
@@ -405,4 +405,4 @@ void FrmHeat::draw()
     ui_->fraDrEntry->setVisible(model_.panelFrameVisible());
 }
 
-} // namespace vm::entrydesk
+} // namespace vm::entrantform

@@ -6,7 +6,7 @@
 #include "db/stores/classes/classindexstore.h"
 #include "db/stores/driver/entrantcheckstore.h"
 
-namespace vm::entrydesk {
+namespace vm::entrantform {
 
 bool CaptionIsNew(const QString &caption) { return caption.toUpper().contains(QLatin1String("ENTER NEW")); }
 
@@ -174,4 +174,4 @@ ValidationResult ValidateDriverEntry(DbConnection &event, const ValidationInput 
     return result;
 }
 
-} // namespace vm::entrydesk
+} // namespace vm::entrantform

@@ -14,7 +14,7 @@
 #include <QDir>
 #include <algorithm>
 
-namespace vm::entrydesk {
+namespace vm::entrantform {
 
 namespace {
 
@@ -536,4 +536,4 @@ void EntrantFormController::print(int printKind)
     setUp();
 }
 
-} // namespace vm::entrydesk
+} // namespace vm::entrantform

@@ -1,7 +1,7 @@
 // The entry defaults window without its window.
 #include "entrydefaults.h"
 
-namespace vm::entrydesk {
+namespace vm::entrantform {
 
 QStringList EntryPanelCaptions()
 {
@@ -28,4 +28,4 @@ EntryDefaults EntryDefaultsModel::ok() const
     return d;
 }
 
-} // namespace vm::entrydesk
+} // namespace vm::entrantform
