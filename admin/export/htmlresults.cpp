@@ -21,7 +21,6 @@ namespace vm::resultspages {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kRunCell = QStringLiteral("<TD valign=\"top\" nowrap=\"\">");
 
 int whole(const QString &text)

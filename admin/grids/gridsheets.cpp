@@ -1,5 +1,6 @@
 // Grid sheet pages from typed rows.
 #include "gridsheets.h"
+#include "core/textutil.h"
 
 #include "core/codepage.h"
 #include "core/csvtext.h"
@@ -20,7 +21,6 @@ namespace vm::grids {
 namespace {
 
 constexpr double kNoTimeFrom = 9999.997 - 0.0005;
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString carText(const db::GridSheetDriver &d)
 {

@@ -10,6 +10,7 @@
 // it was made (WriteReportFile).
 
 #include "layout.h"
+#include "core/textutil.h"
 #include "printrequest.h"
 #include "reporttable.h"
 
@@ -25,7 +26,6 @@ class QTextDocument;
 namespace vm::reports {
 
 // The line end of every text the reports write.
-inline const QString kCrLf = QStringLiteral("\r\n");
 
 // True when the user asked to stop ("Cancel Printing?" answered Yes).
 using CancelCheck = std::function<bool()>;

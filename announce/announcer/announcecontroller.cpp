@@ -33,7 +33,6 @@ using standings::AnnounceEvent;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString carItem(const QString &classDes, const QString &number)
 {

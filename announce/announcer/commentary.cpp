@@ -1,4 +1,5 @@
 #include "commentary.h"
+#include "core/textutil.h"
 
 #include "core/numformat.h"
 #include "results/correctedtime.h"
@@ -11,7 +12,6 @@ using standings::AnnounceEvent;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 int wholeOf(const QString &text)
 {

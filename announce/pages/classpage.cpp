@@ -1,4 +1,5 @@
 #include "classpage.h"
+#include "core/textutil.h"
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
@@ -13,7 +14,6 @@ namespace vm::pages {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kBlankCell = QStringLiteral("<TD>&nbsp;</TD>");
 
 double finalTotal(const db::StandingDriverRow &d)

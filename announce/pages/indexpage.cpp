@@ -1,4 +1,5 @@
 #include "indexpage.h"
+#include "core/textutil.h"
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
@@ -12,7 +13,6 @@ const char *const kLadiesIndexPage = "OzmLadiesIndex.html";
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString timeOrNone(double t)
 {

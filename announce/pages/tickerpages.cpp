@@ -13,7 +13,6 @@ const char *const kCurrentRunningPage = "currentRunning.html";
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // A value of a ticker line or row: one line, escaped. The text ticker keeps
 // its lines apart with "|" as well, so that is written as a reference.

@@ -14,7 +14,6 @@ namespace vm::standings {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool blank(const QString &s)
 {

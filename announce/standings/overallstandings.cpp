@@ -1,4 +1,5 @@
 #include "overallstandings.h"
+#include "core/textutil.h"
 
 #include "core/numformat.h"
 #include "db/runcourse.h"
@@ -14,7 +15,6 @@ namespace vm::standings {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString stamp(const QDateTime &now)
 {

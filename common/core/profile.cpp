@@ -12,7 +12,6 @@ namespace vm {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kAbsent = QStringLiteral("-DEFAULT-");
 const QString kNotFound = QStringLiteral("NOTFOUND");
 

@@ -14,6 +14,10 @@
 namespace vm
 {
 
+// The line break of the text files and pages the suite writes for other
+// programs to read.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // Trophies for a class of n entries: 0 -> 0; 1-3 -> 1; 4-6 -> 2; 7-9 -> 3;
 // from 10 on (n - 10) / 4 (remainder dropped) + 4 (10-13 -> 4, 14-17 -> 5 ...).
 // A negative count gives 0.

@@ -1,4 +1,5 @@
 #include "indexstandings.h"
+#include "core/textutil.h"
 
 #include "core/numformat.h"
 #include "db/stores/event/varname.h"
@@ -11,7 +12,6 @@
 namespace vm::standings {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 
 int eventRunsPerCourse(DbConnection &conn)
 {

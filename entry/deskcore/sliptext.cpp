@@ -1,4 +1,5 @@
 #include "sliptext.h"
+#include "core/textutil.h"
 
 #include "recording/carentry.h"
 #include "recording/classindex.h"
@@ -15,7 +16,6 @@ namespace vm {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The text of a column of the run row; no value when it has no such column.
 std::optional<QString> columnText(const db::NamedValues &rec, const QString &column)

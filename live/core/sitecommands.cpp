@@ -1,4 +1,5 @@
 #include "sitecommands.h"
+#include "core/textutil.h"
 
 #include "transport.h"
 
@@ -21,7 +22,6 @@ namespace vm::live {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTestLine = QStringLiteral("VELMAR TEST FILE");
 // The most of the test file read back.
 constexpr qint64 kTestReadBackSize = 4096;

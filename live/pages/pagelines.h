@@ -4,11 +4,11 @@
 // result tables print it.
 
 #include <QString>
+#include "core/textutil.h"
 #include <QStringList>
 
 namespace vm::live {
 
-inline const QString kCrLf = QStringLiteral("\r\n");
 
 // Each line followed by CR LF.
 QString PageLines(const QStringList &lines);

@@ -1,4 +1,5 @@
 #include "kassettings.h"
+#include "core/textutil.h"
 
 #include "core/messages.h"
 #include "core/numformat.h"
@@ -12,7 +13,6 @@ namespace vm::twolane {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The key and value of a profile line; false for a line that sets nothing.
 bool SplitSettingLine(const QString &line, QString &key, QString &value)

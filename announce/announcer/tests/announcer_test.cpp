@@ -3,6 +3,7 @@
 // and come out as standings, commentary and positions; the cars on course
 // come from the finish queue; remote commands come from a local FTP server.
 #include "announcerfixture.h"
+#include "core/textutil.h"
 
 #include "commentary.h"
 #include "remotecommands.h"
@@ -33,7 +34,6 @@ using namespace vm::announcer;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString tickerOf(const char *a, const char *b, const char *c)
 {

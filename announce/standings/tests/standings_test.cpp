@@ -2,6 +2,7 @@
 // with cone and gate marks, totals and differences, standing records, the
 // overall view, and the small text rules. Tables of cases over row structs.
 #include "core/pagewriter.h"
+#include "core/textutil.h"
 #include "results/announceevent.h"
 #include "standings/classstandings.h"
 #include "standings/overallstandings.h"
@@ -17,7 +18,6 @@ using namespace vm::standings;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 AnnounceEvent eventOf(int family, int runsPerCourse = 3)
 {
