@@ -9,11 +9,8 @@ bool RunsRemainingStore::entrants(std::vector<RemainingEntrant> *out, QString *e
 {
     out->clear();
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No, DR_Name, DR_LName, DR_Number FROM Driver"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     out->reserve(r.size());
     for (size_t i = 0; i < r.size(); ++i)
         out->push_back({r.value(i, 0).toString(), r.value(i, 3).toString(),
@@ -26,11 +23,8 @@ int RunsRemainingStore::runsOnTest(const QString &memberId, int test, QString *e
     const SqlResult c = ExecuteSql(
         conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_MemberID = ? AND %1 = ?").arg(EffectiveCourseSql()),
         {memberId, test});
-    if (!c.ok()) {
-        if (error)
-            *error = c.error;
+    if (Failed(c, error))
         return -1;
-    }
     return c.scalar(0).toInt();
 }
 
