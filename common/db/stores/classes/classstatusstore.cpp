@@ -35,11 +35,8 @@ bool ClassStatusStore::statuses(QVector<ClassStatusRow> *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kStatusColumns
                                               + QStringLiteral(" FROM ClassStatuses ORDER BY ClassStatusOrder"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     out->clear();
     for (size_t i = 0; i < r.size(); ++i)
         out->append(rowOf(r, i));
@@ -51,9 +48,7 @@ std::optional<ClassStatusRow> ClassStatusStore::statusByOrder(int order, QString
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kStatusColumns
                                               + QStringLiteral(" FROM ClassStatuses WHERE ClassStatusOrder = ?"),
                                    {order});
-    if (!r.ok() && error)
-        *error = r.error;
-    if (!r.ok() || r.empty())
+    if (Failed(r, error) || r.empty())
         return std::nullopt;
     return rowOf(r, 0);
 }
@@ -62,9 +57,7 @@ std::optional<QString> ClassStatusStore::classStatus(const QString &designation,
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Status FROM Classes WHERE Class_Designation = ?"),
                                    {designation.trimmed()});
-    if (!r.ok() && error)
-        *error = r.error;
-    if (!r.ok() || r.empty())
+    if (Failed(r, error) || r.empty())
         return std::nullopt;
     return r.value(0, 0).toString();
 }
@@ -73,9 +66,7 @@ bool ClassStatusStore::setClassStatus(const QString &designation, const QString 
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Status = ? WHERE Class_Designation = ?"),
                                    {status, designation.trimmed()});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 } // namespace vm::db
