@@ -14,11 +14,8 @@ bool MemberNumberStore::entries(const QString &classDes, const QString &number, 
                                                   " DR_Car_Year, DR_Car_Make, DR_Car_Model FROM Driver"
                                                   " WHERE DR_ClassDes = ? AND DR_Number = ? ORDER BY DR_ID"),
                                    {classDes, number});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     out->clear();
     for (size_t i = 0; i < r.size(); ++i) {
         MemberEntry e;
@@ -39,11 +36,8 @@ bool MemberNumberStore::entries(const QString &classDes, const QString &number, 
 bool MemberNumberStore::allMembers(QStringList *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No FROM Driver"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     out->clear();
     for (size_t i = 0; i < r.size(); ++i)
         out->append(r.value(i, 0).toString());
@@ -53,11 +47,8 @@ bool MemberNumberStore::allMembers(QStringList *out, QString *error)
 bool MemberNumberStore::write(const QString &sql, const QVariantList &binds, int *changed, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, sql, binds);
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     if (changed)
         *changed = r.rowsAffected;
     return true;

@@ -22,11 +22,8 @@ bool NoShowStore::entries(const QString &checkInColumn, QVector<NoShowEntry> *ou
                               " AND CombTimes.CT_DR_Number = Driver.DR_Number) THEN 1 ELSE 0 END"
                               " FROM Driver ORDER BY DR_ID")
                    .arg(col->name));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     out->clear();
     for (size_t i = 0; i < r.size(); ++i) {
         NoShowEntry e;
@@ -47,11 +44,8 @@ bool NoShowStore::remove(qint64 id, const QString &classDes, const QString &numb
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM Driver WHERE DR_ID = ? AND DR_ClassDes = ? AND DR_Number = ?"),
                                    {id, classDes, number});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     *removed = r.rowsAffected;
     return true;
 }
@@ -66,11 +60,8 @@ bool NoShowStore::move(qint64 id, const QString &classDes, const QString &number
                                                   " WHERE DR_ID = ? AND DR_ClassDes = ? AND DR_Number = ?"),
                                    {toClass, newNumber, numeric ? QVariant(value) : QVariant(QMetaType(QMetaType::Int)), id,
                                     classDes, number});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     *moved = r.rowsAffected;
     return true;
 }
