@@ -11,11 +11,8 @@ bool ContingencyStore::drivers(QVector<ContingencyDriver> *out, QString *error)
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT \"Key\", DR_Name, DR_LName, DR_ZOVA_No, DR_Addr, DR_City, DR_St,"
                                                          " DR_Zip, DR_SignContingency FROM \"Master Driver\""
                                                          " ORDER BY DR_LName, DR_Name, \"Key\""));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     out->clear();
     for (size_t i = 0; i < r.size(); ++i) {
         ContingencyDriver d;
@@ -38,11 +35,8 @@ std::optional<QString> ContingencyStore::signUpOf(const QString &memberId, QStri
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_SignContingency FROM \"Master Driver\" WHERE DR_ZOVA_No = ?"
                                                          " ORDER BY \"Key\""),
                                    {memberId});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return std::nullopt;
-    }
     if (r.empty())
         return std::nullopt;
     return r.value(0, 0).toString();
@@ -52,11 +46,8 @@ bool ContingencyStore::setSignUp(const QString &memberId, const QString &signUp,
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE \"Master Driver\" SET DR_SignContingency = ? WHERE DR_ZOVA_No = ?"),
                                    {signUp, memberId});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     return true;
 }
 
