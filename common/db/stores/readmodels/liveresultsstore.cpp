@@ -342,11 +342,11 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
             }
         }
     }
-    const SqlResult tires = ExecuteSql(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"));
-    if (Failed(tires, error))
+    if (!ReadMap(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"), {}, &f.tireMakers, error,
+                 RepeatedKey::LastCounts, [](const QSqlRecord &rec) {
+                     return std::pair(int(NumberOf(rec.value(0))), TextOf(rec.value(1)).trimmed());
+                 }))
         return false;
-    for (const QSqlRecord &rec : tires.rows)
-        f.tireMakers.insert(int(NumberOf(rec.value(0))), TextOf(rec.value(1)).trimmed());
     if (wanted.runCounts) {
         const SqlResult most = ExecuteSql(conn, QStringLiteral(
             "SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM CombTimes GROUP BY CT_MemberID) per_member"));
@@ -360,13 +360,11 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
             return false;
         f.highestCourse = std::max(1, int(NumberOf(course.scalar(1))));
     }
-    if (wanted.courses && ConnectionTableExists(conn, QStringLiteral("CourseNames"))) {
-        const SqlResult names = ExecuteSql(conn, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames"));
-        if (Failed(names, error))
-            return false;
-        for (const QSqlRecord &rec : names.rows)
-            f.courseNames.insert(int(NumberOf(rec.value(0))), TextOf(rec.value(1)));
-    }
+    if (wanted.courses && ConnectionTableExists(conn, QStringLiteral("CourseNames"))
+        && !ReadMap(conn, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames"), {}, &f.courseNames, error,
+                    RepeatedKey::LastCounts,
+                    [](const QSqlRecord &rec) { return std::pair(int(NumberOf(rec.value(0))), TextOf(rec.value(1))); }))
+        return false;
     if (wanted.eventCounts) {
         const SqlResult counts = ExecuteSql(conn, QStringLiteral(
             "SELECT DR_ClassDes, COUNT(*), SUM(CASE WHEN DR_Total < 8888 THEN 1 ELSE 0 END) FROM Driver"
@@ -449,17 +447,12 @@ bool ReadEntrantClasses(DbConnection &conn, QStringList *out, QString *error)
 
 bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<LiveResultRun> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
-        "SELECT CT_ID, CT_CourseNum, CT_ORDER, CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,"
-        " CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT"
-        " FROM CombTimes WHERE CT_MemberID = ? ORDER BY CT_CourseNum, CT_ORDER, CT_ID"), {memberId});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &rec : r.rows) {
-        out->push_back(RunAt(rec, 0));
-    }
-    return true;
+    return ReadRows(conn,
+                    QStringLiteral(
+"SELECT CT_ID, CT_CourseNum, CT_ORDER, CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,"
+" CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT"
+" FROM CombTimes WHERE CT_MemberID = ? ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+                    {memberId}, out, error, [](const QSqlRecord &rec) { return RunAt(rec, 0); });
 }
 
 bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std::vector<LiveStandingRow> *out,
@@ -649,15 +642,13 @@ bool ReadEventCourses(DbConnection &conn, int *numCourses, QString *course1, QSt
 
 bool ReadTallyClasses(DbConnection &conn, std::vector<TallyClass> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
-        "SELECT Class_Designation, Class_Size FROM Classes WHERE Class_Not_Runnning_Challenge = 0"
-        " ORDER BY Cl_Array_Position"));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &rec : r.rows)
-        out->push_back({TextOf(rec.value(0)), int(NumberOf(rec.value(1)))});
-    return true;
+    return ReadRows(conn,
+                    QStringLiteral(
+"SELECT Class_Designation, Class_Size FROM Classes WHERE Class_Not_Runnning_Challenge = 0"
+" ORDER BY Cl_Array_Position"),
+                    {}, out, error, [](const QSqlRecord &rec) {
+                        return TallyClass{TextOf(rec.value(0)), int(NumberOf(rec.value(1)))};
+                    });
 }
 
 bool ReadClassFinalCounts(DbConnection &conn, bool *hasStatus, int *classes, int *final, QString *error)

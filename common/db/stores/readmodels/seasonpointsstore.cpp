@@ -101,17 +101,12 @@ bool ReadFilteredClasses(DbConnection &conn, const SeasonClassFilter &filter, st
                + QStringLiteral("IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     sql += QStringLiteral(" ORDER BY Cl_Array_Position");
-    const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &rec : r.rows) {
+    return ReadRows(conn, sql, binds, out, error, [](const QSqlRecord &rec) {
         SeasonClass c;
         c.designation = TextOf(rec.value(0));
         c.name = TextOf(rec.value(1));
-        out->push_back(std::move(c));
-    }
-    return true;
+        return c;
+    });
 }
 
 bool CountEntrantsWithoutTotal(DbConnection &conn, int *count, QString *error)

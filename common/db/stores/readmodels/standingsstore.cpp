@@ -189,50 +189,44 @@ int ReadMaxRunNumber(DbConnection &conn, QString *error)
 QHash<int, QString> ReadTireMakers(DbConnection &conn, QString *error)
 {
     QHash<int, QString> out;
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire ORDER BY Mfg_Code"));
-    if (Failed(r, error))
-        return out;
-    for (const QSqlRecord &rec : r.rows)
-        out.insert(WholeOf(rec.value(0)), TextOf(rec.value(1)).trimmed());
+    ReadMap(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire ORDER BY Mfg_Code"), {}, &out, error,
+            RepeatedKey::LastCounts,
+            [](const QSqlRecord &rec) { return std::pair(WholeOf(rec.value(0)), TextOf(rec.value(1)).trimmed()); });
     return out;
 }
 
 bool ReadEntrantRows(DbConnection &conn, std::vector<EntrantRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
-        "SELECT d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Name, d.DR_LName, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model,"
-        " d.DR_Car_Color, d.DR_Manuf_1, d.DR_Number, d.DR_Sponsor, d.DR_City, d.DR_St, d.Dr_Other_Dr_Nbr,"
-        " d.DR_PosDay1, d.DR_ClassInxDes, ic.Class_Designation, ic.Class_Index"
-        " FROM Driver d LEFT JOIN %1 ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes) ORDER BY d.DR_ID")
-                                           .arg(QLatin1String(kClassValues)));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
-        EntrantRow e;
-        e.memberNo = TextOf(rec.value(0));
-        e.classDes = TextOf(rec.value(1));
-        e.name = TextOf(rec.value(2));
-        e.lastName = TextOf(rec.value(3));
-        e.carYear = TextOf(rec.value(4));
-        e.carMake = TextOf(rec.value(5));
-        e.carModel = TextOf(rec.value(6));
-        e.carColor = TextOf(rec.value(7));
-        e.hasTireCode = !IsBlank(rec.value(8));
-        e.tireCode = WholeOf(rec.value(8));
-        e.number = TextOf(rec.value(9));
-        e.sponsor = TextOf(rec.value(10));
-        e.city = TextOf(rec.value(11));
-        e.state = TextOf(rec.value(12));
-        e.otherNumber = TextOf(rec.value(13));
-        e.posDay1 = TextOf(rec.value(14));
-        e.indexClassDes = TextOf(rec.value(15));
-        e.indexClassFound = !rec.value(16).isNull();
-        e.indexClassIndex = NumberOf(rec.value(17));
-        out->push_back(std::move(e));
-    }
-    return true;
+    return ReadRows(conn,
+                    QStringLiteral(
+"SELECT d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Name, d.DR_LName, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model,"
+" d.DR_Car_Color, d.DR_Manuf_1, d.DR_Number, d.DR_Sponsor, d.DR_City, d.DR_St, d.Dr_Other_Dr_Nbr,"
+" d.DR_PosDay1, d.DR_ClassInxDes, ic.Class_Designation, ic.Class_Index"
+" FROM Driver d LEFT JOIN %1 ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes) ORDER BY d.DR_ID")
+                      .arg(QLatin1String(kClassValues)),
+                    {}, out, error, [](const QSqlRecord &rec) {
+                        EntrantRow e;
+                        e.memberNo = TextOf(rec.value(0));
+                        e.classDes = TextOf(rec.value(1));
+                        e.name = TextOf(rec.value(2));
+                        e.lastName = TextOf(rec.value(3));
+                        e.carYear = TextOf(rec.value(4));
+                        e.carMake = TextOf(rec.value(5));
+                        e.carModel = TextOf(rec.value(6));
+                        e.carColor = TextOf(rec.value(7));
+                        e.hasTireCode = !IsBlank(rec.value(8));
+                        e.tireCode = WholeOf(rec.value(8));
+                        e.number = TextOf(rec.value(9));
+                        e.sponsor = TextOf(rec.value(10));
+                        e.city = TextOf(rec.value(11));
+                        e.state = TextOf(rec.value(12));
+                        e.otherNumber = TextOf(rec.value(13));
+                        e.posDay1 = TextOf(rec.value(14));
+                        e.indexClassDes = TextOf(rec.value(15));
+                        e.indexClassFound = !rec.value(16).isNull();
+                        e.indexClassIndex = NumberOf(rec.value(17));
+                        return e;
+                    });
 }
 
 bool HasDrStatusTable(DbConnection &conn)
@@ -278,10 +272,8 @@ bool SeedDrStatus(DbConnection &conn, int *seeded, QString *error)
     const TxResult tx = RunInTransaction(conn, [&](SqlTransaction &) {
         added = 0;
         const SqlResult count = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM DrStatus"));
-        if (!count.ok()) {
-            failure = count.error;
+        if (Failed(count, &failure))
             return false;
-        }
         if (count.scalar().toLongLong() > 0)
             return true;
         return AnnouncerStore(conn).addStatusRowsOfEntrants(&added, &failure);
