@@ -4,19 +4,21 @@
 #include "db/storesupport.h"
 #include "db/stores/classes/classescolumns.h"
 
+#include <QSqlRecord>
+
 namespace vm::db {
 namespace {
 
-ClassStatusRow rowOf(const SqlResult &r, size_t i)
+ClassStatusRow StatusOf(const QSqlRecord &r)
 {
     ClassStatusRow row;
-    row.text = r.value(i, QStringLiteral("ClassStatusText")).toString();
-    row.order = r.value(i, QStringLiteral("ClassStatusOrder")).toInt();
-    row.isDefault = r.value(i, QStringLiteral("ClassStatusDefault")).toInt() == 1;
-    row.bold = r.value(i, QStringLiteral("ClassStatusBold")).toInt() != 0;
-    row.red = OptionalParsedIntOf(r.value(i, QStringLiteral("ClassStatusColorRed")));
-    row.green = OptionalParsedIntOf(r.value(i, QStringLiteral("ClassStatusColorGreen")));
-    row.blue = OptionalParsedIntOf(r.value(i, QStringLiteral("ClassStatusColorBlue")));
+    row.text = r.value(QStringLiteral("ClassStatusText")).toString();
+    row.order = r.value(QStringLiteral("ClassStatusOrder")).toInt();
+    row.isDefault = r.value(QStringLiteral("ClassStatusDefault")).toInt() == 1;
+    row.bold = r.value(QStringLiteral("ClassStatusBold")).toInt() != 0;
+    row.red = OptionalParsedIntOf(r.value(QStringLiteral("ClassStatusColorRed")));
+    row.green = OptionalParsedIntOf(r.value(QStringLiteral("ClassStatusColorGreen")));
+    row.blue = OptionalParsedIntOf(r.value(QStringLiteral("ClassStatusColorBlue")));
     return row;
 }
 
@@ -33,24 +35,16 @@ bool ClassStatusStore::available()
 
 bool ClassStatusStore::statuses(QVector<ClassStatusRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kStatusColumns
-                                              + QStringLiteral(" FROM ClassStatuses ORDER BY ClassStatusOrder"));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (size_t i = 0; i < r.size(); ++i)
-        out->append(rowOf(r, i));
-    return true;
+    return ReadRows(conn_, QStringLiteral("SELECT ") + kStatusColumns + QStringLiteral(" FROM ClassStatuses ORDER BY ClassStatusOrder"),
+                    {}, out, error, StatusOf);
 }
 
 std::optional<ClassStatusRow> ClassStatusStore::statusByOrder(int order, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kStatusColumns
-                                              + QStringLiteral(" FROM ClassStatuses WHERE ClassStatusOrder = ?"),
-                                   {order});
-    if (Failed(r, error) || r.empty())
-        return std::nullopt;
-    return rowOf(r, 0);
+    std::optional<ClassStatusRow> found;
+    ReadRow(conn_, QStringLiteral("SELECT ") + kStatusColumns + QStringLiteral(" FROM ClassStatuses WHERE ClassStatusOrder = ?"),
+            {order}, &found, error, StatusOf);
+    return found;
 }
 
 std::optional<QString> ClassStatusStore::classStatus(const QString &designation, QString *error)
