@@ -21,24 +21,24 @@ namespace {
 bool readWhole(DbConnection &conn, const QString &table, const QString &where, const QVariantList &binds, TextTable *out,
                QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT * FROM ") + table + where, binds);
-    if (Failed(r, error))
-        return false;
-    out->columns = TableColumns(conn, table);
-    out->rows.clear();
-    out->rows.reserve(r.rows.size());
-    for (const QSqlRecord &rec : r.rows) {
-        if (out->columns.size() != rec.count()) {
-            out->columns.clear();
+    std::optional<QStringList> names; // the first row's column names
+    if (!ReadRows(conn, QStringLiteral("SELECT * FROM ") + table + where, binds, &out->rows, error, [&](const QSqlRecord &rec) {
+            if (!names) {
+                names.emplace();
+                for (int i = 0; i < rec.count(); ++i)
+                    *names << rec.fieldName(i);
+            }
+            QStringList values;
+            values.reserve(rec.count());
             for (int i = 0; i < rec.count(); ++i)
-                out->columns << rec.fieldName(i);
-        }
-        QStringList values;
-        values.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            values << TextOf(rec.value(i));
-        out->rows.push_back(std::move(values));
-    }
+                values << TextOf(rec.value(i));
+            return values;
+        }))
+        return false;
+    // The schema's columns, unless the rows give another count of them.
+    out->columns = TableColumns(conn, table);
+    if (names && out->columns.size() != names->size())
+        out->columns = *names;
     return true;
 }
 

@@ -117,7 +117,11 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
     QVariantList binds;
     if (!full && !prefix)
         binds << query.classDes;
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+    std::vector<Ranked> rows;
+    QHash<qint64, size_t> byId;
+    QHash<qint64, bool> bestCourse1Null;
+    size_t taken = 0;
+    if (!ReadRows(conn, QStringLiteral(
         "SELECT d.DR_ID, d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Number, d.DR_Name, d.DR_LName, d.DR_Car_Year,"
         " d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1, d.Dr_CheckIn, d.DR_ClassInxDes, d.Dr_DSQ, d.DR_City, d.DR_St,"
         " d.DR_Sponsor, d.DR_BestCourse1,"
@@ -126,23 +130,16 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
         " FROM Driver d"
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
-        "%1 ORDER BY d.DR_ID").arg(where), binds);
-    if (Failed(r, error))
-        return false;
-
-    std::vector<Ranked> rows;
-    QHash<qint64, size_t> byId;
-    QHash<qint64, bool> bestCourse1Null;
-    for (const QSqlRecord &rec : r.rows) {
+        "%1 ORDER BY d.DR_ID").arg(where), binds, &rows, error, [&](const QSqlRecord &rec) -> std::optional<Ranked> {
         const qint64 id = rec.value(0).toLongLong();
         if (byId.contains(id)) // a class stored twice repeats its entries
-            continue;
+            return std::nullopt;
         LiveResultRow d;
         d.id = id;
         d.memberNo = TextOf(rec.value(1));
         d.classDes = TextOf(rec.value(2));
         if (prefix && !startsWithNoCase(d.classDes, query.classDes))
-            continue;
+            return std::nullopt;
         d.number = TextOf(rec.value(3));
         d.name = TextOf(rec.value(4));
         d.lastName = TextOf(rec.value(5));
@@ -182,9 +179,10 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
                 }
             }
         }
-        byId.insert(id, rows.size());
-        rows.push_back({std::move(d), 0});
-    }
+        byId.insert(id, taken++);
+        return Ranked{std::move(d), 0};
+    }))
+        return false;
 
     if (!rows.empty()) {
         const SqlResult runs = ExecuteSql(conn, QStringLiteral(
@@ -430,29 +428,24 @@ QString GetDriverName(DbConnection &conn, const QString &classDes, const QString
 
 bool ReadEntrantClasses(DbConnection &conn, QStringList *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver ORDER BY DR_ID"));
-    if (Failed(r, error))
-        return false;
-    out->clear();
     QSet<QString> seen;
-    for (const QSqlRecord &rec : r.rows) {
-        const QString des = TextOf(rec.value(0));
-        if (des.trimmed().isEmpty() || seen.contains(des.toUpper()))
-            continue;
-        seen.insert(des.toUpper());
-        *out << des;
-    }
-    return true;
+    return ReadRows(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver ORDER BY DR_ID"), {}, out, error,
+                    [&](const QSqlRecord &rec) -> std::optional<QString> {
+                        const QString des = TextOf(rec.value(0));
+                        if (des.trimmed().isEmpty() || seen.contains(des.toUpper()))
+                            return std::nullopt;
+                        seen.insert(des.toUpper());
+                        return des;
+                    });
 }
 
 bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<LiveResultRun> *out, QString *error)
 {
-    return ReadRows(conn,
-                    QStringLiteral(
-"SELECT CT_ID, CT_CourseNum, CT_ORDER, CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,"
-" CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT"
-" FROM CombTimes WHERE CT_MemberID = ? ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
-                    {memberId}, out, error, [](const QSqlRecord &rec) { return RunAt(rec, 0); });
+    return ReadRows(conn, QStringLiteral(
+        "SELECT CT_ID, CT_CourseNum, CT_ORDER, CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,"
+        " CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT"
+        " FROM CombTimes WHERE CT_MemberID = ? ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+        {memberId}, out, error, [](const QSqlRecord &rec) { return RunAt(rec, 0); });
 }
 
 bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std::vector<LiveStandingRow> *out,
@@ -465,7 +458,11 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
         from += QStringLiteral(" JOIN Classes h ON h.Class_Designation = d.DR_ClassDes AND h.Class_Run_Heat = ?");
         binds << QVariant::fromValue<qint64>(ValWhole(query.heat));
     }
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+    std::vector<LiveStandingRow> rows;
+    QHash<qint64, size_t> byId;
+    QHash<QString, std::vector<size_t>> byMember;
+    size_t kept = 0;
+    if (!ReadRows(conn, QStringLiteral(
         "SELECT d.DR_ID, d.DR_Number, d.DR_ClassDes, d.DR_ClassInxDes, d.DR_Name, d.DR_LName, d.DR_ZOVA_No,"
         " d.DR_Sponsor, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1,"
         " c.Class_Designation, c.Class_Scoring, c.Class_Index, c.Class_Index_Adjustment,"
@@ -473,16 +470,10 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
         "%1"
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
-        " ORDER BY d.DR_ID").arg(from), binds);
-    if (Failed(r, error))
-        return false;
-    std::vector<LiveStandingRow> rows;
-    QHash<qint64, size_t> byId;
-    QHash<QString, std::vector<size_t>> byMember;
-    for (const QSqlRecord &rec : r.rows) {
+        " ORDER BY d.DR_ID").arg(from), binds, &rows, error, [&](const QSqlRecord &rec) -> std::optional<LiveStandingRow> {
         const qint64 id = rec.value(0).toLongLong();
         if (byId.contains(id))
-            continue;
+            return std::nullopt;
         LiveStandingRow d;
         d.id = id;
         d.number = TextOf(rec.value(1));
@@ -510,10 +501,12 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
                 d.realZdxIdx = *index * (adjustment == 0 ? 1.0 : adjustment);
             }
         }
-        byId.insert(id, rows.size());
-        byMember[d.memberNo.trimmed().toUpper()].push_back(rows.size());
-        rows.push_back(std::move(d));
-    }
+        byId.insert(id, kept);
+        byMember[d.memberNo.trimmed().toUpper()].push_back(kept);
+        ++kept;
+        return d;
+    }))
+        return false;
     // Every run of the event, each credited to the entrants of its member
     // number (whatever car number it was timed under).
     const SqlResult runs = ExecuteSql(conn, QStringLiteral(
@@ -642,13 +635,10 @@ bool ReadEventCourses(DbConnection &conn, int *numCourses, QString *course1, QSt
 
 bool ReadTallyClasses(DbConnection &conn, std::vector<TallyClass> *out, QString *error)
 {
-    return ReadRows(conn,
-                    QStringLiteral(
-"SELECT Class_Designation, Class_Size FROM Classes WHERE Class_Not_Runnning_Challenge = 0"
-" ORDER BY Cl_Array_Position"),
-                    {}, out, error, [](const QSqlRecord &rec) {
-                        return TallyClass{TextOf(rec.value(0)), int(NumberOf(rec.value(1)))};
-                    });
+    return ReadRows(conn, QStringLiteral(
+        "SELECT Class_Designation, Class_Size FROM Classes WHERE Class_Not_Runnning_Challenge = 0"
+        " ORDER BY Cl_Array_Position"),
+        {}, out, error, [](const QSqlRecord &rec) { return TallyClass{TextOf(rec.value(0)), int(NumberOf(rec.value(1)))}; });
 }
 
 bool ReadClassFinalCounts(DbConnection &conn, bool *hasStatus, int *classes, int *final, QString *error)
@@ -692,18 +682,16 @@ bool ReadCourseOneMemberBests(DbConnection &conn, std::vector<double> *out, QStr
 bool ReadMemberCourseOneTimes(DbConnection &conn, const QString &memberId, std::vector<double> *times, int *allRuns,
                               QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
-        "SELECT CT_CourseNum, CT_Stat, CT_CorrectedTime FROM CombTimes WHERE CT_MemberID = ?"), {memberId});
-    if (Failed(r, error))
+    int all = 0;
+    if (!ReadRows(conn, QStringLiteral("SELECT CT_CourseNum, CT_Stat, CT_CorrectedTime FROM CombTimes WHERE CT_MemberID = ?"),
+                  {memberId}, times, error, [&](const QSqlRecord &rec) -> std::optional<double> {
+                      ++all;
+                      if (EffectiveCourse(rec.value(0)) != 1 || int(NumberOf(rec.value(1))) != 1)
+                          return std::nullopt;
+                      return correctedValue(TextOf(rec.value(2)));
+                  }))
         return false;
-    times->clear();
-    *allRuns = int(r.rows.size());
-    for (const QSqlRecord &rec : r.rows) {
-        if (EffectiveCourse(rec.value(0)) != 1 || int(NumberOf(rec.value(1))) != 1)
-            continue;
-        if (const auto v = correctedValue(TextOf(rec.value(2))))
-            times->push_back(*v);
-    }
+    *allRuns = all;
     return true;
 }
 

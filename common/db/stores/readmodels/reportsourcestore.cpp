@@ -16,23 +16,16 @@ bool namedRows(DbConnection &conn, const QString &sql, NamedRows *out, QString *
 {
     out->fields.clear();
     out->rows.clear();
-    const SqlResult r = ExecuteSql(conn, sql);
-    if (Failed(r, error))
-        return false;
-    if (!r.rows.empty()) {
-        const QSqlRecord &first = r.rows.front();
-        for (int i = 0; i < first.count(); ++i)
-            out->fields << first.fieldName(i);
-    }
-    out->rows.reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
+    return ReadRows(conn, sql, {}, &out->rows, error, [&](const QSqlRecord &rec) {
+        if (out->fields.isEmpty()) // the first row names the fields
+            for (int i = 0; i < rec.count(); ++i)
+                out->fields << rec.fieldName(i);
         QStringList row;
         row.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i)
             row << StoredValueText(rec.value(i));
-        out->rows.push_back(std::move(row));
-    }
-    return true;
+        return row;
+    });
 }
 
 MemberListEntry memberEntry(const QSqlRecord &rec)
@@ -148,15 +141,10 @@ bool ReportSourceStore::gridHeatClasses(const QString &heat, std::vector<std::pa
                                         QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT GH_Class, GH_DRNums FROM GridHeat WHERE GH_GridHeat = ?"
-                                                  " ORDER BY GH_ClassRunOrder"),
-                                   {heat});
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &rec : r.rows)
-        out->emplace_back(TextAt(rec, 0), TextAt(rec, 1));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT GH_Class, GH_DRNums FROM GridHeat WHERE GH_GridHeat = ?"
+                                   " ORDER BY GH_ClassRunOrder"),
+                    {heat}, out, error, [](const QSqlRecord &rec) { return std::pair(TextAt(rec, 0), TextAt(rec, 1)); });
 }
 
 bool ReportSourceStore::gridEntrants(const QString &classDes, std::vector<GridOrderEntrant> *out, QString *error)
