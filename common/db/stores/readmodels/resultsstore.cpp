@@ -11,45 +11,57 @@ namespace vm::db {
 
 bool ResultsStore::classes(std::vector<ClassScoringRow> *out, QString *error)
 {
-    return ReadRows(conn_,
-                    QStringLiteral("SELECT Class_Designation, Class_Scoring, Class_Index FROM Classes"),
-                    {}, out, error, [](const QSqlRecord &row) {
-                        return ClassScoringRow{row.value(0).toString(), row.value(1).toInt(), RealOf(row.value(2))};
-                    });
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation, Class_Scoring, Class_Index FROM Classes"));
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    out->reserve(r.size());
+    for (const QSqlRecord &row : r.rows)
+        out->push_back({row.value(0).toString(), row.value(1).toInt(), RealOf(row.value(2))});
+    return true;
 }
 
 bool ResultsStore::entrants(std::vector<EntrantResultRow> *out, QString *error)
 {
-    return ReadRows(conn_,
-                    QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Total, Dr_DSQ,"
-                                   " DR_Name, DR_LName, DR_ClassInxDes FROM Driver"),
-                    {}, out, error, [](const QSqlRecord &row) {
-                        EntrantResultRow e;
-                        e.classDes = row.value(0).isNull() ? QString() : row.value(0).toString();
-                        e.carNumber = row.value(1).toString();
-                        e.memberId = row.value(2).toString();
-                        e.total = RealOf(row.value(3));
-                        e.dsq = row.value(4).toInt();
-                        e.name = row.value(5).toString();
-                        e.lastName = row.value(6).toString();
-                        e.indexClassDes = row.value(7).toString();
-                        return e;
-                    });
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Total, Dr_DSQ,"
+                                                         " DR_Name, DR_LName, DR_ClassInxDes FROM Driver"));
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    out->reserve(r.size());
+    for (const QSqlRecord &row : r.rows) {
+        EntrantResultRow e;
+        e.classDes = row.value(0).isNull() ? QString() : row.value(0).toString();
+        e.carNumber = row.value(1).toString();
+        e.memberId = row.value(2).toString();
+        e.total = RealOf(row.value(3));
+        e.dsq = row.value(4).toInt();
+        e.name = row.value(5).toString();
+        e.lastName = row.value(6).toString();
+        e.indexClassDes = row.value(7).toString();
+        out->push_back(std::move(e));
+    }
+    return true;
 }
 
 bool ResultsStore::classPlaces(const QString &classDes, std::vector<ClassPlaceRow> *out, QString *error)
 {
-    return ReadRows(conn_,
-                    QStringLiteral("SELECT DR_Number, DR_Total, Dr_Fin_Pos, DR_ClassInxDes FROM Driver"
-                                   " WHERE DR_ClassDes = ? ORDER BY Dr_Fin_Pos"),
-                    {classDes}, out, error, [](const QSqlRecord &row) {
-                        ClassPlaceRow p;
-                        p.carNumber = row.value(0).toString();
-                        p.total = RealOf(row.value(1));
-                        p.finPos = row.value(2).isNull() ? std::nullopt : std::optional<int>(row.value(2).toInt());
-                        p.indexClassDes = row.value(3).toString();
-                        return p;
-                    });
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT DR_Number, DR_Total, Dr_Fin_Pos, DR_ClassInxDes FROM Driver"
+                                                  " WHERE DR_ClassDes = ? ORDER BY Dr_Fin_Pos"),
+                                   {classDes});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows) {
+        ClassPlaceRow p;
+        p.carNumber = row.value(0).toString();
+        p.total = RealOf(row.value(1));
+        p.finPos = row.value(2).isNull() ? std::nullopt : std::optional<int>(row.value(2).toInt());
+        p.indexClassDes = row.value(3).toString();
+        out->push_back(std::move(p));
+    }
+    return true;
 }
 
 bool ResultsStore::resetPlaces(QString *error)

@@ -45,32 +45,43 @@ const QString kCleanTime = QStringLiteral("SELECT MAX(CT_Time) FROM CombTimes WH
 bool RunStore::entrantRuns(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
                            QString *error)
 {
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT ") + kRunColumns
+                                       + QStringLiteral(" FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                        " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+                                   {classDes, carNumber});
     out->clear();
-    return ReadRows(conn_,
-                    QStringLiteral("SELECT ") + kRunColumns
-                        + QStringLiteral(" FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                         " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
-                    {classDes, carNumber}, out, error, [](const QSqlRecord &rec) { return runFrom(rec); });
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows)
+        out->push_back(runFrom(rec));
+    return true;
 }
 
 bool RunStore::laneRuns(const QString &classDes, const QString &carNumber, std::vector<LaneRun> *out,
                         QString *error)
 {
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT %1, CT_ORDER, CT_TimeStamp, CT_CorrectedTime, CT_RT,"
+                                                  " CT_60FT FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                                  " AND %1 IN (1, 2) ORDER BY %1, CT_ORDER, CT_ID").arg(EffectiveCourseSql()),
+                                   {classDes, carNumber.trimmed()});
     out->clear();
-    return ReadRows(conn_,
-                    QStringLiteral("SELECT %1, CT_ORDER, CT_TimeStamp, CT_CorrectedTime, CT_RT,"
-                                   " CT_60FT FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                   " AND %1 IN (1, 2) ORDER BY %1, CT_ORDER, CT_ID").arg(EffectiveCourseSql()),
-                    {classDes, carNumber.trimmed()}, out, error, [](const QSqlRecord &rec) {
-                        LaneRun run;
-                        run.course = WholeOf(rec.value(0));
-                        run.order = qint64(NumberOf(rec.value(1)));
-                        run.timeStamp = TextOf(rec.value(2));
-                        run.correctedText = TextOf(rec.value(3));
-                        run.rt = OptionalNumberOf(rec.value(4));
-                        run.sixtyFt = OptionalNumberOf(rec.value(5));
-                        return run;
-                    });
+    if (Failed(r, error))
+        return false;
+    out->reserve(r.size());
+    for (const QSqlRecord &rec : r.rows) {
+        LaneRun run;
+        run.course = WholeOf(rec.value(0));
+        run.order = qint64(NumberOf(rec.value(1)));
+        run.timeStamp = TextOf(rec.value(2));
+        run.correctedText = TextOf(rec.value(3));
+        run.rt = OptionalNumberOf(rec.value(4));
+        run.sixtyFt = OptionalNumberOf(rec.value(5));
+        out->push_back(std::move(run));
+    }
+    return true;
 }
 
 bool RunStore::entrantRunsForGrid(const QString &classDes, const QString &carNumber, bool byRunNumber,
@@ -326,12 +337,16 @@ qint64 RunStore::existingId(qint64 id, QString *error)
 bool RunStore::runsAtTimeStamp(const QString &timeStamp, const QString &carNumber, const QString &classDes,
                                std::vector<std::pair<qint64, int>> *out, QString *error)
 {
-    return ReadRows(conn_,
-                    QStringLiteral("SELECT CT_ID, CT_RunNumber FROM CombTimes WHERE CT_TimeStamp = ?"
-                                   " AND CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID"),
-                    {timeStamp, carNumber, classDes}, out, error, [&](const QSqlRecord &row) {
-                        return std::pair<qint64, int>(row.value(0).toLongLong(), row.value(1).toInt());
-                    });
+    const SqlResult r = ExecuteSql(conn_,
+                                   QStringLiteral("SELECT CT_ID, CT_RunNumber FROM CombTimes WHERE CT_TimeStamp = ?"
+                                                  " AND CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID"),
+                                   {timeStamp, carNumber, classDes});
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const QSqlRecord &row : r.rows)
+        out->emplace_back(row.value(0).toLongLong(), row.value(1).toInt());
+    return true;
 }
 
 bool RunStore::heatRuns(int heat, int runNumber, int course, std::vector<RunTexts> *out, QString *error)
