@@ -358,7 +358,7 @@ bool ChallengeStore::indexClassOf(const QString &carNumber, const QString &class
     if (r.empty())
         return true;
     *found = true;
-    *indexClass = r.value(0, 0).isNull() ? QString() : r.value(0, 0).toString();
+    *indexClass = TextOf(r.value(0, 0));
     return true;
 }
 

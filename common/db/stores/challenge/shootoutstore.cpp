@@ -62,7 +62,7 @@ bool ShootoutStore::compType(int type, QString *method, int *numTransfer, bool *
     if (r.empty())
         return true;
     *found = true;
-    *method = r.value(0, 0).isNull() ? QString() : r.value(0, 0).toString();
+    *method = TextOf(r.value(0, 0));
     *numTransfer = RoundedWholeOf(r.value(0, 1));
     return true;
 }
