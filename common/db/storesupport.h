@@ -10,6 +10,8 @@
 #include <QVariant>
 
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class QSqlRecord;
@@ -20,20 +22,84 @@ namespace vm::db {
 // given).
 bool Failed(const SqlResult &r, QString *error);
 
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
 // Runs a SELECT and turns each row into a T through `rowOf` (a function of a
-// const QSqlRecord &), in the order the statement gives; *out is cleared
-// first. False, with the statement's error in *error, when it fails.
-template <typename T, typename RowOf>
-bool ReadRows(DbConnection &conn, const QString &sql, const QVariantList &binds, std::vector<T> *out,
-              QString *error, RowOf rowOf)
+// const QSqlRecord &), in the order the statement gives. `Rows` is a
+// std::vector or a QList (QVector, QStringList). A `rowOf` that gives a
+// std::optional of the element leaves out the rows it gives no value for.
+// *out is replaced when the statement succeeds and left as it was when it
+// fails (the statement's error then goes to *error).
+template <typename Rows, typename RowOf>
+bool ReadRows(DbConnection &conn, const QString &sql, const QVariantList &binds, Rows *out, QString *error,
+              RowOf rowOf)
 {
-    out->clear();
     const SqlResult r = ExecuteSql(conn, sql, binds);
     if (Failed(r, error))
         return false;
-    out->reserve(r.size());
-    for (const auto &row : r.rows)
-        out->push_back(rowOf(row));
+    out->clear();
+    out->reserve(decltype(out->size())(r.size()));
+    for (const auto &row : r.rows) {
+        using Given = decltype(rowOf(row));
+        if constexpr (IsOptional<Given>::value && !std::is_same_v<Given, typename Rows::value_type>) {
+            if (auto value = rowOf(row))
+                out->push_back(std::move(*value));
+        } else {
+            out->push_back(rowOf(row));
+        }
+    }
+    return true;
+}
+
+// Runs a SELECT and turns its first row into *out through `rowOf` (as
+// ReadRows); *out is empty when there is no row. A `rowOf` that gives a
+// std::optional passes over the rows it gives no value for: *out is the first
+// value given. *out is left as it was when the statement fails.
+template <typename T, typename RowOf>
+bool ReadRow(DbConnection &conn, const QString &sql, const QVariantList &binds, std::optional<T> *out, QString *error,
+             RowOf rowOf)
+{
+    const SqlResult r = ExecuteSql(conn, sql, binds);
+    if (Failed(r, error))
+        return false;
+    out->reset();
+    for (const auto &row : r.rows) {
+        using Given = decltype(rowOf(row));
+        if constexpr (IsOptional<Given>::value) {
+            if ((*out = rowOf(row)))
+                break;
+        } else {
+            *out = rowOf(row);
+            break;
+        }
+    }
+    return true;
+}
+
+// Which row of a key a map read by ReadMap keeps.
+enum class RepeatedKey { FirstCounts, LastCounts };
+
+// Runs a SELECT and files each row in *out (a QHash, QMap or std::map) under
+// a key: `entryOf` (a function of a const QSqlRecord &) gives the key and the
+// value as a std::pair. A key that comes again keeps its first or its last
+// row's value, as `repeated` says. *out is replaced when the statement
+// succeeds and left as it was when it fails.
+template <typename Map, typename EntryOf>
+bool ReadMap(DbConnection &conn, const QString &sql, const QVariantList &binds, Map *out, QString *error,
+             RepeatedKey repeated, EntryOf entryOf)
+{
+    const SqlResult r = ExecuteSql(conn, sql, binds);
+    if (Failed(r, error))
+        return false;
+    out->clear();
+    for (const auto &row : r.rows) {
+        auto entry = entryOf(row);
+        if (repeated == RepeatedKey::LastCounts || !out->contains(entry.first))
+            (*out)[std::move(entry.first)] = std::move(entry.second);
+    }
     return true;
 }
 

@@ -51,26 +51,20 @@ bool AnnouncerStore::GetDriverStatus(const QString &carNumber, const QString &cl
 bool AnnouncerStore::finishQueue(std::vector<QueuedCar> *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT FN_ClassDes, FN_DrNum FROM Finish"
-                                                         " WHERE FN_Time IS NULL OR FN_Time = '' ORDER BY FN_Order"));
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (size_t i = 0; i < r.size(); ++i)
-        out->push_back({TextOf(r.value(i, 0)), TextOf(r.value(i, 1))});
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT FN_ClassDes, FN_DrNum FROM Finish"
+                                   " WHERE FN_Time IS NULL OR FN_Time = '' ORDER BY FN_Order"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        return QueuedCar{TextOf(row.value(0)), TextOf(row.value(1))};
+                    });
 }
 
 bool AnnouncerStore::classDesignations(QStringList *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT Class_Designation FROM Classes ORDER BY Class_Category, Cl_Array_Position"));
-    if (Failed(r, error))
-        return false;
-    for (size_t i = 0; i < r.size(); ++i)
-        out->append(TextOf(r.value(i, 0)));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT Class_Designation FROM Classes ORDER BY Class_Category, Cl_Array_Position"),
+                    {}, out, error, [](const QSqlRecord &row) { return TextOf(row.value(0)); });
 }
 
 int AnnouncerStore::classExists(const QString &designation, QString *error)

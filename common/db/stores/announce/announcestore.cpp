@@ -19,25 +19,25 @@ QString pendingCondition(bool marking)
     return marking ? QStringLiteral("(AN_Processed = 0 OR AN_Processed IS NULL)") : QStringLiteral("1 = 1");
 }
 
-QueuedNotice noticeAt(const SqlResult &r, size_t i)
+QueuedNotice NoticeOf(const QSqlRecord &r)
 {
     QueuedNotice q;
-    q.id = r.value(i, 0).toLongLong();
+    q.id = r.value(0).toLongLong();
     RunNotice &n = q.notice;
-    n.action = r.value(i, 1).toString();
-    n.classDes = r.value(i, 2).toString();
-    n.number = r.value(i, 3).toString();
-    n.course = r.value(i, 4).toInt();
-    n.run = r.value(i, 5).toInt();
-    n.raw = NoticeTimeOf(r.value(i, 6).toDouble());
-    n.status = r.value(i, 7).toInt();
-    n.cones = r.value(i, 8).toInt();
-    n.corrected = NoticeTimeOf(Val(r.value(i, 9).toString()));
-    n.c1Best = NoticeTimeOf(Val(r.value(i, 10).toString()));
-    n.c2Best = NoticeTimeOf(r.value(i, 11).toDouble());
-    n.total = NoticeTimeOf(r.value(i, 12).toDouble());
-    n.timeStamp = r.value(i, 13).toString();
-    n.memberId = r.value(i, 14).toString();
+    n.action = r.value(1).toString();
+    n.classDes = r.value(2).toString();
+    n.number = r.value(3).toString();
+    n.course = r.value(4).toInt();
+    n.run = r.value(5).toInt();
+    n.raw = NoticeTimeOf(r.value(6).toDouble());
+    n.status = r.value(7).toInt();
+    n.cones = r.value(8).toInt();
+    n.corrected = NoticeTimeOf(Val(r.value(9).toString()));
+    n.c1Best = NoticeTimeOf(Val(r.value(10).toString()));
+    n.c2Best = NoticeTimeOf(r.value(11).toDouble());
+    n.total = NoticeTimeOf(r.value(12).toDouble());
+    n.timeStamp = r.value(13).toString();
+    n.memberId = r.value(14).toString();
     return q;
 }
 
@@ -109,27 +109,15 @@ bool AnnounceStore::oldestPending(bool marking, qint64 after, std::optional<Queu
         if (skip)
             bound = {after};
     }
-    const SqlResult r = ExecuteSql(conn_, sql, bound);
-    if (Failed(r, error))
-        return false;
-    out->reset();
-    if (!r.empty())
-        *out = noticeAt(r, 0);
-    return true;
+    return ReadRow(conn_, sql, bound, out, error, NoticeOf);
 }
 
 bool AnnounceStore::pendingFrom(bool marking, qint64 fromId, std::vector<QueuedNotice> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT ") + kNoticeColumns + QStringLiteral(" FROM Announce WHERE AN_ID >= ? AND ")
-                                       + pendingCondition(marking) + QStringLiteral(" ORDER BY AN_ID"),
-                                   {fromId});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (size_t i = 0; i < r.size(); ++i)
-        out->push_back(noticeAt(r, i));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + kNoticeColumns + QStringLiteral(" FROM Announce WHERE AN_ID >= ? AND ")
+                        + pendingCondition(marking) + QStringLiteral(" ORDER BY AN_ID"),
+                    {fromId}, out, error, NoticeOf);
 }
 
 bool AnnounceStore::mark(bool marking, qint64 id, bool *changed, QString *error)
@@ -166,23 +154,20 @@ bool AnnounceStore::pendingCount(bool marking, qint64 *out, QString *error)
 
 bool AnnounceStore::listAll(std::vector<ListedNotice> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT AN_ID, AN_ClassDes, AN_Number, AN_CourseNum, AN_RunNum,"
-                                                         " AN_CorrectedTime, AN_Processed FROM Announce ORDER BY AN_ID"));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (size_t i = 0; i < r.size(); ++i) {
-        ListedNotice row;
-        row.id = r.value(i, 0).toLongLong();
-        row.classDes = r.value(i, 1).toString();
-        row.number = r.value(i, 2).toString();
-        row.course = r.value(i, 3);
-        row.run = r.value(i, 4);
-        row.correctedTime = r.value(i, 5).toString();
-        row.processed = r.value(i, 6);
-        out->push_back(row);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT AN_ID, AN_ClassDes, AN_Number, AN_CourseNum, AN_RunNum,"
+                                   " AN_CorrectedTime, AN_Processed FROM Announce ORDER BY AN_ID"),
+                    {}, out, error, [](const QSqlRecord &rec) {
+                        ListedNotice row;
+                        row.id = rec.value(0).toLongLong();
+                        row.classDes = rec.value(1).toString();
+                        row.number = rec.value(2).toString();
+                        row.course = rec.value(3);
+                        row.run = rec.value(4);
+                        row.correctedTime = rec.value(5).toString();
+                        row.processed = rec.value(6);
+                        return row;
+                    });
 }
 
 std::optional<qint64> AnnounceStore::rowCount(QString *error)

@@ -5,22 +5,24 @@
 #include "db/stores/driver/driverchallengestore.h"
 #include "db/storesupport.h"
 
+#include <QSqlRecord>
+
 namespace vm::db {
 
 namespace {
 
-BonusListEntrant EntrantAt(const SqlResult &r, size_t i)
+BonusListEntrant EntrantOf(const QSqlRecord &r)
 {
     BonusListEntrant e;
-    e.number = TextOf(r.value(i, 0));
-    e.classDes = TextOf(r.value(i, 1));
-    e.firstName = TextOf(r.value(i, 2));
-    e.lastName = TextOf(r.value(i, 3));
-    e.carYear = TextOf(r.value(i, 4));
-    e.carMake = TextOf(r.value(i, 5));
-    e.carColor = TextOf(r.value(i, 6));
-    e.member = TextOf(r.value(i, 7));
-    e.total = NumberOf(r.value(i, 8));
+    e.number = TextOf(r.value(0));
+    e.classDes = TextOf(r.value(1));
+    e.firstName = TextOf(r.value(2));
+    e.lastName = TextOf(r.value(3));
+    e.carYear = TextOf(r.value(4));
+    e.carMake = TextOf(r.value(5));
+    e.carColor = TextOf(r.value(6));
+    e.member = TextOf(r.value(7));
+    e.total = NumberOf(r.value(8));
     return e;
 }
 
@@ -32,16 +34,11 @@ const QString kEntrantColumns = QStringLiteral("d.DR_Number, d.DR_ClassDes, d.DR
 bool BonusListStore::listed(int lo, int hi, std::vector<BonusListEntrant> *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT ") + kEntrantColumns
-                                       + QStringLiteral(", d.DR_Total FROM Driver d WHERE d.DR_Chal_ListPlace >= ?"
-                                                        " AND d.DR_Chal_ListPlace <= ? ORDER BY d.DR_Chal_ListPlace"),
-                                   {lo, hi});
-    if (Failed(r, error))
-        return false;
-    for (size_t i = 0; i < r.size(); ++i)
-        out->push_back(EntrantAt(r, i));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + kEntrantColumns
+                        + QStringLiteral(", d.DR_Total FROM Driver d WHERE d.DR_Chal_ListPlace >= ?"
+                                         " AND d.DR_Chal_ListPlace <= ? ORDER BY d.DR_Chal_ListPlace"),
+                    {lo, hi}, out, error, EntrantOf);
 }
 
 std::optional<int> BonusListStore::skipMark(const QString &number, const QString &classDes, QString *error)
@@ -62,15 +59,14 @@ bool BonusListStore::clearSkipMark(const QString &number, const QString &classDe
 std::optional<BonusListEntrant> BonusListStore::withRun(const QString &number, const QString &classDes,
                                                         QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT ") + kEntrantColumns
-                                       + QStringLiteral(", c.CT_Total FROM CombTimes c INNER JOIN Driver d"
-                                                        " ON c.CT_DR_Number = d.DR_Number AND c.CT_ClassDes ="
-                                                        " d.DR_ClassDes WHERE d.DR_Number = ? AND d.DR_ClassDes = ?"),
-                                   {number, classDes});
-    if (Failed(r, error) || r.empty())
-        return std::nullopt;
-    return EntrantAt(r, 0);
+    std::optional<BonusListEntrant> found;
+    ReadRow(conn_,
+            QStringLiteral("SELECT ") + kEntrantColumns
+                + QStringLiteral(", c.CT_Total FROM CombTimes c INNER JOIN Driver d"
+                                 " ON c.CT_DR_Number = d.DR_Number AND c.CT_ClassDes ="
+                                 " d.DR_ClassDes WHERE d.DR_Number = ? AND d.DR_ClassDes = ?"),
+            {number, classDes}, &found, error, EntrantOf);
+    return found;
 }
 
 bool BonusListStore::setPlace(const QString &number, const QString &classDes, int place, QString *error)

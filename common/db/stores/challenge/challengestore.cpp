@@ -10,27 +10,24 @@ namespace vm::db {
 
 bool ChallengeStore::classes(std::vector<ChallengeClassRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation, Class_Not_Runnning_Challenge,"
-                                                         " Class_Scoring, Class_Index, Class_Best_Combined, Class_Run_Heat FROM Classes"));
     out->clear();
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &row : r.rows) {
-        ChallengeClassRow c;
-        c.designation = row.value(0).toString();
-        c.mark = row.value(1).toInt();
-        c.scoring = row.value(2).toInt();
-        const QVariant index = row.value(3);
-        bool ok = false;
-        const double d = index.toDouble(&ok);
-        if (!index.isNull() && ok)
-            c.index = d;
-        c.combinedBest = row.value(4).toDouble();
-        c.runHeat = WholeOf(row.value(5));
-        out->push_back(c);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT Class_Designation, Class_Not_Runnning_Challenge,"
+                                   " Class_Scoring, Class_Index, Class_Best_Combined, Class_Run_Heat FROM Classes"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        ChallengeClassRow c;
+                        c.designation = row.value(0).toString();
+                        c.mark = row.value(1).toInt();
+                        c.scoring = row.value(2).toInt();
+                        const QVariant index = row.value(3);
+                        bool ok = false;
+                        const double d = index.toDouble(&ok);
+                        if (!index.isNull() && ok)
+                            c.index = d;
+                        c.combinedBest = row.value(4).toDouble();
+                        c.runHeat = WholeOf(row.value(5));
+                        return c;
+                    });
 }
 
 bool ChallengeStore::resetClassMarks(QString *error)
@@ -54,28 +51,23 @@ int ChallengeStore::count(const QString &type, QString *error)
 
 bool ChallengeStore::bracketRows(const QString &type, std::vector<BracketRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn,"
-                                                  " ChalTime1, ChalTime2 FROM Challenge WHERE ChalType = ? ORDER BY ChalPosition"),
-                                   {type});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows) {
-        // The column compares without regard to case; the bracket's name does not.
-        if (row.value(0).toString() != type)
-            continue;
-        BracketRow b;
-        b.position = row.value(1).toInt();
-        b.carNumber = row.value(2).toString();
-        b.classDes = row.value(3).toString();
-        b.name = row.value(4).toString();
-        b.dialIn = row.value(5).isNull() ? QString() : row.value(5).toString();
-        b.time1 = row.value(6).toString();
-        b.time2 = row.value(7).toString();
-        out->push_back(b);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ChalType, ChalPosition, ChalCarNo, ChalClass, ChalName, ChalDialIn,"
+                                   " ChalTime1, ChalTime2 FROM Challenge WHERE ChalType = ? ORDER BY ChalPosition"),
+                    {type}, out, error, [&](const QSqlRecord &row) -> std::optional<BracketRow> {
+                        // The column compares without regard to case; the bracket's name does not.
+                        if (row.value(0).toString() != type)
+                            return std::nullopt;
+                        BracketRow b;
+                        b.position = row.value(1).toInt();
+                        b.carNumber = row.value(2).toString();
+                        b.classDes = row.value(3).toString();
+                        b.name = row.value(4).toString();
+                        b.dialIn = TextAt(row, 5);
+                        b.time1 = row.value(6).toString();
+                        b.time2 = row.value(7).toString();
+                        return b;
+                    });
 }
 
 bool ChallengeStore::replace(const QString &type, const std::vector<ChallengeRow> &rows, QString *error)
@@ -124,14 +116,9 @@ bool readEntries(DbConnection &conn, const QString &where, const QVariantList &b
                  QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT ") + kEntryColumns + QStringLiteral(" FROM Challenge ") + where,
-                                   binds);
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &row : r.rows)
-        out->push_back(entryOf(row));
-    return true;
+    return ReadRows(conn,
+                    QStringLiteral("SELECT ") + kEntryColumns + QStringLiteral(" FROM Challenge ") + where,
+                    binds, out, error, [](const QSqlRecord &row) { return entryOf(row); });
 }
 
 int countWhere(DbConnection &conn, const QString &where, const QVariantList &binds, QString *error)
@@ -275,30 +262,27 @@ bool ChallengeStore::setRoundTime(const QString &type, int position, int round, 
 bool ChallengeStore::driverFields(std::vector<DriverShootoutFields> *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Chal_Seeded,"
-                                                         " DR_Chal_ListPlace, DR_Chal_TourList, DR_Chal_RegGroup, DR_Qual_Time,"
-                                                         " DR_Qual_Bracket, DR_Qual_Rank, DR_Qual_Margin, DR_Qual_HeatRank"
-                                                         " FROM Driver ORDER BY DR_ID"));
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &row : r.rows) {
-        DriverShootoutFields f;
-        f.classDes = TextAt(row, 0);
-        f.carNumber = TextAt(row, 1);
-        f.memberId = TextAt(row, 2);
-        f.seededIn = TextAt(row, 3);
-        f.listPlace = WholeOf(row.value(4));
-        f.tourList = WholeOf(row.value(5));
-        f.regGroup = WholeOf(row.value(6));
-        f.qualTime = TextAt(row, 7);
-        f.qualBracket = WholeOf(row.value(8));
-        f.qualRank = WholeOf(row.value(9));
-        f.qualMargin = RealAt(row, 10);
-        f.qualHeatRank = WholeOf(row.value(11));
-        out->push_back(f);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Chal_Seeded,"
+                                   " DR_Chal_ListPlace, DR_Chal_TourList, DR_Chal_RegGroup, DR_Qual_Time,"
+                                   " DR_Qual_Bracket, DR_Qual_Rank, DR_Qual_Margin, DR_Qual_HeatRank"
+                                   " FROM Driver ORDER BY DR_ID"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        DriverShootoutFields f;
+                        f.classDes = TextAt(row, 0);
+                        f.carNumber = TextAt(row, 1);
+                        f.memberId = TextAt(row, 2);
+                        f.seededIn = TextAt(row, 3);
+                        f.listPlace = WholeOf(row.value(4));
+                        f.tourList = WholeOf(row.value(5));
+                        f.regGroup = WholeOf(row.value(6));
+                        f.qualTime = TextAt(row, 7);
+                        f.qualBracket = WholeOf(row.value(8));
+                        f.qualRank = WholeOf(row.value(9));
+                        f.qualMargin = RealAt(row, 10);
+                        f.qualHeatRank = WholeOf(row.value(11));
+                        return f;
+                    });
 }
 
 bool ChallengeStore::setMemberOfCar(const QString &classDes, const QString &carNumber, const QString &memberId,
@@ -374,7 +358,7 @@ bool ChallengeStore::indexClassOf(const QString &carNumber, const QString &class
     if (r.empty())
         return true;
     *found = true;
-    *indexClass = r.value(0, 0).isNull() ? QString() : r.value(0, 0).toString();
+    *indexClass = TextOf(r.value(0, 0));
     return true;
 }
 

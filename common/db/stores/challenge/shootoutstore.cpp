@@ -13,6 +13,7 @@ namespace vm::db {
 
 bool ShootoutStore::runs(std::vector<ShootoutRun> *out, QString *error)
 {
+    out->clear();
     return ReadRows(conn_,
                     QStringLiteral("SELECT CT_MemberID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Stat,"
                                    " CT_Time, CT_CorrectedTime FROM CombTimes ORDER BY CT_ID"),
@@ -33,6 +34,7 @@ bool ShootoutStore::runs(std::vector<ShootoutRun> *out, QString *error)
 
 bool ShootoutStore::entrants(std::vector<ShootoutEntrant> *out, QString *error)
 {
+    out->clear();
     return ReadRows(conn_,
                     QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, DR_ClassInxDes,"
                                    " Dr_Skip_Challenge FROM Driver ORDER BY DR_ID"),
@@ -60,7 +62,7 @@ bool ShootoutStore::compType(int type, QString *method, int *numTransfer, bool *
     if (r.empty())
         return true;
     *found = true;
-    *method = r.value(0, 0).isNull() ? QString() : r.value(0, 0).toString();
+    *method = TextOf(r.value(0, 0));
     *numTransfer = RoundedWholeOf(r.value(0, 1));
     return true;
 }

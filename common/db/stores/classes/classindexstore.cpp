@@ -10,26 +10,16 @@ namespace vm::db {
 
 bool ClassIndexStore::indexValues(const QString &designation, std::vector<QVariant> *out, QString *error)
 {
-    const SqlResult r =
-        ExecuteSql(conn_, QStringLiteral("SELECT Class_Index FROM Classes WHERE Class_Designation = ?"), {designation});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->push_back(row.value(0));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT Class_Index FROM Classes WHERE Class_Designation = ?"),
+                    {designation}, out, error, [](const QSqlRecord &row) { return row.value(0); });
 }
 
 bool ClassIndexStore::scoring(const QString &designation, int *out, QString *error)
 {
     const SqlResult r =
         ExecuteSql(conn_, QStringLiteral("SELECT Class_Scoring FROM Classes WHERE Class_Designation = ?"), {designation});
-    if (!r.ok() && error)
-        *error = r.error;
-    if (!r.ok() || r.empty())
+    if (Failed(r, error) || r.empty())
         return false;
     *out = r.value(r.size() - 1, 0).toInt();
     return true;

@@ -4,19 +4,21 @@
 #include "db/storesupport.h"
 #include "db/stores/classes/classescolumns.h"
 
+#include <QSqlRecord>
+
 namespace vm::db {
 namespace {
 
-ClassStatusRow rowOf(const SqlResult &r, size_t i)
+ClassStatusRow StatusOf(const QSqlRecord &r)
 {
     ClassStatusRow row;
-    row.text = r.value(i, QStringLiteral("ClassStatusText")).toString();
-    row.order = r.value(i, QStringLiteral("ClassStatusOrder")).toInt();
-    row.isDefault = r.value(i, QStringLiteral("ClassStatusDefault")).toInt() == 1;
-    row.bold = r.value(i, QStringLiteral("ClassStatusBold")).toInt() != 0;
-    row.red = OptionalParsedIntOf(r.value(i, QStringLiteral("ClassStatusColorRed")));
-    row.green = OptionalParsedIntOf(r.value(i, QStringLiteral("ClassStatusColorGreen")));
-    row.blue = OptionalParsedIntOf(r.value(i, QStringLiteral("ClassStatusColorBlue")));
+    row.text = r.value(QStringLiteral("ClassStatusText")).toString();
+    row.order = r.value(QStringLiteral("ClassStatusOrder")).toInt();
+    row.isDefault = r.value(QStringLiteral("ClassStatusDefault")).toInt() == 1;
+    row.bold = r.value(QStringLiteral("ClassStatusBold")).toInt() != 0;
+    row.red = OptionalParsedIntOf(r.value(QStringLiteral("ClassStatusColorRed")));
+    row.green = OptionalParsedIntOf(r.value(QStringLiteral("ClassStatusColorGreen")));
+    row.blue = OptionalParsedIntOf(r.value(QStringLiteral("ClassStatusColorBlue")));
     return row;
 }
 
@@ -33,38 +35,23 @@ bool ClassStatusStore::available()
 
 bool ClassStatusStore::statuses(QVector<ClassStatusRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kStatusColumns
-                                              + QStringLiteral(" FROM ClassStatuses ORDER BY ClassStatusOrder"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (size_t i = 0; i < r.size(); ++i)
-        out->append(rowOf(r, i));
-    return true;
+    return ReadRows(conn_, QStringLiteral("SELECT ") + kStatusColumns + QStringLiteral(" FROM ClassStatuses ORDER BY ClassStatusOrder"),
+                    {}, out, error, StatusOf);
 }
 
 std::optional<ClassStatusRow> ClassStatusStore::statusByOrder(int order, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kStatusColumns
-                                              + QStringLiteral(" FROM ClassStatuses WHERE ClassStatusOrder = ?"),
-                                   {order});
-    if (!r.ok() && error)
-        *error = r.error;
-    if (!r.ok() || r.empty())
-        return std::nullopt;
-    return rowOf(r, 0);
+    std::optional<ClassStatusRow> found;
+    ReadRow(conn_, QStringLiteral("SELECT ") + kStatusColumns + QStringLiteral(" FROM ClassStatuses WHERE ClassStatusOrder = ?"),
+            {order}, &found, error, StatusOf);
+    return found;
 }
 
 std::optional<QString> ClassStatusStore::classStatus(const QString &designation, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Status FROM Classes WHERE Class_Designation = ?"),
                                    {designation.trimmed()});
-    if (!r.ok() && error)
-        *error = r.error;
-    if (!r.ok() || r.empty())
+    if (Failed(r, error) || r.empty())
         return std::nullopt;
     return r.value(0, 0).toString();
 }
@@ -73,9 +60,7 @@ bool ClassStatusStore::setClassStatus(const QString &designation, const QString 
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Status = ? WHERE Class_Designation = ?"),
                                    {status, designation.trimmed()});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 } // namespace vm::db

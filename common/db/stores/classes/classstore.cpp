@@ -34,10 +34,9 @@ QStringList designationsWhere(DbConnection &conn, const QString &column, int hea
 std::vector<ClassRow> ClassStore::classes(bool *ok, QString *error) const
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position, Class_Category"));
+    const bool read = !Failed(r, error);
     if (ok)
-        *ok = r.ok();
-    if (!r.ok() && error)
-        *error = r.error;
+        *ok = read;
     std::vector<ClassRow> out;
     if (r.empty())
         return out;
@@ -74,17 +73,11 @@ std::vector<ClassRow> ClassStore::classes(bool *ok, QString *error) const
 
 bool ClassStore::categories(QVector<CategoryListRow> *out, QString *error) const
 {
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Cat_Array_Position, Category_ID"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->append({row.value(0).toInt(), row.value(1).toString().trimmed()});
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Cat_Array_Position, Category_ID"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        return CategoryListRow{row.value(0).toInt(), row.value(1).toString().trimmed()};
+                    });
 }
 
 bool ClassStore::statusColours(QHash<QString, StatusColour> *out, QString *error) const
@@ -95,31 +88,21 @@ bool ClassStore::statusColours(QHash<QString, StatusColour> *out, QString *error
             *error = QStringLiteral("no ClassStatuses table");
         return false;
     }
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT ClassStatusText, ClassStatusColorRed, ClassStatusColorGreen, ClassStatusColorBlue"
-                              " FROM ClassStatuses"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    for (const QSqlRecord &row : r.rows) {
-        const QString key = row.value(0).toString();
-        if (out->contains(key))
-            continue; // the first row of a status text counts
-        out->insert(key, {OptionalRoundedOf(row.value(1)), OptionalRoundedOf(row.value(2)), OptionalRoundedOf(row.value(3))});
-    }
-    return true;
+    return ReadMap(conn_,
+                   QStringLiteral("SELECT ClassStatusText, ClassStatusColorRed, ClassStatusColorGreen, ClassStatusColorBlue"
+                                  " FROM ClassStatuses"),
+                   {}, out, error, RepeatedKey::FirstCounts, [](const QSqlRecord &row) {
+                       return std::pair(row.value(0).toString(),
+                                        StatusColour{OptionalRoundedOf(row.value(1)), OptionalRoundedOf(row.value(2)),
+                                                     OptionalRoundedOf(row.value(3))});
+                   });
 }
 
 bool ClassStore::numberingRules(int *scoreMethod, int *eventType, QString *error) const
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_Score_Method, Event_Type FROM Event"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     *scoreMethod = r.empty() ? 0 : int(RoundToInteger(r.value(0, 0).toDouble()));
     *eventType = r.empty() ? 0 : int(RoundToInteger(r.value(0, 1).toDouble()));
     return true;
@@ -157,10 +140,8 @@ ClassEditResult ClassStore::updateClass(const ClassEdit &edit)
         result = ClassEditResult{};
         const SqlResult cur = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation FROM Classes WHERE Cl_Array_Position = ?"),
                                          {edit.position});
-        if (!cur.ok()) {
-            result.error = cur.error;
+        if (Failed(cur, &result.error))
             return false;
-        }
         if (cur.empty()) {
             result.outcome = ClassEditOutcome::NoSuchClass;
             return false;
@@ -175,10 +156,8 @@ ClassEditResult ClassStore::updateClass(const ClassEdit &edit)
             }
             const SqlResult other = ExecuteSql(
                 conn_, QStringLiteral("SELECT Class_Designation FROM Classes WHERE Cl_Array_Position <> ?"), {edit.position});
-            if (!other.ok()) {
-                result.error = other.error;
+            if (Failed(other, &result.error))
                 return false;
-            }
             for (size_t i = 0; i < other.size(); ++i) {
                 if (TrimBlanks(other.value(i, 0).toString()).compare(newDes, Qt::CaseInsensitive) == 0) {
                     result.outcome = ClassEditOutcome::DesignationInUse;
@@ -196,10 +175,8 @@ ClassEditResult ClassStore::updateClass(const ClassEdit &edit)
         sql += QStringLiteral(" WHERE Cl_Array_Position = ?");
         binds << edit.position;
         const SqlResult up = ExecuteSql(conn_, sql, binds);
-        if (!up.ok()) {
-            result.error = up.error;
+        if (Failed(up, &result.error))
             return false;
-        }
         if (renamed && !oldDes.isEmpty()) {
             if (!DriverStore(conn_).renameClass(oldDes, newDes, &result.entrantsMoved, &result.error)
                 || !EntrantRunStore(conn_).renameClass(oldDes, newDes, &result.error))

@@ -45,10 +45,8 @@ TxResult TemplateStore::write(const TemplateContent &content, bool withMaxRuns)
         failure.clear();
         for (const char *sql : {"DELETE FROM Classes", "DELETE FROM EventCategories"}) {
             const SqlResult r = ExecuteSql(conn_, QString::fromLatin1(sql));
-            if (!r.ok()) {
-                failure = r.error;
+            if (Failed(r, &failure))
                 return false;
-            }
         }
         int position = 0;
         for (const TemplateClass &c : content.classes) {

@@ -30,11 +30,8 @@ std::optional<CheckInGridEntry> CheckInStore::reloadEntry(const QString &column,
                              {number, classDes});
     if (r.ok() && r.rows.empty())
         r = ExecuteSql(conn_, head + QStringLiteral("DR_Name = ? AND DR_LName = ? ORDER BY DR_ID"), {first, last});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return std::nullopt;
-    }
     if (r.rows.empty())
         return std::nullopt;
     return CheckInGridEntryOf(r.rows.front());

@@ -396,22 +396,17 @@ std::optional<DriverRecord> DriverStore::readWhere(const QString &where, const Q
 {
     const QString sql = QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver WHERE ")
                         + where + (lock ? conn_.dialect().forUpdate() : QString());
-    const SqlResult r = ExecuteSql(conn_, sql, binds);
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return std::nullopt;
-    }
-    for (const QSqlRecord &row : r.rows) {
+    std::optional<DriverRecord> found;
+    ReadRow(conn_, sql, binds, &found, error, [&](const QSqlRecord &row) -> std::optional<DriverRecord> {
         DriverRecord rec = fromRow(row);
         if (binds.size() == 2) {
             // Exact texts: the engine's comparison ignores case.
             if (rec.classDes != binds[0].toString() || rec.number != binds[1].toString())
-                continue;
+                return std::nullopt;
         }
         return rec;
-    }
-    return std::nullopt;
+    });
+    return found;
 }
 
 std::optional<DriverRecord> DriverStore::FindEntrantRecord(const QString &classDes, const QString &number, QString *error)
@@ -590,56 +585,37 @@ int DriverStore::countOthersWithNumber(const QString &classDes, const QString &n
 
 bool DriverStore::allNumbers(QStringList *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        if (!row.isNull(0))
-            out->append(row.value(0).toString());
-    return true;
+    return ReadRows(conn_, QStringLiteral("SELECT DR_Number FROM Driver"), {}, out, error,
+                    [](const QSqlRecord &row) -> std::optional<QString> {
+                        if (row.isNull(0))
+                            return std::nullopt;
+                        return row.value(0).toString();
+                    });
 }
 
 bool DriverStore::listClass(const QString &classDes, QVector<DriverRecord> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT ") + selectList(hasMedical())
-                                       + QStringLiteral(" FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_Number_Int, DR_ID"),
-                                   {classDes});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->append(fromRow(row));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + selectList(hasMedical())
+                        + QStringLiteral(" FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_Number_Int, DR_ID"),
+                    {classDes}, out, error, [](const QSqlRecord &row) { return fromRow(row); });
 }
 
 bool DriverStore::listForTree(QVector<DriverListEntry> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (!ReadRows(conn_,
+                  QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver"),
+                  {}, out, error, [](const QSqlRecord &row) {
+                      DriverListEntry e;
+                      e.id = row.value(0).toLongLong();
+                      e.classDes = row.value(1).toString();
+                      e.number = row.value(2).toString();
+                      e.name = row.value(3).toString();
+                      e.lastNameNull = row.isNull(4);
+                      e.lastName = row.value(4).toString();
+                      return e;
+                  }))
         return false;
-    }
-    out->clear();
-    out->reserve(int(r.rows.size()));
-    for (const QSqlRecord &row : r.rows) {
-        DriverListEntry e;
-        e.id = row.value(0).toLongLong();
-        e.classDes = row.value(1).toString();
-        e.number = row.value(2).toString();
-        e.name = row.value(3).toString();
-        e.lastNameNull = row.isNull(4);
-        e.lastName = row.value(4).toString();
-        out->append(e);
-    }
     std::stable_sort(out->begin(), out->end(), [](const DriverListEntry &a, const DriverListEntry &b) {
         return treeLess(a.classDes.trimmed(), a.number, b.classDes.trimmed(), b.number);
     });
@@ -648,15 +624,10 @@ bool DriverStore::listForTree(QVector<DriverListEntry> *out, QString *error)
 
 bool DriverStore::listAll(QVector<DriverRecord> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (!ReadRows(conn_,
+                  QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver"),
+                  {}, out, error, [](const QSqlRecord &row) { return fromRow(row); }))
         return false;
-    }
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->append(fromRow(row));
     std::stable_sort(out->begin(), out->end(), [](const DriverRecord &a, const DriverRecord &b) {
         return treeLess(a.classDes.trimmed(), a.number, b.classDes.trimmed(), b.number);
     });
@@ -665,28 +636,19 @@ bool DriverStore::listAll(QVector<DriverRecord> *out, QString *error)
 
 bool DriverStore::listKeys(QVector<DriverKey> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    out->reserve(qsizetype(r.size()));
-    for (const QSqlRecord &row : r.rows)
-        out->append({row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()});
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number FROM Driver ORDER BY DR_ID"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        return DriverKey{row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()};
+                    });
 }
 
 bool DriverStore::memberOf(const QString &classDes, const QString &number, QString *memberId, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
                                    {classDes, number});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     *memberId = r.empty() ? QString() : r.value(0, 0).toString();
     return true;
 }
@@ -695,65 +657,42 @@ bool DriverStore::setOtherNumber(qint64 id, const QString &otherNumber, QString 
 {
     const SqlResult r =
         ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET Dr_Other_Dr_Nbr = ? WHERE DR_ID = ?"), {otherNumber, id});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 bool DriverStore::gridEntries(QVector<DriverGridEntry> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Total, Dr_Fin_Pos,"
-                                                         " Dr_Other_Dr_Nbr, DR_Number_Int FROM Driver ORDER BY DR_ID"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    auto number = [](const QVariant &v) { return v.isNull() ? std::optional<double>() : std::optional<double>(v.toDouble()); };
-    out->clear();
-    out->reserve(qsizetype(r.size()));
-    for (const QSqlRecord &row : r.rows) {
-        DriverGridEntry e;
-        e.id = row.value(0).toLongLong();
-        e.classDes = row.value(1).toString();
-        e.number = row.value(2).toString();
-        e.total = number(row.value(3));
-        e.finPos = number(row.value(4));
-        if (!row.value(5).isNull())
-            e.otherNumber = row.value(5).toString();
-        e.numberInt = number(row.value(6));
-        out->append(e);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Total, Dr_Fin_Pos,"
+                                   " Dr_Other_Dr_Nbr, DR_Number_Int FROM Driver ORDER BY DR_ID"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        DriverGridEntry e;
+                        e.id = row.value(0).toLongLong();
+                        e.classDes = row.value(1).toString();
+                        e.number = row.value(2).toString();
+                        e.total = RealAt(row, 3);
+                        e.finPos = RealAt(row, 4);
+                        if (!row.value(5).isNull())
+                            e.otherNumber = row.value(5).toString();
+                        e.numberInt = RealAt(row, 6);
+                        return e;
+                    });
 }
 
 bool DriverStore::clearGridPositions(QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = 0"));
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 bool DriverStore::setGridPosition(qint64 id, int position, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ? WHERE DR_ID = ?"), {position, id});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 bool DriverStore::challengeEntrants(QVector<DriverChallengeEntry> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, Dr_DSQ,"
-                              " Dr_Skip_Challenge, DR_Tour_Chal, Dr_Win_Margin, Dr_Fin_Pos, DR_Total, DR_BestCourse1,"
-                              " DR_ClassInxDes, DR_Chal_ListPlace FROM Driver ORDER BY DR_ID"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
     auto number = [](const QVariant &v) -> std::optional<double> {
         if (v.isNull())
             return std::nullopt;
@@ -763,67 +702,55 @@ bool DriverStore::challengeEntrants(QVector<DriverChallengeEntry> *out, QString 
             return std::nullopt;
         return d;
     };
-    out->clear();
-    out->reserve(qsizetype(r.size()));
-    for (const QSqlRecord &row : r.rows) {
-        DriverChallengeEntry e;
-        e.id = row.value(0).toLongLong();
-        e.classDes = row.value(1).toString();
-        e.number = row.value(2).toString();
-        e.name = row.value(3).toString();
-        e.lastName = row.value(4).toString();
-        e.memberId = row.value(5).toString();
-        e.dsq = number(row.value(6));
-        e.skipChallenge = number(row.value(7));
-        e.tourChallenge = row.value(8).toInt();
-        e.winMargin = number(row.value(9));
-        e.finPos = number(row.value(10));
-        e.total = number(row.value(11));
-        e.best1 = number(row.value(12));
-        e.indexClassDes = row.value(13).toString();
-        e.club = number(row.value(14));
-        out->append(e);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No, Dr_DSQ,"
+                                   " Dr_Skip_Challenge, DR_Tour_Chal, Dr_Win_Margin, Dr_Fin_Pos, DR_Total, DR_BestCourse1,"
+                                   " DR_ClassInxDes, DR_Chal_ListPlace FROM Driver ORDER BY DR_ID"),
+                    {}, out, error, [&](const QSqlRecord &row) {
+                        DriverChallengeEntry e;
+                        e.id = row.value(0).toLongLong();
+                        e.classDes = row.value(1).toString();
+                        e.number = row.value(2).toString();
+                        e.name = row.value(3).toString();
+                        e.lastName = row.value(4).toString();
+                        e.memberId = row.value(5).toString();
+                        e.dsq = number(row.value(6));
+                        e.skipChallenge = number(row.value(7));
+                        e.tourChallenge = row.value(8).toInt();
+                        e.winMargin = number(row.value(9));
+                        e.finPos = number(row.value(10));
+                        e.total = number(row.value(11));
+                        e.best1 = number(row.value(12));
+                        e.indexClassDes = row.value(13).toString();
+                        e.club = number(row.value(14));
+                        return e;
+                    });
 }
 
 bool DriverStore::setTourChallengeOfClass(const QString &classDes, int mark, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Tour_Chal = ? WHERE DR_ClassDes = ?"), {mark, classDes});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 bool DriverStore::setTourChallengeOfMember(const QString &memberId, int mark, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Tour_Chal = ? WHERE DR_ZOVA_No = ?"), {mark, memberId});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 bool DriverStore::setChallengePlace(qint64 id, int gridPosition, int challengePosition, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Grid_Posn = ?, DR_Chal_Pos = ? WHERE DR_ID = ?"),
                                    {gridPosition, challengePosition, id});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 bool DriverStore::numbersOfClass(const QString &classDes, QStringList *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ?"), {classDes});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->append(row.value(0).toString());
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ?"),
+                    {classDes}, out, error, [](const QSqlRecord &row) { return row.value(0).toString(); });
 }
 
 bool DriverStore::setTotal(const QString &classDes, const QString &number, double total, bool onlyWhenChanged,
@@ -837,9 +764,7 @@ bool DriverStore::setTotal(const QString &classDes, const QString &number, doubl
                          {total, classDes, number, total})
             : ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Total = ? WHERE DR_ClassDes = ? AND DR_Number = ?"),
                          {total, classDes, number});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 bool DriverStore::setFigures(const QString &classDes, const QString &number, double total, double course1,
@@ -857,9 +782,7 @@ bool DriverStore::setFigures(const QString &classDes, const QString &number, dou
                          QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
                                         " WHERE DR_ClassDes = ? AND DR_Number = ?"),
                          {total, course1, course2, classDes, number});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 namespace {
@@ -878,13 +801,9 @@ bool allDigits(const QString &t)
 
 bool DriverStore::classesOfNumber(const QString &number, QStringList *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_Number = ?"), {number});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->append(row.value(0).toString());
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ClassDes FROM Driver WHERE DR_Number = ?"),
+                    {number}, out, error, [](const QSqlRecord &row) { return row.value(0).toString(); });
 }
 
 int DriverStore::countEntrant(const QString &classDes, const QString &number, QString *error)
@@ -954,17 +873,13 @@ bool DriverStore::addUnregistered(const QString &classDes, const QString &number
 bool DriverStore::namesAndCars(const QString &number, const QString &classDes, std::vector<NameAndCar> *out,
                                QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model,"
-                                                  " DR_Car_Color FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"),
-                                   {number, classDes});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
-                        row.value(3).toString(), row.value(4).toString(), row.value(5).toString()});
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_Name, DR_LName, DR_Car_Year, DR_Car_Make, DR_Car_Model,"
+                                   " DR_Car_Color FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"),
+                    {number, classDes}, out, error, [](const QSqlRecord &row) {
+                        return NameAndCar{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                                          row.value(3).toString(), row.value(4).toString(), row.value(5).toString()};
+                    });
 }
 
 bool DriverStore::bumpEntry(const QString &number, const QString &indexClass, QString *classDes, QString *memberId,
@@ -987,15 +902,11 @@ bool DriverStore::bumpEntry(const QString &number, const QString &indexClass, QS
 bool DriverStore::indexClasses(const QString &classDes, const QString &number,
                                std::vector<std::pair<QString, QString>> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT DR_ClassDes, DR_ClassInxDes FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
-        {classDes, number});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->emplace_back(row.value(0).toString(), row.value(1).toString());
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ClassDes, DR_ClassInxDes FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                    {classDes, number}, out, error, [&](const QSqlRecord &row) {
+                        return std::pair<QString, QString>(row.value(0).toString(), row.value(1).toString());
+                    });
 }
 
 bool DriverStore::standing(const QString &number, const QString &classDes, Standing *out, bool *found, QString *error)
@@ -1018,60 +929,48 @@ bool DriverStore::standing(const QString &number, const QString &classDes, Stand
 
 bool DriverStore::entrantsOfMember(const QString &memberId, std::vector<DriverListEntry> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ZOVA_No, DR_Name, DR_LName, DR_ID"
-                                                  " FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
-                                   {memberId});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows) {
-        DriverListEntry e;
-        e.number = row.value(0).toString();
-        e.classDes = row.value(1).toString();
-        e.memberId = row.value(2).toString();
-        e.name = row.value(3).toString();
-        e.lastName = row.value(4).toString();
-        e.lastNameNull = row.value(4).isNull();
-        e.id = row.value(5).toLongLong();
-        out->push_back(e);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ZOVA_No, DR_Name, DR_LName, DR_ID"
+                                   " FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
+                    {memberId}, out, error, [&](const QSqlRecord &row) {
+                        DriverListEntry e;
+                        e.number = row.value(0).toString();
+                        e.classDes = row.value(1).toString();
+                        e.memberId = row.value(2).toString();
+                        e.name = row.value(3).toString();
+                        e.lastName = row.value(4).toString();
+                        e.lastNameNull = row.value(4).isNull();
+                        e.id = row.value(5).toLongLong();
+                        return e;
+                    });
 }
 
 bool DriverStore::labelList(std::vector<DriverListEntry> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Name, DR_LName, DR_Number, DR_ClassDes FROM Driver"
-                                                         " ORDER BY DR_ClassDes, DR_Number_Int"));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows) {
-        DriverListEntry e;
-        e.name = row.value(0).toString();
-        e.lastName = row.value(1).toString();
-        e.lastNameNull = row.value(1).isNull();
-        e.number = row.value(2).toString();
-        e.classDes = row.value(3).toString();
-        out->push_back(e);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_Name, DR_LName, DR_Number, DR_ClassDes FROM Driver"
+                                   " ORDER BY DR_ClassDes, DR_Number_Int"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        DriverListEntry e;
+                        e.name = row.value(0).toString();
+                        e.lastName = row.value(1).toString();
+                        e.lastNameNull = row.value(1).isNull();
+                        e.number = row.value(2).toString();
+                        e.classDes = row.value(3).toString();
+                        return e;
+                    });
 }
 
 bool DriverStore::numbersStartingWith(const QString &start, std::vector<NumberMatch> *out, QString *error)
 {
     // The start is compared in SQL as a bound value (no pattern characters).
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT DR_Number, DR_ClassDes, Cl_Array_Position FROM Driver, Classes"
-                                                  " WHERE Driver.DR_ClassDes = Classes.Class_Designation"
-                                                  " AND UPPER(SUBSTR(DR_Number, 1, ?)) = ?"),
-                                   {int(start.size()), start.toUpper()});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()});
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_Number, DR_ClassDes, Cl_Array_Position FROM Driver, Classes"
+                                   " WHERE Driver.DR_ClassDes = Classes.Class_Designation"
+                                   " AND UPPER(SUBSTR(DR_Number, 1, ?)) = ?"),
+                    {int(start.size()), start.toUpper()}, out, error, [](const QSqlRecord &row) {
+                        return NumberMatch{row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()};
+                    });
 }
 
 } // namespace vm::db
@@ -1200,19 +1099,13 @@ bool DriverStore::keysMatching(const DriverFilter &filter, QVector<DriverKey> *o
                  + classRowHolds(QStringLiteral("Classes.Class_Work_Heat = ?"));
         binds << filter.workHeat;
     }
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number FROM Driver")
-                                              + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
-                                              + QStringLiteral(" ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID"),
-                                   binds);
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->append({row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()});
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number FROM Driver")
+                        + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
+                        + QStringLiteral(" ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID"),
+                    binds, out, error, [&](const QSqlRecord &row) {
+                        return DriverKey{row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()};
+                    });
 }
 
 std::optional<DriverRecord> DriverStore::firstHolding(const QString &text, bool byMember, QString *error)
@@ -1222,15 +1115,10 @@ std::optional<DriverRecord> DriverStore::firstHolding(const QString &text, bool 
     const QString sql = QStringLiteral("SELECT ") + selectList(hasMedical()) + QStringLiteral(" FROM Driver WHERE ")
                         + (byMember ? col::Driver::DR_ZOVA_No : col::Driver::DR_LName)
                         + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID");
-    const SqlResult r = ExecuteSql(conn_, sql, {QVariant(u'%' + likePattern(text, false) + u'%')});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return std::nullopt;
-    }
-    if (r.rows.empty())
-        return std::nullopt;
-    return fromRow(r.rows.front());
+    std::optional<DriverRecord> found;
+    ReadRow(conn_, sql, {QVariant(u'%' + likePattern(text, false) + u'%')}, &found, error,
+            [&](const QSqlRecord &row) { return fromRow(row); });
+    return found;
 }
 
 bool DriverStore::setCheckIn(const QString &column, const QString &classDes, const QString &number,
@@ -1245,22 +1133,16 @@ bool DriverStore::setCheckIn(const QString &column, const QString &classDes, con
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET ") + col->name
                                               + QStringLiteral(" = ? WHERE DR_ClassDes = ? AND DR_Number = ?"),
                                    {value, classDes, number});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     int rows = r.rowsAffected;
     if (rows == 0) {
         // MariaDB counts only rows whose value changed: a row that already
         // held the value is still the entrant's row.
         const SqlResult c = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"),
                                        {classDes, number});
-        if (!c.ok()) {
-            if (error)
-                *error = c.error;
+        if (Failed(c, error))
             return false;
-        }
         rows = c.scalar(0).toInt();
     }
     if (changed)
@@ -1276,18 +1158,14 @@ std::optional<DriverRecord> DriverStore::withMember(const QString &memberId, QSt
     // trailing blanks): the exact comparison is made on the rows it gives.
     const QString sql = QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_Number_Int, DR_ClassInxDes, DR_ZOVA_No, DR_Name,"
                                        " DR_LName FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ClassDes, DR_Number_Int, DR_Number, DR_ID");
-    const SqlResult r = ExecuteSql(conn_, sql, {memberId});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return std::nullopt;
-    }
-    for (const QSqlRecord &row : r.rows) {
+    std::optional<DriverRecord> found;
+    ReadRow(conn_, sql, {memberId}, &found, error, [&](const QSqlRecord &row) -> std::optional<DriverRecord> {
         DriverRecord rec = fromRow(row);
-        if (rec.memberId == memberId)
-            return rec;
-    }
-    return std::nullopt;
+        if (rec.memberId != memberId)
+            return std::nullopt;
+        return rec;
+    });
+    return found;
 }
 
 bool DriverStore::checkInGrid(const QString &column, QVector<CheckInGridEntry> *out, QString *error)
@@ -1299,21 +1177,13 @@ bool DriverStore::checkInGrid(const QString &column, QVector<CheckInGridEntry> *
             *error = QStringLiteral("Driver has no text column ") + column;
         return false;
     }
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ClassInxDes, DR_Name, DR_LName, DR_Manuf_1, DR_Car_Year,"
-                              " DR_Car_Make, DR_Car_Model, DR_Car_Color, ")
-                   + col->name
-                   + QStringLiteral(", DR_ZOVA_No, DR_Work_Str, Class_Work_Heat FROM Driver INNER JOIN Classes ON"
-                                    " Classes.Class_Designation = Driver.DR_ClassDes ORDER BY DR_LName, DR_Name, DR_ID"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->reserve(int(r.rows.size()));
-    for (const QSqlRecord &row : r.rows)
-        out->append(CheckInGridEntryOf(row));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ClassInxDes, DR_Name, DR_LName, DR_Manuf_1, DR_Car_Year,"
+                                   " DR_Car_Make, DR_Car_Model, DR_Car_Color, ")
+                        + col->name
+                        + QStringLiteral(", DR_ZOVA_No, DR_Work_Str, Class_Work_Heat FROM Driver INNER JOIN Classes ON"
+                                         " Classes.Class_Designation = Driver.DR_ClassDes ORDER BY DR_LName, DR_Name, DR_ID"),
+                    {}, out, error, [](const QSqlRecord &row) { return CheckInGridEntryOf(row); });
 }
 
 QString ReplaceOrderBy(const QString &statement, const QString &sort, bool numericColumn)
@@ -1358,35 +1228,23 @@ bool DriverStore::layoutRows(const QString &statement, const QString &sort, Layo
             *error = QStringLiteral("The check-in layout's statement is not a single SELECT statement.");
         return false;
     }
-    const SqlResult r = ExecuteSql(conn_, t);
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    if (r.empty())
-        return true;
-    const QSqlRecord &first = r.rows.front();
-    for (int i = 0; i < first.count(); ++i)
-        out->columns << first.fieldName(i);
-    out->rows.reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
+    return ReadRows(conn_, t, {}, &out->rows, error, [&](const QSqlRecord &rec) {
+        if (out->columns.isEmpty()) // the first row names the columns
+            for (int i = 0; i < rec.count(); ++i)
+                out->columns << rec.fieldName(i);
         QVariantList values;
         values.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i)
             values << rec.value(i);
-        out->rows.push_back(std::move(values));
-    }
-    return true;
+        return values;
+    });
 }
 
 int DriverStore::countWithoutTotal(QString *error)
 {
     const SqlResult r =
         ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM Driver WHERE DR_Total IS NULL OR DR_Total = 0"));
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok() ? r.scalar(0).toInt() : -1;
+    return Failed(r, error) ? -1 : r.scalar(0).toInt();
 }
 
 StoreResult DriverStore::moveToClass(DriverRecord &rec, const QString &toClass, const QString &indexClass,

@@ -13,48 +13,34 @@ namespace {
 
 const QString kHolderColumns = QStringLiteral("DR_ClassDes, DR_Number, DR_Name, DR_LName, DR_ZOVA_No");
 
-void readHolders(const SqlResult &r, QVector<EntrantHolder> *out)
+EntrantHolder HolderOf(const QSqlRecord &row)
 {
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->append({TextAt(row, 0), TextAt(row, 1), TextAt(row, 2), TextAt(row, 3), TextAt(row, 4)});
+    return {TextAt(row, 0), TextAt(row, 1), TextAt(row, 2), TextAt(row, 3), TextAt(row, 4)};
 }
 
 } // namespace
 
 bool EntrantCheckStore::holdersOfNumber(const QString &number, QVector<EntrantHolder> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT ") + kHolderColumns + QStringLiteral(" FROM Driver WHERE DR_Number = ? ORDER BY DR_ID"),
-        {number});
-    if (Failed(r, error))
-        return false;
-    readHolders(r, out);
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + kHolderColumns + QStringLiteral(" FROM Driver WHERE DR_Number = ? ORDER BY DR_ID"),
+                    {number}, out, error, HolderOf);
 }
 
 bool EntrantCheckStore::holdersOfNumberInClass(const QString &number, const QString &classDes,
                                                QVector<EntrantHolder> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kHolderColumns
-                                              + QStringLiteral(" FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"
-                                                               " ORDER BY DR_ID"),
-                                   {number, classDes});
-    if (Failed(r, error))
-        return false;
-    readHolders(r, out);
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + kHolderColumns
+                        + QStringLiteral(" FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ? ORDER BY DR_ID"),
+                    {number, classDes}, out, error, HolderOf);
 }
 
 bool EntrantCheckStore::holdersOfMember(const QString &memberId, QVector<EntrantHolder> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT ") + kHolderColumns + QStringLiteral(" FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
-        {memberId});
-    if (Failed(r, error))
-        return false;
-    readHolders(r, out);
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + kHolderColumns + QStringLiteral(" FROM Driver WHERE DR_ZOVA_No = ? ORDER BY DR_ID"),
+                    {memberId}, out, error, HolderOf);
 }
 
 bool EntrantCheckStore::scoreMethod(int *method, bool *hasRow, QString *error)
@@ -90,15 +76,12 @@ bool EntrantCheckStore::workClassDefaults(const QString &classDes, bool *found, 
 
 bool EntrantCheckStore::withoutWorkAssignment(QVector<EntrantHolder> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT d.DR_ClassDes, d.DR_Number, d.DR_Name, d.DR_LName, d.DR_ZOVA_No FROM Driver d"
-                              " WHERE NOT EXISTS (SELECT 1 FROM WorkDriver w"
-                              " WHERE w.Work_MemberID = COALESCE(d.DR_ZOVA_No, ''))"
-                              " ORDER BY d.DR_LName, d.DR_ID"));
-    if (Failed(r, error))
-        return false;
-    readHolders(r, out);
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT d.DR_ClassDes, d.DR_Number, d.DR_Name, d.DR_LName, d.DR_ZOVA_No FROM Driver d"
+                                   " WHERE NOT EXISTS (SELECT 1 FROM WorkDriver w"
+                                   " WHERE w.Work_MemberID = COALESCE(d.DR_ZOVA_No, ''))"
+                                   " ORDER BY d.DR_LName, d.DR_ID"),
+                    {}, out, error, HolderOf);
 }
 
 } // namespace vm::db

@@ -29,11 +29,8 @@ bool EntrantPushStore::values(const QString &classDes, const QString &number, co
                                    QStringLiteral("SELECT %1 FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ? ORDER BY DR_ID")
                                        .arg(names.join(QStringLiteral(", "))),
                                    {classDes, number});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     out->clear();
     if (r.empty())
         return true;

@@ -32,6 +32,7 @@ ManualGridEntry ManualEntryOf(const QSqlRecord &row)
 
 bool GridPositionStore::onGrid(std::vector<ManualGridEntry> *out, QString *error)
 {
+    out->clear();
     return ReadRows(conn_,
                     QStringLiteral("SELECT ") + QLatin1String(kManualColumns)
                         + QStringLiteral(" FROM Driver WHERE DR_Grid_Posn > 0 ORDER BY DR_Grid_Posn, DR_Number_Int, DR_ID"),
@@ -42,15 +43,10 @@ bool GridPositionStore::find(const QString &number, const QString &classDes, std
                              QString *error)
 {
     out->reset();
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + QLatin1String(kManualColumns)
-                                              + QStringLiteral(" FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ?"
-                                                               " ORDER BY DR_ID"),
-                                   {number, classDes});
-    if (Failed(r, error))
-        return false;
-    if (!r.empty())
-        *out = ManualEntryOf(r.rows.front());
-    return true;
+    return ReadRow(conn_,
+                   QStringLiteral("SELECT ") + QLatin1String(kManualColumns)
+                       + QStringLiteral(" FROM Driver WHERE DR_Number = ? AND DR_ClassDes = ? ORDER BY DR_ID"),
+                   {number, classDes}, out, error, ManualEntryOf);
 }
 
 bool GridPositionStore::maxPosition(int *out, QString *error)

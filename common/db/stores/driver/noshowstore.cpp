@@ -16,42 +16,32 @@ bool NoShowStore::entries(const QString &checkInColumn, QVector<NoShowEntry> *ou
             *error = QStringLiteral("Driver has no text column ") + checkInColumn;
         return false;
     }
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, %1,"
-                              " CASE WHEN EXISTS (SELECT 1 FROM CombTimes WHERE CombTimes.CT_ClassDes = Driver.DR_ClassDes"
-                              " AND CombTimes.CT_DR_Number = Driver.DR_Number) THEN 1 ELSE 0 END"
-                              " FROM Driver ORDER BY DR_ID")
-                   .arg(col->name));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (size_t i = 0; i < r.size(); ++i) {
-        NoShowEntry e;
-        e.id = r.value(i, 0).toLongLong();
-        e.classDes = r.value(i, 1).toString();
-        e.number = r.value(i, 2).toString();
-        e.memberId = r.value(i, 3).toString();
-        e.name = r.value(i, 4).toString();
-        e.lastName = r.value(i, 5).toString();
-        e.checkIn = r.value(i, 6).toString();
-        e.hasRuns = r.value(i, 7).toInt() != 0;
-        out->append(e);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Number, DR_ZOVA_No, DR_Name, DR_LName, %1,"
+                                   " CASE WHEN EXISTS (SELECT 1 FROM CombTimes WHERE CombTimes.CT_ClassDes = Driver.DR_ClassDes"
+                                   " AND CombTimes.CT_DR_Number = Driver.DR_Number) THEN 1 ELSE 0 END"
+                                   " FROM Driver ORDER BY DR_ID")
+                        .arg(col->name),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        NoShowEntry e;
+                        e.id = row.value(0).toLongLong();
+                        e.classDes = row.value(1).toString();
+                        e.number = row.value(2).toString();
+                        e.memberId = row.value(3).toString();
+                        e.name = row.value(4).toString();
+                        e.lastName = row.value(5).toString();
+                        e.checkIn = row.value(6).toString();
+                        e.hasRuns = row.value(7).toInt() != 0;
+                        return e;
+                    });
 }
 
 bool NoShowStore::remove(qint64 id, const QString &classDes, const QString &number, int *removed, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("DELETE FROM Driver WHERE DR_ID = ? AND DR_ClassDes = ? AND DR_Number = ?"),
                                    {id, classDes, number});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     *removed = r.rowsAffected;
     return true;
 }
@@ -66,11 +56,8 @@ bool NoShowStore::move(qint64 id, const QString &classDes, const QString &number
                                                   " WHERE DR_ID = ? AND DR_ClassDes = ? AND DR_Number = ?"),
                                    {toClass, newNumber, numeric ? QVariant(value) : QVariant(QMetaType(QMetaType::Int)), id,
                                     classDes, number});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     *moved = r.rowsAffected;
     return true;
 }

@@ -29,15 +29,12 @@ bool SetClassPoints(DbConnection &conn, const EntrantRowsKey &key, double points
 
 bool ReadTotalsByClass(DbConnection &conn, std::vector<TotalRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_Total FROM Driver"
-                                                        " ORDER BY DR_ClassDes, DR_Total, DR_Number"));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    out->reserve(r.rows.size());
-    for (const QSqlRecord &rec : r.rows)
-        out->push_back(TotalRow{TextOf(rec.value(0)), TextOf(rec.value(1)), NumberOf(rec.value(2))});
-    return true;
+    return ReadRows(conn,
+                    QStringLiteral("SELECT DR_ClassDes, DR_Number, DR_Total FROM Driver"
+                                   " ORDER BY DR_ClassDes, DR_Total, DR_Number"),
+                    {}, out, error, [](const QSqlRecord &rec) {
+                        return TotalRow{TextOf(rec.value(0)), TextOf(rec.value(1)), NumberOf(rec.value(2))};
+                    });
 }
 
 bool ResetWinMargins(DbConnection &conn, QString *error)

@@ -53,17 +53,13 @@ bool EventCopyStore::readRows(const QString &table, const QStringList &columns, 
     out->rows.clear();
     if (!knownTable(table) || columns.isEmpty())
         return true;
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
-                                              + QStringLiteral(" FROM ") + table);
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &rec : r.rows) {
-        QVariantList values;
-        for (int i = 0; i < columns.size(); ++i)
-            values << rec.value(i);
-        out->rows.push_back(values);
-    }
-    return true;
+    return ReadRows(conn_, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table,
+                    {}, &out->rows, error, [&](const QSqlRecord &rec) {
+                        QVariantList values;
+                        for (int i = 0; i < columns.size(); ++i)
+                            values << rec.value(i);
+                        return values;
+                    });
 }
 
 bool EventCopyStore::insertRows(const QString &table, const TableRows &rows, QString *error)

@@ -29,11 +29,8 @@ bool EventRowStore::read(const QString &sql, EventScoringValues *out, bool *foun
     // still reads.
     const SqlResult r = ExecuteSql(conn_, sql);
     *found = false;
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     EventScoringValues v;
     if (r.empty()) {
         *out = v;
@@ -64,9 +61,11 @@ bool EventRowStore::read(const QString &sql, EventScoringValues *out, bool *foun
 bool EventRowStore::deskRow(DeskEventRow *out, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM Event"));
-    if (!r.ok() || r.empty()) {
+    if (Failed(r, error))
+        return false;
+    if (r.empty()) {
         if (error)
-            *error = r.ok() ? QStringLiteral("No Event row") : r.error;
+            *error = QStringLiteral("No Event row");
         return false;
     }
     auto text = [&](QLatin1StringView col) { return r.value(0, QLatin1String(col)).toString(); };
@@ -88,17 +87,13 @@ bool EventRowStore::lock(QString *error)
     if (forUpdate.isEmpty())
         return true;
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_ID FROM Event") + forUpdate);
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 bool EventRowStore::setCurrentHeat(int heat, QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE Event SET Event_CurHeat = ?"), {heat});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 bool EventRowStore::setNameAndDates(const QString &name, const QString &date, const QString &created,

@@ -8,24 +8,18 @@ namespace vm::db {
 
 bool GridStore::heatRows(std::vector<GridHeatRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT GH_GridHeat, GH_Class, GH_DrNums, GH_ClassRunOrder FROM GridHeat"));
     out->clear();
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->reserve(r.size());
-    for (const QSqlRecord &row : r.rows) {
-        GridHeatRow h;
-        h.heat = row.value(0).toString();
-        h.classDes = row.value(1).toString();
-        h.drNums = row.value(2).toString();
-        if (!row.value(3).isNull())
-            h.runOrder = row.value(3).toDouble();
-        out->push_back(h);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT GH_GridHeat, GH_Class, GH_DrNums, GH_ClassRunOrder FROM GridHeat"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        GridHeatRow h;
+                        h.heat = row.value(0).toString();
+                        h.classDes = row.value(1).toString();
+                        h.drNums = row.value(2).toString();
+                        if (!row.value(3).isNull())
+                            h.runOrder = row.value(3).toDouble();
+                        return h;
+                    });
 }
 
 bool GridStore::setClassGridOrder(const QString &designation, int order, QString *error)
@@ -36,11 +30,8 @@ bool GridStore::setClassGridOrder(const QString &designation, int order, QString
 int GridStore::categoryCount(QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM EventCategories"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return -1;
-    }
     return r.scalar(0).toInt();
 }
 
@@ -51,20 +42,15 @@ bool GridStore::removeGridRow(const QString &carNumber, const QString &classDes,
     const SqlResult del = ExecuteSql(
         conn_, QStringLiteral("DELETE FROM Grid WHERE GR_CLASSDES = ? AND GR_DR_NUMBER = ? AND GR_ORDER = ?"),
         {classDes, carNumber, order});
-    if (!del.ok()) {
-        if (error)
-            *error = del.error;
+    if (Failed(del, error))
         return false;
-    }
     *removed = del.rowsAffected;
     // The gap is closed only when a row really went.
     if (del.rowsAffected <= 0)
         return true;
     const SqlResult up =
         ExecuteSql(conn_, QStringLiteral("UPDATE Grid SET GR_ORDER = GR_ORDER - 1 WHERE GR_ORDER > ?"), {order});
-    if (!up.ok() && error)
-        *error = up.error;
-    return up.ok();
+    return !Failed(up, error);
 }
 
 bool GridStore::setGridField(const QString &field, int order, const QString &value)

@@ -22,16 +22,13 @@ QString placeholders(qsizetype n)
 
 bool HeatStore::heatOrder(const QString &heat, std::vector<HeatOrderEntry> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT GH_Class, GH_DrNums, GH_NumberCarsClass FROM GridHeat WHERE "
-                                                  "GH_GridHeat = ? ORDER BY GH_ClassRunOrder"),
-                                   {heat});
     out->clear();
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &row : r.rows)
-        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()});
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT GH_Class, GH_DrNums, GH_NumberCarsClass FROM GridHeat WHERE "
+                                   "GH_GridHeat = ? ORDER BY GH_ClassRunOrder"),
+                    {heat}, out, error, [](const QSqlRecord &row) {
+                        return HeatOrderEntry{row.value(0).toString(), row.value(1).toString(), row.value(2).toInt()};
+                    });
 }
 
 bool HeatStore::replaceHeatOrder(const QString &heat, const std::vector<HeatOrderEntry> &entries, QString *error)
@@ -52,14 +49,10 @@ bool HeatStore::replaceHeatOrder(const QString &heat, const std::vector<HeatOrde
 
 bool HeatStore::carNumbers(const QString &classDes, QStringList *out, QString *error)
 {
-    const SqlResult r =
-        ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ?"), {classDes});
     out->clear();
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &row : r.rows)
-        out->append(row.value(0).toString());
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ?"),
+                    {classDes}, out, error, [](const QSqlRecord &row) { return row.value(0).toString(); });
 }
 
 bool HeatStore::setCurrentHeat(const QString &heat, QString *error)
@@ -72,49 +65,43 @@ bool HeatStore::classStatuses(std::vector<ClassStatusRow> *out, QString *error)
     out->clear();
     if (!ConnectionTableExists(conn_, QStringLiteral("ClassStatuses")))
         return true;
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT ClassStatusText, ClassStatusDefault, ClassStatusOrder, "
-                                                  "ClassStatusBold, ClassStatusColorRed, ClassStatusColorGreen, "
-                                                  "ClassStatusColorBlue FROM ClassStatuses ORDER BY ClassStatusOrder"));
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &row : r.rows) {
-        ClassStatusRow s;
-        s.text = row.value(0).toString();
-        s.isDefault = row.value(1).toInt() == 1;
-        s.order = row.value(2).toInt();
-        s.bold = row.value(3).toInt() != 0;
-        s.red = OptionalIntOf(row.value(4));
-        s.green = OptionalIntOf(row.value(5));
-        s.blue = OptionalIntOf(row.value(6));
-        out->push_back(s);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ClassStatusText, ClassStatusDefault, ClassStatusOrder, "
+                                   "ClassStatusBold, ClassStatusColorRed, ClassStatusColorGreen, "
+                                   "ClassStatusColorBlue FROM ClassStatuses ORDER BY ClassStatusOrder"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        ClassStatusRow s;
+                        s.text = row.value(0).toString();
+                        s.isDefault = row.value(1).toInt() == 1;
+                        s.order = row.value(2).toInt();
+                        s.bold = row.value(3).toInt() != 0;
+                        s.red = OptionalIntOf(row.value(4));
+                        s.green = OptionalIntOf(row.value(5));
+                        s.blue = OptionalIntOf(row.value(6));
+                        return s;
+                    });
 }
 
 bool HeatStore::classesInRunHeats(bool byHeat, std::vector<ClassStatusEntry> *out, QString *error)
 {
     const QString order = byHeat ? QStringLiteral("c.Class_Run_Heat, c.Cl_Array_Position")
                                  : QStringLiteral("c.Cl_Array_Position");
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT c.Class_Designation, c.Class_Status, c.Class_Run_Heat, s.ClassStatusColorRed, "
-                              "s.ClassStatusColorGreen, s.ClassStatusColorBlue FROM Classes c LEFT JOIN ClassStatuses s "
-                              "ON s.ClassStatusText = c.Class_Status WHERE c.Class_Run_Heat > 0 ORDER BY ")
-                   + order);
     out->clear();
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &row : r.rows) {
-        ClassStatusEntry e;
-        e.designation = row.value(0).toString();
-        e.status = row.value(1).toString();
-        e.runHeat = row.value(2).toInt();
-        e.red = OptionalIntOf(row.value(3));
-        e.green = OptionalIntOf(row.value(4));
-        e.blue = OptionalIntOf(row.value(5));
-        out->push_back(e);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT c.Class_Designation, c.Class_Status, c.Class_Run_Heat, s.ClassStatusColorRed, "
+                                   "s.ClassStatusColorGreen, s.ClassStatusColorBlue FROM Classes c LEFT JOIN ClassStatuses s "
+                                   "ON s.ClassStatusText = c.Class_Status WHERE c.Class_Run_Heat > 0 ORDER BY ")
+                        + order,
+                    {}, out, error, [](const QSqlRecord &row) {
+                        ClassStatusEntry e;
+                        e.designation = row.value(0).toString();
+                        e.status = row.value(1).toString();
+                        e.runHeat = row.value(2).toInt();
+                        e.red = OptionalIntOf(row.value(3));
+                        e.green = OptionalIntOf(row.value(4));
+                        e.blue = OptionalIntOf(row.value(5));
+                        return e;
+                    });
 }
 
 bool HeatStore::designationsInHeats(const QList<int> &heats, QStringList *out, QString *error)
@@ -125,15 +112,10 @@ bool HeatStore::designationsInHeats(const QList<int> &heats, QStringList *out, Q
     QVariantList binds;
     for (int h : heats)
         binds << h;
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT Class_Designation FROM Classes WHERE Class_Run_Heat IN (")
-                                       + placeholders(heats.size()) + QStringLiteral(") ORDER BY Cl_Array_Position"),
-                                   binds);
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &row : r.rows)
-        out->append(row.value(0).toString());
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT Class_Designation FROM Classes WHERE Class_Run_Heat IN (")
+                        + placeholders(heats.size()) + QStringLiteral(") ORDER BY Cl_Array_Position"),
+                    binds, out, error, [](const QSqlRecord &row) { return row.value(0).toString(); });
 }
 
 bool HeatStore::setStatusOfClasses(const QString &status, const QStringList &designations, QString *error)

@@ -8,29 +8,23 @@ namespace vm::db {
 
 bool ContingencyStore::drivers(QVector<ContingencyDriver> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT \"Key\", DR_Name, DR_LName, DR_ZOVA_No, DR_Addr, DR_City, DR_St,"
-                                                         " DR_Zip, DR_SignContingency FROM \"Master Driver\""
-                                                         " ORDER BY DR_LName, DR_Name, \"Key\""));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (size_t i = 0; i < r.size(); ++i) {
-        ContingencyDriver d;
-        d.key = r.value(i, 0).toLongLong();
-        d.name = r.value(i, 1).toString();
-        d.lastName = r.value(i, 2).toString();
-        d.memberId = r.value(i, 3).toString();
-        d.address = r.value(i, 4).toString();
-        d.city = r.value(i, 5).toString();
-        d.state = r.value(i, 6).toString();
-        d.zip = r.value(i, 7).toString();
-        d.signUp = r.value(i, 8).toString();
-        out->append(d);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT \"Key\", DR_Name, DR_LName, DR_ZOVA_No, DR_Addr, DR_City, DR_St,"
+                                   " DR_Zip, DR_SignContingency FROM \"Master Driver\""
+                                   " ORDER BY DR_LName, DR_Name, \"Key\""),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        ContingencyDriver d;
+                        d.key = row.value(0).toLongLong();
+                        d.name = row.value(1).toString();
+                        d.lastName = row.value(2).toString();
+                        d.memberId = row.value(3).toString();
+                        d.address = row.value(4).toString();
+                        d.city = row.value(5).toString();
+                        d.state = row.value(6).toString();
+                        d.zip = row.value(7).toString();
+                        d.signUp = row.value(8).toString();
+                        return d;
+                    });
 }
 
 std::optional<QString> ContingencyStore::signUpOf(const QString &memberId, QString *error)
@@ -38,11 +32,8 @@ std::optional<QString> ContingencyStore::signUpOf(const QString &memberId, QStri
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_SignContingency FROM \"Master Driver\" WHERE DR_ZOVA_No = ?"
                                                          " ORDER BY \"Key\""),
                                    {memberId});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return std::nullopt;
-    }
     if (r.empty())
         return std::nullopt;
     return r.value(0, 0).toString();
@@ -52,11 +43,8 @@ bool ContingencyStore::setSignUp(const QString &memberId, const QString &signUp,
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("UPDATE \"Master Driver\" SET DR_SignContingency = ? WHERE DR_ZOVA_No = ?"),
                                    {signUp, memberId});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     return true;
 }
 

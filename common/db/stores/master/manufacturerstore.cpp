@@ -25,18 +25,14 @@ bool ManufacturerStore::readRows(const QString &suffix, QVector<std::pair<int, Q
 {
     if (!valid())
         return false;
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM ") + table_
-                                              + QStringLiteral(" ORDER BY Mfg_Code") + suffix);
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        if (!row.isNull(0))
-            out->append({row.value(0).toInt(), row.isNull(1) ? QString() : row.value(1).toString()});
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM ") + table_
+                        + QStringLiteral(" ORDER BY Mfg_Code") + suffix,
+                    {}, out, error, [](const QSqlRecord &row) -> std::optional<std::pair<int, QString>> {
+                        if (row.isNull(0))
+                            return std::nullopt;
+                        return std::pair<int, QString>{row.value(0).toInt(), TextAt(row, 1)};
+                    });
 }
 
 bool ManufacturerStore::read(int code, QString *name, bool *found, QString *error)
@@ -45,11 +41,8 @@ bool ManufacturerStore::read(int code, QString *name, bool *found, QString *erro
         return false;
     const SqlResult r =
         ExecuteSql(conn_, QStringLiteral("SELECT Mfg_Desc FROM ") + table_ + QStringLiteral(" WHERE Mfg_Code = ?"), {code});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     *found = !r.empty();
     *name = r.empty() ? QString() : r.value(0, 0).toString();
     return true;
@@ -70,11 +63,8 @@ bool ManufacturerStore::write(int code, const QString &name, QString *error)
             r = ExecuteSql(conn_, QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (Mfg_Code, Mfg_Desc) VALUES (?, ?)"),
                            {code, name});
     }
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     return true;
 }
 

@@ -175,85 +175,73 @@ bool MasterStore::hasKasExp()
 bool MasterStore::search(bool byLastName, const QString &prefix, int limit, QVector<MasterPair> *out, QString *error)
 {
     const QString column = byLastName ? QStringLiteral("d.Dr_LName") : QStringLiteral("d.Dr_ZOVA_No");
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT d.\"Key\", d.Dr_LName, d.Dr_Name, d.Dr_ZOVA_No, c.MCR_Key, c.MCR_MDR_KEY,"
-                                                      " c.DR_ClassDes, c.DR_Number, c.DR_Car_Make, c.DR_Car_Model,"
-                                                      " c.DR_Car_Color FROM ")
-                                       + kDriverTable + QStringLiteral(" d INNER JOIN ")
-                                       + kCarTable + QStringLiteral(" c ON d.\"Key\" = c.MCR_MDR_KEY WHERE ") + column
-                                       + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY ") + column
-                                       + QStringLiteral(", d.\"Key\", c.MCR_Key LIMIT ?"),
-                                   {likePrefix(prefix), qMax(limit, 0)});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    if (r.rows.empty())
-        return true;
-    Columns cols(r.rows.front());
-    for (const QSqlRecord &row : r.rows) {
-        if (out->size() >= limit)
-            break;
-        out->append({driverFrom(row, cols), carFrom(row, cols)});
-    }
-    return true;
+    std::optional<Columns> cols;
+    int taken = 0;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT d.\"Key\", d.Dr_LName, d.Dr_Name, d.Dr_ZOVA_No, c.MCR_Key, c.MCR_MDR_KEY,"
+                                   " c.DR_ClassDes, c.DR_Number, c.DR_Car_Make, c.DR_Car_Model,"
+                                   " c.DR_Car_Color FROM ")
+                        + kDriverTable + QStringLiteral(" d INNER JOIN ")
+                        + kCarTable + QStringLiteral(" c ON d.\"Key\" = c.MCR_MDR_KEY WHERE ") + column
+                        + QStringLiteral(" LIKE ? ESCAPE '!' ORDER BY ") + column
+                        + QStringLiteral(", d.\"Key\", c.MCR_Key LIMIT ?"),
+                    {likePrefix(prefix), qMax(limit, 0)}, out, error,
+                    [&](const QSqlRecord &row) -> std::optional<MasterPair> {
+                        if (taken >= limit)
+                            return std::nullopt;
+                        ++taken;
+                        if (!cols)
+                            cols.emplace(row);
+                        return MasterPair{driverFrom(row, *cols), carFrom(row, *cols)};
+                    });
 }
 
 std::optional<MasterDriverRecord> MasterStore::driver(qint64 key, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + kDriverTable + QStringLiteral(" WHERE \"Key\" = ?"), {key});
-    if (Failed(r, error)) {
-        return std::nullopt;
-    }
-    if (r.empty())
-        return std::nullopt;
-    Columns cols(r.rows.front());
-    return driverFrom(r.rows.front(), cols);
+    std::optional<MasterDriverRecord> found;
+    ReadRow(conn_, QStringLiteral("SELECT * FROM ") + kDriverTable + QStringLiteral(" WHERE \"Key\" = ?"), {key}, &found, error,
+            [](const QSqlRecord &row) {
+                Columns cols(row);
+                return driverFrom(row, cols);
+            });
+    return found;
 }
 
 std::optional<MasterCarRecord> MasterStore::car(qint64 key, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + kCarTable + QStringLiteral(" WHERE MCR_Key = ?"), {key});
-    if (Failed(r, error)) {
-        return std::nullopt;
-    }
-    if (r.empty())
-        return std::nullopt;
-    Columns cols(r.rows.front());
-    return carFrom(r.rows.front(), cols);
+    std::optional<MasterCarRecord> found;
+    ReadRow(conn_, QStringLiteral("SELECT * FROM ") + kCarTable + QStringLiteral(" WHERE MCR_Key = ?"), {key}, &found, error,
+            [](const QSqlRecord &row) {
+                Columns cols(row);
+                return carFrom(row, cols);
+            });
+    return found;
 }
 
 bool MasterStore::driversWithMember(const QString &memberId, QVector<MasterDriverRecord> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT * FROM ") + kDriverTable
-                                       + QStringLiteral(" WHERE Dr_ZOVA_No = ? ORDER BY \"Key\""),
-                                   {memberId});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    if (r.rows.empty())
-        return true;
-    Columns cols(r.rows.front());
-    for (const QSqlRecord &row : r.rows)
-        out->append(driverFrom(row, cols));
-    return true;
+    std::optional<Columns> cols;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT * FROM ") + kDriverTable
+                        + QStringLiteral(" WHERE Dr_ZOVA_No = ? ORDER BY \"Key\""),
+                    {memberId}, out, error, [&](const QSqlRecord &row) {
+                        if (!cols)
+                            cols.emplace(row);
+                        return driverFrom(row, *cols);
+                    });
 }
 
 bool MasterStore::carsOf(qint64 driverKey, const QString &classDes, QVector<MasterCarRecord> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT * FROM ") + kCarTable
-                                       + QStringLiteral(" WHERE MCR_MDR_KEY = ? AND DR_ClassDes = ? ORDER BY MCR_Key"),
-                                   {driverKey, classDes});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    if (r.rows.empty())
-        return true;
-    Columns cols(r.rows.front());
-    for (const QSqlRecord &row : r.rows)
-        out->append(carFrom(row, cols));
-    return true;
+    std::optional<Columns> cols;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT * FROM ") + kCarTable
+                        + QStringLiteral(" WHERE MCR_MDR_KEY = ? AND DR_ClassDes = ? ORDER BY MCR_Key"),
+                    {driverKey, classDes}, out, error, [&](const QSqlRecord &row) {
+                        if (!cols)
+                            cols.emplace(row);
+                        return carFrom(row, *cols);
+                    });
 }
 
 int MasterStore::carCount(qint64 driverKey)

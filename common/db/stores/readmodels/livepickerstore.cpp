@@ -7,32 +7,17 @@ namespace vm::db {
 
 bool LivePickerStore::classesWithEntrants(QStringList *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT c.Class_Designation FROM Classes c WHERE EXISTS"
-                                                         " (SELECT 1 FROM Driver d WHERE d.DR_ClassDes ="
-                                                         " c.Class_Designation)"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (size_t i = 0; i < r.size(); ++i)
-        out->push_back(r.value(i, 0).toString());
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT c.Class_Designation FROM Classes c WHERE EXISTS"
+                                   " (SELECT 1 FROM Driver d WHERE d.DR_ClassDes ="
+                                   " c.Class_Designation)"),
+                    {}, out, error, [](const QSqlRecord &row) { return row.value(0).toString(); });
 }
 
 bool LivePickerStore::driverClasses(QStringList *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DISTINCT DR_ClassDes FROM Driver"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (size_t i = 0; i < r.size(); ++i)
-        out->push_back(r.value(i, 0).toString());
-    return true;
+    return ReadRows(conn_, QStringLiteral("SELECT DISTINCT DR_ClassDes FROM Driver"), {}, out, error,
+                    [](const QSqlRecord &row) { return row.value(0).toString(); });
 }
 
 } // namespace vm::db

@@ -257,7 +257,11 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
     QVariantList binds;
     if (!full && !prefix)
         binds << query.classDes;
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+    std::vector<Ranked> rows;
+    QHash<qint64, size_t> byId;
+    QHash<qint64, bool> bestCourse1Null;
+    size_t taken = 0;
+    if (!ReadRows(conn, QStringLiteral(
         "SELECT d.DR_ID, d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Number, d.DR_Name, d.DR_LName, d.DR_Car_Year,"
         " d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1, d.Dr_CheckIn, d.DR_ClassInxDes, d.Dr_DSQ, d.DR_City, d.DR_St,"
         " d.DR_Sponsor, d.DR_BestCourse1,"
@@ -266,24 +270,17 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
         " FROM Driver d"
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
-        "%1 ORDER BY d.DR_ID").arg(where), binds);
-    if (Failed(r, error))
-        return false;
-
-    std::vector<Ranked> rows;
-    QHash<qint64, size_t> byId;
-    QHash<qint64, bool> bestCourse1Null;
-    for (const QSqlRecord &rec : r.rows) {
+        "%1 ORDER BY d.DR_ID").arg(where), binds, &rows, error, [&](const QSqlRecord &rec) -> std::optional<Ranked> {
         const qint64 id = rec.value(0).toLongLong();
         if (byId.contains(id)) // a class stored twice repeats its entries
-            continue;
+            return std::nullopt;
         if (prefix && !startsWithNoCase(TextOf(rec.value(2)), query.classDes))
-            continue;
-        LiveResultRow d = entryAt(rec, id, query.layout);
+            return std::nullopt;
         bestCourse1Null.insert(id, rec.value(16).isNull());
-        byId.insert(id, rows.size());
-        rows.push_back({std::move(d), 0});
-    }
+        byId.insert(id, taken++);
+        return Ranked{entryAt(rec, id, query.layout), 0};
+    }))
+        return false;
 
     if (!rows.empty()) {
         const SqlResult runs = ExecuteSql(conn, QStringLiteral(
@@ -364,11 +361,11 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
             }
         }
     }
-    const SqlResult tires = ExecuteSql(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"));
-    if (Failed(tires, error))
+    if (!ReadMap(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"), {}, &f.tireMakers, error,
+                 RepeatedKey::LastCounts, [](const QSqlRecord &rec) {
+                     return std::pair(int(NumberOf(rec.value(0))), TextOf(rec.value(1)).trimmed());
+                 }))
         return false;
-    for (const QSqlRecord &rec : tires.rows)
-        f.tireMakers.insert(int(NumberOf(rec.value(0))), TextOf(rec.value(1)).trimmed());
     if (wanted.runCounts) {
         const SqlResult most = ExecuteSql(conn, QStringLiteral(
             "SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM CombTimes GROUP BY CT_MemberID) per_member"));
@@ -382,13 +379,11 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
             return false;
         f.highestCourse = std::max(1, int(NumberOf(course.scalar(1))));
     }
-    if (wanted.courses && ConnectionTableExists(conn, QStringLiteral("CourseNames"))) {
-        const SqlResult names = ExecuteSql(conn, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames"));
-        if (Failed(names, error))
-            return false;
-        for (const QSqlRecord &rec : names.rows)
-            f.courseNames.insert(int(NumberOf(rec.value(0))), TextOf(rec.value(1)));
-    }
+    if (wanted.courses && ConnectionTableExists(conn, QStringLiteral("CourseNames"))
+        && !ReadMap(conn, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames"), {}, &f.courseNames, error,
+                    RepeatedKey::LastCounts,
+                    [](const QSqlRecord &rec) { return std::pair(int(NumberOf(rec.value(0))), TextOf(rec.value(1))); }))
+        return false;
     if (wanted.eventCounts) {
         const SqlResult counts = ExecuteSql(conn, QStringLiteral(
             "SELECT DR_ClassDes, COUNT(*), SUM(CASE WHEN DR_Total < 8888 THEN 1 ELSE 0 END) FROM Driver"
@@ -454,34 +449,24 @@ QString GetDriverName(DbConnection &conn, const QString &classDes, const QString
 
 bool ReadEntrantClasses(DbConnection &conn, QStringList *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver ORDER BY DR_ID"));
-    if (Failed(r, error))
-        return false;
-    out->clear();
     QSet<QString> seen;
-    for (const QSqlRecord &rec : r.rows) {
-        const QString des = TextOf(rec.value(0));
-        if (des.trimmed().isEmpty() || seen.contains(des.toUpper()))
-            continue;
-        seen.insert(des.toUpper());
-        *out << des;
-    }
-    return true;
+    return ReadRows(conn, QStringLiteral("SELECT DR_ClassDes FROM Driver ORDER BY DR_ID"), {}, out, error,
+                    [&](const QSqlRecord &rec) -> std::optional<QString> {
+                        const QString des = TextOf(rec.value(0));
+                        if (des.trimmed().isEmpty() || seen.contains(des.toUpper()))
+                            return std::nullopt;
+                        seen.insert(des.toUpper());
+                        return des;
+                    });
 }
 
 bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<LiveResultRun> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+    return ReadRows(conn, QStringLiteral(
         "SELECT CT_ID, CT_CourseNum, CT_ORDER, CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,"
         " CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT"
-        " FROM CombTimes WHERE CT_MemberID = ? ORDER BY CT_CourseNum, CT_ORDER, CT_ID"), {memberId});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &rec : r.rows) {
-        out->push_back(RunAt(rec, 0));
-    }
-    return true;
+        " FROM CombTimes WHERE CT_MemberID = ? ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+        {memberId}, out, error, [](const QSqlRecord &rec) { return RunAt(rec, 0); });
 }
 
 namespace {
@@ -634,7 +619,11 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
         from += QStringLiteral(" JOIN Classes h ON h.Class_Designation = d.DR_ClassDes AND h.Class_Run_Heat = ?");
         binds << QVariant::fromValue<qint64>(ValWhole(query.heat));
     }
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+    std::vector<LiveStandingRow> rows;
+    QHash<qint64, size_t> byId;
+    QHash<QString, std::vector<size_t>> byMember;
+    size_t kept = 0;
+    if (!ReadRows(conn, QStringLiteral(
         "SELECT d.DR_ID, d.DR_Number, d.DR_ClassDes, d.DR_ClassInxDes, d.DR_Name, d.DR_LName, d.DR_ZOVA_No,"
         " d.DR_Sponsor, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1,"
         " c.Class_Designation, c.Class_Scoring, c.Class_Index, c.Class_Index_Adjustment,"
@@ -642,21 +631,17 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
         "%1"
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
-        " ORDER BY d.DR_ID").arg(from), binds);
-    if (Failed(r, error))
-        return false;
-    std::vector<LiveStandingRow> rows;
-    QHash<qint64, size_t> byId;
-    QHash<QString, std::vector<size_t>> byMember;
-    for (const QSqlRecord &rec : r.rows) {
+        " ORDER BY d.DR_ID").arg(from), binds, &rows, error, [&](const QSqlRecord &rec) -> std::optional<LiveStandingRow> {
         const qint64 id = rec.value(0).toLongLong();
         if (byId.contains(id))
-            continue;
+            return std::nullopt;
         LiveStandingRow d = standingEntryAt(rec, id, query.zdx);
-        byId.insert(id, rows.size());
-        byMember[d.memberNo.trimmed().toUpper()].push_back(rows.size());
-        rows.push_back(std::move(d));
-    }
+        byId.insert(id, kept);
+        byMember[d.memberNo.trimmed().toUpper()].push_back(kept);
+        ++kept;
+        return d;
+    }))
+        return false;
     // Every run of the event, each credited to the entrants of its member
     // number (whatever car number it was timed under).
     const SqlResult runs = ExecuteSql(conn, QStringLiteral(
@@ -698,15 +683,10 @@ bool ReadEventCourses(DbConnection &conn, int *numCourses, QString *course1, QSt
 
 bool ReadTallyClasses(DbConnection &conn, std::vector<TallyClass> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+    return ReadRows(conn, QStringLiteral(
         "SELECT Class_Designation, Class_Size FROM Classes WHERE Class_Not_Runnning_Challenge = 0"
-        " ORDER BY Cl_Array_Position"));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &rec : r.rows)
-        out->push_back({TextOf(rec.value(0)), int(NumberOf(rec.value(1)))});
-    return true;
+        " ORDER BY Cl_Array_Position"),
+        {}, out, error, [](const QSqlRecord &rec) { return TallyClass{TextOf(rec.value(0)), int(NumberOf(rec.value(1)))}; });
 }
 
 bool ReadClassFinalCounts(DbConnection &conn, bool *hasStatus, int *classes, int *final, QString *error)
@@ -750,18 +730,16 @@ bool ReadCourseOneMemberBests(DbConnection &conn, std::vector<double> *out, QStr
 bool ReadMemberCourseOneTimes(DbConnection &conn, const QString &memberId, std::vector<double> *times, int *allRuns,
                               QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
-        "SELECT CT_CourseNum, CT_Stat, CT_CorrectedTime FROM CombTimes WHERE CT_MemberID = ?"), {memberId});
-    if (Failed(r, error))
+    int all = 0;
+    if (!ReadRows(conn, QStringLiteral("SELECT CT_CourseNum, CT_Stat, CT_CorrectedTime FROM CombTimes WHERE CT_MemberID = ?"),
+                  {memberId}, times, error, [&](const QSqlRecord &rec) -> std::optional<double> {
+                      ++all;
+                      if (EffectiveCourse(rec.value(0)) != 1 || int(NumberOf(rec.value(1))) != 1)
+                          return std::nullopt;
+                      return correctedValue(TextOf(rec.value(2)));
+                  }))
         return false;
-    times->clear();
-    *allRuns = int(r.rows.size());
-    for (const QSqlRecord &rec : r.rows) {
-        if (EffectiveCourse(rec.value(0)) != 1 || int(NumberOf(rec.value(1))) != 1)
-            continue;
-        if (const auto v = correctedValue(TextOf(rec.value(2))))
-            times->push_back(*v);
-    }
+    *allRuns = all;
     return true;
 }
 

@@ -11,32 +11,31 @@ namespace vm::db {
 
 bool ReadChallengeQualifiers(DbConnection &conn, bool ladies, std::vector<QualifierRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT DR_ClassDes, DR_Number, Dr_Fin_Pos, DR_Name, DR_LName,"
-                                                        " Dr_Win_Margin, DR_Car_Year, DR_Car_Make, DR_Car_Model"
-                                                        " FROM Driver WHERE Dr_Skip_Challenge = 0 ORDER BY DR_ID"));
-    if (Failed(r, error))
+    if (!ReadRows(conn,
+                  QStringLiteral("SELECT DR_ClassDes, DR_Number, Dr_Fin_Pos, DR_Name, DR_LName,"
+                                 " Dr_Win_Margin, DR_Car_Year, DR_Car_Make, DR_Car_Model"
+                                 " FROM Driver WHERE Dr_Skip_Challenge = 0 ORDER BY DR_ID"),
+                  {}, out, error, [&](const QSqlRecord &row) -> std::optional<QualifierRow> {
+                      const QString cls = TextOf(row.value(0));
+                      // The first character decides, letter case compared.
+                      if (cls.startsWith(QLatin1Char('J')))
+                          return std::nullopt;
+                      if (cls.startsWith(QLatin1Char('L')) != ladies)
+                          return std::nullopt;
+                      QualifierRow q;
+                      q.classDes = cls;
+                      q.number = TextOf(row.value(1));
+                      q.finPos = TextOf(row.value(2));
+                      q.name = TextOf(row.value(3));
+                      q.lastName = TextOf(row.value(4));
+                      if (!row.value(5).isNull() && !row.value(5).toString().trimmed().isEmpty())
+                          q.winMargin = row.value(5).toDouble();
+                      q.carYear = TextOf(row.value(6));
+                      q.carMake = TextOf(row.value(7));
+                      q.carModel = TextOf(row.value(8));
+                      return q;
+                  }))
         return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows) {
-        const QString cls = TextOf(row.value(0));
-        // The first character decides, letter case compared.
-        if (cls.startsWith(QLatin1Char('J')))
-            continue;
-        if (cls.startsWith(QLatin1Char('L')) != ladies)
-            continue;
-        QualifierRow q;
-        q.classDes = cls;
-        q.number = TextOf(row.value(1));
-        q.finPos = TextOf(row.value(2));
-        q.name = TextOf(row.value(3));
-        q.lastName = TextOf(row.value(4));
-        if (!row.value(5).isNull() && !row.value(5).toString().trimmed().isEmpty())
-            q.winMargin = row.value(5).toDouble();
-        q.carYear = TextOf(row.value(6));
-        q.carMake = TextOf(row.value(7));
-        q.carModel = TextOf(row.value(8));
-        out->push_back(q);
-    }
     std::stable_sort(out->begin(), out->end(), [](const QualifierRow &a, const QualifierRow &b) {
         if (a.winMargin.has_value() != b.winMargin.has_value())
             return a.winMargin.has_value();
@@ -68,18 +67,15 @@ bool ReadClassDriverColumns(DbConnection &conn, const QString &classDes, const Q
     out->clear();
     if (select.isEmpty())
         return true;
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT ") + select.join(QStringLiteral(", "))
-                                             + QStringLiteral(" FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_Number_Int, DR_ID"),
-                                   {classDes});
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &row : r.rows) {
-        QHash<QString, QString> values;
-        for (int i = 0; i < select.size(); ++i)
-            values.insert(select[i].toUpper(), TextOf(row.value(i)));
-        out->push_back(values);
-    }
-    return true;
+    return ReadRows(conn,
+                    QStringLiteral("SELECT ") + select.join(QStringLiteral(", "))
+                        + QStringLiteral(" FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_Number_Int, DR_ID"),
+                    {classDes}, out, error, [&](const QSqlRecord &row) {
+                        QHash<QString, QString> values;
+                        for (int i = 0; i < select.size(); ++i)
+                            values.insert(select[i].toUpper(), TextOf(row.value(i)));
+                        return values;
+                    });
 }
 
 bool ReadRunReaction(DbConnection &conn, const QString &timeStamp, const QString &classDes, const QString &number,

@@ -79,24 +79,13 @@ QString OrderBy(EntrantOrder order)
 bool Entrants(DbConnection &conn, const QString &sql, const QVariantList &binds, std::vector<PaperEntrant> *out,
               QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    out->reserve(r.rows.size());
-    for (const QSqlRecord &row : r.rows)
-        out->push_back(EntrantOf(row));
-    return true;
+    return ReadRows(conn, sql, binds, out, error, [](const QSqlRecord &row) { return EntrantOf(row); });
 }
 
 bool Classes(DbConnection &conn, const QString &sql, const QVariantList &binds, std::vector<PaperClass> *out,
              QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows) {
+    return ReadRows(conn, sql, binds, out, error, [](const QSqlRecord &row) {
         PaperClass c;
         c.designation = TextOf(row.value(0));
         c.nameNull = row.value(1).isNull();
@@ -104,9 +93,8 @@ bool Classes(DbConnection &conn, const QString &sql, const QVariantList &binds, 
         const QVariant category = row.value(2);
         c.category = category.isNull() ? QString() : QString::number(WholeOf(category));
         c.runHeat = OptionalRoundedOf(row.value(3));
-        out->push_back(c);
-    }
-    return true;
+        return c;
+    });
 }
 
 // "?, ?, ?" for n values.
@@ -186,13 +174,9 @@ bool PaperworkStore::categoryName(const QString &categoryId, QString *out, bool 
 
 bool PaperworkStore::tireMakers(std::map<int, QString> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire ORDER BY Mfg_Code"));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        (*out)[RoundedWholeOf(row.value(0))] = Trimmed(row.value(1));
-    return true;
+    return ReadMap(conn_, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire ORDER BY Mfg_Code"), {}, out, error,
+                   RepeatedKey::LastCounts,
+                   [](const QSqlRecord &row) { return std::pair(RoundedWholeOf(row.value(0)), Trimmed(row.value(1))); });
 }
 
 bool PaperworkStore::entrantsOfClass(const QString &designation, EntrantOrder order, std::vector<PaperEntrant> *out,
@@ -206,27 +190,21 @@ bool PaperworkStore::entrantsOfClass(const QString &designation, EntrantOrder or
 
 bool PaperworkStore::checkSheetCars(const QString &designation, std::vector<PaperEntrant> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_Name, DR_LName, DR_Car_Make, DR_Car_Model,"
-                                                  " DR_Manuf_1 FROM Driver WHERE DR_ClassDes = ?")
-                                       + OrderBy(EntrantOrder::CarNumberValue).replace(QStringLiteral("Driver."), QString()),
-                                   {designation});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    out->reserve(r.rows.size());
-    for (const QSqlRecord &row : r.rows) {
-        PaperEntrant e;
-        e.number = Trimmed(row.value(0));
-        e.classDes = Trimmed(row.value(1));
-        e.name = Trimmed(row.value(2));
-        e.lastName = Trimmed(row.value(3));
-        e.carMake = Trimmed(row.value(4));
-        e.carModel = Trimmed(row.value(5));
-        e.tireMaker = OptionalRoundedOf(row.value(6));
-        out->push_back(std::move(e));
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_Name, DR_LName, DR_Car_Make, DR_Car_Model,"
+                                   " DR_Manuf_1 FROM Driver WHERE DR_ClassDes = ?")
+                        + OrderBy(EntrantOrder::CarNumberValue).replace(QStringLiteral("Driver."), QString()),
+                    {designation}, out, error, [](const QSqlRecord &row) {
+                        PaperEntrant e;
+                        e.number = Trimmed(row.value(0));
+                        e.classDes = Trimmed(row.value(1));
+                        e.name = Trimmed(row.value(2));
+                        e.lastName = Trimmed(row.value(3));
+                        e.carMake = Trimmed(row.value(4));
+                        e.carModel = Trimmed(row.value(5));
+                        e.tireMaker = OptionalRoundedOf(row.value(6));
+                        return e;
+                    });
 }
 
 bool PaperworkStore::entrantsOfHeats(const QVector<int> &heats, std::vector<PaperEntrant> *out, QString *error)
@@ -234,21 +212,16 @@ bool PaperworkStore::entrantsOfHeats(const QVector<int> &heats, std::vector<Pape
     out->clear();
     if (heats.isEmpty())
         return true;
-    const SqlResult r = ExecuteSql(
-        conn_,
-        QStringLiteral("SELECT ") + QLatin1String(kEntrantColumns)
-            + QStringLiteral(", Classes.Class_Run_Heat FROM Driver INNER JOIN Classes ON Driver.DR_ClassDes ="
-                             " Classes.Class_Designation WHERE Classes.Class_Run_Heat IN (")
-            + Marks(heats.size()) + QStringLiteral(")") + OrderBy(EntrantOrder::LastName),
-        Binds(heats));
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &row : r.rows) {
-        PaperEntrant e = EntrantOf(row);
-        e.runHeat = OptionalRoundedOf(row.value(kEntrantColumnCount));
-        out->push_back(e);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + QLatin1String(kEntrantColumns)
+                        + QStringLiteral(", Classes.Class_Run_Heat FROM Driver INNER JOIN Classes ON Driver.DR_ClassDes ="
+                                         " Classes.Class_Designation WHERE Classes.Class_Run_Heat IN (")
+                        + Marks(heats.size()) + QStringLiteral(")") + OrderBy(EntrantOrder::LastName),
+                    Binds(heats), out, error, [](const QSqlRecord &row) {
+                        PaperEntrant e = EntrantOf(row);
+                        e.runHeat = OptionalRoundedOf(row.value(kEntrantColumnCount));
+                        return e;
+                    });
 }
 
 bool PaperworkStore::entrants(EntrantOrder order, std::vector<PaperEntrant> *out, QString *error)
@@ -281,18 +254,15 @@ bool PaperworkStore::entrantsForCheckIn(const QString &checkInColumn, bool onlyN
                               ? QStringLiteral(" WHERE ") + column + QStringLiteral(" IS NULL OR ") + column
                                     + QStringLiteral(" = '' OR ") + column + QStringLiteral(" = 'P'")
                               : QString();
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + QLatin1String(kEntrantColumns) + QStringLiteral(", ")
-                                              + column + QStringLiteral(" FROM Driver") + where
-                                              + OrderBy(EntrantOrder::ClassThenNumber));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows) {
-        PaperEntrant e = EntrantOf(row);
-        e.checkIn = Trimmed(row.value(kEntrantColumnCount));
-        out->push_back(e);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + QLatin1String(kEntrantColumns) + QStringLiteral(", ")
+                        + column + QStringLiteral(" FROM Driver") + where
+                        + OrderBy(EntrantOrder::ClassThenNumber),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        PaperEntrant e = EntrantOf(row);
+                        e.checkIn = Trimmed(row.value(kEntrantColumnCount));
+                        return e;
+                    });
 }
 
 bool PaperworkStore::memberCounts(int *withMember, int *distinct, QString *error)
@@ -308,32 +278,24 @@ bool PaperworkStore::memberCounts(int *withMember, int *distinct, QString *error
 
 bool PaperworkStore::memberRows(std::vector<PaperMemberRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No, DR_Number, DR_ClassDes FROM Driver"
-                                                         " ORDER BY DR_ZOVA_No, DR_ID"));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows) {
-        PaperMemberRow m;
-        if (const QString member = Trimmed(row.value(0)); !member.isEmpty())
-            m.memberId = member;
-        m.number = Trimmed(row.value(1));
-        m.classDes = Trimmed(row.value(2));
-        out->push_back(m);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ZOVA_No, DR_Number, DR_ClassDes FROM Driver"
+                                   " ORDER BY DR_ZOVA_No, DR_ID"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        PaperMemberRow m;
+                        if (const QString member = Trimmed(row.value(0)); !member.isEmpty())
+                            m.memberId = member;
+                        m.number = Trimmed(row.value(1));
+                        m.classDes = Trimmed(row.value(2));
+                        return m;
+                    });
 }
 
 bool PaperworkStore::carNumbersOfClass(const QString &designation, QStringList *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_ID"),
-                                   {designation});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        *out << TextOf(row.value(0));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_Number FROM Driver WHERE DR_ClassDes = ? ORDER BY DR_ID"),
+                    {designation}, out, error, [](const QSqlRecord &row) { return TextOf(row.value(0)); });
 }
 
 } // namespace vm::db

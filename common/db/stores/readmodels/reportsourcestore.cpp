@@ -16,23 +16,16 @@ bool namedRows(DbConnection &conn, const QString &sql, NamedRows *out, QString *
 {
     out->fields.clear();
     out->rows.clear();
-    const SqlResult r = ExecuteSql(conn, sql);
-    if (Failed(r, error))
-        return false;
-    if (!r.rows.empty()) {
-        const QSqlRecord &first = r.rows.front();
-        for (int i = 0; i < first.count(); ++i)
-            out->fields << first.fieldName(i);
-    }
-    out->rows.reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
+    return ReadRows(conn, sql, {}, &out->rows, error, [&](const QSqlRecord &rec) {
+        if (out->fields.isEmpty()) // the first row names the fields
+            for (int i = 0; i < rec.count(); ++i)
+                out->fields << rec.fieldName(i);
         QStringList row;
         row.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i)
             row << StoredValueText(rec.value(i));
-        out->rows.push_back(std::move(row));
-    }
-    return true;
+        return row;
+    });
 }
 
 MemberListEntry memberEntry(const QSqlRecord &rec)
@@ -88,25 +81,19 @@ bool ReportSourceStore::classRows(NamedRows *out, QString *error)
 bool ReportSourceStore::classOrder(QStringList *out, QString *error)
 {
     out->clear();
-    const SqlResult r =
-        ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation FROM Classes ORDER BY Cl_Array_Position"));
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &rec : r.rows)
-        *out << TextAt(rec, 0);
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT Class_Designation FROM Classes ORDER BY Cl_Array_Position"),
+                    {}, out, error, [](const QSqlRecord &rec) { return TextAt(rec, 0); });
 }
 
 bool ReportSourceStore::entrantCounts(std::vector<std::pair<QString, int>> *out, QString *error)
 {
     out->clear();
-    const SqlResult r =
-        ExecuteSql(conn_, QStringLiteral("SELECT DR_ClassDes, COUNT(DR_Number) FROM Driver GROUP BY DR_ClassDes"));
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &rec : r.rows)
-        out->emplace_back(TextAt(rec, 0), WholeOf(rec.value(1)));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ClassDes, COUNT(DR_Number) FROM Driver GROUP BY DR_ClassDes"),
+                    {}, out, error, [&](const QSqlRecord &rec) {
+                        return std::pair<QString, int>(TextAt(rec, 0), WholeOf(rec.value(1)));
+                    });
 }
 
 bool ReportSourceStore::memberList(const QString &checkInColumn, std::vector<MemberListEntry> *out, QString *error)
@@ -117,31 +104,24 @@ bool ReportSourceStore::memberList(const QString &checkInColumn, std::vector<Mem
             *error = QStringLiteral("The event has no check-in column ") + checkInColumn + QLatin1Char('.');
         return false;
     }
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ") + kMemberColumns + QStringLiteral(", ")
-                                              + checkInColumn
-                                              + QStringLiteral(" FROM Driver ORDER BY DR_ClassDes, DR_Number"));
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
-        MemberListEntry e = memberEntry(rec);
-        e.checkInNull = rec.value(9).isNull();
-        e.checkIn = StoredValueText(rec.value(9));
-        out->push_back(std::move(e));
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + kMemberColumns + QStringLiteral(", ")
+                        + checkInColumn
+                        + QStringLiteral(" FROM Driver ORDER BY DR_ClassDes, DR_Number"),
+                    {}, out, error, [](const QSqlRecord &rec) {
+                        MemberListEntry e = memberEntry(rec);
+                        e.checkInNull = rec.value(9).isNull();
+                        e.checkIn = StoredValueText(rec.value(9));
+                        return e;
+                    });
 }
 
 bool ReportSourceStore::membersInOrder(std::vector<MemberListEntry> *out, QString *error)
 {
     out->clear();
-    const SqlResult r =
-        ExecuteSql(conn_, QStringLiteral("SELECT ") + kMemberColumns + QStringLiteral(" FROM Driver ORDER BY DR_ZOVA_No, DR_ID"));
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &rec : r.rows)
-        out->push_back(memberEntry(rec));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + kMemberColumns + QStringLiteral(" FROM Driver ORDER BY DR_ZOVA_No, DR_ID"),
+                    {}, out, error, [](const QSqlRecord &rec) { return memberEntry(rec); });
 }
 
 bool ReportSourceStore::memberCounts(int *distinct, int *withMember, QString *error)
@@ -161,120 +141,100 @@ bool ReportSourceStore::gridHeatClasses(const QString &heat, std::vector<std::pa
                                         QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT GH_Class, GH_DRNums FROM GridHeat WHERE GH_GridHeat = ?"
-                                                  " ORDER BY GH_ClassRunOrder"),
-                                   {heat});
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &rec : r.rows)
-        out->emplace_back(TextAt(rec, 0), TextAt(rec, 1));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT GH_Class, GH_DRNums FROM GridHeat WHERE GH_GridHeat = ?"
+                                   " ORDER BY GH_ClassRunOrder"),
+                    {heat}, out, error, [](const QSqlRecord &rec) { return std::pair(TextAt(rec, 0), TextAt(rec, 1)); });
 }
 
 bool ReportSourceStore::gridEntrants(const QString &classDes, std::vector<GridOrderEntrant> *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT DR_Number, DR_Name, DR_LName, DR_Car_Year, DR_Car_Make,"
-                                                  " DR_Car_Model, DR_Car_Color, DR_ZOVA_No, DR_Total FROM Driver"
-                                                  " WHERE DR_ClassDes = ? ORDER BY DR_ID"),
-                                   {classDes});
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &rec : r.rows) {
-        GridOrderEntrant e;
-        e.number = TextAt(rec, 0);
-        e.name = TextAt(rec, 1);
-        e.lastName = TextAt(rec, 2);
-        e.carYear = StoredValueText(rec.value(3));
-        e.carMake = TextAt(rec, 4);
-        e.carModel = TextAt(rec, 5);
-        e.carColor = TextAt(rec, 6);
-        e.memberId = StoredValueText(rec.value(7));
-        e.total = OptionalNumberOf(rec.value(8));
-        out->push_back(std::move(e));
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_Number, DR_Name, DR_LName, DR_Car_Year, DR_Car_Make,"
+                                   " DR_Car_Model, DR_Car_Color, DR_ZOVA_No, DR_Total FROM Driver"
+                                   " WHERE DR_ClassDes = ? ORDER BY DR_ID"),
+                    {classDes}, out, error, [](const QSqlRecord &rec) {
+                        GridOrderEntrant e;
+                        e.number = TextAt(rec, 0);
+                        e.name = TextAt(rec, 1);
+                        e.lastName = TextAt(rec, 2);
+                        e.carYear = StoredValueText(rec.value(3));
+                        e.carMake = TextAt(rec, 4);
+                        e.carModel = TextAt(rec, 5);
+                        e.carColor = TextAt(rec, 6);
+                        e.memberId = StoredValueText(rec.value(7));
+                        e.total = OptionalNumberOf(rec.value(8));
+                        return e;
+                    });
 }
 
 bool ReportSourceStore::indexEntrants(std::vector<IndexTimeEntrant> *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT Driver.DR_ID, Driver.DR_Number, Driver.DR_ClassDes, Driver.DR_ClassInxDes,"
-                              " Driver.DR_ZOVA_No, Driver.DR_Name, Driver.DR_LName, Driver.DR_Total, Driver.Dr_Fin_Pos,"
-                              " Driver.DR_PosDay1, Driver.DR_Chal_Pos, Classes.Class_Scoring, Classes.Class_Index,"
-                              " Classes.Class_Category, Classes.Class_CategoryName, Classes.Class_Designation"
-                              " FROM Driver LEFT JOIN Classes ON Classes.Class_Designation = Driver.DR_ClassDes"
-                              " ORDER BY Driver.DR_ID"));
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
-        IndexTimeEntrant e;
-        e.id = WholeOf(rec.value(0));
-        e.number = TextAt(rec, 1);
-        e.classDes = TextAt(rec, 2);
-        e.indexClassDes = TextAt(rec, 3);
-        e.memberId = StoredValueText(rec.value(4));
-        e.name = TextAt(rec, 5);
-        e.lastName = TextAt(rec, 6);
-        e.total = OptionalNumberOf(rec.value(7));
-        e.finPos = OptionalNumberOf(rec.value(8));
-        e.posDay1 = OptionalNumberOf(rec.value(9));
-        e.chalPos = OptionalNumberOf(rec.value(10));
-        e.classScoring = WholeOf(rec.value(11));
-        e.classIndex = OptionalNumberOf(rec.value(12));
-        e.category = StoredValueText(rec.value(13));
-        e.categoryName = TextAt(rec, 14);
-        e.hasClass = !rec.value(15).isNull();
-        out->push_back(std::move(e));
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT Driver.DR_ID, Driver.DR_Number, Driver.DR_ClassDes, Driver.DR_ClassInxDes,"
+                                   " Driver.DR_ZOVA_No, Driver.DR_Name, Driver.DR_LName, Driver.DR_Total, Driver.Dr_Fin_Pos,"
+                                   " Driver.DR_PosDay1, Driver.DR_Chal_Pos, Classes.Class_Scoring, Classes.Class_Index,"
+                                   " Classes.Class_Category, Classes.Class_CategoryName, Classes.Class_Designation"
+                                   " FROM Driver LEFT JOIN Classes ON Classes.Class_Designation = Driver.DR_ClassDes"
+                                   " ORDER BY Driver.DR_ID"),
+                    {}, out, error, [](const QSqlRecord &rec) {
+                        IndexTimeEntrant e;
+                        e.id = WholeOf(rec.value(0));
+                        e.number = TextAt(rec, 1);
+                        e.classDes = TextAt(rec, 2);
+                        e.indexClassDes = TextAt(rec, 3);
+                        e.memberId = StoredValueText(rec.value(4));
+                        e.name = TextAt(rec, 5);
+                        e.lastName = TextAt(rec, 6);
+                        e.total = OptionalNumberOf(rec.value(7));
+                        e.finPos = OptionalNumberOf(rec.value(8));
+                        e.posDay1 = OptionalNumberOf(rec.value(9));
+                        e.chalPos = OptionalNumberOf(rec.value(10));
+                        e.classScoring = WholeOf(rec.value(11));
+                        e.classIndex = OptionalNumberOf(rec.value(12));
+                        e.category = StoredValueText(rec.value(13));
+                        e.categoryName = TextAt(rec, 14);
+                        e.hasClass = !rec.value(15).isNull();
+                        return e;
+                    });
 }
 
 bool ReportSourceStore::classIndexes(std::vector<std::pair<QString, std::optional<double>>> *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation, Class_Index FROM Classes"));
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &rec : r.rows)
-        out->emplace_back(TextAt(rec, 0), OptionalNumberOf(rec.value(1)));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT Class_Designation, Class_Index FROM Classes"),
+                    {}, out, error, [&](const QSqlRecord &rec) {
+                        return std::pair<QString, std::optional<double>>(TextAt(rec, 0), OptionalNumberOf(rec.value(1)));
+                    });
 }
 
 bool ReportSourceStore::timeStamps(QStringList *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT CT_TimeStamp FROM CombTimes WHERE CT_TimeStamp <> ''"));
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &rec : r.rows)
-        *out << StoredValueText(rec.value(0));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT CT_TimeStamp FROM CombTimes WHERE CT_TimeStamp <> ''"),
+                    {}, out, error, [](const QSqlRecord &rec) { return StoredValueText(rec.value(0)); });
 }
 
 bool ReportSourceStore::ladiesByMargin(std::vector<LadiesEntrant> *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Name, DR_LName, Dr_Fin_Pos FROM Driver"
-                                                  " WHERE DR_ClassDes IN (?, ?, ?, ?) ORDER BY DR_Win_Margin DESC, DR_ID"),
-                                   {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4")});
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &rec : r.rows) {
-        LadiesEntrant e;
-        e.id = WholeOf(rec.value(0));
-        e.classDes = TextAt(rec, 1);
-        e.name = TextAt(rec, 2);
-        e.lastName = TextAt(rec, 3);
-        e.finPos = OptionalNumberOf(rec.value(4));
-        out->push_back(std::move(e));
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ID, DR_ClassDes, DR_Name, DR_LName, Dr_Fin_Pos FROM Driver"
+                                   " WHERE DR_ClassDes IN (?, ?, ?, ?) ORDER BY DR_Win_Margin DESC, DR_ID"),
+                    {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3"), QStringLiteral("L4")}, out, error,
+                    [](const QSqlRecord &rec) {
+                        LadiesEntrant e;
+                        e.id = WholeOf(rec.value(0));
+                        e.classDes = TextAt(rec, 1);
+                        e.name = TextAt(rec, 2);
+                        e.lastName = TextAt(rec, 3);
+                        e.finPos = OptionalNumberOf(rec.value(4));
+                        return e;
+                    });
 }
 
 bool ReportSourceStore::eventTexts(QString *runsPerCourse, QString *name, QString *typeName, QString *error)

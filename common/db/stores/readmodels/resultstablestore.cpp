@@ -29,8 +29,8 @@ std::optional<int> resultsTableWholeOpt(const QSqlRecord &r, int i)
 bool ResultsTableStore::read(ResultsTableSource *out, QString *error)
 {
     *out = ResultsTableSource();
-    SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_Chair, Event_Course1, Event_ShowDNFTimes FROM Event"
-                                                   " ORDER BY Event_ID"));
+    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Event_Chair, Event_Course1, Event_ShowDNFTimes FROM Event"
+                                                         " ORDER BY Event_ID"));
     if (Failed(r, error))
         return false;
     if (!r.rows.empty()) {
@@ -40,40 +40,38 @@ bool ResultsTableStore::read(ResultsTableSource *out, QString *error)
         out->showDnfTimes = NumberOf(e.value(2)) > 0;
     }
 
-    r = ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation, Class_Scoring, Class_Index, Class_Run_Heat,"
-                                         " Class_Work_Heat FROM Classes ORDER BY Cl_Array_Position"));
-    if (Failed(r, error))
-        return false;
-    out->classes.reserve(size_t(r.rows.size()));
-    for (const QSqlRecord &c : r.rows)
-        out->classes.push_back({TextAt(c, 0), WholeOf(c.value(1)), RealAt(c, 2), resultsTableWhole(c, 3), resultsTableWhole(c, 4)});
-
-    r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_ZOVA_No, DR_ClassDes, DR_Number, DR_ClassInxDes,"
-                                         " DR_BestCourse1, DR_BestCourse2, DR_Total, DR_Fin_Pos FROM Driver ORDER BY DR_ID"));
-    if (Failed(r, error))
-        return false;
-    out->entrants.reserve(size_t(r.rows.size()));
-    for (const QSqlRecord &d : r.rows)
-        out->entrants.push_back({d.value(0).toLongLong(), TextAt(d, 1), TextAt(d, 2), TextAt(d, 3), TextAt(d, 4),
-                                 RealAt(d, 5), RealAt(d, 6), OptionalNumberOf(d.value(7)), OptionalNumberOf(d.value(8))});
-
-    r = ExecuteSql(conn_, QStringLiteral("SELECT CT_MemberID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber,"
-                                         " CT_ORDER, CT_Time, CT_Stat, CT_Cone, CT_Penalty, CT_CorrectedTime, CT_RT,"
-                                         " CT_60FT FROM CombTimes ORDER BY CT_ID"));
-    if (Failed(r, error))
-        return false;
-    out->runs.reserve(size_t(r.rows.size()));
-    for (const QSqlRecord &t : r.rows)
-        out->runs.push_back({TextAt(t, 0), TextAt(t, 1), TextAt(t, 2), EffectiveCourse(t.value(3)), resultsTableWhole(t, 4),
-                             resultsTableWhole(t, 5), RealAt(t, 6), resultsTableWholeOpt(t, 7), resultsTableWholeOpt(t, 8),
-                             TextAt(t, 9), TextAt(t, 10), RealAt(t, 11), RealAt(t, 12)});
-
-    r = ExecuteSql(conn_, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames ORDER BY Course_Number"));
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &c : r.rows)
-        out->courseNames.emplace_back(resultsTableWhole(c, 0), TextAt(c, 1));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT Class_Designation, Class_Scoring, Class_Index, Class_Run_Heat,"
+                                   " Class_Work_Heat FROM Classes ORDER BY Cl_Array_Position"),
+                    {}, &out->classes, error,
+                    [](const QSqlRecord &c) {
+                        return ResultsTableClass{TextAt(c, 0), WholeOf(c.value(1)), RealAt(c, 2), resultsTableWhole(c, 3),
+                                                 resultsTableWhole(c, 4)};
+                    })
+           && ReadRows(conn_,
+                       QStringLiteral("SELECT DR_ID, DR_ZOVA_No, DR_ClassDes, DR_Number, DR_ClassInxDes,"
+                                      " DR_BestCourse1, DR_BestCourse2, DR_Total, DR_Fin_Pos FROM Driver ORDER BY DR_ID"),
+                       {}, &out->entrants, error,
+                       [](const QSqlRecord &d) {
+                           return ResultsTableEntrant{d.value(0).toLongLong(), TextAt(d, 1), TextAt(d, 2), TextAt(d, 3),
+                                                      TextAt(d, 4), RealAt(d, 5), RealAt(d, 6), OptionalNumberOf(d.value(7)),
+                                                      OptionalNumberOf(d.value(8))};
+                       })
+           && ReadRows(conn_,
+                       QStringLiteral("SELECT CT_MemberID, CT_ClassDes, CT_DR_Number, CT_CourseNum, CT_RunNumber,"
+                                      " CT_ORDER, CT_Time, CT_Stat, CT_Cone, CT_Penalty, CT_CorrectedTime, CT_RT,"
+                                      " CT_60FT FROM CombTimes ORDER BY CT_ID"),
+                       {}, &out->runs, error,
+                       [](const QSqlRecord &t) {
+                           return ResultsTableRun{TextAt(t, 0), TextAt(t, 1), TextAt(t, 2), EffectiveCourse(t.value(3)),
+                                                  resultsTableWhole(t, 4), resultsTableWhole(t, 5), RealAt(t, 6),
+                                                  resultsTableWholeOpt(t, 7), resultsTableWholeOpt(t, 8), TextAt(t, 9),
+                                                  TextAt(t, 10), RealAt(t, 11), RealAt(t, 12)};
+                       })
+           && ReadRows(conn_, QStringLiteral("SELECT Course_Number, Course_Name FROM CourseNames ORDER BY Course_Number"), {},
+                       &out->courseNames, error, [](const QSqlRecord &c) {
+                           return std::pair<int, QString>(resultsTableWhole(c, 0), TextAt(c, 1));
+                       });
 }
 
 } // namespace vm::db

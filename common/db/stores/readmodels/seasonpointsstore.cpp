@@ -20,64 +20,62 @@ bool ReadSeasonEvent(DbConnection &conn, SeasonEventData *out, QString *error)
         out->eventName = TextOf(ev.rows.front().value(0));
         out->eventDate = TextOf(ev.rows.front().value(1));
     }
-    const SqlResult cls = ExecuteSql(conn, QStringLiteral("SELECT Class_Designation, Class_Name, Class_Index, Class_Scoring,"
-                                                          " Cl_Array_Position FROM Classes ORDER BY Cl_Array_Position"));
-    if (Failed(cls, error))
+    if (!ReadRows(conn,
+                  QStringLiteral("SELECT Class_Designation, Class_Name, Class_Index, Class_Scoring,"
+                                 " Cl_Array_Position FROM Classes ORDER BY Cl_Array_Position"),
+                  {}, &out->classes, error, [](const QSqlRecord &r) {
+                      SeasonClass c;
+                      c.designation = TextOf(r.value(0));
+                      c.name = TextOf(r.value(1));
+                      c.index = RealOf(r.value(2));
+                      c.scoring = WholeOf(r.value(3));
+                      c.order = WholeOf(r.value(4));
+                      return c;
+                  }))
         return false;
     QHash<QString, int> classAt;
-    for (const QSqlRecord &r : cls.rows) {
-        SeasonClass c;
-        c.designation = TextOf(r.value(0));
-        c.name = TextOf(r.value(1));
-        c.index = RealOf(r.value(2));
-        c.scoring = WholeOf(r.value(3));
-        c.order = WholeOf(r.value(4));
-        const QString k = DesignationKey(c.designation);
+    for (size_t i = 0; i < out->classes.size(); ++i) {
+        const QString k = DesignationKey(out->classes[i].designation);
         if (!classAt.contains(k))
-            classAt.insert(k, int(out->classes.size()));
-        out->classes.push_back(std::move(c));
+            classAt.insert(k, int(i));
     }
     QHash<QString, double> firstRun;
-    const SqlResult runs = ExecuteSql(conn, QStringLiteral("SELECT CT_ClassDes, CT_Dr_Number, CT_Total FROM CombTimes ORDER BY CT_ID"));
-    if (Failed(runs, error))
+    if (!ReadMap(conn, QStringLiteral("SELECT CT_ClassDes, CT_Dr_Number, CT_Total FROM CombTimes ORDER BY CT_ID"), {},
+                 &firstRun, error, RepeatedKey::FirstCounts, [](const QSqlRecord &r) {
+                     return std::pair(DesignationKey(TextOf(r.value(0))) + QLatin1Char('\x1f') + TextOf(r.value(1)),
+                                      NumberOf(r.value(2)));
+                 }))
         return false;
-    for (const QSqlRecord &r : runs.rows) {
-        const QString k = DesignationKey(TextOf(r.value(0))) + QLatin1Char('\x1f') + TextOf(r.value(1));
-        if (!firstRun.contains(k))
-            firstRun.insert(k, NumberOf(r.value(2)));
-    }
-    const SqlResult drv = ExecuteSql(
-        conn, QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ClassInxDes, DR_Name, DR_LName, DR_ZOVA_No, Dr_Prize_Amount,"
-                             " DR_Car_Year, DR_Car_Make, DR_Car_Model, DR_Points, DR_Total, Dr_Kas_Member FROM Driver"
-                             " ORDER BY DR_ClassDes, DR_Number"));
-    if (Failed(drv, error))
+    if (!ReadRows(conn,
+                  QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_ClassInxDes, DR_Name, DR_LName, DR_ZOVA_No, Dr_Prize_Amount,"
+                                 " DR_Car_Year, DR_Car_Make, DR_Car_Model, DR_Points, DR_Total, Dr_Kas_Member FROM Driver"
+                                 " ORDER BY DR_ClassDes, DR_Number"),
+                  {}, &out->entrants, error, [&](const QSqlRecord &r) -> std::optional<SeasonEntrant> {
+                      SeasonEntrant e;
+                      e.number = TextOf(r.value(0));
+                      e.classDes = TextOf(r.value(1));
+                      const int c = classAt.value(DesignationKey(e.classDes), -1);
+                      if (c < 0)
+                          return std::nullopt; // no Classes row: not an entrant of the season
+                      e.indexClass = TextOf(r.value(2));
+                      e.firstName = TextOf(r.value(3));
+                      e.lastName = TextOf(r.value(4));
+                      e.memberId = TextOf(r.value(5));
+                      e.prizeAmount = TextOf(r.value(6));
+                      e.carYear = TextOf(r.value(7));
+                      e.carMake = TextOf(r.value(8));
+                      e.carModel = TextOf(r.value(9));
+                      e.pointsText = TextOf(r.value(10));
+                      e.total = RealOf(r.value(11));
+                      e.kasMember = WholeOf(r.value(12));
+                      const auto run = firstRun.constFind(DesignationKey(e.classDes) + QLatin1Char('\x1f') + e.number);
+                      if (run != firstRun.cend())
+                          e.firstRunTotal = *run;
+                      e.classOrder = out->classes[size_t(c)].order;
+                      e.classScoring = out->classes[size_t(c)].scoring;
+                      return e;
+                  }))
         return false;
-    out->entrants.reserve(drv.rows.size());
-    for (const QSqlRecord &r : drv.rows) {
-        SeasonEntrant e;
-        e.number = TextOf(r.value(0));
-        e.classDes = TextOf(r.value(1));
-        const int c = classAt.value(DesignationKey(e.classDes), -1);
-        if (c < 0)
-            continue; // no Classes row: not an entrant of the season
-        e.indexClass = TextOf(r.value(2));
-        e.firstName = TextOf(r.value(3));
-        e.lastName = TextOf(r.value(4));
-        e.memberId = TextOf(r.value(5));
-        e.prizeAmount = TextOf(r.value(6));
-        e.carYear = TextOf(r.value(7));
-        e.carMake = TextOf(r.value(8));
-        e.carModel = TextOf(r.value(9));
-        e.pointsText = TextOf(r.value(10));
-        e.total = RealOf(r.value(11));
-        e.kasMember = WholeOf(r.value(12));
-        const auto run = firstRun.constFind(DesignationKey(e.classDes) + QLatin1Char('\x1f') + e.number);
-        if (run != firstRun.cend())
-            e.firstRunTotal = *run;
-        e.classOrder = out->classes[size_t(c)].order;
-        e.classScoring = out->classes[size_t(c)].scoring;
-        out->entrants.push_back(std::move(e));
-    }
     std::stable_sort(out->entrants.begin(), out->entrants.end(), [](const SeasonEntrant &a, const SeasonEntrant &b) {
         if (a.classOrder != b.classOrder)
             return a.classOrder < b.classOrder;
@@ -101,17 +99,12 @@ bool ReadFilteredClasses(DbConnection &conn, const SeasonClassFilter &filter, st
                + QStringLiteral("IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     sql += QStringLiteral(" ORDER BY Cl_Array_Position");
-    const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &rec : r.rows) {
+    return ReadRows(conn, sql, binds, out, error, [](const QSqlRecord &rec) {
         SeasonClass c;
         c.designation = TextOf(rec.value(0));
         c.name = TextOf(rec.value(1));
-        out->push_back(std::move(c));
-    }
-    return true;
+        return c;
+    });
 }
 
 bool CountEntrantsWithoutTotal(DbConnection &conn, int *count, QString *error)

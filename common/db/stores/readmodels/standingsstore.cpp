@@ -75,7 +75,10 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
     // numbers: two statements over the same selection, so no entrant's
     // columns are repeated on each of its runs.
     const QString match = pattern ? QStringLiteral("LIKE") : QStringLiteral("=");
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+    ClassStandingRead read;
+    QHash<qint64, size_t> byId;
+    size_t kept = 0;
+    if (!ReadRows(conn, QStringLiteral(
         "SELECT d.DR_ID, d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Number, d.DR_ClassInxDes, d.DR_Name, d.DR_LName, d.DR_City,"
         " d.DR_St, d.DR_Sponsor, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Car_Color, d.Dr_Other_Dr_Nbr,"
         " d.DR_Manuf_1, d.DR_Total, d.DR_BestCourse1, d.DR_BestCourse2, d.DR_RunsCourse1, d.DR_PosDay1,"
@@ -86,19 +89,14 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes)"
         " WHERE d.DR_ClassDes %1 ?"
-        " ORDER BY d.DR_ID").arg(match), {classText, classText});
-    if (Failed(r, error))
-        return false;
-    ClassStandingRead read;
-    QHash<qint64, size_t> byId;
-    for (const QSqlRecord &record : r.rows) {
+        " ORDER BY d.DR_ID").arg(match), {classText, classText}, &read.drivers, error, [&](const QSqlRecord &record) -> std::optional<StandingDriverRow> {
         const RowValues<28> rec(record);
         read.courseTwoRuns = NumberOf(rec[27]) > 0;
         const qint64 id = rec[0].toLongLong();
         // A class designation stored twice repeats its entrants: keep each once.
         if (byId.contains(id))
-            continue;
-        byId.insert(id, read.drivers.size());
+            return std::nullopt;
+        byId.insert(id, kept++);
         StandingDriverRow d;
         d.id = id;
         d.memberNo = TextOf(rec[1]);
@@ -132,8 +130,9 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         d.indexClassFound = !rec[24].isNull();
         d.indexClassIndex = NumberOf(rec[25]);
         d.indexClassAdjustment = NumberOf(rec[26]);
-        read.drivers.push_back(std::move(d));
-    }
+        return d;
+    }))
+        return false;
     if (read.drivers.empty()) {
         *out = std::move(read);
         return true;
@@ -189,50 +188,43 @@ int ReadMaxRunNumber(DbConnection &conn, QString *error)
 QHash<int, QString> ReadTireMakers(DbConnection &conn, QString *error)
 {
     QHash<int, QString> out;
-    const SqlResult r = ExecuteSql(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire ORDER BY Mfg_Code"));
-    if (Failed(r, error))
-        return out;
-    for (const QSqlRecord &rec : r.rows)
-        out.insert(WholeOf(rec.value(0)), TextOf(rec.value(1)).trimmed());
+    ReadMap(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire ORDER BY Mfg_Code"), {}, &out, error,
+            RepeatedKey::LastCounts,
+            [](const QSqlRecord &rec) { return std::pair(WholeOf(rec.value(0)), TextOf(rec.value(1)).trimmed()); });
     return out;
 }
 
 bool ReadEntrantRows(DbConnection &conn, std::vector<EntrantRow> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+    return ReadRows(conn, QStringLiteral(
         "SELECT d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Name, d.DR_LName, d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model,"
         " d.DR_Car_Color, d.DR_Manuf_1, d.DR_Number, d.DR_Sponsor, d.DR_City, d.DR_St, d.Dr_Other_Dr_Nbr,"
         " d.DR_PosDay1, d.DR_ClassInxDes, ic.Class_Designation, ic.Class_Index"
         " FROM Driver d LEFT JOIN %1 ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes) ORDER BY d.DR_ID")
-                                           .arg(QLatin1String(kClassValues)));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
-        EntrantRow e;
-        e.memberNo = TextOf(rec.value(0));
-        e.classDes = TextOf(rec.value(1));
-        e.name = TextOf(rec.value(2));
-        e.lastName = TextOf(rec.value(3));
-        e.carYear = TextOf(rec.value(4));
-        e.carMake = TextOf(rec.value(5));
-        e.carModel = TextOf(rec.value(6));
-        e.carColor = TextOf(rec.value(7));
-        e.hasTireCode = !IsBlank(rec.value(8));
-        e.tireCode = WholeOf(rec.value(8));
-        e.number = TextOf(rec.value(9));
-        e.sponsor = TextOf(rec.value(10));
-        e.city = TextOf(rec.value(11));
-        e.state = TextOf(rec.value(12));
-        e.otherNumber = TextOf(rec.value(13));
-        e.posDay1 = TextOf(rec.value(14));
-        e.indexClassDes = TextOf(rec.value(15));
-        e.indexClassFound = !rec.value(16).isNull();
-        e.indexClassIndex = NumberOf(rec.value(17));
-        out->push_back(std::move(e));
-    }
-    return true;
+                              .arg(QLatin1String(kClassValues)),
+                    {}, out, error, [](const QSqlRecord &rec) {
+                        EntrantRow e;
+                        e.memberNo = TextOf(rec.value(0));
+                        e.classDes = TextOf(rec.value(1));
+                        e.name = TextOf(rec.value(2));
+                        e.lastName = TextOf(rec.value(3));
+                        e.carYear = TextOf(rec.value(4));
+                        e.carMake = TextOf(rec.value(5));
+                        e.carModel = TextOf(rec.value(6));
+                        e.carColor = TextOf(rec.value(7));
+                        e.hasTireCode = !IsBlank(rec.value(8));
+                        e.tireCode = WholeOf(rec.value(8));
+                        e.number = TextOf(rec.value(9));
+                        e.sponsor = TextOf(rec.value(10));
+                        e.city = TextOf(rec.value(11));
+                        e.state = TextOf(rec.value(12));
+                        e.otherNumber = TextOf(rec.value(13));
+                        e.posDay1 = TextOf(rec.value(14));
+                        e.indexClassDes = TextOf(rec.value(15));
+                        e.indexClassFound = !rec.value(16).isNull();
+                        e.indexClassIndex = NumberOf(rec.value(17));
+                        return e;
+                    });
 }
 
 bool HasDrStatusTable(DbConnection &conn)
@@ -278,10 +270,8 @@ bool SeedDrStatus(DbConnection &conn, int *seeded, QString *error)
     const TxResult tx = RunInTransaction(conn, [&](SqlTransaction &) {
         added = 0;
         const SqlResult count = ExecuteSql(conn, QStringLiteral("SELECT COUNT(*) FROM DrStatus"));
-        if (!count.ok()) {
-            failure = count.error;
+        if (Failed(count, &failure))
             return false;
-        }
         if (count.scalar().toLongLong() > 0)
             return true;
         return AnnouncerStore(conn).addStatusRowsOfEntrants(&added, &failure);
@@ -339,7 +329,8 @@ bool BuildOverallQuery(DbConnection &conn, bool twoLane, std::vector<OverallRow>
     // Each member's best clean run per course, the corrected-time text read
     // as the number it starts with (a status word reads 0); two-lane cars
     // their stored lane bests.
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+    std::vector<OverallRow> rows;
+    if (!ReadRows(conn, QStringLiteral(
         "SELECT d.DR_Number, d.DR_ClassDes, d.DR_ZOVA_No, c.Class_Designation, c.Class_Scoring, c.Class_Index,"
         " ic.Class_Designation, ic.Class_Index, b.Best1, b.Best2, d.DR_Name, d.DR_LName,"
         " d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Car_Color, d.DR_BestCourse1, d.DR_BestCourse2"
@@ -349,8 +340,35 @@ bool BuildOverallQuery(DbConnection &conn, bool twoLane, std::vector<OverallRow>
         " LEFT JOIN (SELECT CT_MemberID, MIN(CASE WHEN %2 THEN CT_CorrectedTime + 0 END) AS Best1,"
         " MIN(CASE WHEN CT_CourseNum = 2 THEN CT_CorrectedTime + 0 END) AS Best2"
         " FROM CombTimes WHERE CT_Stat = 1 GROUP BY CT_MemberID) b ON b.CT_MemberID = d.DR_ZOVA_No"
-        " ORDER BY d.DR_ID").arg(QLatin1String(kClassValues), CourseOneCondition()));
-    if (Failed(r, error))
+        " ORDER BY d.DR_ID").arg(QLatin1String(kClassValues), CourseOneCondition()), {}, &rows, error,
+                  [&](const QSqlRecord &rec) {
+                      OverallRow row;
+                      row.number = TextOf(rec.value(0));
+                      row.classDes = TextOf(rec.value(1));
+                      row.memberNo = TextOf(rec.value(2));
+                      const bool classFound = !rec.value(3).isNull();
+                      if (classFound && WholeOf(rec.value(4)) == 1) {
+                          row.indexKnown = !rec.value(6).isNull();
+                          row.realZdxIdx = NumberOf(rec.value(7));
+                      } else {
+                          row.indexKnown = classFound;
+                          row.realZdxIdx = NumberOf(rec.value(5));
+                      }
+                      if (twoLane) {
+                          row.bestDay1 = StoredLaneBest(rec.value(16));
+                          row.bestDay2 = StoredLaneBest(rec.value(17));
+                      } else {
+                          row.bestDay1 = rec.value(8).isNull() ? 9999 : NumberOf(rec.value(8));
+                          row.bestDay2 = rec.value(9).isNull() ? 9999 : NumberOf(rec.value(9));
+                      }
+                      row.name = TextOf(rec.value(10));
+                      row.lastName = TextOf(rec.value(11));
+                      row.carYear = TextOf(rec.value(12));
+                      row.carMake = TextOf(rec.value(13));
+                      row.carModel = TextOf(rec.value(14));
+                      row.carColor = TextOf(rec.value(15));
+                      return row;
+                  }))
         return false;
     const SqlResult maxCourse = ExecuteSql(conn, QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes"));
     if (Failed(maxCourse, error))
@@ -359,36 +377,7 @@ bool BuildOverallQuery(DbConnection &conn, bool twoLane, std::vector<OverallRow>
     // above 10000).
     *twoDays = twoLane || maxCourse.scalar().toDouble() > 1;
     *anyRun = !maxCourse.scalar().isNull();
-    out->clear();
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
-        OverallRow row;
-        row.number = TextOf(rec.value(0));
-        row.classDes = TextOf(rec.value(1));
-        row.memberNo = TextOf(rec.value(2));
-        const bool classFound = !rec.value(3).isNull();
-        if (classFound && WholeOf(rec.value(4)) == 1) {
-            row.indexKnown = !rec.value(6).isNull();
-            row.realZdxIdx = NumberOf(rec.value(7));
-        } else {
-            row.indexKnown = classFound;
-            row.realZdxIdx = NumberOf(rec.value(5));
-        }
-        if (twoLane) {
-            row.bestDay1 = StoredLaneBest(rec.value(16));
-            row.bestDay2 = StoredLaneBest(rec.value(17));
-        } else {
-            row.bestDay1 = rec.value(8).isNull() ? 9999 : NumberOf(rec.value(8));
-            row.bestDay2 = rec.value(9).isNull() ? 9999 : NumberOf(rec.value(9));
-        }
-        row.name = TextOf(rec.value(10));
-        row.lastName = TextOf(rec.value(11));
-        row.carYear = TextOf(rec.value(12));
-        row.carMake = TextOf(rec.value(13));
-        row.carModel = TextOf(rec.value(14));
-        row.carColor = TextOf(rec.value(15));
-        out->push_back(std::move(row));
-    }
+    *out = std::move(rows);
     return true;
 }
 

@@ -70,11 +70,7 @@ bool CrRunsStore::rows(std::vector<CrRunsRow> *out, QString *error)
     for (int i = 0; i < kCrRunsColumns; ++i)
         select += QStringLiteral(", ") + columnName(i);
     select += QStringLiteral(" FROM crRuns ORDER BY CR_ID");
-    const SqlResult r = ExecuteSql(conn_, select);
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
+    return ReadRows(conn_, select, {}, out, error, [&](const QSqlRecord &rec) {
         CrRunsRow row;
         row.memberId = TextAt(rec, 0);
         row.number = TextAt(rec, 1);
@@ -82,9 +78,8 @@ bool CrRunsStore::rows(std::vector<CrRunsRow> *out, QString *error)
         row.cols.reserve(kCrRunsColumns);
         for (int i = 0; i < kCrRunsColumns; ++i)
             row.cols << TextAt(rec, 3 + i);
-        out->push_back(std::move(row));
-    }
-    return true;
+        return row;
+    });
 }
 
 std::optional<QString> CrRunsStore::reportListName(int number, const QString &type, QString *error)

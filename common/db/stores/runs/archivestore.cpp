@@ -32,9 +32,7 @@ bool ArchiveStore::copy(const QString &source, const QString &target, QString *e
     }
     const SqlResult r =
         ExecuteSql(conn_, QStringLiteral("CREATE TABLE ") + target + QStringLiteral(" AS SELECT * FROM ") + source);
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 } // namespace vm::db

@@ -7,18 +7,9 @@ namespace vm::db {
 
 bool EntrantRunStore::runIds(const QString &classDes, const QString &number, QVector<qint64> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT CT_ID FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ? ORDER BY CT_ID"),
-        {classDes, number});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->append(row.value(0).toLongLong());
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT CT_ID FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ? ORDER BY CT_ID"),
+                    {classDes, number}, out, error, [](const QSqlRecord &row) { return row.value(0).toLongLong(); });
 }
 
 bool EntrantRunStore::move(const QString &fromClass, const QString &fromNumber, const QString &toClass,
@@ -28,11 +19,8 @@ bool EntrantRunStore::move(const QString &fromClass, const QString &fromNumber, 
                                    QStringLiteral("UPDATE CombTimes SET CT_ClassDes = ?, CT_DR_Number = ?"
                                                   " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
                                    {toClass, toNumber, fromClass, fromNumber});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     if (moved)
         *moved = r.rowsAffected;
     return true;
@@ -45,11 +33,8 @@ bool EntrantRunStore::moveIds(const QVector<qint64> &ids, const QString &toClass
         const SqlResult r = ExecuteSql(
             conn_, QStringLiteral("UPDATE CombTimes SET CT_ClassDes = ?, CT_DR_Number = ? WHERE CT_ID = ?"),
             {toClass, toNumber, id});
-        if (!r.ok()) {
-            if (error)
-                *error = r.error;
+        if (Failed(r, error))
             return false;
-        }
     }
     return true;
 }
@@ -58,11 +43,8 @@ bool EntrantRunStore::remove(const QString &classDes, const QString &number, int
 {
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("DELETE FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"), {classDes, number});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     if (removed)
         *removed = r.rowsAffected;
     return true;
@@ -74,11 +56,8 @@ bool EntrantRunStore::setMember(const QString &classDes, const QString &number, 
     const SqlResult r = ExecuteSql(
         conn_, QStringLiteral("UPDATE CombTimes SET CT_MemberID = ? WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
         {member, classDes, number});
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
+    if (Failed(r, error))
         return false;
-    }
     if (changed)
         *changed = r.rowsAffected;
     return true;
@@ -88,9 +67,7 @@ bool EntrantRunStore::renameClass(const QString &oldDes, const QString &newDes, 
 {
     const SqlResult r =
         ExecuteSql(conn_, QStringLiteral("UPDATE CombTimes SET CT_ClassDes = ? WHERE CT_ClassDes = ?"), {newDes, oldDes});
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok();
+    return !Failed(r, error);
 }
 
 } // namespace vm::db

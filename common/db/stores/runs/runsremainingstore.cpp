@@ -8,17 +8,12 @@ namespace vm::db {
 bool RunsRemainingStore::entrants(std::vector<RemainingEntrant> *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT DR_ZOVA_No, DR_Name, DR_LName, DR_Number FROM Driver"));
-    if (!r.ok()) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
-    out->reserve(r.size());
-    for (size_t i = 0; i < r.size(); ++i)
-        out->push_back({r.value(i, 0).toString(), r.value(i, 3).toString(),
-                        r.value(i, 1).toString() + u' ' + r.value(i, 2).toString()});
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DR_ZOVA_No, DR_Name, DR_LName, DR_Number FROM Driver"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        return RemainingEntrant{row.value(0).toString(), row.value(3).toString(),
+                                row.value(1).toString() + u' ' + row.value(2).toString()};
+                    });
 }
 
 int RunsRemainingStore::runsOnTest(const QString &memberId, int test, QString *error)
@@ -26,11 +21,8 @@ int RunsRemainingStore::runsOnTest(const QString &memberId, int test, QString *e
     const SqlResult c = ExecuteSql(
         conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes WHERE CT_MemberID = ? AND %1 = ?").arg(EffectiveCourseSql()),
         {memberId, test});
-    if (!c.ok()) {
-        if (error)
-            *error = c.error;
+    if (Failed(c, error))
         return -1;
-    }
     return c.scalar(0).toInt();
 }
 

@@ -88,30 +88,25 @@ bool RunStore::entrantRunsForGrid(const QString &classDes, const QString &carNum
                                   std::vector<RunRecord> *out, QString *error)
 {
     const QString order = byRunNumber ? QStringLiteral("CT_RunNumber, CT_ID") : QStringLiteral("CT_ORDER, CT_ID");
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT CT_ID, CT_ORDER, CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum"
-                                                  " FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ? ORDER BY ")
-                                       + order,
-                                   {classDes, carNumber});
     out->clear();
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
-        RunRecord run;
-        run.id = rec.value(0).toLongLong();
-        run.orderNull = rec.value(1).isNull();
-        run.order = rec.value(1).toLongLong();
-        run.time = rec.value(2).toDouble();
-        run.cone = rec.value(3).toInt();
-        run.status = rec.value(4).toInt();
-        run.timeStamp = rec.value(5).toString();
-        run.course = rec.value(6).toInt();
-        run.classDes = classDes;
-        run.carNumber = carNumber;
-        out->push_back(run);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT CT_ID, CT_ORDER, CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum"
+                                   " FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ? ORDER BY ")
+                        + order,
+                    {classDes, carNumber}, out, error, [&](const QSqlRecord &rec) {
+                        RunRecord run;
+                        run.id = rec.value(0).toLongLong();
+                        run.orderNull = rec.value(1).isNull();
+                        run.order = rec.value(1).toLongLong();
+                        run.time = rec.value(2).toDouble();
+                        run.cone = rec.value(3).toInt();
+                        run.status = rec.value(4).toInt();
+                        run.timeStamp = rec.value(5).toString();
+                        run.course = rec.value(6).toInt();
+                        run.classDes = classDes;
+                        run.carNumber = carNumber;
+                        return run;
+                    });
 }
 
 std::optional<int> RunStore::status(qint64 id)
@@ -160,47 +155,36 @@ bool RunStore::cleanRunsOfOthers(int test, const QString &classDes, const QStrin
         sql += QStringLiteral(" AND (CT_MemberID IS NULL OR CT_MemberID <> ?)");
         binds << memberId;
     }
-    const SqlResult r = ExecuteSql(conn_, sql, binds);
     out->clear();
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
+    return ReadRows(conn_, sql, binds, out, error, [&](const QSqlRecord &rec) {
         RunRecord run;
         run.course = test;
         run.time = rec.value(0).toDouble();
         run.status = rec.value(1).toInt();
         run.penaltyNull = rec.value(2).isNull();
         run.penalty = rec.value(2).toString();
-        out->push_back(run);
-    }
-    return true;
+        return run;
+    });
 }
 
 bool RunStore::penalisedRuns(int course, std::vector<RunRecord> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(
-        conn_,
-        QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_Time, CT_Penalty FROM CombTimes"
-                       " WHERE %1 = ? AND CT_Penalty IS NOT NULL ORDER BY CT_ID").arg(EffectiveCourseSql()),
-        {course});
     out->clear();
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
-        RunRecord run;
-        run.id = rec.value(0).toLongLong();
-        run.classDes = rec.value(1).toString();
-        run.carNumber = rec.value(2).toString();
-        run.memberId = rec.value(3).toString();
-        run.course = course;
-        run.time = rec.value(4).toDouble();
-        run.penaltyNull = rec.value(5).isNull();
-        run.penalty = rec.value(5).toString();
-        out->push_back(run);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT CT_ID, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_Time, CT_Penalty FROM CombTimes"
+                                   " WHERE %1 = ? AND CT_Penalty IS NOT NULL ORDER BY CT_ID").arg(EffectiveCourseSql()),
+                    {course}, out, error, [&](const QSqlRecord &rec) {
+                        RunRecord run;
+                        run.id = rec.value(0).toLongLong();
+                        run.classDes = rec.value(1).toString();
+                        run.carNumber = rec.value(2).toString();
+                        run.memberId = rec.value(3).toString();
+                        run.course = course;
+                        run.time = rec.value(4).toDouble();
+                        run.penaltyNull = rec.value(5).isNull();
+                        run.penalty = rec.value(5).toString();
+                        return run;
+                    });
 }
 
 bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
@@ -367,19 +351,14 @@ bool RunStore::runsAtTimeStamp(const QString &timeStamp, const QString &carNumbe
 
 bool RunStore::heatRuns(int heat, int runNumber, int course, std::vector<RunTexts> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(
-        conn_,
-        QStringLiteral("SELECT DISTINCT c.CT_DR_Number, c.CT_ClassDes, c.CT_Time, c.CT_Cone, c.CT_Stat, c.CT_ID"
-                       " FROM CombTimes c JOIN Classes k ON c.CT_ClassDes = k.Class_Designation"
-                       " WHERE k.Class_Run_Heat = ? AND c.CT_RunNumber = ? AND %1 = ? ORDER BY c.CT_ID").arg(EffectiveCourseSql(QStringLiteral("c."))),
-        {heat, runNumber, course});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
-                        row.value(3).toString(), row.value(4).toString()});
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT DISTINCT c.CT_DR_Number, c.CT_ClassDes, c.CT_Time, c.CT_Cone, c.CT_Stat, c.CT_ID"
+                                   " FROM CombTimes c JOIN Classes k ON c.CT_ClassDes = k.Class_Designation"
+                                   " WHERE k.Class_Run_Heat = ? AND c.CT_RunNumber = ? AND %1 = ? ORDER BY c.CT_ID").arg(EffectiveCourseSql(QStringLiteral("c."))),
+                    {heat, runNumber, course}, out, error, [](const QSqlRecord &row) {
+                        return RunTexts{row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                                        row.value(3).toString(), row.value(4).toString()};
+                    });
 }
 
 bool RunStore::slipRows(const QString &memberId, const QString &carNumber, const QString &classDes, int runNumber,
@@ -395,34 +374,27 @@ bool RunStore::slipRows(const QString &memberId, const QString &carNumber, const
         binds << runNumber;
     }
     sql += QStringLiteral(" ORDER BY CombTimes.CT_ID");
-    const SqlResult r = ExecuteSql(conn_, sql, binds);
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows) {
+    return ReadRows(conn_, sql, binds, out, error, [](const QSqlRecord &row) {
         NamedValues v;
         for (int i = 0; i < row.count(); ++i) {
             v.names << row.fieldName(i);
             v.values << row.value(i);
         }
-        out->push_back(std::move(v));
-    }
-    return true;
+        return v;
+    });
 }
 
 bool RunStore::bestRawTimes(std::vector<BestRaw> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, %1, MIN(CT_Time) FROM CombTimes"
-                              " WHERE CT_Time > 0 AND (CT_Stat IS NULL OR CT_Stat NOT IN (2, 3, 4, 8))"
-                              " AND (CT_Cone IS NULL OR CT_Cone < 100)"
-                              " GROUP BY CT_ClassDes, CT_DR_Number, %1").arg(EffectiveCourseSql()));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt(), row.value(3).toDouble()});
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT CT_ClassDes, CT_DR_Number, %1, MIN(CT_Time) FROM CombTimes"
+                                   " WHERE CT_Time > 0 AND (CT_Stat IS NULL OR CT_Stat NOT IN (2, 3, 4, 8))"
+                                   " AND (CT_Cone IS NULL OR CT_Cone < 100)"
+                                   " GROUP BY CT_ClassDes, CT_DR_Number, %1").arg(EffectiveCourseSql()),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        return BestRaw{row.value(0).toString(), row.value(1).toString(), row.value(2).toInt(),
+                                       row.value(3).toDouble()};
+                    });
 }
 
 bool RunStore::removeByKey(const QString &classDes, const QString &carNumber, const QString &timeStamp, int runNumber,
@@ -567,9 +539,7 @@ int RunStore::countInClassWithStatus(const QString &classDes, int status, QStrin
 int RunStore::countAll(QString *error)
 {
     const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT COUNT(*) FROM CombTimes"));
-    if (!r.ok() && error)
-        *error = r.error;
-    return r.ok() ? r.scalar(0).toInt() : -1;
+    return Failed(r, error) ? -1 : r.scalar(0).toInt();
 }
 
 int RunStore::countOfEntrant(const QString &classDes, const QString &carNumber)

@@ -41,27 +41,24 @@ bool KasScreenStore::replace(const std::vector<PaneSnapshotRow> &rows, QString *
 bool KasScreenStore::readAll(std::vector<PaneSnapshotRow> *out, QString *error)
 {
     out->clear();
-    const SqlResult r =
-        ExecuteSql(conn_, QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM KasScreen ORDER BY PS_Index"));
-    if (Failed(r, error))
-        return false;
-    for (size_t i = 0; i < r.size(); ++i) {
-        PaneSnapshotRow p;
-        int c = 0;
-        p.index = r.value(i, c++).toInt();
-        for (QString *text : {&p.car, &p.carClass, &p.carNo, &p.name, &p.time, &p.rt, &p.rl, &p.sixtyFt, &p.info,
-                              &p.timeStamp, &p.breakout, &p.timeUndo, &p.cones, &p.dnf, &p.inDb, &p.dialIn,
-                              &p.chalDialIn})
-            *text = TextOf(r.value(i, c++));
-        p.backColor = qint32(r.value(i, c++).toLongLong());
-        p.onCourse = r.value(i, c++).toInt() != 0;
-        p.startedAt = qint64(r.value(i, c++).toDouble());
-        const QVariant counter = r.value(i, c++);
-        if (!counter.isNull())
-            p.startCounter = qint64(counter.toDouble());
-        out->push_back(p);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM KasScreen ORDER BY PS_Index"),
+                    {}, out, error, [](const QSqlRecord &row) {
+                        PaneSnapshotRow p;
+                        int c = 0;
+                        p.index = row.value(c++).toInt();
+                        for (QString *text : {&p.car, &p.carClass, &p.carNo, &p.name, &p.time, &p.rt, &p.rl, &p.sixtyFt, &p.info,
+                                              &p.timeStamp, &p.breakout, &p.timeUndo, &p.cones, &p.dnf, &p.inDb, &p.dialIn,
+                                              &p.chalDialIn})
+                            *text = TextOf(row.value(c++));
+                        p.backColor = qint32(row.value(c++).toLongLong());
+                        p.onCourse = row.value(c++).toInt() != 0;
+                        p.startedAt = qint64(row.value(c++).toDouble());
+                        const QVariant counter = row.value(c++);
+                        if (!counter.isNull())
+                            p.startCounter = qint64(counter.toDouble());
+                        return p;
+                    });
 }
 
 } // namespace vm::db
