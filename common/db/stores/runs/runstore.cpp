@@ -556,6 +556,49 @@ bool RunStore::entrantRunsForFigures(const QString &classDes, const QString &car
     return true;
 }
 
+namespace {
+
+// QVariant::toLongLong, toInt and toDouble, taken straight from the value for
+// the types the engines hand a number over in: a car's runs are read at
+// every stored run, and the general conversion costs more than the read.
+qint64 longOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(v.constData());
+    case QMetaType::Int:
+        return *static_cast<const int *>(v.constData());
+    default:
+        return v.toLongLong();
+    }
+}
+
+int intOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return int(longOf(v));
+    default:
+        return v.toInt();
+    }
+}
+
+double doubleOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return *static_cast<const double *>(v.constData());
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return double(longOf(v));
+    default:
+        return v.toDouble();
+    }
+}
+
+} // namespace
+
 bool RunStore::entrantRunsHeld(const QString &classDes, const QString &carNumber, HeldRuns *out, QString *error)
 {
     out->classDes = classDes;
@@ -568,17 +611,17 @@ bool RunStore::entrantRunsHeld(const QString &classDes, const QString &carNumber
         {classDes, carNumber}, [&](const QVariant *v, int) {
             HeldRun h;
             RunRecord &run = h.run;
-            run.id = v[0].toLongLong();
+            run.id = longOf(v[0]);
             run.orderNull = v[1].isNull();
-            run.order = v[1].toLongLong();
+            run.order = longOf(v[1]);
             h.courseNull = v[2].isNull();
-            run.course = v[2].toInt();
+            run.course = intOf(v[2]);
             h.runNumberNull = v[3].isNull();
-            run.runNumber = v[3].toInt();
-            run.time = v[4].toDouble();
-            run.cone = v[5].toInt();
+            run.runNumber = intOf(v[3]);
+            run.time = doubleOf(v[4]);
+            run.cone = intOf(v[5]);
             h.statusNull = v[6].isNull();
-            run.status = v[6].toInt();
+            run.status = intOf(v[6]);
             run.correctedText = v[7].toString();
             h.c1Best = HeldNumberOf(v[8]);
             h.c2Best = HeldNumberOf(v[9]);
