@@ -173,6 +173,12 @@ QList<DateToken> tokenizeDate(const QString &mask)
 
 QString two(int v)
 {
+    // Two digits are put down directly: a stamp has five of them, and the
+    // general argument formatting costs more than the whole of the rest.
+    if (v >= 0 && v < 100) {
+        const QChar digits[2] = {QChar(u'0' + v / 10), QChar(u'0' + v % 10)};
+        return QString(digits, 2);
+    }
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 

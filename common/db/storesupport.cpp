@@ -86,6 +86,11 @@ std::optional<double> RealOf(const QVariant &v)
     return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
 }
 
+std::optional<double> HeldNumberOf(const QVariant &v)
+{
+    return !v.isNull() && IsNumeric(v) ? std::optional<double>(v.toDouble()) : std::nullopt;
+}
+
 int WholeOf(const QVariant &v)
 {
     switch (v.typeId()) {

@@ -124,6 +124,9 @@ double NumberOf(const QVariant &v);
 std::optional<double> OptionalNumberOf(const QVariant &v);
 // The value as a double, absent when null.
 std::optional<double> RealOf(const QVariant &v);
+// The number a value is held as, absent when null or not held as a number
+// (a text): what a comparison with a number in a statement agrees with.
+std::optional<double> HeldNumberOf(const QVariant &v);
 // The whole number of a value: whole numbers read as they are, anything
 // else as NumberOf rounded.
 int WholeOf(const QVariant &v);

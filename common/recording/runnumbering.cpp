@@ -21,10 +21,10 @@ int GetRunCourseNum(const DeskEvent &ev, int runNumber, int courseSelector)
 }
 
 bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, FinishRow &row, int *runNumber,
-                  QString *error, int *runsBefore)
+                  QString *error, int *runsBefore, db::HeldRuns *held)
 {
     bool ok = true;
-    const int run = NextRunNumber(conn, ev, row.number, row.classDes, courseSelector, &ok, error, runsBefore);
+    const int run = NextRunNumber(conn, ev, row.number, row.classDes, courseSelector, &ok, error, runsBefore, held);
     if (!ok)
         return false;
     row.runNumber = run;
@@ -51,16 +51,44 @@ int GetCarRunCount(DbConnection &conn, const DeskEvent &ev, const QString &car, 
 }
 
 int NextRunNumber(DbConnection &conn, const DeskEvent &ev, const QString &car, const QString &classDes,
-                  int courseSelector, bool *ok, QString *error, int *runsBefore)
+                  int courseSelector, bool *ok, QString *error, int *runsBefore, db::HeldRuns *held)
 {
-    return NextRunNumberOnCourse(conn, car, classDes, countedCourse(ev, courseSelector), ok, error, runsBefore);
+    return NextRunNumberOnCourse(conn, car, classDes, countedCourse(ev, courseSelector), ok, error, runsBefore, held);
 }
 
+namespace {
+// The counted runs (CT_Stat not NULL, 0 or 5; of `course` when it is 1 or
+// more) of runs read whole, as RunStore::countedRuns counts them.
+db::RunStore::CountedRuns countedOf(const db::HeldRuns &held, int course)
+{
+    db::RunStore::CountedRuns out;
+    std::optional<int> highest;
+    for (const db::HeldRun &h : held.runs) {
+        if (h.statusNull || h.run.status == 0 || h.run.status == 5)
+            continue;
+        if (course >= 1 && db::EffectiveCourse(h.courseNull ? 0 : h.run.course) != course)
+            continue;
+        ++out.count;
+        if (!h.runNumberNull)
+            highest = highest ? qMax(*highest, h.run.runNumber) : h.run.runNumber;
+    }
+    out.highest = highest.value_or(0);
+    return out;
+}
+} // namespace
+
 int NextRunNumberOnCourse(DbConnection &conn, const QString &car, const QString &classDes, int course, bool *ok,
-                          QString *error, int *runsBefore)
+                          QString *error, int *runsBefore, db::HeldRuns *held)
 {
     db::RunStore::CountedRuns runs;
-    const bool read = db::RunStore(conn).countedRuns(car, classDes, course, &runs, error);
+    bool read = false;
+    if (held) {
+        read = db::RunStore(conn).entrantRunsHeld(classDes, car, held, error);
+        if (read)
+            runs = countedOf(*held, course);
+    } else {
+        read = db::RunStore(conn).countedRuns(car, classDes, course, &runs, error);
+    }
     if (ok)
         *ok = read;
     if (!read)
@@ -70,9 +98,10 @@ int NextRunNumberOnCourse(DbConnection &conn, const QString &car, const QString 
     return qMax(runs.highest, runs.count) + 1;
 }
 
-bool LockCarRuns(DbConnection &conn, const QString &car, const QString &classDes, bool *hasDriver, QString *error)
+bool LockCarRuns(DbConnection &conn, const QString &car, const QString &classDes, bool *hasDriver, QString *error,
+                 db::HeldEntrant *entrant)
 {
-    return db::DriverStore(conn).lockEntrant(classDes, car, hasDriver, error);
+    return db::DriverStore(conn).lockEntrant(classDes, car, hasDriver, error, entrant);
 }
 
 QString RunKeyStamp(const QDateTime &moment)

@@ -521,9 +521,10 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         // other desk counts them until it ends.
         bool hasDriver = true;
         const bool unregistered = !settings_.allowOnlyValidCarNum && listed.classDes.isEmpty();
-        ok = LockCarRuns(conn_, row.number, row.classDes, &hasDriver, &error);
+        db::HeldEntrant entrant; // the car's Driver row as its lock read it
+        ok = LockCarRuns(conn_, row.number, row.classDes, &hasDriver, &error, &entrant);
         if (ok && !hasDriver && !unregistered)
-            ok = findMovedEntrant(row, &hasDriver, &error);
+            ok = findMovedEntrant(row, &hasDriver, &error, &entrant);
         if (ok && unregistered && !hasDriver)
             ok = db::DriverStore(conn_).addUnregistered(row.classDes, row.number, &error);
         else if (ok && !hasDriver) {
@@ -536,8 +537,9 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         count = 0;
         int runNumber = 0;
         int runsBefore = 0;
+        db::HeldRuns held; // the car's runs, read once for the count and the figures
         if (ok)
-            ok = UpdateRunNum(conn_, ev_, courseSelector_, row, &runNumber, &error, &runsBefore);
+            ok = UpdateRunNum(conn_, ev_, courseSelector_, row, &runNumber, &error, &runsBefore, &held);
         if (ok) {
             count = runNumber - 1;
             row.timeStamp = stamp;
@@ -552,6 +554,8 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
                     RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &allRunsMessage, runsBefore);
                 if (what == RowRun::Store) {
                     in.newRun = true;
+                    in.held = &held;
+                    in.entrant = &entrant;
                     ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
                     stored = ok;
                 }
@@ -605,7 +609,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
 // on the list with: its entrant, found by the member number the row keeps,
 // has moved to another class or number meanwhile. The row takes the present
 // class and number and that entrant's runs are locked instead.
-bool RunRecorder::findMovedEntrant(FinishRow &row, bool *hasDriver, QString *error)
+bool RunRecorder::findMovedEntrant(FinishRow &row, bool *hasDriver, QString *error, db::HeldEntrant *entrant)
 {
     *hasDriver = false;
     if (row.memberId.trimmed().isEmpty())
@@ -613,7 +617,7 @@ bool RunRecorder::findMovedEntrant(FinishRow &row, bool *hasDriver, QString *err
     const std::optional<db::DriverRecord> now = db::DriverStore(conn_).withMember(row.memberId, error);
     if (!now)
         return error == nullptr || error->isEmpty();
-    if (!LockCarRuns(conn_, now->number, now->classDes, hasDriver, error))
+    if (!LockCarRuns(conn_, now->number, now->classDes, hasDriver, error, entrant))
         return false;
     if (*hasDriver) {
         audit(QStringLiteral("MOVED    - ") + row.number + u' ' + row.classDes + QStringLiteral(" is now ") + now->number

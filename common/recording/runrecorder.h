@@ -48,6 +48,9 @@
 class QTimer;
 
 namespace vm {
+namespace db {
+struct HeldEntrant;
+}
 
 class StagedAnnounceFile;
 struct TxResult;
@@ -164,7 +167,7 @@ private:
     Intake storeAppendedRow(const QString &text, RunTime time, const QString &stamp, bool firstOnEmptyList,
                             int existing = 0);
     void showTimedRow(int r, const FinishRow &row, const QString &text, const QString &allRunsMessage);
-    bool findMovedEntrant(FinishRow &row, bool *hasDriver, QString *error);
+    bool findMovedEntrant(FinishRow &row, bool *hasDriver, QString *error, db::HeldEntrant *entrant);
     void audit(const QString &line);
 
     DbConnection &conn_;

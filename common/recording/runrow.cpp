@@ -5,6 +5,7 @@
 #include "finishlist.h"
 
 #include "core/numformat.h"
+#include "db/stores/driver/driverstore.h"
 #include "db/stores/runs/runstore.h"
 #include "results/correctedtime.h"
 #include "results/penalty.h"
@@ -190,7 +191,16 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
     RunSaved s = scoredTimeText(rules, t);
 
     const bool multi = ev.eventType() == 9;
-    s.memberId = GetDriverMemberNo(conn, in.car, in.classDes, nullptr, &s.driverFound);
+    const db::HeldEntrant *entrant =
+        in.entrant && in.entrant->found && in.entrant->classDes == in.classDes && in.entrant->carNumber == in.car
+            ? in.entrant
+            : nullptr;
+    if (entrant) {
+        s.memberId = entrant->memberId;
+        s.driverFound = true;
+    } else {
+        s.memberId = GetDriverMemberNo(conn, in.car, in.classDes, nullptr, &s.driverFound);
+    }
     if (multi) {
         const PenaltyOwner owner{s.memberId, in.classDes, in.car};
         s.corrected = GetMultiCourseCorrectedTime(conn, rules, owner, t.raw, in.penaltyText, in.course);
@@ -258,13 +268,37 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
         return true;
     }
 
-    // A new run row.
-    const db::NewRun run = newRunRow(rules, multi, in, t, s);
+    // A new run row. With the car's runs held from its count, its order and
+    // figures are written after the figures are worked out.
+    const bool fromHeld = in.held && in.newRun && !multi && in.held->classDes == in.classDes
+                          && in.held->carNumber == in.car;
+    db::NewRun run = newRunRow(rules, multi, in, t, s);
+    run.orderIsId = !fromHeld;
     if (!runs.insert(run, &s.runId, error))
         return false;
     s.inserted = true;
     if (s.runId <= 0)
         return failRow(error, QStringLiteral("The database gave no id for the new run"));
+    if (fromHeld) {
+        RunRecord added;
+        added.id = s.runId;
+        added.course = run.course;
+        added.runNumber = run.runNumber;
+        added.time = run.time.value_or(0);
+        added.cone = run.cone.value_or(0);
+        added.status = run.status.value_or(0);
+        added.correctedText = run.correctedText.value_or(QString());
+        EntrantFigures f;
+        f.total = std::numeric_limits<double>::quiet_NaN();
+        if (!RecalcCarBestRunsWithNewRun(conn, rules, *in.held, entrant, added, in.course, &f, error))
+            return false;
+        if (!std::isnan(f.total)) {
+            s.figures = f;
+            s.figuresWritten = true;
+        }
+        *out = s;
+        return true;
+    }
     if (!recalc(in.course))
         return false;
     *out = s;

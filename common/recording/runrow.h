@@ -15,6 +15,9 @@ namespace vm {
 class DbConnection;
 struct DeskEvent;
 struct FinishRow;
+namespace db {
+struct HeldEntrant;
+}
 
 // The time text of a run: a time, "time+cones", "time+cones+gates",
 // "time+DNF", or a status word (DNF, DSQ, RL, RRN, DNS).
@@ -41,6 +44,13 @@ struct RunInput {
     QString penaltyText; // multi-course events only
     qint64 runId = 0;     // the row's run when known: update it
     bool newRun = false;  // a freshly timed row: always a new row
+    // A new run: the car's runs as read for its run number under the car's
+    // lock in the same transaction (NextRunNumberOnCourse); its figures are
+    // then worked out from them and the new run, without reading them again.
+    const db::HeldRuns *held = nullptr;
+    // The car's Driver row as its lock read it (LockCarRuns): its member
+    // number and figures are taken from it when it is this car's.
+    const db::HeldEntrant *entrant = nullptr;
 };
 
 struct RunSaved {

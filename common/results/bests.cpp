@@ -417,8 +417,11 @@ bool UpdateAllBestTimes(DbConnection &conn, const ScoringRules &rules, bool show
 
 // ---------------------------------------------------------------- the desk
 
-bool RecalcCarBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
-                       const QString &carNumber, int course, EntrantFigures *out, QString *error)
+namespace {
+
+// The desk's notices of a course it does not rate; true when the figures
+// are left as they are.
+bool courseNotRated(const ScoringRules &rules, int course)
 {
     const bool byCourse = rules.family != 1 && rules.family != 6 && rules.family != 9
                           && !(rules.style == 0 && rules.eventType == 0);
@@ -430,6 +433,70 @@ bool RecalcCarBestRuns(DbConnection &conn, const ScoringRules &rules, const QStr
         showMessage(QStringLiteral("Bad course number"));
         return true;
     }
+    return false;
+}
+
+} // namespace
+
+bool RecalcCarBestRunsWithNewRun(DbConnection &conn, const ScoringRules &rules, const db::HeldRuns &held,
+                                 const db::HeldEntrant *entrant, const RunRecord &added, int course,
+                                 EntrantFigures *out, QString *error)
+{
+    db::RunStore runStore(conn);
+    const QString &classDes = held.classDes;
+    const QString &carNumber = held.carNumber;
+    if (courseNotRated(rules, course))
+        return runStore.setOrder(added.id, added.id, error);
+    db::HeldRun last;
+    last.run = added;
+    last.run.order = added.id;
+    last.run.orderNull = false;
+    std::vector<RunRecord> runs;
+    runs.reserve(held.runs.size() + 1);
+    bool placed = false;
+    for (const db::HeldRun &h : held.runs) {
+        if (!placed && last.readOrder() < h.readOrder()) {
+            runs.push_back(last.run);
+            placed = true;
+        }
+        runs.push_back(h.run);
+    }
+    if (!placed)
+        runs.push_back(last.run);
+    const EntrantFigures f =
+        ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
+    db::DriverStore drivers(conn);
+    if (rules.family == 9) {
+        if (!drivers.setTotal(classDes, carNumber, f.total, true, error)
+            || !runStore.setOrder(added.id, added.id, error))
+            return false;
+    } else {
+        const bool driverHolds = entrant && entrant->classDes == classDes && entrant->carNumber == carNumber
+                                 && entrant->holds(f.total, f.course1, f.course2);
+        if (!driverHolds && !drivers.setFigures(classDes, carNumber, f.total, f.course1, f.course2, true, error))
+            return false;
+        // The new run gets its order and figures at once; the other rows are
+        // rewritten only when one of them holds other figures.
+        auto holds = [&](const db::HeldRun &h) {
+            return h.c1Best && *h.c1Best == f.course1 && h.c2Best && *h.c2Best == f.course2 && h.total
+                   && *h.total == f.total;
+        };
+        if (!runStore.setOrderAndFigures(added.id, added.id, f.course1, f.course2, f.total, error))
+            return false;
+        if (!std::all_of(held.runs.begin(), held.runs.end(), holds)
+            && !runStore.setEntrantFigures(classDes, carNumber, f.course1, f.course2, f.total, error))
+            return false;
+    }
+    if (out)
+        *out = f;
+    return true;
+}
+
+bool RecalcCarBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
+                       const QString &carNumber, int course, EntrantFigures *out, QString *error)
+{
+    if (courseNotRated(rules, course))
+        return true;
     // The entrant's runs as ComputeEntrantBests reads them, with only the
     // columns the figures are computed from.
     std::vector<RunRecord> runs;

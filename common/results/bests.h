@@ -28,6 +28,9 @@
 namespace vm {
 
 class DbConnection;
+namespace db {
+struct HeldEntrant;
+}
 
 struct EntrantFigures {
     double total = kNoTime;
@@ -109,6 +112,17 @@ bool UpdateAllBestTimes(DbConnection &conn, const ScoringRules &rules, bool show
 bool RecalcCarBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
                        const QString &carNumber, int course, EntrantFigures *out = nullptr,
                        QString *error = nullptr);
+// RecalcCarBestRuns after a new run of the car was inserted, from the runs
+// read under the car's lock before it (`held`, RunStore::entrantRunsHeld) and
+// the new run `added` (its CT_ORDER not yet set): the car's runs are not read
+// again, and its run rows are rewritten only when the figures they hold
+// change. The new run's CT_ORDER becomes its CT_ID here, whatever the course.
+// The stored values end up as RecalcCarBestRuns leaves them.
+// `entrant` (when given): the car's Driver row as its lock read it, left as it
+// is when it holds the figures already.
+bool RecalcCarBestRunsWithNewRun(DbConnection &conn, const ScoringRules &rules, const db::HeldRuns &held,
+                                 const db::HeldEntrant *entrant, const RunRecord &added, int course,
+                                 EntrantFigures *out = nullptr, QString *error = nullptr);
 bool UpdateBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
                     const QString &carNumber, QString *error = nullptr);
 

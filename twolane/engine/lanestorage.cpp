@@ -93,15 +93,15 @@ bool CountLaneRuns(DbConnection &conn, bool rightLane, const QString &car, const
 {
     LaneRunCount c;
     bool hasDriver = false;
-    if (!LockCarRuns(conn, car, classDes, &hasDriver, error))
+    if (!LockCarRuns(conn, car, classDes, &hasDriver, error, &c.entrant))
         return false;
     if (hasDriver) {
         bool ok = false;
-        c.next = NextRunNumberOnCourse(conn, car, classDes, rightLane ? 2 : 1, &ok, error, &c.count);
+        c.next = NextRunNumberOnCourse(conn, car, classDes, rightLane ? 2 : 1, &ok, error, &c.count, &c.held);
         if (!ok)
             return false;
     }
-    *out = c;
+    *out = std::move(c);
     return true;
 }
 
@@ -260,6 +260,7 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
         };
         db::RunStore store(conn_);
         RunInput w = p.in;
+        LaneRunCount counted;
         if (again) {
             bool hasDriver = false;
             if (!LockCarRuns(conn_, w.car, w.classDes, &hasDriver, &error))
@@ -286,7 +287,6 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
             }
             w.runNumber = p.markedRun;
         } else {
-            LaneRunCount counted;
             if (!CountLaneRuns(conn_, p.run.lane == 1, w.car, w.classDes, &counted, &error))
                 return false;
             if (counted.count < 0) {
@@ -300,6 +300,8 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
             }
             w.runNumber = counted.next;
             w.newRun = true;
+            w.held = &counted.held;
+            w.entrant = &counted.entrant;
         }
         if (!SaveLaneRun(conn_, ev, w, settings_.ladderLoaded, settings_.announceFolder, *p.file, &result.saved,
                          &error))

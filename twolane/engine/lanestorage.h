@@ -23,6 +23,7 @@
 #include "laneprotocol.h"
 
 #include "core/runnotice.h"
+#include "db/stores/driver/driverstore.h"
 #include "recording/deskevent.h"
 #include "recording/runrow.h"
 
@@ -103,6 +104,8 @@ bool ParseLaneTimeText(const QString &text, LanePenalties *out);
 struct LaneRunCount {
     int count = -1;
     int next = 0;
+    db::HeldRuns held;      // the car's runs as counted (RunInput::held)
+    db::HeldEntrant entrant; // its Driver row as locked (RunInput::entrant)
 };
 bool CountLaneRuns(DbConnection &conn, bool rightLane, const QString &car, const QString &classDes,
                    LaneRunCount *out, QString *error = nullptr);

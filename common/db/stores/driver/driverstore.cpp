@@ -834,18 +834,42 @@ bool DriverStore::findMember(const QString &number, const QString &classDes, QSt
     return !Failed(r, error);
 }
 
-bool DriverStore::lockEntrant(const QString &classDes, const QString &number, bool *found, QString *error)
+bool HeldEntrant::holds(double t, double c1, double c2) const
+{
+    return found && total && *total == t && course1 && *course1 == c1 && course2 && *course2 == c2;
+}
+
+bool DriverStore::lockEntrant(const QString &classDes, const QString &number, bool *found, QString *error,
+                              HeldEntrant *held)
 {
     const QString forUpdate = conn_.dialect().forUpdate();
-    if (forUpdate.isEmpty() && !found)
+    if (forUpdate.isEmpty() && !found && !held)
         return true;
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?") + forUpdate,
-        {classDes, number});
+    const SqlResult r =
+        held ? ExecuteSql(conn_,
+                          QStringLiteral("SELECT DR_ID, DR_ZOVA_No, DR_Total, DR_BestCourse1, DR_BestCourse2 FROM Driver"
+                                         " WHERE DR_ClassDes = ? AND DR_Number = ?")
+                              + forUpdate,
+                          {classDes, number})
+             : ExecuteSql(conn_,
+                          QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?") + forUpdate,
+                          {classDes, number});
     if (Failed(r, error))
         return false;
     if (found)
         *found = !r.empty();
+    if (held) {
+        *held = HeldEntrant();
+        held->classDes = classDes;
+        held->carNumber = number;
+        held->found = !r.empty();
+        if (held->found) {
+            held->memberId = r.value(0, 1).toString();
+            held->total = HeldNumberOf(r.value(0, 2));
+            held->course1 = HeldNumberOf(r.value(0, 3));
+            held->course2 = HeldNumberOf(r.value(0, 4));
+        }
+    }
     if (r.empty() && !forUpdate.isEmpty()) {
         // No row to lock: the Event row orders the desks instead.
         if (!EventRowStore(conn_).lock(error))

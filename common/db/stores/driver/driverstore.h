@@ -36,6 +36,18 @@ struct SqlResult;
 namespace vm::db {
 
 
+// A car's Driver row as its lock read it (DriverStore::lockEntrant): what a
+// store of its new run takes from it without reading the row again.
+struct HeldEntrant {
+    QString classDes, carNumber; // as looked up
+    bool found = false;
+    QString memberId;            // DR_ZOVA_No
+    // DR_Total, DR_BestCourse1, DR_BestCourse2; none when NULL or not a number.
+    std::optional<double> total, course1, course2;
+    // True when the row was found and holds these figures.
+    bool holds(double total, double course1, double course2) const;
+};
+
 struct DriverRecord {
     qint64 id = 0; // DR_ID; 0 before the row is stored
     QString classDes;
@@ -286,8 +298,10 @@ public:
     // Inside a write transaction: the entrant's row locked until the commit
     // (MariaDB); without a row the Event row is locked instead, so desks
     // numbering a car without an entry still take turns. *found (when given)
-    // says whether the entrant has a row.
-    bool lockEntrant(const QString &classDes, const QString &number, bool *found = nullptr, QString *error = nullptr);
+    // says whether the entrant has a row; *held (when given) gets its member
+    // number and figures, read with the lock.
+    bool lockEntrant(const QString &classDes, const QString &number, bool *found = nullptr, QString *error = nullptr,
+                     HeldEntrant *held = nullptr);
     // Adds the entry of a car that is not registered: "Driver" "Number <n>",
     // member number UNREG-<class>-<number> (15 characters at most),
     // DR_Number_Int the number's value when it is all digits, Dr_DSQ 0. The

@@ -5,7 +5,11 @@
 #include "db/storesupport.h"
 #include "db/stores/runs/runscolumns.h"
 
+#include <QHash>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <iterator>
 
 namespace vm::db {
 
@@ -189,38 +193,53 @@ bool RunStore::penalisedRuns(int course, std::vector<RunRecord> *out, QString *e
 
 bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
 {
-    QStringList cols{col::CombTimes::CT_ClassDes, col::CombTimes::CT_DR_Number, col::CombTimes::CT_MemberID,
-                     col::CombTimes::CT_CourseNum, col::CombTimes::CT_TimeStamp, col::CombTimes::CT_RunNumber};
-    QVariantList vals{run.classDes, run.carNumber, run.memberId, run.course, run.timeStamp, run.runNumber};
-    auto add = [&](QLatin1StringView col, const QVariant &v) {
-        cols << QLatin1String(col);
-        vals << v;
+    // The columns always written, then those given (a bit of `given` each);
+    // the statement's text is made once for each set of columns given.
+    static const QLatin1StringView kAlways[] = {col::CombTimes::CT_ClassDes,  col::CombTimes::CT_DR_Number,
+                                                col::CombTimes::CT_MemberID,  col::CombTimes::CT_CourseNum,
+                                                col::CombTimes::CT_TimeStamp, col::CombTimes::CT_RunNumber};
+    static const QLatin1StringView kGiven[] = {col::CombTimes::CT_C1_Best, col::CombTimes::CT_Time,
+                                               col::CombTimes::CT_Cone,    col::CombTimes::CT_Stat,
+                                               col::CombTimes::CT_RT,      col::CombTimes::CT_60FT,
+                                               col::CombTimes::CT_Total,   col::CombTimes::CT_Penalty,
+                                               col::CombTimes::CT_CorrectedTime};
+    QVariantList vals;
+    vals.reserve(int(std::size(kAlways) + std::size(kGiven)));
+    vals << run.classDes << run.carNumber << run.memberId << run.course << run.timeStamp << run.runNumber;
+    unsigned given = 0;
+    int bit = 0;
+    auto add = [&](bool present, const auto &v) {
+        if (present) {
+            given |= 1u << bit;
+            vals << QVariant(v);
+        }
+        ++bit;
     };
-    if (run.c1Best)
-        add(col::CombTimes::CT_C1_Best, *run.c1Best);
-    if (run.time)
-        add(col::CombTimes::CT_Time, *run.time);
-    if (run.cone)
-        add(col::CombTimes::CT_Cone, *run.cone);
-    if (run.status)
-        add(col::CombTimes::CT_Stat, *run.status);
-    if (run.rt)
-        add(col::CombTimes::CT_RT, *run.rt);
-    if (run.sixtyFt)
-        add(col::CombTimes::CT_60FT, *run.sixtyFt);
-    if (run.total)
-        add(col::CombTimes::CT_Total, *run.total);
-    if (!run.penalty.isEmpty())
-        add(col::CombTimes::CT_Penalty, run.penalty);
-    if (run.correctedText)
-        add(col::CombTimes::CT_CorrectedTime, *run.correctedText);
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < cols.size(); ++i)
-        marks += QStringLiteral(", ?");
-    const SqlResult ins = ExecuteSql(conn_,
-                                     QStringLiteral("INSERT INTO CombTimes (") + cols.join(QStringLiteral(", "))
-                                         + QStringLiteral(") VALUES (") + marks + u')',
-                                     vals);
+    add(bool(run.c1Best), run.c1Best.value_or(0));
+    add(bool(run.time), run.time.value_or(0));
+    add(bool(run.cone), run.cone.value_or(0));
+    add(bool(run.status), run.status.value_or(0));
+    add(bool(run.rt), run.rt.value_or(0));
+    add(bool(run.sixtyFt), run.sixtyFt.value_or(0));
+    add(bool(run.total), run.total.value_or(0));
+    add(!run.penalty.isEmpty(), run.penalty);
+    add(bool(run.correctedText), run.correctedText.value_or(QString()));
+    thread_local QHash<unsigned, QString> texts;
+    QString &sql = texts[given];
+    if (sql.isEmpty()) {
+        QStringList cols;
+        for (QLatin1StringView c : kAlways)
+            cols << QString(c);
+        for (size_t i = 0; i < std::size(kGiven); ++i)
+            if (given & (1u << i))
+                cols << QString(kGiven[i]);
+        QString marks = QStringLiteral("?");
+        for (int i = 1; i < cols.size(); ++i)
+            marks += QStringLiteral(", ?");
+        sql = QStringLiteral("INSERT INTO CombTimes (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+              + marks + u')';
+    }
+    const SqlResult ins = ExecuteSql(conn_, sql, vals);
     if (Failed(ins, error))
         return false;
     qint64 newId = ins.lastInsertId.isValid() ? ins.lastInsertId.toLongLong() : 0;
@@ -428,6 +447,16 @@ bool RunStore::setOrder(qint64 id, qint64 order, QString *error)
                    error);
 }
 
+bool RunStore::setOrderAndFigures(qint64 id, qint64 order, double course1, double course2, double total,
+                                  QString *error)
+{
+    return !Failed(ExecuteSql(conn_,
+                              QStringLiteral("UPDATE CombTimes SET CT_ORDER = ?, CT_C1_Best = ?, CT_C2_Best = ?,"
+                                             " CT_Total = ? WHERE CT_ID = ?"),
+                              {order, course1, course2, total, id}),
+                   error);
+}
+
 bool RunStore::moveToEntrant(qint64 id, const QString &classDes, const QString &carNumber, const QString &memberId,
                              int runNumber, QString *error)
 {
@@ -496,6 +525,88 @@ bool RunStore::entrantRunsForFigures(const QString &classDes, const QString &car
         out->clear();
         return false;
     }
+    return true;
+}
+
+namespace {
+
+// QVariant::toLongLong, toInt and toDouble, taken straight from the value for
+// the types the engines hand a number over in: a car's runs are read at
+// every stored run, and the general conversion costs more than the read.
+qint64 longOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(v.constData());
+    case QMetaType::Int:
+        return *static_cast<const int *>(v.constData());
+    default:
+        return v.toLongLong();
+    }
+}
+
+int intOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return int(longOf(v));
+    default:
+        return v.toInt();
+    }
+}
+
+double doubleOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return *static_cast<const double *>(v.constData());
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return double(longOf(v));
+    default:
+        return v.toDouble();
+    }
+}
+
+} // namespace
+
+bool RunStore::entrantRunsHeld(const QString &classDes, const QString &carNumber, HeldRuns *out, QString *error)
+{
+    out->classDes = classDes;
+    out->carNumber = carNumber;
+    out->runs.clear();
+    const SqlResult r = ExecuteSqlRows(
+        conn_,
+        QStringLiteral("SELECT CT_ID, CT_ORDER, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime,"
+                       " CT_C1_Best, CT_C2_Best, CT_Total FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
+        {classDes, carNumber}, [&](const QVariant *v, int) {
+            HeldRun h;
+            RunRecord &run = h.run;
+            run.id = longOf(v[0]);
+            run.orderNull = v[1].isNull();
+            run.order = longOf(v[1]);
+            h.courseNull = v[2].isNull();
+            run.course = intOf(v[2]);
+            h.runNumberNull = v[3].isNull();
+            run.runNumber = intOf(v[3]);
+            run.time = doubleOf(v[4]);
+            run.cone = intOf(v[5]);
+            h.statusNull = v[6].isNull();
+            run.status = intOf(v[6]);
+            run.correctedText = v[7].toString();
+            h.c1Best = HeldNumberOf(v[8]);
+            h.c2Best = HeldNumberOf(v[9]);
+            h.total = HeldNumberOf(v[10]);
+            out->runs.push_back(std::move(h));
+        });
+    if (Failed(r, error)) {
+        out->runs.clear();
+        return false;
+    }
+    // A car's few runs are put in order here rather than by the engine.
+    std::sort(out->runs.begin(), out->runs.end(),
+              [](const HeldRun &a, const HeldRun &b) { return a.readOrder() < b.readOrder(); });
     return true;
 }
 

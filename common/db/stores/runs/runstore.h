@@ -18,6 +18,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,28 @@ struct LaneRun {
     std::optional<double> rt, sixtyFt; // CT_RT, CT_60FT; none when empty
 };
 
+// A car's runs as the desk's intake reads them once, under the car's lock,
+// before it stores a new run: what the run count and the car's figures are
+// worked out from, and the figures each row holds now.
+struct HeldRun {
+    RunRecord run; // id, order, course, run number, time, cone, status, corrected text
+    bool courseNull = false;
+    bool statusNull = false;
+    bool runNumberNull = false;
+    // CT_C1_Best, CT_C2_Best, CT_Total as stored; none when NULL or not a number.
+    std::optional<double> c1Best, c2Best, total;
+    // The order the figures take a car's runs in: by course, CT_ORDER, CT_ID,
+    // an empty value first (as ORDER BY has it on both engines).
+    std::tuple<bool, int, bool, qint64, qint64> readOrder() const
+    {
+        return {!courseNull, courseNull ? 0 : run.course, !run.orderNull, run.orderNull ? 0 : run.order, run.id};
+    }
+};
+struct HeldRuns {
+    QString classDes, carNumber; // as read
+    std::vector<HeldRun> runs;   // by course, CT_ORDER, CT_ID
+};
+
 class RunStore {
 public:
     explicit RunStore(DbConnection &conn) : conn_(conn) {}
@@ -126,6 +149,9 @@ public:
     // CT_ORDER, CT_ID.
     bool entrantRunsForFigures(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
                                QString *error = nullptr);
+    // The entrant's runs as HeldRuns keeps them, by course, CT_ORDER, CT_ID
+    // (HeldRun::readOrder).
+    bool entrantRunsHeld(const QString &classDes, const QString &carNumber, HeldRuns *out, QString *error = nullptr);
     // Every run of the event with what a whole-event pass reads (id, class,
     // car number, course, run number, time, cone, status, corrected text).
     bool eventRunsLean(std::vector<RunRecord> *out, QString *error = nullptr);
@@ -217,6 +243,9 @@ public:
     // *removed (when given): the rows deleted.
     bool remove(qint64 id, QString *error = nullptr, int *removed = nullptr);
     bool setOrder(qint64 id, qint64 order, QString *error = nullptr);
+    // CT_ORDER and CT_C1_Best, CT_C2_Best, CT_Total of one run.
+    bool setOrderAndFigures(qint64 id, qint64 order, double course1, double course2, double total,
+                            QString *error = nullptr);
     // The run given to another entrant: its class, car number, member
     // number and run number (a car corrected on a two-lane pane).
     bool moveToEntrant(qint64 id, const QString &classDes, const QString &carNumber, const QString &memberId,
