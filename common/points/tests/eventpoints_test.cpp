@@ -4,6 +4,7 @@
 #include "points/eventpoints.h"
 
 #include <gtest/gtest.h>
+#include <QStringList>
 
 namespace vm::points {
 namespace {
