@@ -48,10 +48,6 @@ bool failRow(QString *error, const QString &text)
     return false;
 }
 
-bool given(const QString &text)
-{
-    return !text.isEmpty() && text != QLatin1String("---");
-}
 
 // The status word a run without a time is stored with.
 QString statusText(int status)
@@ -66,9 +62,28 @@ QString statusText(int status)
 
 } // namespace
 
-bool ParseRunTimeText(const QString &text, bool gatesCounted, RunTimeText *out, QString *error)
+namespace {
+
+// A time as typed: the strict time text, or a signed decimal number rounded
+// to the millisecond; false for anything else.
+bool typedTime(const QString &text, RunTime *out)
 {
-    RunTimeText t;
+    RunTime t = RunTime::fromText(text);
+    if (t.isNone()) {
+        double v = 0;
+        if (!StrictNumber(text, &v))
+            return false;
+        t = RunTime::fromMs(qRound64(v * 1000));
+    }
+    *out = t;
+    return true;
+}
+
+} // namespace
+
+bool ParseRunTimeText(const QString &text, bool gatesCounted, RunMark *out, QString *error)
+{
+    RunMark t;
     const QString upper = text.trimmed().toUpper();
     if (upper == QLatin1String("DNF")) {
         t.status = StatDnf;
@@ -85,13 +100,13 @@ bool ParseRunTimeText(const QString &text, bool gatesCounted, RunTimeText *out, 
         const int plus = text.indexOf(u'+');
         if (plus >= 0) {
             t.status = StatDnf;
-            if (!StrictNumber(text.left(plus), &t.raw))
+            if (!typedTime(text.left(plus), &t.raw))
                 return failRow(error, QStringLiteral("Not a time: ") + text);
         }
     } else {
         const QStringList parts = text.split(u'+');
         t.status = StatClean;
-        if (!StrictNumber(parts[0], &t.raw))
+        if (!typedTime(parts[0], &t.raw))
             return failRow(error, QStringLiteral("Not a time: ") + text);
         if (parts.size() > 1 && !strictCount(parts[1], &t.cones))
             return failRow(error, QStringLiteral("Not a cone count: ") + text);
@@ -105,17 +120,19 @@ bool ParseRunTimeText(const QString &text, bool gatesCounted, RunTimeText *out, 
 namespace {
 
 // The status, cone field and corrected time (value and text) of a run's
-// time text.
-RunSaved scoredTimeText(const ScoringRules &rules, const RunTimeText &t)
+// mark.
+RunSaved scoredMark(const ScoringRules &rules, const RunMark &m)
 {
     const bool gates = rules.gatesCounted();
+    const double raw = m.raw.seconds();
     RunSaved s;
-    s.raw = t.raw;
+    s.raw = raw;
+    const RunMark &t = m;
     s.status = t.status;
     if (t.rerunWord) {
         s.correctedText = QStringLiteral("RRN");
         s.corrected = kVoidTime;
-    } else if (t.raw == 0) {
+    } else if (raw == 0) {
         // No time: a clean status would score 0.000, so it is a DNF; every
         // other status keeps its own word.
         if (s.status == StatClean)
@@ -128,30 +145,32 @@ RunSaved scoredTimeText(const ScoringRules &rules, const RunTimeText &t)
         s.corrected = kVoidTime;
     } else {
         s.coneField = gates ? t.cones + 100 * t.gates : t.cones;
-        s.corrected = DetermineTime(rules, t.raw, s.coneField, StatClean);
-        s.correctedText = DeskRunRowText(rules, t.raw, s.coneField, StatClean);
+        s.corrected = DetermineTime(rules, raw, s.coneField, StatClean);
+        s.correctedText = DeskRunRowText(rules, raw, s.coneField, StatClean);
     }
     return s;
 }
 
 // A new run row of a time text: its course-1 best and total, and for a run
 // without gates its corrected time (written to *s as well).
-db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, const RunTimeText &t, RunSaved &s)
+db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, RunSaved &s)
 {
+    const RunMark &t = in.mark;
     const bool gates = rules.gatesCounted();
+    const double raw = t.raw.seconds();
     double c1Best = 0, total = 0;
-    if (t.raw == 0) {
+    if (raw == 0) {
         c1Best = total = s.corrected;
     } else {
-        c1Best = PenaltySum(t.raw, t.cones, rules.conePenalty);
-        total = gates ? PenaltySum(t.raw, t.cones, t.gates, rules.conePenalty, rules.gatePenalty) : c1Best;
+        c1Best = PenaltySum(raw, t.cones, rules.conePenalty);
+        total = gates ? PenaltySum(raw, t.cones, t.gates, rules.conePenalty, rules.gatePenalty) : c1Best;
         if (!gates && !t.rerunWord) {
             if (s.status == StatDnf) {
                 s.correctedText = QStringLiteral("DNF");
                 s.corrected = kVoidTime;
             } else {
                 s.corrected = c1Best;
-                s.correctedText = DeskRunRowText(rules, t.raw, s.coneField, StatClean);
+                s.correctedText = DeskRunRowText(rules, raw, s.coneField, StatClean);
             }
         }
     }
@@ -163,10 +182,8 @@ db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, 
     run.time = s.raw;
     run.cone = s.coneField;
     run.status = s.status;
-    if (given(in.rt))
-        run.rt = Val(in.rt);
-    if (given(in.sixtyFt))
-        run.sixtyFt = Val(in.sixtyFt);
+    run.rt = in.rt;
+    run.sixtyFt = in.sixtyFt;
     run.timeStamp = in.timeStamp;
     run.course = in.course;
     run.runNumber = in.runNumber;
@@ -183,12 +200,13 @@ db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, 
 bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &in, RunSaved *out, QString *error)
 {
     const ScoringRules &rules = ev.rules;
-    const bool gates = rules.gatesCounted();
-    RunTimeText t;
-    if (!ParseRunTimeText(in.timeText, gates, &t, error))
-        return false;
+    const RunMark &t = in.mark;
+    // A clean run needs its time: penalty counts on no time are refused.
+    if (t.status == StatClean && t.raw.isNone())
+        return failRow(error, QStringLiteral("Not a time: +") + QString::number(t.cones)
+                                  + (t.gates > 0 ? u'+' + QString::number(t.gates) : QString()));
 
-    RunSaved s = scoredTimeText(rules, t);
+    RunSaved s = scoredMark(rules, t);
 
     const bool multi = ev.eventType() == 9;
     const db::HeldEntrant *entrant =
@@ -203,7 +221,7 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
     }
     if (multi) {
         const PenaltyOwner owner{s.memberId, in.classDes, in.car};
-        s.corrected = GetMultiCourseCorrectedTime(conn, rules, owner, t.raw, in.penaltyText, in.course);
+        s.corrected = GetMultiCourseCorrectedTime(conn, rules, owner, t.raw.seconds(), in.penaltyText, in.course);
         s.correctedText = FormatNumber(s.corrected, QStringLiteral("00.000"));
     }
 
@@ -272,7 +290,7 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
     // figures are written after the figures are worked out.
     const bool fromHeld = in.held && in.newRun && !multi && in.held->classDes == in.classDes
                           && in.held->carNumber == in.car;
-    db::NewRun run = newRunRow(rules, multi, in, t, s);
+    db::NewRun run = newRunRow(rules, multi, in, s);
     run.orderIsId = !fromHeld;
     if (!runs.insert(run, &s.runId, error))
         return false;
@@ -315,7 +333,6 @@ RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow
     const QString penalty = row.penalty;
     const QString car = row.number;
     const QString cls = row.classDes;
-    const QString time = FinishTimeText(row.time);
     if (row.time.isNone() && showPreRunNum)
         return RowRun::Nothing;
     const int allowed = ev.runsAllowed();
@@ -333,27 +350,46 @@ RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow
     r.course = course;
     r.runNumber = run;
     r.runId = row.runId;
-    r.rt = row.rt.text();
-    r.sixtyFt = row.sixtyFt.text();
+    if (row.rt.time.hasTime())
+        r.rt = row.rt.time.seconds();
+    if (row.sixtyFt.time.hasTime())
+        r.sixtyFt = row.sixtyFt.time.seconds();
 
     const QString word = penalty.trimmed().toUpper();
     const bool gates = ev.rules.gatesCounted();
     const bool multi = ev.eventType() == 9;
-    const QString t = time;
+    // The row's time with its counts; a row without a time and without
+    // counts holds no run yet.
+    auto timed = [&](int cones, int gateCount) {
+        RunMark m;
+        m.status = row.time.isNone() && cones == 0 && gateCount == 0 ? StatNoRun : StatClean;
+        m.raw = row.time;
+        m.cones = cones;
+        m.gates = gateCount;
+        return m;
+    };
+    auto statusOnly = [](int status, bool rerunWord = false) {
+        RunMark m;
+        m.status = status;
+        m.rerunWord = rerunWord;
+        return m;
+    };
     if (word == QLatin1String("DNF")) {
         if (multi) {
-            r.timeText = t;
-            r.rt.clear();
-            r.sixtyFt.clear();
+            r.mark = timed(0, 0);
+            r.rt.reset();
+            r.sixtyFt.reset();
             r.penaltyText = QStringLiteral("DNF");
         } else {
-            r.timeText = ev.rules.showDnfTimes ? t + QStringLiteral("+DNF") : QStringLiteral("DNF");
+            r.mark = statusOnly(StatDnf);
+            if (ev.rules.showDnfTimes)
+                r.mark.raw = row.time;
         }
     } else if (word == QLatin1String("RRN") || word == QLatin1String("RL")) {
-        r.timeText = word;
+        r.mark = statusOnly(StatRerun, word == QLatin1String("RRN"));
     } else if (!multi && (word == QLatin1String("DSQ") || word == QLatin1String("DNS"))) {
         // Stored with their status, never as a clean time.
-        r.timeText = word;
+        r.mark = statusOnly(word == QLatin1String("DSQ") ? StatDsq : StatDns);
     } else {
         int cones = 0, gateCount = 0;
         if (word == QLatin1String("NST")) {
@@ -369,21 +405,12 @@ RowRun RunFromFinishRow(const DeskEvent &ev, bool showPreRunNum, const FinishRow
                 cones = int(ValWhole(penalty));
             }
         }
-        if (gates) {
-            if (cones < 0 || gateCount < 0)
-                return RowRun::Nothing;
-            if (cones == 0 && gateCount == 0)
-                r.timeText = t;
-            else if (gateCount == 0)
-                r.timeText = t + u'+' + QString::number(cones);
-            else
-                r.timeText = t + u'+' + QString::number(cones) + u'+' + QString::number(gateCount);
-        } else {
-            r.timeText = cones == 0 ? t : t + u'+' + QString::number(cones);
-        }
+        if (gates && (cones < 0 || gateCount < 0))
+            return RowRun::Nothing;
+        r.mark = timed(cones, gates ? gateCount : 0);
         if (multi && !gates) {
-            r.rt.clear();
-            r.sixtyFt.clear();
+            r.rt.reset();
+            r.sixtyFt.reset();
             r.penaltyText = penalty;
         }
     }
@@ -406,10 +433,9 @@ bool runValuesOfRow(const DeskEvent &ev, const FinishRow &row, RunValues *out)
     RunInput in;
     if (RunFromFinishRow(ev, false, row, &in) != RowRun::Store)
         return false;
-    RunTimeText t;
-    if (!ParseRunTimeText(in.timeText, ev.rules.gatesCounted(), &t))
+    if (in.mark.status == StatClean && in.mark.raw.isNone())
         return false;
-    const RunSaved s = scoredTimeText(ev.rules, t);
+    const RunSaved s = scoredMark(ev.rules, in.mark);
     *out = runValues(s.raw, s.status, s.coneField);
     return true;
 }

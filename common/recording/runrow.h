@@ -6,9 +6,13 @@
 // CT_ID the insert gives; later changes of that row rewrite the run by its
 // CT_ID. So two runs of one car stamped in the same second stay two runs.
 
+#include "core/runtime.h"
 #include "results/bests.h"
+#include "results/scoringrules.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace vm {
 
@@ -19,17 +23,22 @@ namespace db {
 struct HeldEntrant;
 }
 
-// The time text of a run: a time, "time+cones", "time+cones+gates",
-// "time+DNF", or a status word (DNF, DSQ, RL, RRN, DNS).
-struct RunTimeText {
-    int status = 0;
-    double raw = 0;
+// What a run is on the write path, typed: its status, raw time and penalty
+// counts. Text becomes a mark once, where a person, a file or a pane gives
+// it (ParseRunTimeText, RunFromFinishRow, the two-lane panes); from there to
+// the store and the notice the run travels in this form.
+struct RunMark {
+    int status = StatNoRun; // RunStatus
+    RunTime raw;            // none: no time
     int cones = 0;
-    int gates = 0;
-    bool rerunWord = false; // the text was "RRN"
+    int gates = 0;          // missed gates, where the event counts them
+    bool rerunWord = false; // a rerun given as "RRN" (kept as that word)
+    friend bool operator==(const RunMark &, const RunMark &) = default;
 };
+// The mark of a run's time text: a time, "time+cones", "time+cones+gates",
+// "time+DNF", or a status word (DNF, DSQ, RL, RRN, DNS); blank is no run.
 // False (and *error) when the time or a count is not a number.
-bool ParseRunTimeText(const QString &text, bool gatesCounted, RunTimeText *out, QString *error = nullptr);
+bool ParseRunTimeText(const QString &text, bool gatesCounted, RunMark *out, QString *error = nullptr);
 
 // A time or count as typed: a decimal number, blanks around it allowed;
 // false for anything else.
@@ -37,10 +46,11 @@ bool StrictNumber(const QString &text, double *value);
 
 // A run as the writer takes it (SaveCombTimesRun's arguments).
 struct RunInput {
-    QString car, classDes, timeText, timeStamp;
+    QString car, classDes, timeStamp;
+    RunMark mark;
     int course = 0;    // 0: not known (keeps the stored course on update)
     int runNumber = 0; // 0: not known
-    QString rt, sixtyFt; // "" and "---" mean none
+    std::optional<double> rt, sixtyFt; // reaction and 60-foot times
     QString penaltyText; // multi-course events only
     qint64 runId = 0;     // the row's run when known: update it
     bool newRun = false;  // a freshly timed row: always a new row

@@ -42,20 +42,34 @@ LaneStoreResult refused(LaneStoreOutcome outcome, const QString &message, qint32
 
 QChar laneLetter(int lane) { return lane == 0 ? u'L' : u'R'; }
 
-// The run text SaveCombTimesRun takes: a status word, or the time with its
-// cone and off-course counts ("t+n+m").
-QString runText(const LaneRunInput &run, const LanePenalties &p)
+// The run's mark as the store takes it: a red light or a DNF by its status,
+// else the time with its cone and (where the event counts them) off-course
+// counts.
+RunMark laneMark(const LaneRunInput &run, const LanePenalties &p, bool gatesCounted)
 {
-    if (run.redLight)
-        return QStringLiteral("RL");
-    if (run.dnf)
-        return QStringLiteral("DNF");
-    QString t = NumberText(p.time);
-    if (p.cones > 0 || p.offCourse > 0)
-        t += u'+' + QString::number(p.cones);
-    if (p.offCourse > 0)
-        t += u'+' + QString::number(p.offCourse);
-    return t;
+    RunMark m;
+    if (run.redLight) {
+        m.status = StatRerun;
+        return m;
+    }
+    if (run.dnf) {
+        m.status = StatDnf;
+        return m;
+    }
+    m.status = StatClean;
+    m.raw = RunTime::fromMs(qRound64(p.time * 1000));
+    m.cones = p.cones;
+    m.gates = gatesCounted ? p.offCourse : 0;
+    return m;
+}
+
+// A reaction or 60-foot time of a pane: none for "" or "---".
+std::optional<double> paneFigure(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String("---"))
+        return std::nullopt;
+    return Val(t);
 }
 
 } // namespace
@@ -185,7 +199,7 @@ struct Pending {
 
 // The checks that need no database: the time text, the minimum time and
 // the run mark of a run stored again.
-void check(Pending &p, const LaneStorageSettings &settings, bool again)
+void check(Pending &p, const LaneStorageSettings &settings, bool gatesCounted, bool again)
 {
     const LaneRunInput &run = p.run;
     p.bye = run.name.trimmed() == QStringLiteral("BYE");
@@ -216,11 +230,11 @@ void check(Pending &p, const LaneStorageSettings &settings, bool again)
     p.checked = false;
     p.in.car = run.car.trimmed();
     p.in.classDes = run.classDes.trimmed();
-    p.in.timeText = runText(run, pen);
+    p.in.mark = laneMark(run, pen, gatesCounted);
     p.in.timeStamp = run.timeStamp;
     p.in.course = run.lane + 1;
-    p.in.rt = run.rt.trimmed();
-    p.in.sixtyFt = run.sixtyFt.trimmed();
+    p.in.rt = paneFigure(run.rt);
+    p.in.sixtyFt = paneFigure(run.sixtyFt);
 }
 
 } // namespace
@@ -230,7 +244,7 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
     std::vector<Pending> pending(runs.size());
     for (size_t k = 0; k < runs.size(); ++k) {
         pending[k].run = runs[k];
-        check(pending[k], settings_, again);
+        check(pending[k], settings_, ev_.rules.gatesCounted(), again);
     }
     // The event's own rules, as every other reader scores the rows: the
     // off-course count goes into the cone field (count x 100 + cones) only

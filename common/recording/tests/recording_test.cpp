@@ -459,6 +459,29 @@ TEST_P(RecordingTest, DsqDnsAndZeroTimeKeepTheirStatus)
               9999.997);
 }
 
+// A car that never reached the finish has no time: a DNF typed on its row
+// is stored as a DNF whether or not the event shows DNF times.
+TEST_P(RecordingTest, ADnfOnARowWithoutATimeIsStoredWithEitherDnfTimeSetting)
+{
+    for (int showDnfTimes : {0, 1}) {
+        SCOPED_TRACE(showDnfTimes);
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_ShowDNFTimes = ?"), {showDnfTimes}).ok());
+        reload();
+        const int row = recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR"));
+        ASSERT_GT(row, 0);
+        list_.setCell(row, RunNum, QStringLiteral("1"));
+        list_.setCell(row, Penalty, QStringLiteral("DNF"));
+        ASSERT_TRUE(recorder_->writeBackRow(row)) << recorder_->lastError().toStdString();
+        const SqlResult r = ExecuteSql(db(), QStringLiteral("SELECT CT_Stat, CT_CorrectedTime, CT_Time FROM CombTimes"
+                                                            " WHERE CT_DR_Number = '12' ORDER BY CT_ID DESC"));
+        ASSERT_GE(r.size(), 1u);
+        EXPECT_EQ(r.value(0, 0).toInt(), 2);
+        EXPECT_EQ(r.value(0, 1).toString(), QStringLiteral("DNF"));
+        EXPECT_EQ(r.value(0, 2).toDouble(), 0.0);
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM CombTimes")).ok());
+    }
+}
+
 TEST_P(RecordingTest, RefusalsWriteNothing)
 {
     settings_.minRunTime = 20;

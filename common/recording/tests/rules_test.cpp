@@ -77,9 +77,12 @@ TEST(FinishRowToRun, TimeTextByPenaltyCell)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.penalty) + " type " + std::to_string(c.type));
         RunInput in;
-        ASSERT_EQ(RunFromFinishRow(standardEvent(c.gates, c.type, c.dnfTimes), false, timedRow(QString::fromLatin1(c.penalty)), &in),
-                  RowRun::Store);
-        EXPECT_EQ(in.timeText, QString::fromLatin1(c.timeText));
+        const DeskEvent ev = standardEvent(c.gates, c.type, c.dnfTimes);
+        ASSERT_EQ(RunFromFinishRow(ev, false, timedRow(QString::fromLatin1(c.penalty)), &in), RowRun::Store);
+        // The run travels as its mark: the one the time text reads as.
+        RunMark expected;
+        ASSERT_TRUE(ParseRunTimeText(QString::fromLatin1(c.timeText), ev.rules.gatesCounted(), &expected));
+        EXPECT_EQ(in.mark, expected);
         EXPECT_EQ(in.penaltyText, QString::fromLatin1(c.penaltyText));
     }
 }
@@ -118,14 +121,14 @@ TEST(RunTimeText, FormsAndRefusals)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        RunTimeText t;
+        RunMark t;
         ASSERT_TRUE(ParseRunTimeText(QString::fromLatin1(c.text), c.gates, &t));
         EXPECT_EQ(t.status, c.status);
-        EXPECT_DOUBLE_EQ(t.raw, c.raw);
+        EXPECT_DOUBLE_EQ(t.raw.seconds(), c.raw);
         EXPECT_EQ(t.cones, c.cones);
         EXPECT_EQ(t.gates, c.gatesOut);
     }
-    RunTimeText t;
+    RunMark t;
     EXPECT_FALSE(ParseRunTimeText(QStringLiteral("4x.1"), false, &t));
     EXPECT_FALSE(ParseRunTimeText(QStringLiteral("45.1+two"), false, &t));
 }
