@@ -251,6 +251,17 @@ QString FormatDateTime(const QDateTime &moment, const QString &maskIn)
         twelveHour = twelveHour || t.kind == DateKind::AmPm;
 
     QString out;
+    out.reserve(mask.size() + 16);
+    // Two digits (a stamp has five of them) and a four-digit year are put
+    // down in place, without a string of their own.
+    auto put2 = [&out](int v) {
+        if (v >= 0 && v < 100) {
+            out += QChar(u'0' + v / 10);
+            out += QChar(u'0' + v % 10);
+        } else {
+            out += two(v);
+        }
+    };
     for (const DateToken &t : tokens) {
         switch (t.kind) {
         case DateKind::Literal:
@@ -262,7 +273,7 @@ QString FormatDateTime(const QDateTime &moment, const QString &maskIn)
                 out += QString::number(date.day());
                 break;
             case 2:
-                out += two(date.day());
+                put2(date.day());
                 break;
             case 3:
                 out += QLatin1String(kDayNames[date.dayOfWeek() - 1]).left(3);
@@ -293,7 +304,7 @@ QString FormatDateTime(const QDateTime &moment, const QString &maskIn)
                 out += QString::number(date.month());
                 break;
             case 2:
-                out += two(date.month());
+                put2(date.month());
                 break;
             case 3:
                 out += QLatin1String(kMonthNames[date.month() - 1]).left(3);
@@ -304,7 +315,10 @@ QString FormatDateTime(const QDateTime &moment, const QString &maskIn)
             }
             break;
         case DateKind::Minute:
-            out += t.count == 1 ? QString::number(time.minute()) : two(time.minute());
+            if (t.count == 1)
+                out += QString::number(time.minute());
+            else
+                put2(time.minute());
             break;
         case DateKind::Quarter:
             out += QString::number((date.month() - 1) / 3 + 1);
@@ -313,10 +327,15 @@ QString FormatDateTime(const QDateTime &moment, const QString &maskIn)
             out += QString::number(date.dayOfYear());
             break;
         case DateKind::Year2:
-            out += two(((date.year() % 100) + 100) % 100);
+            put2(((date.year() % 100) + 100) % 100);
             break;
         case DateKind::Year4:
-            out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            if (date.year() >= 0 && date.year() <= 9999) {
+                put2(date.year() / 100);
+                put2(date.year() % 100);
+            } else {
+                out += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+            }
             break;
         case DateKind::Hour: {
             int h = time.hour();
@@ -325,11 +344,17 @@ QString FormatDateTime(const QDateTime &moment, const QString &maskIn)
                 if (h == 0)
                     h = 12;
             }
-            out += t.count == 1 ? QString::number(h) : two(h);
+            if (t.count == 1)
+                out += QString::number(h);
+            else
+                put2(h);
             break;
         }
         case DateKind::Second:
-            out += t.count == 1 ? QString::number(time.second()) : two(time.second());
+            if (t.count == 1)
+                out += QString::number(time.second());
+            else
+                put2(time.second());
             break;
         case DateKind::AmPm:
             out += amPmText(t.text, time.hour() >= 12);

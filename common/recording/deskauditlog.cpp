@@ -68,6 +68,16 @@ bool DeskAuditLog::openFor(const QString &path)
     return true;
 }
 
+const QString &DeskAuditLog::logPath()
+{
+    if (pathDebug_ != debug_ || pathEvent_ != eventName_ || eventName_.contains(u'!')) {
+        path_ = DeskAuditLogPath(eventName_, debug_);
+        pathEvent_ = eventName_;
+        pathDebug_ = debug_;
+    }
+    return path_;
+}
+
 void DeskAuditLog::WriteAuditLine(const QString &text)
 {
     write(text);
@@ -77,7 +87,7 @@ bool DeskAuditLog::write(const QString &text)
 {
     const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTime();
     lastError_.clear();
-    const QString path = DeskAuditLogPath(eventName_, debug_);
+    const QString path = logPath();
     if (path.isEmpty())
         return true;
     if (!openFor(path))

@@ -39,6 +39,7 @@ public:
 
 private:
     bool openFor(const QString &path);
+    const QString &logPath();
     void closeFile();
 
     QString eventName_;
@@ -47,6 +48,10 @@ private:
     QString lastError_;
     // The file kept open: its path, descriptor and identity.
     QString openPath_;
+    // The log's path for eventName_ and debug_ (a file event's path follows
+    // from its name alone; a server event's is looked up every time).
+    QString path_, pathEvent_;
+    int pathDebug_ = -1;
     int fd_ = -1;
     quint64 dev_ = 0;
     quint64 ino_ = 0;
