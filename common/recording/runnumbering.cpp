@@ -56,26 +56,6 @@ int NextRunNumber(DbConnection &conn, const DeskEvent &ev, const QString &car, c
     return NextRunNumberOnCourse(conn, car, classDes, countedCourse(ev, courseSelector), ok, error, runsBefore, held);
 }
 
-namespace {
-// The counted runs (CT_Stat not NULL, 0 or 5; of `course` when it is 1 or
-// more) of runs read whole, as RunStore::countedRuns counts them.
-db::RunStore::CountedRuns countedOf(const db::HeldRuns &held, int course)
-{
-    db::RunStore::CountedRuns out;
-    std::optional<int> highest;
-    for (const db::HeldRun &h : held.runs) {
-        if (h.statusNull || h.run.status == 0 || h.run.status == 5)
-            continue;
-        if (course >= 1 && db::EffectiveCourse(h.courseNull ? 0 : h.run.course) != course)
-            continue;
-        ++out.count;
-        if (!h.runNumberNull)
-            highest = highest ? qMax(*highest, h.run.runNumber) : h.run.runNumber;
-    }
-    out.highest = highest.value_or(0);
-    return out;
-}
-} // namespace
 
 int NextRunNumberOnCourse(DbConnection &conn, const QString &car, const QString &classDes, int course, bool *ok,
                           QString *error, int *runsBefore, db::HeldRuns *held)
@@ -85,7 +65,7 @@ int NextRunNumberOnCourse(DbConnection &conn, const QString &car, const QString 
     if (held) {
         read = db::RunStore(conn).entrantRunsHeld(classDes, car, held, error);
         if (read)
-            runs = countedOf(*held, course);
+            runs = db::RunStore::countedOf(*held, course);
     } else {
         read = db::RunStore(conn).countedRuns(car, classDes, course, &runs, error);
     }

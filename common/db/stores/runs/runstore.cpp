@@ -299,19 +299,28 @@ int RunStore::countCountedRuns(const QString &carNumber, const QString &classDes
 bool RunStore::countedRuns(const QString &carNumber, const QString &classDes, int course, CountedRuns *out,
                            QString *error)
 {
-    QString sql = QStringLiteral("SELECT COUNT(*), MAX(CT_RunNumber) FROM CombTimes WHERE CT_DR_Number = ?"
-                                 " AND CT_ClassDes = ? AND CT_Stat IS NOT NULL AND CT_Stat <> 0 AND CT_Stat <> 5");
-    QVariantList binds{carNumber, classDes};
-    if (course >= 1) {
-        sql += QStringLiteral(" AND ") + EffectiveCourseSql() + QStringLiteral(" = ?");
-        binds << course;
-    }
-    const SqlResult r = ExecuteSql(conn_, sql, binds);
-    if (Failed(r, error))
+    HeldRuns held;
+    if (!entrantRunsHeld(classDes, carNumber, &held, error))
         return false;
-    out->count = r.empty() ? 0 : r.value(0, 0).toInt();
-    out->highest = r.empty() ? 0 : r.value(0, 1).toInt();
+    *out = countedOf(held, course);
     return true;
+}
+
+RunStore::CountedRuns RunStore::countedOf(const HeldRuns &held, int course)
+{
+    CountedRuns out;
+    std::optional<int> highest;
+    for (const HeldRun &h : held.runs) {
+        if (h.statusNull || h.run.status == 0 || h.run.status == 5)
+            continue;
+        if (course >= 1 && EffectiveCourse(h.courseNull ? 0 : h.run.course) != course)
+            continue;
+        ++out.count;
+        if (!h.runNumberNull)
+            highest = highest ? qMax(*highest, h.run.runNumber) : h.run.runNumber;
+    }
+    out.highest = highest.value_or(0);
+    return out;
 }
 
 bool RunStore::firstRunFigures(const QString &carNumber, const QString &classDes, FirstRunFigures *out, bool *found,

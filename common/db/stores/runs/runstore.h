@@ -200,6 +200,9 @@ public:
     };
     bool countedRuns(const QString &carNumber, const QString &classDes, int course, CountedRuns *out,
                      QString *error = nullptr);
+    // The one counting rule, over a car's runs read whole: what countedRuns
+    // gives for `course`.
+    static CountedRuns countedOf(const HeldRuns &held, int course);
     // CT_C1_Best, CT_C2_Best, CT_Total and CT_MemberID of the entrant's first
     // run (by CT_ID); *found false when the entrant has none.
     struct FirstRunFigures {
