@@ -332,6 +332,24 @@ double TimeToMoveUp(const std::vector<ClassZdxLine> &standings, bool oneDay, con
     return v != 0 && v <= 9000 ? v : 0;
 }
 
+void RankGroupBests(std::vector<GroupBest> &group)
+{
+    group = InRankedOrder(std::move(group), [](const GroupBest &g) {
+        RankEntry e;
+        e.timed = g.best > 0;
+        e.time = g.best;
+        return e;
+    });
+}
+
+bool ReadRankedGroupBests(DbConnection &conn, const QString &prefix, std::vector<GroupBest> *out, QString *error)
+{
+    if (!db::ReadGroupBests(conn, prefix, out, error))
+        return false;
+    RankGroupBests(*out);
+    return true;
+}
+
 QString CarOnCourseGroupText(const GroupCar &car, const QString &memberId, const db::StoredStanding &standing,
                              const std::vector<GroupBest> &group, int runsPerCourse, int *storePlace)
 {

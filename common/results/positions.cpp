@@ -357,7 +357,11 @@ void ApplyMarginsAndPoints(int scoring, std::vector<ClassEntry> &entries, double
         if (e.finPos >= 1 && e.finPos < 10000)
             byPos.push_back(&e);
     }
-    std::stable_sort(byPos.begin(), byPos.end(), [](const ClassEntry *a, const ClassEntry *b) { return a->finPos < b->finPos; });
+    byPos = InRankedOrder(std::move(byPos), [](const ClassEntry *e) {
+        RankEntry r;
+        r.time = e->finPos;
+        return r;
+    });
     const bool leaderTimed = timed(L0);
     const bool runnerUpTimed = timed(R0);
     double L = 0;
