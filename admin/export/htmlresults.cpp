@@ -7,6 +7,7 @@
 #include "core/safefile.h"
 #include "core/textcipher.h"
 #include "core/textutil.h"
+#include "results/classranking.h"
 #include "results/correctedtime.h"
 
 #include <QDate>
@@ -233,25 +234,23 @@ std::vector<ResultRow> BuildResultRows(const PageData &data, const PageSettings 
         const PageClass *c = data.classOf(r.driver->classDes);
         keys.insert(r.driver, {c ? c->arrayPosition : std::numeric_limits<int>::max(), Val(r.driver->number)});
     }
-    auto arrayPos = [&](const ResultRow &r) { return keys.value(r.driver).first; };
-    auto number = [&](const ResultRow &r) { return keys.value(r.driver).second; };
-    std::stable_sort(rows.begin(), rows.end(), [&](const ResultRow &a, const ResultRow &b) {
+    // The full results by class (in the class list's order but for two-lane
+    // events), class time, car number (two-lane: as read); the raw and index
+    // results by the time alone, RallyCross then by car number.
+    return InRankedOrder(std::move(rows), [&](const ResultRow &r) {
+        const auto [arrayPos, number] = keys.value(r.driver);
+        RankEntry e;
         if (reportType == FullResults) {
-            if (family != 1 && arrayPos(a) != arrayPos(b))
-                return arrayPos(a) < arrayPos(b);
-            if (a.driver->classDes != b.driver->classDes)
-                return a.driver->classDes < b.driver->classDes;
-            if (a.actualClassTime != b.actualClassTime)
-                return a.actualClassTime < b.actualClassTime;
-            return family != 1 && number(a) < number(b);
+            e.groupOrder = family != 1 ? arrayPos : 0;
+            e.group = r.driver->classDes;
+            e.time = r.actualClassTime;
+            e.car = family != 1 ? number : 0;
+        } else {
+            e.time = reportType == RawResults ? r.bestCombTime : r.actualClassTime;
+            e.car = family == 2 ? number : 0;
         }
-        const double ka = reportType == RawResults ? a.bestCombTime : a.actualClassTime;
-        const double kb = reportType == RawResults ? b.bestCombTime : b.actualClassTime;
-        if (ka != kb)
-            return ka < kb;
-        return family == 2 && number(a) < number(b);
+        return e;
     });
-    return rows;
 }
 
 QString LoadHtmlTemplate(const QString &path)

@@ -6,6 +6,7 @@
 #include "core/pagewriter.h"
 #include "core/profile.h"
 #include "core/textutil.h"
+#include "results/classranking.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -267,11 +268,12 @@ public:
                 return std::nullopt;
             return indexed && !d->classInxDes.isEmpty() ? *d->total * LookupClassIndex(*d) : *d->total;
         };
-        std::stable_sort(entrants.begin(), entrants.end(), [&](const PageDriver *a, const PageDriver *b) {
-            const auto ka = orderKey(a), kb = orderKey(b);
-            if (!ka || !kb)
-                return ka.has_value() && !kb.has_value();
-            return *ka < *kb;
+        entrants = InRankedOrder(std::move(entrants), [&](const PageDriver *d) {
+            const std::optional<double> key = orderKey(d);
+            RankEntry e;
+            e.timed = key.has_value();
+            e.time = key.value_or(0);
+            return e;
         });
     }
 

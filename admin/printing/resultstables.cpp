@@ -7,6 +7,7 @@
 #include "db/stores/driver/reportmarkstore.h"
 #include "db/stores/readmodels/resultstablestore.h"
 #include "db/stores/reports/crrunsstore.h"
+#include "results/classranking.h"
 
 #include <QHash>
 #include <QSet>
@@ -105,17 +106,12 @@ private:
     int maxCourse_ = 0;
 };
 
-// Car numbers compared as numbers when both are, else as text.
-bool carBefore(const QString &a, const QString &b)
+// Car numbers as numbers when both are (any number), else as text.
+RankOptions carNumberTies()
 {
-    bool okA = false, okB = false;
-    const double x = a.trimmed().toDouble(&okA);
-    const double y = b.trimmed().toDouble(&okB);
-    if (okA && okB && x != y)
-        return x < y;
-    if (okA != okB)
-        return okA;
-    return a.trimmed() < b.trimmed();
+    RankOptions options;
+    options.textLess = CodeUnitLess;
+    return options;
 }
 
 struct Ranked {
@@ -159,26 +155,24 @@ void rankEntrants(Source &src, int family, std::vector<std::pair<QString, int>> 
             rows.push_back({&e, t});
         }
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Ranked &a, const Ranked &b) {
-        if (a.entrant->classDes != b.entrant->classDes)
-            return a.entrant->classDes < b.entrant->classDes;
-        const bool na = std::isnan(a.time), nb = std::isnan(b.time);
-        if (na != nb)
-            return nb;
-        if (!na && a.time != b.time)
-            return a.time < b.time;
-        return carBefore(a.entrant->number, b.entrant->number);
-    });
-    int position = 1;
-    const QString *previous = nullptr;
+    // By class (as stored), time, car number; without a time behind every
+    // time of the class.
+    std::vector<RankEntry> entries;
+    entries.reserve(rows.size());
     for (const Ranked &r : rows) {
-        if (previous && *previous != r.entrant->classDes)
-            position = 1;
-        previous = &r.entrant->classDes;
-        positions->emplace_back(r.entrant->memberId, position);
+        RankEntry e;
+        e.group = r.entrant->classDes;
+        e.timed = !std::isnan(r.time);
+        e.time = e.timed ? r.time : 0;
+        SetCarTie(e, r.entrant->number, CarNumberForm::AnyNumber);
+        entries.push_back(e);
+    }
+    const ClassOrder order = RankEntries(entries, carNumberTies());
+    for (int i : order.order) {
+        const Ranked &r = rows[size_t(i)];
+        positions->emplace_back(r.entrant->memberId, order.place[size_t(i)]);
         if (family == 9)
             totals->emplace_back(r.entrant->memberId, r.time);
-        ++position;
     }
     // Every row of a member number takes the position written last.
     QHash<QString, int> finalPos;
@@ -227,14 +221,13 @@ bool selectEntrants(DbConnection &event, Source &src, const reports::PrintReques
 
 void orderByPosition(std::vector<ResultsTableEntrant *> &entrants)
 {
-    std::stable_sort(entrants.begin(), entrants.end(), [](const ResultsTableEntrant *a, const ResultsTableEntrant *b) {
-        if (a->classDes != b->classDes)
-            return a->classDes < b->classDes;
-        const double pa = a->finPos.value_or(0), pb = b->finPos.value_or(0);
-        if (pa != pb)
-            return pa < pb;
-        return carBefore(a->number, b->number);
-    });
+    entrants = InRankedOrder(std::move(entrants), [](const ResultsTableEntrant *e) {
+        RankEntry r;
+        r.group = e->classDes;
+        r.time = e->finPos.value_or(0);
+        SetCarTie(r, e->number, CarNumberForm::AnyNumber);
+        return r;
+    }, carNumberTies());
 }
 
 QString numberText(const std::optional<double> &v)

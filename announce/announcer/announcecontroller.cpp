@@ -633,7 +633,7 @@ QString AnnounceController::gridCarText(const QString &classDes, const QString &
         std::vector<db::GroupBestRow> group;
         const QString cls = status.classDes.trimmed();
         QString error;
-        if (!db::ReadGroupBests(conn_, cls.chopped(qMin<qsizetype>(1, cls.size())), &group, &error))
+        if (!standings::ReadRankedGroupBests(conn_, cls.chopped(qMin<qsizetype>(1, cls.size())), &group, &error))
             AddAnnounceStatusLine(QStringLiteral("Class group of ") + cls + QStringLiteral(": ") + error);
         const standings::GroupCar car{status.classDes, status.number,  status.name,     status.lastName,
                                       status.carYear,  status.carMake, status.carModel, status.carColor};

@@ -6,9 +6,11 @@
 #include "standings/classstandings.h"
 #include "results/texthelpers.h"
 #include "results/correctedtime.h"
+#include "results/classranking.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vm::pages {
 
@@ -61,16 +63,14 @@ std::vector<const db::StandingDriverRow *> ClassPageOrder(const std::vector<db::
     std::vector<const db::StandingDriverRow *> out;
     for (const auto &d : drivers)
         out.push_back(&d);
-    std::stable_sort(out.begin(), out.end(), [&](const db::StandingDriverRow *a, const db::StandingDriverRow *b) {
-        const double ta = finalTotal(*a), tb = finalTotal(*b);
-        if (ta != tb)
-            return ta < tb;
-        const auto na = numberInt.value(a->id), nb = numberInt.value(b->id);
-        if (na.has_value() != nb.has_value())
-            return !na.has_value();
-        return na.has_value() && *na < *nb;
+    // Equal totals by the stored car number's value, one without it first.
+    return InRankedOrder(std::move(out), [&](const db::StandingDriverRow *d) {
+        RankEntry e;
+        e.time = finalTotal(*d);
+        const std::optional<double> number = numberInt.value(d->id);
+        e.car = number ? *number : -std::numeric_limits<double>::infinity();
+        return e;
     });
-    return out;
 }
 
 int ClassPageRunColumns(const PageContext &ctx, const std::vector<const db::StandingDriverRow *> &drivers)

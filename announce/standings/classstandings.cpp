@@ -4,6 +4,7 @@
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "core/textutil.h"
+#include "results/classranking.h"
 #include "results/correctedtime.h"
 #include "results/texthelpers.h"
 
@@ -199,6 +200,8 @@ ClassRanking RankClass(const AnnounceEvent &ev, const db::ClassStandingRead &rea
 
     std::vector<RankedDriver> ranked;
     ranked.reserve(read.drivers.size());
+    std::vector<RankEntry> entries;
+    entries.reserve(read.drivers.size());
     for (const db::StandingDriverRow &row : read.drivers) {
         RankedDriver d;
         d.row = row;
@@ -255,16 +258,28 @@ ClassRanking RankClass(const AnnounceEvent &ev, const db::ClassStandingRead &rea
                 d.runsRank = row.runsCourse1Empty ? 100 : 100 - row.runsCourse1;
             key += FormatNumber(d.runsRank, QStringLiteral("000")) + QLatin1Char('|');
         }
-        key += rankText + QLatin1Char('|') + carKey(row.number) + QLatin1Char('|') + row.classDes + QLatin1Char('|')
-            + row.memberNo + QLatin1Char('|');
+        const QString tie = carKey(row.number) + QLatin1Char('|') + row.classDes + QLatin1Char('|') + row.memberNo
+            + QLatin1Char('|');
+        key += rankText + QLatin1Char('|') + tie;
         d.key = key;
+        // The key's parts as the ranking compares them: the runs still to
+        // make (RallyCross), the time to the thousandth (no time is 99999.997,
+        // behind every time), then the car, class and member text.
+        RankEntry e;
+        e.lead = ev.family == 2 ? d.runsRank : 0;
+        e.time = d.rankValue;
+        e.tieText = tie;
+        entries.push_back(e);
         ranked.push_back(d);
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const RankedDriver &a, const RankedDriver &b) { return StandingKeyLess(a.key, b.key); });
-    for (size_t i = 0; i < ranked.size(); ++i)
-        ranked[i].position = int(i) + 1;
-    out.drivers = std::move(ranked);
+    RankOptions options;
+    options.textLess = StandingKeyLess;
+    const ClassOrder order = RankEntries(entries, options);
+    out.drivers.reserve(ranked.size());
+    for (int i : order.order) {
+        out.drivers.push_back(std::move(ranked[size_t(i)]));
+        out.drivers.back().position = order.place[size_t(i)];
+    }
     return out;
 }
 

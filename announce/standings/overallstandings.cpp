@@ -3,6 +3,7 @@
 
 #include "core/numformat.h"
 #include "db/runcourse.h"
+#include "results/classranking.h"
 #include "results/correctedtime.h"
 #include "results/texthelpers.h"
 
@@ -68,12 +69,13 @@ OverallView BuildOverallView(std::vector<db::OverallRow> rows, bool twoDays, con
         l.row = std::move(r);
         view.lines.push_back(std::move(l));
     }
-    std::stable_sort(view.lines.begin(), view.lines.end(), [](const OverallLine &a, const OverallLine &b) {
-        if (a.timed != b.timed)
-            return a.timed;
-        if (a.timed && a.zdxTime != b.zdxTime)
-            return a.zdxTime < b.zdxTime;
-        return a.carValue < b.carValue;
+    // Without a known index: behind every index time, by car number alone.
+    view.lines = InRankedOrder(std::move(view.lines), [](const OverallLine &l) {
+        RankEntry e;
+        e.timed = l.timed;
+        e.time = l.timed ? l.zdxTime : 0;
+        e.car = l.carValue;
+        return e;
     });
     double leader = 0;
     for (size_t i = 0; i < view.lines.size(); ++i) {
@@ -176,10 +178,12 @@ TwoCourseView BuildTwoCourseRows(const AnnounceEvent &ev, const db::ClassStandin
         l.actualClassTime = l.indexKnown ? sum * l.realZdxIdx : 99999;
         view.lines.push_back(l);
     }
-    std::stable_sort(view.lines.begin(), view.lines.end(), [&](const TwoCourseLine &a, const TwoCourseLine &b) {
-        if (a.actualClassTime != b.actualClassTime)
-            return a.actualClassTime < b.actualClassTime;
-        return !ev.twoLane() && Val(a.row.number) < Val(b.row.number);
+    // Equal times by car number; two-lane cars keep the order read.
+    view.lines = InRankedOrder(std::move(view.lines), [&](const TwoCourseLine &l) {
+        RankEntry e;
+        e.time = l.actualClassTime;
+        e.car = ev.twoLane() ? 0 : Val(l.row.number);
+        return e;
     });
     const int n = int(view.lines.size());
     view.caption = QStringLiteral("Class standings for ") + QString(classText).remove(QLatin1Char('%')).trimmed()
@@ -280,12 +284,13 @@ std::vector<ClassZdxLine> OpenClassZdxStandings(const db::ClassStandingRead &rea
         k.line.actualClassTime = k.line.total * idx;
         keyed.push_back(k);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        if (a.known != b.known)
-            return a.known;
-        if (a.line.actualClassTime != b.line.actualClassTime)
-            return a.line.actualClassTime < b.line.actualClassTime;
-        return Val(a.line.number) < Val(b.line.number);
+    // Without a known index behind every other, still by their times.
+    keyed = InRankedOrder(std::move(keyed), [](const Keyed &k) {
+        RankEntry e;
+        e.timed = k.known;
+        e.time = k.line.actualClassTime;
+        e.car = Val(k.line.number);
+        return e;
     });
     std::vector<ClassZdxLine> out;
     for (const Keyed &k : keyed)
@@ -325,6 +330,24 @@ double TimeToMoveUp(const std::vector<ClassZdxLine> &standings, bool oneDay, con
         return 0;
     const double v = oneDay ? prev : prev - standings[size_t(at)].best1;
     return v != 0 && v <= 9000 ? v : 0;
+}
+
+void RankGroupBests(std::vector<GroupBest> &group)
+{
+    group = InRankedOrder(std::move(group), [](const GroupBest &g) {
+        RankEntry e;
+        e.timed = g.best > 0;
+        e.time = g.best;
+        return e;
+    });
+}
+
+bool ReadRankedGroupBests(DbConnection &conn, const QString &prefix, std::vector<GroupBest> *out, QString *error)
+{
+    if (!db::ReadGroupBests(conn, prefix, out, error))
+        return false;
+    RankGroupBests(*out);
+    return true;
 }
 
 QString CarOnCourseGroupText(const GroupCar &car, const QString &memberId, const db::StoredStanding &standing,

@@ -93,9 +93,15 @@ double TimeToMoveUp(const std::vector<ClassZdxLine> &standings, bool oneDay, con
 // times to run to move into first place and into the place above (both
 // quoted as the group's times, not as differences). `group` holds each
 // member's least corrected time in the group, fastest first
-// (db::ReadGroupBests); `standing` is the car's stored standing. *storePlace
+// (ReadRankedGroupBests); `standing` is the car's stored standing. *storePlace
 // gets the place to store as the car's current place (0: none).
 using GroupBest = db::GroupBestRow;
+// The group's bests fastest first, members without a valid time (a best of
+// 0) after them; equal bests in the order read.
+void RankGroupBests(std::vector<GroupBest> &group);
+// db::ReadGroupBests, ranked.
+bool ReadRankedGroupBests(DbConnection &conn, const QString &prefix, std::vector<GroupBest> *out,
+                          QString *error = nullptr);
 struct GroupCar {
     QString classDes, number, name, lastName, carYear, carMake, carModel, carColor;
 };

@@ -2,31 +2,38 @@
 
 #include "core/numformat.h"
 #include "points/formula.h"
+#include "results/classranking.h"
 
 #include <algorithm>
 
 namespace vm::points {
 
+namespace {
+
+// The ranking's entries: a null group before every other, groups without
+// regard to case; without a ZDX time last, in the given order.
+std::vector<RankEntry> rankEntries(const std::vector<PassEntrant> &entrants, bool byGroup)
+{
+    std::vector<RankEntry> out;
+    out.reserve(entrants.size());
+    for (const PassEntrant &e : entrants) {
+        RankEntry r;
+        if (byGroup) {
+            r.groupOrder = e.group.isNull() ? 0 : 1;
+            r.group = e.group.toCaseFolded();
+        }
+        r.timed = e.zdxTime.has_value();
+        r.time = e.zdxTime.value_or(0);
+        out.push_back(r);
+    }
+    return out;
+}
+
+} // namespace
+
 std::vector<int> RankByZdxTime(const std::vector<PassEntrant> &entrants, bool byGroup)
 {
-    std::vector<int> order(entrants.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&](int ia, int ib) {
-        const PassEntrant &a = entrants[size_t(ia)], &b = entrants[size_t(ib)];
-        if (byGroup) {
-            const bool na = a.group.isNull(), nb = b.group.isNull();
-            if (na != nb)
-                return na;
-            const int c = QString::compare(a.group, b.group, Qt::CaseInsensitive);
-            if (c != 0)
-                return c < 0;
-        }
-        if (a.zdxTime.has_value() != b.zdxTime.has_value())
-            return a.zdxTime.has_value();
-        return a.zdxTime && *a.zdxTime < *b.zdxTime;
-    });
-    return order;
+    return RankEntries(rankEntries(entrants, byGroup)).order;
 }
 
 namespace {
@@ -87,20 +94,16 @@ QString formulaFor(const PointsTable &table, int place, const PassEntrant &e, do
 PassResult ScorePlaces(const std::vector<PassEntrant> &entrants, const PointsTable &table, const PassOptions &o)
 {
     PassResult out;
-    out.order = RankByZdxTime(entrants, o.byGroup);
+    const ClassOrder ranked = RankEntries(rankEntries(entrants, o.byGroup));
+    out.order = ranked.order;
     out.points.assign(entrants.size(), 0);
     out.place.assign(entrants.size(), 0);
     const double top = bestZdxTime(entrants, out.order, o);
     const double minimum = MinimumPoints(table);
-    int place = 0;
     double winner = 0;
-    QString previous;
-    bool first = true;
     for (int i : out.order) {
         const PassEntrant &e = entrants[size_t(i)];
-        place = !o.byGroup ? place + 1 : (first || e.group != previous ? 1 : place + 1);
-        first = false;
-        previous = e.group;
+        const int place = ranked.place[size_t(i)];
         if (place == 1)
             winner = e.winnerTime;
         if (o.failPastTable && place >= int(table.size())) {

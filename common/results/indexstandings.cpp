@@ -3,6 +3,7 @@
 
 #include "core/numformat.h"
 #include "db/stores/event/varname.h"
+#include "results/classranking.h"
 #include "texthelpers.h"
 
 #include <QMap>
@@ -109,7 +110,12 @@ std::vector<IndexResult> BuildIndexResults(const std::vector<db::IndexCandidateR
         x.zdxTime = (x.bestCorrectedTime == 999 || !r.realIndexKnown) ? 999 : x.bestCorrectedTime * x.realIndex;
         out.push_back(x);
     }
-    std::stable_sort(out.begin(), out.end(), [](const IndexResult &a, const IndexResult &b) { return a.zdxTime < b.zdxTime; });
+    // Equal index times keep their order; no time (999) is behind every time.
+    out = InRankedOrder(std::move(out), [](const IndexResult &r) {
+        RankEntry e;
+        e.time = r.zdxTime;
+        return e;
+    });
     auto rounded = [](double v) { return Val(FormatNumber(v, QStringLiteral("000.000"))); };
     if (out.empty())
         return out;
@@ -124,9 +130,11 @@ std::vector<IndexResult> BuildIndexResults(const std::vector<db::IndexCandidateR
 
 std::vector<IndexResult> SortByMargin(std::vector<IndexResult> results)
 {
-    std::stable_sort(results.begin(), results.end(),
-                     [](const IndexResult &a, const IndexResult &b) { return a.zdxDiff < b.zdxDiff; });
-    return results;
+    return InRankedOrder(std::move(results), [](const IndexResult &r) {
+        RankEntry e;
+        e.time = r.zdxDiff;
+        return e;
+    });
 }
 
 QString BuildIndexListText(const std::vector<IndexResult> &results)

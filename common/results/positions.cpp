@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "results/classranking.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/classes/classindexstore.h"
 #include "db/stores/driver/driverstore.h"
@@ -30,18 +31,6 @@ qint64 sortKey(const ClassEntry &e)
 {
     const double key = double(ToMs(e.total)) * e.index * 1000.0;
     return std::llround(key) * (e.dsq ? 10000 : 1);
-}
-
-bool carBefore(const QString &a, const QString &b)
-{
-    bool okA = false, okB = false;
-    const qint64 na = a.trimmed().toLongLong(&okA);
-    const qint64 nb = b.trimmed().toLongLong(&okB);
-    if (okA && okB && na != nb)
-        return na < nb;
-    if (okA != okB)
-        return okA;
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) < 0;
 }
 
 struct ClassInfo {
@@ -368,7 +357,11 @@ void ApplyMarginsAndPoints(int scoring, std::vector<ClassEntry> &entries, double
         if (e.finPos >= 1 && e.finPos < 10000)
             byPos.push_back(&e);
     }
-    std::stable_sort(byPos.begin(), byPos.end(), [](const ClassEntry *a, const ClassEntry *b) { return a->finPos < b->finPos; });
+    byPos = InRankedOrder(std::move(byPos), [](const ClassEntry *e) {
+        RankEntry r;
+        r.time = e->finPos;
+        return r;
+    });
     const bool leaderTimed = timed(L0);
     const bool runnerUpTimed = timed(R0);
     double L = 0;
@@ -417,22 +410,25 @@ ClassRanking RankClass(int scoring, std::vector<ClassEntry> &entries)
         }
         eligible.push_back(int(i));
     }
-    std::vector<std::pair<qint64, int>> keyed;
+    std::vector<RankEntry> keyed;
     keyed.reserve(eligible.size());
-    for (int i : eligible)
-        keyed.emplace_back(sortKey(entries[size_t(i)]), i);
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return carBefore(entries[size_t(a.second)].carNumber, entries[size_t(b.second)].carNumber);
-    });
-    int p = 0;
-    for (const auto &k : keyed) {
-        ClassEntry &e = entries[size_t(k.second)];
-        e.finPos = ++p;
+    for (int i : eligible) {
+        RankEntry r;
+        r.time = double(sortKey(entries[size_t(i)]));
+        SetCarTie(r, entries[size_t(i)].carNumber, CarNumberForm::Whole);
+        keyed.push_back(r);
+    }
+    RankOptions options;
+    options.textLess = NoCaseLess;
+    const ClassOrder order = RankEntries(keyed, options);
+    for (int k : order.order) {
+        const int i = eligible[size_t(k)];
+        ClassEntry &e = entries[size_t(i)];
+        const int p = order.place[size_t(k)];
+        e.finPos = p;
         const double value = scoring == 0 ? e.total : (scoring == 1 ? e.total * e.index : kNoTime);
         if (p == 1) {
-            out.leader = k.second;
+            out.leader = i;
             out.leaderValue = value;
         } else if (p == 2) {
             out.runnerUpValue = value;

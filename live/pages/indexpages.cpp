@@ -3,6 +3,7 @@
 // from the event reaches markup through HtmlEscape and JSON through
 // JsonEscape.
 #include "indexpages.h"
+#include "liverank.h"
 #include "pagelines.h"
 
 #include "core/customerrules.h"
@@ -532,7 +533,7 @@ bool WriteZdxIndexPage(const LiveSettings &s, DbConnection &conn, const QString 
     q.day = day;
     q.heat = heat;
     std::vector<db::LiveStandingRow> rows;
-    if (!db::ReadLiveStandings(conn, q, &rows, error))
+    if (!ReadRankedLiveStandings(conn, q, &rows, error))
         return false;
     if (sink)
         sink->AddStatusLine(QStringLiteral("Calculating Positions for Zdx Index"));
@@ -562,7 +563,7 @@ bool WriteRawTimePage(const LiveSettings &s, DbConnection &conn, const QString &
     q.day = day;
     q.heat = heat;
     std::vector<db::LiveStandingRow> rows;
-    if (!db::ReadLiveStandings(conn, q, &rows, error))
+    if (!ReadRankedLiveStandings(conn, q, &rows, error))
         return false;
     if (sink)
         sink->AddStatusLine(s.layout == 9 ? QStringLiteral("Calculating Positions for Overall Results")

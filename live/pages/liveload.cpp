@@ -1,5 +1,6 @@
 // Fills a class page's data from the live results store.
 #include "liveload.h"
+#include "liverank.h"
 
 #include "core/customerrules.h"
 #include "db/stores/readmodels/liveresultsstore.h"
@@ -74,7 +75,7 @@ bool LoadLiveClassData(DbConnection &conn, const LiveSettings &s, const QString 
     q.prefix = customer::IsFarholtChair(s.eventChair);
     std::vector<db::LiveResultRow> rows;
     int count = 0;
-    if (!db::ReadLiveClassResults(conn, q, &rows, &count, error))
+    if (!ReadRankedLiveClassResults(conn, q, &rows, &count, error))
         return false;
     db::LiveClassFacts facts;
     if (!db::ReadLiveClassFacts(conn, classDes, factsOf(ClassPageFormOf(s, mode)), &facts, error))

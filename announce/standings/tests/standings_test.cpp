@@ -97,6 +97,8 @@ struct OrderCase {
 const OrderCase kOrderCases[] = {
     {"FastestFirst", 0, {{"1", 50.0}, {"2", 45.0}, {"3", 47.5}}, {"2", "3", "1"}},
     {"EqualTimesByThreeDigitCar", 0, {{"100", 45.0}, {"99", 45.0}}, {"99", "100"}},
+    // 45.1234 and 45.1226 both rank as 45.123, 45.1236 as 45.124.
+    {"EqualToTheThousandthByCar", 0, {{"12", 45.1234}, {"3", 45.1236}, {"7", 45.1226}}, {"7", "12", "3"}},
     {"SeparatorBeforeDigits", 0, {{"1234", 45.0}, {"123", 45.0}}, {"123", "1234"}},
     {"NoTimeAfterEveryTime", 0, {{"5", 0}, {"6", 99.0}, {"4", 0}}, {"6", "4", "5"}},
     {"LetterCaseIgnored", 0, {{"b1", 45.0}, {"A1", 45.0}}, {"A1", "b1"}},

@@ -437,7 +437,7 @@ TEST_P(StandingsDb, GroupBestsAreNumeric)
     storedRun("SM", "4", "D", 1, 1, 30.0);
     std::vector<db::GroupBestRow> g;
     QString err;
-    ASSERT_TRUE(db::ReadGroupBests(db(), "sts", &g, &err)) << err.toStdString();
+    ASSERT_TRUE(ReadRankedGroupBests(db(), "sts", &g, &err)) << err.toStdString();
     ASSERT_EQ(g.size(), 3u);
     EXPECT_EQ(g[0].memberId, "A");
     EXPECT_EQ(g[1].memberId, "B");

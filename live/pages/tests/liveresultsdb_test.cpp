@@ -9,6 +9,7 @@
 #include "localservers.h"
 #include "indexpages.h"
 #include "liveload.h"
+#include "liverank.h"
 #include "publishresults.h"
 
 #include "db/sqlexecutor.h"
@@ -95,7 +96,7 @@ protected:
         q.day = "DAY1";
         std::vector<db::LiveStandingRow> rows;
         QString error;
-        EXPECT_TRUE(db::ReadLiveStandings(db(), q, &rows, &error)) << error.toStdString();
+        EXPECT_TRUE(live::ReadRankedLiveStandings(db(), q, &rows, &error)) << error.toStdString();
         return rows;
     }
 
@@ -103,7 +104,7 @@ protected:
     {
         std::vector<db::LiveResultRow> out;
         QString error;
-        EXPECT_TRUE(db::ReadLiveClassResults(db(), q, &out, count, &error)) << error.toStdString();
+        EXPECT_TRUE(live::ReadRankedLiveClassResults(db(), q, &out, count, &error)) << error.toStdString();
         QStringList numbers;
         for (const db::LiveResultRow &r : out)
             numbers << r.number;
@@ -371,7 +372,7 @@ TEST_P(LiveDb, StandingsRankEveryEntrantOfTheEventOrHeat)
         q.heat = c.heat;
         std::vector<db::LiveStandingRow> rows;
         QString error;
-        ASSERT_TRUE(db::ReadLiveStandings(db(), q, &rows, &error)) << error.toStdString();
+        ASSERT_TRUE(live::ReadRankedLiveStandings(db(), q, &rows, &error)) << error.toStdString();
         QStringList numbers;
         for (const db::LiveStandingRow &r : rows)
             numbers << r.number;

@@ -63,11 +63,6 @@ double cleanBest(const std::vector<LiveResultRun> &runs, int course)
     return best;
 }
 
-double carNumberValue(const QString &number)
-{
-    return Val(number);
-}
-
 struct Ranked {
     LiveResultRow row;
     double key1 = 0; // the ranking time
@@ -215,42 +210,23 @@ bool setBests(Ranked &k, const LiveResultsQuery &query, const QHash<qint64, bool
     return true;
 }
 
-// The entries in page order (see ReadLiveClassResults).
-void sortForPage(std::vector<Ranked> &kept, const LiveResultsQuery &query, bool full, bool prefix)
+} // namespace
+
+bool LiveQueryIsWholeEvent(const LiveResultsQuery &query)
 {
-    auto classKey = [](const LiveResultRow &d) { return d.classDes.toUpper(); };
-    auto position = [](const LiveResultRow &d) {
-        return d.classArrayPosition ? *d.classArrayPosition : std::numeric_limits<int>::max();
-    };
-    const bool dayTwo = !query.dayOneOnly && query.layout != 1 && query.layout != 9;
-    std::stable_sort(kept.begin(), kept.end(), [&](const Ranked &a, const Ranked &b) {
-        const LiveResultRow &x = a.row;
-        const LiveResultRow &y = b.row;
-        const double nx = carNumberValue(x.number), ny = carNumberValue(y.number);
-        if (query.layout == 1)
-            return std::make_tuple(classKey(x), a.key1) < std::make_tuple(classKey(y), b.key1);
-        if (query.layout == 9)
-            return a.key1 < b.key1;
-        if (dayTwo)
-            return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
-        if (full)
-            return std::make_tuple(position(x), classKey(x), a.key1, nx)
-                   < std::make_tuple(position(y), classKey(y), b.key1, ny);
-        if (prefix)
-            return std::make_tuple(a.key1, classKey(x), nx) < std::make_tuple(b.key1, classKey(y), ny);
-        if (query.layout == 2)
-            return std::make_tuple(classKey(x), -x.numRuns, a.key1, nx) < std::make_tuple(classKey(y), -y.numRuns, b.key1, ny);
-        return std::make_tuple(classKey(x), a.key1, nx) < std::make_tuple(classKey(y), b.key1, ny);
-    });
+    return query.classDes == QLatin1String("FULL") && query.layout != 1 && query.layout != 9;
 }
 
-} // namespace
+bool LiveQueryIsPrefix(const LiveResultsQuery &query)
+{
+    return query.prefix && !LiveQueryIsWholeEvent(query) && query.layout != 1 && query.layout != 9;
+}
 
 bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std::vector<LiveResultRow> *out,
                           int *driverCount, QString *error)
 {
-    const bool full = query.classDes == QLatin1String("FULL") && query.layout != 1 && query.layout != 9;
-    const bool prefix = query.prefix && !full && query.layout != 1 && query.layout != 9;
+    const bool full = LiveQueryIsWholeEvent(query);
+    const bool prefix = LiveQueryIsPrefix(query);
     // Exact matches filter in the statement; "FULL" and prefixes read every
     // entry and filter here (a designation never becomes a LIKE pattern).
     const QString where = (full || prefix) ? QString() : QStringLiteral(" WHERE d.DR_ClassDes = ?");
@@ -315,11 +291,12 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
             kept.push_back(std::move(k));
     }
 
-    sortForPage(kept, query, full, prefix);
     out->clear();
     out->reserve(kept.size());
-    for (Ranked &k : kept)
+    for (Ranked &k : kept) {
+        k.row.rankTime = k.key1;
         out->push_back(std::move(k.row));
+    }
     return true;
 }
 
@@ -557,8 +534,6 @@ std::vector<LiveStandingRow> motorkhanaStandings(const std::vector<LiveStandingR
             result.push_back(std::move(x));
         }
     }
-    std::stable_sort(result.begin(), result.end(),
-                     [](const LiveStandingRow &a, const LiveStandingRow &b) { return a.rankTime < b.rankTime; });
     return result;
 }
 
@@ -656,9 +631,6 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
     }
 
     rankByBests(rows, runs, byMember, query);
-    std::stable_sort(rows.begin(), rows.end(), [](const LiveStandingRow &a, const LiveStandingRow &b) {
-        return std::make_tuple(a.rankTime, carNumberValue(a.number)) < std::make_tuple(b.rankTime, carNumberValue(b.number));
-    });
     *out = std::move(rows);
     return true;
 }

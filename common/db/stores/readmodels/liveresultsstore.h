@@ -51,6 +51,10 @@ struct LiveResultRow {
     // the entry then has no class time (9999) and ranks behind every timed
     // entrant.
     bool factorKnown = true;
+    // The time the page ranks the entry by: the lane sum (layout 1), the sum
+    // of course bests (9), else the day's best (or both days') x factor;
+    // +infinity without a factor.
+    double rankTime = 0;
     std::vector<LiveResultRun> runs; // every run of the member, by course, CT_ORDER
 };
 
@@ -63,21 +67,24 @@ struct LiveResultsQuery {
     bool prefix = false;    // the Farholt edition (not for layouts 1 and 9)
 };
 
-// The class's rows in page order:
-// - 1: class, BestLeft + BestRight;
-// - 9: entries with at least one run, by the sum of course bests;
-// - others, day two: class, (BestDay1 + BestDay2) x factor, numeric car number;
-// - "FULL": class position, class, BestDay1 x factor, numeric car number;
-// - prefix: BestDay1 x factor, class, numeric car number;
-// - 2: class, runs on course 1 descending, BestDay1 x factor, car number;
-// - others: class, BestDay1 x factor, numeric car number.
-// An entry whose factor is unknown sorts behind every timed entrant of its
-// group; an entry without a class position sorts after every class.
+// The class's rows, in stored order (DR_ID), with their bests, sums, class
+// time and ranking time by the layout:
+// - 1: BestLeft + BestRight;
+// - 9: entries with at least one run, the sum of course bests;
+// - others: BestDay1 (with day two, BestDay1 + BestDay2) x factor.
+// The page's order is VmLive's (live/pages/liverank.h): by class, the class
+// position for "FULL", the class after the time for a prefix.
 // *driverCount gets the Driver rows of the selection (layout 9 included the
 // entries without runs); for "FULL" only those whose class is "FULL" itself
 // (as a rule none: the whole-event page has no class size and no trophies).
 bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std::vector<LiveResultRow> *out,
                           int *driverCount = nullptr, QString *error = nullptr);
+// The query reads every entry for the whole-event page ("FULL", not in
+// layouts 1 and 9).
+bool LiveQueryIsWholeEvent(const LiveResultsQuery &query);
+// The query reads every class its designation begins (not "FULL", nor in
+// layouts 1 and 9).
+bool LiveQueryIsPrefix(const LiveResultsQuery &query);
 
 // What a class page shows beyond its rows.
 struct LiveClassFacts {
@@ -151,9 +158,10 @@ struct LiveStandingsQuery {
     QString day;      // "DAY1", "DAY2", "OVERALL"
     QString heat;     // "" the whole event, else a run heat
 };
-// Every entrant (of the classes running in the heat), ranked by the day's
-// time, then the numeric car number (layout 9: by the time alone), equal
-// rows in stored order.
+// Every entrant (of the classes running in the heat), in stored order, with
+// the day's time it ranks by (layout 9: a row for each car number of the
+// member's runs, by the sum of its course minimums); VmLive ranks them
+// (live/pages/liverank.h).
 bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std::vector<LiveStandingRow> *out,
                        QString *error = nullptr);
 

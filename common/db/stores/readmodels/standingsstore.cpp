@@ -403,11 +403,6 @@ bool ReadGroupBests(DbConnection &conn, const QString &prefix, std::vector<Group
         if (WholeOf(rec.value(1)) == 1 && v > 0 && (g.best <= 0 || v < g.best))
             g.best = v;
     }
-    std::stable_sort(out->begin(), out->end(), [](const GroupBestRow &a, const GroupBestRow &b) {
-        if ((a.best > 0) != (b.best > 0))
-            return a.best > 0;
-        return a.best < b.best;
-    });
     return true;
 }
 

@@ -194,8 +194,9 @@ bool BuildOverallQuery(DbConnection &conn, bool twoLane, std::vector<OverallRow>
 
 // Each member's least corrected time in a class group (every class whose
 // designation begins with `prefix`, letter case ignored), over clean runs
-// whose text reads as a number above 0, fastest first; members with runs but
-// none of them valid follow with a best of 0.
+// whose text reads as a number above 0, in the order of the members' first
+// runs; a member with runs but none of them valid has a best of 0. The
+// announcer ranks them (standings::ReadRankedGroupBests).
 struct GroupBestRow {
     QString memberId;
     double best = 0;
