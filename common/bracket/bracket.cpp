@@ -4,6 +4,7 @@
 #include "core/pagewriter.h"
 #include "paper/pdfpages.h"
 #include "paper/sheetbook.h"
+#include "results/bracketboard.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,46 +22,26 @@ namespace vm::pages {
 
 // ------------------------------------------------------------ slot table
 
+BracketSlotTable::BracketSlotTable() : board_(BracketRules::BracketPage())
+{
+    // Only the pairings of the tree (1-2 ... 61-62) carry a car past a bye.
+    board_.show(1, 62);
+}
+
 void BracketSlotTable::clear()
 {
-    for (QString &s : slots_)
-        s.clear();
+    board_.clear();
 }
 
 const QString &BracketSlotTable::text(int slot) const
 {
-    static const QString none;
-    return slot >= 0 && slot < kSlots ? slots_[size_t(slot)] : none;
-}
-
-QString BracketEntryText(const QString &carNumber, const QString &classDes, const QString &name, double dialIn)
-{
-    return carNumber + classDes + QLatin1Char(' ') + name.left(15) + QLatin1Char(' ')
-        + FormatNumber(dialIn, QStringLiteral("00.000"));
+    return board_.text(slot);
 }
 
 bool BracketSlotTable::PlaceBracketEntry(int k, const QString &carNumber, const QString &classDes, const QString &name,
                                          double dialIn)
 {
-    if (k < 0 || k >= kSlots)
-        return false;
-    const int partner = k % 2 ? k + 1 : k - 1;
-    const int next = 32 + (k + 1) / 2;
-    const bool paired = k >= 1 && k <= 62;
-    const QString bye = QStringLiteral("BYE");
-    if (carNumber == bye) {
-        slots_[size_t(k)] = bye;
-        if (paired && !slots_[size_t(partner)].isEmpty() && slots_[size_t(partner)] != bye)
-            slots_[size_t(next)] = slots_[size_t(partner)];
-        return true;
-    }
-    const QString entry = BracketEntryText(carNumber, classDes, name, dialIn);
-    slots_[size_t(k)] = entry;
-    // Only a partner that is a bye (exactly "BYE") carries the car on: a name
-    // such as BYERS is a car like any other.
-    if (paired && slots_[size_t(partner)] == bye)
-        slots_[size_t(next)] = entry;
-    return true;
+    return board_.place(k, BracketSeat::Car(carNumber, classDes, name, dialIn));
 }
 
 // ------------------------------------------------------------ texts
@@ -164,19 +145,10 @@ PageTitle WorkbookPage(int family, const QString &type)
 
 int BracketSizeFromLowest(const std::vector<db::BracketRow> &rows)
 {
-    if (rows.empty())
-        return 8;
-    int lowest = rows.front().position;
+    int lowest = rows.empty() ? 0 : rows.front().position;
     for (const auto &r : rows)
         lowest = std::min(lowest, r.position);
-    switch (lowest) {
-    case 1: return 32;
-    case 33: return 16;
-    case 49: return 8;
-    case 57: return 4;
-    case 61: return 2;
-    default: return 0;
-    }
+    return LadderSizeOf(int(rows.size()), lowest);
 }
 
 // ------------------------------------------------------------ the sheet
