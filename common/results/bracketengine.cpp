@@ -59,6 +59,16 @@ BracketRules BracketRules::BracketPage()
     return r;
 }
 
+QString BracketCaption(const BracketSeat &seat, bool dialIn)
+{
+    if (seat.bye)
+        return kBracketByeText;
+    QString text = seat.carNo.trimmed() + seat.classDes.trimmed() + QLatin1Char(' ') + seat.name.left(15);
+    if (dialIn)
+        text += QLatin1Char(' ') + FormatNumber(seat.dialIn, QStringLiteral("00.000"));
+    return text;
+}
+
 int BracketFirstSlot(int size)
 {
     switch (size) {
@@ -163,15 +173,6 @@ QString BracketBoard::carKey(int slot) const
     return words.isEmpty() ? QString() : words.front();
 }
 
-QString BracketBoard::caption(const BracketSeat &seat) const
-{
-    if (seat.bye)
-        return kBracketByeText;
-    QString text = seat.carNo.trimmed() + seat.classDes.trimmed() + QLatin1Char(' ') + seat.name.left(15);
-    if (rules_.captionDialIn)
-        text += QLatin1Char(' ') + FormatNumber(seat.dialIn, QStringLiteral("00.000"));
-    return text;
-}
 
 int BracketBoard::nextSlot(int slot) const
 {

@@ -114,6 +114,11 @@ int BracketSeedSlot(int size, int position);
 // the block where exactly one slot holds a car (`holdsCar` by slot).
 std::vector<BracketBye> BracketBlockByes(int size, const std::function<bool(int slot)> &holdsCar);
 
+// A seat's caption: "BYE", or car number and class (trimmed) run together,
+// a blank, the name cut to 15 characters and, with `dialIn`, a blank and the
+// dial-in "00.000".
+QString BracketCaption(const BracketSeat &seat, bool dialIn);
+
 // The first slot of the block of a bracket of `size` first-round cars: 32
 // -> 1, 16 -> 33, 8 -> 49, 4 -> 57, 2 -> 61; 0 for any other size.
 int BracketFirstSlot(int size);
@@ -146,10 +151,8 @@ public:
     // The caption's first word: car number and class run together.
     QString carKey(int slot) const;
 
-    // A seat's caption: "BYE", or car number and class (trimmed) run
-    // together, a blank, the name cut to 15 characters and, with the rules'
-    // captionDialIn, a blank and the dial-in "00.000".
-    QString caption(const BracketSeat &seat) const;
+    // BracketCaption by the rules' captionDialIn.
+    QString caption(const BracketSeat &seat) const { return BracketCaption(seat, rules_.captionDialIn); }
     // Places a seat into a slot: a car whose partner on show is a bye, or a
     // bye whose partner on show holds anything (a bye only when the rules
     // carry a bye on a bye), is carried into the next-round slot. False, and

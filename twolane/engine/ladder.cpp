@@ -63,7 +63,7 @@ QString LadderTypeText(int mode)
 
 QString SlotCaption(const QString &carNo, const QString &classDes, const QString &name, double dialIn)
 {
-    return BracketBoard(BracketRules::TwoLaneLadder()).caption(BracketSeat::Car(carNo, classDes, name, dialIn));
+    return BracketCaption(BracketSeat::Car(carNo, classDes, name, dialIn), true);
 }
 
 ChallengeLadder::ChallengeLadder(PaneModel &panes, const KasSettings &settings, LadderHooks *hooks)
