@@ -207,34 +207,24 @@ BracketSheet LayOutBracket(const BracketInput &in)
         for (int c = 0; c < underlineCols; ++c)
             s.edges.push_back({SheetEdge::Bottom, col + c, nameRow, nameRow});
     };
-    struct Round {
-        int first, last, col, firstRow, step, minSize, upFrom, upTo;
-        bool drawn;
-    };
-    const bool r1 = in.size >= 32, r2 = in.size >= 16, r3 = in.size >= 8;
-    const Round rounds[] = {
-        {1, 32, 0, 4, 2, 32, 0, 0, r1},
-        {33, 48, 2, 5, 4, 16, 0, 1, r2},
-        {49, 56, 4, 7, 8, 8, -1, 2, r3},
-        {57, 60, 6, 11, 16, 0, -3, 4, true},
-        {61, 62, 8, 19, 32, 0, -7, 8, true},
-        {63, 63, 10, 35, 0, 0, -15, 16, true},
-    };
+    // The rounds of the tree at the sheet's places: the first three only
+    // when the bracket is that large.
+    const bool drawn[] = {in.size >= 32, in.size >= 16, in.size >= 8, true, true, true};
     bool previousDrawn = false;
-    for (size_t i = 0; i < std::size(rounds); ++i) {
-        const Round &rd = rounds[i];
-        if (!rd.drawn) {
+    for (int k = 0; k <= 5; ++k) {
+        if (!drawn[k]) {
             previousDrawn = false;
             continue;
         }
-        const bool winner = rd.first == 63;
-        for (int slot = rd.first; slot <= rd.last; ++slot) {
-            const int r = rd.firstRow + (slot - rd.first) * rd.step;
-            entry(slot, rd.col, r, !winner, winner ? 1 : 2);
+        const bool winner = k == 5;
+        for (int slot = BracketRoundFirstSlot(k); slot < BracketRoundFirstSlot(k + 1); ++slot) {
+            const SheetSlotPlace place = BracketSheetPlace(slot);
+            const int r = place.row;
+            entry(slot, 2 * k, r, !winner, winner ? 1 : 2);
             // The connector joins the underlines of the two entries that feed the slot.
-            const bool connect = i >= 4 || (i > 0 && previousDrawn);
-            if (i > 0 && connect)
-                s.edges.push_back({SheetEdge::Left, rd.col, r + rd.upFrom, r + rd.upTo});
+            const bool connect = k >= 4 || (k > 0 && previousDrawn);
+            if (k > 0 && connect)
+                s.edges.push_back({SheetEdge::Left, 2 * k, place.connectorFrom, place.connectorTo});
             s.rows = std::max(s.rows, r + 1);
         }
         previousDrawn = true;
@@ -242,10 +232,10 @@ BracketSheet LayOutBracket(const BracketInput &in)
     const bool runoff = series ? in.mode == 8 : in.mode != 2;
     if (runoff) {
         s.cells.push_back({65, 8, QStringLiteral("3rd PLACE RUNOFF"), 10, true, false, false});
-        entry(65, 8, 66, false, 2);
-        entry(66, 8, 68, false, 2);
+        entry(65, 8, BracketSheetPlace(65).row, false, 2);
+        entry(66, 8, BracketSheetPlace(66).row, false, 2);
         s.edges.push_back({SheetEdge::Right, 9, 67, 68});
-        entry(67, 10, 67, false, 1);
+        entry(67, 10, BracketSheetPlace(67).row, false, 1);
         s.rows = 69;
     }
     return s;
