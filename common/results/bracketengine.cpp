@@ -17,12 +17,7 @@ BracketSeat BracketSeat::Bye()
 
 BracketSeat BracketSeat::Car(const QString &carNo, const QString &classDes, const QString &name, double dialIn)
 {
-    BracketSeat s;
-    s.carNo = carNo;
-    s.classDes = classDes;
-    s.name = name;
-    s.dialIn = dialIn;
-    return s;
+    return BracketSeat{carNo, classDes, name, dialIn, false};
 }
 
 db::ChallengeRow BracketSeat::row(int slot) const
@@ -176,7 +171,7 @@ QString BracketBoard::carKey(int slot) const
 
 int BracketBoard::nextSlot(int slot) const
 {
-    return rules_.next == NextSlotRule::LadderSeed ? GetNextSeedBracketIdx(slot) : BracketSlot::winnerSlot(slot);
+    return BracketNextSlot(slot, rules_.next);
 }
 
 bool BracketBoard::place(int slot, const BracketSeat &seat)
@@ -217,11 +212,16 @@ bool BracketBoard::seed(int size, int position, const BracketSeat &seat)
     return slot > 0 && place(slot, seat);
 }
 
-BracketDecision BracketBoard::decide(int pairSlot, int winnerSide) const
+BracketDecision DecidePairing(int pairSlot, int winnerSide, NextSlotRule next)
 {
     const int first = pairSlot % 2 != 0 ? pairSlot : pairSlot - 1;
     const int w = winnerSide == 0 ? 0 : 1;
-    return {first + w, first + 1 - w, nextSlot(first)};
+    return {first + w, first + 1 - w, BracketNextSlot(first, next)};
+}
+
+int BracketNextSlot(int slot, NextSlotRule rule)
+{
+    return rule == NextSlotRule::LadderSeed ? GetNextSeedBracketIdx(slot) : BracketSlot::winnerSlot(slot);
 }
 
 bool BracketBoard::sendsLoserToRunoff(int pairSlot) const

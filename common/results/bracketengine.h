@@ -119,6 +119,14 @@ std::vector<BracketBye> BracketBlockByes(int size, const std::function<bool(int 
 // dial-in "00.000".
 QString BracketCaption(const BracketSeat &seat, bool dialIn);
 
+// The slot a car of `slot` moves on to by `rule` (0: none).
+int BracketNextSlot(int slot, NextSlotRule rule);
+
+// The winner and loser of the pairing of `pairSlot` (either of its slots)
+// when its odd slot's car (winnerSide 0) or even slot's car (1) won, and
+// the slot the winner moves into by `next`.
+BracketDecision DecidePairing(int pairSlot, int winnerSide, NextSlotRule next = NextSlotRule::PairWinner);
+
 // The first slot of the block of a bracket of `size` first-round cars: 32
 // -> 1, 16 -> 33, 8 -> 49, 4 -> 57, 2 -> 61; 0 for any other size.
 int BracketFirstSlot(int size);
@@ -166,10 +174,8 @@ public:
     bool seed(int size, int position, const BracketSeat &seat);
     // The slot a car of `slot` moves on to by the rules (0: none).
     int nextSlot(int slot) const;
-    // The winner and loser of the pairing of `pairSlot` (either of its
-    // slots) when its odd slot's car (winnerSide 0) or even slot's car (1)
-    // won, and the winner's next slot by the rules.
-    BracketDecision decide(int pairSlot, int winnerSide) const;
+    // DecidePairing by the rules' next slot.
+    BracketDecision decide(int pairSlot, int winnerSide) const { return DecidePairing(pairSlot, winnerSide, rules_.next); }
 
     // Whether the loser of the pairing of `pairSlot` goes to the runoff.
     bool sendsLoserToRunoff(int pairSlot) const;

@@ -69,7 +69,7 @@ QString SlotCaption(const QString &carNo, const QString &classDes, const QString
 ChallengeLadder::ChallengeLadder(PaneModel &panes, const KasSettings &settings, LadderHooks *hooks)
     : panes_(panes), settings_(settings), hooks_(hooks ? hooks : &noHooks_), board_(BracketRules::TwoLaneLadder())
 {
-    // A car is carried past a bye of a partner up to third place.
+    // A bye in slots 1 to 67 lets its partner through; 68 to 71 never do.
     board_.show(1, 67);
     backs_.fill(PaneColor::kButtonFace);
 }
