@@ -1,5 +1,7 @@
 #include "bracket.h"
 
+#include "challengesheet.h"
+
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "paper/pdfpages.h"
@@ -189,11 +191,12 @@ BracketSheet LayOutBracket(const BracketInput &in)
         return in.showChalTimes ? v : QString();
     };
     auto entry = [&](int slot, int col, int nameRow, bool times, int underlineCols) {
-        const QStringList words = in.slotTable ? in.slotTable->text(slot).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
-        if (words.size() >= 3) {
-            s.cells.push_back({nameRow, col, words.mid(1, words.size() - 2).join(QLatin1Char(' ')), 9, false, false, false});
-            s.cells.push_back({nameRow + 1, col, words.first() + QStringLiteral(" (") + words.last() + QLatin1Char(')'), 9,
-                               false, false, false});
+        // The name, then the car entry with its dial-in, as the desk's workbook splits a caption.
+        const ChalEntryParts parts =
+            SplitChalEntryCaption(in.slotTable ? in.slotTable->text(slot) : QString(), false, false, nullptr);
+        if (!parts.carEntry.isEmpty()) {
+            s.cells.push_back({nameRow, col, parts.name, 9, false, false, false});
+            s.cells.push_back({nameRow + 1, col, parts.carEntry + QLatin1Char(' ') + parts.dialIn, 9, false, false, false});
         }
         if (times) {
             if (const db::BracketRow *r = timeRow(slot)) {
