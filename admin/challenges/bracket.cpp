@@ -2,6 +2,7 @@
 #include "challenges/bracket.h"
 
 #include "db/sqlexecutor.h"
+#include "results/bracketengine.h"
 
 #include <map>
 
@@ -119,7 +120,8 @@ bool BracketRunner::decideInside(const QString &bracket, int winnerFrom, const D
     if (!store.entries(bracket, &rows, why))
         return false;
     const auto held = bySlot(rows);
-    const int to = BracketSlot::winnerSlot(winnerFrom);
+    const BracketDecision decided = DecidePairing(winnerFrom, winnerFrom % 2 != 0 ? 0 : 1);
+    const int to = decided.winnerTo;
     const auto winner = held.find(winnerFrom);
     if (to == 0 || winner == held.end() || winner->second.bye()) {
         *why = QStringLiteral("Slot %1 of %2 holds no car that can win a pairing.").arg(winnerFrom).arg(bracket);
@@ -128,7 +130,7 @@ bool BracketRunner::decideInside(const QString &bracket, int winnerFrom, const D
     if (!moveUp(bracket, winner->second, to, options, rows, why))
         return false;
     if (options.runoff && BracketSlot::isSemiFinal(winnerFrom)) {
-        const auto loser = held.find(BracketSlot::partner(winnerFrom));
+        const auto loser = held.find(decided.loserFrom);
         if (loser != held.end() && !loser->second.bye()) {
             const bool placed = [&] {
                 for (int s : {BracketSlot::kRunoffFirst, BracketSlot::kRunoffFirst + 1}) {

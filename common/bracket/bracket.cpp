@@ -1,9 +1,12 @@
 #include "bracket.h"
 
+#include "challengesheet.h"
+
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "paper/pdfpages.h"
 #include "paper/sheetbook.h"
+#include "results/bracketboard.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,46 +24,26 @@ namespace vm::pages {
 
 // ------------------------------------------------------------ slot table
 
+BracketSlotTable::BracketSlotTable() : board_(BracketRules::BracketPage())
+{
+    // Only the pairings of the tree (1-2 ... 61-62) carry a car past a bye.
+    board_.show(1, 62);
+}
+
 void BracketSlotTable::clear()
 {
-    for (QString &s : slots_)
-        s.clear();
+    board_.clear();
 }
 
 const QString &BracketSlotTable::text(int slot) const
 {
-    static const QString none;
-    return slot >= 0 && slot < kSlots ? slots_[size_t(slot)] : none;
-}
-
-QString BracketEntryText(const QString &carNumber, const QString &classDes, const QString &name, double dialIn)
-{
-    return carNumber + classDes + QLatin1Char(' ') + name.left(15) + QLatin1Char(' ')
-        + FormatNumber(dialIn, QStringLiteral("00.000"));
+    return board_.text(slot);
 }
 
 bool BracketSlotTable::PlaceBracketEntry(int k, const QString &carNumber, const QString &classDes, const QString &name,
                                          double dialIn)
 {
-    if (k < 0 || k >= kSlots)
-        return false;
-    const int partner = k % 2 ? k + 1 : k - 1;
-    const int next = 32 + (k + 1) / 2;
-    const bool paired = k >= 1 && k <= 62;
-    const QString bye = QStringLiteral("BYE");
-    if (carNumber == bye) {
-        slots_[size_t(k)] = bye;
-        if (paired && !slots_[size_t(partner)].isEmpty() && slots_[size_t(partner)] != bye)
-            slots_[size_t(next)] = slots_[size_t(partner)];
-        return true;
-    }
-    const QString entry = BracketEntryText(carNumber, classDes, name, dialIn);
-    slots_[size_t(k)] = entry;
-    // Only a partner that is a bye (exactly "BYE") carries the car on: a name
-    // such as BYERS is a car like any other.
-    if (paired && slots_[size_t(partner)] == bye)
-        slots_[size_t(next)] = entry;
-    return true;
+    return board_.place(k, BracketSeat::Car(carNumber, classDes, name, dialIn));
 }
 
 // ------------------------------------------------------------ texts
@@ -164,19 +147,10 @@ PageTitle WorkbookPage(int family, const QString &type)
 
 int BracketSizeFromLowest(const std::vector<db::BracketRow> &rows)
 {
-    if (rows.empty())
-        return 8;
-    int lowest = rows.front().position;
+    int lowest = rows.empty() ? 0 : rows.front().position;
     for (const auto &r : rows)
         lowest = std::min(lowest, r.position);
-    switch (lowest) {
-    case 1: return 32;
-    case 33: return 16;
-    case 49: return 8;
-    case 57: return 4;
-    case 61: return 2;
-    default: return 0;
-    }
+    return LadderSizeOf(int(rows.size()), lowest);
 }
 
 // ------------------------------------------------------------ the sheet
@@ -217,11 +191,12 @@ BracketSheet LayOutBracket(const BracketInput &in)
         return in.showChalTimes ? v : QString();
     };
     auto entry = [&](int slot, int col, int nameRow, bool times, int underlineCols) {
-        const QStringList words = in.slotTable ? in.slotTable->text(slot).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
-        if (words.size() >= 3) {
-            s.cells.push_back({nameRow, col, words.mid(1, words.size() - 2).join(QLatin1Char(' ')), 9, false, false, false});
-            s.cells.push_back({nameRow + 1, col, words.first() + QStringLiteral(" (") + words.last() + QLatin1Char(')'), 9,
-                               false, false, false});
+        // The name, then the car entry with its dial-in, as the desk's workbook splits a caption.
+        const ChalEntryParts parts =
+            SplitChalEntryCaption(in.slotTable ? in.slotTable->text(slot) : QString(), false, false, nullptr);
+        if (!parts.carEntry.isEmpty()) {
+            s.cells.push_back({nameRow, col, parts.name, 9, false, false, false});
+            s.cells.push_back({nameRow + 1, col, parts.carEntry + QLatin1Char(' ') + parts.dialIn, 9, false, false, false});
         }
         if (times) {
             if (const db::BracketRow *r = timeRow(slot)) {
@@ -235,34 +210,24 @@ BracketSheet LayOutBracket(const BracketInput &in)
         for (int c = 0; c < underlineCols; ++c)
             s.edges.push_back({SheetEdge::Bottom, col + c, nameRow, nameRow});
     };
-    struct Round {
-        int first, last, col, firstRow, step, minSize, upFrom, upTo;
-        bool drawn;
-    };
-    const bool r1 = in.size >= 32, r2 = in.size >= 16, r3 = in.size >= 8;
-    const Round rounds[] = {
-        {1, 32, 0, 4, 2, 32, 0, 0, r1},
-        {33, 48, 2, 5, 4, 16, 0, 1, r2},
-        {49, 56, 4, 7, 8, 8, -1, 2, r3},
-        {57, 60, 6, 11, 16, 0, -3, 4, true},
-        {61, 62, 8, 19, 32, 0, -7, 8, true},
-        {63, 63, 10, 35, 0, 0, -15, 16, true},
-    };
+    // The rounds of the tree at the sheet's places: the first three only
+    // when the bracket is that large.
+    const bool drawn[] = {in.size >= 32, in.size >= 16, in.size >= 8, true, true, true};
     bool previousDrawn = false;
-    for (size_t i = 0; i < std::size(rounds); ++i) {
-        const Round &rd = rounds[i];
-        if (!rd.drawn) {
+    for (int k = 0; k <= 5; ++k) {
+        if (!drawn[k]) {
             previousDrawn = false;
             continue;
         }
-        const bool winner = rd.first == 63;
-        for (int slot = rd.first; slot <= rd.last; ++slot) {
-            const int r = rd.firstRow + (slot - rd.first) * rd.step;
-            entry(slot, rd.col, r, !winner, winner ? 1 : 2);
+        const bool winner = k == 5;
+        for (int slot = BracketRoundFirstSlot(k); slot < BracketRoundFirstSlot(k + 1); ++slot) {
+            const SheetSlotPlace place = BracketSheetPlace(slot);
+            const int r = place.row;
+            entry(slot, 2 * k, r, !winner, winner ? 1 : 2);
             // The connector joins the underlines of the two entries that feed the slot.
-            const bool connect = i >= 4 || (i > 0 && previousDrawn);
-            if (i > 0 && connect)
-                s.edges.push_back({SheetEdge::Left, rd.col, r + rd.upFrom, r + rd.upTo});
+            const bool connect = k >= 4 || (k > 0 && previousDrawn);
+            if (k > 0 && connect)
+                s.edges.push_back({SheetEdge::Left, 2 * k, place.connectorFrom, place.connectorTo});
             s.rows = std::max(s.rows, r + 1);
         }
         previousDrawn = true;
@@ -270,10 +235,10 @@ BracketSheet LayOutBracket(const BracketInput &in)
     const bool runoff = series ? in.mode == 8 : in.mode != 2;
     if (runoff) {
         s.cells.push_back({65, 8, QStringLiteral("3rd PLACE RUNOFF"), 10, true, false, false});
-        entry(65, 8, 66, false, 2);
-        entry(66, 8, 68, false, 2);
+        entry(65, 8, BracketSheetPlace(65).row, false, 2);
+        entry(66, 8, BracketSheetPlace(66).row, false, 2);
         s.edges.push_back({SheetEdge::Right, 9, 67, 68});
-        entry(67, 10, 67, false, 1);
+        entry(67, 10, BracketSheetPlace(67).row, false, 1);
         s.rows = 69;
     }
     return s;

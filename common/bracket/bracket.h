@@ -7,6 +7,7 @@
 // program is driven. Every entry is escaped for HTML.
 
 #include "db/stores/challenge/challengestore.h"
+#include "results/bracketengine.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,8 @@ namespace vm::pages {
 class BracketSlotTable
 {
 public:
-    static constexpr int kSlots = 76;
+    static constexpr int kSlots = BracketBoard::kSlots;
+    BracketSlotTable();
     void clear();
     // Places one Challenge row (texts trimmed by the caller). A car number
     // "BYE" makes the slot a bye; a car whose partner slot (1-2, 3-4 ...
@@ -32,12 +34,8 @@ public:
     const QString &text(int slot) const;
 
 private:
-    std::array<QString, kSlots> slots_{};
+    BracketBoard board_; // "123SS Pat Smith 08.250": the name cut to 15 characters
 };
-
-// "123SS Pat Smith 08.250": car number and class run together, the name cut
-// to 15 characters, the dial-in as "00.000".
-QString BracketEntryText(const QString &carNumber, const QString &classDes, const QString &name, double dialIn);
 
 // A time cell of a match-series bracket: "9.5" -> "09.500", "12.3+1" ->
 // "12.300+1", "0+1" and "+2" -> "DNF", a text that is no number unchanged.

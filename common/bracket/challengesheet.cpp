@@ -3,6 +3,7 @@
 #include "bracket.h"
 
 #include "core/numformat.h"
+#include "results/bracketboard.h"
 
 #include <QRegularExpression>
 
@@ -26,28 +27,6 @@ void defaultSplit(const QString &entry, QString *car, QString *cls)
 QString column(int col)
 {
     return paper::ColumnLetters(col);
-}
-
-// Round of a slot: 0 for the round of 32 ... 4 for the final, 5 the winner.
-int roundOf(int slot)
-{
-    if (slot >= 1 && slot <= 32)
-        return 0;
-    if (slot <= 48)
-        return 1;
-    if (slot <= 56)
-        return 2;
-    if (slot <= 60)
-        return 3;
-    if (slot <= 62)
-        return 4;
-    return slot == 63 ? 5 : -1;
-}
-
-int firstSlotOf(int round)
-{
-    static const int first[] = {1, 33, 49, 57, 61, 63};
-    return first[round];
 }
 
 } // namespace
@@ -93,14 +72,7 @@ int GetSeedOfEightCarSlot(int slot)
 
 int ChallengeSheetRow(int slot)
 {
-    if (slot == 65 || slot == 66)
-        return 66 + 2 * (slot - 65);
-    if (slot == 67)
-        return 67;
-    const int k = roundOf(slot);
-    if (k < 0)
-        return 0;
-    return 3 + (1 << k) + (slot - firstSlotOf(k)) * (1 << (k + 1));
+    return BracketSheetPlace(slot).row;
 }
 
 void PrintChallengeSheets(paper::Workbook &book, const ChallengeSheetInput &in)
@@ -162,10 +134,11 @@ void PrintChallengeSheets(paper::Workbook &book, const ChallengeSheetInput &in)
 
     // One slot of a round (or of the runoff) with its first row r.
     auto drawSlot = [&](int slot, int nameCol, bool byeKnown, bool withTimes, bool wideLine) {
-        const int r = ChallengeSheetRow(slot);
+        const SheetSlotPlace place = BracketSheetPlace(slot);
+        const int r = place.row;
         const ChalEntryParts parts =
             SplitChalEntryCaption(in.captions[size_t(slot)], in.mirb, byeKnown, in.splitCarEntry);
-        const int k = roundOf(slot);
+        const int k = place.round;
         if (in.options.printGridPositions) {
             if (matchSeries && in.bracketSize == 16 && k == 1)
                 cell(1, r, QString::number(slot - 32), 9);
@@ -178,10 +151,8 @@ void PrintChallengeSheets(paper::Workbook &book, const ChallengeSheetInput &in)
         edge(nameCol, r, wideLine ? nameCol + 1 : nameCol, r, kBottom);
         if (k >= 1) {
             static const int connectorFrom[] = {0, 31, 15, 7, -1, -1}; // drawn when the size is above
-            if (in.bracketSize > connectorFrom[k]) {
-                const int half = 1 << (k - 1);
-                edge(nameCol, r - (half - 1), nameCol, r + half, kLeft);
-            }
+            if (in.bracketSize > connectorFrom[k])
+                edge(nameCol, place.connectorFrom, nameCol, place.connectorTo, kLeft);
         }
         cell(nameCol, r + 1, parts.carEntry + QLatin1Char(' ') + parts.dialIn, 9);
         if (withTimes)
@@ -192,8 +163,7 @@ void PrintChallengeSheets(paper::Workbook &book, const ChallengeSheetInput &in)
     for (int k = 0; k <= 5; ++k) {
         if (in.bracketSize <= drawnAbove[k])
             continue;
-        const int last = k == 5 ? 63 : firstSlotOf(k + 1) - 1;
-        for (int slot = firstSlotOf(k); slot <= last; ++slot)
+        for (int slot = BracketRoundFirstSlot(k); slot < BracketRoundFirstSlot(k + 1); ++slot)
             drawSlot(slot, 2 * k, k >= 2, slot <= 62, slot != 63);
     }
 

@@ -56,6 +56,38 @@ LadderLayout DrawChallengeLadder(int size, int spacing, int mode)
     return out;
 }
 
+int BracketRoundFirstSlot(int round)
+{
+    static constexpr int firsts[] = {1, 33, 49, 57, 61, 63, 64};
+    return round >= 0 && round <= 6 ? firsts[round] : 0;
+}
+
+SheetSlotPlace BracketSheetPlace(int slot)
+{
+    SheetSlotPlace p;
+    if (slot == 65 || slot == 66) {
+        p.row = 66 + 2 * (slot - 65);
+        return p;
+    }
+    if (slot == 67) {
+        p.row = 67;
+        return p;
+    }
+    for (int k = 0; k <= 5; ++k) {
+        if (slot < BracketRoundFirstSlot(k) || slot >= BracketRoundFirstSlot(k + 1))
+            continue;
+        p.round = k;
+        p.row = 3 + (1 << k) + (slot - BracketRoundFirstSlot(k)) * (1 << (k + 1));
+        if (k >= 1) {
+            const int half = 1 << (k - 1);
+            p.connectorFrom = p.row - (half - 1);
+            p.connectorTo = p.row + half;
+        }
+        break;
+    }
+    return p;
+}
+
 int LadderSizeOf(int rows, int smallestPosition)
 {
     if (rows <= 0)

@@ -40,6 +40,27 @@ struct LadderLayout {
 // never shown.
 LadderLayout DrawChallengeLadder(int size, int spacing, int mode);
 
+// Where a printed bracket sheet puts a slot, in rows counted from 1 as a
+// spreadsheet counts them (an entry takes its row and the one below): round
+// k of the tree (0 the first round of 32 ... 4 the final, 5 the winner)
+// starts at row 3 + 2^k and steps 2^(k+1) rows, and a slot of a later round
+// hangs its connector (the left edge joining the two entries that feed it)
+// from 2^(k-1) - 1 rows above its row to 2^(k-1) rows below. The runoff
+// sits below the tree: 65 at row 66, 66 at 68, third place 67 at 67. The
+// bracket pages' sheet (LayOutBracket), the one-car desk's bracket workbook
+// (PrintChallengeSheets) and the two-lane ladder workbook (two columns
+// further right, its runoff placed by the ladder's type) draw the tree from
+// it; the board above draws the desks' screens.
+struct SheetSlotPlace {
+    int round = -1; // -1: no round of the tree (the runoff, or no place)
+    int row = 0;    // 0: no place on the sheet
+    int connectorFrom = 0, connectorTo = 0; // 0: no connector
+};
+SheetSlotPlace BracketSheetPlace(int slot);
+// The first slot of round k of the tree: 1, 33, 49, 57, 61, 63 for rounds 0
+// to 5, and 64 past the winner (the end of round 5).
+int BracketRoundFirstSlot(int round);
+
 // The two-lane ladder's and the bracket workbook's size of a bracket from
 // its rows: 8 without rows, else by the smallest position exactly (1 -> 32,
 // 33 -> 16, 49 -> 8, 57 -> 4, 61 -> 2, anything else 0).

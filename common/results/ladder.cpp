@@ -8,6 +8,7 @@
 #include "db/stores/challenge/challengestore.h"
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/event/eventrowstore.h"
+#include "results/bracketengine.h"
 #include "results/scoringrules.h"
 
 #include <QHash>
@@ -19,8 +20,6 @@
 namespace vm {
 
 namespace {
-
-const QString kByeText = QStringLiteral("BYE");
 
 QString ladderKey(const QString &designation) { return designation.trimmed().toUpper(); }
 
@@ -323,29 +322,24 @@ std::vector<db::ChallengeRow> ladderRows(const std::vector<std::pair<const Entra
 {
     const int first = LadderFirstPosition(size);
     std::vector<db::ChallengeRow> rows;
-    std::map<int, db::ChallengeRow> bySlot;
+    std::map<int, BracketSeat> bySlot;
     for (const auto &[e, dialIn] : cars) {
-        db::ChallengeRow r{first + e->slot - 1, e->number.trimmed(), e->classDes.trimmed(),
-                           e->name + QLatin1Char(' ') + e->lastName, dialIn};
-        bySlot.emplace(e->slot, r);
-        rows.push_back(r);
+        const BracketSeat seat =
+            BracketSeat::Car(e->number.trimmed(), e->classDes.trimmed(), e->name + QLatin1Char(' ') + e->lastName, dialIn);
+        const int slot = BracketSeedSlot(size, e->slot);
+        bySlot.emplace(slot, seat);
+        rows.push_back(seat.row(slot));
     }
     auto seedHere = [&](int slot) {
-        const int seed = pairings.seed(size, slot);
+        const int seed = pairings.seed(size, slot - first + 1);
         return seed >= 1 && seed <= qualifiers;
     };
-    for (int j = 1; j < size; j += 2) {
-        if (seedHere(j) == seedHere(j + 1))
-            continue;
-        const int car = seedHere(j) ? j : j + 1;
-        const auto it = bySlot.find(car);
+    for (const BracketBye &b : BracketBlockByes(size, seedHere)) {
+        const auto it = bySlot.find(b.carSlot);
         if (it == bySlot.end())
             continue; // the car has no row (no index class): no bye either
-        const int bye = car == j ? j + 1 : j;
-        rows.push_back({first + bye - 1, kByeText, kByeText, kByeText, 0});
-        db::ChallengeRow advanced = it->second;
-        advanced.position = LadderNextSlot(first + car - 1);
-        rows.push_back(advanced);
+        rows.push_back(BracketSeat::Bye().row(b.byeSlot));
+        rows.push_back(it->second.row(b.to));
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const db::ChallengeRow &a, const db::ChallengeRow &b) { return a.position < b.position; });
@@ -372,20 +366,7 @@ QString ChallengeTypeOf(ChallengeGroup group)
 
 int LadderFirstPosition(int entrants)
 {
-    switch (entrants) {
-    case 32:
-        return 1;
-    case 16:
-        return 33;
-    case 8:
-        return 49;
-    case 4:
-        return 57;
-    case 2:
-        return 61;
-    default:
-        return 0;
-    }
+    return BracketFirstSlot(entrants);
 }
 
 int LadderSizeFor(int qualifiers, int bracketSize)

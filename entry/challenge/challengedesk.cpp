@@ -11,6 +11,7 @@
 #include "recording/classindex.h"
 #include "recording/runrow.h"
 #include "results/bracketboard.h"
+#include "results/bracketengine.h"
 #include "results/bracketslot.h"
 #include "results/chalms.h"
 #include "results/correctedtime.h"
@@ -26,7 +27,7 @@ namespace vm {
 
 namespace {
 
-const QString kBye = QStringLiteral("BYE");
+const QString &kBye = kBracketByeText;
 
 qint64 MsOf(double seconds)
 {
@@ -72,7 +73,7 @@ QString ChallengeDeskHooks::timeStamp() const
 }
 
 ChallengeDesk::ChallengeDesk(ChallengeDeskHooks *hooks, QObject *parent)
-    : QObject(parent), hooks_(hooks ? hooks : &noHooks_)
+    : QObject(parent), hooks_(hooks ? hooks : &noHooks_), board_(BracketRules::OneCarDesk(true))
 {
     colors_.fill(ChalColor::kButtonFace);
 }
@@ -82,18 +83,19 @@ void ChallengeDesk::setEvent(DbConnection *conn, const ChalDeskSettings &setting
     conn_ = conn;
     settings_ = settings;
     announceFolder_ = announceFolder;
+    board_.setRules(BracketRules::OneCarDesk(!settings.mirb));
 }
 
 // ------------------------------------------------------------------ board
 
 bool ChallengeDesk::slotExists(int slot) const
 {
-    return slot >= 1 && slot <= kChalSlots && exists_[std::size_t(slot)];
+    return slot >= 1 && slot <= kChalSlots && board_.shown(slot);
 }
 
 QString ChallengeDesk::slotCaption(int slot) const
 {
-    return slot >= 0 && slot <= kChalSlots ? captions_[std::size_t(slot)] : QString();
+    return slot >= 0 && slot <= kChalSlots ? board_.text(slot) : QString();
 }
 
 qint32 ChallengeDesk::slotColor(int slot) const
@@ -113,12 +115,12 @@ void ChallengeDesk::setCaption(int slot, const QString &text)
 {
     if (slot < 1 || slot > kChalSlots)
         return;
-    captions_[std::size_t(slot)] = text;
+    board_.setText(slot, text);
 }
 
 int ChallengeDesk::GetMatchChalIdx(int slot)
 {
-    return slot % 2 != 0 ? slot + 1 : slot - 1;
+    return vm::GetMatchChalIdx(slot);
 }
 
 int ChallengeDesk::GetNextSeedBracketIdx(int slot)
@@ -285,9 +287,9 @@ void ChallengeDesk::cmdClubChallengeShortcut(int k)
 
 void ChallengeDesk::cmdExitChallengeBoardOnly()
 {
-    captions_.fill(QString());
+    board_.clearCaptions();
+    board_.hideAll();
     colors_.fill(ChalColor::kButtonFace);
-    exists_.fill(false);
     name_.clear();
     type_ = 0;
 }
@@ -303,10 +305,9 @@ void ChallengeDesk::cmdExitChallenge()
 void ChallengeDesk::LoadChallengeBracket()
 {
     winnerSlot_ = 33;
-    captions_.fill(QString());
+    board_.clear();
+    board_.hideAll();
     colors_.fill(ChalColor::kButtonFace);
-    exists_.fill(false);
-    runoffSeatOf_.fill(0);
     std::vector<db::ChallengeEntry> rows;
     bool read = false;
     if (conn_ && !name_.isEmpty())
@@ -315,12 +316,10 @@ void ChallengeDesk::LoadChallengeBracket()
     for (const db::ChallengeEntry &r : rows)
         smallest = smallest == 0 ? r.position : std::min(smallest, r.position);
     size_ = ChallengeBoardSizeOf(read ? int(rows.size()) : 0, smallest);
-    for (int s = 1; s <= 63; ++s)
-        exists_[std::size_t(s)] = true;
+    board_.show(1, 63);
     runoff_ = type_ != 2;
     if (runoff_)
-        for (int s = 64; s <= 67; ++s)
-            exists_[std::size_t(s)] = true;
+        board_.show(64, 67);
     for (const db::ChallengeEntry &r : rows) {
         if (!slotExists(r.position))
             continue; // a row without a label on this board is not shown
@@ -337,22 +336,9 @@ void ChallengeDesk::PopulateChalEntry(int slot, const QString &carNo, const QStr
     if (slot < 1 || slot > kChalSlots)
         return;
     const int partner = GetMatchChalIdx(slot);
-    const int next = BracketSlot::winnerSlot(slot);
-    // A bye is the caption "BYE" alone: a name that merely holds those
-    // letters is a car.
-    auto isBye = [this](int s) { return slotCaption(s).trimmed().compare(kBye, Qt::CaseInsensitive) == 0; };
-    if (carNo.trimmed().compare(kBye, Qt::CaseInsensitive) == 0) {
-        setCaption(slot, kBye);
-        if (next > 0 && slotExists(partner) && !slotCaption(partner).isEmpty())
-            setCaption(next, slotCaption(partner));
-    } else {
-        QString text = carNo.trimmed() + classDes.trimmed() + QLatin1Char(' ') + name;
-        if (!settings_.mirb)
-            text += QLatin1Char(' ') + FormatNumber(dialIn, QStringLiteral("00.000"));
-        setCaption(slot, text);
-        if (next > 0 && slotExists(partner) && isBye(partner))
-            setCaption(next, text);
-    }
+    // A bye is the caption "BYE" alone (any case): a name that merely holds
+    // those letters is a car.
+    board_.place(slot, BracketSeat::Car(carNo, classDes, name, dialIn));
     if (settings_.eventType == 5 && conn_) {
         const QString key = QStringLiteral("SaveChalRound,") + name_ + QLatin1Char(',') + QString::number(slot);
         if (!GetVarName(*conn_, key).isEmpty()) {
@@ -426,35 +412,15 @@ bool ChallengeDesk::AddChalWinSeed(int /*challengeType*/, int slot, QString carN
 void ChallengeDesk::AddLoserToRunoff(int slot, const QString &carNo, const QString &classDes, QString name,
                                      double dialIn)
 {
-    // Only the semi-finals (57-60) send their losers to the runoff.
-    if (!BracketSlot::isSemiFinal(slot) || type_ == 2 || name_.compare(QStringLiteral("BONUS"), Qt::CaseInsensitive) == 0)
+    // Only the semi-finals (57-60) send their losers to the runoff, and a
+    // pairing decided again keeps the runoff seat it took the first time.
+    if (type_ == 2 || name_.compare(QStringLiteral("BONUS"), Qt::CaseInsensitive) == 0)
         return;
-    const int pair = BracketSlot::pairing(slot);
-    // A pairing decided again keeps the runoff seat it took the first time.
-    int target = runoffSeatOf_[std::size_t(pair)];
-    if (target == 0) {
-        // Decided before this board was loaded: the runoff slot holding
-        // one of the pairing's two cars.
-        for (int s : {65, 66}) {
-            const QStringList w = Words(slotCaption(s));
-            if (w.isEmpty())
-                continue;
-            for (int side = 0; side < 2; ++side)
-                if (w.front() == pane(side).lbCarNo.trimmed() + pane(side).lbClass.trimmed())
-                    target = s;
-        }
-    }
-    if (target != 0) {
-        runoffSeatOf_[std::size_t(pair)] = target;
-    } else {
-        if (slotCaption(65).isEmpty())
-            target = 65;
-        else if (slotCaption(66).isEmpty())
-            target = 66;
-        else
-            return;
-        runoffSeatOf_[std::size_t(pair)] = target;
-    }
+    const QStringList cars{pane(0).lbCarNo.trimmed() + pane(0).lbClass.trimmed(),
+                           pane(1).lbCarNo.trimmed() + pane(1).lbClass.trimmed()};
+    const int target = board_.runoffSeat(slot, cars);
+    if (target == 0)
+        return;
     PopulateChalEntry(target, carNo, classDes, name, dialIn);
     QString c = classDes;
     AddChalWinSeed(type_, target, carNo, c, name, dialIn);
@@ -509,15 +475,8 @@ bool ChallengeDesk::applySlotEdit(const SlotEdit &edit)
     if (!conn_)
         return true;
     // What was typed is stored as typed: the name whole, not the board's cut.
-    db::ChallengeRow row;
-    row.position = edit.slot;
-    row.carNumber = car;
-    row.classDes = cls;
-    row.name = name;
-    row.dialIn = dialIn;
     QString error;
-    const TxResult tx =
-        RunInTransaction(*conn_, [&] { return db::ChallengeStore(*conn_).placeInSlot(name_, row, &error); });
+    const TxResult tx = StoreBracketSeat(*conn_, name_, edit.slot, BracketSeat::Car(car, cls, name, dialIn), &error);
     if (!tx.committed())
         hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
     return true;
@@ -554,7 +513,7 @@ void ChallengeDesk::mnuChalAdvance(int slot)
     if (caption.isEmpty())
         return;
     // The winner's slot 63 and third place 67 have no slot after them.
-    const int target = BracketSlot::winnerSlot(slot);
+    const int target = board_.nextSlot(slot);
     if (target <= 0 || !slotExists(target))
         return;
     const QStringList w = Words(caption);
@@ -572,15 +531,9 @@ void ChallengeDesk::mnuChalAdvance(int slot)
     PopulateChalEntry(target, car, cls, name, dialIn);
     if (!conn_)
         return;
-    db::ChallengeRow row;
-    row.position = target;
-    row.carNumber = car;
-    row.classDes = car == kBye ? kBye : cls;
-    row.name = car == kBye ? kBye : name;
-    row.dialIn = car == kBye ? 0 : dialIn;
+    const BracketSeat seat = car == kBye ? BracketSeat::Bye() : BracketSeat::Car(car, cls, name, dialIn);
     QString error;
-    const TxResult tx =
-        RunInTransaction(*conn_, [&] { return db::ChallengeStore(*conn_).placeInSlot(name_, row, &error); });
+    const TxResult tx = StoreBracketSeat(*conn_, name_, target, seat, &error);
     if (!tx.committed())
         hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
 }
@@ -686,7 +639,7 @@ void ChallengeDesk::ChalEntry_DblClick(int slot)
     loadPane(0, first);
     loadPane(1, first + 1);
     currentSlot_ = first;
-    winnerSlot_ = BracketSlot::winnerSlot(first);
+    winnerSlot_ = board_.nextSlot(first);
     paneSlot_ = {first, first + 1};
     lastWinner_.reset();
     tmpEntry_.clear();
@@ -1536,12 +1489,8 @@ void ChallengeDesk::undoDecision(bool redLight)
             removeWinnerRow();
         storeTimes();
     }
-    const int partner = GetMatchChalIdx(winnerSlot_);
-    if (slotCaption(partner).trimmed() == kBye) {
-        const int next = BracketSlot::winnerSlot(winnerSlot_);
-        if (next > 0)
-            setCaption(next, slotCaption(winnerSlot_));
-    }
+    // The winner's slot facing a bye shows in the slot after it too.
+    board_.placeText(winnerSlot_, slotCaption(winnerSlot_));
     if (pane(1).lbTimeStamp.trimmed().toUpper() == QLatin1String("WON BY")) {
         SetChalPaneColor(1, ChalColor::kGreen);
         p(1).lbRT = QStringLiteral("WINNER");

@@ -24,6 +24,8 @@
 //   ResetChallengePanes, ChalWinnerSlot = NextChalSlot, ChallengeName =
 //   ChallengeTypeText.
 
+#include "results/bracketengine.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -323,9 +325,9 @@ private:
     int winnerSlot_ = 33;
     int size_ = 8;
     bool runoff_ = true;
-    std::array<QString, kChalSlots + 1> captions_{};
+    // The captions of the board and the slots it shows.
+    BracketBoard board_;
     std::array<qint32, kChalSlots + 1> colors_{};
-    std::array<bool, kChalSlots + 1> exists_{};
     QString tmpEntry_;
     std::array<ChalPane, 2> panes_{};
     QString round_ = QStringLiteral("0");
@@ -334,9 +336,6 @@ private:
     QString timeToRun2_, timeToRun3_, timeStamp2_;
     QString heatLabel_ = QStringLiteral("Heat:1");
     bool oneCarEnabled_ = false;
-    // The slot a decided pairing's loser was seated in (runoff), so that a
-    // decision run again seats it once.
-    std::array<int, kChalSlots + 1> runoffSeatOf_{};
     std::array<int, 2> paneSlot_{1, 2};
     std::optional<Seat> lastWinner_; // the last timed decision's winner
 };

@@ -13,6 +13,7 @@
 #include "recording/announce.h"
 #include "recording/carentry.h"
 #include "recording/runrow.h"
+#include "results/bracketengine.h"
 #include "results/bracketslot.h"
 
 #include <QDateTime>
@@ -24,7 +25,7 @@ namespace vm::twolane {
 
 namespace {
 
-const QString kLadderBye = QStringLiteral("BYE");
+const QString &kLadderBye = kBracketByeText;
 const QString kSlotStoreError = QStringLiteral("ERROR updating Challenge Data.  Manually advance winning car");
 
 bool ValidSlot(int slot)
@@ -62,13 +63,14 @@ QString LadderTypeText(int mode)
 
 QString SlotCaption(const QString &carNo, const QString &classDes, const QString &name, double dialIn)
 {
-    return carNo.trimmed() + classDes.trimmed() + QLatin1Char(' ') + name.left(15) + QLatin1Char(' ')
-           + FormatNumber(dialIn, QStringLiteral("00.000"));
+    return BracketCaption(BracketSeat::Car(carNo, classDes, name, dialIn), true);
 }
 
 ChallengeLadder::ChallengeLadder(PaneModel &panes, const KasSettings &settings, LadderHooks *hooks)
-    : panes_(panes), settings_(settings), hooks_(hooks ? hooks : &noHooks_)
+    : panes_(panes), settings_(settings), hooks_(hooks ? hooks : &noHooks_), board_(BracketRules::TwoLaneLadder())
 {
+    // A bye in slots 1 to 67 lets its partner through; 68 to 71 never do.
+    board_.show(1, 67);
     backs_.fill(PaneColor::kButtonFace);
 }
 
@@ -81,7 +83,7 @@ void ChallengeLadder::setEvent(DbConnection *conn, double conePenalty, const QSt
 
 QString ChallengeLadder::caption(int slot) const
 {
-    return ValidSlot(slot) ? captions_[std::size_t(slot)] : QString();
+    return ValidSlot(slot) ? board_.text(slot) : QString();
 }
 
 qint32 ChallengeLadder::slotBackColor(int slot) const
@@ -92,7 +94,7 @@ qint32 ChallengeLadder::slotBackColor(int slot) const
 void ChallengeLadder::setCaption(int slot, const QString &text)
 {
     if (ValidSlot(slot))
-        captions_[std::size_t(slot)] = text;
+        board_.setText(slot, text);
 }
 
 // ---- Slots ------------------------------------------------------------------
@@ -103,20 +105,7 @@ void ChallengeLadder::PopulateChalEntry(int slot, const QString &carNo, const QS
     name = name.left(15);
     if (!ValidSlot(slot))
         return;
-    const int partner = GetMatchChalIdx(slot);
-    const int next = GetNextSeedBracketIdx(slot);
-    if (carNo == kLadderBye) {
-        setCaption(slot, kLadderBye);
-        if (partner <= 67 && !caption(partner).isEmpty() && next != 0)
-            setCaption(next, caption(partner)); // the partner goes through on the bye
-    } else {
-        const QString text = SlotCaption(carNo, classDes, name, dialIn);
-        setCaption(slot, text);
-        // Only a partner that is a bye itself lets the car through, not a
-        // name that happens to hold the letters.
-        if (partner <= 67 && caption(partner) == kLadderBye && next != 0)
-            setCaption(next, text);
-    }
+    board_.place(slot, BracketSeat::Car(carNo, classDes, name, dialIn));
     hooks_->ladderChanged();
 }
 
@@ -174,28 +163,11 @@ bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString
 
 void ChallengeLadder::AddLoserToRunoff(int pairSlot, QString carNo, QString classDes, QString name, double dialIn)
 {
-    if (pairSlot < 57 || pairSlot == 65 || pairSlot == 66)
-        return; // the runoff's own loser finds both its slots taken
     // A pairing decided again (a cone changed) keeps the runoff slot it
-    // filled the first time: the slot holding one of its two cars.
-    auto carKey = [this](int slot) {
-        const QStringList w = Words(caption(slot));
-        return w.isEmpty() ? QString() : w.front();
-    };
+    // filled the first time: the slot holding one of its two cars. The
+    // runoff's own loser finds both its slots taken.
     const int first = pairSlot % 2 != 0 ? pairSlot : pairSlot - 1;
-    const QString a = carKey(first), b = carKey(first + 1);
-    int target = 0;
-    for (int slot : {65, 66}) {
-        const QString held = carKey(slot);
-        if (!held.isEmpty() && held != kLadderBye && (held == a || held == b))
-            target = slot;
-    }
-    if (target == 0) {
-        if (caption(65).isEmpty())
-            target = 65;
-        else if (caption(66).isEmpty())
-            target = 66;
-    }
+    const int target = board_.runoffSeat(pairSlot, {board_.carKey(first), board_.carKey(first + 1)});
     if (target == 0)
         return;
     PopulateChalEntry(target, carNo, classDes, name, dialIn);
@@ -220,7 +192,7 @@ bool ChallengeLadder::cmdLoadChallenge(int index)
     mode_ = index;
     type_ = type;
     nextRound_ = 33;
-    captions_.fill(QString());
+    board_.clear();
     backs_.fill(PaneColor::kButtonFace);
     tmpEntry_.clear();
     chalMsg_.clear();
@@ -256,7 +228,7 @@ bool ChallengeLadder::cmdLoadChallenge(int index)
 
 void ChallengeLadder::cmdExitChallenge()
 {
-    captions_.fill(QString());
+    board_.clear();
     backs_.fill(PaneColor::kButtonFace);
     for (int n = 0; n <= LastPaneIndex; ++n) {
         PaneRecord p = panes_.pane(n);
@@ -342,7 +314,7 @@ void ChallengeLadder::choosePairing(int slot)
     // abandoned pairing never counts for the next one.
     sameCarTotals_ = {};
     currentPair_ = c;
-    nextRound_ = GetNextSeedBracketIdx(c);
+    nextRound_ = board_.nextSlot(c);
     hooks_->ladderChanged();
 }
 
@@ -407,7 +379,7 @@ void ChallengeLadder::mnuChalAdvance(int slot)
         return;
     currentPair_ = slot;
     const QString text = caption(slot);
-    const int target = GetNextSeedBracketIdx(slot);
+    const int target = board_.nextSlot(slot);
     // An empty slot has no car to move on; a bye moves on as a bye.
     if (target == 0 || text.trimmed().isEmpty())
         return;
@@ -424,9 +396,9 @@ void ChallengeLadder::mnuChalAdvance(int slot)
     PopulateChalEntry(target, carNo, classDes, name, dialIn);
     if (!conn_)
         return;
-    db::ChallengeRow row{target, carNo, classDes, name, dialIn};
+    const BracketSeat seat = text == kLadderBye ? BracketSeat::Bye() : BracketSeat::Car(carNo, classDes, name, dialIn);
     QString error;
-    const TxResult tx = RunInTransaction(*conn_, [&] { return db::ChallengeStore(*conn_).placeInSlot(type_, row, &error); });
+    const TxResult tx = StoreBracketSeat(*conn_, type_, target, seat, &error);
     if (!tx.committed())
         hooks_->message(tx.describe(error));
 }

@@ -19,6 +19,7 @@
 #include "panemodel.h"
 
 #include "results/bracketboard.h"
+#include "results/bracketengine.h"
 #include "results/chalms.h"
 
 #include <QString>
@@ -222,7 +223,7 @@ private:
     int nextRound_ = 33;
     int size_ = 0;
     LadderLayout layout_;
-    std::array<QString, kLadderSlots + 1> captions_{};
+    BracketBoard board_; // the slot captions
     std::array<qint32, kLadderSlots + 1> backs_{};
     QString tmpEntry_;
     QString chalMsg_;

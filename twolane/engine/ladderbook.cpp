@@ -1,6 +1,7 @@
 #include "ladderbook.h"
 
 #include "db/stores/challenge/challengestore.h"
+#include "results/bracketboard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -128,29 +129,22 @@ paper::Workbook BuildChallengeLadderBook(const LadderSheetInput &ladder, const s
 
     // The first round, with the grid and qualifying numbers.
     for (int s = 1; s <= 32; ++s) {
-        const int r = 2 * s + 2;
+        const int r = BracketSheetPlace(s).row;
         sh.put(col::A, r, s, QStringLiteral("Arial"), 9);
         sh.put(col::B, r, LadderSeedOrder(s), QStringLiteral("Arial"), 9);
         entry(sh, caption(s), rowOf(s), col::C, col::D, r, 0, 0);
     }
-    // The later rounds: slots, entry column, first row and connector span.
-    struct Round {
-        int first, last, x, rowStep, rowBase, reach;
-    };
-    const Round rounds[] = {
-        {33, 48, col::E, 4, 1, 0},   // 4k + 1, rows r to r+1
-        {49, 56, col::G, 8, -1, 1},  // 8k - 1, rows r-1 to r+2
-        {57, 60, col::I, 16, -5, 3}, // 16k - 5, rows r-3 to r+4
-        {61, 62, col::K, 32, -13, 7} // 32k - 13, rows r-7 to r+8
-    };
-    for (const Round &rd : rounds)
-        for (int s = rd.first; s <= rd.last; ++s) {
-            const int k = s - rd.first + 1;
-            const int r = rd.rowStep * k + rd.rowBase;
-            entry(sh, caption(s), rowOf(s), rd.x, rd.x + 1, r, r - rd.reach, r + rd.reach + 1);
+    // The later rounds at the bracket sheets' rows, two columns further
+    // right (E, G, I, K), each with its connector.
+    for (int k = 1; k <= 4; ++k)
+        for (int s = BracketRoundFirstSlot(k); s < BracketRoundFirstSlot(k + 1); ++s) {
+            const SheetSlotPlace place = BracketSheetPlace(s);
+            const int x = col::C + 2 * k;
+            entry(sh, caption(s), rowOf(s), x, x + 1, place.row, place.connectorFrom, place.connectorTo);
         }
     // The winner: no times, no row read.
-    entry(sh, caption(63), nullptr, col::M, -1, 35, 20, 51);
+    const SheetSlotPlace winner = BracketSheetPlace(63);
+    entry(sh, caption(63), nullptr, col::M, -1, winner.row, winner.connectorFrom, winner.connectorTo);
 
     // The third-place runoff, but for a BONUS ladder.
     if (ladder.mode != 2) {

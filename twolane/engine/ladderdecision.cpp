@@ -367,7 +367,7 @@ bool ChallengeLadder::sameCarRound2(qint64 r, qint64 *s, qint64 *bw, int *winner
 
 void ChallengeLadder::advanceCar(int pane, bool clearFollowing)
 {
-    const int following = GetNextSeedBracketIdx(nextRound_);
+    const int following = board_.nextSlot(nextRound_);
     if (clearFollowing && following != 0 && following < 67)
         setCaption(following, QString());
     const PaneRecord p = panes_.pane(pane);
@@ -389,13 +389,11 @@ void ChallengeLadder::advanceBye(bool stored)
 
 void ChallengeLadder::restoreDecision()
 {
-    const int following = GetNextSeedBracketIdx(nextRound_);
+    const int following = board_.nextSlot(nextRound_);
     if (following != 0 && following < 67)
         setCaption(following, QString());
-    setCaption(nextRound_, tmpEntry_);
     // Carried on only past a partner that is a bye itself.
-    if (caption(GetMatchChalIdx(nextRound_)) == QLatin1String("BYE") && following != 0)
-        setCaption(following, tmpEntry_);
+    board_.placeText(nextRound_, tmpEntry_);
     hooks_->ladderChanged();
 }
 

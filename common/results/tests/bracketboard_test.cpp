@@ -1,6 +1,7 @@
 // The bracket board's places as the one-car desk draws them (8 and 16 cars,
 // the runoff, a bonus board) and the two size rules: the board's blocks and
-// the Print button's exact first slots.
+// the Print button's exact first slots; the printed sheets' rows and
+// connectors.
 #include "results/bracketboard.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,37 @@ TEST(BracketBoard, EightAndSixteenCarPlaces)
     EXPECT_FALSE(bonus.runoffCaptionShown);
     for (int slot : {65, 66, 67})
         EXPECT_FALSE(bonus.places[std::size_t(slot)].labelShown) << slot;
+}
+
+// The sheets' places: rows by round, the runoff below, and every connector
+// joining the underlines of the two entries that feed its slot.
+TEST(BracketBoard, SheetRowsAndConnectors)
+{
+    struct Case {
+        int slot, round, row;
+    };
+    const Case cases[] = {{1, 0, 4},   {32, 0, 66},  {33, 1, 5},   {48, 1, 65},  {49, 2, 7},   {56, 2, 63},
+                          {57, 3, 11}, {60, 3, 59},  {61, 4, 19},  {62, 4, 51},  {63, 5, 35},  {65, -1, 66},
+                          {66, -1, 68}, {67, -1, 67}, {64, -1, 0},  {68, -1, 0},  {0, -1, 0},   {-3, -1, 0}};
+    for (const Case &c : cases) {
+        const SheetSlotPlace p = BracketSheetPlace(c.slot);
+        EXPECT_EQ(p.round, c.round) << c.slot;
+        EXPECT_EQ(p.row, c.row) << c.slot;
+    }
+    for (int slot = 1; slot <= 32; ++slot)
+        EXPECT_EQ(BracketSheetPlace(slot).connectorFrom, 0) << slot;
+    // Slot t of a later round is fed by 2(t - 32) - 1 and 2(t - 32): its
+    // connector runs from the row under the first's underline to the
+    // second's row.
+    for (int t = 33; t <= 63; ++t) {
+        const int first = 2 * (t - 32) - 1;
+        const SheetSlotPlace p = BracketSheetPlace(t);
+        EXPECT_EQ(p.connectorFrom, BracketSheetPlace(first).row + 1) << t;
+        EXPECT_EQ(p.connectorTo, BracketSheetPlace(first + 1).row) << t;
+    }
+    const std::pair<int, int> firsts[] = {{0, 1}, {1, 33}, {2, 49}, {3, 57}, {4, 61}, {5, 63}, {6, 64}, {7, 0}};
+    for (auto [round, slot] : firsts)
+        EXPECT_EQ(BracketRoundFirstSlot(round), slot) << round;
 }
 
 } // namespace

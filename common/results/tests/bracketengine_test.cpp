@@ -1,0 +1,322 @@
+// The bracket engine: seed slots, captions, placing with the carry past a
+// bye on each program's board, the next-round slot and the decided pairing,
+// the runoff seat by each rule, the byes of a block, and on both engines a
+// seat stored into its slot.
+#include "results/bracketengine.h"
+
+#include "db/stores/challenge/challengestore.h"
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace vm {
+namespace {
+
+// The three boards as their programs set them up: the one-car desk with a
+// runoff shown (slots 1-67), the two-lane ladder (partners up to 67) and the
+// bracket pages' slot table (the tree's pairings 1-62).
+enum Board { OneCar, TwoLane, Page };
+constexpr Board kBoards[] = {OneCar, TwoLane, Page};
+
+BracketBoard BoardOf(Board b)
+{
+    switch (b) {
+    case OneCar: {
+        BracketBoard board(BracketRules::OneCarDesk(true));
+        board.show(1, 67);
+        return board;
+    }
+    case TwoLane: {
+        BracketBoard board(BracketRules::TwoLaneLadder());
+        board.show(1, 67);
+        return board;
+    }
+    case Page:
+        break;
+    }
+    BracketBoard board(BracketRules::BracketPage());
+    board.show(1, 62);
+    return board;
+}
+
+// Car n of class SS, "Ann", dial-in 40.5 ("7SS Ann 40.500").
+BracketSeat CarOf(const char *car, const char *name = "Ann")
+{
+    return BracketSeat::Car(QString::fromLatin1(car), QStringLiteral("SS"), QString::fromLatin1(name), 40.5);
+}
+
+TEST(BracketEngine, SeedSlotsOfEveryBlock)
+{
+    struct Case {
+        int size, position, slot;
+    };
+    const Case cases[] = {{32, 1, 1},  {32, 32, 32}, {16, 1, 33}, {16, 16, 48}, {8, 1, 49}, {8, 8, 56},
+                          {4, 1, 57},  {4, 4, 60},   {2, 1, 61},  {2, 2, 62},   {8, 9, 0},  {8, 0, 0},
+                          {6, 1, 0},   {64, 1, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(BracketSeedSlot(c.size, c.position), c.slot) << c.size << " " << c.position;
+    const std::pair<int, int> firsts[] = {{32, 1}, {16, 33}, {8, 49}, {4, 57}, {2, 61}, {3, 0}, {0, 0}};
+    for (auto [size, first] : firsts)
+        EXPECT_EQ(BracketFirstSlot(size), first) << size;
+}
+
+TEST(BracketEngine, Captions)
+{
+    EXPECT_EQ(BracketCaption(BracketSeat::Car(QStringLiteral("123 "), QStringLiteral(" SS"),
+                                              QStringLiteral("Patricia Smithsonian"), 8.25),
+                             true),
+              QStringLiteral("123SS Patricia Smiths 08.250"));
+    EXPECT_EQ(BracketCaption(CarOf("12"), false), QStringLiteral("12SS Ann"));
+    EXPECT_EQ(BracketCaption(BracketSeat::Car(QStringLiteral("4"), QStringLiteral("A"), QStringLiteral("N"), 123.456),
+                             true),
+              QStringLiteral("4A N 123.456"));
+    EXPECT_EQ(BracketCaption(BracketSeat::Bye(), true), QStringLiteral("BYE"));
+    const BracketSeat bye = BracketSeat::Bye();
+    EXPECT_EQ(bye.row(12).carNumber, QStringLiteral("BYE"));
+    EXPECT_EQ(bye.row(12).classDes, QStringLiteral("BYE"));
+    EXPECT_EQ(bye.row(12).name, QStringLiteral("BYE"));
+    EXPECT_EQ(bye.row(12).dialIn, 0.0);
+    EXPECT_TRUE(BracketSeat().isEmpty());
+    EXPECT_FALSE(bye.isEmpty());
+}
+
+// Seats placed in order, then the texts of some slots on each board.
+TEST(BracketEngine, PlacingCarriesPastAByeByEachBoardsRules)
+{
+    struct Put {
+        int slot;
+        const char *car;
+        const char *name = "Ann";
+    };
+    struct Check {
+        int slot;
+        const char *text[3]; // OneCar, TwoLane, Page
+    };
+    struct Case {
+        const char *what;
+        std::vector<Put> puts;
+        std::vector<Check> checks;
+    };
+    const char *c1 = "1SS Ann 40.500";
+    const Case cases[] = {
+        {"4 cars: the bye after the car", {{57, "1"}, {58, "BYE"}}, {{61, {c1, c1, c1}}, {58, {"BYE", "BYE", "BYE"}}}},
+        {"4 cars: the bye before the car",
+         {{60, "BYE"}, {59, "2"}},
+         {{62, {"2SS Ann 40.500", "2SS Ann 40.500", "2SS Ann 40.500"}}}},
+        {"8 cars: a bye facing a bye", {{55, "BYE"}, {56, "BYE"}}, {{60, {"BYE", "BYE", ""}}}},
+        {"8 cars: a bye in small letters",
+         {{49, "3"}, {50, "bye"}},
+         {{57, {"3SS Ann 40.500", "", ""}}, {50, {"BYE", "byeSS Ann 40.500", "byeSS Ann 40.500"}}}},
+        {"16 cars: carried two rounds",
+         {{33, "4"}, {34, "BYE"}, {50, "BYE"}},
+         {{49, {"4SS Ann 40.500", "4SS Ann 40.500", "4SS Ann 40.500"}},
+          {57, {"4SS Ann 40.500", "4SS Ann 40.500", "4SS Ann 40.500"}}}},
+        {"32 cars: byes on both pairings of a round",
+         {{1, "5"}, {2, "BYE"}, {3, "BYE"}, {4, "6"}},
+         {{33, {"5SS Ann 40.500", "5SS Ann 40.500", "5SS Ann 40.500"}},
+          {34, {"6SS Ann 40.500", "6SS Ann 40.500", "6SS Ann 40.500"}},
+          {49, {"", "", ""}}}},
+        {"32 cars: a name holding BYE is a car", {{11, "8", "BYERS"}, {12, "9"}}, {{38, {"", "", ""}}}},
+        {"the final facing a bye",
+         {{62, "BYE"}, {61, "7"}},
+         {{63, {"7SS Ann 40.500", "7SS Ann 40.500", "7SS Ann 40.500"}}}},
+        {"the winner's slot facing 64", {{64, "BYE"}, {63, "7"}}, {{64, {"BYE", "7SS Ann 40.500", "BYE"}}}},
+        {"the runoff facing a bye",
+         {{65, "BYE"}, {66, "8"}},
+         {{67, {"8SS Ann 40.500", "8SS Ann 40.500", ""}}}},
+        {"the further pairing is never carried", {{69, "BYE"}, {70, "9"}}, {{71, {"", "", ""}}}},
+    };
+    for (const Case &c : cases)
+        for (Board b : kBoards) {
+            BracketBoard board = BoardOf(b);
+            for (const Put &p : c.puts)
+                EXPECT_TRUE(board.place(p.slot, CarOf(p.car, p.name))) << c.what;
+            for (const Check &k : c.checks)
+                EXPECT_EQ(board.text(k.slot), QString::fromLatin1(k.text[b])) << c.what << ", board " << b
+                                                                               << ", slot " << k.slot;
+        }
+    // The slots each board holds.
+    const std::pair<int, std::array<bool, 3>> range[] = {
+        {-1, {false, false, false}}, {0, {false, false, true}}, {71, {true, true, true}},
+        {72, {false, false, true}},  {75, {false, false, true}}, {76, {false, false, false}}};
+    for (const auto &[slot, held] : range)
+        for (Board b : kBoards) {
+            BracketBoard board = BoardOf(b);
+            EXPECT_EQ(board.place(slot, CarOf("1")), held[b]) << slot << " board " << b;
+            EXPECT_EQ(board.text(slot).isEmpty(), !held[b]) << slot << " board " << b;
+        }
+    // A partner not shown (a bonus board without its runoff) carries nothing.
+    BracketBoard bonus(BracketRules::OneCarDesk(true));
+    bonus.show(1, 63);
+    bonus.place(65, BracketSeat::Bye());
+    bonus.place(66, CarOf("8"));
+    EXPECT_TRUE(bonus.text(67).isEmpty());
+    // A caption put back carries past a bye as a placed car does.
+    BracketBoard back = BoardOf(OneCar);
+    back.place(34, BracketSeat::Bye());
+    back.placeText(33, QStringLiteral("12SS Ann 40.500"));
+    EXPECT_EQ(back.text(49), QStringLiteral("12SS Ann 40.500"));
+}
+
+TEST(BracketEngine, NextSlotsAndDecisions)
+{
+    // slot, next on the one-car desk and the pages, next on the ladder.
+    const std::array<int, 3> next[] = {{1, 33, 33},   {2, 33, 33},   {32, 48, 48}, {33, 49, 49}, {48, 56, 56},
+                                       {49, 57, 57},  {56, 60, 60},  {57, 61, 61}, {60, 62, 62}, {61, 63, 63},
+                                       {62, 63, 63},  {63, 0, 64},   {64, 0, 64},  {65, 67, 67}, {66, 67, 67},
+                                       {67, 0, 0},    {68, 0, 0},    {69, 71, 71}, {70, 71, 71}, {71, 0, 0}};
+    for (const auto &[slot, desk, ladder] : next) {
+        EXPECT_EQ(BoardOf(OneCar).nextSlot(slot), desk) << slot;
+        EXPECT_EQ(BoardOf(Page).nextSlot(slot), desk) << slot;
+        EXPECT_EQ(BoardOf(TwoLane).nextSlot(slot), ladder) << slot;
+    }
+    struct Case {
+        Board board;
+        int pair, side;
+        BracketDecision out;
+    };
+    const Case cases[] = {{OneCar, 57, 0, {57, 58, 61}}, {OneCar, 58, 0, {57, 58, 61}}, {OneCar, 58, 1, {58, 57, 61}},
+                          {OneCar, 1, 1, {2, 1, 33}},    {OneCar, 61, 0, {61, 62, 63}}, {OneCar, 65, 1, {66, 65, 67}},
+                          {OneCar, 63, 0, {63, 64, 0}},  {TwoLane, 63, 0, {63, 64, 64}}, {TwoLane, 47, 1, {48, 47, 56}}};
+    for (const Case &c : cases) {
+        const BracketDecision d = BoardOf(c.board).decide(c.pair, c.side);
+        EXPECT_EQ(d.winnerFrom, c.out.winnerFrom) << c.pair << " " << c.side;
+        EXPECT_EQ(d.loserFrom, c.out.loserFrom) << c.pair << " " << c.side;
+        EXPECT_EQ(d.winnerTo, c.out.winnerTo) << c.pair << " " << c.side;
+    }
+}
+
+// The runoff seat of a loser: the board starts with `before` in its seats;
+// each step asks for the pairing's seat, then writes `held` (if any) into
+// the runoff seats as a desk or its operator would.
+TEST(BracketEngine, RunoffSeatsByEachDesksRule)
+{
+    struct Step {
+        int pair;
+        QStringList cars;
+        int seat[2]; // OneCar, TwoLane
+        std::map<int, QString> held;
+    };
+    struct Case {
+        const char *what;
+        std::map<int, QString> before;
+        std::vector<Step> steps;
+    };
+    const QStringList semi1{QStringLiteral("1SS"), QStringLiteral("2SS")};
+    const QStringList semi2{QStringLiteral("3SS"), QStringLiteral("4SS")};
+    const QStringList final{QStringLiteral("1SS"), QStringLiteral("3SS")};
+    const QString loser2 = QStringLiteral("2SS Ann 40.500"), loser4 = QStringLiteral("4SS Ann 40.500");
+    const Case cases[] = {
+        {"both semi-finals, the first decided twice",
+         {},
+         {{57, semi1, {65, 65}, {{65, loser2}}},
+          {57, semi1, {65, 65}, {}},
+          {59, semi2, {66, 66}, {{66, loser4}}},
+          {61, final, {0, 0}, {}}}},
+        {"the final's loser on an empty runoff", {}, {{61, final, {0, 65}, {}}}},
+        {"pairings that send no loser on the one-car desk",
+         {},
+         {{49, semi1, {0, 0}, {}}, {65, semi1, {0, 0}, {}}, {63, semi1, {0, 65}, {}}, {69, semi1, {0, 65}, {}}}},
+        {"a seat changed by hand after the decision",
+         {},
+         {{57, semi1, {65, 65}, {{65, QStringLiteral("9ZZ Other 41.000")}}}, {57, semi1, {65, 66}, {}}}},
+        {"decided before the board was loaded", {{66, loser2}}, {{57, semi1, {66, 66}, {}}}},
+        {"a bye in a seat is no pairing's car",
+         {{65, QStringLiteral("BYE")}},
+         {{58, {QStringLiteral("BYE"), QStringLiteral("2SS")}, {66, 66}, {}}}},
+    };
+    for (const Case &c : cases)
+        for (Board b : {OneCar, TwoLane}) {
+            BracketBoard board = BoardOf(b);
+            for (const auto &[slot, text] : c.before)
+                board.setText(slot, text);
+            for (std::size_t i = 0; i < c.steps.size(); ++i) {
+                const Step &s = c.steps[i];
+                EXPECT_EQ(board.runoffSeat(s.pair, s.cars), s.seat[b]) << c.what << ", step " << i << ", board " << b;
+                for (const auto &[slot, text] : s.held)
+                    board.setText(slot, text);
+            }
+        }
+}
+
+TEST(BracketEngine, ByesOfEveryBlock)
+{
+    struct Case {
+        int size;
+        std::set<int> cars;
+        std::vector<BracketBye> byes;
+    };
+    std::set<int> most32;
+    for (int s = 1; s <= 32; ++s)
+        if (s != 2 && s != 7 && s != 32)
+            most32.insert(s);
+    std::set<int> thirteen;
+    for (int s = 33; s <= 45; ++s)
+        thirteen.insert(s);
+    const Case cases[] = {
+        {32, most32, {{2, 1, 33}, {7, 8, 36}, {32, 31, 48}}},
+        {16, thirteen, {{46, 45, 55}}},
+        {8, {49, 51, 52, 53, 54, 55}, {{50, 49, 57}, {56, 55, 60}}},
+        {4, {58, 59, 60}, {{57, 58, 61}}},
+        {2, {61}, {{62, 61, 63}}},
+        {6, {1, 2, 3}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BracketBlockByes(c.size, [&](int slot) { return c.cars.count(slot) > 0; }), c.byes) << c.size;
+
+    // Seven cars seeded into a block of 8: the bye in 56 carries the seventh
+    // seed (slot 55) into 60.
+    BracketBoard board = BoardOf(Page);
+    for (int position = 1; position <= 7; ++position)
+        ASSERT_TRUE(board.seed(8, position, CarOf(QByteArray::number(position).constData())));
+    EXPECT_FALSE(board.seed(8, 9, CarOf("9")));
+    const std::vector<BracketBye> byes = BracketBlockByes(8, [&](int slot) { return !board.text(slot).isEmpty(); });
+    ASSERT_EQ(byes.size(), 1u);
+    board.place(byes[0].byeSlot, BracketSeat::Bye());
+    EXPECT_EQ(board.text(60), QStringLiteral("7SS Ann 40.500"));
+    EXPECT_EQ(board.text(49), QStringLiteral("1SS Ann 40.500"));
+}
+
+class BracketStore : public test::EventTest {};
+
+TEST_P(BracketStore, ASeatStoredIntoItsSlot)
+{
+    db::ChallengeStore store(db());
+    db::ChallengeEntry held;
+    held.type = QStringLiteral("SUPER");
+    held.position = 33;
+    held.carNumber = QStringLiteral("5");
+    held.classDes = QStringLiteral("STR");
+    held.name = QStringLiteral("Old");
+    held.dialIn = 41;
+    held.inFrom = QStringLiteral("SS");
+    held.time1 = QStringLiteral("40.100");
+    ASSERT_TRUE(store.insert(held));
+    QString error;
+    EXPECT_TRUE(StoreBracketSeat(db(), QStringLiteral("SUPER"), 33, CarOf("7"), &error).committed()) << error.toStdString();
+    EXPECT_TRUE(StoreBracketSeat(db(), QStringLiteral("SUPER"), 34, BracketSeat::Bye(), &error).committed());
+    std::vector<db::ChallengeEntry> rows;
+    ASSERT_TRUE(store.entries(QStringLiteral("SUPER"), &rows));
+    std::map<int, db::ChallengeEntry> by;
+    for (const db::ChallengeEntry &e : rows)
+        by[e.position] = e;
+    ASSERT_EQ(by.size(), 2u);
+    // The row already there takes the car and keeps its times and source.
+    EXPECT_EQ(by[33].carNumber, QStringLiteral("7"));
+    EXPECT_EQ(by[33].classDes, QStringLiteral("SS"));
+    EXPECT_EQ(by[33].name, QStringLiteral("Ann"));
+    EXPECT_DOUBLE_EQ(by[33].dialIn, 40.5);
+    EXPECT_EQ(by[33].time1, QStringLiteral("40.100"));
+    EXPECT_EQ(by[33].inFrom, QStringLiteral("SS"));
+    EXPECT_EQ(by[34].carNumber, QStringLiteral("BYE"));
+    EXPECT_EQ(by[34].name, QStringLiteral("BYE"));
+    EXPECT_DOUBLE_EQ(by[34].dialIn, 0);
+}
+
+VM_INSTANTIATE_ENGINES(BracketStore);
+
+} // namespace
+} // namespace vm
