@@ -1,7 +1,5 @@
 #include "bracket.h"
 
-#include "challengesheet.h"
-
 #include "core/numformat.h"
 #include "core/pagewriter.h"
 #include "paper/pdfpages.h"
@@ -21,6 +19,41 @@
 #include <map>
 
 namespace vm::pages {
+
+namespace {
+
+void defaultSplit(const QString &entry, QString *car, QString *cls)
+{
+    int i = 0;
+    while (i < entry.size() && entry.at(i).isDigit())
+        ++i;
+    *car = entry.left(i);
+    *cls = entry.mid(i);
+}
+
+} // namespace
+
+ChalEntryParts SplitChalEntryCaption(const QString &caption, bool mirb, bool byeKnown,
+                                     const std::function<void(const QString &, QString *, QString *)> &splitCarEntry)
+{
+    ChalEntryParts p;
+    const QStringList words = caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 3) {
+        if (byeKnown && caption.trimmed().toUpper() == QLatin1String("BYE"))
+            p.name = QStringLiteral("BYE");
+        return p;
+    }
+    p.carEntry = words.first();
+    (splitCarEntry ? splitCarEntry : defaultSplit)(p.carEntry, &p.carNumber, &p.classDes);
+    if (mirb) {
+        p.name = words.mid(1).join(QLatin1Char(' ')).trimmed();
+    } else {
+        p.dialIn = QLatin1Char('(') + words.last() + QLatin1Char(')');
+        p.name = words.mid(1, words.size() - 2).join(QLatin1Char(' ')).trimmed();
+    }
+    return p;
+}
+
 
 // ------------------------------------------------------------ slot table
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace vm::pages {
@@ -63,6 +64,16 @@ PageTitle WorkbookPage(int family, const QString &type);
 // The bracket size from the lowest ChalPosition outside match series: 1 ->
 // 32, 33 -> 16, 49 -> 8, 57 -> 4, 61 -> 2, else 0; 8 without rows.
 int BracketSizeFromLowest(const std::vector<db::BracketRow> &rows);
+
+struct ChalEntryParts {
+    QString carEntry, carNumber, classDes, dialIn, name;
+};
+// Splits a slot caption into its parts. Fewer than three words: empty
+// parts, the name "BYE" for a bye when `byeKnown`. Outside the MIRB edition
+// the dial-in is the last word in parentheses and the name the words
+// between; in the MIRB edition the name is every word after the first.
+ChalEntryParts SplitChalEntryCaption(const QString &caption, bool mirb, bool byeKnown,
+                                     const std::function<void(const QString &, QString *, QString *)> &splitCarEntry);
 
 // ------------------------------------------------------------ the sheet
 

@@ -15,42 +15,12 @@ constexpr int kLeft = 7, kBottom = 9, kRight = 10;
 constexpr int kContinuous = 1, kMedium = -4138;
 constexpr int kCentre = -4108, kCentreAcross = 7;
 
-void defaultSplit(const QString &entry, QString *car, QString *cls)
-{
-    int i = 0;
-    while (i < entry.size() && entry.at(i).isDigit())
-        ++i;
-    *car = entry.left(i);
-    *cls = entry.mid(i);
-}
-
 QString column(int col)
 {
     return paper::ColumnLetters(col);
 }
 
 } // namespace
-
-ChalEntryParts SplitChalEntryCaption(const QString &caption, bool mirb, bool byeKnown,
-                                     const std::function<void(const QString &, QString *, QString *)> &splitCarEntry)
-{
-    ChalEntryParts p;
-    const QStringList words = caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 3) {
-        if (byeKnown && caption.trimmed().toUpper() == QLatin1String("BYE"))
-            p.name = QStringLiteral("BYE");
-        return p;
-    }
-    p.carEntry = words.first();
-    (splitCarEntry ? splitCarEntry : defaultSplit)(p.carEntry, &p.carNumber, &p.classDes);
-    if (mirb) {
-        p.name = words.mid(1).join(QLatin1Char(' ')).trimmed();
-    } else {
-        p.dialIn = QLatin1Char('(') + words.last() + QLatin1Char(')');
-        p.name = words.mid(1, words.size() - 2).join(QLatin1Char(' ')).trimmed();
-    }
-    return p;
-}
 
 QString FormatChallengeTime(const QString &time, const QString &car, const QString &cls,
                             const ChallengeSheetOptions &options,

@@ -42,16 +42,6 @@ struct ChallengeSheetInput {
     std::function<void(const QString &entry, QString *car, QString *cls)> splitCarEntry;
 };
 
-struct ChalEntryParts {
-    QString carEntry, carNumber, classDes, dialIn, name;
-};
-// Splits a slot caption into its parts. Fewer than three words: empty
-// parts, the name "BYE" for a bye when `byeKnown`. Outside the MIRB edition
-// the dial-in is the last word in parentheses and the name the words
-// between; in the MIRB edition the name is every word after the first.
-ChalEntryParts SplitChalEntryCaption(const QString &caption, bool mirb, bool byeKnown,
-                                     const std::function<void(const QString &, QString *, QString *)> &splitCarEntry);
-
 // The time text of one match-series cell by the print options: the raw
 // text ("00.000", "12.300+1", "DNF" for a cone run without a time), the
 // index time ("00.000") or both as "raw/index".
