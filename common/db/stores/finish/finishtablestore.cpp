@@ -7,6 +7,8 @@
 #include "db/storesupport.h"
 #include "db/stores/finish/finishcolumns.h"
 
+#include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -149,55 +151,84 @@ FinishUpdate FinishTableStore::update(const QString &table, const FinishRecord &
 {
     if (badTable(table, error))
         return FinishUpdate::Failed;
-    QStringList sets;
+    // The columns set, one bit each; the statement's text is made once for
+    // each table and set of columns.
+    enum : unsigned { kCleared = 1, kStamp = 2, kCourse = 4, kRun = 8, kNumber = 16, kClass = 32, kName = 64,
+                      kCar = 128, kDrag = 256 };
+    unsigned shape = 0;
     QVariantList vals;
+    vals.reserve(12);
     if (rec.time.isNone() && !rec.runNumber && rec.timeStamp.trimmed().isEmpty()) {
-        sets << QStringLiteral("FN_Time = NULL") << QStringLiteral("FN_TimeStamp = NULL")
-             << QStringLiteral("FN_RunNum = 0") << QStringLiteral("FN_CourseNum = 0");
+        shape |= kCleared;
     } else {
-        sets << QStringLiteral("FN_Time = ?");
         vals << orBlank(FinishTimeText(rec.time));
         if (!rec.timeStamp.isEmpty()) {
-            sets << QStringLiteral("FN_TimeStamp = ?");
+            shape |= kStamp;
             vals << rec.timeStamp;
         }
         if (rec.course) {
-            sets << QStringLiteral("FN_CourseNum = ?");
+            shape |= kCourse;
             vals << *rec.course;
         }
         if (rec.runNumber) {
-            sets << QStringLiteral("FN_RunNum = ?");
+            shape |= kRun;
             vals << *rec.runNumber;
         }
     }
-    sets << QStringLiteral("FN_Penalty = ?");
     vals << rec.penalty;
     if (!rec.number.trimmed().isEmpty()) {
-        sets << QStringLiteral("FN_DrNum = ?");
+        shape |= kNumber;
         vals << rec.number.trimmed();
     }
     if (!rec.classDes.trimmed().isEmpty()) {
-        sets << QStringLiteral("FN_ClassDes = ?");
+        shape |= kClass;
         vals << rec.classDes.trimmed();
     }
     if (!rec.name.isEmpty()) {
-        sets << QStringLiteral("FN_DrName = ?");
+        shape |= kName;
         vals << rec.name.left(25);
     }
     if (!rec.car.isEmpty()) {
-        sets << QStringLiteral("FN_Car = ?");
+        shape |= kCar;
         vals << rec.car.left(25);
     }
     if (dragRace) {
-        sets << QStringLiteral("FN_RT = ?") << QStringLiteral("FN_60ft = ?");
+        shape |= kDrag;
         vals << (rec.rt.isEmpty() ? QVariant() : QVariant(rec.rt.text()))
              << (rec.sixtyFt.isEmpty() ? QVariant() : QVariant(rec.sixtyFt.text()));
     }
     vals << rec.order;
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',')
-                                       + QStringLiteral(" WHERE FN_Order = ?"),
-                                   vals);
+    thread_local QHash<QPair<QString, unsigned>, QString> texts;
+    QString &sql = texts[qMakePair(table, shape)];
+    if (sql.isEmpty()) {
+        QStringList sets;
+        if (shape & kCleared) {
+            sets << QStringLiteral("FN_Time = NULL") << QStringLiteral("FN_TimeStamp = NULL")
+                 << QStringLiteral("FN_RunNum = 0") << QStringLiteral("FN_CourseNum = 0");
+        } else {
+            sets << QStringLiteral("FN_Time = ?");
+            if (shape & kStamp)
+                sets << QStringLiteral("FN_TimeStamp = ?");
+            if (shape & kCourse)
+                sets << QStringLiteral("FN_CourseNum = ?");
+            if (shape & kRun)
+                sets << QStringLiteral("FN_RunNum = ?");
+        }
+        sets << QStringLiteral("FN_Penalty = ?");
+        if (shape & kNumber)
+            sets << QStringLiteral("FN_DrNum = ?");
+        if (shape & kClass)
+            sets << QStringLiteral("FN_ClassDes = ?");
+        if (shape & kName)
+            sets << QStringLiteral("FN_DrName = ?");
+        if (shape & kCar)
+            sets << QStringLiteral("FN_Car = ?");
+        if (shape & kDrag)
+            sets << QStringLiteral("FN_RT = ?") << QStringLiteral("FN_60ft = ?");
+        sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',')
+              + QStringLiteral(" WHERE FN_Order = ?");
+    }
+    const SqlResult r = ExecuteSql(conn_, sql, vals);
     if (Failed(r, error))
         return FinishUpdate::Failed;
     if (r.rowsAffected > 0)
