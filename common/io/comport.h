@@ -18,6 +18,13 @@ inline constexpr const char *kBarcodePortSettings = "9600,N,8,1";
 // The device description used in the scanner's messages.
 inline constexpr const char *kBarcodeDescription = "attached to BarCode Scanner";
 
+// The label of an open port: "COM<n>" for "n" or "COMn" (blanks around it
+// allowed), otherwise the name as given (a device path).
+QString ComPortCaption(const QString &portName);
+// The port as a message names it: n for "n" or "COMn", otherwise the name
+// as given.
+QString ComPortNumberText(const QString &portName);
+
 // Opens `port` on the port given by `portName` ("3", "COM3" or a device path)
 // with `settings`. On success the label (when given) becomes "COM<n>" (or the
 // device path) and the result is true. On failure, unless quiet, shows

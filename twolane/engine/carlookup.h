@@ -40,12 +40,6 @@ struct CarLookup {
 bool AcceptCarEntry(DbConnection &conn, const QStringList &map, bool uniqueNumbers, const QString &text,
                     CarLookup *out, QString *error = nullptr);
 
-// GetMapClass / GetBumpClass: the class a class is looked up as through the
-// settings' Map / Bump list ("a-b": a is looked up as b; the class trimmed
-// and upper-cased, the first entry matching exactly wins); empty when none.
-QString GetMapClass(const QStringList &map, const QString &classDes);
-QString GetBumpClass(const QStringList &bump, const QString &classDes);
-
 // LookupCarForInput for a box text (split again here).
 bool LookupCarForInput(DbConnection &conn, const QStringList &map, bool uniqueNumbers, const QString &boxText,
                        CarLookup *out, QString *error = nullptr);

@@ -3,7 +3,6 @@
 #include "core/codepage.h"
 #include "core/datafolder.h"
 #include "core/safefile.h"
-#include "core/textcipher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,29 +12,6 @@ namespace vm::twolane {
 
 namespace {
 constexpr qint64 kLargestViewedLog = 64 * 1024 * 1024;
-}
-
-QString GetTimeStamp(const QDateTime &now)
-{
-    const int hundredths = (now.time().msec() / 10) % 100;
-    return now.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(hundredths, 2, 10, QLatin1Char('0'));
-}
-
-TreeLog::TreeLog(QString path, std::function<QDateTime()> now)
-    : path_(std::move(path)), now_(now ? std::move(now) : std::function<QDateTime()>(&QDateTime::currentDateTime))
-{
-}
-
-bool TreeLog::LogTree(const QString &text, QString *error)
-{
-    if (path_.isEmpty())
-        return false;
-    CipherError cipherError;
-    const QByteArray line = EncipherBytes(toCp1252(GetTimeStamp(now_()) + QLatin1Char(' ') + text), &cipherError);
-    if (cipherError)
-        return false;
-    return AppendFileSafely(path_, line + "\r\n", error);
 }
 
 std::optional<QString> LogFileLines(const QString &name)

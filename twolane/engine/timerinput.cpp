@@ -14,22 +14,6 @@ QByteArray ReplaceFarmTekLaneLetters(const QByteArray &bytes, int lane)
     return out;
 }
 
-std::optional<DropLine> ParseDropLine(const QString &line)
-{
-    DropLine d;
-    const qsizetype bar = line.indexOf(QLatin1Char('|'));
-    if (bar < 0) {
-        d.timerLine = line;
-        return d;
-    }
-    const QStringList cars = line.left(bar).split(QLatin1Char(','));
-    if (cars.size() < 2)
-        return std::nullopt;
-    d.cars = std::array<QString, 2>{cars[0].trimmed(), cars[1].trimmed()};
-    d.timerLine = line.mid(bar + 1);
-    return d;
-}
-
 void TimerInput::received(int lane, const QByteArray &bytes)
 {
     const QString side = lane == 0 ? QStringLiteral("LEFT  TIMER") : QStringLiteral("RIGHT TIMER");

@@ -182,6 +182,15 @@ TEST(ClassAliases, MapAndBump)
         EXPECT_EQ(GetMappedClass(map, QString::fromLatin1(c.entered)), QString::fromLatin1(c.expected));
         EXPECT_EQ(GetBumpedClass(map, QString::fromLatin1(c.entered)), QString::fromLatin1(c.expected));
     }
+    // The list's order: the first entry of a class wins, and only its
+    // second part is the alias.
+    const QStringList ordered = {QStringLiteral("SM-STR"), QStringLiteral("sm-XX"), QStringLiteral("SM-AS"),
+                                 QStringLiteral("ST"), QStringLiteral("ST-SS-2")};
+    for (const Case &c : {Case{"SM", "STR"}, Case{" sm ", "STR"}, Case{"ST", "SS"}, Case{"AS", ""}, Case{"", ""}}) {
+        SCOPED_TRACE(c.entered);
+        EXPECT_EQ(GetMappedClass(ordered, QString::fromLatin1(c.entered)), QString::fromLatin1(c.expected));
+        EXPECT_EQ(GetBumpedClass(ordered, QString::fromLatin1(c.entered)), QString::fromLatin1(c.expected));
+    }
 }
 
 TEST(RunNumbering, CourseOfARun)
