@@ -20,6 +20,17 @@ bool isLetter(QChar c)
 
 } // namespace
 
+std::optional<QChar> CarEntryChar(QChar typed)
+{
+    if (typed >= u'a' && typed <= u'z')
+        return typed.toUpper();
+    if ((typed >= u'A' && typed <= u'Z') || isDigit(typed))
+        return typed;
+    if (QStringLiteral("+,-./:").contains(typed))
+        return typed;
+    return std::nullopt;
+}
+
 void SplitEntryText(const QString &text, QString *car, QString *classDes)
 {
     *car = QString();

@@ -32,17 +32,6 @@ void show(CarLookup *out, const Shown &r)
 
 } // namespace
 
-std::optional<QChar> EntryKey(QChar typed)
-{
-    if (typed >= u'a' && typed <= u'z')
-        return typed.toUpper();
-    if ((typed >= u'A' && typed <= u'Z') || (typed >= u'0' && typed <= u'9'))
-        return typed;
-    if (QStringLiteral("+,-./:").contains(typed))
-        return typed;
-    return std::nullopt;
-}
-
 bool AcceptCarEntry(DbConnection &conn, const QStringList &map, bool uniqueNumbers, const QString &text,
                     CarLookup *out, QString *error)
 {

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 
 namespace vm::twolane {
 
@@ -25,16 +24,9 @@ std::optional<QString> LogFileLines(const QString &name)
     const QByteArray bytes = ReadFileSafely(path, kLargestViewedLog, &error);
     if (error != SafeFileError::None)
         return std::nullopt;
-    const QString all = fromCp1252(bytes);
-    QStringList lines = all.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast(); // the last line's own end
     QString out;
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (const QString &line : Cp1252Lines(bytes))
         out += line + QStringLiteral("\r\n");
-    }
     return out;
 }
 

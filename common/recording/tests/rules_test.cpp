@@ -170,6 +170,16 @@ TEST(AnnounceFile, NameKeepsOnlySafeCharacters)
     EXPECT_EQ(AnnounceFileName(QStringLiteral("A\\B"), QStringLiteral("1 2"), 4), QStringLiteral("AB12.4"));
 }
 
+// The characters a car entry box takes on both desks.
+TEST(CarEntryChars, TypedCharacters)
+{
+    QString typed;
+    for (QChar c : QStringLiteral("12as +,-./:*#?'AS\u00e9"))
+        if (const std::optional<QChar> k = CarEntryChar(c))
+            typed += *k;
+    EXPECT_EQ(typed, QStringLiteral("12AS+,-./:AS"));
+}
+
 TEST(ClassAliases, MapAndBump)
 {
     const QStringList map{QString(), QStringLiteral("SM-STR"), QStringLiteral("sm-XX"), QStringLiteral("BAD"),

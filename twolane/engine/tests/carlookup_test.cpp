@@ -12,15 +12,6 @@ using namespace vm::twolane;
 
 namespace {
 
-TEST(CarEntryKeys, TypedCharacters)
-{
-    QString typed;
-    for (QChar c : QStringLiteral("12as +,-./:*#?'AS"))
-        if (const std::optional<QChar> k = EntryKey(c))
-            typed += *k;
-    EXPECT_EQ(typed, QStringLiteral("12AS+,-./:AS"));
-}
-
 class CarLookupTest : public test::EventTest {
 protected:
     void SetUp() override
