@@ -3,17 +3,18 @@
 #include "core/codepage.h"
 #include "core/safefile.h"
 #include "core/textcipher.h"
+#include "db/eventdatabase.h"
 
 namespace vm {
 
 TreeLogForm OneCarTreeLogForm()
 {
-    return {QStringLiteral("MM/dd/yy HH:mm:ss"), false, QStringLiteral(" - "), false};
+    return {QStringLiteral(".TRE"), false, QStringLiteral("MM/dd/yy HH:mm:ss"), false, QStringLiteral(" - "), false};
 }
 
 TreeLogForm TwoLaneTreeLogForm()
 {
-    return {QStringLiteral("MM/dd/yyyy HH:mm:ss"), true, QStringLiteral(" "), true};
+    return {QStringLiteral(".elg"), true, QStringLiteral("MM/dd/yyyy HH:mm:ss"), true, QStringLiteral(" "), true};
 }
 
 QString TreeLogStamp(const QDateTime &now, const TreeLogForm &form)
@@ -44,13 +45,23 @@ bool TreeLogWriter::LogTree(const QString &text, QString *error)
     return AppendFileSafely(path_, line + "\r\n", error);
 }
 
+QString TreeLogPath(const QString &eventPath, const TreeLogForm &form)
+{
+    if (form.everyEvent) {
+        const EventLocation where = EventLocation::fromName(eventPath);
+        if (where.isServer())
+            return where.sidePath(form.extension);
+    } else if (eventPath.isEmpty() || !eventPath.contains(QLatin1String(".TMR"), Qt::CaseInsensitive)) {
+        return {};
+    }
+    QString p = eventPath;
+    p.replace(QLatin1String(".TMR"), form.extension, Qt::CaseInsensitive);
+    return p == eventPath ? eventPath + form.extension : p;
+}
+
 QString TreeLogPath(const QString &eventPath)
 {
-    if (eventPath.isEmpty() || !eventPath.contains(QLatin1String(".TMR"), Qt::CaseInsensitive))
-        return {};
-    QString p = eventPath;
-    p.replace(QLatin1String(".TMR"), QLatin1String(".TRE"), Qt::CaseInsensitive);
-    return p;
+    return TreeLogPath(eventPath, OneCarTreeLogForm());
 }
 
 bool WriteTreeLog(const QString &eventPath, const QString &line, QString *error)

@@ -13,9 +13,11 @@
 //                  Nothing is written without an open event, or when the
 //                  event's name holds no ".TMR" (the log never goes into the
 //                  event file).
-//   two-lane desk  "<event>.elg" (its path is the desk's); "MM/DD/YYYY
-//                  hh:mm:ss.hh" (hundredths), " ", the text, the stamp and
-//                  text enciphered whole with the text cipher.
+//   two-lane desk  beside the event file, ".TMR" replaced by ".elg" (or
+//                  ".elg" appended to a name without it; a server event's
+//                  in the data folder); "MM/DD/YYYY hh:mm:ss.hh"
+//                  (hundredths), " ", the text, the stamp and text
+//                  enciphered whole with the text cipher.
 
 #include <QDateTime>
 #include <QString>
@@ -25,6 +27,8 @@
 namespace vm {
 
 struct TreeLogForm {
+    QString extension;       // in place of the event's ".TMR"
+    bool everyEvent = false; // false: no log for an event without ".TMR"
     QString stampFormat;     // the stamp's date and time (QDateTime's format)
     bool hundredths = false; // "." and two digits of hundredths after it
     QString separator;       // between the stamp and the text
@@ -54,6 +58,8 @@ private:
     std::function<QDateTime()> now_;
 };
 
+// The log of an event in a desk's form; empty when it has none.
+QString TreeLogPath(const QString &eventPath, const TreeLogForm &form);
 // The one-car desk's log of an event file; empty when it has none.
 QString TreeLogPath(const QString &eventPath);
 // WriteTreeLog: the one-car desk's entry; false when nothing was written,
