@@ -14,11 +14,16 @@ QByteArray ReplaceFarmTekLaneLetters(const QByteArray &bytes, int lane)
     return out;
 }
 
+QByteArray TimerPortBytes(const QByteArray &bytes, int lane, KasTimerType type)
+{
+    return type == KasTimerType::FarmTek ? ReplaceFarmTekLaneLetters(bytes, lane) : bytes;
+}
+
 void TimerInput::received(int lane, const QByteArray &bytes)
 {
     const QString side = lane == 0 ? QStringLiteral("LEFT  TIMER") : QStringLiteral("RIGHT TIMER");
     treeLog_.LogTree(side + QStringLiteral(" - OnComm.inpBuff=~") + fromCp1252(bytes) + QLatin1Char('~'));
-    buffer_ += settings_.timerType == KasTimerType::FarmTek ? ReplaceFarmTekLaneLetters(bytes, lane) : bytes;
+    buffer_ += TimerPortBytes(bytes, lane, settings_.timerType);
     treeLog_.LogTree(side + QStringLiteral(" - OnComm - tbSerial=!") + fromCp1252(buffer_) + QLatin1Char('!'));
     serialLog_.echo(fromCp1252(bytes));
 }

@@ -18,6 +18,9 @@ namespace vm::twolane {
 // FarmTek's lane letters: on the right lane's port (1) "A" becomes "U",
 // byte 0x80 "V" and "B" "W"; on the left lane's (0) "X", "Y" and "Z".
 QByteArray ReplaceFarmTekLaneLetters(const QByteArray &bytes, int lane);
+// A timer port's bytes as the loop reads them: FarmTek's with their lane
+// letters replaced, any other timer's as they came.
+QByteArray TimerPortBytes(const QByteArray &bytes, int lane, KasTimerType type);
 
 class TimerInput {
 public:

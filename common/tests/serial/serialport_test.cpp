@@ -118,6 +118,29 @@ TEST(SerialPortNames, MapComNumbersToDevices)
         EXPECT_EQ(vm::serialDevicePath(QString::fromLatin1(name)), QString::fromLatin1(path)) << name;
 }
 
+// The caption of an open port and the port a message names, as both desks
+// show them: a port number in either form, anything else as given.
+TEST(SerialPortNames, CaptionAndMessageText)
+{
+    struct Case {
+        const char *name, *caption, *number;
+    };
+    const Case cases[] = {
+        {"3", "COM3", "3"},
+        {"COM3", "COM3", "3"},
+        {"com 12", "COM12", "12"},
+        {" COM7 ", "COM7", "7"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {" /dev/ttyUSB0", " /dev/ttyUSB0", " /dev/ttyUSB0"},
+        {"NONE", "NONE", "NONE"},
+        {"0", "0", "0"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(vm::ComPortCaption(QString::fromLatin1(c.name)), QString::fromLatin1(c.caption)) << c.name;
+        EXPECT_EQ(vm::ComPortNumberText(QString::fromLatin1(c.name)), QString::fromLatin1(c.number)) << c.name;
+    }
+}
+
 TEST_F(PtyPair, ReceivesEveryByteAsWritten)
 {
     vm::SerialPort port;
