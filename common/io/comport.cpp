@@ -130,14 +130,16 @@ bool OpenBarcodePortAtStartup(SerialPort &port, QString *label, const QString &s
     return false;
 }
 
-void SplitNumberAndClass(const QString &entry, QString &carNumber, QString &carClass)
+void SplitNumberAndClass(const QString &entry, QString &carNumber, QString &carClass, ClassLetters letters)
 {
     carNumber.clear();
     carClass.clear();
     if (entry.isEmpty())
         return;
     auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-    auto isLetter = [](QChar c) {
+    auto isLetter = [letters](QChar c) {
+        if (letters == ClassLetters::UpperCaseAscii)
+            c = c.toUpper();
         return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
     };

@@ -64,7 +64,16 @@ BarcodePortAnswer FindBarcodePort(SerialPort &port, QString *label, const QStrin
 // open shows "Error opening COM<n> for Barcode Scanner" and sets "NONE".
 bool OpenBarcodePortAtStartup(SerialPort &port, QString *label, const QString &setting);
 
-// Splits "12STS", "STS 12", "12 STS" or "STS12A" into car number and class.
-void SplitNumberAndClass(const QString &entry, QString &carNumber, QString &carClass);
+// Which characters are a class's letters when an entry starts with them:
+// the ASCII letters, or every character whose upper case is one (which adds
+// the dotless i and the long s), as the timing desks read their entries.
+enum class ClassLetters { Ascii, UpperCaseAscii };
+
+// Splits "12STS", "STS 12", "12 STS" or "STS12A" into car number and class,
+// case kept: a leading run of digits is the number and the rest, trimmed,
+// the class; otherwise a leading run of letters is the class and the rest,
+// trimmed, the number ("12 A S" gives 12 and "A S").
+void SplitNumberAndClass(const QString &entry, QString &carNumber, QString &carClass,
+    ClassLetters letters = ClassLetters::Ascii);
 
 } // namespace vm

@@ -18,10 +18,8 @@ class DbConnection;
 // any other character.
 std::optional<QChar> CarEntryChar(QChar typed);
 
-// The number and class of an entry as typed, case kept: a leading run of
-// digits is the number and the rest, trimmed, the class; otherwise a leading
-// run of letters is the class and the rest, trimmed, the number ("12 A S"
-// gives 12 and "A S").
+// The number and class of an entry as typed, case kept (io/comport.h's
+// SplitNumberAndClass, a class's letters as the desks read them).
 void SplitEntryText(const QString &text, QString *car, QString *classDes);
 // SplitCarNumberClass (the two-lane desk): SplitEntryText, both upper case.
 void SplitCarNumberClass(const QString &text, QString *car, QString *classDes);

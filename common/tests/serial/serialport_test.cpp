@@ -277,6 +277,17 @@ TEST(CarEntry, SplitsNumberAndClass)
         EXPECT_EQ(number, QString::fromLatin1(c.number)) << c.entry;
         EXPECT_EQ(cls, QString::fromLatin1(c.cls)) << c.entry;
     }
+    // The desks' letters: a dotless i or long s begins a class too.
+    QString number, cls;
+    vm::SplitNumberAndClass(QStringLiteral("\u0131X 5"), number, cls);
+    EXPECT_EQ(number, QStringLiteral("\u0131X 5"));
+    EXPECT_EQ(cls, QString());
+    vm::SplitNumberAndClass(QStringLiteral("\u0131X 5"), number, cls, vm::ClassLetters::UpperCaseAscii);
+    EXPECT_EQ(number, QStringLiteral("5"));
+    EXPECT_EQ(cls, QStringLiteral("\u0131X"));
+    vm::SplitNumberAndClass(QStringLiteral("\u017FS12"), number, cls, vm::ClassLetters::UpperCaseAscii);
+    EXPECT_EQ(number, QStringLiteral("12"));
+    EXPECT_EQ(cls, QStringLiteral("\u017FS"));
 }
 
 } // namespace
