@@ -74,4 +74,15 @@ QByteArray toCp1252(QStringView text, bool *lossless)
     return bytes;
 }
 
+QStringList Cp1252Lines(QByteArrayView bytes)
+{
+    QStringList lines = fromCp1252(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
 } // namespace vm

@@ -19,6 +19,7 @@
 #include <QByteArrayView>
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace vm {
@@ -33,5 +34,9 @@ QString fromCp1252(QByteArrayView bytes);
 // Text to bytes, one byte per UTF-16 unit. *lossless (when given) tells
 // whether every character was in the code page.
 QByteArray toCp1252(QStringView text, bool *lossless = nullptr);
+
+// The lines of a text file in the code page, in file order: cut at each LF,
+// a CR before it dropped, and no empty last line for the file's own end.
+QStringList Cp1252Lines(QByteArrayView bytes);
 
 } // namespace vm

@@ -11,12 +11,6 @@ namespace vm
 namespace
 {
 
-QString portCaption(const QString &portName)
-{
-    const int n = comPortNumber(portName);
-    return n > 0 ? QStringLiteral("COM%1").arg(n) : portName.trimmed();
-}
-
 // The answer's port: "COM" removed from the upper-cased answer, or a path.
 QString answerPort(const QString &answer, double *number)
 {
@@ -36,18 +30,29 @@ QString answerPort(const QString &answer, double *number)
 
 } // namespace
 
+QString ComPortCaption(const QString &portName)
+{
+    const int n = comPortNumber(portName);
+    return n > 0 ? QStringLiteral("COM%1").arg(n) : portName;
+}
+
+QString ComPortNumberText(const QString &portName)
+{
+    const int n = comPortNumber(portName);
+    return n > 0 ? QString::number(n) : portName;
+}
+
 bool OpenComPort(SerialPort &port, QString *label, const QString &portName, const QString &description,
     bool quiet, const QString &settings)
 {
     if (port.open(portName, settings)) {
         if (label)
-            *label = portCaption(portName);
+            *label = ComPortCaption(portName.trimmed());
         return true;
     }
     if (!quiet) {
-        const int n = comPortNumber(portName);
-        showMessage(QStringLiteral("Error opening COM Port ")
-            + (n > 0 ? QString::number(n) : portName.trimmed()) + QLatin1Char(' ') + description);
+        showMessage(QStringLiteral("Error opening COM Port ") + ComPortNumberText(portName.trimmed())
+            + QLatin1Char(' ') + description);
         if (label)
             *label = QStringLiteral("?");
     }
@@ -125,14 +130,16 @@ bool OpenBarcodePortAtStartup(SerialPort &port, QString *label, const QString &s
     return false;
 }
 
-void SplitNumberAndClass(const QString &entry, QString &carNumber, QString &carClass)
+void SplitNumberAndClass(const QString &entry, QString &carNumber, QString &carClass, ClassLetters letters)
 {
     carNumber.clear();
     carClass.clear();
     if (entry.isEmpty())
         return;
     auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-    auto isLetter = [](QChar c) {
+    auto isLetter = [letters](QChar c) {
+        if (letters == ClassLetters::UpperCaseAscii)
+            c = c.toUpper();
         return (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
     };

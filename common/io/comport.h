@@ -18,6 +18,13 @@ inline constexpr const char *kBarcodePortSettings = "9600,N,8,1";
 // The device description used in the scanner's messages.
 inline constexpr const char *kBarcodeDescription = "attached to BarCode Scanner";
 
+// The label of an open port: "COM<n>" for "n" or "COMn" (blanks around it
+// allowed), otherwise the name as given (a device path).
+QString ComPortCaption(const QString &portName);
+// The port as a message names it: n for "n" or "COMn", otherwise the name
+// as given.
+QString ComPortNumberText(const QString &portName);
+
 // Opens `port` on the port given by `portName` ("3", "COM3" or a device path)
 // with `settings`. On success the label (when given) becomes "COM<n>" (or the
 // device path) and the result is true. On failure, unless quiet, shows
@@ -57,7 +64,16 @@ BarcodePortAnswer FindBarcodePort(SerialPort &port, QString *label, const QStrin
 // open shows "Error opening COM<n> for Barcode Scanner" and sets "NONE".
 bool OpenBarcodePortAtStartup(SerialPort &port, QString *label, const QString &setting);
 
-// Splits "12STS", "STS 12", "12 STS" or "STS12A" into car number and class.
-void SplitNumberAndClass(const QString &entry, QString &carNumber, QString &carClass);
+// Which characters are a class's letters when an entry starts with them:
+// the ASCII letters, or every character whose upper case is one (which adds
+// the dotless i and the long s), as the timing desks read their entries.
+enum class ClassLetters { Ascii, UpperCaseAscii };
+
+// Splits "12STS", "STS 12", "12 STS" or "STS12A" into car number and class,
+// case kept: a leading run of digits is the number and the rest, trimmed,
+// the class; otherwise a leading run of letters is the class and the rest,
+// trimmed, the number ("12 A S" gives 12 and "A S").
+void SplitNumberAndClass(const QString &entry, QString &carNumber, QString &carClass,
+    ClassLetters letters = ClassLetters::Ascii);
 
 } // namespace vm

@@ -3,6 +3,7 @@
 #include "db/stores/driver/driverstore.h"
 
 #include "core/numformat.h"
+#include "io/comport.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,32 +13,23 @@ namespace vm {
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isLetter(QChar c)
-{
-    const QChar u = c.toUpper();
-    return u >= u'A' && u <= u'Z';
-}
 
 } // namespace
 
+std::optional<QChar> CarEntryChar(QChar typed)
+{
+    if (typed >= u'a' && typed <= u'z')
+        return typed.toUpper();
+    if ((typed >= u'A' && typed <= u'Z') || isDigit(typed))
+        return typed;
+    if (QStringLiteral("+,-./:").contains(typed))
+        return typed;
+    return std::nullopt;
+}
+
 void SplitEntryText(const QString &text, QString *car, QString *classDes)
 {
-    *car = QString();
-    *classDes = QString();
-    if (text.isEmpty())
-        return;
-    int i = 0;
-    if (isDigit(text.front())) {
-        while (i < text.size() && isDigit(text[i]))
-            ++i;
-        *car = text.left(i);
-        *classDes = text.mid(i).trimmed();
-    } else {
-        while (i < text.size() && isLetter(text[i]))
-            ++i;
-        *classDes = text.left(i);
-        *car = text.mid(i).trimmed();
-    }
+    SplitNumberAndClass(text, *car, *classDes, ClassLetters::UpperCaseAscii);
 }
 
 void SplitCarNumberClass(const QString &text, QString *car, QString *classDes)

@@ -1,18 +1,25 @@
 #pragma once
-// A car entry text (12STR, STR12, 12 STR) split into car number and class,
-// the desk's class alias lists (Map, Bump) and the member number of an entry.
+// A car entry text (12STR, STR12, 12 STR) as typed and split into car
+// number and class, the desk's class alias lists (Map, Bump) and the member
+// number of an entry.
 
+#include <QChar>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace vm {
 
 class DbConnection;
 
-// The number and class of an entry as typed, case kept: a leading run of
-// digits is the number and the rest, trimmed, the class; otherwise a leading
-// run of letters is the class and the rest, trimmed, the number ("12 A S"
-// gives 12 and "A S").
+// A character typed into a car entry box, as the box takes it on both
+// desks: letters in upper case; digits and + , - . / : as typed; none for
+// any other character.
+std::optional<QChar> CarEntryChar(QChar typed);
+
+// The number and class of an entry as typed, case kept (io/comport.h's
+// SplitNumberAndClass, a class's letters as the desks read them).
 void SplitEntryText(const QString &text, QString *car, QString *classDes);
 // SplitCarNumberClass (the two-lane desk): SplitEntryText, both upper case.
 void SplitCarNumberClass(const QString &text, QString *car, QString *classDes);

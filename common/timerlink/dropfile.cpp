@@ -18,21 +18,6 @@ namespace vm {
 namespace {
 constexpr qint64 kMaxDropFile = 64 * 1024;
 
-// The drop file's lines, as the desk reads them.
-QStringList linesOf(const QByteArray &bytes)
-{
-    QStringList out;
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        out << fromCp1252(line);
-    }
-    return out;
-}
-
 // Whether `path` (not followed) is the file of that device and inode.
 bool sameFile(const QByteArray &path, quint64 dev, quint64 ino)
 {
@@ -103,7 +88,7 @@ bool DropFileReader::readOne(const QString &path, DropFilePoll &out)
     }
     out.readPath = path;
     out.workPath = work;
-    out.lines = linesOf(bytes);
+    out.lines = Cp1252Lines(bytes);
     return true;
 }
 
@@ -129,7 +114,7 @@ bool DropFileReader::takeUpWorkFile(const QString &folder, DropFilePoll &out)
     }
     out.readPath = path;
     out.workPath = path;
-    out.lines = linesOf(bytes);
+    out.lines = Cp1252Lines(bytes);
     return true;
 }
 

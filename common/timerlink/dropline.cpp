@@ -121,4 +121,30 @@ DropCommand ParseDropLine(const QString &line, TimerType type)
     return c;
 }
 
+namespace {
+const QChar kCarsEnd = QLatin1Char('|');
+const QChar kCarsBetween = QLatin1Char(',');
+} // namespace
+
+std::optional<CarsDropLine> ParseCarsDropLine(const QString &line)
+{
+    CarsDropLine d;
+    const qsizetype bar = line.indexOf(kCarsEnd);
+    if (bar < 0) {
+        d.timerLine = line;
+        return d;
+    }
+    const QStringList cars = line.left(bar).split(kCarsBetween);
+    if (cars.size() < 2)
+        return std::nullopt;
+    d.cars = std::array<QString, 2>{cars[0].trimmed(), cars[1].trimmed()};
+    d.timerLine = line.mid(bar + 1);
+    return d;
+}
+
+QString CarsDropLineText(const QString &leftCar, const QString &rightCar, const QString &timerLine)
+{
+    return leftCar + kCarsBetween + rightCar + kCarsEnd + timerLine;
+}
+
 } // namespace vm

@@ -11,12 +11,19 @@
 //     PENALTY   payload "<car> <class> [<word>]"
 //     ADD CONE, RMV CONE   payload "<car> <class> ..."
 //     any other word of capitals, digits and blanks: only scrolls the list
-// Anything else is rejected with a reason. No file, window or database here.
+// Anything else is rejected with a reason.
+//
+// The two-lane desk reads its own form of the line: a timer line alone, or
+// the left and right car entries with "," between them, then "|" and the
+// timer line. No file, window or database here.
 
 #include "deskhooks.h"
 #include "core/runtime.h"
 
 #include <QString>
+
+#include <array>
+#include <optional>
 
 namespace vm {
 
@@ -31,5 +38,17 @@ struct DropCommand {
 };
 
 DropCommand ParseDropLine(const QString &line, TimerType type);
+
+// A line of the two-lane form.
+struct CarsDropLine {
+    std::optional<std::array<QString, 2>> cars; // trimmed, left and right
+    QString timerLine;
+};
+// Nullopt for a line whose car part does not hold two comma-separated
+// entries.
+std::optional<CarsDropLine> ParseCarsDropLine(const QString &line);
+// The line of two car entries and a timer line, as ParseCarsDropLine reads
+// it back (the entries are written as given).
+QString CarsDropLineText(const QString &leftCar, const QString &rightCar, const QString &timerLine);
 
 } // namespace vm

@@ -395,16 +395,13 @@ QStringList TimerLink::timerLinesOfLog(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return out;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    for (QByteArray l : lines) {
-        if (l.endsWith('\r'))
-            l.chop(1);
-        const qsizetype dash = l.indexOf('-');
+    for (const QString &l : Cp1252Lines(f.readAll())) {
+        const qsizetype dash = l.indexOf(QLatin1Char('-'));
         if (dash < 0)
             continue;
-        const QByteArray rest = l.mid(dash + 2);
-        if (rest.startsWith('A') || rest.startsWith('B'))
-            out << fromCp1252(rest);
+        const QString rest = l.mid(dash + 2);
+        if (rest.startsWith(QLatin1Char('A')) || rest.startsWith(QLatin1Char('B')))
+            out << rest;
     }
     return out;
 }

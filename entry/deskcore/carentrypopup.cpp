@@ -58,27 +58,17 @@ CarKey CarKeyOf(QChar typed)
         return CarKey::Backspace;
     case 13:
         return CarKey::Commit;
-    case u'+':
-    case u',':
-    case u'-':
-    case u'/':
-    case u':':
-    case u'.':
-        return CarKey::Append;
     default:
         break;
     }
-    const char16_t c = typed.unicode();
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-        return CarKey::Append;
-    return CarKey::Ignore;
+    return CarEntryChar(typed) ? CarKey::Append : CarKey::Ignore;
 }
 
 QString TypeIntoCarEntry(const QString &entry, QChar typed)
 {
     switch (CarKeyOf(typed)) {
     case CarKey::Append:
-        return entry + typed.toUpper();
+        return entry + *CarEntryChar(typed);
     case CarKey::Backspace:
         return entry.left(qMax(0, entry.size() - 1));
     default:

@@ -8,6 +8,7 @@
 
 #include "engine/kasdesk.h"
 #include "engine/timerinput.h"
+#include "timerlink/dropline.h"
 #include "fixtures.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ TEST(TwoCarForm, NoiseNeverGivesTheReaderOtherCarsOrAnotherTimerLine)
             continue;
         ++accepted;
         EXPECT_FALSE(d.line.contains(QLatin1Char('\r')) || d.line.contains(QLatin1Char('\n')));
-        const auto read = twolane::ParseDropLine(d.line);
+        const auto read = ParseCarsDropLine(d.line);
         ASSERT_TRUE(read.has_value() && read->cars.has_value()) << d.line.toStdString();
         EXPECT_EQ((*read->cars)[0], left.trimmed());
         EXPECT_EQ((*read->cars)[1], right.trimmed());

@@ -72,7 +72,7 @@ DropLine TwoCarDropLine(const QString &leftCar, const QString &rightCar, const Q
         return refuse(QStringLiteral("Not a car entry: ") + rightCar);
     if (!isTwoLaneTimerLine(timerLine))
         return refuse(QStringLiteral("Not a timer line: ") + timerLine);
-    return accept(left + QLatin1Char(',') + right + QLatin1Char('|') + timerLine);
+    return accept(CarsDropLineText(left, right, timerLine));
 }
 
 QString DropFileNameFor(const QString &side)

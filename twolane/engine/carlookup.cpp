@@ -32,27 +32,6 @@ void show(CarLookup *out, const Shown &r)
 
 } // namespace
 
-std::optional<QChar> EntryKey(QChar typed)
-{
-    if (typed >= u'a' && typed <= u'z')
-        return typed.toUpper();
-    if ((typed >= u'A' && typed <= u'Z') || (typed >= u'0' && typed <= u'9'))
-        return typed;
-    if (QStringLiteral("+,-./:").contains(typed))
-        return typed;
-    return std::nullopt;
-}
-
-QString GetMapClass(const QStringList &map, const QString &classDes)
-{
-    return GetMappedClass(map, classDes);
-}
-
-QString GetBumpClass(const QStringList &bump, const QString &classDes)
-{
-    return GetBumpedClass(bump, classDes);
-}
-
 bool AcceptCarEntry(DbConnection &conn, const QStringList &map, bool uniqueNumbers, const QString &text,
                     CarLookup *out, QString *error)
 {
@@ -83,7 +62,7 @@ bool LookupCarForInput(DbConnection &conn, const QStringList &map, bool uniqueNu
         show(out, *r);
         return true;
     }
-    const QString mapped = GetMapClass(map, cls);
+    const QString mapped = GetMappedClass(map, cls);
     if (!mapped.isEmpty()) {
         out->boxText = number + u' ' + mapped.toUpper();
         out->numberClassShown = true;
@@ -158,14 +137,14 @@ bool LookupDriverByNumberClass(DbConnection &conn, const QStringList &map, const
     };
     if (r)
         return found(QString());
-    const QString mapped = GetMapClass(map, classDes);
+    const QString mapped = GetMappedClass(map, classDes);
     if (!mapped.isEmpty()) {
         if (!entry(conn, upperNumber, mapped, &r, error))
             return false;
         if (r)
             return found(upperNumber + u' ' + mapped);
     }
-    const QString bumped = GetBumpClass(bump, classDes.trimmed());
+    const QString bumped = GetBumpedClass(bump, classDes.trimmed());
     for (const QString &cls : {bumped, QStringLiteral("B2")}) {
         if (cls.isEmpty())
             continue;

@@ -1,27 +1,21 @@
 #pragma once
-// Car entry at the two-lane desk: the characters an input box takes, an
-// entry accepted with Enter or Tab, and the look-up of a car in table
+// Car entry at the two-lane desk (the characters an input box takes are
+// both desks' one rule, recording/carentry.h's CarEntryChar): an entry
+// accepted with Enter or Tab, and the look-up of a car in table
 // Driver with its class fall-backs: the input boxes (and a pane's override
 // box) try the class, the Map list, a bump entry by index class, the class
 // "B2" and, in an event with unique car numbers, the car number alone; the
 // waiting-car list tries the class, the Map list, the Bump list and "B2".
 // Number and class always reach the database as bound values.
 
-#include <QChar>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 namespace vm {
 class DbConnection;
 }
 
 namespace vm::twolane {
-
-// A character typed into an input box: letters in upper case; digits and
-// + , - . / : as typed; any other character is dropped (none).
-std::optional<QChar> EntryKey(QChar typed);
 
 // What a look-up leaves in the input box and its labels.
 struct CarLookup {
@@ -39,12 +33,6 @@ struct CarLookup {
 // its text then.
 bool AcceptCarEntry(DbConnection &conn, const QStringList &map, bool uniqueNumbers, const QString &text,
                     CarLookup *out, QString *error = nullptr);
-
-// GetMapClass / GetBumpClass: the class a class is looked up as through the
-// settings' Map / Bump list ("a-b": a is looked up as b; the class trimmed
-// and upper-cased, the first entry matching exactly wins); empty when none.
-QString GetMapClass(const QStringList &map, const QString &classDes);
-QString GetBumpClass(const QStringList &bump, const QString &classDes);
 
 // LookupCarForInput for a box text (split again here).
 bool LookupCarForInput(DbConnection &conn, const QStringList &map, bool uniqueNumbers, const QString &boxText,

@@ -14,8 +14,10 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "db/eventdatabase.h"
+#include "io/comport.h"
 #include "io/serialport.h"
 #include "recording/carentry.h"
+#include "timerlink/dropline.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -466,7 +468,7 @@ void KasDesk::readDropFile()
             Q_EMIT shellChanged();
         return;
     }
-    const std::optional<DropLine> line = ParseDropLine(poll.lines.first());
+    const std::optional<CarsDropLine> line = ParseCarsDropLine(poll.lines.first());
     if (!line) {
         dropFile_.finish(poll);
         serialLog_.log(QStringLiteral("Drop file line without two cars: ") + poll.lines.first());
@@ -504,8 +506,7 @@ bool KasDesk::openStartButton(const QString &caption)
     }
     lockout_.tick();
     carrier_ = startButton_->carrierDetect();
-    startButtonCaption_ = QStringLiteral("SB->") +
-                          (comPortNumber(port) > 0 ? QString::number(comPortNumber(port)) : port);
+    startButtonCaption_ = QStringLiteral("SB->") + ComPortNumberText(port);
     startButtonPoll_.start();
     Q_EMIT shellChanged();
     return true;

@@ -4,22 +4,9 @@
 #include "core/numformat.h"
 #include "db/eventdatabase.h"
 #include "db/stores/event/eventrowstore.h"
+#include "timerlink/treelog.h"
 
 namespace vm::twolane {
-
-namespace {
-
-QString ReplaceTmr(const QString &eventPath, const QString &ext)
-{
-    const EventLocation where = EventLocation::fromName(eventPath);
-    if (where.isServer())
-        return where.sidePath(ext);
-    QString p = eventPath;
-    p.replace(QLatin1String(".TMR"), ext, Qt::CaseInsensitive);
-    return p == eventPath ? eventPath + ext : p;
-}
-
-} // namespace
 
 QString RunFilePathFor(const QString &eventPath, bool plainRunFile)
 {
@@ -34,7 +21,7 @@ QString RunFilePathFor(const QString &eventPath, bool plainRunFile)
 
 QString TreeLogPathFor(const QString &eventPath)
 {
-    return ReplaceTmr(eventPath, QStringLiteral(".elg"));
+    return TreeLogPath(eventPath, TwoLaneTreeLogForm());
 }
 
 bool ReadKasEvent(DbConnection &conn, const QString &eventPath, bool plainRunFile, KasEvent *out, QString *error)

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "io/comport.h"
 #include "io/serialport.h"
 
 namespace vm::twolane {
@@ -9,18 +10,6 @@ namespace vm::twolane {
 namespace {
 
 const QString kPortSettings = QStringLiteral("9600,N,8,1");
-
-QString PortLabelFor(const QString &setting)
-{
-    const int n = comPortNumber(setting);
-    return n > 0 ? QStringLiteral("COM") + QString::number(n) : setting;
-}
-
-QString PortNumberText(const QString &setting)
-{
-    const int n = comPortNumber(setting);
-    return n > 0 ? QString::number(n) : setting;
-}
 
 } // namespace
 
@@ -107,10 +96,10 @@ QString KasPorts::device(KasPort port) const
 std::optional<QString> KasPorts::OpenCommPort(int index, const QString &setting, QString &portLabel)
 {
     if (open(index == 0 ? KasPort::Timer0 : KasPort::Timer1, setting)) {
-        portLabel = PortLabelFor(setting);
+        portLabel = ComPortCaption(setting);
         return portLabel;
     }
-    showMessage(QStringLiteral("Error opening COM Port ") + PortNumberText(setting), MessageIcon::Critical);
+    showMessage(QStringLiteral("Error opening COM Port ") + ComPortNumberText(setting), MessageIcon::Critical);
     portLabel = QStringLiteral("?");
     return std::nullopt;
 }
@@ -138,7 +127,7 @@ PortStartup KasPorts::openAtStartup(const KasSettings &s)
                 continue;
             }
             const std::optional<QString> opened = OpenCommPort(i, lanes[std::size_t(i)], out.portLabel);
-            label = opened ? PortNumberText(lanes[std::size_t(i)]) : QStringLiteral("-1");
+            label = opened ? ComPortNumberText(lanes[std::size_t(i)]) : QStringLiteral("-1");
         }
         break;
     }

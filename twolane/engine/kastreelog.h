@@ -1,39 +1,32 @@
 #pragma once
-// VmKas's two logs. The tree log ("<event>.elg" beside the event file): one
-// line per entry, the time stamp, a blank and the text, enciphered whole
-// with the text cipher and ended by CR LF; every entry opens, appends and
-// closes the file, so it is on disk when the call returns. A log that
-// cannot be written drops the entry (the desk goes on). The serial log
-// (comLog): the text of the commands sent to the timer and the bytes
-// received, shown in the test mode, kept only while the program runs.
+// VmKas's two logs. The tree log ("<event>.elg" beside the event file) in
+// the two-lane form of the desks' tree log (timerlink/treelog.h): the long
+// time stamp with hundredths, a blank and the text, enciphered whole. The
+// serial log (comLog): the text of the commands sent to the timer and the
+// bytes received, shown in the test mode, kept only while the program runs.
+
+#include "timerlink/treelog.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vm::twolane {
 
 // GetTimeStamp: "MM/DD/YYYY hh:mm:ss" on the 24-hour clock, ".", and the
 // hundredths of the second.
-QString GetTimeStamp(const QDateTime &now);
+inline QString GetTimeStamp(const QDateTime &now) { return TreeLogStamp(now, TwoLaneTreeLogForm()); }
 
-class TreeLog {
+class TreeLog : public TreeLogWriter {
 public:
     // now: the clock (tests pass their own).
-    explicit TreeLog(QString path = QString(), std::function<QDateTime()> now = {});
-    void setPath(const QString &path) { path_ = path; }
-    const QString &path() const { return path_; }
-
-    // LogTree: false when the entry could not be written, *error (when
-    // given) naming the file and why. Appended only to a plain file of this
-    // user with one name (core/safefile.h's AppendFileSafely).
-    bool LogTree(const QString &text, QString *error = nullptr);
-
-private:
-    QString path_;
-    std::function<QDateTime()> now_;
+    explicit TreeLog(QString path = QString(), std::function<QDateTime()> now = {})
+        : TreeLogWriter(TwoLaneTreeLogForm(), std::move(path), std::move(now))
+    {
+    }
 };
 
 class SerialLog {

@@ -14,27 +14,16 @@ QByteArray ReplaceFarmTekLaneLetters(const QByteArray &bytes, int lane)
     return out;
 }
 
-std::optional<DropLine> ParseDropLine(const QString &line)
+QByteArray TimerPortBytes(const QByteArray &bytes, int lane, KasTimerType type)
 {
-    DropLine d;
-    const qsizetype bar = line.indexOf(QLatin1Char('|'));
-    if (bar < 0) {
-        d.timerLine = line;
-        return d;
-    }
-    const QStringList cars = line.left(bar).split(QLatin1Char(','));
-    if (cars.size() < 2)
-        return std::nullopt;
-    d.cars = std::array<QString, 2>{cars[0].trimmed(), cars[1].trimmed()};
-    d.timerLine = line.mid(bar + 1);
-    return d;
+    return type == KasTimerType::FarmTek ? ReplaceFarmTekLaneLetters(bytes, lane) : bytes;
 }
 
 void TimerInput::received(int lane, const QByteArray &bytes)
 {
     const QString side = lane == 0 ? QStringLiteral("LEFT  TIMER") : QStringLiteral("RIGHT TIMER");
     treeLog_.LogTree(side + QStringLiteral(" - OnComm.inpBuff=~") + fromCp1252(bytes) + QLatin1Char('~'));
-    buffer_ += settings_.timerType == KasTimerType::FarmTek ? ReplaceFarmTekLaneLetters(bytes, lane) : bytes;
+    buffer_ += TimerPortBytes(bytes, lane, settings_.timerType);
     treeLog_.LogTree(side + QStringLiteral(" - OnComm - tbSerial=!") + fromCp1252(buffer_) + QLatin1Char('!'));
     serialLog_.echo(fromCp1252(bytes));
 }

@@ -13,24 +13,14 @@
 #include <QByteArray>
 #include <QString>
 
-#include <array>
-#include <optional>
-
 namespace vm::twolane {
 
 // FarmTek's lane letters: on the right lane's port (1) "A" becomes "U",
 // byte 0x80 "V" and "B" "W"; on the left lane's (0) "X", "Y" and "Z".
 QByteArray ReplaceFarmTekLaneLetters(const QByteArray &bytes, int lane);
-
-// One line of the drop file "timeSend.xxx": a timer line, or two car
-// entries before a "|" and the timer line after it.
-struct DropLine {
-    std::optional<std::array<QString, 2>> cars; // trimmed, left and right
-    QString timerLine;
-};
-// Nullopt for a line whose car part does not hold two comma-separated
-// entries.
-std::optional<DropLine> ParseDropLine(const QString &line);
+// A timer port's bytes as the loop reads them: FarmTek's with their lane
+// letters replaced, any other timer's as they came.
+QByteArray TimerPortBytes(const QByteArray &bytes, int lane, KasTimerType type);
 
 class TimerInput {
 public:

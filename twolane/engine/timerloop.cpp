@@ -53,7 +53,7 @@ void TimerLoop::setRunFile(const QString &path, bool plain)
 
 void TimerLoop::receive(int index, const QByteArray &bytes)
 {
-    ports_.at(index).append(settings_.timerType == KasTimerType::FarmTek ? ReplaceFarmTekLaneLetters(bytes, index) : bytes);
+    ports_.at(index).append(TimerPortBytes(bytes, index, settings_.timerType));
 }
 
 void TimerLoop::feedLine(const QString &line)

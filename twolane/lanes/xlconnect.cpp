@@ -12,6 +12,7 @@
 #include "engine/carlookup.h"
 
 #include "core/datafolder.h"
+#include "recording/carentry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -501,7 +502,7 @@ bool XLConnect::eventFilter(QObject *watched, QEvent *event)
             }
             const QString text = key->text();
             if (text.size() == 1 && (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
-                const std::optional<QChar> typed = EntryKey(text.at(0));
+                const std::optional<QChar> typed = CarEntryChar(text.at(0));
                 if (typed)
                     carInput(box)->insert(QString(*typed));
                 desk_.setCarInputText(box, carInput(box)->text());

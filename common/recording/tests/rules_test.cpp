@@ -170,6 +170,16 @@ TEST(AnnounceFile, NameKeepsOnlySafeCharacters)
     EXPECT_EQ(AnnounceFileName(QStringLiteral("A\\B"), QStringLiteral("1 2"), 4), QStringLiteral("AB12.4"));
 }
 
+// The characters a car entry box takes on both desks.
+TEST(CarEntryChars, TypedCharacters)
+{
+    QString typed;
+    for (QChar c : QStringLiteral("12as +,-./:*#?'AS\u00e9"))
+        if (const std::optional<QChar> k = CarEntryChar(c))
+            typed += *k;
+    EXPECT_EQ(typed, QStringLiteral("12AS+,-./:AS"));
+}
+
 TEST(ClassAliases, MapAndBump)
 {
     const QStringList map{QString(), QStringLiteral("SM-STR"), QStringLiteral("sm-XX"), QStringLiteral("BAD"),
@@ -181,6 +191,15 @@ TEST(ClassAliases, MapAndBump)
         SCOPED_TRACE(c.entered);
         EXPECT_EQ(GetMappedClass(map, QString::fromLatin1(c.entered)), QString::fromLatin1(c.expected));
         EXPECT_EQ(GetBumpedClass(map, QString::fromLatin1(c.entered)), QString::fromLatin1(c.expected));
+    }
+    // The list's order: the first entry of a class wins, and only its
+    // second part is the alias.
+    const QStringList ordered = {QStringLiteral("SM-STR"), QStringLiteral("sm-XX"), QStringLiteral("SM-AS"),
+                                 QStringLiteral("ST"), QStringLiteral("ST-SS-2")};
+    for (const Case &c : {Case{"SM", "STR"}, Case{" sm ", "STR"}, Case{"ST", "SS"}, Case{"AS", ""}, Case{"", ""}}) {
+        SCOPED_TRACE(c.entered);
+        EXPECT_EQ(GetMappedClass(ordered, QString::fromLatin1(c.entered)), QString::fromLatin1(c.expected));
+        EXPECT_EQ(GetBumpedClass(ordered, QString::fromLatin1(c.entered)), QString::fromLatin1(c.expected));
     }
 }
 

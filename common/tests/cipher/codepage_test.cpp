@@ -47,3 +47,23 @@ TEST(Codepage, CharactersOutsideBecomeQuestionMarks)
     EXPECT_EQ(toCp1252(QString()), QByteArray());
     EXPECT_EQ(fromCp1252(QByteArray()), QString());
 }
+
+TEST(Codepage, LinesOfAFile)
+{
+    struct Case {
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo", {"one", "two"}},               // no end after the last line
+        {"one\n\ntwo\n", {"one", "", "two"}},       // an empty line inside stays
+        {"\n", {""}},
+        {"a\rb\r\n", {"a\rb"}},                     // a CR alone does not end a line
+        {"caf\xe9\r\n\x80\n", {"caf\u00e9", "\u20ac"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Cp1252Lines(c.bytes), c.lines) << c.bytes.toStdString();
+}

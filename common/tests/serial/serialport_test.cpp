@@ -118,6 +118,29 @@ TEST(SerialPortNames, MapComNumbersToDevices)
         EXPECT_EQ(vm::serialDevicePath(QString::fromLatin1(name)), QString::fromLatin1(path)) << name;
 }
 
+// The caption of an open port and the port a message names, as both desks
+// show them: a port number in either form, anything else as given.
+TEST(SerialPortNames, CaptionAndMessageText)
+{
+    struct Case {
+        const char *name, *caption, *number;
+    };
+    const Case cases[] = {
+        {"3", "COM3", "3"},
+        {"COM3", "COM3", "3"},
+        {"com 12", "COM12", "12"},
+        {" COM7 ", "COM7", "7"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {" /dev/ttyUSB0", " /dev/ttyUSB0", " /dev/ttyUSB0"},
+        {"NONE", "NONE", "NONE"},
+        {"0", "0", "0"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(vm::ComPortCaption(QString::fromLatin1(c.name)), QString::fromLatin1(c.caption)) << c.name;
+        EXPECT_EQ(vm::ComPortNumberText(QString::fromLatin1(c.name)), QString::fromLatin1(c.number)) << c.name;
+    }
+}
+
 TEST_F(PtyPair, ReceivesEveryByteAsWritten)
 {
     vm::SerialPort port;
@@ -254,6 +277,17 @@ TEST(CarEntry, SplitsNumberAndClass)
         EXPECT_EQ(number, QString::fromLatin1(c.number)) << c.entry;
         EXPECT_EQ(cls, QString::fromLatin1(c.cls)) << c.entry;
     }
+    // The desks' letters: a dotless i or long s begins a class too.
+    QString number, cls;
+    vm::SplitNumberAndClass(QStringLiteral("\u0131X 5"), number, cls);
+    EXPECT_EQ(number, QStringLiteral("\u0131X 5"));
+    EXPECT_EQ(cls, QString());
+    vm::SplitNumberAndClass(QStringLiteral("\u0131X 5"), number, cls, vm::ClassLetters::UpperCaseAscii);
+    EXPECT_EQ(number, QStringLiteral("5"));
+    EXPECT_EQ(cls, QStringLiteral("\u0131X"));
+    vm::SplitNumberAndClass(QStringLiteral("\u017FS12"), number, cls, vm::ClassLetters::UpperCaseAscii);
+    EXPECT_EQ(number, QStringLiteral("12"));
+    EXPECT_EQ(cls, QStringLiteral("\u017FS"));
 }
 
 } // namespace

@@ -53,6 +53,28 @@ TEST(DropLine, Grammar)
     }
 }
 
+// The two-lane form: a timer line alone, or two car entries before "|".
+TEST(DropLine, TwoLaneForm)
+{
+    const std::optional<CarsDropLine> plain = ParseCarsDropLine(QStringLiteral("70511052200"));
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->cars);
+    EXPECT_EQ(plain->timerLine, QStringLiteral("70511052200"));
+    const std::optional<CarsDropLine> cars = ParseCarsDropLine(QStringLiteral(" 12 SS , 7A|70511052200"));
+    ASSERT_TRUE(cars && cars->cars);
+    EXPECT_EQ((*cars->cars)[0], QStringLiteral("12 SS"));
+    EXPECT_EQ((*cars->cars)[1], QStringLiteral("7A"));
+    EXPECT_EQ(cars->timerLine, QStringLiteral("70511052200"));
+    EXPECT_FALSE(ParseCarsDropLine(QStringLiteral("12 SS|705")));
+    // What the writer puts together reads back as the same three parts.
+    const std::optional<CarsDropLine> back =
+        ParseCarsDropLine(CarsDropLineText(QStringLiteral("12STS"), QStringLiteral("7GS"), QStringLiteral("B046|123")));
+    ASSERT_TRUE(back && back->cars);
+    EXPECT_EQ((*back->cars)[0], QStringLiteral("12STS"));
+    EXPECT_EQ((*back->cars)[1], QStringLiteral("7GS"));
+    EXPECT_EQ(back->timerLine, QStringLiteral("B046|123"));
+}
+
 namespace {
 
 struct DeskFixture {

@@ -12,28 +12,6 @@ using namespace vm::twolane;
 
 namespace {
 
-TEST(CarEntryKeys, TypedCharacters)
-{
-    QString typed;
-    for (QChar c : QStringLiteral("12as +,-./:*#?'AS"))
-        if (const std::optional<QChar> k = EntryKey(c))
-            typed += *k;
-    EXPECT_EQ(typed, QStringLiteral("12AS+,-./:AS"));
-}
-
-TEST(CarEntryClassLists, MapAndBumpListsInTheirOrder)
-{
-    const QStringList list = {QStringLiteral("SM-STR"), QStringLiteral("sm-XX"), QStringLiteral("SM-AS"),
-                              QStringLiteral("ST"), QStringLiteral("ST-SS-2")};
-    struct Case {
-        const char *typed, *expected;
-    };
-    for (const Case &c : {Case{"SM", "STR"}, Case{" sm ", "STR"}, Case{"ST", "SS"}, Case{"AS", ""}, Case{"", ""}}) {
-        EXPECT_EQ(GetMapClass(list, QString::fromLatin1(c.typed)), QString::fromLatin1(c.expected)) << c.typed;
-        EXPECT_EQ(GetBumpClass(list, QString::fromLatin1(c.typed)), QString::fromLatin1(c.expected)) << c.typed;
-    }
-}
-
 class CarLookupTest : public test::EventTest {
 protected:
     void SetUp() override

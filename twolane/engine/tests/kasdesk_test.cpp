@@ -380,18 +380,8 @@ TEST_F(KasTreeLogTest, TheLogViewerShowsAFilesLinesEndedByCrLf)
         EXPECT_EQ(LogFileLines(c.name), c.shown) << c.name.toStdString();
 }
 
-TEST(KasTimerInput, DropFileLines)
+TEST(KasTimerInput, FarmTekLaneLetters)
 {
-    const std::optional<DropLine> plain = ParseDropLine(QStringLiteral("70511052200"));
-    ASSERT_TRUE(plain);
-    EXPECT_FALSE(plain->cars);
-    EXPECT_EQ(plain->timerLine, QStringLiteral("70511052200"));
-    const std::optional<DropLine> cars = ParseDropLine(QStringLiteral(" 12 SS , 7A|70511052200"));
-    ASSERT_TRUE(cars && cars->cars);
-    EXPECT_EQ((*cars->cars)[0], QStringLiteral("12 SS"));
-    EXPECT_EQ((*cars->cars)[1], QStringLiteral("7A"));
-    EXPECT_EQ(cars->timerLine, QStringLiteral("70511052200"));
-    EXPECT_FALSE(ParseDropLine(QStringLiteral("12 SS|705")));
     EXPECT_EQ(ReplaceFarmTekLaneLetters("AB\x80", 0), QByteArray("XZY"));
     EXPECT_EQ(ReplaceFarmTekLaneLetters("AB\x80", 1), QByteArray("UWV"));
 }

@@ -57,7 +57,7 @@ QStringList eventsOf(const QList<QByteArray> &reads, KasTimerType type, int port
     LaneReceiver rx;
     QStringList out;
     for (const QByteArray &read : reads) {
-        rx.append(type == KasTimerType::FarmTek ? ReplaceFarmTekLaneLetters(read, port) : read);
+        rx.append(TimerPortBytes(read, port, type));
         for (const QByteArray &line : rx.takeLines())
             if (const std::optional<LaneEvent> e = ParseLaneLine(line, type))
                 out << describe(*e);
