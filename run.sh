@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the programs (not the tests and benchmarks:
-# ./test.sh builds those), and starts the administration program.
+# Installs what is missing, builds the programs (not the tests, which ./test.sh
+# builds, nor the benchmarks, scripts/bench.sh), and starts the administration
+# program.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

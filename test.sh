@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every target (programs, tools, tests,
-# benchmarks), and runs every test (SQLite and MariaDB).
+# Installs what is missing, builds every target of the default build
+# (programs, tools, tests; not the benchmarks: scripts/bench.sh), and runs
+# every test (SQLite and MariaDB).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

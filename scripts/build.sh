@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the suite into build/ (or $VELMAR_BUILD_DIR).
-#   scripts/build.sh            every target: programs, tools, tests, benchmarks
+#   scripts/build.sh            every target: programs, tools, tests (the benchmarks
+#                               with -DVELMAR_BUILD_BENCH=ON; scripts/bench.sh)
 #   scripts/build.sh --programs the programs and the data files they read only
 #   scripts/build.sh <target>.. the named targets
 set -euo pipefail
@@ -13,7 +14,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
 fi
 # What a user runs: the programs and companion tools, and the build tools' output they read
 # beside themselves (base event files, master database, control and template
-# files). Tests and benchmarks are left to ./test.sh.
+# files). Tests are left to ./test.sh, benchmarks to scripts/bench.sh.
 programs=(VmAdmin VmEntry VmKas VmAnnounce VmLive VmStartAnnounce VmTimer VmUtils VmUpdateSwap velmar_basefiles velmar_datafiles)
 targets=()
 if [ "${1:-}" = "--programs" ]; then

@@ -55,10 +55,6 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DVELMAR_SANITIZE="$sanitizers"
-elif grep -q '^VELMAR_BUILD_BENCH:BOOL=OFF' "$build_dir/CMakeCache.txt"; then
-  # Configured by an earlier version of this script, without the benchmarks'
-  # targets that the layering check needs.
-  cmake -S . -B "$build_dir" -DVELMAR_BUILD_BENCH=ON
 fi
 VELMAR_BUILD_DIR="$build_dir" ./scripts/build.sh
 if [ "${1:-}" = "--build-only" ]; then
