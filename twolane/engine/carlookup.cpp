@@ -32,6 +32,16 @@ void show(CarLookup *out, const Shown &r)
 
 } // namespace
 
+QString GetMapClass(const QStringList &map, const QString &classDes)
+{
+    return GetMappedClass(map, classDes);
+}
+
+QString GetBumpClass(const QStringList &bump, const QString &classDes)
+{
+    return GetBumpedClass(bump, classDes);
+}
+
 bool AcceptCarEntry(DbConnection &conn, const QStringList &map, bool uniqueNumbers, const QString &text,
                     CarLookup *out, QString *error)
 {
@@ -62,7 +72,7 @@ bool LookupCarForInput(DbConnection &conn, const QStringList &map, bool uniqueNu
         show(out, *r);
         return true;
     }
-    const QString mapped = GetMappedClass(map, cls);
+    const QString mapped = GetMapClass(map, cls);
     if (!mapped.isEmpty()) {
         out->boxText = number + u' ' + mapped.toUpper();
         out->numberClassShown = true;
@@ -137,14 +147,14 @@ bool LookupDriverByNumberClass(DbConnection &conn, const QStringList &map, const
     };
     if (r)
         return found(QString());
-    const QString mapped = GetMappedClass(map, classDes);
+    const QString mapped = GetMapClass(map, classDes);
     if (!mapped.isEmpty()) {
         if (!entry(conn, upperNumber, mapped, &r, error))
             return false;
         if (r)
             return found(upperNumber + u' ' + mapped);
     }
-    const QString bumped = GetBumpedClass(bump, classDes.trimmed());
+    const QString bumped = GetBumpClass(bump, classDes.trimmed());
     for (const QString &cls : {bumped, QStringLiteral("B2")}) {
         if (cls.isEmpty())
             continue;

@@ -34,6 +34,12 @@ struct CarLookup {
 bool AcceptCarEntry(DbConnection &conn, const QStringList &map, bool uniqueNumbers, const QString &text,
                     CarLookup *out, QString *error = nullptr);
 
+// GetMapClass / GetBumpClass: the class a class is looked up as through the
+// settings' Map / Bump list (the timing library's GetMappedClass and
+// GetBumpedClass, under the names the two-lane desk calls them by).
+QString GetMapClass(const QStringList &map, const QString &classDes);
+QString GetBumpClass(const QStringList &bump, const QString &classDes);
+
 // LookupCarForInput for a box text (split again here).
 bool LookupCarForInput(DbConnection &conn, const QStringList &map, bool uniqueNumbers, const QString &boxText,
                        CarLookup *out, QString *error = nullptr);
