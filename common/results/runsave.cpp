@@ -230,15 +230,13 @@ private:
         return conflicts_.isEmpty() || fail(kSaveError, RunChangedElsewhereText(conflicts_));
     }
 
-    // The ids of the car's stored runs on the list's course.
-    bool readStoredRuns(QSet<qint64> *stored)
+    // The ids of the car's stored runs on the list's course, as read under
+    // the lock. They are not read again: the server reads committed rows, so
+    // a run another PC stores without the car's lock after that read would
+    // be seen by a second read and taken as a run this list removed.
+    bool readStoredRuns(QSet<qint64> *stored) const
     {
-        QString error;
-        bool ok = false;
-        const std::vector<RunRecord> all = ReadEntrantRuns(conn_, classDes_, carNumber_, &ok, &error);
-        if (!ok)
-            return fail(kSaveError, error);
-        for (const RunRecord &r : all) {
+        for (const RunRecord &r : locked_) {
             if (multiTest_ || r.effectiveCourse() == course_)
                 stored->insert(r.id);
         }
@@ -313,6 +311,9 @@ private:
             listed.insert(cell(i, RunsGridModel::ColId).toLongLong());
         for (qint64 id : std::as_const(stored)) {
             if (listed.contains(id))
+                continue;
+            // Only a run the list was shown with is the official's to remove.
+            if (grid_.tracksStoredRuns() && !grid_.storedRuns().contains(id))
                 continue;
             if (!runStore.remove(id, &error))
                 return fail(kSaveError, error);
