@@ -61,6 +61,18 @@ std::map<int, ChallengeEntry> bySlot(const std::vector<ChallengeEntry> &rows)
     return m;
 }
 
+// The stored rows as a board of the runner's rules: a bye row is "BYE", a
+// car its caption.
+BracketBoard BoardOf(const std::map<int, ChallengeEntry> &held)
+{
+    BracketBoard board(BracketRules::AdminRunner());
+    board.show(BracketSlot::kFirst, BracketSlot::kExtraWinner);
+    for (const auto &[slot, e] : held)
+        board.setText(slot, board.caption(e.bye() ? BracketSeat::Bye()
+                                                  : BracketSeat::Car(e.carNumber, e.classDes, e.name, e.dialIn)));
+    return board;
+}
+
 } // namespace
 
 bool BracketRunner::seed(const QString &bracket, const std::vector<ChallengeEntry> &rows, const DecideOptions &options,
@@ -120,7 +132,8 @@ bool BracketRunner::decideInside(const QString &bracket, int winnerFrom, const D
     if (!store.entries(bracket, &rows, why))
         return false;
     const auto held = bySlot(rows);
-    const BracketDecision decided = DecidePairing(winnerFrom, winnerFrom % 2 != 0 ? 0 : 1);
+    BracketBoard board = BoardOf(held);
+    const BracketDecision decided = board.decide(winnerFrom, winnerFrom % 2 != 0 ? 0 : 1);
     const int to = decided.winnerTo;
     const auto winner = held.find(winnerFrom);
     if (to == 0 || winner == held.end() || winner->second.bye()) {
@@ -129,28 +142,14 @@ bool BracketRunner::decideInside(const QString &bracket, int winnerFrom, const D
     }
     if (!moveUp(bracket, winner->second, to, options, rows, why))
         return false;
-    if (options.runoff && BracketSlot::isSemiFinal(winnerFrom)) {
-        const auto loser = held.find(decided.loserFrom);
-        if (loser != held.end() && !loser->second.bye()) {
-            const bool placed = [&] {
-                for (int s : {BracketSlot::kRunoffFirst, BracketSlot::kRunoffFirst + 1}) {
-                    const auto there = held.find(s);
-                    if (there != held.end() && there->second.carNumber == loser->second.carNumber
-                        && there->second.classDes == loser->second.classDes)
-                        return true;
-                }
-                return false;
-            }();
-            if (!placed) {
-                for (int s : {BracketSlot::kRunoffFirst, BracketSlot::kRunoffFirst + 1}) {
-                    if (held.count(s) == 0) {
-                        if (!moveUp(bracket, loser->second, s, options, rows, why))
-                            return false;
-                        break;
-                    }
-                }
-            }
-        }
+    const auto loser = held.find(decided.loserFrom);
+    if (options.runoff && loser != held.end() && !loser->second.bye()) {
+        // The seat already holding the loser keeps it as it is (a pairing
+        // decided again), else the first empty one takes it.
+        const QString loserKey = board.carKey(decided.loserFrom);
+        const int seat = board.runoffSeat(winnerFrom, {loserKey});
+        if (seat != 0 && board.carKey(seat) != loserKey && !moveUp(bracket, loser->second, seat, options, rows, why))
+            return false;
     }
     return advanceByesInside(bracket, options, why);
 }
@@ -168,42 +167,26 @@ bool BracketRunner::advanceByesInside(const QString &bracket, const DecideOption
         if (!store.entries(bracket, &rows, error))
             return false;
         const auto held = bySlot(rows);
-        bool changed = false;
-        for (const auto &[slot, entry] : held) {
-            if (slot % 2 == 0 || !BracketSlot::isPaired(slot))
-                continue;
-            const auto other = held.find(slot + 1);
-            const int to = BracketSlot::winnerSlot(slot);
-            if (other == held.end() || held.count(to) > 0)
-                continue;
-            const bool leftBye = entry.bye(), rightBye = other->second.bye();
-            if (!leftBye && !rightBye)
-                continue;
-            const ChallengeEntry &up = leftBye ? other->second : entry;
+        const BracketBoard board = BoardOf(held);
+        const BracketBye bye = board.pendingBye();
+        bool changed = bye.to != 0;
+        if (changed) {
+            const ChallengeEntry &up = held.at(bye.carSlot);
             if (up.bye()) {
-                if (!store.insert(ByeEntry(bracket, to, entry.inFrom), error))
+                if (!store.insert(ByeEntry(bracket, bye.to, held.at(BracketSlot::pairing(bye.carSlot)).inFrom), error))
                     return false;
-            } else if (!moveUp(bracket, up, to, options, rows, error)) {
+            } else if (!moveUp(bracket, up, bye.to, options, rows, error)) {
                 return false;
             }
-            changed = true;
-            break;
         }
-        if (!changed && options.runoff) {
-            // Both semi-finals decided with one car for the runoff: the other
-            // runoff slot gets a bye, so third place is not left waiting.
-            const bool semisDone = held.count(61) > 0 && held.count(62) > 0;
-            const int runoffCars = int(held.count(BracketSlot::kRunoffFirst) + held.count(BracketSlot::kRunoffFirst + 1));
-            const bool semisRun = held.count(57) > 0 && held.count(59) > 0;
-            if (semisDone && semisRun && runoffCars == 1) {
-                const int empty = held.count(BracketSlot::kRunoffFirst) ? BracketSlot::kRunoffFirst + 1
-                                                                         : BracketSlot::kRunoffFirst;
-                const ChallengeEntry &first = held.at(held.count(BracketSlot::kRunoffFirst) ? BracketSlot::kRunoffFirst
-                                                                                              : BracketSlot::kRunoffFirst + 1);
-                if (!store.insert(ByeEntry(bracket, empty, first.inFrom), error))
-                    return false;
-                changed = true;
-            }
+        const int runoffBye = options.runoff && !changed ? board.runoffByeSeat() : 0;
+        if (runoffBye != 0) {
+            // The lone runoff car's source goes on the bye facing it.
+            const ChallengeEntry &lone = held.at(runoffBye == BracketSlot::kRunoffFirst ? BracketSlot::kRunoffFirst + 1
+                                                                                        : BracketSlot::kRunoffFirst);
+            if (!store.insert(ByeEntry(bracket, runoffBye, lone.inFrom), error))
+                return false;
+            changed = true;
         }
         if (!changed)
             return true;

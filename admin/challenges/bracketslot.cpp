@@ -1,6 +1,8 @@
 // Slot arithmetic of the challenge brackets and the names around them.
 #include "challenges/bracketslot.h"
 
+#include "results/bracketengine.h"
+
 #include <algorithm>
 
 namespace vm::challenges {
@@ -10,12 +12,11 @@ std::vector<SlotPlacement> PlaceInBlock(int cars, const std::vector<int> &seedMa
     if (BracketSlot::blockStart(size) == 0)
         size = BracketSlot::blockSize(cars);
     cars = std::clamp(cars, 0, size);
-    const int start = BracketSlot::blockStart(size);
     std::vector<SlotPlacement> out;
     out.reserve(size);
     for (int j = 0; j < size; ++j) {
         SlotPlacement p;
-        p.slot = start + j;
+        p.slot = BracketSeedSlot(size, j + 1);
         const int seed = seedMap.empty() ? j + 1 : (j < int(seedMap.size()) ? seedMap[j] : 0);
         if (seed >= 1 && seed <= cars)
             p.index = seed - 1;

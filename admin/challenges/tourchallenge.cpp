@@ -54,12 +54,9 @@ bool IsTourChallengeListed(const QString &listPath, const QString &member)
 
 std::pair<int, int> TourBlock(int bracketSize)
 {
-    switch (bracketSize) {
-    case 4: return {57, 60};
-    case 8: return {49, 56};
-    case 16: return {33, 48};
-    default: return {1, 32};
-    }
+    const int size = BracketSlot::blockStart(bracketSize) != 0 ? bracketSize : 32;
+    const int first = BracketSlot::blockStart(size);
+    return {first, first + size - 1};
 }
 
 TourChallenge::TourChallenge(DbConnection &conn, QString winnersListPath)

@@ -10,6 +10,7 @@
 #include "core/safefile.h"
 #include "core/textcipher.h"
 #include "db/stores/challenge/challengestore.h"
+#include "results/bracketengine.h"
 
 #include <QDir>
 #include <algorithm>
@@ -31,14 +32,10 @@ int ChallengeBracketSize(int family, const QString &type, int mode, int rowCount
         return 8;
     if (family == 5)
         return mode == 8 ? 2 : (type == QLatin1String("SUPER") ? 32 : 16);
-    switch (lowestPosition) {
-    case 1: return 32;
-    case 33: return 16;
-    case 49: return 8;
-    case 57: return 4;
-    case 61: return 2;
-    default: return 0;
-    }
+    for (int size : {32, 16, 8, 4, 2})
+        if (BracketFirstSlot(size) == lowestPosition)
+            return size;
+    return 0;
 }
 
 QString PublishChallengeBracket(DbConnection &conn, const BracketPublishSettings &settings,

@@ -45,6 +45,13 @@ BracketRules BracketRules::TwoLaneLadder()
     return r;
 }
 
+BracketRules BracketRules::AdminRunner()
+{
+    BracketRules r;
+    r.runoffByeForLoneCar = true;
+    return r;
+}
+
 BracketRules BracketRules::BracketPage()
 {
     BracketRules r;
@@ -66,20 +73,8 @@ QString BracketCaption(const BracketSeat &seat, bool dialIn)
 
 int BracketFirstSlot(int size)
 {
-    switch (size) {
-    case 32:
-        return 1;
-    case 16:
-        return 33;
-    case 8:
-        return 49;
-    case 4:
-        return 57;
-    case 2:
-        return 61;
-    default:
-        return 0;
-    }
+    // A bracket of two cars is the final alone.
+    return size == 2 ? 61 : BracketSlot::blockStart(size);
 }
 
 int BracketSeedSlot(int size, int position)
@@ -178,7 +173,7 @@ bool BracketBoard::place(int slot, const BracketSeat &seat)
 {
     if (!holds(slot) || slot < 0 || slot >= kSlots)
         return false;
-    const int partner = slot % 2 != 0 ? slot + 1 : slot - 1;
+    const int partner = GetMatchChalIdx(slot);
     const int next = nextSlot(slot);
     const bool carries = next > 0 && shown(partner);
     if (seat.bye || isByeText(seat.carNo)) {
@@ -200,7 +195,7 @@ bool BracketBoard::place(int slot, const BracketSeat &seat)
 void BracketBoard::placeText(int slot, const QString &text)
 {
     setText(slot, text);
-    const int partner = slot % 2 != 0 ? slot + 1 : slot - 1;
+    const int partner = GetMatchChalIdx(slot);
     const int next = nextSlot(slot);
     if (next > 0 && isBye(partner))
         setText(next, text);
@@ -214,14 +209,57 @@ bool BracketBoard::seed(int size, int position, const BracketSeat &seat)
 
 BracketDecision DecidePairing(int pairSlot, int winnerSide, NextSlotRule next)
 {
-    const int first = pairSlot % 2 != 0 ? pairSlot : pairSlot - 1;
+    const int first = GetPairFirstIdx(pairSlot);
     const int w = winnerSide == 0 ? 0 : 1;
     return {first + w, first + 1 - w, BracketNextSlot(first, next)};
 }
 
 int BracketNextSlot(int slot, NextSlotRule rule)
 {
-    return rule == NextSlotRule::LadderSeed ? GetNextSeedBracketIdx(slot) : BracketSlot::winnerSlot(slot);
+    switch (rule) {
+    case NextSlotRule::LadderSeed:
+        return GetNextSeedBracketIdx(slot);
+    case NextSlotRule::PartnerHalf:
+        return GetMatchChalIdx(slot) / 2 + 33;
+    case NextSlotRule::PairWinner:
+        break;
+    }
+    return BracketSlot::winnerSlot(slot);
+}
+
+BracketBye BracketBoard::pendingBye() const
+{
+    for (int s = std::max(rules_.firstSlot, 1) | 1; s < rules_.lastSlot && s + 1 < kSlots; s += 2) {
+        const int to = nextSlot(s);
+        if (to <= 0 || !shown(s) || !shown(s + 1) || text(s).isEmpty() || text(s + 1).isEmpty() || !text(to).isEmpty())
+            continue;
+        const bool oddBye = isBye(s), evenBye = isBye(s + 1);
+        if (!oddBye && !evenBye)
+            continue;
+        if (oddBye && evenBye && !rules_.byeCarriesBye)
+            continue;
+        return oddBye ? BracketBye{s, s + 1, to} : BracketBye{s + 1, s, to};
+    }
+    return {};
+}
+
+BracketSeat BracketBoard::seatOf(const QString &carNo, const QString &classDes, const QString &name,
+                                 double dialIn) const
+{
+    return isByeText(carNo) ? BracketSeat::Bye() : BracketSeat::Car(carNo, classDes, name, dialIn);
+}
+
+int BracketBoard::runoffByeSeat() const
+{
+    if (!rules_.runoffByeForLoneCar)
+        return 0;
+    for (int s : {57, 59, 61, 62})
+        if (text(s).isEmpty())
+            return 0;
+    const bool first = !text(BracketSlot::kRunoffFirst).isEmpty(), second = !text(BracketSlot::kRunoffFirst + 1).isEmpty();
+    if (first == second)
+        return 0;
+    return first ? BracketSlot::kRunoffFirst + 1 : BracketSlot::kRunoffFirst;
 }
 
 bool BracketBoard::sendsLoserToRunoff(int pairSlot) const
@@ -235,7 +273,7 @@ int BracketBoard::runoffSeat(int pairSlot, const QStringList &pairCars)
 {
     if (!sendsLoserToRunoff(pairSlot))
         return 0;
-    const int pair = pairSlot % 2 != 0 ? pairSlot : pairSlot - 1;
+    const int pair = GetPairFirstIdx(pairSlot);
     const bool kept = rules_.runoffSeat == RunoffSeat::KeptByPairing && pair >= 0 && pair < kSlots;
     constexpr int seats[] = {BracketSlot::kRunoffFirst, BracketSlot::kRunoffFirst + 1};
     int target = kept ? keptRunoff_[std::size_t(pair)] : 0;
@@ -260,10 +298,31 @@ int BracketBoard::runoffSeat(int pairSlot, const QStringList &pairCars)
     return target;
 }
 
-TxResult StoreBracketSeat(DbConnection &conn, const QString &type, int slot, const BracketSeat &seat, QString *error)
+TxResult StoreBracketSeat(DbConnection &conn, const QString &type, int slot, const BracketSeat &seat, QString *error,
+                          const BracketSeatStoring &storing)
 {
     const db::ChallengeRow row = seat.row(slot);
-    return RunInTransaction(conn, [&] { return db::ChallengeStore(conn).placeInSlot(type, row, error); });
+    return RunInTransaction(conn, [&] {
+        db::ChallengeStore store(conn);
+        const bool stored = [&] {
+            if (!storing.newRowSource)
+                return store.placeInSlot(type, row, error);
+            std::vector<db::ChallengeEntry> here;
+            if (!store.entriesAt(type, {slot}, &here, error))
+                return false;
+            if (!here.empty())
+                return store.placeInSlot(type, row, error); // source and member number kept
+            db::ChallengeEntry fresh;
+            fresh.type = type;
+            fresh.position = slot;
+            fresh.carNumber = row.carNumber;
+            fresh.classDes = row.classDes;
+            fresh.name = row.name;
+            fresh.dialIn = row.dialIn;
+            return storing.newRowSource(&fresh, error) && store.insert(fresh, error);
+        }();
+        return stored && (!storing.alsoStore || storing.alsoStore(error));
+    });
 }
 
 } // namespace vm

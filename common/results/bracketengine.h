@@ -55,7 +55,13 @@ enum class ByeSpelling {
 // Where a car facing a bye is carried, and where a pairing's winner moves.
 enum class NextSlotRule {
     PairWinner, // BracketSlot::winnerSlot: 1-62 up the tree, 65/66 -> 67, 69/70 -> 71
-    LadderSeed  // GetNextSeedBracketIdx: as PairWinner, and 63/64 -> 64
+    LadderSeed, // GetNextSeedBracketIdx: as PairWinner, and 63/64 -> 64
+    // The one-car desk's slot menu: Int(partner / 2) + 33 for every slot,
+    // GetMatchChalIdx giving the partner. An even slot of 2-64 goes where
+    // LadderSeed takes it; an odd slot n goes one slot further, to
+    // 33 + (n + 1) / 2 (1 -> 34, 61 -> 64); 65 -> 66, 66 -> 65, 67 -> 67,
+    // 68 -> 66, 69 -> 68, 70 -> 67.
+    PartnerHalf
 };
 
 // Which decided pairings send their loser to the third-place runoff.
@@ -82,6 +88,10 @@ struct BracketRules {
     bool captionDialIn = true; // captions end in the dial-in "00.000"
     RunoffEntry runoffEntry = RunoffEntry::SemiFinals;
     RunoffSeat runoffSeat = RunoffSeat::HoldingItsCar;
+    // Both semi-finals decided (57, 59, 61 and 62 filled) with one runoff
+    // seat filled: the other takes a bye, so third place is not left
+    // waiting for a car that is not coming.
+    bool runoffByeForLoneCar = false;
 
     // The one-car timing desk's board (the MIRB edition's captions show no
     // dial-in).
@@ -90,6 +100,10 @@ struct BracketRules {
     static BracketRules TwoLaneLadder();
     // The bracket pages' slot table (slots 0 to 75).
     static BracketRules BracketPage();
+    // VmAdmin's bracket runner over the stored rows: the default rules (a
+    // loser of the semi-finals takes the seat holding it, else the first
+    // empty) and a lone runoff car faces a bye.
+    static BracketRules AdminRunner();
 };
 
 // The decided pairing: the slots its winner and loser came from and the
@@ -177,6 +191,17 @@ public:
     // DecidePairing by the rules' next slot.
     BracketDecision decide(int pairSlot, int winnerSide) const { return DecidePairing(pairSlot, winnerSide, rules_.next); }
 
+    // The first pairing (by its odd slot) whose two slots are filled, one of
+    // them or both with a bye, and whose next-round slot is still empty: the
+    // bye's slot, the slot whose seat moves up (the car; the even slot's bye
+    // when a bye faces a bye, and then only when the rules carry a bye on a
+    // bye) and the next-round slot. Only a partner on show counts. A
+    // BracketBye of zeros when there is none.
+    BracketBye pendingBye() const;
+    // A seat given from a desk's fields: a bye when the car number is one
+    // by the rules' spelling, else the car.
+    BracketSeat seatOf(const QString &carNo, const QString &classDes, const QString &name, double dialIn) const;
+
     // Whether the loser of the pairing of `pairSlot` goes to the runoff.
     bool sendsLoserToRunoff(int pairSlot) const;
     // The runoff seat the loser of the pairing of `pairSlot` takes, by the
@@ -184,6 +209,8 @@ public:
     // pairing's two cars. 0 when it takes none (no runoff for the pairing,
     // or both seats held by others).
     int runoffSeat(int pairSlot, const QStringList &pairCars);
+    // The runoff seat that takes a bye by runoffByeForLoneCar (0: none).
+    int runoffByeSeat() const;
 
 private:
     BracketRules rules_;
@@ -192,10 +219,23 @@ private:
     std::array<int, kSlots> keptRunoff_{}; // by the pairing's odd slot
 };
 
+// What a program stores with a seat, in the seat's unit of work (run again
+// whole on a lock).
+struct BracketSeatStoring {
+    // A slot without a row gets a new one: this fills the new row's source
+    // and member number (the one-car desk's match series: those of a row
+    // the car already has). Null: the new row has none.
+    std::function<bool(db::ChallengeEntry *fresh, QString *error)> newRowSource;
+    // Stored after the row (the two-lane desk's ladder change notice).
+    // Null: nothing.
+    std::function<bool(QString *error)> alsoStore;
+};
+
 // The seat stored in slot `slot` of bracket `type` in one unit of work (a
 // row already there takes the car, its times, source and member number
-// kept). The desks' advance and slot edits store through it.
+// kept), with what `storing` adds. The desks' AddChalWinSeed, advance and
+// slot edits store through it.
 TxResult StoreBracketSeat(DbConnection &conn, const QString &type, int slot, const BracketSeat &seat,
-                          QString *error);
+                          QString *error, const BracketSeatStoring &storing = {});
 
 } // namespace vm

@@ -83,6 +83,11 @@ int GetMatchChalIdx(int slot)
     return slot % 2 != 0 ? slot + 1 : slot - 1;
 }
 
+int GetPairFirstIdx(int slot)
+{
+    return slot % 2 != 0 ? slot : slot - 1;
+}
+
 int GetNextSeedBracketIdx(int slot)
 {
     if (slot >= 1 && slot <= 64)

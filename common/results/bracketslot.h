@@ -46,6 +46,9 @@ struct BracketSlot {
 // The partner of any ladder slot (GetMatchChalIdx): n + 1 for an odd slot,
 // n - 1 for an even one (63 -> 64, 67 -> 68).
 int GetMatchChalIdx(int slot);
+// The odd slot of the two that face each other on the ladder, for any slot:
+// n for an odd slot, n - 1 for an even one (64 -> 63, 68 -> 67).
+int GetPairFirstIdx(int slot);
 // Where the car of a ladder slot moves on (GetNextSeedBracketIdx):
 // 32 + (n + 1) / 2 for 1 to 64 (63 and 64 -> 64), 67 for 65 and 66, 71 for
 // 69 and 70; 0 (none) for every other slot.

@@ -125,7 +125,7 @@ int ChallengeDesk::GetMatchChalIdx(int slot)
 
 int ChallengeDesk::GetNextSeedBracketIdx(int slot)
 {
-    return GetMatchChalIdx(slot) / 2 + 33;
+    return BracketNextSlot(slot, NextSlotRule::PartnerHalf);
 }
 
 int ChallengeDesk::NextSlotOfPair(int slot)
@@ -353,55 +353,40 @@ void ChallengeDesk::PopulateChalEntry(int slot, const QString &carNo, const QStr
 bool ChallengeDesk::AddChalWinSeed(int /*challengeType*/, int slot, QString carNo, QString &classDes,
                                    QString &name, double &dialIn)
 {
-    if (carNo.trimmed().compare(kBye, Qt::CaseInsensitive) == 0) {
-        carNo = kBye;
-        classDes = kBye;
-        name = kBye;
-        dialIn = 0;
-    }
+    const BracketSeat seat = board_.seatOf(carNo, classDes, name, dialIn);
+    classDes = seat.classDes;
+    name = seat.name;
+    dialIn = seat.dialIn;
     if (!conn_)
         return false;
-    db::ChallengeStore store(*conn_);
-    QString error;
-    const TxResult tx = RunInTransaction(*conn_, [&] {
-        std::vector<db::ChallengeEntry> here;
-        if (!store.entriesAt(name_, {slot}, &here, &error))
-            return false;
-        db::ChallengeRow row;
-        row.position = slot;
-        row.carNumber = carNo;
-        row.classDes = classDes;
-        row.name = name;
-        row.dialIn = dialIn;
-        if (!here.empty() || settings_.eventType != 5)
-            return store.placeInSlot(name_, row, &error); // source and member number kept
+    BracketSeatStoring storing;
+    if (settings_.eventType == 5) {
         // A new row of a match series carries the source and member number
-        // of a row the car already has; a car without a member number
-        // matches no other row.
-        db::ChallengeEntry e;
-        e.type = name_;
-        e.position = slot;
-        e.carNumber = carNo;
-        e.classDes = classDes;
-        e.name = name;
-        e.dialIn = dialIn;
-        bool ok = true;
-        const QString member = carNo == kBye ? QString() : GetDriverMemberNo(*conn_, carNo, classDes, &ok);
-        if (!ok)
-            return false;
-        if (!member.trimmed().isEmpty()) {
+        // of a row the car already has; a bye, or a car without a member
+        // number, matches no other row.
+        storing.newRowSource = [&](db::ChallengeEntry *fresh, QString *error) {
+            if (seat.bye)
+                return true;
+            bool ok = true;
+            const QString member = GetDriverMemberNo(*conn_, seat.carNo, seat.classDes, &ok);
+            if (!ok)
+                return false;
+            if (member.trimmed().isEmpty())
+                return true;
             std::vector<db::ChallengeEntry> of;
-            if (!store.entriesOfMember(member, &of, &error))
+            if (!db::ChallengeStore(*conn_).entriesOfMember(member, &of, error))
                 return false;
             for (const db::ChallengeEntry &o : of)
                 if (!o.memberId.trimmed().isEmpty()) {
-                    e.inFrom = o.inFrom;
-                    e.memberId = o.memberId;
+                    fresh->inFrom = o.inFrom;
+                    fresh->memberId = o.memberId;
                     break;
                 }
-        }
-        return store.insert(e, &error);
-    });
+            return true;
+        };
+    }
+    QString error;
+    const TxResult tx = StoreBracketSeat(*conn_, name_, slot, seat, &error, storing);
     if (!tx.committed()) {
         hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
         return false;

@@ -191,6 +191,7 @@ public:
                         double &dialIn);
     void AddLoserToRunoff(int slot, const QString &carNo, const QString &classDes, QString name, double dialIn);
     static int GetMatchChalIdx(int slot);
+    // Int(partner / 2) + 33, the slot menu's rule (NextSlotRule::PartnerHalf).
     static int GetNextSeedBracketIdx(int slot);
     // The slot a pair's winner moves into (65/66 -> 67, 69/70 -> 71).
     static int NextSlotOfPair(int slot);

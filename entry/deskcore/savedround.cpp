@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "db/stores/event/varname.h"
+#include "results/bracketslot.h"
 
 #include <QStringList>
 
@@ -41,7 +42,7 @@ QString SaveChalRoundKey(const QString &challengeTypeText, int slot)
 
 int ChalPartnerSlot(int slot)
 {
-    return slot % 2 != 0 ? slot + 1 : slot - 1;
+    return GetMatchChalIdx(slot);
 }
 
 QString SavedRoundField(const QString &label)

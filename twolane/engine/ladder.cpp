@@ -112,11 +112,10 @@ void ChallengeLadder::PopulateChalEntry(int slot, const QString &carNo, const QS
 bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString &classDes, QString &name,
                                      double &dialIn)
 {
-    if (carNo == kLadderBye) {
-        classDes = kLadderBye;
-        name = kLadderBye;
-        dialIn = 0;
-    }
+    const BracketSeat seat = board_.seatOf(carNo, classDes, name, dialIn);
+    classDes = seat.classDes;
+    name = seat.name;
+    dialIn = seat.dialIn;
     if (carNo.trimmed().isEmpty() || classDes.trimmed().isEmpty()) {
         hooks_->message(kSlotStoreError);
         return false;
@@ -124,34 +123,28 @@ bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString
     if (!conn_)
         return true;
     const QString type = LadderTypeText(mode);
-    db::ChallengeRow row;
-    row.position = slot;
-    row.carNumber = carNo;
-    row.classDes = classDes;
-    row.name = name;
-    row.dialIn = dialIn;
     StagedAnnounceFile file;
-    QString error;
-    const TxResult tx = RunInTransaction(*conn_, [&] {
-        file.discard();
-        if (!db::ChallengeStore(*conn_).placeInSlot(type, row, &error))
-            return false;
-        if (!settings_.chalAnnounce)
-            return true;
+    BracketSeatStoring storing;
+    if (settings_.chalAnnounce) {
         // The ladder change notice: the type as class, no car, course and
         // run 0, "PrintChallenge" in the record file and the row alike.
-        RunNotice n;
-        n.action = QStringLiteral("PrintChallenge");
-        n.classDes = type.trimmed();
-        n.course = 0;
-        n.run = 0;
-        n.corrected = RunTime::fromMs(999000);
-        n.c1Best = RunTime::fromMs(999000);
-        n.c2Best = RunTime::fromMs(0);
-        n.total = RunTime::fromMs(0);
-        n.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
-        return AddLaneAnnounce(*conn_, file, announceFolder_, n, &error);
-    });
+        storing.alsoStore = [&](QString *error) {
+            file.discard();
+            RunNotice n;
+            n.action = QStringLiteral("PrintChallenge");
+            n.classDes = type.trimmed();
+            n.course = 0;
+            n.run = 0;
+            n.corrected = RunTime::fromMs(999000);
+            n.c1Best = RunTime::fromMs(999000);
+            n.c2Best = RunTime::fromMs(0);
+            n.total = RunTime::fromMs(0);
+            n.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
+            return AddLaneAnnounce(*conn_, file, announceFolder_, n, error);
+        };
+    }
+    QString error;
+    const TxResult tx = StoreBracketSeat(*conn_, type, slot, seat, &error, storing);
     if (!tx.committed()) {
         hooks_->message(kSlotStoreError + QStringLiteral("\n") + tx.describe(error));
         return false;
@@ -166,7 +159,7 @@ void ChallengeLadder::AddLoserToRunoff(int pairSlot, QString carNo, QString clas
     // A pairing decided again (a cone changed) keeps the runoff slot it
     // filled the first time: the slot holding one of its two cars. The
     // runoff's own loser finds both its slots taken.
-    const int first = pairSlot % 2 != 0 ? pairSlot : pairSlot - 1;
+    const int first = GetPairFirstIdx(pairSlot);
     const int target = board_.runoffSeat(pairSlot, {board_.carKey(first), board_.carKey(first + 1)});
     if (target == 0)
         return;
@@ -288,7 +281,7 @@ void ChallengeLadder::choosePairing(int slot)
     chalMsg_.clear();
     redLightRound_ = 0;
     clearPairingPanes();
-    const int c = slot % 2 != 0 ? slot : slot - 1;
+    const int c = GetPairFirstIdx(slot);
     for (int n : {c, c + 1}) {
         const QString text = caption(n);
         if (text == kLadderBye || text.trimmed().isEmpty()) {
