@@ -21,13 +21,7 @@ bool RunChallengeUnit(DbConnection &conn, const std::function<bool(QString *why)
 
 ChallengeEntry ByeEntry(const QString &bracket, int slot, const QString &inFrom)
 {
-    ChallengeEntry e;
-    e.type = bracket;
-    e.position = slot;
-    e.carNumber = kByeText;
-    e.classDes = kByeText;
-    e.name = kByeText;
-    e.dialIn = 0;
+    ChallengeEntry e = BracketSeat::Bye().entry(bracket, slot);
     e.inFrom = inFrom;
     return e;
 }

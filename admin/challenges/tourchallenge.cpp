@@ -6,6 +6,7 @@
 #include "core/safefile.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/challenge/challengestore.h"
+#include "results/bracketengine.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -238,13 +239,8 @@ void TourChallenge::update()
                                 return false;
                             std::erase_if(rows, [&](const db::ChallengeEntry &e) { return e.position == next; });
                         }
-                        db::ChallengeEntry e;
-                        e.type = type_;
-                        e.position = next;
-                        e.carNumber = r.number;
-                        e.classDes = r.classDes;
-                        e.name = r.name;
-                        e.dialIn = r.indexTime;
+                        const db::ChallengeEntry e =
+                            BracketSeat::Car(r.number, r.classDes, r.name, r.indexTime).entry(type_, next);
                         if (!chal.insert(e, &error))
                             return false;
                         rows.push_back(e);

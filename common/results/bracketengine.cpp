@@ -25,6 +25,18 @@ db::ChallengeRow BracketSeat::row(int slot) const
     return db::ChallengeRow{slot, carNo, classDes, name, dialIn};
 }
 
+db::ChallengeEntry BracketSeat::entry(const QString &type, int slot) const
+{
+    db::ChallengeEntry e;
+    e.type = type;
+    e.position = slot;
+    e.carNumber = carNo;
+    e.classDes = classDes;
+    e.name = name;
+    e.dialIn = dialIn;
+    return e;
+}
+
 BracketRules BracketRules::OneCarDesk(bool captionDialIn)
 {
     BracketRules r;
@@ -312,13 +324,7 @@ TxResult StoreBracketSeat(DbConnection &conn, const QString &type, int slot, con
                 return false;
             if (!here.empty())
                 return store.placeInSlot(type, row, error); // source and member number kept
-            db::ChallengeEntry fresh;
-            fresh.type = type;
-            fresh.position = slot;
-            fresh.carNumber = row.carNumber;
-            fresh.classDes = row.classDes;
-            fresh.name = row.name;
-            fresh.dialIn = row.dialIn;
+            db::ChallengeEntry fresh = seat.entry(type, slot);
             return storing.newRowSource(&fresh, error) && store.insert(fresh, error);
         }();
         return stored && (!storing.alsoStore || storing.alsoStore(error));

@@ -44,6 +44,9 @@ struct BracketSeat {
     bool isEmpty() const { return !bye && carNo.isEmpty() && classDes.isEmpty() && name.isEmpty(); }
     // The Challenge row of the seat in `slot`, texts as they are.
     db::ChallengeRow row(int slot) const;
+    // The same as a whole row of bracket `type`, without source, member
+    // number or times.
+    db::ChallengeEntry entry(const QString &type, int slot) const;
 };
 
 // How a board tells a bye, in a car number and in a slot's caption.

@@ -1,7 +1,8 @@
 // The bracket engine: seed slots, captions, placing with the carry past a
 // bye on each program's board, the next-round slot and the decided pairing,
-// the runoff seat by each rule, the byes of a block, and on both engines a
-// seat stored into its slot.
+// the runoff seat by each rule, the pending bye and the lone runoff car's
+// bye, the byes of a block, and on both engines a seat stored into its slot
+// with what a desk stores along.
 #include "results/bracketengine.h"
 
 #include "db/stores/challenge/challengestore.h"
@@ -163,15 +164,18 @@ TEST(BracketEngine, PlacingCarriesPastAByeByEachBoardsRules)
 
 TEST(BracketEngine, NextSlotsAndDecisions)
 {
-    // slot, next on the one-car desk and the pages, next on the ladder.
-    const std::array<int, 3> next[] = {{1, 33, 33},   {2, 33, 33},   {32, 48, 48}, {33, 49, 49}, {48, 56, 56},
-                                       {49, 57, 57},  {56, 60, 60},  {57, 61, 61}, {60, 62, 62}, {61, 63, 63},
-                                       {62, 63, 63},  {63, 0, 64},   {64, 0, 64},  {65, 67, 67}, {66, 67, 67},
-                                       {67, 0, 0},    {68, 0, 0},    {69, 71, 71}, {70, 71, 71}, {71, 0, 0}};
-    for (const auto &[slot, desk, ladder] : next) {
+    // slot, next on the one-car desk and the pages, next on the ladder, next
+    // by the slot menu's Int(partner / 2) + 33.
+    const std::array<int, 4> next[] = {{1, 33, 33, 34},  {2, 33, 33, 33},  {32, 48, 48, 48}, {33, 49, 49, 50},
+                                       {48, 56, 56, 56}, {49, 57, 57, 58}, {56, 60, 60, 60}, {57, 61, 61, 62},
+                                       {60, 62, 62, 62}, {61, 63, 63, 64}, {62, 63, 63, 63}, {63, 0, 64, 65},
+                                       {64, 0, 64, 64},  {65, 67, 67, 66}, {66, 67, 67, 65}, {67, 0, 0, 67},
+                                       {68, 0, 0, 66},   {69, 71, 71, 68}, {70, 71, 71, 67}, {71, 0, 0, 69}};
+    for (const auto &[slot, desk, ladder, menu] : next) {
         EXPECT_EQ(BoardOf(OneCar).nextSlot(slot), desk) << slot;
         EXPECT_EQ(BoardOf(Page).nextSlot(slot), desk) << slot;
         EXPECT_EQ(BoardOf(TwoLane).nextSlot(slot), ladder) << slot;
+        EXPECT_EQ(BracketNextSlot(slot, NextSlotRule::PartnerHalf), menu) << slot;
     }
     struct Case {
         Board board;
@@ -242,6 +246,63 @@ TEST(BracketEngine, RunoffSeatsByEachDesksRule)
         }
 }
 
+// The admin runner's board over stored rows: the pairing whose bye moves a
+// seat up next, and the runoff seat that faces a lone runoff car with a bye.
+TEST(BracketEngine, PendingByesAndTheLoneRunoffCar)
+{
+    enum Rules { Admin, PageRules, OneCarRules };
+    struct Case {
+        const char *what;
+        Rules rules;
+        std::map<int, const char *> held; // "B" a bye, else a car
+        BracketBye pending;
+        int runoffBye;
+    };
+    const Case cases[] = {
+        {"a car before its bye", Admin, {{1, "1"}, {2, "B"}}, {2, 1, 33}, 0},
+        {"a bye before its car", Admin, {{1, "B"}, {2, "1"}}, {1, 2, 33}, 0},
+        {"a bye facing a bye", Admin, {{55, "B"}, {56, "B"}}, {55, 56, 60}, 0},
+        {"a bye facing a bye on the pages", PageRules, {{55, "B"}, {56, "B"}}, {}, 0},
+        {"the next slot taken", Admin, {{1, "1"}, {2, "B"}, {33, "1"}}, {}, 0},
+        {"a car alone", Admin, {{1, "1"}}, {}, 0},
+        {"two cars", Admin, {{1, "1"}, {2, "2"}}, {}, 0},
+        {"the lowest pairing first", Admin, {{3, "3"}, {4, "B"}, {1, "B"}, {2, "2"}}, {1, 2, 33}, 0},
+        {"the runoff", Admin, {{65, "B"}, {66, "5"}}, {65, 66, 67}, 0},
+        {"the winner's slot has no next", Admin, {{63, "1"}, {64, "B"}}, {}, 0},
+        {"the further pairing", Admin, {{69, "1"}, {70, "B"}}, {70, 69, 71}, 0},
+        {"the further pairing not shown", OneCarRules, {{69, "1"}, {70, "B"}}, {}, 0},
+        {"semi-finals decided, 65 filled", Admin, {{57, "1"}, {59, "3"}, {61, "1"}, {62, "3"}, {65, "2"}}, {}, 66},
+        {"semi-finals decided, 66 filled", Admin, {{57, "1"}, {59, "3"}, {61, "1"}, {62, "3"}, {66, "4"}}, {}, 65},
+        {"semi-finals decided, no runoff car", Admin, {{57, "1"}, {59, "3"}, {61, "1"}, {62, "3"}}, {}, 0},
+        {"semi-finals decided, both runoff seats",
+         Admin,
+         {{57, "1"}, {59, "3"}, {61, "1"}, {62, "3"}, {65, "2"}, {66, "4"}},
+         {},
+         0},
+        {"one semi-final undecided", Admin, {{57, "1"}, {59, "3"}, {61, "1"}, {65, "2"}}, {}, 0},
+        {"a semi-final never filled", Admin, {{59, "3"}, {61, "1"}, {62, "3"}, {65, "2"}}, {}, 0},
+        {"no lone-car bye on the desk", OneCarRules, {{57, "1"}, {59, "3"}, {61, "1"}, {62, "3"}, {65, "2"}}, {}, 0},
+    };
+    for (const Case &c : cases) {
+        BracketBoard board(c.rules == Admin ? BracketRules::AdminRunner()
+                                            : (c.rules == PageRules ? BracketRules::BracketPage()
+                                                                    : BracketRules::OneCarDesk(true)));
+        board.show(1, c.rules == Admin ? 71 : (c.rules == PageRules ? 62 : 67));
+        for (const auto &[slot, car] : c.held)
+            board.setText(slot, board.caption(std::string(car) == "B" ? BracketSeat::Bye() : CarOf(car)));
+        EXPECT_EQ(board.pendingBye(), c.pending) << c.what;
+        EXPECT_EQ(board.runoffByeSeat(), c.runoffBye) << c.what;
+    }
+    // A seat from a desk's fields is a bye by the board's spelling.
+    BracketBoard oneCar(BracketRules::OneCarDesk(true)), ladder(BracketRules::TwoLaneLadder());
+    EXPECT_TRUE(oneCar.seatOf(QStringLiteral(" bye"), QStringLiteral("SS"), QStringLiteral("Ann"), 40).bye);
+    EXPECT_FALSE(ladder.seatOf(QStringLiteral(" bye"), QStringLiteral("SS"), QStringLiteral("Ann"), 40).bye);
+    const BracketSeat bye = ladder.seatOf(QStringLiteral("BYE"), QStringLiteral("SS"), QStringLiteral("Ann"), 40);
+    EXPECT_EQ(bye.classDes, QStringLiteral("BYE"));
+    EXPECT_EQ(bye.name, QStringLiteral("BYE"));
+    EXPECT_EQ(bye.dialIn, 0.0);
+}
+
 TEST(BracketEngine, ByesOfEveryBlock)
 {
     struct Case {
@@ -280,29 +341,36 @@ TEST(BracketEngine, ByesOfEveryBlock)
     EXPECT_EQ(board.text(49), QStringLiteral("1SS Ann 40.500"));
 }
 
-class BracketStore : public test::EventTest {};
+class BracketStore : public test::EventTest {
+protected:
+    // A row of car 5 of class STR already in a slot, with its source.
+    void hold(const QString &type, int slot, const QString &inFrom, const QString &member, const QString &time1)
+    {
+        db::ChallengeEntry held = BracketSeat::Car(QStringLiteral("5"), QStringLiteral("STR"), QStringLiteral("Old"), 41)
+                                      .entry(type, slot);
+        held.inFrom = inFrom;
+        held.memberId = member;
+        held.time1 = time1;
+        ASSERT_TRUE(db::ChallengeStore(db()).insert(held));
+    }
+    std::map<int, db::ChallengeEntry> slotsOf(const QString &type)
+    {
+        std::vector<db::ChallengeEntry> rows;
+        EXPECT_TRUE(db::ChallengeStore(db()).entries(type, &rows));
+        std::map<int, db::ChallengeEntry> by;
+        for (const db::ChallengeEntry &e : rows)
+            by[e.position] = e;
+        return by;
+    }
+};
 
 TEST_P(BracketStore, ASeatStoredIntoItsSlot)
 {
-    db::ChallengeStore store(db());
-    db::ChallengeEntry held;
-    held.type = QStringLiteral("SUPER");
-    held.position = 33;
-    held.carNumber = QStringLiteral("5");
-    held.classDes = QStringLiteral("STR");
-    held.name = QStringLiteral("Old");
-    held.dialIn = 41;
-    held.inFrom = QStringLiteral("SS");
-    held.time1 = QStringLiteral("40.100");
-    ASSERT_TRUE(store.insert(held));
+    hold(QStringLiteral("SUPER"), 33, QStringLiteral("SS"), QString(), QStringLiteral("40.100"));
     QString error;
     EXPECT_TRUE(StoreBracketSeat(db(), QStringLiteral("SUPER"), 33, CarOf("7"), &error).committed()) << error.toStdString();
     EXPECT_TRUE(StoreBracketSeat(db(), QStringLiteral("SUPER"), 34, BracketSeat::Bye(), &error).committed());
-    std::vector<db::ChallengeEntry> rows;
-    ASSERT_TRUE(store.entries(QStringLiteral("SUPER"), &rows));
-    std::map<int, db::ChallengeEntry> by;
-    for (const db::ChallengeEntry &e : rows)
-        by[e.position] = e;
+    std::map<int, db::ChallengeEntry> by = slotsOf(QStringLiteral("SUPER"));
     ASSERT_EQ(by.size(), 2u);
     // The row already there takes the car and keeps its times and source.
     EXPECT_EQ(by[33].carNumber, QStringLiteral("7"));
@@ -314,6 +382,42 @@ TEST_P(BracketStore, ASeatStoredIntoItsSlot)
     EXPECT_EQ(by[34].carNumber, QStringLiteral("BYE"));
     EXPECT_EQ(by[34].name, QStringLiteral("BYE"));
     EXPECT_DOUBLE_EQ(by[34].dialIn, 0);
+}
+
+// What a desk stores with a seat: a new row's source only for a slot
+// without a row, and a failed further store takes the seat back with it.
+TEST_P(BracketStore, WhatIsStoredWithASeat)
+{
+    hold(QStringLiteral("LADIES"), 57, QStringLiteral("SS"), QStringLiteral("M5"), QString());
+    int asked = 0;
+    BracketSeatStoring source;
+    source.newRowSource = [&](db::ChallengeEntry *fresh, QString *) {
+        ++asked;
+        fresh->inFrom = QStringLiteral("LADIES");
+        fresh->memberId = QStringLiteral("M7");
+        return true;
+    };
+    QString error;
+    EXPECT_TRUE(StoreBracketSeat(db(), QStringLiteral("LADIES"), 57, CarOf("7"), &error, source).committed());
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(StoreBracketSeat(db(), QStringLiteral("LADIES"), 61, CarOf("7"), &error, source).committed());
+    EXPECT_EQ(asked, 1);
+    BracketSeatStoring failing;
+    failing.alsoStore = [](QString *why) {
+        *why = QStringLiteral("no notice");
+        return false;
+    };
+    EXPECT_FALSE(StoreBracketSeat(db(), QStringLiteral("LADIES"), 65, CarOf("8"), &error, failing).committed());
+    EXPECT_TRUE(error.contains(QStringLiteral("no notice"))) << error.toStdString();
+    std::map<int, db::ChallengeEntry> by = slotsOf(QStringLiteral("LADIES"));
+    ASSERT_EQ(by.size(), 2u);
+    EXPECT_EQ(by[57].carNumber, QStringLiteral("7"));
+    EXPECT_EQ(by[57].inFrom, QStringLiteral("SS"));
+    EXPECT_EQ(by[57].memberId, QStringLiteral("M5"));
+    EXPECT_EQ(by[61].carNumber, QStringLiteral("7"));
+    EXPECT_EQ(by[61].name, QStringLiteral("Ann"));
+    EXPECT_EQ(by[61].inFrom, QStringLiteral("LADIES"));
+    EXPECT_EQ(by[61].memberId, QStringLiteral("M7"));
 }
 
 VM_INSTANTIATE_ENGINES(BracketStore);
