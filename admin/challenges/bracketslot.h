@@ -38,7 +38,6 @@ QString SeedMapProblem(const std::vector<int> &seedMap, int size);
 
 // ---- Names ----------------------------------------------------------------
 
-inline const QString kByeText = QStringLiteral("BYE");
 inline const QString kFinalFourBracket = QStringLiteral("FINAL4");
 inline const QString kLadiesBracket = QStringLiteral("LADIES");
 inline const QString kBonusBracket = QStringLiteral("BONUS");
