@@ -4,6 +4,7 @@
 #include "db/sqlexecutor.h"
 #include "results/bracketengine.h"
 
+#include <algorithm>
 #include <map>
 
 namespace vm::challenges {
@@ -139,10 +140,16 @@ bool BracketRunner::decideInside(const QString &bracket, int winnerFrom, const D
     const auto loser = held.find(decided.loserFrom);
     if (options.runoff && loser != held.end() && !loser->second.bye()) {
         // The seat already holding the loser keeps it as it is (a pairing
-        // decided again), else the first empty one takes it.
-        const QString loserKey = board.carKey(decided.loserFrom);
-        const int seat = board.runoffSeat(winnerFrom, {loserKey});
-        if (seat != 0 && board.carKey(seat) != loserKey && !moveUp(bracket, loser->second, seat, options, rows, why))
+        // decided again), else the first empty one takes it. The stored
+        // number and class are compared apart: run together as a caption,
+        // car 1 of class 2SS and car 12 of class SS would read alike.
+        const ChallengeEntry &l = loser->second;
+        const bool seated = std::any_of(held.begin(), held.end(), [&](const auto &at) {
+            return (at.first == BracketSlot::kRunoffFirst || at.first == BracketSlot::kRunoffFirst + 1)
+                   && at.second.carNumber == l.carNumber && at.second.classDes == l.classDes;
+        });
+        const int seat = seated ? 0 : board.runoffSeat(winnerFrom, {});
+        if (seat != 0 && !moveUp(bracket, l, seat, options, rows, why))
             return false;
     }
     return advanceByesInside(bracket, options, why);

@@ -110,6 +110,35 @@ TEST_P(Brackets, FilledBracketsRunToTheWinnerAndThirdPlace)
     }
 }
 
+// The runoff seats compare a car's number and class apart: run together,
+// car 1 of class 2SS, car 12 of class SS and car 12S of class S read alike,
+// yet each semi-final loser takes a runoff seat of its own.
+TEST_P(Brackets, SemiFinalLosersWhoseNumberAndClassReadAlikeEachTakeARunoffSeat)
+{
+    std::vector<ChallengeEntry> field = cars(4);
+    const std::pair<QString, QString> alike[] = {{"1", "2SS"}, {"12", "SS"}, {"12S", "S"}};
+    for (int i = 0; i < 3; ++i) {
+        field[size_t(i + 1)].carNumber = alike[i].first;
+        field[size_t(i + 1)].classDes = alike[i].second;
+    }
+    const QString bracket = QStringLiteral("BONUS");
+    QString error;
+    ASSERT_TRUE(BracketRunner(db()).seed(bracket, BracketRows(bracket, field, QString()), {}, &error))
+        << error.toStdString();
+    EXPECT_EQ(runAll(bracket, {}), 4); // both semi-finals, the final and the runoff
+    const auto m = slotsOf(bracket);
+    ASSERT_EQ(m.count(65), 1u);
+    ASSERT_EQ(m.count(66), 1u);
+    EXPECT_NE(m.at(65).carNumber + "/" + m.at(65).classDes, m.at(66).carNumber + "/" + m.at(66).classDes);
+    for (int seat : {65, 66}) {
+        const QString key = m.at(seat).carNumber + m.at(seat).classDes;
+        EXPECT_EQ(key, "12SS") << seat;
+    }
+    ASSERT_EQ(m.count(67), 1u);
+    EXPECT_EQ(m.at(67).carNumber, m.at(65).carNumber); // the runoff's first slot wins it
+    EXPECT_EQ(m.at(67).classDes, m.at(65).classDes);
+}
+
 TEST_P(Brackets, ABracketIsNotSeededTwiceOverItself)
 {
     const QString bracket = QStringLiteral("SUPER1");
