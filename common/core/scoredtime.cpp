@@ -4,11 +4,6 @@
 
 namespace vm {
 
-double StoredBest(ScoredTime value)
-{
-    return double(value.rankMs()) / 1000.0;
-}
-
 double StoredBest(std::optional<double> seconds)
 {
     return seconds ? *seconds : StoredBest(ScoredTime());

@@ -37,7 +37,7 @@ public:
     static constexpr ScoredTime ofMs(qint64 ms) { return ScoredTime(Mark::Time, ms); }
     // The time; no time when it has none.
     static constexpr ScoredTime of(RunTime time) { return time.hasTime() ? ofMs(time.ms()) : ScoredTime(); }
-    static constexpr ScoredTime marked(Mark mark) { return ScoredTime(mark, 0); }
+    static constexpr ScoredTime marked(Mark mark) { return ScoredTime(mark, markMs(mark)); }
 
     constexpr Mark mark() const { return mark_; }
     constexpr bool hasTime() const { return mark_ == Mark::Time; }
@@ -47,30 +47,34 @@ public:
 
     // In the ranking order of the stored form, so a time beyond the marks'
     // numbers ranks as its number says.
-    friend constexpr bool operator<(ScoredTime a, ScoredTime b) { return a.rankMs() < b.rankMs(); }
+    friend constexpr bool operator<(ScoredTime a, ScoredTime b) { return a.ms_ < b.ms_; }
     friend constexpr bool operator==(ScoredTime a, ScoredTime b) = default;
 
     // The stored form in whole milliseconds.
-    constexpr qint64 rankMs() const
+    constexpr qint64 rankMs() const { return ms_; }
+
+private:
+    static constexpr qint64 markMs(Mark mark)
     {
-        switch (mark_) {
-        case Mark::Time: return ms_;
+        switch (mark) {
         case Mark::Void: return kVoidMs;
         case Mark::Dns: return kDnsMs;
         case Mark::Dsq: return kDsqMs;
+        case Mark::Time: return 0;
         case Mark::None: break;
         }
         return kNoTimeMs;
     }
-
-private:
     constexpr ScoredTime(Mark mark, qint64 ms) : mark_(mark), ms_(ms) {}
     Mark mark_ = Mark::None;
-    qint64 ms_ = 0;
+    qint64 ms_ = kNoTimeMs; // the time, or the mark's number: the ranking key
 };
 
 // The stored form of a scored time, in seconds (see above).
-double StoredBest(ScoredTime value);
+inline double StoredBest(ScoredTime value)
+{
+    return double(value.rankMs()) / 1000.0;
+}
 // The stored form of a best worked out in seconds: the seconds as they are;
 // no best yet: 10000.
 double StoredBest(std::optional<double> seconds);
