@@ -5,6 +5,7 @@
 #include "challenges/bracket.h"
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "core/scoredtime.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/challenge/challengestore.h"
 #include "db/stores/event/eventrowstore.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace vm::challenges {
@@ -389,19 +391,21 @@ double GetMemberBestCourseTime(DbConnection &conn, int selector, const QString &
     std::vector<db::ShootoutRun> runs;
     std::vector<db::ShootoutEntrant> entrants;
     db::ShootoutStore store(conn);
+    // No best: void, as the grids read it ("No Time").
+    const double none = StoredBest(ScoredTime::marked(ScoredTime::Mark::Void));
     if (!store.runs(&runs) || !store.entrants(&entrants))
-        return 9999.997;
+        return none;
     const bool entered = std::any_of(entrants.begin(), entrants.end(),
                                      [&](const db::ShootoutEntrant &e) { return same(e.memberId, memberId); });
-    double best = 0;
+    std::optional<double> best;
     if (entered) {
         for (const db::ShootoutRun &run : runs) {
             const double t = Val(run.correctedTime);
-            if (run.course == course && same(run.memberId, memberId) && t > 0 && (best == 0 || t < best))
+            if (run.course == course && same(run.memberId, memberId) && t > 0 && (!best || t < *best))
                 best = t;
         }
     }
-    return best > 0 ? best : 9999.997;
+    return best.value_or(none);
 }
 
 int DetermineKnockOutRound(ShootoutContext &ctx)

@@ -3,6 +3,7 @@
 #include "core/datafile.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "core/scoredtime.h"
 #include "core/profile.h"
 #include "core/safefile.h"
 #include "core/textcipher.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vm::resultspages {
 
@@ -281,8 +283,7 @@ QString FillTemplate(const QString &templ, const PageData &data, const PageSetti
 
 double GetBestCorrectedTime(const std::vector<const PageRun *> &memberRuns, int course)
 {
-    double best = 0;
-    bool any = false;
+    std::optional<double> best;
     for (const PageRun *r : memberRuns) {
         if (r->course != course || whole(r->stat) == 2)
             continue;
@@ -291,11 +292,10 @@ double GetBestCorrectedTime(const std::vector<const PageRun *> &memberRuns, int 
             || word == QLatin1String("RL"))
             continue;
         const double v = Val(r->correctedTime);
-        if (!any || v < best)
+        if (!best || v < *best)
             best = v;
-        any = true;
     }
-    return any && best > 0 ? best : 10000;
+    return StoredBest(best && *best > 0 ? best : std::nullopt);
 }
 
 QString FormatRunCell(const PageRun &run, const std::vector<const PageRun *> &memberRuns, const PageSettings &settings)

@@ -6,6 +6,7 @@
 #include "core/csvtext.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "core/scoredtime.h"
 #include "core/safefile.h"
 #include "db/classtable.h"
 
@@ -20,7 +21,7 @@ namespace vm::grids {
 
 namespace {
 
-constexpr double kNoTimeFrom = 9999.997 - 0.0005;
+constexpr double kNoTimeFrom = kVoidTime - 0.0005;
 
 QString carText(const db::GridSheetDriver &d)
 {

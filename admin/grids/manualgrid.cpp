@@ -4,6 +4,7 @@
 #include "core/codepage.h"
 #include "core/csvtext.h"
 #include "core/numformat.h"
+#include "core/scoredtime.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/driver/gridpositionstore.h"
@@ -17,7 +18,7 @@ namespace vm::grids {
 
 namespace {
 
-constexpr double kManualNoTimeFrom = 9999.997 - 0.0005;
+constexpr double kManualNoTimeFrom = kVoidTime - 0.0005;
 
 // A cell the CSV writer marked as text ("'=..."), read back as written.
 QString UnmarkedCell(const QString &cell)
@@ -63,7 +64,7 @@ ManualGridRow ManualGrid::rowOf(const db::ManualGridEntry &e, bool added) const
     row.name = e.name + QLatin1Char(' ') + e.lastName;
     row.car = e.carYear + QLatin1Char(' ') + e.carMake + QLatin1Char(' ') + e.carColor;
     if (ctx_.family == 5) {
-        row.time = ManualGridTimeText(ctx_.bestCourse2 ? ctx_.bestCourse2(e.memberId) : 9999.997);
+        row.time = ManualGridTimeText(ctx_.bestCourse2 ? ctx_.bestCourse2(e.memberId) : kVoidTime);
     } else if (added && (ctx_.family == 0 || ctx_.family == 2)) {
         row.time = e.carColor; // shown until the list is filled again
     } else {

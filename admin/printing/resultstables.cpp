@@ -2,6 +2,7 @@
 
 #include "core/customerrules.h"
 #include "core/numformat.h"
+#include "core/scoredtime.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/driver/reportmarkstore.h"
@@ -286,7 +287,7 @@ bool writeAll(DbConnection &event, const std::vector<std::pair<QString, int>> &p
             if (!marks.setTotalOfMember(member, total, &workError))
                 return false;
         for (const QString &member : emptyTotals)
-            if (!marks.setTotalOfMember(member, 10000, &workError))
+            if (!marks.setTotalOfMember(member, StoredBest(ScoredTime()), &workError))
                 return false;
         return !rows || db::CrRunsStore(event).replace(*rows, &workError);
     });

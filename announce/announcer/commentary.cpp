@@ -2,6 +2,7 @@
 #include "core/textutil.h"
 
 #include "core/numformat.h"
+#include "core/scoredtime.h"
 #include "results/correctedtime.h"
 
 #include <QtMath>
@@ -150,7 +151,7 @@ QString ComparisonText(const AnnounceEvent &ev, const RunNotice &rec, const db::
         const double total = Val(status->total);
         if (best1 == 0 || total == 0 || rec.run == 1)
             return QString();
-        if (Val(status->bestCourse2) == 9999.997)
+        if (BestFromStored(Val(status->bestCourse2)).mark() == ScoredTime::Mark::Void)
             return QStringLiteral(" (Improves over DNF)");
         if (total > 9999)
             return QStringLiteral(" (Improves over No Time)");

@@ -3,6 +3,7 @@
 #include "core/customerrules.h"
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "core/scoredtime.h"
 #include "core/textutil.h"
 #include "results/classranking.h"
 #include "results/correctedtime.h"
@@ -394,7 +395,7 @@ void setRunsTo(DriverStanding &st, const std::vector<DriverStanding> &above, dou
         if (!rk.twoCourseView && ev.runsPerCourse == 0)
             st.runToUp = -1;
         else
-            st.runToUp = u - ((st.bestCourse2 == 0 || st.bestCourse2 > 9999.997) ? st.bestCourse1 : 0);
+            st.runToUp = u - ((st.bestCourse2 == 0 || st.bestCourse2 > kVoidTime) ? st.bestCourse1 : 0);
     }
     if (ev.family == 5) {
         const double lead = rk.twoCourseView ? leader2 : leader1;

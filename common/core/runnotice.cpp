@@ -18,7 +18,12 @@ constexpr double kMaxSeconds = 1e12;
 
 double RunNotice::c3BestValue() const
 {
-    return hasC3Best && c3Best.hasTime() ? c3Best.seconds() : 10000.0;
+    return hasC3Best && c3Best.hasTime() ? c3Best.seconds() : StoredBest(ScoredTime());
+}
+
+RunTime NoticeBest(std::optional<ScoredTime> value)
+{
+    return RunTime::fromMs(value ? value->rankMs() : 0);
 }
 
 QString NoticeTimeText(RunTime time)

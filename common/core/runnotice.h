@@ -10,9 +10,12 @@
 // entrant whose stored runs changed after the finish (IsEntrantUpdate).
 
 #include "core/runtime.h"
+#include "core/scoredtime.h"
 
 #include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace vm {
 
@@ -39,13 +42,16 @@ struct RunNotice {
     // its own event's notices.
     QString event;
 
-    // The third best in seconds; 10000 when the notice has none.
+    // The third best in seconds; no time (stored form) when the notice has none.
     double c3BestValue() const;
 };
 
 // A time as a notice writes it: the shortest exact decimal of the seconds
 // (45.5, 45, 9999.997, 10000, -1); "0" for no time.
 QString NoticeTimeText(RunTime time);
+// A scored time as a notice carries it: its stored form (StoredBest); 0
+// when the desk has none.
+RunTime NoticeBest(std::optional<ScoredTime> value);
 // The time of a number column or a computed figure, to the nearest
 // millisecond (halves away from zero); no time for a value that is not
 // finite or beyond any time.

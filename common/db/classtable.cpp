@@ -2,6 +2,7 @@
 #include "db/classtable.h"
 
 #include "core/numformat.h"
+#include "core/scoredtime.h"
 #include "db/eventdatabase.h"
 #include "db/eventsettings.h"
 #include "db/masterdb.h"
@@ -10,6 +11,8 @@
 #include "db/runcourse.h"
 
 #include <QSqlRecord>
+
+#include <optional>
 
 namespace vm {
 
@@ -89,7 +92,7 @@ ClassTableLoad LoadClassTable(DbConnection &conn, ClassTable &table)
         c.scoring = small(rows.value(r, 3));
         c.workHeat = small(rows.value(r, 4));
         c.runHeat = small(rows.value(r, 5));
-        c.combinedBest = 10000;
+        c.combinedBest = StoredBest(ScoredTime());
         c.bestCarNumber = QStringLiteral("    ");
     }
     table.setRecords(records);
@@ -143,13 +146,13 @@ QString GetMemberId(const QString &classDes, const QString &carNumber, bool *ok)
 
 double BestCleanRawTime(DbConnection &conn, const QString &memberId, int course)
 {
-    double best = 10000;
+    std::optional<double> best;
     const SqlResult r = ExecuteSql(
         conn, QStringLiteral("SELECT CT_Time, CT_Stat, CT_Cone FROM CombTimes WHERE CT_MemberID = ? AND %1 = ?")
                    .arg(db::EffectiveCourseSql()),
         {memberId, course});
     if (!r.ok())
-        return best;
+        return StoredBest(best);
     for (size_t i = 0; i < r.size(); ++i) {
         const double t = Val(r.value(i, 0).toString());
         const qint64 stat = r.value(i, 1).isNull() ? 0 : RoundToInteger(Val(r.value(i, 1).toString()));
@@ -157,10 +160,10 @@ double BestCleanRawTime(DbConnection &conn, const QString &memberId, int course)
             continue;
         if (Val(r.value(i, 2).toString()) >= 100)
             continue;
-        if (t < best)
+        if (t < StoredBest(best))
             best = t;
     }
-    return best;
+    return StoredBest(best);
 }
 
 bool FindDriver(DbConnection &conn, const QString &classDes, const QString &carNumber, QSqlRecord *row)

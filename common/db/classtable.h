@@ -27,7 +27,7 @@ struct ClassRecord {
     qint16 workHeat = 0;
     qint16 runHeat = 0;
     double courseBest[3] = {0, 0, 0};
-    double combinedBest = 0;   // 10000 after a load
+    double combinedBest = 0;   // no best (stored form) after a load
     QString bestCarNumber;     // four blanks after a load
 
     bool isEmpty() const { return designation.isEmpty(); }

@@ -3,6 +3,8 @@
 // reader of CT_CourseNum (scoring, pages, reports, exports, standings), in
 // the data layer so that the stores use it as well as the scoring.
 
+#include "core/scoredtime.h"
+
 #include <QString>
 
 class QVariant;
@@ -39,7 +41,7 @@ inline QString CourseOneCondition(const QString &alias = QString())
 double StoredLaneBest(const QVariant &stored);
 inline double StoredLaneBest(double stored)
 {
-    return stored > 0 ? stored : 10000.0;
+    return stored > 0 ? stored : StoredBest(ScoredTime());
 }
 
 } // namespace vm::db

@@ -151,7 +151,7 @@ private:
     }
     int classOf(const QString &des) const { return classRow_.value(DesignationKey(des), -1); }
     qint64 idOf(int row) const { return at(row, iId_).toLongLong(); }
-    bool noTime(int row) const { return Val(at(row, iTotal_)) >= 9999.997; }
+    bool noTime(int row) const { return Val(at(row, iTotal_)) >= kVoidTime; }
 
     // The index factor of the entrant's ZDX time: its index class's when one
     // is set (not blank), else its own class's; none when that class is

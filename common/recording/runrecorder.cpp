@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace vm {
 
@@ -44,7 +45,7 @@ struct NoticeStatus {
     int status = 1;
     int cones = 0;
     bool voidRun = false;
-    double voidTime = kVoidTime;
+    ScoredTime voidMark = ScoredTime::marked(ScoredTime::Mark::Void);
 };
 
 NoticeStatus noticeStatus(const DeskEvent &ev, const QString &penalty)
@@ -57,7 +58,8 @@ NoticeStatus noticeStatus(const DeskEvent &ev, const QString &penalty)
     } else if (ev.eventType() != 9 && (word == QLatin1String("DSQ") || word == QLatin1String("DNS"))) {
         s.status = word == QLatin1String("DSQ") ? StatDsq : StatDns;
         s.voidRun = true;
-        s.voidTime = word == QLatin1String("DNS") ? kDnsTime : kVoidTime;
+        if (word == QLatin1String("DNS"))
+            s.voidMark = ScoredTime::marked(ScoredTime::Mark::Dns);
     } else if (penalty.contains(u'+')) {
         const QStringList parts = penalty.split(u'+');
         if (ev.rules.showMissedGates && parts.size() == 3)
@@ -86,8 +88,23 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
     bool ok = true;
     const int runNo = count + 1;
     const NoticeStatus ns = noticeStatus(ev, row.penalty);
-    double raw = ns.voidRun ? ns.voidTime : value;
-    double b1 = kNoTime, b2 = kNoTime, b3 = ev.eventType() == 1 ? kNoTime : 0.0, total = kNoTime;
+    constexpr ScoredTime kVoid = ScoredTime::marked(ScoredTime::Mark::Void);
+    // A time was taken (or the run is void), and the run's corrected time as
+    // the notice ranks it: its mark when void (kVoid for every void run on
+    // the courses of event type 1).
+    const bool timed = ns.voidRun || value != 0;
+    auto scored = [&](ScoredTime voidMark) {
+        return ns.voidRun ? voidMark : ScoredTime::of(NoticeTimeOf(noticeCorrected(ev, value, ns.cones)));
+    };
+    // The car's bests (no time until one is read or made; the course-2 best
+    // and the third best may be none at all, which the notice tells as 0)
+    // and its total as stored.
+    ScoredTime b1;
+    std::optional<ScoredTime> b2 = ScoredTime();
+    std::optional<ScoredTime> b3;
+    if (ev.eventType() == 1)
+        b3 = ScoredTime();
+    double total = kNoTime;
     // The car's Driver bests and total: when this run's save has just
     // written all three, they are those figures and are not read back.
     const bool written = stored && ev.eventType() != 1 && ev.rules.family != 9 && saved.driverFound
@@ -97,10 +114,9 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
     bool startFound = false;
     QString startMember;
     if (written) {
-        auto best = [](double v) { return v == 0 ? kNoTime : v; };
-        b1 = best(saved.figures.course1);
-        b2 = best(saved.figures.course2);
-        b3 = 0;
+        b1 = BestFromStored(saved.figures.course1);
+        b2 = BestFromStored(saved.figures.course2);
+        b3.reset();
         total = saved.figures.total;
     } else {
         double first = 0, second = 0, sum = 0;
@@ -120,52 +136,55 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
             startMember = f.memberId;
         }
         if (ok && startFound) {
-            auto best = [](double v) { return v == 0 ? kNoTime : v; };
-            b1 = best(first);
-            b2 = best(second);
-            b3 = 0;
+            b1 = BestFromStored(first);
+            b2 = BestFromStored(second);
+            b3.reset();
             total = sum;
         }
     }
-    double c = 0;
+    std::optional<ScoredTime> c;
     int course = 1;
     int run = runNo;
     if (ev.rules.style == 0 && ev.eventType() == 1) {
         course = runNo <= 3 ? 0 : (runNo <= 6 ? 1 : 2);
-        c = ns.voidRun ? kVoidTime : noticeCorrected(ev, raw, ns.cones);
+        c = scored(kVoid);
         EntrantFigures f;
         if (ok)
             ok = RecalcCarBestRuns(conn, ev.rules, row.classDes, row.number, course, &f, error);
-        b1 = f.course1;
-        b2 = f.course2;
+        b1 = BestFromStored(f.course1);
+        b2 = BestFromStored(f.course2);
         total = f.total;
     } else if ((ev.rules.style == 0 && ev.eventType() == 0) || count < ev.runsOnCourse1()) {
         course = 1;
-        if (raw != 0) {
-            c = ns.voidRun ? ns.voidTime : noticeCorrected(ev, raw, ns.cones);
-            if (c < b1) {
-                b1 = c;
-                total = c;
+        if (timed) {
+            c = scored(ns.voidMark);
+            if (*c < b1) {
+                b1 = *c;
+                total = StoredBest(*c);
             }
         }
     } else {
         course = 2;
         const int perCourse = ev.rules.runsPerCourse;
         run = runNo > perCourse ? runNo - perCourse : runNo;
-        c = raw == 0 ? 0 : (ns.voidRun ? ns.voidTime : noticeCorrected(ev, raw, ns.cones));
+        if (timed)
+            c = scored(ns.voidMark);
+        // The course's total: this run's time (0 when none) and course 1's best.
+        const auto withCourse1 = [&] { return (c ? StoredBest(*c) : 0.0) + StoredBest(b1); };
         if (run == 1) {
-            if (raw == 0 && count == perCourse) {
-                c = total = b2 = kVoidTime;
+            if (!timed && count == perCourse) {
+                c = b2 = kVoid;
+                total = kVoidTime;
             } else {
                 b2 = c;
-                total = c + b1;
+                total = withCourse1();
             }
-        } else if (c != 0 && c < b2) {
+        } else if (c && b2 && *c < *b2) {
             b2 = c;
-            total = c + b1;
-        } else if (c == 0) {
-            c = kVoidTime;
-            if (b2 > kVoidTime)
+            total = withCourse1();
+        } else if (!c) {
+            c = kVoid;
+            if (b2 && kVoid < *b2)
                 total = kVoidTime;
         }
     }
@@ -173,14 +192,15 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
     notice->number = row.number;
     notice->course = course;
     notice->run = run;
-    notice->raw = NoticeTimeOf((ev.eventType() != 1 && ev.rules.showDnfTimes) ? value : raw);
+    const bool rawShown = !ns.voidRun || (ev.eventType() != 1 && ev.rules.showDnfTimes);
+    notice->raw = rawShown ? NoticeTimeOf(value) : NoticeBest(ns.voidMark);
     notice->status = ns.status;
     notice->cones = ns.cones;
-    notice->corrected = NoticeTimeOf(c);
-    notice->c1Best = NoticeTimeOf(b1);
-    notice->c2Best = NoticeTimeOf(b2);
+    notice->corrected = NoticeBest(c);
+    notice->c1Best = NoticeBest(b1);
+    notice->c2Best = NoticeBest(b2);
     notice->hasC3Best = ev.eventType() == 1;
-    notice->c3Best = NoticeTimeOf(b3);
+    notice->c3Best = NoticeBest(b3);
     notice->total = NoticeTimeOf(total);
     notice->timeStamp = row.timeStamp;
     notice->memberId = stored ? saved.memberId : (startFound ? startMember : QString());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vm {
 
@@ -42,57 +43,67 @@ std::vector<const RunRecord *> courseRuns(const std::vector<RunRecord> &runs, in
     return out;
 }
 
-qint64 bestOrSentinel(const ScoringRules &rules, const std::vector<const RunRecord *> &runs)
+constexpr ScoredTime kVoid = ScoredTime::marked(ScoredTime::Mark::Void);
+
+// The best clean corrected time; without one, void when the course's runs
+// are used up, else no time.
+ScoredTime cleanBest(const ScoringRules &rules, const std::vector<const RunRecord *> &runs)
 {
-    qint64 best = kNoTimeMs;
-    bool found = false;
+    std::optional<qint64> best;
     int madeCount = 0;
     for (const RunRecord *r : runs) {
         if (made(*r))
             ++madeCount;
         if (low(*r) == StatClean) {
             const qint64 v = CorrectedTimeMs(rules, r->time, r->cone, r->status);
-            if (!found || v < best)
+            if (!best || v < *best)
                 best = v;
-            found = true;
         }
     }
-    if (found)
-        return best;
-    return madeCount >= rules.runsPerCourse ? kVoidMs : kNoTimeMs;
+    if (best)
+        return ScoredTime::ofMs(*best);
+    return madeCount >= rules.runsPerCourse ? kVoid : ScoredTime();
 }
 
-qint64 courseValue(const ScoringRules &rules, const std::vector<RunRecord> &runs, int course,
-                   const SlowestCleanLookup &slowest)
+ScoredTime courseValue(const ScoringRules &rules, const std::vector<RunRecord> &runs, int course,
+                       const SlowestCleanLookup &slowest)
 {
     const auto list = courseRuns(runs, course, rules.family == 6);
     if (rules.family == 2) {
         if (list.empty())
-            return kNoTimeMs;
+            return {};
         qint64 sum = 0;
         for (const RunRecord *r : list) {
             sum += voidForSums(*r) ? ToMs(slowest ? slowest(r->runNumber) : 0.0) + 10000
                                    : CorrectedTimeMs(rules, r->time, r->cone, r->status);
         }
-        return sum;
+        return ScoredTime::ofMs(sum);
     }
     if (rules.family == 6) {
         if (list.empty())
-            return kNoTimeMs;
+            return {};
         if (course == 1) {
             for (const RunRecord *r : list) {
                 if (voidForSums(*r))
-                    return kVoidMs;
+                    return kVoid;
             }
             const RunRecord *last = list.back();
-            return CorrectedTimeMs(rules, last->time, last->cone, last->status);
+            return ScoredTime::ofMs(CorrectedTimeMs(rules, last->time, last->cone, last->status));
         }
         qint64 sum = 0;
         for (const RunRecord *r : list)
             sum += voidForSums(*r) ? 99000 : CorrectedTimeMs(rules, r->time, r->cone, r->status);
-        return sum;
+        return ScoredTime::ofMs(sum);
     }
-    return bestOrSentinel(rules, list);
+    return cleanBest(rules, list);
+}
+
+// The figures as the rows store them: the course values, and the total as
+// the ranking number the family's rule adds up from the courses' stored
+// values (a lane or a course without a time counting as its mark's number).
+EntrantFigures storedFigures(qint64 totalMs, ScoredTime course1, ScoredTime course2)
+{
+    return EntrantFigures{FromMs(totalMs), StoredBest(course1), StoredBest(course2)};
 }
 
 EntrantFigures motorkhana(const std::vector<RunRecord> &runs)
@@ -112,7 +123,6 @@ EntrantFigures motorkhana(const std::vector<RunRecord> &runs)
             best[t] = v;
         has[t] = true;
     }
-    EntrantFigures f;
     qint64 sum = 0;
     bool any = false;
     for (int t = 1; t <= 15; ++t) {
@@ -121,42 +131,44 @@ EntrantFigures motorkhana(const std::vector<RunRecord> &runs)
             any = true;
         }
     }
-    // A car that has runs but no rated clean run gets a sentinel, never 0.
-    f.total = any ? FromMs(sum) : (anyRun ? kVoidTime : kNoTime);
-    f.course1 = has[1] ? FromMs(best[1]) : kNoTime;
-    f.course2 = has[2] ? FromMs(best[2]) : kNoTime;
-    return f;
+    // A car that has runs but no rated clean run is void, never 0.
+    const ScoredTime total = any ? ScoredTime::ofMs(sum) : (anyRun ? kVoid : ScoredTime());
+    auto testBest = [&](int t) { return has[t] ? ScoredTime::ofMs(best[t]) : ScoredTime(); };
+    return storedFigures(total.rankMs(), testBest(1), testBest(2));
 }
 
 } // namespace
 
-qint64 LaneRunValueMs(const ScoringRules &rules, const RunRecord &run)
+ScoredTime LaneRunValue(const ScoringRules &rules, const RunRecord &run)
 {
+    using Mark = ScoredTime::Mark;
     switch (run.status) {
-    case StatNoRun: return kNoTimeMs;
-    case StatDnf: case StatRerun: return kVoidMs;
-    case StatDsq: return kDsqMs;
-    case StatDns: return kDnsMs;
+    case StatNoRun: return {};
+    case StatDnf: case StatRerun: return ScoredTime::marked(Mark::Void);
+    case StatDsq: return ScoredTime::marked(Mark::Dsq);
+    case StatDns: return ScoredTime::marked(Mark::Dns);
     default: break;
     }
     // Off-course counts ride in the hundreds of the cone field whether or not
     // the event shows missed gates.
     const int c = run.cone > 0 ? run.cone : 0;
-    return PenaltySum(ToMs(run.time), c % 100, c / 100, ToMs(rules.conePenalty), ToMs(rules.gatePenalty));
+    return ScoredTime::ofMs(
+        PenaltySum(ToMs(run.time), c % 100, c / 100, ToMs(rules.conePenalty), ToMs(rules.gatePenalty)));
 }
 
 EntrantFigures LaneBests(const ScoringRules &rules, const std::vector<RunRecord> &runs)
 {
-    qint64 best[2] = {kNoTimeMs, kNoTimeMs};
+    constexpr ScoredTime zero = ScoredTime::ofMs(0);
+    ScoredTime best[2];
     for (const RunRecord &r : runs) {
         const int lane = r.effectiveCourse();
         if (lane != 1 && lane != 2)
             continue;
-        const qint64 v = LaneRunValueMs(rules, r);
-        if (v > 0 && v < best[lane - 1])
+        const ScoredTime v = LaneRunValue(rules, r);
+        if (zero < v && v < best[lane - 1])
             best[lane - 1] = v;
     }
-    return EntrantFigures{FromMs(best[0] + best[1]), FromMs(best[0]), FromMs(best[1])};
+    return storedFigures(best[0].rankMs() + best[1].rankMs(), best[0], best[1]);
 }
 
 QString EntrantKey(const QString &classDes, const QString &carNumber)
@@ -171,17 +183,17 @@ EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vecto
         return motorkhana(runs);
     if (rules.family == 1)
         return LaneBests(rules, runs);
-    const qint64 c1 = courseValue(rules, runs, 1, slowest);
-    const qint64 c2 = courseValue(rules, runs, 2, slowest);
+    const ScoredTime c1 = courseValue(rules, runs, 1, slowest);
+    const ScoredTime c2 = courseValue(rules, runs, 2, slowest);
     bool course2Begun = false;
     for (const RunRecord &r : runs) {
         if (r.effectiveCourse() == 2 && made(r))
             course2Begun = true;
     }
-    qint64 total = c1;
-    if (rules.style == 1 && c1 < kVoidMs && (c2 != kNoTimeMs || course2Begun))
-        total = c1 + c2;
-    return EntrantFigures{FromMs(total), FromMs(c1), FromMs(c2)};
+    qint64 total = c1.rankMs();
+    if (rules.style == 1 && c1 < kVoid && (!c2.isNone() || course2Begun))
+        total += c2.rankMs();
+    return storedFigures(total, c1, c2);
 }
 
 // ---------------------------------------------------------------- slowest

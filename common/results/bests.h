@@ -5,16 +5,16 @@
 // Times", "Recalculate ALL Times", opening an event) and the timing desk's
 // best-run update, so a save and a recompute of the same runs always agree.
 //
-// Course value per family:
-//   standard     the best clean corrected time; none: 9999.997 when the
-//                course's runs are used up, else 10000
+// Course value per family (worked out as a ScoredTime, core/scoredtime.h):
+//   standard     the best clean corrected time; none: void when the
+//                course's runs are used up, else no time
 //   1 two-lane   LaneBests: the best run of each lane, total = their sum
 //   2 RallyCross the sum of the run values, a void run (DNF, DSQ, DNS)
 //                counting its run number's slowest clean time + 10
-//   6 flat track course 1: the last run's time in run order (9999.997 when a
+//   6 flat track course 1: the last run's time in run order (void when a
 //                run is void); course 2: the sum, a void run counting 99
 //   9 Motorkhana total = the sum of each test's best rated clean run
-// A course without runs is 10000 in every family.
+// A course without runs has no time in every family.
 // Total with Event_Style 1: course 1 when it has no valid time; course 1
 // alone while course 2 has no run made; else course 1 + course 2.
 
@@ -32,6 +32,9 @@ namespace db {
 struct HeldEntrant;
 }
 
+// The figures in their stored form (StoredBest), as the Driver row and the
+// run rows hold them: 9999.997 void, 10000 no time; the total is the number
+// the family's rule adds up from the courses' stored values.
 struct EntrantFigures {
     double total = kNoTime;
     double course1 = kNoTime;
@@ -48,14 +51,15 @@ EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vecto
 
 // The lane rule of two-lane events, the one every program ranks two-lane
 // cars by: course 1 is the left lane, course 2 the right lane, each lane's
-// best the smallest LaneRunValueMs above 0 of its runs (10000 when it has
-// none), and the total best 1 + best 2, so a car with runs on one lane only
-// has a total above 10000 and ranks after every car with both.
+// best the smallest LaneRunValue above 0 of its runs (no time when it has
+// none, stored 10000), and the total the sum of the stored bests, so a car
+// with runs on one lane only has a total above 10000 and ranks after every
+// car with both.
 EntrantFigures LaneBests(const ScoringRules &rules, const std::vector<RunRecord> &runs);
-// A lane run's value: status 0 10000, DNF and red light 9999.997, DSQ
-// 9999.999, DNS 9999.998; any other the time + cones x cone penalty + off
-// courses (the hundreds of the cone field) x off-course penalty.
-qint64 LaneRunValueMs(const ScoringRules &rules, const RunRecord &run);
+// A lane run's value: status 0 no time, DNF and red light void, DSQ and DNS
+// their marks; any other the time + cones x cone penalty + off courses (the
+// hundreds of the cone field) x off-course penalty.
+ScoredTime LaneRunValue(const ScoringRules &rules, const RunRecord &run);
 
 // Slowest clean raw times of a whole event, read once.
 class SlowestCleanTable {

@@ -7,6 +7,7 @@
 // them last. Times are worked in whole milliseconds; a double reaches the
 // caller only as the result.
 
+#include "core/scoredtime.h"
 #include "db/stores/runs/runstore.h"
 
 #include <QString>
@@ -15,15 +16,6 @@
 namespace vm {
 
 class DbConnection;
-
-// Sentinel times. Every real time ranks ahead of them, in this order.
-inline constexpr double kVoidTime = 9999.997;   // a void run; a course whose runs are used up
-inline constexpr double kDnsTime = 9999.998;    // a DNS run
-inline constexpr double kNoTime = 10000.0;      // no valid time yet
-inline constexpr qint64 kVoidMs = 9999997;
-inline constexpr qint64 kDnsMs = 9999998;
-inline constexpr qint64 kDsqMs = 9999999;        // a DSQ lane run (two-lane events)
-inline constexpr qint64 kNoTimeMs = 10000000;
 
 // Run status codes of CombTimes.CT_Stat.
 enum RunStatus : int {

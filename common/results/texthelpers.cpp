@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "core/scoredtime.h"
 #include "core/textutil.h"
 
 #include <QDate>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace vm::standings {
 
@@ -110,8 +112,7 @@ int MostRunsOnACourse(const std::vector<db::StandingRun> &runs)
 
 double GetMemberCourseBest(const std::vector<db::StandingRun> &runs, int course)
 {
-    double best = 0;
-    bool any = false;
+    std::optional<double> best;
     for (const db::StandingRun &r : runs) {
         if (r.course != course || r.stat == 2)
             continue;
@@ -119,12 +120,10 @@ double GetMemberCourseBest(const std::vector<db::StandingRun> &runs, int course)
         if (t == QLatin1String("DNF") || t == QLatin1String("DSQ") || t == QLatin1String("DNS") || t == QLatin1String("RL"))
             continue;
         const double v = Val(r.correctedText);
-        if (!any || v < best) {
+        if (!best || v < *best)
             best = v;
-            any = true;
-        }
     }
-    return any && best > 0 ? best : 10000.0;
+    return StoredBest(best && *best > 0 ? best : std::nullopt);
 }
 
 bool ClassRunsOnOneDay(const std::vector<db::StandingRun> &runs, const QString &classDes)

@@ -3,11 +3,13 @@
 
 #include "core/numformat.h"
 #include "core/pagewriter.h"
+#include "core/scoredtime.h"
 #include "results/correctedtime.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vm::live {
 
@@ -56,7 +58,7 @@ QString GetFileNameOfPath(const QString &path)
 
 double GetMemberCourseBest(const LiveSettings &s, const std::vector<LiveRun> &runs, int course)
 {
-    double best = 10000;
+    std::optional<double> best;
     for (const LiveRun &r : runs) {
         if (r.course != course || whole(r.stat) != 1)
             continue;
@@ -65,10 +67,10 @@ double GetMemberCourseBest(const LiveSettings &s, const std::vector<LiveRun> &ru
             continue;
         const double c = (s.layout == 9 && !r.correctedTime.trimmed().isEmpty()) ? Val(r.correctedTime)
                                                                                   : corrected(s, t, whole(r.cone));
-        if (c > 0)
-            best = std::min(best, c);
+        if (c > 0 && c < StoredBest(best))
+            best = c;
     }
-    return best;
+    return StoredBest(best);
 }
 
 std::vector<LiveRun> RunsOfCourse(const LiveClassRow &row, int course)

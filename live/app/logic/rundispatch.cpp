@@ -24,7 +24,7 @@ RunNotice RecordOfNotice(const RunNotice &row, const QString &chair)
     RunNotice r = row;
     r.classDes = LiveRecordClass(row.classDes, chair);
     r.hasC3Best = true;
-    r.c3Best = RunTime::fromMs(10000000);
+    r.c3Best = NoticeBest(ScoredTime());
     return r;
 }
 

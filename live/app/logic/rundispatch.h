@@ -31,9 +31,9 @@ namespace vm::live {
 
 using StatusLines = std::function<void(const QString &)>;
 
-// The notice of an Announce row as the live program takes it: the course-3
-// best 10000; the class by the Farholt rule (chair exactly "Farholt": a last
-// letter is dropped).
+// The notice of an Announce row as the live program takes it: no course-3
+// best (the notice's 10000); the class by the Farholt rule (chair exactly
+// "Farholt": a last letter is dropped).
 RunNotice RecordOfNotice(const RunNotice &row, const QString &chair);
 QString LiveRecordClass(const QString &classDes, const QString &chair);
 
