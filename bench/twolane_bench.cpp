@@ -118,9 +118,8 @@ LaneRunInput laneRun(int i, int lane, const QString &stamp)
     in.classDes = classOf(i);
     in.name = QStringLiteral("Driver");
     in.lane = lane;
-    in.timeText = QString::number(secondsOf(i), 'f', 3);
-    in.rt = QStringLiteral("0.512");
-    in.sixtyFt = QStringLiteral("2.101");
+    in.setTimeText(QString::number(secondsOf(i), 'f', 3));
+    in.setFigures(QStringLiteral("0.512"), QStringLiteral("2.101"));
     in.timeStamp = stamp;
     return in;
 }

@@ -9,8 +9,6 @@
 #include "recording/runnumbering.h"
 #include "results/bests.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <memory>
 #include <tuple>
@@ -20,15 +18,6 @@ namespace vm::twolane {
 namespace {
 
 using namespace PaneColor;
-
-bool count(const QString &text, int *value)
-{
-    static const QRegularExpression re(QStringLiteral("^\\d{1,2}$"));
-    if (!re.match(text).hasMatch())
-        return false;
-    *value = text.toInt();
-    return true;
-}
 
 LaneStoreResult refused(LaneStoreOutcome outcome, const QString &message, qint32 back, qint32 fore)
 {
@@ -45,7 +34,7 @@ QChar laneLetter(int lane) { return lane == 0 ? u'L' : u'R'; }
 // The run's mark as the store takes it: a red light or a DNF by its status,
 // else the time with its cone and (where the event counts them) off-course
 // counts.
-RunMark laneMark(const LaneRunInput &run, const LanePenalties &p, bool gatesCounted)
+RunMark laneMark(const LaneRunInput &run, const PaneTime &t, bool gatesCounted)
 {
     RunMark m;
     if (run.redLight) {
@@ -57,49 +46,25 @@ RunMark laneMark(const LaneRunInput &run, const LanePenalties &p, bool gatesCoun
         return m;
     }
     m.status = StatClean;
-    m.raw = RunTime::fromMs(qRound64(p.time * 1000));
-    m.cones = p.cones;
-    m.gates = gatesCounted ? p.offCourse : 0;
+    m.raw = RunTime::fromMs(qRound64(t.raw.value_or(0) * 1000));
+    m.cones = t.cones;
+    m.gates = gatesCounted ? t.offCourse : 0;
     return m;
-}
-
-// A reaction or 60-foot time of a pane: none for "" or "---".
-std::optional<double> paneFigure(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t == QLatin1String("---"))
-        return std::nullopt;
-    return Val(t);
 }
 
 } // namespace
 
-bool ParseLaneTimeText(const QString &text, LanePenalties *out)
+void LaneRunInput::setFigures(const QString &rtText, const QString &sixtyFtText)
 {
-    QString t = text;
-    t.remove(u'\r');
-    t.remove(u'\n');
-    t = t.trimmed();
-    LanePenalties p;
-    if (t.isEmpty()) {
-        *out = p;
-        return true;
-    }
-    const QStringList parts = t.split(u'+');
-    if (!vm::StrictNumber(parts[0], &p.time))
-        return false;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        QString part = parts[i].trimmed();
-        const bool oc = part.endsWith(QStringLiteral("oc"), Qt::CaseInsensitive);
-        if (oc)
-            part.chop(2);
-        int n = 0;
-        if (!count(part, &n))
-            return false;
-        (oc ? p.offCourse : p.cones) += n;
-    }
-    *out = p;
-    return true;
+    // A reaction or 60-foot time of a pane: none for "" or "---".
+    auto figure = [](const QString &text) -> std::optional<double> {
+        const QString t = text.trimmed();
+        if (t.isEmpty() || t == QLatin1String("---"))
+            return std::nullopt;
+        return Val(t);
+    };
+    rt = figure(rtText);
+    sixtyFt = figure(sixtyFtText);
 }
 
 bool CountLaneRuns(DbConnection &conn, bool rightLane, const QString &car, const QString &classDes,
@@ -203,13 +168,13 @@ void check(Pending &p, const LaneStorageSettings &settings, bool gatesCounted, b
 {
     const LaneRunInput &run = p.run;
     p.bye = run.name.trimmed() == QStringLiteral("BYE");
-    LanePenalties pen;
     p.checked = true;
-    if (!ParseLaneTimeText(run.timeText, &pen)) {
+    if (!run.time) {
         p.result = refused(LaneStoreOutcome::InvalidTime, QStringLiteral("UpdateCombTimeFromVmKas: Invalid Time"), 0, 0);
         return;
     }
-    if (!settings.minRunTime.trimmed().isEmpty() && !p.bye && pen.time >= 0 && Val(settings.minRunTime) > pen.time) {
+    const double raw = run.time->raw.value_or(0);
+    if (!settings.minRunTime.trimmed().isEmpty() && !p.bye && raw >= 0 && Val(settings.minRunTime) > raw) {
         p.result = refused(LaneStoreOutcome::BelowMinimum, QStringLiteral("Time < Min Time. Not Entered in DB"),
                            kViolet, kWhite);
         return;
@@ -230,11 +195,11 @@ void check(Pending &p, const LaneStorageSettings &settings, bool gatesCounted, b
     p.checked = false;
     p.in.car = run.car.trimmed();
     p.in.classDes = run.classDes.trimmed();
-    p.in.mark = laneMark(run, pen, gatesCounted);
+    p.in.mark = laneMark(run, *run.time, gatesCounted);
     p.in.timeStamp = run.timeStamp;
     p.in.course = run.lane + 1;
-    p.in.rt = paneFigure(run.rt);
-    p.in.sixtyFt = paneFigure(run.sixtyFt);
+    p.in.rt = run.rt;
+    p.in.sixtyFt = run.sixtyFt;
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 // not stored, as at the one-car desk.
 
 #include "laneprotocol.h"
+#include "panetime.h"
 
 #include "core/runnotice.h"
 #include "db/stores/driver/driverstore.h"
@@ -31,6 +32,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace vm {
@@ -44,10 +46,17 @@ namespace vm::twolane {
 struct LaneRunInput {
     QString car, classDes, name; // name "BYE": a lane without a car
     int lane = 0;                // 0 left (course 1), 1 right (course 2)
-    QString timeText;            // t, t+n or t+n +moc (a CR LF inside is ignored)
+    // The time with its cones and off-course count (a blank text: no time,
+    // no penalties); none when the pane's text is not a time.
+    std::optional<PaneTime> time = PaneTime{};
     bool redLight = false;       // RL "YES"
     bool dnf = false;            // the DNF box
-    QString rt, sixtyFt;         // "" or "---": none
+    std::optional<double> rt, sixtyFt;
+    // The time from the pane's text: t, t+n or t+n +moc (a CR LF inside is
+    // ignored), read strictly.
+    void setTimeText(const QString &text) { time = ReadPaneTime(text, PaneTextRead::Strict); }
+    // The reaction and 60-foot times from the pane's texts: "" or "---" none.
+    void setFigures(const QString &rtText, const QString &sixtyFtText);
     QString timeStamp;           // the run's key with car and class
     QString runMark;             // storing again: the pane's mark ("3L")
 };
@@ -84,15 +93,6 @@ struct LaneStoreResult {
     // had again at once): the run can be stored unchanged once it answers.
     bool serverAway = false;
 };
-
-// The parts of a pane's time text (t, t+n, t+n +moc). False when the text
-// is not one (a time that is not a number, counts that are not whole).
-struct LanePenalties {
-    double time = 0;
-    int cones = 0;
-    int offCourse = 0;
-};
-bool ParseLaneTimeText(const QString &text, LanePenalties *out);
 
 // The steps of a lane run's store, each run inside the caller's transaction;
 // false (and *error) on a database error.

@@ -29,34 +29,6 @@ QString FirstLine(const QString &text)
 
 } // namespace
 
-PaneCones ReadPaneCones(const QString &timeText)
-{
-    QString text = timeText;
-    text.remove(kPaneCrLf);
-    PaneCones out;
-    const qsizetype plus = text.indexOf(u'+');
-    if (plus < 0) {
-        out.time = text;
-        return out;
-    }
-    out.time = text.left(plus);
-    out.count = int(qBound(qint64(-32768), ValWhole(text.mid(plus + 1)), qint64(32767)));
-    const qsizetype second = text.indexOf(u'+', plus + 1);
-    if (second > 0 && text.mid(second).contains(QStringLiteral("oc"), Qt::CaseInsensitive))
-        out.offCourse = int(qBound(qint64(0), ValWhole(text.mid(second + 1)), qint64(kMaxPaneCones)));
-    return out;
-}
-
-QString PaneTimeText(const QString &time, int cones, int offCourse)
-{
-    if (cones == 0 && offCourse == 0)
-        return time;
-    QString text = time + kPaneCrLf + u'+' + QString::number(cones);
-    if (offCourse > 0)
-        text += QStringLiteral(" +") + QString::number(offCourse) + QStringLiteral("oc");
-    return text;
-}
-
 LaneRunInput LaneRunOf(const PaneRecord &p, int index)
 {
     LaneRunInput in;
@@ -64,11 +36,10 @@ LaneRunInput LaneRunOf(const PaneRecord &p, int index)
     in.classDes = p.carClass;
     in.name = p.name;
     in.lane = index % 2;
-    in.timeText = p.time;
+    in.setTimeText(p.time);
     in.redLight = p.rl.trimmed() == QStringLiteral("YES");
     in.dnf = p.dnf;
-    in.rt = p.rt;
-    in.sixtyFt = p.sixtyFt;
+    in.setFigures(p.rt, p.sixtyFt);
     in.timeStamp = p.timeStamp;
     in.runMark = p.inDb.trimmed();
     return in;
@@ -105,9 +76,9 @@ void PaneActions::ChangePaneCones(int i, int button)
                 hooks_.focusInput(0);
             return;
         }
-        const PaneCones cones = ReadPaneCones(p.time);
-        const int n = add ? qMin(cones.count + 1, kMaxPaneCones) : qMax(cones.count - 1, 0);
-        changePenalties(i, PaneTimeText(cones.time, n, cones.offCourse), n);
+        PaneTime t = *ReadPaneTime(p.time, PaneTextRead::Lenient);
+        t.cones = add ? qMin(t.cones + 1, kMaxPaneCones) : qMax(t.cones - 1, 0);
+        changePenalties(i, PaneTimeCaption(t), t.cones);
         return;
     }
     // A ladder: the corrected time on the pane, the count in the tag.
@@ -149,9 +120,9 @@ void PaneActions::ChangePaneOC(int i, int button)
             hooks_.focusInput(0);
         return;
     }
-    const PaneCones cones = ReadPaneCones(p.time);
-    const int m = add ? qMin(cones.offCourse + 1, kMaxPaneCones) : qMax(cones.offCourse - 1, 0);
-    changePenalties(i, PaneTimeText(cones.time, cones.count, m), cones.count);
+    PaneTime t = *ReadPaneTime(p.time, PaneTextRead::Lenient);
+    t.offCourse = add ? qMin(t.offCourse + 1, kMaxPaneCones) : qMax(t.offCourse - 1, 0);
+    changePenalties(i, PaneTimeCaption(t), t.cones);
 }
 
 void PaneActions::changePenalties(int i, const QString &timeText, int cones)

@@ -17,6 +17,7 @@
 #include "kassettings.h"
 #include "lanestorage.h"
 #include "panemodel.h"
+#include "panetime.h"
 #include "redlight.h"
 
 #include <QString>
@@ -70,24 +71,6 @@ struct PaneActionHooks {
 
 // StopTime's mode.
 enum class StopMode { One, Both };
-
-// The most cones a pane carries: the stored cone field counts hundreds as
-// missed gates.
-inline constexpr int kMaxPaneCones = 99;
-
-// The cone count, off-course count and time part of an unladdered pane's
-// time text (every CR LF removed): "t", "t+n" or "t+n +moc"; the cones are
-// the whole number after the first "+", the off-course count the whole
-// number after the second "+" when "oc" follows it.
-struct PaneCones {
-    QString time;
-    int count = 0;
-    int offCourse = 0;
-};
-PaneCones ReadPaneCones(const QString &timeText);
-// The pane's time text of t with n cones and m off-course: t alone without
-// penalties, else t, CR LF, "+n", and " +moc" when m is above 0.
-QString PaneTimeText(const QString &time, int cones, int offCourse);
 
 // The run input of a pane for the lane storage.
 LaneRunInput LaneRunOf(const PaneRecord &pane, int index);

@@ -393,11 +393,10 @@ void TimerLoop::store(const std::vector<int> &panes, const QString &stamp)
         in.classDes = p.carClass;
         in.name = p.name;
         in.lane = pane % 2;
-        in.timeText = p.time;
+        in.setTimeText(p.time);
         in.redLight = p.rl.trimmed() == QStringLiteral("YES");
         in.dnf = p.dnf;
-        in.rt = p.rt;
-        in.sixtyFt = p.sixtyFt;
+        in.setFigures(p.rt, p.sixtyFt);
         in.timeStamp = stamp;
         runs.push_back(in);
     }

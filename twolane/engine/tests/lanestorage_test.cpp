@@ -43,9 +43,8 @@ protected:
         in.classDes = QStringLiteral("STR");
         in.name = QStringLiteral("Ann Lee");
         in.lane = lane;
-        in.timeText = QString::fromLatin1(time);
-        in.rt = QString::fromLatin1(rt);
-        in.sixtyFt = QString::fromLatin1(sixty);
+        in.setTimeText(QString::fromLatin1(time));
+        in.setFigures(QString::fromLatin1(rt), QString::fromLatin1(sixty));
         in.timeStamp = kPairStamp;
         return in;
     }
@@ -124,7 +123,7 @@ TEST_P(LaneStorageTest, PairWithConesAndARedLight)
     EXPECT_TRUE(QDir(dataPath(QStringLiteral("tmp"))).entryList(QDir::Hidden | QDir::Files).filter(u'.' + QStringLiteral("STR")).isEmpty());
 
     // A cone added on the pane afterwards: the same row, no notice.
-    left.timeText = QStringLiteral("32.345\r\n+3 +1oc");
+    left.setTimeText(QStringLiteral("32.345\r\n+3 +1oc"));
     left.runMark = l.runMark;
     const LaneStoreResult again = storage_->storeAgain(left);
     ASSERT_EQ(again.outcome, LaneStoreOutcome::Restored) << again.message.toStdString();
@@ -238,7 +237,7 @@ TEST_P(LaneStorageTest, EachLaneKeepsItsBestAndTheTotalIsTheirSum)
         for (const Run &r : c.runs) {
             LaneRunInput in = pane(c.car, r.lane, r.time);
             if (QLatin1String(r.time) == QLatin1String("RL")) {
-                in.timeText = QStringLiteral("31.0");
+                in.setTimeText(QStringLiteral("31.0"));
                 in.redLight = true;
             }
             in.timeStamp = QStringLiteral("06/14/2025  15:%1:00").arg(++stamp, 2, 10, QLatin1Char('0'));

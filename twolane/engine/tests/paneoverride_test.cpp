@@ -74,7 +74,7 @@ TEST_P(PaneOverrideTest, AFarmTekRunMovesToTheNewCar)
     run.classDes = QStringLiteral("SS");
     run.name = QStringLiteral("Ann Lee");
     run.lane = 1;
-    run.timeText = QStringLiteral("12.345");
+    run.setTimeText(QStringLiteral("12.345"));
     run.timeStamp = QStringLiteral("06/14/2025  13:05:09");
     const LaneStoreResult stored = storage.storeNew(run);
     ASSERT_EQ(stored.outcome, LaneStoreOutcome::Stored);

@@ -50,9 +50,8 @@ int main(int argc, char **argv)
         run.name = QStringLiteral("Driver");
         run.lane = 0;
         // A time between 30 and 60 seconds that differs from run to run.
-        run.timeText = QString::number(30.0 + double((i * 7919) % 30000) / 1000.0, 'f', 3);
-        run.rt = QStringLiteral("0.512");
-        run.sixtyFt = QStringLiteral("2.101");
+        run.setTimeText(QString::number(30.0 + double((i * 7919) % 30000) / 1000.0, 'f', 3));
+        run.setFigures(QStringLiteral("0.512"), QStringLiteral("2.101"));
         run.timeStamp = QStringLiteral("06/14/2025  13:%1:%2").arg(i / 60 % 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
         const vm::twolane::LaneStoreResult got = desk.storeNew(run);
         if (got.outcome != vm::twolane::LaneStoreOutcome::Stored) {
