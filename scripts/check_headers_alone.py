@@ -248,7 +248,7 @@ def compile_all(jobs, scratch, launcher, workers, min_headers=SHARED_PREFIX_MIN_
         return {futures[fut]: fut.result() for fut in concurrent.futures.as_completed(futures)}
 
 
-def selftest(build, launcher):
+def selftest(build, launcher, jobs):
     """Planted headers, each case checked twice: header by header (through
     the compiler cache, if any) and with the shared precompiled Qt headers.
     One that uses a class it does not include must be named, also when it
@@ -282,23 +282,26 @@ def selftest(build, launcher):
          {"b.h"}, {"a.h"}),
     ]
     modes = [("alone", launcher, float("inf")), ("shared", [], 1)]
-    failures = 0
-    for name, target, files, must, may in cases:
+
+    def run(name, target, files, must, may, mode, mode_launcher, min_headers):
         directory, f = flags[target]
-        for mode, mode_launcher, min_headers in modes:
-            with tempfile.TemporaryDirectory(prefix="headers-alone-selftest-") as tmp:
-                for fname, text in files.items():
-                    with open(os.path.join(tmp, fname), "w", encoding="utf-8") as out:
-                        out.write(text)
-                jobs = [(os.path.join(tmp, fname), directory, f) for fname in sorted(files)]
-                result = compile_all(jobs, tmp, mode_launcher, 2, min_headers)
-                named = {os.path.basename(h) for h, err in result.items() if err}
-                if not must <= named <= must | may:
-                    failures += 1
-                    print("FAIL %s (%s): expected %s named, got %r" % (name, mode, sorted(must) or "none", result))
-                else:
-                    print("ok   %s (%s)" % (name, mode))
-    return 1 if failures else 0
+        with tempfile.TemporaryDirectory(prefix="headers-alone-selftest-") as tmp:
+            for fname, text in files.items():
+                with open(os.path.join(tmp, fname), "w", encoding="utf-8") as out:
+                    out.write(text)
+            jobs = [(os.path.join(tmp, fname), directory, f) for fname in sorted(files)]
+            result = compile_all(jobs, tmp, mode_launcher, 1, min_headers)
+        named = {os.path.basename(h) for h, err in result.items() if err}
+        if must <= named <= must | may:
+            return True, "ok   %s (%s)" % (name, mode)
+        return False, "FAIL %s (%s): expected %s named, got %r" % (name, mode, sorted(must) or "none", result)
+
+    # At most 4 at once: ctest runs it beside the other tests.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, min(jobs, 4))) as pool:
+        outcomes = list(pool.map(lambda args: run(*args), [c + m for c in cases for m in modes]))
+    for _, line in outcomes:
+        print(line)
+    return 0 if all(ok for ok, _ in outcomes) else 1
 
 
 def main():
@@ -314,7 +317,7 @@ def main():
     cached = shutil.which("ccache") and not a.no_cache and not os.environ.get("CCACHE_DISABLE")
     launcher = [shutil.which("ccache")] if cached else []
     if a.selftest:
-        return selftest(a.build, launcher)
+        return selftest(a.build, launcher, a.jobs)
     root, targets = read_include_map(os.path.join(a.build, "layering-includes.tsv"))
     with open(os.path.join(a.build, "compile_commands.json"), encoding="utf-8") as f:
         flags = flags_by_target(json.load(f))
