@@ -17,7 +17,9 @@ else the target whose folder holds it most closely.
 
 The build runs it after every target (the target headers_alone_check, again
 whenever a header changes); through the compiler cache an unchanged header
-costs next to nothing. --selftest plants headers and checks the check.
+costs next to nothing. Without the cache, the Qt headers most of them open
+with are read once per target's flags (shared_prefixes below).
+--selftest plants headers and checks the check.
 
 Usage: check_headers_alone.py --build DIR [--jobs N] [--changed-since REV] [--no-cache] [HEADER...]
        check_headers_alone.py --build DIR --selftest
@@ -126,13 +128,100 @@ def changed_headers(root, rev):
     return [os.path.normpath(os.path.join(root, p)) for p in out.stdout.split()]
 
 
-def compile_alone(header, directory, flags, scratch, launcher):
+# Reading the Qt headers is most of what compiling a header alone costs. The
+# ones below that a header includes itself, in the block of includes it opens
+# with (before any other line), are as well read before that block: they
+# depend on nothing of the suite, and the suite's headers the block includes
+# are each checked alone too, so none of them leans on coming first. The
+# headers of one target's flags that open with the same ones therefore
+# share them, compiled once into a precompiled header given with -include;
+# what a header uses without including it is missing all the same. Only
+# without a compiler cache: with one, each header's result is kept, and a
+# precompiled header made afresh on every check would miss every entry.
+SHARED_PREFIX = ("QString", "QStringList", "QObject", "QWidget", "QDialog")
+# A precompiled header costs about one header's compile: fewer headers than
+# this read theirs themselves.
+SHARED_PREFIX_MIN_HEADERS = 4
+
+_include_line = re.compile(r'#\s*include\s*([<"])([^>"]+)[>"]\s*(//.*)?$')
+
+
+def opening_includes(text):
+    """The system headers (<...>) of the block of includes a header opens
+    with: comments, #pragma once, its include guard and includes, up to the
+    first other line."""
+    found, guard, in_comment = [], None, False
+    for line in text.splitlines():
+        s = line.strip()
+        if in_comment:
+            if "*/" not in s:
+                continue
+            in_comment, s = False, s.split("*/", 1)[1].strip()
+        if s.startswith("/*"):
+            in_comment = "*/" not in s
+            if not in_comment and s.split("*/", 1)[1].strip():
+                break
+            continue
+        if not s or s.startswith("//") or re.match(r"#\s*pragma\s+once\s*$", s):
+            continue
+        m = re.match(r"#\s*ifndef\s+(\w+)\s*$", s)
+        if m and guard is None and not found:
+            guard = m.group(1)
+            continue
+        m = re.match(r"#\s*define\s+(\w+)\s*$", s)
+        if m and guard is not None and m.group(1) == guard:
+            continue
+        m = _include_line.match(s)
+        if not m:
+            break
+        if m.group(1) == "<":
+            found.append(m.group(2).strip())
+    return found
+
+
+def shared_prefix(header):
+    try:
+        with open(header, encoding="utf-8", errors="replace") as f:
+            opening = set(opening_includes(f.read()))
+    except OSError:
+        return ()
+    return tuple(name for name in SHARED_PREFIX if name in opening)
+
+
+def flags_key(flags):
+    # Include folders of the suite do not change what a Qt header reads.
+    return tuple(a for a in flags if not a.startswith("-I"))
+
+
+def make_prefix(names, directory, flags, scratch, index):
+    """The precompiled header of the given Qt headers; None if it does not build."""
+    text = os.path.join(scratch, "prefix-%d.h" % index)
+    with open(text, "w", encoding="utf-8") as f:
+        f.write("".join("#include <%s>\n" % n for n in names))
+    cmd = flags + ["-O0", "-g0", "-x", "c++-header", text, "-o", text + ".gch"]
+    r = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
+    return text if r.returncode == 0 else None
+
+
+def plan_prefixes(jobs, min_headers):
+    """jobs: (header, directory, flags). The groups of headers that share a
+    precompiled header: {(flags key, names): [header...]}."""
+    groups = {}
+    for header, _, flags in jobs:
+        names = shared_prefix(header)
+        if names:
+            groups.setdefault((flags_key(flags), names), []).append(header)
+    return {k: v for k, v in groups.items() if len(v) >= min_headers}
+
+
+def compile_alone(header, directory, flags, scratch, launcher, prefix=None):
     # The header itself is the file compiled (GCC notes "#pragma once in main
     # file"; only errors count), into an object of its own so that a compiler
     # cache keeps the result: a header unchanged since the last check costs
-    # nothing the next time.
+    # nothing the next time. prefix: the precompiled Qt headers it opens with.
     obj = os.path.join(scratch, re.sub(r"[^A-Za-z0-9]", "_", header) + ".o")
-    cmd = launcher + flags + ["-O0", "-g0", "-x", "c++", "-c", header, "-o", obj]
+    first = ["-include", prefix] if prefix else []
+    cmd = launcher + flags + ["-O0", "-g0"] + first + ["-x", "c++", "-c", header, "-o", obj]
     r = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
     if r.returncode == 0:
         return None
@@ -140,34 +229,79 @@ def compile_alone(header, directory, flags, scratch, launcher):
     return errors[0] if errors else " ".join(r.stderr.strip().splitlines()[-1:])
 
 
-def selftest(build, launcher):
-    """Planted headers, compiled with the core library's flags: one that uses
-    a class it does not include must be named, its mended copy must pass, and
-    so must one that includes a planted header which includes for it."""
-    root, targets = read_include_map(os.path.join(build, "layering-includes.tsv"))
+def compile_all(jobs, scratch, launcher, workers, min_headers=SHARED_PREFIX_MIN_HEADERS):
+    """jobs: (header, directory, flags). {header: first error or None}."""
+    prefixes = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, workers)) as pool:
+        if not launcher:
+            groups = plan_prefixes(jobs, min_headers)
+            made = {}
+            for i, (key, headers) in enumerate(sorted(groups.items())):
+                header = headers[0]
+                directory, flags = next((d, f) for h, d, f in jobs if h == header)
+                made[pool.submit(make_prefix, key[1], directory, flags, scratch, i)] = headers
+            for fut, headers in made.items():
+                text = fut.result()
+                if text:
+                    prefixes.update((h, text) for h in headers)
+        futures = {pool.submit(compile_alone, h, d, f, scratch, launcher, prefixes.get(h)): h for h, d, f in jobs}
+        return {futures[fut]: fut.result() for fut in concurrent.futures.as_completed(futures)}
+
+
+def selftest(build, launcher, jobs):
+    """Planted headers, each case checked twice: header by header (through
+    the compiler cache, if any) and with the shared precompiled Qt headers.
+    One that uses a class it does not include must be named, also when it
+    opens with a shared one that does not bring it in; its mended copy must
+    pass, and so must one that includes a planted header which includes for
+    it; a planted header that leans on the Qt header its includer opens
+    with is named though that header comes first in the shared reading."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
-        directory, flags = flags_by_target(json.load(f))["velmar_core"]
-    body = "inline int width(const QString &s) { return int(s.size()); }\n"
+        flags = flags_by_target(json.load(f))
+    core = "inline int width(const QString &s) { return int(s.size()); }\n"
+    window = "inline void show(QDialog &d) { d.open(); }\n"
+    # (name, target whose flags compile it, files, headers that must be
+    # named, headers that may be named too)
     cases = [
-        ("uses QString without including it", {"a.h": "#pragma once\n" + body}, "a.h", True),
-        ("includes what it uses", {"a.h": "#pragma once\n#include <QString>\n" + body}, "a.h", False),
-        ("gets it from a header it includes",
-         {"b.h": "#pragma once\n#include <QString>\n", "a.h": '#pragma once\n#include "b.h"\n' + body}, "a.h", False),
-        ("a header it includes is missing", {"a.h": '#pragma once\n#include "gone.h"\n' + body}, "a.h", True),
+        ("uses QString without including it", "velmar_core", {"a.h": "#pragma once\n" + core}, {"a.h"}, set()),
+        ("includes what it uses", "velmar_core", {"a.h": "#pragma once\n#include <QString>\n" + core}, set(), set()),
+        ("gets it from a header it includes", "velmar_core",
+         {"b.h": "#pragma once\n#include <QString>\n", "a.h": '#pragma once\n#include "b.h"\n' + core}, set(), set()),
+        ("a header it includes is missing", "velmar_core",
+         {"a.h": '#pragma once\n#include "gone.h"\n' + core}, {"a.h"}, set()),
+        ("uses QDateTime, opens with QString only", "velmar_core",
+         {"a.h": "#pragma once\n#include <QString>\ninline QDateTime at() { return {}; }\n"}, {"a.h"}, set()),
+        ("uses QDialog, opens with QString and QWidget", "velmar_widgets",
+         {"a.h": "#pragma once\n#include <QString>\n#include <QWidget>\n" + window}, {"a.h"}, set()),
+        ("opens with QString and QDialog", "velmar_widgets",
+         {"a.h": "#pragma once\n#include <QString>\n#include <QDialog>\n" + window}, set(), set()),
+        ("includes QDialog after its first line of code", "velmar_widgets",
+         {"a.h": "#pragma once\n#include <QString>\n" + window + "#include <QDialog>\n"}, {"a.h"}, set()),
+        ("includes a header leaning on its own QString", "velmar_core",
+         {"b.h": "#pragma once\n" + core, "a.h": '#pragma once\n#include "b.h"\n#include <QString>\n'},
+         {"b.h"}, {"a.h"}),
     ]
-    failures = 0
-    for name, files, header, fails in cases:
+    modes = [("alone", launcher, float("inf")), ("shared", [], 1)]
+
+    def run(name, target, files, must, may, mode, mode_launcher, min_headers):
+        directory, f = flags[target]
         with tempfile.TemporaryDirectory(prefix="headers-alone-selftest-") as tmp:
             for fname, text in files.items():
-                with open(os.path.join(tmp, fname), "w", encoding="utf-8") as f:
-                    f.write(text)
-            got = compile_alone(os.path.join(tmp, header), directory, flags, tmp, launcher)
-            if bool(got) != fails:
-                failures += 1
-                print("FAIL %s: expected %s, got %r" % (name, "a finding" if fails else "none", got))
-            else:
-                print("ok   %s" % name)
-    return 1 if failures else 0
+                with open(os.path.join(tmp, fname), "w", encoding="utf-8") as out:
+                    out.write(text)
+            jobs = [(os.path.join(tmp, fname), directory, f) for fname in sorted(files)]
+            result = compile_all(jobs, tmp, mode_launcher, 1, min_headers)
+        named = {os.path.basename(h) for h, err in result.items() if err}
+        if must <= named <= must | may:
+            return True, "ok   %s (%s)" % (name, mode)
+        return False, "FAIL %s (%s): expected %s named, got %r" % (name, mode, sorted(must) or "none", result)
+
+    # At most 4 at once: ctest runs it beside the other tests.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, min(jobs, 4))) as pool:
+        outcomes = list(pool.map(lambda args: run(*args), [c + m for c in cases for m in modes]))
+    for _, line in outcomes:
+        print(line)
+    return 0 if all(ok for ok, _ in outcomes) else 1
 
 
 def main():
@@ -179,9 +313,11 @@ def main():
     p.add_argument("headers", nargs="*")
     p.add_argument("--selftest", action="store_true", help="check the check on planted headers")
     a = p.parse_args()
-    launcher = [shutil.which("ccache")] if shutil.which("ccache") and not a.no_cache else []
+    # CCACHE_DISABLE turns the cache off for the build as well.
+    cached = shutil.which("ccache") and not a.no_cache and not os.environ.get("CCACHE_DISABLE")
+    launcher = [shutil.which("ccache")] if cached else []
     if a.selftest:
-        return selftest(a.build, launcher)
+        return selftest(a.build, launcher, a.jobs)
     root, targets = read_include_map(os.path.join(a.build, "layering-includes.tsv"))
     with open(os.path.join(a.build, "compile_commands.json"), encoding="utf-8") as f:
         flags = flags_by_target(json.load(f))
@@ -192,21 +328,17 @@ def main():
     else:
         headers = tree_headers(root)
     by_name = includers(targets)
-    findings, unowned = [], []
-    with tempfile.TemporaryDirectory(prefix="headers-alone-") as scratch, \
-            concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
-        jobs = {}
-        for h in headers:
-            owner = owner_of(h, targets, flags, by_name)
-            if owner is None:
-                unowned.append(h)
-                continue
-            directory, f = flags[owner]
-            jobs[pool.submit(compile_alone, h, directory, f, scratch, launcher)] = h
-        for fut in concurrent.futures.as_completed(jobs):
-            err = fut.result()
+    findings, unowned, jobs = [], [], []
+    for h in headers:
+        owner = owner_of(h, targets, flags, by_name)
+        if owner is None:
+            unowned.append(h)
+            continue
+        jobs.append((h, flags[owner][0], flags[owner][1]))
+    with tempfile.TemporaryDirectory(prefix="headers-alone-") as scratch:
+        for h, err in compile_all(jobs, scratch, launcher, a.jobs).items():
             if err:
-                findings.append("%s: does not compile alone: %s" % (os.path.relpath(jobs[fut], root), err))
+                findings.append("%s: does not compile alone: %s" % (os.path.relpath(h, root), err))
     for h in unowned:
         findings.append("%s: no target compiles it (not in any target's folder)" % os.path.relpath(h, root))
     for line in sorted(findings):

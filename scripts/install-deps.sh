@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libxlsxwriter-dev libzint-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client python3 python3-pyftpdlib python3-openssl python3-openpyxl socat iputils-ping poppler-utils zbar-tools
-  openssh-server openssh-client
+  openssh-server openssh-client lld
   sqlite3 libsqlite3-dev openssl clang libclang-rt-14-dev
   chromium php-cli
 )
