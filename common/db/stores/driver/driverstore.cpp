@@ -845,32 +845,35 @@ bool DriverStore::lockEntrant(const QString &classDes, const QString &number, bo
     const QString forUpdate = conn_.dialect().forUpdate();
     if (forUpdate.isEmpty() && !found && !held)
         return true;
-    const SqlResult r =
-        held ? ExecuteSql(conn_,
-                          QStringLiteral("SELECT DR_ID, DR_ZOVA_No, DR_Total, DR_BestCourse1, DR_BestCourse2 FROM Driver"
-                                         " WHERE DR_ClassDes = ? AND DR_Number = ?")
-                              + forUpdate,
-                          {classDes, number})
-             : ExecuteSql(conn_,
-                          QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?") + forUpdate,
-                          {classDes, number});
+    // The row's values are taken as the engine hands them over; no record
+    // of the row is built.
+    HeldEntrant e;
+    e.classDes = classDes;
+    e.carNumber = number;
+    const SqlResult r = ExecuteSqlRows(
+        conn_,
+        (held ? QStringLiteral("SELECT DR_ID, DR_ZOVA_No, DR_Total, DR_BestCourse1, DR_BestCourse2 FROM Driver"
+                               " WHERE DR_ClassDes = ? AND DR_Number = ?")
+              : QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"))
+            + forUpdate,
+        {classDes, number}, [&](const QVariant *v, int count) {
+            if (e.found)
+                return;
+            e.found = true;
+            if (count >= 5) {
+                e.memberId = v[1].toString();
+                e.total = HeldNumberOf(v[2]);
+                e.course1 = HeldNumberOf(v[3]);
+                e.course2 = HeldNumberOf(v[4]);
+            }
+        });
     if (Failed(r, error))
         return false;
     if (found)
-        *found = !r.empty();
-    if (held) {
-        *held = HeldEntrant();
-        held->classDes = classDes;
-        held->carNumber = number;
-        held->found = !r.empty();
-        if (held->found) {
-            held->memberId = r.value(0, 1).toString();
-            held->total = HeldNumberOf(r.value(0, 2));
-            held->course1 = HeldNumberOf(r.value(0, 3));
-            held->course2 = HeldNumberOf(r.value(0, 4));
-        }
-    }
-    if (r.empty() && !forUpdate.isEmpty()) {
+        *found = e.found;
+    if (held)
+        *held = e;
+    if (!e.found && !forUpdate.isEmpty()) {
         // No row to lock: the Event row orders the desks instead.
         if (!EventRowStore(conn_).lock(error))
             return false;
