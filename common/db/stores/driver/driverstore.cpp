@@ -850,13 +850,9 @@ bool DriverStore::lockEntrant(const QString &classDes, const QString &number, bo
     HeldEntrant e;
     e.classDes = classDes;
     e.carNumber = number;
-    const SqlResult r = ExecuteSqlRows(
-        conn_,
-        (held ? QStringLiteral("SELECT DR_ID, DR_ZOVA_No, DR_Total, DR_BestCourse1, DR_BestCourse2 FROM Driver"
-                               " WHERE DR_ClassDes = ? AND DR_Number = ?")
-              : QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"))
-            + forUpdate,
-        {classDes, number}, [&](const QVariant *v, int count) {
+    auto read = [&](const QString &sql) {
+        e.found = false;
+        return ExecuteSqlRows(conn_, sql, {classDes, number}, [&](const QVariant *v, int count) {
             if (e.found)
                 return;
             e.found = true;
@@ -866,7 +862,28 @@ bool DriverStore::lockEntrant(const QString &classDes, const QString &number, bo
                 e.course1 = HeldNumberOf(v[3]);
                 e.course2 = HeldNumberOf(v[4]);
             }
+            if (count >= 6)
+                e.nextRunId = v[5].toLongLong();
         });
+    };
+    SqlResult r;
+    if (held && conn_.engine() == DbEngine::Sqlite) {
+        // One above the larger of the run table's id sequence and its highest
+        // id, as AUTOINCREMENT takes it. A file whose tables keep no id
+        // sequence (not made by this suite) refuses the statement and is
+        // read without it.
+        r = read(QStringLiteral(
+            "SELECT DR_ID, DR_ZOVA_No, DR_Total, DR_BestCourse1, DR_BestCourse2,"
+            " MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'CombTimes'), 0),"
+            " COALESCE((SELECT MAX(CT_ID) FROM CombTimes), 0)) + 1 FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"));
+        if (!r.ok())
+            e.nextRunId = 0;
+    }
+    if (!r.ok())
+        r = read((held ? QStringLiteral("SELECT DR_ID, DR_ZOVA_No, DR_Total, DR_BestCourse1, DR_BestCourse2 FROM Driver"
+                                        " WHERE DR_ClassDes = ? AND DR_Number = ?")
+                       : QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"))
+                 + forUpdate);
     if (Failed(r, error))
         return false;
     if (found)

@@ -202,7 +202,8 @@ bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
                                                col::CombTimes::CT_Cone,    col::CombTimes::CT_Stat,
                                                col::CombTimes::CT_RT,      col::CombTimes::CT_60FT,
                                                col::CombTimes::CT_Total,   col::CombTimes::CT_Penalty,
-                                               col::CombTimes::CT_CorrectedTime};
+                                               col::CombTimes::CT_CorrectedTime, col::CombTimes::CT_C2_Best,
+                                               col::CombTimes::CT_ID,      col::CombTimes::CT_ORDER};
     QVariantList vals;
     vals.reserve(int(std::size(kAlways) + std::size(kGiven)));
     vals << run.classDes << run.carNumber << run.memberId << run.course << run.timeStamp << run.runNumber;
@@ -224,6 +225,9 @@ bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
     add(bool(run.total), run.total.value_or(0));
     add(!run.penalty.isEmpty(), run.penalty);
     add(bool(run.correctedText), run.correctedText.value_or(QString()));
+    add(bool(run.c2Best), run.c2Best.value_or(0));
+    add(run.id > 0, run.id); // CT_ID
+    add(run.id > 0, run.id); // CT_ORDER
     thread_local QHash<unsigned, QString> texts;
     QString &sql = texts[given];
     if (sql.isEmpty()) {
@@ -242,7 +246,7 @@ bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
     const SqlResult ins = ExecuteSql(conn_, sql, vals);
     if (Failed(ins, error))
         return false;
-    qint64 newId = ins.lastInsertId.isValid() ? ins.lastInsertId.toLongLong() : 0;
+    qint64 newId = run.id > 0 ? run.id : (ins.lastInsertId.isValid() ? ins.lastInsertId.toLongLong() : 0);
     if (newId <= 0) {
         const SqlResult back = ExecuteSql(conn_,
                                           QStringLiteral("SELECT CT_ID FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
@@ -251,7 +255,7 @@ bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
         newId = back.scalar(0).toLongLong();
     }
     *id = newId;
-    if (run.orderIsId && newId > 0 && !setOrder(newId, newId, error))
+    if (run.orderIsId && run.id <= 0 && newId > 0 && !setOrder(newId, newId, error))
         return false;
     return true;
 }
