@@ -852,18 +852,18 @@ bool DriverStore::lockEntrant(const QString &classDes, const QString &number, bo
     e.carNumber = number;
     auto read = [&](const QString &sql) {
         e.found = false;
-        return ExecuteSqlRows(conn_, sql, {classDes, number}, [&](const QVariant *v, int count) {
+        return ExecuteSqlRowsTyped(conn_, sql, {classDes, number}, [&](const SqlRowRef &v) {
             if (e.found)
                 return;
             e.found = true;
-            if (count >= 5) {
-                e.memberId = v[1].toString();
-                e.total = HeldNumberOf(v[2]);
-                e.course1 = HeldNumberOf(v[3]);
-                e.course2 = HeldNumberOf(v[4]);
+            if (v.count() >= 5) {
+                e.memberId = v.toString(1);
+                e.total = v.number(2);
+                e.course1 = v.number(3);
+                e.course2 = v.number(4);
             }
-            if (count >= 6)
-                e.nextRunId = v[5].toLongLong();
+            if (v.count() >= 6)
+                e.nextRunId = v.toLongLong(5);
         });
     };
     SqlResult r;

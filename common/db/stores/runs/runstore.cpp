@@ -541,76 +541,33 @@ bool RunStore::entrantRunsForFigures(const QString &classDes, const QString &car
     return true;
 }
 
-namespace {
-
-// QVariant::toLongLong, toInt and toDouble, taken straight from the value for
-// the types the engines hand a number over in: a car's runs are read at
-// every stored run, and the general conversion costs more than the read.
-qint64 longOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-        return *static_cast<const qlonglong *>(v.constData());
-    case QMetaType::Int:
-        return *static_cast<const int *>(v.constData());
-    default:
-        return v.toLongLong();
-    }
-}
-
-int intOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return int(longOf(v));
-    default:
-        return v.toInt();
-    }
-}
-
-double doubleOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-        return *static_cast<const double *>(v.constData());
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return double(longOf(v));
-    default:
-        return v.toDouble();
-    }
-}
-
-} // namespace
-
 bool RunStore::entrantRunsHeld(const QString &classDes, const QString &carNumber, HeldRuns *out, QString *error)
 {
     out->classDes = classDes;
     out->carNumber = carNumber;
     out->runs.clear();
-    const SqlResult r = ExecuteSqlRows(
+    const SqlResult r = ExecuteSqlRowsTyped(
         conn_,
         QStringLiteral("SELECT CT_ID, CT_ORDER, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime,"
                        " CT_C1_Best, CT_C2_Best, CT_Total FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
-        {classDes, carNumber}, [&](const QVariant *v, int) {
+        {classDes, carNumber}, [&](const SqlRowRef &v) {
             HeldRun h;
             RunRecord &run = h.run;
-            run.id = longOf(v[0]);
-            run.orderNull = v[1].isNull();
-            run.order = longOf(v[1]);
-            h.courseNull = v[2].isNull();
-            run.course = intOf(v[2]);
-            h.runNumberNull = v[3].isNull();
-            run.runNumber = intOf(v[3]);
-            run.time = doubleOf(v[4]);
-            run.cone = intOf(v[5]);
-            h.statusNull = v[6].isNull();
-            run.status = intOf(v[6]);
-            run.correctedText = v[7].toString();
-            h.c1Best = HeldNumberOf(v[8]);
-            h.c2Best = HeldNumberOf(v[9]);
-            h.total = HeldNumberOf(v[10]);
+            run.id = v.toLongLong(0);
+            run.orderNull = v.isNull(1);
+            run.order = v.toLongLong(1);
+            h.courseNull = v.isNull(2);
+            run.course = v.toInt(2);
+            h.runNumberNull = v.isNull(3);
+            run.runNumber = v.toInt(3);
+            run.time = v.toDouble(4);
+            run.cone = v.toInt(5);
+            h.statusNull = v.isNull(6);
+            run.status = v.toInt(6);
+            run.correctedText = v.toString(7);
+            h.c1Best = v.number(8);
+            h.c2Best = v.number(9);
+            h.total = v.number(10);
             out->runs.push_back(std::move(h));
         });
     if (Failed(r, error)) {
