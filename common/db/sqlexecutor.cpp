@@ -513,7 +513,9 @@ qint64 SqlRowRef::toLongLong(int i) const
 int SqlRowRef::toInt(int i) const
 {
     const int t = nativeType(i);
-    return t == SQLITE_INTEGER || t == SQLITE_NULL ? int(toLongLong(i)) : value(i).toInt();
+    if (t == SQLITE_INTEGER)
+        return int(sqlite3_column_int64(stmt_, i));
+    return t == SQLITE_NULL ? 0 : value(i).toInt();
 }
 
 double SqlRowRef::toDouble(int i) const
@@ -521,7 +523,9 @@ double SqlRowRef::toDouble(int i) const
     const int t = nativeType(i);
     if (t == SQLITE_FLOAT)
         return sqlite3_column_double(stmt_, i);
-    return t == SQLITE_INTEGER || t == SQLITE_NULL ? double(toLongLong(i)) : value(i).toDouble();
+    if (t == SQLITE_INTEGER)
+        return double(sqlite3_column_int64(stmt_, i));
+    return t == SQLITE_NULL ? 0 : value(i).toDouble();
 }
 
 QString SqlRowRef::toString(int i) const
@@ -536,8 +540,12 @@ QString SqlRowRef::toString(int i) const
 std::optional<double> SqlRowRef::number(int i) const
 {
     const int t = nativeType(i);
+    if (t == SQLITE_FLOAT)
+        return sqlite3_column_double(stmt_, i);
+    if (t == SQLITE_INTEGER)
+        return double(sqlite3_column_int64(stmt_, i));
     if (stmt_)
-        return t == SQLITE_INTEGER || t == SQLITE_FLOAT ? std::optional<double>(toDouble(i)) : std::nullopt;
+        return std::nullopt;
     const QVariant &v = values_[i];
     return !v.isNull() && IsNumberValue(v) ? std::optional<double>(v.toDouble()) : std::nullopt;
 }
