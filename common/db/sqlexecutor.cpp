@@ -63,10 +63,21 @@ void fail(SqlResult &r, const DbConnection &conn, const QSqlError &e)
                                QStringLiteral(" on ") + conn.location() + u'.';
 }
 
-// Hands rows to a visitor, counting them; no visitor: rows kept in the result.
+// Hands rows to a visitor (or a typed reader), counting them; neither: rows
+// kept in the result.
 struct RowSink {
     const SqlRowVisitor *visit = nullptr;
     int handed = 0;
+    const SqlRowReader *read = nullptr;
+    bool hands() const { return visit || read; }
+    void hand(const QVariant *values, int count)
+    {
+        ++handed;
+        if (read)
+            (*read)(SqlRowRef(values, count));
+        else
+            (*visit)(values, count);
+    }
 };
 
 // Reads the rows (or the counts) of an executed query into the result, or
@@ -76,7 +87,7 @@ bool collect(QSqlQuery &q, SqlResult &r, const DbConnection &conn, RowSink *sink
     if (q.isSelect()) {
         std::vector<QVariant> values;
         while (q.next()) {
-            if (!sink || !sink->visit) {
+            if (!sink || !sink->hands()) {
                 r.rows.push_back(q.record());
                 continue;
             }
@@ -84,8 +95,7 @@ bool collect(QSqlQuery &q, SqlResult &r, const DbConnection &conn, RowSink *sink
                 values.resize(size_t(q.record().count()));
             for (size_t i = 0; i < values.size(); ++i)
                 values[i] = q.value(int(i));
-            ++sink->handed;
-            (*sink->visit)(values.data(), int(values.size()));
+            sink->hand(values.data(), int(values.size()));
         }
         if (q.lastError().isValid()) {
             fail(r, conn, q.lastError());
@@ -215,6 +225,7 @@ SqlResult runNative(DbConnection &conn, sqlite3 *db, const QString &sql, const Q
     int rc;
     int columns = -1;
     const bool visiting = sink && sink->visit;
+    const bool reading = sink && sink->read;
     std::vector<QVariant> values; // the row handed to the visitor
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (columns < 0) {
@@ -223,6 +234,11 @@ SqlResult runNative(DbConnection &conn, sqlite3 *db, const QString &sql, const Q
             st->refreshColumns();
             columns = sqlite3_column_count(stmt);
             values.resize(visiting ? size_t(columns) : 0);
+        }
+        if (reading) {
+            ++sink->handed;
+            (*sink->read)(SqlRowRef(stmt, columns));
+            continue;
         }
         if (visiting) {
             for (int i = 0; i < columns; ++i)
@@ -360,7 +376,7 @@ SqlResult runOnce(DbConnection &conn, const QString &sql, const QVariantList &bi
     // the statement runs again, so a kept statement would hold its last
     // result (a car's runs, growing all day) between runs. Back at the first
     // row they go at once: at most one row stays.
-    const size_t read = sink && sink->visit ? size_t(sink->handed) : r.rows.size();
+    const size_t read = sink && sink->hands() ? size_t(sink->handed) : r.rows.size();
     if (conn.engine() == DbEngine::MariaDb && read > 1)
         q->first();
     // Done with it: no statement of ours keeps a read open on the database.
@@ -459,6 +475,93 @@ SqlResult ExecuteSqlRows(DbConnection &conn, const QString &sql, const QVariantL
 {
     RowSink sink{&visit, 0};
     return execute(conn, sql, binds, opt, &sink);
+}
+
+SqlResult ExecuteSqlRowsTyped(DbConnection &conn, const QString &sql, const QVariantList &binds,
+                              const SqlRowReader &read, const ExecOptions &opt)
+{
+    RowSink sink{nullptr, 0, &read};
+    return execute(conn, sql, binds, opt, &sink);
+}
+
+// The engine's row taken as columnValue hands it over: a number or text
+// straight from it, any other value (a blob, a number asked for as text)
+// converted from the value ExecuteSqlRows would hand over.
+QVariant SqlRowRef::value(int i) const
+{
+    return stmt_ ? columnValue(stmt_, i) : values_[i];
+}
+
+bool SqlRowRef::isNull(int i) const
+{
+    return stmt_ ? sqlite3_column_type(stmt_, i) == SQLITE_NULL : values_[i].isNull();
+}
+
+int SqlRowRef::nativeType(int i) const
+{
+    return stmt_ ? sqlite3_column_type(stmt_, i) : -1;
+}
+
+qint64 SqlRowRef::toLongLong(int i) const
+{
+    const int t = nativeType(i);
+    if (t == SQLITE_INTEGER)
+        return sqlite3_column_int64(stmt_, i);
+    return t == SQLITE_NULL ? 0 : value(i).toLongLong();
+}
+
+int SqlRowRef::toInt(int i) const
+{
+    const int t = nativeType(i);
+    if (t == SQLITE_INTEGER)
+        return int(sqlite3_column_int64(stmt_, i));
+    return t == SQLITE_NULL ? 0 : value(i).toInt();
+}
+
+double SqlRowRef::toDouble(int i) const
+{
+    const int t = nativeType(i);
+    if (t == SQLITE_FLOAT)
+        return sqlite3_column_double(stmt_, i);
+    if (t == SQLITE_INTEGER)
+        return double(sqlite3_column_int64(stmt_, i));
+    return t == SQLITE_NULL ? 0 : value(i).toDouble();
+}
+
+QString SqlRowRef::toString(int i) const
+{
+    const int t = nativeType(i);
+    if (t == SQLITE_TEXT)
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i)),
+                                 sqlite3_column_bytes(stmt_, i));
+    return t == SQLITE_NULL ? QString() : value(i).toString();
+}
+
+std::optional<double> SqlRowRef::number(int i) const
+{
+    const int t = nativeType(i);
+    if (t == SQLITE_FLOAT)
+        return sqlite3_column_double(stmt_, i);
+    if (t == SQLITE_INTEGER)
+        return double(sqlite3_column_int64(stmt_, i));
+    if (stmt_)
+        return std::nullopt;
+    const QVariant &v = values_[i];
+    return !v.isNull() && IsNumberValue(v) ? std::optional<double>(v.toDouble()) : std::nullopt;
+}
+
+bool IsNumberValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void setSqlLogging(bool on) { g_logging = on; }

@@ -23,7 +23,10 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace vm {
 
@@ -69,6 +72,41 @@ using SqlRowVisitor = std::function<void(const QVariant *values, int count)>;
 // once more only when no row has been handed over yet.
 SqlResult ExecuteSqlRows(DbConnection &conn, const QString &sql, const QVariantList &binds, const SqlRowVisitor &visit,
                          const ExecOptions &opt = {});
+
+// A row of a read as ExecuteSqlRowsTyped hands it over, valid only during the
+// call: each column taken as the reader wants it, as the value ExecuteSqlRows
+// would hand over converts (a NULL is a null value, 0 and an empty text). On
+// SQLite a number or text is taken straight from the engine's row, with no
+// value made for it first: a car's runs are read at every stored run.
+class SqlRowRef {
+public:
+    SqlRowRef(sqlite3_stmt *stmt, int count) : stmt_(stmt), count_(count) {}
+    SqlRowRef(const QVariant *values, int count) : values_(values), count_(count) {}
+    int count() const { return count_; }
+    QVariant value(int i) const;
+    bool isNull(int i) const;
+    qint64 toLongLong(int i) const;
+    int toInt(int i) const;
+    double toDouble(int i) const;
+    QString toString(int i) const;
+    // A stored number; none when the value is NULL or not a number (a text).
+    std::optional<double> number(int i) const;
+
+private:
+    int nativeType(int i) const; // SQLite's storage class of the column; -1 on another engine
+    sqlite3_stmt *stmt_ = nullptr;
+    const QVariant *values_ = nullptr;
+    int count_ = 0;
+};
+using SqlRowReader = std::function<void(const SqlRowRef &row)>;
+
+// Whether a value the engines hand over holds a number (a whole number or a
+// double), whatever its value.
+bool IsNumberValue(const QVariant &v);
+
+// ExecuteSqlRows with the rows handed over as SqlRowRef.
+SqlResult ExecuteSqlRowsTyped(DbConnection &conn, const QString &sql, const QVariantList &binds,
+                              const SqlRowReader &read, const ExecOptions &opt = {});
 
 // Program-wide SQL logging switch (off at start).
 void setSqlLogging(bool on);

@@ -44,16 +44,7 @@ std::optional<int> RoundedRealAt(const QSqlRecord &r, int i)
 
 bool IsNumeric(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
+    return IsNumberValue(v);
 }
 
 bool IsBlank(const QVariant &v)

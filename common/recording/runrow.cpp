@@ -287,28 +287,45 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
     }
 
     // A new run row. With the car's runs held from its count, its order and
-    // figures are written after the figures are worked out.
+    // figures are written after the figures are worked out: in its insert
+    // when its id is known before it (HeldEntrant::nextRunId), else right
+    // after it.
     const bool fromHeld = in.held && in.newRun && !multi && in.held->classDes == in.classDes
                           && in.held->carNumber == in.car;
     db::NewRun run = newRunRow(rules, multi, in, s);
     run.orderIsId = !fromHeld;
-    if (!runs.insert(run, &s.runId, error))
-        return false;
-    s.inserted = true;
-    if (s.runId <= 0)
-        return failRow(error, QStringLiteral("The database gave no id for the new run"));
+    RunRecord added;
+    EntrantFigures known;
+    bool whole = false; // the row inserted with its order and figures
     if (fromHeld) {
-        RunRecord added;
-        added.id = s.runId;
+        added.id = entrant ? entrant->nextRunId : 0;
         added.course = run.course;
         added.runNumber = run.runNumber;
         added.time = run.time.value_or(0);
         added.cone = run.cone.value_or(0);
         added.status = run.status.value_or(0);
         added.correctedText = run.correctedText.value_or(QString());
+        whole = added.id > 0 && FiguresWithNewRun(rules, *in.held, added, in.course, &known);
+        if (whole) {
+            run.id = added.id;
+            if (rules.family != 9) {
+                run.c1Best = known.course1;
+                run.c2Best = known.course2;
+                run.total = known.total;
+            }
+        }
+    }
+    if (!runs.insert(run, &s.runId, error))
+        return false;
+    s.inserted = true;
+    if (s.runId <= 0)
+        return failRow(error, QStringLiteral("The database gave no id for the new run"));
+    if (fromHeld) {
+        added.id = s.runId;
         EntrantFigures f;
         f.total = std::numeric_limits<double>::quiet_NaN();
-        if (!RecalcCarBestRunsWithNewRun(conn, rules, *in.held, entrant, added, in.course, &f, error))
+        if (!RecalcCarBestRunsWithNewRun(conn, rules, *in.held, entrant, added, in.course, &f, error,
+                                         whole ? &known : nullptr))
             return false;
         if (!std::isnan(f.total)) {
             s.figures = f;

@@ -431,12 +431,18 @@ bool UpdateAllBestTimes(DbConnection &conn, const ScoringRules &rules, bool show
 
 namespace {
 
+// Whether the desk rates a run by its course (and refuses a course it does
+// not know).
+bool ratedByCourse(const ScoringRules &rules)
+{
+    return rules.family != 1 && rules.family != 6 && rules.family != 9 && !(rules.style == 0 && rules.eventType == 0);
+}
+
 // The desk's notices of a course it does not rate; true when the figures
 // are left as they are.
 bool courseNotRated(const ScoringRules &rules, int course)
 {
-    const bool byCourse = rules.family != 1 && rules.family != 6 && rules.family != 9
-                          && !(rules.style == 0 && rules.eventType == 0);
+    const bool byCourse = ratedByCourse(rules);
     if (byCourse && course == 3) {
         showMessage(QStringLiteral("No support for 3 courses yet!"));
         return true;
@@ -450,15 +456,12 @@ bool courseNotRated(const ScoringRules &rules, int course)
 
 } // namespace
 
-bool RecalcCarBestRunsWithNewRun(DbConnection &conn, const ScoringRules &rules, const db::HeldRuns &held,
-                                 const db::HeldEntrant *entrant, const RunRecord &added, int course,
-                                 EntrantFigures *out, QString *error)
+namespace {
+
+// The car's runs held under its lock with the new run `added` (its CT_ORDER
+// its CT_ID) in the order the figures take them.
+std::vector<RunRecord> runsWithNewRun(const db::HeldRuns &held, const RunRecord &added)
 {
-    db::RunStore runStore(conn);
-    const QString &classDes = held.classDes;
-    const QString &carNumber = held.carNumber;
-    if (courseNotRated(rules, course))
-        return runStore.setOrder(added.id, added.id, error);
     db::HeldRun last;
     last.run = added;
     last.run.order = added.id;
@@ -475,25 +478,51 @@ bool RecalcCarBestRunsWithNewRun(DbConnection &conn, const ScoringRules &rules, 
     }
     if (!placed)
         runs.push_back(last.run);
+    return runs;
+}
+
+} // namespace
+
+bool FiguresWithNewRun(const ScoringRules &rules, const db::HeldRuns &held, const RunRecord &added, int course,
+                       EntrantFigures *out)
+{
+    if (rules.family == 2 || (ratedByCourse(rules) && (course < 0 || course >= 3)))
+        return false;
+    *out = ComputeEntrantFigures(rules, runsWithNewRun(held, added), SlowestCleanLookup());
+    return true;
+}
+
+bool RecalcCarBestRunsWithNewRun(DbConnection &conn, const ScoringRules &rules, const db::HeldRuns &held,
+                                 const db::HeldEntrant *entrant, const RunRecord &added, int course,
+                                 EntrantFigures *out, QString *error, const EntrantFigures *inserted)
+{
+    db::RunStore runStore(conn);
+    const QString &classDes = held.classDes;
+    const QString &carNumber = held.carNumber;
+    if (courseNotRated(rules, course))
+        return inserted || runStore.setOrder(added.id, added.id, error);
     const EntrantFigures f =
-        ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
+        inserted ? *inserted
+                 : ComputeEntrantFigures(rules, runsWithNewRun(held, added),
+                                         [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
     db::DriverStore drivers(conn);
     if (rules.family == 9) {
         if (!drivers.setTotal(classDes, carNumber, f.total, true, error)
-            || !runStore.setOrder(added.id, added.id, error))
+            || (!inserted && !runStore.setOrder(added.id, added.id, error)))
             return false;
     } else {
         const bool driverHolds = entrant && entrant->classDes == classDes && entrant->carNumber == carNumber
                                  && entrant->holds(f.total, f.course1, f.course2);
         if (!driverHolds && !drivers.setFigures(classDes, carNumber, f.total, f.course1, f.course2, true, error))
             return false;
-        // The new run gets its order and figures at once; the other rows are
-        // rewritten only when one of them holds other figures.
+        // The new run gets its order and figures at once (in its insert when
+        // they were known before it); the other rows are rewritten only when
+        // one of them holds other figures.
         auto holds = [&](const db::HeldRun &h) {
             return h.c1Best && *h.c1Best == f.course1 && h.c2Best && *h.c2Best == f.course2 && h.total
                    && *h.total == f.total;
         };
-        if (!runStore.setOrderAndFigures(added.id, added.id, f.course1, f.course2, f.total, error))
+        if (!inserted && !runStore.setOrderAndFigures(added.id, added.id, f.course1, f.course2, f.total, error))
             return false;
         if (!std::all_of(held.runs.begin(), held.runs.end(), holds)
             && !runStore.setEntrantFigures(classDes, carNumber, f.course1, f.course2, f.total, error))

@@ -124,9 +124,21 @@ bool RecalcCarBestRuns(DbConnection &conn, const ScoringRules &rules, const QStr
 // The stored values end up as RecalcCarBestRuns leaves them.
 // `entrant` (when given): the car's Driver row as its lock read it, left as it
 // is when it holds the figures already.
+// `inserted` (when given): the new run was inserted with its CT_ORDER and
+// (but in Motorkhana) these figures, FiguresWithNewRun's: its row is not
+// written again.
 bool RecalcCarBestRunsWithNewRun(DbConnection &conn, const ScoringRules &rules, const db::HeldRuns &held,
                                  const db::HeldEntrant *entrant, const RunRecord &added, int course,
-                                 EntrantFigures *out = nullptr, QString *error = nullptr);
+                                 EntrantFigures *out = nullptr, QString *error = nullptr,
+                                 const EntrantFigures *inserted = nullptr);
+// The figures RecalcCarBestRunsWithNewRun gives, worked out before the new
+// run `added` is inserted (its CT_ID known: HeldEntrant::nextRunId), so that
+// its row is inserted holding them; nothing is read or written. False when
+// they cannot be known before the insert: a course the desk does not rate,
+// or RallyCross, whose void runs count a run number's slowest clean time
+// read from the stored runs.
+bool FiguresWithNewRun(const ScoringRules &rules, const db::HeldRuns &held, const RunRecord &added, int course,
+                       EntrantFigures *out);
 bool UpdateBestRuns(DbConnection &conn, const ScoringRules &rules, const QString &classDes,
                     const QString &carNumber, QString *error = nullptr);
 

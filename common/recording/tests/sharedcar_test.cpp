@@ -3,7 +3,7 @@
 // connection). A correction made in VmAdmin is never undone by a stale desk
 // row; an editor's save writes only what the official changed; a car whose
 // class changed while it waited is stored under its entrant; a run removed
-// in VmAdmin never hands its number out twice.
+// in VmAdmin never hands its number or its id out twice.
 #include "recording/deskevent.h"
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
@@ -258,6 +258,43 @@ TEST_P(SharedCarTest, ARunRemovedInVmAdminLeavesItsNumberFree)
     editor.setCell(added, RunsGridModel::ColTime, QStringLiteral("52.000"));
     ASSERT_TRUE(save(*admin_, editor));
     EXPECT_EQ(runs("STR", "12"), (QStringList{"50/0/1", "48/0/3", "47/0/4", "52/0/5"}));
+}
+
+// Runs 50.000 and 49.000, the newer (the highest id of the table) removed in
+// VmAdmin: the desk's next run never takes that id again, a row still
+// naming it would find another run. The new row is stored with its order
+// and the car's figures, as every other row of the car and its Driver row
+// hold them (best 50.000 on course 1, none on course 2).
+TEST_P(SharedCarTest, ARunRemovedInVmAdminLeavesItsIdUnused)
+{
+    for (const char *t : {"50.000", "49.000"})
+        timeCar(QStringLiteral("12"), QString::fromLatin1(t));
+    const qint64 removedId = recorder_->lastRunId();
+    RunsGridModel editor;
+    load(*admin_, editor);
+    editor.removeRunRow(1);
+    ASSERT_TRUE(save(*admin_, editor));
+
+    timeCar(QStringLiteral("12"), QStringLiteral("51.000"));
+    const qint64 id = recorder_->lastRunId();
+    EXPECT_GT(id, removedId);
+    const SqlResult r = ExecuteSql(db(),
+                                   QStringLiteral("SELECT CT_ID, CT_ORDER, CT_C1_Best, CT_C2_Best, CT_Total FROM CombTimes"
+                                                  " WHERE CT_ClassDes = 'STR' AND CT_DR_Number = '12' ORDER BY CT_ID"));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r.value(1, 0).toLongLong(), id);
+    EXPECT_EQ(r.value(1, 1).toLongLong(), id);
+    for (size_t i = 0; i < r.size(); ++i) {
+        EXPECT_DOUBLE_EQ(r.value(i, 2).toDouble(), 50.0) << i;
+        EXPECT_DOUBLE_EQ(r.value(i, 3).toDouble(), 10000.0) << i;
+        EXPECT_DOUBLE_EQ(r.value(i, 4).toDouble(), 50.0) << i;
+    }
+    const SqlResult d = ExecuteSql(db(), QStringLiteral("SELECT DR_BestCourse1, DR_BestCourse2, DR_Total FROM Driver"
+                                                        " WHERE DR_ClassDes = 'STR' AND DR_Number = '12'"));
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_DOUBLE_EQ(d.value(0, 0).toDouble(), 50.0);
+    EXPECT_DOUBLE_EQ(d.value(0, 1).toDouble(), 10000.0);
+    EXPECT_DOUBLE_EQ(d.value(0, 2).toDouble(), 50.0);
 }
 
 VM_INSTANTIATE_ENGINES(SharedCarTest);

@@ -168,6 +168,29 @@ TEST_F(Executor, ValuesReadAsTheQueryLayerReadsThem)
             EXPECT_EQ(h.typeId(), b.typeId());
             EXPECT_EQ(h, b);
         }
+        // A row read typed gives each column as the query layer's value
+        // converts: a stored number as a number, a text (even "12") and
+        // NULL as none.
+        int typedRows = 0;
+        const SqlResult typed = ExecuteSqlRowsTyped(conn_, "SELECT * FROM V WHERE k = ?", {key}, [&](const SqlRowRef &row) {
+            ++typedRows;
+            ASSERT_EQ(row.count(), theirs.count());
+            for (int i = 0; i < theirs.count(); ++i) {
+                SCOPED_TRACE(theirs.fieldName(i).toStdString());
+                const QVariant b = theirs.value(i);
+                EXPECT_EQ(row.isNull(i), b.isNull());
+                EXPECT_EQ(row.toLongLong(i), b.toLongLong());
+                EXPECT_EQ(row.toInt(i), b.toInt());
+                EXPECT_EQ(row.toDouble(i), b.toDouble());
+                EXPECT_EQ(row.toString(i), b.toString());
+                EXPECT_EQ(row.toString(i).isNull(), b.toString().isNull());
+                const bool numeric = b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Double;
+                EXPECT_EQ(row.number(i), !b.isNull() && numeric ? std::optional<double>(b.toDouble()) : std::nullopt);
+                EXPECT_EQ(row.value(i), b);
+            }
+        });
+        ASSERT_TRUE(typed.ok()) << qPrintable(typed.error);
+        EXPECT_EQ(typedRows, 1);
     }
     // A null text is NULL in the database, an empty one is not.
     EXPECT_EQ(ExecuteSql(conn_, "SELECT COUNT(*) FROM V WHERE t IS NULL").scalar().toInt(), 1);
@@ -257,6 +280,15 @@ TEST_P(ExecutorOnBothEngines, HandsEveryRowInOrderOnce)
             expected << QString::number(i) + u'/' + "C" + QString::number(i % 7);
     expected.sort(); // text order of the numbers, as ORDER BY on a text column
     EXPECT_EQ(seen, expected);
+    // Read typed, the same rows in the same order.
+    QStringList typed;
+    const SqlResult t = ExecuteSqlRowsTyped(db(), "SELECT Dr_Number, Dr_ClassDes FROM XDriver WHERE Dr_ClassDes <> ? ORDER BY Dr_Number",
+                                            {"c0"}, [&](const SqlRowRef &row) {
+                                                EXPECT_EQ(row.count(), 2);
+                                                typed << row.toString(0) + u'/' + row.toString(1);
+                                            });
+    ASSERT_TRUE(t.ok()) << qPrintable(t.error);
+    EXPECT_EQ(typed, expected);
 
     // A failed read says so and hands nothing.
     int handed = 0;

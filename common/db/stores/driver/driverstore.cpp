@@ -845,32 +845,52 @@ bool DriverStore::lockEntrant(const QString &classDes, const QString &number, bo
     const QString forUpdate = conn_.dialect().forUpdate();
     if (forUpdate.isEmpty() && !found && !held)
         return true;
-    const SqlResult r =
-        held ? ExecuteSql(conn_,
-                          QStringLiteral("SELECT DR_ID, DR_ZOVA_No, DR_Total, DR_BestCourse1, DR_BestCourse2 FROM Driver"
-                                         " WHERE DR_ClassDes = ? AND DR_Number = ?")
-                              + forUpdate,
-                          {classDes, number})
-             : ExecuteSql(conn_,
-                          QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?") + forUpdate,
-                          {classDes, number});
+    // The row's values are taken as the engine hands them over; no record
+    // of the row is built.
+    HeldEntrant e;
+    e.classDes = classDes;
+    e.carNumber = number;
+    auto read = [&](const QString &sql) {
+        e.found = false;
+        return ExecuteSqlRowsTyped(conn_, sql, {classDes, number}, [&](const SqlRowRef &v) {
+            if (e.found)
+                return;
+            e.found = true;
+            if (v.count() >= 5) {
+                e.memberId = v.toString(1);
+                e.total = v.number(2);
+                e.course1 = v.number(3);
+                e.course2 = v.number(4);
+            }
+            if (v.count() >= 6)
+                e.nextRunId = v.toLongLong(5);
+        });
+    };
+    SqlResult r;
+    if (held && conn_.engine() == DbEngine::Sqlite) {
+        // One above the larger of the run table's id sequence and its highest
+        // id, as AUTOINCREMENT takes it. A file whose tables keep no id
+        // sequence (not made by this suite) refuses the statement and is
+        // read without it.
+        r = read(QStringLiteral(
+            "SELECT DR_ID, DR_ZOVA_No, DR_Total, DR_BestCourse1, DR_BestCourse2,"
+            " MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'CombTimes'), 0),"
+            " COALESCE((SELECT MAX(CT_ID) FROM CombTimes), 0)) + 1 FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"));
+        if (!r.ok())
+            e.nextRunId = 0;
+    }
+    if (!r.ok())
+        r = read((held ? QStringLiteral("SELECT DR_ID, DR_ZOVA_No, DR_Total, DR_BestCourse1, DR_BestCourse2 FROM Driver"
+                                        " WHERE DR_ClassDes = ? AND DR_Number = ?")
+                       : QStringLiteral("SELECT DR_ID FROM Driver WHERE DR_ClassDes = ? AND DR_Number = ?"))
+                 + forUpdate);
     if (Failed(r, error))
         return false;
     if (found)
-        *found = !r.empty();
-    if (held) {
-        *held = HeldEntrant();
-        held->classDes = classDes;
-        held->carNumber = number;
-        held->found = !r.empty();
-        if (held->found) {
-            held->memberId = r.value(0, 1).toString();
-            held->total = HeldNumberOf(r.value(0, 2));
-            held->course1 = HeldNumberOf(r.value(0, 3));
-            held->course2 = HeldNumberOf(r.value(0, 4));
-        }
-    }
-    if (r.empty() && !forUpdate.isEmpty()) {
+        *found = e.found;
+    if (held)
+        *held = e;
+    if (!e.found && !forUpdate.isEmpty()) {
         // No row to lock: the Event row orders the desks instead.
         if (!EventRowStore(conn_).lock(error))
             return false;

@@ -46,6 +46,11 @@ struct HeldEntrant {
     std::optional<double> total, course1, course2;
     // True when the row was found and holds these figures.
     bool holds(double total, double course1, double course2) const;
+    // SQLite, the row found: the CT_ID the car's next new run takes (what its
+    // AUTOINCREMENT gives, the file being this transaction's alone), so that
+    // the run's row is inserted whole; 0 when it is known only once the row
+    // is inserted (MariaDB).
+    qint64 nextRunId = 0;
 };
 
 struct DriverRecord {

@@ -202,7 +202,8 @@ bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
                                                col::CombTimes::CT_Cone,    col::CombTimes::CT_Stat,
                                                col::CombTimes::CT_RT,      col::CombTimes::CT_60FT,
                                                col::CombTimes::CT_Total,   col::CombTimes::CT_Penalty,
-                                               col::CombTimes::CT_CorrectedTime};
+                                               col::CombTimes::CT_CorrectedTime, col::CombTimes::CT_C2_Best,
+                                               col::CombTimes::CT_ID,      col::CombTimes::CT_ORDER};
     QVariantList vals;
     vals.reserve(int(std::size(kAlways) + std::size(kGiven)));
     vals << run.classDes << run.carNumber << run.memberId << run.course << run.timeStamp << run.runNumber;
@@ -224,6 +225,9 @@ bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
     add(bool(run.total), run.total.value_or(0));
     add(!run.penalty.isEmpty(), run.penalty);
     add(bool(run.correctedText), run.correctedText.value_or(QString()));
+    add(bool(run.c2Best), run.c2Best.value_or(0));
+    add(run.id > 0, run.id); // CT_ID
+    add(run.id > 0, run.id); // CT_ORDER
     thread_local QHash<unsigned, QString> texts;
     QString &sql = texts[given];
     if (sql.isEmpty()) {
@@ -242,7 +246,7 @@ bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
     const SqlResult ins = ExecuteSql(conn_, sql, vals);
     if (Failed(ins, error))
         return false;
-    qint64 newId = ins.lastInsertId.isValid() ? ins.lastInsertId.toLongLong() : 0;
+    qint64 newId = run.id > 0 ? run.id : (ins.lastInsertId.isValid() ? ins.lastInsertId.toLongLong() : 0);
     if (newId <= 0) {
         const SqlResult back = ExecuteSql(conn_,
                                           QStringLiteral("SELECT CT_ID FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
@@ -251,7 +255,7 @@ bool RunStore::insert(const NewRun &run, qint64 *id, QString *error)
         newId = back.scalar(0).toLongLong();
     }
     *id = newId;
-    if (run.orderIsId && newId > 0 && !setOrder(newId, newId, error))
+    if (run.orderIsId && run.id <= 0 && newId > 0 && !setOrder(newId, newId, error))
         return false;
     return true;
 }
@@ -537,76 +541,33 @@ bool RunStore::entrantRunsForFigures(const QString &classDes, const QString &car
     return true;
 }
 
-namespace {
-
-// QVariant::toLongLong, toInt and toDouble, taken straight from the value for
-// the types the engines hand a number over in: a car's runs are read at
-// every stored run, and the general conversion costs more than the read.
-qint64 longOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-        return *static_cast<const qlonglong *>(v.constData());
-    case QMetaType::Int:
-        return *static_cast<const int *>(v.constData());
-    default:
-        return v.toLongLong();
-    }
-}
-
-int intOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return int(longOf(v));
-    default:
-        return v.toInt();
-    }
-}
-
-double doubleOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-        return *static_cast<const double *>(v.constData());
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return double(longOf(v));
-    default:
-        return v.toDouble();
-    }
-}
-
-} // namespace
-
 bool RunStore::entrantRunsHeld(const QString &classDes, const QString &carNumber, HeldRuns *out, QString *error)
 {
     out->classDes = classDes;
     out->carNumber = carNumber;
     out->runs.clear();
-    const SqlResult r = ExecuteSqlRows(
+    const SqlResult r = ExecuteSqlRowsTyped(
         conn_,
         QStringLiteral("SELECT CT_ID, CT_ORDER, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat, CT_CorrectedTime,"
                        " CT_C1_Best, CT_C2_Best, CT_Total FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
-        {classDes, carNumber}, [&](const QVariant *v, int) {
+        {classDes, carNumber}, [&](const SqlRowRef &v) {
             HeldRun h;
             RunRecord &run = h.run;
-            run.id = longOf(v[0]);
-            run.orderNull = v[1].isNull();
-            run.order = longOf(v[1]);
-            h.courseNull = v[2].isNull();
-            run.course = intOf(v[2]);
-            h.runNumberNull = v[3].isNull();
-            run.runNumber = intOf(v[3]);
-            run.time = doubleOf(v[4]);
-            run.cone = intOf(v[5]);
-            h.statusNull = v[6].isNull();
-            run.status = intOf(v[6]);
-            run.correctedText = v[7].toString();
-            h.c1Best = HeldNumberOf(v[8]);
-            h.c2Best = HeldNumberOf(v[9]);
-            h.total = HeldNumberOf(v[10]);
+            run.id = v.toLongLong(0);
+            run.orderNull = v.isNull(1);
+            run.order = v.toLongLong(1);
+            h.courseNull = v.isNull(2);
+            run.course = v.toInt(2);
+            h.runNumberNull = v.isNull(3);
+            run.runNumber = v.toInt(3);
+            run.time = v.toDouble(4);
+            run.cone = v.toInt(5);
+            h.statusNull = v.isNull(6);
+            run.status = v.toInt(6);
+            run.correctedText = v.toString(7);
+            h.c1Best = v.number(8);
+            h.c2Best = v.number(9);
+            h.total = v.number(10);
             out->runs.push_back(std::move(h));
         });
     if (Failed(r, error)) {

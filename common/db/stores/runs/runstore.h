@@ -63,12 +63,16 @@ struct NewRun {
     std::optional<int> cone;       // CT_Cone
     std::optional<int> status;     // CT_Stat
     std::optional<double> c1Best;  // CT_C1_Best
+    std::optional<double> c2Best;  // CT_C2_Best
     std::optional<double> total;   // CT_Total
     std::optional<double> rt;      // CT_RT
     std::optional<double> sixtyFt; // CT_60FT
     QString penalty;               // CT_Penalty, when not empty
     std::optional<QString> correctedText; // CT_CorrectedTime, when given
     bool orderIsId = false;        // CT_ORDER becomes the new CT_ID
+    // Above 0: the row is inserted with this CT_ID and the same CT_ORDER
+    // (HeldEntrant::nextRunId).
+    qint64 id = 0;
 };
 
 // A stored run rewritten from its finish-list row: run number and course
