@@ -28,28 +28,39 @@ template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
 // Runs a SELECT and turns each row into a T through `rowOf` (a function of a
-// const QSqlRecord &), in the order the statement gives. `Rows` is a
-// std::vector or a QList (QVector, QStringList). A `rowOf` that gives a
-// std::optional of the element leaves out the rows it gives no value for.
-// *out is replaced when the statement succeeds and left as it was when it
-// fails (the statement's error then goes to *error).
+// const QSqlRecord &, or of a const SqlRowRef &: the row as the engine hands
+// it over, read in place without building a record of it), in the order the
+// statement gives. `Rows` is a std::vector or a QList (QVector, QStringList).
+// A `rowOf` that gives a std::optional of the element leaves out the rows it
+// gives no value for. *out is replaced when the statement succeeds and left
+// as it was when it fails (the statement's error then goes to *error).
 template <typename Rows, typename RowOf>
 bool ReadRows(DbConnection &conn, const QString &sql, const QVariantList &binds, Rows *out, QString *error,
               RowOf rowOf)
 {
-    const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    out->reserve(decltype(out->size())(r.size()));
-    for (const auto &row : r.rows) {
+    auto keep = [&rowOf](Rows &rows, const auto &row) {
         using Given = decltype(rowOf(row));
         if constexpr (IsOptional<Given>::value && !std::is_same_v<Given, typename Rows::value_type>) {
             if (auto value = rowOf(row))
-                out->push_back(std::move(*value));
+                rows.push_back(std::move(*value));
         } else {
-            out->push_back(rowOf(row));
+            rows.push_back(rowOf(row));
         }
+    };
+    if constexpr (std::is_invocable_v<RowOf &, const SqlRowRef &>) {
+        Rows rows;
+        const SqlResult r = ExecuteSqlRowsTyped(conn, sql, binds, [&](const SqlRowRef &row) { keep(rows, row); });
+        if (Failed(r, error))
+            return false;
+        *out = std::move(rows);
+    } else {
+        const SqlResult r = ExecuteSql(conn, sql, binds);
+        if (Failed(r, error))
+            return false;
+        out->clear();
+        out->reserve(decltype(out->size())(r.size()));
+        for (const auto &row : r.rows)
+            keep(*out, row);
     }
     return true;
 }

@@ -341,14 +341,14 @@ bool BuildOverallQuery(DbConnection &conn, bool twoLane, std::vector<OverallRow>
         " MIN(CASE WHEN CT_CourseNum = 2 THEN CT_CorrectedTime + 0 END) AS Best2"
         " FROM CombTimes WHERE CT_Stat = 1 GROUP BY CT_MemberID) b ON b.CT_MemberID = d.DR_ZOVA_No"
         " ORDER BY d.DR_ID").arg(QLatin1String(kClassValues), CourseOneCondition()), {}, &rows, error,
-                  [&](const QSqlRecord &rec) {
+                  [&](const SqlRowRef &rec) {
                       OverallRow row;
                       row.number = TextOf(rec.value(0));
                       row.classDes = TextOf(rec.value(1));
                       row.memberNo = TextOf(rec.value(2));
-                      const bool classFound = !rec.value(3).isNull();
+                      const bool classFound = !rec.isNull(3);
                       if (classFound && WholeOf(rec.value(4)) == 1) {
-                          row.indexKnown = !rec.value(6).isNull();
+                          row.indexKnown = !rec.isNull(6);
                           row.realZdxIdx = NumberOf(rec.value(7));
                       } else {
                           row.indexKnown = classFound;
@@ -358,8 +358,8 @@ bool BuildOverallQuery(DbConnection &conn, bool twoLane, std::vector<OverallRow>
                           row.bestDay1 = StoredLaneBest(rec.value(16));
                           row.bestDay2 = StoredLaneBest(rec.value(17));
                       } else {
-                          row.bestDay1 = rec.value(8).isNull() ? 9999 : NumberOf(rec.value(8));
-                          row.bestDay2 = rec.value(9).isNull() ? 9999 : NumberOf(rec.value(9));
+                          row.bestDay1 = rec.isNull(8) ? 9999 : NumberOf(rec.value(8));
+                          row.bestDay2 = rec.isNull(9) ? 9999 : NumberOf(rec.value(9));
                       }
                       row.name = TextOf(rec.value(10));
                       row.lastName = TextOf(rec.value(11));
