@@ -18,6 +18,14 @@
 // the notice file cost on this machine, before any reading or scoring; the
 // stored run is held to 1.3 times it (and to 1.5 times the floor).
 //
+// BM_RunWrites makes the writes a stored run itself makes, with nothing
+// read or computed while timed: BM_RequiredWrites' rows, and besides them
+// the car's figures where the run changes them (its Driver row, and every
+// one of its run rows, which all carry the car's bests and total). What the
+// stored run takes over it is what reading, numbering, scoring and the
+// audit line cost; what it takes over BM_RequiredWrites, the writes of the
+// figures the stored form holds.
+//
 // BM_AnnounceFile and BM_AuditLine time those two pieces on their own.
 // The last lines printed are the ratios to the floor, from the medians of the
 // repetitions (12 unless --benchmark_repetitions says otherwise).
@@ -35,6 +43,7 @@
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "results/bests.h"
+#include "db/stores/runs/runstore.h"
 #include "timerlink/desksettings.h"
 #include "timerlink/timerprotocol.h"
 
@@ -224,6 +233,113 @@ void BM_RequiredWrites(benchmark::State &state)
     }
 }
 
+// The figures the car's next run at t seconds gives, and whether its Driver
+// row and its other run rows hold them already: read and worked out before
+// the timed part.
+struct FigureWrites {
+    EntrantFigures figures;
+    bool driver = false; // the Driver row is written
+    bool runs = false;   // the other run rows are written
+};
+
+FigureWrites figureWritesOf(Desk &k, int i, double t)
+{
+    DbConnection &db = k.open.conn;
+    db::RunStore runs(db);
+    db::HeldRuns held;
+    QString error;
+    if (!runs.entrantRunsHeld(classOf(i), carOf(i), &held, &error))
+        qFatal("cannot read the car's runs: %s", qPrintable(error));
+    RunRecord added;
+    added.classDes = classOf(i);
+    added.carNumber = carOf(i);
+    added.course = 1;
+    added.runNumber = 9;
+    added.time = t;
+    added.status = 1;
+    added.correctedText = QString::number(t, 'f', 3);
+    added.id = ExecuteSql(db, QStringLiteral("SELECT MAX(CT_ID) FROM CombTimes")).scalar(0).toLongLong() + 1;
+    added.order = added.id;
+    FigureWrites w;
+    if (!FiguresWithNewRun(k.ev.rules, held, added, 1, &w.figures))
+        qFatal("no figures before the insert");
+    const SqlResult d = ExecuteSql(db, QStringLiteral("SELECT DR_Total, DR_BestCourse1, DR_BestCourse2 FROM Driver"
+                                                      " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                   {classOf(i), carOf(i)});
+    const EntrantFigures &f = w.figures;
+    auto differs = [](const QVariant &v, double x) { return v.isNull() || v.toDouble() != x; };
+    w.driver = d.empty() || differs(d.value(0, 0), f.total) || differs(d.value(0, 1), f.course1)
+               || differs(d.value(0, 2), f.course2);
+    for (const db::HeldRun &h : held.runs)
+        w.runs = w.runs || !h.c1Best || *h.c1Best != f.course1 || !h.c2Best || *h.c2Best != f.course2 || !h.total
+                 || *h.total != f.total;
+    return w;
+}
+
+void BM_RunWrites(benchmark::State &state)
+{
+    Desk &k = desk();
+    DbConnection &db = k.open.conn;
+    const QString folder = AnnounceFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int n = k.next++;
+        const int i = n * 13;
+        const int order = k.recorder->addCar(carOf(i), classOf(i)) > 0
+                              ? ExecuteSql(db, QStringLiteral("SELECT MAX(FN_Order) FROM Finish")).scalar(0).toInt()
+                              : 0;
+        if (order == 0) {
+            state.SkipWithError("car not added");
+            break;
+        }
+        const double t = secondsOf(kRunsOnFile + n);
+        const FigureWrites w = figureWritesOf(k, i, t);
+        const EntrantFigures &f = w.figures;
+        state.ResumeTiming();
+        const QString time = QString::number(t, 'f', 3);
+        const QString stamp = QStringLiteral("12/16/2026 10:00:00");
+        StagedAnnounceFile file;
+        SqlTransaction tx(db);
+        bool ok = tx.active()
+                  && ExecuteSql(db,
+                                QStringLiteral("UPDATE Finish SET FN_CourseNum = 1, FN_RunNum = 9, FN_TimeStamp = ?,"
+                                               " FN_Time = ? WHERE FN_Order = ?"),
+                                {stamp, time, order})
+                         .ok()
+                  && ExecuteSql(db,
+                                QStringLiteral("INSERT INTO CombTimes (CT_DR_Number, CT_ClassDes, CT_MemberID, CT_C1_Best,"
+                                               " CT_C2_Best, CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum,"
+                                               " CT_RunNumber, CT_Total, CT_CorrectedTime) VALUES (?, ?, ?, ?, ?, ?, 0, 1,"
+                                               " ?, 1, 9, ?, ?)"),
+                                {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), f.course1, f.course2, t, stamp,
+                                 f.total, time})
+                         .ok();
+        ok = ok
+             && (!w.driver
+                 || ExecuteSql(db,
+                               QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
+                                              " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                               {f.total, f.course1, f.course2, classOf(i), carOf(i)})
+                        .ok())
+             && (!w.runs
+                 || ExecuteSql(db,
+                               QStringLiteral("UPDATE CombTimes SET CT_C1_Best = ?, CT_C2_Best = ?, CT_Total = ?"
+                                              " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
+                               {f.course1, f.course2, f.total, classOf(i), carOf(i)})
+                        .ok());
+        const RunNotice rec = noticeOf(i, t);
+        ok = ok && InsertAnnounceRow(db, rec)
+             && file.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, false));
+        if (!ok || !tx.commit() || !file.publish()) {
+            state.SkipWithError("run writes failed");
+            break;
+        }
+        state.PauseTiming();
+        ConsumeNotice(file.finalPath());
+        state.ResumeTiming();
+    }
+}
+
 void BM_StoredRun(benchmark::State &state)
 {
     Desk &k = desk();
@@ -270,6 +386,7 @@ void BM_AuditLine(benchmark::State &state)
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
 BENCHMARK(BM_StoredRun)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
 BENCHMARK(BM_RequiredWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
+BENCHMARK(BM_RunWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
 BENCHMARK(BM_AnnounceFile)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_AuditLine)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime();
 
@@ -302,6 +419,11 @@ int main(int argc, char **argv)
             std::printf("median stored run %.1f us, required writes %.1f us (cpu %.1f us); ratio stored run / required"
                         " writes: %.2f (limit 1.30)\n",
                         run, required, reporter.medianCpu("BM_RequiredWrites"), run / required);
+        const double own = reporter.medianReal("BM_RunWrites");
+        if (own > 0 && required > 0)
+            std::printf("median run writes with the car's figures %.1f us (cpu %.1f us); ratio stored run / its own"
+                        " writes: %.2f; run writes / required writes: %.2f\n",
+                        own, reporter.medianCpu("BM_RunWrites"), run / own, own / required);
         std::printf("ratio stored run / floor: %.2f (limit 1.50)\n", run / floor);
         if (required > 0)
             std::printf("ratio required writes / floor: %.2f (median %.1f us, cpu %.1f us)\n", required / floor,
