@@ -2,10 +2,13 @@
 // What the timing desks' benchmarks share: the scratch event on disk beside
 // the program (not a memory file system: fsync counts), the announcer's
 // taking of a record file out of tmp/, and the floor of one durable
-// single-row insert commit.
+// single-row insert commit, and the writes of a car's figures.
 #include "core/datafolder.h"
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
+#include "db/stores/runs/runstore.h"
+#include "results/bests.h"
+#include "results/scoringrules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,6 +64,76 @@ inline void TimeOneInsertCommit(benchmark::State &state, DbConnection &conn)
         if (!tx.commit())
             state.SkipWithError("floor commit failed");
     }
+}
+
+// The figures a car's new run `added` gives it, and whether its Driver row
+// and its other run rows hold them already: read and worked out before a
+// timed part that writes them (CarFigureWrites::write).
+struct CarFigureWrites {
+    QString classDes, car;
+    EntrantFigures figures;
+    bool driver = false; // the Driver row takes the figures
+    bool runs = false;   // the car's other run rows take them
+
+    static CarFigureWrites of(DbConnection &db, const ScoringRules &rules, const RunRecord &added)
+    {
+        CarFigureWrites w;
+        w.classDes = added.classDes;
+        w.car = added.carNumber;
+        db::HeldRuns held;
+        QString error;
+        if (!db::RunStore(db).entrantRunsHeld(w.classDes, w.car, &held, &error))
+            qFatal("cannot read the car's runs: %s", qPrintable(error));
+        if (!FiguresWithNewRun(rules, held, added, added.course, &w.figures))
+            qFatal("no figures before the insert");
+        const SqlResult d = ExecuteSql(db, QStringLiteral("SELECT DR_Total, DR_BestCourse1, DR_BestCourse2 FROM Driver"
+                                                          " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                                       {w.classDes, w.car});
+        const EntrantFigures &f = w.figures;
+        auto differs = [](const QVariant &v, double x) { return v.isNull() || v.toDouble() != x; };
+        w.driver = d.empty() || differs(d.value(0, 0), f.total) || differs(d.value(0, 1), f.course1)
+                   || differs(d.value(0, 2), f.course2);
+        auto holds = [&f](const std::optional<double> &v, double x) { return v && *v == x; };
+        for (const db::HeldRun &h : held.runs)
+            w.runs = w.runs || !holds(h.c1Best, f.course1) || !holds(h.c2Best, f.course2) || !holds(h.total, f.total);
+        return w;
+    }
+
+    // The writes, in the caller's transaction: none when every row holds
+    // the figures.
+    bool write(DbConnection &db) const
+    {
+        const EntrantFigures &f = figures;
+        return (!driver
+                || ExecuteSql(db,
+                              QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
+                                             " WHERE DR_ClassDes = ? AND DR_Number = ?"),
+                              {f.total, f.course1, f.course2, classDes, car})
+                       .ok())
+               && (!runs
+                   || ExecuteSql(db,
+                                 QStringLiteral("UPDATE CombTimes SET CT_C1_Best = ?, CT_C2_Best = ?, CT_Total = ?"
+                                                " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
+                                 {f.course1, f.course2, f.total, classDes, car})
+                          .ok());
+    }
+};
+
+// A new clean run of a car as the figures take it: its id one above the
+// highest stored.
+inline RunRecord NewCleanRun(DbConnection &db, const QString &classDes, const QString &car, int course, double t)
+{
+    RunRecord added;
+    added.classDes = classDes;
+    added.carNumber = car;
+    added.course = course;
+    added.runNumber = 9;
+    added.time = t;
+    added.status = 1;
+    added.correctedText = QString::number(t, 'f', 3);
+    added.id = ExecuteSql(db, QStringLiteral("SELECT MAX(CT_ID) FROM CombTimes")).scalar(0).toLongLong() + 1;
+    added.order = added.id;
+    return added;
 }
 
 } // namespace vm::bench

@@ -43,7 +43,6 @@
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "results/bests.h"
-#include "db/stores/runs/runstore.h"
 #include "timerlink/desksettings.h"
 #include "timerlink/timerprotocol.h"
 
@@ -233,49 +232,6 @@ void BM_RequiredWrites(benchmark::State &state)
     }
 }
 
-// The figures the car's next run at t seconds gives, and whether its Driver
-// row and its other run rows hold them already: read and worked out before
-// the timed part.
-struct FigureWrites {
-    EntrantFigures figures;
-    bool driver = false; // the Driver row is written
-    bool runs = false;   // the other run rows are written
-};
-
-FigureWrites figureWritesOf(Desk &k, int i, double t)
-{
-    DbConnection &db = k.open.conn;
-    db::RunStore runs(db);
-    db::HeldRuns held;
-    QString error;
-    if (!runs.entrantRunsHeld(classOf(i), carOf(i), &held, &error))
-        qFatal("cannot read the car's runs: %s", qPrintable(error));
-    RunRecord added;
-    added.classDes = classOf(i);
-    added.carNumber = carOf(i);
-    added.course = 1;
-    added.runNumber = 9;
-    added.time = t;
-    added.status = 1;
-    added.correctedText = QString::number(t, 'f', 3);
-    added.id = ExecuteSql(db, QStringLiteral("SELECT MAX(CT_ID) FROM CombTimes")).scalar(0).toLongLong() + 1;
-    added.order = added.id;
-    FigureWrites w;
-    if (!FiguresWithNewRun(k.ev.rules, held, added, 1, &w.figures))
-        qFatal("no figures before the insert");
-    const SqlResult d = ExecuteSql(db, QStringLiteral("SELECT DR_Total, DR_BestCourse1, DR_BestCourse2 FROM Driver"
-                                                      " WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                                   {classOf(i), carOf(i)});
-    const EntrantFigures &f = w.figures;
-    auto differs = [](const QVariant &v, double x) { return v.isNull() || v.toDouble() != x; };
-    w.driver = d.empty() || differs(d.value(0, 0), f.total) || differs(d.value(0, 1), f.course1)
-               || differs(d.value(0, 2), f.course2);
-    for (const db::HeldRun &h : held.runs)
-        w.runs = w.runs || !h.c1Best || *h.c1Best != f.course1 || !h.c2Best || *h.c2Best != f.course2 || !h.total
-                 || *h.total != f.total;
-    return w;
-}
-
 void BM_RunWrites(benchmark::State &state)
 {
     Desk &k = desk();
@@ -293,7 +249,7 @@ void BM_RunWrites(benchmark::State &state)
             break;
         }
         const double t = secondsOf(kRunsOnFile + n);
-        const FigureWrites w = figureWritesOf(k, i, t);
+        const CarFigureWrites w = CarFigureWrites::of(db, k.ev.rules, NewCleanRun(db, classOf(i), carOf(i), 1, t));
         const EntrantFigures &f = w.figures;
         state.ResumeTiming();
         const QString time = QString::number(t, 'f', 3);
@@ -314,19 +270,7 @@ void BM_RunWrites(benchmark::State &state)
                                 {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), f.course1, f.course2, t, stamp,
                                  f.total, time})
                          .ok();
-        ok = ok
-             && (!w.driver
-                 || ExecuteSql(db,
-                               QStringLiteral("UPDATE Driver SET DR_Total = ?, DR_BestCourse1 = ?, DR_BestCourse2 = ?"
-                                              " WHERE DR_ClassDes = ? AND DR_Number = ?"),
-                               {f.total, f.course1, f.course2, classOf(i), carOf(i)})
-                        .ok())
-             && (!w.runs
-                 || ExecuteSql(db,
-                               QStringLiteral("UPDATE CombTimes SET CT_C1_Best = ?, CT_C2_Best = ?, CT_Total = ?"
-                                              " WHERE CT_ClassDes = ? AND CT_DR_Number = ?"),
-                               {f.course1, f.course2, f.total, classOf(i), carOf(i)})
-                        .ok());
+        ok = ok && w.write(db);
         const RunNotice rec = noticeOf(i, t);
         ok = ok && InsertAnnounceRow(db, rec)
              && file.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, false));

@@ -14,6 +14,11 @@
 // Announce rows in one commit, and the two notice files renamed into place
 // after it. BM_Floor is one durable single-row insert commit.
 //
+// BM_PairWrites makes the writes the stored pair itself makes, with nothing
+// read or computed while timed: BM_RequiredWrites' rows, and besides them
+// each car's figures where its run changes them (its Driver row, and every
+// one of its run rows, which all carry the car's bests and total).
+//
 // The last lines printed are the ratios, from the medians of the
 // repetitions (12 unless --benchmark_repetitions says otherwise); the pair
 // against the required writes is held to 1.3.
@@ -154,7 +159,10 @@ void BM_StoredPair(benchmark::State &state)
             break;
 }
 
-void BM_RequiredWrites(benchmark::State &state)
+// Two new run rows and their notices, in one commit; with `figures`, each
+// car's figures too where its run changes them (worked out before the timed
+// part).
+void timePairWrites(benchmark::State &state, bool figures)
 {
     Desk &k = desk();
     DbConnection &db = k.open.conn;
@@ -162,6 +170,15 @@ void BM_RequiredWrites(benchmark::State &state)
     for (auto _ : state) {
         const int n = k.next++;
         const QString stamp = stampOf(n);
+        CarFigureWrites cars[2];
+        if (figures) {
+            state.PauseTiming();
+            for (int lane = 0; lane < 2; ++lane) {
+                const int i = n * 26 + 13 * lane;
+                cars[lane] = CarFigureWrites::of(db, k.ev.rules, NewCleanRun(db, classOf(i), carOf(i), lane + 1, secondsOf(i)));
+            }
+            state.ResumeTiming();
+        }
         StagedAnnounceFile files[2];
         SqlTransaction tx(db);
         bool ok = tx.active();
@@ -169,13 +186,16 @@ void BM_RequiredWrites(benchmark::State &state)
             const int i = n * 26 + 13 * lane;
             const double t = secondsOf(i);
             const QString time = QString::number(t, 'f', 3);
+            const EntrantFigures f = figures ? cars[lane].figures : EntrantFigures{t, t, kNoTime};
             ok = ExecuteSql(db,
                             QStringLiteral("INSERT INTO CombTimes (CT_DR_Number, CT_ClassDes, CT_MemberID, CT_C1_Best,"
                                            " CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum, CT_RunNumber,"
                                            " CT_Total, CT_CorrectedTime, CT_RT, CT_60FT)"
                                            " VALUES (?, ?, ?, ?, ?, 0, 1, ?, ?, 9, ?, ?, 0.512, 2.101)"),
-                            {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), t, t, stamp, lane + 1, t, time})
+                            {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), f.course1, t, stamp, lane + 1, f.total,
+                             time})
                      .ok();
+            ok = ok && (!figures || cars[lane].write(db));
             RunNotice rec;
             rec.classDes = classOf(i);
             rec.number = carOf(i);
@@ -191,7 +211,7 @@ void BM_RequiredWrites(benchmark::State &state)
                                       AnnounceRecordBytes(rec, false));
         }
         if (!ok || !tx.commit() || !files[0].publish() || !files[1].publish()) {
-            state.SkipWithError("required writes failed");
+            state.SkipWithError("pair writes failed");
             break;
         }
         state.PauseTiming();
@@ -201,11 +221,15 @@ void BM_RequiredWrites(benchmark::State &state)
     }
 }
 
+void BM_RequiredWrites(benchmark::State &state) { timePairWrites(state, false); }
+void BM_PairWrites(benchmark::State &state) { timePairWrites(state, true); }
+
 // Short repetitions, shuffled: all three are measured in turns, so a burst
 // of disk traffic from elsewhere weighs on each.
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
 BENCHMARK(BM_StoredPair)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
 BENCHMARK(BM_RequiredWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
+BENCHMARK(BM_PairWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
 
 } // namespace
 
@@ -233,6 +257,11 @@ int main(int argc, char **argv)
                     pair, reporter.medianCpu("BM_StoredPair"), required, reporter.medianCpu("BM_RequiredWrites"), floor);
         std::printf("ratio stored pair / required writes: %.2f (limit 1.30)\n", pair / required);
         std::printf("ratio required writes / floor: %.2f\n", required / floor);
+        const double own = reporter.medianReal("BM_PairWrites");
+        if (own > 0)
+            std::printf("median pair writes with the cars' figures %.1f us (cpu %.1f us); ratio stored pair / its own"
+                        " writes: %.2f; pair writes / required writes: %.2f\n",
+                        own, reporter.medianCpu("BM_PairWrites"), pair / own, own / required);
     }
     benchmark::Shutdown();
     g_desk.reset(); // closes the event and removes its folder
