@@ -66,25 +66,31 @@ bool ReadRows(DbConnection &conn, const QString &sql, const QVariantList &binds,
 }
 
 // Runs a SELECT and turns its first row into *out through `rowOf` (as
-// ReadRows); *out is empty when there is no row. A `rowOf` that gives a
-// std::optional passes over the rows it gives no value for: *out is the first
-// value given. *out is left as it was when the statement fails.
+// ReadRows: a function of the record or of the row in place); *out is empty
+// when there is no row. A `rowOf` that gives a std::optional passes over the
+// rows it gives no value for: *out is the first value given. *out is left as
+// it was when the statement fails.
 template <typename T, typename RowOf>
 bool ReadRow(DbConnection &conn, const QString &sql, const QVariantList &binds, std::optional<T> *out, QString *error,
              RowOf rowOf)
 {
-    const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (Failed(r, error))
-        return false;
-    out->reset();
-    for (const auto &row : r.rows) {
-        using Given = decltype(rowOf(row));
-        if constexpr (IsOptional<Given>::value) {
+    if constexpr (std::is_invocable_v<RowOf &, const SqlRowRef &>) {
+        std::optional<T> first;
+        const SqlResult r = ExecuteSqlRowsTyped(conn, sql, binds, [&](const SqlRowRef &row) {
+            if (!first)
+                first = rowOf(row);
+        });
+        if (Failed(r, error))
+            return false;
+        *out = std::move(first);
+    } else {
+        const SqlResult r = ExecuteSql(conn, sql, binds);
+        if (Failed(r, error))
+            return false;
+        out->reset();
+        for (const auto &row : r.rows) {
             if ((*out = rowOf(row)))
                 break;
-        } else {
-            *out = rowOf(row);
-            break;
         }
     }
     return true;

@@ -40,17 +40,22 @@ bool ReadGridSheetSource(DbConnection &conn, GridSheetSource *out, QString *erro
         return false;
     if (!GridStore(conn).heatRows(&out->heats, error))
         return false;
-    const SqlResult c = ExecuteSql(conn, QStringLiteral("SELECT Class_Designation, Class_Name, Class_Run_Heat"
-                                                        " FROM Classes ORDER BY Cl_Array_Position"));
+    // A designation stored twice keeps its first row.
+    QHash<QString, QString> classNames;
+    QHash<QString, int> classRunHeats;
+    const SqlResult c = ExecuteSqlRowsTyped(conn, QStringLiteral("SELECT Class_Designation, Class_Name, Class_Run_Heat"
+                                                                 " FROM Classes ORDER BY Cl_Array_Position"),
+                                            {}, [&](const SqlRowRef &row) {
+                                                const QString key = GridSheetClassKey(TextOf(row.value(0)));
+                                                if (key.isEmpty() || classNames.contains(key))
+                                                    return;
+                                                classNames.insert(key, TextOf(row.value(1)));
+                                                classRunHeats.insert(key, WholeOf(row.value(2)));
+                                            });
     if (Failed(c, error))
         return false;
-    for (const QSqlRecord &row : c.rows) {
-        const QString key = GridSheetClassKey(TextAt(row, 0));
-        if (key.isEmpty() || out->classNames.contains(key))
-            continue;
-        out->classNames.insert(key, TextAt(row, 1));
-        out->classRunHeats.insert(key, WholeOf(row.value(2)));
-    }
+    out->classNames = std::move(classNames);
+    out->classRunHeats = std::move(classRunHeats);
     const SqlResult ev = ExecuteSql(conn, QStringLiteral("SELECT Event_Name, Event_Date FROM Event ORDER BY Event_ID"));
     if (Failed(ev, error))
         return false;
