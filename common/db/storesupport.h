@@ -27,6 +27,27 @@ struct IsOptional : std::false_type {};
 template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
+// Runs a SELECT and hands each row to `visit` as the row function `RowOf`
+// takes it: in place as a const SqlRowRef & (as the engine hands it over,
+// no record built) when it can, else as a const QSqlRecord &. False when
+// the statement fails (its error then goes to *error), which may come after
+// rows were handed over: the readers below fill their output only once the
+// statement has succeeded.
+template <typename RowOf, typename Visit>
+bool VisitRows(DbConnection &conn, const QString &sql, const QVariantList &binds, QString *error, Visit visit)
+{
+    if constexpr (std::is_invocable_v<RowOf &, const SqlRowRef &>) {
+        return !Failed(ExecuteSqlRowsTyped(conn, sql, binds, [&](const SqlRowRef &row) { visit(row); }), error);
+    } else {
+        const SqlResult r = ExecuteSql(conn, sql, binds);
+        if (Failed(r, error))
+            return false;
+        for (const auto &row : r.rows)
+            visit(row);
+        return true;
+    }
+}
+
 // Runs a SELECT and turns each row into a T through `rowOf` (a function of a
 // const QSqlRecord &, or of a const SqlRowRef &: the row as the engine hands
 // it over, read in place without building a record of it), in the order the
@@ -38,7 +59,8 @@ template <typename Rows, typename RowOf>
 bool ReadRows(DbConnection &conn, const QString &sql, const QVariantList &binds, Rows *out, QString *error,
               RowOf rowOf)
 {
-    auto keep = [&rowOf](Rows &rows, const auto &row) {
+    Rows rows;
+    const bool read = VisitRows<RowOf>(conn, sql, binds, error, [&](const auto &row) {
         using Given = decltype(rowOf(row));
         if constexpr (IsOptional<Given>::value && !std::is_same_v<Given, typename Rows::value_type>) {
             if (auto value = rowOf(row))
@@ -46,72 +68,52 @@ bool ReadRows(DbConnection &conn, const QString &sql, const QVariantList &binds,
         } else {
             rows.push_back(rowOf(row));
         }
-    };
-    if constexpr (std::is_invocable_v<RowOf &, const SqlRowRef &>) {
-        Rows rows;
-        const SqlResult r = ExecuteSqlRowsTyped(conn, sql, binds, [&](const SqlRowRef &row) { keep(rows, row); });
-        if (Failed(r, error))
-            return false;
+    });
+    if (read)
         *out = std::move(rows);
-    } else {
-        const SqlResult r = ExecuteSql(conn, sql, binds);
-        if (Failed(r, error))
-            return false;
-        out->clear();
-        out->reserve(decltype(out->size())(r.size()));
-        for (const auto &row : r.rows)
-            keep(*out, row);
-    }
-    return true;
+    return read;
 }
 
 // Runs a SELECT and turns its first row into *out through `rowOf` (as
-// ReadRows); *out is empty when there is no row. A `rowOf` that gives a
-// std::optional passes over the rows it gives no value for: *out is the first
-// value given. *out is left as it was when the statement fails.
+// ReadRows: a function of the record or of the row in place); *out is empty
+// when there is no row. A `rowOf` that gives a std::optional passes over the
+// rows it gives no value for: *out is the first value given. *out is left as
+// it was when the statement fails.
 template <typename T, typename RowOf>
 bool ReadRow(DbConnection &conn, const QString &sql, const QVariantList &binds, std::optional<T> *out, QString *error,
              RowOf rowOf)
 {
-    const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (Failed(r, error))
-        return false;
-    out->reset();
-    for (const auto &row : r.rows) {
-        using Given = decltype(rowOf(row));
-        if constexpr (IsOptional<Given>::value) {
-            if ((*out = rowOf(row)))
-                break;
-        } else {
-            *out = rowOf(row);
-            break;
-        }
-    }
-    return true;
+    std::optional<T> first;
+    const bool read = VisitRows<RowOf>(conn, sql, binds, error, [&](const auto &row) {
+        if (!first)
+            first = rowOf(row);
+    });
+    if (read)
+        *out = std::move(first);
+    return read;
 }
 
 // Which row of a key a map read by ReadMap keeps.
 enum class RepeatedKey { FirstCounts, LastCounts };
 
 // Runs a SELECT and files each row in *out (a QHash, QMap or std::map) under
-// a key: `entryOf` (a function of a const QSqlRecord &) gives the key and the
-// value as a std::pair. A key that comes again keeps its first or its last
-// row's value, as `repeated` says. *out is replaced when the statement
-// succeeds and left as it was when it fails.
+// a key: `entryOf` (a function of the record or of the row in place, as
+// ReadRows) gives the key and the value as a std::pair. A key that comes
+// again keeps its first or its last row's value, as `repeated` says. *out is
+// replaced when the statement succeeds and left as it was when it fails.
 template <typename Map, typename EntryOf>
 bool ReadMap(DbConnection &conn, const QString &sql, const QVariantList &binds, Map *out, QString *error,
              RepeatedKey repeated, EntryOf entryOf)
 {
-    const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const auto &row : r.rows) {
+    Map map;
+    const bool read = VisitRows<EntryOf>(conn, sql, binds, error, [&](const auto &row) {
         auto entry = entryOf(row);
-        if (repeated == RepeatedKey::LastCounts || !out->contains(entry.first))
-            (*out)[std::move(entry.first)] = std::move(entry.second);
-    }
-    return true;
+        if (repeated == RepeatedKey::LastCounts || !map.contains(entry.first))
+            map[std::move(entry.first)] = std::move(entry.second);
+    });
+    if (read)
+        *out = std::move(map);
+    return read;
 }
 
 // The text of a value; a null value reads as a null text.

@@ -3,6 +3,7 @@
 
 #include "core/numformat.h"
 #include "db/stores/classes/classescolumns.h"
+#include "db/storesupport.h"
 
 namespace vm::db {
 
@@ -16,10 +17,9 @@ TemplateContent TemplateStore::read(bool *ok, QString *error) const
     TemplateContent t;
     const SqlResult cats = ExecuteSql(conn_, QStringLiteral("SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Category_ID"));
     const SqlResult cls = ExecuteSql(conn_, QStringLiteral("SELECT * FROM Classes ORDER BY CL_Array_Position"));
+    const bool failed = Failed(cats, error) || Failed(cls, error);
     if (ok)
-        *ok = cats.ok() && cls.ok();
-    if (error)
-        *error = !cats.ok() ? cats.error : cls.error;
+        *ok = !failed;
     for (size_t i = 0; i < cats.size(); ++i)
         t.categories.push_back({static_cast<int>(RoundToInteger(Val(cats.value(i, 0).toString()))), cats.value(i, 1).toString()});
     for (size_t i = 0; i < cls.size(); ++i) {

@@ -76,8 +76,8 @@ bool startsWithNoCase(const QString &text, const QString &prefix)
 // One run of the CombTimes columns CT_ID, CT_CourseNum, CT_ORDER,
 // CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,
 // CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT,
-// selected in that order from column `first` of the record.
-LiveResultRun RunAt(const QSqlRecord &rec, int first)
+// selected in that order from column `first` of the row.
+LiveResultRun RunAt(const SqlRowRef &rec, int first)
 {
     const auto at = [&](int k) { return rec.value(first + k); };
     LiveResultRun run;
@@ -101,7 +101,7 @@ LiveResultRun RunAt(const QSqlRecord &rec, int first)
 
 // The entry of a row of the class statement (DR_ID, DR_ZOVA_No, ...,
 // DR_BestCourse2), with its index factor.
-LiveResultRow entryAt(const QSqlRecord &rec, qint64 id, int layout)
+LiveResultRow entryAt(const SqlRowRef &rec, qint64 id, int layout)
 {
     LiveResultRow d;
     d.id = id;
@@ -125,8 +125,8 @@ LiveResultRow entryAt(const QSqlRecord &rec, qint64 id, int layout)
         d.bestLeft = StoredLaneBest(rec.value(16));
         d.bestRight = StoredLaneBest(rec.value(22));
     }
-    const bool classFound = !rec.value(17).isNull();
-    if (classFound && !rec.value(19).isNull())
+    const bool classFound = !rec.isNull(17);
+    if (classFound && !rec.isNull(19))
         d.classArrayPosition = int(NumberOf(rec.value(19)));
     // The index factor: 1 without an index class (empty or one character);
     // else the index class's Class_Index (times the own class's
@@ -135,7 +135,7 @@ LiveResultRow entryAt(const QSqlRecord &rec, qint64 id, int layout)
     if (layout == 9 || !indexed) {
         d.realZdxIdx = 1;
     } else {
-        const bool indexFound = !rec.value(20).isNull() && OptionalNumberOf(rec.value(21)).has_value();
+        const bool indexFound = !rec.isNull(20) && OptionalNumberOf(rec.value(21)).has_value();
         d.factorKnown = indexFound && (layout == 1 || classFound);
         if (d.factorKnown) {
             d.realZdxIdx = NumberOf(rec.value(21));
@@ -246,33 +246,32 @@ bool ReadLiveClassResults(DbConnection &conn, const LiveResultsQuery &query, std
         " FROM Driver d"
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
-        "%1 ORDER BY d.DR_ID").arg(where), binds, &rows, error, [&](const QSqlRecord &rec) -> std::optional<Ranked> {
-        const qint64 id = rec.value(0).toLongLong();
+        "%1 ORDER BY d.DR_ID").arg(where), binds, &rows, error, [&](const SqlRowRef &rec) -> std::optional<Ranked> {
+        const qint64 id = rec.toLongLong(0);
         if (byId.contains(id)) // a class stored twice repeats its entries
             return std::nullopt;
         if (prefix && !startsWithNoCase(TextOf(rec.value(2)), query.classDes))
             return std::nullopt;
-        bestCourse1Null.insert(id, rec.value(16).isNull());
+        bestCourse1Null.insert(id, rec.isNull(16));
         byId.insert(id, taken++);
         return Ranked{entryAt(rec, id, query.layout), 0};
     }))
         return false;
 
     if (!rows.empty()) {
-        const SqlResult runs = ExecuteSql(conn, QStringLiteral(
+        // Each run goes to its entrant as it comes.
+        const SqlResult runs = ExecuteSqlRowsTyped(conn, QStringLiteral(
             "SELECT d.DR_ID, t.CT_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_RunNumber, t.CT_Time, t.CT_Stat, t.CT_Cone,"
             " t.CT_MemberID, t.CT_Penalty, t.CT_CorrectedTime, t.CT_TimeStamp, t.CT_C1_Best, t.CT_Total, t.CT_RT,"
             " t.CT_60FT"
             " FROM Driver d JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No"
-            "%1 ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID").arg(where), binds);
+            "%1 ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID").arg(where), binds, [&](const SqlRowRef &rec) {
+            const auto at = byId.constFind(rec.toLongLong(0));
+            if (at != byId.constEnd())
+                rows[*at].row.runs.push_back(RunAt(rec, 1));
+        });
         if (Failed(runs, error))
             return false;
-        for (const QSqlRecord &rec : runs.rows) {
-            const auto at = byId.constFind(rec.value(0).toLongLong());
-            if (at == byId.constEnd())
-                continue;
-            rows[*at].row.runs.push_back(RunAt(rec, 1));
-        }
     }
     if (driverCount) {
         // The designation's own entries: for "FULL" those of a class named
@@ -306,37 +305,43 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
     LiveClassFacts f;
     // Every column: whether the optional Class_Status is there shows in the
     // rows themselves (asking the schema costs more than the whole list).
-    const SqlResult classes = ExecuteSql(conn, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position"));
-    if (Failed(classes, error))
+    // The columns are found by name in the first row; a designation stored
+    // twice (upper case) counts by its first row.
+    struct ClassColumns {
+        int designation, index, name, scoring, size, status;
+    };
+    struct ClassFacts {
+        double index;
+        QString name;
+        int scoring, size;
+        QString status;
+    };
+    std::optional<ClassColumns> at;
+    QHash<QString, ClassFacts> byClass;
+    if (!ReadMap(conn, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position"), {}, &byClass, error,
+                 RepeatedKey::FirstCounts, [&](const QSqlRecord &rec) {
+                     if (!at)
+                         at = ClassColumns{rec.indexOf(col::Classes::Class_Designation),
+                                           rec.indexOf(col::Classes::Class_Index), rec.indexOf(col::Classes::Class_Name),
+                                           rec.indexOf(col::Classes::Class_Scoring), rec.indexOf(col::Classes::Class_Size),
+                                           rec.indexOf(col::Classes::Class_Status)};
+                     return std::pair(TextAt(rec, at->designation).trimmed().toUpper(),
+                                      ClassFacts{NumberOf(rec.value(at->index)), TextAt(rec, at->name),
+                                                 int(NumberOf(rec.value(at->scoring))),
+                                                 int(NumberOf(rec.value(at->size))), TextAt(rec, at->status)});
+                 }))
         return false;
-    if (classes.empty()) {
-        f.hasStatusColumn = ColumnExists(conn, QStringLiteral("Classes"), col::Classes::Class_Status);
-    } else {
-        const QSqlRecord &first = classes.rows.front();
-        const int designation = first.indexOf(col::Classes::Class_Designation);
-        const int index = first.indexOf(col::Classes::Class_Index);
-        const int name = first.indexOf(col::Classes::Class_Name);
-        const int scoring = first.indexOf(col::Classes::Class_Scoring);
-        const int size = first.indexOf(col::Classes::Class_Size);
-        const int status = first.indexOf(col::Classes::Class_Status);
-        f.hasStatusColumn = status >= 0;
-        const QString wantedClass = classDes.trimmed().toUpper();
-        for (const QSqlRecord &rec : classes.rows) {
-            const QString des = TextOf(rec.value(designation)).trimmed().toUpper();
-            if (!f.classIndex.contains(des))
-                f.classIndex.insert(des, NumberOf(rec.value(index)));
-            if (!f.classNames.contains(des))
-                f.classNames.insert(des, TextOf(rec.value(name)));
-            if (!f.classScoring.contains(des))
-                f.classScoring.insert(des, int(NumberOf(rec.value(scoring))));
-            if (des == wantedClass && !f.classFound) {
-                f.classFound = true;
-                f.className = TextOf(rec.value(name));
-                f.classSize = int(NumberOf(rec.value(size)));
-                if (f.hasStatusColumn)
-                    f.classStatus = TextOf(rec.value(status));
-            }
-        }
+    f.hasStatusColumn = at ? at->status >= 0 : ColumnExists(conn, QStringLiteral("Classes"), col::Classes::Class_Status);
+    for (auto it = byClass.cbegin(); it != byClass.cend(); ++it) {
+        f.classIndex.insert(it.key(), it->index);
+        f.classNames.insert(it.key(), it->name);
+        f.classScoring.insert(it.key(), it->scoring);
+    }
+    if (const auto wanted = byClass.constFind(classDes.trimmed().toUpper()); wanted != byClass.cend()) {
+        f.classFound = true;
+        f.className = wanted->name;
+        f.classSize = wanted->size;
+        f.classStatus = wanted->status;
     }
     if (!ReadMap(conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"), {}, &f.tireMakers, error,
                  RepeatedKey::LastCounts, [](const QSqlRecord &rec) {
@@ -362,17 +367,16 @@ bool ReadLiveClassFacts(DbConnection &conn, const QString &classDes, const LiveF
                     [](const QSqlRecord &rec) { return std::pair(int(NumberOf(rec.value(0))), TextOf(rec.value(1))); }))
         return false;
     if (wanted.eventCounts) {
-        const SqlResult counts = ExecuteSql(conn, QStringLiteral(
+        const SqlResult counts = ExecuteSqlRowsTyped(conn, QStringLiteral(
             "SELECT DR_ClassDes, COUNT(*), SUM(CASE WHEN DR_Total < 8888 THEN 1 ELSE 0 END) FROM Driver"
-            " GROUP BY DR_ClassDes"));
-        if (Failed(counts, error))
-            return false;
-        for (const QSqlRecord &rec : counts.rows) {
+            " GROUP BY DR_ClassDes"), {}, [&](const SqlRowRef &rec) {
             const int n = int(NumberOf(rec.value(1)));
             f.classCounts[TextOf(rec.value(0)).trimmed().toUpper()] += n;
             f.totalRegistered += n;
             f.withTimes += int(NumberOf(rec.value(2)));
-        }
+        });
+        if (Failed(counts, error))
+            return false;
     }
     *out = std::move(f);
     return true;
@@ -443,14 +447,14 @@ bool ReadMemberRuns(DbConnection &conn, const QString &memberId, std::vector<Liv
         "SELECT CT_ID, CT_CourseNum, CT_ORDER, CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_MemberID, CT_Penalty,"
         " CT_CorrectedTime, CT_TimeStamp, CT_C1_Best, CT_Total, CT_RT, CT_60FT"
         " FROM CombTimes WHERE CT_MemberID = ? ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
-        {memberId}, out, error, [](const QSqlRecord &rec) { return RunAt(rec, 0); });
+        {memberId}, out, error, [](const SqlRowRef &rec) { return RunAt(rec, 0); });
 }
 
 namespace {
 
 // An entrant of the standings statement (DR_ID, DR_Number, ...,
 // ic.Class_Index), with its index factor where the page is indexed.
-LiveStandingRow standingEntryAt(const QSqlRecord &rec, qint64 id, bool zdx)
+LiveStandingRow standingEntryAt(const SqlRowRef &rec, qint64 id, bool zdx)
 {
     LiveStandingRow d;
     d.id = id;
@@ -469,9 +473,9 @@ LiveStandingRow standingEntryAt(const QSqlRecord &rec, qint64 id, bool zdx)
         // The index class is the own class, or DR_ClassInxDes for an
         // indexed class (Class_Scoring 1); the adjustment is the own
         // class's, 1 when empty or 0.
-        const bool ownFound = !rec.value(12).isNull();
+        const bool ownFound = !rec.isNull(12);
         const bool indexed = ownFound && int(NumberOf(rec.value(13))) == 1;
-        const std::optional<double> index = indexed ? (rec.value(16).isNull() ? std::nullopt : OptionalNumberOf(rec.value(17)))
+        const std::optional<double> index = indexed ? (rec.isNull(16) ? std::nullopt : OptionalNumberOf(rec.value(17)))
                                                     : (ownFound ? OptionalNumberOf(rec.value(14)) : std::nullopt);
         d.factorKnown = ownFound && index.has_value();
         if (d.factorKnown) {
@@ -482,24 +486,21 @@ LiveStandingRow standingEntryAt(const QSqlRecord &rec, qint64 id, bool zdx)
     return d;
 }
 
-// The standings of layout 9: one row for each car number a member's runs
-// were timed under, by the sum of its course bests.
-std::vector<LiveStandingRow> motorkhanaStandings(const std::vector<LiveStandingRow> &rows, const SqlResult &runs)
-{
-    std::vector<LiveStandingRow> result;
-    // Per member and run car number: each course's smallest corrected
-    // time, whatever the status, summed over the courses.
-    struct Sum {
-        QString carNumber;
-        QHash<int, double> perCourse;
-    };
-    QHash<QString, std::vector<Sum>> sums; // by member (upper case)
-    for (const QSqlRecord &rec : runs.rows) {
+// The runs of the standings statement are CT_MemberID, CT_DR_Number,
+// CT_CourseNum, CT_Stat, CT_CorrectedTime, CT_Total; each is added to the
+// sums (layout 9) or to the day bests (every other layout) as it comes.
+
+// The sums of layout 9: per member and run car number, each course's
+// smallest corrected time, whatever the status, summed over the courses.
+class MotorkhanaSums {
+public:
+    void add(const SqlRowRef &rec)
+    {
         const QString member = TextOf(rec.value(0)).trimmed().toUpper();
         const auto v = correctedValue(TextOf(rec.value(4)));
         if (member.isEmpty() || !v)
-            continue;
-        std::vector<Sum> &list = sums[member];
+            return;
+        std::vector<Sum> &list = sums_[member];
         const QString car = TextOf(rec.value(1)).trimmed();
         auto it = std::find_if(list.begin(), list.end(),
                                [&](const Sum &x) { return x.carNumber.compare(car, Qt::CaseInsensitive) == 0; });
@@ -514,12 +515,28 @@ std::vector<LiveStandingRow> motorkhanaStandings(const std::vector<LiveStandingR
         else
             *c = std::min(*c, *v);
     }
+
+    // The standings: one row for each car number a member's runs were timed
+    // under, by the sum of its course bests.
+    std::vector<LiveStandingRow> standings(const std::vector<LiveStandingRow> &rows) const;
+
+private:
+    struct Sum {
+        QString carNumber;
+        QHash<int, double> perCourse;
+    };
+    QHash<QString, std::vector<Sum>> sums_; // by member (upper case)
+};
+
+std::vector<LiveStandingRow> MotorkhanaSums::standings(const std::vector<LiveStandingRow> &rows) const
+{
+    std::vector<LiveStandingRow> result;
     for (const LiveStandingRow &d : rows) {
         const QString member = d.memberNo.trimmed().toUpper();
         if (member.isEmpty())
             continue; // no member number: no sums, not listed
-        const auto it = sums.constFind(member);
-        if (it == sums.constEnd() || it->empty()) {
+        const auto it = sums_.constFind(member);
+        if (it == sums_.constEnd() || it->empty()) {
             LiveStandingRow x = d;
             x.rankTime = 9999;
             result.push_back(std::move(x));
@@ -537,39 +554,49 @@ std::vector<LiveStandingRow> motorkhanaStandings(const std::vector<LiveStandingR
     return result;
 }
 
-// Each entrant's day bests from the runs and its ranking time for the day
-// (indexed on a ZDX page).
-void rankByBests(std::vector<LiveStandingRow> &rows, const SqlResult &runs,
-                 const QHash<QString, std::vector<size_t>> &byMember, const LiveStandingsQuery &query)
-{
-    // Bests by member: clean course-1 and course-2 corrected times; in
-    // layout 2 the raw day one is the largest course-1 total, any status.
-    struct Bests {
-        std::optional<double> day1, day2, total1;
-    };
-    QHash<QString, Bests> bests;
-    for (const QSqlRecord &rec : runs.rows) {
+// Bests by member: clean course-1 and course-2 corrected times; in layout 2
+// the raw day one is the largest course-1 total, any status.
+class DayBests {
+public:
+    // A run of a member among `byMember` (the entrants' member numbers,
+    // upper case); the runs of other members are passed over.
+    void add(const SqlRowRef &rec, const QHash<QString, std::vector<size_t>> &byMember)
+    {
         const QString member = TextOf(rec.value(0)).trimmed().toUpper();
         if (!byMember.contains(member))
-            continue;
-        Bests &b = bests[member];
+            return;
+        Bests &b = bests_[member];
         const int course = EffectiveCourse(rec.value(2));
         if (course == 1) {
             if (const auto t = OptionalNumberOf(rec.value(5)))
                 b.total1 = b.total1 ? std::max(*b.total1, *t) : *t;
         }
         if (int(NumberOf(rec.value(3))) != 1)
-            continue;
+            return;
         const auto v = correctedValue(TextOf(rec.value(4)));
         if (!v)
-            continue;
+            return;
         if (course != 1 && course != 2)
-            continue;
+            return;
         std::optional<double> &slot = course == 1 ? b.day1 : b.day2;
         slot = slot ? std::min(*slot, *v) : *v;
     }
+
+    // Each entrant's day bests and its ranking time for the day (indexed on
+    // a ZDX page).
+    void rank(std::vector<LiveStandingRow> &rows, const LiveStandingsQuery &query) const;
+
+private:
+    struct Bests {
+        std::optional<double> day1, day2, total1;
+    };
+    QHash<QString, Bests> bests_;
+};
+
+void DayBests::rank(std::vector<LiveStandingRow> &rows, const LiveStandingsQuery &query) const
+{
     for (LiveStandingRow &d : rows) {
-        const Bests b = bests.value(d.memberNo.trimmed().toUpper());
+        const Bests b = bests_.value(d.memberNo.trimmed().toUpper());
         const bool rallyTotal = !query.zdx && query.layout == 2;
         d.bestDay1 = rallyTotal ? b.total1.value_or(kNoTime) : b.day1.value_or(kNoTime);
         d.bestDay2 = b.day2.value_or(kNoTime);
@@ -606,8 +633,8 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
         "%1"
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
-        " ORDER BY d.DR_ID").arg(from), binds, &rows, error, [&](const QSqlRecord &rec) -> std::optional<LiveStandingRow> {
-        const qint64 id = rec.value(0).toLongLong();
+        " ORDER BY d.DR_ID").arg(from), binds, &rows, error, [&](const SqlRowRef &rec) -> std::optional<LiveStandingRow> {
+        const qint64 id = rec.toLongLong(0);
         if (byId.contains(id))
             return std::nullopt;
         LiveStandingRow d = standingEntryAt(rec, id, query.zdx);
@@ -619,18 +646,26 @@ bool ReadLiveStandings(DbConnection &conn, const LiveStandingsQuery &query, std:
         return false;
     // Every run of the event, each credited to the entrants of its member
     // number (whatever car number it was timed under).
-    const SqlResult runs = ExecuteSql(conn, QStringLiteral(
+    const bool motorkhana = query.layout == 9;
+    MotorkhanaSums sums;
+    DayBests bests;
+    const SqlResult runs = ExecuteSqlRowsTyped(conn, QStringLiteral(
         "SELECT CT_MemberID, CT_DR_Number, CT_CourseNum, CT_Stat, CT_CorrectedTime, CT_Total FROM CombTimes"
-        " ORDER BY CT_ID"));
+        " ORDER BY CT_ID"), {}, [&](const SqlRowRef &run) {
+        if (motorkhana)
+            sums.add(run);
+        else
+            bests.add(run, byMember);
+    });
     if (Failed(runs, error))
         return false;
 
-    if (query.layout == 9) {
-        *out = motorkhanaStandings(rows, runs);
+    if (motorkhana) {
+        *out = sums.standings(rows);
         return true;
     }
 
-    rankByBests(rows, runs, byMember, query);
+    bests.rank(rows, query);
     *out = std::move(rows);
     return true;
 }
@@ -678,22 +713,22 @@ bool ReadClassFinalCounts(DbConnection &conn, bool *hasStatus, int *classes, int
 
 bool ReadCourseOneMemberBests(DbConnection &conn, std::vector<double> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
-        "SELECT CT_MemberID, CT_CorrectedTime FROM CombTimes WHERE %1 AND CT_Stat = ?").arg(CourseOneCondition()), {1});
+    QHash<QString, double> best;
+    const SqlResult r = ExecuteSqlRowsTyped(conn, QStringLiteral(
+        "SELECT CT_MemberID, CT_CorrectedTime FROM CombTimes WHERE %1 AND CT_Stat = ?").arg(CourseOneCondition()), {1},
+        [&](const SqlRowRef &rec) {
+            const auto v = correctedValue(TextOf(rec.value(1)));
+            if (!v)
+                return;
+            const QString m = TextOf(rec.value(0)).trimmed().toUpper();
+            const auto it = best.find(m);
+            if (it == best.end())
+                best.insert(m, *v);
+            else
+                *it = std::min(*it, *v);
+        });
     if (Failed(r, error))
         return false;
-    QHash<QString, double> best;
-    for (const QSqlRecord &rec : r.rows) {
-        const auto v = correctedValue(TextOf(rec.value(1)));
-        if (!v)
-            continue;
-        const QString m = TextOf(rec.value(0)).trimmed().toUpper();
-        const auto it = best.find(m);
-        if (it == best.end())
-            best.insert(m, *v);
-        else
-            *it = std::min(*it, *v);
-    }
     out->assign(best.cbegin(), best.cend());
     std::sort(out->begin(), out->end());
     return true;

@@ -18,14 +18,14 @@ namespace vm::db {
 
 namespace {
 
-// Every column of a row, each taken from the record once (a record hands out
-// copies of its fields).
+// Every column of a row, each taken from the row once (a column read twice
+// would be made into a value twice).
 template <int N>
 struct RowValues {
     QVariant v[N];
-    explicit RowValues(const QSqlRecord &r)
+    explicit RowValues(const SqlRowRef &r)
     {
-        const int n = qMin(N, int(r.count()));
+        const int n = qMin(N, r.count());
         for (int i = 0; i < n; ++i)
             v[i] = r.value(i);
     }
@@ -89,8 +89,8 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
         " LEFT JOIN Classes ic ON ic.Class_Designation = LTRIM(d.DR_ClassInxDes)"
         " WHERE d.DR_ClassDes %1 ?"
-        " ORDER BY d.DR_ID").arg(match), {classText, classText}, &read.drivers, error, [&](const QSqlRecord &record) -> std::optional<StandingDriverRow> {
-        const RowValues<28> rec(record);
+        " ORDER BY d.DR_ID").arg(match), {classText, classText}, &read.drivers, error, [&](const SqlRowRef &row) -> std::optional<StandingDriverRow> {
+        const RowValues<28> rec(row);
         read.courseTwoRuns = NumberOf(rec[27]) > 0;
         const qint64 id = rec[0].toLongLong();
         // A class designation stored twice repeats its entrants: keep each once.
@@ -137,19 +137,17 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         *out = std::move(read);
         return true;
     }
-    const SqlResult runs = ExecuteSql(conn, QStringLiteral(
+    // Each run goes to its entrant as it comes.
+    const SqlResult runs = ExecuteSqlRowsTyped(conn, QStringLiteral(
         "SELECT d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_RunNumber, t.CT_Time, t.CT_Stat, t.CT_Cone,"
         " t.CT_MemberID, t.CT_ClassDes, t.CT_DR_Number, t.CT_TimeStamp, t.CT_CorrectedTime, t.CT_RT, t.CT_60FT"
         " FROM Driver d JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No"
         " WHERE d.DR_ClassDes %1 ?"
-        " ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID").arg(match), {classText});
-    if (Failed(runs, error))
-        return false;
-    for (const QSqlRecord &record : runs.rows) {
-        const RowValues<14> rec(record);
+        " ORDER BY d.DR_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_ID").arg(match), {classText}, [&](const SqlRowRef &row) {
+        const RowValues<14> rec(row);
         const auto at = byId.constFind(rec[0].toLongLong());
         if (at == byId.constEnd())
-            continue; // an entrant stored after the first statement
+            return; // an entrant stored after the first statement
         StandingRun run;
         run.course = EffectiveCourse(rec[1]);
         run.order = rec[2].toLongLong();
@@ -166,7 +164,9 @@ bool ReadClassStanding(DbConnection &conn, const QString &classText, bool patter
         run.rt = NumberOf(rec[12]);
         run.sixtyFt = NumberOf(rec[13]);
         read.drivers[at.value()].runs.push_back(std::move(run));
-    }
+    });
+    if (Failed(runs, error))
+        return false;
     *out = std::move(read);
     return true;
 }
@@ -384,25 +384,28 @@ bool BuildOverallQuery(DbConnection &conn, bool twoLane, std::vector<OverallRow>
 bool ReadGroupBests(DbConnection &conn, const QString &prefix, std::vector<GroupBestRow> *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn, QStringLiteral(
+    // Each member in the order of its first run.
+    std::vector<GroupBestRow> bests;
+    QHash<QString, size_t> at;
+    const SqlResult r = ExecuteSqlRowsTyped(conn, QStringLiteral(
         "SELECT CT_MemberID, CT_Stat, CT_CorrectedTime FROM CombTimes"
-        " WHERE UPPER(SUBSTR(CT_ClassDes, 1, ?)) = UPPER(?) ORDER BY CT_ID"), {int(prefix.size()), prefix});
+        " WHERE UPPER(SUBSTR(CT_ClassDes, 1, ?)) = UPPER(?) ORDER BY CT_ID"), {int(prefix.size()), prefix},
+        [&](const SqlRowRef &rec) {
+            const QString member = TextOf(rec.value(0));
+            const QString key = member.toUpper();
+            auto it = at.find(key);
+            if (it == at.end()) {
+                it = at.insert(key, bests.size());
+                bests.push_back(GroupBestRow{member, 0});
+            }
+            const double v = Val(TextOf(rec.value(2)));
+            GroupBestRow &g = bests[it.value()];
+            if (WholeOf(rec.value(1)) == 1 && v > 0 && (g.best <= 0 || v < g.best))
+                g.best = v;
+        });
     if (Failed(r, error))
         return false;
-    QHash<QString, size_t> at;
-    for (const QSqlRecord &rec : r.rows) {
-        const QString member = TextOf(rec.value(0));
-        const QString key = member.toUpper();
-        auto it = at.find(key);
-        if (it == at.end()) {
-            it = at.insert(key, out->size());
-            out->push_back(GroupBestRow{member, 0});
-        }
-        const double v = Val(TextOf(rec.value(2)));
-        GroupBestRow &g = (*out)[it.value()];
-        if (WholeOf(rec.value(1)) == 1 && v > 0 && (g.best <= 0 || v < g.best))
-            g.best = v;
-    }
+    *out = std::move(bests);
     return true;
 }
 
@@ -434,17 +437,17 @@ bool ReadIndexCandidates(DbConnection &conn, const IndexQuery &q, std::vector<In
         binds << QVariant(Val(q.heat));
     }
     sql += QStringLiteral(" ORDER BY d.DR_ID");
-    const SqlResult r = ExecuteSql(conn, sql, binds);
-    if (Failed(r, error))
-        return false;
+    // An entrant's rows come one after another: the first gives the
+    // entrant, each its runs; an entrant none of whose runs counts is left out.
+    std::vector<IndexCandidateRow> rows;
     qint64 lastId = -1;
     bool anyRun = false;
     auto finish = [&]() {
-        if (!out->empty() && !anyRun)
-            out->pop_back();
+        if (!rows.empty() && !anyRun)
+            rows.pop_back();
     };
-    for (const QSqlRecord &rec : r.rows) {
-        const qint64 id = rec.value(0).toLongLong();
+    const SqlResult r = ExecuteSqlRowsTyped(conn, sql, binds, [&](const SqlRowRef &rec) {
+        const qint64 id = rec.toLongLong(0);
         if (id != lastId) {
             finish();
             lastId = id;
@@ -457,35 +460,38 @@ bool ReadIndexCandidates(DbConnection &conn, const IndexQuery &q, std::vector<In
             row.lastName = TextOf(rec.value(5));
             row.firstName = TextOf(rec.value(6));
             if (WholeOf(rec.value(7)) > 0) {
-                row.realIndexKnown = !rec.value(9).isNull();
+                row.realIndexKnown = !rec.isNull(9);
                 row.realIndex = NumberOf(rec.value(10));
             } else {
-                row.realIndexKnown = !rec.value(8).isNull();
+                row.realIndexKnown = !rec.isNull(8);
                 row.realIndex = NumberOf(rec.value(8));
             }
-            out->push_back(row);
+            rows.push_back(std::move(row));
         }
         // Which runs count: the competition's course (and round), never a
         // class beginning with "J"; the ladies only classes beginning with "L".
         const QString runClass = TextOf(rec.value(11));
         if (runClass.startsWith(QLatin1Char('J'), Qt::CaseInsensitive))
-            continue;
+            return;
         if (q.compType == 3 && !runClass.startsWith(QLatin1Char('L'), Qt::CaseInsensitive))
-            continue;
+            return;
         if (q.compType == 1 && q.excludeTrailingL && runClass.endsWith(QLatin1Char('L'), Qt::CaseInsensitive))
-            continue;
+            return;
         if (q.compType == 2 && !q.runNumbers.contains(WholeOf(rec.value(13))))
-            continue;
+            return;
         const QString corrected = TextOf(rec.value(12));
         const double v = Val(corrected);
-        IndexCandidateRow &row = out->back();
+        IndexCandidateRow &row = rows.back();
         // The best is the smallest number among the runs; a run whose text is
         // no number (a status word) counts only when nothing else does.
         if (v > 0 && (row.bestTime <= 0 || v < row.bestTime))
             row.bestTime = v;
         anyRun = true;
-    }
+    });
+    if (Failed(r, error))
+        return false;
     finish();
+    *out = std::move(rows);
     return true;
 }
 

@@ -20,24 +20,25 @@ const QString kRunColumns = QStringLiteral(
     "CT_ID, CT_ORDER, CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone,"
     " CT_Stat, CT_Penalty, CT_CorrectedTime, CT_TimeStamp");
 
-RunRecord runFrom(const QSqlRecord &rec)
+// A run of the kRunColumns, read in place.
+RunRecord runFrom(const SqlRowRef &rec)
 {
     RunRecord r;
-    r.id = rec.value(0).toLongLong();
-    r.orderNull = rec.value(1).isNull();
-    r.order = rec.value(1).toLongLong();
-    r.classDes = rec.value(2).toString();
-    r.carNumber = rec.value(3).toString();
-    r.memberId = rec.value(4).toString();
-    r.course = rec.value(5).toInt();
-    r.runNumber = rec.value(6).toInt();
-    r.time = rec.value(7).toDouble();
-    r.cone = rec.value(8).toInt();
-    r.status = rec.value(9).toInt();
-    r.penaltyNull = rec.value(10).isNull();
-    r.penalty = rec.value(10).toString();
-    r.correctedText = rec.value(11).toString();
-    r.timeStamp = rec.value(12).toString();
+    r.id = rec.toLongLong(0);
+    r.orderNull = rec.isNull(1);
+    r.order = rec.toLongLong(1);
+    r.classDes = rec.toString(2);
+    r.carNumber = rec.toString(3);
+    r.memberId = rec.toString(4);
+    r.course = rec.toInt(5);
+    r.runNumber = rec.toInt(6);
+    r.time = rec.toDouble(7);
+    r.cone = rec.toInt(8);
+    r.status = rec.toInt(9);
+    r.penaltyNull = rec.isNull(10);
+    r.penalty = rec.toString(10);
+    r.correctedText = rec.toString(11);
+    r.timeStamp = rec.toString(12);
     return r;
 }
 
@@ -49,43 +50,32 @@ const QString kCleanTime = QStringLiteral("SELECT MAX(CT_Time) FROM CombTimes WH
 bool RunStore::entrantRuns(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
                            QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT ") + kRunColumns
-                                       + QStringLiteral(" FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                                        " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
-                                   {classDes, carNumber});
     out->clear();
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows)
-        out->push_back(runFrom(rec));
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT ") + kRunColumns
+                        + QStringLiteral(" FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                         " ORDER BY CT_CourseNum, CT_ORDER, CT_ID"),
+                    {classDes, carNumber}, out, error, runFrom);
 }
 
 bool RunStore::laneRuns(const QString &classDes, const QString &carNumber, std::vector<LaneRun> *out,
                         QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT %1, CT_ORDER, CT_TimeStamp, CT_CorrectedTime, CT_RT,"
-                                                  " CT_60FT FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
-                                                  " AND %1 IN (1, 2) ORDER BY %1, CT_ORDER, CT_ID").arg(EffectiveCourseSql()),
-                                   {classDes, carNumber.trimmed()});
     out->clear();
-    if (Failed(r, error))
-        return false;
-    out->reserve(r.size());
-    for (const QSqlRecord &rec : r.rows) {
-        LaneRun run;
-        run.course = WholeOf(rec.value(0));
-        run.order = qint64(NumberOf(rec.value(1)));
-        run.timeStamp = TextOf(rec.value(2));
-        run.correctedText = TextOf(rec.value(3));
-        run.rt = OptionalNumberOf(rec.value(4));
-        run.sixtyFt = OptionalNumberOf(rec.value(5));
-        out->push_back(std::move(run));
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT %1, CT_ORDER, CT_TimeStamp, CT_CorrectedTime, CT_RT,"
+                                   " CT_60FT FROM CombTimes WHERE CT_ClassDes = ? AND CT_DR_Number = ?"
+                                   " AND %1 IN (1, 2) ORDER BY %1, CT_ORDER, CT_ID").arg(EffectiveCourseSql()),
+                    {classDes, carNumber.trimmed()}, out, error, [](const SqlRowRef &rec) {
+                        LaneRun run;
+                        run.course = WholeOf(rec.value(0));
+                        run.order = qint64(NumberOf(rec.value(1)));
+                        run.timeStamp = TextOf(rec.value(2));
+                        run.correctedText = TextOf(rec.value(3));
+                        run.rt = OptionalNumberOf(rec.value(4));
+                        run.sixtyFt = OptionalNumberOf(rec.value(5));
+                        return run;
+                    });
 }
 
 bool RunStore::entrantRunsForGrid(const QString &classDes, const QString &carNumber, bool byRunNumber,
@@ -348,13 +338,13 @@ bool RunStore::firstRunFigures(const QString &carNumber, const QString &classDes
 
 bool RunStore::read(qint64 id, RunRecord *out, bool *found, QString *error)
 {
-    const SqlResult r =
-        ExecuteSql(conn_, QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM CombTimes WHERE CT_ID = ?"), {id});
-    if (Failed(r, error))
+    std::optional<RunRecord> run;
+    if (!ReadRow(conn_, QStringLiteral("SELECT ") + kRunColumns + QStringLiteral(" FROM CombTimes WHERE CT_ID = ?"), {id},
+                 &run, error, runFrom))
         return false;
-    *found = !r.empty();
-    if (!r.empty())
-        *out = runFrom(r.rows.front());
+    *found = run.has_value();
+    if (run)
+        *out = std::move(*run);
     return true;
 }
 
@@ -369,16 +359,11 @@ qint64 RunStore::existingId(qint64 id, QString *error)
 bool RunStore::runsAtTimeStamp(const QString &timeStamp, const QString &carNumber, const QString &classDes,
                                std::vector<std::pair<qint64, int>> *out, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT CT_ID, CT_RunNumber FROM CombTimes WHERE CT_TimeStamp = ?"
-                                                  " AND CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID"),
-                                   {timeStamp, carNumber, classDes});
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    for (const QSqlRecord &row : r.rows)
-        out->emplace_back(row.value(0).toLongLong(), row.value(1).toInt());
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT CT_ID, CT_RunNumber FROM CombTimes WHERE CT_TimeStamp = ?"
+                                   " AND CT_DR_Number = ? AND CT_ClassDes = ? ORDER BY CT_ID"),
+                    {timeStamp, carNumber, classDes}, out, error,
+                    [](const SqlRowRef &row) { return std::pair(row.toLongLong(0), row.toInt(1)); });
 }
 
 bool RunStore::heatRuns(int heat, int runNumber, int course, std::vector<RunTexts> *out, QString *error)
@@ -647,46 +632,42 @@ bool RunStore::setEntrantFigures(const QString &classDes, const QString &carNumb
 bool RunStore::entrantRunKeysLocked(const QString &classDes, const QString &carNumber, std::vector<RunRecord> *out,
                                     QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT CT_ID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
-                                                  " CT_Penalty, CT_TimeStamp FROM CombTimes WHERE CT_ClassDes = ? AND "
-                                                  "CT_DR_Number = ?")
-                                       + conn_.dialect().forUpdate(),
-                                   {classDes, carNumber});
     out->clear();
-    if (Failed(r, error))
-        return false;
-    for (const QSqlRecord &rec : r.rows) {
-        RunRecord run;
-        run.id = rec.value(0).toLongLong();
-        run.course = rec.value(1).toInt();
-        run.runNumber = rec.value(2).toInt();
-        run.time = rec.value(3).toDouble();
-        run.cone = rec.value(4).toInt();
-        run.status = rec.value(5).toInt();
-        run.penaltyNull = rec.value(6).isNull();
-        run.penalty = rec.value(6).toString();
-        run.timeStamp = rec.value(7).toString();
-        run.classDes = classDes;
-        run.carNumber = carNumber;
-        out->push_back(run);
-    }
-    return true;
+    return ReadRows(conn_,
+                    QStringLiteral("SELECT CT_ID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Cone, CT_Stat,"
+                                   " CT_Penalty, CT_TimeStamp FROM CombTimes WHERE CT_ClassDes = ? AND "
+                                   "CT_DR_Number = ?")
+                        + conn_.dialect().forUpdate(),
+                    {classDes, carNumber}, out, error, [&](const SqlRowRef &rec) {
+                        RunRecord run;
+                        run.id = rec.toLongLong(0);
+                        run.course = rec.toInt(1);
+                        run.runNumber = rec.toInt(2);
+                        run.time = rec.toDouble(3);
+                        run.cone = rec.toInt(4);
+                        run.status = rec.toInt(5);
+                        run.penaltyNull = rec.isNull(6);
+                        run.penalty = rec.toString(6);
+                        run.timeStamp = rec.toString(7);
+                        run.classDes = classDes;
+                        run.carNumber = carNumber;
+                        return run;
+                    });
 }
 
 bool RunStore::findRun(const QString &memberId, const QString &classDes, const QString &carNumber, int runNumber,
                        int course, RunRecord *out, bool *found, QString *error)
 {
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT ") + kRunColumns
-                                       + QStringLiteral(" FROM CombTimes WHERE CT_MemberID = ? AND CT_ClassDes = ? AND CT_DR_Number = ?"
-                                                        " AND CT_RunNumber = ? AND %1 = ? ORDER BY CT_ID").arg(EffectiveCourseSql()),
-                                   {memberId, classDes, carNumber, runNumber, course});
-    if (Failed(r, error))
+    std::optional<RunRecord> run;
+    if (!ReadRow(conn_,
+                 QStringLiteral("SELECT ") + kRunColumns
+                     + QStringLiteral(" FROM CombTimes WHERE CT_MemberID = ? AND CT_ClassDes = ? AND CT_DR_Number = ?"
+                                      " AND CT_RunNumber = ? AND %1 = ? ORDER BY CT_ID").arg(EffectiveCourseSql()),
+                 {memberId, classDes, carNumber, runNumber, course}, &run, error, runFrom))
         return false;
-    *found = !r.empty();
-    if (*found)
-        *out = runFrom(r.rows.front());
+    *found = run.has_value();
+    if (run)
+        *out = std::move(*run);
     return true;
 }
 
