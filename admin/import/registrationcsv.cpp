@@ -175,6 +175,7 @@ private:
     bool mapField(PlannedRow &p, const QStringList &fields, int k, const QString &field, QString *error);
     bool setColumn(Row &row, const QString &keyword, const QString &field, QString *error);
     bool store(const Plan &plan, QString *error);
+    bool storeRenumbered(db::DriverStore &drivers, Row &row, QString *error);
     bool drawCar(QString *out, QString *error);
     bool assignMember(Row &row, const PlannedRow &p, QSet<QString> &members, QString *error);
     bool assignCarNumber(Row &row, bool bit1, bool bit4, int &sequence, QStringList &numbers, bool *checkInClass,
@@ -645,19 +646,110 @@ bool Importer::assignCarNumber(Row &row, bool bit1, bool bit4, int &sequence, QS
     return true;
 }
 
-bool Importer::store(const Plan &plan, QString *error)
+namespace {
+
+// The event's open class (O or OPEN), the first listed; empty without one.
+QString openClassOf(const std::vector<db::ClassRow> &classes)
 {
-    const bool bit1 = scoreMethod_ & 1;
-    const bool bit4 = scoreMethod_ & 4;
     QString openClass;
-    for (const db::ClassRow &c : classes_) {
+    for (const db::ClassRow &c : classes) {
         const QString d = c.designation.trimmed().toUpper();
         if (openClass.isEmpty() && (d == QLatin1String("O") || d == QLatin1String("OPEN")))
             openClass = d;
     }
+    return openClass;
+}
+
+// The classes' scoring by designation.
+QHash<QString, int> scoringOf(const std::vector<db::ClassRow> &classes)
+{
     QHash<QString, int> scoring;
-    for (const db::ClassRow &c : classes_)
+    for (const db::ClassRow &c : classes)
         scoring.insert(c.designation.trimmed().toUpper(), c.scoring);
+    return scoring;
+}
+
+using HeldNumbers = QSet<std::pair<QString, double>>;
+
+// The numbers each class holds (by value).
+bool readHeldNumbers(db::DriverStore &drivers, HeldNumbers *held, QString *error)
+{
+    QVector<db::DriverKey> keys;
+    if (!drivers.listKeys(&keys, error))
+        return false;
+    for (const db::DriverKey &k : std::as_const(keys))
+        held->insert({k.classDes.trimmed().toUpper(), Val(k.number)});
+    return true;
+}
+
+void holdNumber(HeldNumbers &held, const Row &r)
+{
+    held.insert({r.text(col::Driver::DR_ClassDes).trimmed().toUpper(), Val(r.text(col::Driver::DR_Number))});
+}
+
+void setCarNumber(Row &row, const QString &n)
+{
+    row.set(col::Driver::DR_Number, n);
+    row.set(col::Driver::DR_Number_Int, Val(n));
+}
+
+// A repeated person of a time-slot import: the slot added to the stored
+// entrant's comments.
+bool addSlotToComments(db::DriverStore &drivers, const PlannedRow &p, QString *error)
+{
+    if (p.slotName.isEmpty())
+        return true;
+    QString comments;
+    bool found = false;
+    if (!drivers.commentsOfName(p.firstName, p.lastName, &comments, &found, error))
+        return false;
+    return !found || drivers.setCommentsOfName(p.firstName, p.lastName, (comments + u',' + p.slotName).left(30), error);
+}
+
+// The class mode's index class and the columns every imported entrant starts
+// with.
+void settleClassMode(Row &row, const PlannedRow &p)
+{
+    const QString classDes = row.text(col::Driver::DR_ClassDes);
+    if (p.classMode.isEmpty()) {
+        row.set(col::Driver::DR_ClassInxDes, QString());
+    } else if (p.classMode != QLatin1String("COMBCLASS") && classDes == row.text(col::Driver::DR_ClassInxDes)
+               && classDes == p.classMode) {
+        row.set(col::Driver::DR_ClassInxDes, QString());
+    }
+    row.set(QStringLiteral("DR_DSQ"), 0);
+    row.set(col::Driver::Dr_Other_Dr_Nbr, QString());
+    row.set(col::Driver::DR_Number_Int, Val(row.text(col::Driver::DR_Number)));
+}
+
+} // namespace
+
+// Another entrant of the class holds the number: renumbered, stored, not
+// counted.
+bool Importer::storeRenumbered(db::DriverStore &drivers, Row &row, QString *error)
+{
+    const QString carNumber = row.text(col::Driver::DR_Number);
+    const QString classDes = row.text(col::Driver::DR_ClassDes);
+    QString n;
+    if (!drawCar(&n, error))
+        return false;
+    log_ << (QStringLiteral("WARNING: Another Driver already registered as ") + carNumber + u' ' + classDes
+             + QStringLiteral(".  ") + nameOf(row) + QStringLiteral(" is registered as ") + n + u' ' + classDes
+             + QStringLiteral("\r\n"));
+    setCarNumber(row, n);
+    imported_ << row.text(col::Driver::DR_Number) + u' ' + classDes + u' ' + nameOf(row) + QStringLiteral(" Registered");
+    const db::StoreResult s = drivers.insertColumns(row.values());
+    if (!s.ok())
+        *error = s.error;
+    return s.ok();
+}
+
+bool Importer::store(const Plan &plan, QString *error)
+{
+    const bool bit1 = scoreMethod_ & 1;
+    const bool bit4 = scoreMethod_ & 4;
+    const QString openClass = openClassOf(classes_);
+    const QHash<QString, int> scoring = scoringOf(classes_);
 
     const TxResult tx = RunInTransaction(conn_, [&]() -> bool {
         db::DriverStore drivers(conn_);
@@ -669,98 +761,58 @@ bool Importer::store(const Plan &plan, QString *error)
         QStringList numbers; // car numbers met so far
         // The numbers each class holds (by value), read once: this unit of
         // work is the only writer of Driver rows until it commits.
-        QSet<std::pair<QString, double>> held;
-        QVector<db::DriverKey> keys;
-        if (!drivers.listKeys(&keys, error))
+        HeldNumbers held;
+        if (!readHeldNumbers(drivers, &held, error))
             return false;
-        for (const db::DriverKey &k : std::as_const(keys))
-            held.insert({k.classDes.trimmed().toUpper(), Val(k.number)});
-        auto hold = [&](const Row &r) { held.insert({r.text(col::Driver::DR_ClassDes).trimmed().toUpper(), Val(r.text(col::Driver::DR_Number))}); };
         int done = 0;
-        auto log = [&](const QString &line) { log_ << line; };
         for (const PlannedRow &p : plan.rows) {
             if (!p.incompleteLog.isEmpty())
-                log(p.incompleteLog);
+                log_ << p.incompleteLog;
             if (p.repeatedName) {
-                if (p.slotName.isEmpty())
-                    continue;
-                QString comments;
-                bool found = false;
-                if (!drivers.commentsOfName(p.firstName, p.lastName, &comments, &found, error))
-                    return false;
-                if (found
-                    && !drivers.setCommentsOfName(p.firstName, p.lastName, (comments + u',' + p.slotName).left(30), error))
+                if (!addSlotToComments(drivers, p, error))
                     return false;
                 continue;
             }
             Row row = p.row;
             auto carNumber = [&] { return row.text(col::Driver::DR_Number); };
             auto classDes = [&] { return row.text(col::Driver::DR_ClassDes); };
-            auto setCar = [&](const QString &n) {
-                row.set(col::Driver::DR_Number, n);
-                row.set(col::Driver::DR_Number_Int, Val(n));
-            };
             // Member number.
             if (!assignMember(row, p, members, error))
                 return false;
             // Class mode.
-            if (p.classMode.isEmpty()) {
-                row.set(col::Driver::DR_ClassInxDes, QString());
-            } else if (p.classMode != QLatin1String("COMBCLASS") && classDes() == row.text(col::Driver::DR_ClassInxDes)
-                       && classDes() == p.classMode) {
-                row.set(col::Driver::DR_ClassInxDes, QString());
-            }
-            row.set(QStringLiteral("DR_DSQ"), 0);
-            row.set(col::Driver::Dr_Other_Dr_Nbr, QString());
-            row.set(col::Driver::DR_Number_Int, Val(carNumber()));
+            settleClassMode(row, p);
             // A car number is needed.
             if (!host_.randomCarNumbers && carNumber().isEmpty()) {
-                log(QStringLiteral("ERROR:   ") + nameOf(row) + QStringLiteral(" does not have a car number, Cannot register\r\n"));
+                log_ << (QStringLiteral("ERROR:   ") + nameOf(row) + QStringLiteral(" does not have a car number, Cannot register\r\n"));
                 continue;
             }
-            setCar(carNumber().trimmed());
+            setCarNumber(row, carNumber().trimmed());
             // Class.
             placeInClass(row, openClass, scoring, log_);
             // Car numbers.
             bool checkInClass = false;
             if (!assignCarNumber(row, bit1, bit4, sequence, numbers, &checkInClass, error))
                 return false;
-            // Another entrant of the class holds the number: renumbered,
-            // stored, not counted.
-            auto CheckDuplicateCarNumber = [&]() -> bool {
-                QString n;
-                if (!drawCar(&n, error))
-                    return false;
-                log(QStringLiteral("WARNING: Another Driver already registered as ") + carNumber() + u' ' + classDes()
-                    + QStringLiteral(".  ") + nameOf(row) + QStringLiteral(" is registered as ") + n + u' ' + classDes()
-                    + QStringLiteral("\r\n"));
-                setCar(n);
-                imported_ << carNumber() + u' ' + classDes() + u' ' + nameOf(row) + QStringLiteral(" Registered");
-                const db::StoreResult s = drivers.insertColumns(row.values());
-                if (!s.ok())
-                    *error = s.error;
-                return s.ok();
-            };
             if (checkInClass && held.contains({classDes().trimmed().toUpper(), Val(carNumber())})) {
-                if (!CheckDuplicateCarNumber())
+                if (!storeRenumbered(drivers, row, error))
                     return false;
-                hold(row);
+                holdNumber(held, row);
                 continue;
             }
             ++count_;
             imported_ << carNumber() + u' ' + classDes() + u' ' + nameOf(row) + QStringLiteral(" Registered");
             const db::StoreResult s = drivers.insertColumns(row.values());
             if (s.outcome == db::StoreOutcome::Duplicate) {
-                if (!CheckDuplicateCarNumber())
+                if (!storeRenumbered(drivers, row, error))
                     return false;
-                hold(row);
+                holdNumber(held, row);
                 continue;
             }
             if (!s.ok()) {
                 *error = s.error;
                 return false;
             }
-            hold(row);
+            holdNumber(held, row);
             ++done;
             host_.progress(count_);
             if (done % 50 == 0)
