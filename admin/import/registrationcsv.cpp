@@ -144,6 +144,67 @@ void placeInClass(Row &row, const QString &openClass, const QHash<QString, int> 
     row.set(col::Driver::DR_ClassInxDes, row.text(col::Driver::DR_ClassInxDes).toUpper());
 }
 
+void setClassOf(Row &row, const QString &cls)
+{
+    row.set(col::Driver::DR_ClassDes, cutTo(cls, col::Driver::DR_ClassDes));
+}
+
+// A category class (CATCLASS, CATCLASSDBRND): the open category the class
+// alone, any other the category with the class as its index class. The
+// category itself is kept where the keyword asks for it.
+void mapCategoryClass(PlannedRow &p, const CategorySplit &s, bool keepCategory)
+{
+    Row &row = p.row;
+    if (s.category.toUpper() == QLatin1String("OPEN") || s.category.trimmed().isEmpty()) {
+        setClassOf(row, s.rest.toUpper());
+    } else {
+        setClassOf(row, s.category.toUpper());
+        row.set(col::Driver::DR_ClassInxDes, cutTo(s.rest.toUpper(), col::Driver::DR_ClassInxDes));
+    }
+    p.classMode = QStringLiteral("COMBCLASS");
+    if (keepCategory) {
+        p.catDb = true;
+        p.category = s.category;
+    }
+}
+
+// The car in one field (FULLCAR; FULLCARCOLOR with its colour after a
+// slash): year, make and model by its words.
+void mapFullCar(Row &row, const QString &field, bool withColour)
+{
+    QString car = field;
+    if (withColour) {
+        const int slash = car.indexOf(u'/');
+        if (slash >= 0 && slash + 1 < car.size()) {
+            row.set(col::Driver::DR_Car_Color, cutTo(car.mid(slash + 1).trimmed(), col::Driver::DR_Car_Color));
+            car = car.left(slash);
+        }
+    }
+    if (!car.contains(u' ')) {
+        row.set(col::Driver::DR_Car_Model, cutTo(car.trimmed(), col::Driver::DR_Car_Model));
+        return;
+    }
+    const QStringList words = car.split(u' ');
+    const bool year = words[0].size() < 3 || Val(words[0]) != 0;
+    const QString rest = words.mid(words.size() == 2 ? 1 : 2).join(u' ').trimmed();
+    if (words.size() == 2) {
+        if (year) {
+            row.set(col::Driver::DR_Car_Year, cutTo(words[0].trimmed(), col::Driver::DR_Car_Year));
+            row.set(col::Driver::DR_Car_Make, cutTo(words[1].trimmed(), col::Driver::DR_Car_Make));
+        } else {
+            row.set(col::Driver::DR_Car_Make, cutTo(words[0].trimmed(), col::Driver::DR_Car_Make));
+            row.set(col::Driver::DR_Car_Model, cutTo(words[1].trimmed(), col::Driver::DR_Car_Model));
+        }
+    } else if (year) {
+        row.set(col::Driver::DR_Car_Year, cutTo(words[0].trimmed(), col::Driver::DR_Car_Year));
+        row.set(col::Driver::DR_Car_Make, cutTo(words[1].trimmed(), col::Driver::DR_Car_Make));
+        row.set(col::Driver::DR_Car_Model, cutTo(rest, col::Driver::DR_Car_Model));
+    } else {
+        row.set(col::Driver::DR_Car_Make, cutTo(words[0].trimmed(), col::Driver::DR_Car_Make));
+        row.set(col::Driver::DR_Car_Model, cutTo(words.mid(1).join(u' ').trimmed(), col::Driver::DR_Car_Model));
+    }
+}
+
 class Importer {
 public:
     Importer(DbConnection &event, const ImportHost &host, const CsvImportPaths &paths)
@@ -173,6 +234,10 @@ private:
     bool checkColumns(QString *error) const;
     bool makePlan(const QVector<QStringList> &records, Plan *plan, QString *error);
     bool mapField(PlannedRow &p, const QStringList &fields, int k, const QString &field, QString *error);
+    bool mapTireMaker(Row &row, const QString &field, QString *error);
+    bool mapTimeSlot(Row &row, const QString &field, QString *error);
+    bool mapSession(Row &row, const QString &keyword, const QString &field, QString *error);
+    bool mapFullName(PlannedRow &p, const QStringList &fields, const QString &field, QString *error);
     bool setColumn(Row &row, const QString &keyword, const QString &field, QString *error);
     bool store(const Plan &plan, QString *error);
     bool storeRenumbered(db::DriverStore &drivers, Row &row, QString *error);
@@ -312,23 +377,107 @@ bool Importer::setColumn(Row &row, const QString &keyword, const QString &field,
     return true;
 }
 
+// The tire maker (DR_MANUF_1) by its name, the makers read once.
+bool Importer::mapTireMaker(Row &row, const QString &field, QString *error)
+{
+    if (!makersRead_) {
+        QString err;
+        if (!db::ManufacturerStore(conn_, 0).readAll(&makers_, &err)) {
+            *error = err;
+            return false;
+        }
+        makersRead_ = true;
+    }
+    row.set(col::Driver::DR_Manuf_1, LookupTireMakerCode(field, makers_));
+    return true;
+}
+
+// The time slot (TIMESLOT): its name into the comments, its class, and a
+// car number drawn from the slot class's list.
+bool Importer::mapTimeSlot(Row &row, const QString &field, QString *error)
+{
+    const std::optional<TimeSlot> slot = slots_.FindTimeSlot(field.toUpper());
+    if (!slot) {
+        showMessage(QStringLiteral("Error finding TimeSlot of ") + field + QStringLiteral(".  Please call support"));
+        *error = QString(); // the row is left out
+        return false;
+    }
+    const std::optional<int> number = slots_.DrawSlotCarNumber(slot->classDes);
+    if (!number) {
+        *error = QStringLiteral("No car number of the car-number list is left for class ") + slot->classDes;
+        return false;
+    }
+    row.set(col::Driver::Dr_Comments, cutTo(slot->name, col::Driver::Dr_Comments));
+    row.set(col::Driver::DR_Number, QString::number(*number));
+    setClassOf(row, slot->classDes);
+    return true;
+}
+
+// The session (SESSION_<block>): the field names the class and session; the
+// car and member numbers are the first free one of the session's block.
+bool Importer::mapSession(Row &row, const QString &keyword, const QString &field, QString *error)
+{
+    const double block0 = Val(keyword.mid(keyword.indexOf(u'_') + 1));
+    const double block = block0 > 0 ? block0 : 18;
+    setClassOf(row, field.toUpper());
+    const double session = Val(field.mid(1));
+    const int first = int(RoundToInteger((session - 1) * block + 1));
+    const int number = sessions_.TakeFreeSessionNumber(first);
+    if (number < 0) {
+        *error = QStringLiteral("No session number is left from ") + QString::number(first);
+        return false;
+    }
+    row.set(col::Driver::DR_Number, QString::number(number));
+    row.set(col::Driver::DR_Number_Int, number);
+    row.set(col::Driver::DR_ZOVA_No, QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')));
+    return true;
+}
+
+// The name in one field (FULLNAME): first and last name at the first blank.
+// In a time-slot import a person met before is marked repeated, with the
+// slot of this line, and nothing else of the line is stored.
+bool Importer::mapFullName(PlannedRow &p, const QStringList &fields, const QString &field, QString *error)
+{
+    Row &row = p.row;
+    const int blank = field.indexOf(u' ');
+    if (field.trimmed().isEmpty() || blank < 0)
+        return true;
+    const QString first = field.left(blank);
+    const QString last = field.mid(blank + 1).trimmed();
+    if (cf_.timeSlotMode) {
+        const QString key = first + u' ' + last;
+        if (slotNames_.contains(key)) {
+            p.repeatedName = true;
+            p.firstName = first;
+            p.lastName = last;
+            const int ts = cf_.keywordIndex(QStringLiteral("TIMESLOT"), true);
+            if (ts > 0 && ts < fields.size()) {
+                const std::optional<TimeSlot> slot = slots_.FindTimeSlot(fields[ts].toUpper());
+                if (slot)
+                    p.slotName = slot->name;
+            }
+            return true;
+        }
+        if (slotNames_.size() >= kMaxSlotNames) {
+            *error = QStringLiteral("more than %1 names in one time-slot import").arg(kMaxSlotNames);
+            return false;
+        }
+        slotNames_ << key;
+    }
+    row.set(col::Driver::DR_Name, cutTo(first, col::Driver::DR_Name));
+    row.set(col::Driver::DR_LName, cutTo(last, col::Driver::DR_LName));
+    return true;
+}
+
 // The keyword of column k acts on the field (already translated).
 bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const QString &field, QString *error)
 {
     Row &row = p.row;
     const QString &keyword = cf_.keywords[k];
     const QString u = keyword.toUpper();
-    auto setClass = [&](const QString &cls) { row.set(col::Driver::DR_ClassDes, cutTo(cls, col::Driver::DR_ClassDes)); };
+    auto setClass = [&](const QString &cls) { setClassOf(row, cls); };
     if (u == QLatin1String("DR_MANUF_1")) {
-        if (!makersRead_) {
-            QString err;
-            if (!db::ManufacturerStore(conn_, 0).readAll(&makers_, &err)) {
-                *error = err;
-                return false;
-            }
-            makersRead_ = true;
-        }
-        row.set(col::Driver::DR_Manuf_1, LookupTireMakerCode(field, makers_));
+        return mapTireMaker(row, field, error);
     } else if (u == QLatin1String("DR_CLASSINXDES")) {
         if (field.isEmpty())
             return true;
@@ -357,18 +506,8 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
         p.classMode = (field.toUpper() == QLatin1String("NONE") || field.trimmed().isEmpty()) ? QStringLiteral("GROUPNONE")
                                                                                                : QStringLiteral("COMBCLASS");
     } else if (u == QLatin1String("CATCLASS") || u == QLatin1String("CATCLASSDBRND")) {
-        const CategorySplit s = SplitCategoryClass(field.toUpper(), indexClasses_, classSet_);
-        if (s.category.toUpper() == QLatin1String("OPEN") || s.category.trimmed().isEmpty()) {
-            setClass(s.rest.toUpper());
-        } else {
-            setClass(s.category.toUpper());
-            row.set(col::Driver::DR_ClassInxDes, cutTo(s.rest.toUpper(), col::Driver::DR_ClassInxDes));
-        }
-        p.classMode = QStringLiteral("COMBCLASS");
-        if (u == QLatin1String("CATCLASSDBRND")) {
-            p.catDb = true;
-            p.category = s.category;
-        }
+        mapCategoryClass(p, SplitCategoryClass(field.toUpper(), indexClasses_, classSet_),
+                         u == QLatin1String("CATCLASSDBRND"));
     } else if (u == QLatin1String("COMBCLASS")) {
         const QString cu = field.toUpper();
         if (cu.startsWith(u'X') || cu.startsWith(QLatin1String("KAS"))) {
@@ -383,98 +522,17 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
         column.remove(QStringLiteral("%NUM-YESNO-"));
         row.set(column, isYes(field) ? 1 : 0);
     } else if (keyword == QLatin1String("TIMESLOT")) {
-        const std::optional<TimeSlot> slot = slots_.FindTimeSlot(field.toUpper());
-        if (!slot) {
-            showMessage(QStringLiteral("Error finding TimeSlot of ") + field + QStringLiteral(".  Please call support"));
-            *error = QString(); // the row is left out
-            return false;
-        }
-        const std::optional<int> number = slots_.DrawSlotCarNumber(slot->classDes);
-        if (!number) {
-            *error = QStringLiteral("No car number of the car-number list is left for class ") + slot->classDes;
-            return false;
-        }
-        row.set(col::Driver::Dr_Comments, cutTo(slot->name, col::Driver::Dr_Comments));
-        row.set(col::Driver::DR_Number, QString::number(*number));
-        setClass(slot->classDes);
+        return mapTimeSlot(row, field, error);
     } else if (u.startsWith(QLatin1String("SESSION_"))) {
-        const double block0 = Val(keyword.mid(keyword.indexOf(u'_') + 1));
-        const double block = block0 > 0 ? block0 : 18;
-        setClass(field.toUpper());
-        const double session = Val(field.mid(1));
-        const int first = int(RoundToInteger((session - 1) * block + 1));
-        const int number = sessions_.TakeFreeSessionNumber(first);
-        if (number < 0) {
-            *error = QStringLiteral("No session number is left from ") + QString::number(first);
-            return false;
-        }
-        row.set(col::Driver::DR_Number, QString::number(number));
-        row.set(col::Driver::DR_Number_Int, number);
-        row.set(col::Driver::DR_ZOVA_No, QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')));
+        return mapSession(row, keyword, field, error);
     } else if (u == QLatin1String("COMPANY")) {
         const QString cu = field.toUpper();
         row.set(col::Driver::DR_Sponsor,
                 cutTo(cu == QLatin1String("N/A") || cu == QLatin1String("NA") ? QString() : field, col::Driver::DR_Sponsor));
     } else if (u == QLatin1String("FULLCAR") || u == QLatin1String("FULLCARCOLOR")) {
-        QString car = field;
-        if (u == QLatin1String("FULLCARCOLOR")) {
-            const int slash = car.indexOf(u'/');
-            if (slash >= 0 && slash + 1 < car.size()) {
-                row.set(col::Driver::DR_Car_Color, cutTo(car.mid(slash + 1).trimmed(), col::Driver::DR_Car_Color));
-                car = car.left(slash);
-            }
-        }
-        if (!car.contains(u' ')) {
-            row.set(col::Driver::DR_Car_Model, cutTo(car.trimmed(), col::Driver::DR_Car_Model));
-            return true;
-        }
-        const QStringList words = car.split(u' ');
-        const bool year = words[0].size() < 3 || Val(words[0]) != 0;
-        const QString rest = words.mid(words.size() == 2 ? 1 : 2).join(u' ').trimmed();
-        if (words.size() == 2) {
-            if (year) {
-                row.set(col::Driver::DR_Car_Year, cutTo(words[0].trimmed(), col::Driver::DR_Car_Year));
-                row.set(col::Driver::DR_Car_Make, cutTo(words[1].trimmed(), col::Driver::DR_Car_Make));
-            } else {
-                row.set(col::Driver::DR_Car_Make, cutTo(words[0].trimmed(), col::Driver::DR_Car_Make));
-                row.set(col::Driver::DR_Car_Model, cutTo(words[1].trimmed(), col::Driver::DR_Car_Model));
-            }
-        } else if (year) {
-            row.set(col::Driver::DR_Car_Year, cutTo(words[0].trimmed(), col::Driver::DR_Car_Year));
-            row.set(col::Driver::DR_Car_Make, cutTo(words[1].trimmed(), col::Driver::DR_Car_Make));
-            row.set(col::Driver::DR_Car_Model, cutTo(rest, col::Driver::DR_Car_Model));
-        } else {
-            row.set(col::Driver::DR_Car_Make, cutTo(words[0].trimmed(), col::Driver::DR_Car_Make));
-            row.set(col::Driver::DR_Car_Model, cutTo(words.mid(1).join(u' ').trimmed(), col::Driver::DR_Car_Model));
-        }
+        mapFullCar(row, field, u == QLatin1String("FULLCARCOLOR"));
     } else if (u == QLatin1String("FULLNAME")) {
-        const int blank = field.indexOf(u' ');
-        if (field.trimmed().isEmpty() || blank < 0)
-            return true;
-        const QString first = field.left(blank);
-        const QString last = field.mid(blank + 1).trimmed();
-        if (cf_.timeSlotMode) {
-            const QString key = first + u' ' + last;
-            if (slotNames_.contains(key)) {
-                p.repeatedName = true;
-                p.firstName = first;
-                p.lastName = last;
-                const int ts = cf_.keywordIndex(QStringLiteral("TIMESLOT"), true);
-                if (ts > 0 && ts < fields.size()) {
-                    const std::optional<TimeSlot> slot = slots_.FindTimeSlot(fields[ts].toUpper());
-                    if (slot)
-                        p.slotName = slot->name;
-                }
-                return true;
-            }
-            if (slotNames_.size() >= kMaxSlotNames) {
-                *error = QStringLiteral("more than %1 names in one time-slot import").arg(kMaxSlotNames);
-                return false;
-            }
-            slotNames_ << key;
-        }
-        row.set(col::Driver::DR_Name, cutTo(first, col::Driver::DR_Name));
-        row.set(col::Driver::DR_LName, cutTo(last, col::Driver::DR_LName));
+        return mapFullName(p, fields, field, error);
     } else if (u == QLatin1String("9-UNIQUEID")) {
         p.uniqueId = QStringLiteral("9") + field;
     } else if (u.startsWith(QLatin1String("NUM-"))) {
