@@ -126,23 +126,19 @@ std::optional<RankedSet> rankByGap(ShootoutContext &ctx, int compType, QString *
 
 // ---- Index results ------------------------------------------------------------
 
-RankedSet BuildIndexResultsQuery(DbConnection &conn, int compType, const QString &heat, QString *error)
-{
-    db::ShootoutStore shootouts(conn);
-    db::ChallengeStore challenges(conn);
-    std::vector<db::ShootoutRun> runs;
-    std::vector<db::ShootoutEntrant> entrants;
-    std::vector<db::ChallengeClassRow> classes;
-    if (!shootouts.runs(&runs, error) || !shootouts.entrants(&entrants, error) || !challenges.classes(&classes, error))
-        return {};
+namespace {
 
-    // Each member's best: the smallest corrected time of its clean runs on
-    // course 1, and the entry that ran it.
-    struct Best {
-        double time = 0;
-        QString classDes, carNumber;
-    };
-    std::map<QString, Best> best;
+// A member's best: the smallest corrected time of its clean runs on course
+// 1, and the entry that ran it.
+struct Best {
+    double time = 0;
+    QString classDes, carNumber;
+};
+using Bests = std::map<QString, Best>;
+
+Bests bestsOf(const std::vector<db::ShootoutRun> &runs, int compType)
+{
+    Bests best;
     for (const db::ShootoutRun &run : runs) {
         if (run.course != 1 || run.memberId.isEmpty() || !classCounts(compType, run.classDes))
             continue;
@@ -153,16 +149,26 @@ RankedSet BuildIndexResultsQuery(DbConnection &conn, int compType, const QString
         if (b.time == 0 || t < b.time)
             b = {t, run.classDes, run.carNumber};
     }
+    return best;
+}
 
+// The entry a member is ranked by, and its class.
+struct Choice {
+    const db::ShootoutEntrant *entrant = nullptr;
+    const db::ChallengeClassRow *klass = nullptr;
+    int rank = 3; // 0 ran the best, 1 a class that counts, 2 any other
+};
+
+// Each member's entry (of the heat, when one is named): the one that ran the
+// best, else one of a class that counts, else any other. *order lists the
+// members as the entrants first name them.
+std::map<QString, Choice> chooseEntries(const std::vector<db::ShootoutEntrant> &entrants,
+                                        const std::vector<db::ChallengeClassRow> &classes, const Bests &best,
+                                        int compType, const QString &heat, std::vector<QString> *order)
+{
     const bool oneHeat = !heat.trimmed().isEmpty();
     const int heatNumber = int(Val(heat));
-    struct Choice {
-        const db::ShootoutEntrant *entrant = nullptr;
-        const db::ChallengeClassRow *klass = nullptr;
-        int rank = 3; // 0 ran the best, 1 a class that counts, 2 any other
-    };
     std::map<QString, Choice> chosen;
-    std::vector<QString> order;
     for (const db::ShootoutEntrant &e : entrants) {
         const auto b = best.find(key(e.memberId));
         if (e.memberId.isEmpty() || b == best.end() || e.skipChallenge >= 1)
@@ -175,54 +181,60 @@ RankedSet BuildIndexResultsQuery(DbConnection &conn, int compType, const QString
                                                                                                          : 2;
         Choice &choice = chosen[key(e.memberId)];
         if (!choice.entrant)
-            order.push_back(key(e.memberId));
+            order->push_back(key(e.memberId));
         if (rank < choice.rank)
             choice = {&e, c, rank};
     }
+    return chosen;
+}
 
-    RankedSet set;
-    for (const QString &member : order) {
-        const Choice &choice = chosen.at(member);
-        const db::ShootoutEntrant &e = *choice.entrant;
-        IndexResult r;
-        r.runHeat = choice.klass->runHeat;
-        r.memberId = e.memberId;
-        r.carNumber = e.carNumber;
-        r.classDes = e.classDes;
-        r.lastName = e.lastName;
-        r.firstName = e.firstName;
-        const double t = best.at(member).time;
-        r.bestCorrectedTime = t > 0 ? t : kNoIndexTime;
-        if (choice.klass->scoring > 0) {
-            if (const db::ChallengeClassRow *own = classOf(classes, e.indexClass))
-                r.realIndex = own->index;
-        } else {
-            r.realIndex = choice.klass->index;
-        }
-        r.zdxTime = r.bestCorrectedTime == kNoIndexTime || !r.realIndex ? kNoIndexTime
-                                                                         : r.bestCorrectedTime * *r.realIndex;
-        set.push_back(r);
+// A member's result: its best indexed by its own index class where its
+// class is scored, else by its class's index.
+IndexResult indexResultOf(const Choice &choice, double bestTime, const std::vector<db::ChallengeClassRow> &classes)
+{
+    const db::ShootoutEntrant &e = *choice.entrant;
+    IndexResult r;
+    r.runHeat = choice.klass->runHeat;
+    r.memberId = e.memberId;
+    r.carNumber = e.carNumber;
+    r.classDes = e.classDes;
+    r.lastName = e.lastName;
+    r.firstName = e.firstName;
+    r.bestCorrectedTime = bestTime > 0 ? bestTime : kNoIndexTime;
+    if (choice.klass->scoring > 0) {
+        if (const db::ChallengeClassRow *own = classOf(classes, e.indexClass))
+            r.realIndex = own->index;
+    } else {
+        r.realIndex = choice.klass->index;
     }
-    std::stable_sort(set.begin(), set.end(), [](const IndexResult &a, const IndexResult &b) { return a.zdxTime < b.zdxTime; });
+    r.zdxTime = r.bestCorrectedTime == kNoIndexTime || !r.realIndex ? kNoIndexTime : r.bestCorrectedTime * *r.realIndex;
+    return r;
+}
 
-    if (compType == 3) {
-        // A car already in another shootout leaves the Ladies.
-        RankedSet kept;
-        for (const IndexResult &r : set) {
-            std::vector<db::ChallengeEntry> rows;
-            if (!challenges.entriesOfCar(r.classDes, r.carNumber, &rows, error))
-                return {};
-            const bool elsewhere = std::any_of(rows.begin(), rows.end(), [](const db::ChallengeEntry &row) {
-                return !row.inFrom.isNull() && !same(row.inFrom, SourceTag(ShootoutCompType::Ladies));
-            });
-            if (elsewhere)
-                challenges.clearQualOf(r.memberId, error);
-            else
-                kept.push_back(r);
-        }
-        set = kept;
+// A car already in another shootout leaves the Ladies (its qualification
+// cleared).
+bool dropCarsInOtherShootouts(db::ChallengeStore &challenges, RankedSet &set, QString *error)
+{
+    RankedSet kept;
+    for (const IndexResult &r : set) {
+        std::vector<db::ChallengeEntry> rows;
+        if (!challenges.entriesOfCar(r.classDes, r.carNumber, &rows, error))
+            return false;
+        const bool elsewhere = std::any_of(rows.begin(), rows.end(), [](const db::ChallengeEntry &row) {
+            return !row.inFrom.isNull() && !same(row.inFrom, SourceTag(ShootoutCompType::Ladies));
+        });
+        if (elsewhere)
+            challenges.clearQualOf(r.memberId, error);
+        else
+            kept.push_back(r);
     }
+    set = kept;
+    return true;
+}
 
+// Each result's gap: the leader's to the second, the others' to the leader.
+void setGaps(RankedSet &set)
+{
     for (size_t i = 0; i < set.size(); ++i) {
         const double leader = round3(set[0].zdxTime);
         if (i == 0)
@@ -230,6 +242,33 @@ RankedSet BuildIndexResultsQuery(DbConnection &conn, int compType, const QString
         else
             set[i].zdxDiff = round3(round3(set[i].zdxTime) - leader);
     }
+}
+
+} // namespace
+
+RankedSet BuildIndexResultsQuery(DbConnection &conn, int compType, const QString &heat, QString *error)
+{
+    db::ShootoutStore shootouts(conn);
+    db::ChallengeStore challenges(conn);
+    std::vector<db::ShootoutRun> runs;
+    std::vector<db::ShootoutEntrant> entrants;
+    std::vector<db::ChallengeClassRow> classes;
+    if (!shootouts.runs(&runs, error) || !shootouts.entrants(&entrants, error) || !challenges.classes(&classes, error))
+        return {};
+
+    const Bests best = bestsOf(runs, compType);
+    std::vector<QString> order;
+    const std::map<QString, Choice> chosen = chooseEntries(entrants, classes, best, compType, heat, &order);
+
+    RankedSet set;
+    for (const QString &member : order)
+        set.push_back(indexResultOf(chosen.at(member), best.at(member).time, classes));
+    std::stable_sort(set.begin(), set.end(), [](const IndexResult &a, const IndexResult &b) { return a.zdxTime < b.zdxTime; });
+
+    if (compType == 3 && !dropCarsInOtherShootouts(challenges, set, error))
+        return {};
+
+    setGaps(set);
     return set;
 }
 

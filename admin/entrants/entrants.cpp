@@ -254,6 +254,17 @@ QString saveFailureMessage(SaveOutcome &outcome, const TxResult &tx, bool update
     return message;
 }
 
+// What a refused Driver row write means to the window.
+SaveOutcome saveOutcomeOf(db::StoreOutcome outcome)
+{
+    switch (outcome) {
+    case db::StoreOutcome::Changed: return SaveOutcome::Changed;
+    case db::StoreOutcome::Removed: return SaveOutcome::Removed;
+    case db::StoreOutcome::Duplicate: return SaveOutcome::Duplicate;
+    default: return SaveOutcome::Failed;
+    }
+}
+
 } // namespace
 
 SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx)
@@ -307,31 +318,12 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
         const db::StoreResult s = update ? store.update(r) : store.insert(r);
         if (!s.ok()) {
             error = s.error;
-            switch (s.outcome) {
-            case db::StoreOutcome::Changed: outcome = SaveOutcome::Changed; break;
-            case db::StoreOutcome::Removed: outcome = SaveOutcome::Removed; break;
-            case db::StoreOutcome::Duplicate: outcome = SaveOutcome::Duplicate; break;
-            default: outcome = SaveOutcome::Failed; break;
-            }
+            outcome = saveOutcomeOf(s.outcome);
             return false;
         }
-        if (update && (r.classDes != oldClass || r.number != oldNumber)) {
-            db::EntrantRunStore runs(conn_);
-            if (!runs.move(oldClass, oldNumber, r.classDes, r.number, &moved, &error))
-                return false;
-            if (fault(QStringLiteral("after run move"))) {
-                error = QStringLiteral("injected failure");
-                return false;
-            }
-            // The figures come from the runs and their class: a new number
-            // alone leaves them as the row holds them.
-            if (moved > 0 && r.classDes != oldClass) {
-                ScoringRules rules;
-                if (!ReadScoringRules(conn_, &rules, &error)
-                    || !RecalcCarBestRuns(conn_, rules, r.classDes, r.number, 1, nullptr, &error))
-                    return false;
-            }
-        }
+        if (update && (r.classDes != oldClass || r.number != oldNumber)
+            && !moveEntrantRuns(oldClass, oldNumber, r, &moved, &error))
+            return false;
         stored = r;
         outcome = SaveOutcome::Saved;
         return true;
@@ -347,7 +339,39 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
     result.stored = stored;
     result.runsMoved = moved;
     result.outcome = SaveOutcome::Saved;
-    // The audit entry of the stored row, under the caption the window showed.
+    logSavedEntrant(f, rec, stored, ctx, result);
+    ctx.loaded = stored;
+    return result;
+}
+
+// The runs of the entrant's old class and number moved to the stored row's,
+// and where the class changed the car's figures worked out again.
+bool EntrantRecords::moveEntrantRuns(const QString &oldClass, const QString &oldNumber, const db::DriverRecord &r,
+                                     int *moved, QString *error)
+{
+    db::EntrantRunStore runs(conn_);
+    if (!runs.move(oldClass, oldNumber, r.classDes, r.number, moved, error))
+        return false;
+    if (fault(QStringLiteral("after run move"))) {
+        *error = QStringLiteral("injected failure");
+        return false;
+    }
+    // The figures come from the runs and their class: a new number
+    // alone leaves them as the row holds them.
+    if (*moved > 0 && r.classDes != oldClass) {
+        ScoringRules rules;
+        if (!ReadScoringRules(conn_, &rules, error)
+            || !RecalcCarBestRuns(conn_, rules, r.classDes, r.number, 1, nullptr, error))
+            return false;
+    }
+    return true;
+}
+
+// The audit entry of the stored row, under the caption the window showed; a
+// log that cannot be written leaves the row saved without it.
+void EntrantRecords::logSavedEntrant(const EntrantForm &f, const db::DriverRecord &rec,
+                                     const db::DriverRecord &stored, const EntrantContext &ctx, SaveResult &result) const
+{
     const MakerChoice tires{rec.makers[0].value_or(-1) >= 0 ? qMax(1, f.makers[0].position) : -1, f.makers[0].text};
     const MakerChoice car{rec.makers[1].value_or(-1) >= 0 ? qMax(1, f.makers[1].position) : -1, f.makers[1].text};
     const QStringList lines = DriverChangeLines(db::DriverLogFields(stored), SetEntryCaption(ctx), tires, car);
@@ -358,8 +382,6 @@ SaveResult EntrantRecords::SaveEntrant(const EntrantForm &f, EntrantContext &ctx
         result.message = QStringLiteral("Error writing driver record ") + logError;
         showMessage(result.message, MessageIcon::Critical);
     }
-    ctx.loaded = stored;
-    return result;
 }
 
 bool EntrantRecords::LoadEntrantForm(QString &classDes, const QString &carNumber, EntrantForm *form,

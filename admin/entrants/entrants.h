@@ -91,6 +91,11 @@ public:
 
 private:
     bool fault(const QString &step) const { return faultAt && faultAt(step); }
+    // Steps of SaveEntrant.
+    bool moveEntrantRuns(const QString &oldClass, const QString &oldNumber, const db::DriverRecord &r, int *moved,
+                         QString *error);
+    void logSavedEntrant(const EntrantForm &f, const db::DriverRecord &rec, const db::DriverRecord &stored,
+                         const EntrantContext &ctx, SaveResult &result) const;
     DbConnection &conn_;
     EntrantSettings settings_;
     // Tables and columns of the event, probed once: they do not change while

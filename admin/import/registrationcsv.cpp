@@ -144,6 +144,67 @@ void placeInClass(Row &row, const QString &openClass, const QHash<QString, int> 
     row.set(col::Driver::DR_ClassInxDes, row.text(col::Driver::DR_ClassInxDes).toUpper());
 }
 
+void setClassOf(Row &row, const QString &cls)
+{
+    row.set(col::Driver::DR_ClassDes, cutTo(cls, col::Driver::DR_ClassDes));
+}
+
+// A category class (CATCLASS, CATCLASSDBRND): the open category the class
+// alone, any other the category with the class as its index class. The
+// category itself is kept where the keyword asks for it.
+void mapCategoryClass(PlannedRow &p, const CategorySplit &s, bool keepCategory)
+{
+    Row &row = p.row;
+    if (s.category.toUpper() == QLatin1String("OPEN") || s.category.trimmed().isEmpty()) {
+        setClassOf(row, s.rest.toUpper());
+    } else {
+        setClassOf(row, s.category.toUpper());
+        row.set(col::Driver::DR_ClassInxDes, cutTo(s.rest.toUpper(), col::Driver::DR_ClassInxDes));
+    }
+    p.classMode = QStringLiteral("COMBCLASS");
+    if (keepCategory) {
+        p.catDb = true;
+        p.category = s.category;
+    }
+}
+
+// The car in one field (FULLCAR; FULLCARCOLOR with its colour after a
+// slash): year, make and model by its words.
+void mapFullCar(Row &row, const QString &field, bool withColour)
+{
+    QString car = field;
+    if (withColour) {
+        const int slash = car.indexOf(u'/');
+        if (slash >= 0 && slash + 1 < car.size()) {
+            row.set(col::Driver::DR_Car_Color, cutTo(car.mid(slash + 1).trimmed(), col::Driver::DR_Car_Color));
+            car = car.left(slash);
+        }
+    }
+    if (!car.contains(u' ')) {
+        row.set(col::Driver::DR_Car_Model, cutTo(car.trimmed(), col::Driver::DR_Car_Model));
+        return;
+    }
+    const QStringList words = car.split(u' ');
+    const bool year = words[0].size() < 3 || Val(words[0]) != 0;
+    const QString rest = words.mid(words.size() == 2 ? 1 : 2).join(u' ').trimmed();
+    if (words.size() == 2) {
+        if (year) {
+            row.set(col::Driver::DR_Car_Year, cutTo(words[0].trimmed(), col::Driver::DR_Car_Year));
+            row.set(col::Driver::DR_Car_Make, cutTo(words[1].trimmed(), col::Driver::DR_Car_Make));
+        } else {
+            row.set(col::Driver::DR_Car_Make, cutTo(words[0].trimmed(), col::Driver::DR_Car_Make));
+            row.set(col::Driver::DR_Car_Model, cutTo(words[1].trimmed(), col::Driver::DR_Car_Model));
+        }
+    } else if (year) {
+        row.set(col::Driver::DR_Car_Year, cutTo(words[0].trimmed(), col::Driver::DR_Car_Year));
+        row.set(col::Driver::DR_Car_Make, cutTo(words[1].trimmed(), col::Driver::DR_Car_Make));
+        row.set(col::Driver::DR_Car_Model, cutTo(rest, col::Driver::DR_Car_Model));
+    } else {
+        row.set(col::Driver::DR_Car_Make, cutTo(words[0].trimmed(), col::Driver::DR_Car_Make));
+        row.set(col::Driver::DR_Car_Model, cutTo(words.mid(1).join(u' ').trimmed(), col::Driver::DR_Car_Model));
+    }
+}
+
 class Importer {
 public:
     Importer(DbConnection &event, const ImportHost &host, const CsvImportPaths &paths)
@@ -173,8 +234,13 @@ private:
     bool checkColumns(QString *error) const;
     bool makePlan(const QVector<QStringList> &records, Plan *plan, QString *error);
     bool mapField(PlannedRow &p, const QStringList &fields, int k, const QString &field, QString *error);
+    bool mapTireMaker(Row &row, const QString &field, QString *error);
+    bool mapTimeSlot(Row &row, const QString &field, QString *error);
+    bool mapSession(Row &row, const QString &keyword, const QString &field, QString *error);
+    bool mapFullName(PlannedRow &p, const QStringList &fields, const QString &field, QString *error);
     bool setColumn(Row &row, const QString &keyword, const QString &field, QString *error);
     bool store(const Plan &plan, QString *error);
+    bool storeRenumbered(db::DriverStore &drivers, Row &row, QString *error);
     bool drawCar(QString *out, QString *error);
     bool assignMember(Row &row, const PlannedRow &p, QSet<QString> &members, QString *error);
     bool assignCarNumber(Row &row, bool bit1, bool bit4, int &sequence, QStringList &numbers, bool *checkInClass,
@@ -311,23 +377,107 @@ bool Importer::setColumn(Row &row, const QString &keyword, const QString &field,
     return true;
 }
 
+// The tire maker (DR_MANUF_1) by its name, the makers read once.
+bool Importer::mapTireMaker(Row &row, const QString &field, QString *error)
+{
+    if (!makersRead_) {
+        QString err;
+        if (!db::ManufacturerStore(conn_, 0).readAll(&makers_, &err)) {
+            *error = err;
+            return false;
+        }
+        makersRead_ = true;
+    }
+    row.set(col::Driver::DR_Manuf_1, LookupTireMakerCode(field, makers_));
+    return true;
+}
+
+// The time slot (TIMESLOT): its name into the comments, its class, and a
+// car number drawn from the slot class's list.
+bool Importer::mapTimeSlot(Row &row, const QString &field, QString *error)
+{
+    const std::optional<TimeSlot> slot = slots_.FindTimeSlot(field.toUpper());
+    if (!slot) {
+        showMessage(QStringLiteral("Error finding TimeSlot of ") + field + QStringLiteral(".  Please call support"));
+        *error = QString(); // the row is left out
+        return false;
+    }
+    const std::optional<int> number = slots_.DrawSlotCarNumber(slot->classDes);
+    if (!number) {
+        *error = QStringLiteral("No car number of the car-number list is left for class ") + slot->classDes;
+        return false;
+    }
+    row.set(col::Driver::Dr_Comments, cutTo(slot->name, col::Driver::Dr_Comments));
+    row.set(col::Driver::DR_Number, QString::number(*number));
+    setClassOf(row, slot->classDes);
+    return true;
+}
+
+// The session (SESSION_<block>): the field names the class and session; the
+// car and member numbers are the first free one of the session's block.
+bool Importer::mapSession(Row &row, const QString &keyword, const QString &field, QString *error)
+{
+    const double block0 = Val(keyword.mid(keyword.indexOf(u'_') + 1));
+    const double block = block0 > 0 ? block0 : 18;
+    setClassOf(row, field.toUpper());
+    const double session = Val(field.mid(1));
+    const int first = int(RoundToInteger((session - 1) * block + 1));
+    const int number = sessions_.TakeFreeSessionNumber(first);
+    if (number < 0) {
+        *error = QStringLiteral("No session number is left from ") + QString::number(first);
+        return false;
+    }
+    row.set(col::Driver::DR_Number, QString::number(number));
+    row.set(col::Driver::DR_Number_Int, number);
+    row.set(col::Driver::DR_ZOVA_No, QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')));
+    return true;
+}
+
+// The name in one field (FULLNAME): first and last name at the first blank.
+// In a time-slot import a person met before is marked repeated, with the
+// slot of this line, and nothing else of the line is stored.
+bool Importer::mapFullName(PlannedRow &p, const QStringList &fields, const QString &field, QString *error)
+{
+    Row &row = p.row;
+    const int blank = field.indexOf(u' ');
+    if (field.trimmed().isEmpty() || blank < 0)
+        return true;
+    const QString first = field.left(blank);
+    const QString last = field.mid(blank + 1).trimmed();
+    if (cf_.timeSlotMode) {
+        const QString key = first + u' ' + last;
+        if (slotNames_.contains(key)) {
+            p.repeatedName = true;
+            p.firstName = first;
+            p.lastName = last;
+            const int ts = cf_.keywordIndex(QStringLiteral("TIMESLOT"), true);
+            if (ts > 0 && ts < fields.size()) {
+                const std::optional<TimeSlot> slot = slots_.FindTimeSlot(fields[ts].toUpper());
+                if (slot)
+                    p.slotName = slot->name;
+            }
+            return true;
+        }
+        if (slotNames_.size() >= kMaxSlotNames) {
+            *error = QStringLiteral("more than %1 names in one time-slot import").arg(kMaxSlotNames);
+            return false;
+        }
+        slotNames_ << key;
+    }
+    row.set(col::Driver::DR_Name, cutTo(first, col::Driver::DR_Name));
+    row.set(col::Driver::DR_LName, cutTo(last, col::Driver::DR_LName));
+    return true;
+}
+
 // The keyword of column k acts on the field (already translated).
 bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const QString &field, QString *error)
 {
     Row &row = p.row;
     const QString &keyword = cf_.keywords[k];
     const QString u = keyword.toUpper();
-    auto setClass = [&](const QString &cls) { row.set(col::Driver::DR_ClassDes, cutTo(cls, col::Driver::DR_ClassDes)); };
+    auto setClass = [&](const QString &cls) { setClassOf(row, cls); };
     if (u == QLatin1String("DR_MANUF_1")) {
-        if (!makersRead_) {
-            QString err;
-            if (!db::ManufacturerStore(conn_, 0).readAll(&makers_, &err)) {
-                *error = err;
-                return false;
-            }
-            makersRead_ = true;
-        }
-        row.set(col::Driver::DR_Manuf_1, LookupTireMakerCode(field, makers_));
+        return mapTireMaker(row, field, error);
     } else if (u == QLatin1String("DR_CLASSINXDES")) {
         if (field.isEmpty())
             return true;
@@ -356,18 +506,8 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
         p.classMode = (field.toUpper() == QLatin1String("NONE") || field.trimmed().isEmpty()) ? QStringLiteral("GROUPNONE")
                                                                                                : QStringLiteral("COMBCLASS");
     } else if (u == QLatin1String("CATCLASS") || u == QLatin1String("CATCLASSDBRND")) {
-        const CategorySplit s = SplitCategoryClass(field.toUpper(), indexClasses_, classSet_);
-        if (s.category.toUpper() == QLatin1String("OPEN") || s.category.trimmed().isEmpty()) {
-            setClass(s.rest.toUpper());
-        } else {
-            setClass(s.category.toUpper());
-            row.set(col::Driver::DR_ClassInxDes, cutTo(s.rest.toUpper(), col::Driver::DR_ClassInxDes));
-        }
-        p.classMode = QStringLiteral("COMBCLASS");
-        if (u == QLatin1String("CATCLASSDBRND")) {
-            p.catDb = true;
-            p.category = s.category;
-        }
+        mapCategoryClass(p, SplitCategoryClass(field.toUpper(), indexClasses_, classSet_),
+                         u == QLatin1String("CATCLASSDBRND"));
     } else if (u == QLatin1String("COMBCLASS")) {
         const QString cu = field.toUpper();
         if (cu.startsWith(u'X') || cu.startsWith(QLatin1String("KAS"))) {
@@ -382,98 +522,17 @@ bool Importer::mapField(PlannedRow &p, const QStringList &fields, int k, const Q
         column.remove(QStringLiteral("%NUM-YESNO-"));
         row.set(column, isYes(field) ? 1 : 0);
     } else if (keyword == QLatin1String("TIMESLOT")) {
-        const std::optional<TimeSlot> slot = slots_.FindTimeSlot(field.toUpper());
-        if (!slot) {
-            showMessage(QStringLiteral("Error finding TimeSlot of ") + field + QStringLiteral(".  Please call support"));
-            *error = QString(); // the row is left out
-            return false;
-        }
-        const std::optional<int> number = slots_.DrawSlotCarNumber(slot->classDes);
-        if (!number) {
-            *error = QStringLiteral("No car number of the car-number list is left for class ") + slot->classDes;
-            return false;
-        }
-        row.set(col::Driver::Dr_Comments, cutTo(slot->name, col::Driver::Dr_Comments));
-        row.set(col::Driver::DR_Number, QString::number(*number));
-        setClass(slot->classDes);
+        return mapTimeSlot(row, field, error);
     } else if (u.startsWith(QLatin1String("SESSION_"))) {
-        const double block0 = Val(keyword.mid(keyword.indexOf(u'_') + 1));
-        const double block = block0 > 0 ? block0 : 18;
-        setClass(field.toUpper());
-        const double session = Val(field.mid(1));
-        const int first = int(RoundToInteger((session - 1) * block + 1));
-        const int number = sessions_.TakeFreeSessionNumber(first);
-        if (number < 0) {
-            *error = QStringLiteral("No session number is left from ") + QString::number(first);
-            return false;
-        }
-        row.set(col::Driver::DR_Number, QString::number(number));
-        row.set(col::Driver::DR_Number_Int, number);
-        row.set(col::Driver::DR_ZOVA_No, QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')));
+        return mapSession(row, keyword, field, error);
     } else if (u == QLatin1String("COMPANY")) {
         const QString cu = field.toUpper();
         row.set(col::Driver::DR_Sponsor,
                 cutTo(cu == QLatin1String("N/A") || cu == QLatin1String("NA") ? QString() : field, col::Driver::DR_Sponsor));
     } else if (u == QLatin1String("FULLCAR") || u == QLatin1String("FULLCARCOLOR")) {
-        QString car = field;
-        if (u == QLatin1String("FULLCARCOLOR")) {
-            const int slash = car.indexOf(u'/');
-            if (slash >= 0 && slash + 1 < car.size()) {
-                row.set(col::Driver::DR_Car_Color, cutTo(car.mid(slash + 1).trimmed(), col::Driver::DR_Car_Color));
-                car = car.left(slash);
-            }
-        }
-        if (!car.contains(u' ')) {
-            row.set(col::Driver::DR_Car_Model, cutTo(car.trimmed(), col::Driver::DR_Car_Model));
-            return true;
-        }
-        const QStringList words = car.split(u' ');
-        const bool year = words[0].size() < 3 || Val(words[0]) != 0;
-        const QString rest = words.mid(words.size() == 2 ? 1 : 2).join(u' ').trimmed();
-        if (words.size() == 2) {
-            if (year) {
-                row.set(col::Driver::DR_Car_Year, cutTo(words[0].trimmed(), col::Driver::DR_Car_Year));
-                row.set(col::Driver::DR_Car_Make, cutTo(words[1].trimmed(), col::Driver::DR_Car_Make));
-            } else {
-                row.set(col::Driver::DR_Car_Make, cutTo(words[0].trimmed(), col::Driver::DR_Car_Make));
-                row.set(col::Driver::DR_Car_Model, cutTo(words[1].trimmed(), col::Driver::DR_Car_Model));
-            }
-        } else if (year) {
-            row.set(col::Driver::DR_Car_Year, cutTo(words[0].trimmed(), col::Driver::DR_Car_Year));
-            row.set(col::Driver::DR_Car_Make, cutTo(words[1].trimmed(), col::Driver::DR_Car_Make));
-            row.set(col::Driver::DR_Car_Model, cutTo(rest, col::Driver::DR_Car_Model));
-        } else {
-            row.set(col::Driver::DR_Car_Make, cutTo(words[0].trimmed(), col::Driver::DR_Car_Make));
-            row.set(col::Driver::DR_Car_Model, cutTo(words.mid(1).join(u' ').trimmed(), col::Driver::DR_Car_Model));
-        }
+        mapFullCar(row, field, u == QLatin1String("FULLCARCOLOR"));
     } else if (u == QLatin1String("FULLNAME")) {
-        const int blank = field.indexOf(u' ');
-        if (field.trimmed().isEmpty() || blank < 0)
-            return true;
-        const QString first = field.left(blank);
-        const QString last = field.mid(blank + 1).trimmed();
-        if (cf_.timeSlotMode) {
-            const QString key = first + u' ' + last;
-            if (slotNames_.contains(key)) {
-                p.repeatedName = true;
-                p.firstName = first;
-                p.lastName = last;
-                const int ts = cf_.keywordIndex(QStringLiteral("TIMESLOT"), true);
-                if (ts > 0 && ts < fields.size()) {
-                    const std::optional<TimeSlot> slot = slots_.FindTimeSlot(fields[ts].toUpper());
-                    if (slot)
-                        p.slotName = slot->name;
-                }
-                return true;
-            }
-            if (slotNames_.size() >= kMaxSlotNames) {
-                *error = QStringLiteral("more than %1 names in one time-slot import").arg(kMaxSlotNames);
-                return false;
-            }
-            slotNames_ << key;
-        }
-        row.set(col::Driver::DR_Name, cutTo(first, col::Driver::DR_Name));
-        row.set(col::Driver::DR_LName, cutTo(last, col::Driver::DR_LName));
+        return mapFullName(p, fields, field, error);
     } else if (u == QLatin1String("9-UNIQUEID")) {
         p.uniqueId = QStringLiteral("9") + field;
     } else if (u.startsWith(QLatin1String("NUM-"))) {
@@ -645,19 +704,110 @@ bool Importer::assignCarNumber(Row &row, bool bit1, bool bit4, int &sequence, QS
     return true;
 }
 
-bool Importer::store(const Plan &plan, QString *error)
+namespace {
+
+// The event's open class (O or OPEN), the first listed; empty without one.
+QString openClassOf(const std::vector<db::ClassRow> &classes)
 {
-    const bool bit1 = scoreMethod_ & 1;
-    const bool bit4 = scoreMethod_ & 4;
     QString openClass;
-    for (const db::ClassRow &c : classes_) {
+    for (const db::ClassRow &c : classes) {
         const QString d = c.designation.trimmed().toUpper();
         if (openClass.isEmpty() && (d == QLatin1String("O") || d == QLatin1String("OPEN")))
             openClass = d;
     }
+    return openClass;
+}
+
+// The classes' scoring by designation.
+QHash<QString, int> scoringOf(const std::vector<db::ClassRow> &classes)
+{
     QHash<QString, int> scoring;
-    for (const db::ClassRow &c : classes_)
+    for (const db::ClassRow &c : classes)
         scoring.insert(c.designation.trimmed().toUpper(), c.scoring);
+    return scoring;
+}
+
+using HeldNumbers = QSet<std::pair<QString, double>>;
+
+// The numbers each class holds (by value).
+bool readHeldNumbers(db::DriverStore &drivers, HeldNumbers *held, QString *error)
+{
+    QVector<db::DriverKey> keys;
+    if (!drivers.listKeys(&keys, error))
+        return false;
+    for (const db::DriverKey &k : std::as_const(keys))
+        held->insert({k.classDes.trimmed().toUpper(), Val(k.number)});
+    return true;
+}
+
+void holdNumber(HeldNumbers &held, const Row &r)
+{
+    held.insert({r.text(col::Driver::DR_ClassDes).trimmed().toUpper(), Val(r.text(col::Driver::DR_Number))});
+}
+
+void setCarNumber(Row &row, const QString &n)
+{
+    row.set(col::Driver::DR_Number, n);
+    row.set(col::Driver::DR_Number_Int, Val(n));
+}
+
+// A repeated person of a time-slot import: the slot added to the stored
+// entrant's comments.
+bool addSlotToComments(db::DriverStore &drivers, const PlannedRow &p, QString *error)
+{
+    if (p.slotName.isEmpty())
+        return true;
+    QString comments;
+    bool found = false;
+    if (!drivers.commentsOfName(p.firstName, p.lastName, &comments, &found, error))
+        return false;
+    return !found || drivers.setCommentsOfName(p.firstName, p.lastName, (comments + u',' + p.slotName).left(30), error);
+}
+
+// The class mode's index class and the columns every imported entrant starts
+// with.
+void settleClassMode(Row &row, const PlannedRow &p)
+{
+    const QString classDes = row.text(col::Driver::DR_ClassDes);
+    if (p.classMode.isEmpty()) {
+        row.set(col::Driver::DR_ClassInxDes, QString());
+    } else if (p.classMode != QLatin1String("COMBCLASS") && classDes == row.text(col::Driver::DR_ClassInxDes)
+               && classDes == p.classMode) {
+        row.set(col::Driver::DR_ClassInxDes, QString());
+    }
+    row.set(QStringLiteral("DR_DSQ"), 0);
+    row.set(col::Driver::Dr_Other_Dr_Nbr, QString());
+    row.set(col::Driver::DR_Number_Int, Val(row.text(col::Driver::DR_Number)));
+}
+
+} // namespace
+
+// Another entrant of the class holds the number: renumbered, stored, not
+// counted.
+bool Importer::storeRenumbered(db::DriverStore &drivers, Row &row, QString *error)
+{
+    const QString carNumber = row.text(col::Driver::DR_Number);
+    const QString classDes = row.text(col::Driver::DR_ClassDes);
+    QString n;
+    if (!drawCar(&n, error))
+        return false;
+    log_ << (QStringLiteral("WARNING: Another Driver already registered as ") + carNumber + u' ' + classDes
+             + QStringLiteral(".  ") + nameOf(row) + QStringLiteral(" is registered as ") + n + u' ' + classDes
+             + QStringLiteral("\r\n"));
+    setCarNumber(row, n);
+    imported_ << row.text(col::Driver::DR_Number) + u' ' + classDes + u' ' + nameOf(row) + QStringLiteral(" Registered");
+    const db::StoreResult s = drivers.insertColumns(row.values());
+    if (!s.ok())
+        *error = s.error;
+    return s.ok();
+}
+
+bool Importer::store(const Plan &plan, QString *error)
+{
+    const bool bit1 = scoreMethod_ & 1;
+    const bool bit4 = scoreMethod_ & 4;
+    const QString openClass = openClassOf(classes_);
+    const QHash<QString, int> scoring = scoringOf(classes_);
 
     const TxResult tx = RunInTransaction(conn_, [&]() -> bool {
         db::DriverStore drivers(conn_);
@@ -669,98 +819,58 @@ bool Importer::store(const Plan &plan, QString *error)
         QStringList numbers; // car numbers met so far
         // The numbers each class holds (by value), read once: this unit of
         // work is the only writer of Driver rows until it commits.
-        QSet<std::pair<QString, double>> held;
-        QVector<db::DriverKey> keys;
-        if (!drivers.listKeys(&keys, error))
+        HeldNumbers held;
+        if (!readHeldNumbers(drivers, &held, error))
             return false;
-        for (const db::DriverKey &k : std::as_const(keys))
-            held.insert({k.classDes.trimmed().toUpper(), Val(k.number)});
-        auto hold = [&](const Row &r) { held.insert({r.text(col::Driver::DR_ClassDes).trimmed().toUpper(), Val(r.text(col::Driver::DR_Number))}); };
         int done = 0;
-        auto log = [&](const QString &line) { log_ << line; };
         for (const PlannedRow &p : plan.rows) {
             if (!p.incompleteLog.isEmpty())
-                log(p.incompleteLog);
+                log_ << p.incompleteLog;
             if (p.repeatedName) {
-                if (p.slotName.isEmpty())
-                    continue;
-                QString comments;
-                bool found = false;
-                if (!drivers.commentsOfName(p.firstName, p.lastName, &comments, &found, error))
-                    return false;
-                if (found
-                    && !drivers.setCommentsOfName(p.firstName, p.lastName, (comments + u',' + p.slotName).left(30), error))
+                if (!addSlotToComments(drivers, p, error))
                     return false;
                 continue;
             }
             Row row = p.row;
             auto carNumber = [&] { return row.text(col::Driver::DR_Number); };
             auto classDes = [&] { return row.text(col::Driver::DR_ClassDes); };
-            auto setCar = [&](const QString &n) {
-                row.set(col::Driver::DR_Number, n);
-                row.set(col::Driver::DR_Number_Int, Val(n));
-            };
             // Member number.
             if (!assignMember(row, p, members, error))
                 return false;
             // Class mode.
-            if (p.classMode.isEmpty()) {
-                row.set(col::Driver::DR_ClassInxDes, QString());
-            } else if (p.classMode != QLatin1String("COMBCLASS") && classDes() == row.text(col::Driver::DR_ClassInxDes)
-                       && classDes() == p.classMode) {
-                row.set(col::Driver::DR_ClassInxDes, QString());
-            }
-            row.set(QStringLiteral("DR_DSQ"), 0);
-            row.set(col::Driver::Dr_Other_Dr_Nbr, QString());
-            row.set(col::Driver::DR_Number_Int, Val(carNumber()));
+            settleClassMode(row, p);
             // A car number is needed.
             if (!host_.randomCarNumbers && carNumber().isEmpty()) {
-                log(QStringLiteral("ERROR:   ") + nameOf(row) + QStringLiteral(" does not have a car number, Cannot register\r\n"));
+                log_ << (QStringLiteral("ERROR:   ") + nameOf(row) + QStringLiteral(" does not have a car number, Cannot register\r\n"));
                 continue;
             }
-            setCar(carNumber().trimmed());
+            setCarNumber(row, carNumber().trimmed());
             // Class.
             placeInClass(row, openClass, scoring, log_);
             // Car numbers.
             bool checkInClass = false;
             if (!assignCarNumber(row, bit1, bit4, sequence, numbers, &checkInClass, error))
                 return false;
-            // Another entrant of the class holds the number: renumbered,
-            // stored, not counted.
-            auto CheckDuplicateCarNumber = [&]() -> bool {
-                QString n;
-                if (!drawCar(&n, error))
-                    return false;
-                log(QStringLiteral("WARNING: Another Driver already registered as ") + carNumber() + u' ' + classDes()
-                    + QStringLiteral(".  ") + nameOf(row) + QStringLiteral(" is registered as ") + n + u' ' + classDes()
-                    + QStringLiteral("\r\n"));
-                setCar(n);
-                imported_ << carNumber() + u' ' + classDes() + u' ' + nameOf(row) + QStringLiteral(" Registered");
-                const db::StoreResult s = drivers.insertColumns(row.values());
-                if (!s.ok())
-                    *error = s.error;
-                return s.ok();
-            };
             if (checkInClass && held.contains({classDes().trimmed().toUpper(), Val(carNumber())})) {
-                if (!CheckDuplicateCarNumber())
+                if (!storeRenumbered(drivers, row, error))
                     return false;
-                hold(row);
+                holdNumber(held, row);
                 continue;
             }
             ++count_;
             imported_ << carNumber() + u' ' + classDes() + u' ' + nameOf(row) + QStringLiteral(" Registered");
             const db::StoreResult s = drivers.insertColumns(row.values());
             if (s.outcome == db::StoreOutcome::Duplicate) {
-                if (!CheckDuplicateCarNumber())
+                if (!storeRenumbered(drivers, row, error))
                     return false;
-                hold(row);
+                holdNumber(held, row);
                 continue;
             }
             if (!s.ok()) {
                 *error = s.error;
                 return false;
             }
-            hold(row);
+            holdNumber(held, row);
             ++done;
             host_.progress(count_);
             if (done % 50 == 0)

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextDocument>
+#include <optional>
 
 namespace vm::reports {
 
@@ -365,15 +366,58 @@ PrintOutcome RunLayout(const QString &layoutName, const PrintRequest &request, R
     return PrintOutcome::Printed;
 }
 
-PrintOutcome PrintReport(const PrintRequest &request, ReportEnvironment &env)
-{
-    if (!env.event)
-        return PrintOutcome::Nothing;
-    ReportPlan plan = PlanReport(request, env);
-    DbConnection &event = *env.event;
-    QString error;
+namespace {
 
-    // Preparations.
+// The display audit: the display log of the chosen day, its cars' lines
+// into the audit table.
+std::optional<PrintOutcome> prepareDisplayAudit(DbConnection &event, const PrintRequest &request,
+                                                const ReportEnvironment &env, QString &error)
+{
+    const QDate today = (env.now.isValid() ? env.now : QDateTime::currentDateTime()).date();
+    const QString path = DisplayAuditLogPath(DisplayAuditDate(request.displayAuditDate, today));
+    if (!QFileInfo(path).isFile()) {
+        showMessage(QStringLiteral("Cannot find the display file:") + path);
+        return PrintOutcome::Nothing;
+    }
+    SafeFileError refusal = SafeFileError::None;
+    QString why;
+    const QByteArray log = ReadFileSafely(path, 64 * 1024 * 1024, &refusal, &why);
+    if (refusal != SafeFileError::None)
+        return failed(kDatabaseError, why);
+    if (!FillKasDisplayAudit(event, DisplayAuditExtract(QString::fromLocal8Bit(log), request.displayAuditCars),
+                             &error))
+        return failed(kDatabaseError, error);
+    return std::nullopt;
+}
+
+// The start-time audit: the starting time asked for, matched to the stamps
+// of the runs and stored.
+std::optional<PrintOutcome> prepareStartTimeAudit(DbConnection &event, const ReportEnvironment &env, QString &error)
+{
+    if (!env.askText)
+        return PrintOutcome::Nothing;
+    const std::optional<QString> answer = env.askText(QStringLiteral("Enter Starting Time"), QStringLiteral("Starting Time"));
+    if (!answer)
+        return PrintOutcome::Nothing;
+    QStringList stamps;
+    if (!db::ReportSourceStore(event).timeStamps(&stamps, &error))
+        return failed(kDatabaseError, error);
+    const QDate today = (env.now.isValid() ? env.now : QDateTime::currentDateTime()).date();
+    const std::optional<QString> start = AuditStart(*answer, stamps, today);
+    if (!start)
+        return PrintOutcome::Nothing;
+    QString workError;
+    const TxResult tx = RunInTransaction(event, [&] { return db::AuditStartStore(event).setStart(*start, &workError); });
+    if (!tx.committed())
+        return failed(kDatabaseError, tx.describe(workError));
+    return std::nullopt;
+}
+
+// The preparation the plan names; an outcome when it ends the run.
+std::optional<PrintOutcome> prepare(const ReportPlan &plan, const PrintRequest &request, ReportEnvironment &env,
+                                    QString &error)
+{
+    DbConnection &event = *env.event;
     switch (plan.preparation) {
     case Preparation::None:
         break;
@@ -398,78 +442,75 @@ PrintOutcome PrintReport(const PrintRequest &request, ReportEnvironment &env)
         if (env.csvExport)
             env.csvExport(request);
         return PrintOutcome::Nothing; // the export ends the run
-    case Preparation::DisplayAudit: {
-        const QDate today = (env.now.isValid() ? env.now : QDateTime::currentDateTime()).date();
-        const QString path = DisplayAuditLogPath(DisplayAuditDate(request.displayAuditDate, today));
-        if (!QFileInfo(path).isFile()) {
-            showMessage(QStringLiteral("Cannot find the display file:") + path);
-            return PrintOutcome::Nothing;
-        }
-        SafeFileError refusal = SafeFileError::None;
-        QString why;
-        const QByteArray log = ReadFileSafely(path, 64 * 1024 * 1024, &refusal, &why);
-        if (refusal != SafeFileError::None)
-            return failed(kDatabaseError, why);
-        if (!FillKasDisplayAudit(event, DisplayAuditExtract(QString::fromLocal8Bit(log), request.displayAuditCars),
-                                 &error))
-            return failed(kDatabaseError, error);
-        break;
-    }
-    case Preparation::StartTimeAudit: {
-        if (!env.askText)
-            return PrintOutcome::Nothing;
-        const std::optional<QString> answer = env.askText(QStringLiteral("Enter Starting Time"), QStringLiteral("Starting Time"));
-        if (!answer)
-            return PrintOutcome::Nothing;
-        QStringList stamps;
-        if (!db::ReportSourceStore(event).timeStamps(&stamps, &error))
-            return failed(kDatabaseError, error);
-        const QDate today = (env.now.isValid() ? env.now : QDateTime::currentDateTime()).date();
-        const std::optional<QString> start = AuditStart(*answer, stamps, today);
-        if (!start)
-            return PrintOutcome::Nothing;
-        QString workError;
-        const TxResult tx = RunInTransaction(event, [&] { return db::AuditStartStore(event).setStart(*start, &workError); });
-        if (!tx.committed())
-            return failed(kDatabaseError, tx.describe(workError));
-        break;
-    }
+    case Preparation::DisplayAudit:
+        return prepareDisplayAudit(event, request, env, error);
+    case Preparation::StartTimeAudit:
+        return prepareStartTimeAudit(event, env, error);
     case Preparation::ShootoutIndex:
         if (env.runShootoutQualifier)
             env.runShootoutQualifier(plan.compType);
         break;
     }
+    return std::nullopt;
+}
+
+// The results tables of the layout.
+std::optional<PrintOutcome> fillResultsTables(const ReportPlan &plan, const PrintRequest &request,
+                                              const ReportEnvironment &env, QString &error)
+{
+    if (plan.fill == ResultsFill::None)
+        return std::nullopt;
+    if (!env.fillResults)
+        return failed(kLayoutError, QStringLiteral("The results tables of ") + plan.layoutFile
+                                        + QStringLiteral(" are filled by the results print window."));
+    if (!env.fillResults(plan.fill, plan.fillColumns, plan.layoutFile, request, &error))
+        return failed(kDatabaseError, error);
+    return std::nullopt;
+}
+
+// Finishing positions, the ladder and the Ladies override of a results report.
+std::optional<PrintOutcome> settleResults(ReportPlan &plan, const PrintRequest &request, const ReportEnvironment &env,
+                                          QString &error)
+{
+    if (!plan.resultsMode)
+        return std::nullopt;
+    const bool challenge = request.number >= 50 && request.number <= 52;
+    if (!request.filter.terms.isEmpty() || plan.layoutFile == QLatin1String("Resln.rpt") || challenge) {
+        if (env.computeFinishPositions)
+            env.computeFinishPositions();
+        if (challenge && env.buildChallengeLadder && !env.buildChallengeLadder(request))
+            return PrintOutcome::Nothing;
+        if (challenge && request.classPositionOverride && request.challengeGroup == ChallengeGroup::Ladies) {
+            plan.layoutFile = QStringLiteral("ChalladOverRide.rpt");
+            QStringList swaps;
+            if (!ApplyLadiesPositionOverride(*env.event, &swaps, &error))
+                return failed(kDatabaseError, error);
+            for (const QString &swap : swaps)
+                showMessage(swap);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+PrintOutcome PrintReport(const PrintRequest &request, ReportEnvironment &env)
+{
+    if (!env.event)
+        return PrintOutcome::Nothing;
+    ReportPlan plan = PlanReport(request, env);
+    QString error;
+
+    if (const std::optional<PrintOutcome> ended = prepare(plan, request, env, error))
+        return *ended;
 
     if (plan.layoutFile.isEmpty())
         return PrintOutcome::Nothing;
 
-    // The results tables of the layout.
-    if (plan.fill != ResultsFill::None) {
-        if (!env.fillResults)
-            return failed(kLayoutError, QStringLiteral("The results tables of ") + plan.layoutFile
-                                            + QStringLiteral(" are filled by the results print window."));
-        if (!env.fillResults(plan.fill, plan.fillColumns, plan.layoutFile, request, &error))
-            return failed(kDatabaseError, error);
-    }
-
-    // Finishing positions, the ladder and the Ladies override of a results report.
-    if (plan.resultsMode) {
-        const bool challenge = request.number >= 50 && request.number <= 52;
-        if (!request.filter.terms.isEmpty() || plan.layoutFile == QLatin1String("Resln.rpt") || challenge) {
-            if (env.computeFinishPositions)
-                env.computeFinishPositions();
-            if (challenge && env.buildChallengeLadder && !env.buildChallengeLadder(request))
-                return PrintOutcome::Nothing;
-            if (challenge && request.classPositionOverride && request.challengeGroup == ChallengeGroup::Ladies) {
-                plan.layoutFile = QStringLiteral("ChalladOverRide.rpt");
-                QStringList swaps;
-                if (!ApplyLadiesPositionOverride(event, &swaps, &error))
-                    return failed(kDatabaseError, error);
-                for (const QString &swap : swaps)
-                    showMessage(swap);
-            }
-        }
-    }
+    if (const std::optional<PrintOutcome> ended = fillResultsTables(plan, request, env, error))
+        return *ended;
+    if (const std::optional<PrintOutcome> ended = settleResults(plan, request, env, error))
+        return *ended;
 
     // The regional results layout, when shipped.
     if (plan.layoutFile == QLatin1String("Res3.rpt") && ReportFileExists(QStringLiteral("Res3Reg.rpt")))

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 
 namespace vm::spreadsheets {
 
@@ -29,6 +30,77 @@ struct PaceRow {
     bool signedUp = false;
     qint64 spread() const { return ms[2] - ms[0]; }
 };
+
+using RunsByCar = std::map<std::pair<QString, int>, std::vector<const db::RunRecord *>>;
+
+// Each car's runs of a course by run number.
+RunsByCar runsByCar(std::vector<db::RunRecord> &runs)
+{
+    std::stable_sort(runs.begin(), runs.end(), [](const db::RunRecord &a, const db::RunRecord &b) {
+        return a.runNumber != b.runNumber ? a.runNumber < b.runNumber : a.id < b.id;
+    });
+    RunsByCar byCar;
+    for (const db::RunRecord &r : runs)
+        byCar[{CarKey(r.classDes, r.carNumber), r.effectiveCourse()}].push_back(&r);
+    return byCar;
+}
+
+// The title, the event block and the column heads of a day's sheet.
+void writePaceHeads(paper::Workbook &book, int sheet, const PaperworkTexts &texts, const EventTitle &event)
+{
+    WriteTitleAndEventBlock(book.sheet(sheet), texts.paceTitle, event, 7, QString());
+    const char *heads[] = {"Name", "Car #", "Class", "Fastest", " ", "Slowest", "Signed", "Total Diff"};
+    for (int c = 0; c < 8; ++c) {
+        const double width = (c >= 3 && c <= 5) ? 8 : c == 6 ? 6.25 : 0;
+        SetExcelCell(book, sheet, paper::ColumnLetters(c), QStringLiteral("4"), QLatin1String(heads[c]), QString(), 12,
+                     true, 0, false, width);
+    }
+}
+
+// The entrant's row of a day: its first three runs of the day's course, all
+// clean, fastest first; none otherwise. The sign-up is left to the caller.
+std::optional<PaceRow> paceRowOf(const db::PaperEntrant &e, const RunsByCar &byCar, int course,
+                                 const ScoringRules &rules)
+{
+    const auto found = byCar.find({CarKey(e.classDes, e.number), course});
+    if (found == byCar.end() || found->second.size() < 3)
+        return std::nullopt;
+    PaceRow row;
+    bool clean = true;
+    for (int r = 0; r < 3; ++r) {
+        const db::RunRecord &run = *found->second[size_t(r)];
+        clean = clean && run.status == StatClean;
+        row.ms[size_t(r)] = PenalisedTimeMs(rules, run.time, run.cone);
+    }
+    if (!clean)
+        return std::nullopt;
+    std::sort(row.ms.begin(), row.ms.end());
+    row.name = (e.name + QLatin1Char(' ') + e.lastName).trimmed();
+    row.number = e.number;
+    row.classDes = e.classDes;
+    return row;
+}
+
+// The rows of a day's sheet from line 5, with the spread as the sheet's own
+// formula, slowest minus fastest.
+void writePaceRows(Worksheet &s, const std::vector<PaceRow> &rows)
+{
+    int at = 5;
+    for (const PaceRow &r : rows) {
+        s.setValue(at, 0, r.name);
+        s.setValue(at, 1, r.number);
+        s.setValue(at, 2, r.classDes);
+        for (int c = 0; c < 3; ++c)
+            s.setValue(at, 3 + c, double(r.ms[size_t(c)]) / 1000.0);
+        s.setValue(at, 6, r.signedUp ? QStringLiteral("X") : QString());
+        s.cell(at, 6).format.alignment = paper::xlCenter;
+        s.setFormula(at, 7, QStringLiteral("=F%1-D%1").arg(at), double(r.spread()) / 1000.0);
+        for (int c = 3; c <= 7; ++c)
+            if (c != 6)
+                s.cell(at, c).format.numberFormat = QStringLiteral("0.000");
+        ++at;
+    }
+}
 
 } // namespace
 
@@ -53,13 +125,7 @@ ReportOutcome CreatePaceContingencyReport(const ReportContext &ctx)
         || !db::PaperworkStore(*ctx.conn).entrants(db::EntrantOrder::Stored, &entrants, &error)
         || !db::RunStore(*ctx.conn).eventRunsLean(&runs, &error))
         return ReportFailure(report, error);
-    // Each car's runs of a course by run number.
-    std::stable_sort(runs.begin(), runs.end(), [](const db::RunRecord &a, const db::RunRecord &b) {
-        return a.runNumber != b.runNumber ? a.runNumber < b.runNumber : a.id < b.id;
-    });
-    std::map<std::pair<QString, int>, std::vector<const db::RunRecord *>> byCar;
-    for (const db::RunRecord &r : runs)
-        byCar[{CarKey(r.classDes, r.carNumber), r.effectiveCourse()}].push_back(&r);
+    const RunsByCar byCar = runsByCar(runs);
 
     db::ContingencyStore signUps(*master);
     std::map<QString, std::optional<QString>> letters; // by member number
@@ -73,31 +139,12 @@ ReportOutcome CreatePaceContingencyReport(const ReportContext &ctx)
     book.sheet(2).setName(QStringLiteral("Sunday"));
     for (int sheet = 1; sheet <= 2; ++sheet) {
         Worksheet &s = book.sheet(sheet);
-        WriteTitleAndEventBlock(s, texts.paceTitle, event, 7, QString());
-        const char *heads[] = {"Name", "Car #", "Class", "Fastest", " ", "Slowest", "Signed", "Total Diff"};
-        for (int c = 0; c < 8; ++c) {
-            const double width = (c >= 3 && c <= 5) ? 8 : c == 6 ? 6.25 : 0;
-            SetExcelCell(book, sheet, paper::ColumnLetters(c), QStringLiteral("4"), QLatin1String(heads[c]), QString(), 12,
-                         true, 0, false, width);
-        }
+        writePaceHeads(book, sheet, texts, event);
         std::vector<PaceRow> rows;
         for (const db::PaperEntrant &e : entrants) {
-            const auto found = byCar.find({CarKey(e.classDes, e.number), sheet});
-            if (found == byCar.end() || found->second.size() < 3)
+            std::optional<PaceRow> row = paceRowOf(e, byCar, sheet, rules);
+            if (!row)
                 continue;
-            PaceRow row;
-            bool clean = true;
-            for (int r = 0; r < 3; ++r) {
-                const db::RunRecord &run = *found->second[size_t(r)];
-                clean = clean && run.status == StatClean;
-                row.ms[size_t(r)] = PenalisedTimeMs(rules, run.time, run.cone);
-            }
-            if (!clean)
-                continue;
-            std::sort(row.ms.begin(), row.ms.end());
-            row.name = (e.name + QLatin1Char(' ') + e.lastName).trimmed();
-            row.number = e.number;
-            row.classDes = e.classDes;
             auto known = letters.find(e.memberId);
             if (known == letters.end()) {
                 QString readError;
@@ -109,32 +156,17 @@ ReportOutcome CreatePaceContingencyReport(const ReportContext &ctx)
                 known = letters.emplace(e.memberId, l).first;
             }
             if (!known->second) {
-                const QString who = row.number + QLatin1Char(' ') + row.classDes + QLatin1Char(' ') + row.name;
+                const QString who = row->number + QLatin1Char(' ') + row->classDes + QLatin1Char(' ') + row->name;
                 if (!withoutMaster.contains(who))
                     withoutMaster << who;
             }
-            row.signedUp = known->second && known->second->contains(texts.paceLetter);
-            rows.push_back(row);
+            row->signedUp = known->second && known->second->contains(texts.paceLetter);
+            rows.push_back(*row);
         }
         // Smallest spread first; equal spreads as the entrants are stored.
         std::stable_sort(rows.begin(), rows.end(),
                          [](const PaceRow &a, const PaceRow &b) { return a.spread() < b.spread(); });
-        int at = 5;
-        for (const PaceRow &r : rows) {
-            s.setValue(at, 0, r.name);
-            s.setValue(at, 1, r.number);
-            s.setValue(at, 2, r.classDes);
-            for (int c = 0; c < 3; ++c)
-                s.setValue(at, 3 + c, double(r.ms[size_t(c)]) / 1000.0);
-            s.setValue(at, 6, r.signedUp ? QStringLiteral("X") : QString());
-            s.cell(at, 6).format.alignment = paper::xlCenter;
-            // The spread as the sheet's own formula, slowest minus fastest.
-            s.setFormula(at, 7, QStringLiteral("=F%1-D%1").arg(at), double(r.spread()) / 1000.0);
-            for (int c = 3; c <= 7; ++c)
-                if (c != 6)
-                    s.cell(at, c).format.numberFormat = QStringLiteral("0.000");
-            ++at;
-        }
+        writePaceRows(s, rows);
         for (int c = 0; c < 8; ++c)
             s.autoFitColumn(c);
         SetExcelCell(book, sheet, QStringLiteral("E"), QStringLiteral("4"), QStringLiteral(" "), QString(), 12, true, 0,

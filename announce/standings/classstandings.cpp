@@ -132,6 +132,65 @@ struct TextBlock {
     }
 };
 
+// Is the announced run stored? (time stamp, class and car, as the database
+// compares them.)
+bool announcedRunStored(const db::ClassStandingRead &read, const RunNotice &an)
+{
+    for (const db::StandingDriverRow &row : read.drivers) {
+        for (const db::StandingRun &r : row.runs) {
+            if (r.timeStamp == an.timeStamp && r.classDes.compare(an.classDes, Qt::CaseInsensitive) == 0
+                && r.carNumber.compare(an.number, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The time an entrant ranks by, to the thousandth: the announced run's for a
+// pending entrant, else the figure of the event family (indexed where the
+// class is); 99999.997, behind every time, without one.
+QString rankTextOf(const AnnounceEvent &ev, const db::StandingDriverRow &row, const DisplayRequest &req, bool pending,
+                   bool twoCourseView)
+{
+    const RunNotice &an = req.record;
+    const bool indexed = row.classFound && row.classScoring == 1;
+    const double ri = indexed ? rankIndexOf(row, req.kind) : 1.0;
+    bool has = true;
+    double v = 0;
+    if (pending) {
+        if (an.total.seconds() <= 0)
+            has = false;
+        else
+            v = (ev.family == 5 ? an.c1Best : an.total).seconds() * ri;
+    } else if (row.total > 0) {
+        if (ev.family == 1) {
+            v = row.total * ri;
+        } else if (ev.family == 5) {
+            if (indexed ? row.best1 == 0 : row.best1Empty)
+                has = false;
+            else
+                v = row.best1 * ri;
+        } else if (indexed) {
+            if (twoCourseView && ev.family != 9 && row.best2 == 0)
+                has = false;
+            else
+                v = row.total * ri;
+        } else {
+            if (twoCourseView && ev.family != 9 && (row.best1 == row.total || row.best2 == 0))
+                has = false;
+            else
+                v = row.total;
+        }
+    } else if (row.memberNo == an.memberId) {
+        has = an.total.seconds() > 0;
+        v = an.total.seconds();
+    } else {
+        v = cleanMinimum(row);
+        has = v > 0;
+    }
+    return has ? FormatNumber(v, QStringLiteral("00000.000")) : QStringLiteral("99999.997");
+}
+
 } // namespace
 
 ClassSelection SelectClass(DisplayKind kind, const QString &classText)
@@ -184,20 +243,7 @@ ClassRanking RankClass(const AnnounceEvent &ev, const db::ClassStandingRead &rea
     if (ev.family != 2 && ev.family != 5)
         out.twoCourseView = read.courseTwoRuns || (req.reason == 2 && an.course == 2);
 
-    // Is the announced run stored? (time stamp, class and car, as the
-    // database compares them.)
-    bool announcedStored = false;
-    for (const db::StandingDriverRow &row : read.drivers) {
-        for (const db::StandingRun &r : row.runs) {
-            if (r.timeStamp == an.timeStamp && r.classDes.compare(an.classDes, Qt::CaseInsensitive) == 0
-                && r.carNumber.compare(an.number, Qt::CaseInsensitive) == 0) {
-                announcedStored = true;
-                break;
-            }
-        }
-        if (announcedStored)
-            break;
-    }
+    const bool announcedStored = announcedRunStored(read, an);
 
     std::vector<RankedDriver> ranked;
     ranked.reserve(read.drivers.size());
@@ -214,42 +260,7 @@ ClassRanking RankClass(const AnnounceEvent &ev, const db::ClassStandingRead &rea
                 + an.classDes + QStringLiteral("' AND CT_DR_Number='") + an.number + QLatin1Char('\'');
         out.lastPending = d.pending;
 
-        const bool indexed = row.classFound && row.classScoring == 1;
-        const double ri = indexed ? rankIndexOf(row, req.kind) : 1.0;
-        bool has = true;
-        double v = 0;
-        if (d.pending) {
-            if (an.total.seconds() <= 0)
-                has = false;
-            else
-                v = (ev.family == 5 ? an.c1Best : an.total).seconds() * ri;
-        } else if (row.total > 0) {
-            if (ev.family == 1) {
-                v = row.total * ri;
-            } else if (ev.family == 5) {
-                if (indexed ? row.best1 == 0 : row.best1Empty)
-                    has = false;
-                else
-                    v = row.best1 * ri;
-            } else if (indexed) {
-                if (out.twoCourseView && ev.family != 9 && row.best2 == 0)
-                    has = false;
-                else
-                    v = row.total * ri;
-            } else {
-                if (out.twoCourseView && ev.family != 9 && (row.best1 == row.total || row.best2 == 0))
-                    has = false;
-                else
-                    v = row.total;
-            }
-        } else if (row.memberNo == an.memberId) {
-            has = an.total.seconds() > 0;
-            v = an.total.seconds();
-        } else {
-            v = cleanMinimum(row);
-            has = v > 0;
-        }
-        const QString rankText = has ? FormatNumber(v, QStringLiteral("00000.000")) : QStringLiteral("99999.997");
+        const QString rankText = rankTextOf(ev, row, req, d.pending, out.twoCourseView);
         d.rankValue = Val(rankText);
         QString key;
         if (ev.family == 2) {

@@ -460,33 +460,45 @@ struct NumberOutput {
     bool zero = true; // every shown digit is zero
 };
 
-NumberOutput formatMagnitude(double magnitude, const NumSection &sec)
-{
-    // Split the tokens into integer, fraction and exponent parts.
+// A section's tokens by part, with what its commas and percent signs do.
+struct MaskParts {
     QList<NumToken> intPart, fracPart, expPart;
     NumToken expToken { NumKind::Literal, QString() };
     bool hasPoint = false, hasExponent = false;
+    int percents = 0;
+    bool grouping = false;
+    int scaleCommas = 0;
+    int intPlaceholders = 0, fracPlaceholders = 0;
+};
+
+// Split the tokens into integer, fraction and exponent parts.
+void splitParts(const NumSection &sec, MaskParts &m)
+{
     for (const NumToken &t : sec.tokens) {
-        if (hasExponent) {
-            expPart.append(t);
+        if (m.hasExponent) {
+            m.expPart.append(t);
         } else if (t.kind == NumKind::Exponent) {
-            hasExponent = true;
-            expToken = t;
+            m.hasExponent = true;
+            m.expToken = t;
         } else if (t.kind == NumKind::Point) {
-            hasPoint = true;
-        } else if (hasPoint) {
-            fracPart.append(t);
+            m.hasPoint = true;
+        } else if (m.hasPoint) {
+            m.fracPart.append(t);
         } else {
-            intPart.append(t);
+            m.intPart.append(t);
         }
     }
 
-    int percents = 0;
     for (const NumToken &t : sec.tokens)
-        percents += t.kind == NumKind::Percent ? 1 : 0;
+        m.percents += t.kind == NumKind::Percent ? 1 : 0;
+}
 
-    // Commas of the integer part: after the last digit placeholder they scale
-    // by 1000 each; between digit placeholders they switch grouping on.
+// Commas of the integer part: after the last digit placeholder they scale
+// by 1000 each; between digit placeholders they switch grouping on; before
+// the first they are text.
+void settleCommas(MaskParts &m)
+{
+    QList<NumToken> &intPart = m.intPart;
     int firstDigit = -1, lastDigit = -1;
     for (int i = 0; i < intPart.size(); ++i) {
         if (isDigitKind(intPart.at(i).kind)) {
@@ -495,80 +507,102 @@ NumberOutput formatMagnitude(double magnitude, const NumSection &sec)
             lastDigit = i;
         }
     }
-    bool grouping = false;
-    int scaleCommas = 0;
     for (int i = 0; i < intPart.size(); ++i) {
         if (intPart.at(i).kind != NumKind::Comma)
             continue;
         if (lastDigit >= 0 && i > lastDigit)
-            ++scaleCommas;
+            ++m.scaleCommas;
         else if (firstDigit >= 0 && i > firstDigit)
-            grouping = true;
+            m.grouping = true;
         else
             intPart[i] = NumToken { NumKind::Literal, QStringLiteral(",") };
     }
+}
 
-    int intPlaceholders = 0, fracPlaceholders = 0;
-    for (const NumToken &t : intPart)
-        intPlaceholders += isDigitKind(t.kind) ? 1 : 0;
-    for (const NumToken &t : fracPart)
-        fracPlaceholders += isDigitKind(t.kind) ? 1 : 0;
+void countPlaceholders(MaskParts &m)
+{
+    for (const NumToken &t : m.intPart)
+        m.intPlaceholders += isDigitKind(t.kind) ? 1 : 0;
+    for (const NumToken &t : m.fracPart)
+        m.fracPlaceholders += isDigitKind(t.kind) ? 1 : 0;
+}
+
+// The exponent as the mask writes it: its letter, its sign (a minus, or a
+// plus where the mask asks for one), its digits at the first digit
+// placeholder (at least as many as the zeros ask for) and its texts.
+QString exponentText(const MaskParts &m, int exponent)
+{
+    QString text;
+    text += m.expToken.text.at(0);
+    if (exponent < 0)
+        text += QLatin1Char('-');
+    else if (m.expToken.text.at(1) == QLatin1Char('+'))
+        text += QLatin1Char('+');
+    int minExpDigits = 0;
+    for (const NumToken &t : m.expPart)
+        minExpDigits += t.kind == NumKind::Zero ? 1 : 0;
+    QString expDigits = QString::number(std::abs(exponent));
+    if (exponent == 0 && minExpDigits == 0)
+        expDigits.clear();
+    if (expDigits.size() < minExpDigits)
+        expDigits.prepend(QString(minExpDigits - expDigits.size(), QLatin1Char('0')));
+    bool placed = false;
+    for (const NumToken &t : m.expPart) {
+        if (isDigitKind(t.kind)) {
+            if (!placed)
+                text += expDigits;
+            placed = true;
+        } else if (t.kind != NumKind::Comma) {
+            text += t.text;
+        }
+    }
+    if (!placed)
+        text += expDigits;
+    return text;
+}
+
+// The digits of the integer part, the point and the fraction digits.
+QString mantissaText(const MaskParts &m, const Decimal &d)
+{
+    QString text = emitIntegerPart(m.intPart, d.integerDigits(), m.grouping);
+    if (m.hasPoint)
+        text += QLatin1Char('.');
+    text += emitFractionPart(m.fracPart, d.fractionDigits(m.fracPlaceholders));
+    return text;
+}
+
+NumberOutput formatMagnitude(double magnitude, const NumSection &sec)
+{
+    MaskParts m;
+    splitParts(sec, m);
+    settleCommas(m);
+    countPlaceholders(m);
 
     Decimal d = toDecimal(magnitude);
     if (!d.isZero())
-        d.point += 2 * percents - 3 * scaleCommas;
+        d.point += 2 * m.percents - 3 * m.scaleCommas;
 
     NumberOutput res;
-    if (hasExponent) {
+    if (m.hasExponent) {
         int exponent = 0;
         if (!d.isZero()) {
-            exponent = d.point - intPlaceholders;
-            d.point = intPlaceholders;
-            d = roundDecimal(d, fracPlaceholders, Rounding::HalfAwayFromZero);
-            if (d.point > intPlaceholders) {
+            exponent = d.point - m.intPlaceholders;
+            d.point = m.intPlaceholders;
+            d = roundDecimal(d, m.fracPlaceholders, Rounding::HalfAwayFromZero);
+            if (d.point > m.intPlaceholders) {
                 d.point -= 1;
                 exponent += 1;
             }
         }
         res.zero = d.isZero();
-        res.text = emitIntegerPart(intPart, d.integerDigits(), grouping);
-        if (hasPoint)
-            res.text += QLatin1Char('.');
-        res.text += emitFractionPart(fracPart, d.fractionDigits(fracPlaceholders));
-        res.text += expToken.text.at(0);
-        if (exponent < 0)
-            res.text += QLatin1Char('-');
-        else if (expToken.text.at(1) == QLatin1Char('+'))
-            res.text += QLatin1Char('+');
-        int minExpDigits = 0;
-        for (const NumToken &t : expPart)
-            minExpDigits += t.kind == NumKind::Zero ? 1 : 0;
-        QString expDigits = QString::number(std::abs(exponent));
-        if (exponent == 0 && minExpDigits == 0)
-            expDigits.clear();
-        if (expDigits.size() < minExpDigits)
-            expDigits.prepend(QString(minExpDigits - expDigits.size(), QLatin1Char('0')));
-        bool placed = false;
-        for (const NumToken &t : expPart) {
-            if (isDigitKind(t.kind)) {
-                if (!placed)
-                    res.text += expDigits;
-                placed = true;
-            } else if (t.kind != NumKind::Comma) {
-                res.text += t.text;
-            }
-        }
-        if (!placed)
-            res.text += expDigits;
+        res.text = mantissaText(m, d);
+        res.text += exponentText(m, exponent);
         return res;
     }
 
-    d = roundDecimal(d, fracPlaceholders, Rounding::HalfAwayFromZero);
+    d = roundDecimal(d, m.fracPlaceholders, Rounding::HalfAwayFromZero);
     res.zero = d.isZero();
-    res.text = emitIntegerPart(intPart, d.integerDigits(), grouping);
-    if (hasPoint)
-        res.text += QLatin1Char('.');
-    res.text += emitFractionPart(fracPart, d.fractionDigits(fracPlaceholders));
+    res.text = mantissaText(m, d);
     return res;
 }
 

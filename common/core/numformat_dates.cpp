@@ -54,6 +54,20 @@ int runLength(const QString &s, int i, QChar lower)
     return n;
 }
 
+// m / mm right after an hour (literals between do not count) is a minute,
+// else a month.
+void resolveMonthOrMinute(QList<DateToken> &tokens)
+{
+    bool afterHour = false;
+    for (DateToken &t : tokens) {
+        if (t.kind == DateKind::Literal)
+            continue;
+        if (t.kind == DateKind::MonthOrMinute)
+            t.kind = afterHour ? DateKind::Minute : DateKind::Month;
+        afterHour = t.kind == DateKind::Hour;
+    }
+}
+
 QList<DateToken> tokenizeDate(const QString &mask)
 {
     QList<DateToken> out;
@@ -159,15 +173,7 @@ QList<DateToken> tokenizeDate(const QString &mask)
         lit(QString(c));
         ++i;
     }
-    // m / mm right after an hour (literals between do not count) is a minute.
-    bool afterHour = false;
-    for (DateToken &t : out) {
-        if (t.kind == DateKind::Literal)
-            continue;
-        if (t.kind == DateKind::MonthOrMinute)
-            t.kind = afterHour ? DateKind::Minute : DateKind::Month;
-        afterHour = t.kind == DateKind::Hour;
-    }
+    resolveMonthOrMinute(out);
     return out;
 }
 
@@ -220,6 +226,22 @@ QString longDate(const QDate &d)
         + QStringLiteral(", ") + QString::number(d.year());
 }
 
+// The mask's parts. A program formats with a handful of masks, over and
+// over (a stamp for every timed run and every audit line): each is cut into
+// its parts once per thread.
+QList<DateToken> dateTokensOf(const QString &mask)
+{
+    thread_local std::vector<std::pair<QString, QList<DateToken>>> known;
+    auto it = std::find_if(known.begin(), known.end(), [&](const auto &k) { return k.first == mask; });
+    if (it == known.end()) {
+        if (known.size() >= 8)
+            known.erase(known.begin());
+        known.emplace_back(mask, tokenizeDate(mask));
+        it = known.end() - 1;
+    }
+    return it->second;
+}
+
 } // namespace
 
 // ================================================================ dates
@@ -234,18 +256,7 @@ QString FormatDateTime(const QDateTime &moment, const QString &maskIn)
     if (mask.isEmpty())
         mask = time == QTime(0, 0) ? QStringLiteral("ddddd") : QStringLiteral("ddddd ttttt");
 
-    // A program formats with a handful of masks, over and over (a stamp
-    // for every timed run and every audit line): each is cut into its parts
-    // once per thread.
-    thread_local std::vector<std::pair<QString, QList<DateToken>>> known;
-    auto it = std::find_if(known.begin(), known.end(), [&](const auto &k) { return k.first == mask; });
-    if (it == known.end()) {
-        if (known.size() >= 8)
-            known.erase(known.begin());
-        known.emplace_back(mask, tokenizeDate(mask));
-        it = known.end() - 1;
-    }
-    const QList<DateToken> tokens = it->second;
+    const QList<DateToken> tokens = dateTokensOf(mask);
     bool twelveHour = false;
     for (const DateToken &t : tokens)
         twelveHour = twelveHour || t.kind == DateKind::AmPm;

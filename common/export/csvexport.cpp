@@ -228,7 +228,21 @@ private:
     }
 
     bool runs(int row, const CsvField &f, QString *error);
+    bool runStatus(const db::CsvRun &run, QString *text, QString *error) const;
+    bool runLines(int row, const CsvField &f, const std::vector<int> &all, QString *error);
+    bool countedRuns(const RunExpansion &x, const std::vector<int> &all, QString *error);
+    bool courseRuns(const RunExpansion &x, const std::vector<int> &all, QString *error);
     bool placeholder(int row, const CsvField &f, QString *error);
+    int kasClassPlace(int row);
+    QString overallZdxTimeText(int row, bool nt) const;
+    QString totalConesText(int row);
+    void selectRows(const std::optional<QSet<qint64>> &selected, std::vector<int> *rows, std::vector<int> *classOfRow,
+                    std::vector<QString> *pointsKasClass) const;
+    void sortRows(std::vector<int> &rows, const std::vector<int> &classOfRow,
+                  const std::vector<QString> &pointsKasClass, bool withCondition) const;
+    void placeInClassOrder(const std::vector<int> &rows);
+    bool writeRow(int r, const std::vector<int> &classOfRow, const std::vector<QString> &pointsKasClass,
+                  QString *error);
     const std::vector<int> &membersByMargin(const QString &cls);
     std::vector<points::PassEntrant> passEntrants(const std::vector<int> &rows,
                                                  const std::function<QString(int)> &group) const;
@@ -346,81 +360,106 @@ const std::vector<int> &Engine::membersByMargin(const QString &cls)
     return *it;
 }
 
+// A run's time: "0" without one, else the stored or the corrected time.
+QString runTimeText(const db::CsvRun &run, bool corrected)
+{
+    if (run.time.trimmed().isEmpty())
+        return QStringLiteral("0");
+    return corrected ? NumberText(Val(run.correctedTime), false) : run.time;
+}
+
+QString runConeText(const db::CsvRun &run)
+{
+    return run.cone.trimmed().isEmpty() ? QStringLiteral("0") : run.cone;
+}
+
+// The run's status text; false with *error for a run without one.
+bool Engine::runStatus(const db::CsvRun &run, QString *text, QString *error) const
+{
+    bool ok = true;
+    *text = runStatusText(run.stat, settings_.family == 1, &ok);
+    if (!ok)
+        *error = QStringLiteral("A run of member %1 has no status").arg(run.memberId);
+    return ok;
+}
+
 bool Engine::runs(int row, const CsvField &f, QString *error)
 {
-    const bool twoLane = settings_.family == 1;
     const std::vector<int> &all = runsOf_[at(row, iMember_)];
-    auto status = [&](const db::CsvRun &run, QString *text) {
-        bool ok = true;
-        *text = runStatusText(run.stat, twoLane, &ok);
-        if (!ok)
-            *error = QStringLiteral("A run of member %1 has no status").arg(run.memberId);
-        return ok;
-    };
-    auto timeText = [&](const db::CsvRun &run, bool corrected) {
-        if (run.time.trimmed().isEmpty())
-            return QStringLiteral("0");
-        return corrected ? NumberText(Val(run.correctedTime), false) : run.time;
-    };
-    auto coneText = [](const db::CsvRun &run) {
-        return run.cone.trimmed().isEmpty() ? QStringLiteral("0") : run.cone;
-    };
-    if (f.kind == FieldKind::TimeStamp || f.kind == FieldKind::CombTimes) {
-        std::vector<int> order = all;
-        if (f.kind == FieldKind::CombTimes)
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                return compareText(d_.runs[size_t(a)].timeStamp, d_.runs[size_t(b)].timeStamp) < 0;
-            });
-        for (int i : order) {
-            const db::CsvRun &run = d_.runs[size_t(i)];
-            QString s;
-            if (!status(run, &s))
-                return false;
-            if (f.kind == FieldKind::TimeStamp) {
-                cell(run.timeStamp.trimmed());
-                cell(at(row, iNumber_).trimmed());
-                cell(run.time.trimmed());
-                cell(s);
-            } else {
-                cell(run.timeStamp.trimmed());
-                cell(run.memberId.trimmed());
-                cell(at(row, iNumber_).trimmed());
-                cell(run.classDes.trimmed());
-                cell(run.time.trimmed());
-                cell(s);
-                cell(run.cone.trimmed());
-                cell(run.runNumber.trimmed());
-                cell(run.courseNum.trimmed());
-            }
-            endLine();
-        }
-        return true;
-    }
+    if (f.kind == FieldKind::TimeStamp || f.kind == FieldKind::CombTimes)
+        return runLines(row, f, all, error);
     const RunExpansion &x = f.runs;
-    if (x.count > 0) {
-        for (int j = 0; j < x.count; ++j) {
-            if (j >= int(all.size())) {
-                cell(QStringLiteral("0"));
-                cell(QStringLiteral("0"));
-                cell(QString());
-                continue;
-            }
-            const db::CsvRun &run = d_.runs[size_t(all[size_t(j)])];
-            QString s;
-            if (!status(run, &s))
-                return false;
-            cell(timeText(run, x.corrected));
-            cell(coneText(run));
-            cell(s.trimmed());
+    if (x.count > 0)
+        return countedRuns(x, all, error);
+    return courseRuns(x, all, error);
+}
+
+// A line for each run of the entrant: its time stamp lines as stored, or
+// its full lines (CombTimes) by time stamp.
+bool Engine::runLines(int row, const CsvField &f, const std::vector<int> &all, QString *error)
+{
+    std::vector<int> order = all;
+    if (f.kind == FieldKind::CombTimes)
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return compareText(d_.runs[size_t(a)].timeStamp, d_.runs[size_t(b)].timeStamp) < 0;
+        });
+    for (int i : order) {
+        const db::CsvRun &run = d_.runs[size_t(i)];
+        QString s;
+        if (!runStatus(run, &s, error))
+            return false;
+        if (f.kind == FieldKind::TimeStamp) {
+            cell(run.timeStamp.trimmed());
+            cell(at(row, iNumber_).trimmed());
+            cell(run.time.trimmed());
+            cell(s);
+        } else {
+            cell(run.timeStamp.trimmed());
+            cell(run.memberId.trimmed());
+            cell(at(row, iNumber_).trimmed());
+            cell(run.classDes.trimmed());
+            cell(run.time.trimmed());
+            cell(s);
+            cell(run.cone.trimmed());
+            cell(run.runNumber.trimmed());
+            cell(run.courseNum.trimmed());
         }
-        return true;
+        endLine();
     }
+    return true;
+}
+
+// A fixed count of runs, each time, cones and status; the runs not made
+// as zeros.
+bool Engine::countedRuns(const RunExpansion &x, const std::vector<int> &all, QString *error)
+{
+    for (int j = 0; j < x.count; ++j) {
+        if (j >= int(all.size())) {
+            cell(QStringLiteral("0"));
+            cell(QStringLiteral("0"));
+            cell(QString());
+            continue;
+        }
+        const db::CsvRun &run = d_.runs[size_t(all[size_t(j)])];
+        QString s;
+        if (!runStatus(run, &s, error))
+            return false;
+        cell(runTimeText(run, x.corrected));
+        cell(runConeText(run));
+        cell(s.trimmed());
+    }
+    return true;
+}
+
+// Every run made (of the course, when one is named) in the expansion's form.
+bool Engine::courseRuns(const RunExpansion &x, const std::vector<int> &all, QString *error)
+{
     for (int i : all) {
         const db::CsvRun &run = d_.runs[size_t(i)];
         if (x.course != 0 && Val(run.courseNum) != x.course)
             continue;
         QString s;
-        if (!status(run, &s))
+        if (!runStatus(run, &s, error))
             return false;
         const bool rerunDnf = s == QLatin1String("RRN") && run.correctedTime == QLatin1String("DNF");
         switch (x.form) {
@@ -440,16 +479,67 @@ bool Engine::runs(int row, const CsvField &f, QString *error)
         }
         case RunExpansion::Penalty:
             cell(run.time.trimmed().isEmpty() ? QStringLiteral("0") : run.time);
-            cell(!s.isEmpty() ? s : coneText(run));
+            cell(!s.isEmpty() ? s : runConeText(run));
             break;
         case RunExpansion::Plain:
-            cell(timeText(run, x.corrected));
-            cell(coneText(run));
+            cell(runTimeText(run, x.corrected));
+            cell(runConeText(run));
             cell(rerunDnf ? QStringLiteral("DNF") : s.trimmed());
             break;
         }
     }
     return true;
+}
+
+// The two-lane class place: one more than the members of the row's class
+// ahead of it by margin whose points class is its own.
+int Engine::kasClassPlace(int row)
+{
+    const QString des = at(row, iClass_).trimmed();
+    const bool ladies = des.startsWith(QLatin1Char('L'));
+    const QString inx = at(row, iIndexClass_).trimmed();
+    const QString p = pointsClass(inx.isEmpty() ? des : inx, ladies);
+    const QString member = at(row, iMember_);
+    int place = 1;
+    for (int r : membersByMargin(at(row, iClass_))) {
+        if (at(r, iMember_) == member)
+            break;
+        const QString rInx = at(r, iIndexClass_).trimmed();
+        const db::CsvPointsClass *mapped = classMap_.find(rInx.isEmpty() ? at(r, iClass_) : at(r, iIndexClass_));
+        const QString real = mapped ? (ladies ? mapped->ladiesPointsClass : mapped->pointsClass) : QString();
+        if (real == p)
+            ++place;
+    }
+    return place;
+}
+
+// The ZDX time of the member's first entry whose class is in the event.
+QString Engine::overallZdxTimeText(int row, bool nt) const
+{
+    std::optional<double> z;
+    bool found = false;
+    for (int r : memberRows_.value(at(row, iMember_))) {
+        if (classOf(at(r, iClass_)) >= 0) {
+            found = true;
+            z = zdxTime(r);
+            break;
+        }
+    }
+    if (!found || (!nt && !z))
+        return QString();
+    return nt ? QStringLiteral("999") : FormatNumber(*z, QStringLiteral("###.000"));
+}
+
+// The cones of all the entrant's runs (without the off-course counts where
+// the event counts them).
+QString Engine::totalConesText(int row)
+{
+    double cones = 0;
+    for (int i : runsOf_[at(row, iMember_)]) {
+        const double field = Val(d_.runs[size_t(i)].cone);
+        cones += settings_.gatesCounted ? std::fmod(field, 100.0) : field;
+    }
+    return NumberText(cones, false).isEmpty() ? QStringLiteral("0") : NumberText(cones, true);
 }
 
 bool Engine::placeholder(int row, const CsvField &f, QString *error)
@@ -462,25 +552,9 @@ bool Engine::placeholder(int row, const CsvField &f, QString *error)
     case Placeholder::ClassPos:
         cell(classPlace_[size_t(row)] > 0 ? QString::number(classPlace_[size_t(row)]) : QString());
         break;
-    case Placeholder::KasClassPos: {
-        const QString des = at(row, iClass_).trimmed();
-        const bool ladies = des.startsWith(QLatin1Char('L'));
-        const QString inx = at(row, iIndexClass_).trimmed();
-        const QString p = pointsClass(inx.isEmpty() ? des : inx, ladies);
-        const QString member = at(row, iMember_);
-        int place = 1;
-        for (int r : membersByMargin(at(row, iClass_))) {
-            if (at(r, iMember_) == member)
-                break;
-            const QString rInx = at(r, iIndexClass_).trimmed();
-            const db::CsvPointsClass *mapped = classMap_.find(rInx.isEmpty() ? at(r, iClass_) : at(r, iIndexClass_));
-            const QString real = mapped ? (ladies ? mapped->ladiesPointsClass : mapped->pointsClass) : QString();
-            if (real == p)
-                ++place;
-        }
-        cell(QString::number(place));
+    case Placeholder::KasClassPos:
+        cell(QString::number(kasClassPlace(row)));
         break;
-    }
     case Placeholder::KasRealClass:
         cell(kasRealClass(row));
         break;
@@ -525,23 +599,9 @@ bool Engine::placeholder(int row, const CsvField &f, QString *error)
     case Placeholder::OverallZdxPointsMin:
         cell(zdxPoints_[size_t(row)]);
         break;
-    case Placeholder::OverallZdxTime: {
-        // The first entry of the member whose class is in the event.
-        std::optional<double> z;
-        bool found = false;
-        for (int r : memberRows_.value(at(row, iMember_))) {
-            if (classOf(at(r, iClass_)) >= 0) {
-                found = true;
-                z = zdxTime(r);
-                break;
-            }
-        }
-        if (!found || (!nt && !z))
-            cell(QString());
-        else
-            cell(nt ? QStringLiteral("999") : FormatNumber(*z, QStringLiteral("###.000")));
+    case Placeholder::OverallZdxTime:
+        cell(overallZdxTimeText(row, nt));
         break;
-    }
     case Placeholder::ClassPoints:
         cell(nt ? QStringLiteral("1") : at(row, iPoints_));
         break;
@@ -574,15 +634,9 @@ bool Engine::placeholder(int row, const CsvField &f, QString *error)
         cell(d_.hasEventRow ? d_.eventName : QString());
         cell(d_.hasEventRow ? d_.eventDate : QString());
         break;
-    case Placeholder::TotalCones: {
-        double cones = 0;
-        for (int i : runsOf_[at(row, iMember_)]) {
-            const double field = Val(d_.runs[size_t(i)].cone);
-            cones += settings_.gatesCounted ? std::fmod(field, 100.0) : field;
-        }
-        cell(NumberText(cones, false).isEmpty() ? QStringLiteral("0") : NumberText(cones, true));
+    case Placeholder::TotalCones:
+        cell(totalConesText(row));
         break;
-    }
     case Placeholder::Blank:
         // Not a quoted cell: two double quotes with the blank after them,
         // outside the quotes, as the control files have it.
@@ -603,28 +657,34 @@ bool Engine::placeholder(int row, const CsvField &f, QString *error)
     return true;
 }
 
-bool Engine::mainRows(const std::optional<QSet<qint64>> &selected, QString *body, QString *error)
+// The rows to write (the selected ones; in results order only those of a
+// class of the event, but at a two-lane event every one), with each row's
+// class and, at a two-lane event, its points class.
+void Engine::selectRows(const std::optional<QSet<qint64>> &selected, std::vector<int> *rows,
+                        std::vector<int> *classOfRow, std::vector<QString> *pointsKasClass) const
 {
-    body_ = body;
     const bool twoLane = settings_.family == 1;
-    std::vector<int> rows;
-    std::vector<int> classOfRow(d_.drivers.rows.size(), -1);
-    std::vector<QString> pointsKasClass;
-    if (twoLane)
-        pointsKasClass.resize(d_.drivers.rows.size());
     for (int r = 0; r < int(d_.drivers.rows.size()); ++r) {
         const int c = classOf(at(r, iClass_));
-        classOfRow[size_t(r)] = c;
+        (*classOfRow)[size_t(r)] = c;
         if (twoLane) {
             const QString des = at(r, iClass_);
-            pointsKasClass[size_t(r)] = des.startsWith(QLatin1Char('B')) && Val(des.mid(1, 1)) > 0 ? at(r, iIndexClass_) : des;
+            (*pointsKasClass)[size_t(r)] = des.startsWith(QLatin1Char('B')) && Val(des.mid(1, 1)) > 0 ? at(r, iIndexClass_) : des;
         } else if (c < 0 && settings_.order == EngineSettings::Order::Results) {
             continue;
         }
         if (!selected || selected->contains(idOf(r)))
-            rows.push_back(r);
+            rows->push_back(r);
     }
-    const bool withCondition = selected.has_value();
+}
+
+// The rows by car number, or in results order: by class and total, at a
+// two-lane event by points class, finishing position (or by index class and
+// points when rows were selected), margin and total.
+void Engine::sortRows(std::vector<int> &rows, const std::vector<int> &classOfRow,
+                      const std::vector<QString> &pointsKasClass, bool withCondition) const
+{
+    const bool twoLane = settings_.family == 1;
     if (settings_.order == EngineSettings::Order::CarNumber) {
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
             int c = compareAscending(sortNumber(at(a, iNumberInt_)), sortNumber(at(b, iNumberInt_)));
@@ -632,94 +692,119 @@ bool Engine::mainRows(const std::optional<QSet<qint64>> &selected, QString *body
                 c = compareAscending(sortNumber(at(a, iId_)), sortNumber(at(b, iId_)));
             return c < 0;
         });
-    } else {
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            auto num = [&](int r, int col) { return sortNumber(at(r, col)); };
-            int c = 0;
-            if (!twoLane) {
-                c = compareAscending(sortNumber(classAt(classOfRow[size_t(a)], cOrder_)),
-                                     sortNumber(classAt(classOfRow[size_t(b)], cOrder_)));
-                if (c == 0)
-                    c = compareAscending(num(a, iTotal_), num(b, iTotal_));
-                return c < 0;
-            }
-            const QString &pa = pointsKasClass[size_t(a)], &pb = pointsKasClass[size_t(b)];
-            if (!withCondition) {
-                c = compareText(pa, pb);
-                if (c == 0)
-                    c = compareAscending(num(a, iFinPos_), num(b, iFinPos_));
-            } else {
-                c = compareText(at(a, iIndexClass_), at(b, iIndexClass_));
-                if (c == 0)
-                    c = compareAscending(num(b, iPoints_), num(a, iPoints_));
-                if (c == 0)
-                    c = compareText(pa, pb);
-            }
-            if (c == 0)
-                c = compareAscending(num(b, iMargin_), num(a, iMargin_));
+        return;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        auto num = [&](int r, int col) { return sortNumber(at(r, col)); };
+        int c = 0;
+        if (!twoLane) {
+            c = compareAscending(sortNumber(classAt(classOfRow[size_t(a)], cOrder_)),
+                                 sortNumber(classAt(classOfRow[size_t(b)], cOrder_)));
             if (c == 0)
                 c = compareAscending(num(a, iTotal_), num(b, iTotal_));
             return c < 0;
-        });
-    }
-    // Without the class points pass each row's place is its place in its
-    // class in this order.
-    if (!classPrePassRan_) {
-        QString previous;
-        int place = 0;
-        bool first = true;
-        for (int r : rows) {
-            const QString k = DesignationKey(at(r, iClass_));
-            place = first || k != previous ? 1 : place + 1;
-            first = false;
-            previous = k;
-            classPlace_[size_t(r)] = place;
         }
-    }
+        const QString &pa = pointsKasClass[size_t(a)], &pb = pointsKasClass[size_t(b)];
+        if (!withCondition) {
+            c = compareText(pa, pb);
+            if (c == 0)
+                c = compareAscending(num(a, iFinPos_), num(b, iFinPos_));
+        } else {
+            c = compareText(at(a, iIndexClass_), at(b, iIndexClass_));
+            if (c == 0)
+                c = compareAscending(num(b, iPoints_), num(a, iPoints_));
+            if (c == 0)
+                c = compareText(pa, pb);
+        }
+        if (c == 0)
+            c = compareAscending(num(b, iMargin_), num(a, iMargin_));
+        if (c == 0)
+            c = compareAscending(num(a, iTotal_), num(b, iTotal_));
+        return c < 0;
+    });
+}
+
+// Without the class points pass each row's place is its place in its class
+// in this order.
+void Engine::placeInClassOrder(const std::vector<int> &rows)
+{
+    QString previous;
+    int place = 0;
+    bool first = true;
     for (int r : rows) {
-        for (const CsvField &f : layout_.fields) {
-            switch (f.kind) {
-            case FieldKind::Column: {
-                const int i = d_.drivers.column(f.column);
-                if (i >= 0)
-                    cell(at(r, i).trimmed());
-                else if (f.column.compare(QLatin1String("PointsKasClass"), Qt::CaseInsensitive) == 0 && twoLane)
-                    cell(pointsKasClass[size_t(r)].trimmed());
-                else
-                    cell(classAt(classOfRow[size_t(r)], d_.classes.column(f.column)).trimmed());
-                break;
-            }
-            case FieldKind::ExpandRuns:
-            case FieldKind::TimeStamp:
-            case FieldKind::CombTimes:
-                if (!runs(r, f, error))
-                    return false;
-                break;
-            case FieldKind::Cat: {
-                QString joined;
-                for (const QString &part : f.catParts) {
-                    if (part.isEmpty()) {
-                        joined += QLatin1Char(',');
-                        continue;
-                    }
-                    const int i = d_.drivers.column(part);
-                    joined += (i >= 0 ? at(r, i)
-                                      : (part.compare(QLatin1String("PointsKasClass"), Qt::CaseInsensitive) == 0 && twoLane
-                                             ? pointsKasClass[size_t(r)]
-                                             : classAt(classOfRow[size_t(r)], d_.classes.column(part))))
-                        + QLatin1Char(' ');
-                }
-                cell(joined);
-                break;
-            }
-            case FieldKind::Placeholder:
-                if (!placeholder(r, f, error))
-                    return false;
-                break;
-            }
-        }
-        endRow();
+        const QString k = DesignationKey(at(r, iClass_));
+        place = first || k != previous ? 1 : place + 1;
+        first = false;
+        previous = k;
+        classPlace_[size_t(r)] = place;
     }
+}
+
+// The row's fields as the layout lists them.
+bool Engine::writeRow(int r, const std::vector<int> &classOfRow, const std::vector<QString> &pointsKasClass,
+                      QString *error)
+{
+    const bool twoLane = settings_.family == 1;
+    for (const CsvField &f : layout_.fields) {
+        switch (f.kind) {
+        case FieldKind::Column: {
+            const int i = d_.drivers.column(f.column);
+            if (i >= 0)
+                cell(at(r, i).trimmed());
+            else if (f.column.compare(QLatin1String("PointsKasClass"), Qt::CaseInsensitive) == 0 && twoLane)
+                cell(pointsKasClass[size_t(r)].trimmed());
+            else
+                cell(classAt(classOfRow[size_t(r)], d_.classes.column(f.column)).trimmed());
+            break;
+        }
+        case FieldKind::ExpandRuns:
+        case FieldKind::TimeStamp:
+        case FieldKind::CombTimes:
+            if (!runs(r, f, error))
+                return false;
+            break;
+        case FieldKind::Cat: {
+            QString joined;
+            for (const QString &part : f.catParts) {
+                if (part.isEmpty()) {
+                    joined += QLatin1Char(',');
+                    continue;
+                }
+                const int i = d_.drivers.column(part);
+                joined += (i >= 0 ? at(r, i)
+                                  : (part.compare(QLatin1String("PointsKasClass"), Qt::CaseInsensitive) == 0 && twoLane
+                                         ? pointsKasClass[size_t(r)]
+                                         : classAt(classOfRow[size_t(r)], d_.classes.column(part))))
+                    + QLatin1Char(' ');
+            }
+            cell(joined);
+            break;
+        }
+        case FieldKind::Placeholder:
+            if (!placeholder(r, f, error))
+                return false;
+            break;
+        }
+    }
+    endRow();
+    return true;
+}
+
+bool Engine::mainRows(const std::optional<QSet<qint64>> &selected, QString *body, QString *error)
+{
+    body_ = body;
+    std::vector<int> rows;
+    std::vector<int> classOfRow(d_.drivers.rows.size(), -1);
+    std::vector<QString> pointsKasClass;
+    if (settings_.family == 1)
+        pointsKasClass.resize(d_.drivers.rows.size());
+    selectRows(selected, &rows, &classOfRow, &pointsKasClass);
+    sortRows(rows, classOfRow, pointsKasClass, selected.has_value());
+    if (!classPrePassRan_)
+        placeInClassOrder(rows);
+    for (int r : rows)
+        if (!writeRow(r, classOfRow, pointsKasClass, error))
+            return false;
     return true;
 }
 

@@ -535,52 +535,11 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         file.discard();
         QString error;
         bool ok = true;
-        if (!settings_.allowOnlyValidCarNum && row.classDes.isEmpty())
-            row.classDes = QStringLiteral("X");
-        // First of all the car's runs are this transaction's to number: no
-        // other desk counts them until it ends.
-        bool hasDriver = true;
-        const bool unregistered = !settings_.allowOnlyValidCarNum && listed.classDes.isEmpty();
         db::HeldEntrant entrant; // the car's Driver row as its lock read it
-        ok = LockCarRuns(conn_, row.number, row.classDes, &hasDriver, &error, &entrant);
-        if (ok && !hasDriver && !unregistered)
-            ok = findMovedEntrant(row, &hasDriver, &error, &entrant);
-        if (ok && unregistered && !hasDriver)
-            ok = db::DriverStore(conn_).addUnregistered(row.classDes, row.number, &error);
-        else if (ok && !hasDriver) {
-            // Never a run without its entrant: the time stays unsaved.
-            error = QStringLiteral("no entrant ") + row.classDes + u' ' + row.number
-                    + QStringLiteral(" (its class or number was changed, or it was removed, after the car was put on"
-                                     " the list); correct the car on its row to store the time");
-            ok = false;
-        }
+        ok = lockFoundEntrant(row, listed, &entrant, &error);
         count = 0;
-        int runNumber = 0;
-        int runsBefore = 0;
-        db::HeldRuns held; // the car's runs, read once for the count and the figures
         if (ok)
-            ok = UpdateRunNum(conn_, ev_, courseSelector_, row, &runNumber, &error, &runsBefore, &held);
-        if (ok) {
-            count = runNumber - 1;
-            row.timeStamp = stamp;
-            row.time = time;
-            row.heldTime = time;
-            row.runId = 0;
-            const FinishUpdate w = WriteFinishRecord(conn_, ev_, table, FinishRecordOf(row), &error);
-            ok = w != FinishUpdate::Failed;
-            if (ok && w == FinishUpdate::Written) {
-                RunInput in;
-                const RowRun what =
-                    RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, &allRunsMessage, runsBefore);
-                if (what == RowRun::Store) {
-                    in.newRun = true;
-                    in.held = &held;
-                    in.entrant = &entrant;
-                    ok = SaveCombTimesRun(conn_, ev_, in, &saved, &error);
-                    stored = ok;
-                }
-            }
-        }
+            ok = storeFoundRun(row, time, stamp, table, entrant, &count, &saved, &stored, &allRunsMessage, &error);
         if (ok && customer::IsFellmarkChair(ev_.chair) && value > 0) {
             row.penalty = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
             ok = SetFinishPenalty(conn_, table, row.order, row.penalty, &error);
@@ -588,14 +547,9 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
 
         // The notice. A refused run (all runs used) is stored nowhere, so it
         // is not announced either.
-        RunNotice notice;
         announce = ok && settings_.announceRawTime && allRunsMessage.isEmpty();
-        if (announce) {
-            ok = noticeOfRun(conn_, ev_, row, value, count, saved, stored, &notice, &error);
-            if (hooks_->challengeType() > 0)
-                notice.action = QStringLiteral("PrintChallenge");
-            ok = ok && AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, &error);
-        }
+        if (announce)
+            ok = announceFoundRun(file, row, value, count, saved, stored, &error);
         if (!ok)
             lastError_ = error;
         return ok;
@@ -603,15 +557,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
     lastStoreAttempts_ = tx.attempts;
     if (!tx.committed()) {
         keepUnsaved(text, tx, Awaiting{listed.order, stamp, false});
-        // The time stays on its row, marked unsaved: the next time goes to
-        // the next car, and nothing of this one is lost.
-        FinishRow kept = listed;
-        kept.timeStamp = stamp;
-        kept.time = time;
-        kept.heldTime = time;
-        kept.runId = 0;
-        kept.unsaved = true;
-        list_.setRow(r, kept);
+        keepRowUnsaved(r, listed, time, stamp);
         return Intake::Failed;
     }
     if (announce)
@@ -623,6 +569,91 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
     list_.setRow(r, row);
     showTimedRow(r, row, text, allRunsMessage);
     return allRunsMessage.isEmpty() ? Intake::Stored : Intake::AllRunsUsed;
+}
+
+// The car's entrant, inside the unit of work: first of all the car's runs
+// are this transaction's to number, so no other desk counts them until it
+// ends. An unregistered car (where any number is taken) is added; a car
+// whose entrant moved follows it. False with *error when the time cannot be
+// stored.
+bool RunRecorder::lockFoundEntrant(FinishRow &row, const FinishRow &listed, db::HeldEntrant *entrant, QString *error)
+{
+    if (!settings_.allowOnlyValidCarNum && row.classDes.isEmpty())
+        row.classDes = QStringLiteral("X");
+    bool hasDriver = true;
+    const bool unregistered = !settings_.allowOnlyValidCarNum && listed.classDes.isEmpty();
+    bool ok = LockCarRuns(conn_, row.number, row.classDes, &hasDriver, error, entrant);
+    if (ok && !hasDriver && !unregistered)
+        ok = findMovedEntrant(row, &hasDriver, error, entrant);
+    if (ok && unregistered && !hasDriver)
+        ok = db::DriverStore(conn_).addUnregistered(row.classDes, row.number, error);
+    else if (ok && !hasDriver) {
+        // Never a run without its entrant: the time stays unsaved.
+        *error = QStringLiteral("no entrant ") + row.classDes + u' ' + row.number
+                 + QStringLiteral(" (its class or number was changed, or it was removed, after the car was put on"
+                                  " the list); correct the car on its row to store the time");
+        ok = false;
+    }
+    return ok;
+}
+
+// The time on the car's row, inside the unit of work: the run numbered, the
+// finish row written and, where the row makes a run, its run row, bests and
+// total stored (*stored). *count is the runs the car had before.
+bool RunRecorder::storeFoundRun(FinishRow &row, RunTime time, const QString &stamp, const QString &table,
+                                const db::HeldEntrant &entrant, int *count, RunSaved *saved, bool *stored,
+                                QString *allRunsMessage, QString *error)
+{
+    int runNumber = 0;
+    int runsBefore = 0;
+    db::HeldRuns held; // the car's runs, read once for the count and the figures
+    if (!UpdateRunNum(conn_, ev_, courseSelector_, row, &runNumber, error, &runsBefore, &held))
+        return false;
+    *count = runNumber - 1;
+    row.timeStamp = stamp;
+    row.time = time;
+    row.heldTime = time;
+    row.runId = 0;
+    const FinishUpdate w = WriteFinishRecord(conn_, ev_, table, FinishRecordOf(row), error);
+    if (w == FinishUpdate::Failed)
+        return false;
+    if (w != FinishUpdate::Written)
+        return true;
+    RunInput in;
+    const RowRun what = RunFromFinishRow(ev_, settings_.showPreRunNum, row, &in, allRunsMessage, runsBefore);
+    if (what != RowRun::Store)
+        return true;
+    in.newRun = true;
+    in.held = &held;
+    in.entrant = &entrant;
+    const bool ok = SaveCombTimesRun(conn_, ev_, in, saved, error);
+    *stored = ok;
+    return ok;
+}
+
+// The run's notice, inside the unit of work: its Announce row and staged
+// file.
+bool RunRecorder::announceFoundRun(StagedAnnounceFile &file, const FinishRow &row, double value, int count,
+                                   const RunSaved &saved, bool stored, QString *error)
+{
+    RunNotice notice;
+    bool ok = noticeOfRun(conn_, ev_, row, value, count, saved, stored, &notice, error);
+    if (hooks_->challengeType() > 0)
+        notice.action = QStringLiteral("PrintChallenge");
+    return ok && AddAnnounce(conn_, file, announceFolder_, notice, ev_.eventType() == 1, error);
+}
+
+// A time that was not stored stays on its row, marked unsaved: the next time
+// goes to the next car, and nothing of this one is lost.
+void RunRecorder::keepRowUnsaved(int r, const FinishRow &listed, RunTime time, const QString &stamp)
+{
+    FinishRow kept = listed;
+    kept.timeStamp = stamp;
+    kept.time = time;
+    kept.heldTime = time;
+    kept.runId = 0;
+    kept.unsaved = true;
+    list_.setRow(r, kept);
 }
 
 // A car whose entrant row is not found under the class and number it was put

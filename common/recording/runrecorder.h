@@ -168,6 +168,14 @@ private:
                             int existing = 0);
     void showTimedRow(int r, const FinishRow &row, const QString &text, const QString &allRunsMessage);
     bool findMovedEntrant(FinishRow &row, bool *hasDriver, QString *error, db::HeldEntrant *entrant);
+    // The steps of storeFoundRow.
+    bool lockFoundEntrant(FinishRow &row, const FinishRow &listed, db::HeldEntrant *entrant, QString *error);
+    bool storeFoundRun(FinishRow &row, RunTime time, const QString &stamp, const QString &table,
+                       const db::HeldEntrant &entrant, int *count, RunSaved *saved, bool *stored,
+                       QString *allRunsMessage, QString *error);
+    bool announceFoundRun(StagedAnnounceFile &file, const FinishRow &row, double value, int count,
+                          const RunSaved &saved, bool stored, QString *error);
+    void keepRowUnsaved(int r, const FinishRow &listed, RunTime time, const QString &stamp);
     void audit(const QString &line);
 
     DbConnection &conn_;

@@ -195,24 +195,19 @@ db::NewRun newRunRow(const ScoringRules &rules, bool multi, const RunInput &in, 
     return run;
 }
 
-} // namespace
-
-bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &in, RunSaved *out, QString *error)
+// The entrant the caller holds, when it is the run's own car.
+const db::HeldEntrant *heldEntrantOf(const RunInput &in)
 {
-    const ScoringRules &rules = ev.rules;
-    const RunMark &t = in.mark;
-    // A clean run needs its time: penalty counts on no time are refused.
-    if (t.status == StatClean && t.raw.isNone())
-        return failRow(error, QStringLiteral("Not a time: +") + QString::number(t.cones)
-                                  + (t.gates > 0 ? u'+' + QString::number(t.gates) : QString()));
+    return in.entrant && in.entrant->found && in.entrant->classDes == in.classDes && in.entrant->carNumber == in.car
+               ? in.entrant
+               : nullptr;
+}
 
-    RunSaved s = scoredMark(rules, t);
-
-    const bool multi = ev.eventType() == 9;
-    const db::HeldEntrant *entrant =
-        in.entrant && in.entrant->found && in.entrant->classDes == in.classDes && in.entrant->carNumber == in.car
-            ? in.entrant
-            : nullptr;
+// The run's owner: its member number, from the held entrant or the Driver
+// row, and in a multi-course event its corrected time.
+void ownRun(DbConnection &conn, const ScoringRules &rules, bool multi, const RunInput &in,
+            const db::HeldEntrant *entrant, RunSaved &s)
+{
     if (entrant) {
         s.memberId = entrant->memberId;
         s.driverFound = true;
@@ -221,75 +216,83 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
     }
     if (multi) {
         const PenaltyOwner owner{s.memberId, in.classDes, in.car};
-        s.corrected = GetMultiCourseCorrectedTime(conn, rules, owner, t.raw.seconds(), in.penaltyText, in.course);
+        s.corrected = GetMultiCourseCorrectedTime(conn, rules, owner, in.mark.raw.seconds(), in.penaltyText, in.course);
         s.correctedText = FormatNumber(s.corrected, QStringLiteral("00.000"));
     }
+}
 
-    // Which row: the row's own run, else the run key (a second run of the
-    // car in the same second is told apart by its run number).
-    db::RunStore runs(conn);
-    qint64 id = 0;
+// Which row: the row's own run, else the run key (a second run of the car
+// in the same second is told apart by its run number). *id stays 0 for a
+// new row.
+bool findRunRow(db::RunStore &runs, const RunInput &in, qint64 *id, QString *error)
+{
     if (in.runId > 0) {
-        id = runs.existingId(in.runId, error);
-        if (id < 0)
+        *id = runs.existingId(in.runId, error);
+        if (*id < 0)
             return false;
     } else if (!in.newRun) {
         std::vector<std::pair<qint64, int>> atStamp;
         if (!runs.runsAtTimeStamp(in.timeStamp, in.car, in.classDes, &atStamp, error))
             return false;
-        for (size_t i = 0; i < atStamp.size() && id == 0; ++i) {
+        for (size_t i = 0; i < atStamp.size() && *id == 0; ++i) {
             if (atStamp.size() == 1 || in.runNumber <= 0 || atStamp[i].second == in.runNumber)
-                id = atStamp[i].first;
+                *id = atStamp[i].first;
         }
     }
+    return true;
+}
 
-    // Multi-course events re-rate the course's penalised runs first; the
-    // car's own figures are then refreshed in every event type.
-    auto recalc = [&](int course) -> bool {
-        QString err;
-        if (multi && !UpdateMultiCourseCalcPenalties(conn, rules, in.course, &err))
-            return failRow(error, err);
-        // The figures are given only when they were computed and written.
-        EntrantFigures f;
-        f.total = std::numeric_limits<double>::quiet_NaN();
-        if (!RecalcCarBestRuns(conn, rules, in.classDes, in.car, course, &f, error))
-            return false;
-        if (!std::isnan(f.total)) {
-            s.figures = f;
-            s.figuresWritten = true;
-        }
-        return true;
-    };
-
-    if (id > 0) {
-        db::RunRewrite w;
-        if (in.runNumber > 0)
-            w.runNumber = in.runNumber;
-        if (in.course > 0)
-            w.course = in.course;
-        w.cone = s.coneField;
-        w.status = s.status;
-        w.time = s.raw;
-        if (multi) {
-            QString pen = in.penaltyText;
-            if (!pen.isEmpty() && !pen.startsWith(u'+'))
-                pen.prepend(u'+');
-            w.penalty = pen;
-        }
-        w.correctedText = s.correctedText;
-        if (!runs.rewrite(id, w, error))
-            return false;
-        s.runId = id;
-        if (!recalc(in.course))
-            return false;
-        *out = s;
-        return true;
+// Multi-course events re-rate the course's penalised runs first; the car's
+// own figures are then refreshed in every event type.
+bool recalcCarFigures(DbConnection &conn, const ScoringRules &rules, bool multi, const RunInput &in, int course,
+                      RunSaved &s, QString *error)
+{
+    QString err;
+    if (multi && !UpdateMultiCourseCalcPenalties(conn, rules, in.course, &err))
+        return failRow(error, err);
+    // The figures are given only when they were computed and written.
+    EntrantFigures f;
+    f.total = std::numeric_limits<double>::quiet_NaN();
+    if (!RecalcCarBestRuns(conn, rules, in.classDes, in.car, course, &f, error))
+        return false;
+    if (!std::isnan(f.total)) {
+        s.figures = f;
+        s.figuresWritten = true;
     }
+    return true;
+}
 
-    // A new run row. With the car's runs held from its count, its order and
-    // figures are written after the figures are worked out: in its insert
-    // when its id is known before it (HeldEntrant::nextRunId), else right
-    // after it.
+// The run's row stored again over row id.
+bool rewriteRun(db::RunStore &runs, qint64 id, bool multi, const RunInput &in, RunSaved &s, QString *error)
+{
+    db::RunRewrite w;
+    if (in.runNumber > 0)
+        w.runNumber = in.runNumber;
+    if (in.course > 0)
+        w.course = in.course;
+    w.cone = s.coneField;
+    w.status = s.status;
+    w.time = s.raw;
+    if (multi) {
+        QString pen = in.penaltyText;
+        if (!pen.isEmpty() && !pen.startsWith(u'+'))
+            pen.prepend(u'+');
+        w.penalty = pen;
+    }
+    w.correctedText = s.correctedText;
+    if (!runs.rewrite(id, w, error))
+        return false;
+    s.runId = id;
+    return true;
+}
+
+// A new run row and the car's figures. With the car's runs held from its
+// count, its order and figures are written after the figures are worked
+// out: in its insert when its id is known before it
+// (HeldEntrant::nextRunId), else right after it.
+bool insertRun(DbConnection &conn, db::RunStore &runs, const ScoringRules &rules, bool multi, const RunInput &in,
+               const db::HeldEntrant *entrant, RunSaved &s, QString *error)
+{
     const bool fromHeld = in.held && in.newRun && !multi && in.held->classDes == in.classDes
                           && in.held->carNumber == in.car;
     db::NewRun run = newRunRow(rules, multi, in, s);
@@ -331,10 +334,41 @@ bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &i
             s.figures = f;
             s.figuresWritten = true;
         }
+        return true;
+    }
+    return recalcCarFigures(conn, rules, multi, in, in.course, s, error);
+}
+
+} // namespace
+
+bool SaveCombTimesRun(DbConnection &conn, const DeskEvent &ev, const RunInput &in, RunSaved *out, QString *error)
+{
+    const ScoringRules &rules = ev.rules;
+    const RunMark &t = in.mark;
+    // A clean run needs its time: penalty counts on no time are refused.
+    if (t.status == StatClean && t.raw.isNone())
+        return failRow(error, QStringLiteral("Not a time: +") + QString::number(t.cones)
+                                  + (t.gates > 0 ? u'+' + QString::number(t.gates) : QString()));
+
+    RunSaved s = scoredMark(rules, t);
+
+    const bool multi = ev.eventType() == 9;
+    const db::HeldEntrant *entrant = heldEntrantOf(in);
+    ownRun(conn, rules, multi, in, entrant, s);
+
+    db::RunStore runs(conn);
+    qint64 id = 0;
+    if (!findRunRow(runs, in, &id, error))
+        return false;
+
+    if (id > 0) {
+        if (!rewriteRun(runs, id, multi, in, s, error) || !recalcCarFigures(conn, rules, multi, in, in.course, s, error))
+            return false;
         *out = s;
         return true;
     }
-    if (!recalc(in.course))
+
+    if (!insertRun(conn, runs, rules, multi, in, entrant, s, error))
         return false;
     *out = s;
     return true;

@@ -202,6 +202,15 @@ private:
     void choosePairing(int slot);
     void loadPane(int pane, int slot);
     void recordRound(int round, const std::vector<std::pair<int, int>> &slotPanes);
+    // The steps of UpdateChallenge: the panes' plain colours, then the
+    // decision of the round the panes ran.
+    void resetPaneColours();
+    void decideRound1(int pair);
+    // Round 1 without a red light: the breakouts and which car leads.
+    void showRound1Lead();
+    void decideRound2(int pair);
+    // Round 2's breakouts of both runs, shown on the panes: the summed ones.
+    std::array<qint64, 2> round2Breakouts();
     bool sameCarRound1(qint64 l);
     // True when the call ends; otherwise *s is the pairing margin.
     bool sameCarRound2(qint64 r, qint64 *s, qint64 *bw, int *winnerSlotOffset);

@@ -114,6 +114,23 @@ void ChallengeLadder::noteRedLightAtStart()
 
 void ChallengeLadder::UpdateChallenge(int round)
 {
+    resetPaneColours();
+    int r = round;
+    if (r == 0)
+        r = runningRound();
+    else if (r != 1)
+        r = 2;
+    redLightRound_ = 0;
+    const int c = currentPair_;
+
+    if (r == 1)
+        decideRound1(c);
+    else
+        decideRound2(c);
+}
+
+void ChallengeLadder::resetPaneColours()
+{
     // Each pane starts from its plain colours with black text (the white
     // text of a red light or DNF would not read on them); a red-lit pane
     // keeps its red with white text.
@@ -124,66 +141,56 @@ void ChallengeLadder::UpdateChallenge(int round)
         else
             panes_.ChangeFrameBackColor(n, sameCar_ ? PaneColor::kLightBlue : PaneColor::kButtonFace, PaneColor::kBlack);
     }
-    int r = round;
-    if (r == 0)
-        r = runningRound();
-    else if (r != 1)
-        r = 2;
-    redLightRound_ = 0;
-    const int c = currentPair_;
+}
 
-    if (r == 1) {
-        panes_.setField(0, PaneField::Info, QString());
-        panes_.setField(1, PaneField::Info, QString());
-        const bool rl0 = panes_.pane(0).rl == kLadderYes, rl1 = panes_.pane(1).rl == kLadderYes;
-        if (rl0 || rl1) {
-            PaneRecord w = panes_.pane(rl0 ? 1 : 0);
-            w.info = QStringLiteral("WON by REDLIGHT");
-            w.breakout.clear();
-            w.breakoutShown = false;
-            panes_.setPane(rl0 ? 1 : 0, w);
-        } else {
-            ShowRunBreakout(0);
-            ShowRunBreakout(1);
-            const PaneRecord &p0 = panes_.pane(0), &p1 = panes_.pane(1);
-            const qint64 l = ValueMs(p0.time) - ValueMs(p0.chalDialIn);
-            const qint64 rr = ValueMs(p1.time) - ValueMs(p1.chalDialIn);
-            const qint64 h = l - rr;
-            if (sameCar_) {
-                sameCarRound1(l);
-            } else {
-                const bool leftLeads = h < 0;
-                const int lead = leftLeads ? 0 : 1;
-                const QString x = AbsMs(h);
-                panes_.setField(lead, PaneField::Info, QStringLiteral("Leading by ") + x);
-                panes_.ChangeFrameBackColor(lead, PaneColor::kCyan, panes_.pane(lead).foreColor);
-                if (settings_.showChalDiff) {
-                    const QString down = QStringLiteral("d ") + x, up = QStringLiteral("u ") + x;
-                    if (settings_.displayPort1 != QLatin1String("NONE"))
-                        hooks_->sendToDisplay(0, leftLeads ? down : up);
-                    if (settings_.displayPort2 != QLatin1String("NONE"))
-                        hooks_->sendToDisplay(1, leftLeads ? up : down);
-                }
-            }
-        }
-        recordRound(1, {{c, 0}, {c + 1, 1}});
-        panes_.CopyTimePane(0, 6);
-        panes_.CopyTimePane(1, 7);
-        hooks_->ladderChanged();
-        return;
-    }
-
-    // Round 2.
-    std::vector<std::pair<int, int>> record{{c, 1}, {c + 1, 0}}; // the cars changed lanes
+void ChallengeLadder::decideRound1(int c)
+{
+    panes_.setField(0, PaneField::Info, QString());
+    panes_.setField(1, PaneField::Info, QString());
     const bool rl0 = panes_.pane(0).rl == kLadderYes, rl1 = panes_.pane(1).rl == kLadderYes;
     if (rl0 || rl1) {
-        panes_.setField(rl0 ? 1 : 0, PaneField::Info, QStringLiteral("WON by REDLIGHT"));
-        recordRound(2, record);
-        hooks_->ladderChanged();
+        PaneRecord w = panes_.pane(rl0 ? 1 : 0);
+        w.info = QStringLiteral("WON by REDLIGHT");
+        w.breakout.clear();
+        w.breakoutShown = false;
+        panes_.setPane(rl0 ? 1 : 0, w);
+    } else {
+        showRound1Lead();
+    }
+    recordRound(1, {{c, 0}, {c + 1, 1}});
+    panes_.CopyTimePane(0, 6);
+    panes_.CopyTimePane(1, 7);
+    hooks_->ladderChanged();
+}
+
+void ChallengeLadder::showRound1Lead()
+{
+    ShowRunBreakout(0);
+    ShowRunBreakout(1);
+    const PaneRecord &p0 = panes_.pane(0), &p1 = panes_.pane(1);
+    const qint64 l = ValueMs(p0.time) - ValueMs(p0.chalDialIn);
+    const qint64 rr = ValueMs(p1.time) - ValueMs(p1.chalDialIn);
+    const qint64 h = l - rr;
+    if (sameCar_) {
+        sameCarRound1(l);
         return;
     }
-    const QString lead7 = panes_.pane(7).info, lead6 = panes_.pane(6).info;
-    const qint64 a = !lead7.isEmpty() ? -ValueMs(LastWord(lead7)) : ValueMs(LastWord(lead6));
+    const bool leftLeads = h < 0;
+    const int lead = leftLeads ? 0 : 1;
+    const QString x = AbsMs(h);
+    panes_.setField(lead, PaneField::Info, QStringLiteral("Leading by ") + x);
+    panes_.ChangeFrameBackColor(lead, PaneColor::kCyan, panes_.pane(lead).foreColor);
+    if (settings_.showChalDiff) {
+        const QString down = QStringLiteral("d ") + x, up = QStringLiteral("u ") + x;
+        if (settings_.displayPort1 != QLatin1String("NONE"))
+            hooks_->sendToDisplay(0, leftLeads ? down : up);
+        if (settings_.displayPort2 != QLatin1String("NONE"))
+            hooks_->sendToDisplay(1, leftLeads ? up : down);
+    }
+}
+
+std::array<qint64, 2> ChallengeLadder::round2Breakouts()
+{
     std::array<qint64, 2> summed{};
     for (int n = 0; n < 2; ++n) {
         const PaneRecord &p = panes_.pane(n);
@@ -202,6 +209,22 @@ void ChallengeLadder::UpdateChallenge(int round)
         }
         panes_.setPane(n, p);
     }
+    return summed;
+}
+
+void ChallengeLadder::decideRound2(int c)
+{
+    std::vector<std::pair<int, int>> record{{c, 1}, {c + 1, 0}}; // the cars changed lanes
+    const bool rl0 = panes_.pane(0).rl == kLadderYes, rl1 = panes_.pane(1).rl == kLadderYes;
+    if (rl0 || rl1) {
+        panes_.setField(rl0 ? 1 : 0, PaneField::Info, QStringLiteral("WON by REDLIGHT"));
+        recordRound(2, record);
+        hooks_->ladderChanged();
+        return;
+    }
+    const QString lead7 = panes_.pane(7).info, lead6 = panes_.pane(6).info;
+    const qint64 a = !lead7.isEmpty() ? -ValueMs(LastWord(lead7)) : ValueMs(LastWord(lead6));
+    std::array<qint64, 2> summed = round2Breakouts();
     const qint64 l = ValueMs(panes_.pane(0).time) - ValueMs(panes_.pane(0).chalDialIn);
     const qint64 rr = ValueMs(panes_.pane(1).time) - ValueMs(panes_.pane(1).chalDialIn);
     qint64 s = a + (l - rr);

@@ -202,6 +202,119 @@ void check(Pending &p, const LaneStorageSettings &settings, bool gatesCounted, b
     p.in.sixtyFt = run.sixtyFt;
 }
 
+// How far one step of a run inside the transaction went.
+enum class Step {
+    Failed, // a database error: the work ends
+    Done,   // the run is refused; its result says why
+    Go,     // on to storing the run
+};
+
+// The cars' runs locked in one order whatever the lanes, so two desks
+// storing the same two cars never wait for each other crosswise.
+std::vector<Pending *> lockOrder(std::vector<Pending> &pending)
+{
+    std::vector<Pending *> order;
+    for (Pending &p : pending)
+        if (!p.checked)
+            order.push_back(&p);
+    std::sort(order.begin(), order.end(), [](const Pending *a, const Pending *b) {
+        return std::tie(a->in.classDes, a->in.car) < std::tie(b->in.classDes, b->in.car);
+    });
+    return order;
+}
+
+LaneStoreResult notFound(const Pending &p)
+{
+    return p.bye ? refused(LaneStoreOutcome::Nothing, QString(), 0, 0)
+                 : refused(LaneStoreOutcome::CarNotFound, QStringLiteral("Cannot Find Car/Class in Database"), kBlue,
+                           kWhite);
+}
+
+// A run stored again: the car's runs locked, and its row of the lane at
+// the time stamp found for w.
+Step findRunAgain(DbConnection &conn, Pending &p, RunInput &w, QString &error)
+{
+    LaneStoreResult &result = p.result;
+    const int course = p.run.lane + 1;
+    db::RunStore store(conn);
+    bool hasDriver = false;
+    if (!LockCarRuns(conn, w.car, w.classDes, &hasDriver, &error))
+        return Step::Failed;
+    if (!hasDriver) {
+        result = notFound(p);
+        return Step::Done;
+    }
+    std::vector<std::pair<qint64, int>> atStamp;
+    if (!store.runsAtTimeStamp(w.timeStamp, w.car, w.classDes, &atStamp, &error))
+        return Step::Failed;
+    for (const auto &[id, number] : atStamp) {
+        db::RunRecord r;
+        bool found = false;
+        if (!store.read(id, &r, &found, &error))
+            return Step::Failed;
+        if (found && r.course == course && w.runId == 0)
+            w.runId = id;
+    }
+    if (w.runId == 0) {
+        result = refused(LaneStoreOutcome::NoRunMark, QStringLiteral("Cannot determine run number, add Cone/DNF in Audit"),
+                         kBlue, kWhite);
+        return Step::Done;
+    }
+    w.runNumber = p.markedRun;
+    return Step::Go;
+}
+
+// A new run: the car's runs locked and counted, its run number given to w,
+// which holds on to *counted.
+Step countNewRun(DbConnection &conn, const LaneStorageSettings &settings, Pending &p, RunInput &w,
+                 LaneRunCount *counted, QString &error)
+{
+    LaneStoreResult &result = p.result;
+    if (!CountLaneRuns(conn, p.run.lane == 1, w.car, w.classDes, counted, &error))
+        return Step::Failed;
+    if (counted->count < 0) {
+        result = notFound(p);
+        return Step::Done;
+    }
+    if (settings.maxRuns > 0 && counted->count + 1 > settings.maxRuns) {
+        result = refused(LaneStoreOutcome::TooManyRuns, QStringLiteral("Too many runs. Time Ignored"), kYellow, kBlack);
+        return Step::Done;
+    }
+    w.runNumber = counted->next;
+    w.newRun = true;
+    w.held = &counted->held;
+    w.entrant = &counted->entrant;
+    return Step::Go;
+}
+
+// The results of the runs once the transaction is over: a failed one for
+// each run tried when it did not commit, else the stored runs' notices
+// published.
+std::vector<LaneStoreResult> settledResults(std::vector<Pending> &pending, const TxResult &tx, const QString &why,
+                                            DbConnection &conn)
+{
+    std::vector<LaneStoreResult> out;
+    for (Pending &p : pending) {
+        if (!p.checked) {
+            if (!tx.committed()) {
+                p.result = LaneStoreResult();
+                p.result.outcome = LaneStoreOutcome::Failed;
+                p.result.message = tx.describe(why);
+                // A commit that went without an answer may be stored: never
+                // stored again on its own.
+                p.result.serverAway = !tx.outcomeUnknown && (tx.connectionLost || conn.connectionLostSeen());
+            } else if (p.result.outcome == LaneStoreOutcome::Stored) {
+                QString error;
+                p.file->publish(&error); // a failed rename is published by the next recovery
+                p.result.noticeFile = p.file->finalPath();
+            }
+            p.result.attempts = tx.attempts;
+        }
+        out.push_back(p.result);
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInput> &runs, bool again)
@@ -216,72 +329,18 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
     // where the event counts missed gates; elsewhere it is not counted, as
     // at the one-car desk.
     const DeskEvent &ev = ev_;
-    // The cars' runs locked in one order whatever the lanes, so two desks
-    // storing the same two cars never wait for each other crosswise.
-    std::vector<Pending *> order;
-    for (Pending &p : pending)
-        if (!p.checked)
-            order.push_back(&p);
-    std::sort(order.begin(), order.end(), [](const Pending *a, const Pending *b) {
-        return std::tie(a->in.classDes, a->in.car) < std::tie(b->in.classDes, b->in.car);
-    });
+    std::vector<Pending *> order = lockOrder(pending);
 
     QString why;
     // One run inside the transaction; false on a database error.
     auto storeOne = [&](Pending &p) -> bool {
         LaneStoreResult &result = p.result;
         QString &error = why;
-        const int course = p.run.lane + 1;
-        auto notFound = [&] {
-            result = p.bye ? refused(LaneStoreOutcome::Nothing, QString(), 0, 0)
-                           : refused(LaneStoreOutcome::CarNotFound, QStringLiteral("Cannot Find Car/Class in Database"),
-                                     kBlue, kWhite);
-        };
-        db::RunStore store(conn_);
         RunInput w = p.in;
         LaneRunCount counted;
-        if (again) {
-            bool hasDriver = false;
-            if (!LockCarRuns(conn_, w.car, w.classDes, &hasDriver, &error))
-                return false;
-            if (!hasDriver) {
-                notFound();
-                return true;
-            }
-            std::vector<std::pair<qint64, int>> atStamp;
-            if (!store.runsAtTimeStamp(w.timeStamp, w.car, w.classDes, &atStamp, &error))
-                return false;
-            for (const auto &[id, number] : atStamp) {
-                db::RunRecord r;
-                bool found = false;
-                if (!store.read(id, &r, &found, &error))
-                    return false;
-                if (found && r.course == course && w.runId == 0)
-                    w.runId = id;
-            }
-            if (w.runId == 0) {
-                result = refused(LaneStoreOutcome::NoRunMark,
-                                 QStringLiteral("Cannot determine run number, add Cone/DNF in Audit"), kBlue, kWhite);
-                return true;
-            }
-            w.runNumber = p.markedRun;
-        } else {
-            if (!CountLaneRuns(conn_, p.run.lane == 1, w.car, w.classDes, &counted, &error))
-                return false;
-            if (counted.count < 0) {
-                notFound();
-                return true;
-            }
-            if (settings_.maxRuns > 0 && counted.count + 1 > settings_.maxRuns) {
-                result = refused(LaneStoreOutcome::TooManyRuns, QStringLiteral("Too many runs. Time Ignored"), kYellow,
-                                 kBlack);
-                return true;
-            }
-            w.runNumber = counted.next;
-            w.newRun = true;
-            w.held = &counted.held;
-            w.entrant = &counted.entrant;
-        }
+        const Step found = again ? findRunAgain(conn_, p, w, error) : countNewRun(conn_, settings_, p, w, &counted, error);
+        if (found != Step::Go)
+            return found == Step::Done;
         if (!SaveLaneRun(conn_, ev, w, settings_.ladderLoaded, settings_.announceFolder, *p.file, &result.saved,
                          &error))
             return false;
@@ -305,26 +364,7 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
             return true;
         });
     }
-    std::vector<LaneStoreResult> out;
-    for (Pending &p : pending) {
-        if (!p.checked) {
-            if (!tx.committed()) {
-                p.result = LaneStoreResult();
-                p.result.outcome = LaneStoreOutcome::Failed;
-                p.result.message = tx.describe(why);
-                // A commit that went without an answer may be stored: never
-                // stored again on its own.
-                p.result.serverAway = !tx.outcomeUnknown && (tx.connectionLost || conn_.connectionLostSeen());
-            } else if (p.result.outcome == LaneStoreOutcome::Stored) {
-                QString error;
-                p.file->publish(&error); // a failed rename is published by the next recovery
-                p.result.noticeFile = p.file->finalPath();
-            }
-            p.result.attempts = tx.attempts;
-        }
-        out.push_back(p.result);
-    }
-    return out;
+    return settledResults(pending, tx, why, conn_);
 }
 
 bool LaneRunStorage::changeRunCar(const QString &oldCar, const QString &oldClass, const QString &newCar,

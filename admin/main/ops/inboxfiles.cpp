@@ -227,6 +227,32 @@ int numberTaken(DbConnection &conn, bool uniqueInEvent, const QString &classDes,
     return 0;
 }
 
+enum class ClassCheck { Known, Unknown, Unreadable };
+
+// Whether the class (as it is stored) is one of the event's or the
+// unclassed group's.
+ClassCheck checkClass(DbConnection &conn, const QString &storedClass)
+{
+    bool ok = false;
+    bool known = storedClass.compare(QLatin1String("UD"), Qt::CaseInsensitive) == 0;
+    for (const db::ClassRow &c : db::ClassStore(conn).classes(&ok))
+        if (c.designation.compare(storedClass, Qt::CaseInsensitive) == 0)
+            known = true;
+    if (!ok)
+        return ClassCheck::Unreadable;
+    return known ? ClassCheck::Known : ClassCheck::Unknown;
+}
+
+// The status line of a stored entrant: the number asked for and the one
+// given when they differ.
+QString registeredLine(const InboxEntrant &e, const QString &storedNumber)
+{
+    const QString name = fullName(e);
+    if (double(e.numberValue) != Val(storedNumber))
+        return name + QStringLiteral(", Req #") + e.number + QStringLiteral(", Assigned #") + storedNumber;
+    return name + QStringLiteral(", Registered as #") + storedNumber;
+}
+
 } // namespace
 
 ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, EntrantFileKind kind, const QString &path)
@@ -268,21 +294,15 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
     // a class is refused and reported: the inbox is public, and a class name
     // is never made up from outside.
     QString storedClass = TruncToDefinedSize(e.classDes, columnSize(col::Driver::DR_ClassDes));
-    {
-        bool ok = false;
-        bool known = storedClass.compare(QLatin1String("UD"), Qt::CaseInsensitive) == 0;
-        for (const db::ClassRow &c : db::ClassStore(conn_).classes(&ok))
-            if (c.designation.compare(storedClass, Qt::CaseInsensitive) == 0)
-                known = true;
-        if (!ok)
-            return fail(QStringLiteral("cannot read the classes"));
-        if (!known && json) {
-            storedClass = QStringLiteral("UD");
-        } else if (!known) {
-            fail(QStringLiteral("the class ") + e.classDes + QStringLiteral(" is not a class of this event"));
-            res.statusLine += QStringLiteral(": the class is not one of this event");
-            return res;
-        }
+    const ClassCheck classCheck = checkClass(conn_, storedClass);
+    if (classCheck == ClassCheck::Unreadable)
+        return fail(QStringLiteral("cannot read the classes"));
+    if (classCheck == ClassCheck::Unknown && json) {
+        storedClass = QStringLiteral("UD");
+    } else if (classCheck == ClassCheck::Unknown) {
+        fail(QStringLiteral("the class ") + e.classDes + QStringLiteral(" is not a class of this event"));
+        res.statusLine += QStringLiteral(": the class is not one of this event");
+        return res;
     }
 
     // Every value of either format cut to its column.
@@ -316,12 +336,7 @@ ImportResult EntrantFileImporter::ImportContent(const QByteArray &content, Entra
         if (saved.stored_ok()) {
             res.outcome = ImportOutcome::Added;
             res.stored = saved.stored;
-            const QString name = fullName(e);
-            if (double(e.numberValue) != Val(saved.stored.number))
-                res.statusLine = name + QStringLiteral(", Req #") + e.number + QStringLiteral(", Assigned #")
-                                 + saved.stored.number;
-            else
-                res.statusLine = name + QStringLiteral(", Registered as #") + saved.stored.number;
+            res.statusLine = registeredLine(e, saved.stored.number);
             return res;
         }
         if (saved.outcome != SaveOutcome::Duplicate) {

@@ -240,14 +240,10 @@ void FrmEntry::drawNumberColour()
     ui_->txtNumber->setProperty("numberColour", int(c_.numberColour()));
 }
 
-void FrmEntry::draw()
+// The class lists (filled again when the classes changed) and the choices.
+void FrmEntry::drawClassLists()
 {
-    drawing_ = true;
     Ui::frmEntry &u = *ui_;
-    const EntrantForm &f = c_.form();
-    setWindowTitle(c_.caption());
-
-    // Class lists.
     if (u.cmbClasses->count() != c_.classItems().size()) {
         u.cmbClasses->clear();
         u.cmbClasses->addItems(c_.classItems());
@@ -258,8 +254,13 @@ void FrmEntry::draw()
     u.cmbInxClasses->setCurrentIndex(c_.indexClassIndex());
     u.cmbInxClasses->setVisible(c_.indexClassVisible());
     u.lblInxClasses->setVisible(c_.indexClassVisible());
+}
 
-    // Maker lists: the names sorted, each item's data its code.
+// Maker lists: the names sorted, each item's data its code.
+void FrmEntry::drawMakerLists()
+{
+    Ui::frmEntry &u = *ui_;
+    const EntrantForm &f = c_.form();
     QComboBox *makers[] = {u.cmbManTires, u.cmbManCar, u.cmbManShocks, u.cmbManOil,
                            u.cmbManOther1, u.cmbManOther2, u.cmbManOther3};
     for (int kind = 0; kind < kMakerKinds; ++kind) {
@@ -275,8 +276,13 @@ void FrmEntry::draw()
         }
         box->setCurrentIndex(f.makers[size_t(kind)].position);
     }
+}
 
-    // Fields.
+// The entrant's fields.
+void FrmEntry::drawFields()
+{
+    Ui::frmEntry &u = *ui_;
+    const EntrantForm &f = c_.form();
     put(u.txtNumber, f.number);
     put(u.txtName, f.name);
     put(u.txtLName, f.lastName);
@@ -317,9 +323,14 @@ void FrmEntry::draw()
     u.ckMedical->setChecked(f.medical != 0);
     u.chkClinic->setChecked(f.clinic != 0);
     u.chkBonusChal->setChecked(f.bonusChallenge != 0);
+}
 
-    // Work controls: the position list (with the entrant's own position
-    // shown as typed), the days by their text.
+// Work controls: the position list (with the entrant's own position shown
+// as typed), the days by their text.
+void FrmEntry::drawWorkControls()
+{
+    Ui::frmEntry &u = *ui_;
+    const EntrantForm &f = c_.form();
     const bool work = c_.workControls();
     u.txtWorkStr->setVisible(!work);
     u.cbPosition->setVisible(work);
@@ -336,8 +347,12 @@ void FrmEntry::draw()
     }
     u.cbPosition->setEditText(f.position);
     u.cbWorkDays->setCurrentIndex(u.cbWorkDays->findText(f.workDaysText));
+}
 
-    // Controls shown by mode, event and options.
+// Controls shown by mode, event and options.
+void FrmEntry::drawModeControls()
+{
+    Ui::frmEntry &u = *ui_;
     u.ckMedical->setVisible(c_.medicalVisible());
     u.chkSkipChallenge->setVisible(c_.skipChallengeVisible());
     u.chkRookie->setText(c_.rookieCaption());
@@ -348,6 +363,18 @@ void FrmEntry::draw()
     u.cmdForward->setEnabled(c_.nextEnabled());
     u.cmdSaveReturn->setDefault(c_.saveIsDefault());
     u.cmdSaveReturn->setAutoDefault(c_.saveIsDefault());
+}
+
+void FrmEntry::draw()
+{
+    drawing_ = true;
+    Ui::frmEntry &u = *ui_;
+    setWindowTitle(c_.caption());
+    drawClassLists();
+    drawMakerLists();
+    drawFields();
+    drawWorkControls();
+    drawModeControls();
 
     // The page and the focus.
     u.tabMode->setCurrentIndex(c_.page());

@@ -45,6 +45,12 @@ private:
     void run(const std::function<void()> &action);
     void leave(EntrantFormController::Leave how);
     void drawNumberColour();
+    // The steps of draw().
+    void drawClassLists();
+    void drawMakerLists();
+    void drawFields();
+    void drawWorkControls();
+    void drawModeControls();
 
     Ui::frmEntry *ui_;
     EntrantFormController &c_;
