@@ -83,23 +83,27 @@ bool AnnouncerStore::weekendBests(const QString &memberId, double runCorrected, 
         return true;
     out->present = true;
     const auto best = [](double current, double value) { return value > 0 && value < current ? value : current; };
-    const SqlResult earlier = ExecuteSql(
-        conn_, QStringLiteral("SELECT CT_CorrectedTime FROM CombTimesSAT WHERE CT_MemberID = ?"), {memberId});
-    if (Failed(earlier, error))
+    // Each best goes to *out once its statement has succeeded.
+    double earlier = out->earlier;
+    const SqlResult past = ExecuteSqlRowsTyped(
+        conn_, QStringLiteral("SELECT CT_CorrectedTime FROM CombTimesSAT WHERE CT_MemberID = ?"), {memberId},
+        [&](const SqlRowRef &row) { earlier = best(earlier, Val(TextOf(row.value(0)))); });
+    if (Failed(past, error))
         return false;
-    for (size_t i = 0; i < earlier.size(); ++i)
-        out->earlier = best(out->earlier, Val(TextOf(earlier.value(i, 0))));
-    const SqlResult today = ExecuteSql(
-        conn_, QStringLiteral("SELECT CT_CorrectedTime, CT_Time FROM CombTimes WHERE CT_MemberID = ?"), {memberId});
-    if (Failed(today, error))
-        return false;
+    out->earlier = earlier;
     const qint64 runMs = qRound64(runCorrected * 1000);
-    for (size_t i = 0; i < today.size(); ++i) {
-        const QVariant time = today.value(i, 1);
-        if (!time.isNull() && qRound64(time.toDouble() * 1000) == runMs)
-            continue;
-        out->today = best(out->today, Val(TextOf(today.value(i, 0))));
-    }
+    double today = out->today;
+    const SqlResult runs = ExecuteSqlRowsTyped(
+        conn_, QStringLiteral("SELECT CT_CorrectedTime, CT_Time FROM CombTimes WHERE CT_MemberID = ?"), {memberId},
+        [&](const SqlRowRef &row) {
+            const QVariant time = row.value(1);
+            if (!time.isNull() && qRound64(time.toDouble() * 1000) == runMs)
+                return;
+            today = best(today, Val(TextOf(row.value(0))));
+        });
+    if (Failed(runs, error))
+        return false;
+    out->today = today;
     return true;
 }
 

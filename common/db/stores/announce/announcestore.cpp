@@ -66,16 +66,21 @@ bool AnnounceStore::addNotice(const RunNotice &n, QString *error, const QString 
 bool AnnounceStore::hasNotice(const RunNotice &n, bool *found, QString *error)
 {
     *found = false;
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT AN_Time, AN_Stat, AN_Cone FROM Announce WHERE AN_ClassDes = ?"
-                                                  " AND AN_Number = ? AND AN_CourseNum = ? AND AN_RunNum = ?"
-                                                  " AND AN_TimeStamp = ?"),
-                                   {n.classDes, n.number, n.course, n.run, n.timeStamp});
+    bool seen = false;
+    const SqlResult r = ExecuteSqlRowsTyped(
+        conn_,
+        QStringLiteral("SELECT AN_Time, AN_Stat, AN_Cone FROM Announce WHERE AN_ClassDes = ?"
+                       " AND AN_Number = ? AND AN_CourseNum = ? AND AN_RunNum = ?"
+                       " AND AN_TimeStamp = ?"),
+        {n.classDes, n.number, n.course, n.run, n.timeStamp}, [&](const SqlRowRef &row) {
+            if (!seen)
+                seen = NoticeTimeOf(row.value(0).toDouble()) == n.raw
+                       && row.value(1).toString() == QString::number(n.status)
+                       && row.value(2).toString() == QString::number(n.cones);
+        });
     if (Failed(r, error))
         return false;
-    for (size_t i = 0; i < r.size() && !*found; ++i)
-        *found = NoticeTimeOf(r.value(i, 0).toDouble()) == n.raw && r.value(i, 1).toString() == QString::number(n.status)
-                 && r.value(i, 2).toString() == QString::number(n.cones);
+    *found = seen;
     return true;
 }
 

@@ -56,22 +56,30 @@ std::optional<RegEntrant> QuickRegStore::entrant(const QString &number, const QS
 bool QuickRegStore::topByTotal(const QString &classDes, int count, std::vector<RegEntrantKey> *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(conn_,
-                                   QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_Total FROM Driver"
-                                                  " WHERE DR_ClassDes = ? ORDER BY CASE WHEN DR_Total IS NULL THEN 1"
-                                                  " ELSE 0 END, DR_Total"),
-                                   {classDes});
+    // The first `count` rows, and after them those that tie the last total.
+    std::vector<RegEntrantKey> top;
+    std::optional<QVariant> last;
+    bool full = false;
+    const SqlResult r = ExecuteSqlRowsTyped(
+        conn_,
+        QStringLiteral("SELECT DR_Number, DR_ClassDes, DR_Total FROM Driver"
+                       " WHERE DR_ClassDes = ? ORDER BY CASE WHEN DR_Total IS NULL THEN 1"
+                       " ELSE 0 END, DR_Total"),
+        {classDes}, [&](const SqlRowRef &row) {
+            if (full)
+                return;
+            const QVariant total = row.value(2);
+            if (int(top.size()) >= count
+                && !(last && !last->isNull() && !total.isNull() && total.toDouble() == last->toDouble())) {
+                full = true;
+                return;
+            }
+            top.push_back({TextOf(row.value(0)), TextOf(row.value(1))});
+            last = total;
+        });
     if (Failed(r, error))
         return false;
-    std::optional<QVariant> last;
-    for (size_t i = 0; i < r.size(); ++i) {
-        const QVariant total = r.value(i, 2);
-        if (int(out->size()) >= count && !(last && !last->isNull() && !total.isNull()
-                                            && total.toDouble() == last->toDouble()))
-            break;
-        out->push_back({TextOf(r.value(i, 0)), TextOf(r.value(i, 1))});
-        last = total;
-    }
+    *out = std::move(top);
     return true;
 }
 
@@ -87,58 +95,61 @@ bool QuickRegStore::heatIndexTimes(int heat, bool indexClassScoring, std::vector
 {
     out->clear();
     // Index factors and scoring of every class, by trimmed designation.
-    const SqlResult classes =
-        ExecuteSql(conn_, QStringLiteral("SELECT Class_Designation, Class_Index, Class_Scoring FROM Classes"));
-    if (Failed(classes, error))
-        return false;
     QHash<QString, std::pair<double, int>> classOf;
-    for (size_t i = 0; i < classes.size(); ++i)
-        classOf.insert(TextOf(classes.value(i, 0)).trimmed().toUpper(),
-                       {NumberOf(classes.value(i, 1)), WholeOf(classes.value(i, 2))});
+    if (!ReadMap(conn_, QStringLiteral("SELECT Class_Designation, Class_Index, Class_Scoring FROM Classes"), {},
+                 &classOf, error, RepeatedKey::LastCounts, [](const SqlRowRef &row) {
+                     return std::pair{TextOf(row.value(0)).trimmed().toUpper(),
+                                      std::pair{NumberOf(row.value(1)), WholeOf(row.value(2))}};
+                 }))
+        return false;
 
-    const SqlResult entrants = ExecuteSql(
-        conn_,
-        QStringLiteral("SELECT d.DR_Number, d.DR_ClassDes, d.DR_Name, d.DR_LName, d.DR_Car_Year, d.DR_Car_Make,"
-                       " d.DR_Car_Model, d.DR_ZOVA_No, d.DR_ClassInxDes FROM Driver d INNER JOIN Classes c"
-                       " ON c.Class_Designation = d.DR_ClassDes WHERE c.Class_Run_Heat = ?"),
-        {heat});
-    if (Failed(entrants, error))
+    // Each entrant of the heat with the index factor it is timed by; the
+    // time itself waits for the bests read below.
+    std::vector<std::pair<HeatIndexTime, double>> entrants;
+    if (!ReadRows(conn_,
+                  QStringLiteral("SELECT d.DR_Number, d.DR_ClassDes, d.DR_Name, d.DR_LName, d.DR_Car_Year, d.DR_Car_Make,"
+                                 " d.DR_Car_Model, d.DR_ZOVA_No, d.DR_ClassInxDes FROM Driver d INNER JOIN Classes c"
+                                 " ON c.Class_Designation = d.DR_ClassDes WHERE c.Class_Run_Heat = ?"),
+                  {heat}, &entrants, error, [&](const SqlRowRef &row) {
+                      HeatIndexTime h;
+                      h.number = TextOf(row.value(0)).trimmed();
+                      h.classDes = TextOf(row.value(1)).trimmed();
+                      h.name = (TextOf(row.value(2)) + QLatin1Char(' ') + TextOf(row.value(3))).trimmed();
+                      h.car = Joined({TextOf(row.value(4)), TextOf(row.value(5)), TextOf(row.value(6))}).trimmed();
+                      h.member = TextOf(row.value(7)).trimmed();
+                      const auto own = classOf.value(h.classDes.toUpper(), {0.0, 0});
+                      double index = own.first;
+                      if (indexClassScoring && own.second == 1)
+                          index = classOf.value(TextOf(row.value(8)).trimmed().toUpper(), {0.0, 0}).first;
+                      return std::pair{std::move(h), index};
+                  }))
         return false;
     // The smallest positive corrected time of each member's clean runs, per
     // course, read as numbers (a text minimum would put 100.5 before 99.9).
-    const SqlResult runs = ExecuteSql(conn_, QStringLiteral("SELECT CT_MemberID, %1, CT_CorrectedTime"
-                                                            " FROM CombTimes WHERE CT_Stat = 1"
-                                                            " AND %1 IN (1, 2)").arg(EffectiveCourseSql()));
+    QHash<QString, std::pair<double, double>> bests;
+    const SqlResult runs = ExecuteSqlRowsTyped(
+        conn_,
+        QStringLiteral("SELECT CT_MemberID, %1, CT_CorrectedTime"
+                       " FROM CombTimes WHERE CT_Stat = 1"
+                       " AND %1 IN (1, 2)").arg(EffectiveCourseSql()),
+        {}, [&](const SqlRowRef &row) {
+            const double t = Val(TextOf(row.value(2)));
+            if (!(t > 0))
+                return;
+            const QString member = TextOf(row.value(0)).trimmed().toUpper();
+            auto it = bests.find(member);
+            if (it == bests.end())
+                it = bests.insert(member, {kNoCourseBest, kNoCourseBest});
+            double &best = WholeOf(row.value(1)) == 1 ? it->first : it->second;
+            best = std::min(best, t);
+        });
     if (Failed(runs, error))
         return false;
-    QHash<QString, std::pair<double, double>> bests;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const double t = Val(TextOf(runs.value(i, 2)));
-        if (!(t > 0))
-            continue;
-        const QString member = TextOf(runs.value(i, 0)).trimmed().toUpper();
-        auto it = bests.find(member);
-        if (it == bests.end())
-            it = bests.insert(member, {kNoCourseBest, kNoCourseBest});
-        double &best = WholeOf(runs.value(i, 1)) == 1 ? it->first : it->second;
-        best = std::min(best, t);
-    }
 
-    for (size_t i = 0; i < entrants.size(); ++i) {
-        HeatIndexTime h;
-        h.number = TextOf(entrants.value(i, 0)).trimmed();
-        h.classDes = TextOf(entrants.value(i, 1)).trimmed();
-        h.name = (TextOf(entrants.value(i, 2)) + QLatin1Char(' ') + TextOf(entrants.value(i, 3))).trimmed();
-        h.car = Joined({TextOf(entrants.value(i, 4)), TextOf(entrants.value(i, 5)), TextOf(entrants.value(i, 6))})
-                    .trimmed();
-        h.member = TextOf(entrants.value(i, 7)).trimmed();
-        const auto own = classOf.value(h.classDes.toUpper(), {0.0, 0});
-        double index = own.first;
-        if (indexClassScoring && own.second == 1)
-            index = classOf.value(TextOf(entrants.value(i, 8)).trimmed().toUpper(), {0.0, 0}).first;
+    for (auto &[h, index] : entrants) {
         const auto b = bests.value(h.member.toUpper(), {kNoCourseBest, kNoCourseBest});
         h.zdxTime = (b.first + b.second) * index;
-        out->push_back(h);
+        out->push_back(std::move(h));
     }
     std::stable_sort(out->begin(), out->end(), [](const HeatIndexTime &a, const HeatIndexTime &b) {
         if (a.zdxTime != b.zdxTime)

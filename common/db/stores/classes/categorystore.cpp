@@ -8,13 +8,15 @@ namespace vm::db {
 
 std::vector<CategoryRow> CategoryStore::categories(bool *ok) const
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT Category_ID, Category_Name, Cat_Array_Position FROM EventCategories ORDER BY Category_ID"));
-    if (ok)
-        *ok = r.ok();
     std::vector<CategoryRow> out;
-    for (size_t i = 0; i < r.size(); ++i)
-        out.push_back({static_cast<int>(RoundToInteger(Val(r.value(i, 0).toString()))), r.value(i, 1).toString(),
-                       static_cast<int>(RoundToInteger(Val(r.value(i, 2).toString())))});
+    const bool read = ReadRows(
+        conn_, QStringLiteral("SELECT Category_ID, Category_Name, Cat_Array_Position FROM EventCategories ORDER BY Category_ID"),
+        {}, &out, nullptr, [](const SqlRowRef &row) {
+            return CategoryRow{static_cast<int>(RoundToInteger(Val(row.value(0).toString()))), row.value(1).toString(),
+                               static_cast<int>(RoundToInteger(Val(row.value(2).toString())))};
+        });
+    if (ok)
+        *ok = read;
     return out;
 }
 
@@ -22,17 +24,18 @@ CategoryGrid CategoryStore::grid(bool *ok) const
 {
     CategoryGrid g;
     g.columns = TableColumns(conn_, QStringLiteral("EventCategories"));
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM EventCategories ORDER BY Category_ID"));
+    // Every column in its place, as the table has them.
+    const bool read = ReadRows(conn_, QStringLiteral("SELECT * FROM EventCategories ORDER BY Category_ID"), {}, &g.rows,
+                               nullptr, [](const SqlRowRef &row) {
+                                   QStringList cells;
+                                   for (int c = 0; c < row.count(); ++c) {
+                                       const QVariant v = row.value(c);
+                                       cells << (v.typeId() == QMetaType::Double ? NumberText(v.toDouble()) : v.toString());
+                                   }
+                                   return cells;
+                               });
     if (ok)
-        *ok = r.ok();
-    for (size_t i = 0; i < r.size(); ++i) {
-        QStringList row;
-        for (int c = 0; c < r.rows[i].count(); ++c) {
-            const QVariant v = r.value(i, c);
-            row << (v.typeId() == QMetaType::Double ? NumberText(v.toDouble()) : v.toString());
-        }
-        g.rows.push_back(row);
-    }
+        *ok = read;
     return g;
 }
 
@@ -51,9 +54,10 @@ std::vector<CourseNameRow> CategoryStore::courseNames(bool *exists) const
     std::vector<CourseNameRow> out;
     if (!there)
         return out;
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT ID, Course_Number, Course_Name FROM CourseNames ORDER BY Course_Number, ID"));
-    for (size_t i = 0; i < r.size(); ++i)
-        out.push_back({r.value(i, 0), r.value(i, 1).toString(), r.value(i, 2).toString()});
+    ReadRows(conn_, QStringLiteral("SELECT ID, Course_Number, Course_Name FROM CourseNames ORDER BY Course_Number, ID"), {},
+             &out, nullptr, [](const SqlRowRef &row) {
+                 return CourseNameRow{row.value(0), row.value(1).toString(), row.value(2).toString()};
+             });
     return out;
 }
 

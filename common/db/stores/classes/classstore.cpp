@@ -19,13 +19,12 @@ namespace {
 QStringList designationsWhere(DbConnection &conn, const QString &column, int heat, bool *ok)
 {
     // The column name is one of two fixed names, never outside input.
-    const SqlResult r = ExecuteSql(
-        conn, QStringLiteral("SELECT Class_Designation FROM Classes WHERE ") + column + QStringLiteral(" = ?"), {heat});
-    if (ok)
-        *ok = r.ok();
     QStringList out;
-    for (size_t i = 0; i < r.size(); ++i)
-        out << r.value(i, 0).toString();
+    const bool read =
+        ReadRows(conn, QStringLiteral("SELECT Class_Designation FROM Classes WHERE ") + column + QStringLiteral(" = ?"),
+                 {heat}, &out, nullptr, [](const SqlRowRef &row) { return row.value(0).toString(); });
+    if (ok)
+        *ok = read;
     return out;
 }
 
@@ -33,41 +32,48 @@ QStringList designationsWhere(DbConnection &conn, const QString &column, int hea
 
 std::vector<ClassRow> ClassStore::classes(bool *ok, QString *error) const
 {
-    const SqlResult r = ExecuteSql(conn_, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position, Class_Category"));
-    const bool read = !Failed(r, error);
+    // Each column's place, found once by name on the first row (-1: the
+    // event lacks it).
+    struct Places {
+        int position, designation, name, category, categoryName, scoring, index, indexAdjustment, maxRuns, runHeat,
+            workHeat, notInChallenge, status;
+    };
+    std::optional<Places> places;
+    std::vector<ClassRow> out;
+    const bool read = ReadRows(
+        conn_, QStringLiteral("SELECT * FROM Classes ORDER BY Cl_Array_Position, Class_Category"), {}, &out, error,
+        [&](const QSqlRecord &rec) {
+            if (!places) {
+                auto at = [&](QLatin1StringView name) { return rec.indexOf(QLatin1String(name)); };
+                places = Places{at(col::Classes::Cl_Array_Position), at(col::Classes::Class_Designation),
+                                at(col::Classes::Class_Name), at(col::Classes::Class_Category),
+                                at(col::Classes::Class_CategoryName), at(col::Classes::Class_Scoring),
+                                at(col::Classes::Class_Index), at(col::Classes::Class_Index_Adjustment),
+                                at(col::Classes::Class_MaxRunsToCount), at(col::Classes::Class_Run_Heat),
+                                at(col::Classes::Class_Work_Heat), at(col::Classes::Class_Not_Runnning_Challenge),
+                                at(col::Classes::Class_Status)};
+            }
+            const Places &p = *places;
+            auto value = [&](int column) { return column < 0 ? QVariant() : rec.value(column); };
+            ClassRow c;
+            c.position = RoundedWholeOf(value(p.position));
+            c.designation = value(p.designation).toString();
+            c.name = value(p.name).toString();
+            c.category = value(p.category);
+            c.categoryName = value(p.categoryName).toString();
+            c.scoring = RoundedWholeOf(value(p.scoring));
+            c.index = value(p.index);
+            c.indexAdjustment = value(p.indexAdjustment);
+            if (p.maxRuns >= 0)
+                c.maxRunsToCount = value(p.maxRuns);
+            c.runHeat = RoundedWholeOf(value(p.runHeat));
+            c.workHeat = RoundedWholeOf(value(p.workHeat));
+            c.notInChallenge = RoundedWholeOf(value(p.notInChallenge));
+            c.status = value(p.status).toString();
+            return c;
+        });
     if (ok)
         *ok = read;
-    std::vector<ClassRow> out;
-    if (r.empty())
-        return out;
-    // Each column's place, found once by name (-1: the event lacks it).
-    const QSqlRecord &first = r.rows.front();
-    auto at = [&](QLatin1StringView name) { return first.indexOf(QLatin1String(name)); };
-    const int position = at(col::Classes::Cl_Array_Position), designation = at(col::Classes::Class_Designation), name = at(col::Classes::Class_Name),
-              category = at(col::Classes::Class_Category), categoryName = at(col::Classes::Class_CategoryName), scoring = at(col::Classes::Class_Scoring),
-              index = at(col::Classes::Class_Index), indexAdjustment = at(col::Classes::Class_Index_Adjustment),
-              maxRuns = at(col::Classes::Class_MaxRunsToCount), runHeat = at(col::Classes::Class_Run_Heat), workHeat = at(col::Classes::Class_Work_Heat),
-              notInChallenge = at(col::Classes::Class_Not_Runnning_Challenge), status = at(col::Classes::Class_Status);
-    out.reserve(r.size());
-    for (size_t i = 0; i < r.size(); ++i) {
-        auto value = [&](int column) { return column < 0 ? QVariant() : r.value(i, column); };
-        ClassRow c;
-        c.position = RoundedWholeOf(value(position));
-        c.designation = value(designation).toString();
-        c.name = value(name).toString();
-        c.category = value(category);
-        c.categoryName = value(categoryName).toString();
-        c.scoring = RoundedWholeOf(value(scoring));
-        c.index = value(index);
-        c.indexAdjustment = value(indexAdjustment);
-        if (maxRuns >= 0)
-            c.maxRunsToCount = value(maxRuns);
-        c.runHeat = RoundedWholeOf(value(runHeat));
-        c.workHeat = RoundedWholeOf(value(workHeat));
-        c.notInChallenge = RoundedWholeOf(value(notInChallenge));
-        c.status = value(status).toString();
-        out.push_back(c);
-    }
     return out;
 }
 
@@ -154,15 +160,18 @@ ClassEditResult ClassStore::updateClass(const ClassEdit &edit)
                 result.outcome = ClassEditOutcome::DesignationEmpty;
                 return false;
             }
-            const SqlResult other = ExecuteSql(
-                conn_, QStringLiteral("SELECT Class_Designation FROM Classes WHERE Cl_Array_Position <> ?"), {edit.position});
+            bool inUse = false;
+            const SqlResult other = ExecuteSqlRowsTyped(
+                conn_, QStringLiteral("SELECT Class_Designation FROM Classes WHERE Cl_Array_Position <> ?"), {edit.position},
+                [&](const SqlRowRef &row) {
+                    if (TrimBlanks(row.value(0).toString()).compare(newDes, Qt::CaseInsensitive) == 0)
+                        inUse = true;
+                });
             if (Failed(other, &result.error))
                 return false;
-            for (size_t i = 0; i < other.size(); ++i) {
-                if (TrimBlanks(other.value(i, 0).toString()).compare(newDes, Qt::CaseInsensitive) == 0) {
-                    result.outcome = ClassEditOutcome::DesignationInUse;
-                    return false;
-                }
+            if (inUse) {
+                result.outcome = ClassEditOutcome::DesignationInUse;
+                return false;
             }
         }
         QString sql = QStringLiteral("UPDATE Classes SET Class_Category = ?, Class_Designation = ?, Class_Name = ?, "
@@ -198,14 +207,18 @@ ClassEditResult ClassStore::updateClass(const ClassEdit &edit)
 TxResult ClassStore::writeHeats(const std::vector<HeatAssignment> &heats)
 {
     return RunInTransaction(conn_, [&](SqlTransaction &) {
-        const SqlResult rows = ExecuteSql(conn_, QStringLiteral("SELECT Cl_Array_Position, Class_Designation FROM Classes"));
-        if (!rows.ok())
+        // Each class's place with its trimmed designation, read before any
+        // heat is written.
+        std::vector<std::pair<QVariant, QString>> classes;
+        if (!ReadRows(conn_, QStringLiteral("SELECT Cl_Array_Position, Class_Designation FROM Classes"), {}, &classes,
+                      nullptr, [](const SqlRowRef &row) {
+                          return std::pair{row.value(0), TrimBlanks(row.value(1).toString())};
+                      }))
             return false;
         for (const HeatAssignment &h : heats) {
-            for (size_t i = 0; i < rows.size(); ++i) {
-                if (TrimBlanks(rows.value(i, 1).toString()) != h.designation)
+            for (const auto &[pos, designation] : classes) {
+                if (designation != h.designation)
                     continue;
-                const QVariant pos = rows.value(i, 0);
                 if (h.runHeat >= 0
                     && !ExecuteSql(conn_, QStringLiteral("UPDATE Classes SET Class_Run_Heat = ? WHERE Cl_Array_Position = ?"),
                                    {h.runHeat, pos}).ok())

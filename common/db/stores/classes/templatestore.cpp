@@ -5,6 +5,8 @@
 #include "db/stores/classes/classescolumns.h"
 #include "db/storesupport.h"
 
+#include <QSqlRecord>
+
 namespace vm::db {
 
 bool TemplateStore::hasMaxRunsColumn() const
@@ -15,26 +17,33 @@ bool TemplateStore::hasMaxRunsColumn() const
 TemplateContent TemplateStore::read(bool *ok, QString *error) const
 {
     TemplateContent t;
-    const SqlResult cats = ExecuteSql(conn_, QStringLiteral("SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Category_ID"));
-    const SqlResult cls = ExecuteSql(conn_, QStringLiteral("SELECT * FROM Classes ORDER BY CL_Array_Position"));
-    const bool failed = Failed(cats, error) || Failed(cls, error);
+    // Both are read even when the first fails; the error is the first one's.
+    const bool catsRead = ReadRows(
+        conn_, QStringLiteral("SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Category_ID"), {},
+        &t.categories, error, [](const SqlRowRef &row) {
+            return TemplateCategory{static_cast<int>(RoundToInteger(Val(row.value(0).toString()))),
+                                    row.value(1).toString()};
+        });
+    // Read by name, as SELECT * gives them: a column the table lacks reads as
+    // null.
+    const bool clsRead = ReadRows(
+        conn_, QStringLiteral("SELECT * FROM Classes ORDER BY CL_Array_Position"), {}, &t.classes,
+        catsRead ? error : nullptr, [](const QSqlRecord &rec) {
+            auto value = [&](QLatin1StringView name) { return rec.value(QString(name)); };
+            TemplateClass c;
+            c.position = value(col::Classes::Cl_Array_Position);
+            c.designation = value(col::Classes::Class_Designation).toString();
+            c.name = value(col::Classes::Class_Name).toString();
+            c.storedIndex = value(col::Classes::Class_Index);
+            c.storedIndexAdjustment = value(col::Classes::Class_Index_Adjustment);
+            c.scoring = static_cast<int>(RoundToInteger(Val(value(col::Classes::Class_Scoring).toString())));
+            c.categoryName = value(col::Classes::Class_CategoryName).toString();
+            c.category = Val(value(col::Classes::Class_Category).toString());
+            c.storedMaxRuns = value(col::Classes::Class_MaxRunsToCount);
+            return c;
+        });
     if (ok)
-        *ok = !failed;
-    for (size_t i = 0; i < cats.size(); ++i)
-        t.categories.push_back({static_cast<int>(RoundToInteger(Val(cats.value(i, 0).toString()))), cats.value(i, 1).toString()});
-    for (size_t i = 0; i < cls.size(); ++i) {
-        TemplateClass c;
-        c.position = cls.value(i, col::Classes::Cl_Array_Position);
-        c.designation = cls.value(i, col::Classes::Class_Designation).toString();
-        c.name = cls.value(i, col::Classes::Class_Name).toString();
-        c.storedIndex = cls.value(i, col::Classes::Class_Index);
-        c.storedIndexAdjustment = cls.value(i, col::Classes::Class_Index_Adjustment);
-        c.scoring = static_cast<int>(RoundToInteger(Val(cls.value(i, col::Classes::Class_Scoring).toString())));
-        c.categoryName = cls.value(i, col::Classes::Class_CategoryName).toString();
-        c.category = Val(cls.value(i, col::Classes::Class_Category).toString());
-        c.storedMaxRuns = cls.value(i, col::Classes::Class_MaxRunsToCount);
-        t.classes.push_back(c);
-    }
+        *ok = catsRead && clsRead;
     return t;
 }
 

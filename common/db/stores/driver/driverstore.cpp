@@ -1411,18 +1411,22 @@ bool DriverStore::clearResults(QString *error)
 
 bool DriverStore::fixCarYears(int *fixed, QString *error)
 {
-    const SqlResult rows = ExecuteSql(conn_, QStringLiteral("SELECT DR_ID, DR_Car_Year FROM Driver WHERE DR_Car_Year LIKE ?"),
-                                      {QStringLiteral("%,%")});
-    if (Failed(rows, error))
+    // Each entrant's id with its year, commas taken out, read before any is
+    // written back.
+    std::vector<std::pair<QVariant, QString>> years;
+    if (!ReadRows(conn_, QStringLiteral("SELECT DR_ID, DR_Car_Year FROM Driver WHERE DR_Car_Year LIKE ?"),
+                  {QStringLiteral("%,%")}, &years, error,
+                  [](const SqlRowRef &row) -> std::optional<std::pair<QVariant, QString>> {
+                      QString year = row.value(1).toString();
+                      if (!year.contains(QLatin1Char(',')))
+                          return std::nullopt;
+                      year.remove(QLatin1Char(','));
+                      return std::pair{row.value(0), year};
+                  }))
         return false;
     int n = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        QString year = rows.value(i, 1).toString();
-        if (!year.contains(QLatin1Char(',')))
-            continue;
-        year.remove(QLatin1Char(','));
-        if (Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Car_Year = ? WHERE DR_ID = ?"),
-                              {year, rows.value(i, 0)}),
+    for (const auto &[id, year] : years) {
+        if (Failed(ExecuteSql(conn_, QStringLiteral("UPDATE Driver SET DR_Car_Year = ? WHERE DR_ID = ?"), {year, id}),
                    error))
             return false;
         ++n;

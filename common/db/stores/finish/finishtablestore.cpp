@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPair>
 #include <QRegularExpression>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace vm::db {
@@ -327,22 +328,19 @@ bool FinishTableStore::rows(const QString &table, std::vector<FinishTableRow> *o
     if (badTable(table, error))
         return false;
     // Every column: FN_RT and FN_60ft are optional columns, read as empty
-    // when the table lacks them.
-    const SqlResult r =
-        afterOrder > 0
-            ? ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE FN_Order > ? ORDER BY FN_Order"),
-                         {afterOrder})
-            : ExecuteSql(conn_, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY FN_Order"));
-    if (Failed(r, error))
-        return false;
-    out->clear();
-    out->reserve(r.size());
-    for (size_t i = 0; i < r.size(); ++i) {
+    // when the table lacks them. Read by name, as SELECT * gives them.
+    const QString sql = afterOrder > 0 ? QStringLiteral("SELECT * FROM ") + table
+                                             + QStringLiteral(" WHERE FN_Order > ? ORDER BY FN_Order")
+                                       : QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY FN_Order");
+    const QVariantList binds = afterOrder > 0 ? QVariantList{afterOrder} : QVariantList{};
+    return ReadRows(conn_, sql, binds, out, error, [](const QSqlRecord &rec) {
         using namespace FinishColumn;
-        auto text = [&](int col) { return r.value(i, QLatin1String(FinishColumn::kColumns[col].field)).toString(); };
+        // A column the table lacks reads as null.
+        auto value = [&](int col) { return rec.value(QLatin1String(FinishColumn::kColumns[col].field)); };
+        auto text = [&](int col) { return value(col).toString(); };
         // Null and 0 alike: the row has none.
         auto whole = [&](int col) -> std::optional<int> {
-            const QVariant v = r.value(i, QLatin1String(FinishColumn::kColumns[col].field));
+            const QVariant v = value(col);
             const int n = v.isNull() ? 0 : v.toInt();
             return n == 0 ? std::nullopt : std::optional<int>(n);
         };
@@ -359,9 +357,8 @@ bool FinishTableStore::rows(const QString &table, std::vector<FinishTableRow> *o
         row.penalty = text(Penalty);
         row.rt = TreeTime::fromText(text(RT));
         row.sixtyFt = TreeTime::fromText(text(SixtyFt));
-        out->push_back(std::move(row));
-    }
-    return true;
+        return row;
+    });
 }
 
 bool FinishTableStore::clear(const QString &table, QString *error)

@@ -48,23 +48,16 @@ std::optional<WorkAssignment> WorkStore::forMember(const QString &memberId, QStr
 bool WorkStore::firstRows(QHash<QString, WorkAssignment> *out, QString *error)
 {
     out->clear();
-    const SqlResult r = ExecuteSql(
-        conn_, QStringLiteral("SELECT Work_MemberID, Work_Position, Work_Days, Work_Heats, Work_Assigned FROM WorkDriver"));
-    if (Failed(r, error)) {
-        return false;
-    }
-    for (int i = 0; i < int(r.rows.size()); ++i) {
-        const QString member = r.value(i, 0).toString();
-        if (out->contains(member))
-            continue;
-        WorkAssignment w;
-        w.position = r.value(i, 1).toString();
-        w.days = r.value(i, 2).toString();
-        w.heats = StoredValueText(r.value(i, 3));
-        w.assigned = r.value(i, 4).toString();
-        out->insert(member, w);
-    }
-    return true;
+    return ReadMap(
+        conn_, QStringLiteral("SELECT Work_MemberID, Work_Position, Work_Days, Work_Heats, Work_Assigned FROM WorkDriver"),
+        {}, out, error, RepeatedKey::FirstCounts, [](const SqlRowRef &row) {
+            WorkAssignment w;
+            w.position = row.value(1).toString();
+            w.days = row.value(2).toString();
+            w.heats = StoredValueText(row.value(3));
+            w.assigned = row.value(4).toString();
+            return std::pair{row.value(0).toString(), w};
+        });
 }
 
 bool WorkStore::insert(const QString &memberId, const WorkAssignment &w, bool listed, QString *error)
