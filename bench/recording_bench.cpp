@@ -185,7 +185,10 @@ bool storeOne(Desk &k, benchmark::State *state)
 
 void BM_Floor(benchmark::State &state) { TimeOneInsertCommit(state, desk().open.conn); }
 
-void BM_RequiredWrites(benchmark::State &state)
+// The finish row's time, one new run row, its Announce row in one commit and
+// the notice renamed into place after it; with `figures`, the car's figures
+// too where the run changes them (worked out before the timed part).
+void timeRunWrites(benchmark::State &state, bool figures)
 {
     Desk &k = desk();
     DbConnection &db = k.open.conn;
@@ -202,6 +205,8 @@ void BM_RequiredWrites(benchmark::State &state)
             break;
         }
         const double t = secondsOf(kRunsOnFile + n);
+        const CarFigureWrites w = figures ? CarFigureWrites::of(db, k.ev.rules, NewCleanRun(db, classOf(i), carOf(i), 1, t))
+                                          : CarFigureWrites();
         state.ResumeTiming();
         const QString time = QString::number(t, 'f', 3);
         const QString stamp = QStringLiteral("12/16/2026 10:00:00");
@@ -212,65 +217,28 @@ void BM_RequiredWrites(benchmark::State &state)
                                 QStringLiteral("UPDATE Finish SET FN_CourseNum = 1, FN_RunNum = 9, FN_TimeStamp = ?,"
                                                " FN_Time = ? WHERE FN_Order = ?"),
                                 {stamp, time, order})
-                         .ok()
-                  && ExecuteSql(db,
-                                QStringLiteral("INSERT INTO CombTimes (CT_DR_Number, CT_ClassDes, CT_MemberID, CT_C1_Best,"
-                                               " CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum, CT_RunNumber,"
-                                               " CT_Total, CT_CorrectedTime) VALUES (?, ?, ?, ?, ?, 0, 1, ?, 1, 9, ?, ?)"),
-                                {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), t, t, stamp, t, time})
                          .ok();
-        const RunNotice rec = noticeOf(i, t);
-        ok = ok && InsertAnnounceRow(db, rec)
-             && file.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, false));
-        if (!ok || !tx.commit() || !file.publish()) {
-            state.SkipWithError("required writes failed");
-            break;
+        if (!figures) {
+            ok = ok
+                 && ExecuteSql(db,
+                               QStringLiteral("INSERT INTO CombTimes (CT_DR_Number, CT_ClassDes, CT_MemberID, CT_C1_Best,"
+                                              " CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum, CT_RunNumber,"
+                                              " CT_Total, CT_CorrectedTime) VALUES (?, ?, ?, ?, ?, 0, 1, ?, 1, 9, ?, ?)"),
+                               {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), t, t, stamp, t, time})
+                        .ok();
+        } else {
+            const EntrantFigures &f = w.figures;
+            ok = ok
+                 && ExecuteSql(db,
+                               QStringLiteral("INSERT INTO CombTimes (CT_DR_Number, CT_ClassDes, CT_MemberID, CT_C1_Best,"
+                                              " CT_C2_Best, CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum,"
+                                              " CT_RunNumber, CT_Total, CT_CorrectedTime) VALUES (?, ?, ?, ?, ?, ?, 0, 1,"
+                                              " ?, 1, 9, ?, ?)"),
+                               {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), f.course1, f.course2, t, stamp,
+                                f.total, time})
+                        .ok()
+                 && w.write(db);
         }
-        state.PauseTiming();
-        ConsumeNotice(file.finalPath());
-        state.ResumeTiming();
-    }
-}
-
-void BM_RunWrites(benchmark::State &state)
-{
-    Desk &k = desk();
-    DbConnection &db = k.open.conn;
-    const QString folder = AnnounceFolder();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const int n = k.next++;
-        const int i = n * 13;
-        const int order = k.recorder->addCar(carOf(i), classOf(i)) > 0
-                              ? ExecuteSql(db, QStringLiteral("SELECT MAX(FN_Order) FROM Finish")).scalar(0).toInt()
-                              : 0;
-        if (order == 0) {
-            state.SkipWithError("car not added");
-            break;
-        }
-        const double t = secondsOf(kRunsOnFile + n);
-        const CarFigureWrites w = CarFigureWrites::of(db, k.ev.rules, NewCleanRun(db, classOf(i), carOf(i), 1, t));
-        const EntrantFigures &f = w.figures;
-        state.ResumeTiming();
-        const QString time = QString::number(t, 'f', 3);
-        const QString stamp = QStringLiteral("12/16/2026 10:00:00");
-        StagedAnnounceFile file;
-        SqlTransaction tx(db);
-        bool ok = tx.active()
-                  && ExecuteSql(db,
-                                QStringLiteral("UPDATE Finish SET FN_CourseNum = 1, FN_RunNum = 9, FN_TimeStamp = ?,"
-                                               " FN_Time = ? WHERE FN_Order = ?"),
-                                {stamp, time, order})
-                         .ok()
-                  && ExecuteSql(db,
-                                QStringLiteral("INSERT INTO CombTimes (CT_DR_Number, CT_ClassDes, CT_MemberID, CT_C1_Best,"
-                                               " CT_C2_Best, CT_Time, CT_Cone, CT_Stat, CT_TimeStamp, CT_CourseNum,"
-                                               " CT_RunNumber, CT_Total, CT_CorrectedTime) VALUES (?, ?, ?, ?, ?, ?, 0, 1,"
-                                               " ?, 1, 9, ?, ?)"),
-                                {carOf(i), classOf(i), QStringLiteral("M") + carOf(i), f.course1, f.course2, t, stamp,
-                                 f.total, time})
-                         .ok();
-        ok = ok && w.write(db);
         const RunNotice rec = noticeOf(i, t);
         ok = ok && InsertAnnounceRow(db, rec)
              && file.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, false));
@@ -283,6 +251,9 @@ void BM_RunWrites(benchmark::State &state)
         state.ResumeTiming();
     }
 }
+
+void BM_RequiredWrites(benchmark::State &state) { timeRunWrites(state, false); }
+void BM_RunWrites(benchmark::State &state) { timeRunWrites(state, true); }
 
 void BM_StoredRun(benchmark::State &state)
 {
