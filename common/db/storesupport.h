@@ -32,7 +32,9 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 // no record built) when it can, else as a const QSqlRecord &. False when
 // the statement fails (its error then goes to *error), which may come after
 // rows were handed over: the readers below fill their output only once the
-// statement has succeeded.
+// statement has succeeded. A row taken in place is handed over while its
+// statement is still being stepped: its function runs no statement of its
+// own (read what it needs first, or take the record form).
 template <typename RowOf, typename Visit>
 bool VisitRows(DbConnection &conn, const QString &sql, const QVariantList &binds, QString *error, Visit visit)
 {
