@@ -350,8 +350,12 @@ struct UploadQueue::Impl {
                 const bool answered = client.Probe(s.site, s.user, s.password);
                 connectionOpen = answered;
                 lk.lock();
-                if (answered && sameSite(s, site))
+                if (answered && sameSite(s, site)) {
+                    // Every waiting entry goes now, on the connection the
+                    // probe opened: not an interval later.
                     away = false;
+                    probeAt = Clock::now();
+                }
                 continue;
             }
             const QString key = order.front();

@@ -151,6 +151,45 @@ TEST_F(SiteOutageTest, EveryWaitingPageIsInPlaceWithinTwoSecondsOfTheSiteAnsweri
         << after.toStdString();
 }
 
+// The probe that finds the site answering again releases what waits at
+// once, on its own connection: the first page follows the probe's log-in
+// by a few commands, not by another probe interval (here a long one, so
+// that a page held back until the next interval cannot pass).
+TEST_F(SiteOutageTest, ThePagesFollowTheProbeThatFoundTheSiteAnsweringWithoutAnotherInterval)
+{
+    RestartableFtpServer server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString() << " (needs Debian's python3-pyftpdlib)";
+    const int interval = 3000;
+    vm::UploadQueue queue;
+    queue.setProbeInterval(interval);
+    queue.setTimeouts(3, 3);
+    queue.setSite(siteAt(server.server()));
+    ASSERT_TRUE(queue.enqueueBytes("first", QStringLiteral("index.html")));
+    ASSERT_TRUE(queue.waitForIdle(10000));
+
+    server.stop();
+    ASSERT_TRUE(queue.enqueueBytes("second", QStringLiteral("index.html")));
+    EXPECT_FALSE(queue.waitForIdle(500)); // the attempt failed: the site is away
+    const int logInsBefore = int(server.commands().count(QStringLiteral("USER ")));
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+
+    // The probe's log-in reaches the server within an interval; from then
+    // on the page is a few local commands away.
+    QElapsedTimer clock;
+    clock.start();
+    while (server.commands().count(QStringLiteral("USER ")) == logInsBefore && clock.elapsed() < 2 * interval)
+        QThread::msleep(5);
+    ASSERT_GT(server.commands().count(QStringLiteral("USER ")), logInsBefore) << "the site was never probed";
+    QElapsedTimer sinceProbe;
+    sinceProbe.start();
+    while (served(server, QStringLiteral("index.html")) != "second" && sinceProbe.elapsed() < 2 * interval)
+        QThread::msleep(5);
+    const qint64 took = sinceProbe.elapsed();
+    std::printf("the page %lld ms after the probe's log-in\n", static_cast<long long>(took));
+    EXPECT_EQ(served(server, QStringLiteral("index.html")), "second");
+    EXPECT_LT(took, interval / 2) << server.commands().toStdString();
+}
+
 // A site that answers but refuses a page (here every rename) is not away:
 // the page is tried again after pauses that double from the probe interval
 // (100, 200, 400, 800, 1600 ms), not on every probe.
