@@ -480,6 +480,19 @@ struct FtpClient::Impl {
         return sftp ? "rm " + sftpArgument(path) : "DELE " + path.toUtf8();
     }
 
+    // Runs commands whose paths are taken from the log-in folder, on the
+    // open connection or a new one. Over FTP they follow the request, so
+    // they come after its change back to the log-in folder (a kept
+    // connection is where its last request left it, and commands before a
+    // request go out before any change of folder); SFTP paths are absolute.
+    CURLcode runFromLogInFolder(const CommandList &commands)
+    {
+        prepare(url(QString(), true));
+        curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(conn, sftp ? CURLOPT_QUOTE : CURLOPT_POSTQUOTE, commands.list);
+        return perform(conn);
+    }
+
     // The SFTP command that renames from onto to.
     static QByteArray sftpRename(const QString &from, const QString &to)
     {
@@ -500,14 +513,16 @@ struct FtpClient::Impl {
         const QString folder = remoteFolder.trimmed();
         ByteSource source{&content, 0};
         const QString path = folderPrefix(folder);
-        CommandList rename;
-        if (sftp) {
+        // After the whole file is stored under the temporary name (only then):
+        // over SFTP the rename into place; over FTP the size the server
+        // holds, asked for before the rename (a "*" command: a server
+        // without SIZE fails nothing).
+        CommandList after;
+        if (sftp)
             // SFTP has no working folder: the paths are from the log-in folder.
-            rename.add(Impl::sftpRename(path + temp, path + remoteName));
-        } else {
-            rename.add("RNFR " + temp.toUtf8());
-            rename.add("RNTO " + remoteName.toUtf8());
-        }
+            after.add(Impl::sftpRename(path + temp, path + remoteName));
+        else
+            after.add("*SIZE " + temp.toUtf8());
         lastCode = 0;
         lastText.clear();
         prepare(url(folder, true) + QUrl::toPercentEncoding(temp));
@@ -517,17 +532,18 @@ struct FtpClient::Impl {
         curl_easy_setopt(conn, CURLOPT_READFUNCTION, &readFromBytes);
         curl_easy_setopt(conn, CURLOPT_READDATA, &source);
         curl_easy_setopt(conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
-        // After the whole file is stored under the temporary name (only then):
-        // the rename into place, in the folder of the transfer.
-        curl_easy_setopt(conn, CURLOPT_POSTQUOTE, rename.list);
+        curl_easy_setopt(conn, CURLOPT_POSTQUOTE, after.list);
         CURLcode rc = perform(conn);
         // Commands run in the site's folder, on the open connection or a new
-        // one: FTP names are plain names there, SFTP paths from the log-in folder.
+        // one: FTP names are plain names there, SFTP paths from the log-in
+        // folder. Over FTP they follow the request (after its change into the
+        // folder, which commands before it would precede on a new connection),
+        // so that one the server refuses leaves the connection open.
         const QString at = sftp ? path : QString();
         auto runInFolder = [&](const CommandList &commands) {
             prepare(url(folder, true));
             curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
-            curl_easy_setopt(conn, CURLOPT_QUOTE, commands.list);
+            curl_easy_setopt(conn, sftp ? CURLOPT_QUOTE : CURLOPT_POSTQUOTE, commands.list);
             return perform(conn);
         };
         auto renameOnSite = [&](const QString &from, const QString &to) {
@@ -540,6 +556,22 @@ struct FtpClient::Impl {
             }
             return runInFolder(commands);
         };
+        if (rc == CURLE_OK && !sftp) {
+            // FTP ends a stored file where its data connection ends: one
+            // reset early (a TLS data connection the server's kernel dropped
+            // under load, a middlebox) leaves a shorter file that the server
+            // still confirms. Such a file never takes the page's name.
+            bool told = false;
+            const qint64 held = lastCode == 213 ? lastText.mid(4).trimmed().toLongLong(&told) : -1;
+            if (told && held != content.size()) {
+                rc = CURLE_PARTIAL_FILE;
+                lastCode = int(rc);
+                lastText = QStringLiteral("the site kept %1 of the %2 bytes sent of ").arg(held).arg(content.size())
+                    + remoteName;
+            } else {
+                rc = renameOnSite(temp, remoteName);
+            }
+        }
         if (rc == CURLE_QUOTE_ERROR && conn) {
             // A server that renames onto no existing name: the live page is
             // moved aside under a name of its own, the new one renamed into
@@ -573,13 +605,10 @@ struct FtpClient::Impl {
         if (conn && !(abortFlag && abortFlag->load())) {
             CommandList drop;
             drop.add(removeCommand(path + temp));
-            prepare(url(QString(), true));
-            curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
-            curl_easy_setopt(conn, CURLOPT_QUOTE, drop.list);
             // The reply that tells the failure stays the last one known.
             const int code = lastCode;
             const QString text = lastText;
-            cleaned = perform(conn) == CURLE_OK;
+            cleaned = runFromLogInFolder(drop) == CURLE_OK;
             lastCode = code;
             lastText = text;
         }
@@ -1001,13 +1030,9 @@ bool FtpClient::FtpDeleteRemoteFile(const QString &server, const QString &user, 
         return false;
     }
     const QString prefix = folderPrefix(remoteFolder);
-    const QByteArray command = d->sftp ? d->removeCommand(prefix + name) : "DELE " + (prefix + name).toLatin1();
-    curl_slist *quote = curl_slist_append(nullptr, command.constData());
-    d->prepare(d->url(QString(), true));
-    curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(d->conn, CURLOPT_QUOTE, quote);
-    const CURLcode rc = d->perform(d->conn);
-    curl_slist_free_all(quote);
+    CommandList drop;
+    drop.add(d->sftp ? d->removeCommand(prefix + name) : "DELE " + (prefix + name).toLatin1());
+    const CURLcode rc = d->runFromLogInFolder(drop);
     if (!d->keepConnection)
         FtpDisconnect();
     return rc == CURLE_OK;
@@ -1098,10 +1123,7 @@ bool FtpClient::DeleteRemoteNames(const QString &server, const QString &user, co
         // whose refusal ends nothing ("*"), so the connection stays usable.
         CommandList drop;
         drop.add('*' + d->removeCommand(path + name));
-        d->prepare(d->url(QString(), true));
-        curl_easy_setopt(d->conn, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(d->conn, CURLOPT_QUOTE, drop.list);
-        d->perform(d->conn);
+        d->runFromLogInFolder(drop);
     }
     if (!d->keepConnection)
         FtpDisconnect();

@@ -6,7 +6,8 @@
 // argument of PASS left out). Optionally it requires TLS on the control and
 // data connections (a certificate file with key and certificate), receives
 // uploads at a limited rate, or refuses renames (every one, or those onto a
-// name that is taken, as some servers do).
+// name that is taken, as some servers do), or confirms stored files it kept
+// only half of.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,14 @@ public:
             "            os._exit(3)\n"
             "    if dtpbase is DTPHandler:\n"
             "        handle_read_event = handle_read\n"
+            // While the control file "short" exists a stored file keeps only
+            // its first half, and the server confirms it all the same (as one
+            // whose data connection was reset early does).
+            "    def handle_close(self):\n"
+            "        if self.receive and not self._closed and os.path.exists(os.path.join(control, 'short')):\n"
+            "            self.file_obj.flush()\n"
+            "            self.file_obj.truncate(self.file_obj.tell() // 2)\n"
+            "        dtpbase.handle_close(self)\n"
             // A client may shake hands on the protected data connection as
             // soon as it is open, before its STOR or RETR arrives: the
             // handshake is let through instead of the connection being
@@ -149,6 +158,17 @@ public:
     bool running() const { return process_ && process_->state() != QProcess::NotRunning; }
     bool waitForExit(int msecs) { return process_ && process_->waitForFinished(msecs); }
     QString output() const { return process_ ? QString::fromLocal8Bit(process_->readAll()) : QString(); }
+
+    void setShortStores(bool on)
+    {
+        const QString flag = control_.path() + QStringLiteral("/short");
+        if (on) {
+            QFile f(flag);
+            f.open(QIODevice::WriteOnly);
+        } else {
+            QFile::remove(flag);
+        }
+    }
 
     void setDying(bool on)
     {

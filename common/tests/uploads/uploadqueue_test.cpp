@@ -377,6 +377,39 @@ TEST_F(UploadQueueTest, ChosenFtpsIsRequiredAndNeverFallsBackToPlainFtp)
     EXPECT_EQ(readFileBytes(secure.served(QStringLiteral("index.html"))), page);
 }
 
+// A server that confirms a stored file it kept only part of (its data
+// connection reset early): the short file never takes the page's name nor
+// stays under its temporary one, the failure is reported, and the page goes
+// whole once the server keeps what it is sent.
+TEST_F(UploadQueueTest, AFileTheServerKeptShorterThanSentNeverTakesThePageName)
+{
+    RestartableFtpServer server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString() << " (needs Debian's python3-pyftpdlib)";
+    vm::UploadQueue queue;
+    queue.setSite(siteOf(server));
+    queue.setProbeInterval(100);
+    queue.setTimeouts(3, 3);
+    QStringList failures;
+    QObject::connect(&queue, &vm::UploadQueue::failed, [&](const QString &, const QString &why) { failures << why; });
+    const QByteArray v1 = version('a', 50000), v2 = version('b', 60000);
+    ASSERT_TRUE(queue.enqueueBytes(v1, QStringLiteral("index.html")));
+    ASSERT_TRUE(queue.waitForIdle(10000));
+    ASSERT_EQ(readFileBytes(server.served(QStringLiteral("index.html"))), v1);
+
+    server.setShortStores(true);
+    ASSERT_TRUE(queue.enqueueBytes(v2, QStringLiteral("index.html")));
+    EXPECT_FALSE(queue.waitForIdle(1500)) << "a short file was taken for the page";
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("index.html"))), v1);
+    ASSERT_FALSE(failures.isEmpty());
+    EXPECT_TRUE(failures.first().contains(QStringLiteral("kept 30000 of the 60000 bytes"))) << failures.first().toStdString();
+    EXPECT_EQ(server.servedNames(), QStringList{QStringLiteral("index.html")}) << "the short file stayed on the site";
+
+    server.setShortStores(false);
+    ASSERT_TRUE(queue.waitForIdle(10000)) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("index.html"))), v2);
+    EXPECT_EQ(server.servedNames(), QStringList{QStringLiteral("index.html")});
+}
+
 TEST_F(UploadQueueTest, AServerThatNeverAnswersEndsEachAttemptAfterTheTimeOutAndNeverHoldsTheCaller)
 {
     // A listener that takes connections and never says a word.
