@@ -198,6 +198,38 @@ TEST_F(UploadQueueTest, ServerGoingAwayMidTransferNeverShowsAPartialPageAndTheNe
     EXPECT_FALSE(server.commands().contains(kPassword));
 }
 
+// The same break inside a folder of the site: what the broken transfer left
+// there is removed over the connection that then carries the page, which
+// stands in that folder after its transfer.
+TEST_F(UploadQueueTest, WhatABrokenTransferLeftInTheSiteFolderIsRemovedOnceTheSiteIsBack)
+{
+    RestartableFtpServer server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString() << " (needs Debian's python3-pyftpdlib)";
+    vm::UploadQueue queue;
+    vm::UploadSite site = siteOf(server);
+    site.folder = QStringLiteral("pages");
+    queue.setSite(site);
+    queue.setProbeInterval(100);
+    queue.setTimeouts(3, 3);
+    const QString folder = server.served(QStringLiteral("pages"));
+    auto names = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); };
+    const int size = 1024 * 1024;
+    const QByteArray v1 = version('a', size), v2 = version('b', size);
+    ASSERT_TRUE(queue.enqueueBytes(v1, QStringLiteral("index.html")));
+    ASSERT_TRUE(queue.waitForIdle(20000));
+
+    server.setDying(true);
+    ASSERT_TRUE(queue.enqueueBytes(v2, QStringLiteral("index.html")));
+    ASSERT_TRUE(server.waitForExit(20000)) << "the server did not go away during the transfer";
+    server.setDying(false);
+    ASSERT_GT(names().size(), 1) << "the broken transfer left nothing to remove";
+
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    ASSERT_TRUE(queue.waitForIdle(20000));
+    EXPECT_EQ(readFileBytes(folder + QStringLiteral("/index.html")), v2);
+    EXPECT_EQ(names(), QStringList{QStringLiteral("index.html")}) << server.commands().toStdString();
+}
+
 // The site goes away; the program is killed with class pages still waiting,
 // a second run is closed after its wait with another one waiting; the run
 // after them, with the site back, puts every class's newest page in place.
