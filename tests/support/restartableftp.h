@@ -159,27 +159,8 @@ public:
     bool waitForExit(int msecs) { return process_ && process_->waitForFinished(msecs); }
     QString output() const { return process_ ? QString::fromLocal8Bit(process_->readAll()) : QString(); }
 
-    void setShortStores(bool on)
-    {
-        const QString flag = control_.path() + QStringLiteral("/short");
-        if (on) {
-            QFile f(flag);
-            f.open(QIODevice::WriteOnly);
-        } else {
-            QFile::remove(flag);
-        }
-    }
-
-    void setDying(bool on)
-    {
-        const QString flag = control_.path() + QStringLiteral("/die");
-        if (on) {
-            QFile f(flag);
-            f.open(QIODevice::WriteOnly);
-        } else {
-            QFile::remove(flag);
-        }
-    }
+    void setShortStores(bool on) { setFlag(QStringLiteral("short"), on); }
+    void setDying(bool on) { setFlag(QStringLiteral("die"), on); }
 
     QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     QString siteFolder() const { return root_.path() + QStringLiteral("/site"); }
@@ -195,6 +176,18 @@ public:
     }
 
 private:
+    // A control file the server looks for: there while on.
+    void setFlag(const QString &name, bool on)
+    {
+        const QString flag = control_.path() + u'/' + name;
+        if (on) {
+            QFile f(flag);
+            f.open(QIODevice::WriteOnly);
+        } else {
+            QFile::remove(flag);
+        }
+    }
+
     QTemporaryDir root_;
     QTemporaryDir control_;
     quint16 port_ = 0;

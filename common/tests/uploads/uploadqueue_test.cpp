@@ -130,6 +130,13 @@ protected:
         s.folder = QString();
         return s;
     }
+    // The queue aimed at a site, asked again every 100 ms while away.
+    static void aim(vm::UploadQueue &queue, const vm::UploadSite &site)
+    {
+        queue.setSite(site);
+        queue.setProbeInterval(100);
+        queue.setTimeouts(3, 3);
+    }
 };
 
 TEST_F(UploadQueueTest, ServerGoingAwayMidTransferNeverShowsAPartialPageAndTheNewestVersionFollowsWhenItReturns)
@@ -137,9 +144,7 @@ TEST_F(UploadQueueTest, ServerGoingAwayMidTransferNeverShowsAPartialPageAndTheNe
     RestartableFtpServer server;
     ASSERT_TRUE(server.start()) << server.output().toStdString() << " (needs Debian's python3-pyftpdlib)";
     vm::UploadQueue queue;
-    queue.setSite(siteOf(server));
-    queue.setProbeInterval(100);
-    queue.setTimeouts(3, 3);
+    aim(queue, siteOf(server));
     QStringList failures;
     QObject::connect(&queue, &vm::UploadQueue::failed, [&](const QString &path, const QString &why) {
         failures << path + QStringLiteral(": ") + why;
@@ -208,9 +213,7 @@ TEST_F(UploadQueueTest, WhatABrokenTransferLeftInTheSiteFolderIsRemovedOnceTheSi
     vm::UploadQueue queue;
     vm::UploadSite site = siteOf(server);
     site.folder = QStringLiteral("pages");
-    queue.setSite(site);
-    queue.setProbeInterval(100);
-    queue.setTimeouts(3, 3);
+    aim(queue, site);
     const QString folder = server.served(QStringLiteral("pages"));
     auto names = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); };
     const int size = 1024 * 1024;
@@ -418,9 +421,7 @@ TEST_F(UploadQueueTest, AFileTheServerKeptShorterThanSentNeverTakesThePageName)
     RestartableFtpServer server;
     ASSERT_TRUE(server.start()) << server.output().toStdString() << " (needs Debian's python3-pyftpdlib)";
     vm::UploadQueue queue;
-    queue.setSite(siteOf(server));
-    queue.setProbeInterval(100);
-    queue.setTimeouts(3, 3);
+    aim(queue, siteOf(server));
     QStringList failures;
     QObject::connect(&queue, &vm::UploadQueue::failed, [&](const QString &, const QString &why) { failures << why; });
     const QByteArray v1 = version('a', 50000), v2 = version('b', 60000);
