@@ -493,6 +493,20 @@ struct FtpClient::Impl {
         return perform(conn);
     }
 
+    // After a "*SIZE" command: CURLE_PARTIAL_FILE (its reply the last one
+    // known) when the server says it holds another size than the bytes
+    // sent; CURLE_OK when it holds them all or gave no size.
+    CURLcode checkHeldSize(qint64 sent, const QString &name)
+    {
+        bool told = false;
+        const qint64 held = lastCode == 213 ? lastText.mid(4).trimmed().toLongLong(&told) : -1;
+        if (!told || held == sent)
+            return CURLE_OK;
+        lastCode = int(CURLE_PARTIAL_FILE);
+        lastText = QStringLiteral("the site kept %1 of the %2 bytes sent of ").arg(held).arg(sent) + name;
+        return CURLE_PARTIAL_FILE;
+    }
+
     // The SFTP command that renames from onto to.
     static QByteArray sftpRename(const QString &from, const QString &to)
     {
@@ -561,16 +575,9 @@ struct FtpClient::Impl {
             // reset early (a TLS data connection the server's kernel dropped
             // under load, a middlebox) leaves a shorter file that the server
             // still confirms. Such a file never takes the page's name.
-            bool told = false;
-            const qint64 held = lastCode == 213 ? lastText.mid(4).trimmed().toLongLong(&told) : -1;
-            if (told && held != content.size()) {
-                rc = CURLE_PARTIAL_FILE;
-                lastCode = int(rc);
-                lastText = QStringLiteral("the site kept %1 of the %2 bytes sent of ").arg(held).arg(content.size())
-                    + remoteName;
-            } else {
+            rc = checkHeldSize(content.size(), remoteName);
+            if (rc == CURLE_OK)
                 rc = renameOnSite(temp, remoteName);
-            }
         }
         if (rc == CURLE_QUOTE_ERROR && conn) {
             // A server that renames onto no existing name: the live page is
@@ -868,6 +875,15 @@ bool FtpClient::FtpUploadFile(const QString &server, const QString &user, const 
         FtpDisconnect();
         return false;
     }
+    // A binary FTP upload asks for the size the server holds after it (in
+    // the file's folder, a "*" command: a server without SIZE fails
+    // nothing): a data connection reset early leaves a shorter file that the
+    // server still confirms, and that is no success.
+    const bool ascii = (transferFlags & 3) == kTransferAscii;
+    const QString baseName = remoteFile.section(QLatin1Char('/'), -1);
+    CommandList sizeCheck;
+    if (!ascii && !d->sftp && plainCommandName(baseName))
+        sizeCheck.add("*SIZE " + baseName.toUtf8());
     for (int attempt = 0;;) {
         file.seek(0);
         d->lastCode = 0;
@@ -877,9 +893,12 @@ bool FtpClient::FtpUploadFile(const QString &server, const QString &user, const 
         curl_easy_setopt(d->conn, CURLOPT_READFUNCTION, &readFromFile);
         curl_easy_setopt(d->conn, CURLOPT_READDATA, &file);
         curl_easy_setopt(d->conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-        if ((transferFlags & 3) == kTransferAscii)
+        if (ascii)
             curl_easy_setopt(d->conn, CURLOPT_TRANSFERTEXT, 1L);
-        const CURLcode rc = d->perform(d->conn);
+        curl_easy_setopt(d->conn, CURLOPT_POSTQUOTE, sizeCheck.list);
+        CURLcode rc = d->perform(d->conn);
+        if (rc == CURLE_OK && sizeCheck.list)
+            rc = d->checkHeldSize(file.size(), remoteFile);
         if (rc == CURLE_OK) {
             FtpDisconnect();
             return true;

@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "net/ftpclient.h"
 #include "net/resultsupload.h"
+#include "restartableftp.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -174,6 +175,35 @@ TEST_F(FtpTest, FailedDownloadKeepsTheLocalFileAndSaysNothing)
     EXPECT_EQ(readFile(local), QByteArray("earlier copy"));
     EXPECT_FALSE(client_.FtpConnected());
     EXPECT_TRUE(messages_.messages.isEmpty());
+}
+
+// A server that confirms a stored file it kept only half of (as one whose
+// data connection was reset early): the binary upload says so and fails,
+// and succeeds again once the server keeps what it is sent.
+TEST_F(FtpTest, AnUploadTheServerKeptShorterThanSentFails)
+{
+    vm::test::RestartableFtpServer site;
+    ASSERT_TRUE(site.start()) << site.output().toStdString();
+    const QByteArray content = everyByte();
+    const QString local = dataPath(QStringLiteral("page.bin"));
+    writeFile(local, content);
+    const QString user = QLatin1String(vm::test::RestartableFtpServer::kUser);
+    const QString password = QLatin1String(vm::test::RestartableFtpServer::kPassword);
+
+    site.setShortStores(true);
+    EXPECT_FALSE(client_.FtpUploadFile(site.server(), user, password, local, QStringLiteral("/page.bin"),
+        vm::FtpClient::kTransferBinary, true));
+    ASSERT_EQ(messages_.messages.size(), 1);
+    EXPECT_TRUE(messages_.messages[0].contains(
+        QStringLiteral("the site kept %1 of the %2 bytes sent of /page.bin").arg(content.size() / 2).arg(content.size())))
+        << messages_.messages[0].toStdString();
+
+    site.setShortStores(false);
+    messages_.messages.clear();
+    EXPECT_TRUE(client_.FtpUploadFile(site.server(), user, password, local, QStringLiteral("/page.bin"),
+        vm::FtpClient::kTransferBinary, true));
+    EXPECT_EQ(readFile(site.served(QStringLiteral("page.bin"))), content);
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(FtpTest, FailedPutShowsTheServerReplyAndReturnsFalse)
