@@ -485,9 +485,13 @@ struct FtpClient::Impl {
     // they come after its change back to the log-in folder (a kept
     // connection is where its last request left it, and commands before a
     // request go out before any change of folder); SFTP paths are absolute.
-    CURLcode runFromLogInFolder(const CommandList &commands)
+    CURLcode runFromLogInFolder(const CommandList &commands) { return runInFolder(QString(), commands); }
+
+    // The same from `folder` ("" the log-in folder): over FTP after the
+    // request's change into it.
+    CURLcode runInFolder(const QString &folder, const CommandList &commands)
     {
-        prepare(url(QString(), true));
+        prepare(url(folder, true));
         curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(conn, sftp ? CURLOPT_QUOTE : CURLOPT_POSTQUOTE, commands.list);
         return perform(conn);
@@ -554,12 +558,7 @@ struct FtpClient::Impl {
         // folder, which commands before it would precede on a new connection),
         // so that one the server refuses leaves the connection open.
         const QString at = sftp ? path : QString();
-        auto runInFolder = [&](const CommandList &commands) {
-            prepare(url(folder, true));
-            curl_easy_setopt(conn, CURLOPT_NOBODY, 1L);
-            curl_easy_setopt(conn, sftp ? CURLOPT_QUOTE : CURLOPT_POSTQUOTE, commands.list);
-            return perform(conn);
-        };
+        auto runInSiteFolder = [&](const CommandList &commands) { return runInFolder(folder, commands); };
         auto renameOnSite = [&](const QString &from, const QString &to) {
             CommandList commands;
             if (sftp) {
@@ -568,7 +567,7 @@ struct FtpClient::Impl {
                 commands.add("RNFR " + from.toUtf8());
                 commands.add("RNTO " + to.toUtf8());
             }
-            return runInFolder(commands);
+            return runInSiteFolder(commands);
         };
         if (rc == CURLE_OK && !sftp) {
             // FTP ends a stored file where its data connection ends: one
@@ -598,7 +597,7 @@ struct FtpClient::Impl {
             } else if (moved == CURLE_OK) {
                 CommandList drop;
                 drop.add(removeCommand(at + aside));
-                if (runInFolder(drop) != CURLE_OK && leftover)
+                if (runInSiteFolder(drop) != CURLE_OK && leftover)
                     leftover->append(aside);
             }
         }
