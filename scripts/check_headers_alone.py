@@ -129,16 +129,21 @@ def changed_headers(root, rev):
 
 
 # Reading the Qt headers is most of what compiling a header alone costs. The
-# ones below that a header includes itself, in the block of includes it opens
-# with (before any other line), are as well read before that block: they
-# depend on nothing of the suite, and the suite's headers the block includes
-# are each checked alone too, so none of them leans on coming first. The
-# headers of one target's flags that open with the same ones therefore
-# share them, compiled once into a precompiled header given with -include;
-# what a header uses without including it is missing all the same. Only
-# without a compiler cache: with one, each header's result is kept, and a
-# precompiled header made afresh on every check would miss every entry.
-SHARED_PREFIX = ("QString", "QStringList", "QObject", "QWidget", "QDialog")
+# ones below that a header reaches in the block of includes it opens with
+# (before any other line), itself or through the suite's headers that block
+# includes (and the blocks those open with, and so on), are as well read
+# before that block: they depend on nothing of the suite, and the suite's
+# headers the block includes are each checked alone too, so none of them
+# leans on coming first. An include under a condition, or after a line of
+# code, ends a block and is never followed. The headers whose flags differ
+# only where the Qt headers do not look (their include folders, the suite's
+# own definitions, optimisation and warnings) and that reach the same ones
+# therefore share them, compiled once into a precompiled header given with
+# -include; what a header uses without including it is missing all the
+# same. Only without a compiler cache: with one, each header's result is
+# kept, and a precompiled header made afresh on every check would miss every
+# entry.
+SHARED_PREFIX = ("QString", "QStringList", "QVariant", "QObject", "QWidget", "QDialog")
 # A precompiled header costs about one header's compile: fewer headers than
 # this read theirs themselves.
 SHARED_PREFIX_MIN_HEADERS = 4
@@ -146,10 +151,9 @@ SHARED_PREFIX_MIN_HEADERS = 4
 _include_line = re.compile(r'#\s*include\s*([<"])([^>"]+)[>"]\s*(//.*)?$')
 
 
-def opening_includes(text):
-    """The system headers (<...>) of the block of includes a header opens
-    with: comments, #pragma once, its include guard and includes, up to the
-    first other line."""
+def opening_block(text):
+    """The includes of the block a header opens with: comments, #pragma once,
+    its include guard and includes, up to the first other line. [(system?, name)]."""
     found, guard, in_comment = [], None, False
     for line in text.splitlines():
         s = line.strip()
@@ -174,23 +178,79 @@ def opening_includes(text):
         m = _include_line.match(s)
         if not m:
             break
-        if m.group(1) == "<":
-            found.append(m.group(2).strip())
+        found.append((m.group(1) == "<", m.group(2).strip()))
     return found
 
 
-def shared_prefix(header):
+def opening_includes(text):
+    """The system headers (<...>) of the block of includes a header opens with."""
+    return [name for system, name in opening_block(text) if system]
+
+
+def reached_in_opening(header, include_dirs, seen=None):
+    """The system headers a header reaches in its opening block: its own, and
+    those of the suite's headers the block includes, recursively (found
+    beside the header, else in the include folders given)."""
+    seen = set() if seen is None else seen
+    if header in seen:
+        return set()
+    seen.add(header)
     try:
         with open(header, encoding="utf-8", errors="replace") as f:
-            opening = set(opening_includes(f.read()))
+            block = opening_block(f.read())
     except OSError:
-        return ()
-    return tuple(name for name in SHARED_PREFIX if name in opening)
+        return set()
+    found = set()
+    for system, name in block:
+        if system:
+            found.add(name)
+            continue
+        for folder in [os.path.dirname(header)] + include_dirs:
+            path = os.path.normpath(os.path.join(folder, name))
+            if os.path.isfile(path):
+                found |= reached_in_opening(path, include_dirs, seen)
+                break
+    return found
+
+
+def include_dirs_of(flags):
+    return [a[2:] for a in flags if a.startswith("-I") and len(a) > 2]
+
+
+def shared_prefix(header, flags=()):
+    reached = reached_in_opening(header, include_dirs_of(flags))
+    return tuple(name for name in SHARED_PREFIX if name in reached)
+
+
+def prefix_flags(flags):
+    """A target's flags as the shared Qt headers see them: without the
+    include folders of the suite, the suite's and the Qt modules' own
+    definitions (the Qt headers read only the QT_NO_* and QT_DISABLE_*
+    ones), optimisation, debug information and warnings (given anew)."""
+    kept = []
+    for a in flags:
+        if a.startswith("-I") or re.match(r"-(O|g|W)", a):
+            continue
+        if a.startswith("-D") and not a.startswith(("-DQT_NO_", "-DQT_DISABLE_", "-DNDEBUG")):
+            continue
+        kept.append(a)
+    return kept
 
 
 def flags_key(flags):
-    # Include folders of the suite do not change what a Qt header reads.
-    return tuple(a for a in flags if not a.startswith("-I"))
+    # The Qt module folders are left out as well: a module's headers are
+    # found wherever the target's flags look, and the precompiled header is
+    # made with the folders of a header that includes them.
+    kept, skip = [], False
+    for i, a in enumerate(flags := prefix_flags(flags)):
+        if skip:
+            skip = False
+            continue
+        if a == "-isystem" and i + 1 < len(flags) and re.search(r"/Qt\w+$", flags[i + 1]):
+            skip = True
+            continue
+        kept.append(a)
+    return tuple(kept)
 
 
 def make_prefix(names, directory, flags, scratch, index):
@@ -198,20 +258,30 @@ def make_prefix(names, directory, flags, scratch, index):
     text = os.path.join(scratch, "prefix-%d.h" % index)
     with open(text, "w", encoding="utf-8") as f:
         f.write("".join("#include <%s>\n" % n for n in names))
-    cmd = flags + ["-O0", "-g0", "-x", "c++-header", text, "-o", text + ".gch"]
+    cmd = prefix_flags(flags) + ["-O0", "-g0", "-x", "c++-header", text, "-o", text + ".gch"]
     r = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
     return text if r.returncode == 0 else None
 
 
 def plan_prefixes(jobs, min_headers):
     """jobs: (header, directory, flags). The groups of headers that share a
-    precompiled header: {(flags key, names): [header...]}."""
-    groups = {}
+    precompiled header: {(flags key, names): [header...]}. The headers that
+    reach the same ones make a group when there are min_headers of them; a
+    header of too small a group joins the group of the most of the ones it
+    reaches (any of them may come first)."""
+    reaching = {}
     for header, _, flags in jobs:
-        names = shared_prefix(header)
+        names = shared_prefix(header, flags)
         if names:
-            groups.setdefault((flags_key(flags), names), []).append(header)
-    return {k: v for k, v in groups.items() if len(v) >= min_headers}
+            reaching.setdefault((flags_key(flags), names), []).append(header)
+    groups = {k: list(v) for k, v in reaching.items() if len(v) >= min_headers}
+    for (key, names), headers in reaching.items():
+        if (key, names) in groups:
+            continue
+        within = [k for k in groups if k[0] == key and set(k[1]) <= set(names)]
+        if within:
+            groups[max(within, key=lambda k: (len(k[1]), k[1]))].extend(headers)
+    return groups
 
 
 def compile_alone(header, directory, flags, scratch, launcher, prefix=None):
@@ -277,6 +347,15 @@ def selftest(build, launcher, jobs):
          {"a.h": "#pragma once\n#include <QString>\n#include <QDialog>\n" + window}, set(), set()),
         ("includes QDialog after its first line of code", "velmar_widgets",
          {"a.h": "#pragma once\n#include <QString>\n" + window + "#include <QDialog>\n"}, {"a.h"}, set()),
+        ("gets QDialog through the header it opens with", "velmar_widgets",
+         {"b.h": "#pragma once\n#include <QString>\n#include <QDialog>\n",
+          "a.h": '#pragma once\n#include "b.h"\n' + window}, set(), set()),
+        ("the header it opens with includes QDialog under a condition only", "velmar_widgets",
+         {"b.h": "#pragma once\n#include <QString>\n#ifdef VELMAR_NEVER_DEFINED\n#include <QDialog>\n#endif\n",
+          "a.h": '#pragma once\n#include "b.h"\n' + window}, {"a.h"}, set()),
+        ("the header it opens with includes QDialog after its code", "velmar_widgets",
+         {"b.h": "#pragma once\n#include <QString>\n" + core + "#include <QDialog>\n",
+          "a.h": '#pragma once\n#include "b.h"\n' + window}, set(), set()),
         ("includes a header leaning on its own QString", "velmar_core",
          {"b.h": "#pragma once\n" + core, "a.h": '#pragma once\n#include "b.h"\n#include <QString>\n'},
          {"b.h"}, {"a.h"}),

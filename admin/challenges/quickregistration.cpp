@@ -254,3 +254,5 @@ void QuickRegistration::copyListed(const std::function<void(const CopiedEntrant 
 }
 
 } // namespace vm::challenges
+
+#include "moc_quickregistration.cpp"

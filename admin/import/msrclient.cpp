@@ -169,3 +169,5 @@ void MsrClient::MsrHttpGet(const QString &path, bool withOrganization, int tries
 }
 
 } // namespace vm::import
+
+#include "moc_msrclient.cpp"

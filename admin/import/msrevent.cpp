@@ -397,3 +397,5 @@ void MsrEventCreation::end(bool created)
 }
 
 } // namespace vm::import
+
+#include "moc_msrevent.cpp"

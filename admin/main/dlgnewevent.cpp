@@ -45,3 +45,5 @@ void DlgNewEvent::reject()
 }
 
 } // namespace vm::admin
+
+#include "moc_dlgnewevent.cpp"

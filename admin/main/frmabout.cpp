@@ -129,3 +129,5 @@ bool FrmAbout::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace vm::admin
+
+#include "moc_frmabout.cpp"

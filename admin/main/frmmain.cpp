@@ -1436,3 +1436,5 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace vm::admin
+
+#include "moc_frmmain.cpp"

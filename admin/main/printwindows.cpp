@@ -182,3 +182,5 @@ void PrintWindows::open(int kind, int classScope, bool modal)
 }
 
 } // namespace vm::admin
+
+#include "moc_printwindows.cpp"

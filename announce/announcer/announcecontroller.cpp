@@ -990,3 +990,5 @@ void AnnounceController::shutdown()
 }
 
 } // namespace vm::announcer
+
+#include "moc_announcecontroller.cpp"

@@ -60,3 +60,5 @@ bool RemoteCommandLink::remove(const UploadSite &site)
 }
 
 } // namespace vm::announcer
+
+#include "moc_remotecommandlink.cpp"

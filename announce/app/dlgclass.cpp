@@ -15,3 +15,5 @@ DlgClass::DlgClass(announcer::AnnounceController &controller, QWidget *parent)
 }
 
 } // namespace vm::announceapp
+
+#include "moc_dlgclass.cpp"

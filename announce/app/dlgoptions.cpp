@@ -90,3 +90,5 @@ void AnnounceOptionsDialog::updateAll()
 }
 
 } // namespace vm::announceapp
+
+#include "moc_dlgoptions.cpp"

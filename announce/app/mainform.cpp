@@ -293,3 +293,5 @@ void MainForm::showStatus()
 }
 
 } // namespace vm::announceapp
+
+#include "moc_mainform.cpp"

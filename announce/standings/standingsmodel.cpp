@@ -90,3 +90,5 @@ QVariant StandingsGridModel::headerData(int section, Qt::Orientation orientation
 }
 
 } // namespace vm::standings
+
+#include "moc_standingsmodel.cpp"

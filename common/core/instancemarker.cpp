@@ -245,3 +245,5 @@ void ShutdownWatcher::finish()
 }
 
 } // namespace vm
+
+#include "moc_instancemarker.cpp"

@@ -326,3 +326,5 @@ int WatchFolderIntake::takeSlice(bool scheduleNext)
 }
 
 } // namespace vm
+
+#include "moc_watchfolder.cpp"

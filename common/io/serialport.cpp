@@ -173,3 +173,5 @@ void SerialPort::onReadyRead()
 }
 
 } // namespace vm
+
+#include "moc_serialport.cpp"

@@ -607,3 +607,5 @@ QString UploadStatusLine(const QString &localPath, qint64 bytes)
 }
 
 } // namespace vm
+
+#include "moc_uploadqueue.cpp"

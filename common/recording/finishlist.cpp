@@ -220,3 +220,5 @@ bool FinishListModel::load(DbConnection &conn, const QString &table, QString *er
 }
 
 } // namespace vm
+
+#include "moc_finishlist.cpp"

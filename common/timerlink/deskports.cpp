@@ -250,3 +250,5 @@ void DeskPorts::watch()
 }
 
 } // namespace vm
+
+#include "moc_deskports.cpp"

@@ -435,3 +435,5 @@ void TimerLink::resetFinish()
 }
 
 } // namespace vm
+
+#include "moc_timerlink.cpp"

@@ -180,3 +180,5 @@ int DlgChalManual::round() const
 }
 
 } // namespace vm
+
+#include "moc_chalentrydialogs.cpp"

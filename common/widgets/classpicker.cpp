@@ -66,3 +66,5 @@ void ClassPicker::keyReleaseEvent(QKeyEvent *event)
 }
 
 } // namespace vm
+
+#include "moc_classpicker.cpp"

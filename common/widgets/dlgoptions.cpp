@@ -79,3 +79,5 @@ void DlgOptions::onCancel()
 }
 
 } // namespace vm
+
+#include "moc_dlgoptions.cpp"

@@ -1578,3 +1578,5 @@ void ChallengeDesk::tbChalManual_KeyUp(int side, const QString &tag, const QStri
 }
 
 } // namespace vm
+
+#include "moc_challengedesk.cpp"

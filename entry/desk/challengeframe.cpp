@@ -319,3 +319,5 @@ bool ChallengeFrame::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace vm
+
+#include "moc_challengeframe.cpp"

@@ -308,3 +308,5 @@ bool DlgCarInput::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace vm
+
+#include "moc_dlgcarinput.cpp"

@@ -580,3 +580,5 @@ DeskLaunch LaunchDesk(
 }
 
 } // namespace vm
+
+#include "moc_mainform.cpp"

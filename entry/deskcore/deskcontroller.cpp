@@ -272,3 +272,5 @@ void DeskController::focusFinishList()
 }
 
 } // namespace vm
+
+#include "moc_deskcontroller.cpp"

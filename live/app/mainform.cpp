@@ -166,3 +166,5 @@ void MainForm::closeEvent(QCloseEvent *event)
 }
 
 } // namespace vm::liveapp
+
+#include "moc_mainform.cpp"

@@ -502,3 +502,5 @@ QString SiteCommands::BuildHeatOrderPage(int maxRunHeat, int maxWorkHeat)
 }
 
 } // namespace vm::live
+
+#include "moc_sitecommands.cpp"

@@ -158,3 +158,5 @@ bool LiveTransport::DeleteRemoteFile(const QString &name, const QString &remoteF
 }
 
 } // namespace vm::live
+
+#include "moc_transport.cpp"

@@ -282,3 +282,5 @@ bool LiveOptionsDialog::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace vm::live
+
+#include "moc_dlgoptions.cpp"

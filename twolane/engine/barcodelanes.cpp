@@ -204,3 +204,5 @@ QStringList BarcodeLanes::FillCarNumberTips(const QString &text)
 }
 
 } // namespace vm::twolane
+
+#include "moc_barcodelanes.cpp"

@@ -528,3 +528,5 @@ void KasDesk::startButtonLine(bool carrier)
 }
 
 } // namespace vm::twolane
+
+#include "moc_kasdesk.cpp"

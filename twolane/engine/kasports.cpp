@@ -141,3 +141,5 @@ PortStartup KasPorts::openAtStartup(const KasSettings &s)
 }
 
 } // namespace vm::twolane
+
+#include "moc_kasports.cpp"

@@ -361,3 +361,5 @@ QVariant PaneModel::data(const QModelIndex &index, int role) const
 }
 
 } // namespace vm::twolane
+
+#include "moc_panemodel.cpp"

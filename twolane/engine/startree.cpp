@@ -403,3 +403,5 @@ void StartTree::TestTree()
 }
 
 } // namespace vm::twolane
+
+#include "moc_startree.cpp"

@@ -60,3 +60,5 @@ QVariant WaitingCarList::headerData(int section, Qt::Orientation orientation, in
 }
 
 } // namespace vm::twolane
+
+#include "moc_waitingcars.cpp"

@@ -169,3 +169,5 @@ bool DatListReplay::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace vm::twolane
+
+#include "moc_datlist.cpp"

@@ -158,3 +158,5 @@ void DlgOptions::ok()
 }
 
 } // namespace vm::twolane
+
+#include "moc_dlgoptions.cpp"

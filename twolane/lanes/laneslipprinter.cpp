@@ -26,3 +26,5 @@ bool LaneSlipPrinter::PrintTimeSlip(int first, int second)
 }
 
 } // namespace vm::twolane
+
+#include "moc_laneslipprinter.cpp"

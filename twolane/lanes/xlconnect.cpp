@@ -704,3 +704,5 @@ void XLConnect::drawShell()
 }
 
 } // namespace vm::twolane
+
+#include "moc_xlconnect.cpp"

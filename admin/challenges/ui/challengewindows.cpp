@@ -496,3 +496,5 @@ void DlgOzmShootOut::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace vm::challenges
+
+#include "moc_challengewindows.cpp"

@@ -569,3 +569,5 @@ bool FrmEventConfig::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace vm::config
+
+#include "moc_eventconfigwindow.cpp"

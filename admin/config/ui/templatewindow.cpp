@@ -378,3 +378,5 @@ void DlgModifyClassTemplate::closeEvent(QCloseEvent *event)
 }
 
 } // namespace vm::config
+
+#include "moc_templatewindow.cpp"

@@ -42,3 +42,5 @@ void DlgCSVExport::ok()
 }
 
 } // namespace vm::csvexport
+
+#include "moc_dlgcsvexport.cpp"

@@ -79,3 +79,5 @@ void DlgOutputResults::ok()
 }
 
 } // namespace vm::resultspages
+
+#include "moc_dlgoutputresults.cpp"

@@ -152,3 +152,5 @@ void WebResultsWindow::generate(int form)
 }
 
 } // namespace vm::resultspages
+
+#include "moc_webresultswindow.cpp"

@@ -418,3 +418,5 @@ QString PickUploadFiles(QWidget *parent)
 }
 
 } // namespace vm::grids
+
+#include "moc_gridprintwindows.cpp"

@@ -584,3 +584,5 @@ void DlgEndOfDay::mark()
 }
 
 } // namespace vm::heats
+
+#include "moc_heatdialogs.cpp"

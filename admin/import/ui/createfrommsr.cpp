@@ -322,3 +322,5 @@ void CreateFromMSR::dumpDrivers()
 }
 
 } // namespace vm::import
+
+#include "moc_createfrommsr.cpp"

@@ -168,3 +168,5 @@ void FrmTransfer::copyLog()
 }
 
 } // namespace vm::import
+
+#include "moc_frmtransfer.cpp"

@@ -177,3 +177,5 @@ void BarcodeScannerPort::settle()
 }
 
 } // namespace vm::adminops
+
+#include "moc_barcodecheckin.cpp"

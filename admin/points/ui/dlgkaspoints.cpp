@@ -64,3 +64,5 @@ void DlgKasPoints::reject()
 }
 
 } // namespace vm::seasonpoints
+
+#include "moc_dlgkaspoints.cpp"

@@ -190,3 +190,5 @@ void PointsWindowController::save()
 }
 
 } // namespace vm::seasonpoints
+
+#include "moc_pointswindowcontroller.cpp"

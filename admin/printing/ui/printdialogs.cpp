@@ -231,3 +231,5 @@ FrmPrSpc::FrmPrSpc(PrintSettings &settings, PrintHost host, QWidget *parent)
 }
 
 } // namespace vm::printing
+
+#include "moc_printdialogs.cpp"

@@ -156,3 +156,5 @@ void FrmPrintFrame::printerClicked()
 }
 
 } // namespace vm::printing
+
+#include "moc_printframe.cpp"

@@ -110,3 +110,5 @@ bool ConfirmCancelPrinting()
 }
 
 } // namespace vm::reports
+
+#include "moc_reportwindows.cpp"

@@ -449,3 +449,5 @@ void CheckInDesk::close()
 }
 
 } // namespace vm::checkin
+
+#include "moc_checkindesk.cpp"

@@ -112,3 +112,5 @@ void FrmSplitTMR::join()
 }
 
 } // namespace vm
+
+#include "moc_splitjoindialog.cpp"

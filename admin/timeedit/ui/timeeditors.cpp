@@ -393,3 +393,5 @@ FrmTimeMulti::FrmTimeMulti(const TimeEditContext &context, const QString &classD
 FrmTimeMulti::~FrmTimeMulti() { delete ui_; }
 
 } // namespace vm
+
+#include "moc_timeeditors.cpp"

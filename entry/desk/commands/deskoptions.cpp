@@ -279,3 +279,5 @@ bool DlgDeskOptions::applyOk()
 }
 
 } // namespace vm
+
+#include "moc_deskoptions.cpp"

@@ -113,3 +113,5 @@ DlgBarCodeSimulate::DlgBarCodeSimulate(std::function<void(const QString &)> scan
 }
 
 } // namespace vm
+
+#include "moc_runsremaining.cpp"

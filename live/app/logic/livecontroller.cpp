@@ -83,3 +83,5 @@ void LiveController::shutdown()
 }
 
 } // namespace vm::live
+
+#include "moc_livecontroller.cpp"

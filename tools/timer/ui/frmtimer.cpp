@@ -44,3 +44,5 @@ void FrmTimer::send()
 }
 
 } // namespace vm::timerapp
+
+#include "moc_frmtimer.cpp"

@@ -80,3 +80,5 @@ void FrmUtils::exportEvent()
 }
 
 } // namespace vm::utilsapp
+
+#include "moc_frmutils.cpp"

@@ -238,3 +238,5 @@ QString LadderFrame::cmdChalPrint(const std::function<bool(const QUrl &)> &open)
 }
 
 } // namespace vm::twolane
+
+#include "moc_ladderframe.cpp"

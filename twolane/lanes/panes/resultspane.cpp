@@ -148,3 +148,5 @@ void ResultsPane::draw(const PaneRecord &p)
 }
 
 } // namespace vm::twolane
+
+#include "moc_resultspane.cpp"

@@ -249,3 +249,5 @@ void DlgRegistrationCheckin::closeEvent(QCloseEvent *event)
 }
 
 } // namespace vm::checkin
+
+#include "moc_dlgregistrationcheckin.cpp"

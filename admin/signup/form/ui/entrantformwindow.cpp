@@ -433,3 +433,5 @@ void FrmHeat::draw()
 }
 
 } // namespace vm::entrantform
+
+#include "moc_entrantformwindow.cpp"

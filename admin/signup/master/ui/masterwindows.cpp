@@ -478,3 +478,5 @@ int AskManufacturerKind(QWidget *parent)
 }
 
 } // namespace vm::entrymaster
+
+#include "moc_masterwindows.cpp"

@@ -358,3 +358,5 @@ void FrmDrSel::draw()
 }
 
 } // namespace vm::registration
+
+#include "moc_registrationdialogs.cpp"
