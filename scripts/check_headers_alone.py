@@ -17,8 +17,9 @@ else the target whose folder holds it most closely.
 
 The build runs it after every target (the target headers_alone_check, again
 whenever a header changes); through the compiler cache an unchanged header
-costs next to nothing. Without the cache, the Qt headers most of them open
-with are read once per target's flags (shared_prefixes below).
+costs next to nothing. Without the cache, the Qt headers most of them reach
+in the includes they open with are read once per group of headers
+(SHARED_PREFIX below).
 --selftest plants headers and checks the check.
 
 Usage: check_headers_alone.py --build DIR [--jobs N] [--changed-since REV] [--no-cache] [HEADER...]
