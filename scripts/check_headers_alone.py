@@ -183,11 +183,6 @@ def opening_block(text):
     return found
 
 
-def opening_includes(text):
-    """The system headers (<...>) of the block of includes a header opens with."""
-    return [name for system, name in opening_block(text) if system]
-
-
 def reached_in_opening(header, include_dirs, seen=None):
     """The system headers a header reaches in its opening block: its own, and
     those of the suite's headers the block includes, recursively (found
@@ -242,16 +237,10 @@ def flags_key(flags):
     # The Qt module folders are left out as well: a module's headers are
     # found wherever the target's flags look, and the precompiled header is
     # made with the folders of a header that includes them.
-    kept, skip = [], False
-    for i, a in enumerate(flags := prefix_flags(flags)):
-        if skip:
-            skip = False
-            continue
-        if a == "-isystem" and i + 1 < len(flags) and re.search(r"/Qt\w+$", flags[i + 1]):
-            skip = True
-            continue
-        kept.append(a)
-    return tuple(kept)
+    kept = prefix_flags(flags)
+    qt_modules = {i for i, a in enumerate(kept)
+                  if a == "-isystem" and i + 1 < len(kept) and re.search(r"/Qt\w+$", kept[i + 1])}
+    return tuple(a for i, a in enumerate(kept) if i not in qt_modules and i - 1 not in qt_modules)
 
 
 def make_prefix(names, directory, flags, scratch, index):
