@@ -49,6 +49,16 @@ function(velmar_automoc_where_needed)
     endforeach()
     if(NOT needed)
       set_target_properties(${t} PROPERTIES AUTOMOC OFF)
+    else()
+      # The moc outputs compile in their classes' own files (each .cpp
+      # includes its moc_<name>.cpp), so the target's moc file is mostly
+      # empty: it is compiled without the precompiled header, which would
+      # cost a second or so to load for nothing. What it does hold (a class
+      # whose .cpp does not include its moc output) includes its own header,
+      # and every header compiles alone.
+      get_target_property(bin ${t} BINARY_DIR)
+      set_source_files_properties(${bin}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
 endfunction()

@@ -9,8 +9,14 @@ cd "$(dirname "$0")/.."
 build_dir="${VELMAR_BUILD_DIR:-build}"
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+# VELMAR_PCH=OFF: a build folder configured here without precompiled
+# headers (CI's build: a file leaning on what only they bring in stops it).
+# Read when the folder is first configured; `cmake -B build -DVELMAR_PCH=...`
+# changes an existing one.
+options=()
+if [ -n "${VELMAR_PCH:-}" ]; then options+=("-DVELMAR_PCH=$VELMAR_PCH"); fi
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
 fi
 # What a user runs: the programs and companion tools, and the build tools' output they read
 # beside themselves (base event files, master database, control and template

@@ -213,9 +213,50 @@ def include_dirs_of(flags):
     return [a[2:] for a in flags if a.startswith("-I") and len(a) > 2]
 
 
-def shared_prefix(header, flags=()):
+def shared_prefix(header, flags=(), reads=None):
+    """The shared Qt headers a header reaches in its opening block. reads:
+    {Qt header: the files the compiler reads for it}; with it, a shared one
+    is reached as well through a Qt header that reads every file it does
+    (<QMessageBox> reads all of <QDialog>, <QTimer> all of <QObject>)."""
     reached = reached_in_opening(header, include_dirs_of(flags))
-    return tuple(name for name in SHARED_PREFIX if name in reached)
+    reads = reads or {}
+    def through_qt(name):
+        files = reads.get(name)
+        return bool(files) and any(reads.get(n) and files <= reads[n] for n in reached)
+    return tuple(name for name in SHARED_PREFIX if name in reached or through_qt(name))
+
+
+def files_read(name, directory, flags):
+    """The files the compiler reads for #include <name> (a frozenset, empty
+    if it is not found), preprocessing only."""
+    cmd = prefix_flags(flags) + ["-x", "c++", "-M", "-"]
+    r = subprocess.run(cmd, cwd=directory, input="#include <%s>\n" % name, capture_output=True, text=True)
+    if r.returncode != 0:
+        return frozenset()
+    files = r.stdout.split(":", 1)[-1].replace("\\\n", " ").split()
+    # Not the file <name> itself (Qt's <QString> is one line, including
+    # qstring.h, which the other Qt headers include instead).
+    own = os.path.basename(name)
+    return frozenset(os.path.normpath(f) for f in files if f != "\\" and os.path.basename(f) != own)
+
+
+def qt_reads(jobs, pool):
+    """{Qt header: files_read} for the shared ones and every Qt header the
+    headers of jobs reach in their opening blocks, each read with flags that
+    find every Qt module the jobs use."""
+    names, folders = set(SHARED_PREFIX), []
+    for header, _, flags in jobs:
+        names |= {n for n in reached_in_opening(header, include_dirs_of(flags)) if n.startswith("Q")}
+        for i, a in enumerate(flags[:-1]):
+            if a == "-isystem" and flags[i + 1] not in folders:
+                folders.append(flags[i + 1])
+    if not jobs:
+        return {}
+    directory, flags = jobs[0][1], jobs[0][2]
+    base = [a for i, a in enumerate(flags) if a != "-isystem" and (i == 0 or flags[i - 1] != "-isystem")]
+    every = base[:1] + [x for folder in folders for x in ("-isystem", folder)] + base[1:]
+    futures = {n: pool.submit(files_read, n, directory, every) for n in sorted(names)}
+    return {n: f.result() for n, f in futures.items()}
 
 
 def prefix_flags(flags):
@@ -253,15 +294,15 @@ def make_prefix(names, directory, flags, scratch, index):
     return text if r.returncode == 0 else None
 
 
-def plan_prefixes(jobs, min_headers):
+def plan_prefixes(jobs, min_headers, reads=None):
     """jobs: (header, directory, flags). The groups of headers that share a
     precompiled header: {(flags key, names): [header...]}. The headers that
     reach the same ones make a group when there are min_headers of them; a
     header of too small a group joins the group of the most of the ones it
-    reaches (any of them may come first)."""
+    reaches (any of them may come first). reads: as for shared_prefix."""
     reaching = {}
     for header, _, flags in jobs:
-        names = shared_prefix(header, flags)
+        names = shared_prefix(header, flags, reads)
         if names:
             reaching.setdefault((flags_key(flags), names), []).append(header)
     groups = {k: list(v) for k, v in reaching.items() if len(v) >= min_headers}
@@ -281,7 +322,9 @@ def compile_alone(header, directory, flags, scratch, launcher, prefix=None):
     # nothing the next time. prefix: the precompiled Qt headers it opens with.
     obj = os.path.join(scratch, re.sub(r"[^A-Za-z0-9]", "_", header) + ".o")
     first = ["-include", prefix] if prefix else []
-    cmd = launcher + flags + ["-O0", "-g0"] + first + ["-x", "c++", "-c", header, "-o", obj]
+    # Without a cache nothing keeps the object: the compiler only checks.
+    out = ["-c", header, "-o", obj] if launcher else ["-fsyntax-only", header]
+    cmd = launcher + flags + ["-O0", "-g0"] + first + ["-x", "c++"] + out
     r = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
     if r.returncode == 0:
         return None
@@ -294,7 +337,7 @@ def compile_all(jobs, scratch, launcher, workers, min_headers=SHARED_PREFIX_MIN_
     prefixes = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, workers)) as pool:
         if not launcher:
-            groups = plan_prefixes(jobs, min_headers)
+            groups = plan_prefixes(jobs, min_headers, qt_reads(jobs, pool))
             made = {}
             for i, (key, headers) in enumerate(sorted(groups.items())):
                 header = headers[0]
@@ -346,6 +389,10 @@ def selftest(build, launcher, jobs):
         ("the header it opens with includes QDialog after its code", "velmar_widgets",
          {"b.h": "#pragma once\n#include <QString>\n" + core + "#include <QDialog>\n",
           "a.h": '#pragma once\n#include "b.h"\n' + window}, set(), set()),
+        ("gets QDialog through a Qt header that includes it", "velmar_widgets",
+         {"a.h": "#pragma once\n#include <QMessageBox>\n" + window}, set(), set()),
+        ("uses QDialog, opens with a Qt header that reaches QWidget only", "velmar_widgets",
+         {"a.h": "#pragma once\n#include <QLabel>\n" + window}, {"a.h"}, set()),
         ("includes a header leaning on its own QString", "velmar_core",
          {"b.h": "#pragma once\n" + core, "a.h": '#pragma once\n#include "b.h"\n#include <QString>\n'},
          {"b.h"}, {"a.h"}),
