@@ -243,7 +243,10 @@ def files_read(name, directory, flags):
 def qt_reads(jobs, pool):
     """{Qt header: files_read} for the shared ones and every Qt header the
     headers of jobs reach in their opening blocks, each read with flags that
-    find every Qt module the jobs use."""
+    find every Qt module the jobs use. What a Qt header reads does not depend
+    on which module folders are searched: its own includes name their module
+    (<QtCore/qstring.h>), found from the Qt folder every target searches; a
+    header whose flags do not find a Qt header it includes fails anyway."""
     names, folders = set(SHARED_PREFIX), []
     for header, _, flags in jobs:
         names |= {n for n in reached_in_opening(header, include_dirs_of(flags)) if n.startswith("Q")}
