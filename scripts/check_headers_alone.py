@@ -213,13 +213,12 @@ def include_dirs_of(flags):
     return [a[2:] for a in flags if a.startswith("-I") and len(a) > 2]
 
 
-def shared_prefix(header, flags=(), reads=None):
-    """The shared Qt headers a header reaches in its opening block. reads:
-    {Qt header: the files the compiler reads for it}; with it, a shared one
-    is reached as well through a Qt header that reads every file it does
-    (<QMessageBox> reads all of <QDialog>, <QTimer> all of <QObject>)."""
-    reached = reached_in_opening(header, include_dirs_of(flags))
-    reads = reads or {}
+def shared_prefix(reached, reads):
+    """The shared Qt headers a header reaches in its opening block, given the
+    system headers it reaches there (reached_in_opening). reads: {Qt header:
+    the files the compiler reads for it}; a shared one is reached as well
+    through a Qt header that reads every file it does (<QMessageBox> reads
+    all of <QDialog>, <QTimer> all of <QObject>)."""
     def through_qt(name):
         files = reads.get(name)
         return bool(files) and any(reads.get(n) and files <= reads[n] for n in reached)
@@ -240,21 +239,22 @@ def files_read(name, directory, flags):
     return frozenset(os.path.normpath(f) for f in files if f != "\\" and os.path.basename(f) != own)
 
 
-def qt_reads(jobs, pool):
+def qt_reads(jobs, reached, pool):
     """{Qt header: files_read} for the shared ones and every Qt header the
-    headers of jobs reach in their opening blocks, each read with flags that
+    headers of jobs reach in their opening blocks ({header: reached_in_opening}),
+    each read with flags that
     find every Qt module the jobs use. What a Qt header reads does not depend
     on which module folders are searched: its own includes name their module
     (<QtCore/qstring.h>), found from the Qt folder every target searches; a
     header whose flags do not find a Qt header it includes fails anyway."""
+    if not jobs:
+        return {}
     names, folders = set(SHARED_PREFIX), []
     for header, _, flags in jobs:
-        names |= {n for n in reached_in_opening(header, include_dirs_of(flags)) if n.startswith("Q")}
+        names |= {n for n in reached[header] if n.startswith("Q")}
         for i, a in enumerate(flags[:-1]):
             if a == "-isystem" and flags[i + 1] not in folders:
                 folders.append(flags[i + 1])
-    if not jobs:
-        return {}
     directory, flags = jobs[0][1], jobs[0][2]
     base = [a for i, a in enumerate(flags) if a != "-isystem" and (i == 0 or flags[i - 1] != "-isystem")]
     every = base[:1] + [x for folder in folders for x in ("-isystem", folder)] + base[1:]
@@ -297,15 +297,17 @@ def make_prefix(names, directory, flags, scratch, index):
     return text if r.returncode == 0 else None
 
 
-def plan_prefixes(jobs, min_headers, reads=None):
+def plan_prefixes(jobs, min_headers, pool):
     """jobs: (header, directory, flags). The groups of headers that share a
     precompiled header: {(flags key, names): [header...]}. The headers that
     reach the same ones make a group when there are min_headers of them; a
     header of too small a group joins the group of the most of the ones it
-    reaches (any of them may come first). reads: as for shared_prefix."""
+    reaches (any of them may come first). pool runs the preprocessor."""
+    reached = {h: reached_in_opening(h, include_dirs_of(f)) for h, _, f in jobs}
+    reads = qt_reads(jobs, reached, pool)
     reaching = {}
     for header, _, flags in jobs:
-        names = shared_prefix(header, flags, reads)
+        names = shared_prefix(reached[header], reads)
         if names:
             reaching.setdefault((flags_key(flags), names), []).append(header)
     groups = {k: list(v) for k, v in reaching.items() if len(v) >= min_headers}
@@ -340,7 +342,7 @@ def compile_all(jobs, scratch, launcher, workers, min_headers=SHARED_PREFIX_MIN_
     prefixes = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, workers)) as pool:
         if not launcher:
-            groups = plan_prefixes(jobs, min_headers, qt_reads(jobs, pool))
+            groups = plan_prefixes(jobs, min_headers, pool)
             made = {}
             for i, (key, headers) in enumerate(sorted(groups.items())):
                 header = headers[0]

@@ -422,7 +422,7 @@ TEST_F(UploadQueueTest, AFileTheServerKeptShorterThanSentNeverTakesThePageName)
     ASSERT_TRUE(server.start()) << server.output().toStdString() << " (needs Debian's python3-pyftpdlib)";
     vm::UploadQueue queue;
     aim(queue, siteOf(server));
-    // The refused page is tried again 3 s after its first attempt, after the
+    // The refused page is tried again 3 s after it is refused, after the
     // site's files are listed below: a second attempt in flight would hold a
     // temporary file of its own there.
     queue.setProbeInterval(3000);
