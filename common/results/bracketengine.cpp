@@ -15,6 +15,13 @@ BracketSeat BracketSeat::Bye()
     return s;
 }
 
+BracketSeat BracketSeat::TypedBye()
+{
+    BracketSeat s = Bye();
+    s.name = QStringLiteral(" ");
+    return s;
+}
+
 BracketSeat BracketSeat::Car(const QString &carNo, const QString &classDes, const QString &name, double dialIn)
 {
     return BracketSeat{carNo, classDes, name, dialIn, false};

@@ -40,6 +40,9 @@ struct BracketSeat {
     // A bye as the Challenge rows store it: "BYE" as car number, class and
     // name, dial-in 0.
     static BracketSeat Bye();
+    // A bye typed into the one-car desk's slot editor, as it stores it:
+    // "BYE" as car number and class, a single blank as name, dial-in 0.
+    static BracketSeat TypedBye();
     static BracketSeat Car(const QString &carNo, const QString &classDes, const QString &name, double dialIn);
     bool isEmpty() const { return !bye && carNo.isEmpty() && classDes.isEmpty() && name.isEmpty(); }
     // The Challenge row of the seat in `slot`, texts as they are.

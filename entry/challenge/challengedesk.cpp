@@ -418,7 +418,7 @@ ChallengeDesk::SlotEdit ChallengeDesk::mnuChalChange(int slot) const
     SlotEdit e;
     e.slot = slot;
     const QString caption = slotCaption(slot).trimmed();
-    if (caption.compare(kBye, Qt::CaseInsensitive) == 0) {
+    if (board_.isBye(slot)) {
         e.carInput = kBye;
         return e;
     }
@@ -441,27 +441,26 @@ bool ChallengeDesk::applySlotEdit(const SlotEdit &edit)
     const QString input = edit.carInput.trimmed();
     if (input.isEmpty())
         return true;
-    QString car, cls, name = edit.name;
-    double dialIn = 0;
-    if (input.compare(kBye, Qt::CaseInsensitive) == 0) {
-        car = cls = kBye;
-        name = QStringLiteral(" ");
+    BracketSeat seat;
+    if (board_.isByeText(input)) {
+        seat = BracketSeat::TypedBye();
     } else {
         if (edit.dialIn.trimmed().isEmpty())
             return false;
+        QString car, cls;
         if (conn_)
             SplitCarEntry(*conn_, false, input.toUpper(), &car, &cls);
         else
             SplitEntryText(input.toUpper(), &car, &cls);
-        dialIn = Val(edit.dialIn);
+        seat = BracketSeat::Car(car, cls, edit.name, Val(edit.dialIn));
     }
-    QString shown = name;
-    PopulateChalEntry(edit.slot, car, cls, shown, dialIn);
+    QString shown = seat.name;
+    PopulateChalEntry(edit.slot, seat.carNo, seat.classDes, shown, seat.dialIn);
     if (!conn_)
         return true;
     // What was typed is stored as typed: the name whole, not the board's cut.
     QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, name_, edit.slot, BracketSeat::Car(car, cls, name, dialIn), &error);
+    const TxResult tx = StoreBracketSeat(*conn_, name_, edit.slot, seat, &error);
     if (!tx.committed())
         hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
     return true;
@@ -503,7 +502,7 @@ void ChallengeDesk::mnuChalAdvance(int slot)
         return;
     const QStringList w = Words(caption);
     QString car, cls, name, carDesc;
-    if (caption.compare(kBye, Qt::CaseInsensitive) == 0) {
+    if (board_.isBye(slot)) {
         car = kBye;
     } else {
         SplitEntryText(w.front(), &car, &cls);
@@ -516,9 +515,8 @@ void ChallengeDesk::mnuChalAdvance(int slot)
     PopulateChalEntry(target, car, cls, name, dialIn);
     if (!conn_)
         return;
-    const BracketSeat seat = car == kBye ? BracketSeat::Bye() : BracketSeat::Car(car, cls, name, dialIn);
     QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, name_, target, seat, &error);
+    const TxResult tx = StoreBracketSeat(*conn_, name_, target, board_.seatOf(car, cls, name, dialIn), &error);
     if (!tx.committed())
         hooks_->message(QStringLiteral("Error storing the challenge entry\n") + tx.describe(error));
 }

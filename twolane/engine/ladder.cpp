@@ -283,8 +283,7 @@ void ChallengeLadder::choosePairing(int slot)
     clearPairingPanes();
     const int c = GetPairFirstIdx(slot);
     for (int n : {c, c + 1}) {
-        const QString text = caption(n);
-        if (text == kLadderBye || text.trimmed().isEmpty()) {
+        if (board_.isBye(n) || caption(n).trimmed().isEmpty()) {
             hooks_->ladderChanged();
             return;
         }
@@ -332,7 +331,7 @@ SlotEdit ChallengeLadder::mnuChalChange(int slot)
     e.slot = slot;
     currentPair_ = slot;
     const QString text = caption(slot);
-    if (text == kLadderBye) {
+    if (board_.isBye(slot)) {
         e.carText = kLadderBye;
     } else if (!text.trimmed().isEmpty()) {
         const QStringList words = Words(text);
@@ -378,7 +377,7 @@ void ChallengeLadder::mnuChalAdvance(int slot)
         return;
     QString carNo, classDes, name;
     double dialIn = 0;
-    if (text == kLadderBye) {
+    if (board_.isBye(slot)) {
         carNo = classDes = name = kLadderBye;
     } else {
         CarOfCaption(text, &carNo, &classDes);
@@ -389,9 +388,8 @@ void ChallengeLadder::mnuChalAdvance(int slot)
     PopulateChalEntry(target, carNo, classDes, name, dialIn);
     if (!conn_)
         return;
-    const BracketSeat seat = text == kLadderBye ? BracketSeat::Bye() : BracketSeat::Car(carNo, classDes, name, dialIn);
     QString error;
-    const TxResult tx = StoreBracketSeat(*conn_, type_, target, seat, &error);
+    const TxResult tx = StoreBracketSeat(*conn_, type_, target, board_.seatOf(carNo, classDes, name, dialIn), &error);
     if (!tx.committed())
         hooks_->message(tx.describe(error));
 }

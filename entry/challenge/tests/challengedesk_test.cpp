@@ -885,8 +885,10 @@ TEST_P(ChallengeEvent, SlotEditStoresWhatWasTyped)
     r = rows(QStringLiteral("SUPER1"));
     EXPECT_EQ(r.at(49).carNumber, QStringLiteral("BYE"));
     EXPECT_EQ(r.at(49).classDes, QStringLiteral("BYE"));
+    EXPECT_EQ(r.at(49).name, QStringLiteral(" ")); // the editor's name box becomes a single blank
     EXPECT_DOUBLE_EQ(r.at(49).dialIn, 0);
     EXPECT_EQ(desk_->slotCaption(49), QStringLiteral("BYE"));
+    EXPECT_EQ(desk_->mnuChalChange(49).carInput, QStringLiteral("BYE"));
     // The dialog opens with the slot's values.
     desk_->applySlotEdit({50, QStringLiteral("7STR"), QStringLiteral("44.500"), QStringLiteral("Ann Lee7"), QString()});
     const ChallengeDesk::SlotEdit open = desk_->mnuChalChange(50);
