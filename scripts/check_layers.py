@@ -306,6 +306,11 @@ def direction_findings(tree, targets):
     return findings
 
 
+# Where a piece other than code may start: a comment, a string or a
+# character literal (a raw string is a string whose quote follows an R).
+PIECE_START_RE = re.compile(r"//|/\*|[\"']")
+
+
 def cpp_pieces(text):
     """A C++ text cut into (kind, piece, line) in order: kind "code" (a run of
     code), "line comment", "block comment", "string" (a string literal's
@@ -318,7 +323,13 @@ def cpp_pieces(text):
         if upto > code_start:
             pieces.append(("code", text[code_start:upto], line - text.count("\n", code_start, upto)))
 
-    while i < n:
+    while True:
+        # Code runs on to the next place a comment or a literal may start.
+        m = PIECE_START_RE.search(text, i)
+        if m is None:
+            break
+        line += text.count("\n", i, m.start())
+        i = m.start()
         c = text[i]
         if text.startswith("//", i):
             flush(i)
@@ -336,20 +347,16 @@ def cpp_pieces(text):
             close = text.find(")" + text[i + 1:open_paren] + '"', open_paren) if open_paren >= 0 else -1
             end = n if close < 0 else close + open_paren - i + 1
             pieces.append(("string", text[open_paren + 1:close] if close >= 0 else "", line))
-        elif c == '"' or c == "'":
+        else:
             flush(i)
             j = i + 1
             while j < n and text[j] != c and text[j] != "\n":
                 j += 2 if text[j] == "\\" else 1
             end = min(j + 1, n)
             pieces.append(("string" if c == '"' else "char", text[i + 1:j], line))
-        else:
-            if c == "\n":
-                line += 1
-            i += 1
-            continue
         line += text.count("\n", i, end)
         i = code_start = end
+    line += text.count("\n", i, n)
     flush(n)
     return pieces
 
@@ -490,27 +497,44 @@ class Tree:
         self.raw = {f: [(m.group(1), m.group(2).strip()) for m in INCLUDE_RE.finditer(self.texts[f])]
                     for f in self.files}
         self.targets = read_include_map(include_map, root)
+        # The tree is read once and does not change while it is checked: an
+        # include folder's place and an include's file are worked out once
+        # (the same few folders and names come back thousands of times).
+        self._in_tree = {}
+        self._found = {}
         self.search = self.search_folders()
 
     def in_tree(self, folder):
         """Whether an include folder is one of the tree's (not outside it, not
         in a build folder: what the build generates is never read)."""
-        if os.path.isabs(folder) or folder.startswith(".."):
-            return False
-        top = folder.split("/")[0]
-        return not (top != "." and skipped_dir(self.root, top))
+        known = self._in_tree.get(folder)
+        if known is None:
+            if os.path.isabs(folder) or folder.startswith(".."):
+                known = False
+            else:
+                top = folder.split("/")[0]
+                known = not (top != "." and skipped_dir(self.root, top))
+            self._in_tree[folder] = known
+        return known
 
     def find(self, including, name, folders):
         """The tree file an include names, searched as the compiler does: a
         quoted name first beside the including file, then in the folders."""
         quote, name = name
-        candidates = [os.path.dirname(including)] if quote == '"' else []
+        beside = os.path.dirname(including) if quote == '"' else None
+        key = (beside, name, tuple(folders))
+        if key in self._found:
+            return self._found[key]
+        candidates = [beside] if beside is not None else []
         candidates += [d for d in folders if self.in_tree(d)]
+        found = None
         for folder in candidates:
             c = os.path.normpath(os.path.join(folder, name)).replace(os.sep, "/")
             if c in self.file_set:
-                return c
-        return None
+                found = c
+                break
+        self._found[key] = found
+        return found
 
     def search_folders(self):
         """The include folders each file is compiled with: those of every target
