@@ -1,8 +1,9 @@
 #pragma once
 // What the timing desks' benchmarks share: the scratch event on disk beside
 // the program (not a memory file system: fsync counts), the announcer's
-// taking of a record file out of tmp/, and the floor of one durable
-// single-row insert commit, and the writes of a car's figures.
+// taking of a record file out of tmp/, the runs on file kept as the event was
+// set up, the floor of one durable single-row insert commit, and the writes
+// of a car's figures.
 #include "core/datafolder.h"
 #include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
@@ -16,7 +17,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace vm::bench {
 
@@ -53,6 +56,35 @@ inline void ConsumeNotice(const QString &file)
     static quint64 n = 0;
     QFile::rename(file, aside + u'/' + QString::number(++n));
 }
+
+// The runs on file as the event was set up, kept so between timed parts.
+// Without it every pass over the car list leaves one run more with each car,
+// and by the end of a run of a benchmark's parts (some 30,000 timed runs
+// over 1,000 cars) a stored run met a car with about 40 runs instead of the
+// 8 the event holds. mark() takes the highest run id on file; restore()
+// takes out every run row stored after it and works out the given cars'
+// figures anew, in a transaction of its own, outside the timed part.
+class RunsOnFile {
+public:
+    void mark(DbConnection &db)
+    {
+        last_ = ExecuteSql(db, QStringLiteral("SELECT MAX(CT_ID) FROM CombTimes")).scalar(0).toLongLong();
+    }
+
+    void restore(DbConnection &db, const ScoringRules &rules,
+                 std::initializer_list<std::pair<QString, QString>> classAndCar) const
+    {
+        SqlTransaction tx(db);
+        bool ok = tx.active() && ExecuteSql(db, QStringLiteral("DELETE FROM CombTimes WHERE CT_ID > ?"), {last_}).ok();
+        for (const auto &[classDes, car] : classAndCar)
+            ok = ok && RecalcCarBestRuns(db, rules, classDes, car, 1);
+        if (!ok || !tx.commit())
+            qFatal("cannot put the runs on file back");
+    }
+
+private:
+    qint64 last_ = 0;
+};
 
 // The floor: one durable single-row insert commit into BenchFloor.
 inline void TimeOneInsertCommit(benchmark::State &state, DbConnection &conn)

@@ -5,7 +5,9 @@
 // A stored run: a JAC timer line parsed, the finish row, run row, bests,
 // total and Announce row committed in one transaction, the announce file
 // renamed into place and the audit line appended. The event has 1,000
-// entrants with 8,000 runs on file, each run row carrying its car's bests.
+// entrants with 8,000 runs on file, each run row carrying its car's bests;
+// the run a timed part adds is taken out again after it, untimed, so that
+// every run meets its car with the runs on file (RunsOnFile).
 // The announce file of a run is taken out of tmp/ after it, outside the
 // timed part, as the announcer does with the files it has read (see
 // ConsumeNotice()); the car is put on the finish list outside the timed part too
@@ -89,6 +91,7 @@ struct Desk {
     FinishListModel list;
     DeskAuditLog audit;
     std::unique_ptr<RunRecorder> recorder;
+    RunsOnFile onFile;
     int next = 0; // the next car to time
 };
 
@@ -147,6 +150,7 @@ Desk &desk()
             if (!tx.commit())
                 qFatal("cannot rate the runs on file");
         }
+        k->onFile.mark(db);
         ExecuteSql(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         k->audit.setEventName(k->path);
         k->recorder = std::make_unique<RunRecorder>(db, k->ev, k->settings, k->list, &k->audit);
@@ -178,6 +182,7 @@ bool storeOne(Desk &k, benchmark::State *state)
         return false;
     }
     ConsumeNotice(k.recorder->lastAnnounceFile());
+    k.onFile.restore(k.open.conn, k.ev.rules, {{classOf(i), carOf(i)}});
     if (state)
         state->ResumeTiming();
     return true;
@@ -248,6 +253,7 @@ void timeRunWrites(benchmark::State &state, bool figures)
         }
         state.PauseTiming();
         ConsumeNotice(file.finalPath());
+        k.onFile.restore(db, k.ev.rules, {{classOf(i), carOf(i)}});
         state.ResumeTiming();
     }
 }

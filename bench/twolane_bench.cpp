@@ -7,7 +7,8 @@
 // car's bests and total, two Announce rows in one commit, and the two
 // record files renamed into place after it. The event has 1,000 entrants
 // with 8,000 runs on file over both lanes, each run row carrying its car's
-// bests.
+// bests; the runs a timed part adds are taken out again after it, untimed,
+// so that every pair meets its cars with the runs on file (RunsOnFile).
 //
 // BM_RequiredWrites is the least any way of storing a pair has to make
 // durable, with nothing read or computed: two new CombTimes rows and two
@@ -70,6 +71,7 @@ struct Desk {
     OpenResult open;
     DeskEvent ev;
     std::unique_ptr<LaneRunStorage> storage;
+    RunsOnFile onFile;
     int next = 0;
 };
 
@@ -108,6 +110,7 @@ Desk &desk()
             if (!tx.commit())
                 qFatal("cannot rate the runs on file");
         }
+        k->onFile.mark(db);
         ExecuteSql(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         LaneStorageSettings settings;
         settings.announceFolder = AnnounceFolder();
@@ -142,6 +145,7 @@ bool storePair(Desk &k, benchmark::State *state)
         state->SkipWithError(qPrintable(QStringLiteral("pair not stored: ") + r[0].message + r[1].message));
     for (const LaneStoreResult &x : r)
         ConsumeNotice(x.noticeFile);
+    k.onFile.restore(k.open.conn, k.ev.rules, {{classOf(i), carOf(i)}, {classOf(i + 13), carOf(i + 13)}});
     if (state)
         state->ResumeTiming();
     return ok;
@@ -217,6 +221,8 @@ void timePairWrites(benchmark::State &state, bool figures)
         state.PauseTiming();
         ConsumeNotice(files[0].finalPath());
         ConsumeNotice(files[1].finalPath());
+        k.onFile.restore(db, k.ev.rules,
+                         {{classOf(n * 26), carOf(n * 26)}, {classOf(n * 26 + 13), carOf(n * 26 + 13)}});
         state.ResumeTiming();
     }
 }
