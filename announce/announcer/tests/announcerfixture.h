@@ -16,6 +16,8 @@
 #include "timerlink/desksettings.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <memory>
 
 namespace vm::test {
@@ -97,6 +99,26 @@ protected:
         if (!penalty.isEmpty())
             list_.setCell(row, FinishColumn::Penalty, penalty);
         ASSERT_EQ(recorder_->JACTimer(time), Intake::Stored) << recorder_->lastError().toStdString();
+        keepNoticeOrder();
+    }
+
+    // At an event a desk's runs are seconds apart; here they follow within a
+    // millisecond, while the file system stamps a file by a clock that moves
+    // in steps of a few milliseconds: two notices could carry one time, and
+    // the announcer takes notices of one time by name ("STR12.1" before
+    // "STR7.1"). Each notice is given a time after the one before, as at an
+    // event.
+    void keepNoticeOrder()
+    {
+        const QString path = recorder_->lastAnnounceFile();
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return;
+        QDateTime at = QFileInfo(path).lastModified();
+        if (lastNotice_.isValid() && at <= lastNotice_)
+            at = lastNotice_.addMSecs(1);
+        ASSERT_TRUE(file.setFileTime(at, QFileDevice::FileModificationTime)) << path.toStdString();
+        lastNotice_ = at;
     }
 
     // The announcer takes every file waiting in its folder.
@@ -119,6 +141,7 @@ protected:
     FinishListModel list_;
     std::unique_ptr<RunRecorder> recorder_;
     std::unique_ptr<announcer::AnnounceController> controller_;
+    QDateTime lastNotice_; // the time given to the last notice timed
 };
 
 } // namespace vm::test
