@@ -2,6 +2,8 @@
 
 #include "core/numformat.h"
 
+#include <charconv>
+
 namespace vm {
 
 namespace {
@@ -83,17 +85,23 @@ QString RunTime::text() const
 {
     if (isNone())
         return {};
-    const bool negative = ms_ < 0;
-    const qint64 a = negative ? -ms_ : ms_;
-    QString out = QString::number(a / 1000);
-    qint64 frac = a % 1000;
+    // Written digit by digit: a notice carries several of these.
+    char buf[32];
+    char *p = buf;
+    const quint64 a = ms_ < 0 ? 0 - quint64(ms_) : quint64(ms_);
+    if (ms_ < 0)
+        *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, a / 1000).ptr;
+    const unsigned frac = unsigned(a % 1000);
     if (frac != 0) {
-        QString digits = QStringLiteral("%1").arg(frac, 3, 10, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        out += QLatin1Char('.') + digits;
+        *p++ = '.';
+        *p++ = char('0' + frac / 100);
+        if (frac % 100 != 0)
+            *p++ = char('0' + frac / 10 % 10);
+        if (frac % 10 != 0)
+            *p++ = char('0' + frac % 10);
     }
-    return negative ? QLatin1Char('-') + out : out;
+    return QString::fromLatin1(buf, p - buf);
 }
 
 } // namespace vm

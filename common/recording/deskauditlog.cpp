@@ -1,5 +1,6 @@
 #include "deskauditlog.h"
 
+#include "core/localclock.h"
 #include "core/safefile.h"
 
 #include <QFile>
@@ -85,7 +86,7 @@ void DeskAuditLog::WriteAuditLine(const QString &text)
 
 bool DeskAuditLog::write(const QString &text)
 {
-    const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTime();
+    const QDateTime now = clock_ ? clock_() : LocalNow();
     lastError_.clear();
     const QString path = logPath();
     if (path.isEmpty())

@@ -8,6 +8,7 @@
 #include "runnumbering.h"
 
 #include "core/customerrules.h"
+#include "core/localclock.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/connection.h"
@@ -421,7 +422,7 @@ Intake RunRecorder::intake(const FinishedTime &time)
         audit(QStringLiteral("PAUSE FIN- ") + text);
         return Intake::Paused;
     }
-    const QString stamp = RunKeyStamp(clock_ ? clock_() : QDateTime::currentDateTime());
+    const QString stamp = RunKeyStamp(clock_ ? clock_() : LocalNow());
     if (hooks_->challengeType() > 0) {
         hooks_->takeChallengeTime(text);
         return Intake::Challenge;

@@ -190,6 +190,21 @@ TEST_P(FinishTableStoreTest, ANameThatIsNoFinishTableReachesNoStatement)
     EXPECT_TRUE(ConnectionTableExists(db(), QStringLiteral("Driver")));
 }
 
+// The finish tables are "Finish" and "Finish1" to "Finish15", in any case;
+// every other name is refused before it reaches a statement.
+TEST(FinishTableNameTest, OnlyTheSixteenFinishTablesAreNames)
+{
+    QStringList good{QStringLiteral("Finish"), QStringLiteral("FINISH"), QStringLiteral("finish7")};
+    for (int n = 1; n <= 15; ++n)
+        good << QStringLiteral("Finish") + QString::number(n);
+    for (const QString &name : good)
+        EXPECT_TRUE(db::FinishTableStore::isTableName(name)) << name.toStdString();
+    for (const char *bad : {"", "Finis", "Finish0", "Finish01", "Finish16", "Finish19", "Finish20", "Finish100",
+                            "Finish 1", " Finish", "Finish\n", "Finish1a", "Finish_1", "XFinish", "Finish-1",
+                            "Finish; DROP TABLE Driver"})
+        EXPECT_FALSE(db::FinishTableStore::isTableName(QString::fromLatin1(bad))) << bad;
+}
+
 // Two desks put cars on the same finish table at the same time, each car in
 // a unit of work of its own: every car gets an order, and the orders are
 // 1..n without a gap or a double.

@@ -9,7 +9,6 @@
 
 #include <QHash>
 #include <QPair>
-#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QStringList>
 
@@ -35,9 +34,19 @@ bool badTable(const QString &table, QString *error)
 
 bool FinishTableStore::isTableName(const QString &table)
 {
-    static const QRegularExpression re(QStringLiteral("^Finish([1-9]|1[0-5])?$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(table).hasMatch();
+    // "Finish", or "Finish1" to "Finish15", in any case: checked at every
+    // statement that names a table, so by hand rather than by a pattern.
+    static const QLatin1String kFinish("Finish");
+    if (!table.startsWith(kFinish, Qt::CaseInsensitive))
+        return false;
+    const QStringView n = QStringView(table).mid(kFinish.size());
+    if (n.isEmpty())
+        return true;
+    if (n.size() > 2 || n.front() < u'1' || n.front() > u'9')
+        return false;
+    if (n.size() == 1)
+        return true;
+    return n.front() == u'1' && n.back() >= u'0' && n.back() <= u'5';
 }
 
 int FinishTableStore::countCourseTables()
