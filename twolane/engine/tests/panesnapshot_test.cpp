@@ -1,6 +1,7 @@
 // The pane snapshot in table KasScreen: written whole, read back onto the
 // panes at start-up, and whole after the desk is killed in the middle of
 // writing. Both engines.
+#include "engine/tests/panecaptions.h"
 #include "engine/panesnapshot.h"
 
 #include "db/sqlexecutor.h"
