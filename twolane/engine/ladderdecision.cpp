@@ -457,16 +457,16 @@ void ChallengeLadder::applyManualEntry(const std::array<ManualLane, 2> &lanes, i
         const ManualLane &m = lanes[std::size_t(n)];
         PaneRecord p = panes_.pane(n);
         p.chalDialIn = FormatNumber(Val(m.dialIn), QStringLiteral("00.000"));
-        // What was typed is read here, once.
+        // What was typed makes the captions, read once into the pane's
+        // figures: the time (with the cones, the corrected time and the
+        // cone box's text after a "+") and the reaction time.
         const double cones = Val(m.cones);
-        if (cones <= 0) {
-            p.time = PaneClockOf(ShownMs(Val(m.time)), PaneDigits::Two);
-        } else {
-            // The corrected time with the cone box's text after a "+".
-            const PaneClock t = PaneClockOf(ShownMs(PenaltySum(Val(m.time), cones, conePenalty_)), PaneDigits::Two);
-            p.time = ReadPaneClock(PaneClockCaption(t) + QLatin1Char('+') + m.cones.trimmed());
-        }
-        p.rt = PaneFigureOf(ShownMs(Val(m.rt)));
+        if (cones <= 0)
+            p.time = ReadPaneClock(FormatNumber(Val(m.time), QStringLiteral("00.000")));
+        else
+            p.time = ReadPaneClock(FormatNumber(PenaltySum(Val(m.time), cones, conePenalty_), QStringLiteral("00.000"))
+                                   + QLatin1Char('+') + m.cones.trimmed());
+        p.rt = ReadPaneFigure(FormatNumber(Val(m.rt), QStringLiteral("0.000")));
         panes_.setPane(n, p);
     }
     UpdateChallenge(round == 2 ? 2 : 1);

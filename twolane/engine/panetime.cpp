@@ -141,7 +141,9 @@ PaneClock PaneClockOf(qint64 ms, PaneDigits digits)
 {
     PaneClock c;
     c.ms = ms;
-    c.digits = digits;
+    // Two digits only where they show: 15.123 is written alike either way.
+    if (digits == PaneDigits::Two && FormatMs(ms, true) != FormatMs(ms))
+        c.digits = digits;
     return c;
 }
 

@@ -78,7 +78,8 @@ struct PaneClock {
     bool operator==(const PaneClock &) const = default;
 };
 
-// A figure alone, without penalties.
+// A figure alone, without penalties (Two only where it shows: a caption is
+// read back into the same value).
 PaneClock PaneClockOf(qint64 ms, PaneDigits digits = PaneDigits::One);
 QString PaneClockCaption(const PaneClock &clock);
 PaneClock ReadPaneClock(const QString &caption);
