@@ -355,35 +355,11 @@ QString PaneModel::field(int n, PaneField f) const
     return caption ? *caption : QString();
 }
 
-void PaneModel::setTime(int n, const PaneClock &time)
-{
-    at(n).time = time;
-    changed(n);
-}
-
-void PaneModel::setTimeUndo(int n, const PaneClock &time)
-{
-    at(n).timeUndo = time;
-    changed(n);
-}
-
-void PaneModel::setRt(int n, const PaneFigure &rt)
-{
-    at(n).rt = rt;
-    changed(n);
-}
-
-void PaneModel::setSixtyFt(int n, const PaneFigure &sixtyFt)
-{
-    at(n).sixtyFt = sixtyFt;
-    changed(n);
-}
-
-void PaneModel::setRl(int n, const PaneLight &rl)
-{
-    at(n).rl = rl;
-    changed(n);
-}
+void PaneModel::setTime(int n, const PaneClock &time) { setFigure(n, &PaneRecord::time, time); }
+void PaneModel::setTimeUndo(int n, const PaneClock &time) { setFigure(n, &PaneRecord::timeUndo, time); }
+void PaneModel::setRt(int n, const PaneFigure &rt) { setFigure(n, &PaneRecord::rt, rt); }
+void PaneModel::setSixtyFt(int n, const PaneFigure &sixtyFt) { setFigure(n, &PaneRecord::sixtyFt, sixtyFt); }
+void PaneModel::setRl(int n, const PaneLight &rl) { setFigure(n, &PaneRecord::rl, rl); }
 
 void PaneModel::setStartTime(int n, qint64 startTime)
 {

@@ -175,6 +175,12 @@ public:
 private:
     PaneRecord &at(int n);
     void changed(int n);
+    template <typename Figure>
+    void setFigure(int n, Figure PaneRecord::*field, const Figure &value)
+    {
+        at(n).*field = value;
+        changed(n);
+    }
 
     std::array<PaneRecord, kPaneCount> panes_;
     std::function<qint64()> now_;

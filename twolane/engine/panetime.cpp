@@ -101,10 +101,12 @@ bool ReadFigure(const QString &part, PaneClock &c)
         }
         return false;
     }
+    // A word holds no digit, no line end and no "oc" (the clock reads an
+    // "oc" anywhere as an off-course count), and reads as no number.
     for (const QChar ch : part)
         if (ch.isDigit() || ch == u'\r' || ch == u'\n')
             return false;
-    if (Val(part) != 0)
+    if (part.contains(QStringLiteral("oc")) || Val(part) != 0)
         return false;
     c.word = part;
     return true;
@@ -113,6 +115,22 @@ bool ReadFigure(const QString &part, PaneClock &c)
 QString FigureText(const PaneClock &c)
 {
     return c.ms ? FormatMs(*c.ms, c.digits == PaneDigits::Two) : c.word;
+}
+
+// The number a time's or a figure's caption starts with (Val), in seconds
+// and in whole thousandths: the figure, 0 without one.
+template <typename Figures>
+double LeadingValue(const Figures &f)
+{
+    if (!f.written.isEmpty())
+        return Val(f.written);
+    return f.ms ? double(*f.ms) / 1000.0 : 0.0;
+}
+
+template <typename Figures>
+qint64 LeadingMs(const Figures &f)
+{
+    return f.written.isEmpty() ? f.ms.value_or(0) : ValueMs(f.written);
 }
 
 bool HasPenalties(const PaneClock &c)
@@ -185,7 +203,7 @@ PaneClock ReadPaneClock(const QString &caption)
     if (ok && plus >= 0) {
         const QString rest = caption.mid(plus + 1);
         const qsizetype blank = rest.indexOf(u' ');
-        ok = WholeCount(blank < 0 ? rest : rest.left(blank), 0, 32767, &c.cones);
+        ok = WholeCount(blank < 0 ? rest : rest.left(blank), -32768, 32767, &c.cones);
         if (ok && blank >= 0) {
             const QString oc = rest.mid(blank + 1);
             ok = oc.size() > 3 && oc.startsWith(u'+') && oc.endsWith(QStringLiteral("oc"))
@@ -235,14 +253,12 @@ std::optional<PaneTime> PaneClockStrict(const PaneClock &c)
 
 double PaneClockValue(const PaneClock &c)
 {
-    if (!c.written.isEmpty())
-        return Val(c.written);
-    return c.ms ? double(*c.ms) / 1000.0 : 0.0;
+    return LeadingValue(c);
 }
 
 qint64 PaneClockMs(const PaneClock &c)
 {
-    return c.written.isEmpty() ? c.ms.value_or(0) : ValueMs(c.written);
+    return LeadingMs(c);
 }
 
 double PaneClockLeadValue(const PaneClock &c)
@@ -260,9 +276,7 @@ bool PaneClockShowsWord(const PaneClock &c, const QString &word)
 
 PaneFigure PaneFigureOf(qint64 ms)
 {
-    PaneFigure f;
-    f.ms = ms;
-    return f;
+    return {.ms = ms};
 }
 
 QString PaneFigureCaption(const PaneFigure &f)
@@ -293,14 +307,12 @@ PaneFigure ReadPaneFigure(const QString &caption)
 
 double PaneFigureValue(const PaneFigure &f)
 {
-    if (!f.written.isEmpty())
-        return Val(f.written);
-    return f.ms ? double(*f.ms) / 1000.0 : 0.0;
+    return LeadingValue(f);
 }
 
 qint64 PaneFigureMs(const PaneFigure &f)
 {
-    return f.written.isEmpty() ? f.ms.value_or(0) : ValueMs(f.written);
+    return LeadingMs(f);
 }
 
 std::optional<double> PaneFigureSeconds(const PaneFigure &f)
@@ -315,9 +327,7 @@ std::optional<double> PaneFigureSeconds(const PaneFigure &f)
 
 PaneLight PaneLightOf(bool redLit)
 {
-    PaneLight l;
-    l.redLit = redLit;
-    return l;
+    return {.redLit = redLit};
 }
 
 QString PaneLightCaption(const PaneLight &l)

@@ -155,8 +155,9 @@ TEST(PaneClock, EveryCaptionTheDeskWritesComesBackFromItsValues)
         {"30.000\r\n+0 +3oc", Clock(30000, One, below, 0, 3)},
         {"\r\n+1", Clock(std::nullopt, One, below, 1, 0)},
         {"RL\r\n+1", Clock(std::nullopt, One, below, 1, 0, "RL")},
-        // The ladder's cones taken from a count above 99: the store refuses it.
+        // The ladder's cones from a tag above 99 or below 0: the store refuses them.
         {"45.123\r\n+100", Clock(45123, One, below, 100, 0)},
+        {"45.123\r\n+-2", Clock(45123, One, below, -2, 0)},
         // The manual entry: two digits, the cones right after the time.
         {"05.123", Clock(5123, Two, below, 0, 0)},
         {"05.123+2", Clock(5123, Two, inline_, 2, 0)},
@@ -180,7 +181,7 @@ TEST(PaneClock, ACaptionInNoFormOfTheDeskIsKeptWholeAndReadAsBefore)
 {
     const char *captions[] = {
         "1.000\r\n+2oc", "45.1", "  45.5 ", "45.123+1+1", "05.123+02", "+2", "45.123\r\n+2 +100oc",
-        "45.123\r\n+2x", "45.123\r\n+0", "12abc", "DNF\r", "45.123\n+1", "1e3", " +2",
+        "45.123\r\n+2x", "45.123\r\n+0", "12abc", "DNF\r", "45.123\n+1", "1e3", " +2", "Doc\r\n+1",
     };
     for (const char *text : captions) {
         const QString caption = QString::fromLatin1(text);
