@@ -73,8 +73,8 @@ QString FirstLine(const QString &text)
     return cut < 0 ? text : text.left(cut);
 }
 
-// A count as the desk writes it: the whole number in [low, high] with no
-// sign, blank or leading zero.
+// A count as the desk writes it (QString::number): the whole number in
+// [low, high] without a plus sign, blank or leading zero.
 bool WholeCount(const QString &text, int low, int high, int *count)
 {
     bool ok = false;
