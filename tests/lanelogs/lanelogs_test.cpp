@@ -20,8 +20,8 @@ QString RunLine(const QString &stamp, int pane, const QString &car, const QStrin
     twolane::PaneRecord p;
     p.carNo = car;
     p.carClass = cls;
-    p.time = time;
-    p.rt = QStringLiteral("0.512");
+    p.time = twolane::ReadPaneClock(time);
+    p.rt = twolane::ReadPaneFigure(QStringLiteral("0.512"));
     return twolane::LaneRunLine(p, pane, stamp, {});
 }
 

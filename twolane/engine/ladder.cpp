@@ -485,10 +485,10 @@ void ChallengeLadder::cmdChalSwapSides()
     }
     std::swap(a.info, b.info);
     for (PaneRecord *p : {&a, &b}) {
-        p->time.clear();
-        p->rt.clear();
-        p->rl.clear();
-        p->sixtyFt.clear();
+        p->time = {};
+        p->rt = {};
+        p->rl = {};
+        p->sixtyFt = {};
         p->startTime = 0;
         p->coneTag = QStringLiteral("0");
     }

@@ -21,7 +21,11 @@ namespace vm::twolane {
 
 namespace {
 
-const QString kLadderYes = QStringLiteral("YES");
+// A red light as the ladder decides it: "YES" exactly.
+bool RedLit(const PaneRecord &p)
+{
+    return p.rl.redLit.value_or(false);
+}
 
 QString LastWord(const QString &text)
 {
@@ -52,8 +56,8 @@ QString TotalText(qint64 ms)
     return ms >= 0 ? QLatin1Char(' ') + n : n;
 }
 
-// Totals and reaction times are read strictly; one that is no number counts
-// as its leading value rather than stopping the pairing.
+// Totals are read strictly; one that is no number counts as its leading
+// value rather than stopping the pairing.
 qint64 StrictOrValue(const QString &text)
 {
     const std::optional<qint64> v = StrictMs(text);
@@ -65,7 +69,7 @@ qint64 StrictOrValue(const QString &text)
 void ChallengeLadder::ShowRunBreakout(int n)
 {
     PaneRecord p = panes_.pane(n);
-    const qint64 time = ValueMs(p.time);
+    const qint64 time = PaneClockMs(p.time);
     if (time == 0)
         return;
     const qint64 dial = ValueMs(p.chalDialIn);
@@ -85,8 +89,8 @@ void ChallengeLadder::recordRound(int round, const std::vector<std::pair<int, in
             const PaneRecord &p = panes_.pane(pane);
             // Each car's own slot: a red-lit car gets "RL" and a DNF "DNF" in
             // either round, so a decided pairing reads the same on paper.
-            QString text = p.time;
-            if (p.rl == kLadderYes)
+            QString text = PaneClockCaption(p.time);
+            if (RedLit(p))
                 text = QStringLiteral("RL");
             else if (p.dnf)
                 text = QStringLiteral("DNF");
@@ -136,7 +140,7 @@ void ChallengeLadder::resetPaneColours()
     // keeps its red with white text.
     for (int n = 0; n < 2; ++n) {
         panes_.setRedLightColor(n, PaneColor::kBlack);
-        if (panes_.pane(n).rl == kLadderYes)
+        if (RedLit(panes_.pane(n)))
             panes_.ChangeFrameBackColor(n, PaneColor::kRed, PaneColor::kWhite);
         else
             panes_.ChangeFrameBackColor(n, sameCar_ ? PaneColor::kLightBlue : PaneColor::kButtonFace, PaneColor::kBlack);
@@ -147,7 +151,7 @@ void ChallengeLadder::decideRound1(int c)
 {
     panes_.setField(0, PaneField::Info, QString());
     panes_.setField(1, PaneField::Info, QString());
-    const bool rl0 = panes_.pane(0).rl == kLadderYes, rl1 = panes_.pane(1).rl == kLadderYes;
+    const bool rl0 = RedLit(panes_.pane(0)), rl1 = RedLit(panes_.pane(1));
     if (rl0 || rl1) {
         PaneRecord w = panes_.pane(rl0 ? 1 : 0);
         w.info = QStringLiteral("WON by REDLIGHT");
@@ -168,8 +172,8 @@ void ChallengeLadder::showRound1Lead()
     ShowRunBreakout(0);
     ShowRunBreakout(1);
     const PaneRecord &p0 = panes_.pane(0), &p1 = panes_.pane(1);
-    const qint64 l = ValueMs(p0.time) - ValueMs(p0.chalDialIn);
-    const qint64 rr = ValueMs(p1.time) - ValueMs(p1.chalDialIn);
+    const qint64 l = PaneClockMs(p0.time) - ValueMs(p0.chalDialIn);
+    const qint64 rr = PaneClockMs(p1.time) - ValueMs(p1.chalDialIn);
     const qint64 h = l - rr;
     if (sameCar_) {
         sameCarRound1(l);
@@ -194,7 +198,7 @@ std::array<qint64, 2> ChallengeLadder::round2Breakouts()
     std::array<qint64, 2> summed{};
     for (int n = 0; n < 2; ++n) {
         const PaneRecord &p = panes_.pane(n);
-        const qint64 b = ValueMs(p.chalDialIn) - ValueMs(p.time);
+        const qint64 b = ValueMs(p.chalDialIn) - PaneClockMs(p.time);
         const QString before = panes_.pane(n == 0 ? 7 : 6).breakout;
         const QStringList parts = before.split(QLatin1Char(':'));
         summed[std::size_t(n)] = before.isEmpty() ? b : parts.size() >= 2 ? ValueMs(parts[1]) + b : 0;
@@ -215,7 +219,7 @@ std::array<qint64, 2> ChallengeLadder::round2Breakouts()
 void ChallengeLadder::decideRound2(int c)
 {
     std::vector<std::pair<int, int>> record{{c, 1}, {c + 1, 0}}; // the cars changed lanes
-    const bool rl0 = panes_.pane(0).rl == kLadderYes, rl1 = panes_.pane(1).rl == kLadderYes;
+    const bool rl0 = RedLit(panes_.pane(0)), rl1 = RedLit(panes_.pane(1));
     if (rl0 || rl1) {
         panes_.setField(rl0 ? 1 : 0, PaneField::Info, QStringLiteral("WON by REDLIGHT"));
         recordRound(2, record);
@@ -225,8 +229,8 @@ void ChallengeLadder::decideRound2(int c)
     const QString lead7 = panes_.pane(7).info, lead6 = panes_.pane(6).info;
     const qint64 a = !lead7.isEmpty() ? -ValueMs(LastWord(lead7)) : ValueMs(LastWord(lead6));
     std::array<qint64, 2> summed = round2Breakouts();
-    const qint64 l = ValueMs(panes_.pane(0).time) - ValueMs(panes_.pane(0).chalDialIn);
-    const qint64 rr = ValueMs(panes_.pane(1).time) - ValueMs(panes_.pane(1).chalDialIn);
+    const qint64 l = PaneClockMs(panes_.pane(0).time) - ValueMs(panes_.pane(0).chalDialIn);
+    const qint64 rr = PaneClockMs(panes_.pane(1).time) - ValueMs(panes_.pane(1).chalDialIn);
     qint64 s = a + (l - rr);
     if (sameCar_) {
         qint64 bw = 0;
@@ -238,7 +242,7 @@ void ChallengeLadder::decideRound2(int c)
         summed = {bw, 0};
         record = {{c + winnerOffset, 0}, {c + 1 - winnerOffset, 1}};
     }
-    if (ValueMs(panes_.pane(0).time) == 0 || ValueMs(panes_.pane(1).time) == 0) {
+    if (PaneClockMs(panes_.pane(0).time) == 0 || PaneClockMs(panes_.pane(1).time) == 0) {
         for (int n = 0; n < 2; ++n) {
             PaneRecord p = panes_.pane(n);
             p.info = QStringLiteral("Zero Time, No Drivers Advance");
@@ -275,7 +279,7 @@ void ChallengeLadder::placeWinner(int w, qint64 bw)
     AddLoserToRunoff(currentPair_, po.carNo, po.carClass, po.name,
                      double(loserDial ? *loserDial : ValueMs(po.chalDialIn)) / 1000.0);
     panes_.ChangeFrameBackColor(w, PaneColor::kGreen, panes_.pane(w).foreColor);
-    if (bw > 0 && ValueMs(pw.time) > 0)
+    if (bw > 0 && PaneClockMs(pw.time) > 0)
         chalMsg_ = QStringLiteral("New Dialin for ") + pw.name + QStringLiteral(" is ") + FormatMs(next, true);
     else
         chalMsg_.clear();
@@ -285,7 +289,7 @@ bool ChallengeLadder::sameCarRound1(qint64 l)
 {
     const int k = sameCarTotals_[0].isEmpty() ? 0 : 1;
     sameCarTotals_[std::size_t(k)] = TotalText(l);
-    const qint64 v = StrictOrValue(sameCarTotals_[std::size_t(k)]) - StrictOrValue(panes_.pane(0).rt);
+    const qint64 v = StrictOrValue(sameCarTotals_[std::size_t(k)]) - PaneFigureMs(panes_.pane(0).rt);
     panes_.setField(0, PaneField::Info,
                     (v >= 0 ? QStringLiteral("Over Dialin by ") : QStringLiteral("Under Dialin by ")) + AbsMs(v));
     panes_.CopyTimePane(0, k == 0 ? 2 : 4);
@@ -309,7 +313,7 @@ bool ChallengeLadder::sameCarRound2(qint64 r, qint64 *s, qint64 *bw, int *winner
     if (sameCarTotals_[1].isEmpty()) {
         // The first driver is done: the second lines up on the LEFT.
         const PaneRecord p1 = panes_.pane(1);
-        const qint64 v = r - StrictOrValue(p1.rt) + ValueMs(LastWord(p1.info));
+        const qint64 v = r - PaneFigureMs(p1.rt) + ValueMs(LastWord(p1.info));
         panes_.setField(1, PaneField::Info,
                         (v < 0 ? QStringLiteral("Under Dialin by ") : QStringLiteral("Over Dialin by ")) + AbsMs(v));
         panes_.CopyTimePane(1, 3);
@@ -442,8 +446,8 @@ ManualLane ChallengeLadder::manualLane(int lane) const
     m.name = p.name;
     m.carDesc = p.car;
     m.dialIn = p.chalDialIn;
-    m.time = p.time;
-    m.rt = p.rt;
+    m.time = PaneClockCaption(p.time);
+    m.rt = PaneFigureCaption(p.rt);
     return m;
 }
 
@@ -453,13 +457,16 @@ void ChallengeLadder::applyManualEntry(const std::array<ManualLane, 2> &lanes, i
         const ManualLane &m = lanes[std::size_t(n)];
         PaneRecord p = panes_.pane(n);
         p.chalDialIn = FormatNumber(Val(m.dialIn), QStringLiteral("00.000"));
+        // What was typed makes the captions, read once into the pane's
+        // figures: the time (with the cones, the corrected time and the
+        // cone box's text after a "+") and the reaction time.
         const double cones = Val(m.cones);
         if (cones <= 0)
-            p.time = FormatNumber(Val(m.time), QStringLiteral("00.000"));
+            p.time = ReadPaneClock(FormatNumber(Val(m.time), QStringLiteral("00.000")));
         else
-            p.time = FormatNumber(PenaltySum(Val(m.time), cones, conePenalty_), QStringLiteral("00.000")) + QLatin1Char('+')
-                     + m.cones.trimmed();
-        p.rt = FormatNumber(Val(m.rt), QStringLiteral("0.000"));
+            p.time = ReadPaneClock(FormatNumber(PenaltySum(Val(m.time), cones, conePenalty_), QStringLiteral("00.000"))
+                                   + QLatin1Char('+') + m.cones.trimmed());
+        p.rt = ReadPaneFigure(FormatNumber(Val(m.rt), QStringLiteral("0.000")));
         panes_.setPane(n, p);
     }
     UpdateChallenge(round == 2 ? 2 : 1);

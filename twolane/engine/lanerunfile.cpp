@@ -3,6 +3,7 @@
 #include "core/numformat.h"
 #include "core/safefile.h"
 #include "core/textcipher.h"
+#include "results/chalms.h"
 
 #include <QRegularExpression>
 
@@ -12,11 +13,19 @@ namespace {
 
 QString threeDecimals(const QString &text) { return FormatNumber(Val(text.trimmed()), QStringLiteral("0.000")); }
 
+// A reaction or 60-foot time's field: "0.000" when the pane shows none.
+QString figureField(const PaneFigure &f)
+{
+    if (!f.written.isEmpty())
+        return f.written.trimmed().isEmpty() ? QStringLiteral("0.000") : threeDecimals(f.written);
+    return FormatMs(f.ms.value_or(0));
+}
+
 // The time field: penalties joined to the time ("32.345+2+1"), "+DNF" for a
 // ticked DNF box.
 QString timeField(const PaneRecord &pane)
 {
-    QString t = pane.time.trimmed();
+    QString t = PaneClockCaption(pane.time).trimmed();
     if (t.isEmpty())
         return QStringLiteral("00.000    ");
     if (t.contains(u'+')) {
@@ -66,8 +75,9 @@ QString LaneRunLine(const PaneRecord &pane, int paneIndex, const QString &timeSt
     else
         f << pane.carNo.trimmed().rightJustified(3) + u' ' + pane.carClass.trimmed().leftJustified(5);
     f << timeField(pane);
-    f << (raceBox ? QStringLiteral("1.500") : pane.rt.trimmed().isEmpty() ? QStringLiteral("0.000") : threeDecimals(pane.rt));
-    f << ((raceBox || pane.rl.trimmed().isEmpty()) ? QStringLiteral("NO ") : pane.rl.trimmed().leftJustified(3));
+    f << (raceBox ? QStringLiteral("1.500") : figureField(pane.rt));
+    const QString rl = PaneLightCaption(pane.rl).trimmed();
+    f << ((raceBox || rl.isEmpty()) ? QStringLiteral("NO ") : rl.leftJustified(3));
     f << (ladder && !pane.chalDialIn.trimmed().isEmpty() ? pane.chalDialIn : QStringLiteral("0.000"));
     if (ladder) {
         const int colon = pane.breakout.lastIndexOf(u':');
@@ -75,7 +85,7 @@ QString LaneRunLine(const PaneRecord &pane, int paneIndex, const QString &timeSt
     } else {
         f << QStringLiteral(" ");
     }
-    f << ((raceBox || pane.sixtyFt.trimmed().isEmpty()) ? QStringLiteral("0.000") : threeDecimals(pane.sixtyFt));
+    f << (raceBox ? QStringLiteral("0.000") : figureField(pane.sixtyFt));
     if (ladder) {
         const QString info = pane.info.toUpper();
         f << ((info.contains(QStringLiteral("WON")) || info.contains(QStringLiteral("LEADING"))) ? QStringLiteral("WIN ")

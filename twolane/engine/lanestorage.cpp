@@ -67,6 +67,23 @@ void LaneRunInput::setFigures(const QString &rtText, const QString &sixtyFtText)
     sixtyFt = figure(sixtyFtText);
 }
 
+LaneRunInput LaneRunOf(const PaneRecord &p, int index)
+{
+    LaneRunInput in;
+    in.car = p.carNo;
+    in.classDes = p.carClass;
+    in.name = p.name;
+    in.lane = index % 2;
+    in.time = PaneClockStrict(p.time);
+    in.redLight = PaneRedLit(p.rl);
+    in.dnf = p.dnf;
+    in.rt = PaneFigureSeconds(p.rt);
+    in.sixtyFt = PaneFigureSeconds(p.sixtyFt);
+    in.timeStamp = p.timeStamp;
+    in.runMark = p.inDb.trimmed();
+    return in;
+}
+
 bool CountLaneRuns(DbConnection &conn, bool rightLane, const QString &car, const QString &classDes,
                    LaneRunCount *out, QString *error)
 {

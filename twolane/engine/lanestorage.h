@@ -42,6 +42,8 @@ class StagedAnnounceFile;
 
 namespace vm::twolane {
 
+struct PaneRecord;
+
 // What storage reads from a pane.
 struct LaneRunInput {
     QString car, classDes, name; // name "BYE": a lane without a car
@@ -60,6 +62,10 @@ struct LaneRunInput {
     QString timeStamp;           // the run's key with car and class
     QString runMark;             // storing again: the pane's mark ("3L")
 };
+
+// The run input of pane `index` (its lane: index mod 2), from the pane's
+// figures as they are.
+LaneRunInput LaneRunOf(const PaneRecord &pane, int index);
 
 struct LaneStorageSettings {
     QString minRunTime;          // MinRunTime; empty: any time

@@ -11,7 +11,6 @@ namespace vm::twolane {
 namespace {
 
 const QString kPaneBye = QStringLiteral("BYE");
-const QString kPaneCrLf = QStringLiteral("\r\n");
 
 bool StoredMark(const PaneRecord &p)
 {
@@ -19,31 +18,16 @@ bool StoredMark(const PaneRecord &p)
     return !mark.isEmpty() && mark != QStringLiteral(".");
 }
 
-QString FirstLine(const QString &text)
+// A ladder pane's corrected time with its cone count below it (none: the
+// time alone).
+PaneClock LadderTime(double seconds, int cones)
 {
-    const qsizetype end = text.indexOf(u'\r');
-    const qsizetype lf = text.indexOf(u'\n');
-    qsizetype cut = end < 0 ? lf : (lf < 0 ? end : qMin(end, lf));
-    return cut < 0 ? text : text.left(cut);
+    PaneClock t = PaneClockOf(ShownMs(seconds));
+    t.cones = cones;
+    return t;
 }
 
 } // namespace
-
-LaneRunInput LaneRunOf(const PaneRecord &p, int index)
-{
-    LaneRunInput in;
-    in.car = p.carNo;
-    in.classDes = p.carClass;
-    in.name = p.name;
-    in.lane = index % 2;
-    in.setTimeText(p.time);
-    in.redLight = p.rl.trimmed() == QStringLiteral("YES");
-    in.dnf = p.dnf;
-    in.setFigures(p.rt, p.sixtyFt);
-    in.timeStamp = p.timeStamp;
-    in.runMark = p.inDb.trimmed();
-    return in;
-}
 
 PaneActions::PaneActions(PaneModel &panes, const KasSettings &settings, TimerLoop &loop, PaneActionHooks hooks)
     : panes_(panes), settings_(settings), loop_(loop), hooks_(std::move(hooks))
@@ -71,36 +55,31 @@ void PaneActions::ChangePaneCones(int i, int button)
         + carOf(i));
     const PaneRecord &p = panes_.pane(i);
     if (!panes_.challengeLoaded()) {
-        if (p.time.trimmed() == QStringLiteral("DNF")) {
+        if (PaneClockShowsWord(p.time, QStringLiteral("DNF"))) {
             if (hooks_.focusInput)
                 hooks_.focusInput(0);
             return;
         }
-        PaneTime t = *ReadPaneTime(p.time, PaneTextRead::Lenient);
-        t.cones = add ? qMin(t.cones + 1, kMaxPaneCones) : qMax(t.cones - 1, 0);
-        changePenalties(i, PaneTimeCaption(t), t.cones);
+        const int cones = PaneClockLenient(p.time).cones;
+        changePenalties(i, withPenalties(p.time, add ? qMin(cones + 1, kMaxPaneCones) : qMax(cones - 1, 0),
+                                         PaneClockLenient(p.time).offCourse));
         return;
     }
     // A ladder: the corrected time on the pane, the count in the tag.
     if (p.time.isEmpty())
         return;
     const int c = int(ValWhole(p.coneTag));
-    const double t = Val(FirstLine(p.time));
+    const double t = PaneClockLeadValue(p.time);
     if (add) {
         if (c < kMaxPaneCones) {
-            const QString tag = QString::number(c + 1);
-            panes_.setConeTag(i, tag);
-            panes_.setField(i, PaneField::Time, FormatNumber(PenaltySum(t, 1, conePenalty_), QStringLiteral("0.000")) + kPaneCrLf + u'+' + tag);
+            panes_.setConeTag(i, QString::number(c + 1));
+            panes_.setTime(i, LadderTime(PenaltySum(t, 1, conePenalty_), c + 1));
         }
     } else if (c <= 0) {
         panes_.setConeTag(i, QStringLiteral("0"));
-    } else if (c == 1) {
-        panes_.setConeTag(i, QStringLiteral("0"));
-        panes_.setField(i, PaneField::Time, FormatNumber(PenaltySum(t, -1, conePenalty_), QStringLiteral("0.000")));
     } else {
-        const QString tag = QString::number(c - 1);
-        panes_.setConeTag(i, tag);
-        panes_.setField(i, PaneField::Time, FormatNumber(PenaltySum(t, -1, conePenalty_), QStringLiteral("0.000")) + kPaneCrLf + u'+' + tag);
+        panes_.setConeTag(i, QString::number(c - 1));
+        panes_.setTime(i, LadderTime(PenaltySum(t, -1, conePenalty_), c - 1));
     }
     if (ladder_) {
         const bool leading = panes_.pane(0).info.toUpper().contains(QStringLiteral("LEADING"))
@@ -115,22 +94,39 @@ void PaneActions::ChangePaneOC(int i, int button)
     log(QStringLiteral("cmdOC(") + QString::number(i) + (add ? QStringLiteral(") [ADD] - ") : QStringLiteral(") [DEL] - "))
         + carOf(i));
     const PaneRecord &p = panes_.pane(i);
-    if (p.time.trimmed() == QStringLiteral("DNF")) {
+    if (PaneClockShowsWord(p.time, QStringLiteral("DNF"))) {
         if (hooks_.focusInput)
             hooks_.focusInput(0);
         return;
     }
-    PaneTime t = *ReadPaneTime(p.time, PaneTextRead::Lenient);
-    t.offCourse = add ? qMin(t.offCourse + 1, kMaxPaneCones) : qMax(t.offCourse - 1, 0);
-    changePenalties(i, PaneTimeCaption(t), t.cones);
+    const PaneTime t = PaneClockLenient(p.time);
+    changePenalties(i, withPenalties(p.time, t.cones,
+                                     add ? qMin(t.offCourse + 1, kMaxPaneCones) : qMax(t.offCourse - 1, 0)));
 }
 
-void PaneActions::changePenalties(int i, const QString &timeText, int cones)
+PaneClock PaneActions::withPenalties(const PaneClock &time, int cones, int offCourse)
 {
-    panes_.setField(i, PaneField::Time, timeText);
+    if (!time.written.isEmpty()) {
+        // A caption in none of the desk's forms: its time part as written
+        // with the new penalty line, read again.
+        PaneTime t = PaneClockLenient(time);
+        t.cones = cones;
+        t.offCourse = offCourse;
+        return ReadPaneClock(PaneTimeCaption(t));
+    }
+    PaneClock t = time;
+    t.cones = cones;
+    t.offCourse = offCourse;
+    t.line = PanePenaltyLine::Below;
+    return t;
+}
+
+void PaneActions::changePenalties(int i, const PaneClock &time)
+{
+    panes_.setTime(i, time);
     if (hooks_.pump)
         hooks_.pump();
-    panes_.setField(i, PaneField::Cones, QString::number(cones));
+    panes_.setField(i, PaneField::Cones, QString::number(PaneClockLenient(time).cones));
     if (StoredMark(panes_.pane(i)))
         storeAgain(i);
     if (hooks_.writeKasScreen)
@@ -188,10 +184,10 @@ void PaneActions::ckDNFClick(int i, bool ticked)
     const bool stored = StoredMark(panes_.pane(i));
     if (ticked) {
         if (stored)
-            panes_.setField(i, PaneField::TimeUndo, panes_.pane(i).time);
+            panes_.setTimeUndo(i, panes_.pane(i).time);
         panes_.ChangeFrameBackColor(i, PaneColor::kBlack, PaneColor::kWhite);
     } else {
-        panes_.setField(i, PaneField::Time, panes_.pane(i).timeUndo);
+        panes_.setTime(i, panes_.pane(i).timeUndo);
         panes_.ChangeFrameBackColor(i, PaneColor::kButtonFace, PaneColor::kBlack);
     }
     if (stored)
@@ -252,7 +248,7 @@ void PaneActions::ladderRedLight(int i)
     const int o = i == 0 ? 1 : 0;
     if (ladder_)
         ladder_->noteRedLightAtStart();
-    if (Val(panes_.pane(o).rt) >= 0.5) {
+    if (PaneFigureValue(panes_.pane(o).rt) >= 0.5) {
         if (ladder_)
             ladder_->advanceCar(o, false);
         panes_.setBackColor(o, PaneColor::kGreen);
@@ -273,7 +269,7 @@ void PaneActions::StopTime(int n, StopMode mode)
             return;
         log(QStringLiteral("Time DBL-CLICK (") + QString::number(n) + QStringLiteral(") ") + carOf(n));
         panes_.setStartTime(n, 0);
-        panes_.setField(n, PaneField::Time, QStringLiteral("0.000"));
+        panes_.setTime(n, PaneClockOf(0));
         return;
     }
     const int first = n == 0 ? 0 : n == 1 ? 2 : 4;
@@ -285,7 +281,7 @@ void PaneActions::StopTime(int n, StopMode mode)
         const bool bye = panes_.pane(p).name == kPaneBye;
         if (!bye) {
             panes_.setStartTime(p, 0);
-            panes_.setField(p, PaneField::Time, QStringLiteral("0.000"));
+            panes_.setTime(p, PaneClockOf(0));
         }
         // A lane's count of cars on course goes down for a car that ran; a
         // bye lane only where the start counted it (a RaceAmerica pair
@@ -365,7 +361,7 @@ void PaneActions::cmdDrop(int n)
             hooks_.pump();
     }
     if (!panes_.challengeLoaded())
-        loop_.startCar(n, Val(panes_.pane(n == 0 ? 1 : 0).time));
+        loop_.startCar(n, PaneClockValue(panes_.pane(n == 0 ? 1 : 0).time));
     loop_.input(n) = CarInput();
     if (hooks_.highlight)
         hooks_.highlight(0);
@@ -424,9 +420,9 @@ void PaneActions::cmdStop()
         if (panes_.pane(2).startTime <= 1 && panes_.pane(3).startTime <= 1) {
             if (hooks_.feedSimulated) {
                 if (panes_.pane(0).startTime != 0)
-                    hooks_.feedSimulated(QStringLiteral("B") + panes_.pane(0).rt);
+                    hooks_.feedSimulated(QStringLiteral("B") + PaneFigureCaption(panes_.pane(0).rt));
                 if (panes_.pane(1).startTime != 0)
-                    hooks_.feedSimulated(QStringLiteral("D") + panes_.pane(1).rt);
+                    hooks_.feedSimulated(QStringLiteral("D") + PaneFigureCaption(panes_.pane(1).rt));
             }
         } else {
             panes_.setStartTime(2, 0);

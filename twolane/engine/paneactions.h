@@ -72,9 +72,6 @@ struct PaneActionHooks {
 // StopTime's mode.
 enum class StopMode { One, Both };
 
-// The run input of a pane for the lane storage.
-LaneRunInput LaneRunOf(const PaneRecord &pane, int index);
-
 class PaneActions {
 public:
     PaneActions(PaneModel &panes, const KasSettings &settings, TimerLoop &loop, PaneActionHooks hooks = {});
@@ -127,10 +124,12 @@ private:
 
     void log(const QString &text) const;
     QString carOf(int pane) const;
-    // A new penalty line on an unladdered pane: the time text and lbCones
-    // set, the stored run stored again, the snapshot written, the focus to
-    // the LEFT car input.
-    void changePenalties(int pane, const QString &timeText, int cones);
+    // A new penalty line on an unladdered pane: the time and lbCones set,
+    // the stored run stored again, the snapshot written, the focus to the
+    // LEFT car input.
+    void changePenalties(int pane, const PaneClock &time);
+    // The pane's time with these counts on the line below it.
+    static PaneClock withPenalties(const PaneClock &time, int cones, int offCourse);
     void ladderDnf(int pane, bool ticked);
     void ladderRedLight(int pane);
     void leadOrNormal(int pane);

@@ -44,11 +44,16 @@ QString ImprovementText(double best, int pane, double time)
 QString RunImprovement(DbConnection &conn, const QString &number, const QString &classDes, int pane,
                        const QString &timeText)
 {
+    return RunImprovement(conn, number, classDes, pane, Val(timeText));
+}
+
+QString RunImprovement(DbConnection &conn, const QString &number, const QString &classDes, int pane, double time)
+{
     db::DriverStore::Standing standing;
     bool found = false;
     if (!db::DriverStore(conn).standing(number.toUpper(), classDes.toUpper(), &standing, &found) || !found)
         return {};
-    return ImprovementText(pane % 2 == 0 ? standing.best1 : standing.best2, pane, Val(timeText));
+    return ImprovementText(pane % 2 == 0 ? standing.best1 : standing.best2, pane, time);
 }
 
 } // namespace vm::twolane

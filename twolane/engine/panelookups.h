@@ -32,6 +32,8 @@ double GetIndexClass(DbConnection &conn, const QString &number, const QString &c
 // the pane's lane (even panes course 1 "Left", odd panes course 2 "Right"),
 // else "Slower by d.ddd. Fastest <side> is dd.ddd"; empty when the car has
 // no row or its best is 0 or above 8888.
+QString RunImprovement(DbConnection &conn, const QString &number, const QString &classDes, int pane, double time);
+// The same with the time as text (its leading number).
 QString RunImprovement(DbConnection &conn, const QString &number, const QString &classDes, int pane,
                        const QString &timeText);
 // The same text from a best already read.

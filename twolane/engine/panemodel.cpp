@@ -1,6 +1,7 @@
 #include "panemodel.h"
 
 #include "core/numformat.h"
+#include "results/chalms.h"
 
 #include <QElapsedTimer>
 
@@ -11,6 +12,14 @@ namespace vm::twolane {
 namespace {
 
 const QString kBye = QStringLiteral("BYE");
+
+// A bye's reaction time: one blank.
+PaneFigure ByeRt()
+{
+    PaneFigure f;
+    f.blank = true;
+    return f;
+}
 
 qint64 MonotonicMilliseconds()
 {
@@ -23,48 +32,82 @@ qint64 MonotonicMilliseconds()
     return clock.elapsed() + 1000;
 }
 
-QString &FieldRef(PaneRecord &p, PaneField f)
+// The plain captions by field; none for the run's figures.
+QString *TextRef(PaneRecord &p, PaneField f)
 {
     switch (f) {
-    case PaneField::Car: return p.car;
-    case PaneField::Class: return p.carClass;
-    case PaneField::CarNo: return p.carNo;
-    case PaneField::Name: return p.name;
-    case PaneField::Time: return p.time;
-    case PaneField::RT: return p.rt;
-    case PaneField::RL: return p.rl;
-    case PaneField::SixtyFt: return p.sixtyFt;
-    case PaneField::Info: return p.info;
-    case PaneField::TimeStamp: return p.timeStamp;
-    case PaneField::InDB: return p.inDb;
-    case PaneField::TimeUndo: return p.timeUndo;
-    case PaneField::Cones: return p.cones;
-    case PaneField::DialIn: return p.dialIn;
-    case PaneField::ChalDialIn: return p.chalDialIn;
-    case PaneField::Breakout:
+    case PaneField::Car: return &p.car;
+    case PaneField::Class: return &p.carClass;
+    case PaneField::CarNo: return &p.carNo;
+    case PaneField::Name: return &p.name;
+    case PaneField::Info: return &p.info;
+    case PaneField::TimeStamp: return &p.timeStamp;
+    case PaneField::InDB: return &p.inDb;
+    case PaneField::Cones: return &p.cones;
+    case PaneField::DialIn: return &p.dialIn;
+    case PaneField::ChalDialIn: return &p.chalDialIn;
+    case PaneField::Breakout: return &p.breakout;
+    case PaneField::Time:
+    case PaneField::RT:
+    case PaneField::RL:
+    case PaneField::SixtyFt:
+    case PaneField::TimeUndo:
     case PaneField::Count: break;
     }
-    return p.breakout;
+    return nullptr;
 }
 
 // The captions of a run that clearing, copying and moving a pane share:
-// car, class, number, name, time, RT, RL, 60 ft, information, time stamp,
-// undo time, cones and stored-run mark.
+// car, class, number, name, information, time stamp, cones and stored-run
+// mark, with the run's figures (time, RT, RL, 60 ft, undo time).
 constexpr QString PaneRecord::*kRunCaptions[] = {
-    &PaneRecord::car,     &PaneRecord::carClass, &PaneRecord::carNo,     &PaneRecord::name,     &PaneRecord::time,
-    &PaneRecord::rt,      &PaneRecord::rl,       &PaneRecord::sixtyFt,   &PaneRecord::info,     &PaneRecord::timeStamp,
-    &PaneRecord::timeUndo, &PaneRecord::cones,   &PaneRecord::inDb};
+    &PaneRecord::car,  &PaneRecord::carClass,  &PaneRecord::carNo, &PaneRecord::name,
+    &PaneRecord::info, &PaneRecord::timeStamp, &PaneRecord::cones, &PaneRecord::inDb};
 
 void CopyRunCaptions(const PaneRecord &from, PaneRecord &to)
 {
     for (QString PaneRecord::*caption : kRunCaptions)
         to.*caption = from.*caption;
+    to.time = from.time;
+    to.rt = from.rt;
+    to.rl = from.rl;
+    to.sixtyFt = from.sixtyFt;
+    to.timeUndo = from.timeUndo;
 }
 
 void ClearRunCaptions(PaneRecord &p)
 {
     for (QString PaneRecord::*caption : kRunCaptions)
         (p.*caption).clear();
+    p.time = {};
+    p.rt = {};
+    p.rl = {};
+    p.sixtyFt = {};
+    p.timeUndo = {};
+}
+
+// The running clock or a finish over a time caption in none of the desk's
+// forms, as the clock always wrote over a caption: the penalties after the
+// first "+" read again; none when it leaves the caption as it is (an "oc"
+// without a blank before it).
+std::optional<QString> ShownOverWritten(const QString &caption, const QString &shown)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    if (!caption.contains(QLatin1Char('+')))
+        return shown;
+    const qsizetype plus = caption.indexOf(QLatin1Char('+'));
+    const QString penalty = caption.mid(plus + 1);
+    if (!caption.contains(QStringLiteral("oc")))
+        return shown + crlf + QLatin1Char('+') + QString::number(qint64(Val(penalty)));
+    const qsizetype blank = penalty.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return std::nullopt;
+    const QString cones = QString::number(qint64(Val(penalty.left(blank))));
+    QString oc = penalty.mid(blank + 1).trimmed();
+    if (oc.startsWith(QLatin1Char('+')))
+        oc.remove(0, 1);
+    return shown + crlf + QLatin1Char('+') + cones + QStringLiteral(" +") + QString::number(qint64(Val(oc))) +
+           QStringLiteral("oc");
 }
 
 } // namespace
@@ -193,32 +236,28 @@ void PaneModel::ShiftTimePaneDown(int n, bool clearSource)
 
 void PaneModel::ShowPaneTime(int n, const QString &timeText)
 {
+    ShowPaneTime(n, timeText.isEmpty() ? std::nullopt : std::optional<qint64>(ShownMs(Val(timeText) / 1000.0)));
+}
+
+void PaneModel::ShowPaneTime(int n, std::optional<qint64> ms)
+{
     PaneRecord &p = at(n);
-    if (p.startTime <= 1 && timeText.isEmpty())
+    if (p.startTime <= 1 && !ms)
         return;
     if (p.name == kBye)
         return;
-    const double t = timeText.isEmpty() ? double(runningClock(p.startTime, now())) / 1000.0 : Val(timeText) / 1000.0;
-    const QString shown = FormatNumber(t, QStringLiteral("#0.000"));
-    const QString crlf = QStringLiteral("\r\n");
-    if (!p.time.contains(QLatin1Char('+'))) {
-        p.time = shown;
+    const qint64 shown = ms ? *ms : runningClock(p.startTime, now());
+    if (!p.time.written.isEmpty()) {
+        const std::optional<QString> caption = ShownOverWritten(p.time.written, FormatMs(shown));
+        if (!caption)
+            return;
+        p.time = ReadPaneClock(*caption);
     } else {
-        const qsizetype plus = p.time.indexOf(QLatin1Char('+'));
-        const QString penalty = p.time.mid(plus + 1);
-        if (!p.time.contains(QStringLiteral("oc"))) {
-            p.time = shown + crlf + QLatin1Char('+') + QString::number(qint64(Val(penalty)));
-        } else {
-            const qsizetype blank = penalty.indexOf(QLatin1Char(' '));
-            if (blank < 0)
-                return;
-            const QString cones = QString::number(qint64(Val(penalty.left(blank))));
-            QString oc = penalty.mid(blank + 1).trimmed();
-            if (oc.startsWith(QLatin1Char('+')))
-                oc.remove(0, 1);
-            p.time = shown + crlf + QLatin1Char('+') + cones + QStringLiteral(" +") + QString::number(qint64(Val(oc))) +
-                     QStringLiteral("oc");
-        }
+        // The figure changes; the penalties, if any, go below it.
+        p.time.ms = shown;
+        p.time.word.clear();
+        p.time.digits = PaneDigits::One;
+        p.time.line = PanePenaltyLine::Below;
     }
     changed(n);
 }
@@ -243,18 +282,18 @@ void PaneModel::StartCarOnPane(int n, const QString &carNo, const QString &carCl
     if (p.name != kBye) {
         p.startTime = offset == 0 ? now() : now() - qint64(std::llround(offset * 1000.0));
     } else {
-        p.rt = QStringLiteral(" ");
-        p.rl.clear();
+        p.rt = ByeRt();
+        p.rl = {};
         p.coneEnabled = false;
         p.dnfEnabled = false;
     }
-    if (Val(p.rt) > 3 && p.carNo.isEmpty()) {
+    if (PaneFigureValue(p.rt) > 3 && p.carNo.isEmpty()) {
         p.car.clear();
         p.carClass.clear();
         p.carNo.clear();
         p.name = kBye;
-        p.rt = QStringLiteral(" ");
-        p.rl.clear();
+        p.rt = ByeRt();
+        p.rl = {};
     }
     changed(n);
 }
@@ -266,9 +305,9 @@ void PaneModel::overrideToBye(int n)
     p.name.clear();
     p.car.clear();
     p.carNo.clear();
-    p.rt = QStringLiteral(" ");
-    p.time.clear();
-    p.rl.clear();
+    p.rt = ByeRt();
+    p.time = {};
+    p.rl = {};
     p.startTime = 0;
     changed(n);
 }
@@ -286,14 +325,41 @@ void PaneModel::showOverrideCar(int n, const QString &carNo, const QString &carC
 
 void PaneModel::setField(int n, PaneField f, const QString &text)
 {
-    FieldRef(at(n), f) = text;
+    PaneRecord &p = at(n);
+    switch (f) {
+    case PaneField::Time: p.time = ReadPaneClock(text); break;
+    case PaneField::TimeUndo: p.timeUndo = ReadPaneClock(text); break;
+    case PaneField::RT: p.rt = ReadPaneFigure(text); break;
+    case PaneField::SixtyFt: p.sixtyFt = ReadPaneFigure(text); break;
+    case PaneField::RL: p.rl = ReadPaneLight(text); break;
+    default:
+        if (QString *caption = TextRef(p, f))
+            *caption = text;
+        break;
+    }
     changed(n);
 }
 
 QString PaneModel::field(int n, PaneField f) const
 {
-    return FieldRef(const_cast<PaneRecord &>(pane(n)), f);
+    const PaneRecord &p = pane(n);
+    switch (f) {
+    case PaneField::Time: return PaneClockCaption(p.time);
+    case PaneField::TimeUndo: return PaneClockCaption(p.timeUndo);
+    case PaneField::RT: return PaneFigureCaption(p.rt);
+    case PaneField::SixtyFt: return PaneFigureCaption(p.sixtyFt);
+    case PaneField::RL: return PaneLightCaption(p.rl);
+    default: break;
+    }
+    const QString *caption = TextRef(const_cast<PaneRecord &>(p), f);
+    return caption ? *caption : QString();
 }
+
+void PaneModel::setTime(int n, const PaneClock &time) { setFigure(n, &PaneRecord::time, time); }
+void PaneModel::setTimeUndo(int n, const PaneClock &time) { setFigure(n, &PaneRecord::timeUndo, time); }
+void PaneModel::setRt(int n, const PaneFigure &rt) { setFigure(n, &PaneRecord::rt, rt); }
+void PaneModel::setSixtyFt(int n, const PaneFigure &sixtyFt) { setFigure(n, &PaneRecord::sixtyFt, sixtyFt); }
+void PaneModel::setRl(int n, const PaneLight &rl) { setFigure(n, &PaneRecord::rl, rl); }
 
 void PaneModel::setStartTime(int n, qint64 startTime)
 {

@@ -5,9 +5,12 @@
 // 0 to LastPaneIndex are shown, 6 and 7 keep the first round of a challenge
 // pairing out of sight.
 //
-// A pane is one record (PaneRecord): its captions, colours, the state of its
-// cone, off-course and DNF controls, and its start time (PaneStartTime, the
-// millisecond counter at the car's start, 0 for no running clock). The
+// A pane is one record (PaneRecord): its captions, the run's figures as
+// values (panetime.h: the time with its penalties, the reaction and 60-foot
+// times, the red light and the time kept for Undo; their captions are made
+// from them), colours, the state of its cone, off-course and DNF controls,
+// and its start time (PaneStartTime, the millisecond counter at the car's
+// start, 0 for no running clock). The
 // window draws the model and forwards clicks; everything that changes a pane
 // goes through the operations below, which announce the change as
 // dataChanged of the pane's row.
@@ -15,6 +18,8 @@
 // Colours are kept as the panes' own 32-bit values (red in the low byte,
 // blue in the high byte; the system colour of button faces is kButtonFace),
 // the values the snapshot table stores.
+
+#include "panetime.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -55,11 +60,14 @@ struct CarsOnCourse {
 };
 
 struct PaneRecord {
-    // Captions (lbCar, lbClass, lbCarNo, lbName, lbTime, lbRT, lbRL, lb60,
-    // lbInfo, lbTimeStamp, lbInDB, lbTimeUndo, lbCones, lbDialIn,
-    // lbChalDialin, lbBreakout).
-    QString car, carClass, carNo, name, time, rt, rl, sixtyFt, info, timeStamp, inDb, timeUndo, cones, dialIn,
-        chalDialIn, breakout;
+    // Captions (lbCar, lbClass, lbCarNo, lbName, lbInfo, lbTimeStamp, lbInDB,
+    // lbCones, lbDialIn, lbChalDialin, lbBreakout).
+    QString car, carClass, carNo, name, info, timeStamp, inDb, cones, dialIn, chalDialIn, breakout;
+    // The run's figures (lbTime, lbRT, lbRL, lb60, and lbTimeUndo: a time
+    // kept for Undo).
+    PaneClock time, timeUndo;
+    PaneFigure rt, sixtyFt;
+    PaneLight rl;
     qint32 backColor = PaneColor::kButtonFace;
     qint32 foreColor = PaneColor::kBlack; // every label's text colour
     qint32 rlForeColor = PaneColor::kBlack; // lbRL's own colour
@@ -117,7 +125,11 @@ public:
     // ShiftTimePaneDown: pane n one row down (onto n + 2), emptied after
     // when clearSource is set.
     void ShiftTimePaneDown(int n, bool clearSource);
-    // ShowPaneTime: timeText in milliseconds, or empty for the running clock.
+    // ShowPaneTime: the time in milliseconds, or none for the running clock;
+    // the penalties stay.
+    void ShowPaneTime(int n, std::optional<qint64> ms);
+    // The same with the milliseconds as text (a timer line's digits; empty
+    // for the running clock), read once.
     void ShowPaneTime(int n, const QString &timeText);
     // ChangeFrameBackColor: the pane's back colour and its labels' colour.
     void ChangeFrameBackColor(int n, qint32 back, qint32 fore);
@@ -135,9 +147,17 @@ public:
     void showOverrideCar(int n, const QString &carNo, const QString &carClass, const QString &name,
                          const QString &car);
 
-    // Single fields, for the timer loop and run storage.
+    // Single fields, for the timer loop and run storage. A caption of the
+    // run's figures given as text (Time, RT, RL, SixtyFt, TimeUndo) is read
+    // once by its reader (panetime.h); field() gives every field's caption.
     void setField(int n, PaneField field, const QString &text);
     QString field(int n, PaneField field) const;
+    // The run's figures.
+    void setTime(int n, const PaneClock &time);
+    void setTimeUndo(int n, const PaneClock &time);
+    void setRt(int n, const PaneFigure &rt);
+    void setSixtyFt(int n, const PaneFigure &sixtyFt);
+    void setRl(int n, const PaneLight &rl);
     void setStartTime(int n, qint64 startTime);
     void setRedLightColor(int n, qint32 fore);
     void setDnf(int n, bool ticked);
@@ -155,6 +175,12 @@ public:
 private:
     PaneRecord &at(int n);
     void changed(int n);
+    template <typename Figure>
+    void setFigure(int n, Figure PaneRecord::*field, const Figure &value)
+    {
+        at(n).*field = value;
+        changed(n);
+    }
 
     std::array<PaneRecord, kPaneCount> panes_;
     std::function<qint64()> now_;

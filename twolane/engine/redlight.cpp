@@ -9,14 +9,14 @@ bool MarkRedLightOnPane(PaneModel &panes, int i, const QString &subZeroRT)
     const PaneRecord &p = panes.pane(i);
     if (p.name == QStringLiteral("BYE"))
         return false;
-    const double rt = Val(p.rt);
+    const double rt = PaneFigureValue(p.rt);
     const bool subZero = !subZeroRT.isEmpty() && rt == Val(subZeroRT) / 1000.0;
     if (rt >= 0.5 && !subZero) {
-        panes.setField(i, PaneField::RL, QStringLiteral("NO"));
+        panes.setRl(i, PaneLightOf(false));
         panes.setRedLightColor(i, PaneColor::kBlack);
         return false;
     }
-    panes.setField(i, PaneField::RL, QStringLiteral("YES"));
+    panes.setRl(i, PaneLightOf(true));
     panes.ChangeFrameBackColor(i, PaneColor::kRed, PaneColor::kWhite);
     return true;
 }

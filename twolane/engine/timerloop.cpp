@@ -19,9 +19,12 @@ const QString kByeName = QStringLiteral("BYE");
 // The information line of a pane whose run waits for the server.
 const QString kWaitingForServer = QStringLiteral("Waiting for the server");
 
-QString seconds(qint64 ms) { return FormatNumber(double(ms) / 1000.0, QStringLiteral("#0.000")); }
-
-bool showsRt(const PaneRecord &p) { return !p.rt.isEmpty() && p.rt != QStringLiteral("RT"); }
+// Whether the pane shows a reaction time (a bye's blank too), not the
+// label's own "RT".
+bool showsRt(const PaneRecord &p)
+{
+    return p.rt.written.isEmpty() ? !p.rt.isEmpty() : p.rt.written != QStringLiteral("RT");
+}
 
 // A display file's lines; none when the file is not there.
 std::optional<QStringList> displayFile(const QString &path)
@@ -68,7 +71,7 @@ void TimerLoop::tick()
     if (away_)
         storeAwaiting();
     for (int n = 0; n < 4; ++n)
-        panes_.ShowPaneTime(n, QString());
+        panes_.ShowPaneTime(n, std::nullopt);
     for (LaneReceiver &port : ports_) {
         const QList<QByteArray> lines = port.takeLines();
         for (const QByteArray &line : lines)
@@ -116,14 +119,14 @@ QString TimerLoop::carOf(int pane, const char *side) const
 
 void TimerLoop::showRt(int pane, qint64 rtMs, bool colour)
 {
-    panes_.setField(pane, PaneField::RT, seconds(rtMs));
+    panes_.setRt(pane, PaneFigureOf(rtMs));
     if (!colour)
         return;
     if (rtMs >= 500) {
-        panes_.setField(pane, PaneField::RL, QStringLiteral("NO"));
+        panes_.setRl(pane, PaneLightOf(false));
         panes_.ChangeFrameBackColor(pane, PaneColor::kButtonFace, PaneColor::kBlack);
     } else {
-        panes_.setField(pane, PaneField::RL, QStringLiteral("YES"));
+        panes_.setRl(pane, PaneLightOf(true));
         panes_.ChangeFrameBackColor(pane, PaneColor::kRed, PaneColor::kWhite);
     }
 }
@@ -158,7 +161,7 @@ void TimerLoop::sendDisplays()
         const QString port = lane == 0 ? settings_.displayPort1 : settings_.displayPort2;
         if (port.trimmed().isEmpty() || port.trimmed().compare(QStringLiteral("NONE"), Qt::CaseInsensitive) == 0)
             continue;
-        const QString rtText = FormatNumber(Val(panes_.pane(lane).rt), QStringLiteral("0.000"));
+        const QString rtText = FormatNumber(PaneFigureValue(panes_.pane(lane).rt), QStringLiteral("0.000"));
         QString number, cls;
         SplitCarNumberClass(inputs_[lane].text.trimmed(), &number, &cls);
         const std::optional<QStringList> file = displayFile(
@@ -204,7 +207,7 @@ void TimerLoop::raceAmericaStart(const LaneEvent &e)
         }
     }
     for (int lane = 0; lane < 2; ++lane) {
-        panes_.setField(lane, PaneField::Time, QString());
+        panes_.setTime(lane, PaneClock());
         showRt(lane, *e.rt[lane], false);
     }
     sendDisplays();
@@ -256,9 +259,9 @@ void TimerLoop::raceAmericaFinish(const LaneEvent &e)
     for (int lane = 0; lane < 2; ++lane) {
         if (panes_.pane(pane[lane]).name == kByeName)
             continue;
-        panes_.ShowPaneTime(pane[lane], QString::number(*e.et[lane]));
+        panes_.ShowPaneTime(pane[lane], *e.et[lane]);
         showRt(pane[lane], *e.rt[lane], true);
-        panes_.setField(pane[lane], PaneField::SixtyFt, seconds(*e.sixtyFt[lane]));
+        panes_.setSixtyFt(pane[lane], PaneFigureOf(*e.sixtyFt[lane]));
     }
     carsOn_[0] = qMax(0, carsOn_[0] - 1);
     carsOn_[1] = qMax(0, carsOn_[1] - 1);
@@ -335,9 +338,9 @@ void TimerLoop::laneFinish(const LaneEvent &e)
     }
     const int pane = (qMin(carsOn_[lane], 3) - 1) * 2 + lane;
     if (panes_.pane(pane).name != kByeName) {
-        panes_.ShowPaneTime(pane, QString::number(et));
-        panes_.setField(pane, PaneField::RT, QString());
-        panes_.setField(pane, PaneField::SixtyFt, QString());
+        panes_.ShowPaneTime(pane, et);
+        panes_.setRt(pane, PaneFigure());
+        panes_.setSixtyFt(pane, PaneFigure());
     }
     --carsOn_[lane];
     log(QStringLiteral("FINISH: ") + carOf(pane, lane == 0 ? "Left: " : "Right: "));
@@ -368,7 +371,7 @@ void TimerLoop::showIndexedTime(int pane)
         return;
     PaneRecord shown = p;
     shown.dialIn = QStringLiteral("Index");
-    shown.chalDialIn = FormatNumber(Val(p.time) * index, QStringLiteral("00.000")).trimmed();
+    shown.chalDialIn = FormatNumber(PaneClockValue(p.time) * index, QStringLiteral("00.000")).trimmed();
     shown.dialInShown = true;
     panes_.setPane(pane, shown);
 }
@@ -378,7 +381,7 @@ void TimerLoop::showImprovement(int pane)
     if (event_ == nullptr)
         return;
     const PaneRecord &p = panes_.pane(pane);
-    panes_.setField(pane, PaneField::Info, RunImprovement(*event_, p.carNo, p.carClass, pane, p.time));
+    panes_.setField(pane, PaneField::Info, RunImprovement(*event_, p.carNo, p.carClass, pane, PaneClockValue(p.time)));
 }
 
 void TimerLoop::store(const std::vector<int> &panes, const QString &stamp)
@@ -387,17 +390,9 @@ void TimerLoop::store(const std::vector<int> &panes, const QString &stamp)
         return;
     std::vector<LaneRunInput> runs;
     for (int pane : panes) {
-        const PaneRecord &p = panes_.pane(pane);
-        LaneRunInput in;
-        in.car = p.carNo;
-        in.classDes = p.carClass;
-        in.name = p.name;
-        in.lane = pane % 2;
-        in.setTimeText(p.time);
-        in.redLight = p.rl.trimmed() == QStringLiteral("YES");
-        in.dnf = p.dnf;
-        in.setFigures(p.rt, p.sixtyFt);
+        LaneRunInput in = LaneRunOf(panes_.pane(pane), pane);
         in.timeStamp = stamp;
+        in.runMark.clear(); // a new run
         runs.push_back(in);
     }
     // While the server is away nothing is tried: the runs wait for it.
@@ -413,7 +408,7 @@ void TimerLoop::store(const std::vector<int> &panes, const QString &stamp)
     for (size_t k = 0; k < panes.size(); ++k) {
         const int pane = panes[k];
         showStoreResult(pane, results[k]);
-        panes_.setField(pane, PaneField::TimeUndo, panes_.pane(pane).time);
+        panes_.setTimeUndo(pane, panes_.pane(pane).time);
         if (panes_.pane(pane).dnf)
             panes_.ChangeFrameBackColor(pane, PaneColor::kBlack, PaneColor::kWhite);
     }
@@ -453,7 +448,7 @@ void TimerLoop::keepForServer(const std::vector<LaneRunInput> &runs, const std::
     for (int pane : panes) {
         panes_.setField(pane, PaneField::InDB, QString());
         panes_.setField(pane, PaneField::Info, kWaitingForServer);
-        panes_.setField(pane, PaneField::TimeUndo, panes_.pane(pane).time);
+        panes_.setTimeUndo(pane, panes_.pane(pane).time);
     }
     hooks_->showStoreStatus(QStringLiteral("server away, %1 times waiting").arg(timesWaiting()));
 }

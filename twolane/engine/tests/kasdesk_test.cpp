@@ -2,6 +2,7 @@
 // ports each timer type opens (pseudo-terminals from socat stand in for the
 // serial devices), the pane restore, Reset All, Find Tree, Send to COM Port
 // and the settings written at the end. Both engines.
+#include "engine/tests/panecaptions.h"
 #include "engine/kasdesk.h"
 #include "engine/panesnapshot.h"
 
@@ -199,7 +200,7 @@ TEST_P(KasDeskTest, ADeskKilledInMidPairStoresThePairsFinishWhenStartedAgain)
         desk->loop().receive(0, c.finish);
         ASSERT_TRUE(WaitFor([&] {
             return ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM CombTimes")).scalar(0).toInt() == 2;
-        })) << "the pair's finish was not stored: " << desk->panes().pane(0).time.toStdString() << " / "
+        })) << "the pair's finish was not stored: " << PaneClockCaption(desk->panes().pane(0).time).toStdString() << " / "
             << desk->panes().pane(0).info.toStdString() << " / " << desk->panes().pane(1).info.toStdString() << " / "
             << messages_.messages.join(u'|').toStdString();
         const SqlResult runs = ExecuteSql(db(), QStringLiteral("SELECT CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Time"

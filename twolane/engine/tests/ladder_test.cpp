@@ -1,6 +1,7 @@
 // The challenge ladder without its window: slot arithmetic, captions and
 // byes, the pairing decision as a table of rounds, same-car pairings, and
 // whole ladders of 8 and 32 cars run pairing by pairing on both engines.
+#include "engine/tests/panecaptions.h"
 #include "engine/kassettings.h"
 #include "engine/ladder.h"
 
@@ -158,9 +159,9 @@ protected:
         for (int n = 0; n < 2; ++n) {
             PaneRecord p = panes.pane(n);
             p.chalDialIn = QString::fromLatin1(both[n].dial);
-            p.time = QString::fromLatin1(both[n].time);
-            p.rl = QString::fromLatin1(both[n].rl);
-            p.rt = QString::fromLatin1(both[n].rt);
+            p.time = ReadPaneClock(QString::fromLatin1(both[n].time));
+            p.rl = ReadPaneLight(QString::fromLatin1(both[n].rl));
+            p.rt = ReadPaneFigure(QString::fromLatin1(both[n].rt));
             p.dnf = both[n].dnf;
             panes.setPane(n, p);
         }
@@ -408,7 +409,7 @@ protected:
     {
         auto set = [this](int n, double delta) {
             PaneRecord p = panes_.pane(n);
-            p.time = QString::number(Val(p.chalDialIn) + delta, 'f', 3);
+            p.time = ReadPaneClock(QString::number(Val(p.chalDialIn) + delta, 'f', 3));
             panes_.setPane(n, p);
         };
         set(0, -0.1);

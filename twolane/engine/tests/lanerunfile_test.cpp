@@ -1,5 +1,6 @@
 // The lane run file: the run line of a pair, byte for byte, the enciphered
 // form, and the DAT list and replay lines built from it.
+#include "engine/tests/panecaptions.h"
 #include "qtprint.h"
 #include "engine/kastreelog.h"
 #include "engine/lanerunfile.h"
@@ -23,10 +24,10 @@ PaneRecord paneOf(const char *carNo, const char *time, const char *rt, const cha
     PaneRecord p;
     p.carNo = QString::fromLatin1(carNo);
     p.carClass = QString::fromLatin1(carClass);
-    p.time = QString::fromLatin1(time);
-    p.rt = QString::fromLatin1(rt);
-    p.rl = QString::fromLatin1(rl);
-    p.sixtyFt = QString::fromLatin1(sixtyFt);
+    p.time = ReadPaneClock(QString::fromLatin1(time));
+    p.rt = ReadPaneFigure(QString::fromLatin1(rt));
+    p.rl = ReadPaneLight(QString::fromLatin1(rl));
+    p.sixtyFt = ReadPaneFigure(QString::fromLatin1(sixtyFt));
     p.inDb = QString::fromLatin1(inDb);
     return p;
 }
@@ -108,8 +109,8 @@ TEST(LaneRunFile, DatListAndReplayLines)
 
     // An RT of 0.000 counts as 9.999; a time above 99.999 as 99.999.
     PaneRecord slow = leftPane();
-    slow.rt.clear();
-    slow.time = QStringLiteral("123.456");
+    slow.rt = {};
+    slow.time = ReadPaneClock(QStringLiteral("123.456"));
     const QString row2 = DatListRow(LaneRunLine(slow, 0, kStamp, {}), r);
     EXPECT_EQ(row2.mid(21, 4), QStringLiteral("9999"));
     EXPECT_EQ(row2.mid(1, 5), QStringLiteral("99999"));

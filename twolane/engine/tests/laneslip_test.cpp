@@ -1,6 +1,7 @@
 // The two-lane time slip's text: centring with halves to the even
 // neighbour, the event line, the columns cut from the right or the left,
 // and one whole slip line by line.
+#include "engine/tests/panecaptions.h"
 #include "engine/laneslip.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,10 @@ PaneRecord car(const char *no, const char *cls, const QString &name, const char 
     p.carNo = QString::fromLatin1(no);
     p.carClass = QString::fromLatin1(cls);
     p.name = name;
-    p.time = QString::fromLatin1(time);
-    p.rt = QString::fromLatin1(rt);
-    p.rl = QString::fromLatin1(rl);
-    p.sixtyFt = QString::fromLatin1(sixty);
+    p.time = ReadPaneClock(QString::fromLatin1(time));
+    p.rt = ReadPaneFigure(QString::fromLatin1(rt));
+    p.rl = ReadPaneLight(QString::fromLatin1(rl));
+    p.sixtyFt = ReadPaneFigure(QString::fromLatin1(sixty));
     return p;
 }
 

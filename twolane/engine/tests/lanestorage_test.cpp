@@ -12,6 +12,7 @@
 #include "qtprint.h"
 #include "laneevent.h"
 #include "engine/panelookups.h"
+#include "engine/panemodel.h"
 
 #include "recording/runnumbering.h"
 
@@ -93,6 +94,76 @@ protected:
         return out;
     }
 };
+
+// A pane's run input comes from its figures: the same input the pane's
+// captions gave when they were read as text (the strict time, "YES" for a
+// red light, no reaction or 60-foot time for a blank, a bye or "---").
+TEST(LaneRunOf, APanesFiguresGiveTheRunAsItsCaptionsDid)
+{
+    struct Case {
+        const char *time, *rt, *rl, *sixtyFt;
+        int index;
+        bool dnf;
+        std::optional<PaneTime> run;
+        bool redLight;
+        std::optional<double> storedRt, storedSixty;
+    };
+    const PaneTime clean{QStringLiteral("45.123"), 45.123, 0, 0};
+    const Case cases[] = {
+        {"45.123", "0.512", "NO", "2.101", 0, false, clean, false, 0.512, 2.101},
+        {"32.345\r\n+2 +1oc", "0.450", "YES", "1.900", 3, false, PaneTime{QStringLiteral("32.345"), 32.345, 2, 1}, true,
+         0.45, 1.9},
+        {"30.000\r\n+0 +3oc", "", "", "", 1, true, PaneTime{QStringLiteral("30.000"), 30.0, 0, 3}, false, std::nullopt,
+         std::nullopt},
+        {"05.123+2", "0.600", "NO", "", 0, false, PaneTime{QStringLiteral("05.123"), 5.123, 2, 0}, false, 0.6,
+         std::nullopt},
+        {"", " ", "", "", 5, false, PaneTime{}, false, std::nullopt, std::nullopt}, // a bye
+        {"0.000", "---", " YES ", "", 2, false, PaneTime{QStringLiteral("0.000"), 0.0, 0, 0}, true, std::nullopt,
+         std::nullopt},
+        {"DNF", "0.512", "NO", "", 0, true, std::nullopt, false, 0.512, std::nullopt},
+        {"\r\n+1", "0.512", "NO", "", 0, false, std::nullopt, false, 0.512, std::nullopt},
+        {"45.123\r\n+100", "0.512", "NO", "", 0, false, std::nullopt, false, 0.512, std::nullopt},
+        // Captions no writer of the desk makes, read as they were.
+        {"1.000\r\n+2oc", "0.5", "NO", "", 1, false, PaneTime{QStringLiteral("1.000"), 1.0, 0, 2}, false, 0.5,
+         std::nullopt},
+        {"45.123+1+1", "0.512", "NO", "", 0, false, PaneTime{QStringLiteral("45.123"), 45.123, 2, 0}, false, 0.512,
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.time);
+        PaneRecord p;
+        p.carNo = QStringLiteral("12");
+        p.carClass = QStringLiteral("STR");
+        p.name = QStringLiteral("Ann Lee");
+        p.time = ReadPaneClock(QString::fromLatin1(c.time));
+        p.rt = ReadPaneFigure(QString::fromLatin1(c.rt));
+        p.rl = ReadPaneLight(QString::fromLatin1(c.rl));
+        p.sixtyFt = ReadPaneFigure(QString::fromLatin1(c.sixtyFt));
+        p.dnf = c.dnf;
+        p.timeStamp = kPairStamp;
+        p.inDb = QStringLiteral(" 3L ");
+        const LaneRunInput in = LaneRunOf(p, c.index);
+        EXPECT_EQ(in.car, QStringLiteral("12"));
+        EXPECT_EQ(in.classDes, QStringLiteral("STR"));
+        EXPECT_EQ(in.name, QStringLiteral("Ann Lee"));
+        EXPECT_EQ(in.lane, c.index % 2);
+        EXPECT_EQ(in.time, c.run);
+        EXPECT_EQ(in.redLight, c.redLight);
+        EXPECT_EQ(in.dnf, c.dnf);
+        EXPECT_EQ(in.rt, c.storedRt);
+        EXPECT_EQ(in.sixtyFt, c.storedSixty);
+        EXPECT_EQ(in.timeStamp, kPairStamp);
+        EXPECT_EQ(in.runMark, QStringLiteral("3L"));
+        // The captions read as text give the same run.
+        LaneRunInput text;
+        text.setTimeText(QString::fromLatin1(c.time));
+        text.setFigures(QString::fromLatin1(c.rt), QString::fromLatin1(c.sixtyFt));
+        EXPECT_EQ(in.time, text.time);
+        EXPECT_EQ(in.rt, text.rt);
+        EXPECT_EQ(in.sixtyFt, text.sixtyFt);
+        EXPECT_EQ(in.redLight, QString::fromLatin1(c.rl).trimmed() == QStringLiteral("YES"));
+    }
+}
 
 TEST_P(LaneStorageTest, PairWithConesAndARedLight)
 {

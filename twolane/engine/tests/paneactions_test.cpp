@@ -4,6 +4,7 @@
 // times and the lanes' counts of cars on course (a bye lane only where its
 // start counted it); Drop with its head start; End Finish; the car labels,
 // which never apply a correction by a click.
+#include "engine/tests/panecaptions.h"
 #include "qtprint.h"
 #include "engine/paneactions.h"
 #include "engine/timerloop.h"
@@ -97,7 +98,7 @@ TEST_P(PaneActionsStoreTest, PaneMarksToStoredRows)
     const auto stored = storage_->storePair(LaneRunOf(d.panes.pane(0), 0), LaneRunOf(d.panes.pane(1), 1));
     d.panes.setField(0, PaneField::InDB, stored[0].runMark);
     d.panes.setField(1, PaneField::InDB, stored[1].runMark);
-    d.panes.setField(0, PaneField::TimeUndo, d.panes.pane(0).time);
+    d.panes.setTimeUndo(0, d.panes.pane(0).time);
     EXPECT_EQ(runRow("12"), QStringLiteral("1/1/32.345/0/1/32.345"));
     EXPECT_EQ(runRow("7"), QStringLiteral("2/1/0/0/4/RL"));
 

@@ -1,5 +1,6 @@
 // The result panes without a window: clearing, moving, the running clock and
 // the start of a car.
+#include "engine/tests/panecaptions.h"
 #include "engine/panemodel.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The pane snapshot in table KasScreen: written whole, read back onto the
 // panes at start-up, and whole after the desk is killed in the middle of
 // writing. Both engines.
+#include "engine/tests/panecaptions.h"
 #include "engine/panesnapshot.h"
 
 #include "db/sqlexecutor.h"
@@ -59,6 +60,81 @@ TEST_P(PaneSnapshotTest, PanesComeBackAsTheyWereWritten)
     // Panes whose snapshot has no name are left as they are.
     EXPECT_EQ(again.pane(0), PaneRecord());
     EXPECT_TRUE(again.pane(6).name.isEmpty());
+}
+
+// The run's figures as the desk's writers leave them are stored as their
+// captions, come back as the same values, and are stored again byte for
+// byte.
+TEST_P(PaneSnapshotTest, TheRunsFiguresComeBackAsTheSameValuesAndTheSameRows)
+{
+    PaneModel panes;
+    for (int n = 0; n <= LastPaneIndex; ++n)
+        panes.setField(n, PaneField::Name, QStringLiteral("Driver %1").arg(n));
+    // A finish with its reaction, red light and 60-foot time, two cones and
+    // an off-course, and the time kept for Undo.
+    panes.ShowPaneTime(0, 32345);
+    PaneClock penalised = panes.pane(0).time;
+    penalised.cones = 2;
+    penalised.offCourse = 1;
+    panes.setTimeUndo(0, panes.pane(0).time);
+    panes.setTime(0, penalised);
+    panes.setRt(0, PaneFigureOf(512));
+    panes.setRl(0, PaneLightOf(false));
+    panes.setSixtyFt(0, PaneFigureOf(2101));
+    // A bye: its reaction time one blank, no time.
+    panes.overrideToBye(1);
+    panes.setField(1, PaneField::Name, QStringLiteral("BYE"));
+    // A red light on a stopped time.
+    panes.setTime(2, PaneClockOf(0));
+    panes.setRt(2, PaneFigureOf(480));
+    panes.setRl(2, PaneLightOf(true));
+    // The manual entry's corrected time with its cones after it.
+    PaneClock manual = PaneClockOf(15123, PaneDigits::Two);
+    manual.line = PanePenaltyLine::Inline;
+    manual.cones = 1;
+    panes.setTime(3, manual);
+    // A caption in none of the desk's forms, kept as it came.
+    panes.setField(4, PaneField::Time, QStringLiteral("1.000\r\n+2oc"));
+    ASSERT_TRUE(WriteKasScreen(db(), panes));
+
+    std::vector<db::PaneSnapshotRow> stored;
+    ASSERT_TRUE(db::KasScreenStore(db()).readAll(&stored));
+    ASSERT_EQ(stored.size(), 6u);
+    struct Captions {
+        const char *time, *rt, *rl, *sixtyFt, *timeUndo;
+    };
+    const Captions want[] = {
+        {"32.345\r\n+2 +1oc", "0.512", "NO", "2.101", "32.345"},
+        {"", " ", "", "", ""},
+        {"0.000", "0.480", "YES", "", ""},
+        {"15.123+1", "", "", "", ""},
+        {"1.000\r\n+2oc", "", "", "", ""},
+        {"", "", "", "", ""},
+    };
+    for (int n = 0; n <= LastPaneIndex; ++n) {
+        SCOPED_TRACE(n);
+        const Captions &w = want[n];
+        EXPECT_EQ(stored[n].time, QString::fromLatin1(w.time));
+        EXPECT_EQ(stored[n].rt, QString::fromLatin1(w.rt));
+        EXPECT_EQ(stored[n].rl, QString::fromLatin1(w.rl));
+        EXPECT_EQ(stored[n].sixtyFt, QString::fromLatin1(w.sixtyFt));
+        EXPECT_EQ(stored[n].timeUndo, QString::fromLatin1(w.timeUndo));
+    }
+
+    PaneModel again;
+    ASSERT_TRUE(RestorePanes(db(), again));
+    for (int n = 0; n <= LastPaneIndex; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(again.pane(n).time == panes.pane(n).time);
+        EXPECT_TRUE(again.pane(n).timeUndo == panes.pane(n).timeUndo);
+        EXPECT_TRUE(again.pane(n).rt == panes.pane(n).rt);
+        EXPECT_TRUE(again.pane(n).rl == panes.pane(n).rl);
+        EXPECT_TRUE(again.pane(n).sixtyFt == panes.pane(n).sixtyFt);
+    }
+    ASSERT_TRUE(WriteKasScreen(db(), again));
+    std::vector<db::PaneSnapshotRow> storedAgain;
+    ASSERT_TRUE(db::KasScreenStore(db()).readAll(&storedAgain));
+    EXPECT_EQ(storedAgain, stored);
 }
 
 TEST_P(PaneSnapshotTest, ARowGoesToThePaneItNamesAfterABlankRow)

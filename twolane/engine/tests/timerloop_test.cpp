@@ -3,6 +3,7 @@
 // is handled each time; a RaceAmerica pair started with a red light and
 // finished becomes panes, stored runs, notices and run file lines; the run
 // file replayed stores the same rows; the lane displays get their texts.
+#include "engine/tests/panecaptions.h"
 #include "qtprint.h"
 #include "engine/timerloop.h"
 #include "laneevent.h"

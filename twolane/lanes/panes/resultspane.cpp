@@ -121,13 +121,15 @@ void ResultsPane::setUnused(bool hideStoredMarks, bool hideTreeTimes)
 
 void ResultsPane::draw(const PaneRecord &p)
 {
+    const QString time = PaneClockCaption(p.time), rt = PaneFigureCaption(p.rt), sixtyFt = PaneFigureCaption(p.sixtyFt),
+                  rl = PaneLightCaption(p.rl), timeUndo = PaneClockCaption(p.timeUndo);
     const std::pair<QLabel *, const QString *> texts[] = {
         {ui_->lbClass, &p.carClass}, {ui_->lbCarNo, &p.carNo},     {ui_->lbName, &p.name},
-        {ui_->lbCar, &p.car},        {ui_->lbInfo, &p.info},       {ui_->lbTime, &p.time},
-        {ui_->lbRT, &p.rt},          {ui_->lb60, &p.sixtyFt},      {ui_->lbRL, &p.rl},
+        {ui_->lbCar, &p.car},        {ui_->lbInfo, &p.info},       {ui_->lbTime, &time},
+        {ui_->lbRT, &rt},            {ui_->lb60, &sixtyFt},        {ui_->lbRL, &rl},
         {ui_->lbDialIn, &p.dialIn},  {ui_->lbChalDialin, &p.chalDialIn}, {ui_->lbInDB, &p.inDb},
         {ui_->lbBreakout, &p.breakout}, {ui_->lbCones, &p.cones}, {ui_->lbTimeStamp, &p.timeStamp},
-        {ui_->lbTimeUndo, &p.timeUndo}};
+        {ui_->lbTimeUndo, &timeUndo}};
     for (const auto &[label, text] : texts)
         label->setText(*text);
     const QPalette base = QFrame().palette();

@@ -3,6 +3,7 @@
 // pane's own controls; a click on a car label leaves the pane alone while
 // Enter in the override box corrects it; the row's "Time" button stops both
 // clocks; the FarmTek layout; the on-screen tree in the test mode.
+#include "engine/tests/panecaptions.h"
 #include "lanes/xlconnect.h"
 
 #include "db/sqlexecutor.h"

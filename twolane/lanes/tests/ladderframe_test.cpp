@@ -2,6 +2,7 @@
 // from the event and is drawn to its size, a double click loads a pairing,
 // the slot menu dismissed changes nothing, the edit and manual entry
 // dialogs store and decide, Exit Challenge takes the slots away.
+#include "engine/tests/panecaptions.h"
 #include "lanes/ladder/ladderframe.h"
 #include "lanes/xlconnect.h"
 

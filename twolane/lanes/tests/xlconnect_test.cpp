@@ -4,6 +4,7 @@
 // buttons reach the desk, the logo's hidden switch answers each button and
 // modifier, the test mode's log viewer shows a log file and
 // its DAT list replays a run file into the timer input.
+#include "engine/tests/panecaptions.h"
 #include "lanes/xlconnect.h"
 
 #include "engine/lanerunfile.h"
@@ -297,10 +298,10 @@ TEST_P(XLConnectTest, DatListReplaysARunFileIntoTheTimerInput)
         PaneRecord p;
         p.carNo = QString::fromLatin1(carNo);
         p.carClass = QString::fromLatin1(carClass);
-        p.time = QString::fromLatin1(time);
-        p.rt = QString::fromLatin1(rt);
-        p.rl = QStringLiteral("NO");
-        p.sixtyFt = QString::fromLatin1(sixtyFt);
+        p.time = ReadPaneClock(QString::fromLatin1(time));
+        p.rt = ReadPaneFigure(QString::fromLatin1(rt));
+        p.rl = ReadPaneLight(QStringLiteral("NO"));
+        p.sixtyFt = ReadPaneFigure(QString::fromLatin1(sixtyFt));
         return p;
     };
     const QString stamp = QStringLiteral("06/14/2025  13:05:09");
