@@ -10,6 +10,7 @@
 #include "recording/runrow.h"
 #include "timerlink/desksettings.h"
 
+#include "core/localclock.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "results/bests.h"
@@ -55,7 +56,7 @@ QChar FilterEditChar(EditKind kind, QChar c)
 
 FinishCellEdit::FinishCellEdit(FinishListEditor &desk)
     : desk_(desk)
-    , clock_([] { return QDateTime::currentDateTime(); })
+    , clock_([] { return LocalNow(); })
 {
 }
 

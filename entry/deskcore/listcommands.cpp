@@ -10,6 +10,7 @@
 #include "recording/runrecorder.h"
 #include "recording/runrow.h"
 
+#include "core/localclock.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
@@ -66,7 +67,7 @@ FinishListCommands::FinishListCommands(FinishListEditor &desk, FinishTimeMoves &
     : desk_(desk)
     , moves_(moves)
     , recorder_(recorder)
-    , clock_([] { return QDateTime::currentDateTime(); })
+    , clock_([] { return LocalNow(); })
 {
 }
 

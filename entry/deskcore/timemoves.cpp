@@ -8,6 +8,7 @@
 #include "results/bests.h"
 #include "timerlink/desksettings.h"
 
+#include "core/localclock.h"
 #include "core/numformat.h"
 #include "db/sqlexecutor.h"
 
@@ -33,7 +34,7 @@ QString runKey(const FinishRow &row)
 
 FinishTimeMoves::FinishTimeMoves(DbConnection &conn, const DeskEvent &ev, const DeskSettings &settings,
                                  FinishListModel &list)
-    : conn_(conn), ev_(ev), settings_(settings), list_(list), clock_([] { return QDateTime::currentDateTime(); })
+    : conn_(conn), ev_(ev), settings_(settings), list_(list), clock_([] { return LocalNow(); })
 {
 }
 

@@ -12,6 +12,7 @@
 #include "core/announcerecord.h"
 
 #include "core/datafolder.h"
+#include "core/localclock.h"
 #include "core/messages.h"
 #include "db/eventdatabase.h"
 #include "io/comport.h"
@@ -402,7 +403,7 @@ void KasDesk::LadderShell::nameAndCar(const QString &entry, QString *name, QStri
 
 QString KasDesk::LadderShell::timeStamp()
 {
-    return TimerLoop::RunTimeStamp(QDateTime::currentDateTime());
+    return TimerLoop::RunTimeStamp(LocalNow());
 }
 
 void KasDesk::LoopShell::runFileProblem(const QString &error)

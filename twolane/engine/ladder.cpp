@@ -6,6 +6,7 @@
 #include "kassettings.h"
 #include "lanestorage.h"
 
+#include "core/localclock.h"
 #include "core/numformat.h"
 #include "core/runnotice.h"
 #include "db/sqlexecutor.h"
@@ -139,7 +140,7 @@ bool ChallengeLadder::AddChalWinSeed(int mode, int slot, QString &carNo, QString
             n.c1Best = RunTime::fromMs(999000);
             n.c2Best = RunTime::fromMs(0);
             n.total = RunTime::fromMs(0);
-            n.timeStamp = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
+            n.timeStamp = LocalNow().toString(QStringLiteral("MM/dd/yyyy  HH:mm:ss"));
             return AddLaneAnnounce(*conn_, file, announceFolder_, n, error);
         };
     }

@@ -3,6 +3,7 @@
 #include "redlight.h"
 #include "panelookups.h"
 
+#include "core/localclock.h"
 #include "core/numformat.h"
 #include "recording/carentry.h"
 
@@ -44,7 +45,7 @@ std::optional<QStringList> displayFile(const QString &path)
 
 TimerLoop::TimerLoop(PaneModel &panes, const KasSettings &settings, LoopHooks *hooks)
     : panes_(panes), settings_(settings), hooks_(hooks ? hooks : &noHooks_),
-      clock_([] { return QDateTime::currentDateTime(); })
+      clock_([] { return LocalNow(); })
 {
 }
 
