@@ -56,15 +56,8 @@ RunMark laneMark(const LaneRunInput &run, const PaneTime &t, bool gatesCounted)
 
 void LaneRunInput::setFigures(const QString &rtText, const QString &sixtyFtText)
 {
-    // A reaction or 60-foot time of a pane: none for "" or "---".
-    auto figure = [](const QString &text) -> std::optional<double> {
-        const QString t = text.trimmed();
-        if (t.isEmpty() || t == QLatin1String("---"))
-            return std::nullopt;
-        return Val(t);
-    };
-    rt = figure(rtText);
-    sixtyFt = figure(sixtyFtText);
+    rt = PaneFigureSeconds(ReadPaneFigure(rtText));
+    sixtyFt = PaneFigureSeconds(ReadPaneFigure(sixtyFtText));
 }
 
 LaneRunInput LaneRunOf(const PaneRecord &p, int index)

@@ -60,9 +60,9 @@ void PaneActions::ChangePaneCones(int i, int button)
                 hooks_.focusInput(0);
             return;
         }
-        const int cones = PaneClockLenient(p.time).cones;
-        changePenalties(i, withPenalties(p.time, add ? qMin(cones + 1, kMaxPaneCones) : qMax(cones - 1, 0),
-                                         PaneClockLenient(p.time).offCourse));
+        const PaneTime t = PaneClockLenient(p.time);
+        changePenalties(i, withPenalties(p.time, add ? qMin(t.cones + 1, kMaxPaneCones) : qMax(t.cones - 1, 0),
+                                         t.offCourse));
         return;
     }
     // A ladder: the corrected time on the pane, the count in the tag.
