@@ -5,6 +5,7 @@
 #include "core/numformat.h"
 #include "recording/carentry.h"
 #include "results/correctedtime.h"
+#include "results/scoringrules.h"
 
 namespace vm::twolane {
 
@@ -22,7 +23,7 @@ bool StoredMark(const PaneRecord &p)
 // time alone).
 PaneClock LadderTime(double seconds, int cones)
 {
-    PaneClock t = PaneClockOf(ShownMs(seconds));
+    PaneClock t = PaneClockOf(ToMs(seconds));
     t.cones = cones;
     return t;
 }

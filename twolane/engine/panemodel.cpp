@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "results/chalms.h"
+#include "results/scoringrules.h"
 
 #include <QElapsedTimer>
 
@@ -236,7 +237,7 @@ void PaneModel::ShiftTimePaneDown(int n, bool clearSource)
 
 void PaneModel::ShowPaneTime(int n, const QString &timeText)
 {
-    ShowPaneTime(n, timeText.isEmpty() ? std::nullopt : std::optional<qint64>(ShownMs(Val(timeText) / 1000.0)));
+    ShowPaneTime(n, timeText.isEmpty() ? std::nullopt : std::optional<qint64>(ToMs(Val(timeText) / 1000.0)));
 }
 
 void PaneModel::ShowPaneTime(int n, std::optional<qint64> ms)

@@ -7,8 +7,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <cmath>
-
 namespace vm::twolane {
 
 namespace {
@@ -354,11 +352,6 @@ PaneLight ReadPaneLight(const QString &caption)
 bool PaneRedLit(const PaneLight &l)
 {
     return l.written.isEmpty() ? l.redLit.value_or(false) : l.written.trimmed() == QLatin1String("YES");
-}
-
-qint64 ShownMs(double seconds)
-{
-    return std::llround(RoundHalfAwayFromZero(seconds, 3) * 1000.0);
 }
 
 } // namespace vm::twolane

@@ -127,8 +127,4 @@ PaneLight ReadPaneLight(const QString &caption);
 // "YES", blanks around it aside: the run is stored as a red light.
 bool PaneRedLit(const PaneLight &light);
 
-// A value in seconds as thousandths the way a "0.000" mask shows it
-// (halves away from zero).
-qint64 ShownMs(double seconds);
-
 } // namespace vm::twolane

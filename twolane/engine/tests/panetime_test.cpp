@@ -10,6 +10,7 @@
 
 #include "core/numformat.h"
 #include "results/chalms.h"
+#include "results/scoringrules.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +206,7 @@ TEST(PaneClock, AValueIsShownAsTheMaskShowsIt)
                           {2.675, 2675},    {-2.0005, -2001}, {45.1234, 45123}, {0.5, 500}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(ShownMs(c.seconds), c.ms);
+        EXPECT_EQ(ToMs(c.seconds), c.ms);
         EXPECT_EQ(FormatMs(c.ms), vm::FormatNumber(c.seconds, QStringLiteral("0.000")));
         EXPECT_EQ(FormatMs(c.ms), vm::FormatNumber(c.seconds, QStringLiteral("#0.000")));
         EXPECT_EQ(FormatMs(c.ms, true), vm::FormatNumber(c.seconds, QStringLiteral("00.000")));
