@@ -3,6 +3,8 @@
 #include "db/statementcache.h"
 #include "db/walcheckpointer.h"
 
+#include <sqlite3.h>
+
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QThread>
@@ -200,6 +202,17 @@ DbConnection DbConnection::openSqlite(const QString &path, const ConnectionOptio
     if (opt.writeAheadLog)
         c.useWriteAheadLog();
     return c;
+}
+
+std::optional<ContentMark> DbConnection::contentMark() const
+{
+    sqlite3 *h = engine_ == DbEngine::Sqlite && statements_ ? statements_->sqliteHandle() : nullptr;
+    if (!h)
+        return std::nullopt;
+    unsigned version = 0;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return std::nullopt;
+    return ContentMark{version, static_cast<long long>(sqlite3_total_changes64(h))};
 }
 
 void DbConnection::useWriteAheadLog()

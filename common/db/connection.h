@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace vm {
 
@@ -44,6 +45,18 @@ struct ConnectionOptions {
 };
 
 enum class OpenError { None, Missing, NotADatabase, Refused };
+
+// What an SQLite connection knows of its event file's rows at one moment:
+// the data version of the file as the connection last read it (it moves with
+// every commit, this connection's or another's, seen once a transaction
+// begins) and the rows this connection has changed since it opened (which
+// moves with a change not committed yet). Two equal marks, each taken inside
+// a transaction, mean the file held the same rows at both.
+struct ContentMark {
+    unsigned dataVersion = 0;
+    long long ownChanges = 0;
+    friend bool operator==(const ContentMark &, const ContentMark &) = default;
+};
 
 class DbConnection {
 public:
@@ -118,6 +131,9 @@ public:
     // a transaction: the whole transaction is what runs again.
     bool inTransaction() const { return inTransaction_; }
     void setInTransaction(bool on) { inTransaction_ = on; }
+    // The mark of the file's rows as this connection sees them now (SQLite;
+    // none on MariaDB or when closed). Current only inside a transaction.
+    std::optional<ContentMark> contentMark() const;
 
 private:
     void startCache();

@@ -20,6 +20,17 @@ int GetRunCourseNum(const DeskEvent &ev, int runNumber, int courseSelector)
     return 1;
 }
 
+namespace {
+// The run number and its course into the row's cells.
+void numberRow(const DeskEvent &ev, int courseSelector, int run, FinishRow &row, int *runNumber)
+{
+    row.runNumber = run;
+    row.course = GetRunCourseNum(ev, run, courseSelector);
+    if (runNumber)
+        *runNumber = run;
+}
+} // namespace
+
 bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, FinishRow &row, int *runNumber,
                   QString *error, int *runsBefore, db::HeldRuns *held)
 {
@@ -27,10 +38,7 @@ bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, F
     const int run = NextRunNumber(conn, ev, row.number, row.classDes, courseSelector, &ok, error, runsBefore, held);
     if (!ok)
         return false;
-    row.runNumber = run;
-    row.course = GetRunCourseNum(ev, run, courseSelector);
-    if (runNumber)
-        *runNumber = run;
+    numberRow(ev, courseSelector, run, row, runNumber);
     return true;
 }
 
@@ -39,7 +47,21 @@ int countedCourse(const DeskEvent &ev, int courseSelector)
 {
     return ev.eventType() == 9 ? (courseSelector >= 1 ? courseSelector : 1) : 0;
 }
+
+int nextOfCounted(const db::RunStore::CountedRuns &runs, int *runsBefore)
+{
+    if (runsBefore)
+        *runsBefore = runs.count;
+    return qMax(runs.highest, runs.count) + 1;
+}
 } // namespace
+
+void UpdateRunNumOfHeld(const DeskEvent &ev, int courseSelector, const db::HeldRuns &held, FinishRow &row,
+                        int *runNumber, int *runsBefore)
+{
+    const int run = nextOfCounted(db::RunStore::countedOf(held, countedCourse(ev, courseSelector)), runsBefore);
+    numberRow(ev, courseSelector, run, row, runNumber);
+}
 
 int GetCarRunCount(DbConnection &conn, const DeskEvent &ev, const QString &car, const QString &classDes,
                    int courseSelector, bool *ok, QString *error)
@@ -73,9 +95,7 @@ int NextRunNumberOnCourse(DbConnection &conn, const QString &car, const QString 
         *ok = read;
     if (!read)
         return 0;
-    if (runsBefore)
-        *runsBefore = runs.count;
-    return qMax(runs.highest, runs.count) + 1;
+    return nextOfCounted(runs, runsBefore);
 }
 
 bool LockCarRuns(DbConnection &conn, const QString &car, const QString &classDes, bool *hasDriver, QString *error,

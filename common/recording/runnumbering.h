@@ -30,6 +30,11 @@ bool UpdateRunNum(DbConnection &conn, const DeskEvent &ev, int courseSelector, F
                   int *runNumber = nullptr, QString *error = nullptr, int *runsBefore = nullptr,
                   db::HeldRuns *held = nullptr);
 
+// UpdateRunNum on the car's runs as they were read already (under its lock,
+// or read ahead and found current): nothing is read.
+void UpdateRunNumOfHeld(const DeskEvent &ev, int courseSelector, const db::HeldRuns &held, FinishRow &row,
+                        int *runNumber = nullptr, int *runsBefore = nullptr);
+
 // The number the car's next run takes: one above the highest number of its
 // counted runs (in event type 9 those of the selected course), and never
 // below its counted runs + 1. A run removed in VmAdmin leaves a gap instead

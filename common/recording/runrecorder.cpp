@@ -2,6 +2,7 @@
 
 #include "announce.h"
 #include "carentry.h"
+#include "carreadahead.h"
 #include "deskevent.h"
 #include "finishlist.h"
 #include "finishtable.h"
@@ -253,11 +254,40 @@ void RunRecorder::recoverNotices()
 RunRecorder::RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSettings &settings,
                          FinishListModel &list, AuditSink *audit, RecorderHooks *hooks)
     : conn_(conn), ev_(ev), settings_(settings), list_(list), audit_(audit), hooks_(hooks ? hooks : &noHooks_),
-      announceFolder_(AnnounceFolder()), probeTimer_(std::make_unique<QTimer>())
+      announceFolder_(AnnounceFolder()), readAhead_(std::make_unique<CarReadAhead>()),
+      readAheadTimer_(std::make_unique<QTimer>()), probeTimer_(std::make_unique<QTimer>())
 {
     probeTimer_->setInterval(1000);
     QObject::connect(probeTimer_.get(), &QTimer::timeout, [this] { probeServer(); });
+    // Whatever changes the list (a car entered, a time stored, another
+    // desk's rows) may change which car's time comes next: once the desk is
+    // idle, that car is read ahead.
+    readAheadTimer_->setSingleShot(true);
+    readAheadTimer_->setInterval(0);
+    QObject::connect(readAheadTimer_.get(), &QTimer::timeout, [this] { readAheadNextCar(); });
+    auto changed = [this] { readAheadTimer_->start(); };
+    QObject::connect(&list_, &QAbstractItemModel::rowsInserted, readAheadTimer_.get(), changed);
+    QObject::connect(&list_, &QAbstractItemModel::rowsRemoved, readAheadTimer_.get(), changed);
+    QObject::connect(&list_, &QAbstractItemModel::dataChanged, readAheadTimer_.get(), changed);
+    QObject::connect(&list_, &QAbstractItemModel::modelReset, readAheadTimer_.get(), changed);
+    QObject::connect(&list_, &QAbstractItemModel::layoutChanged, readAheadTimer_.get(), changed);
     recoverNotices();
+}
+
+void RunRecorder::readAheadNextCar()
+{
+    readAhead_->clear();
+    if (busy_ || away_ || conn_.inTransaction())
+        return;
+    const int r = list_.nextWaitingRow();
+    if (r < 1)
+        return;
+    const FinishRow row = list_.row(r);
+    // A car with no entrant under its class and number is left to the store
+    // (an unregistered car is added there, a moved entrant followed).
+    if (row.number.trimmed().isEmpty() || row.classDes.isEmpty())
+        return;
+    readAhead_->read(conn_, row.number, row.classDes);
 }
 
 RunRecorder::~RunRecorder()
@@ -537,10 +567,14 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         QString error;
         bool ok = true;
         db::HeldEntrant entrant; // the car's Driver row as its lock read it
-        ok = lockFoundEntrant(row, listed, &entrant, &error);
+        db::HeldRuns ahead;      // its runs, when they were read ahead
+        bool readAhead = false;
+        ok = lockFoundEntrant(row, listed, &entrant, &ahead, &readAhead, &error);
+        lastStoreReadAhead_ = readAhead;
         count = 0;
         if (ok)
-            ok = storeFoundRun(row, time, stamp, table, entrant, &count, &saved, &stored, &allRunsMessage, &error);
+            ok = storeFoundRun(row, time, stamp, table, entrant, readAhead ? &ahead : nullptr, &count, &saved,
+                               &stored, &allRunsMessage, &error);
         if (ok && customer::IsFellmarkChair(ev_.chair) && value > 0) {
             row.penalty = FormatNumber(FellmarkFigure(value), QStringLiteral("0.000"));
             ok = SetFinishPenalty(conn_, table, row.order, row.penalty, &error);
@@ -577,10 +611,16 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
 // ends. An unregistered car (where any number is taken) is added; a car
 // whose entrant moved follows it. False with *error when the time cannot be
 // stored.
-bool RunRecorder::lockFoundEntrant(FinishRow &row, const FinishRow &listed, db::HeldEntrant *entrant, QString *error)
+bool RunRecorder::lockFoundEntrant(FinishRow &row, const FinishRow &listed, db::HeldEntrant *entrant,
+                                   db::HeldRuns *runs, bool *readAhead, QString *error)
 {
     if (!settings_.allowOnlyValidCarNum && row.classDes.isEmpty())
         row.classDes = QStringLiteral("X");
+    // Read ahead while the car was on course, and the file unchanged since:
+    // its entrant and runs are what a read would give now.
+    *readAhead = readAhead_->take(conn_, row.number, row.classDes, entrant, runs);
+    if (*readAhead)
+        return true;
     bool hasDriver = true;
     const bool unregistered = !settings_.allowOnlyValidCarNum && listed.classDes.isEmpty();
     bool ok = LockCarRuns(conn_, row.number, row.classDes, &hasDriver, error, entrant);
@@ -602,14 +642,18 @@ bool RunRecorder::lockFoundEntrant(FinishRow &row, const FinishRow &listed, db::
 // finish row written and, where the row makes a run, its run row, bests and
 // total stored (*stored). *count is the runs the car had before.
 bool RunRecorder::storeFoundRun(FinishRow &row, RunTime time, const QString &stamp, const QString &table,
-                                const db::HeldEntrant &entrant, int *count, RunSaved *saved, bool *stored,
-                                QString *allRunsMessage, QString *error)
+                                const db::HeldEntrant &entrant, db::HeldRuns *readRuns, int *count,
+                                RunSaved *saved, bool *stored, QString *allRunsMessage, QString *error)
 {
     int runNumber = 0;
     int runsBefore = 0;
     db::HeldRuns held; // the car's runs, read once for the count and the figures
-    if (!UpdateRunNum(conn_, ev_, courseSelector_, row, &runNumber, error, &runsBefore, &held))
+    if (readRuns) {
+        held = std::move(*readRuns);
+        UpdateRunNumOfHeld(ev_, courseSelector_, held, row, &runNumber, &runsBefore);
+    } else if (!UpdateRunNum(conn_, ev_, courseSelector_, row, &runNumber, error, &runsBefore, &held)) {
         return false;
+    }
     *count = runNumber - 1;
     row.timeStamp = stamp;
     row.time = time;

@@ -50,8 +50,10 @@ class QTimer;
 namespace vm {
 namespace db {
 struct HeldEntrant;
+struct HeldRuns;
 }
 
+class CarReadAhead;
 class StagedAnnounceFile;
 struct TxResult;
 
@@ -137,6 +139,14 @@ public:
     // got in the way).
     int lastStoreAttempts() const { return lastStoreAttempts_; }
 
+    // While the desk waits: the next waiting car's entrant and runs read
+    // ahead, so that its time is stored without reading them again (SQLite).
+    // Done by itself when the desk is idle after the list changed.
+    void readAheadNextCar();
+    // Whether the last stored time took its car's entrant and runs from the
+    // read-ahead (tests, bench).
+    bool lastStoreReadAhead() const { return lastStoreReadAhead_; }
+
     // The server is away: times are kept, waiting for it.
     bool serverAway() const { return away_; }
     int timesWaiting() const { return int(awaiting_.size()); }
@@ -169,10 +179,11 @@ private:
     void showTimedRow(int r, const FinishRow &row, const QString &text, const QString &allRunsMessage);
     bool findMovedEntrant(FinishRow &row, bool *hasDriver, QString *error, db::HeldEntrant *entrant);
     // The steps of storeFoundRow.
-    bool lockFoundEntrant(FinishRow &row, const FinishRow &listed, db::HeldEntrant *entrant, QString *error);
+    bool lockFoundEntrant(FinishRow &row, const FinishRow &listed, db::HeldEntrant *entrant, db::HeldRuns *runs,
+                          bool *readAhead, QString *error);
     bool storeFoundRun(FinishRow &row, RunTime time, const QString &stamp, const QString &table,
-                       const db::HeldEntrant &entrant, int *count, RunSaved *saved, bool *stored,
-                       QString *allRunsMessage, QString *error);
+                       const db::HeldEntrant &entrant, db::HeldRuns *readRuns, int *count, RunSaved *saved,
+                       bool *stored, QString *allRunsMessage, QString *error);
     bool announceFoundRun(StagedAnnounceFile &file, const FinishRow &row, double value, int count,
                           const RunSaved &saved, bool stored, QString *error);
     void keepRowUnsaved(int r, const FinishRow &listed, RunTime time, const QString &stamp);
@@ -195,6 +206,9 @@ private:
     QString recoveredFolder_;
     int lastStoreAttempts_ = 0;
     bool busy_ = false;
+    bool lastStoreReadAhead_ = false;
+    std::unique_ptr<CarReadAhead> readAhead_;
+    std::unique_ptr<QTimer> readAheadTimer_; // idle: after the list changed
     QList<FinishedTime> waiting_;
     bool away_ = false;
     QList<Awaiting> awaiting_;

@@ -16,6 +16,7 @@
 #include "results/runsgrid.h"
 #include "timerlink/desksettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 using namespace vm;
@@ -295,6 +296,72 @@ TEST_P(SharedCarTest, ARunRemovedInVmAdminLeavesItsIdUnused)
     EXPECT_DOUBLE_EQ(d.value(0, 0).toDouble(), 50.0);
     EXPECT_DOUBLE_EQ(d.value(0, 1).toDouble(), 10000.0);
     EXPECT_DOUBLE_EQ(d.value(0, 2).toDouble(), 50.0);
+}
+
+// A car read ahead while it is on course (the desk idle after it was put on
+// the list) is stored on what the file holds when its time comes: whatever
+// VmAdmin or this desk's own connection changed in between, the run takes
+// the next number, a new id and the car's true best. Car 12 has run 1 of
+// 45.000 on file; its time 44.000 comes after the change.
+TEST_P(SharedCarTest, ACarReadAheadIsStoredOnWhatTheFileHoldsWhenItsTimeComes)
+{
+    enum class Between { Nothing, AdminRunOfTheCar, AdminChangeElsewhere, DeskOwnConnection, AdminRemovesTheRun };
+    struct Case {
+        Between between;
+        QStringList runs; // the car's runs afterwards, by CT_ID
+        double best;      // its Driver row's best afterwards
+    };
+    const Case cases[] = {
+        {Between::Nothing, {"45/0/1", "44/0/2"}, 44.0},
+        {Between::AdminRunOfTheCar, {"45/0/1", "43.5/0/2", "44/0/3"}, 43.5},
+        {Between::AdminChangeElsewhere, {"45/0/1", "44/0/2"}, 44.0},
+        {Between::DeskOwnConnection, {"45/0/4", "44/0/5"}, 44.0},
+        {Between::AdminRemovesTheRun, {"44/0/1"}, 44.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.between));
+        exec(db(), QStringLiteral("DELETE FROM CombTimes"));
+        exec(db(), QStringLiteral("UPDATE Driver SET DR_BestCourse1 = NULL, DR_Total = NULL"));
+        timeCar(QStringLiteral("12"), QStringLiteral("45.000"));
+        const qint64 firstId = recorder_->lastRunId();
+        ASSERT_GT(recorder_->addCar(QStringLiteral("12"), QStringLiteral("STR")), 0);
+        QCoreApplication::processEvents(); // the desk idle: car 12 read ahead
+        switch (c.between) {
+        case Between::Nothing:
+            break;
+        case Between::AdminRunOfTheCar:
+            exec(*admin_, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number, CT_MemberID, CT_CourseNum,"
+                                         " CT_RunNumber, CT_Time, CT_Stat, CT_Cone, CT_CorrectedTime, CT_TimeStamp)"
+                                         " VALUES ('STR', '12', 'M12', 1, 2, 43.5, 1, 0, '43.500',"
+                                         " '12/16/2026 10:00:00')"));
+            break;
+        case Between::AdminChangeElsewhere:
+            exec(*admin_, QStringLiteral("UPDATE Driver SET DR_Name = 'Bo' WHERE DR_Number = '7'"));
+            break;
+        case Between::DeskOwnConnection:
+            exec(db(), QStringLiteral("UPDATE CombTimes SET CT_RunNumber = 4 WHERE CT_DR_Number = '12'"));
+            break;
+        case Between::AdminRemovesTheRun:
+            exec(*admin_, QStringLiteral("DELETE FROM CombTimes WHERE CT_DR_Number = '12'"));
+            break;
+        }
+        ASSERT_EQ(recorder_->JACTimer(QStringLiteral("44.000")), Intake::Stored) << recorder_->lastError().toStdString();
+        // Only an unchanged SQLite file lets the store take the read-ahead.
+        EXPECT_EQ(recorder_->lastStoreReadAhead(),
+                  c.between == Between::Nothing && event().engine() == DbEngine::Sqlite);
+        EXPECT_EQ(runs("STR", "12"), c.runs);
+        EXPECT_GT(recorder_->lastRunId(), firstId);
+        const SqlResult d = ExecuteSql(db(), QStringLiteral("SELECT DR_BestCourse1, DR_Total FROM Driver"
+                                                            " WHERE DR_ClassDes = 'STR' AND DR_Number = '12'"));
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_DOUBLE_EQ(d.value(0, 0).toDouble(), c.best);
+        EXPECT_DOUBLE_EQ(d.value(0, 1).toDouble(), c.best);
+        const SqlResult all = ExecuteSql(db(), QStringLiteral("SELECT COUNT(*), MIN(CT_C1_Best), MAX(CT_C1_Best)"
+                                                              " FROM CombTimes WHERE CT_DR_Number = '12'"));
+        EXPECT_EQ(all.scalar(0).toInt(), c.runs.size());
+        EXPECT_DOUBLE_EQ(all.value(0, 1).toDouble(), c.best);
+        EXPECT_DOUBLE_EQ(all.value(0, 2).toDouble(), c.best);
+    }
 }
 
 VM_INSTANTIATE_ENGINES(SharedCarTest);
