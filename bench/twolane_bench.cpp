@@ -9,6 +9,9 @@
 // with 8,000 runs on file over both lanes, each run row carrying its car's
 // bests; the runs a timed part adds are taken out again after it, untimed,
 // so that every pair meets its cars with the runs on file (RunsOnFile).
+// Untimed too, the next pair's cars are read ahead, as the desk reads the
+// cars on the lanes while they run; a store takes them from there when the
+// file is unchanged since (the last lines say how many runs did).
 //
 // BM_RequiredWrites is the least any way of storing a pair has to make
 // durable, with nothing read or computed: two new CombTimes rows and two
@@ -73,6 +76,7 @@ struct Desk {
     std::unique_ptr<LaneRunStorage> storage;
     RunsOnFile onFile;
     int next = 0;
+    int pairs = 0, readAhead = 0; // stored pairs, and their runs that took the car read ahead
 };
 
 std::unique_ptr<Desk> g_desk;
@@ -132,6 +136,15 @@ LaneRunInput laneRun(int i, int lane, const QString &stamp)
     return in;
 }
 
+// The cars of pair n on their lanes, read ahead as the desk does while they
+// run.
+void readAheadPair(Desk &k, int n)
+{
+    const int i = n * 26;
+    k.storage->readAhead(0, carOf(i), classOf(i));
+    k.storage->readAhead(1, carOf(i + 13), classOf(i + 13));
+}
+
 bool storePair(Desk &k, benchmark::State *state)
 {
     const int n = k.next++;
@@ -143,9 +156,13 @@ bool storePair(Desk &k, benchmark::State *state)
     const bool ok = r[0].outcome == LaneStoreOutcome::Stored && r[1].outcome == LaneStoreOutcome::Stored;
     if (!ok && state)
         state->SkipWithError(qPrintable(QStringLiteral("pair not stored: ") + r[0].message + r[1].message));
+    k.pairs += 1;
+    for (bool taken : k.storage->lastReadAhead())
+        k.readAhead += taken ? 1 : 0;
     for (const LaneStoreResult &x : r)
         ConsumeNotice(x.noticeFile);
     k.onFile.restore(k.open.conn, k.ev.rules, {{classOf(i), carOf(i)}, {classOf(i + 13), carOf(i + 13)}});
+    readAheadPair(k, k.next);
     if (state)
         state->ResumeTiming();
     return ok;
@@ -263,6 +280,8 @@ int main(int argc, char **argv)
                     pair, reporter.medianCpu("BM_StoredPair"), required, reporter.medianCpu("BM_RequiredWrites"), floor);
         std::printf("ratio stored pair / required writes: %.2f (limit 1.30)\n", pair / required);
         std::printf("ratio required writes / floor: %.2f\n", required / floor);
+        std::printf("runs of stored pairs that took their car read ahead: %d of %d\n", desk().readAhead,
+                    2 * desk().pairs);
         const double own = reporter.medianReal("BM_PairWrites");
         if (own > 0)
             std::printf("median pair writes with the cars' figures %.1f us (cpu %.1f us); ratio stored pair / its own"

@@ -59,8 +59,13 @@ int nextOfCounted(const db::RunStore::CountedRuns &runs, int *runsBefore)
 void UpdateRunNumOfHeld(const DeskEvent &ev, int courseSelector, const db::HeldRuns &held, FinishRow &row,
                         int *runNumber, int *runsBefore)
 {
-    const int run = nextOfCounted(db::RunStore::countedOf(held, countedCourse(ev, courseSelector)), runsBefore);
-    numberRow(ev, courseSelector, run, row, runNumber);
+    numberRow(ev, courseSelector, NextRunNumberOfHeld(held, countedCourse(ev, courseSelector), runsBefore), row,
+              runNumber);
+}
+
+int NextRunNumberOfHeld(const db::HeldRuns &held, int course, int *runsBefore)
+{
+    return nextOfCounted(db::RunStore::countedOf(held, course), runsBefore);
 }
 
 int GetCarRunCount(DbConnection &conn, const DeskEvent &ev, const QString &car, const QString &classDes,

@@ -55,6 +55,9 @@ int NextRunNumber(DbConnection &conn, const DeskEvent &ev, const QString &car, c
 int NextRunNumberOnCourse(DbConnection &conn, const QString &car, const QString &classDes, int course,
                           bool *ok = nullptr, QString *error = nullptr, int *runsBefore = nullptr,
                           db::HeldRuns *held = nullptr);
+// NextRunNumberOnCourse on the car's runs as they were read already (under
+// its lock, or read ahead and found current): nothing is read.
+int NextRunNumberOfHeld(const db::HeldRuns &held, int course, int *runsBefore = nullptr);
 
 // GetCarRunCount: the car's counted runs (status not empty, 0 or 5); in
 // event type 9 only those of the selected course.

@@ -274,13 +274,15 @@ Step findRunAgain(DbConnection &conn, Pending &p, RunInput &w, QString &error)
     return Step::Go;
 }
 
-// A new run: the car's runs locked and counted, its run number given to w,
-// which holds on to *counted.
+// A new run: the car's runs locked and counted (or as read ahead: `ahead`),
+// its run number given to w, which holds on to *counted.
 Step countNewRun(DbConnection &conn, const LaneStorageSettings &settings, Pending &p, RunInput &w,
-                 LaneRunCount *counted, QString &error)
+                 LaneRunCount *counted, std::optional<LaneRunCount> &ahead, QString &error)
 {
     LaneStoreResult &result = p.result;
-    if (!CountLaneRuns(conn, p.run.lane == 1, w.car, w.classDes, counted, &error))
+    if (ahead)
+        *counted = std::move(*ahead);
+    else if (!CountLaneRuns(conn, p.run.lane == 1, w.car, w.classDes, counted, &error))
         return Step::Failed;
     if (counted->count < 0) {
         result = notFound(p);
@@ -325,7 +327,39 @@ std::vector<LaneStoreResult> settledResults(std::vector<Pending> &pending, const
     return out;
 }
 
+// First in the transaction, before anything is written: the lanes' cars as
+// read ahead, where they are current (CarReadAhead::take), counted on their
+// lane's course. None when one car is on both lanes: the first run's writes
+// change what the second one read.
+void takeReadAhead(DbConnection &conn, std::array<CarReadAhead, 2> &ahead, const std::vector<Pending *> &order,
+                   std::vector<std::optional<LaneRunCount>> &out)
+{
+    for (auto &a : out)
+        a.reset();
+    for (size_t k = 1; k < order.size(); ++k)
+        if (order[k]->in.car == order[0]->in.car && order[k]->in.classDes == order[0]->in.classDes)
+            return;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Pending &p = *order[k];
+        LaneRunCount c;
+        if (!ahead[size_t(p.run.lane % 2)].take(conn, p.in.car, p.in.classDes, &c.entrant, &c.held))
+            continue;
+        c.next = NextRunNumberOfHeld(c.held, p.run.lane == 1 ? 2 : 1, &c.count);
+        out[k] = std::move(c);
+    }
+}
+
 } // namespace
+
+void LaneRunStorage::readAhead(int lane, const QString &car, const QString &classDes)
+{
+    if (lane < 0 || lane > 1)
+        return;
+    if (car.trimmed().isEmpty())
+        ahead_[size_t(lane)].clear();
+    else
+        ahead_[size_t(lane)].read(conn_, car.trimmed(), classDes.trimmed());
+}
 
 std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInput> &runs, bool again)
 {
@@ -342,18 +376,27 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
     std::vector<Pending *> order = lockOrder(pending);
 
     QString why;
+    // The lanes' cars as read ahead, by place in `order`; the id the next
+    // new run takes moves on with each run this transaction inserts.
+    std::vector<std::optional<LaneRunCount>> ahead(order.size());
+    qint64 lastInserted = 0;
     // One run inside the transaction; false on a database error.
-    auto storeOne = [&](Pending &p) -> bool {
+    auto storeOne = [&](Pending &p, std::optional<LaneRunCount> &readAhead) -> bool {
         LaneStoreResult &result = p.result;
         QString &error = why;
         RunInput w = p.in;
         LaneRunCount counted;
-        const Step found = again ? findRunAgain(conn_, p, w, error) : countNewRun(conn_, settings_, p, w, &counted, error);
+        if (readAhead && lastInserted > 0 && readAhead->entrant.nextRunId > 0)
+            readAhead->entrant.nextRunId = lastInserted + 1;
+        const Step found = again ? findRunAgain(conn_, p, w, error)
+                                 : countNewRun(conn_, settings_, p, w, &counted, readAhead, error);
         if (found != Step::Go)
             return found == Step::Done;
         if (!SaveLaneRun(conn_, ev, w, settings_.ladderLoaded, settings_.announceFolder, *p.file, &result.saved,
                          &error))
             return false;
+        if (result.saved.inserted)
+            lastInserted = result.saved.runId;
         result.outcome = again ? LaneStoreOutcome::Restored : LaneStoreOutcome::Stored;
         result.runNumber = w.runNumber;
         result.runMark = QString::number(w.runNumber) + laneLetter(p.run.lane);
@@ -362,18 +405,26 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
 
     TxResult tx;
     if (!order.empty()) {
+        lastReadAhead_.assign(runs.size(), false);
         tx = RunInTransaction(conn_, [&] {
             why.clear();
+            lastInserted = 0;
             for (Pending *p : order) {
                 p->result = LaneStoreResult();
                 p->file->discard();
             }
-            for (Pending *p : order)
-                if (!storeOne(*p))
+            if (!again)
+                takeReadAhead(conn_, ahead_, order, ahead);
+            for (size_t k = 0; k < order.size(); ++k) {
+                lastReadAhead_[size_t(order[k] - pending.data())] = ahead[k].has_value();
+                if (!storeOne(*order[k], ahead[k]))
                     return false;
+            }
             return true;
         });
     }
+    for (CarReadAhead &a : ahead_)
+        a.clear();
     return settledResults(pending, tx, why, conn_);
 }
 

@@ -25,6 +25,7 @@
 
 #include "core/runnotice.h"
 #include "db/stores/driver/driverstore.h"
+#include "recording/carreadahead.h"
 #include "recording/deskevent.h"
 #include "recording/runrow.h"
 
@@ -153,6 +154,15 @@ public:
     bool changeRunCar(const QString &oldCar, const QString &oldClass, const QString &newCar,
                       const QString &newClass, const QString &timeStamp, int lane, QString *error = nullptr);
 
+    // While the desk waits for the finish: the car on a lane (0 left, 1
+    // right) read ahead, so that its new run's store takes its entrant and
+    // runs without reading them again when the event file is unchanged since
+    // (SQLite; see CarReadAhead). An empty car forgets the lane's.
+    void readAhead(int lane, const QString &car, const QString &classDes);
+    // Whether the last store took its cars read ahead, one flag a run (tests,
+    // bench).
+    const std::vector<bool> &lastReadAhead() const { return lastReadAhead_; }
+
     void setSettings(const LaneStorageSettings &s) { settings_ = s; }
     const LaneStorageSettings &settings() const { return settings_; }
 
@@ -162,6 +172,8 @@ private:
     DbConnection &conn_;
     const DeskEvent &ev_;
     LaneStorageSettings settings_;
+    std::array<CarReadAhead, 2> ahead_; // by lane
+    std::vector<bool> lastReadAhead_;
 };
 
 } // namespace vm::twolane

@@ -237,6 +237,7 @@ void TimerLoop::raceAmericaStart(const LaneEvent &e)
     // kill shows them on course and takes their finish.
     hooks_->writeKasScreen();
     hooks_->pump();
+    readAheadFinishers();
 }
 
 void TimerLoop::raceAmericaFinish(const LaneEvent &e)
@@ -297,6 +298,7 @@ void TimerLoop::raceAmericaFinish(const LaneEvent &e)
     hooks_->writeKasScreen();
     panes_.setStartTime(pane[0], 0);
     panes_.setStartTime(pane[1], 0);
+    readAheadFinishers();
 }
 
 void TimerLoop::laneStart(const LaneEvent &e)
@@ -311,6 +313,7 @@ void TimerLoop::laneStart(const LaneEvent &e)
     hooks_->pump();
     if (hooks_->nextFrameShown(lane))
         MoveInputToNextStart(lane + 2);
+    readAheadFinishers();
 }
 
 void TimerLoop::MoveInputToNextStart(int box)
@@ -358,6 +361,7 @@ void TimerLoop::laneFinish(const LaneEvent &e)
         writeRunLine(pane, stamp);
     hooks_->writeKasScreen();
     panes_.setStartTime(pane, 0);
+    readAheadFinishers();
 }
 
 // The indexed time of a car of an index class: "Index" and the time times
@@ -412,6 +416,25 @@ void TimerLoop::store(const std::vector<int> &panes, const QString &stamp)
         panes_.setTimeUndo(pane, panes_.pane(pane).time);
         if (panes_.pane(pane).dnf)
             panes_.ChangeFrameBackColor(pane, PaneColor::kBlack, PaneColor::kWhite);
+    }
+}
+
+void TimerLoop::readAheadFinishers()
+{
+    if (!settings_.vmKasUpdateDB || storage_ == nullptr || away_ || panes_.challengeLoaded())
+        return;
+    for (int lane = 0; lane < 2; ++lane) {
+        // The pane a lane's next finish is shown on, as laneFinish finds it
+        // (and raceAmericaFinish, for one or two cars on course).
+        if (carsOn_[lane] < 1) {
+            storage_->readAhead(lane, QString(), QString());
+            continue;
+        }
+        const PaneRecord &p = panes_.pane((qMin(carsOn_[lane], 3) - 1) * 2 + lane);
+        if (p.name == kByeName)
+            storage_->readAhead(lane, QString(), QString());
+        else
+            storage_->readAhead(lane, p.carNo, p.carClass);
     }
 }
 

@@ -151,6 +151,9 @@ private:
     void showImprovement(int pane);
     // The finished panes' runs: a pair in one transaction.
     void store(const std::vector<int> &panes, const QString &stamp);
+    // The cars that finish next on each lane, read ahead while they run
+    // (LaneRunStorage::readAhead).
+    void readAheadFinishers();
     std::vector<LaneStoreResult> storeRuns(const std::vector<LaneRunInput> &runs);
     static bool serverAwayIn(const std::vector<LaneStoreResult> &results);
     // The runs of one finish kept while the server is away.

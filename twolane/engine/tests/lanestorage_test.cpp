@@ -487,6 +487,72 @@ TEST_P(LaneStorageTest, PairNumbersAboveARunAnotherPcStoredMeanwhile)
     EXPECT_EQ(numbers.value(1, 0).toInt(), 2);
 }
 
+// The cars on the lanes read ahead while they run: the pair that finishes
+// is stored as it is without the read-ahead, whatever another PC changed in
+// between (a run of the right-hand car, a change elsewhere) and when one car
+// is on both lanes: the same numbers, times, bests, totals and notices, each
+// new row's order its own id. The read-ahead is taken only where the SQLite
+// file is unchanged and the cars differ. Each pass starts from run 1 of car
+// 12 (left, 31.000) and car 7 (right, 32.000) on file.
+TEST_P(LaneStorageTest, APairReadAheadIsStoredOnWhatTheFileHoldsWhenItFinishes)
+{
+    enum class Between { Nothing, OtherPcRunOfTheRightCar, OtherPcChangeElsewhere, OneCarOnBothLanes };
+    DbConnection other = event().open();
+    ASSERT_TRUE(other.isOpen());
+    auto pass = [&](Between between, bool readAhead, std::vector<bool> *taken) {
+        exec(QStringLiteral("DELETE FROM CombTimes"));
+        exec(QStringLiteral("DELETE FROM Announce"));
+        exec(QStringLiteral("UPDATE Driver SET DR_BestCourse1 = NULL, DR_BestCourse2 = NULL, DR_Total = NULL,"
+                            " DR_Name = 'Ann'"));
+        const std::array<LaneStoreResult, 2> first =
+            storage_->storePair(pane("12", 0, "31.000"), pane("7", 1, "32.000"));
+        EXPECT_EQ(first[1].outcome, LaneStoreOutcome::Stored) << first[1].message.toStdString();
+        const char *right = between == Between::OneCarOnBothLanes ? "12" : "7";
+        if (readAhead) {
+            storage_->readAhead(0, QStringLiteral("12"), QStringLiteral("STR"));
+            storage_->readAhead(1, QString::fromLatin1(right), QStringLiteral(" STR "));
+        }
+        if (between == Between::OtherPcRunOfTheRightCar)
+            EXPECT_TRUE(ExecuteSql(other, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number,"
+                                                         " CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Stat,"
+                                                         " CT_TimeStamp) VALUES ('STR', '7', 'M7', 2, 2, 29.5, 1,"
+                                                         " '06/14/2025  13:01:00')"))
+                            .ok());
+        if (between == Between::OtherPcChangeElsewhere)
+            EXPECT_TRUE(ExecuteSql(other, QStringLiteral("UPDATE Driver SET DR_Name = 'Bo' WHERE DR_Number = '30'")).ok());
+        const std::array<LaneStoreResult, 2> pair =
+            storage_->storePair(pane("12", 0, "30.100"), pane(right, 1, "31.200"));
+        for (const LaneStoreResult &r : pair)
+            EXPECT_EQ(r.outcome, LaneStoreOutcome::Stored) << r.message.toStdString();
+        *taken = storage_->lastReadAhead();
+        // Every row this desk stored, by insertion: its order is its id, and
+        // the ids leave no gap.
+        const SqlResult ids = ExecuteSql(db(), QStringLiteral("SELECT CT_ID, CT_ORDER FROM CombTimes"
+                                                              " WHERE CT_Time <> 29.5 ORDER BY CT_ID"));
+        for (size_t i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(ids.value(i, 1).toLongLong(), ids.value(i, 0).toLongLong()) << i;
+            if (i > 0 && (i != 2 || between != Between::OtherPcRunOfTheRightCar))
+                EXPECT_EQ(ids.value(i, 0).toLongLong(), ids.value(i - 1, 0).toLongLong() + 1) << i;
+        }
+        QStringList held = runs("12") + runs("7") + notices();
+        held << figures("12") << figures("7");
+        return held;
+    };
+    const Between cases[] = {Between::Nothing, Between::OtherPcRunOfTheRightCar, Between::OtherPcChangeElsewhere,
+                             Between::OneCarOnBothLanes};
+    for (Between between : cases) {
+        SCOPED_TRACE(int(between));
+        std::vector<bool> taken, none;
+        const QStringList without = pass(between, false, &none);
+        const QStringList with = pass(between, true, &taken);
+        EXPECT_EQ(with, without);
+        EXPECT_EQ(none, std::vector<bool>(2, false));
+        const bool current = engine() == DbEngine::Sqlite && between != Between::OtherPcRunOfTheRightCar
+                             && between != Between::OtherPcChangeElsewhere && between != Between::OneCarOnBothLanes;
+        EXPECT_EQ(taken, std::vector<bool>(2, current));
+    }
+}
+
 VM_INSTANTIATE_ENGINES(LaneStorageTest);
 
 } // namespace

@@ -253,6 +253,9 @@ TEST_P(TimerLoopStoreTest, PairStoredWrittenAndReplayed)
         f.loop.tick();
         EXPECT_EQ(f.panes.pane(0).inDb, QStringLiteral("1L"));
         EXPECT_EQ(f.panes.pane(1).inDb, QStringLiteral("1R"));
+        // Both cars were read ahead at the start, and the SQLite file was
+        // unchanged at their finish.
+        EXPECT_EQ(storage_->lastReadAhead(), std::vector<bool>(2, engine() == DbEngine::Sqlite));
     }
     const QStringList stored = runRows();
     EXPECT_EQ(stored, (QStringList{QStringLiteral("12/STR/1/1/11.111/0/1/11.111/0.511/2.111/06/14/2025  13:05:09"),
