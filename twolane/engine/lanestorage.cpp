@@ -404,8 +404,8 @@ std::vector<LaneStoreResult> LaneRunStorage::store(const std::vector<LaneRunInpu
     };
 
     TxResult tx;
+    lastReadAhead_.assign(runs.size(), false);
     if (!order.empty()) {
-        lastReadAhead_.assign(runs.size(), false);
         tx = RunInTransaction(conn_, [&] {
             why.clear();
             lastInserted = 0;
