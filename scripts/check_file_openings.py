@@ -60,6 +60,7 @@ CALLS = {
     "mkdir(2)": r"(?<![\w.>])::mkdir\s*\(",
     "chmod(2)": r"(?<![\w.>])::chmod\s*\(",
     "symlink(2)": r"(?<![\w.>])::symlink\s*\(",
+    "link(2)": r"(?<![\w.>])::link(at)?\s*\(",
     "xlsxwriter workbook": r"\bworkbook_new\s*\(",
     "QSettings file": r"\bQSettings\s*\w*\s*[({]\s*[^)}]*QSettings::IniFormat",
 }
@@ -100,7 +101,8 @@ ALLOWED = {
     "common/core/processend.cpp": {"open(2)": (2, "O_NOFOLLOW|O_EXCL request files of the end handshake")},
     "common/core/instancemarker.cpp": {"unlink(2)": (3, "removes its own marker by name after checking it")},
     "common/recording/announce.cpp": {
-        "open(2)": (1, "the announce record's spare file, O_CREAT|O_EXCL|O_NOFOLLOW"),
+        "open(2)": (2, "the announce record's spare file: unnamed (O_TMPFILE), or O_CREAT|O_EXCL|O_NOFOLLOW"),
+        "link(2)": (1, "links its unnamed spare under a new name (a link never replaces a name)"),
         "unlink(2)": (7, "removes its own spare, temporary and consumed record files"),
         "rename(2)": (3, "renames its own temporary record into place"),
         "QFile::remove": (1, "removes its own temporary record"),
@@ -111,7 +113,10 @@ ALLOWED = {
     # operations work on the event's own name and its -wal/-shm/-journal.
     "common/db/eventschema.cpp": {"QFile::remove": (4, "removes the SQLite file it is creating after a failure")},
     "common/db/eventcopy.cpp": {"QFile::remove": (2, "RemoveEventDatabase: the event file and journals the caller removes")},
-    "common/db/eventexport.cpp": {"QFile::remove": (1, "removes the -wal/-shm of its own temporary export")},
+    "common/db/eventexport.cpp": {
+        "QFile::remove": (1, "removes the -wal/-shm of its own temporary export"),
+        "link(2)": (1, "gives its complete export its name (a link never replaces a file)"),
+    },
     "common/db/eventfile.cpp": {
         "QFile::remove": (2, "the -wal/-shm of the event file the repair replaces"),
     },
@@ -185,6 +190,8 @@ def selftest():
         ("QSaveFile", "admin/spreadsheets/y.cpp", '#include <QSaveFile>\nvoid f() { QSaveFile s(p); }\n', 2),
         ("a link followed by open(2)", "live/pages/z.cpp", 'int fd = ::open(name, O_WRONLY | O_CREAT, 0644);\n', 1),
         ("std::rename", "common/db/w.cpp", 'bool ok = std::rename(a, b) == 0;\n', 1),
+        ("a name made by linkat(2)", "common/recording/l.cpp",
+         'bool ok = ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW) == 0;\n', 1),
         ("fopen", "tools/timer/v.cpp", 'FILE *f = fopen(name, "w");\n', 1),
         ("stream", "twolane/engine/u.cpp", 'std::ofstream out(name);\n', 1),
         ("folder made by QDir", "announce/app/t.cpp", 'QDir().mkpath(folder);\n', 1),

@@ -152,14 +152,71 @@ bool AnnounceSparePool::waitIdle(int timeoutMs)
     return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !wanted_; });
 }
 
+std::string AnnounceSparePool::newSparePath() const
+{
+    // The number is random, so no one can take the names ahead.
+    return path_ + "/.spare" + pid_ + '-' + std::to_string(RandomFileSuffix().toULongLong(nullptr, 16));
+}
+
 AnnounceSparePool::Spare AnnounceSparePool::makeSpare()
+{
+    if (unnamed_) {
+        bool named = false;
+        Spare spare = makeLinkedSpare(&named);
+        if (!named)
+            return spare;
+        unnamed_ = false; // this file system makes no unnamed files, or they cannot be linked here
+    }
+    return makeNamedSpare();
+}
+
+// Made unnamed (O_TMPFILE), then linked under a spare's name. Making a file
+// can take long (ext4 looks through the inodes freed lately for a free
+// one), and a file made under its name holds the folder locked meanwhile:
+// the rename of a run's notice into place in the same folder would wait for
+// it. Made unnamed, the folder is locked only for the link. *named is set
+// when spares have to be made under their names instead.
+AnnounceSparePool::Spare AnnounceSparePool::makeLinkedSpare(bool *named)
+{
+    Spare spare;
+    spare.fd = ::open(path_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, kNoticeMode);
+    if (spare.fd < 0) {
+        *named = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        return Spare(); // else no folder (yet), or no file to be made in it
+    }
+    struct stat st;
+    // Readable by all, written by this user only, whatever the umask.
+    if (::fchmod(spare.fd, kNoticeMode) != 0 || ::fstat(spare.fd, &st) != 0) {
+        ::close(spare.fd);
+        return Spare();
+    }
+    spare.dev = std::uint64_t(st.st_dev);
+    spare.ino = std::uint64_t(st.st_ino);
+    // Through /proc: a link made from the descriptor itself (AT_EMPTY_PATH)
+    // needs a right a desk's user does not have. A link never replaces a
+    // name, so the spare is made exclusively, as a named one is.
+    const std::string self = "/proc/self/fd/" + std::to_string(spare.fd);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        spare.path = newSparePath();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, spare.path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return spare;
+        if (errno == EEXIST || errno == EINTR)
+            continue;
+        // ENOENT with the folder still there: no /proc to link through.
+        *named = errno != ENOENT || ::access(path_.c_str(), F_OK) == 0;
+        break;
+    }
+    ::close(spare.fd);
+    return Spare();
+}
+
+AnnounceSparePool::Spare AnnounceSparePool::makeNamedSpare()
 {
     // A name taken already (left by a process of this pid before a
     // restart) is skipped, a few times.
     for (int attempt = 0; attempt < 8; ++attempt) {
         Spare spare;
-        // The number is random, so no one can take the names ahead.
-        spare.path = path_ + "/.spare" + pid_ + '-' + std::to_string(RandomFileSuffix().toULongLong(nullptr, 16));
+        spare.path = newSparePath();
         spare.fd = ::open(spare.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                           kNoticeMode);
         if (spare.fd < 0) {

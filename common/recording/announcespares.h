@@ -17,8 +17,10 @@ namespace vm {
 // Spare files of one announce folder: a few empty hidden files
 // ".spare<pid>-<n>" (<n> a random number, so no one can take the names
 // ahead; made exclusively, never through a link), made and kept open by a
-// worker thread, that
-// StagedAnnounceFile writes a notice into instead of creating its file.
+// worker thread, that StagedAnnounceFile writes a notice into instead of
+// creating its file. Where the file system allows, the worker makes a spare
+// unnamed and then links it under its name, so that the folder is locked
+// only for the link, not while the file is made.
 //
 // - take() never waits for the worker: with no spare ready it returns none
 //   and the caller creates its file itself. The worker makes new spares when
@@ -75,6 +77,9 @@ public:
 
 private:
     Spare makeSpare();
+    Spare makeLinkedSpare(bool *named);
+    Spare makeNamedSpare();
+    std::string newSparePath() const;
     void work();
 
     const QString folder_;
@@ -87,6 +92,7 @@ private:
     std::deque<Spare> spares_;
     bool wanted_ = true; // asked to fill; false once full, or when a spare could not be made
     bool stopping_ = false;
+    bool unnamed_ = true; // the worker's: spares made unnamed and linked (makeLinkedSpare)
     std::thread worker_;
 };
 
