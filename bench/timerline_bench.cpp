@@ -10,6 +10,9 @@
 // pyftpdlib on 127.0.0.1). Timed: from the moment the time is handed to the
 // desk to the moment the served class page holds it. The timer link's own
 // tick (TimerInterval, 10 ms) before that hand-over is not in the figure.
+// Before it, untimed, the car is put on the finish list and the desk's idle
+// work runs, as while the car is on course: it reads the car ahead (the
+// last line of each interval says how many stored runs took it).
 //
 // Each poll interval given on the command line (default: 250, the
 // program's default, and 50) is measured in turn; each prints its minimum,
@@ -35,12 +38,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -52,6 +57,7 @@ namespace {
 
 constexpr int kClasses = 20;
 constexpr int kEntrants = 1000;
+std::atomic_int g_readAhead{0}; // stored runs of the round that took their car read ahead
 
 // One finish under way: the desk sets it, the site watcher answers it.
 struct Pending {
@@ -92,6 +98,9 @@ void runDesk(const QString &eventPath, const QString &siteFolder, const QString 
             *failed = true;
             return;
         }
+        // The car is on course: the desk is idle until its time comes, and
+        // reads the car ahead then.
+        QCoreApplication::processEvents();
         {
             std::lock_guard<std::mutex> g(pending->m);
             pending->page = siteFolder + u'/' + cls + QStringLiteral(".html");
@@ -114,6 +123,8 @@ void runDesk(const QString &eventPath, const QString &siteFolder, const QString 
             *failed = true;
             return;
         }
+        if (desk.lastStoreReadAhead())
+            ++g_readAhead;
         latenciesMs->push_back(pending->seenAfterUs / 1000.0);
         writtenMs->push_back(pending->writtenAfterUs / 1000.0);
         ++*done;
@@ -218,12 +229,16 @@ int main(int argc, char **argv)
         std::vector<double> latencies, written;
         std::atomic_bool failed{false}, stop{false};
         std::atomic_int done{0};
+        g_readAhead = 0;
         std::thread site_(watchSite, &pending, &stop);
-        std::thread desk(runDesk, eventPath, ftp.root(), ev.dir->filePath(QStringLiteral("web")), runs, &pending,
-                         &latencies, &written, &done, &failed);
+        // A Qt thread: the desk's idle work runs on timers (RunRecorder).
+        std::unique_ptr<QThread> desk(QThread::create(runDesk, eventPath, ftp.root(),
+                                                      ev.dir->filePath(QStringLiteral("web")), runs, &pending,
+                                                      &latencies, &written, &done, &failed));
+        desk->start();
         while (done < runs && !failed)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        desk.join();
+        desk->wait();
         stop = true;
         site_.join();
         timer.stop();
@@ -237,6 +252,7 @@ int main(int argc, char **argv)
                     percentile(latencies, 1));
         std::printf("    of it, to the page written in the web folder: min %.0f / median %.0f / max %.0f ms\n",
                     percentile(written, 0), percentile(written, 0.5), percentile(written, 1));
+        std::printf("    stored runs that took their car read ahead: %d of %zu\n", g_readAhead.load(), latencies.size());
         std::fflush(stdout);
     }
     return ok ? 0 : 1;
