@@ -52,6 +52,18 @@ bool stillInPlace(const AnnounceSparePool::Spare &spare)
            && std::uint64_t(st.st_ino) == spare.ino;
 }
 
+// A new spare's mode, readable by all and written by this user only whatever
+// the umask, and the identity stillInPlace() checks.
+bool setModeAndIdentity(AnnounceSparePool::Spare &spare)
+{
+    struct stat st;
+    if (::fchmod(spare.fd, kNoticeMode) != 0 || ::fstat(spare.fd, &st) != 0)
+        return false;
+    spare.dev = std::uint64_t(st.st_dev);
+    spare.ino = std::uint64_t(st.st_ino);
+    return true;
+}
+
 // Closes a spare and removes its file, when the name is still its own.
 void dropSpare(const AnnounceSparePool::Spare &spare)
 {
@@ -184,14 +196,10 @@ AnnounceSparePool::Spare AnnounceSparePool::makeLinkedSpare(bool *named)
         *named = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
         return Spare(); // else no folder (yet), or no file to be made in it
     }
-    struct stat st;
-    // Readable by all, written by this user only, whatever the umask.
-    if (::fchmod(spare.fd, kNoticeMode) != 0 || ::fstat(spare.fd, &st) != 0) {
+    if (!setModeAndIdentity(spare)) {
         ::close(spare.fd);
         return Spare();
     }
-    spare.dev = std::uint64_t(st.st_dev);
-    spare.ino = std::uint64_t(st.st_ino);
     // Through /proc: a link made from the descriptor itself (AT_EMPTY_PATH)
     // needs a right a desk's user does not have. A link never replaces a
     // name, so the spare is made exclusively, as a named one is.
@@ -224,15 +232,11 @@ AnnounceSparePool::Spare AnnounceSparePool::makeNamedSpare()
                 continue;
             return Spare(); // no folder (yet), or no file to be made in it
         }
-        struct stat st;
-        // Readable by all, written by this user only, whatever the umask.
-        if (::fchmod(spare.fd, kNoticeMode) != 0 || ::fstat(spare.fd, &st) != 0) {
+        if (!setModeAndIdentity(spare)) {
             ::close(spare.fd);
             ::unlink(spare.path.c_str());
             return Spare();
         }
-        spare.dev = std::uint64_t(st.st_dev);
-        spare.ino = std::uint64_t(st.st_ino);
         return spare;
     }
     return Spare();

@@ -340,7 +340,7 @@ void TimerLoop::laneFinish(const LaneEvent &e)
     } else {
         et = *e.et[lane];
     }
-    const int pane = (qMin(carsOn_[lane], 3) - 1) * 2 + lane;
+    const int pane = finishPane(lane);
     if (panes_.pane(pane).name != kByeName) {
         panes_.ShowPaneTime(pane, et);
         panes_.setRt(pane, PaneFigure());
@@ -419,18 +419,23 @@ void TimerLoop::store(const std::vector<int> &panes, const QString &stamp)
     }
 }
 
+int TimerLoop::finishPane(int lane) const
+{
+    return (qMin(carsOn_[lane], 3) - 1) * 2 + lane;
+}
+
 void TimerLoop::readAheadFinishers()
 {
     if (!settings_.vmKasUpdateDB || storage_ == nullptr || away_ || panes_.challengeLoaded())
         return;
     for (int lane = 0; lane < 2; ++lane) {
-        // The pane a lane's next finish is shown on, as laneFinish finds it
-        // (and raceAmericaFinish, for one or two cars on course).
+        // The pane a lane's next finish is shown on (raceAmericaFinish's
+        // too, for one or two cars on course).
         if (carsOn_[lane] < 1) {
             storage_->readAhead(lane, QString(), QString());
             continue;
         }
-        const PaneRecord &p = panes_.pane((qMin(carsOn_[lane], 3) - 1) * 2 + lane);
+        const PaneRecord &p = panes_.pane(finishPane(lane));
         if (p.name == kByeName)
             storage_->readAhead(lane, QString(), QString());
         else

@@ -151,6 +151,9 @@ private:
     void showImprovement(int pane);
     // The finished panes' runs: a pair in one transaction.
     void store(const std::vector<int> &panes, const QString &stamp);
+    // The pane the lane's next finish is shown on (its oldest car on course
+    // of at most three), for a lane with a car on course.
+    int finishPane(int lane) const;
     // The cars that finish next on each lane, read ahead while they run
     // (LaneRunStorage::readAhead).
     void readAheadFinishers();

@@ -512,14 +512,16 @@ TEST_P(LaneStorageTest, APairReadAheadIsStoredOnWhatTheFileHoldsWhenItFinishes)
             storage_->readAhead(0, QStringLiteral("12"), QStringLiteral("STR"));
             storage_->readAhead(1, QString::fromLatin1(right), QStringLiteral(" STR "));
         }
-        if (between == Between::OtherPcRunOfTheRightCar)
+        if (between == Between::OtherPcRunOfTheRightCar) {
             EXPECT_TRUE(ExecuteSql(other, QStringLiteral("INSERT INTO CombTimes (CT_ClassDes, CT_DR_Number,"
                                                          " CT_MemberID, CT_CourseNum, CT_RunNumber, CT_Time, CT_Stat,"
                                                          " CT_TimeStamp) VALUES ('STR', '7', 'M7', 2, 2, 29.5, 1,"
                                                          " '06/14/2025  13:01:00')"))
                             .ok());
-        if (between == Between::OtherPcChangeElsewhere)
+        }
+        if (between == Between::OtherPcChangeElsewhere) {
             EXPECT_TRUE(ExecuteSql(other, QStringLiteral("UPDATE Driver SET DR_Name = 'Bo' WHERE DR_Number = '30'")).ok());
+        }
         const std::array<LaneStoreResult, 2> pair =
             storage_->storePair(pane("12", 0, "30.100"), pane(right, 1, "31.200"));
         for (const LaneStoreResult &r : pair)
@@ -531,8 +533,9 @@ TEST_P(LaneStorageTest, APairReadAheadIsStoredOnWhatTheFileHoldsWhenItFinishes)
                                                               " WHERE CT_Time <> 29.5 ORDER BY CT_ID"));
         for (size_t i = 0; i < ids.size(); ++i) {
             EXPECT_EQ(ids.value(i, 1).toLongLong(), ids.value(i, 0).toLongLong()) << i;
-            if (i > 0 && (i != 2 || between != Between::OtherPcRunOfTheRightCar))
+            if (i > 0 && (i != 2 || between != Between::OtherPcRunOfTheRightCar)) {
                 EXPECT_EQ(ids.value(i, 0).toLongLong(), ids.value(i - 1, 0).toLongLong() + 1) << i;
+            }
         }
         QStringList held = runs("12") + runs("7") + notices();
         held << figures("12") << figures("7");
