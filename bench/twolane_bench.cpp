@@ -23,9 +23,15 @@
 // each car's figures where its run changes them (its Driver row, and every
 // one of its run rows, which all carry the car's bests and total).
 //
-// The last lines printed are the ratios, from the medians of the
-// repetitions (12 unless --benchmark_repetitions says otherwise); the pair
-// against the required writes is held to 1.3.
+// BM_InTurns stores a pair and makes the required writes in turns, 2,000
+// times each, the one first in a turn changing from turn to turn, so that
+// both meet the disk as it is at that moment (this machine's syncs swing
+// from one second to the next, far more than the two differ): the held
+// ratio is the median stored pair against the median required writes of
+// those turns, held to 1.3; the ratio of their means is printed beside it.
+//
+// The lines after it are the ratios of the shuffled repetitions (12 unless
+// --benchmark_repetitions says otherwise), from their medians.
 #include "benchdesk.h"
 #include "medianratio.h"
 
@@ -44,6 +50,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -145,17 +152,30 @@ void readAheadPair(Desk &k, int n)
     k.storage->readAhead(1, carOf(i + 13), classOf(i + 13));
 }
 
-bool storePair(Desk &k, benchmark::State *state)
+// Microseconds since `start`.
+double usSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One stored pair; with `state`, only the store is timed, and with `us`, its
+// wall time goes there.
+bool storePair(Desk &k, benchmark::State *state, double *us = nullptr)
 {
     const int n = k.next++;
     const int i = n * 26;
     const QString stamp = stampOf(n);
+    const auto start = std::chrono::steady_clock::now();
     const std::array<LaneStoreResult, 2> r = k.storage->storePair(laneRun(i, 0, stamp), laneRun(i + 13, 1, stamp));
+    if (us)
+        *us = usSince(start);
     if (state)
         state->PauseTiming();
     const bool ok = r[0].outcome == LaneStoreOutcome::Stored && r[1].outcome == LaneStoreOutcome::Stored;
     if (!ok && state)
         state->SkipWithError(qPrintable(QStringLiteral("pair not stored: ") + r[0].message + r[1].message));
+    if (!ok && !state)
+        qWarning("pair not stored: %s %s", qPrintable(r[0].message), qPrintable(r[1].message));
     k.pairs += 1;
     for (bool taken : k.storage->lastReadAhead())
         k.readAhead += taken ? 1 : 0;
@@ -182,27 +202,31 @@ void BM_StoredPair(benchmark::State &state)
 
 // Two new run rows and their notices, in one commit; with `figures`, each
 // car's figures too where its run changes them (worked out before the timed
-// part).
-void timePairWrites(benchmark::State &state, bool figures)
+// part). With `state`, only the writes are timed, and with `us`, their wall
+// time goes there.
+bool writePair(Desk &k, bool figures, benchmark::State *state, double *us = nullptr)
 {
-    Desk &k = desk();
     DbConnection &db = k.open.conn;
     const QString folder = AnnounceFolder();
-    for (auto _ : state) {
-        const int n = k.next++;
-        const QString stamp = stampOf(n);
-        CarFigureWrites cars[2];
-        if (figures) {
-            state.PauseTiming();
-            for (int lane = 0; lane < 2; ++lane) {
-                const int i = n * 26 + 13 * lane;
-                cars[lane] = CarFigureWrites::of(db, k.ev.rules, NewCleanRun(db, classOf(i), carOf(i), lane + 1, secondsOf(i)));
-            }
-            state.ResumeTiming();
+    const int n = k.next++;
+    const QString stamp = stampOf(n);
+    CarFigureWrites cars[2];
+    if (figures) {
+        if (state)
+            state->PauseTiming();
+        for (int lane = 0; lane < 2; ++lane) {
+            const int i = n * 26 + 13 * lane;
+            cars[lane] = CarFigureWrites::of(db, k.ev.rules, NewCleanRun(db, classOf(i), carOf(i), lane + 1, secondsOf(i)));
         }
-        StagedAnnounceFile files[2];
+        if (state)
+            state->ResumeTiming();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    StagedAnnounceFile files[2];
+    bool ok;
+    {
         SqlTransaction tx(db);
-        bool ok = tx.active();
+        ok = tx.active();
         for (int lane = 0; lane < 2 && ok; ++lane) {
             const int i = n * 26 + 13 * lane;
             const double t = secondsOf(i);
@@ -231,28 +255,85 @@ void timePairWrites(benchmark::State &state, bool figures)
                  && files[lane].stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run),
                                       AnnounceRecordBytes(rec, false));
         }
-        if (!ok || !tx.commit() || !files[0].publish() || !files[1].publish()) {
-            state.SkipWithError("pair writes failed");
-            break;
-        }
-        state.PauseTiming();
-        ConsumeNotice(files[0].finalPath());
-        ConsumeNotice(files[1].finalPath());
-        k.onFile.restore(db, k.ev.rules,
-                         {{classOf(n * 26), carOf(n * 26)}, {classOf(n * 26 + 13), carOf(n * 26 + 13)}});
-        state.ResumeTiming();
+        ok = ok && tx.commit() && files[0].publish() && files[1].publish();
     }
+    if (us)
+        *us = usSince(start);
+    if (!ok) {
+        if (state)
+            state->SkipWithError("pair writes failed");
+        else
+            qWarning("pair writes failed");
+        return false;
+    }
+    if (state)
+        state->PauseTiming();
+    ConsumeNotice(files[0].finalPath());
+    ConsumeNotice(files[1].finalPath());
+    k.onFile.restore(db, k.ev.rules, {{classOf(n * 26), carOf(n * 26)}, {classOf(n * 26 + 13), carOf(n * 26 + 13)}});
+    if (state)
+        state->ResumeTiming();
+    return true;
+}
+
+void timePairWrites(benchmark::State &state, bool figures)
+{
+    Desk &k = desk();
+    for (auto _ : state)
+        if (!writePair(k, figures, &state))
+            break;
 }
 
 void BM_RequiredWrites(benchmark::State &state) { timePairWrites(state, false); }
 void BM_PairWrites(benchmark::State &state) { timePairWrites(state, true); }
 
-// Short repetitions, shuffled: all three are measured in turns, so a burst
-// of disk traffic from elsewhere weighs on each.
+// A stored pair and the required writes in turns, one pair of each after the
+// other (the one first in a turn changing from turn to turn), so that both
+// meet the disk as it is at that moment: the wall time of each, per pair.
+struct InTurns {
+    std::vector<double> stored, required;
+};
+InTurns g_inTurns;
+
+void BM_InTurns(benchmark::State &state)
+{
+    Desk &k = desk();
+    for (int w = 0; w < 20; ++w) { // warm-up: statements prepared
+        readAheadPair(k, k.next);
+        storePair(k, nullptr);
+        writePair(k, false, nullptr);
+    }
+    bool ok = true;
+    for (auto _ : state) {
+        double us[2] = {0, 0};
+        const bool storedFirst = g_inTurns.stored.size() % 2 == 0;
+        for (int step = 0; step < 2 && ok; ++step) {
+            if ((step == 0) == storedFirst) {
+                readAheadPair(k, k.next); // as the desk does while the cars run
+                ok = storePair(k, nullptr, &us[0]);
+            } else {
+                ok = writePair(k, false, nullptr, &us[1]);
+            }
+        }
+        if (!ok) {
+            state.SkipWithError("a pair was not stored");
+            break;
+        }
+        g_inTurns.stored.push_back(us[0]);
+        g_inTurns.required.push_back(us[1]);
+        state.SetIterationTime((us[0] + us[1]) / 1e6);
+    }
+}
+
+// Short repetitions, shuffled, so that a burst of disk traffic from
+// elsewhere weighs on each.
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
 BENCHMARK(BM_StoredPair)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
 BENCHMARK(BM_RequiredWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
 BENCHMARK(BM_PairWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
+// Once, 2,000 turns: its own time is that of a stored pair and the required
+// writes together.
+BENCHMARK(BM_InTurns)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(1)->UseManualTime();
 
 } // namespace
 
@@ -272,13 +353,28 @@ int main(int argc, char **argv)
     desk();
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!g_inTurns.stored.empty()) {
+        const double stored = bench::MedianReporter::median(g_inTurns.stored);
+        const double required = bench::MedianReporter::median(g_inTurns.required);
+        double sumStored = 0, sumRequired = 0;
+        for (size_t j = 0; j < g_inTurns.stored.size(); ++j) {
+            sumStored += g_inTurns.stored[j];
+            sumRequired += g_inTurns.required[j];
+        }
+        std::printf("in turns, %zu of each: median stored pair %.1f us, required writes %.1f us (means %.1f us and"
+                    " %.1f us)\n",
+                    g_inTurns.stored.size(), stored, required, sumStored / g_inTurns.stored.size(),
+                    sumRequired / g_inTurns.required.size());
+        std::printf("ratio stored pair / required writes: %.2f (limit 1.30; of the means %.2f)\n", stored / required,
+                    sumStored / sumRequired);
+    }
     const double floor = reporter.medianReal("BM_Floor");
     const double pair = reporter.medianReal("BM_StoredPair");
     const double required = reporter.medianReal("BM_RequiredWrites");
     if (floor > 0 && pair > 0 && required > 0) {
         std::printf("median stored pair %.1f us (cpu %.1f us), required writes %.1f us (cpu %.1f us), floor %.1f us\n",
                     pair, reporter.medianCpu("BM_StoredPair"), required, reporter.medianCpu("BM_RequiredWrites"), floor);
-        std::printf("ratio stored pair / required writes: %.2f (limit 1.30)\n", pair / required);
+        std::printf("ratio stored pair / required writes in separate repetitions: %.2f\n", pair / required);
         std::printf("ratio required writes / floor: %.2f\n", required / floor);
         std::printf("runs of stored pairs that took their car read ahead: %d of %d\n", desk().readAhead,
                     2 * desk().pairs);
