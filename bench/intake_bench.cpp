@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     const double all = reporter.medianReal("BM_Backlog") * 1000; // milliseconds to microseconds
     if (one > 0 && all > 0)
         std::printf("median one file %.1f us, backlog of %d %.1f us; ratio backlog / (%d x one file): %.2f"
-                    " (limit 1.50)\n",
+                    " (limit %.2f)\n",
                     one, kBacklog, all, kBacklog, all / (kBacklog * one), 1.5);
     benchmark::Shutdown();
     return 0;

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <initializer_list>
@@ -89,6 +90,60 @@ inline void addDefaultFlag(std::vector<char *> &args, char *flag)
     }
     args.push_back(flag);
 }
+
+// Microseconds since `start`.
+inline double UsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Two ways of doing one piece of work, timed in turns: one of each after the
+// other, the one first in a turn changing from turn to turn, so that both
+// meet the disk as it is at that moment (this machine's syncs swing from one
+// second to the next, far more than two such ways differ). Each way returns
+// false when it failed, and puts the wall time of its timed part, in
+// microseconds, into its argument.
+struct InTurns {
+    std::vector<double> first, second;
+
+    // Once per iteration of `state`, a turn: `a` and `b` once each. The
+    // iteration's time is the two together (the benchmark uses manual time).
+    void run(benchmark::State &state, const std::function<bool(double *)> &a, const std::function<bool(double *)> &b)
+    {
+        for (auto _ : state) {
+            double us[2] = {0, 0};
+            const bool aFirst = first.size() % 2 == 0;
+            const bool ok = aFirst ? a(&us[0]) && b(&us[1]) : b(&us[1]) && a(&us[0]);
+            if (!ok) {
+                state.SkipWithError("a turn failed");
+                break;
+            }
+            first.push_back(us[0]);
+            second.push_back(us[1]);
+            state.SetIterationTime((us[0] + us[1]) / 1e6);
+        }
+    }
+
+    // "in turns, N of each: median <a> X us, <b> Y us (means ...)" and
+    // "ratio <a> / <b>: R (limit L; of the means M)", the held ratio being
+    // that of the medians; nothing when no turn was timed.
+    void print(const char *a, const char *b, double limit) const
+    {
+        if (first.empty())
+            return;
+        double sumFirst = 0, sumSecond = 0;
+        for (std::size_t j = 0; j < first.size(); ++j) {
+            sumFirst += first[j];
+            sumSecond += second[j];
+        }
+        const double medianFirst = MedianReporter::median(first);
+        const double medianSecond = MedianReporter::median(second);
+        std::printf("in turns, %zu of each: median %s %.1f us, %s %.1f us (means %.1f us and %.1f us)\n", first.size(),
+                    a, medianFirst, b, medianSecond, sumFirst / first.size(), sumSecond / second.size());
+        std::printf("ratio %s / %s: %.2f (limit %.2f; of the means %.2f)\n", a, b, medianFirst / medianSecond, limit,
+                    sumFirst / sumSecond);
+    }
+};
 
 // One ratio a benchmark program reports: the median of `measured` against
 // the median of `floor`, printed as

@@ -33,8 +33,13 @@
 // figures the stored form holds.
 //
 // BM_AnnounceFile and BM_AuditLine time those two pieces on their own.
-// The last lines printed are the ratios to the floor, from the medians of the
-// repetitions (12 unless --benchmark_repetitions says otherwise).
+//
+// BM_InTurns stores a run and makes the required writes in turns, 2,000
+// times each (InTurns), so that both meet the disk as it is at that moment:
+// the stored run is held to 1.3 times the required writes by the medians of
+// those turns. The lines after it are the ratios of the shuffled
+// repetitions (12 unless --benchmark_repetitions says otherwise), from their
+// medians, the stored run against the floor among them.
 #include "benchdesk.h"
 #include "medianratio.h"
 
@@ -58,6 +63,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -164,7 +170,9 @@ Desk &desk()
 }
 
 // One car put on the list and its time taken; the announce file removed.
-bool storeOne(Desk &k, benchmark::State *state)
+// With `state`, only the store is timed, and with `us`, its wall time goes
+// there.
+bool storeOne(Desk &k, benchmark::State *state, double *us = nullptr)
 {
     const int n = k.next++;
     const int i = n * 13;
@@ -181,12 +189,17 @@ bool storeOne(Desk &k, benchmark::State *state)
     const QString line = JacLineTime(jacLine(qRound64(secondsOf(kRunsOnFile + n) * 1000)));
     if (state)
         state->ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     const Intake result = k.recorder->JACTimer(line);
+    if (us)
+        *us = UsSince(start);
     if (state)
         state->PauseTiming();
     if (result != Intake::Stored) {
         if (state)
             state->SkipWithError(qPrintable(QStringLiteral("run not stored: ") + k.recorder->lastError()));
+        else
+            qWarning("run not stored: %s", qPrintable(k.recorder->lastError()));
         return false;
     }
     ++k.stored;
@@ -203,37 +216,45 @@ void BM_Floor(benchmark::State &state) { TimeOneInsertCommit(state, desk().open.
 
 // The finish row's time, one new run row, its Announce row in one commit and
 // the notice renamed into place after it; with `figures`, the car's figures
-// too where the run changes them (worked out before the timed part).
-void timeRunWrites(benchmark::State &state, bool figures)
+// too where the run changes them (worked out before the timed part). With
+// `state`, only the writes are timed, and with `us`, their wall time goes
+// there.
+bool writeRun(Desk &k, bool figures, benchmark::State *state, double *us = nullptr)
 {
-    Desk &k = desk();
     DbConnection &db = k.open.conn;
     const QString folder = AnnounceFolder();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const int n = k.next++;
-        const int i = n * 13;
-        const int order = k.recorder->addCar(carOf(i), classOf(i)) > 0
-                              ? ExecuteSql(db, QStringLiteral("SELECT MAX(FN_Order) FROM Finish")).scalar(0).toInt()
-                              : 0;
-        if (order == 0) {
-            state.SkipWithError("car not added");
-            break;
-        }
-        const double t = secondsOf(kRunsOnFile + n);
-        const CarFigureWrites w = figures ? CarFigureWrites::of(db, k.ev.rules, NewCleanRun(db, classOf(i), carOf(i), 1, t))
-                                          : CarFigureWrites();
-        state.ResumeTiming();
-        const QString time = QString::number(t, 'f', 3);
-        const QString stamp = QStringLiteral("12/16/2026 10:00:00");
-        StagedAnnounceFile file;
+    if (state)
+        state->PauseTiming();
+    const int n = k.next++;
+    const int i = n * 13;
+    const int order = k.recorder->addCar(carOf(i), classOf(i)) > 0
+                          ? ExecuteSql(db, QStringLiteral("SELECT MAX(FN_Order) FROM Finish")).scalar(0).toInt()
+                          : 0;
+    if (order == 0) {
+        if (state)
+            state->SkipWithError("car not added");
+        else
+            qWarning("car not added");
+        return false;
+    }
+    const double t = secondsOf(kRunsOnFile + n);
+    const CarFigureWrites w = figures ? CarFigureWrites::of(db, k.ev.rules, NewCleanRun(db, classOf(i), carOf(i), 1, t))
+                                      : CarFigureWrites();
+    if (state)
+        state->ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    const QString time = QString::number(t, 'f', 3);
+    const QString stamp = QStringLiteral("12/16/2026 10:00:00");
+    StagedAnnounceFile file;
+    bool ok;
+    {
         SqlTransaction tx(db);
-        bool ok = tx.active()
-                  && ExecuteSql(db,
-                                QStringLiteral("UPDATE Finish SET FN_CourseNum = 1, FN_RunNum = 9, FN_TimeStamp = ?,"
-                                               " FN_Time = ? WHERE FN_Order = ?"),
-                                {stamp, time, order})
-                         .ok();
+        ok = tx.active()
+             && ExecuteSql(db,
+                           QStringLiteral("UPDATE Finish SET FN_CourseNum = 1, FN_RunNum = 9, FN_TimeStamp = ?,"
+                                          " FN_Time = ? WHERE FN_Order = ?"),
+                           {stamp, time, order})
+                    .ok();
         if (!figures) {
             ok = ok
                  && ExecuteSql(db,
@@ -257,16 +278,33 @@ void timeRunWrites(benchmark::State &state, bool figures)
         }
         const RunNotice rec = noticeOf(i, t);
         ok = ok && InsertAnnounceRow(db, rec)
-             && file.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, false));
-        if (!ok || !tx.commit() || !file.publish()) {
-            state.SkipWithError("run writes failed");
-            break;
-        }
-        state.PauseTiming();
-        ConsumeNotice(file.finalPath());
-        k.onFile.restore(db, k.ev.rules, {{classOf(i), carOf(i)}});
-        state.ResumeTiming();
+             && file.stage(folder, AnnounceFileName(rec.classDes, rec.number, rec.run), AnnounceRecordBytes(rec, false))
+             && tx.commit() && file.publish();
     }
+    if (us)
+        *us = UsSince(start);
+    if (!ok) {
+        if (state)
+            state->SkipWithError("run writes failed");
+        else
+            qWarning("run writes failed");
+        return false;
+    }
+    if (state)
+        state->PauseTiming();
+    ConsumeNotice(file.finalPath());
+    k.onFile.restore(db, k.ev.rules, {{classOf(i), carOf(i)}});
+    if (state)
+        state->ResumeTiming();
+    return true;
+}
+
+void timeRunWrites(benchmark::State &state, bool figures)
+{
+    Desk &k = desk();
+    for (auto _ : state)
+        if (!writeRun(k, figures, &state))
+            break;
 }
 
 void BM_RequiredWrites(benchmark::State &state) { timeRunWrites(state, false); }
@@ -313,6 +351,22 @@ void BM_AuditLine(benchmark::State &state)
     }
 }
 
+// A stored run and the required writes in turns (InTurns): the wall time of
+// each, per run.
+InTurns g_inTurns;
+
+void BM_InTurns(benchmark::State &state)
+{
+    Desk &k = desk();
+    for (int w = 0; w < 20; ++w) { // warm-up: statements prepared
+        storeOne(k, nullptr);
+        writeRun(k, false, nullptr);
+    }
+    g_inTurns.run(
+        state, [&k](double *us) { return storeOne(k, nullptr, us); },
+        [&k](double *us) { return writeRun(k, false, nullptr, us); });
+}
+
 // Short repetitions, shuffled: the floor and the stored run are measured
 // in turns, so a burst of disk traffic from elsewhere weighs on both.
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
@@ -321,6 +375,9 @@ BENCHMARK(BM_RequiredWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRe
 BENCHMARK(BM_RunWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
 BENCHMARK(BM_AnnounceFile)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime();
 BENCHMARK(BM_AuditLine)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->UseRealTime();
+// Once, 2,000 turns: its own time is that of a stored run and the required
+// writes together.
+BENCHMARK(BM_InTurns)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(1)->UseManualTime();
 
 } // namespace
 
@@ -341,6 +398,7 @@ int main(int argc, char **argv)
     desk();
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    g_inTurns.print("stored run", "required writes", 1.30);
     const double floor = reporter.medianReal("BM_Floor");
     const double run = reporter.medianReal("BM_StoredRun");
     const double required = reporter.medianReal("BM_RequiredWrites");
@@ -349,7 +407,7 @@ int main(int argc, char **argv)
                     reporter.medianCpu("BM_StoredRun"), floor, reporter.medianCpu("BM_Floor"));
         if (required > 0)
             std::printf("median stored run %.1f us, required writes %.1f us (cpu %.1f us); ratio stored run / required"
-                        " writes: %.2f (limit 1.30)\n",
+                        " writes in separate repetitions: %.2f\n",
                         run, required, reporter.medianCpu("BM_RequiredWrites"), run / required);
         const double own = reporter.medianReal("BM_RunWrites");
         if (own > 0 && required > 0)

@@ -152,12 +152,6 @@ void readAheadPair(Desk &k, int n)
     k.storage->readAhead(1, carOf(i + 13), classOf(i + 13));
 }
 
-// Microseconds since `start`.
-double usSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-}
-
 // One stored pair; with `state`, only the store is timed, and with `us`, its
 // wall time goes there.
 bool storePair(Desk &k, benchmark::State *state, double *us = nullptr)
@@ -168,7 +162,7 @@ bool storePair(Desk &k, benchmark::State *state, double *us = nullptr)
     const auto start = std::chrono::steady_clock::now();
     const std::array<LaneStoreResult, 2> r = k.storage->storePair(laneRun(i, 0, stamp), laneRun(i + 13, 1, stamp));
     if (us)
-        *us = usSince(start);
+        *us = UsSince(start);
     if (state)
         state->PauseTiming();
     const bool ok = r[0].outcome == LaneStoreOutcome::Stored && r[1].outcome == LaneStoreOutcome::Stored;
@@ -258,7 +252,7 @@ bool writePair(Desk &k, bool figures, benchmark::State *state, double *us = null
         ok = ok && tx.commit() && files[0].publish() && files[1].publish();
     }
     if (us)
-        *us = usSince(start);
+        *us = UsSince(start);
     if (!ok) {
         if (state)
             state->SkipWithError("pair writes failed");
@@ -287,12 +281,8 @@ void timePairWrites(benchmark::State &state, bool figures)
 void BM_RequiredWrites(benchmark::State &state) { timePairWrites(state, false); }
 void BM_PairWrites(benchmark::State &state) { timePairWrites(state, true); }
 
-// A stored pair and the required writes in turns, one pair of each after the
-// other (the one first in a turn changing from turn to turn), so that both
-// meet the disk as it is at that moment: the wall time of each, per pair.
-struct InTurns {
-    std::vector<double> stored, required;
-};
+// A stored pair and the required writes in turns (InTurns): the wall time of
+// each, per pair.
 InTurns g_inTurns;
 
 void BM_InTurns(benchmark::State &state)
@@ -303,26 +293,13 @@ void BM_InTurns(benchmark::State &state)
         storePair(k, nullptr);
         writePair(k, false, nullptr);
     }
-    bool ok = true;
-    for (auto _ : state) {
-        double us[2] = {0, 0};
-        const bool storedFirst = g_inTurns.stored.size() % 2 == 0;
-        for (int step = 0; step < 2 && ok; ++step) {
-            if ((step == 0) == storedFirst) {
-                readAheadPair(k, k.next); // as the desk does while the cars run
-                ok = storePair(k, nullptr, &us[0]);
-            } else {
-                ok = writePair(k, false, nullptr, &us[1]);
-            }
-        }
-        if (!ok) {
-            state.SkipWithError("a pair was not stored");
-            break;
-        }
-        g_inTurns.stored.push_back(us[0]);
-        g_inTurns.required.push_back(us[1]);
-        state.SetIterationTime((us[0] + us[1]) / 1e6);
-    }
+    g_inTurns.run(
+        state,
+        [&k](double *us) {
+            readAheadPair(k, k.next); // as the desk does while the cars run
+            return storePair(k, nullptr, us);
+        },
+        [&k](double *us) { return writePair(k, false, nullptr, us); });
 }
 
 // Short repetitions, shuffled, so that a burst of disk traffic from
@@ -353,21 +330,7 @@ int main(int argc, char **argv)
     desk();
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!g_inTurns.stored.empty()) {
-        const double stored = bench::MedianReporter::median(g_inTurns.stored);
-        const double required = bench::MedianReporter::median(g_inTurns.required);
-        double sumStored = 0, sumRequired = 0;
-        for (size_t j = 0; j < g_inTurns.stored.size(); ++j) {
-            sumStored += g_inTurns.stored[j];
-            sumRequired += g_inTurns.required[j];
-        }
-        std::printf("in turns, %zu of each: median stored pair %.1f us, required writes %.1f us (means %.1f us and"
-                    " %.1f us)\n",
-                    g_inTurns.stored.size(), stored, required, sumStored / g_inTurns.stored.size(),
-                    sumRequired / g_inTurns.required.size());
-        std::printf("ratio stored pair / required writes: %.2f (limit 1.30; of the means %.2f)\n", stored / required,
-                    sumStored / sumRequired);
-    }
+    g_inTurns.print("stored pair", "required writes", 1.30);
     const double floor = reporter.medianReal("BM_Floor");
     const double pair = reporter.medianReal("BM_StoredPair");
     const double required = reporter.medianReal("BM_RequiredWrites");
