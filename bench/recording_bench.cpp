@@ -202,6 +202,20 @@ bool storeOne(Desk &k, benchmark::State *state, double *us = nullptr)
             qWarning("run not stored: %s", qPrintable(k.recorder->lastError()));
         return false;
     }
+    // The time went to this car, the one waiting on the list, and to no
+    // car left waiting there before it.
+    const QString storedCar = ExecuteSql(k.open.conn, QStringLiteral("SELECT CT_DR_Number FROM CombTimes WHERE CT_ID = ?"),
+                                         {k.recorder->lastRunId()})
+                                  .scalar(0)
+                                  .toString();
+    if (storedCar != carOf(i)) {
+        const QString why = QStringLiteral("run stored for car ") + storedCar + QStringLiteral(", not ") + carOf(i);
+        if (state)
+            state->SkipWithError(qPrintable(why));
+        else
+            qWarning("%s", qPrintable(why));
+        return false;
+    }
     ++k.stored;
     if (k.recorder->lastStoreReadAhead())
         ++k.readAhead;
@@ -227,7 +241,8 @@ bool writeRun(Desk &k, bool figures, benchmark::State *state, double *us = nullp
         state->PauseTiming();
     const int n = k.next++;
     const int i = n * 13;
-    const int order = k.recorder->addCar(carOf(i), classOf(i)) > 0
+    const int listRow = k.recorder->addCar(carOf(i), classOf(i));
+    const int order = listRow > 0
                           ? ExecuteSql(db, QStringLiteral("SELECT MAX(FN_Order) FROM Finish")).scalar(0).toInt()
                           : 0;
     if (order == 0) {
@@ -292,6 +307,12 @@ bool writeRun(Desk &k, bool figures, benchmark::State *state, double *us = nullp
     }
     if (state)
         state->PauseTiming();
+    // The desk's list shows the car timed, as its finish row is now: else
+    // the next stored run would take its time for this car, the first one
+    // waiting on the list.
+    FinishRow timed = k.list.row(listRow);
+    timed.time = RunTime::fromMs(qRound64(t * 1000));
+    k.list.setRow(listRow, timed);
     ConsumeNotice(file.finalPath());
     k.onFile.restore(db, k.ev.rules, {{classOf(i), carOf(i)}});
     if (state)
