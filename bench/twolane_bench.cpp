@@ -24,14 +24,11 @@
 // one of its run rows, which all carry the car's bests and total).
 //
 // BM_InTurns stores a pair and makes the required writes in turns, 2,000
-// times each, the one first in a turn changing from turn to turn, so that
-// both meet the disk as it is at that moment (this machine's syncs swing
-// from one second to the next, far more than the two differ): the held
-// ratio is the median stored pair against the median required writes of
-// those turns, held to 1.3; the ratio of their means is printed beside it.
-//
-// The lines after it are the ratios of the shuffled repetitions (12 unless
-// --benchmark_repetitions says otherwise), from their medians.
+// times each (InTurns), so that both meet the disk as it is at that moment:
+// the stored pair is held to 1.3 times the required writes by the medians of
+// those turns. The lines after it are the ratios of the shuffled
+// repetitions (12 unless --benchmark_repetitions says otherwise), from their
+// medians.
 #include "benchdesk.h"
 #include "medianratio.h"
 
