@@ -15,6 +15,8 @@ fails (exit status 1, one line per finding) on:
     or through others, from A (common/core must never reach common/db);
   - a cycle between areas, a folder's first two levels with everything below
     them (admin/main and admin/signup): program areas are joined one way;
+  - an include or a link from one area of a program into another that
+    AREA_USES does not name (admin/signup into admin/main);
   - a cycle between modules (a header and its .cpp count as one module):
     foo.cpp includes bar.h while bar.cpp includes foo.h;
   - a cycle between library targets in the link lists;
@@ -74,6 +76,49 @@ LAYERS = [
 # The program folders: each holds one program (or the companion tools) and
 # includes no other program's folder; what two programs need lives in common.
 PROGRAMS = ["admin", "entry", "twolane", "announce", "live", "tools"]
+
+# The areas inside each program (a folder's first two levels), bottom up in
+# each program's list, with the areas of the same program each one may
+# include or link besides its own. An area absent from the table may use no
+# other area of its program. A new edge goes here only when the area above
+# really needs the one below; an include the other way fails at once, before
+# it closes a cycle.
+AREA_USES = {
+    # VmAdmin
+    "admin/entrants": [],
+    "admin/timeedit": [],
+    "admin/heats": [],
+    "admin/challenges": [],
+    "admin/points": [],
+    "admin/export": [],
+    "admin/signup": ["admin/entrants"],
+    "admin/import": ["admin/entrants", "admin/timeedit"],
+    "admin/reports": ["admin/entrants", "admin/export"],
+    "admin/printing": ["admin/reports"],
+    "admin/spreadsheets": ["admin/entrants", "admin/heats", "admin/reports"],
+    "admin/grids": ["admin/printing", "admin/reports"],
+    "admin/config": ["admin/grids"],
+    "admin/main": ["admin/challenges", "admin/config", "admin/entrants", "admin/export", "admin/grids",
+                   "admin/heats", "admin/import", "admin/points", "admin/printing", "admin/reports",
+                   "admin/signup", "admin/spreadsheets", "admin/timeedit"],
+    # VmEntry
+    "entry/challenge": [],
+    "entry/deskcore": ["entry/challenge"],
+    "entry/desk": ["entry/challenge", "entry/deskcore"],
+    # VmKas
+    "twolane/engine": [],
+    "twolane/lanes": ["twolane/engine"],
+    # VmAnnounce
+    "announce/standings": [],
+    "announce/pages": ["announce/standings"],
+    "announce/announcer": ["announce/pages", "announce/standings"],
+    "announce/app": ["announce/announcer", "announce/pages", "announce/standings"],
+    # VmLive
+    "live/core": [],
+    "live/pages": [],
+    "live/options": ["live/core"],
+    "live/app": ["live/core", "live/options", "live/pages"],
+}
 
 # Any test folder (a folder named tests, and what lies below it) may include
 # the shared test support besides what its layer may.
@@ -249,6 +294,20 @@ def may_use_layer(layer, program, dst_layer, dst_program, test_code):
     if dst_layer in LAYER_USES[layer] or (dst_layer == TEST_SUPPORT_LAYER and test_code):
         return None
     return "upward" if LAYER_ORDER[dst_layer] > LAYER_ORDER[layer] else "sideways"
+
+
+def area_order_finding(src, dst, why):
+    """A finding when an area of a program uses another area of the same
+    program that AREA_USES does not let it use; None otherwise."""
+    src_area, dst_area = area_of(src), area_of(dst)
+    program = src_area.split("/")[0]
+    if src_area == dst_area or program not in PROGRAMS or dst_area.split("/")[0] != program:
+        return None
+    if dst_area in AREA_USES.get(src_area, []):
+        return None
+    allowed = ", ".join(AREA_USES.get(src_area, [])) or "no other area"
+    return ("area order: %s uses %s (%s), but AREA_USES lets %s use %s"
+            % (src_area, dst_area, why, src_area, allowed))
 
 
 def link_direction_findings(targets):
@@ -770,6 +829,11 @@ def check(root, include_map, qt_headers=None, pending_path=None):
                 area_edges.setdefault(area_of(src), {}).setdefault(area_of(dst), why)
     for comp in strongly_connected({k: set(v) for k, v in area_edges.items()}):
         findings.append("area cycle: " + describe_cycle(comp, area_edges))
+    for src, dsts in sorted(area_edges.items()):
+        for dst, why in sorted(dsts.items()):
+            finding = area_order_finding(src, dst, why)
+            if finding:
+                findings.append(finding)
     for comp in strongly_connected({k: set(v) for k, v in module_edges.items()}):
         findings.append("file cycle: " + describe_cycle(comp, module_edges))
 
@@ -782,6 +846,10 @@ def check(root, include_map, qt_headers=None, pending_path=None):
         for lib in sorted(t["links"]):
             if lib in targets:
                 link_edges.setdefault(name, {})[lib] = "%s/CMakeLists.txt" % t["folder"]
+                finding = area_order_finding(t["folder"], targets[lib]["folder"],
+                                             "%s (%s/CMakeLists.txt) links %s" % (name, t["folder"], lib))
+                if finding:
+                    findings.append(finding)
             if name == CORE_LIBRARY and lib in SQL_LINKS:
                 findings.append("core: %s (%s/CMakeLists.txt) links %s, but the core stays below the data layer"
                                 % (name, t["folder"], lib))
@@ -912,8 +980,8 @@ def main(argv=None):
     if findings:
         print("layering check: %d finding(s) in %s" % (len(findings), root))
         return 1
-    print("layering check: no cycle, every include and link downward in the layer table, no program into "
-          "another, no Widgets in a headless library, no SQL in the core, the executor only in the data layer "
+    print("layering check: no cycle, every include and link downward in the layer table and the area order, "
+          "no program into another, no Widgets in a headless library, no SQL in the core, the executor only in the data layer "
           "and the listed files")
     return 0
 

@@ -105,6 +105,23 @@ class LayeringCheck(unittest.TestCase):
         self.assertIn("admin/signup/master/finders.cpp includes main/logic/actionstates.h", out)
         self.assertNotIn("folder cycle:", out)
 
+    def test_an_include_or_link_against_the_area_order_fails(self):
+        # Two areas of VmAdmin that do not use each other: the heats reaching
+        # into the time editors, and the season points linking the results
+        # pages, close no cycle but go against the area order; the sign-up
+        # windows reaching into the main window's controller go the wrong way.
+        self.append("admin/heats/classstatus.cpp", '\n#include "../timeedit/runtext.h"\n')
+        self.append("admin/points/CMakeLists.txt", "\ntarget_link_libraries(velmar_seasonpoints PRIVATE velmar_export)\n")
+        self.append("admin/signup/master/finders.cpp", '\n#include "main/logic/actionstates.h"\n')
+        out = self.assertFails(
+            "area order: admin/heats uses admin/timeedit (admin/heats/classstatus.cpp includes ../timeedit/runtext.h)"
+            ", but AREA_USES lets admin/heats use no other area",
+            "area order: admin/points uses admin/export (velmar_seasonpoints (admin/points/CMakeLists.txt) links "
+            "velmar_export), but AREA_USES lets admin/points use no other area",
+            "area order: admin/signup uses admin/main (admin/signup/master/finders.cpp includes "
+            "main/logic/actionstates.h), but AREA_USES lets admin/signup use admin/entrants")
+        self.assertNotIn("area cycle: admin/heats", out)
+
     def test_an_upward_include_fails(self):
         # The paper output lies below the shared results, a shared library
         # below every program, and library code below the test support.
