@@ -1,5 +1,10 @@
 #include "golden.h"
 
+#include "pagetestsupport.h"
+#include "workbookreader.h"
+
+#include <QJsonDocument>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +61,21 @@ void ExpectGolden(const QString &name, const QByteArray &actual)
     ADD_FAILURE() << name.toStdString() << " differs from its reference at " << firstDifference(expected, actual)
                   << "\n(the whole output: " << kept.toStdString() << "; after a reviewed change: env "
                   << "VELMAR_REFRESH_GOLDEN=1 ctest -R golden)";
+}
+
+void ExpectGoldenWorkbook(const QString &name, const QString &xlsxPath)
+{
+    const ReadBook book = ReadWorkbook(xlsxPath);
+    ASSERT_TRUE(book.ok()) << book.error.toStdString();
+    ExpectGolden(name, QJsonDocument(book.json).toJson(QJsonDocument::Indented));
+}
+
+void ExpectGoldenPdfText(const QString &name, const QString &pdfPath)
+{
+    QString error;
+    const QString text = pages::test::PdfText(pdfPath, &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+    ExpectGolden(name, text);
 }
 
 } // namespace vm::test

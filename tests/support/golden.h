@@ -19,4 +19,14 @@ namespace vm::test {
 void ExpectGolden(const QString &name, const QByteArray &actual);
 inline void ExpectGolden(const QString &name, const QString &actual) { ExpectGolden(name, actual.toUtf8()); }
 
+// A written workbook compared as its cell dump: every sheet's name, cells
+// (value, type, font, alignment, borders), column widths and page set-up as
+// openpyxl reads them, as indented JSON with its keys in order.
+void ExpectGoldenWorkbook(const QString &name, const QString &xlsxPath);
+
+// A written PDF compared as its text laid out on the page (pdftotext
+// -layout: each line of text where it stands across the page), so a moved
+// column shows.
+void ExpectGoldenPdfText(const QString &name, const QString &pdfPath);
+
 } // namespace vm::test

@@ -6,6 +6,7 @@
 #include "db/classtable.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
+#include "golden.h"
 #include "gridsheets.h"
 #include "net/ftppassword.h"
 #include "net/uploadqueue.h"
@@ -169,6 +170,40 @@ TEST_P(GridSheetDb, TwoLanePairsStandSideBySideAndEveryRowIsClosed)
                                           "Group:1,05/04/2026,Velmar Timing System,1"));
     EXPECT_TRUE(csvLines[1].endsWith(QStringLiteral(",2,2,Ann Lee,No Time,46.5,Group:1,05/04/2026,Velmar Timing System,1")));
     EXPECT_EQ(csvLines[5], QString());
+}
+
+// Golden files of both kinds of grid sheet: the single-course page of heat 3
+// (co-drivers, a partner not entered, a car of 100 or more alone), and the
+// two-lane page and CSV of heat 1 (lanes side by side, "No Time" for a lane
+// without a valid best).
+TEST_P(GridSheetDb, GoldenSingleCourseAndTwoLaneSheets)
+{
+    singleCourseEvent();
+    const SingleGridSheet single = SingleGridSheetLines(source(), 3);
+    test::ExpectGolden(QStringLiteral("grids/GridSheets3.html"),
+                       GridSheetPageBytes(BuildGridSheetsPage(single, GridSheetHeatText(QStringLiteral("Run heat: 3")),
+                                                              QStringLiteral("Spring <Sprint>"),
+                                                              QStringLiteral("05/04/2026"), QStringLiteral("w3.css"))));
+    exec("DELETE FROM Driver");
+    exec("DELETE FROM Classes");
+    exec("DELETE FROM GridHeat");
+    klass("A", "Alpha", 0, 1);
+    klass("B", "Bravo", 1, 1);
+    heatRow("1", "A", 1);
+    heatRow("1", "B", 2);
+    driver("A", "1", QVariant(), "Smith, Jr.", 0, 45.123, 10000.0);
+    driver("A", "2", QVariant(), "Ann", 0, 9999.997, 46.5);
+    driver("A", "3", QVariant(), "Cy", 0, 47.0, 48.0);
+    driver("B", "4", QVariant(), "Di", 0, 44.0, 44.5);
+    driver("B", "5", QVariant(), "Ed", 0, QVariant(), 43.0);
+    ClassTable classes;
+    ASSERT_TRUE(LoadClassTable(db(), classes).ok);
+    const std::vector<KasGridLine> lines = KasGridLines(source(), 1, HeatGridOptions{}, classes, 1);
+    test::ExpectGolden(QStringLiteral("grids/GridSheets1-twolane.html"),
+                       GridSheetPageBytes(BuildKasGridSheetsPage(lines, QStringLiteral("1"), QStringLiteral("Spring"),
+                                                                 QStringLiteral("05/04/2026"), QStringLiteral("w3.css"))));
+    test::ExpectGolden(QStringLiteral("grids/GridSheets1-twolane.csv"),
+                       KasGridCsvText(lines, 1, QStringLiteral("Spring"), QStringLiteral("05/04/2026"), QDate(2026, 5, 4)));
 }
 
 // Upload in a fresh data folder (no web folder yet, no site set): the page

@@ -2,6 +2,7 @@
 // file name kept inside its folder, and the page in headless Chromium with
 // a hostile name shown as text.
 #include "laneevent.h"
+#include "golden.h"
 #include "pagetestsupport.h"
 
 #include "engine/livetiming.h"
@@ -152,6 +153,26 @@ TEST_P(LiveTimingTest, PagesGetTheShippedLogoBesideThem)
     EXPECT_TRUE(PrintTimeSlipToFile(db(), panes, 0, 0, folder, QStringLiteral("E"), QStringLiteral("D"), &error));
     EXPECT_EQ(vm::test::readTestFile(logo), QByteArray("the club's own"));
     DataFolder::setShippedOverride(this->folder());
+}
+
+// The whole page of a car with runs on both lanes, one of them penalised,
+// one a DNF, and a lane with fewer runs, compared with its golden file on
+// each engine.
+TEST_P(LiveTimingTest, GoldenPageOfACarOnBothLanes)
+{
+    addRun("12", 1, 1, "05/02/2026  10:00:01", QStringLiteral("12.345"), 0.5, 1.9);
+    addRun("12", 2, 1, "05/02/2026  10:05:00", QStringLiteral("12.400+1"), QVariant(), 2.0);
+    addRun("12", 1, 2, "05/02/2026  10:10:00", QStringLiteral("12.111"), 0.512, 1.888);
+    addRun("12", 1, 3, "05/02/2026  10:20:00", QStringLiteral("DNF"), 0.45, QVariant());
+    PaneModel panes;
+    panes.setPane(0, pane("12", "STR", QStringLiteral("Ann O'Lee & Co")));
+    const QString folder = dataPath(QStringLiteral("timeslip"));
+    QString error;
+    ASSERT_TRUE(PrintTimeSlipToFile(db(), panes, 0, 0, folder, QStringLiteral("Drag Night"),
+                                    QStringLiteral("05/02/2026"), &error))
+        << error.toStdString();
+    vm::test::ExpectGolden(QStringLiteral("twolane/livetiming-12STR.html"),
+                           vm::test::readTestFile(QDir(folder).filePath(QStringLiteral("12STR.html"))));
 }
 
 TEST(LiveTimingPage, SingleByteTextWithReferencesForTheRest)
