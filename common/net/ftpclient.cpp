@@ -451,10 +451,35 @@ struct FtpClient::Impl {
                                         : QString::fromLatin1(curl_easy_strerror(rc));
             return;
         }
+        if (certificateRefused(rc)) {
+            // The server's last reply is its consent to TLS ("234"): what
+            // failed is its certificate, which is said in words.
+            const QString server = address.host + QLatin1Char(':') + QString::number(address.port);
+            lastCode = int(rc);
+            lastText = QStringLiteral("the certificate of ") + server
+                + QStringLiteral(" was refused: it is not trusted here or not made for that name (")
+                + (errorText[0] ? QString::fromLocal8Bit(errorText) : QString::fromLatin1(curl_easy_strerror(rc)))
+                + QLatin1Char(')');
+            return;
+        }
+        if (rc == CURLE_SSL_CONNECT_ERROR) {
+            const QString server = address.host + QLatin1Char(':') + QString::number(address.port);
+            lastCode = int(rc);
+            lastText = QStringLiteral("no encrypted connection could be made with ") + server + QStringLiteral(" (")
+                + (errorText[0] ? QString::fromLocal8Bit(errorText) : QString::fromLatin1(curl_easy_strerror(rc)))
+                + QLatin1Char(')');
+            return;
+        }
         if (lastCode == 0) {
             lastCode = int(rc);
             lastText = QString::fromLatin1(curl_easy_strerror(rc));
         }
+    }
+
+    static bool certificateRefused(CURLcode rc)
+    {
+        return rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_ISSUER_ERROR
+            || rc == CURLE_SSL_PINNEDPUBKEYNOTMATCH || rc == CURLE_SSL_CACERT_BADFILE;
     }
 
     QByteArray choices() const
@@ -734,6 +759,11 @@ FtpClient::Failure FtpClient::lastFailure() const
         return Failure::LoginRefused;
     case CURLE_USE_SSL_FAILED:
         return Failure::TlsRefused;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_CACERT_BADFILE:
+        return Failure::CertificateRefused;
     case CURLE_REMOTE_ACCESS_DENIED: // CWD or MKD refused
         return Failure::NoSuchFolder;
     default:
