@@ -548,9 +548,89 @@ struct FtpClient::Impl {
     // Stores content under a temporary name in remoteFolder and renames it
     // onto remoteName, on the open connection (see PutFileByRename). False
     // with *why when the file is not in place.
+    // A live page moved aside whose move back is not confirmed.
+    struct Aside {
+        QByteArray owner; // the site and log-in (asideOwner)
+        QString folder, live, aside;
+    };
+    QList<Aside> asides;
+
+    QByteArray asideOwner() const
+    {
+        return address.host.toUtf8() + ':' + QByteArray::number(address.port) + '\n' + user;
+    }
+    void forgetAside(const QString &aside)
+    {
+        asides.removeIf([&](const Aside &a) { return a.aside == aside; });
+    }
+
+    // Whether `name` is listed in folder; *listed false when the folder
+    // could not be listed (then false).
+    bool nameListed(const QString &folder, const QString &name, bool *listed)
+    {
+        const QStringList names = matchingNames(folder, name, listed);
+        return *listed && names.contains(name);
+    }
+
+    CURLcode renameIn(const QString &folder, const QString &from, const QString &to)
+    {
+        CommandList commands;
+        if (sftp) {
+            const QString at = folderPrefix(folder);
+            commands.add(Impl::sftpRename(at + from, at + to));
+        } else {
+            commands.add("RNFR " + from.toUtf8());
+            commands.add("RNTO " + to.toUtf8());
+        }
+        return runInFolder(folder, commands);
+    }
+
+    // Puts back, on this connection and before anything else, the pages of
+    // this site an earlier connection moved aside and could not put back: a
+    // page whose name is free again goes back; one whose name a newer page
+    // holds is removed. Kept for the next connection when the site cannot
+    // tell or refuses.
+    void restoreAsides()
+    {
+        const QByteArray owner = asideOwner();
+        const QList<Aside> pending = asides;
+        for (const Aside &a : pending) {
+            if (a.owner != owner || !conn)
+                continue;
+            bool listed = false;
+            const bool livePresent = nameListed(a.folder, a.live, &listed);
+            if (!listed)
+                continue;
+            if (livePresent) {
+                CommandList drop;
+                drop.add('*' + removeCommand(folderPrefix(a.folder) + a.aside));
+                runFromLogInFolder(drop);
+                forgetAside(a.aside);
+            } else if (!nameListed(a.folder, a.aside, &listed) && listed) {
+                forgetAside(a.aside); // the move aside never happened
+            } else if (renameIn(a.folder, a.aside, a.live) == CURLE_OK) {
+                forgetAside(a.aside);
+            }
+        }
+    }
+
+    // Stores content as folder/name directly (the last way to keep a page
+    // there when it can neither be renamed in nor put back).
+    CURLcode storeDirectly(const QByteArray &content, const QString &folder, const QString &name)
+    {
+        ByteSource source{&content, 0};
+        prepare(url(folder, true) + QUrl::toPercentEncoding(name));
+        curl_easy_setopt(conn, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(conn, CURLOPT_READFUNCTION, &readFromBytes);
+        curl_easy_setopt(conn, CURLOPT_READDATA, &source);
+        curl_easy_setopt(conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
+        return perform(conn);
+    }
+
     bool putByRename(const QByteArray &content, const QString &remoteFolder, const QString &remoteName, QString *why,
         QStringList *leftover)
     {
+        restoreAsides();
         const QString temp = QLatin1Char('.') + remoteName + QLatin1Char('.')
             + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".part");
         const QString folder = remoteFolder.trimmed();
@@ -603,33 +683,76 @@ struct FtpClient::Impl {
             if (rc == CURLE_OK)
                 rc = renameOnSite(temp, remoteName);
         }
+        QString happened; // what became of the live page, in words
         if (rc == CURLE_QUOTE_ERROR && conn) {
             // A server that renames onto no existing name: the live page is
             // moved aside under a name of its own, the new one renamed into
             // place, and only then is the old one removed. When the new one
-            // cannot take the name the old one goes back. A live page is never
-            // deleted to make room: a server that refuses every rename keeps it.
-            const QString aside = QLatin1Char('.') + remoteName + QLatin1Char('.')
-                + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".old.part");
-            const CURLcode moved = renameOnSite(remoteName, aside);
-            rc = renameOnSite(temp, remoteName);
-            if (moved == CURLE_OK && rc != CURLE_OK) {
-                const int code = lastCode;
-                const QString text = lastText;
-                renameOnSite(aside, remoteName);
-                lastCode = code;
-                lastText = text;
-            } else if (moved == CURLE_OK) {
-                CommandList drop;
-                drop.add(removeCommand(at + aside));
-                if (runInSiteFolder(drop) != CURLE_OK && leftover)
-                    leftover->append(aside);
+            // cannot take the name the old one goes back, and when it cannot
+            // go back the new one is stored under the name directly. A live
+            // page is never deleted to make room: a server that refuses every
+            // rename keeps it. The page is moved aside only when the name is
+            // taken: a refusal for any other reason leaves it alone.
+            const int code = lastCode;
+            const QString text = lastText;
+            bool listed = false;
+            const bool taken = nameListed(folder, remoteName, &listed);
+            lastCode = code;
+            lastText = text;
+            if (!taken) {
+                happened = listed ? QStringLiteral("; the site refused the new ") + remoteName
+                        + QStringLiteral(" its name, which no page holds")
+                                  : QStringLiteral("; the site's folder could not be listed, so ") + remoteName
+                        + QStringLiteral(" was left as it is");
+            } else {
+                const QString aside = QLatin1Char('.') + remoteName + QLatin1Char('.')
+                    + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".old.part");
+                // Recorded before the move: a connection lost on the way
+                // leaves the page to be put back by the next one.
+                asides.append({asideOwner(), folder, remoteName, aside});
+                const CURLcode moved = renameOnSite(remoteName, aside);
+                rc = moved == CURLE_OK ? renameOnSite(temp, remoteName) : moved;
+                if (moved == CURLE_QUOTE_ERROR) {
+                    forgetAside(aside); // the live page never moved
+                    happened = QStringLiteral("; the site refused every rename: the old ") + remoteName
+                        + QStringLiteral(" stays");
+                } else if (moved != CURLE_OK) {
+                    happened = QStringLiteral("; the connection was lost while ") + remoteName
+                        + QStringLiteral(" was being moved aside: the old page goes back at the next connection");
+                } else if (rc != CURLE_OK) {
+                    const int failedCode = lastCode;
+                    const QString failedText = lastText;
+                    if (renameOnSite(aside, remoteName) == CURLE_OK) {
+                        forgetAside(aside);
+                        happened = QStringLiteral("; the old ") + remoteName + QStringLiteral(" was put back");
+                    } else if (conn && storeDirectly(content, folder, remoteName) == CURLE_OK) {
+                        // The new page under its name, stored in place:
+                        // the page is never missing.
+                        forgetAside(aside);
+                        CommandList drop;
+                        drop.add('*' + removeCommand(at + aside));
+                        drop.add('*' + removeCommand(at + temp));
+                        runInSiteFolder(drop);
+                        return true;
+                    } else {
+                        happened = QStringLiteral("; the old ") + remoteName + QStringLiteral(" was moved aside as ")
+                            + aside + QStringLiteral(" and could not be put back yet: it goes back at the next connection");
+                    }
+                    lastCode = failedCode;
+                    lastText = failedText;
+                } else {
+                    forgetAside(aside);
+                    CommandList drop;
+                    drop.add(removeCommand(at + aside));
+                    if (runInSiteFolder(drop) != CURLE_OK && leftover)
+                        leftover->append(aside);
+                }
             }
         }
         if (rc == CURLE_OK)
             return true;
         noteFailure(rc);
-        *why = QStringLiteral("Error ") + QString::number(lastCode) + QStringLiteral(": ") + lastText;
+        *why = QStringLiteral("Error ") + QString::number(lastCode) + QStringLiteral(": ") + lastText + happened;
         // What the failed transfer stored under the temporary name goes now
         // when the connection still works, else later.
         bool cleaned = false;

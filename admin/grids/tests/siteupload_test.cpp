@@ -221,10 +221,17 @@ TEST_F(SiteUploadTest, SiteUpdateNeverLeavesALivePageMissing)
         QStringList removed;
     };
     const QList<Case> cases = {
+        // local: what the site folder holds beyond index.html, and what the
+        // server refuses beyond `refusal`
         {"every rename refused", Refusal::Every, [] {},
          {{"index.html", "live index"}, {"page.html", "live page"}, {"stale.html", "stale"}},
          {"index.html", "page.html"}, {}},
         {"renames onto a taken name refused", Refusal::OntoTakenName, [] {},
+         {{"index.html", "new index"}, {"page.html", "new page"}},
+         {}, {"stale.html"}},
+        // The old index goes aside, neither the new one nor the old one may
+        // take the name again: the new one is stored under it directly.
+        {"every rename onto index.html refused", Refusal::None, [&] { server_.setRenameRefusedOnto(QStringLiteral("index.html")); },
          {{"index.html", "new index"}, {"page.html", "new page"}},
          {}, {"stale.html"}},
         {"a page that cannot be read (a pipe)", Refusal::None,
@@ -242,13 +249,13 @@ TEST_F(SiteUploadTest, SiteUpdateNeverLeavesALivePageMissing)
         QDir(server_.siteFolder()).mkpath(QStringLiteral("httpdocs"));
         messages_.messages.clear();
         writeFile(site + QStringLiteral("/index.html"), "new index");
+        server_.setRenameRefusal(c.refusal);
         c.local();
         if (!QFileInfo::exists(site + QStringLiteral("/page.html")) && !QFileInfo(site + QStringLiteral("/page.html")).isSymLink())
             writeFile(site + QStringLiteral("/page.html"), "new page");
         writeFile(server_.served(QStringLiteral("httpdocs/index.html")), "live index");
         writeFile(server_.served(QStringLiteral("httpdocs/page.html")), "live page");
         writeFile(server_.served(QStringLiteral("httpdocs/stale.html")), "stale");
-        server_.setRenameRefusal(c.refusal);
         UploadQueue queue; // its own: what it still tries goes with it
         queue.setProbeInterval(100);
         queue.setTimeouts(3, 3);
@@ -354,6 +361,38 @@ TEST_F(SiteUploadTest, ListingAFolderTellsAnEmptyFolderFromNoAnswer)
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(error.isEmpty(), c.ok);
     }
+}
+
+// The connection drops right after the live index went aside, before the
+// new one was renamed in: the next connection to the site puts the old page
+// back before anything else, and the message said so.
+TEST_F(SiteUploadTest, APageMovedAsideWhenTheConnectionDroppedGoesBackAtTheNextConnection)
+{
+    const UploadSite site = WebSiteSettings::fromProfile(ctx_.profileText).uploadSite();
+    QDir(server_.siteFolder()).mkpath(QStringLiteral("httpdocs"));
+    writeFile(server_.served(QStringLiteral("httpdocs/index.html")), "live index");
+    server_.setRenameRefusal(RestartableFtpServer::RenameRefusal::OntoTakenName);
+    server_.setDyingAfterMoveAside(true);
+    FtpClient client;
+    client.setTimeouts(3, 3);
+    QString error;
+    QStringList leftover; // the new page's temporary file, for the caller to remove later
+    EXPECT_FALSE(client.PutFileByRename(site.site, site.user, site.password, "new index", site.folder,
+                                        QStringLiteral("index.html"), &error, &leftover));
+    ASSERT_EQ(leftover.size(), 1);
+    EXPECT_TRUE(leftover[0].endsWith(QLatin1String(".part")) && !leftover[0].endsWith(QLatin1String(".old.part")));
+    EXPECT_TRUE(error.contains(QLatin1String("goes back at the next connection"))) << error.toStdString();
+    ASSERT_TRUE(server_.waitForExit(5000));
+    server_.setDyingAfterMoveAside(false);
+    ASSERT_TRUE(server_.start()) << server_.output().toStdString();
+    EXPECT_TRUE(client.PutFileByRename(site.site, site.user, site.password, "about", site.folder,
+                                       QStringLiteral("about.html"), &error))
+        << error.toStdString();
+    EXPECT_EQ(fileBytes(server_.served(QStringLiteral("httpdocs/index.html"))), "live index")
+        << server_.commands().toStdString();
+    EXPECT_EQ(QDir(server_.served(QStringLiteral("httpdocs"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{leftover[0], "about.html", "index.html"}));
+    server_.setRenameRefusal(RestartableFtpServer::RenameRefusal::None);
 }
 
 TEST_F(SiteUploadTest, ChosenFtpsIsRequiredAndThePasswordNeverCrossesInTheClear)
