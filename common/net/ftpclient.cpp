@@ -125,13 +125,6 @@ QByteArray sshKeyType(const QByteArray &blob)
     return type;
 }
 
-size_t readFromFile(char *buffer, size_t size, size_t count, void *userdata)
-{
-    auto *file = static_cast<QFile *>(userdata);
-    const qint64 n = file->read(buffer, qint64(size * count));
-    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
-}
-
 // A short count ends the transfer: past the cap, or the file cannot take more.
 size_t writeToLanding(char *data, size_t size, size_t count, void *userdata)
 {
@@ -163,6 +156,10 @@ size_t appendCapped(char *data, size_t size, size_t count, void *userdata)
     out->bytes->append(data, qsizetype(n));
     return size * count;
 }
+
+// The most FtpUploadFile sends of one local file, as the upload queue
+// (its pages are far smaller): the file is read whole before it is sent.
+constexpr qint64 kMaxFtpUploadFileSize = qint64(64) << 20;
 
 struct ByteSource {
     const QByteArray *bytes = nullptr;
@@ -1019,10 +1016,13 @@ bool FtpClient::FtpUploadFile(const QString &server, const QString &user, const 
         FtpDisconnect();
         return false;
     }
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showMessage(
-            QStringLiteral("Cannot open the file ") + localFile + QStringLiteral(": ") + file.errorString(),
+    // Read whole through the safe layer: a link, folder or another
+    // account's file at the name is never followed nor sent.
+    SafeFileError readError = SafeFileError::None;
+    QString readWhy;
+    const QByteArray content = ReadFileSafely(localFile, kMaxFtpUploadFileSize, &readError, &readWhy);
+    if (readError != SafeFileError::None) {
+        showMessage(QStringLiteral("Cannot open the file ") + localFile + QStringLiteral(": ") + readWhy,
             MessageIcon::None);
         FtpDisconnect();
         return false;
@@ -1037,20 +1037,20 @@ bool FtpClient::FtpUploadFile(const QString &server, const QString &user, const 
     if (!ascii && !d->sftp && plainCommandName(baseName))
         sizeCheck.add("*SIZE " + baseName.toUtf8());
     for (int attempt = 0;;) {
-        file.seek(0);
+        ByteSource source{&content, 0};
         d->lastCode = 0;
         d->lastText.clear();
         d->prepare(d->url(remoteFile, false));
         curl_easy_setopt(d->conn, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(d->conn, CURLOPT_READFUNCTION, &readFromFile);
-        curl_easy_setopt(d->conn, CURLOPT_READDATA, &file);
-        curl_easy_setopt(d->conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        curl_easy_setopt(d->conn, CURLOPT_READFUNCTION, &readFromBytes);
+        curl_easy_setopt(d->conn, CURLOPT_READDATA, &source);
+        curl_easy_setopt(d->conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
         if (ascii)
             curl_easy_setopt(d->conn, CURLOPT_TRANSFERTEXT, 1L);
         curl_easy_setopt(d->conn, CURLOPT_POSTQUOTE, sizeCheck.list);
         CURLcode rc = d->perform(d->conn);
         if (rc == CURLE_OK && sizeCheck.list)
-            rc = d->checkHeldSize(file.size(), remoteFile);
+            rc = d->checkHeldSize(content.size(), remoteFile);
         if (rc == CURLE_OK) {
             FtpDisconnect();
             return true;
