@@ -10,6 +10,7 @@
 #include "announce/announcer/announcecontroller.h"
 #include "announce/announcer/remotecommandlink.h"
 #include "live/core/livesettings.h"
+#include "live/core/sitecommands.h"
 #include "live/core/transport.h"
 
 #include "core/datafolder.h"
@@ -177,7 +178,41 @@ protected:
         return {got && got->found && got->bytes == "REFRESH\r\n", {}};
     }
 
-    static UploadSite liveSite(const RestartableFtpServer &server)
+    // The options window's Test Connection, on its own connection.
+    Outcome liveTestConnection(const RestartableFtpServer &server)
+    {
+        UploadQueue queue;
+        live::LiveTransport transport(&queue, [](const QString &) {}, dataPath(QStringLiteral("live")));
+        live::SiteCommands commands(&transport, &db(), dataPath(QStringLiteral("live/web")), {});
+        commands.setTimings(5000, 0);
+        std::optional<bool> passed;
+        QEventLoop loop;
+        QObject::connect(&commands, &live::SiteCommands::testFinished, &loop, [&](bool p) {
+            passed = p;
+            loop.quit();
+        });
+        messages_.messages.clear();
+        commands.TestConnection(false, liveSettings(server));
+        if (!passed) {
+            QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return {passed.value_or(false), messages_.messages.join(u'\n')};
+    }
+
+    // Update Results Site's listing of the site folder, on its own connection.
+    static Outcome adminSiteListing(const RestartableFtpServer &server)
+    {
+        QDir().mkpath(server.served(QStringLiteral("httpdocs")));
+        put(server.served(QStringLiteral("httpdocs/old.html")), "old");
+        QStringList names;
+        QString error;
+        const bool listed
+            = grids::ListSiteFiles(grids::WebSiteSettings::fromProfile(adminProfile(server)).uploadSite(), &names, &error);
+        return {listed && names == QStringList{QStringLiteral("old.html")}, error};
+    }
+
+    static live::LivePublishSettings liveSettings(const RestartableFtpServer &server)
     {
         live::LivePublishSettings s;
         live::LoadLiveSettings(QStringLiteral("FTPSite=") + server.server() + QStringLiteral("\r\nFTPUser=")
@@ -185,7 +220,11 @@ protected:
                                    + QString::fromLatin1(RestartableFtpServer::kPassword)
                                    + QStringLiteral("\r\nFTPDir=live\r\nUploadUsingSSL=True\r\n"),
                                &s);
-        return live::LiveTransport::SiteFor(s);
+        return s;
+    }
+    static UploadSite liveSite(const RestartableFtpServer &server)
+    {
+        return live::LiveTransport::SiteFor(liveSettings(server));
     }
 };
 
@@ -213,6 +252,7 @@ TEST_P(SiteTransfersTest, WithTlsAskedTheLogInNeverCrossesInTheClearAndFtpsWorks
              return queued(s, grids::WebSiteSettings::fromProfile(adminProfile(s)).uploadSite(),
                            QStringLiteral("httpdocs/page.html"));
          }},
+        {"VmAdmin Update Results Site's listing", [&](const RestartableFtpServer &s) { return adminSiteListing(s); }},
         {"VmAnnounce pages",
          [&](const RestartableFtpServer &s) {
              return queued(s, announcer::AnnounceController::SiteFor(announceSettings(s)),
@@ -220,6 +260,7 @@ TEST_P(SiteTransfersTest, WithTlsAskedTheLogInNeverCrossesInTheClearAndFtpsWorks
          }},
         {"VmAnnounce remote commands", [&](const RestartableFtpServer &s) { return announceCommands(s); }},
         {"VmLive pages", [&](const RestartableFtpServer &s) { return queued(s, liveSite(s), QStringLiteral("live/page.html")); }},
+        {"VmLive Test Connection", [&](const RestartableFtpServer &s) { return liveTestConnection(s); }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.transfer);
