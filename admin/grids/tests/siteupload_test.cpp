@@ -215,31 +215,31 @@ TEST_F(SiteUploadTest, SiteUpdateNeverLeavesALivePageMissing)
     struct Case {
         const char *what;
         Refusal refusal;
-        std::function<void()> local;   // what the site folder holds beyond index.html
+        std::function<void()> local;   // what the site folder holds beyond index.html, or what
+                                       // the server refuses beyond `refusal`
         QMap<QString, QByteArray> live; // the site's pages afterwards
         QStringList failed;             // local names not sent
         QStringList removed;
+        QString said;                   // what a message says of the live index ("": nothing)
     };
     const QList<Case> cases = {
-        // local: what the site folder holds beyond index.html, and what the
-        // server refuses beyond `refusal`
         {"every rename refused", Refusal::Every, [] {},
          {{"index.html", "live index"}, {"page.html", "live page"}, {"stale.html", "stale"}},
-         {"index.html", "page.html"}, {}},
+         {"index.html", "page.html"}, {}, "the site refused every rename: the old index.html stays"},
         {"renames onto a taken name refused", Refusal::OntoTakenName, [] {},
          {{"index.html", "new index"}, {"page.html", "new page"}},
-         {}, {"stale.html"}},
+         {}, {"stale.html"}, ""},
         // The old index goes aside, neither the new one nor the old one may
         // take the name again: the new one is stored under it directly.
         {"every rename onto index.html refused", Refusal::None, [&] { server_.setRenameRefusedOnto(QStringLiteral("index.html")); },
          {{"index.html", "new index"}, {"page.html", "new page"}},
-         {}, {"stale.html"}},
+         {}, {"stale.html"}, ""},
         {"a page that cannot be read (a pipe)", Refusal::None,
          [&] { ASSERT_TRUE(test::plant(test::Plant::Pipe, site + QStringLiteral("/page.html"), victim)); },
-         {{"index.html", "new index"}, {"page.html", "live page"}, {"stale.html", "stale"}}, {"page.html"}, {}},
+         {{"index.html", "new index"}, {"page.html", "live page"}, {"stale.html", "stale"}}, {"page.html"}, {}, ""},
         {"a page that is a link to a private file", Refusal::None,
          [&] { ASSERT_TRUE(test::plant(test::Plant::LinkToVictim, site + QStringLiteral("/page.html"), victim)); },
-         {{"index.html", "new index"}, {"page.html", "live page"}, {"stale.html", "stale"}}, {"page.html"}, {}},
+         {{"index.html", "new index"}, {"page.html", "live page"}, {"stale.html", "stale"}}, {"page.html"}, {}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,6 +280,8 @@ TEST_F(SiteUploadTest, SiteUpdateNeverLeavesALivePageMissing)
                 named = named || m.contains(site + u'/' + name);
             EXPECT_TRUE(named) << messages_.messages.join(u'\n').toStdString();
         }
+        if (!c.said.isEmpty())
+            EXPECT_TRUE(messages_.messages.join(u'\n').contains(c.said)) << messages_.messages.join(u'\n').toStdString();
         server_.setRenameRefusal(Refusal::None);
         EXPECT_EQ(test::stateOf(victim).bytes, test::kVictimBytes);
     }
