@@ -5,8 +5,9 @@ Every file the suite makes, appends to, reads from a shared folder, renames
 or removes goes through the safe file layer (common/core/safefile.*: no link
 followed, exclusive temporary names, the mode set on the descriptor, what was
 opened checked for type and owner). This check lists every call that opens,
-makes, renames or removes a file by name anywhere else, and fails (exit
-status 1, one line per finding) on:
+makes, renames or removes a file by name anywhere else (a QFile, QLockFile or
+QSettings made on a name among them, sqlite3_open, and a file handed to the
+desktop's viewer), and fails (exit status 1, one line per finding) on:
 
   - a call that the allow-list below does not name for its file: route it
     through the safe layer, or add it to ALLOWED with the reason it may stay;
@@ -49,7 +50,11 @@ CALLS = {
     "QFile::rename": r"\bQFile::rename\s*\(",
     "QFile::remove": r"\bQFile::remove\s*\(",
     "QFile::link": r"\bQFile::link\s*\(",
-    "QFile::setPermissions": r"\bQFile::setPermissions\s*\(",
+    "QFile::setPermissions": r"\bQFile::setPermissions\s*\(|\.setPermissions\s*\(",
+    # A QFile, QLockFile or QSettings made on a name opens (or makes) that
+    # file by name, whatever it is later asked to do.
+    "QFile by name": r"(?<![<\w:])QFile(\s+\w+)?\s*[({](?!\s*[)}])",
+    "QLockFile": r"(?<![<\w:])QLockFile(\s+\w+)?\s*[({]",
     "QDir mkpath or mkdir": r"\.(mkpath|mkdir)\s*\(",
     "QDir removeRecursively": r"\.removeRecursively\s*\(",
     "open(2)": r"(?<![\w.>])::open(at)?\s*\(",
@@ -62,7 +67,9 @@ CALLS = {
     "symlink(2)": r"(?<![\w.>])::symlink\s*\(",
     "link(2)": r"(?<![\w.>])::link(at)?\s*\(",
     "xlsxwriter workbook": r"\bworkbook_new\s*\(",
-    "QSettings file": r"\bQSettings\s*\w*\s*[({]\s*[^)}]*QSettings::IniFormat",
+    "QSettings file": r"(?<!class )(?<![<\w:])QSettings(\s+\w+)?\s*([({]|;)",
+    "sqlite3_open": r"\bsqlite3_open(16|_v2)?\s*\(",
+    "QDesktopServices": r"\bQDesktopServices::openUrl\s*\(",
 }
 
 # What may stay outside the safe layer: per file, per call, how many (the
@@ -77,24 +84,29 @@ ALLOWED = {
     # of ours (QTemporaryDir); the bytes are landed by the safe layer.
     "common/paper/sheetbook.cpp": {"xlsxwriter workbook": (1, "writes inside a private QTemporaryDir only")},
     # Files of the program's own installation or given on the command line.
-    "common/db/schema.cpp": {"QIODevice open": (2, "reads the schema texts built into the program (Qt resources)")},
+    "common/db/schema.cpp": {"QIODevice open": (2, "reads the schema texts built into the program (Qt resources)"),
+                             "QFile by name": (2, "the QFiles of those Qt resources")},
     "common/core/secrets.cpp": {
         "QIODevice open": (2, "the copy of the secrets file (read safely) inside a private QTemporaryDir (0700) "
                               "that QSettings works on; the result is landed by ReplaceFileSafely"),
         "QSettings file": (2, "QSettings on that private copy"),
+        "QFile by name": (2, "the QFiles of that private copy"),
     },
-    "common/results/positions.cpp": {"QIODevice open": (1, "reads the tour challenge list file the user named")},
+    "common/results/positions.cpp": {"QIODevice open": (1, "reads the tour challenge list file the user named"),
+                                     "QFile by name": (1, "the QFile of that list, read only")},
     "admin/main/logic/adminsession.cpp": {"QTemporaryFile": (1, "probes whether an event's folder can be written: "
                                                                 "an exclusive random name, removed at once")},
     "admin/config/classtemplate.cpp": {"QFile::setPermissions": (1, "adds the owner's write bit to the data folder's "
                                                                      "copy of a base file, which writableCopy takes "
                                                                      "only as this user's plain file")},
-    "common/timerlink/timerlink.cpp": {"QIODevice open": (1, "reads a test timer script given on the command line")},
-    "twolane/engine/timerloop.cpp": {"QIODevice open": (1, "reads a test timer script given on the command line")},
-    "common/net/ftpclient.cpp": {"QIODevice open": (1, "FtpUploadFile reads the local file the user picked to send")},
+    "common/timerlink/timerlink.cpp": {"QIODevice open": (1, "reads a test timer script given on the command line"),
+                                       "QFile by name": (1, "the QFile of that script, read only")},
+    "twolane/engine/timerloop.cpp": {"QIODevice open": (1, "reads a test timer script given on the command line"),
+                                     "QFile by name": (1, "the QFile of that script, read only")},
     "admin/import/msrevent.cpp": {
         "QIODevice open": (1, "keeps the MSR replies in the import's own QTemporaryDir"),
         "QFile::setPermissions": (1, "sets that QTemporaryDir (made by mkdtemp) to 0700"),
+        "QFile by name": (1, "the QFile of a reply in that QTemporaryDir"),
     },
     # Descriptors opened with O_NOFOLLOW and checked on what was opened, in
     # the few places that need a handle of their own.
@@ -121,9 +133,20 @@ ALLOWED = {
         "QFile::remove": (2, "the -wal/-shm of the event file the repair replaces"),
     },
     "entry/deskcore/deskdemo.cpp": {
-        "QFile::copy": (1, "copies the base event to a new demo event"),
         "QFile::remove": (1, "removes the demo event it failed to make"),
     },
+    # The lock beside the registry file, in its owner-only folder: QLockFile
+    # makes it exclusively (O_CREAT|O_EXCL), so a link at the name is never
+    # followed, and removes it when the change is saved.
+    "common/core/registry.cpp": {"QLockFile": (1, "the registry's own lock file, made exclusively in a 0700 folder")},
+    # The event database: SQLite opens it by name, as every connection to it
+    # does (the event file operations keep to its own name).
+    "common/db/walcheckpointer.cpp": {"sqlite3_open": (1, "a second connection to the open event database")},
+    # A document the program has just written through the safe layer, handed
+    # to the user's own viewer: nothing is read or written here.
+    "admin/main/paperworkmenu.cpp": {"QDesktopServices": (1, "opens a written document in the user's viewer")},
+    "entry/desk/mainformchallenge.cpp": {"QDesktopServices": (1, "opens the bracket workbook just written")},
+    "twolane/lanes/ladder/ladderprint.cpp": {"QDesktopServices": (1, "opens the ladder spreadsheet just written")},
     "common/core/datafile.cpp": {"QFile::remove": (1, "RemoveFile: deletes a name the caller chose")},
 }
 
@@ -186,7 +209,21 @@ def selftest():
     cases = [
         ("untouched tree", None, None, None),
         ("QFile opened for writing", "admin/export/x.cpp",
-         'void f()\n{\n    QFile out(path);\n    out.open(QIODevice::WriteOnly);\n}\n', 4),
+         'void f()\n{\n    QFile out(path); out.open(QIODevice::WriteOnly);\n}\n', 3),
+        ("a QFile on a name opened with a mode held elsewhere", "admin/export/m.cpp",
+         'void f(QIODevice::OpenMode mode)\n{\n    QFile out(path);\n    out.open(mode);\n}\n', 3),
+        ("a QFile made on a name for its permissions", "entry/deskcore/p.cpp",
+         'QFile(event).setPermissions(QFile::ReadOwner | QFile::WriteOwner);\n', 1),
+        ("a lock file by name", "common/core/k.cpp", 'QLockFile lock(path + QStringLiteral(".lock"));\n', 1),
+        ("QSettings on a file", "admin/config/i.cpp", 'QSettings ini(path, QSettings::IniFormat);\n', 1),
+        ("QSettings on the platform's own file", "announce/app/j.cpp", 'void f()\n{\n    QSettings s;\n}\n', 3),
+        ("sqlite3_open", "common/db/o.cpp",
+         'int rc = sqlite3_open_v2(name, &db, SQLITE_OPEN_READWRITE, nullptr);\n', 1),
+        ("a written file handed to the desktop", "twolane/lanes/d.cpp",
+         'bool ok = QDesktopServices::openUrl(QUrl::fromLocalFile(path));\n', 1),
+        ("QFile statics, a QFile without a name, declarations", "admin/main/n.cpp",
+         'class QSettings;\nclass QLockFile;\nbool e = QFile::exists(p) && QFileInfo(p).isFile();\n'
+         'QFile unnamed; QList<QFile *> files; QString n = QFile::decodeName(b);\n', None),
         ("QSaveFile", "admin/spreadsheets/y.cpp", '#include <QSaveFile>\nvoid f() { QSaveFile s(p); }\n', 2),
         ("a link followed by open(2)", "live/pages/z.cpp", 'int fd = ::open(name, O_WRONLY | O_CREAT, 0644);\n', 1),
         ("std::rename", "common/db/w.cpp", 'bool ok = std::rename(a, b) == 0;\n', 1),

@@ -16,13 +16,6 @@ namespace {
 
 const QString kSiteSection = QStringLiteral("APP_SETTINGS");
 
-bool trueSetting(const QString &value)
-{
-    const QString v = value.trimmed();
-    return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-           || v.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
-}
-
 // Waits until `done` says so, a signal of the queue ended the wait, or the
 // time ran out; the event loop runs meanwhile.
 void waitOn(QEventLoop &loop, int waitMs, const std::function<bool()> &done)
@@ -52,7 +45,7 @@ WebSiteSettings WebSiteSettings::fromProfile(const QString &profileText)
         s.password = GetProfileValue(kSiteSection, QStringLiteral("Password"), QString(), profileText);
     s.password = s.password.left(255);
     s.directory = GetProfileValue(kSiteSection, QStringLiteral("Directory"), s.directory, profileText).left(255).trimmed();
-    s.requireTls = trueSetting(GetProfileValue(kSiteSection, QStringLiteral("WebSiteUsingSSL"), QString(), profileText));
+    s.requireTls = ProfileFlagOn(GetProfileValue(kSiteSection, QStringLiteral("WebSiteUsingSSL"), QString(), profileText));
     return s;
 }
 
@@ -77,7 +70,6 @@ GridSiteSettings GridSiteSettings::fromProfile(const QString &profileText)
     s.ftp.site = s.ftp.site.left(255);
     s.ftp.user = s.ftp.user.left(255);
     s.ftp.password = s.ftp.password.left(255);
-    s.requireTls = trueSetting(GetProfileValue(kSiteSection, QStringLiteral("UploadUsingSSL"), QString(), profileText));
     return s;
 }
 
@@ -89,7 +81,8 @@ UploadSite GridSiteSettings::uploadSite() const
     u.user = ftp.user;
     u.password = ftp.password;
     u.folder = FtpRemoteFolder(ftp.dir);
-    u.requireTls = requireTls;
+    u.requireTls = ftp.requireTls;
+    u.caFile = ftp.caFile;
     return u;
 }
 

@@ -38,10 +38,9 @@ struct WebSiteSettings {
     UploadSite uploadSite() const;
 };
 
-// The grid sheets' site (FTPSite key set) and whether FTPS is required.
+// The grid sheets' site (FTPSite key set; its UploadUsingSSL in ftp.requireTls).
 struct GridSiteSettings {
     FtpSiteSettings ftp;
-    bool requireTls = false; // UploadUsingSSL
     static GridSiteSettings fromProfile(const QString &profileText);
     bool missing() const { return ftp.site.isEmpty() || ftp.user.isEmpty() || ftp.password.isEmpty(); }
     UploadSite uploadSite() const;

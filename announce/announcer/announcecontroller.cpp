@@ -96,14 +96,19 @@ QString AnnounceController::programFolder() const
 
 UploadSite AnnounceController::uploadSite() const
 {
+    return SiteFor(settings_);
+}
+
+UploadSite AnnounceController::SiteFor(const AnnounceSettings &settings)
+{
     UploadSite site;
-    site.enabled = settings_.ftpOn;
-    site.site = settings_.ftpSite.trimmed();
-    site.user = settings_.ftpUser.isEmpty() ? readSecretSetting(kFtpDefaultUserSetting) : settings_.ftpUser;
+    site.enabled = settings.ftpOn;
+    site.site = settings.ftpSite.trimmed();
+    site.user = settings.ftpUser.isEmpty() ? readSecretSetting(kFtpDefaultUserSetting) : settings.ftpUser;
     site.password =
-        settings_.ftpPassword.isEmpty() ? readSecretSetting(kFtpDefaultPasswordSetting) : settings_.ftpPassword;
-    site.folder = settings_.ftpDir.trimmed();
-    site.requireTls = settings_.ftps;
+        settings.ftpPassword.isEmpty() ? readSecretSetting(kFtpDefaultPasswordSetting) : settings.ftpPassword;
+    site.folder = settings.ftpDir.trimmed();
+    site.requireTls = settings.ftps;
     return site;
 }
 

@@ -160,6 +160,9 @@ public:
     // FTPUser, FTPPassword (an empty user or password is the suite's secret
     // setting), FTPDir and FTPS.
     UploadSite uploadSite() const;
+    // The same for any settings: the one site the pages and the remote
+    // commands go to.
+    static UploadSite SiteFor(const AnnounceSettings &settings);
     // Hands the queue the site of the present settings (after the options
     // dialog changed them).
     void applyUploadSettings();

@@ -125,13 +125,6 @@ QByteArray sshKeyType(const QByteArray &blob)
     return type;
 }
 
-size_t readFromFile(char *buffer, size_t size, size_t count, void *userdata)
-{
-    auto *file = static_cast<QFile *>(userdata);
-    const qint64 n = file->read(buffer, qint64(size * count));
-    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
-}
-
 // A short count ends the transfer: past the cap, or the file cannot take more.
 size_t writeToLanding(char *data, size_t size, size_t count, void *userdata)
 {
@@ -163,6 +156,10 @@ size_t appendCapped(char *data, size_t size, size_t count, void *userdata)
     out->bytes->append(data, qsizetype(n));
     return size * count;
 }
+
+// The most FtpUploadFile sends of one local file, as the upload queue
+// (its pages are far smaller): the file is read whole before it is sent.
+constexpr qint64 kMaxFtpUploadFileSize = qint64(64) << 20;
 
 struct ByteSource {
     const QByteArray *bytes = nullptr;
@@ -451,10 +448,35 @@ struct FtpClient::Impl {
                                         : QString::fromLatin1(curl_easy_strerror(rc));
             return;
         }
+        if (certificateRefused(rc)) {
+            // The server's last reply is its consent to TLS ("234"): what
+            // failed is its certificate, which is said in words.
+            const QString server = address.host + QLatin1Char(':') + QString::number(address.port);
+            lastCode = int(rc);
+            lastText = QStringLiteral("the certificate of ") + server
+                + QStringLiteral(" was refused: it is not trusted here or not made for that name (")
+                + (errorText[0] ? QString::fromLocal8Bit(errorText) : QString::fromLatin1(curl_easy_strerror(rc)))
+                + QLatin1Char(')');
+            return;
+        }
+        if (rc == CURLE_SSL_CONNECT_ERROR) {
+            const QString server = address.host + QLatin1Char(':') + QString::number(address.port);
+            lastCode = int(rc);
+            lastText = QStringLiteral("no encrypted connection could be made with ") + server + QStringLiteral(" (")
+                + (errorText[0] ? QString::fromLocal8Bit(errorText) : QString::fromLatin1(curl_easy_strerror(rc)))
+                + QLatin1Char(')');
+            return;
+        }
         if (lastCode == 0) {
             lastCode = int(rc);
             lastText = QString::fromLatin1(curl_easy_strerror(rc));
         }
+    }
+
+    static bool certificateRefused(CURLcode rc)
+    {
+        return rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_ISSUER_ERROR
+            || rc == CURLE_SSL_PINNEDPUBKEYNOTMATCH || rc == CURLE_SSL_CACERT_BADFILE;
     }
 
     QByteArray choices() const
@@ -523,9 +545,89 @@ struct FtpClient::Impl {
     // Stores content under a temporary name in remoteFolder and renames it
     // onto remoteName, on the open connection (see PutFileByRename). False
     // with *why when the file is not in place.
+    // A live page moved aside whose move back is not confirmed.
+    struct Aside {
+        QByteArray owner; // the site and log-in (asideOwner)
+        QString folder, live, aside;
+    };
+    QList<Aside> asides;
+
+    QByteArray asideOwner() const
+    {
+        return address.host.toUtf8() + ':' + QByteArray::number(address.port) + '\n' + user;
+    }
+    void forgetAside(const QString &aside)
+    {
+        asides.removeIf([&](const Aside &a) { return a.aside == aside; });
+    }
+
+    // Whether `name` is listed in folder; *listed false when the folder
+    // could not be listed (then false).
+    bool nameListed(const QString &folder, const QString &name, bool *listed)
+    {
+        const QStringList names = matchingNames(folder, name, listed);
+        return *listed && names.contains(name);
+    }
+
+    CURLcode renameIn(const QString &folder, const QString &from, const QString &to)
+    {
+        CommandList commands;
+        if (sftp) {
+            const QString at = folderPrefix(folder);
+            commands.add(Impl::sftpRename(at + from, at + to));
+        } else {
+            commands.add("RNFR " + from.toUtf8());
+            commands.add("RNTO " + to.toUtf8());
+        }
+        return runInFolder(folder, commands);
+    }
+
+    // Puts back, on this connection and before anything else, the pages of
+    // this site an earlier connection moved aside and could not put back: a
+    // page whose name is free again goes back; one whose name a newer page
+    // holds is removed. Kept for the next connection when the site cannot
+    // tell or refuses.
+    void restoreAsides()
+    {
+        const QByteArray owner = asideOwner();
+        const QList<Aside> pending = asides;
+        for (const Aside &a : pending) {
+            if (a.owner != owner || !conn)
+                continue;
+            bool listed = false;
+            const bool livePresent = nameListed(a.folder, a.live, &listed);
+            if (!listed)
+                continue;
+            if (livePresent) {
+                CommandList drop;
+                drop.add('*' + removeCommand(folderPrefix(a.folder) + a.aside));
+                runFromLogInFolder(drop);
+                forgetAside(a.aside);
+            } else if (!nameListed(a.folder, a.aside, &listed) && listed) {
+                forgetAside(a.aside); // the move aside never happened
+            } else if (renameIn(a.folder, a.aside, a.live) == CURLE_OK) {
+                forgetAside(a.aside);
+            }
+        }
+    }
+
+    // Stores content as folder/name directly (the last way to keep a page
+    // there when it can neither be renamed in nor put back).
+    CURLcode storeDirectly(const QByteArray &content, const QString &folder, const QString &name)
+    {
+        ByteSource source{&content, 0};
+        prepare(url(folder, true) + QUrl::toPercentEncoding(name));
+        curl_easy_setopt(conn, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(conn, CURLOPT_READFUNCTION, &readFromBytes);
+        curl_easy_setopt(conn, CURLOPT_READDATA, &source);
+        curl_easy_setopt(conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
+        return perform(conn);
+    }
+
     bool putByRename(const QByteArray &content, const QString &remoteFolder, const QString &remoteName, QString *why,
         QStringList *leftover)
     {
+        restoreAsides();
         const QString temp = QLatin1Char('.') + remoteName + QLatin1Char('.')
             + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".part");
         const QString folder = remoteFolder.trimmed();
@@ -578,33 +680,76 @@ struct FtpClient::Impl {
             if (rc == CURLE_OK)
                 rc = renameOnSite(temp, remoteName);
         }
+        QString happened; // what became of the live page, in words
         if (rc == CURLE_QUOTE_ERROR && conn) {
             // A server that renames onto no existing name: the live page is
             // moved aside under a name of its own, the new one renamed into
             // place, and only then is the old one removed. When the new one
-            // cannot take the name the old one goes back. A live page is never
-            // deleted to make room: a server that refuses every rename keeps it.
-            const QString aside = QLatin1Char('.') + remoteName + QLatin1Char('.')
-                + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".old.part");
-            const CURLcode moved = renameOnSite(remoteName, aside);
-            rc = renameOnSite(temp, remoteName);
-            if (moved == CURLE_OK && rc != CURLE_OK) {
-                const int code = lastCode;
-                const QString text = lastText;
-                renameOnSite(aside, remoteName);
-                lastCode = code;
-                lastText = text;
-            } else if (moved == CURLE_OK) {
-                CommandList drop;
-                drop.add(removeCommand(at + aside));
-                if (runInSiteFolder(drop) != CURLE_OK && leftover)
-                    leftover->append(aside);
+            // cannot take the name the old one goes back, and when it cannot
+            // go back the new one is stored under the name directly. A live
+            // page is never deleted to make room: a server that refuses every
+            // rename keeps it. The page is moved aside only when the name is
+            // taken: a refusal for any other reason leaves it alone.
+            const int code = lastCode;
+            const QString text = lastText;
+            bool listed = false;
+            const bool taken = nameListed(folder, remoteName, &listed);
+            lastCode = code;
+            lastText = text;
+            if (!taken) {
+                happened = listed ? QStringLiteral("; the site refused the new ") + remoteName
+                        + QStringLiteral(" its name, which no page holds")
+                                  : QStringLiteral("; the site's folder could not be listed, so ") + remoteName
+                        + QStringLiteral(" was left as it is");
+            } else {
+                const QString aside = QLatin1Char('.') + remoteName + QLatin1Char('.')
+                    + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".old.part");
+                // Recorded before the move: a connection lost on the way
+                // leaves the page to be put back by the next one.
+                asides.append({asideOwner(), folder, remoteName, aside});
+                const CURLcode moved = renameOnSite(remoteName, aside);
+                rc = moved == CURLE_OK ? renameOnSite(temp, remoteName) : moved;
+                if (moved == CURLE_QUOTE_ERROR) {
+                    forgetAside(aside); // the live page never moved
+                    happened = QStringLiteral("; the site refused every rename: the old ") + remoteName
+                        + QStringLiteral(" stays");
+                } else if (moved != CURLE_OK) {
+                    happened = QStringLiteral("; the connection was lost while ") + remoteName
+                        + QStringLiteral(" was being moved aside: the old page goes back at the next connection");
+                } else if (rc != CURLE_OK) {
+                    const int failedCode = lastCode;
+                    const QString failedText = lastText;
+                    if (renameOnSite(aside, remoteName) == CURLE_OK) {
+                        forgetAside(aside);
+                        happened = QStringLiteral("; the old ") + remoteName + QStringLiteral(" was put back");
+                    } else if (conn && storeDirectly(content, folder, remoteName) == CURLE_OK) {
+                        // The new page under its name, stored in place:
+                        // the page is never missing.
+                        forgetAside(aside);
+                        CommandList drop;
+                        drop.add('*' + removeCommand(at + aside));
+                        drop.add('*' + removeCommand(at + temp));
+                        runInSiteFolder(drop);
+                        return true;
+                    } else {
+                        happened = QStringLiteral("; the old ") + remoteName + QStringLiteral(" was moved aside as ")
+                            + aside + QStringLiteral(" and could not be put back yet: it goes back at the next connection");
+                    }
+                    lastCode = failedCode;
+                    lastText = failedText;
+                } else {
+                    forgetAside(aside);
+                    CommandList drop;
+                    drop.add(removeCommand(at + aside));
+                    if (runInSiteFolder(drop) != CURLE_OK && leftover)
+                        leftover->append(aside);
+                }
             }
         }
         if (rc == CURLE_OK)
             return true;
         noteFailure(rc);
-        *why = QStringLiteral("Error ") + QString::number(lastCode) + QStringLiteral(": ") + lastText;
+        *why = QStringLiteral("Error ") + QString::number(lastCode) + QStringLiteral(": ") + lastText + happened;
         // What the failed transfer stored under the temporary name goes now
         // when the connection still works, else later.
         bool cleaned = false;
@@ -734,6 +879,11 @@ FtpClient::Failure FtpClient::lastFailure() const
         return Failure::LoginRefused;
     case CURLE_USE_SSL_FAILED:
         return Failure::TlsRefused;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_CACERT_BADFILE:
+        return Failure::CertificateRefused;
     case CURLE_REMOTE_ACCESS_DENIED: // CWD or MKD refused
         return Failure::NoSuchFolder;
     default:
@@ -866,10 +1016,13 @@ bool FtpClient::FtpUploadFile(const QString &server, const QString &user, const 
         FtpDisconnect();
         return false;
     }
-    QFile file(localFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showMessage(
-            QStringLiteral("Cannot open the file ") + localFile + QStringLiteral(": ") + file.errorString(),
+    // Read whole through the safe layer: a link, folder or another
+    // account's file at the name is never followed nor sent.
+    SafeFileError readError = SafeFileError::None;
+    QString readWhy;
+    const QByteArray content = ReadFileSafely(localFile, kMaxFtpUploadFileSize, &readError, &readWhy);
+    if (readError != SafeFileError::None) {
+        showMessage(QStringLiteral("Cannot open the file ") + localFile + QStringLiteral(": ") + readWhy,
             MessageIcon::None);
         FtpDisconnect();
         return false;
@@ -884,20 +1037,20 @@ bool FtpClient::FtpUploadFile(const QString &server, const QString &user, const 
     if (!ascii && !d->sftp && plainCommandName(baseName))
         sizeCheck.add("*SIZE " + baseName.toUtf8());
     for (int attempt = 0;;) {
-        file.seek(0);
+        ByteSource source{&content, 0};
         d->lastCode = 0;
         d->lastText.clear();
         d->prepare(d->url(remoteFile, false));
         curl_easy_setopt(d->conn, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(d->conn, CURLOPT_READFUNCTION, &readFromFile);
-        curl_easy_setopt(d->conn, CURLOPT_READDATA, &file);
-        curl_easy_setopt(d->conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+        curl_easy_setopt(d->conn, CURLOPT_READFUNCTION, &readFromBytes);
+        curl_easy_setopt(d->conn, CURLOPT_READDATA, &source);
+        curl_easy_setopt(d->conn, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
         if (ascii)
             curl_easy_setopt(d->conn, CURLOPT_TRANSFERTEXT, 1L);
         curl_easy_setopt(d->conn, CURLOPT_POSTQUOTE, sizeCheck.list);
         CURLcode rc = d->perform(d->conn);
         if (rc == CURLE_OK && sizeCheck.list)
-            rc = d->checkHeldSize(file.size(), remoteFile);
+            rc = d->checkHeldSize(content.size(), remoteFile);
         if (rc == CURLE_OK) {
             FtpDisconnect();
             return true;

@@ -116,6 +116,7 @@ public:
         NoAnswer, // no connection or no reply in time
         LoginRefused, // user name or password
         TlsRefused, // the server offers no encrypted FTP
+        CertificateRefused, // FTPS: the server's certificate is not trusted or not for its name
         NoSuchFolder, // a folder that is not there and could not be made or entered
         Refused, // the server refused a file (another 5xx reply)
         HostKeyChanged, // SFTP: the server's host key is not the one recorded

@@ -23,7 +23,17 @@ FtpSiteSettings FtpSiteSettings::fromProfile(const QString &profileText, const Q
         s.password = stored;
     s.password = GetProfileValue(section, QLatin1String(kFtpPasswordProfileKey), s.password, profileText);
     s.dir = GetProfileValue(section, QStringLiteral("FTPDir"), QString(), profileText);
+    s.requireTls = ProfileFlagOn(GetProfileValue(section, QStringLiteral("UploadUsingSSL"), QString(), profileText));
     return s;
+}
+
+void FtpSiteSettings::applyTo(FtpClient &client) const { client.setRequireTls(requireTls, caFile); }
+
+bool ProfileFlagOn(const QString &value)
+{
+    const QString v = value.trimmed();
+    return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+           || v.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
 }
 
 QString FtpRemoteFolder(const QString &ftpDir)
@@ -50,8 +60,17 @@ bool LoadFtpSettings(FtpClient &client, const FtpSiteSettings &settings, const Q
     const QString password = settings.password.left(255);
     bool result = false;
     if (!site.isEmpty() && !user.isEmpty() && !password.isEmpty() && QFileInfo(localPath).isFile()) {
+        // The shared client keeps its choice for its other callers; a
+        // connection it held under another choice is not reused.
+        const bool hadTls = client.requireTls();
+        if (hadTls != settings.requireTls)
+            client.FtpDisconnect();
+        settings.applyTo(client);
         result = client.FtpUploadFile(site, user, password, localPath,
             FtpRemoteFolder(settings.dir) + remoteName, FtpClient::kTransferBinary, showErrors);
+        if (hadTls != settings.requireTls)
+            client.FtpDisconnect();
+        client.setRequireTls(hadTls);
     }
     client.closeInternetHandle();
     return result;

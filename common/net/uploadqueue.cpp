@@ -88,6 +88,7 @@ bool refusedBySite(FtpClient::Failure failure)
     switch (failure) {
     case FtpClient::Failure::LoginRefused:
     case FtpClient::Failure::TlsRefused:
+    case FtpClient::Failure::CertificateRefused:
     case FtpClient::Failure::NoSuchFolder:
     case FtpClient::Failure::Refused:
     case FtpClient::Failure::HostKeyChanged:

@@ -4,6 +4,7 @@
 
 #include "core/datafolder.h"
 #include "core/profile.h"
+#include "core/safefile.h"
 #include "demoevent.h"
 #include "db/eventdatabase.h"
 
@@ -13,6 +14,11 @@
 
 namespace vm
 {
+
+namespace {
+// The most a base event file may hold (the shipped one is a few hundred KB).
+constexpr qint64 kMaxBaseEventSize = qint64(256) << 20;
+} // namespace
 
 DemoPreparation PrepareDeskDemo(const QString &folder)
 {
@@ -35,12 +41,16 @@ DemoPreparation PrepareDeskDemo(const QString &folder)
             ? dir.filePath(name)
             : QDir(DataFolder::shippedFolder()).filePath(name);
         const QString event = dir.filePath(QStringLiteral("Demo.TMR"));
-        if (!QFile::copy(base, event)) {
-            out.error = QStringLiteral("Cannot copy ") + base + QStringLiteral(" to ") + event;
+        // Read without following a link, written as a new file of this
+        // user with mode 0644 (never through a link or over another file).
+        SafeFileError readError = SafeFileError::None;
+        QString why;
+        const QByteArray bytes = ReadFileSafely(base, kMaxBaseEventSize, &readError, &why);
+        if (readError != SafeFileError::None || !WriteOutputFile(event, bytes, &why, 0644)) {
+            out.error = QStringLiteral("Cannot copy ") + base + QStringLiteral(" to ") + event
+                + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
             return out;
         }
-        QFile(event).setPermissions(
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         // A few classes and entrants, so a car can be added and timed at once.
         {
             OpenResult opened = OpenJetConnection(event);

@@ -5,8 +5,9 @@
 // away with a transfer half done. Every command it receives is noted (the
 // argument of PASS left out). Optionally it requires TLS on the control and
 // data connections (a certificate file with key and certificate), receives
-// uploads at a limited rate, or refuses renames (every one, or those onto a
-// name that is taken, as some servers do), or confirms stored files it kept
+// uploads at a limited rate, or refuses renames (every one, those onto a
+// name that is taken, as some servers do, or those onto one name), ends
+// itself right after a page is moved aside, or confirms stored files it kept
 // only half of.
 #include <QDeadlineTimer>
 #include <QDir>
@@ -41,6 +42,13 @@ public:
     // the next start().
     void setReadLimit(int bytesPerSecond) { readLimit_ = bytesPerSecond; }
     enum class RenameRefusal { None, Every, OntoTakenName };
+    // Every rename onto this one name is refused, taken or not.
+    void setRenameRefusedOnto(const QString &name)
+    {
+        QFile f(control_.path() + QStringLiteral("/norename"));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write("name:" + name.toUtf8());
+    }
     void setRenameRefusal(RenameRefusal refusal)
     {
         const QString flag = control_.path() + QStringLiteral("/norename");
@@ -106,12 +114,19 @@ public:
             "    def ftp_RNTO(self, path):\n"
             "        flag = os.path.join(control, 'norename')\n"
             "        if os.path.exists(flag):\n"
-            "            every = open(flag).read().strip() == 'all'\n"
-            "            if every or os.path.lexists(path):\n"
+            "            mode = open(flag).read().strip()\n"
+            "            if (mode == 'all' or (mode == 'taken' and os.path.lexists(path))\n"
+            "                    or (mode.startswith('name:') and os.path.basename(path) == mode[5:])):\n"
             "                self._rnfr = None\n"
             "                self.respond('550 Rename refused.')\n"
             "                return\n"
-            "        return base.ftp_RNTO(self, path)\n"
+            "        result = base.ftp_RNTO(self, path)\n"
+            // While the control file "dieaside" exists the server ends
+            // itself once it has moved a page aside (a name ending
+            // ".old.part"): the connection drops before the rename in.
+            "        if path.endswith('.old.part') and os.path.exists(os.path.join(control, 'dieaside')):\n"
+            "            os._exit(3)\n"
+            "        return result\n"
             "Handler.dtp_handler = DTP\n"
             "a = DummyAuthorizer()\n"
             "a.add_user(os.environ['VELMAR_FTP_TEST_USER'], os.environ['VELMAR_FTP_TEST_PASSWORD'], sys.argv[2], "
@@ -161,6 +176,7 @@ public:
 
     void setShortStores(bool on) { setFlag(QStringLiteral("short"), on); }
     void setDying(bool on) { setFlag(QStringLiteral("die"), on); }
+    void setDyingAfterMoveAside(bool on) { setFlag(QStringLiteral("dieaside"), on); }
 
     QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     QString siteFolder() const { return root_.path() + QStringLiteral("/site"); }

@@ -215,24 +215,31 @@ TEST_F(SiteUploadTest, SiteUpdateNeverLeavesALivePageMissing)
     struct Case {
         const char *what;
         Refusal refusal;
-        std::function<void()> local;   // what the site folder holds beyond index.html
+        std::function<void()> local;   // what the site folder holds beyond index.html, or what
+                                       // the server refuses beyond `refusal`
         QMap<QString, QByteArray> live; // the site's pages afterwards
         QStringList failed;             // local names not sent
         QStringList removed;
+        QString said;                   // what a message says of the live index ("": nothing)
     };
     const QList<Case> cases = {
         {"every rename refused", Refusal::Every, [] {},
          {{"index.html", "live index"}, {"page.html", "live page"}, {"stale.html", "stale"}},
-         {"index.html", "page.html"}, {}},
+         {"index.html", "page.html"}, {}, "the site refused every rename: the old index.html stays"},
         {"renames onto a taken name refused", Refusal::OntoTakenName, [] {},
          {{"index.html", "new index"}, {"page.html", "new page"}},
-         {}, {"stale.html"}},
+         {}, {"stale.html"}, ""},
+        // The old index goes aside, neither the new one nor the old one may
+        // take the name again: the new one is stored under it directly.
+        {"every rename onto index.html refused", Refusal::None, [&] { server_.setRenameRefusedOnto(QStringLiteral("index.html")); },
+         {{"index.html", "new index"}, {"page.html", "new page"}},
+         {}, {"stale.html"}, ""},
         {"a page that cannot be read (a pipe)", Refusal::None,
          [&] { ASSERT_TRUE(test::plant(test::Plant::Pipe, site + QStringLiteral("/page.html"), victim)); },
-         {{"index.html", "new index"}, {"page.html", "live page"}, {"stale.html", "stale"}}, {"page.html"}, {}},
+         {{"index.html", "new index"}, {"page.html", "live page"}, {"stale.html", "stale"}}, {"page.html"}, {}, ""},
         {"a page that is a link to a private file", Refusal::None,
          [&] { ASSERT_TRUE(test::plant(test::Plant::LinkToVictim, site + QStringLiteral("/page.html"), victim)); },
-         {{"index.html", "new index"}, {"page.html", "live page"}, {"stale.html", "stale"}}, {"page.html"}, {}},
+         {{"index.html", "new index"}, {"page.html", "live page"}, {"stale.html", "stale"}}, {"page.html"}, {}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,13 +249,13 @@ TEST_F(SiteUploadTest, SiteUpdateNeverLeavesALivePageMissing)
         QDir(server_.siteFolder()).mkpath(QStringLiteral("httpdocs"));
         messages_.messages.clear();
         writeFile(site + QStringLiteral("/index.html"), "new index");
+        server_.setRenameRefusal(c.refusal);
         c.local();
         if (!QFileInfo::exists(site + QStringLiteral("/page.html")) && !QFileInfo(site + QStringLiteral("/page.html")).isSymLink())
             writeFile(site + QStringLiteral("/page.html"), "new page");
         writeFile(server_.served(QStringLiteral("httpdocs/index.html")), "live index");
         writeFile(server_.served(QStringLiteral("httpdocs/page.html")), "live page");
         writeFile(server_.served(QStringLiteral("httpdocs/stale.html")), "stale");
-        server_.setRenameRefusal(c.refusal);
         UploadQueue queue; // its own: what it still tries goes with it
         queue.setProbeInterval(100);
         queue.setTimeouts(3, 3);
@@ -273,6 +280,8 @@ TEST_F(SiteUploadTest, SiteUpdateNeverLeavesALivePageMissing)
                 named = named || m.contains(site + u'/' + name);
             EXPECT_TRUE(named) << messages_.messages.join(u'\n').toStdString();
         }
+        if (!c.said.isEmpty())
+            EXPECT_TRUE(messages_.messages.join(u'\n').contains(c.said)) << messages_.messages.join(u'\n').toStdString();
         server_.setRenameRefusal(Refusal::None);
         EXPECT_EQ(test::stateOf(victim).bytes, test::kVictimBytes);
     }
@@ -354,6 +363,38 @@ TEST_F(SiteUploadTest, ListingAFolderTellsAnEmptyFolderFromNoAnswer)
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(error.isEmpty(), c.ok);
     }
+}
+
+// The connection drops right after the live index went aside, before the
+// new one was renamed in: the next connection to the site puts the old page
+// back before anything else, and the message said so.
+TEST_F(SiteUploadTest, APageMovedAsideWhenTheConnectionDroppedGoesBackAtTheNextConnection)
+{
+    const UploadSite site = WebSiteSettings::fromProfile(ctx_.profileText).uploadSite();
+    QDir(server_.siteFolder()).mkpath(QStringLiteral("httpdocs"));
+    writeFile(server_.served(QStringLiteral("httpdocs/index.html")), "live index");
+    server_.setRenameRefusal(RestartableFtpServer::RenameRefusal::OntoTakenName);
+    server_.setDyingAfterMoveAside(true);
+    FtpClient client;
+    client.setTimeouts(3, 3);
+    QString error;
+    QStringList leftover; // the new page's temporary file, for the caller to remove later
+    EXPECT_FALSE(client.PutFileByRename(site.site, site.user, site.password, "new index", site.folder,
+                                        QStringLiteral("index.html"), &error, &leftover));
+    ASSERT_EQ(leftover.size(), 1);
+    EXPECT_TRUE(leftover[0].endsWith(QLatin1String(".part")) && !leftover[0].endsWith(QLatin1String(".old.part")));
+    EXPECT_TRUE(error.contains(QLatin1String("goes back at the next connection"))) << error.toStdString();
+    ASSERT_TRUE(server_.waitForExit(5000));
+    server_.setDyingAfterMoveAside(false);
+    ASSERT_TRUE(server_.start()) << server_.output().toStdString();
+    EXPECT_TRUE(client.PutFileByRename(site.site, site.user, site.password, "about", site.folder,
+                                       QStringLiteral("about.html"), &error))
+        << error.toStdString();
+    EXPECT_EQ(fileBytes(server_.served(QStringLiteral("httpdocs/index.html"))), "live index")
+        << server_.commands().toStdString();
+    EXPECT_EQ(QDir(server_.served(QStringLiteral("httpdocs"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{leftover[0], "about.html", "index.html"}));
+    server_.setRenameRefusal(RestartableFtpServer::RenameRefusal::None);
 }
 
 TEST_F(SiteUploadTest, ChosenFtpsIsRequiredAndThePasswordNeverCrossesInTheClear)

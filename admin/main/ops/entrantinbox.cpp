@@ -34,9 +34,11 @@ InboxSettings InboxSettingsFromProfile(const QString &profileText)
 {
     const config::FtpSettingsForm f = config::LoadFtpSettingsForm(profileText);
     InboxSettings s;
-    s.site = f.site;
-    s.user = f.user;
-    s.password = f.password;
+    s.ftp = FtpSiteSettings::fromProfile(profileText, QLatin1String(config::kAdminFtpProgram));
+    s.ftp.site = f.site;
+    s.ftp.user = f.user;
+    s.ftp.password = f.password;
+    s.ftp.dir = f.dir;
     s.entryDir = f.entryDir;
     s.localFolder = DataFolder::filePath(QStringLiteral("Entrant"));
     return s;
@@ -97,8 +99,12 @@ InboxPass EntrantInbox::DownloadFTPEntrants(const InboxSettings &s, const InboxH
                 found->internet = false;
                 return;
             }
+            // A connection held under another TLS choice is not reused.
+            if (ftp.requireTls() != s.ftp.requireTls)
+                ftp.FtpDisconnect();
+            s.ftp.applyTo(ftp);
             if (!ftp.FtpConnected())
-                ftp.FtpConnect(s.site, s.user, s.password, false);
+                ftp.FtpConnect(s.ftp.site, s.ftp.user, s.ftp.password, false);
             if (!ftp.FtpConnected()) {
                 found->connected = false;
                 ftp.FtpDisconnect();
@@ -107,7 +113,7 @@ InboxPass EntrantInbox::DownloadFTPEntrants(const InboxSettings &s, const InboxH
             for (const auto &[pattern, kind] : {std::pair{QStringLiteral("*.csv"), EntrantFileKind::Csv},
                                                 std::pair{QStringLiteral("*.json"), EntrantFileKind::Json}}) {
                 if (!ftp.FtpConnected())
-                    ftp.FtpConnect(s.site, s.user, s.password, false);
+                    ftp.FtpConnect(s.ftp.site, s.ftp.user, s.ftp.password, false);
                 QStringList names;
                 ftp.FtpListRemoteFiles(folder, pattern, names);
                 for (const QString &name : std::as_const(names)) {
@@ -119,7 +125,7 @@ InboxPass EntrantInbox::DownloadFTPEntrants(const InboxSettings &s, const InboxH
                     if (f.usable && f.local.isEmpty())
                         continue;
                     if (f.usable)
-                        f.fetched = ftp.FtpDownloadFile(s.site, s.user, s.password, f.local, folder + u'/' + name,
+                        f.fetched = ftp.FtpDownloadFile(s.ftp.site, s.ftp.user, s.ftp.password, f.local, folder + u'/' + name,
                                                         false, kMaxEntrantFileSize, &f.refusal);
                     found->files << f;
                 }
@@ -147,7 +153,7 @@ void EntrantInbox::storeFetched(const InboxSettings &s, const QString &folder, c
             result->outcome = InboxPass::NoInternet;
         } else {
             status(QStringLiteral("Cannot connect to FTP Site"));
-            status(QStringLiteral(" Site: ") + s.site + QStringLiteral(",User:") + s.user + QStringLiteral(",Dir:") + folder);
+            status(QStringLiteral(" Site: ") + s.ftp.site + QStringLiteral(",User:") + s.ftp.user + QStringLiteral(",Dir:") + folder);
             result->outcome = InboxPass::NoConnection;
         }
         finishPass(*result, hooks);
@@ -218,8 +224,11 @@ void EntrantInbox::storeFetched(const InboxSettings &s, const QString &folder, c
     const std::weak_ptr<int> alive = alive_;
     ftp_.run(
         [s, folder, removals, deleted](FtpClient &ftp) {
+            if (ftp.requireTls() != s.ftp.requireTls)
+                ftp.FtpDisconnect();
+            s.ftp.applyTo(ftp);
             for (const Removal &r : std::as_const(*removals))
-                deleted->append(ftp.FtpDeleteRemoteFile(s.site, s.user, s.password, folder + u'/', r.name, false));
+                deleted->append(ftp.FtpDeleteRemoteFile(s.ftp.site, s.ftp.user, s.ftp.password, folder + u'/', r.name, false));
         },
         [this, alive, removals, deleted, result, hooks] {
             if (alive.expired())

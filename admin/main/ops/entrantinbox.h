@@ -24,6 +24,7 @@
 //   never show it.
 
 #include "inboxfiles.h"
+#include "net/resultsupload.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -40,12 +41,12 @@ namespace vm::adminops {
 
 struct PassTransfers;
 
-// What a pass reads from the settings (APP_SETTINGS: FTPSite, FTPUser,
-// FTPPassword, FTPEntryDir) and where it puts the files.
+// What a pass reads from the settings (APP_SETTINGS: the results site of
+// FTPSite, FTPUser, FTPPassword and UploadUsingSSL, net/resultsupload.h, and
+// FTPEntryDir) and where it puts the files. With the site's TLS required
+// every connection of a pass is FTPS: the log-in never crosses in the clear.
 struct InboxSettings {
-    QString site;
-    QString user;
-    QString password;
+    FtpSiteSettings ftp;
     QString entryDir;    // one trailing "/" is dropped
     QString localFolder; // the "Entrant" folder; created when missing
 };

@@ -437,7 +437,14 @@ TEST_F(FtpTest, ResultsSiteUploadFailsWithoutSendingOrAfterAFailedTransfer)
     noPassword.password.clear();
     badPassword.password = QStringLiteral("wrong");
     badDir.dir = QStringLiteral("no/such/dir");
+    // A link at the page's name (to a private file of this account): never
+    // followed, nothing sent, and the message says the file cannot be opened.
+    const QString private_ = dataPath(QStringLiteral("private.txt"));
+    writeFile(private_, "private");
+    const QString linked = dataPath(QStringLiteral("linked.html"));
+    ASSERT_TRUE(QFile::link(private_, linked));
     const Case cases[] = {
+        { "the page is a link", good, linked, 1 },
         { "site empty", noSite, local, 0 },
         { "user empty", noUser, local, 0 },
         { "password empty", noPassword, local, 0 },

@@ -152,6 +152,58 @@ TEST_P(PaneSnapshotTest, ARowGoesToThePaneItNamesAfterABlankRow)
     EXPECT_EQ(panes.pane(0), PaneRecord());
 }
 
+// Stored numbers no pane can hold (another program's rows, a damaged
+// table) are checked before they become integers: a pane number or colour
+// out of range leaves the row out, a start time or counter out of range
+// reads as none. A value the engine itself refuses or clamps needs no check.
+TEST_P(PaneSnapshotTest, StoredNumbersOutOfRangeAreNeverConvertedUnchecked)
+{
+    struct Case {
+        const char *what;
+        QVariant index, colour, started, counter;
+        bool kept;
+        qint32 backColor;
+        qint64 startedAt;
+        std::optional<qint64> startCounter;
+    };
+    const double huge = 1e300;
+    const std::vector<Case> cases = {
+        {"in range", 2, -2147483633, 1700000000123.0, 98765.0, true, -2147483633, 1700000000123, 98765},
+        {"start time past every integer", 2, 0, huge, 5.0, true, 0, 0, 5},
+        {"start time not a number", 2, 0, QStringLiteral("soon"), 5.0, true, 0, 0, 5},
+        {"counter below every integer", 2, 0, 1000.0, -huge, true, 0, 1000, std::nullopt},
+        {"counter just past the largest integer", 2, 0, 1000.0, 9223372036854775808.0, true, 0, 1000, std::nullopt},
+        {"colour past 32 bits", 2, qint64(4294967296LL), 1000.0, 5.0, false, 0, 0, std::nullopt},
+        {"colour below 32 bits", 2, qint64(-2147483649LL), 1000.0, 5.0, false, 0, 0, std::nullopt},
+        {"pane number past every int", qint64(1) << 40, 0, 1000.0, 5.0, false, 0, 0, std::nullopt},
+        {"pane number negative", -1, 0, 1000.0, 5.0, false, 0, 0, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db::KasScreenStore(db()).clear());
+        const SqlResult put = ExecuteSql(db(),
+            QStringLiteral("INSERT INTO KasScreen (PS_Index, PS_Name, PS_BackColor, PS_Started, PS_StartCounter)"
+                           " VALUES (?, 'Lane', ?, ?, ?)"),
+            {c.index, c.colour, c.started, c.counter});
+        if (!put.ok())
+            continue; // the engine keeps the column's range itself
+        const SqlResult back = ExecuteSql(db(), QStringLiteral("SELECT PS_Index, PS_BackColor FROM KasScreen"));
+        ASSERT_TRUE(back.ok() && back.size() == 1);
+        if (back.rows[0].value(0).toLongLong() != c.index.toLongLong()
+            || back.rows[0].value(1).toLongLong() != c.colour.toLongLong())
+            continue; // the engine brought the integer into its column's range itself
+        std::vector<db::PaneSnapshotRow> stored;
+        ASSERT_TRUE(db::KasScreenStore(db()).readAll(&stored));
+        ASSERT_EQ(stored.size(), c.kept ? 1u : 0u);
+        if (!c.kept)
+            continue;
+        EXPECT_EQ(stored[0].index, 2);
+        EXPECT_EQ(stored[0].backColor, c.backColor);
+        EXPECT_EQ(stored[0].startedAt, c.startedAt);
+        EXPECT_EQ(stored[0].startCounter, c.startCounter);
+    }
+}
+
 TEST_P(PaneSnapshotTest, ClearingLeavesNoRowAndAnEmptyTableChangesNoPane)
 {
     PaneModel panes;

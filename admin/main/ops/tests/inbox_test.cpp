@@ -349,9 +349,9 @@ protected:
         QDir(inboxDir_).removeRecursively();
         QDir().mkpath(inboxDir_);
         ftp_.setTimeouts(5, 10);
-        settings_.site = server_->site();
-        settings_.user = QString::fromLatin1(vm::test::LocalFtpServer::kUser);
-        settings_.password = QString::fromLatin1(vm::test::LocalFtpServer::kPassword);
+        settings_.ftp.site = server_->site();
+        settings_.ftp.user = QString::fromLatin1(vm::test::LocalFtpServer::kUser);
+        settings_.ftp.password = QString::fromLatin1(vm::test::LocalFtpServer::kPassword);
         settings_.entryDir = QStringLiteral("incoming/");
         settings_.localFolder = dataPath(QStringLiteral("Entrant"));
         hooks_.status = [this](const QString &s) { status_ << s; };
@@ -438,7 +438,7 @@ TEST_P(InboxPassTest, ImportsCsvThenJsonAndKeepsTheMalformedOnTheServer)
     EXPECT_EQ(onServer(), QStringList({"b*.csv", "d.json", "e.csv", "notes.txt"}));
     EXPECT_TRUE(QFileInfo::exists(local));
     for (const QString &s : std::as_const(status_))
-        EXPECT_FALSE(s.contains(settings_.password));
+        EXPECT_FALSE(s.contains(settings_.ftp.password));
 
     // A second pass adds nothing and does not report the same files again.
     status_.clear();
@@ -493,10 +493,10 @@ TEST_P(InboxPassTest, IsNeverReEnteredAndNamesTheFailedLogin)
 
     status_.clear();
     InboxSettings wrong = settings_;
-    wrong.password = QStringLiteral("wrong-secret");
+    wrong.ftp.password = QStringLiteral("wrong-secret");
     EXPECT_EQ(pass(inbox, wrong, hooks_).outcome, InboxPass::NoConnection);
     EXPECT_EQ(status_, QStringList({"Checking for Entrants...", "Cannot connect to FTP Site",
-                                    " Site: " + wrong.site + ",User:user,Dir:incoming"}));
+                                    " Site: " + wrong.ftp.site + ",User:user,Dir:incoming"}));
 }
 
 // Another account on the PC leaves something at the name a download is to
@@ -607,7 +607,7 @@ TEST_P(InboxPassTest, TheWindowNeverWaitsOnTheSite)
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     InboxSettings quiet = settings_;
-    quiet.site = QStringLiteral("127.0.0.1:") + QString::number(silent.serverPort());
+    quiet.ftp.site = QStringLiteral("127.0.0.1:") + QString::number(silent.serverPort());
     EntrantInbox inbox(db(), ftp_, settings());
     QList<bool> busy;
     InboxHooks hooks = hooks_;

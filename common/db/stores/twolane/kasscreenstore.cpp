@@ -4,6 +4,10 @@
 #include "db/sqlexecutor.h"
 #include "db/storesupport.h"
 
+#include <climits>
+#include <cmath>
+#include <optional>
+
 namespace vm::db {
 
 namespace {
@@ -11,6 +15,23 @@ namespace {
 const QString kColumns = QStringLiteral("PS_Index,PS_Car,PS_Class,PS_CarNo,PS_Name,PS_Time,PS_RT,PS_RL,PS_60FT,PS_Info,"
                                         "PS_TimeStamp,PS_Breakout,PS_TimeUndo,PS_Cones,PS_DNF,PS_InDB,PS_DialIn,"
                                         "PS_ChalDialIn,PS_BackColor,PS_OnCourse,PS_Started,PS_StartCounter");
+
+// A stored number as a whole number within [low, high]; absent when it is
+// null, not a number, not finite or outside the range (a value no pane can
+// hold, which is never converted).
+std::optional<qint64> WholeWithin(const QVariant &v, double low, double high)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d < low || d > high)
+        return std::nullopt;
+    return qint64(d);
+}
+
+// 2^63: the first double past the largest qint64.
+constexpr double kPastInt64 = 9223372036854775808.0;
 
 } // namespace
 
@@ -43,20 +64,29 @@ bool KasScreenStore::readAll(std::vector<PaneSnapshotRow> *out, QString *error)
     out->clear();
     return ReadRows(conn_,
                     QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM KasScreen ORDER BY PS_Index"),
-                    {}, out, error, [](const QSqlRecord &row) {
+                    {}, out, error, [](const QSqlRecord &row) -> std::optional<PaneSnapshotRow> {
+                        // Every number is checked against what its field holds
+                        // before it is converted: a row with a pane number or
+                        // colour out of range is passed over, a start time or
+                        // counter out of range reads as none.
                         PaneSnapshotRow p;
                         int c = 0;
-                        p.index = row.value(c++).toInt();
+                        const std::optional<qint64> index = WholeWithin(row.value(c++), 0, INT_MAX);
+                        if (!index)
+                            return std::nullopt;
+                        p.index = int(*index);
                         for (QString *text : {&p.car, &p.carClass, &p.carNo, &p.name, &p.time, &p.rt, &p.rl, &p.sixtyFt, &p.info,
                                               &p.timeStamp, &p.breakout, &p.timeUndo, &p.cones, &p.dnf, &p.inDb, &p.dialIn,
                                               &p.chalDialIn})
                             *text = TextOf(row.value(c++));
-                        p.backColor = qint32(row.value(c++).toLongLong());
-                        p.onCourse = row.value(c++).toInt() != 0;
-                        p.startedAt = qint64(row.value(c++).toDouble());
-                        const QVariant counter = row.value(c++);
-                        if (!counter.isNull())
-                            p.startCounter = qint64(counter.toDouble());
+                        // The colour: a signed 32-bit value.
+                        const std::optional<qint64> colour = WholeWithin(row.value(c++), INT_MIN, INT_MAX);
+                        if (!colour)
+                            return std::nullopt;
+                        p.backColor = qint32(*colour);
+                        p.onCourse = WholeWithin(row.value(c++), -kPastInt64, kPastInt64 - 1024).value_or(0) != 0;
+                        p.startedAt = WholeWithin(row.value(c++), 0, kPastInt64 - 1024).value_or(0);
+                        p.startCounter = WholeWithin(row.value(c++), -kPastInt64, kPastInt64 - 1024);
                         return p;
                     });
 }
