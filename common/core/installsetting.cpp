@@ -1,5 +1,6 @@
 #include "core/installsetting.h"
 
+#include "core/instancemarker.h"
 #include "core/profile.h"
 #include "core/textutil.h"
 
@@ -132,8 +133,16 @@ std::optional<int> RunSettingCommandMain(int argc, char **argv, const QString &p
         return std::nullopt;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(programTitle);
-    return RunSettingCommandLine(QCoreApplication::arguments().mid(1), SettingsProfile::pathForProgram(programTitle),
-                                 layout, blank);
+    // A running copy would write its own profile text over the key.
+    if (!CreateInstanceMarker(programTitle)) {
+        std::fprintf(stderr, "%s is running on this computer: close it first; nothing is written.\n",
+                     qPrintable(programTitle));
+        return 1;
+    }
+    const std::optional<int> rc = RunSettingCommandLine(
+        QCoreApplication::arguments().mid(1), SettingsProfile::pathForProgram(programTitle), layout, blank);
+    RemoveInstanceMarker();
+    return rc;
 }
 
 } // namespace vm

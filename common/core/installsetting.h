@@ -57,7 +57,9 @@ std::optional<int> RunSettingCommandLine(const QStringList &arguments, const QSt
 // For a program's main(), before its window application is made: when the
 // first argument is "--setting", a plain application is made, the keys are
 // written into the data folder's "<programTitle>.ECF" and the exit code is
-// returned (no display is needed); nullopt otherwise.
+// returned (no display is needed); nullopt otherwise. A copy of the program
+// running on this computer (its instance marker held) is refused: it would
+// write its own profile text over the key.
 std::optional<int> RunSettingCommandMain(int argc, char **argv, const QString &programTitle, ProfileLayout layout,
                                          BlankText blank = BlankText::GivesEmpty);
 

@@ -1,7 +1,9 @@
 // "--setting" on the programs themselves: VmKas, VmLive and VmAnnounce write
 // the key into their enciphered profile in the data folder (made from
-// nothing), without a display, and each program's own reader takes it.
+// nothing), without a display, and each program's own reader takes it; a
+// copy of the program running on this computer is refused.
 #include "announcesettings.h"
+#include "core/instancemarker.h"
 #include "core/profile.h"
 #include "fixtures.h"
 #include "livesettings.h"
@@ -87,4 +89,18 @@ TEST_F(InstallSettings, EachProgramWritesTheKeyItsOwnReaderTakes)
     EXPECT_EQ(run("VmKas", {QStringLiteral("--setting"), QStringLiteral("ChalAnnounce")}, &out), 2);
     EXPECT_FALSE(out.isEmpty());
     EXPECT_EQ(LoadProfileText(dataPath(QStringLiteral("VmKas.ECF"))), before);
+}
+
+TEST_F(InstallSettings, ARunningCopyOfTheProgramIsRefused)
+{
+    // The test holds VmLive's marker in the same data folder, as a running
+    // VmLive does.
+    ASSERT_TRUE(CreateInstanceMarker(QStringLiteral("VmLive")));
+    QString out;
+    EXPECT_EQ(run("VmLive", {QStringLiteral("--setting"), QStringLiteral("LiveChal=True")}, &out), 1);
+    EXPECT_TRUE(out.contains(QStringLiteral("VmLive is running"))) << out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dataPath(QStringLiteral("VmLive.ECF"))));
+    RemoveInstanceMarker();
+    EXPECT_EQ(run("VmLive", {QStringLiteral("--setting"), QStringLiteral("LiveChal=True")}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dataPath(QStringLiteral("VmLive.ECF"))));
 }
