@@ -162,7 +162,8 @@ void KasPorts::reopenChanged(const KasSettings &before, const KasSettings &after
     again(KasPort::BarCode1, before.barCodePortRight, after.barCodePortRight, scanners);
 
     // The timer ports: FarmTek's two lanes as at start-up; the one timer of
-    // the other types only when "Find Tree" had opened it.
+    // the other types only when "Find Tree" had opened it and the new
+    // setting names a port (otherwise Find Tree's choice stands).
     const std::array<QString, 2> was = {before.timerPort1, before.timerPort2};
     const std::array<QString, 2> now = {after.timerPort1, after.timerPort2};
     for (int i = 0; i < 2; ++i) {
@@ -171,7 +172,7 @@ void KasPorts::reopenChanged(const KasSettings &before, const KasSettings &after
         if (was[at] == now[at])
             continue;
         const bool wasOpen = isOpen(port);
-        if (!farmTek && !(i == 0 && wasOpen))
+        if (!farmTek && !(i == 0 && wasOpen && NamesAPort(now[at])))
             continue;
         if (wasOpen)
             close(port);

@@ -62,9 +62,10 @@ public:
     PortStartup openAtStartup(const KasSettings &settings);
     // After Options OK: each port whose setting changed from `before` is
     // closed, then opened on its new setting when it was open or when the
-    // timer type opens it at start-up (a timer "Find Tree" opens is opened
-    // by it, from the new setting). A port that cannot open is reported as
-    // "Error opening COM Port <n or device>"; the labels in `state` follow.
+    // timer type opens it at start-up (a timer "Find Tree" opened is opened
+    // again on a new setting that names a port). A port that cannot open is
+    // reported as "Error opening COM Port <n or device>"; the labels in
+    // `state` follow. A changed timer type opens its ports at the next start.
     void reopenChanged(const KasSettings &before, const KasSettings &after, PortStartup &state);
 
 Q_SIGNALS:
