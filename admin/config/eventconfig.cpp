@@ -287,6 +287,9 @@ bool EventConfigController::storeFtpFields(const FtpSettingsForm &ftp)
     case FtpSaveOutcome::PasswordNotStored:
         showMessage(QStringLiteral("The FTP password could not be stored: ") + why, MessageIcon::Warning);
         break;
+    case FtpSaveOutcome::ProfileNotSaved:
+        showMessage(why, MessageIcon::Warning);
+        break;
     case FtpSaveOutcome::Saved:
         ftpLoaded_ = ftp;
         break;
@@ -310,8 +313,11 @@ bool EventConfigController::ok(const EventRowInput &input, const FtpSettingsForm
         return false;
     }
     QString why;
-    if (profile_ && SaveFtpSettings(*profile_, ftp, ftpLoaded_, &why) == FtpSaveOutcome::PasswordNotStored)
+    const FtpSaveOutcome saved = profile_ ? SaveFtpSettings(*profile_, ftp, ftpLoaded_, &why) : FtpSaveOutcome::Unchanged;
+    if (saved == FtpSaveOutcome::PasswordNotStored)
         showMessage(QStringLiteral("The FTP password could not be stored: ") + why, MessageIcon::Warning);
+    else if (saved == FtpSaveOutcome::ProfileNotSaved)
+        showMessage(why, MessageIcon::Warning);
     if (timer)
         *timer = InboxTimerFor(ftp.entriesMins);
     return true;

@@ -52,11 +52,24 @@ FtpSaveOutcome SaveFtpSettings(SettingsProfile &profile, const FtpSettingsForm &
         outcome = FtpSaveOutcome::PasswordNotStored;
     else if (ProfileHoldsFtpPassword(profile.text()))
         profile.replaceText(WithoutFtpPasswordLines(profile.text()));
-    profile.putValue(kSection, QStringLiteral("FTPSite"), edited.site);
-    profile.putValue(kSection, QStringLiteral("FTPUser"), edited.user);
-    profile.putValue(kSection, QStringLiteral("FTPDir"), edited.dir);
-    profile.putValue(kSection, QStringLiteral("LoadFTPEntrantsMins"), edited.entriesMins);
-    profile.putValue(kSection, QStringLiteral("FTPEntryDir"), edited.entryDir);
+    // Each key is set in memory even when a write fails; the first failure
+    // is the one reported.
+    QString writeError;
+    auto put = [&](const char *key, const QString &value) {
+        QString why;
+        if (!profile.putValue(kSection, QLatin1String(key), value, &why) && writeError.isEmpty())
+            writeError = why.isEmpty() ? QStringLiteral("it cannot be written") : why;
+    };
+    put("FTPSite", edited.site);
+    put("FTPUser", edited.user);
+    put("FTPDir", edited.dir);
+    put("LoadFTPEntrantsMins", edited.entriesMins);
+    put("FTPEntryDir", edited.entryDir);
+    if (!writeError.isEmpty() && outcome == FtpSaveOutcome::Saved) {
+        outcome = FtpSaveOutcome::ProfileNotSaved;
+        if (error)
+            *error = ProfileNotSavedMessage(profile.path(), writeError);
+    }
     return outcome;
 }
 

@@ -39,6 +39,8 @@ enum class FtpSaveOutcome {
     Unchanged,         // no user or password and nothing edited: nothing written
     MissingLogin,      // edited, but the user or the password is empty: refused
     PasswordNotStored, // the five keys were written, the password could not be
+    ProfileNotSaved,   // the password was stored, the profile could not be
+                       // written (*error says where and why)
 };
 
 // Checks before anything of the window is stored.

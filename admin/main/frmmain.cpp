@@ -405,7 +405,7 @@ void FrmMain::showCheckInDesk()
         };
         hooks.choosePort = [this](QLabel *label) {
             FindBarcodePort(this, *barcodePort_, label, [this](const QString &value) {
-                controller_.profile().putValue(QStringLiteral("APP_SETTINGS"), QStringLiteral("BarCodePort"), value);
+                controller_.profile().putSetting(QStringLiteral("APP_SETTINGS"), QStringLiteral("BarCodePort"), value);
             });
         };
         hooks.closedWithPortLabel = [this](const QString &label) {
@@ -1419,7 +1419,7 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == ui_->lbBarcodePort && event->type() == QEvent::MouseButtonDblClick) {
         FindBarcodePort(this, *barcodePort_, ui_->lbBarcodePort, [this](const QString &value) {
-            controller_.profile().putValue(QStringLiteral("APP_SETTINGS"), QStringLiteral("BarCodePort"), value);
+            controller_.profile().putSetting(QStringLiteral("APP_SETTINGS"), QStringLiteral("BarCodePort"), value);
         });
         controller_.setBarcodePortLabel(ui_->lbBarcodePort->text());
         return true;

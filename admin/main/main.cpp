@@ -1,6 +1,7 @@
 // VmAdmin: the administration program (events, classes, entrants, menus).
 #include "adminlaunch.h"
 
+#include "core/installsetting.h"
 #include "core/instancemarker.h"
 #include "core/messages.h"
 #include "core/profile.h"
@@ -49,6 +50,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> rc = vm::RunSettingCommandMain(argc, argv, QStringLiteral("VmAdmin"), vm::ProfileLayout::Sections))
+        return *rc;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VmAdmin"));
     MessageBoxSink sink;

@@ -3,6 +3,7 @@
 #include "announcestartup.h"
 #include "mainform.h"
 
+#include "core/installsetting.h"
 #include "core/instancemarker.h"
 #include "core/messages.h"
 #include "widgets/windowhelpers.h"
@@ -31,6 +32,8 @@ public:
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> rc = vm::RunSettingCommandMain(argc, argv, QStringLiteral("VmAnnounce"), vm::ProfileLayout::KeyLines))
+        return *rc;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VmAnnounce"));
     MessageBoxSink sink;

@@ -3,6 +3,7 @@
 #include "core/codepage.h"
 #include "core/datafile.h"
 #include "core/datafolder.h"
+#include "core/messages.h"
 #include "core/numformat.h"
 #include "core/textutil.h"
 
@@ -101,17 +102,28 @@ QString GetProfileValue(const QString &section, const QString &key, const QStrin
 QString PutProfileValueInText(const QString &section, const QString &key, const QString &value,
                               const QString &profileText)
 {
-    if (!profileText.contains(kCrLf))
-        return profileText;
-    QStringList lines = profileText.split(kCrLf);
-    const KeyHit hit = findKey(lines, section, key);
     const QString line = key + QLatin1Char('=') + value;
-    if (hit.keyLine >= 0 && hit.value != kAbsent)
+    // A text of one line is taken as that line ended: a lookup then finds
+    // what is set here.
+    const QString text = profileText.contains(kCrLf) || profileText.isEmpty() ? profileText : profileText + kCrLf;
+    if (text.isEmpty())
+        return QLatin1Char('[') + trimBlanks(section) + QLatin1Char(']') + kCrLf + line + kCrLf;
+    QStringList lines = text.split(kCrLf);
+    const KeyHit hit = findKey(lines, section, key);
+    if (hit.keyLine >= 0 && hit.value != kAbsent) {
         lines[hit.keyLine] = line;
-    else if (hit.headerLine >= 0)
+    } else if (hit.headerLine >= 0) {
         lines.insert(hit.headerLine + 1, line);
-    else
-        return profileText;
+    } else {
+        // The section is added after the last line, the text ending with
+        // CR LF as before.
+        const bool ended = lines.last().isEmpty();
+        if (ended)
+            lines.removeLast();
+        lines << QLatin1Char('[') + trimBlanks(section) + QLatin1Char(']') << line;
+        if (ended)
+            lines << QString();
+    }
     return lines.join(kCrLf);
 }
 
@@ -237,6 +249,13 @@ bool SaveProfileText(const QString &text, const QString &path, QString *error)
                           ProfileHoldsPassword(text) ? FileAccess::OwnerOnly : FileAccess::Default);
 }
 
+QString ProfileNotSavedMessage(const QString &path, const QString &why)
+{
+    if (why.contains(path))
+        return QStringLiteral("The settings are not saved: ") + why;
+    return QStringLiteral("The settings are not saved in ") + path + QStringLiteral(": ") + why;
+}
+
 QString SettingsProfile::pathForProgram(const QString &programTitle)
 {
     return DataFolder::filePath(programTitle + QStringLiteral(".ECF"));
@@ -273,6 +292,15 @@ bool SettingsProfile::putValue(const QString &section, const QString &key, const
 {
     text_ = PutProfileValueInText(section, key, value, text_);
     return save(error);
+}
+
+bool SettingsProfile::putSetting(const QString &section, const QString &key, const QString &value)
+{
+    QString error;
+    if (putValue(section, key, value, &error))
+        return true;
+    showMessage(ProfileNotSavedMessage(path_, error), MessageIcon::Warning);
+    return false;
 }
 
 bool SettingsProfile::replaceText(const QString &text, QString *error)

@@ -47,8 +47,10 @@ QString GetProfileValue(const QString &section, const QString &key, const QStrin
 //   key (as the caller spells it) + "=" + value; no other line changes;
 // - otherwise the line key=value is inserted right after the section's first
 //   header line, so new keys stand first in their section;
-// - a text without CR LF, or without the section's header, comes back
-//   unchanged.
+// - a text without the section's header gets the header and the line added
+//   after its last line; an empty text becomes that section alone, so a
+//   setting is kept starting from no profile at all; a text of one line
+//   without CR LF is taken as that line ended by CR LF.
 QString PutProfileValueInText(const QString &section, const QString &key, const QString &value,
                               const QString &profileText);
 
@@ -114,6 +116,10 @@ QString LoadProfileText(const QString &path, ProfileLoad *result = nullptr, QStr
 // owner-only when it holds a password.
 bool SaveProfileText(const QString &text, const QString &path, QString *error = nullptr);
 
+// What the user reads when a profile cannot be written: "The settings are
+// not saved in <path>: <why>" (the path left out when `why` names it).
+QString ProfileNotSavedMessage(const QString &path, const QString &why);
+
 // One program's profile: its path, its plain text, and how it was read.
 class SettingsProfile {
 public:
@@ -152,6 +158,8 @@ public:
     // whole from text(), changed or not. The in-memory change stays even when
     // the write fails or is refused; false and *error then.
     bool putValue(const QString &section, const QString &key, const QString &value, QString *error = nullptr);
+    // putValue, and on failure the message ProfileNotSavedMessage shown.
+    bool putSetting(const QString &section, const QString &key, const QString &value);
     // Replaces text() and rewrites the file (programs whose profile lines
     // follow their own key=value rules); same failure rules as putValue.
     bool replaceText(const QString &text, QString *error = nullptr);

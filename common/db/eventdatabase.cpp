@@ -77,9 +77,8 @@ QString EventDatabase::displayTextFor(const QString &path)
 
 bool EventDatabase::OpenEventDatabase(const QString &path)
 {
-    if (!CloseEventDatabase())
-        return false;
-
+    // The new file is opened and checked before the open event is closed, so
+    // a file that does not open leaves the open event open.
     OpenResult r = OpenEventConnection(EventLocation::fromName(path), readOnly_);
     refusedAsNotAnEvent_ = false;
     // A file that is not an event: one message names the file and why.
@@ -106,6 +105,8 @@ bool EventDatabase::OpenEventDatabase(const QString &path)
         return false;
     if (ev.empty())
         return refuse(QStringLiteral("Not an event file: its table Event has no row."));
+    if (!CloseEventDatabase())
+        return false;
     conn_ = std::move(r.conn);
     hasClassStatuses_ = ConnectionTableExists(conn_, QStringLiteral("ClassStatuses"));
     currentFile_ = path;

@@ -41,6 +41,8 @@ public:
     // <path>, Err=<n><text>" when the database cannot be opened, "Cannot open
     // event <path>: <what it lacks>" when it is not an event (no database,
     // missing tables or columns, no Event row).
+    // The open event is closed only once the new one has opened and passed
+    // these checks: after a failure the event that was open stays open.
     bool OpenEventDatabase(const QString &path);
     // The last OpenEventDatabase refused the file as not an event; its one
     // message said so.

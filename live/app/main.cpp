@@ -7,6 +7,7 @@
 #include "pagespublisher.h"
 #include "mainform.h"
 
+#include "core/installsetting.h"
 #include "core/messages.h"
 #include "transport.h"
 #include "widgets/messageboxsink.h"
@@ -18,6 +19,8 @@
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> rc = vm::RunSettingCommandMain(argc, argv, QStringLiteral("VmLive"), vm::ProfileLayout::KeyLines))
+        return *rc;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VmLive"));
     vm::MessageBoxSink sink(QStringLiteral("VmLive"));

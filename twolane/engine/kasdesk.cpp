@@ -197,6 +197,14 @@ void KasDesk::shutdown()
         profile_.save(settings_);
 }
 
+void KasDesk::optionsConfirmed(const KasSettings &before)
+{
+    profile_.save(settings_);
+    if (started_)
+        ports_.reopenChanged(before, settings_, portState_);
+    Q_EMIT shellChanged();
+}
+
 void KasDesk::resetAll(bool shift)
 {
     treeLog_.LogTree(QStringLiteral("cmdResetAll"));

@@ -10,7 +10,7 @@
 // chosen by the caller is opened, its Event row read, the panes emptied and
 // refilled from their snapshot, and the ports of the timer type opened.
 // Shutdown: the ports closed (timers, displays, scanners) and the settings
-// written back.
+// written back; Options OK writes them too.
 //
 // The panes change only through commands: activating the window again (after
 // a dialog, or switching programs) never empties them, so a run not yet
@@ -69,6 +69,11 @@ public:
     KasStartOutcome startUp(const QString &eventPath);
     // Form_Unload: ports closed, settings written. Once only.
     void shutdown();
+    // Options OK: the settings are written to the profile at once (a desk
+    // ended without its shutdown keeps them), and each port whose setting
+    // differs from `before` is closed and opened again on its new setting
+    // when the timer type opens it; one that cannot open says which.
+    void optionsConfirmed(const KasSettings &before);
 
     // cmdResetAll: tree-log line, the RaceAmerica reset to the timer, the
     // input buffer emptied; without shift also the panes 0 to 5 emptied and

@@ -1,8 +1,9 @@
 #pragma once
 // The options dialog without its window: what each control shows when the
 // dialog opens, which controls are shown for the timer type, and what OK
-// makes of the controls. The dialog edits the settings in memory only; the
-// profile is written when the program ends.
+// makes of the controls. The dialog edits the settings in memory; its OK
+// has the desk write the profile and open changed ports again
+// (KasDesk::optionsConfirmed).
 //
 // Controls the dialog never shows (the barcode lists, "RT/60ft Time Slips to
 // Web", "Barcode Drop Zero RT", "Live Challenge Update", "VmKas Updates

@@ -140,6 +140,53 @@ PortStartup KasPorts::openAtStartup(const KasSettings &s)
     return out;
 }
 
+void KasPorts::reopenChanged(const KasSettings &before, const KasSettings &after, PortStartup &state)
+{
+    const bool farmTek = after.timerType == KasTimerType::FarmTek;
+    const bool displays = after.timerType == KasTimerType::RaceAmerica || after.timerType == KasTimerType::RaceBox;
+    const bool scanners = after.timerType == KasTimerType::RaceAmerica;
+    // A display or scanner: opened again when its type opens it, and said
+    // so when it cannot, as the setting was just typed.
+    auto again = [this](KasPort port, const QString &was, const QString &now, bool opensHere) {
+        if (was == now)
+            return;
+        const bool wasOpen = isOpen(port);
+        if (wasOpen)
+            close(port);
+        if ((opensHere || wasOpen) && NamesAPort(now) && !open(port, now))
+            showMessage(QStringLiteral("Error opening COM Port ") + ComPortNumberText(now), MessageIcon::Critical);
+    };
+    again(KasPort::Display0, before.displayPort1, after.displayPort1, displays);
+    again(KasPort::Display1, before.displayPort2, after.displayPort2, displays);
+    again(KasPort::BarCode0, before.barCodePortLeft, after.barCodePortLeft, scanners);
+    again(KasPort::BarCode1, before.barCodePortRight, after.barCodePortRight, scanners);
+
+    // The timer ports: FarmTek's two lanes as at start-up; the one timer of
+    // the other types only when "Find Tree" had opened it and the new
+    // setting names a port (otherwise Find Tree's choice stands).
+    const std::array<QString, 2> was = {before.timerPort1, before.timerPort2};
+    const std::array<QString, 2> now = {after.timerPort1, after.timerPort2};
+    for (int i = 0; i < 2; ++i) {
+        const std::size_t at = std::size_t(i);
+        const KasPort port = i == 0 ? KasPort::Timer0 : KasPort::Timer1;
+        if (was[at] == now[at])
+            continue;
+        const bool wasOpen = isOpen(port);
+        if (!farmTek && !(i == 0 && wasOpen && NamesAPort(now[at])))
+            continue;
+        if (wasOpen)
+            close(port);
+        if (!NamesAPort(now[at])) {
+            if (farmTek)
+                state.lanePortLabels[at] = now[at] == QLatin1String("NONE") ? QStringLiteral("-") : QString();
+            continue;
+        }
+        const std::optional<QString> opened = OpenCommPort(i, now[at], state.portLabel);
+        if (farmTek)
+            state.lanePortLabels[at] = opened ? ComPortNumberText(now[at]) : QStringLiteral("-1");
+    }
+}
+
 } // namespace vm::twolane
 
 #include "moc_kasports.cpp"

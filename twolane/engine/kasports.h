@@ -7,7 +7,7 @@
 //   RaceBox      displays; the timer by "Find Tree"
 //   DDI          nothing; the timer by "Find Tree"
 // A port setting is "NONE", "COM<n>" or a device path; an empty setting
-// opens nothing. The shutdown closes timers, displays and scanners in that
+// opens nothing. Options OK opens a changed port again (reopenChanged). The shutdown closes timers, displays and scanners in that
 // order. Received bytes are handed on through signals untouched.
 
 #include "kassettings.h"
@@ -60,6 +60,13 @@ public:
 
     // The start-up's step for the timer type.
     PortStartup openAtStartup(const KasSettings &settings);
+    // After Options OK: each port whose setting changed from `before` is
+    // closed, then opened on its new setting when it was open or when the
+    // timer type opens it at start-up (a timer "Find Tree" opened is opened
+    // again on a new setting that names a port). A port that cannot open is
+    // reported as "Error opening COM Port <n or device>"; the labels in
+    // `state` follow. A changed timer type opens its ports at the next start.
+    void reopenChanged(const KasSettings &before, const KasSettings &after, PortStartup &state);
 
 Q_SIGNALS:
     void timerBytes(int lane, const QByteArray &bytes);

@@ -1,8 +1,7 @@
 #pragma once
 // VmKas's settings: the key=value lines of its settings profile
 // ("VmKas.ECF" in the data folder, enciphered whole), read once at start-up
-// and written back once when the program ends. The options dialog changes
-// them in memory only.
+// and written back at the options dialog's OK and when the program ends.
 //
 // The profile's lines: CR LF between lines; "key=value" sets a key, the key
 // being the text before the first "=" and the value all the text after it

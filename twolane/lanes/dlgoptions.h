@@ -1,6 +1,7 @@
 #pragma once
 // The options dialog (DlgOptions): shows the settings for editing; OK takes
-// the controls back into the settings in memory (kasoptions.h), Cancel
+// the controls back into the settings in memory (kasoptions.h) and the
+// window then has the desk write them and open changed ports again; Cancel
 // leaves them. "Left" and "Right" send the test text to a lane display with
 // the settings in force; "Test Tree" runs the DDI tree test.
 

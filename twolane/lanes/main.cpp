@@ -2,6 +2,7 @@
 // event is chosen in the file dialog at start-up.
 #include "xlconnect.h"
 
+#include "core/installsetting.h"
 #include "core/datafolder.h"
 #include "core/messages.h"
 #include "core/profile.h"
@@ -14,6 +15,8 @@
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> rc = vm::RunSettingCommandMain(argc, argv, QStringLiteral("VmKas"), vm::ProfileLayout::KeyLines, vm::BlankText::Deciphered))
+        return *rc;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VmKas"));
     // --smoke: the tests' start check, the window up and the program ended

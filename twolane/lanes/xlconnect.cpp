@@ -667,8 +667,10 @@ void XLConnect::showOptions()
     DlgOptions::Hooks hooks;
     hooks.sendToDisplay = [this](int lane, const QString &text) { desk_.SendToTimerDisplay(lane, text); };
     hooks.testTree = [this] { desk_.tree().TestTree(); };
+    const KasSettings before = desk_.settings();
     DlgOptions dlg(desk_.settings(), hooks, this);
-    dlg.exec();
+    if (dlg.exec() == QDialog::Accepted)
+        desk_.optionsConfirmed(before);
 }
 
 void XLConnect::closeEvent(QCloseEvent *event)

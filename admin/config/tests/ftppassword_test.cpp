@@ -85,5 +85,28 @@ TEST_F(AdminFtpPassword, PasswordsLiveOnlyInTheSecretsFile)
     }
 }
 
+// A profile that cannot be written (its folder gone) is reported with its
+// path; the password still goes to the secrets file.
+TEST_F(AdminFtpPassword, AProfileThatCannotBeWrittenIsReportedWithItsPath)
+{
+    const QString path = dataPath(QStringLiteral("gone/VmAdmin.ECF"));
+    QDir(QFileInfo(secretSettingsFilePath()).path()).removeRecursively();
+    SettingsProfile profile(path);
+    ASSERT_EQ(profile.load(), ProfileLoad::Missing);
+    const FtpSettingsForm loaded = LoadFtpSettingsForm(profile.text());
+    FtpSettingsForm edited = loaded;
+    edited.site = QStringLiteral("results.example");
+    edited.user = QStringLiteral("u");
+    edited.password = QStringLiteral("pw");
+    QString why;
+    EXPECT_EQ(SaveFtpSettings(profile, edited, loaded, &why), FtpSaveOutcome::ProfileNotSaved);
+    EXPECT_TRUE(why.startsWith(QStringLiteral("The settings are not saved"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(path)) << why.toStdString();
+    EXPECT_EQ(ReadFtpPassword(QLatin1String(kAdminFtpProgram)), QStringLiteral("pw"));
+    // In effect for the running program all the same.
+    EXPECT_EQ(LoadFtpSettingsForm(profile.text()).site, QStringLiteral("results.example"));
+    QDir(QFileInfo(secretSettingsFilePath()).path()).removeRecursively();
+}
+
 } // namespace
 } // namespace vm::config

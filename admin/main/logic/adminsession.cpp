@@ -259,6 +259,13 @@ bool AdminSession::OpenEvent(const QString &path)
                                ? QStringLiteral("the file does not exist.")
                                : QStringLiteral("the database did not open.");
         }
+        if (event().isOpen()) {
+            // The event that was open stays open, and is the one recorded
+            // when it is closed.
+            event().setFileToRecordOnClose(QString());
+            state_.lastEventFile.clear();
+            return false;
+        }
         resetToNoEvent();
         return false;
     }

@@ -217,7 +217,7 @@ checkin::CheckInDesk *RegistrationCommands::checkInDesk()
     ctx.readOnly = s_.state().readOnly;
     ctx.layoutFolder = QFileInfo(DataFolder::shippedFilePath(QStringLiteral("Checkin.dll"))).absolutePath();
     ctx.readSetting = [this](const QString &key) { return s_.profile().iniSetting(kAppSettings, key, QString()); };
-    ctx.saveSetting = [this](const QString &key, const QString &value) { s_.profile().putValue(kAppSettings, key, value); };
+    ctx.saveSetting = [this](const QString &key, const QString &value) { s_.profile().putSetting(kAppSettings, key, value); };
     checkin::DeskHooks hooks;
     hooks.message = [](const QString &text) { showMessage(text); };
     hooks.checkedIn = [this](const QString &classDes, const QString &number, const QString &first, const QString &last) {

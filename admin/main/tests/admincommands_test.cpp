@@ -128,6 +128,48 @@ TEST_P(AdminCommands, OpenFromTheMenuReopensTheOpenEventOrSaysWhyNot)
                                               + QStringLiteral("/gone cannot be written.")});
 }
 
+// A File > Open that fails leaves the event that was open, open: its tree,
+// its caption and the next open of it.
+TEST_P(AdminCommands, AFailedOpenKeepsTheOpenEventOpen)
+{
+    ASSERT_TRUE(openFixtureEvent());
+    const QString open = EventDatabase::current().currentEventFile();
+    const qsizetype treeNodes = controller_->tree().nodes().size();
+    ASSERT_GT(treeNodes, 0);
+
+    const QString text = folder() + QStringLiteral("/Shopping.TMR");
+    ASSERT_TRUE(WriteWholeFile(QStringLiteral("milk\r\nbread\r\n"), text));
+    struct Case {
+        QString path;
+        QString message; // what the official reads
+    };
+    const Case cases[] = {
+        {text, QStringLiteral("Cannot open event ") + text + QStringLiteral(": Not an event file: it is not a database.")},
+        {folder() + QStringLiteral("/Missing.TMR"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        messages_.messages.clear();
+        EXPECT_FALSE(controller_->events().openFromMenu(c.path));
+        if (!c.message.isEmpty())
+            EXPECT_EQ(messages_.messages.value(0), c.message);
+        else
+            EXPECT_FALSE(messages_.messages.isEmpty());
+        EXPECT_TRUE(EventDatabase::current().isOpen());
+        EXPECT_EQ(EventDatabase::current().currentEventFile(), open);
+        EXPECT_TRUE(controller_->state().eventOpen);
+        EXPECT_EQ(controller_->state().eventFile, open);
+        EXPECT_EQ(controller_->tree().nodes().size(), treeNodes);
+        // The event answers as before.
+        const SqlResult rows = ExecuteSql(EventDatabase::current().connection(), QStringLiteral("SELECT COUNT(*) FROM Event"));
+        ASSERT_TRUE(rows.ok());
+        EXPECT_EQ(rows.rows.at(0).value(0).toInt(), 1);
+    }
+    // Closing it records the event that was open, not the refused file.
+    EXPECT_TRUE(controller_->CloseEvent());
+    EXPECT_FALSE(EventDatabase::current().isOpen());
+}
+
 TEST_P(AdminCommands, AnEventWithoutCombTimesIsRefusedNamingIt)
 {
     exec(QStringLiteral("DROP TABLE CombTimes"));

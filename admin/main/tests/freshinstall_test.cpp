@@ -2,7 +2,9 @@
 // them, and an empty data folder. VmAdmin offers Master > Season Points, and
 // the points window scores a season of two events, class points and ZDX
 // points, with the shipped points tables (places 1 to 10: 15, 12, 10, 8, 7,
-// 6, 5, 4, 3, 2; places 11 to 25: 1).
+// 6, 5, 4, 3, 2; places 11 to 25: 1). The settings typed in its windows
+// are there after the program is ended and started again, and an
+// installation setting set with the command line opens what it names.
 #include "admincontroller.h"
 #include "dlgkaspoints.h"
 #include "eventconfigwindow.h"
@@ -18,9 +20,12 @@
 #include "fixtures.h"
 #include "../../points/tests/seasonevents.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -132,6 +137,126 @@ TEST_P(FreshInstallation, OffersSeasonPointsAndScoresASeasonOfTwoEvents)
     const std::map<QString, QString> zdxExpected = {
         {"Ann Lee", "23.000"}, {"Bob Ray", "24.000"}, {"Cat Orr", "15.000"}, {"Dee Fox", "10.000"}};
     EXPECT_EQ(zdxSeason, zdxExpected);
+}
+
+// Edit Event Info's web site and Season Points' event list, typed from no
+// profile at all, come back in a program started again.
+TEST_P(FreshInstallation, SettingsTypedInTheWindowsAreThereAfterARestart)
+{
+    const QString programs = qEnvironmentVariable("VELMAR_DATA_SOURCE");
+    ASSERT_FALSE(programs.isEmpty());
+    DataFolder::setShippedOverride(programs);
+    ASSERT_TRUE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    const QString round1 = event(QStringLiteral("Round 1"), QStringLiteral("05/01/2026"), {{"A", 1.0, 0}},
+                                 {{"A", "1", "M1", "Ann", "Lee", 50.0}});
+    const QString round2 = event(QStringLiteral("Round 2"), QStringLiteral("05/15/2026"), {{"A", 1.0, 0}},
+                                 {{"A", "1", "M1", "Ann", "Lee", 49.0}});
+    ASSERT_FALSE(round1.isEmpty());
+    ASSERT_FALSE(round2.isEmpty());
+    const QString profilePath = dataPath(QStringLiteral("VmAdmin.ECF"));
+    const char *site[][2] = {{"tbWebSite", "results.example"}, {"tbUser", "clubtiming"}, {"tbDir", "/pages"}};
+
+    // What the windows show: the web-site boxes of Edit Event Info, and the
+    // files Season Points lists when it opens.
+    QStringList shownSite, shownFiles;
+    auto hook = [&](bool type) {
+        return [&, type](QDialog &d) {
+            if (auto *points = qobject_cast<seasonpoints::DlgKasPoints *>(&d)) {
+                auto *list = points->findChild<QListWidget *>(QStringLiteral("lstTMR"));
+                shownFiles.clear();
+                for (int i = 0; i < list->count(); ++i)
+                    shownFiles << list->item(i)->text();
+                if (type) {
+                    list->clear();
+                    list->addItems({round1, round2});
+                }
+                QTest::mouseClick(points->findChild<QPushButton *>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+                return false;
+            }
+            if (d.findChild<QLineEdit *>(QStringLiteral("tbWebSite"))) {
+                d.show(); // the window fills its boxes when shown
+                shownSite.clear();
+                for (const auto &box : site)
+                    shownSite << d.findChild<QLineEdit *>(QLatin1String(box[0]))->text();
+                if (!type)
+                    return false;
+                for (const auto &box : site)
+                    d.findChild<QLineEdit *>(QLatin1String(box[0]))->setText(QLatin1String(box[1]));
+                d.findChild<QLineEdit *>(QStringLiteral("tbPswd"))->setText(QStringLiteral("pw-1"));
+                QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+                return d.result() == QDialog::Accepted;
+            }
+            return false;
+        };
+    };
+    auto run = [&](bool type) {
+        AdminController controller;
+        ASSERT_EQ(controller.startUp(profilePath), StartupEnd::Ready)
+            << messages_.messages.join(QLatin1Char('\n')).toStdString();
+        FrmMain window(controller);
+        window.show();
+        ASSERT_TRUE(controller.OpenEvent(round1));
+        window.draw();
+        config::modalRunner() = hook(type);
+        window.ui().cmdEvent->click();
+        window.ui().mnuSeasonPoints->trigger();
+        EventDatabase::current().CloseEventDatabase();
+        MasterDatabase::program().CloseMasterDatabase();
+    };
+    run(true);
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QFile::exists(profilePath));
+    run(false); // the program ended and started again
+    EXPECT_EQ(shownSite, (QStringList{QStringLiteral("results.example"), QStringLiteral("clubtiming"), QStringLiteral("/pages")}));
+    EXPECT_EQ(shownFiles, (QStringList{round1, round2}));
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// "VmAdmin --setting APP_SETTINGS Edition=MIRB", as the README gives it: the
+// next start offers Print > Challenge, and the command says where it wrote.
+TEST_P(FreshInstallation, TheMirbEditionSetOnTheCommandLineOffersPrintChallenge)
+{
+    const QString programs = qEnvironmentVariable("VELMAR_DATA_SOURCE");
+    ASSERT_FALSE(programs.isEmpty());
+    DataFolder::setShippedOverride(programs);
+    const QString round1 = event(QStringLiteral("Round 1"), QStringLiteral("05/01/2026"), {{"A", 1.0, 0}},
+                                 {{"A", "1", "M1", "Ann", "Lee", 50.0}});
+    ASSERT_FALSE(round1.isEmpty());
+    const QString profilePath = dataPath(QStringLiteral("VmAdmin.ECF"));
+    auto offered = [&](bool *visible, bool *enabled) {
+        AdminController controller;
+        ASSERT_EQ(controller.startUp(profilePath), StartupEnd::Ready);
+        FrmMain window(controller);
+        window.show();
+        ASSERT_TRUE(controller.OpenEvent(round1));
+        controller.print().printMenuOpened();
+        window.draw();
+        *visible = window.ui().mnuPrintChallenge->isVisible();
+        *enabled = window.ui().mnuPrintChallenge->isEnabled();
+        EventDatabase::current().CloseEventDatabase();
+        MasterDatabase::program().CloseMasterDatabase();
+    };
+    bool visible = true, enabled = true;
+    offered(&visible, &enabled);
+    EXPECT_FALSE(visible); // a one-car event of the club edition
+    EXPECT_FALSE(enabled);
+
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VmAdmin"));
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMAR_HOME"), folder());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM")); // no display is needed
+    env.remove(QStringLiteral("DISPLAY"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, {QStringLiteral("--setting"), QStringLiteral("APP_SETTINGS"), QStringLiteral("Edition=MIRB")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardOutput()).contains(profilePath));
+
+    offered(&visible, &enabled);
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(enabled);
 }
 
 VM_INSTANTIATE_ENGINES(FreshInstallation);

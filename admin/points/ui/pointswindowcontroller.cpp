@@ -186,7 +186,7 @@ void PointsWindowController::save()
     saved_ = true;
     QString error;
     if (!SavePointsWindowSettings(profile_, listedFiles(), ui_.tbIncludeExcludeClasses->text(), &error))
-        showMessage(QStringLiteral("Cannot save the settings: ") + error);
+        showMessage(ProfileNotSavedMessage(profile_.path(), error), MessageIcon::Warning);
 }
 
 } // namespace vm::seasonpoints

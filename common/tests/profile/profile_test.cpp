@@ -76,9 +76,13 @@ const IniCase kIniCases[] = {
     {"after the first header", "[A]\r\nx=1\r\n[A]\r\n", Op::Put, "A", "Key", "v", "[A]\r\nKey=v\r\nx=1\r\n[A]\r\n"},
     {"header on the last line", "[B]\r\ny=1\r\n[A]", Op::Put, "A", "Key", "v", "[B]\r\ny=1\r\n[A]\r\nKey=v"},
     {"empty value written", "[A]\r\nKey=old\r\n", Op::Put, "A", "Key", "", "[A]\r\nKey=\r\n"},
-    {"missing section: unchanged", "[A]\r\nx=1\r\n", Op::Put, "B", "Key", "v", "[A]\r\nx=1\r\n"},
-    {"no CR LF: unchanged", "[A]", Op::Put, "A", "Key", "v", "[A]"},
-    {"empty text: unchanged", "", Op::Put, "A", "Key", "v", ""},
+    {"missing section added at the end", "[A]\r\nx=1\r\n", Op::Put, "B", "Key", "v", "[A]\r\nx=1\r\n[B]\r\nKey=v\r\n"},
+    {"missing section after an unended last line", "[A]\r\nx=1", Op::Put, "B", "Key", "v", "[A]\r\nx=1\r\n[B]\r\nKey=v"},
+    {"section named with blanks: header trimmed", "[A]\r\n", Op::Put, " B ", "Key", "v", "[A]\r\n[B]\r\nKey=v\r\n"},
+    {"no CR LF: the one line ended", "[A]", Op::Put, "A", "Key", "v", "[A]\r\nKey=v\r\n"},
+    {"no CR LF, another section", "[A]", Op::Put, "B", "Key", "v", "[A]\r\n[B]\r\nKey=v\r\n"},
+    {"empty text: the section and the key", "", Op::Put, "APP_SETTINGS", "FTPSite", "ftp.x", "[APP_SETTINGS]\r\nFTPSite=ftp.x\r\n"},
+    {"only a comment: section added", ";c\r\n", Op::Put, "A", "Key", "v", ";c\r\n[A]\r\nKey=v\r\n"},
     {"comment and bad lines kept", "[A]\r\n;c\r\ngarbage\r\n[\r\n", Op::Put, "A", "Key", "v", "[A]\r\nKey=v\r\n;c\r\ngarbage\r\n[\r\n"},
     {"key behind a lone [ is in no section", "[A]\r\n[\r\nKey=old\r\n", Op::Put, "A", "Key", "v", "[A]\r\nKey=v\r\n[\r\nKey=old\r\n"},
 };
@@ -302,7 +306,7 @@ TEST_F(ProfileFile, SettingCutAndIniSettingTrimmedToItsFirstNul)
     EXPECT_EQ(p.iniSetting("A", "Absent", "d"), QStringLiteral("d"));
 }
 
-TEST_F(ProfileFile, MissingProfileGivesDefaultsAndAnEmptyFileOnWrite)
+TEST_F(ProfileFile, MissingProfileGivesDefaultsAndKeepsWhatIsSet)
 {
     SettingsProfile p(path_);
     QString error;
@@ -310,9 +314,32 @@ TEST_F(ProfileFile, MissingProfileGivesDefaultsAndAnEmptyFileOnWrite)
     EXPECT_TRUE(p.text().isEmpty());
     EXPECT_EQ(p.value("APP_SETTINGS", "FTPSite", "dflt"), QStringLiteral("dflt"));
     EXPECT_TRUE(p.putValue("APP_SETTINGS", "FTPSite", "ftp.x", &error)) << qPrintable(error);
-    EXPECT_TRUE(p.text().isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(path_));
-    EXPECT_EQ(QFileInfo(path_).size(), 0);
+    EXPECT_TRUE(p.putValue("APP_SETTINGS", "FTPUser", "club", &error)) << qPrintable(error);
+    EXPECT_TRUE(p.putValue("PAIRINGS", "cat4", "1,4,2,3", &error)) << qPrintable(error);
+
+    // What the next start reads back.
+    SettingsProfile again(path_);
+    ASSERT_EQ(again.load(), ProfileLoad::Loaded);
+    EXPECT_EQ(again.value("APP_SETTINGS", "FTPSite"), QStringLiteral("ftp.x"));
+    EXPECT_EQ(again.value("APP_SETTINGS", "FTPUser"), QStringLiteral("club"));
+    EXPECT_EQ(again.pairingsValue("cat4"), QStringLiteral("1,4,2,3"));
+    EXPECT_GT(QFileInfo(path_).size(), 0);
+}
+
+TEST_F(ProfileFile, ProfileThatCannotBeWrittenSaysWhereInWords)
+{
+    const QString missingFolder = dataPath("no-such-folder/VmAdmin.ECF");
+    SettingsProfile p(missingFolder);
+    ASSERT_EQ(p.load(), ProfileLoad::Missing);
+    EXPECT_FALSE(p.putSetting("APP_SETTINGS", "BarCodePort", "3"));
+    ASSERT_EQ(messages_.messages.size(), 1);
+    const QString shown = messages_.messages.first();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("The settings are not saved"))) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(missingFolder)) << qPrintable(shown);
+    EXPECT_EQ(p.value("APP_SETTINGS", "BarCodePort"), QStringLiteral("3")); // still in effect
+    // A reason that does not name the file gets the path added.
+    EXPECT_EQ(ProfileNotSavedMessage(QStringLiteral("/d/VmKas.ECF"), QStringLiteral("Error during CryptEncrypt.")),
+              QStringLiteral("The settings are not saved in /d/VmKas.ECF: Error during CryptEncrypt."));
 }
 
 TEST_F(ProfileFile, PutRewritesTheWholeFileEvenWhenNothingChanged)
@@ -325,7 +352,7 @@ TEST_F(ProfileFile, PutRewritesTheWholeFileEvenWhenNothingChanged)
     EXPECT_EQ(p.value("APP_SETTINGS", "FTPSite"), QStringLiteral("ftp.x"));
 
     QFile::remove(path_);
-    ASSERT_TRUE(p.putValue("NOSECTION", "Key", "v")); // text unchanged, file still written
+    ASSERT_TRUE(p.putValue("APP_SETTINGS", "FTPSite", "ftp.x")); // text unchanged, file still written
     EXPECT_EQ(LoadProfileText(path_), p.text());
 }
 

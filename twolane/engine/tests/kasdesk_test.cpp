@@ -4,6 +4,7 @@
 // and the settings written at the end. Both engines.
 #include "engine/tests/panecaptions.h"
 #include "engine/kasdesk.h"
+#include "engine/kasoptions.h"
 #include "engine/panesnapshot.h"
 
 #include "core/buildversion.h"
@@ -265,6 +266,87 @@ TEST_P(KasDeskTest, SettingsAreWrittenAtShutdownOnly)
     EXPECT_EQ(back.startSeq, QStringLiteral("2=2"));
     EXPECT_EQ(back.maxRuns, 3);
     EXPECT_EQ(back.map, QStringList{QStringLiteral("A-B")});
+}
+
+// Options OK as the dialog does it: the form taken into the settings, then
+// the desk told.
+static void ConfirmOptions(KasDesk &desk, const std::function<void(OptionsForm &)> &edit)
+{
+    const KasSettings before = desk.settings();
+    OptionsForm form = OptionsFromSettings(desk.settings());
+    edit(form);
+    ASSERT_EQ(ApplyOptions(form, desk.settings()), std::nullopt);
+    desk.optionsConfirmed(before);
+}
+
+// A fresh installation (no profile): ports typed in Options as device paths
+// are written at OK, so a desk ended without its shutdown (killed) opens
+// them at the next start; a changed port is opened again at once.
+TEST_P(KasDeskTest, OptionsOkKeepsTypedPortsForTheRestartOfAKilledDesk)
+{
+    ASSERT_FALSE(QFileInfo::exists(settingsPath()));
+    test::PtyPair timer, display, otherTimer, otherDisplay;
+    {
+        auto desk = start();
+        ConfirmOptions(*desk, [&](OptionsForm &f) {
+            f.timerPort[0] = timer.deskEnd();
+            f.displayPort[0] = display.deskEnd();
+        });
+        EXPECT_TRUE(desk->ports().isOpen(KasPort::Display0)); // RaceAmerica opens its displays
+        EXPECT_FALSE(desk->ports().isOpen(KasPort::Timer0));  // its timer is Find Tree's
+        EXPECT_TRUE(QFileInfo::exists(settingsPath()));
+        // Killed: no shutdown, nothing written after the OK.
+    }
+    auto desk = start();
+    EXPECT_EQ(desk->settings().timerPort1, timer.deskEnd());
+    EXPECT_TRUE(desk->ports().isOpen(KasPort::Display0));
+    desk->findTree(false);
+    ASSERT_TRUE(desk->ports().isOpen(KasPort::Timer0));
+    EXPECT_EQ(desk->portState().portLabel, timer.deskEnd());
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join('|').toStdString();
+    // What goes out on the timer port reaches the typed device.
+    ASSERT_TRUE(desk->sendToCom(QStringLiteral("4")));
+    QByteArray sent;
+    EXPECT_TRUE(WaitFor([&] { return (sent += timer.readAvailable()) == "4"; }));
+
+    // Changed while open: closed and opened on the new port at OK.
+    ConfirmOptions(*desk, [&](OptionsForm &f) {
+        f.timerPort[0] = otherTimer.deskEnd();
+        f.displayPort[0] = otherDisplay.deskEnd();
+    });
+    EXPECT_EQ(desk->portState().portLabel, otherTimer.deskEnd());
+    ASSERT_TRUE(desk->sendToCom(QStringLiteral("5")));
+    sent.clear();
+    EXPECT_TRUE(WaitFor([&] { return (sent += otherTimer.readAvailable()) == "5"; }));
+    EXPECT_TRUE(timer.readAvailable().isEmpty());
+    EXPECT_TRUE(desk->ports().isOpen(KasPort::Display0));
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join('|').toStdString();
+
+    // A port that cannot open says which one was tried.
+    const QString gone = folder() + QStringLiteral("/ttyGone");
+    ConfirmOptions(*desk, [&](OptionsForm &f) { f.timerPort[0] = gone; });
+    EXPECT_FALSE(desk->ports().isOpen(KasPort::Timer0));
+    EXPECT_EQ(desk->portState().portLabel, QStringLiteral("?"));
+    EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Error opening COM Port ") + gone});
+}
+
+// FarmTek's lane ports open at start-up, so a lane port changed in Options
+// is opened again at OK, and the lane label follows.
+TEST_P(KasDeskTest, OptionsOkReopensAChangedFarmTekLane)
+{
+    test::PtyPair left, right, newRight;
+    writeSettings(QStringLiteral("TimerType=JAC\r\nTimerPort1=%1\r\nTimerPort2=%2\r\n").arg(left.deskEnd(), right.deskEnd()));
+    auto desk = start();
+    ConfirmOptions(*desk, [&](OptionsForm &f) { f.timerPort[1] = newRight.deskEnd(); });
+    EXPECT_EQ(desk->portState().lanePortLabels[1], newRight.deskEnd());
+    EXPECT_TRUE(desk->ports().isOpen(KasPort::Timer0));
+    desk->loop().input(1).text = QStringLiteral("12 STR");
+    ASSERT_TRUE(newRight.write(QByteArray("A\r\n")));
+    EXPECT_TRUE(WaitFor([&] { return desk->loop().carsOn(1) == 1; }));
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join('|').toStdString();
+    // And the next start takes it, the desk never shut down.
+    desk.reset();
+    EXPECT_EQ(start()->portState().lanePortLabels[1], newRight.deskEnd());
 }
 
 TEST_P(KasDeskTest, ResetAllEmptiesTheInputBufferAndLogsToTheTreeLog)

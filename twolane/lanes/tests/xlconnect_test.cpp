@@ -10,6 +10,7 @@
 #include "engine/lanerunfile.h"
 #include "engine/panesnapshot.h"
 
+#include "core/profile.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 #include "ptypair.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -119,6 +121,41 @@ TEST_P(XLConnectTest, RestoredPanesStayThroughActivationsUntilResetAll)
     QTest::mouseClick(reset, Qt::LeftButton);
     EXPECT_EQ(label(window, 2, "lbName"), QString());
     EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT COUNT(*) FROM KasScreen")).scalar(-1).toInt(), 0);
+}
+
+// The Options button: OK writes the profile at once (Cancel nothing), and
+// the display typed there is opened on the spot.
+TEST_P(XLConnectTest, OptionsOkWritesTheProfileAndOpensTheTypedDisplay)
+{
+    XLConnect window(*desk_);
+    window.show();
+    test::PtyPair display;
+    ASSERT_TRUE(display.ok());
+    const QString profile = dataPath(QStringLiteral("VmKas.ECF"));
+    auto answer = [&](const char *button, const QString &timerPort) {
+        QTimer::singleShot(0, [&, button, timerPort] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<QDialog *>(w);
+                if (!d || !d->isVisible())
+                    continue;
+                d->findChild<QComboBox *>(QStringLiteral("cbTimerPort_0"))->setCurrentText(timerPort);
+                d->findChild<QComboBox *>(QStringLiteral("cbDisplayPort_0"))->setCurrentText(display.deskEnd());
+                d->findChild<QPushButton *>(QLatin1String(button))->click();
+            }
+        });
+        window.findChild<QPushButton *>(QStringLiteral("cmdOptions"))->click();
+    };
+    answer("cmdCancel", QStringLiteral("/dev/ttyUSB7"));
+    EXPECT_FALSE(LoadProfileText(profile).contains(QStringLiteral("/dev/ttyUSB7")));
+    EXPECT_FALSE(desk_->ports().isOpen(KasPort::Display0));
+
+    answer("cmdOK", QStringLiteral("/dev/ttyUSB7"));
+    const QString text = LoadProfileText(profile, nullptr, nullptr, BlankText::Deciphered);
+    EXPECT_TRUE(text.contains(QStringLiteral("TimerPort1=/dev/ttyUSB7\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("DisplayPort1=") + display.deskEnd() + QStringLiteral("\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(desk_->ports().isOpen(KasPort::Display0));
+    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join('|').toStdString();
 }
 
 TEST_P(XLConnectTest, FindTreeButtonShowsThePortItWillTry)
