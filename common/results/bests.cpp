@@ -66,12 +66,16 @@ ScoredTime cleanBest(const ScoringRules &rules, const std::vector<const RunRecor
 }
 
 ScoredTime courseValue(const ScoringRules &rules, const std::vector<RunRecord> &runs, int course,
-                       const SlowestCleanLookup &slowest)
+                       const SlowestCleanLookup &slowest, FigureRule rule)
 {
-    const auto list = courseRuns(runs, course, rules.family == 6);
+    const bool flatTrack = rules.family == 6 && rule != FigureRule::Bests;
+    const auto list = courseRuns(runs, course, flatTrack);
     if (rules.family == 2) {
+        // The recomputes sum course 2 from nothing; course 1 without runs
+        // keeps no time, so an entrant who never ran cannot total 0 and rank
+        // first.
         if (list.empty())
-            return {};
+            return course == 2 && rule != FigureRule::Save ? ScoredTime::ofMs(0) : ScoredTime();
         qint64 sum = 0;
         for (const RunRecord *r : list) {
             sum += voidForSums(*r) ? ToMs(slowest ? slowest(r->runNumber) : 0.0) + 10000
@@ -79,7 +83,7 @@ ScoredTime courseValue(const ScoringRules &rules, const std::vector<RunRecord> &
         }
         return ScoredTime::ofMs(sum);
     }
-    if (rules.family == 6) {
+    if (flatTrack) {
         if (list.empty())
             return {};
         if (course == 1) {
@@ -177,14 +181,24 @@ QString EntrantKey(const QString &classDes, const QString &carNumber)
 }
 
 EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vector<RunRecord> &runs,
-                                     const SlowestCleanLookup &slowest)
+                                     const SlowestCleanLookup &slowest, FigureRule rule)
 {
     if (rules.family == 9)
         return motorkhana(runs);
     if (rules.family == 1)
         return LaneBests(rules, runs);
-    const ScoredTime c1 = courseValue(rules, runs, 1, slowest);
-    const ScoredTime c2 = courseValue(rules, runs, 2, slowest);
+    const ScoredTime c1 = courseValue(rules, runs, 1, slowest, rule);
+    const ScoredTime c2 = courseValue(rules, runs, 2, slowest, rule);
+    if (rule != FigureRule::Save) {
+        qint64 total = c1.rankMs();
+        if (rules.style == 1 && total < kVoidMs) {
+            if (c2.rankMs() == kDnsMs)
+                total = kDnsMs;
+            else if (c2.rankMs() != kNoTimeMs)
+                total += c2.rankMs();
+        }
+        return storedFigures(total, c1, c2);
+    }
     bool course2Begun = false;
     for (const RunRecord &r : runs) {
         if (r.effectiveCourse() == 2 && made(r))
@@ -259,13 +273,14 @@ int GetHighestRunNumberOfEntrant(DbConnection &conn, const QString &classDes, co
 // ---------------------------------------------------------------- one entrant
 
 bool ComputeEntrantBests(DbConnection &conn, const ScoringRules &rules, const QString &carNumber,
-                         const QString &classDes, EntrantFigures *out, QString *error)
+                         const QString &classDes, EntrantFigures *out, QString *error, FigureRule rule)
 {
     bool ok = false;
     const std::vector<RunRecord> runs = ReadEntrantRuns(conn, classDes, carNumber, &ok, error);
     if (!ok)
         return false;
-    *out = ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
+    *out = ComputeEntrantFigures(
+        rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); }, rule);
     return true;
 }
 
@@ -288,7 +303,9 @@ bool RecomputeEntrantTimes(DbConnection &conn, const ScoringRules &rules, const 
                 return false;
         }
     }
-    *out = ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
+    *out = ComputeEntrantFigures(
+        rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); },
+        FigureRule::Recompute);
     return true;
 }
 
@@ -393,8 +410,8 @@ EntrantFigures FiguresOf(const ScoringRules &rules, const EventRuns &runs, const
     static const std::vector<RunRecord> none;
     const int at = runs.find(classDes, carNumber);
     const std::vector<RunRecord> &list = at < 0 ? none : runs.entrants[size_t(at)].runs;
-    return ComputeEntrantFigures(rules, list,
-                                 [&](int run) { return runs.slowest().lookup(classDes, run); });
+    return ComputeEntrantFigures(
+        rules, list, [&](int run) { return runs.slowest().lookup(classDes, run); }, FigureRule::Bests);
 }
 
 bool UpdateAllBestTimes(DbConnection &conn, const ScoringRules &rules, bool showMessageAtEnd, QString *error)
