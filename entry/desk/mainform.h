@@ -86,6 +86,7 @@ public:
     void focusFinishList() override;
     void showCarOnCourseClock(int slot, qint64 elapsedMs) override;
     void showOneStartClock(const QString &text) override;
+    void showCarsOnCourse(const QString &text) override;
     void showPortStatus(DeskPort port, const QString &label) override;
     void setPortLabelsVisible(DeskPort port, bool on) override;
     QString barcodeBuffer() const override;
@@ -166,6 +167,7 @@ private:
     void connectControls();
     void applyStates();
     void applyColumnWidths();
+    void layOutHeader();
     LayoutInputs layoutInputs() const;
     // A key pressed on any button or box of the window: the digits and the
     // penalty keys go to the finish list's handling; false for the others.

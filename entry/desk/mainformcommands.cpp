@@ -559,6 +559,9 @@ void Mainform::connectButtons()
     // Buttons without a second button or shift state.
     connect(ui_->cmdDSQ, &QPushButton::clicked, this, [this] { updateFinishCar(QStringLiteral("DSQ")); });
     connect(ui_->cmdClearPenalty, &QPushButton::clicked, this, [this] { updateFinishCar(QString()); });
+    connect(ui_->cmdRAClear, &QPushButton::clicked, this, [this] { controller_->initClear(); });
+    connect(ui_->cmdReset_0, &QPushButton::clicked, this, [this] { controller_->resetStart(); });
+    connect(ui_->cmdReset_1, &QPushButton::clicked, this, [this] { controller_->resetFinish(); });
     connect(ui_->cmdTime, &QPushButton::clicked, this, [this] {
         timing_->takeTypedTime(tbJACTime_->text());
         tbJACTime_->clear();
