@@ -75,7 +75,8 @@ ScoredTime courseValue(const ScoringRules &rules, const std::vector<RunRecord> &
         // keeps no time, so an entrant who never ran cannot total 0 and rank
         // first.
         if (list.empty())
-            return course == 2 && rule != FigureRule::Save ? ScoredTime::ofMs(0) : ScoredTime();
+            return course == 2 && (rule == FigureRule::Recompute || rule == FigureRule::Bests) ? ScoredTime::ofMs(0)
+                                                                                          : ScoredTime();
         qint64 sum = 0;
         for (const RunRecord *r : list) {
             sum += voidForSums(*r) ? ToMs(slowest ? slowest(r->runNumber) : 0.0) + 10000
@@ -86,7 +87,8 @@ ScoredTime courseValue(const ScoringRules &rules, const std::vector<RunRecord> &
     if (flatTrack) {
         if (list.empty())
             return {};
-        if (course == 1) {
+        // Saving runs sums course 1 as it sums course 2.
+        if (course == 1 && rule != FigureRule::Save) {
             for (const RunRecord *r : list) {
                 if (voidForSums(*r))
                     return kVoid;
@@ -189,7 +191,7 @@ EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vecto
         return LaneBests(rules, runs);
     const ScoredTime c1 = courseValue(rules, runs, 1, slowest, rule);
     const ScoredTime c2 = courseValue(rules, runs, 2, slowest, rule);
-    if (rule != FigureRule::Save) {
+    if (rule == FigureRule::Recompute || rule == FigureRule::Bests) {
         qint64 total = c1.rankMs();
         if (rules.style == 1 && total < kVoidMs) {
             if (c2.rankMs() == kDnsMs)

@@ -17,11 +17,12 @@
 // A course without runs has no time in every family.
 //
 // Three operations read the same runs with rules of their own (FigureRule):
-//   Save       saving an entrant's runs and the timing desk's update: the
-//              rules above; total with Event_Style 1: course 1 when it has
-//              no valid time; course 1 alone while course 2 has no run made;
-//              else course 1 + course 2 (so course 2 begun without a valid
-//              time adds 10000)
+//   Desk       the timing desk's best-run update: the rules above; total
+//              with Event_Style 1: course 1 when it has no valid time;
+//              course 1 alone while course 2 has no run made; else course 1
+//              + course 2 (so course 2 begun without a valid time adds 10000)
+//   Save       saving an entrant's runs: as Desk, but flat track sums
+//              course 1 too, a void run counting 99
 //   Recompute  "Recalculate ALL Times" and the run-time import: the family
 //              rules above with the recompute total below
 //   Bests      ComputeEntrantBests and every recompute built on it ("Compute
@@ -60,11 +61,11 @@ struct EntrantFigures {
 // whole event; 0 when there is none.
 using SlowestCleanLookup = std::function<double(int runNumber)>;
 
-enum class FigureRule { Save, Recompute, Bests };
+enum class FigureRule { Desk, Save, Recompute, Bests };
 
 // The figures of one entrant from all of its runs (any course).
 EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vector<RunRecord> &runs,
-                                     const SlowestCleanLookup &slowest, FigureRule rule = FigureRule::Save);
+                                     const SlowestCleanLookup &slowest, FigureRule rule = FigureRule::Desk);
 
 // The lane rule of two-lane events, the one every program ranks two-lane
 // cars by: course 1 is the left lane, course 2 the right lane, each lane's

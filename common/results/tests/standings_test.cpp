@@ -77,7 +77,8 @@ TEST(Totals, TwoCoursesWithVoidAndMissingRuns)
 // Times", opening an event, the CSV export, season points) total two courses
 // added together without counting a course 2 that has no time yet, take a
 // flat-track entrant's best clean times (bests only) and give a RallyCross
-// entrant without course-2 runs the course-2 value 0.
+// entrant without course-2 runs the course-2 value 0; saving runs sums a
+// flat-track course 1, the desk takes its last run.
 TEST(Totals, RecomputeAndBestsRules)
 {
     ScoringRules two = twoCourses();
@@ -112,6 +113,10 @@ TEST(Totals, RecomputeAndBestsRules)
         {"flat track recompute: last run, course 2 summed", flat, FigureRule::Recompute,
          {run(1, 1, 40.0), run(1, 2, 42.0), run(1, 3, 44.0), run(2, 4, 50.0), run(2, 5, 51.0), run(2, 6, 0, 2)}, 44.0,
          200.0, 44.0},
+        {"flat track save: course 1 summed too", flat, FigureRule::Save,
+         {run(1, 1, 50.0), run(1, 2, 51.0), run(1, 3, 0, 2)}, 200.0, kNoTime, 200.0},
+        {"flat track desk: course 1 the last run", flat, FigureRule::Desk,
+         {run(1, 1, 10.0), run(1, 2, 25.0), run(1, 3, 41.0)}, 41.0, kNoTime, 41.0},
         {"flat track bests: all void", flat, FigureRule::Bests, {run(1, 1, 0, 2), run(1, 2, 0, 2), run(1, 3, 0, 8)},
          kVoidTime, kNoTime, kVoidTime},
         {"RallyCross without course-2 runs, bests", rally, FigureRule::Bests, {run(1, 1, 48.0), run(1, 2, 49.0)},
