@@ -34,6 +34,8 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
@@ -166,6 +168,10 @@ void Mainform::buildControls()
     // Double clicks: Reset Round on the count, Reset Timer on the one-start clock.
     lbDisplayOneStart_->installEventFilter(this);
     ui_->lblRACarsOnCourse->installEventFilter(this);
+    // The heat label: Shift + right button switches the test tools, a double
+    // click shows the run count (MIRB); a double click hides the spare box.
+    ui_->lbHeat->installEventFilter(this);
+    ui_->tbSerialInput->installEventFilter(this);
     ckPracticeMode_ = ui_->ckPracticeMode;
 
     // The Motorkhana penalty menu: the form's actions, each carrying the
@@ -434,7 +440,23 @@ bool Mainform::eventFilter(QObject *watched, QEvent *event)
             controller_->resetTimer();
             return true;
         }
+        if (watched == ui_->lbHeat) {
+            if (customer::IsMirbEdition(edition_)) {
+                states_.caption(QStringLiteral("lbHeatNum"), QString::number(StoredRunCount(st_->conn)));
+                applyStates();
+            }
+            return true;
+        }
+        if (watched == ui_->tbSerialInput) {
+            states_.hide(QStringLiteral("tbSerialInput"));
+            applyStates();
+            return true;
+        }
         toggleHiddenControls(watched->objectName());
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == ui_->lbHeat) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton && ExactlyShift(mouse->modifiers()))
+            toggleTestTools();
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *w = qobject_cast<QWidget *>(watched);
@@ -446,6 +468,38 @@ bool Mainform::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Mainform::toggleTestTools()
+{
+    if (control(QStringLiteral("cmdTime"))->isHidden()) {
+        for (const char *name : { "cmdTime", "tbJACTime", "tbFakeStart", "cmdFakeStart", "lstdebugEvent",
+                 "cmdTreeTime", "tbTreeTime", "listTree", "tbSerialInput", "tbRawSerial", "tbDebugJAC" })
+            states_.show(QString::fromLatin1(name));
+        ui_->cmdResetTree->setMinimumHeight(TwipsToPixels(732, logicalDpiY()));
+    } else {
+        for (const char *name : { "cmdTime", "tbJACTime", "lstdebugEvent", "listTree" })
+            states_.hide(QString::fromLatin1(name));
+    }
+    applyStates();
+    timing_->setManualBoxVisible(!control(QStringLiteral("cmdTime"))->isHidden());
+}
+
+void Mainform::loadTimerLog()
+{
+    states_.show(QStringLiteral("lbRALog"));
+    applyStates();
+    const QString path = chooseLogFile_
+        ? chooseLogFile_()
+        : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Event Files (*.*)"));
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    ui_->lbRALog->addItems(TimerLink::timerLinesOfLog(path));
+}
+
+void Mainform::addTreeListLine(const QString &line)
+{
+    ui_->listTree->addItem(line);
 }
 
 void Mainform::toggleHiddenControls(const QString &doubleClicked)

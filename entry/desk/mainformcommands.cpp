@@ -566,10 +566,29 @@ void Mainform::connectButtons()
         timing_->takeTypedTime(tbJACTime_->text());
         tbJACTime_->clear();
     });
-    connect(ui_->cmdFakeStart, &QPushButton::clicked, this, [this] {
+    // StartCar: the typed timer line into the timer buffer; with the right
+    // button the timer lines of a log file into the replay list, from which
+    // a double click takes one into the box.
+    auto feedStartLine = [this] {
         timing_->feedTestStartLine(ui_->tbFakeStart->text());
         ui_->tbFakeStart->clear();
+        focusFinishList();
+    };
+    bind(ui_->cmdFakeStart, [feedStartLine](Qt::KeyboardModifiers) { feedStartLine(); },
+        [this, feedStartLine](Qt::MouseButton which, Qt::KeyboardModifiers) {
+            if (which == Qt::RightButton)
+                loadTimerLog();
+            else
+                feedStartLine();
+        });
+    connect(ui_->lbRALog, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        ui_->tbFakeStart->setText(item->text());
+        delete ui_->lbRALog->takeItem(ui_->lbRALog->row(item));
     });
+    connect(ui_->cmdTreeTime, &QPushButton::clicked, this,
+        [this] { timing_->feedTreeTestLines(ui_->tbTreeTime->toPlainText().replace(u'\n', QStringLiteral("\r\n"))); });
+    connect(ui_->cmdResetTree, &QPushButton::clicked, this, [this] { timing_->ports().resetTree(); });
+    connect(ui_->cmdRAClear, &QPushButton::clicked, this, [this] { ui_->tbSerialInput->clear(); });
 }
 
 void Mainform::openOptions()

@@ -4,10 +4,14 @@
 #include "deskwindow.h"
 
 #include "desk/commands/textfit.h"
+#include "core/safefile.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -168,6 +172,71 @@ TEST_P(DeskResetsTest, HeaderLogoAndKeyHelpFitTheirBoxes)
             }
         }
     }
+}
+
+// The heat label's test-tool switch (Shift + right button only) shows the
+// test tools and hides the manual time box, the run import list and the tree
+// list again; StartCar's right button lists the timer lines of a log file,
+// a double click on one moves it into the start-line box; the spare box
+// hides on a double click; the Tree button puts the box's lines into the
+// tree buffer, each with the terminator.
+TEST_P(DeskResetsTest, HiddenTestToolsOfTheWindow)
+{
+    start({});
+    auto hidden = [&](const char *name) { return w().findChild<QWidget *>(QString::fromLatin1(name))->isHidden(); };
+    auto release = [&](Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+        auto *heat = w().findChild<QWidget *>(QStringLiteral("lbHeat"));
+        const QPoint at(2, 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, heat->mapToGlobal(at), button, button, mods);
+        QApplication::sendEvent(heat, &press);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, heat->mapToGlobal(at), button, Qt::NoButton, mods);
+        QApplication::sendEvent(heat, &up);
+    };
+    const char *tools[] = { "cmdTime", "tbJACTime", "tbFakeStart", "cmdFakeStart", "lstdebugEvent", "cmdTreeTime",
+        "tbTreeTime", "listTree", "tbSerialInput", "tbRawSerial", "tbDebugJAC" };
+    for (const char *name : tools)
+        EXPECT_TRUE(hidden(name)) << name;
+    release(Qt::RightButton, Qt::NoModifier);
+    release(Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+    release(Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(hidden("cmdTime"));
+    release(Qt::RightButton, Qt::ShiftModifier);
+    for (const char *name : tools)
+        EXPECT_FALSE(hidden(name)) << name;
+    release(Qt::RightButton, Qt::ShiftModifier);
+    for (const char *name : { "cmdTime", "tbJACTime", "lstdebugEvent", "listTree" })
+        EXPECT_TRUE(hidden(name)) << name;
+    for (const char *name : { "tbFakeStart", "cmdFakeStart", "cmdTreeTime", "tbTreeTime", "tbSerialInput" })
+        EXPECT_FALSE(hidden(name)) << name;
+
+    doubleClick("tbSerialInput");
+    EXPECT_TRUE(hidden("tbSerialInput"));
+
+    // A tree log: a time stamp, " - ", a raw timer line; only lines whose
+    // text two characters after the first "-" begins with A or B are taken.
+    const QString log = dataPath(QStringLiteral("replay.TRE"));
+    ASSERT_TRUE(ReplaceFileAtomically(log,
+        QByteArray("07/04/26 13:05:09 - A 000123 1\r\n07/04/26 13:05:10 - x skipped\r\nno dash\r\n"
+                   "07/04/26 13:05:11 - B 045123 2\r\n"),
+        0600));
+    w().setLogFileChooser([log] { return log; });
+    auto *startCar = w().findChild<QPushButton *>(QStringLiteral("cmdFakeStart"));
+    const QPoint at(2, 2);
+    QMouseEvent right(QEvent::MouseButtonRelease, at, startCar->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(startCar, &right);
+    auto *replay = w().findChild<QListWidget *>(QStringLiteral("lbRALog"));
+    EXPECT_FALSE(replay->isHidden());
+    ASSERT_EQ(replay->count(), 2);
+    EXPECT_EQ(replay->item(0)->text(), QStringLiteral("A 000123 1"));
+    EXPECT_EQ(replay->item(1)->text(), QStringLiteral("B 045123 2"));
+    Q_EMIT replay->itemDoubleClicked(replay->item(1));
+    EXPECT_EQ(w().findChild<QLineEdit *>(QStringLiteral("tbFakeStart"))->text(), QStringLiteral("B 045123 2"));
+    EXPECT_EQ(replay->count(), 1);
+
+    w().findChild<QPlainTextEdit *>(QStringLiteral("tbTreeTime"))->setPlainText(QStringLiteral("R1 0.512\nS1 1.987"));
+    w().findChild<QPushButton *>(QStringLiteral("cmdTreeTime"))->click();
+    EXPECT_EQ(w().timing().treeBuffer(), QByteArray("R1 0.512\rS1 1.987\r"));
 }
 
 VM_INSTANTIATE_ENGINES(DeskResetsTest);
