@@ -46,13 +46,14 @@ std::vector<const RunRecord *> courseRuns(const std::vector<RunRecord> &runs, in
 constexpr ScoredTime kVoid = ScoredTime::marked(ScoredTime::Mark::Void);
 
 // The best clean corrected time; without one, void when the course's runs
-// are used up, else no time.
-ScoredTime cleanBest(const ScoringRules &rules, const std::vector<const RunRecord *> &runs)
+// are used up, else no time. rerunsCount: a re-run ("RRN") counts as a run
+// made, as saving runs and "Recalculate ALL Times" count them.
+ScoredTime cleanBest(const ScoringRules &rules, const std::vector<const RunRecord *> &runs, bool rerunsCount)
 {
     std::optional<qint64> best;
     int madeCount = 0;
     for (const RunRecord *r : runs) {
-        if (made(*r))
+        if (made(*r) || (rerunsCount && low(*r) == StatRerun))
             ++madeCount;
         if (low(*r) == StatClean) {
             const qint64 v = CorrectedTimeMs(rules, r->time, r->cone, r->status);
@@ -101,7 +102,7 @@ ScoredTime courseValue(const ScoringRules &rules, const std::vector<RunRecord> &
             sum += voidForSums(*r) ? 99000 : CorrectedTimeMs(rules, r->time, r->cone, r->status);
         return ScoredTime::ofMs(sum);
     }
-    return cleanBest(rules, list);
+    return cleanBest(rules, list, rule == FigureRule::Save || rule == FigureRule::Recompute);
 }
 
 // The figures as the rows store them: the course values, and the total as

@@ -32,7 +32,8 @@
 // The recompute total with Event_Style 1: course 1 when it is 9999.997 or
 // more; 9999.998 when course 2 is; course 1 alone when course 2 has no time
 // yet (10000); else course 1 + course 2. In Recompute and Bests a RallyCross
-// entrant without course-2 runs has course-2 value 0.
+// entrant without course-2 runs has course-2 value 0. Save and Recompute
+// count a re-run among the runs that use up a course; Desk and Bests do not.
 
 #include "results/scoringrules.h"
 
