@@ -21,6 +21,7 @@
 #include "timerlink/deskports.h"
 #include "deskcore/eventflags.h"
 
+#include "core/codepage.h"
 #include "core/customerrules.h"
 #include "core/datafolder.h"
 #include "core/messages.h"
@@ -477,6 +478,8 @@ void Mainform::toggleTestTools()
                  "cmdTreeTime", "tbTreeTime", "listTree", "tbSerialInput", "tbRawSerial", "tbDebugJAC" })
             states_.show(QString::fromLatin1(name));
         ui_->cmdResetTree->setMinimumHeight(TwipsToPixels(732, logicalDpiY()));
+        // The raw timer trace as received so far.
+        ui_->tbRawSerial->setPlainText(fromCp1252(timing_->ports().rawTrace()));
     } else {
         for (const char *name : { "cmdTime", "tbJACTime", "lstdebugEvent", "listTree" })
             states_.hide(QString::fromLatin1(name));

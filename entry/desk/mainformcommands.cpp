@@ -534,7 +534,10 @@ void Mainform::connectButtons()
             scanTest_->show();
         });
     bind(ui_->cmdPrintTimeSlip, [this](Qt::KeyboardModifiers) { slips_->printFinishRow(model_, selectedFinishRow()); },
-        [this](Qt::MouseButton, Qt::KeyboardModifiers) { slips_->printDriverLabels(); });
+        [this](Qt::MouseButton which, Qt::KeyboardModifiers) {
+            if (which == Qt::RightButton)
+                slips_->printDriverLabels();
+        });
     bind(ui_->cmdRestore,
         [this](Qt::KeyboardModifiers) {
             commands_->restore(selectedFinishRow());

@@ -239,6 +239,29 @@ TEST_P(DeskResetsTest, HiddenTestToolsOfTheWindow)
     EXPECT_EQ(w().timing().treeBuffer(), QByteArray("R1 0.512\rS1 1.987\r"));
 }
 
+// "Print Time Slip": the right button asks to print a label for every
+// driver; any button but the left and the right does nothing.
+TEST_P(DeskResetsTest, TimeSlipButtonPrintsLabelsWithTheRightButtonOnly)
+{
+    struct Case {
+        Qt::MouseButton button;
+        const char *question;
+    };
+    start({});
+    auto *slip = w().findChild<QPushButton *>(QStringLiteral("cmdPrintTimeSlip"));
+    for (const Case &c : { Case { Qt::RightButton, "Print labels for all Drivers (4 cars)?" },
+             Case { Qt::MiddleButton, "" } }) {
+        SCOPED_TRACE(c.question);
+        messages_.messages.clear();
+        messages_.answers = { Answer::No };
+        const QPoint at(2, 2);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, slip->mapToGlobal(at), c.button, Qt::NoButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(slip, &up);
+        EXPECT_EQ(messages_.messages.join(u'/').toStdString(), c.question);
+    }
+}
+
 VM_INSTANTIATE_ENGINES(DeskResetsTest);
 
 } // namespace
