@@ -1,6 +1,8 @@
-// The trigger timers' reset commands on the real window (the double clicks
-// on the cars-on-course count and on the one-start clock, and the reset
-// buttons), and the header's logo and key-help panes fitted at each layout.
+// Small commands of the desk window: the trigger timers' reset commands (the
+// double clicks on the cars-on-course count and on the one-start clock, and
+// the reset buttons), the hidden test tools, the heat label's gestures, the
+// time-slip button's right button, and the header's logo and key-help panes
+// fitted at each layout.
 #include "deskwindow.h"
 
 #include "desk/commands/textfit.h"
@@ -259,6 +261,31 @@ TEST_P(DeskResetsTest, TimeSlipButtonPrintsLabelsWithTheRightButtonOnly)
             Qt::NoModifier);
         QApplication::sendEvent(slip, &up);
         EXPECT_EQ(messages_.messages.join(u'/').toStdString(), c.question);
+    }
+}
+
+// A double click on the heat label shows the number of stored runs in the
+// heat number in the MIRB edition only.
+TEST_P(DeskResetsTest, HeatLabelDoubleClickShowsTheRunCountInMirb)
+{
+    struct Case {
+        const char *edition;
+        const char *shown;
+    };
+    bool first = true;
+    for (const Case &c : { Case { "MIRB", "2" }, Case { "", "1" } }) {
+        SCOPED_TRACE(c.edition);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        start(kThreeCarList);
+        ASSERT_EQ(caption("lbHeatNum"), QStringLiteral("1"));
+        w().setEdition(QString::fromLatin1(c.edition));
+        doubleClick("lbHeat");
+        EXPECT_EQ(caption("lbHeatNum").toStdString(), c.shown);
+        launch_.window.reset();
     }
 }
 
