@@ -9,7 +9,7 @@
 namespace vm
 {
 
-const SecretSetting kFtpDefaultUserSetting = { "VELMAR_FTP_USER", "FtpUser", "quorvex" };
+const SecretSetting kFtpDefaultUserSetting = { "VELMAR_FTP_USER", "FtpUser", "gskqlqo" };
 const SecretSetting kFtpDefaultPasswordSetting = { "VELMAR_FTP_PASSWORD", "FtpPassword", "" };
 
 FtpSiteSettings FtpSiteSettings::fromProfile(const QString &profileText, const QString &program)

@@ -5,7 +5,8 @@
 // defaults are what the profile keys give when they are absent:
 //   FTPSite     ""  (empty: nothing is sent)
 //   FTPUser     the installation's default user: secret setting FtpUser
-//               (env VELMAR_FTP_USER, [Secrets] FtpUser), built-in "quorvex"
+//               (env VELMAR_FTP_USER, [Secrets] FtpUser), built-in "gskqlqo",
+//               the user the web-site settings show for an absent key
 //   FTPPassword not in the profile: the program's own password in the
 //               secrets file (net/ftppassword.h), else the installation's
 //               default password: secret setting FtpPassword (env

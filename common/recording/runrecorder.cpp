@@ -526,15 +526,20 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
         r = list_.appendRow(row);
     if (!firstOnEmptyList)
         hooks_->showLastRow();
-    if (firstOnEmptyList)
+    if (firstOnEmptyList) {
+        // The first time on an empty list goes to the FELLMARK display only;
+        // no slip, audit line or notice.
+        if (customer::IsFellmarkChair(ev_.chair))
+            hooks_->showZdxDisplay(text, QString::number(r), QString());
         return Intake::Appended;
+    }
     if (customer::IsFellmarkChair(ev_.chair))
         hooks_->showZdxDisplay(text, QString::number(r), QString());
     else
         hooks_->showZdxDisplay(text, QString(), QString());
     if (settings_.printTimeSlip)
         hooks_->printFinishRowTimeSlip(r);
-    audit(QStringLiteral("ASSIGN   - Run #0, ,  , , Time=") + FinishTimeText(row.time) + QStringLiteral(", Penalty=")
+    audit(QStringLiteral("ASSIGN   - Run #0,  , , Time=") + FinishTimeText(row.time) + QStringLiteral(", Penalty=")
           + (row.penalty.trimmed().isEmpty() ? QStringLiteral("NONE") : row.penalty)
           + QStringLiteral(", RT=N/A, 60FT=N/A"));
     return Intake::Appended;

@@ -46,13 +46,14 @@ std::vector<const RunRecord *> courseRuns(const std::vector<RunRecord> &runs, in
 constexpr ScoredTime kVoid = ScoredTime::marked(ScoredTime::Mark::Void);
 
 // The best clean corrected time; without one, void when the course's runs
-// are used up, else no time.
-ScoredTime cleanBest(const ScoringRules &rules, const std::vector<const RunRecord *> &runs)
+// are used up, else no time. rerunsCount: a re-run ("RRN") counts as a run
+// made, as saving runs and "Recalculate ALL Times" count them.
+ScoredTime cleanBest(const ScoringRules &rules, const std::vector<const RunRecord *> &runs, bool rerunsCount)
 {
     std::optional<qint64> best;
     int madeCount = 0;
     for (const RunRecord *r : runs) {
-        if (made(*r))
+        if (made(*r) || (rerunsCount && low(*r) == StatRerun))
             ++madeCount;
         if (low(*r) == StatClean) {
             const qint64 v = CorrectedTimeMs(rules, r->time, r->cone, r->status);
@@ -66,12 +67,17 @@ ScoredTime cleanBest(const ScoringRules &rules, const std::vector<const RunRecor
 }
 
 ScoredTime courseValue(const ScoringRules &rules, const std::vector<RunRecord> &runs, int course,
-                       const SlowestCleanLookup &slowest)
+                       const SlowestCleanLookup &slowest, FigureRule rule)
 {
-    const auto list = courseRuns(runs, course, rules.family == 6);
+    const bool flatTrack = rules.family == 6 && rule != FigureRule::Bests;
+    const auto list = courseRuns(runs, course, flatTrack);
     if (rules.family == 2) {
+        // The recomputes sum course 2 from nothing; course 1 without runs
+        // keeps no time, so an entrant who never ran cannot total 0 and rank
+        // first.
         if (list.empty())
-            return {};
+            return course == 2 && (rule == FigureRule::Recompute || rule == FigureRule::Bests) ? ScoredTime::ofMs(0)
+                                                                                          : ScoredTime();
         qint64 sum = 0;
         for (const RunRecord *r : list) {
             sum += voidForSums(*r) ? ToMs(slowest ? slowest(r->runNumber) : 0.0) + 10000
@@ -79,10 +85,11 @@ ScoredTime courseValue(const ScoringRules &rules, const std::vector<RunRecord> &
         }
         return ScoredTime::ofMs(sum);
     }
-    if (rules.family == 6) {
+    if (flatTrack) {
         if (list.empty())
             return {};
-        if (course == 1) {
+        // Saving runs sums course 1 as it sums course 2.
+        if (course == 1 && rule != FigureRule::Save) {
             for (const RunRecord *r : list) {
                 if (voidForSums(*r))
                     return kVoid;
@@ -95,7 +102,7 @@ ScoredTime courseValue(const ScoringRules &rules, const std::vector<RunRecord> &
             sum += voidForSums(*r) ? 99000 : CorrectedTimeMs(rules, r->time, r->cone, r->status);
         return ScoredTime::ofMs(sum);
     }
-    return cleanBest(rules, list);
+    return cleanBest(rules, list, rule == FigureRule::Save || rule == FigureRule::Recompute);
 }
 
 // The figures as the rows store them: the course values, and the total as
@@ -177,14 +184,24 @@ QString EntrantKey(const QString &classDes, const QString &carNumber)
 }
 
 EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vector<RunRecord> &runs,
-                                     const SlowestCleanLookup &slowest)
+                                     const SlowestCleanLookup &slowest, FigureRule rule)
 {
     if (rules.family == 9)
         return motorkhana(runs);
     if (rules.family == 1)
         return LaneBests(rules, runs);
-    const ScoredTime c1 = courseValue(rules, runs, 1, slowest);
-    const ScoredTime c2 = courseValue(rules, runs, 2, slowest);
+    const ScoredTime c1 = courseValue(rules, runs, 1, slowest, rule);
+    const ScoredTime c2 = courseValue(rules, runs, 2, slowest, rule);
+    if (rule == FigureRule::Recompute || rule == FigureRule::Bests) {
+        qint64 total = c1.rankMs();
+        if (rules.style == 1 && total < kVoidMs) {
+            if (c2.rankMs() == kDnsMs)
+                total = kDnsMs;
+            else if (c2.rankMs() != kNoTimeMs)
+                total += c2.rankMs();
+        }
+        return storedFigures(total, c1, c2);
+    }
     bool course2Begun = false;
     for (const RunRecord &r : runs) {
         if (r.effectiveCourse() == 2 && made(r))
@@ -259,13 +276,14 @@ int GetHighestRunNumberOfEntrant(DbConnection &conn, const QString &classDes, co
 // ---------------------------------------------------------------- one entrant
 
 bool ComputeEntrantBests(DbConnection &conn, const ScoringRules &rules, const QString &carNumber,
-                         const QString &classDes, EntrantFigures *out, QString *error)
+                         const QString &classDes, EntrantFigures *out, QString *error, FigureRule rule)
 {
     bool ok = false;
     const std::vector<RunRecord> runs = ReadEntrantRuns(conn, classDes, carNumber, &ok, error);
     if (!ok)
         return false;
-    *out = ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
+    *out = ComputeEntrantFigures(
+        rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); }, rule);
     return true;
 }
 
@@ -288,7 +306,9 @@ bool RecomputeEntrantTimes(DbConnection &conn, const ScoringRules &rules, const 
                 return false;
         }
     }
-    *out = ComputeEntrantFigures(rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); });
+    *out = ComputeEntrantFigures(
+        rules, runs, [&](int run) { return SlowestCleanRunTime(conn, classDes, run); },
+        FigureRule::Recompute);
     return true;
 }
 
@@ -393,8 +413,8 @@ EntrantFigures FiguresOf(const ScoringRules &rules, const EventRuns &runs, const
     static const std::vector<RunRecord> none;
     const int at = runs.find(classDes, carNumber);
     const std::vector<RunRecord> &list = at < 0 ? none : runs.entrants[size_t(at)].runs;
-    return ComputeEntrantFigures(rules, list,
-                                 [&](int run) { return runs.slowest().lookup(classDes, run); });
+    return ComputeEntrantFigures(
+        rules, list, [&](int run) { return runs.slowest().lookup(classDes, run); }, FigureRule::Bests);
 }
 
 bool UpdateAllBestTimes(DbConnection &conn, const ScoringRules &rules, bool showMessageAtEnd, QString *error)

@@ -15,8 +15,25 @@
 //                run is void); course 2: the sum, a void run counting 99
 //   9 Motorkhana total = the sum of each test's best rated clean run
 // A course without runs has no time in every family.
-// Total with Event_Style 1: course 1 when it has no valid time; course 1
-// alone while course 2 has no run made; else course 1 + course 2.
+//
+// Three operations read the same runs with rules of their own (FigureRule):
+//   Desk       the timing desk's best-run update: the rules above; total
+//              with Event_Style 1: course 1 when it has no valid time;
+//              course 1 alone while course 2 has no run made; else course 1
+//              + course 2 (so course 2 begun without a valid time adds 10000)
+//   Save       saving an entrant's runs: as Desk, but flat track sums
+//              course 1 too, a void run counting 99
+//   Recompute  "Recalculate ALL Times" and the run-time import: the family
+//              rules above with the recompute total below
+//   Bests      ComputeEntrantBests and every recompute built on it ("Compute
+//              Best Times", opening an event, the CSV export, season points):
+//              as Recompute, but flat track takes both courses' best clean
+//              time like the standard family
+// The recompute total with Event_Style 1: course 1 when it is 9999.997 or
+// more; 9999.998 when course 2 is; course 1 alone when course 2 has no time
+// yet (10000); else course 1 + course 2. In Recompute and Bests a RallyCross
+// entrant without course-2 runs has course-2 value 0. Save and Recompute
+// count a re-run among the runs that use up a course; Desk and Bests do not.
 
 #include "results/scoringrules.h"
 
@@ -45,9 +62,11 @@ struct EntrantFigures {
 // whole event; 0 when there is none.
 using SlowestCleanLookup = std::function<double(int runNumber)>;
 
+enum class FigureRule { Desk, Save, Recompute, Bests };
+
 // The figures of one entrant from all of its runs (any course).
 EntrantFigures ComputeEntrantFigures(const ScoringRules &rules, const std::vector<RunRecord> &runs,
-                                     const SlowestCleanLookup &slowest);
+                                     const SlowestCleanLookup &slowest, FigureRule rule = FigureRule::Desk);
 
 // The lane rule of two-lane events, the one every program ranks two-lane
 // cars by: course 1 is the left lane, course 2 the right lane, each lane's
@@ -82,9 +101,10 @@ int GetHighestRunNumber(DbConnection &conn, const QString &memberId);
 // Highest CT_RunNumber of the entrant (class and car number); 0 none.
 int GetHighestRunNumberOfEntrant(DbConnection &conn, const QString &classDes, const QString &carNumber);
 
-// Figures of one entrant, nothing written.
+// Figures of one entrant, nothing written (saving runs asks for its own rule).
 bool ComputeEntrantBests(DbConnection &conn, const ScoringRules &rules, const QString &carNumber,
-                         const QString &classDes, EntrantFigures *out, QString *error = nullptr);
+                         const QString &classDes, EntrantFigures *out, QString *error = nullptr,
+                         FigureRule rule = FigureRule::Bests);
 // Rewrites CT_CorrectedTime of the entrant's course-1 and course-2 runs and
 // gives the figures. deskForm: the timing desk's wording (RecalcCorrectedTime).
 bool RecomputeEntrantTimes(DbConnection &conn, const ScoringRules &rules, const QString &carNumber,

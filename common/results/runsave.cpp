@@ -401,7 +401,7 @@ private:
     {
         QString error;
         EntrantFigures f;
-        if (!ComputeEntrantBests(conn_, rules_, carNumber_, classDes_, &f, &error))
+        if (!ComputeEntrantBests(conn_, rules_, carNumber_, classDes_, &f, &error, FigureRule::Save))
             return fail(kUpdateError, error);
         if (!WriteEntrantFigures(conn_, rules_, classDes_, carNumber_, f, &error))
             return fail(kUpdateError, error);

@@ -434,6 +434,40 @@ void TimerLink::resetFinish()
     hooks_.clockBoardChanged();
 }
 
+void TimerLink::initClear()
+{
+    pairing_.initClear();
+    hooks_.clockBoardChanged();
+}
+
+void TimerLink::resetStart()
+{
+    pairing_.resetStart();
+    hooks_.clockBoardChanged();
+}
+
+bool TimerLink::resetRound()
+{
+    if (askYesNo(QStringLiteral("Reset Round?")) != Answer::Yes)
+        return false;
+    pairing_.resetRound();
+    hooks_.clockBoardChanged();
+    return true;
+}
+
+bool TimerLink::resetTimer()
+{
+    const TimerType type = timerType();
+    if (type != TimerType::OneStart && type != TimerType::OneStartHd)
+        return false;
+    if (askYesNo(QStringLiteral("Reset Timer?")) != Answer::Yes)
+        return false;
+    pairing_.resetTimer();
+    hooks_.showOneStartClock(pairing_.board().oneStartLabel);
+    hooks_.clockBoardChanged();
+    return true;
+}
+
 } // namespace vm
 
 #include "moc_timerlink.cpp"

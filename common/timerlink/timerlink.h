@@ -78,6 +78,16 @@ public:
     void feedTreeTestLine2(const QString &boxText);
     // Reset FINISH (clears the time of the row above the first waiting row).
     void resetFinish();
+    // Init/Clear: clocks, lists, slot indexes and the cars-on-course count.
+    void initClear();
+    // Reset START: the last start taken off.
+    void resetStart();
+    // Reset Round: asks "Reset Round?"; Yes sets the cars-on-course count
+    // to 1. True when it was answered Yes.
+    bool resetRound();
+    // Reset Timer (Start/Multi Finish timers only): asks "Reset Timer?";
+    // Yes empties both lists and stops the one-start clock at "0.000".
+    bool resetTimer();
 
     // processTimeSend, one drop-file line.
     void processTimeSend(const QString &line);

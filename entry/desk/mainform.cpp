@@ -7,9 +7,12 @@
 #include "deskcore/finishsync.h"
 #include "commands/runsremaining.h"
 #include "deskcore/timemoves.h"
+#include "commands/textfit.h"
 #include "commands/timeslip.h"
 #include "deskcore/zdxdisplay.h"
 #include "ui_mainform.h"
+
+#include <cmath>
 
 #include "recording/announce.h"
 #include "recording/carentry.h"
@@ -18,6 +21,7 @@
 #include "timerlink/deskports.h"
 #include "deskcore/eventflags.h"
 
+#include "core/codepage.h"
 #include "core/customerrules.h"
 #include "core/datafolder.h"
 #include "core/messages.h"
@@ -31,7 +35,11 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +110,21 @@ void Mainform::buildControls()
     logoFont.setPointSize(20);
     logoFont.setBold(true);
     ui_->picVelmarLogo->setFont(logoFont);
+    // The full-size logo (3600 x 1605 twips), which each layout stretches
+    // into the logo box.
+    {
+        const int dpi = logicalDpiX();
+        QPixmap full(TwipsToPixels(3600, dpi), TwipsToPixels(1605, dpi));
+        full.fill(Qt::transparent);
+        QPainter paint(&full);
+        QFont f = logoFont;
+        f.setPixelSize(full.height() / 2);
+        paint.setFont(f);
+        paint.drawText(full.rect(), Qt::AlignCenter, QStringLiteral("Velmar"));
+        paint.end();
+        ui_->picLogoFullSize->setPixmap(full);
+        ui_->picLogoFullSize->hide();
+    }
     ui_->frameHotKeyInfo->installEventFilter(this);
 
     // The finish list.
@@ -143,6 +166,13 @@ void Mainform::buildControls()
     ui_->Label2->installEventFilter(this);
     ckPause_ = ui_->ckPause;
     lbDisplayOneStart_ = ui_->lbDisplayOneStart;
+    // Double clicks: Reset Round on the count, Reset Timer on the one-start clock.
+    lbDisplayOneStart_->installEventFilter(this);
+    ui_->lblRACarsOnCourse->installEventFilter(this);
+    // The heat label: Shift + right button switches the test tools, a double
+    // click shows the run count (MIRB); a double click hides the spare box.
+    ui_->lbHeat->installEventFilter(this);
+    ui_->tbSerialInput->installEventFilter(this);
     ckPracticeMode_ = ui_->ckPracticeMode;
 
     // The Motorkhana penalty menu: the form's actions, each carrying the
@@ -277,18 +307,42 @@ void Mainform::redoLayout()
         return;
     st_->settings.timerType = ApplyLayoutPass(layoutInputs(), states_);
     applyStates();
-    if (auto *l = findChild<QLabel *>(QStringLiteral("lbHotKeyInfo_0")))
-        l->setText(HotKeyHelpText(0).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    if (auto *l = findChild<QLabel *>(QStringLiteral("lbHotKeyInfo_1")))
-        l->setText(HotKeyHelpText(1)
-                       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                       .replace(QStringLiteral("&&"), QStringLiteral("&")));
+    layOutHeader();
     applyColumnWidths();
     if (model_.dataRowCount() > 0) {
         selectFinishRow(1);
         hiliteFinishRow();
     } else {
         lstFinish_->clearSelection();
+    }
+}
+
+// The header: the logo box an eighth of the frame's width (at most 3600 x
+// 1605 twips) with the full-size logo stretched into it, and each hot-key
+// pane's help text at 11 points, or smaller where it would not fit the pane.
+void Mainform::layOutHeader()
+{
+    const int dpi = logicalDpiX();
+    const int frameWidth = int(std::lround(ui_->frameHotKeyInfo->width() * 1440.0 / dpi));
+    const int frameHeight = 1800;
+    const int logoWidth = qMin(3600, int(frameWidth * 0.125));
+    const int logoHeight = int(std::lround(logoWidth / 3600.0 * 1605));
+    ui_->picVelmarLogo->setFixedSize(qMax(1, TwipsToPixels(logoWidth, dpi)), qMax(1, TwipsToPixels(logoHeight, dpi)));
+    StretchPictureHalftone(*ui_->picLogoFullSize, *ui_->picVelmarLogo);
+    const int paneWidth = qMax(0, (frameWidth - logoWidth - 240) / 2);
+    const int paneHeight = frameHeight - 240;
+    for (int box = 0; box < 2; ++box) {
+        auto *pane = findChild<QLabel *>(QStringLiteral("lbHotKeyInfo_%1").arg(box));
+        if (!pane)
+            continue;
+        QString text = HotKeyHelpText(box).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (box == 1)
+            text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        pane->clear();
+        QFont font = pane->font();
+        FitFontSizeToWidth(font, 1, text, paneWidth, paneHeight, 11);
+        pane->setFont(font);
+        pane->setText(text);
     }
 }
 
@@ -340,8 +394,10 @@ void Mainform::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (chalFrame_ && chalFrame_->isVisible())
         chalFrame_->setGeometry(ui_->centralWidget->rect());
-    if (st_)
+    if (st_) {
         applyColumnWidths();
+        layOutHeader();
+    }
 }
 
 void Mainform::closeEvent(QCloseEvent *event)
@@ -377,7 +433,31 @@ bool Mainform::eventFilter(QObject *watched, QEvent *event)
         clickMods_ = static_cast<QMouseEvent *>(event)->modifiers();
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == ui_->lblRACarsOnCourse) {
+            controller_->resetRound();
+            return true;
+        }
+        if (watched == lbDisplayOneStart_) {
+            controller_->resetTimer();
+            return true;
+        }
+        if (watched == ui_->lbHeat) {
+            if (customer::IsMirbEdition(edition_)) {
+                states_.caption(QStringLiteral("lbHeatNum"), QString::number(StoredRunCount(st_->conn)));
+                applyStates();
+            }
+            return true;
+        }
+        if (watched == ui_->tbSerialInput) {
+            states_.hide(QStringLiteral("tbSerialInput"));
+            applyStates();
+            return true;
+        }
         toggleHiddenControls(watched->objectName());
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == ui_->lbHeat) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton && ExactlyShift(mouse->modifiers()))
+            toggleTestTools();
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *w = qobject_cast<QWidget *>(watched);
@@ -389,6 +469,40 @@ bool Mainform::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Mainform::toggleTestTools()
+{
+    if (control(QStringLiteral("cmdTime"))->isHidden()) {
+        for (const char *name : { "cmdTime", "tbJACTime", "tbFakeStart", "cmdFakeStart", "lstdebugEvent",
+                 "cmdTreeTime", "tbTreeTime", "listTree", "tbSerialInput", "tbRawSerial", "tbDebugJAC" })
+            states_.show(QString::fromLatin1(name));
+        ui_->cmdResetTree->setMinimumHeight(TwipsToPixels(732, logicalDpiY()));
+        // The raw timer trace as received so far.
+        ui_->tbRawSerial->setPlainText(fromCp1252(timing_->ports().rawTrace()));
+    } else {
+        for (const char *name : { "cmdTime", "tbJACTime", "lstdebugEvent", "listTree" })
+            states_.hide(QString::fromLatin1(name));
+    }
+    applyStates();
+    timing_->setManualBoxVisible(!control(QStringLiteral("cmdTime"))->isHidden());
+}
+
+void Mainform::loadTimerLog()
+{
+    states_.show(QStringLiteral("lbRALog"));
+    applyStates();
+    const QString path = chooseLogFile_
+        ? chooseLogFile_()
+        : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Event Files (*.*)"));
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    ui_->lbRALog->addItems(TimerLink::timerLinesOfLog(path));
+}
+
+void Mainform::addTreeListLine(const QString &line)
+{
+    ui_->listTree->addItem(line);
 }
 
 void Mainform::toggleHiddenControls(const QString &doubleClicked)
@@ -472,6 +586,12 @@ void Mainform::showCarOnCourseClock(int slot, qint64 elapsedMs)
 void Mainform::showOneStartClock(const QString &text)
 {
     lbDisplayOneStart_->setText(text);
+}
+
+void Mainform::showCarsOnCourse(const QString &text)
+{
+    states_.caption(QStringLiteral("lblRACarsOnCourse"), text);
+    ui_->lblRACarsOnCourse->setText(text);
 }
 
 void Mainform::showPortStatus(DeskPort port, const QString &labelText)

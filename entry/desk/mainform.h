@@ -86,6 +86,11 @@ public:
     void focusFinishList() override;
     void showCarOnCourseClock(int slot, qint64 elapsedMs) override;
     void showOneStartClock(const QString &text) override;
+    void showCarsOnCourse(const QString &text) override;
+    void addTreeListLine(const QString &line) override;
+    // Where the right button of the start-line tool reads timer lines from
+    // (an open-file dialog unless set).
+    void setLogFileChooser(std::function<QString()> chooser) { chooseLogFile_ = std::move(chooser); }
     void showPortStatus(DeskPort port, const QString &label) override;
     void setPortLabelsVisible(DeskPort port, bool on) override;
     QString barcodeBuffer() const override;
@@ -166,6 +171,11 @@ private:
     void connectControls();
     void applyStates();
     void applyColumnWidths();
+    void layOutHeader();
+    // The hidden test tools: the switch on the heat label and the start-line
+    // tool's log replay.
+    void toggleTestTools();
+    void loadTimerLog();
     LayoutInputs layoutInputs() const;
     // A key pressed on any button or box of the window: the digits and the
     // penalty keys go to the finish list's handling; false for the others.
@@ -198,6 +208,7 @@ private:
     QWidget *control(const QString &name) const;
 
     std::unique_ptr<DeskController> controller_;
+    std::function<QString()> chooseLogFile_;
     // The controller's parts the window's commands use.
     DeskStartup *st_;
     FinishListModel &model_;

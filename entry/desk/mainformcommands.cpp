@@ -534,7 +534,10 @@ void Mainform::connectButtons()
             scanTest_->show();
         });
     bind(ui_->cmdPrintTimeSlip, [this](Qt::KeyboardModifiers) { slips_->printFinishRow(model_, selectedFinishRow()); },
-        [this](Qt::MouseButton, Qt::KeyboardModifiers) { slips_->printDriverLabels(); });
+        [this](Qt::MouseButton which, Qt::KeyboardModifiers) {
+            if (which == Qt::RightButton)
+                slips_->printDriverLabels();
+        });
     bind(ui_->cmdRestore,
         [this](Qt::KeyboardModifiers) {
             commands_->restore(selectedFinishRow());
@@ -559,14 +562,36 @@ void Mainform::connectButtons()
     // Buttons without a second button or shift state.
     connect(ui_->cmdDSQ, &QPushButton::clicked, this, [this] { updateFinishCar(QStringLiteral("DSQ")); });
     connect(ui_->cmdClearPenalty, &QPushButton::clicked, this, [this] { updateFinishCar(QString()); });
+    connect(ui_->cmdRAClear, &QPushButton::clicked, this, [this] { controller_->initClear(); });
+    connect(ui_->cmdReset_0, &QPushButton::clicked, this, [this] { controller_->resetStart(); });
+    connect(ui_->cmdReset_1, &QPushButton::clicked, this, [this] { controller_->resetFinish(); });
     connect(ui_->cmdTime, &QPushButton::clicked, this, [this] {
         timing_->takeTypedTime(tbJACTime_->text());
         tbJACTime_->clear();
     });
-    connect(ui_->cmdFakeStart, &QPushButton::clicked, this, [this] {
+    // StartCar: the typed timer line into the timer buffer; with the right
+    // button the timer lines of a log file into the replay list, from which
+    // a double click takes one into the box.
+    auto feedStartLine = [this] {
         timing_->feedTestStartLine(ui_->tbFakeStart->text());
         ui_->tbFakeStart->clear();
+        focusFinishList();
+    };
+    bind(ui_->cmdFakeStart, [feedStartLine](Qt::KeyboardModifiers) { feedStartLine(); },
+        [this, feedStartLine](Qt::MouseButton which, Qt::KeyboardModifiers) {
+            if (which == Qt::RightButton)
+                loadTimerLog();
+            else
+                feedStartLine();
+        });
+    connect(ui_->lbRALog, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        ui_->tbFakeStart->setText(item->text());
+        delete ui_->lbRALog->takeItem(ui_->lbRALog->row(item));
     });
+    connect(ui_->cmdTreeTime, &QPushButton::clicked, this,
+        [this] { timing_->feedTreeTestLines(ui_->tbTreeTime->toPlainText().replace(u'\n', QStringLiteral("\r\n"))); });
+    connect(ui_->cmdResetTree, &QPushButton::clicked, this, [this] { timing_->ports().resetTree(); });
+    connect(ui_->cmdRAClear, &QPushButton::clicked, this, [this] { ui_->tbSerialInput->clear(); });
 }
 
 void Mainform::openOptions()

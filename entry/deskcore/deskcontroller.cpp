@@ -220,6 +220,37 @@ void DeskController::showOneStartClock(const QString &text)
     view_.showOneStartClock(text);
 }
 
+void DeskController::clockBoardChanged()
+{
+    view_.showCarsOnCourse(QString::number(timing_->pairing().board().carsOnCourse));
+}
+
+void DeskController::initClear()
+{
+    timing_->initClear();
+    view_.focusFinishList();
+}
+
+void DeskController::resetStart()
+{
+    timing_->resetStart();
+}
+
+void DeskController::resetFinish()
+{
+    timing_->resetFinish();
+}
+
+void DeskController::resetRound()
+{
+    timing_->resetRound();
+}
+
+void DeskController::resetTimer()
+{
+    timing_->resetTimer();
+}
+
 void DeskController::portStatusChanged(DeskPort port, PortState, const QString &label, const QString &)
 {
     view_.showPortStatus(port, label);

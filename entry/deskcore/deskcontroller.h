@@ -42,6 +42,10 @@ public:
     virtual void focusFinishList() = 0;
     virtual void showCarOnCourseClock(int slot, qint64 elapsedMs) = 0;
     virtual void showOneStartClock(const QString &text) = 0;
+    // lblRACarsOnCourse: the cars-on-course count (the round in challenge mode).
+    virtual void showCarsOnCourse(const QString &) {}
+    // listTree: a tree line taken in.
+    virtual void addTreeListLine(const QString &) {}
     virtual void showPortStatus(DeskPort port, const QString &label) = 0;
     virtual void setPortLabelsVisible(DeskPort port, bool on) = 0;
     // The text of the barcode box, which gathers a scan's characters.
@@ -112,6 +116,17 @@ public:
     void syncFinishListFromOtherDesks() override;
     void showCarOnCourseClock(int slot, qint64 elapsedMs) override;
     void showOneStartClock(const QString &text) override;
+    void clockBoardChanged() override;
+    void addTreeListLine(const QString &line) override { view_.addTreeListLine(line); }
+
+    // The desk's reset commands of the trigger timers: Init/Clear, Reset
+    // START, Reset FINISH, Reset Round (a double click on the count) and
+    // Reset Timer (a double click on the one-start clock).
+    void initClear();
+    void resetStart();
+    void resetFinish();
+    void resetRound();
+    void resetTimer();
     void portStatusChanged(
         DeskPort port, PortState state, const QString &label, const QString &detail) override;
     void setPortLabelsVisible(DeskPort port, bool on) override;

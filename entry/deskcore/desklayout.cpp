@@ -47,7 +47,8 @@ ControlStates DesignStates()
              "cmdFakeStart", "tbFakeStart", "cmdTime", "tbJACTime", "debugBox", "cmdPrintTimeSlip",
              "cmdRAClear", "lbSuperChalHeat", "UpDownSuperChalHeat", "lbDisplay_0", "lbDisplay_1",
              "lbDisplay_2", "lbDisplay_3", "lbDisplayOneStart", "frMultiCourse", "cmdMultiPenalty",
-             "cmdClearPenalty", "tbEdit", "tbBarcodeInput", "lstdebugEvent", "cmdRL", "ckRL_0", "ckRL_1" })
+             "cmdClearPenalty", "tbEdit", "tbBarcodeInput", "lstdebugEvent", "cmdRL", "ckRL_0", "ckRL_1",
+             "lbRALog", "tbTreeTime", "cmdTreeTime", "listTree", "tbSerialInput", "tbRawSerial", "tbDebugJAC" })
         s.hide(QString::fromLatin1(name));
     for (int i = 1; i <= 9; ++i)
         s.hide(challenge(i));

@@ -217,9 +217,10 @@ ListResult FinishListCommands::dnfButton(
             : p == PenaltyResult::NoRows   ? ListResult::Nothing
                                            : ListResult::Failed;
     };
-    if (button != Qt::LeftButton) {
-        // The DNF taken back: the run stored again from the row, then the
-        // penalty cleared.
+    // The right button (in flat track; any but the left elsewhere) takes
+    // the DNF back: the run stored again from the row, then the penalty
+    // cleared.
+    if (flatTrack ? button == Qt::RightButton : button != Qt::LeftButton) {
         if (validRow(row) && !desk_.event().rules.readOnly)
             desk_.writeBackRow(row);
         return result(desk_.updateFinishCar(QString(), row));

@@ -380,6 +380,39 @@ TEST_P(EventConfigWindowTest, UploadFileStoresTheFtpFieldsAndOpensTheUploadDialo
     EXPECT_EQ(messages_.messages.last(), QStringLiteral("ftp information missing"));
 }
 
+// "Show DNF Times" shows when the right button is released over the frame
+// "Event Format " with Alt and no other modifier held; any other gesture
+// leaves it hidden.
+TEST_P(EventConfigWindowTest, AltRightReleaseOverEventFormatShowsShowDnfTimes)
+{
+    struct Case {
+        const char *what;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers mods;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"right with Alt", Qt::RightButton, Qt::AltModifier, true},
+        {"right alone", Qt::RightButton, Qt::NoModifier, false},
+        {"right with Alt and Shift", Qt::RightButton, Qt::AltModifier | Qt::ShiftModifier, false},
+        {"right with Ctrl", Qt::RightButton, Qt::ControlModifier, false},
+        {"left with Alt", Qt::LeftButton, Qt::AltModifier, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = openWindow();
+        Ui::frmEventConfig &ui = w->ui();
+        ui.ckShowDNFTimes->setVisible(false);
+        const QPoint at(5, ui.Frame4->height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, ui.Frame4->mapToGlobal(at), c.button, c.button, c.mods);
+        QApplication::sendEvent(ui.Frame4, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, ui.Frame4->mapToGlobal(at), c.button, Qt::NoButton,
+                            c.mods);
+        QApplication::sendEvent(ui.Frame4, &release);
+        EXPECT_EQ(!ui.ckShowDNFTimes->isHidden(), c.shown);
+    }
+}
+
 VM_INSTANTIATE_ENGINES(EventConfigWindowTest);
 
 } // namespace

@@ -153,6 +153,9 @@ FrmEventConfig::FrmEventConfig(EventConfigController &controller, QWidget *paren
             ui_->fgCategories->item(row, 1)->setText(name);
     });
     ui_->tbEditCategory->installEventFilter(this);
+    // The right button released over "Event Format " with Alt alone shows
+    // "Show DNF Times".
+    ui_->Frame4->installEventFilter(this);
     connect(ui_->fgClasses, &QTableWidget::cellDoubleClicked, this, &FrmEventConfig::editClass);
     connect(ui_->cmdResetRunOrder, &QPushButton::clicked, this, [this] {
         if (controller_.resetHeats())
@@ -534,6 +537,12 @@ bool FrmEventConfig::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         ui_->tbEditCategory->hide();
         return true;
+    }
+    if (watched == ui_->Frame4 && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton && mouse->modifiers() == Qt::AltModifier
+            && ui_->Frame4->rect().contains(mouse->position().toPoint()))
+            ui_->ckShowDNFTimes->setVisible(true);
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (int s = 0; s < 2; ++s)

@@ -544,6 +544,48 @@ TEST_P(RecordingTest, FirstTimeOnAnEmptyListAndAppendedRows)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CombTimes")), 0);
 }
 
+// A time on an empty list goes only to the FELLMARK display; a time with no
+// waiting row is appended, displayed and audited with blank car cells.
+TEST_P(RecordingTest, TimesWithoutACarDisplayedAndAuditedByChair)
+{
+    struct Display : RecorderHooks {
+        void showZdxDisplay(const QString &time, const QString &number, const QString &classDes) override
+        {
+            calls << time + u'|' + number + u'|' + classDes;
+        }
+        QStringList calls;
+    };
+    struct Case {
+        const char *chair;
+        QStringList displays;
+        const char *audit;
+    };
+    // FELLMARK's figure of 46.2 s: 1.227 x 100 / 46.2^2 = 0.0575.
+    const Case cases[] = {
+        {"", {QStringLiteral("46.2||")},
+         "ASSIGN   - Run #0,  , , Time=46.200, Penalty=NONE, RT=N/A, 60FT=N/A"},
+        {"FELLMARK", {QStringLiteral("45.1|1|"), QStringLiteral("46.2|2|")},
+         "ASSIGN   - Run #0,  , , Time=46.200, Penalty=0.057, RT=N/A, 60FT=N/A"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chair);
+        ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("DELETE FROM Finish")).ok());
+        ASSERT_TRUE(
+            ExecuteSql(db(), QStringLiteral("UPDATE Event SET Event_Chair = ?"), {QString::fromLatin1(c.chair)}).ok());
+        list_.clear();
+        audit_.lines.clear();
+        reload();
+        Display display;
+        RunRecorder recorder(db(), ev_, settings_, list_, &audit_, &display);
+        recorder.setClock([] { return QDateTime(QDate(2026, 7, 4), QTime(13, 5, 9)); });
+        EXPECT_EQ(recorder.JACTimer(QStringLiteral("45.1")), Intake::Appended);
+        EXPECT_TRUE(audit_.lines.isEmpty());
+        EXPECT_EQ(recorder.JACTimer(QStringLiteral("46.2")), Intake::Appended);
+        EXPECT_EQ(display.calls, c.displays);
+        EXPECT_EQ(audit_.lines, QStringList{QString::fromLatin1(c.audit)});
+    }
+}
+
 // A time with no car queued for it is kept on a row of its own and
 // announced to nobody: no Announce row, no notice in tmp/ (a notice of no
 // class and no car would be named ".0").

@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_P(ScoringDb, SaveAndRecomputeGiveTheSameBestsAndTotal)
+TEST_P(ScoringDb, SaveAndRecomputeTotalACourse2WithoutTimeByTheirOwnRules)
 {
     const ScoringRules r = rules(0, 1);
     // Neither entrant has a member number: runs and rows go by class and car.
@@ -99,13 +99,14 @@ TEST_P(ScoringDb, SaveAndRecomputeGiveTheSameBestsAndTotal)
                   .toInt(),
               4);
 
+    // The recomputes leave a course 2 without a time out of the total.
     EntrantFigures recomputed;
     ASSERT_TRUE(RecomputeEntrantTimes(db(), r, "1", "A", &recomputed));
-    EXPECT_EQ(recomputed.total, saved.total);
+    EXPECT_EQ(recomputed.total, 46.5);
     EXPECT_EQ(recomputed.course1, saved.course1);
     EXPECT_EQ(recomputed.course2, saved.course2);
     ASSERT_TRUE(UpdateAllBestTimes(db(), r, true));
-    EXPECT_EQ(stored("A", "1").total, saved.total);
+    EXPECT_EQ(stored("A", "1").total, 46.5);
     EXPECT_EQ(stored("A", "2").total, 40.0);
     EXPECT_TRUE(messages_.messages.contains("Updated Best Times Complete"));
 
@@ -113,7 +114,29 @@ TEST_P(ScoringDb, SaveAndRecomputeGiveTheSameBestsAndTotal)
     EntrantFigures desk;
     ASSERT_TRUE(RecalcCarBestRuns(db(), r, "A", "1", 0, &desk));
     EXPECT_EQ(desk.course1, 46.5);
+    // The desk totals by the save's rule.
     EXPECT_EQ(stored("A", "1").total, saved.total);
+}
+
+// Flat track: "Compute Best Times" (and the event opening, the CSV export
+// and season points through it) stores the smallest clean time of course 1,
+// "Recalculate ALL Times" the last run's.
+TEST_P(ScoringDb, FlatTrackBestsTakeTheSmallestTimeAndRecomputeTheLastRun)
+{
+    const ScoringRules r = rules(6, 0);
+    driver("A", "7", "M7");
+    storedRun("A", "7", "M7", 1, 1, 40.0, 1, 0, QVariant(), "40.000");
+    storedRun("A", "7", "M7", 1, 2, 42.0, 1, 0, QVariant(), "42.000");
+    storedRun("A", "7", "M7", 1, 3, 44.0, 1, 0, QVariant(), "44.000");
+    ASSERT_TRUE(UpdateAllBestTimes(db(), r, false));
+    EXPECT_EQ(stored("A", "7").course1, 40.0);
+    EXPECT_EQ(stored("A", "7").total, 40.0);
+    ASSERT_TRUE(UpdateEntrantTotals(db(), r, "A", "7"));
+    EXPECT_EQ(stored("A", "7").course1, 40.0);
+    EntrantFigures recomputed;
+    ASSERT_TRUE(RecomputeEntrantTimes(db(), r, "7", "A", &recomputed));
+    EXPECT_EQ(recomputed.course1, 44.0);
+    EXPECT_EQ(recomputed.total, 44.0);
 }
 
 TEST_P(ScoringDb, InsertKeepsListOrderAndDeleteRemovesTheRun)

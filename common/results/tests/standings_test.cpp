@@ -73,6 +73,72 @@ TEST(Totals, TwoCoursesWithVoidAndMissingRuns)
     }
 }
 
+// The recomputes ("Recalculate ALL Times") and the bests ("Compute Best
+// Times", opening an event, the CSV export, season points) total two courses
+// added together without counting a course 2 that has no time yet, take a
+// flat-track entrant's best clean times (bests only) and give a RallyCross
+// entrant without course-2 runs the course-2 value 0; saving runs sums a
+// flat-track course 1, the desk takes its last run.
+TEST(Totals, RecomputeAndBestsRules)
+{
+    ScoringRules two = twoCourses();
+    ScoringRules flat;
+    flat.family = 6;
+    flat.runsPerCourse = 3;
+    ScoringRules rally = twoCourses();
+    rally.family = 2;
+    struct Case {
+        const char *what;
+        const ScoringRules &rules;
+        FigureRule rule;
+        std::vector<RunRecord> runs;
+        double c1, c2, total;
+    };
+    const Case cases[] = {
+        {"course 2 one DNF of three", two, FigureRule::Bests, {run(1, 1, 45.1), run(2, 4, 0, 2)}, 45.1, kNoTime, 45.1},
+        {"course 2 one DNS of three", two, FigureRule::Recompute, {run(1, 1, 45.1), run(2, 4, 0, 8)}, 45.1, kNoTime,
+         45.1},
+        {"course 2 one DNF, recompute", two, FigureRule::Recompute, {run(1, 1, 45.1), run(2, 4, 0, 2)}, 45.1, kNoTime,
+         45.1},
+        {"both courses", two, FigureRule::Bests, {run(1, 1, 45.1), run(2, 4, 52.3)}, 45.1, 52.3, 97.4},
+        {"course 2 all void", two, FigureRule::Bests,
+         {run(1, 1, 45.1), run(2, 4, 0, 2), run(2, 5, 0, 3), run(2, 6, 0, 8)}, 45.1, kVoidTime, 45.1 + 9999.997},
+        {"course 1 all void", two, FigureRule::Recompute,
+         {run(1, 1, 0, 2), run(1, 2, 0, 3), run(1, 3, 0, 8), run(2, 4, 52.3)}, kVoidTime, 52.3, kVoidTime},
+        {"saving still adds a begun course 2", two, FigureRule::Save, {run(1, 1, 45.1), run(2, 4, 0, 2)}, 45.1, kNoTime,
+         10045.1},
+        {"flat track bests: smallest of each course", flat, FigureRule::Bests,
+         {run(1, 1, 40.0), run(1, 2, 42.0), run(1, 3, 44.0), run(2, 4, 50.0), run(2, 5, 51.0), run(2, 6, 0, 2)}, 40.0,
+         50.0, 40.0},
+        {"flat track recompute: last run, course 2 summed", flat, FigureRule::Recompute,
+         {run(1, 1, 40.0), run(1, 2, 42.0), run(1, 3, 44.0), run(2, 4, 50.0), run(2, 5, 51.0), run(2, 6, 0, 2)}, 44.0,
+         200.0, 44.0},
+        {"a re-run uses up a run when recomputing", two, FigureRule::Recompute,
+         {run(1, 1, 0, 2), run(1, 2, 0, 2), run(1, 3, 0, 4)}, kVoidTime, kNoTime, kVoidTime},
+        {"a re-run uses up a run when saving", two, FigureRule::Save,
+         {run(1, 1, 0, 2), run(1, 2, 0, 2), run(1, 3, 0, 4)}, kVoidTime, kNoTime, kVoidTime},
+        {"a re-run does not use up a run for the bests", two, FigureRule::Bests,
+         {run(1, 1, 0, 2), run(1, 2, 0, 2), run(1, 3, 0, 4)}, kNoTime, kNoTime, kNoTime},
+        {"flat track save: course 1 summed too", flat, FigureRule::Save,
+         {run(1, 1, 50.0), run(1, 2, 51.0), run(1, 3, 0, 2)}, 200.0, kNoTime, 200.0},
+        {"flat track desk: course 1 the last run", flat, FigureRule::Desk,
+         {run(1, 1, 10.0), run(1, 2, 25.0), run(1, 3, 41.0)}, 41.0, kNoTime, 41.0},
+        {"flat track bests: all void", flat, FigureRule::Bests, {run(1, 1, 0, 2), run(1, 2, 0, 2), run(1, 3, 0, 8)},
+         kVoidTime, kNoTime, kVoidTime},
+        {"RallyCross without course-2 runs, bests", rally, FigureRule::Bests, {run(1, 1, 48.0), run(1, 2, 49.0)},
+         97.0, 0.0, 97.0},
+        {"RallyCross without course-2 runs, recompute", rally, FigureRule::Recompute, {run(1, 1, 48.0)}, 48.0, 0.0,
+         48.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const EntrantFigures f = ComputeEntrantFigures(c.rules, c.runs, {}, c.rule);
+        EXPECT_DOUBLE_EQ(f.course1, c.c1);
+        EXPECT_DOUBLE_EQ(f.course2, c.c2);
+        EXPECT_DOUBLE_EQ(f.total, c.total);
+    }
+}
+
 TEST(Totals, FamilyRules)
 {
     ScoringRules rally;

@@ -468,7 +468,7 @@ TEST(FtpSiteDefaults, RemoteFolderAndDefaultUser)
     EXPECT_EQ(vm::FtpRemoteFolder(QStringLiteral("web/results")), QStringLiteral("web/results/"));
     EXPECT_EQ(vm::FtpRemoteFolder(QStringLiteral("web/")), QStringLiteral("web/"));
     qunsetenv("VELMAR_FTP_USER");
-    EXPECT_EQ(QString::fromLatin1(vm::kFtpDefaultUserSetting.defaultValue), QStringLiteral("quorvex"));
+    EXPECT_EQ(QString::fromLatin1(vm::kFtpDefaultUserSetting.defaultValue), QStringLiteral("gskqlqo"));
     EXPECT_STREQ(vm::kFtpDefaultPasswordSetting.defaultValue, "");
 }
 
@@ -479,7 +479,7 @@ TEST(FtpSiteDefaults, ReadFromTheProfileText)
     const vm::FtpSiteSettings absent
         = vm::FtpSiteSettings::fromProfile(QStringLiteral("[APP_SETTINGS]\r\nX=1\r\n"), QStringLiteral("VmAdmin"));
     EXPECT_TRUE(absent.site.isEmpty());
-    EXPECT_EQ(absent.user, QStringLiteral("quorvex"));
+    EXPECT_EQ(absent.user, QStringLiteral("gskqlqo"));
     EXPECT_TRUE(absent.dir.isEmpty());
 
     const vm::FtpSiteSettings set = vm::FtpSiteSettings::fromProfile(

@@ -5,6 +5,7 @@
 
 #include "desk/commands/deskoptions.h"
 #include "deskcore/listcommands.h"
+#include "recording/finishlist.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -155,6 +156,45 @@ TEST(DeskTestSelector, RunsWithinTheCourseTables)
     EXPECT_EQ(NextTestNumber(0, true, 3), 1);
     EXPECT_EQ(NextTestNumber(1, false, 3), 1);
     EXPECT_EQ(NextTestNumber(3, false, 3), 2);
+}
+
+// The DNF button in flat track: the right button takes a DNF back, Shift
+// alone with any other button does nothing, any other button adds a DNF row
+// (time 999) at the end of the list.
+TEST_P(DeskCommandsTest, FlatTrackDnfButtonByMouseButton)
+{
+    struct Case {
+        const char *what;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers mods;
+        int rows;
+    };
+    const Case cases[] = {
+        { "left adds a DNF row", Qt::LeftButton, Qt::NoModifier, 4 },
+        { "middle adds a DNF row", Qt::MiddleButton, Qt::NoModifier, 4 },
+        { "middle with Shift does nothing", Qt::MiddleButton, Qt::ShiftModifier, 3 },
+        { "right takes back", Qt::RightButton, Qt::NoModifier, 3 },
+    };
+    bool first = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        start(kThreeCarList, 6);
+        select(2);
+        auto *dnf = w().findChild<QPushButton *>(QStringLiteral("cmdDNF"));
+        QTest::mouseClick(dnf, c.button, c.mods);
+        ASSERT_EQ(w().finishList().dataRowCount(), c.rows);
+        if (c.rows == 4) {
+            EXPECT_EQ(w().finishList().cell(4, FinishColumn::Penalty), QStringLiteral("DNF"));
+            EXPECT_DOUBLE_EQ(w().finishList().cell(4, FinishColumn::Time).toDouble(), 999.0);
+        }
+        EXPECT_EQ(w().finishList().cell(2, FinishColumn::Penalty), QString());
+        launch_.window.reset();
+    }
 }
 
 VM_INSTANTIATE_ENGINES(DeskCommandsTest);
