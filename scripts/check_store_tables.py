@@ -75,9 +75,11 @@ EXEMPT_FOLDERS = ["tests/support", "bench"]
 
 # Files below the stores that keep the event file itself, and the tables they
 # write there: the schema version is stamped by the code that creates and
-# upgrades an event file, which every store sits above.
+# upgrades an event file, and the event's identity by the code that creates
+# and opens it, which every store sits above.
 EVENT_FILE_KEEPERS = {
     "common/db/eventcheck.cpp": ["Event"],
+    "common/db/eventidentity.cpp": ["VarName"],
 }
 
 # Stores that still write another family's table, each with those tables,

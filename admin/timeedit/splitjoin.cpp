@@ -6,6 +6,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/driver/driverstore.h"
 #include "db/stores/event/eventcopystore.h"
+#include "db/eventidentity.h"
 #include "db/stores/driver/drivercolumns.h"
 #include "db/stores/runs/runscolumns.h"
 
@@ -110,7 +111,8 @@ bool SplitJoin::split(const QString &target, const QString &newEventName, const 
     }
     const TxResult tx = RunInTransaction(opened.conn, [&] {
         return db::DriverStore(opened.conn).removeOfClasses(droppedClasses, &error)
-               && db::EventCopyStore(opened.conn).setEventName(newEventName, &error);
+               && db::EventCopyStore(opened.conn).setEventName(newEventName, &error)
+               && RenewEventIdentity(opened.conn, &error); // another event now
     });
     opened.conn.close();
     if (!tx.committed()) {
@@ -148,6 +150,9 @@ bool SplitJoin::join(const QString &target, const QStringList &sources, QString 
     OpenResult opened = OpenEventConnection(to);
     if (!opened.conn.isOpen())
         return giveUp(cannotOpen(target, opened.error));
+    // A target made here from the open event is another event.
+    if (createdHere && !RenewEventIdentity(opened.conn, &error))
+        return giveUp(QStringLiteral("Cannot join into ") + target + QStringLiteral(": ") + error);
     db::EventCopyStore targetStore(opened.conn);
     const QStringList driverColumns = targetStore.columnsOf(QStringLiteral("Driver"), {}, {col::Driver::DR_ID});
     const QStringList runColumns = targetStore.columnsOf(QStringLiteral("CombTimes"), JoinRunColumns());

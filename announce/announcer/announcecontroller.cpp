@@ -6,6 +6,7 @@
 #include "core/numformat.h"
 #include "core/safefile.h"
 #include "db/connection.h"
+#include "db/eventidentity.h"
 #include "db/stores/announce/announcerstore.h"
 #include "db/stores/runs/runstore.h"
 #include "db/stores/event/varname.h"
@@ -277,7 +278,7 @@ QString AnnounceController::watchFolder() const
 
 void AnnounceController::StartFolderWatch()
 {
-    intake_->setEvent(NoticeEventKey(conn_));
+    intake_->setEventFilter([this](const RunNotice &record) { return NoticeIsOfEvent(conn_, record); });
     intake_->WatchDirectory(watchFolder());
 }
 

@@ -7,6 +7,10 @@
 
 #include <QDir>
 #include <QStringList>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vm {
 
@@ -143,14 +147,32 @@ AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, RunNotice *out)
     return AnnounceFileStatus::Ok;
 }
 
+AnnounceFileStatus NoticeFileTrust(uint owner, uint mode, uint reader)
+{
+    if (owner != reader)
+        return AnnounceFileStatus::NotOwn;
+    if (mode & (S_IWGRP | S_IWOTH))
+        return AnnounceFileStatus::OpenToOthers;
+    return AnnounceFileStatus::Ok;
+}
+
 AnnounceFileStatus ReadAnnounceFile(const QString &path, RunNotice *out)
 {
-    SafeFileError error = SafeFileError::None;
-    const QByteArray bytes = ReadFileSafely(path, kMaxAnnounceFileSize, &error);
-    if (error == SafeFileError::TooLarge)
-        return AnnounceFileStatus::TooLarge;
-    if (error != SafeFileError::None)
-        return AnnounceFileStatus::Unreadable;
+    // Opened first and judged by what the open descriptor tells, so the file
+    // judged is the file read.
+    SafeFile f = SafeFile::openForReading(path, kMaxAnnounceFileSize, SafeOwner::ThisUserOrRoot);
+    if (!f.isOpen()) {
+        if (f.error() == SafeFileError::TooLarge)
+            return AnnounceFileStatus::TooLarge;
+        return f.error() == SafeFileError::ForeignFile ? AnnounceFileStatus::NotOwn : AnnounceFileStatus::Unreadable;
+    }
+    const AnnounceFileStatus trust = NoticeFileTrust(f.owner(), uint(f.mode()), uint(::geteuid()));
+    if (trust != AnnounceFileStatus::Ok)
+        return trust;
+    bool ok = false;
+    const QByteArray bytes = f.readAll(kMaxAnnounceFileSize, &ok);
+    if (!ok)
+        return f.error() == SafeFileError::TooLarge ? AnnounceFileStatus::TooLarge : AnnounceFileStatus::Unreadable;
     return ParseAnnounceFile(bytes, out);
 }
 
@@ -169,6 +191,10 @@ QString AnnounceFileStatusText(AnnounceFileStatus status)
         return QStringLiteral("too large");
     case AnnounceFileStatus::Unreadable:
         return QStringLiteral("not readable");
+    case AnnounceFileStatus::NotOwn:
+        return QStringLiteral("refused: the file belongs to another account");
+    case AnnounceFileStatus::OpenToOthers:
+        return QStringLiteral("refused: other accounts may write the file");
     }
     return QString();
 }
@@ -194,9 +220,22 @@ QString EntrantUpdateFileName(const QString &classDes, const QString &memberId)
     return QStringLiteral("Update-") + AnnounceNameChars(classDes.trimmed()) + u'-' + AnnounceNameChars(memberId.trimmed());
 }
 
-bool IsOwnEventNotice(const QString &noticeEvent, const QString &own)
+bool IsEventIdentityText(const QString &text)
 {
-    return noticeEvent.isEmpty() || noticeEvent.compare(own, Qt::CaseInsensitive) == 0;
+    return text.size() == 36 && !QUuid::fromString(text).isNull();
+}
+
+NoticeEventMatch MatchNoticeEvent(const QString &noticeEvent, const QString &ownIdentity, const QString &ownPathKey)
+{
+    if (noticeEvent.isEmpty())
+        return NoticeEventMatch::Unnamed;
+    if (IsEventIdentityText(noticeEvent))
+        return !ownIdentity.isEmpty() && noticeEvent.compare(ownIdentity, Qt::CaseInsensitive) == 0
+                   ? NoticeEventMatch::Own
+                   : NoticeEventMatch::Other;
+    // An older writer named the path it opened the event by: only the very
+    // same text is this event (another spelling may be another file).
+    return !ownPathKey.isEmpty() && noticeEvent == ownPathKey ? NoticeEventMatch::Own : NoticeEventMatch::Other;
 }
 
 bool WriteEntrantUpdateFile(const QString &folder, const QString &classDes, const QString &memberId,
@@ -210,7 +249,7 @@ bool WriteEntrantUpdateFile(const QString &folder, const QString &classDes, cons
     RunNotice notice = EntrantUpdateNotice(classDes, memberId);
     notice.event = event;
     return ReplaceFileAtomically(folder + u'/' + EntrantUpdateFileName(classDes, memberId),
-                                 AnnounceFileBytes(notice), 0666, error);
+                                 AnnounceFileBytes(notice), 0644, error);
 }
 
 } // namespace vm

@@ -10,7 +10,8 @@
 // best, course-2 best, [course-3 best: event type 1 only], total, time stamp,
 // member number. So 14 values, or 15 with the course-3 best; then, when the
 // writer names the event the notice belongs to, one more line "Event=" and
-// the event (two events may share a data folder, and so tmp/).
+// the event (two events may share a data folder, and so tmp/): the event's
+// own identity, or, from older writers, the path by which that PC opened it.
 //
 // The reader takes only a complete file whose numbers match their grammar
 // (whole numbers: an optional "-" and up to 9 digits; times: an optional "-",
@@ -42,7 +43,9 @@ enum class AnnounceFileStatus {
     Cut,       // no closing empty line, or too few values
     Malformed, // a value out of its grammar, too many values, a stray CR or LF
     TooLarge,
-    Unreadable // not a regular file of this user, or gone
+    Unreadable, // not a regular file, or gone
+    NotOwn,     // owned by another account
+    OpenToOthers // another account may write it (group or world write bit)
 };
 
 // Largest file read; real ones are under 200 bytes.
@@ -52,9 +55,14 @@ inline constexpr qint64 kMaxAnnounceFileSize = 4096;
 // nearest millisecond; a time of more than 12 whole digits is Malformed.
 AnnounceFileStatus ParseAnnounceFile(const QByteArray &bytes, RunNotice *out);
 
-// Reads a file without following a link (a regular file of this user, at most
-// kMaxAnnounceFileSize bytes) and parses it.
+// Reads a file without following a link (a regular file of this user that
+// no other account may write, at most kMaxAnnounceFileSize bytes) and
+// parses it.
 AnnounceFileStatus ReadAnnounceFile(const QString &path, RunNotice *out);
+// Whether a notice file of `owner` with `mode` (as stat tells them) is taken
+// by the reader `reader`: Ok, NotOwn (any other owner, root too) or
+// OpenToOthers (group or world write bit set).
+AnnounceFileStatus NoticeFileTrust(uint owner, uint mode, uint reader);
 
 QString AnnounceFileStatusText(AnnounceFileStatus status);
 
@@ -75,13 +83,22 @@ QString AnnounceNameChars(const QString &text);
 // starts with "." (readers skip those) and never takes a run's name.
 QString EntrantUpdateFileName(const QString &classDes, const QString &memberId);
 // Writes the notice into `folder` (made when missing) under a temporary name
-// and renames it into place; a notice of the same entrant still waiting is
-// replaced. Call it only once the change is committed: a reader that takes
-// the file reads the stored runs at once.
+// and renames it into place, 0644 (only its writer may change it); a notice
+// of the same entrant still waiting is replaced. Call it only once the
+// change is committed: a reader that takes the file reads the stored runs at
+// once.
 bool WriteEntrantUpdateFile(const QString &folder, const QString &classDes, const QString &memberId,
                             const QString &event, QString *error = nullptr);
-// Whether a reader of event `own` takes a notice of `noticeEvent`: the same
-// event (letter case ignored), or a notice that names none.
-bool IsOwnEventNotice(const QString &noticeEvent, const QString &own);
+
+// Whether a text is an event's own identity (as an "Event=" line names it),
+// not a path or database name of an older writer.
+bool IsEventIdentityText(const QString &text);
+// How a notice naming `noticeEvent` stands to a reader whose event has the
+// identity `ownIdentity` and the older writers' key `ownPathKey`: Own when it
+// names that identity, or (an older writer's notice) exactly that key;
+// Unnamed when it names no event (an older writer's: the reader decides by
+// its class and car); Other for any other event.
+enum class NoticeEventMatch { Own, Other, Unnamed };
+NoticeEventMatch MatchNoticeEvent(const QString &noticeEvent, const QString &ownIdentity, const QString &ownPathKey);
 
 } // namespace vm

@@ -219,7 +219,7 @@ WatchFolderIntake::Read WatchFolderIntake::takeQueued(qsizetype at, bool retryBl
     reads_of_.remove(name);
     seen_.insert(name, before);
     // Another event's notice in a shared data folder is left alone.
-    return !event_.isEmpty() && !IsOwnEventNotice(record->event, event_) ? Read::Foreign : Read::Ok;
+    return ownEvent_ && !ownEvent_(*record) ? Read::Foreign : Read::Ok;
 }
 
 // Reads the first queued file that is due and hands it on.

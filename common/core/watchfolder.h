@@ -26,7 +26,8 @@
 // follows the pass, not each record. A kill during the pass leaves every
 // file of it in place (the handler removes them).
 //
-// A file is read only when complete (core/announcerecord.h). A blank or cut
+// A file is read only when it is this user's and no other account may write
+// it, and only when complete (core/announcerecord.h). A blank or cut
 // file is read again 250 ms later, up to six reads in all; a file still
 // blank or cut after that, and a malformed or unreadable one, is skipped
 // (fileSkipped) and taken again only once it changes (size, time or inode).
@@ -72,11 +73,12 @@ public:
     void setBatchHandler(BatchHandler handler) { batchHandler_ = std::move(handler); }
     void setSliceFiles(int files) { sliceFiles_ = std::max(1, files); }
     void setBacklogFiles(int files) { backlogFiles_ = std::max(2, files); }
-    // The reader's own event (NoticeEventKey of its connection): a record
-    // that names another event is left in the folder for its own readers,
-    // never handed on, and taken again only once it changes. Empty: every
-    // record is taken.
-    void setEvent(const QString &event) { event_ = event; }
+    // Whether a record is of the reader's own event (NoticeIsOfEvent of its
+    // connection, db/eventidentity.h): a record of another
+    // event is left in the folder for its own readers, never handed on, and
+    // taken again only once it changes. Unset: every record is taken.
+    using EventFilter = std::function<bool(const RunNotice &record)>;
+    void setEventFilter(EventFilter filter) { ownEvent_ = std::move(filter); }
     void setScanInterval(int ms);
     void setPauseAfterRecord(int ms) { pauseMs_ = ms; }
     void setBlankRetry(int intervalMs, int reads)
@@ -149,7 +151,7 @@ private:
     QTimer *scanTimer_ = nullptr;
     QTimer *workTimer_ = nullptr;
     QString folder_;
-    QString event_;
+    EventFilter ownEvent_;
     bool running_ = false;
     bool inHandler_ = false;
     int pauseMs_ = 500;

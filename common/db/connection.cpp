@@ -70,7 +70,7 @@ void DbConnection::startCache() { statements_ = std::make_unique<StatementCache>
 DbConnection::DbConnection(DbConnection &&other) noexcept
     : name_(std::move(other.name_)), statements_(std::move(other.statements_)),
       checkpointer_(std::move(other.checkpointer_)), engine_(other.engine_),
-      location_(std::move(other.location_)), readOnly_(other.readOnly_),
+      location_(std::move(other.location_)), eventIdentity_(std::move(other.eventIdentity_)), readOnly_(other.readOnly_),
       connectionLost_(other.connectionLost_), waitForLostServer_(other.waitForLostServer_),
       options_(other.options_), server_(other.server_)
 {
@@ -86,6 +86,7 @@ DbConnection &DbConnection::operator=(DbConnection &&other) noexcept
         checkpointer_ = std::move(other.checkpointer_);
         engine_ = other.engine_;
         location_ = std::move(other.location_);
+        eventIdentity_ = std::move(other.eventIdentity_);
         readOnly_ = other.readOnly_;
         connectionLost_ = other.connectionLost_;
         waitForLostServer_ = other.waitForLostServer_;
@@ -109,6 +110,7 @@ void DbConnection::close()
     }
     QSqlDatabase::removeDatabase(name_);
     name_.clear();
+    eventIdentity_.clear();
 }
 
 bool DbConnection::reopen(int waitMs, QString *error)
@@ -301,6 +303,13 @@ DbConnection DbConnection::openMariaDb(const ServerSettings &server, const QStri
 }
 
 QString NoticeEventKey(const DbConnection &conn)
+{
+    if (conn.isOpen() && !conn.eventIdentity().isEmpty())
+        return conn.eventIdentity();
+    return NoticePathKey(conn);
+}
+
+QString NoticePathKey(const DbConnection &conn)
 {
     if (!conn.isOpen())
         return QString();

@@ -115,6 +115,10 @@ public:
     // The file path or "server/database" (no secret); for messages and logs.
     const QString &location() const { return location_; }
     bool readOnly() const { return readOnly_; }
+    // The event's own identity (db/eventidentity.h), as read or
+    // made when the event was opened; empty when none is known yet.
+    const QString &eventIdentity() const { return eventIdentity_; }
+    void setEventIdentity(const QString &identity) { eventIdentity_ = identity; }
 
     // Prepared statements of this connection, kept for reuse by the
     // executor (nullptr when the connection is closed).
@@ -143,6 +147,7 @@ private:
     std::unique_ptr<class WalCheckpointer> checkpointer_;
     DbEngine engine_ = DbEngine::Sqlite;
     QString location_;
+    QString eventIdentity_;
     bool readOnly_ = false;
     bool retryableFailure_ = false;
     bool inTransaction_ = false;
@@ -152,9 +157,12 @@ private:
     ServerSettings server_;
 };
 
-// The event a run notice of this connection belongs to, as the notice
-// names it: the event file's absolute path (SQLite), or "db:" and the
-// database name (MariaDB, whichever name the computer gives the server).
+// The event a notice of this connection names: the event's own identity
+// (the same on every PC, whatever path or server name it uses), or, when
+// the event has none yet, NoticePathKey.
 QString NoticeEventKey(const DbConnection &conn);
+// How notices of older writers named their event: the event file's absolute
+// path (SQLite), or "db:" and the database name (MariaDB).
+QString NoticePathKey(const DbConnection &conn);
 
 } // namespace vm

@@ -10,6 +10,7 @@
 #include "db/schema.h"
 #include "db/serversettings.h"
 #include "db/sqlexecutor.h"
+#include "db/eventidentity.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -241,6 +242,9 @@ OpenResult OpenEventConnection(const EventLocation &where, bool readOnly)
     if (hasRow && version < current && !readOnly && !UpgradeEventSchema(r.conn, version, &error))
         return refuse(error);
     r.conn.useWriteAheadLog();
+    // The event's identity for its notices: an older event gets one at its
+    // first open by a program that may write it.
+    EnsureEventIdentity(r.conn);
     return r;
 }
 

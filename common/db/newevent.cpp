@@ -7,6 +7,7 @@
 #include "db/eventschema.h"
 #include "db/schema.h"
 #include "db/sqlexecutor.h"
+#include "db/eventidentity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -204,6 +205,12 @@ bool CreateEventDatabase(const QString &eventPath, int eventTypeCode, const QStr
         }
     }
 
+    {
+        // The new event's own identity, never one its base file carried.
+        OpenResult fresh = OpenEventConnection(where);
+        if (fresh.conn.isOpen())
+            RenewEventIdentity(fresh.conn);
+    }
     const bool opened = openEvent ? openEvent(eventPath) : ev.OpenEventDatabase(eventPath);
     if (!opened || (!openEvent && !ev.isOpen())) {
         showMessage(kCannotCreate);

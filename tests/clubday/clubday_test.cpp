@@ -70,6 +70,9 @@
 #include "db/eventsettings.h"
 #include "db/masterdb.h"
 #include "db/sqlexecutor.h"
+#include "db/eventidentity.h"
+#include "core/announcerecord.h"
+#include "core/safefile.h"
 #include "db/stores/readmodels/standingsstore.h"
 #include "fixtures.h"
 #include "localftpsite.h"
@@ -84,13 +87,17 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QThread>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <map>
+#include <optional>
 
 namespace vm::test {
 namespace {
@@ -337,16 +344,33 @@ protected:
         popup_ = std::make_unique<CarEntryPopup>(desk_->desk(), hooks);
     }
 
+    // The event as the readers' PC names it (by default as the desk does).
+    QString readerEventName() const { return readerEventName_.isEmpty() ? eventName_ : readerEventName_; }
+    // Runs `start` with the readers' PC's spelling of the server.
+    void asReaderPC(const std::function<void()> &start)
+    {
+        const ServerSettings before = eventServer();
+        if (readerServer_)
+            setEventServer(*readerServer_);
+        start();
+        setEventServer(before);
+    }
+
     void startAnnouncer()
     {
         announcer_ = std::make_unique<announcer::AnnouncerSession>();
-        ASSERT_EQ(announcer::StartAnnouncer({QStringLiteral("/VmStartAnnounce")}, [this] { return eventName_; },
-                                            announcer_.get()),
-                  announcer::StartResult::Started)
-            << messages_.messages.join(u'\n').toStdString();
+        QStringList switches{QStringLiteral("/VmStartAnnounce")};
+        if (!readerBase_.isEmpty())
+            switches << QStringLiteral("DIR=") + readerBase_;
+        announcer::StartResult started = announcer::StartResult::NoEvent;
+        asReaderPC([&] {
+            started = announcer::StartAnnouncer(switches, [this] { return readerEventName(); }, announcer_.get());
+        });
+        ASSERT_EQ(started, announcer::StartResult::Started) << messages_.messages.join(u'\n').toStdString();
         // A second announce computer: VmLive follows the same folder here, so
-        // this one leaves the files in place.
-        announcer_->controller->setMainAnnounce(false);
+        // this one leaves the files in place (unless the test makes it the
+        // main one).
+        announcer_->controller->setMainAnnounce(mainAnnounce_);
         announcer_->controller->StartFolderWatch();
         announcer_->controller->showFirstClass();
     }
@@ -357,7 +381,7 @@ protected:
         // Polling the Announce rows, uploading to the site.
         live_ = std::make_unique<live::LiveSession>();
         live::LiveStartHooks hooks;
-        hooks.chooseEvent = [this] { return eventName_; };
+        hooks.chooseEvent = [this] { return readerEventName(); };
         hooks.loadSettings = [pages] {
             return live::ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n") + pages);
         };
@@ -365,18 +389,19 @@ protected:
             UploadSite site = LocalFtpSite(ftp_);
             return site;
         };
-        ASSERT_EQ(live::StartLive({}, hooks, live_.get()), live::LiveStartResult::Started)
-            << messages_.messages.join(u'\n').toStdString();
+        live::LiveStartResult started = live::LiveStartResult::Started;
+        asReaderPC([&] { started = live::StartLive({}, hooks, live_.get()); });
+        ASSERT_EQ(started, live::LiveStartResult::Started) << messages_.messages.join(u'\n').toStdString();
         live_->queue->setProbeInterval(100);
         live_->controller->startRunIntake();
         // Following the watched folder, on a second computer: its own
         // connection and web folder, no site.
-        folderConn_ = OpenEventConnection(EventLocation::fromName(eventName_), true).conn;
+        asReaderPC([&] { folderConn_ = OpenEventConnection(EventLocation::fromName(readerEventName()), true).conn; });
         ASSERT_TRUE(folderConn_.isOpen());
         live::LiveIntakeSettings folderSettings
             = live::ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=FOLDER\r\n") + pages);
         live::LiveEventValues values = live_->event;
-        values.baseFolder = DataFolder::path();
+        values.baseFolder = readerBase_.isEmpty() ? DataFolder::path() : readerBase_;
         ASSERT_TRUE(QDir().mkpath(folderSite() + QStringLiteral("/web")));
         folderPublisher_ = std::make_unique<live::PagesPublisher>(
             folderConn_, live::PageSettingsOf(values, folderSettings), folderSite(), nullptr);
@@ -946,6 +971,13 @@ protected:
     }
 
     QString eventName_;
+    // The readers' PC (the announcer and VmLive): its name of the event, the
+    // folder whose tmp/ it watches, its spelling of the server; and whether
+    // the announcer is the main announce computer (it removes the notices).
+    QString readerEventName_;
+    QString readerBase_;
+    std::optional<ServerSettings> readerServer_;
+    bool mainAnnounce_ = false;
     QString database_;
     QString secondDatabase_;
     QString registryBefore_;
@@ -1057,6 +1089,143 @@ TEST_P(ClubDay, NewEventToResultsAndAgainAfterEveryProgramRestarts)
     expectStoredRuns();
     expectEverywhere(Expected(runs_), "a cone after the restart");
     expectResultsOutputs("a cone after the restart");
+    EXPECT_TRUE(view_.problems.isEmpty()) << view_.problems.join(u'\n').toStdString();
+}
+
+// Race day on two PCs that reach the event each by a way of its own: the
+// desk opens it by the data folder's path (on the server: by 127.0.0.1),
+// the announcer and VmLive by the second PC's mount of that folder (a link
+// to it, which is also the folder whose tmp/ they watch; on the server: by
+// its socket as "localhost"). Every run and every change after the finish
+// reaches the announcer and both of VmLive's intakes; the announcer, once
+// it is the main announce computer, removes every notice; a notice of
+// another event in the same folder is left alone; and a notice that other
+// accounts could have written is refused, the pages as they were.
+TEST_P(ClubDay, DeskAndReadersMeetWhateverPathEachPCUses)
+{
+    ASSERT_NO_FATAL_FAILURE(newClubEvent());
+    ASSERT_NO_FATAL_FAILURE(startDesk());
+    QTemporaryDir secondPC;
+    ASSERT_TRUE(secondPC.isValid());
+    const QString mount = secondPC.filePath(QStringLiteral("club"));
+    ASSERT_TRUE(QFile::link(DataFolder::path(), mount));
+    readerBase_ = mount;
+    if (GetParam() == DbEngine::MariaDb) {
+        ServerSettings other = eventServer();
+        other.host = QStringLiteral("localhost");
+        other.socket = qEnvironmentVariable("VELMAR_TEST_MARIADB_DIR") + QStringLiteral("/run/sock");
+        readerServer_ = other;
+    } else {
+        readerEventName_ = mount + u'/' + QFileInfo(eventName_).fileName();
+    }
+    ASSERT_NO_FATAL_FAILURE(startAnnouncer());
+    ASSERT_NO_FATAL_FAILURE(startLive());
+
+    for (const auto &[car, time] : {std::pair{"11", 50.1}, {"22", 49.8}, {"33", 51.3}, {"44", 52.0}})
+        ASSERT_NO_FATAL_FAILURE(timeRun(QString::fromLatin1(car), time));
+    expectEverywhere(Expected(runs_), "four runs, read through the second PC's path");
+    deskPenalty(2, QStringLiteral("+")); // 22's 49.8 -> 51.8
+    expectEverywhere(Expected(runs_), "a cone after the finish");
+
+    // The announcer as the main announce computer: what lies waiting and
+    // every later notice is taken and removed.
+    announcer_->close();
+    announcer_.reset();
+    mainAnnounce_ = true;
+    ASSERT_NO_FATAL_FAILURE(startAnnouncer());
+    ASSERT_NO_FATAL_FAILURE(timeRun(QStringLiteral("11"), 48.9));
+    ASSERT_NO_FATAL_FAILURE(timeRun(QStringLiteral("33"), 49.1));
+    const QString tmp = DataFolder::path() + QStringLiteral("/tmp");
+    const auto notices = [&] { return QDir(tmp).entryList(QDir::Files, QDir::Name); };
+    EXPECT_TRUE(WaitFor([&] { return Same(announcerStandings(), Expected(runs_)) && notices().isEmpty(); }, 8000,
+                        [&] { tickLive(); }))
+        << "announcer shows " << Text(announcerStandings()) << "; left in tmp/: "
+        << notices().join(u' ').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Same(localPage(DataFolder::path()), Expected(runs_)); }, 8000,
+                        [&] { tickLive(); }));
+
+    // Notices nobody may take: another event's (it shares the folder), and
+    // notices naming this event, or no event, that other accounts could
+    // have written.
+    const QString identity = ReadEventIdentity(adminDb());
+    ASSERT_TRUE(IsEventIdentityText(identity)) << identity.toStdString();
+    const auto forged = [&](const QString &car, double seconds, const QString &event) {
+        RunNotice n;
+        n.classDes = kClass;
+        n.number = car;
+        n.course = 1;
+        n.run = 9;
+        n.raw = NoticeTimeOf(seconds);
+        n.status = 1;
+        n.corrected = n.raw;
+        n.c1Best = n.raw;
+        n.c2Best = NoticeTimeOf(10000);
+        n.total = n.raw;
+        n.timeStamp = QStringLiteral("12/27/2026 10:00:00");
+        n.memberId = QStringLiteral("M") + car;
+        n.event = event;
+        return AnnounceFileBytes(n);
+    };
+    enum class Names { Another, This, None };
+    const struct {
+        const char *name, *car;
+        double seconds;
+        Names event;
+        mode_t mode;
+    } planted[] = {{"CLUB11.9", "11", 30.001, Names::Another, 0644}, {"CLUB22.9", "22", 31.002, Names::This, 0666},
+                   {"CLUB33.9", "33", 32.003, Names::This, 0664},    {"CLUB44.9", "44", 33.004, Names::None, 0646},
+                   {"CLUB11.8", "11", 34.005, Names::None, 0666}};
+    QHash<QString, QByteArray> pagesBefore;
+    const QStringList webFolders{DataFolder::path() + QStringLiteral("/web"), folderSite() + QStringLiteral("/web")};
+    const auto pages = [&] {
+        QHash<QString, QByteArray> out;
+        for (const QString &web : webFolders)
+            for (const QString &name : QDir(web).entryList(QDir::Files))
+                out.insert(web + u'/' + name, fileBytes(web + u'/' + name));
+        return out;
+    };
+    pagesBefore = pages();
+    const std::vector<Standing> shownBefore = announcerStandings();
+    const QString tickerBefore = announcer_->controller->ticker();
+    for (const auto &p : planted) {
+        const QString path = tmp + u'/' + QLatin1String(p.name);
+        const QString event = p.event == Names::This      ? identity
+                              : p.event == Names::Another ? QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                                          : QString();
+        ASSERT_TRUE(ReplaceFileAtomically(path, forged(QLatin1String(p.car), p.seconds, event), p.mode));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), p.mode), 0);
+    }
+    // Run by root, the suite can also plant one of another account (nobody).
+    const bool asRoot = ::geteuid() == 0;
+    const QString othersNotice = tmp + QStringLiteral("/CLUB22.8");
+    if (asRoot) {
+        ASSERT_TRUE(ReplaceFileAtomically(othersNotice, forged(QStringLiteral("22"), 35.006, identity), 0644));
+        ASSERT_EQ(::chown(QFile::encodeName(othersNotice).constData(), 65534, 65534), 0);
+    }
+    const QString statusBefore = announcer_->controller->statusText();
+    WaitFor([] { return false; }, 2500, [&] { tickLive(); }); // ten scans and more
+    EXPECT_EQ(notices().size(), qsizetype(std::size(planted)) + (asRoot ? 1 : 0)) << notices().join(u' ').toStdString();
+    EXPECT_TRUE(Same(announcerStandings(), shownBefore)) << Text(announcerStandings());
+    EXPECT_EQ(announcer_->controller->ticker(), tickerBefore);
+    const QHash<QString, QByteArray> pagesAfter = pages();
+    for (auto it = pagesBefore.cbegin(); it != pagesBefore.cend(); ++it)
+        EXPECT_EQ(pagesAfter.value(it.key()), it.value()) << it.key().toStdString() << " changed";
+    EXPECT_EQ(pagesAfter.size(), pagesBefore.size());
+    const QString told = announcer_->controller->statusText().mid(statusBefore.size());
+    for (const auto &p : planted) {
+        for (const QString &text : {announcer_->controller->ticker(), told})
+            EXPECT_FALSE(text.contains(QString::number(p.seconds, 'f', 3))) << text.toStdString();
+        if (p.event != Names::Another)
+            EXPECT_TRUE(told.contains(QStringLiteral("Skipped ") + QLatin1String(p.name)
+                                      + QStringLiteral(": refused: other accounts may write the file")))
+                << told.toStdString();
+    }
+    if (asRoot) {
+        for (const QString &text : {announcer_->controller->ticker(), told})
+            EXPECT_FALSE(text.contains(QStringLiteral("35.006"))) << text.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Skipped CLUB22.8: refused: the file belongs to another account")))
+            << told.toStdString();
+    }
     EXPECT_TRUE(view_.problems.isEmpty()) << view_.problems.join(u'\n').toStdString();
 }
 

@@ -3,6 +3,7 @@
 // the watched-folder intake hands on exactly the complete records, one at a
 // time, in time order.
 #include "core/announcerecord.h"
+#include "core/safefile.h"
 #include "core/watchfolder.h"
 
 #include "fixtures.h"
@@ -13,11 +14,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
+
+#include <utility>
+#include <vector>
 
 using namespace vm;
 
@@ -127,13 +133,96 @@ TEST(AnnounceFile, TheEventIsTheLastLine)
     EXPECT_EQ(ParseAnnounceFile(AnnounceFileBytes(three).replace("M12\r\n", "M12\r\nX\r\n"), &back),
               AnnounceFileStatus::Malformed);
 
+    // Which notices a reader takes: its identity (any letter case), or an
+    // older writer's path exactly as the reader's own; another identity, a
+    // path spelled otherwise or another database is another event's; a
+    // notice that names none is left to the reader's class-and-car check.
+    const QString id = QStringLiteral("6f1c2a4e-93b7-4d15-a0c2-5e8f7d9b1a34");
+    const QString otherId = QStringLiteral("0b9d3f52-7a1e-4c86-b4d0-2f6e8a1c5d77");
     const struct {
-        const char *notice, *own;
-        bool taken;
-    } cases[] = {{"", "/e/a.TMR", true},           {"/e/a.TMR", "/e/a.TMR", true}, {"/E/A.tmr", "/e/a.TMR", true},
-                 {"/e/b.TMR", "/e/a.TMR", false}, {"db:club", "/e/a.TMR", false}, {"db:club", "db:CLUB", true}};
+        QString notice, identity, pathKey;
+        NoticeEventMatch match;
+    } cases[] = {
+        {id, id, QStringLiteral("/e/a.TMR"), NoticeEventMatch::Own},
+        {id.toUpper(), id, QStringLiteral("/e/a.TMR"), NoticeEventMatch::Own},
+        {id, id, QStringLiteral("db:club"), NoticeEventMatch::Own},
+        {otherId, id, QStringLiteral("/e/a.TMR"), NoticeEventMatch::Other},
+        {id, QString(), QStringLiteral("/e/a.TMR"), NoticeEventMatch::Other},
+        {QStringLiteral("/e/a.TMR"), id, QStringLiteral("/e/a.TMR"), NoticeEventMatch::Own},
+        {QStringLiteral("/e/a.TMR"), QString(), QStringLiteral("/e/a.TMR"), NoticeEventMatch::Own},
+        {QStringLiteral("/E/A.tmr"), id, QStringLiteral("/e/a.TMR"), NoticeEventMatch::Other},
+        {QStringLiteral("/e/../e/a.TMR"), id, QStringLiteral("/e/a.TMR"), NoticeEventMatch::Other},
+        {QStringLiteral("/e/b.TMR"), id, QStringLiteral("/e/a.TMR"), NoticeEventMatch::Other},
+        {QStringLiteral("db:club"), id, QStringLiteral("/e/a.TMR"), NoticeEventMatch::Other},
+        {QStringLiteral("db:club"), id, QStringLiteral("db:CLUB"), NoticeEventMatch::Other},
+        {QStringLiteral("db:club"), id, QStringLiteral("db:club"), NoticeEventMatch::Own},
+        {QString(), id, QStringLiteral("/e/a.TMR"), NoticeEventMatch::Unnamed},
+        {QString(), QString(), QString(), NoticeEventMatch::Unnamed},
+        // Not an identity: a brace form or a cut one is read as an older key.
+        {QLatin1Char('{') + id + QLatin1Char('}'), id, QStringLiteral("/e/a.TMR"), NoticeEventMatch::Other},
+        {id.chopped(1), id.chopped(1), QStringLiteral("/e/a.TMR"), NoticeEventMatch::Other},
+    };
     for (const auto &c : cases)
-        EXPECT_EQ(IsOwnEventNotice(QLatin1String(c.notice), QLatin1String(c.own)), c.taken) << c.notice;
+        EXPECT_EQ(MatchNoticeEvent(c.notice, c.identity, c.pathKey), c.match)
+            << c.notice.toStdString() << " / " << c.identity.toStdString() << " / " << c.pathKey.toStdString();
+}
+
+// A notice file is taken only from its reader's own account, and only when
+// no other account may write it: the decision on what stat tells.
+TEST(AnnounceFile, OnlyTheReadersOwnUnsharedFilesAreTaken)
+{
+    const uint me = 1000;
+    const struct {
+        uint owner, mode;
+        AnnounceFileStatus status;
+    } cases[] = {
+        {me, 0100644, AnnounceFileStatus::Ok},           {me, 0100600, AnnounceFileStatus::Ok},
+        {me, 0100444, AnnounceFileStatus::Ok},           {me, 0100664, AnnounceFileStatus::OpenToOthers},
+        {me, 0100646, AnnounceFileStatus::OpenToOthers}, {me, 0100666, AnnounceFileStatus::OpenToOthers},
+        {me, 0100620, AnnounceFileStatus::OpenToOthers}, {1001, 0100644, AnnounceFileStatus::NotOwn},
+        {0, 0100644, AnnounceFileStatus::NotOwn},        {1001, 0100666, AnnounceFileStatus::NotOwn},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NoticeFileTrust(c.owner, c.mode, me), c.status) << c.owner << " " << std::oct << c.mode;
+
+    // On disk: the same notice, opened to others by its mode, is refused
+    // until only its owner may write it again.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.path() + QStringLiteral("/STR12.3");
+    ASSERT_TRUE(ReplaceFileAtomically(path, AnnounceFileBytes(sample()), 0644));
+    RunNotice back;
+    for (const auto &[mode, status] : std::vector<std::pair<mode_t, AnnounceFileStatus>>{
+             {0666, AnnounceFileStatus::OpenToOthers},
+             {0664, AnnounceFileStatus::OpenToOthers},
+             {0602, AnnounceFileStatus::OpenToOthers},
+             {0644, AnnounceFileStatus::Ok}}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        EXPECT_EQ(ReadAnnounceFile(path, &back), status) << std::oct << mode;
+    }
+    // Run by root, the suite can hand the file to another account (nobody).
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        EXPECT_EQ(ReadAnnounceFile(path, &back), AnnounceFileStatus::NotOwn);
+    }
+}
+
+// The entrant's update notice is written for its writer alone to change,
+// whatever the umask.
+TEST(AnnounceFile, TheEntrantUpdateNoticeIsTheWritersAlone)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const mode_t before = ::umask(0);
+    const bool written = WriteEntrantUpdateFile(folder.path(), QStringLiteral("STR"), QStringLiteral("1001"),
+                                                QStringLiteral("6f1c2a4e-93b7-4d15-a0c2-5e8f7d9b1a34"));
+    ::umask(before);
+    ASSERT_TRUE(written);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(folder.path() + QStringLiteral("/Update-STR-1001")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    RunNotice back;
+    EXPECT_EQ(ReadAnnounceFile(folder.path() + QStringLiteral("/Update-STR-1001"), &back), AnnounceFileStatus::Ok);
 }
 
 TEST(AnnounceFile, EveryCutOfACompleteFileIsRefused)
@@ -241,6 +330,8 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
         f.close();
+        // A desk's notice: its writer's alone, whatever the umask.
+        ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         if (mtimeSec) {
             struct utimbuf t{time_t(mtimeSec), time_t(mtimeSec)};
             ::utime(QFile::encodeName(f.fileName()).constData(), &t);
@@ -336,7 +427,9 @@ TEST_F(IntakeTest, AnotherEventsNoticeIsLeftForItsOwnReaders)
         r.event = event;
         return AnnounceFileBytes(r);
     };
-    intake_.setEvent(QStringLiteral("/events/two-lane.TMR"));
+    intake_.setEventFilter([](const RunNotice &r) {
+        return MatchNoticeEvent(r.event, QString(), QStringLiteral("/events/two-lane.TMR")) != NoticeEventMatch::Other;
+    });
     write(QStringLiteral("S11.1"), named(QStringLiteral("1"), QStringLiteral("/events/one-car.TMR")), 1700000100);
     write(QStringLiteral("STR2.1"), named(QStringLiteral("2"), QStringLiteral("/events/two-lane.TMR")), 1700000200);
     write(QStringLiteral("STR3.1"), record(QStringLiteral("3")), 1700000300);

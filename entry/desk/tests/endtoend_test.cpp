@@ -11,6 +11,7 @@
 #include "core/datafolder.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
+#include "db/eventidentity.h"
 
 #include <QApplication>
 #include <QFile>
@@ -184,10 +185,10 @@ TEST_P(DeskEndToEndTest, TypedCarsTimedAndConedReachEveryTable)
     EXPECT_EQ(an.value(2, 8).toString(), QStringLiteral("1001"));
 
     // Announce files in <data folder>/tmp: 14 value lines, the event the
-    // notice belongs to and an empty line; the notice goes out with the raw
+    // notice belongs to (its identity) and an empty line; the notice goes out with the raw
     // time, before the cone (course 1, no time on course 2 yet).
     const QString tmp = DataFolder::path() + QStringLiteral("/tmp/");
-    const QString eventLine = QStringLiteral("Event=") + NoticeEventKey(db());
+    const QString eventLine = QStringLiteral("Event=") + ReadEventIdentity(db());
     EXPECT_EQ(fileLines(tmp + QStringLiteral("STR12.1")),
         (QStringList { QStringLiteral("Update"), QStringLiteral("STR"), QStringLiteral("12"),
             QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("45.123"), QStringLiteral("1"),

@@ -4,9 +4,11 @@
 
 #include "core/watchfolder.h"
 #include "db/connection.h"
+#include "db/eventidentity.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace vm::live {
 
@@ -71,7 +73,12 @@ void LiveController::startRunIntake()
     // VmLive never deletes a record file (another computer removes them).
     watch_ = std::make_unique<WatchFolderIntake>();
     watch_->setHandler([this](const QString &, RunNotice &record) { dispatcher_.HandleRunRecord(record); });
-    watch_->setEvent(NoticeEventKey(conn_));
+    watch_->setEventFilter([this](const RunNotice &record) { return NoticeIsOfEvent(conn_, record); });
+    // A refused file (another account's, one others may write, or not a
+    // notice) is told in the status box; the pages stay as they are.
+    connect(watch_.get(), &WatchFolderIntake::fileSkipped, this, [this](const QString &path, const QString &why) {
+        addStatusLine(QStringLiteral("Skipped ") + QFileInfo(path).fileName() + QStringLiteral(": ") + why);
+    });
     watch_->WatchDirectory(watchFolder());
 }
 

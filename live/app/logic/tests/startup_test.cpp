@@ -214,6 +214,8 @@ TEST_P(LiveFolderTest, RecordFilesOfTheWatchedFolderArePublished)
     ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Announce (AN_Action, AN_ClassDes, AN_Number)"
                                                 " VALUES ('Update', 'ROW', '1')"))
                     .ok());
+    // The notice names no event (an older desk's): its entrant is this event's.
+    ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number) VALUES ('STS', '12')")).ok());
     FolderPublisher pub;
     LiveEventValues ev;
     ev.baseFolder = folder() + QStringLiteral("/base");
