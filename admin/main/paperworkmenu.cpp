@@ -12,7 +12,11 @@
 #include "eventconfigwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace vm::admin {
@@ -20,10 +24,47 @@ namespace vm::admin {
 using spreadsheets::ReportContext;
 using spreadsheets::ReportOutcome;
 
+namespace {
+
+// The desktop's application for the file, through xdg-open. Its refusal
+// (no application for the type, no desktop at all) comes after it has
+// started, and is said with the file's path then; only a launcher that
+// cannot be started at all gives false here.
+bool OpenWithDesktop(const QString &path)
+{
+    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (launcher.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    auto *process = new QProcess(qApp);
+    process->setProgram(launcher);
+    process->setArguments({path});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto refused = [path] {
+        showMessage(QStringLiteral("No program could be started to open the file. It is in ")
+                    + QDir::toNativeSeparators(path) + QLatin1Char('.'));
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, refused](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            refused();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, refused](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            refused();
+            process->deleteLater();
+        }
+    });
+    process->start();
+    return true;
+}
+
+} // namespace
+
 QSet<QAction *> FrmMain::connectPaperwork()
 {
     if (!openDocument_)
-        openDocument_ = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+        openDocument_ = [](const QString &path) { return OpenWithDesktop(path); };
     QSet<QAction *> connected;
     auto report = [&](const char *name, std::function<void()> run) {
         if (QAction *a = findChild<QAction *>(QLatin1String(name))) {
