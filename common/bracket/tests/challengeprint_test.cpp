@@ -91,7 +91,9 @@ TEST_P(ChallengePrintEvent, LoadedBracketWrittenWithItsTimes)
 
     const test::ReadBook read = test::ReadWorkbook(path);
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    // The title word, a blank and " SHOOTOUT": two blanks between the words.
     EXPECT_EQ(read.sheetName(1), QStringLiteral("LADIES  SHOOTOUT Heat s"));
+    EXPECT_EQ(read.sheetCount(), 1); // the bracket alone, no empty sheets
     EXPECT_EQ(read.text(1, QStringLiteral("A2")), QStringLiteral("Spring 4/5/2026"));
     // Slot 33 at C5/C6 with its stored times in D; slot 34 below it.
     EXPECT_EQ(read.text(1, QStringLiteral("C5")), QStringLiteral("Ann O'Neil"));
