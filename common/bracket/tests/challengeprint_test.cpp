@@ -6,11 +6,13 @@
 #include "db/stores/challenge/challengestore.h"
 
 #include "fixtures.h"
+#include "golden.h"
 #include "workbookreader.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace vm::pages {
@@ -47,7 +49,7 @@ TEST(ChallengePrint, NewFileForEachPress)
 
 class ChallengePrintEvent : public test::EventTest {};
 
-TEST_P(ChallengePrintEvent, LoadedBracketWrittenWithItsTimes)
+TEST_P(ChallengePrintEvent, GoldenLoadedBracketWrittenWithItsTimes)
 {
     db::ChallengeStore store(db());
     // A 16-car bracket of "Ladies" (stored as LADIES): the first pairing run,
@@ -108,6 +110,8 @@ TEST_P(ChallengePrintEvent, LoadedBracketWrittenWithItsTimes)
     EXPECT_EQ(read.cell(1, QStringLiteral("E6")).value(QStringLiteral("left")).toString(), QStringLiteral("medium"));
     EXPECT_EQ(read.cell(1, QStringLiteral("C5")).value(QStringLiteral("left")).toString(), QString());
     EXPECT_EQ(read.text(1, QStringLiteral("I65")), QStringLiteral("3rd PLACE RUNOFF"));
+    // The whole sheet as a spreadsheet program reads it back.
+    test::ExpectGolden(QStringLiteral("bracket/ladies-bracket.json"), QJsonDocument(read.json).toJson());
 
     // A bracket without rows asks for the 8-car drawing.
     in.challengeName = QStringLiteral("CLUB4");
