@@ -1,6 +1,7 @@
 // The Print menu's paperwork: each command asks what its report needs, runs
 // the report and opens the file it wrote with the desktop's application.
 #include "frmmain.h"
+#include "desktopopener.h"
 
 #include "ui_frmmain.h"
 
@@ -12,54 +13,13 @@
 #include "eventconfigwindow.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace vm::admin {
 
 using spreadsheets::ReportContext;
 using spreadsheets::ReportOutcome;
-
-namespace {
-
-// The desktop's application for the file, through xdg-open. Its refusal
-// (no application for the type, no desktop at all) comes after it has
-// started, and is said with the file's path then; only a launcher that
-// cannot be started at all gives false here.
-bool OpenWithDesktop(const QString &path)
-{
-    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (launcher.isEmpty())
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    auto *process = new QProcess(qApp);
-    process->setProgram(launcher);
-    process->setArguments({path});
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    auto refused = [path] {
-        showMessage(QStringLiteral("No program could be started to open the file. It is in ")
-                    + QDir::toNativeSeparators(path) + QLatin1Char('.'));
-    };
-    QObject::connect(process, &QProcess::finished, process, [process, refused](int code, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || code != 0)
-            refused();
-        process->deleteLater();
-    });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, refused](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) {
-            refused();
-            process->deleteLater();
-        }
-    });
-    process->start();
-    return true;
-}
-
-} // namespace
 
 QSet<QAction *> FrmMain::connectPaperwork()
 {
