@@ -291,11 +291,15 @@ double GetBestCorrectedTime(const std::vector<const PageRun *> &memberRuns, int 
         if (word == QLatin1String("DNF") || word == QLatin1String("DSQ") || word == QLatin1String("DNS")
             || word == QLatin1String("RL"))
             continue;
+        // A run without a time (a rerun's "RRN", an empty or zero text) is
+        // no best: it would hide the car's real best from the bold mark.
         const double v = Val(r->correctedTime);
+        if (v <= 0)
+            continue;
         if (!best || v < *best)
             best = v;
     }
-    return StoredBest(best && *best > 0 ? best : std::nullopt);
+    return StoredBest(best);
 }
 
 QString FormatRunCell(const PageRun &run, const std::vector<const PageRun *> &memberRuns, const PageSettings &settings)

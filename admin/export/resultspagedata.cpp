@@ -4,6 +4,7 @@
 #include "core/textutil.h"
 #include "db/stores/classes/classescolumns.h"
 #include "db/stores/driver/drivercolumns.h"
+#include "db/stores/readmodels/standingsstore.h"
 
 namespace vm::resultspages {
 
@@ -123,6 +124,13 @@ bool ReadResultsPageData(DbConnection &conn, PageData *out, QString *error)
     if (!db::ReadCsvExportData(conn, &data, error))
         return false;
     *out = PageDataFrom(data);
+    // The class positions from where the event keeps them: the announcer
+    // stores them in DrStatus when the event has it, as a new event does.
+    QHash<QString, QString> positions;
+    if (!db::ReadStoredClassPositions(conn, &positions, error))
+        return false;
+    for (PageDriver &d : out->drivers)
+        d.currPos = positions.value(d.memberId.trimmed());
     return true;
 }
 

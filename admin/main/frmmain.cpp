@@ -128,9 +128,8 @@ FrmMain::FrmMain(AdminController &controller, QWidget *parent)
             showMessage(QStringLiteral("Cannot write Results.pdf: ") + error);
             return;
         }
-        if (openDocument_)
-            openDocument_(path);
-        showMessage(QStringLiteral("Results Complete"));
+        const bool opened = !openDocument_ || openDocument_(path);
+        showMessage(reports::ResultsPdfCompleteText(path, opened));
     };
     controller_.openPrintWindow = [this](int kind, int classScope, bool modal) {
         printWindows_->open(kind, classScope, modal);

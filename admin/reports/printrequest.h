@@ -24,6 +24,9 @@ enum class DiskType { Record = 0, Tab = 1, Text = 2, Dif = 3, Csv = 4, Pdf = 5, 
 // The challenge group of the challenge print window (optGroup).
 enum class ChallengeGroup { Open = 0, Ladies = 1, Cam = 2, Bonus = 3 };
 
+// "CSV Results": the CSV results export, which writes its own file.
+constexpr int kCsvResultsReport = 117;
+
 struct PrintRequest {
     int number = 0; // ReportNumber
     ReportKind kind = ReportKind::Entrants;

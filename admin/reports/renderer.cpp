@@ -315,9 +315,12 @@ std::unique_ptr<QTextDocument> RenderDocument(const ReportLayout &layout, const 
     if (!pageLines(layout, table, cancel, cancelled, &lines))
         return nullptr;
     auto doc = std::make_unique<QTextDocument>();
-    // Wide layouts print smaller, so a line fits the width of the page.
+    // Wide layouts print smaller, so a line fits the width of the page:
+    // down to 5 points, and down to 4 where that makes the line fit (a
+    // line wider still prints at 5 and runs past the page's edge).
     constexpr qreal kPageWidth = 510; // points between the margins of A4
-    const qreal fontSize = std::clamp(std::floor(kPageWidth / (0.6 * lineWidth(layout)) * 2) / 2, 5.0, 9.0);
+    const qreal fitting = std::floor(kPageWidth / (0.6 * lineWidth(layout)) * 2) / 2;
+    const qreal fontSize = fitting >= 4.0 && fitting < 5.0 ? 4.0 : std::clamp(fitting, 5.0, 9.0);
     QFont font(QStringLiteral("Monospace"));
     font.setPointSizeF(fontSize);
     font.setStyleHint(QFont::TypeWriter);

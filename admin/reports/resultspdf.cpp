@@ -6,7 +6,10 @@
 #include "core/textutil.h"
 #include "db/stores/readmodels/resultspdfstore.h"
 
+#include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QHash>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -15,6 +18,7 @@
 #include <QTextLength>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 
 namespace vm::reports {
 
@@ -22,12 +26,26 @@ namespace {
 
 // Tab stops of an entrant line, in points from the left margin: the place
 // and the car number right-aligned, the name from 54 (72 on the page), the
-// times in a row after the name.
+// times in a row after the name, each run in a column of its own. The
+// columns are as wide as the widest time of the document (48 points at
+// least) and start past the widest name, so that no text runs into the
+// next stop; runs that do not fit on the page's width go on under the
+// first ones, in the same columns.
 constexpr qreal kPlaceEnd = 26;
 constexpr qreal kCarEnd = 48;
 constexpr qreal kNameStart = 54;
 constexpr qreal kTimesStart = 240;
 constexpr qreal kTimeWidth = 48;
+constexpr qreal kColumnGap = 6;
+constexpr qreal kLineWidth = 576; // Letter less both margins
+// A tab position is given in pixels of 96 to the inch whatever the device
+// (the page's painter has 72, one a point).
+constexpr qreal kTabPerPoint = 96.0 / 72.0;
+
+QTextOption::Tab tabAt(qreal points, QTextOption::TabType type)
+{
+    return QTextOption::Tab(points * kTabPerPoint, type);
+}
 
 QTextCharFormat font(const QString &family, qreal size, bool bold)
 {
@@ -57,14 +75,27 @@ void insertRule(QTextCursor &cursor)
     cursor.insertBlock(rule, font(QStringLiteral("Times"), 4, false));
 }
 
-QTextBlockFormat entrantBlock()
+// The width of `text` in points in `format`'s font.
+qreal textWidth(const QTextCharFormat &format, const QString &text)
+{
+    // An image of 72 dots an inch: a dot is a point.
+    static const QImage points = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return QFontMetricsF(format.font(), &points).horizontalAdvance(text);
+}
+
+QTextBlockFormat entrantBlock(const ResultsPdfColumns &columns)
 {
     QTextBlockFormat b = plainBlock();
     QList<QTextOption::Tab> tabs;
-    tabs << QTextOption::Tab(kPlaceEnd, QTextOption::RightTab) << QTextOption::Tab(kCarEnd, QTextOption::RightTab)
-         << QTextOption::Tab(kNameStart, QTextOption::LeftTab);
-    for (int i = 0; i < 7; ++i)
-        tabs << QTextOption::Tab(kTimesStart + i * kTimeWidth, QTextOption::LeftTab);
+    tabs << tabAt(kPlaceEnd, QTextOption::RightTab) << tabAt(kCarEnd, QTextOption::RightTab)
+         << tabAt(kNameStart, QTextOption::LeftTab);
+    for (int i = 0; i < columns.perLine; ++i)
+        tabs << tabAt(columns.timesStart + i * columns.width, QTextOption::LeftTab);
     b.setTabPositions(tabs);
     return b;
 }
@@ -76,6 +107,23 @@ double position(const db::ResultsPdfEntrant &e)
 }
 
 } // namespace
+
+ResultsPdfColumns ResultsPdfRunColumns(const db::ResultsPdfSource &source)
+{
+    const QTextCharFormat line = font(QStringLiteral("Times"), 10, false);
+    qreal name = 0;
+    for (const db::ResultsPdfEntrant &e : source.entrants)
+        name = std::max(name, textWidth(line, e.first + QLatin1Char(' ') + e.last));
+    qreal time = 0;
+    for (const db::ResultsPdfRun &r : source.runs)
+        time = std::max(time, textWidth(line, r.corrected.trimmed()));
+    ResultsPdfColumns c;
+    c.width = std::max(kTimeWidth, std::ceil(time + kColumnGap));
+    // A name wider than its room moves the times right, up to the room of one column.
+    c.timesStart = std::min(std::max(kTimesStart, std::ceil(kNameStart + name + kColumnGap)), kLineWidth - c.width);
+    c.perLine = std::max(1, int((kLineWidth - c.timesStart) / c.width));
+    return c;
+}
 
 std::unique_ptr<QTextDocument> ResultsByCategoryDocument(const db::ResultsPdfSource &source,
                                                          const ResultsPdfStatus &status)
@@ -105,7 +153,8 @@ std::unique_ptr<QTextDocument> ResultsByCategoryDocument(const db::ResultsPdfSou
     const QTextCharFormat trophy = font(QStringLiteral("Times"), 10, true);
     const QTextCharFormat line = font(QStringLiteral("Times"), 10, false);
     doc->setDefaultFont(normal12.font());
-    const QTextBlockFormat entrant = entrantBlock();
+    const ResultsPdfColumns columns = ResultsPdfRunColumns(source);
+    const QTextBlockFormat entrant = entrantBlock(columns);
 
     QTextCursor cursor(doc.get());
     bool first = true;
@@ -144,9 +193,18 @@ std::unique_ptr<QTextDocument> ResultsByCategoryDocument(const db::ResultsPdfSou
                 QString text = QLatin1Char('\t') + QString::number(place) + QLatin1Char('\t') + e->number.trimmed()
                                + QLatin1Char('\t') + e->first + QLatin1Char(' ') + e->last;
                 const auto runs = runsOf.constFind(DesignationKey(cls.designation) + QChar(0) + DesignationKey(e->number));
-                if (runs != runsOf.constEnd())
-                    for (const db::ResultsPdfRun *r : *runs)
+                if (runs != runsOf.constEnd()) {
+                    int column = 0;
+                    for (const db::ResultsPdfRun *r : *runs) {
+                        if (column == columns.perLine) {
+                            // On under the first runs: past the place, car and name stops.
+                            text += QChar(QChar::LineSeparator) + QStringLiteral("\t\t\t");
+                            column = 0;
+                        }
                         text += QLatin1Char('\t') + r->corrected.trimmed();
+                        ++column;
+                    }
+                }
                 cursor.insertText(text, line);
                 ++place;
             }
@@ -181,6 +239,15 @@ bool PrintResultsPdf(DbConnection &event, const ResultsPdfStatus &status, QStrin
     if (path)
         *path = file;
     return true;
+}
+
+QString ResultsPdfCompleteText(const QString &path, bool viewerStarted)
+{
+    const QString where = QDir::toNativeSeparators(path);
+    return viewerStarted
+               ? QStringLiteral("Results Complete\n\nThe results are in ") + where + QLatin1Char('.')
+               : QStringLiteral("Results Complete\n\nNo PDF viewer could be started; the results are in ") + where
+                     + QLatin1Char('.');
 }
 
 } // namespace vm::reports

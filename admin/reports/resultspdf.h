@@ -2,7 +2,8 @@
 // The results PDF by category: every category of the event with its
 // classes in class order, each class between two rules with its entrants in
 // finishing order (place, car number, name, and the corrected times of the
-// entrant's runs in a row after the name), the trophy places marked "T".
+// entrant's runs after the name, each run in a column of its own), the
+// trophy places marked "T".
 // US Letter, Times and Helvetica, "Page n" at the foot of every page.
 //
 // The file is made whole in memory and renamed over "Results.pdf" in the
@@ -28,6 +29,16 @@ namespace vm::reports {
 // Told "Computing " + the class designation before each class.
 using ResultsPdfStatus = std::function<void(const QString &)>;
 
+// Where an entrant line's runs stand, in points from the left margin: the
+// first column's left edge, the width of every column and how many columns
+// a line holds (more runs go on under the first ones).
+struct ResultsPdfColumns {
+    qreal timesStart = 0;
+    qreal width = 0;
+    int perLine = 1;
+};
+ResultsPdfColumns ResultsPdfRunColumns(const db::ResultsPdfSource &source);
+
 // The page document of the results by category.
 std::unique_ptr<QTextDocument> ResultsByCategoryDocument(const db::ResultsPdfSource &source,
                                                          const ResultsPdfStatus &status = {});
@@ -43,5 +54,9 @@ bool WriteResultsPdf(DbConnection &event, const QString &path, const ResultsPdfS
 // On success *path is the file to open in the PDF viewer, after which the
 // window says "Results Complete".
 bool PrintResultsPdf(DbConnection &event, const ResultsPdfStatus &status, QString *path, QString *error);
+
+// The message after the file at `path` was made: "Results Complete" and
+// where the file is, and when no PDF viewer could be started, that too.
+QString ResultsPdfCompleteText(const QString &path, bool viewerStarted);
 
 } // namespace vm::reports

@@ -198,17 +198,21 @@ public:
             return false;
         ReportTable entrants = tableOf(drivers);
         // The entrant's figures print with three decimals, as every other
-        // results output writes them (54.300, not 54.3).
+        // results output writes them (54.300, not 54.3). A total above 9999
+        // holds a lane or course without a time (10000 for no run, 9999.997
+        // for a DNF added to the other lane's best): it reads "No Time", as
+        // on the class pages of the live and announcer programs.
         for (const QLatin1StringView figure : {col::Driver::DR_Total, col::Driver::DR_BestCourse1,
                                                col::Driver::DR_BestCourse2}) {
             const int at = entrants.fieldIndex(figure);
             if (at < 0)
                 continue;
+            const bool total = figure == col::Driver::DR_Total;
             for (QStringList &row : entrants.rows) {
                 bool number = false;
                 const double v = row.at(at).trimmed().toDouble(&number);
                 if (number)
-                    row[at] = FormatNumber(v, QStringLiteral("0.000"));
+                    row[at] = total && v > 9999 ? QStringLiteral("No Time") : FormatNumber(v, QStringLiteral("0.000"));
             }
         }
         const int member = entrants.fieldIndex(col::Driver::DR_ZOVA_No);

@@ -33,7 +33,8 @@ bool WriteChallengeWorkbook(DbConnection &conn, ChallengeSheetInput in, const QS
     in.times.clear();
     for (const db::ChallengeEntry &r : rows)
         in.times.emplace(r.position, std::make_pair(r.time1, r.time2));
-    paper::Workbook book;
+    // The bracket is the workbook's one sheet: no empty sheets beside it.
+    paper::Workbook book(1);
     PrintChallengeSheets(book, in);
     return book.save(path, error);
 }

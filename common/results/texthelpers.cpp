@@ -119,11 +119,15 @@ double GetMemberCourseBest(const std::vector<db::StandingRun> &runs, int course)
         const QString t = r.correctedText.trimmed().toUpper();
         if (t == QLatin1String("DNF") || t == QLatin1String("DSQ") || t == QLatin1String("DNS") || t == QLatin1String("RL"))
             continue;
+        // A run without a time (a rerun's "RRN", an empty or zero text) is
+        // no best: it would hide the car's real best from the bold mark.
         const double v = Val(r.correctedText);
+        if (v <= 0)
+            continue;
         if (!best || v < *best)
             best = v;
     }
-    return StoredBest(best && *best > 0 ? best : std::nullopt);
+    return StoredBest(best);
 }
 
 bool ClassRunsOnOneDay(const std::vector<db::StandingRun> &runs, const QString &classDes)

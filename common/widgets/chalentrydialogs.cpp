@@ -81,6 +81,8 @@ void DlgChalEdit::lookUp()
         ui_->lbCarDesc->clear();
         ui_->tbDialIn->clear();
         ui_->tbCarInput->selectAll();
+        // On to the dial-in as for a car, where Enter takes the bye as OK does.
+        ui_->tbDialIn->setFocus();
         return;
     }
     lookUpDriver();

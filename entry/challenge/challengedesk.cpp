@@ -1319,6 +1319,10 @@ void ChallengeDesk::dnfToggleTwoRun(int side)
     else if (q.lbRTBack == ChalColor::kYellow)
         round = QLatin1Char('B');
     else {
+        // The box marks the run chosen on the pane: say what it needs.
+        if (hooks_)
+            hooks_->message(q.runs.empty() ? QStringLiteral("This car has not run yet: DNF marks one of its runs.")
+                                           : QStringLiteral("Click the run to mark first, then DNF."));
         emit panesChanged();
         return;
     }

@@ -62,6 +62,13 @@ QString BuildFixedWidthClassBody(const LiveSettings &s, const LiveClassData &dat
     double previous = 0;
     int p = 1;
     const QString filler(s.layout == 1 ? 6 : 11, QLatin1Char(' '));
+    // Every entry's runs take as many columns as the class needs: at least
+    // the runs per course, more when an entry has more, so that a further
+    // run stands in a column of its own and the totals stay in one column.
+    int columns = s.runsPerCourse;
+    for (const LiveClassRow &d : data.rows)
+        for (int course = 1; course <= 2; ++course)
+            columns = std::max(columns, int(RunsOfCourse(d, course).size()));
     for (const LiveClassRow &d : data.rows) {
         out += kCrLf + QString(93, QLatin1Char('-')) + kCrLf;
         QString line = p <= trophies ? QStringLiteral("T ") : QStringLiteral("  ");
@@ -87,7 +94,7 @@ QString BuildFixedWidthClassBody(const LiveSettings &s, const LiveClassData &dat
             const double best = GetMemberCourseBest(s, d.runs, course);
             for (const LiveRun &r : runs)
                 l += FormatFixedWidthRunCell(s, r, best) + QLatin1Char(' ');
-            for (int i = int(runs.size()); i < s.runsPerCourse; ++i)
+            for (int i = int(runs.size()); i < columns; ++i)
                 l += filler;
             if (s.layout == 0)
                 l += QStringLiteral("      ");

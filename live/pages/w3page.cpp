@@ -310,7 +310,13 @@ void appendCourseRows(QStringList &l, const LiveSettings &s, const LiveClassData
     const double act = d.actualClassTime;
     for (const LiveRun &run : c1)
         l << td(FormatRunCellHtml(s, run, d.runs, false));
-    for (int i = int(c1.size()); i <= s.runsPerCourse - 1; ++i)
+    // The runs take as many cells as the class needs, at least the runs per
+    // course, so that a further run has a column of its own and every total
+    // stands in one column.
+    int columns = s.runsPerCourse;
+    for (const LiveClassRow &other : data.rows)
+        columns = std::max(columns, int(RunsOfCourse(other, 1).size()));
+    for (int i = int(c1.size()); i <= columns - 1; ++i)
         l << kBlank;
     l << kBlank;
     if (dsq)

@@ -165,6 +165,29 @@ TEST_P(HtmlResultsDb, RawAndIndexPagesRankTheWholeEventAndAClassFilterListsOnlyI
     EXPECT_FALSE(text.contains(QStringLiteral("Ann Lee")));
 }
 
+// The "Pos." column of the ranked pages comes from where the announcer keeps
+// the class positions: DrStatus when the event has it (as a new event does),
+// the entrant's own DR_CurrPos where DrStatus holds none for it.
+TEST_P(HtmlResultsDb, TheRankedPagesTakeTheClassPositionFromWhereTheEventKeepsIt)
+{
+    event(0, 0);
+    seed();
+    exec("UPDATE Driver SET DR_CurrPos = NULL WHERE DR_ZOVA_No IN ('M1', 'M2')");
+    exec("DELETE FROM DrStatus");
+    // Ann second and Ray first as the announcer stored them; Cy's DrStatus row has none.
+    exec("INSERT INTO DrStatus (DrStatus_MemberID, DrStatus_ClassDes, DrStatus_Dr_Number, DrStatus_CurrPos)"
+         " VALUES ('M1', 'STS', '1', 2), ('M2', 'STS', '2', 1), ('M3', 'STR', '3', NULL)");
+    for (const int type : {int(RawResults), int(IndexResults)}) {
+        SCOPED_TRACE(type);
+        const QString text = shown(page(type).page);
+        // Row number, then the stored class position.
+        EXPECT_TRUE(text.contains(QStringLiteral(" 2 STS 1 Ann Lee "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral(" 1 STS 2 ") + kHostile)) << text.toStdString();
+        // Cy keeps his own DR_CurrPos of 1.
+        EXPECT_TRUE(text.contains(QStringLiteral(" 1 STR")) && text.contains(QStringLiteral("3 Cy Dee"))) << text.toStdString();
+    }
+}
+
 TEST_P(HtmlResultsDb, TwoDaysAddBothCoursesOnceARunOfALaterDateExists)
 {
     event(0, 1);
@@ -287,6 +310,25 @@ TEST(HtmlResultsCells, RunCellsShowStatusTimesPenaltiesAndTheBestInBold)
         const PageRun r = runOf("M", 1, c.time, c.cones, c.stat, c.corrected);
         const std::vector<const PageRun *> runs{&r};
         EXPECT_EQ(FormatRunCell(r, runs, s), c.cell) << c.time << " " << c.cones << " " << c.stat;
+    }
+}
+
+// The best run is bold however a rerun before it is stored (the car 45.100,
+// RRN, 43.611, 43.800 of a one-day event).
+TEST(HtmlResultsCells, ARerunDoesNotShiftTheBestMark)
+{
+    for (const char *rerun : {"RRN", "0", "", "9999.997"}) {
+        SCOPED_TRACE(rerun);
+        PageSettings s;
+        const PageRun a = runOf("M", 1, 45.1, 0, 1, "45.1");
+        const PageRun rrn = runOf("M", 1, 0, 0, 4, QLatin1String(rerun));
+        const PageRun b = runOf("M", 1, 43.611, 0, 1, "43.611");
+        const PageRun c = runOf("M", 1, 43.8, 0, 1, "43.8");
+        const std::vector<const PageRun *> runs{&a, &rrn, &b, &c};
+        EXPECT_DOUBLE_EQ(GetBestCorrectedTime(runs, 1), 43.611);
+        const QStringList cells{FormatRunCell(a, runs, s), FormatRunCell(rrn, runs, s), FormatRunCell(b, runs, s),
+                                FormatRunCell(c, runs, s)};
+        EXPECT_EQ(cells.join(QLatin1Char('|')), QStringLiteral("45.100|RRN|<b>43.611</b>|43.800"));
     }
 }
 

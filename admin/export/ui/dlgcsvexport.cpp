@@ -17,6 +17,9 @@ DlgCSVExport::DlgCSVExport(CsvExportPicker &picker, QWidget *parent)
         ui_->lbCSVExports->addItem(c.name);
         ui_->lbCSVFileName->addItem(c.file);
     }
+    // The first layout stands selected, as it looks: OK takes it at once.
+    if (ui_->lbCSVExports->count() > 0)
+        ui_->lbCSVExports->setCurrentRow(0);
     connect(ui_->cmdOK, &QPushButton::clicked, this, &DlgCSVExport::ok);
     connect(ui_->lbCSVExports, &QListWidget::itemDoubleClicked, this, &DlgCSVExport::ok);
     connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] {

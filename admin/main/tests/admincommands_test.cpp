@@ -454,6 +454,7 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
     // results window's PDFPrint writes Results.pdf and opens it.
     opened.clear();
     QString pdf;
+    QString statusAfterPdf = QStringLiteral("not read");
     window_->setDocumentOpener([&](const QString &path) {
         pdf = path;
         return true;
@@ -462,6 +463,7 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
         opened << d.objectName();
         if (d.objectName() == QLatin1String("frmPrRes")) {
             d.findChild<QPushButton *>(QStringLiteral("cmdPDFPrint"))->click();
+            statusAfterPdf = d.findChild<QLabel *>(QStringLiteral("status"))->text();
             // "CSV Results" goes to the CSV layout picker.
             d.show();
             auto *list = d.findChild<QComboBox *>(QStringLiteral("cmbReport"));
@@ -473,7 +475,11 @@ TEST_P(AdminCommands, CommandsStillToComeSayNotAvailableAndTheDeskIsStartedByArg
     ui.mnuPrintResults->trigger();
     EXPECT_TRUE(pdf.endsWith(QStringLiteral("Results.pdf"))) << pdf.toStdString();
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
-    EXPECT_EQ(messages_.messages.last(), QStringLiteral("Results Complete"));
+    // The message says where the file is, the viewer or not.
+    EXPECT_EQ(messages_.messages.last(),
+              QStringLiteral("Results Complete\n\nThe results are in ") + QDir::toNativeSeparators(pdf) + QLatin1Char('.'));
+    // The last class's "Computing" is gone once the file is made.
+    EXPECT_EQ(statusAfterPdf, QString());
     const int shown = messages_.messages.size();
     EXPECT_EQ(controller_->state().print.kind, 1);
     ui.mnuPrintSpecial->trigger();

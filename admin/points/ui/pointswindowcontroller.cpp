@@ -131,7 +131,9 @@ void PointsWindowController::endRun()
         model_.setTable(&run.table());
         for (int c : {0, 3, 6, 7, 8})
             ui_.grdPoints->setColumnHidden(c, true);
-        ui_.grdPoints->setColumnWidth(1, 64);
+        // 64 pixels (960 twips), or the heading's width where "Total Points"
+        // takes more in the desktop's font.
+        ui_.grdPoints->setColumnWidth(1, std::max(64, ui_.grdPoints->horizontalHeader()->sectionSizeHint(1)));
         ui_.grdPoints->scrollToTop();
         ui_.cmdExport->setEnabled(model_.columnCount() > 2);
         ui_.grdPoints->show();

@@ -45,11 +45,14 @@ FrmPrRes::FrmPrRes(PrintSettings &settings, PrintHost host, ResultsPdf resultsPd
         opt_->lblDrCriteria->setText(this->settings().driverCriteria);
     });
     connect(opt_->cmdPDFPrint, &QPushButton::clicked, this, [this] {
-        if (resultsPdf_)
-            resultsPdf_([this](const QString &text) {
-                opt_->status->setText(text);
-                opt_->status->repaint();
-            });
+        if (!resultsPdf_)
+            return;
+        resultsPdf_([this](const QString &text) {
+            opt_->status->setText(text);
+            opt_->status->repaint();
+        });
+        // The last class's "Computing" is over once the file is made.
+        opt_->status->clear();
     });
 }
 

@@ -100,7 +100,9 @@ void FrmPrintFrame::printClicked()
     choice.heats = heatLabels();
     reports::PrintRequest request = TakePrintChoice(choice, settings_);
     takeOwnSettings();
-    if (request.destination == reports::Destination::Disk) {
+    // The CSV results export names its own file beside the event: no file
+    // is asked for it.
+    if (request.destination == reports::Destination::Disk && request.number != reports::kCsvResultsReport) {
         request.outputFile = host_.outputFile ? host_.outputFile(this) : QString();
         if (request.outputFile.isEmpty())
             return;

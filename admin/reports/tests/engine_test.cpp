@@ -461,6 +461,52 @@ TEST_P(EngineTest, FullResultsTextKeepsRunCellsWholeAndTotalsToTheThousandth)
     }
 }
 
+TEST_P(EngineTest, GoldenTwoLaneResultsKeepRunCellsWholeAndATotalWithoutATimeReadsNoTime)
+{
+    cls("K", 1);
+    // Car 1: both lanes timed. Car 2: a right lane of one DNF (its total the
+    // DNF's 9999.997 and the left lane's 18.100). Car 3: no run (10000).
+    car("K", "1", "Ann", "Lee", "M1", 20.45 + 26.345);
+    car("K", "2", "Bob", "Ray", "M2", 9999.997 + 18.1);
+    car("K", "3", "Cy", "Cole", "M3", 10000);
+    run("INSERT INTO crRuns (CR_MemberID, CR_Dr_Number, CR_ClassDes, col02, col03, col08, col09, col26, col27)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {"M1", "1", "K", "20.45(1)", "21.5", "26.345(2,1)", "RRN", "26.345(2,1)", "RRN"});
+    run("INSERT INTO crRuns (CR_MemberID, CR_Dr_Number, CR_ClassDes, col02, col08, col26) VALUES (?, ?, ?, ?, ?, ?)",
+        {"M2", "2", "K", "18.1", "DNF", "DNF"});
+    run("INSERT INTO crRuns (CR_MemberID, CR_Dr_Number, CR_ClassDes) VALUES (?, ?, ?)", {"M3", "3", "K"});
+    for (const char *name : {"ResKas", "ResKasSepByClass", "resKasCol", "reskasrt60"}) {
+        SCOPED_TRACE(name);
+        QString error;
+        const std::optional<ReportLayout> layout = LoadLayout(QString::fromLatin1(name) + QStringLiteral(".rpt"), &error);
+        ASSERT_TRUE(layout) << error.toStdString();
+        ReportTable table;
+        ASSERT_TRUE(BuiltInTableBuilder(layout->source)->build(db(), *layout, PrintRequest{}, &table, &error))
+            << error.toStdString();
+        const QString text = QString::fromLatin1(RenderDiskFile(*layout, table, DiskType::Text));
+        for (const char *shown : {"20.45(1) ", "21.5 ", "26.345(2,1) ", "RRN ", "18.1 ", "DNF "})
+            EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << " not in\n" << text.toStdString();
+        // The lanes' bests (corrected, cones in) 20.45 + 26.345 to the
+        // thousandth; the two totals without a time read "No Time".
+        EXPECT_TRUE(text.contains(QStringLiteral("46.795"))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("No Time")), 2) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("10018"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("10000"))) << text.toStdString();
+        if (QLatin1String(name) == QLatin1String("ResKas"))
+            ExpectGolden(QStringLiteral("reports/ResKas.txt"), text);
+    }
+    // The widest of them still fits the page's width at the smallest print
+    // (4 points, 0.6 of it a character, 510 points between the margins).
+    for (const char *name : {"ResKas", "ResKasSepByClass", "resKasCol"}) {
+        const std::optional<ReportLayout> layout = LoadLayout(QString::fromLatin1(name) + QStringLiteral(".rpt"));
+        ASSERT_TRUE(layout);
+        int chars = -1;
+        for (const LayoutColumn &c : layout->columns)
+            chars += c.width + 1;
+        EXPECT_LE(0.6 * 4.0 * chars, 510) << name << ": " << chars << " characters";
+    }
+}
+
 VM_INSTANTIATE_ENGINES(EngineTest);
 
 } // namespace

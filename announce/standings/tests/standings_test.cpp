@@ -739,6 +739,16 @@ TEST(TextRules, TireMakerAndCourseBest)
     std::vector<db::StandingRun> runs{run(1, 1, 50, 2), run(1, 2, 100.2, 1), run(1, 3, 99.5, 1), run(2, 1, 30, 1)};
     EXPECT_DOUBLE_EQ(GetMemberCourseBest(runs, 1), 99.5);
     EXPECT_DOUBLE_EQ(GetMemberCourseBest({run(1, 1, 50, 2)}, 1), 10000.0);
+    // A rerun stands among the runs with a text that is no time: the best
+    // is still the lowest time (the car 45.100, RRN, 43.611, 43.800).
+    for (const char *rerun : {"RRN", "0", "", "0.000"}) {
+        SCOPED_TRACE(rerun);
+        db::StandingRun r = run(1, 2, 0, 4);
+        r.correctedText = QLatin1String(rerun);
+        const std::vector<db::StandingRun> car{run(1, 1, 45.1, 1), r, run(1, 3, 43.611, 1), run(1, 4, 43.8, 1)};
+        EXPECT_DOUBLE_EQ(GetMemberCourseBest(car, 1), 43.611);
+        EXPECT_DOUBLE_EQ(GetMemberCourseBest({r}, 1), 10000.0);
+    }
 }
 
 TEST(GridModel, CopiesTheTexts)

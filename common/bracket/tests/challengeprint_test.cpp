@@ -6,11 +6,13 @@
 #include "db/stores/challenge/challengestore.h"
 
 #include "fixtures.h"
+#include "golden.h"
 #include "workbookreader.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace vm::pages {
@@ -47,7 +49,7 @@ TEST(ChallengePrint, NewFileForEachPress)
 
 class ChallengePrintEvent : public test::EventTest {};
 
-TEST_P(ChallengePrintEvent, LoadedBracketWrittenWithItsTimes)
+TEST_P(ChallengePrintEvent, GoldenLoadedBracketWrittenWithItsTimes)
 {
     db::ChallengeStore store(db());
     // A 16-car bracket of "Ladies" (stored as LADIES): the first pairing run,
@@ -91,7 +93,9 @@ TEST_P(ChallengePrintEvent, LoadedBracketWrittenWithItsTimes)
 
     const test::ReadBook read = test::ReadWorkbook(path);
     ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    // The title word, a blank and " SHOOTOUT": two blanks between the words.
     EXPECT_EQ(read.sheetName(1), QStringLiteral("LADIES  SHOOTOUT Heat s"));
+    EXPECT_EQ(read.sheetCount(), 1); // the bracket alone, no empty sheets
     EXPECT_EQ(read.text(1, QStringLiteral("A2")), QStringLiteral("Spring 4/5/2026"));
     // Slot 33 at C5/C6 with its stored times in D; slot 34 below it.
     EXPECT_EQ(read.text(1, QStringLiteral("C5")), QStringLiteral("Ann O'Neil"));
@@ -106,6 +110,8 @@ TEST_P(ChallengePrintEvent, LoadedBracketWrittenWithItsTimes)
     EXPECT_EQ(read.cell(1, QStringLiteral("E6")).value(QStringLiteral("left")).toString(), QStringLiteral("medium"));
     EXPECT_EQ(read.cell(1, QStringLiteral("C5")).value(QStringLiteral("left")).toString(), QString());
     EXPECT_EQ(read.text(1, QStringLiteral("I65")), QStringLiteral("3rd PLACE RUNOFF"));
+    // The whole sheet as a spreadsheet program reads it back.
+    test::ExpectGolden(QStringLiteral("bracket/ladies-bracket.json"), QJsonDocument(read.json).toJson());
 
     // A bracket without rows asks for the 8-car drawing.
     in.challengeName = QStringLiteral("CLUB4");

@@ -70,5 +70,60 @@ TEST(DlgChalEditStoresWhatWasTyped, NameBelongsToTheTypedCar)
     }
 }
 
+// Enter takes an entry as OK does: a bye with its empty dial-in, and a car
+// with its dial-in, each typed and confirmed with Enter alone; Tab from the
+// dial-in goes back to the car box.
+TEST(DlgChalEditStoresWhatWasTyped, EnterTakesAnEntryAsOkDoes)
+{
+    struct Case {
+        const char *typed;
+        const char *dialIn; // typed after the first Enter
+        const char *carText;
+        const char *name;
+        const char *dial;
+    };
+    const Case cases[] = {{"bye", "", "BYE", "BYE", "0"}, {"57STS", "44.600", "57STS", "Driver of 57STS", "44.600"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ChalEditHooks hooks;
+        hooks.lookupCar = [](const QString &text, QString *name, QString *car) {
+            *name = QStringLiteral("Driver of ") + text;
+            *car = QString();
+        };
+        hooks.dialInOf = [](const QString &) { return std::optional<double>(); };
+        DlgChalEdit dlg({QStringLiteral("12STR"), QStringLiteral("45.100"), QStringLiteral("Opening Driver"),
+                         QStringLiteral("Opening Car"), QStringLiteral("49")},
+                        hooks);
+        dlg.show();
+        dlg.activateWindow();
+        auto *car = dlg.findChild<QLineEdit *>(QStringLiteral("tbCarInput"));
+        auto *dial = dlg.findChild<QLineEdit *>(QStringLiteral("tbDialIn"));
+        car->clear();
+        QTest::keyClicks(car, QString::fromLatin1(c.typed));
+        QTest::keyClick(car, Qt::Key_Return);
+        EXPECT_EQ(dlg.focusWidget(), dial);
+        if (QLatin1String(c.typed) == QLatin1String("bye"))
+            EXPECT_TRUE(dial->text().isEmpty());
+        dial->clear();
+        QTest::keyClicks(dial, QString::fromLatin1(c.dialIn));
+        QTest::keyClick(dial, Qt::Key_Return);
+        EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+        const ChalEditValues v = dlg.values();
+        EXPECT_EQ(v.carText, QLatin1String(c.carText));
+        EXPECT_EQ(v.name, QLatin1String(c.name));
+        EXPECT_EQ(v.dialIn, QLatin1String(c.dial));
+    }
+    // Tab from the dial-in: back to the car box, its text selected.
+    DlgChalEdit dlg({QStringLiteral("12STR"), QStringLiteral("45.100"), QString(), QString(), QStringLiteral("49")}, {});
+    dlg.show();
+    dlg.activateWindow();
+    auto *car = dlg.findChild<QLineEdit *>(QStringLiteral("tbCarInput"));
+    auto *dial = dlg.findChild<QLineEdit *>(QStringLiteral("tbDialIn"));
+    dial->setFocus();
+    QTest::keyClick(dial, Qt::Key_Tab);
+    EXPECT_EQ(dlg.focusWidget(), car);
+    EXPECT_EQ(car->selectedText(), QStringLiteral("12STR"));
+}
+
 } // namespace
 } // namespace vm

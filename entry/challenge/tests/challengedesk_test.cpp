@@ -498,9 +498,14 @@ TEST_F(ChallengeScreen, DnfDecisions)
     start(1, 5);
     pair(51, 45, 44);
     post(QStringLiteral("45.5"));
+    hooks.messages.clear();
+    desk.ckDNF_Click(1, true); // B has not run: nothing to mark, and it says so
+    EXPECT_FALSE(desk.pane(1).ckDNF);
+    EXPECT_EQ(hooks.messages, QStringList{QStringLiteral("This car has not run yet: DNF marks one of its runs.")});
     desk.ckDNF_Click(0, true);
     EXPECT_FALSE(desk.pane(0).ckDNF);
     EXPECT_EQ(desk.pane(0).lbTime, QStringLiteral("45.500"));
+    EXPECT_EQ(hooks.messages.value(1), QStringLiteral("Click the run to mark first, then DNF."));
     desk.lbTime_Click(0);
     EXPECT_EQ(desk.pane(0).lbTimeBack, ChalColor::kYellow);
     desk.ckDNF_Click(0, true);

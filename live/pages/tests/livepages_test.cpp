@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -345,6 +346,64 @@ TEST(GoldenLivePages, ClassFilesAndStandingsPages)
     s.w3css = true;
     vm::test::ExpectGolden(QStringLiteral("live/zdx-index-day1.html"), standingsPage(s, fixture(), true).text);
     vm::test::ExpectGolden(QStringLiteral("live/raw-times-day1.html"), standingsPage(s, fixture(), false).text);
+}
+
+// A car with more runs than the runs per course: each run in a column of
+// its own and every entry's total in one column, on the fixed-width and the
+// W3 one-day pages; its best run bold though a rerun stands before it.
+TEST(GoldenLivePages, AFourthRunGetsAColumnOfItsOwn)
+{
+    LiveClassData data = fixture();
+    LiveClassRow &four = data.rows[0];
+    four.runs = {run(1, 1, "45.100", "1", "0"), run(1, 2, "0", "4", "0"), run(1, 3, "43.611", "1", "0"),
+                 run(1, 4, "43.800", "1", "0"), run(2, 5, "45.500", "1", "0")};
+    four.actualClassTime = four.bestCombTime = 43.611 + 45.5;
+    data.maxRunsOfAnyMember = 5;
+    auto plain = [](QString line) { return line.remove(QRegularExpression(QStringLiteral("<[^>]*>"))); };
+    {
+        SCOPED_TRACE("fixed-width");
+        LiveSettings s = settings(4);
+        s.classResultsFormat = QStringLiteral("TEXT");
+        s.refreshInterval = 45;
+        const ClassPage page = BuildClassPage(s, data);
+        ASSERT_TRUE(page.error.isEmpty()) << page.error.toStdString();
+        EXPECT_TRUE(page.text.contains(QStringLiteral("<b>43.611</b>"))) << page.text.toStdString();
+        // The course-1 line follows each entry line; its last word is the total.
+        const QStringList lines = page.text.split(QStringLiteral("\r\n"));
+        QList<qsizetype> totals;
+        for (qsizetype i = 0; i + 2 < lines.size(); ++i)
+            if (lines.at(i).startsWith(QString(93, QLatin1Char('-')))) {
+                const QString course1 = plain(lines.at(i + 2));
+                const qsizetype at = course1.contains(QStringLiteral("No Time")) ? course1.indexOf(QStringLiteral("No Time"))
+                                                                               : course1.lastIndexOf(QLatin1Char(' ')) + 1;
+                totals << at;
+            }
+        ASSERT_EQ(totals.size(), 3);
+        EXPECT_EQ(totals.at(0), totals.at(1)) << page.text.toStdString();
+        EXPECT_EQ(totals.at(0), totals.at(2)) << page.text.toStdString();
+        EXPECT_TRUE(page.text.contains(QStringLiteral("89.111"))) << page.text.toStdString();
+        vm::test::ExpectGolden(QStringLiteral("live/class-fixed-width-four-runs.html"), page.text);
+    }
+    {
+        SCOPED_TRACE("w3 one-day");
+        LiveSettings s = settings(0);
+        s.classResultsFormat = QStringLiteral("W3");
+        s.w3css = true;
+        s.refreshInterval = 45;
+        const ClassPage page = BuildClassPage(s, data);
+        ASSERT_TRUE(page.error.isEmpty()) << page.error.toStdString();
+        EXPECT_TRUE(page.text.contains(QStringLiteral("<b>43.611</b>"))) << page.text.toStdString();
+        // Each entry's course-1 row (the row after its header row) has as many cells.
+        const QStringList rows = page.text.split(QStringLiteral("</TR>"));
+        QList<qsizetype> cells;
+        for (qsizetype i = 0; i + 1 < rows.size(); ++i)
+            if (rows.at(i).contains(QStringLiteral("<TD colspan=2>")) && !rows.at(i).contains(QStringLiteral("<b>Name</b>")))
+                cells << rows.at(i + 1).count(QStringLiteral("<TD"));
+        ASSERT_EQ(cells.size(), 3) << page.text.toStdString();
+        EXPECT_EQ(cells.at(0), cells.at(1));
+        EXPECT_EQ(cells.at(0), cells.at(2));
+        vm::test::ExpectGolden(QStringLiteral("live/class-w3-one-day-four-runs.php"), page.text);
+    }
 }
 
 TEST(LiveClassPages, FileNamesAndFormatChoice)

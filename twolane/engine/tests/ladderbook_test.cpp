@@ -3,6 +3,7 @@
 // from the Challenge rows, the bracket's lines and connectors, the runoff
 // block by ladder kind, and the page set-up.
 #include "laneevent.h"
+#include "golden.h"
 #include "workbookreader.h"
 
 #include "engine/ladderbook.h"
@@ -60,7 +61,7 @@ protected:
     }
 };
 
-TEST_P(LadderBookTest, SuperLadderCellsReadBack)
+TEST_P(LadderBookTest, GoldenSuperLadderCellsReadBack)
 {
     addRow("SUPER", 1, QStringLiteral(" 12.400 "), QStringLiteral("DNF"));
     addRow("SUPER", 2, QVariant(), QStringLiteral("RL"));
@@ -140,6 +141,8 @@ TEST_P(LadderBookTest, SuperLadderCellsReadBack)
     EXPECT_TRUE(page["hcenter"].toBool());
     EXPECT_TRUE(page["vcenter"].toBool());
     EXPECT_TRUE(page["fitToPage"].toBool()) << QJsonDocument(page).toJson().toStdString();
+    // The whole sheet as a spreadsheet program reads it back.
+    test::ExpectGolden(QStringLiteral("twolane/super-ladder.json"), QJsonDocument(b.json).toJson());
 }
 
 TEST_P(LadderBookTest, RunoffBlockByLadderKind)

@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "ui_dlgcsvexport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -59,6 +60,37 @@ TEST_F(CsvExportPickerTest, OkWithoutAChoiceAsksForOneAndCancelChoosesNothing)
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_TRUE(picker.csvExportName().isEmpty());
     EXPECT_TRUE(picker.csvExportFile().isEmpty());
+}
+
+// The layout that stands selected when the picker opens is the one OK
+// takes, with no click on it first: one layout alone, or the first of several.
+TEST_F(CsvExportPickerTest, OkTakesTheLayoutThatStandsSelected)
+{
+    struct Case {
+        QStringList files;
+        const char *name;
+        const char *file;
+    };
+    const Case cases[] = {{{"CSVOutput.dll"}, "_Standard", "CSVOutput.dll"},
+                          {{"CSVOutput-Points.dll", "CSVOutput-Alpha.dll"}, "Alpha", "CSVOutput-Alpha.dll"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        for (const QString &f : c.files)
+            touch(f);
+        CsvExportPicker picker(ListCsvExports(folder()));
+        DlgCSVExport dlg(picker);
+        dlg.show();
+        const QList<QListWidgetItem *> selected = dlg.ui().lbCSVExports->selectedItems();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.front()->text(), QLatin1String(c.name));
+        dlg.ui().cmdOK->click();
+        EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(picker.csvExportName(), QLatin1String(c.name));
+        EXPECT_EQ(picker.csvExportFile(), QLatin1String(c.file));
+    }
 }
 
 TEST_F(CsvExportPickerTest, ADoubleClickChoosesAtOnce)

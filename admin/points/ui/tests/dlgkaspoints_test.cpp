@@ -8,10 +8,14 @@
 
 #include "core/profile.h"
 #include "db/sqlexecutor.h"
+#include "widgets/windowhelpers.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -59,6 +63,40 @@ TEST_F(PointsWindow, OpensEmptyWithItsInitialState)
     // The workbook button lies below the window's area, reached by focus only.
     EXPECT_GE(dlg.ui().cmdClassPoints->y(), dlg.height());
     EXPECT_TRUE(dlg.ui().cmdClassPoints->isEnabled());
+}
+
+// Every caption of the window reads whole at its opening size, and the
+// window fits a screen of 1280 x 1024.
+QStringList CutCaptions(const QWidget &window)
+{
+    QStringList out;
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&window) || w->geometry().top() >= window.height())
+            continue;
+        QString text;
+        if (const auto *l = qobject_cast<const QLabel *>(w))
+            text = l->text();
+        else if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+            text = b->text();
+        else
+            continue;
+        if (!text.trimmed().isEmpty() && w->width() < w->sizeHint().width())
+            out << QStringLiteral("%1 \"%2\": %3 of %4").arg(w->objectName(), text).arg(w->width()).arg(w->sizeHint().width());
+        if (w->geometry().right() >= window.width())
+            out << w->objectName() + QStringLiteral(" beyond the window's right edge");
+    }
+    if (window.width() + 2 * kFrameAllowanceSide > 1280 || window.height() + kFrameAllowanceTop + kFrameAllowanceSide > 1024)
+        out << QStringLiteral("the window is larger than the screen");
+    return out;
+}
+
+TEST_F(PointsWindow, EveryCaptionReadsWholeOnAScreenOf1280By1024)
+{
+    DlgKasPoints dlg(profile, folder());
+    dlg.show();
+    EXPECT_EQ(CutCaptions(dlg).join(QLatin1Char('\n')).toStdString(), "");
+    if (qEnvironmentVariableIsSet("VELMAR_SCREENSHOT"))
+        dlg.grab().save(qEnvironmentVariable("VELMAR_SCREENSHOT"));
 }
 
 TEST_F(PointsWindow, ListTakesChosenFilesAndDeleteRemovesTheSelectedOne)
@@ -181,6 +219,9 @@ TEST_P(PointsWindowDb, RunsTheSeasonWhileTheWindowAnswersAndExportsIt)
     EXPECT_EQ(m->index(0, 4).data().toString(), QStringLiteral("Ann Lee"));
     EXPECT_EQ(m->index(0, 1).data().toString(), QStringLiteral("15.000"));
     EXPECT_TRUE(dlg.ui().grdPoints->isColumnHidden(0));
+    // The total's heading reads whole.
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Total Points"));
+    EXPECT_GE(dlg.ui().grdPoints->columnWidth(1), dlg.ui().grdPoints->horizontalHeader()->sectionSizeHint(1));
 
     const QString out = dataPath(QStringLiteral("season.csv"));
     dlg.controller().pickExportFile = [&](PointsExportKind) { return out; };

@@ -35,6 +35,7 @@ struct HostRecorder {
     QString typeName;
     QVector<PrintRequest> requests;
     QString outputFile = QStringLiteral("out.txt");
+    int outputQuestions = 0;
     bool cancelAnswer = true;
     int cancelQuestions = 0;
     std::function<void(ReportEnvironment &)> setup; // the run's event, before the window adds its services
@@ -56,7 +57,10 @@ struct HostRecorder {
             prepare(env);
             return run ? run(r, env) : PrintOutcome::Printed;
         };
-        h.outputFile = [this](QWidget *) { return outputFile; };
+        h.outputFile = [this](QWidget *) {
+            ++outputQuestions;
+            return outputFile;
+        };
         h.confirmCancel = [this] {
             ++cancelQuestions;
             return cancelAnswer;
@@ -204,6 +208,29 @@ TEST_F(PrintWindows, EntrantChallengeAndSpecialLists)
         EXPECT_EQ(rec_.requests[0].kind, reports::ReportKind::Special);
         EXPECT_FALSE(w.isVisible());
     }
+}
+
+// "CSV Results" with the Disk destination asks for no file: the export
+// writes its own beside the event; another results report still asks.
+TEST_F(PrintWindows, CsvResultsToDiskAsksForNoFile)
+{
+    settings_.kind = 1;
+    FrmPrRes res(settings_, rec_.host(), {});
+    res.show();
+    auto *list = res.frame().cmbReport;
+    list->setCurrentIndex(list->findText(QStringLiteral("CSV Results")));
+    ASSERT_GE(list->currentIndex(), 0);
+    res.frame().cmbDest->setCurrentIndex(res.frame().cmbDest->findText(QStringLiteral("Disk")));
+    press(res, "cmdPrint");
+    ASSERT_EQ(rec_.requests.size(), 1);
+    EXPECT_EQ(rec_.requests[0].number, reports::kCsvResultsReport);
+    EXPECT_EQ(rec_.outputQuestions, 0);
+    EXPECT_TRUE(rec_.requests[0].outputFile.isEmpty());
+    res.show();
+    list->setCurrentIndex(list->findText(QStringLiteral("Full Results")));
+    ASSERT_GE(list->currentIndex(), 0);
+    press(res, "cmdPrint");
+    EXPECT_EQ(rec_.outputQuestions, 1);
 }
 
 TEST_F(PrintWindows, HeatUpDownsOfTheResultsAndEntrantWindows)
@@ -367,16 +394,19 @@ TEST_F(PrintWindows, ResultsWindowUnloadsAfterPrintingAndShowsTheDriverCriteria)
     EXPECT_EQ(w->options().lblWorkHeat->text(), QStringLiteral("Work heat: All"));
     EXPECT_EQ(w->options().lblDrCriteria->text(), QStringLiteral("{Driver.DR_Rookie} = 1"));
 
-    // PDFPrint runs the results PDF with the window's progress label.
+    // PDFPrint runs the results PDF with the window's progress label, which
+    // is cleared once the file is made.
     QString said;
+    FrmPrRes *shown = nullptr;
     FrmPrRes pdf(settings_, rec_.host(), [&](const std::function<void(const QString &)> &status) {
-        status(QStringLiteral("Writing Results.pdf"));
-        said = QStringLiteral("ran");
+        status(QStringLiteral("Computing SM"));
+        said = shown->options().status->text();
     });
+    shown = &pdf;
     pdf.show();
     press(pdf, "cmdPDFPrint");
-    EXPECT_EQ(said, QStringLiteral("ran"));
-    EXPECT_EQ(pdf.options().status->text(), QStringLiteral("Writing Results.pdf"));
+    EXPECT_EQ(said, QStringLiteral("Computing SM"));
+    EXPECT_EQ(pdf.options().status->text(), QString());
 }
 
 TEST_F(PrintWindows, KnockoutRoundOfAMatchSeriesIsKeptForTheShootoutPanel)

@@ -286,6 +286,29 @@ bool SeedDrStatus(DbConnection &conn, int *seeded, QString *error)
     return true;
 }
 
+bool ReadStoredClassPositions(DbConnection &conn, QHash<QString, QString> *byMember, QString *error)
+{
+    byMember->clear();
+    const SqlResult driver = ExecuteSql(conn, QStringLiteral("SELECT DR_ZOVA_No, DR_CurrPos FROM Driver ORDER BY DR_ID"));
+    if (Failed(driver, error))
+        return false;
+    for (const QSqlRecord &rec : driver.rows) {
+        const QString member = TextOf(rec.value(0)).trimmed();
+        if (!byMember->contains(member))
+            byMember->insert(member, IsBlank(rec.value(1)) ? QString() : TextOf(rec.value(1)).trimmed());
+    }
+    if (!ConnectionTableExists(conn, QStringLiteral("DrStatus")))
+        return true;
+    // The announcer keeps the positions here when the event has the table.
+    const SqlResult status = ExecuteSql(conn, QStringLiteral("SELECT DrStatus_MemberID, DrStatus_CurrPos FROM DrStatus"));
+    if (Failed(status, error))
+        return false;
+    for (const QSqlRecord &rec : status.rows)
+        if (!IsBlank(rec.value(1)))
+            byMember->insert(TextOf(rec.value(0)).trimmed(), TextOf(rec.value(1)).trimmed());
+    return true;
+}
+
 bool ReadStoredStanding(DbConnection &conn, const QString &carNumber, const QString &classDes, StoredStanding *out,
                         bool *found, QString *error)
 {

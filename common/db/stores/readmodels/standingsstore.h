@@ -154,6 +154,12 @@ bool SavePositions(DbConnection &conn, const std::vector<PositionRecord> &record
 // no table) is left alone. *seeded gets the number of rows added.
 bool SeedDrStatus(DbConnection &conn, int *seeded = nullptr, QString *error = nullptr);
 
+// The class positions the announcer last stored, by member number: from
+// DrStatus where the event has that table and it holds a position for the
+// member, else Driver's DR_CurrPos (the first row of a member number
+// counts; a null position is empty text).
+bool ReadStoredClassPositions(DbConnection &conn, QHash<QString, QString> *byMember, QString *error = nullptr);
+
 // A car's stored standing: DrStatus joined with Driver when there is a
 // DrStatus table, else the Driver row.
 struct StoredStanding {

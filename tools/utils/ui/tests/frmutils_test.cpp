@@ -6,6 +6,9 @@
 #include "db/eventcopy.h"
 #include "fixtures.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +49,40 @@ TEST_P(FrmUtilsTest, CommandsReportInTheStatusList)
     ASSERT_EQ(status->count(), 3);
     EXPECT_TRUE(status->item(2)->text().startsWith(QStringLiteral("Backup NOT completed!")));
     RemoveEventDatabase(EventLocation::fromName(target->text()));
+}
+
+// A refusal naming a long path reads whole in the status list: its line
+// wraps within the list's width instead of being cut.
+TEST_P(FrmUtilsTest, ARefusalLineReadsWhole)
+{
+    const QString path = dataPath(QStringLiteral("A Folder Of Season Events With A Long Name/Shopping List For The Club Day.TMR"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile notAnEvent(path);
+    ASSERT_TRUE(notAnEvent.open(QIODevice::WriteOnly));
+    notAnEvent.write("eggs, milk, bread\n");
+    notAnEvent.close();
+    utilsapp::FrmUtils w;
+    w.hooks().ask = [](const QString &, const QString &, adminops::QuestionButtons) {
+        return adminops::QuestionAnswer::Yes;
+    };
+    w.hooks().message = [](const QString &) {};
+    w.resize(w.size()); // as it opens
+    w.show();
+    auto *status = w.findChild<QListWidget *>(QStringLiteral("lstStatus"));
+    w.findChild<QLineEdit *>(QStringLiteral("txtEvent"))->setText(path);
+    w.findChild<QPushButton *>(QStringLiteral("cmdCompact"))->click();
+    ASSERT_EQ(status->count(), 1);
+    const QString line = status->item(0)->text();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Cannot open event ") + path)) << line.toStdString();
+    QCoreApplication::processEvents();
+    const QRect shown = status->visualItemRect(status->item(0));
+    const int room = status->viewport()->width();
+    EXPECT_LE(shown.right(), room);
+    const QRect needed = status->fontMetrics().boundingRect(QRect(0, 0, shown.width(), 10000), Qt::TextWordWrap, line);
+    EXPECT_LE(needed.height(), shown.height()) << line.toStdString();
+    EXPECT_LE(w.width() + 16, 1280);
+    if (qEnvironmentVariableIsSet("VELMAR_SCREENSHOT"))
+        w.grab().save(qEnvironmentVariable("VELMAR_SCREENSHOT"));
 }
 
 VM_INSTANTIATE_ENGINES(FrmUtilsTest);

@@ -1,0 +1,139 @@
+<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Transitional//EN' 'http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd'>
+<html xmlns='http://www.w3.org/1999/xhtml'>
+<head>
+<meta http-equiv='Content-Type' content='text/html; charset=utf-8' />
+<title>Velmar Timing System Live Timing</title>
+<meta http-equiv='refresh' content='45'>
+<style type='text/css'>
+.VelmarLightGray {
+background-color:#ECECEC;
+}
+</style>
+<link rel='stylesheet' href='https://www.w3schools.com/w3css/4/w3.css'>
+<link rel='stylesheet' href='https://www.velmartiming.com/rs.css'>
+<link href='https://fonts.googleapis.com/css?family=Black+Ops+One' rel='stylesheet' type='text/css'>
+</head>
+<body>
+<Table align='center' style='width:65%' id='tblHeader' class='w3-table w3-centered'>
+<TR><TD><b>Harbour Sprint &amp; Co</b></TD></TR>
+<TR><TD><b>06/01/2024</b></TD></TR>
+<TR><TD><b>&nbsp;</b></TD></TR>
+<TR><TD><b>**** UNOFFICIAL RESULTS (INFORMATIONAL ONLY) ****</b></TD></TR>
+<TR><TD><b>&nbsp;</b></TD></TR>
+<TR><TD><img src='VelmarLogo.jpg' width='183' height='92'></img></TD></TR><TR><TD><b><A HREF='https://www.velmartiming.com/'>www.velmartiming.com</A></b></TD></TR>
+<TR><TD><b>&nbsp;</b></TD></TR>
+<TR><TD><b>Class standings for SS [3 Cars] (02:05:09 PM)</b></TD></TR>
+</Table>
+&nbsp;<br><br>
+<Table align='center' style='width:65%' id='tbl01' class='w3-table w3-border w3-bordered w3-centered'>
+<TR class='w3-gray' ALIGN='center' VALIGN='middle'>
+<TD><b>T</b></TD>
+<TD><b>Pos</b></TD>
+<TD><b>Car #</b></TD>
+<TD colspan=2><b>Name</b></TD>
+<TD colspan=2><b>Car</b></TD>
+<TD><b>Tires</b></TD>
+</TR>
+<TR Class='w3-white' VALIGN="center" ALIGN="center">
+<TD>T</TD>
+<TD><b> 1</b></TD>
+<TD><b>7</b></TD>
+<TD colspan=2><b>Bea Driver</b></TD>
+<TD colspan=2><b>2019 Mazda MX-5</b></TD>
+<TD><b></b></TD>
+</TR>
+<TR Class='w3-white' VALIGN="center" ALIGN="center">
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>45.100</TD>
+<TD>RRN</TD>
+<TD><b>43.611</b></TD>
+<TD>43.800</TD>
+<TD>&nbsp;</TD>
+<TD>89.111</TD>
+</TR>
+<TR VALIGN="center" ALIGN="center">
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD><b>45.500</b></TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+</TR>
+<TR Class='VelmarLightGray' VALIGN="center" ALIGN="center">
+<TD>&nbsp;</TD>
+<TD><b> 2</b></TD>
+<TD><b>12</b></TD>
+<TD colspan=2><b>&lt;script&gt;alert(1)&lt;/script&gt;Al &quot;Ace&quot; O&#39;Neil &amp; Co
+Second Driver</b></TD>
+<TD colspan=2><b>2019 Mazda MX-5</b></TD>
+<TD><b></b></TD>
+</TR>
+<TR Class='VelmarLightGray' VALIGN="center" ALIGN="center">
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD><b>45.206</b></TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>90.412</TD>
+</TR>
+<TR VALIGN="center" ALIGN="center">
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD><b>45.206</b></TD>
+<TD>DNF(1)</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>(1.301)</TD>
+</TR>
+<TR Class='w3-white' VALIGN="center" ALIGN="center">
+<TD>&nbsp;</TD>
+<TD><b> 3</b></TD>
+<TD><b>33</b></TD>
+<TD colspan=2><b>Cy Driver</b></TD>
+<TD colspan=2><b>2019 Mazda MX-5</b></TD>
+<TD><b></b></TD>
+</TR>
+<TR Class='w3-white' VALIGN="center" ALIGN="center">
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>No Time</TD>
+</TR>
+<TR VALIGN="center" ALIGN="center">
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+<TD>&nbsp;</TD>
+</TR>
+</Table>
+</body>
+</html>
