@@ -346,6 +346,15 @@ void Mainform::resizeEvent(QResizeEvent *event)
 
 void Mainform::closeEvent(QCloseEvent *event)
 {
+    // Times kept while the server is away live only on this list: the desk
+    // stays open until they are stored.
+    const QString unstored = recorder_ ? recorder_->unstoredWords() : QString();
+    if (!unstored.isEmpty()) {
+        showMessage(unstored + QStringLiteral(": the desk stays open until the server is back and they are stored."),
+            MessageIcon::Warning);
+        event->ignore();
+        return;
+    }
     shutDown();
     QMainWindow::closeEvent(event);
 }

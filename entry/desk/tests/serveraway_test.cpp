@@ -113,6 +113,13 @@ TEST_F(DeskServerAwayTest, TheWindowKeepsAnsweringAndTheTimesAreStoredWhenTheSer
     EXPECT_EQ(list.cell(2, FinishColumn::Time), QStringLiteral("52.500"));
     EXPECT_EQ(list.cell(3, FinishColumn::Time), QStringLiteral("48.000"));
     EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+    // Closed now, the desk would lose the kept times: it stays open and says why.
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(messages_.messages,
+        QStringList { QStringLiteral(
+            "3 times not yet stored: the desk stays open until the server is back and they are stored.") });
+    messages_.messages.clear();
 
     ASSERT_TRUE(server.start(port)) << server.output.toStdString();
     ASSERT_TRUE(WaitFor([&] { return !w.recorder().serverAway(); }, 20000));

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
@@ -275,6 +276,145 @@ TEST_F(DesksServerAwayTest, EachSaysSoAtOnceAndAllStoreEveryTimeWhenTheServerIsB
         expectedLanes.sort();
         EXPECT_EQ(storedRuns(*entryEvent), expectedEntry);
         EXPECT_EQ(storedRuns(*kasEvent), expectedLanes);
+    }
+}
+
+// Two timing desks on one event, a finish every 250 ms at each, while the
+// server is stopped for 30, 90 and 300 s of the desks' clock (a clock of
+// the test's own, moved on 250 ms a finish, so four finishes share each
+// whole second). Before the stop each desk has timed one car and has two
+// more waiting; during the outage every third finish from the third on has
+// its car put on the list just before it, the others are times with no car.
+// Once the server is back every finish is stored exactly once: each car's
+// time as its run, and every time on the finish table in the order the desk
+// took it; the status counts down to "server back, N waiting times stored".
+TEST_F(DesksServerAwayTest, EveryFinishOfAnOutageIsStoredOnceInTheOrderTaken)
+{
+    for (const int outage : {30, 90, 300}) {
+        SCOPED_TRACE(outage);
+        test::PrivateMariaDb server;
+        ASSERT_TRUE(server.start()) << server.output.toStdString();
+        QString error;
+        std::unique_ptr<test::TestEvent> event = server.withTestServer(
+            [&] { return test::TestEvent::create(DbEngine::MariaDb, QStringLiteral("Event"), folder(), &error); });
+        ASSERT_TRUE(event) << error.toStdString();
+        const int finishes = outage * 4; // per desk
+        // Desk d's car k: 3 listed before the stop, then one for every third
+        // finish of the outage.
+        auto car = [](int d, int k) { return QString::number(1000 * (d + 1) + k); };
+        // Desk d's finish i (0: the one before the stop): i hundredths above
+        // 30 s, desk d's own thousandth.
+        auto timeMs = [](int d, int i) { return 30000 + 10 * i + d + 1; };
+        auto timeText = [&](int d, int i) { return QString::number(timeMs(d, i) / 1000.0, 'f', 3); };
+        auto carFinish = [](int i) { return i > 2 && i % 3 == 0; };
+        for (int d = 0; d < 2; ++d)
+            for (int k = 1; k <= 3 + finishes / 3; ++k)
+                addEntrant(event->conn(), car(d, k));
+        event->conn().close();
+
+        QDateTime now(QDate(2026, 12, 27), QTime(10, 0));
+        std::vector<std::unique_ptr<EntryDesk>> desks;
+        for (int d = 0; d < 2; ++d) {
+            desks.push_back(std::make_unique<EntryDesk>(*event, &error));
+            ASSERT_TRUE(desks.back()->ok()) << error.toStdString();
+            desks.back()->recorder().setClock([&now] { return now; });
+            desks.back()->recorder().setServerProbeInterval(200);
+            for (int k = 1; k <= 3; ++k)
+                ASSERT_GT(desks.back()->recorder().addCar(car(d, k), QStringLiteral("STR")), 0);
+            ASSERT_EQ(desks.back()->recorder().JACTimer(timeText(d, 0)), Intake::Stored)
+                << desks.back()->recorder().lastError().toStdString();
+        }
+        // What each desk's finishes should give: the car runs, and the times
+        // in the order taken.
+        QStringList expectedRuns;
+        std::vector<QList<int>> expectedOrder(2);
+        for (int d = 0; d < 2; ++d) {
+            int k = 1;
+            for (int i = 0; i <= finishes; ++i) {
+                expectedOrder[d] << timeMs(d, i);
+                if (i <= 2 || carFinish(i))
+                    expectedRuns << QStringLiteral("%1/1/1/%2").arg(car(d, k++)).arg(timeMs(d, i));
+            }
+        }
+        expectedRuns.sort();
+
+        const QString port = server.port();
+        ASSERT_TRUE(server.stop()) << server.output.toStdString();
+        std::vector<int> nextCar = {4, 4};
+        for (int i = 1; i <= finishes; ++i) {
+            now = now.addMSecs(250);
+            for (int d = 0; d < 2; ++d) {
+                RunRecorder &r = desks[d]->recorder();
+                if (carFinish(i))
+                    ASSERT_GT(r.addCar(car(d, nextCar[d]++), QStringLiteral("STR")), 0)
+                        << "finish " << i << ": " << r.lastError().toStdString();
+                r.JACTimer(timeText(d, i));
+            }
+            if (i % 40 == 0)
+                QCoreApplication::processEvents(); // the probes ask meanwhile
+        }
+        for (int d = 0; d < 2; ++d) {
+            EXPECT_TRUE(desks[d]->recorder().serverAway()) << d;
+            EXPECT_EQ(desks[d]->recorder().timesWaiting(), finishes) << d;
+            EXPECT_EQ(desks[d]->status.words.value(desks[d]->status.words.size() - 1),
+                      QStringLiteral("server away, %1 times waiting").arg(finishes))
+                << d;
+            EXPECT_EQ(desks[d]->recorder().unstoredWords(), QStringLiteral("%1 times not yet stored").arg(finishes));
+        }
+        EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+
+        ASSERT_TRUE(server.start(port)) << server.output.toStdString();
+        const bool stored = WaitFor([&] {
+            for (auto &desk : desks)
+                if (desk->recorder().serverAway() || desk->recorder().timesWaiting() > 0)
+                    return false;
+            return true;
+        }, 300000);
+        ASSERT_TRUE(stored) << "the waiting times were not stored";
+        for (int d = 0; d < 2; ++d) {
+            const QStringList &words = desks[d]->status.words;
+            EXPECT_EQ(words.value(words.size() - 1), QStringLiteral("server back, %1 waiting times stored").arg(finishes)) << d;
+            // The count down: each "server back, N times waiting" below the one before.
+            int last = finishes + 1;
+            for (const QString &w : words) {
+                static const QRegularExpression down(QStringLiteral("^server back, (\\d+) times waiting$"));
+                const QRegularExpressionMatch m = down.match(w);
+                if (!m.hasMatch())
+                    continue;
+                EXPECT_LT(m.captured(1).toInt(), last) << d << ": " << w.toStdString();
+                last = m.captured(1).toInt();
+            }
+            EXPECT_TRUE(desks[d]->recorder().unstoredWords().isEmpty());
+            for (int r = 1; r <= desks[d]->list().dataRowCount(); ++r)
+                EXPECT_FALSE(desks[d]->list().row(r).unsaved) << d << ' ' << r;
+        }
+        EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+        const QString table = desks[0]->recorder().finishTable();
+        desks.clear();
+
+        DbConnection check = event->open();
+        const SqlResult runs =
+            ExecuteSql(check, QStringLiteral("SELECT CT_DR_Number, CT_CourseNum, CT_RunNumber, CT_Time FROM CombTimes"));
+        QStringList gotRuns;
+        for (size_t i = 0; i < runs.size(); ++i)
+            gotRuns << QStringLiteral("%1/%2/%3/%4")
+                           .arg(runs.value(i, 0).toString())
+                           .arg(runs.value(i, 1).toInt())
+                           .arg(runs.value(i, 2).toInt())
+                           .arg(qRound(runs.value(i, 3).toDouble() * 1000));
+        gotRuns.sort();
+        EXPECT_EQ(gotRuns, expectedRuns);
+        const SqlResult rows = ExecuteSql(check, QStringLiteral("SELECT FN_Time FROM ") + table + QStringLiteral(" ORDER BY FN_Order"));
+        std::vector<QList<int>> gotOrder(2);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const QString t = rows.value(i, 0).toString().trimmed();
+            if (t.isEmpty())
+                continue;
+            const int ms = qRound(t.toDouble() * 1000);
+            gotOrder[std::size_t((ms % 10) - 1)] << ms;
+        }
+        EXPECT_EQ(gotOrder[0], expectedOrder[0]);
+        EXPECT_EQ(gotOrder[1], expectedOrder[1]);
     }
 }
 
