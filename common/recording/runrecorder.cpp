@@ -12,6 +12,7 @@
 #include "core/localclock.h"
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "core/safefile.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/event/deskeventstore.h"
@@ -22,6 +23,7 @@
 #include "timerlink/desksettings.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -358,7 +360,7 @@ bool RunRecorder::keepUnsaved(const QString &text, const TxResult &tx, const Awa
     const bool known = std::any_of(awaiting_.cbegin(), awaiting_.cend(),
                                    [&](const Awaiting &a) { return a.kind == key.kind && a.key == key.key; });
     if (!known)
-        awaiting_ << key;
+        awaiting_ << key; // the caller writes the journal once the row holds the time
     showAway();
     return true;
 }
@@ -370,8 +372,10 @@ int RunRecorder::keepCar(FinishRow row)
     row.order = 0;
     row.keptKey = rowKey(row);
     awaiting_ << Awaiting{Awaiting::Kind::Car, row.keptKey, false};
+    const int r = list_.appendRow(row);
+    writeJournal();
     showAway();
-    return list_.appendRow(row);
+    return r;
 }
 
 // The finish row of a car kept on the list (row r), at the end of the
@@ -415,6 +419,164 @@ bool RunRecorder::carNotPlaced(const FinishRow &row)
 {
     const QString number = row.number.trimmed();
     return row.order == 0 && !number.isEmpty() && number != QLatin1String("?");
+}
+
+namespace {
+
+// A journal line: tab-separated fields, each percent-encoded.
+constexpr int kJournalFields = 14;
+
+QByteArray JournalField(const QString &text)
+{
+    return text.toUtf8().toPercentEncoding();
+}
+
+QString JournalText(const QByteArray &field)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(field));
+}
+
+} // namespace
+
+// The journal holds the kept ones in the order they came, each with its row
+// as it is on the list: kind, whether it began the list, the finish table,
+// FN_Order (0: none yet), car number, class, name, car, member number, time
+// in thousandths (empty: none), run key, course, penalty and the row's key
+// (a car and its time share it).
+void RunRecorder::writeJournal()
+{
+    if (journal_.isEmpty())
+        return;
+    if (awaiting_.isEmpty() && foreignJournal_.isEmpty()) {
+        RemoveNameSafely(journal_);
+        return;
+    }
+    const QString table = finishTable();
+    QByteArray bytes = foreignJournal_.isEmpty() ? QByteArray() : foreignJournal_.join('\n') + '\n';
+    QHash<qint64, int> rowOfKey;
+    for (int i = 1; i <= list_.dataRowCount(); ++i)
+        if (list_.row(i).keptKey)
+            rowOfKey.insert(list_.row(i).keptKey, i);
+    for (const Awaiting &a : awaiting_) {
+        const int r = rowOfKey.value(a.key);
+        if (!r)
+            continue; // removed from the list by the operator
+        const FinishRow *row = &list_.row(r);
+        const QList<QByteArray> fields = {
+            a.kind == Awaiting::Kind::Car ? "car" : "time",
+            a.firstOnEmptyList ? "1" : "0",
+            JournalField(table),
+            QByteArray::number(row->order),
+            JournalField(row->number),
+            JournalField(row->classDes),
+            JournalField(row->name),
+            JournalField(row->car),
+            JournalField(row->memberId),
+            row->time.isNone() ? QByteArray() : QByteArray::number(row->time.ms()),
+            JournalField(row->timeStamp),
+            row->course ? QByteArray::number(*row->course) : QByteArray(),
+            JournalField(row->penalty),
+            QByteArray::number(a.key),
+        };
+        bytes += fields.join('\t') + '\n';
+    }
+    QString error;
+    if (!ReplaceFileSafely(journal_, bytes, 0600, &error))
+        hooks_->showNoticeProblem(QStringLiteral("The kept times could not be written to ") + journal_ + QStringLiteral(": ")
+                                  + error);
+}
+
+bool RunRecorder::takeUpJournal()
+{
+    if (journal_.isEmpty())
+        return true;
+    SafeFileError why = SafeFileError::None;
+    QString whyText;
+    const QByteArray bytes = ReadFileSafely(journal_, 64 * 1024 * 1024, &why, &whyText, SafeOwner::ThisUser);
+    if (why == SafeFileError::Missing)
+        return true;
+    if (why != SafeFileError::None) {
+        lastError_ = QStringLiteral("The kept times in ") + journal_ + QStringLiteral(" cannot be read: ") + whyText;
+        showMessage(lastError_, MessageIcon::Critical);
+        return false;
+    }
+    const QString table = finishTable();
+    int taken = 0;
+    QHash<qint64, qint64> keys; // the journal's keys to this start's
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() < kJournalFields || (f[0] != "car" && f[0] != "time"))
+            continue;
+        if (JournalText(f[2]) != table) {
+            foreignJournal_ << line;
+            continue;
+        }
+        const bool isCar = f[0] == "car";
+        const int order = f[3].toInt();
+        FinishRow kept;
+        kept.order = order;
+        kept.number = JournalText(f[4]);
+        kept.classDes = JournalText(f[5]);
+        kept.name = JournalText(f[6]);
+        kept.car = JournalText(f[7]);
+        kept.memberId = JournalText(f[8]);
+        if (!f[9].isEmpty())
+            kept.time = kept.heldTime = RunTime::fromMs(f[9].toLongLong());
+        kept.timeStamp = JournalText(f[10]);
+        if (!f[11].isEmpty())
+            kept.course = f[11].toInt();
+        kept.penalty = JournalText(f[12]);
+        kept.unsaved = !kept.time.isNone();
+        // The row: the one a car or time kept before with the same key was
+        // put on, the finish table's row of a listed car, or a new one at
+        // the end.
+        const qint64 oldKey = f[13].toLongLong();
+        int r = 0;
+        for (int i = list_.dataRowCount(); i >= 1 && !r; --i) {
+            const FinishRow &row = list_.row(i);
+            if ((row.keptKey && keys.value(oldKey) == row.keptKey) || (order > 0 && row.order == order))
+                r = i;
+        }
+        Awaiting a{isCar ? Awaiting::Kind::Car : Awaiting::Kind::Time, 0, f[1] == "1"};
+        if (r) {
+            FinishRow row = list_.row(r);
+            // A listed car whose time is on its finish row was stored.
+            if (!isCar && order > 0 && !row.time.isNone() && !row.unsaved)
+                continue;
+            a.key = rowKey(row);
+            if (!isCar) {
+                row.time = row.heldTime = kept.time;
+                row.timeStamp = kept.timeStamp;
+                row.penalty = kept.penalty;
+                row.unsaved = true;
+                row.runId = 0;
+            }
+            row.keptKey = a.key;
+            list_.setRow(r, row);
+        } else {
+            if (isCar && order > 0)
+                continue; // its finish row is gone (the list emptied meanwhile)
+            a.key = ++lastKey_;
+            kept.keptKey = a.key;
+            list_.appendRow(kept);
+        }
+        keys.insert(oldKey, a.key);
+        awaiting_ << a;
+        if (!isCar)
+            ++taken;
+    }
+    audit(QStringLiteral("KEPT     - ") + QString::number(taken) + QStringLiteral(" times taken up from ") + journal_);
+    if (awaiting_.isEmpty()) {
+        writeJournal();
+        return true;
+    }
+    drained_ = 0;
+    draining_ = true;
+    showAway();
+    drainTimer_->start();
+    return true;
 }
 
 // Asks for the server on a thread of its own, with a connection of its own;
@@ -480,6 +642,7 @@ void RunRecorder::drainAwaiting()
             break;
         if (!awaiting_.isEmpty() && awaiting_.first().kind == a.kind && awaiting_.first().key == a.key)
             awaiting_.removeFirst();
+        writeJournal();
         if (a.kind == Awaiting::Kind::Time && r && result != Intake::Failed && result != Intake::Ignored)
             ++drained_;
     }
@@ -639,6 +802,7 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
             row.keptKey = key;
             list_.appendRow(row);
         }
+        writeJournal();
         return Intake::Failed;
     }
     int r = existing;
@@ -716,6 +880,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
         const qint64 key = rowKey(listed);
         keepUnsaved(text, tx, Awaiting{Awaiting::Kind::Time, key, false});
         keepRowUnsaved(r, listed, time, stamp, key);
+        writeJournal();
         return Intake::Failed;
     }
     if (announce)

@@ -161,6 +161,19 @@ public:
     // The words a desk that is asked to close while times are kept gives
     // instead of closing ("N times not yet stored"); empty: none are kept.
     QString unstoredWords() const;
+
+    // The journal beside the event (EventLocation::sidePath(".KPT")): every
+    // car and time kept while the server is away is written there, through
+    // the safe file layer, before the desk goes on; the journal goes once
+    // they are all stored. A desk closed or killed meanwhile leaves it, and
+    // the next start takes it up (takeUpJournal, once the finish list is
+    // loaded): its cars and times come back on the list and are stored, in
+    // the order they came. Without a journal (empty) nothing is written.
+    void setJournal(const QString &path) { journal_ = path; }
+    const QString &journal() const { return journal_; }
+    // The kept cars and times a journal holds; false (and lastError) when it
+    // cannot be read.
+    bool takeUpJournal();
     // How often the probe asks for the server while it is away (ms).
     void setServerProbeInterval(int ms);
 
@@ -184,6 +197,7 @@ private:
     bool placeKeptCar(int r);
     static bool carNotPlaced(const FinishRow &row);
     void drainAwaiting();
+    void writeJournal();
     // After a store that did not commit: true when the server is away (the
     // time joins the waiting ones), else the operator is told.
     bool keepUnsaved(const QString &text, const TxResult &tx, const Awaiting &key);
@@ -239,6 +253,8 @@ private:
     int drained_ = 0;        // kept times stored since the return
     qint64 lastKey_ = 0;
     QList<Awaiting> awaiting_;
+    QString journal_;
+    QList<QByteArray> foreignJournal_; // journal lines of another finish table, kept as they were
     std::unique_ptr<QTimer> probeTimer_;
     std::unique_ptr<QTimer> drainTimer_;
     ServerProbe probe_;
