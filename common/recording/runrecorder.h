@@ -158,8 +158,7 @@ public:
     bool serverAway() const { return away_ || draining_; }
     // The kept times not yet stored.
     int timesWaiting() const;
-    // The words a desk that is asked to close while times are kept gives
-    // instead of closing ("N times not yet stored"); empty: none are kept.
+    // The kept times in words ("N times not yet stored"); empty: none.
     QString unstoredWords() const;
 
     // The journal beside the event (EventLocation::sidePath(".KPT")): every

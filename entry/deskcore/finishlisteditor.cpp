@@ -65,6 +65,12 @@ void FinishListEditor::report(const QString &what, const QString &error)
 
 bool FinishListEditor::loadFinishList()
 {
+    // Kept cars and times live on this list until the server has them.
+    if (recorder_.serverAway()) {
+        report(QStringLiteral("Cannot load the finish list"),
+            QStringLiteral("it holds cars and times that wait for the server"));
+        return false;
+    }
     list_.setCourseHeading(event_.eventType() == 9 ? QStringLiteral("Test") : QStringLiteral("Course"));
     QString error;
     if (!list_.load(conn_, finishTable(), &error)) {

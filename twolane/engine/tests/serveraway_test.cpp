@@ -20,11 +20,18 @@
 #include "timerlink/desksettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
+#include <random>
+
+#include <signal.h>
+#include <unistd.h>
 
 using namespace vm;
 using namespace vm::twolane;
@@ -68,6 +75,8 @@ public:
             recorder_ = std::make_unique<RunRecorder>(conn_, ev_, settings_, list_, nullptr, this);
     }
     bool ok() const { return recorder_ != nullptr; }
+    // The finish list as the finish table holds it (a desk's start).
+    bool loadList(QString *error) { return list_.load(conn_, recorder_->finishTable(), error); }
     RunRecorder &recorder() { return *recorder_; }
     FinishListModel &list() { return list_; }
     void showStoreStatus(const QString &text) override { status.said(text); }
@@ -345,9 +354,10 @@ TEST_F(DesksServerAwayTest, EveryFinishOfAnOutageIsStoredOnceInTheOrderTaken)
             now = now.addMSecs(250);
             for (int d = 0; d < 2; ++d) {
                 RunRecorder &r = desks[d]->recorder();
-                if (carFinish(i))
+                if (carFinish(i)) {
                     ASSERT_GT(r.addCar(car(d, nextCar[d]++), QStringLiteral("STR")), 0)
                         << "finish " << i << ": " << r.lastError().toStdString();
+                }
                 r.JACTimer(timeText(d, i));
             }
             if (i % 40 == 0)
@@ -415,6 +425,113 @@ TEST_F(DesksServerAwayTest, EveryFinishOfAnOutageIsStoredOnceInTheOrderTaken)
         }
         EXPECT_EQ(gotOrder[0], expectedOrder[0]);
         EXPECT_EQ(gotOrder[1], expectedOrder[1]);
+    }
+}
+
+// A timing desk killed (SIGKILL, a process of its own) at a random moment
+// while it takes the finishes of an outage: cars put on the list and times
+// taken meanwhile are in its journal beside the event, and the desk started
+// again once the server is back stores every time it had taken, each once,
+// in the order taken (the one it was taking when killed, if any, stored or
+// not, but never twice).
+TEST_F(DesksServerAwayTest, ADeskKilledDuringTheOutageStoresItsKeptTimesAtTheNextStart)
+{
+    std::mt19937 random(1227);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        test::PrivateMariaDb server;
+        ASSERT_TRUE(server.start()) << server.output.toStdString();
+        QString error;
+        std::unique_ptr<test::TestEvent> event = server.withTestServer(
+            [&] { return test::TestEvent::create(DbEngine::MariaDb, QStringLiteral("Event"), folder(), &error); });
+        ASSERT_TRUE(event) << error.toStdString();
+        constexpr int kFinishes = 40;
+        auto car = [](int k) { return QString::number(k); };
+        auto timeMs = [](int i) { return 40000 + 10 * i; };
+        auto carFinish = [](int i) { return i > 1 && i % 3 == 0; };
+        for (int k = 1; k <= 2 + kFinishes / 3; ++k)
+            addEntrant(event->conn(), car(k));
+        event->conn().close();
+        const QString journal = QDir(folder()).filePath(QStringLiteral("Event.KPT"));
+
+        // The desk: a process of its own on the private server.
+        QProcess desk;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMAR_TEST_MARIADB_DIR"), server.folder());
+        desk.setProcessEnvironment(env);
+        desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        desk.start(QCoreApplication::applicationDirPath() + QStringLiteral("/velmar_recording_desk"),
+                   {event->name(), folder(), QStringLiteral("STR"), QStringLiteral("0"), QString::number(kFinishes),
+                    QStringLiteral("outage"), journal});
+        ASSERT_TRUE(desk.waitForStarted()) << desk.errorString().toStdString();
+        QByteArray out;
+        auto readUntil = [&](const QByteArray &word, int ms) {
+            QElapsedTimer t;
+            t.start();
+            while (!out.contains(word) && desk.state() == QProcess::Running && t.elapsed() < ms) {
+                desk.waitForReadyRead(50);
+                out += desk.readAllStandardOutput();
+            }
+            return out.contains(word);
+        };
+        ASSERT_TRUE(readUntil("listed\n", 20000)) << out.toStdString();
+        const QString port = server.port();
+        ASSERT_TRUE(server.stop()) << server.output.toStdString();
+        desk.write("go\n");
+        // Killed after a random number of finishes taken, a random part of a
+        // millisecond or two into the next.
+        const int killAfter = std::uniform_int_distribution<int>(3, kFinishes - 2)(random);
+        ASSERT_TRUE(readUntil("taken " + QByteArray::number(killAfter) + "\n", 20000)) << out.toStdString();
+        QThread::usleep(std::uniform_int_distribution<int>(0, 2000)(random));
+        ASSERT_EQ(::kill(pid_t(desk.processId()), SIGKILL), 0);
+        ASSERT_TRUE(desk.waitForFinished(5000));
+        EXPECT_EQ(desk.exitStatus(), QProcess::CrashExit) << "the desk ended before it was killed";
+        out += desk.readAllStandardOutput();
+        int reported = 0;
+        for (const QByteArray &line : out.split('\n'))
+            if (line.startsWith("taken "))
+                reported = std::max(reported, line.mid(6).toInt());
+        ASSERT_TRUE(QFileInfo::exists(journal));
+
+        ASSERT_TRUE(server.start(port)) << server.output.toStdString();
+        EntryDesk again(*event, &error);
+        ASSERT_TRUE(again.ok()) << error.toStdString();
+        again.recorder().setJournal(journal);
+        ASSERT_TRUE(again.loadList(&error)) << error.toStdString();
+        ASSERT_TRUE(again.recorder().takeUpJournal()) << again.recorder().lastError().toStdString();
+        ASSERT_TRUE(WaitFor([&] { return !again.recorder().serverAway() && again.recorder().timesWaiting() == 0; },
+                            30000));
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'\n').toStdString();
+        const QString table = again.recorder().finishTable();
+
+        DbConnection check = event->open();
+        const SqlResult rows = ExecuteSql(check, QStringLiteral("SELECT FN_Time FROM ") + table + QStringLiteral(" ORDER BY FN_Order"));
+        QList<int> got;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (const QString t = rows.value(i, 0).toString().trimmed(); !t.isEmpty())
+                got << qRound(t.toDouble() * 1000);
+        // Every time taken before the kill, in order; the one being taken
+        // at the kill at most once.
+        QList<int> taken;
+        for (int i = 0; i <= reported; ++i)
+            taken << timeMs(i);
+        QList<int> withNext = taken;
+        withNext << timeMs(reported + 1);
+        EXPECT_TRUE(got == taken || (reported < kFinishes && got == withNext))
+            << "killed after " << reported << " finishes; stored " << got.size() << " times";
+        const SqlResult runs = ExecuteSql(check, QStringLiteral("SELECT CT_DR_Number, CT_Time FROM CombTimes ORDER BY CT_ID"));
+        QStringList gotRuns;
+        for (size_t i = 0; i < runs.size(); ++i)
+            gotRuns << runs.value(i, 0).toString() + u'/' + QString::number(qRound(runs.value(i, 1).toDouble() * 1000));
+        QStringList expectedRuns;
+        int k = 1;
+        for (int i = 0; i < got.size(); ++i)
+            if (i <= 1 || carFinish(i))
+                expectedRuns << car(k++) + u'/' + QString::number(timeMs(i));
+        gotRuns.sort();
+        expectedRuns.sort();
+        EXPECT_EQ(gotRuns, expectedRuns);
     }
 }
 
