@@ -39,6 +39,10 @@ struct FinishRow : db::FinishRecord {
     // (or the list loaded): finds the entrant again when its class or number
     // was changed while the car waited.
     QString memberId;
+    // The desk's own key of a row it keeps while the server is away (a car
+    // put on the list, or a time taken, that the finish table does not hold
+    // yet): a number of its own for each, never the time stamp. 0: none.
+    qint64 keptKey = 0;
 
     // Waiting for a time.
     bool waiting() const { return time.isNone(); }

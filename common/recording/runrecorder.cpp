@@ -12,6 +12,7 @@
 #include "core/localclock.h"
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "core/safefile.h"
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "db/stores/event/deskeventstore.h"
@@ -21,6 +22,8 @@
 #include "results/correctedtime.h"
 #include "timerlink/desksettings.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -255,10 +258,14 @@ RunRecorder::RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSett
                          FinishListModel &list, AuditSink *audit, RecorderHooks *hooks)
     : conn_(conn), ev_(ev), settings_(settings), list_(list), audit_(audit), hooks_(hooks ? hooks : &noHooks_),
       announceFolder_(AnnounceFolder()), readAhead_(std::make_unique<CarReadAhead>()),
-      readAheadTimer_(std::make_unique<QTimer>()), probeTimer_(std::make_unique<QTimer>())
+      readAheadTimer_(std::make_unique<QTimer>()), probeTimer_(std::make_unique<QTimer>()),
+      drainTimer_(std::make_unique<QTimer>())
 {
     probeTimer_->setInterval(1000);
     QObject::connect(probeTimer_.get(), &QTimer::timeout, [this] { probeServer(); });
+    drainTimer_->setSingleShot(true);
+    drainTimer_->setInterval(0);
+    QObject::connect(drainTimer_.get(), &QTimer::timeout, [this] { drainAwaiting(); });
     // Whatever changes the list (a car entered, a time stored, another
     // desk's rows) may change which car's time comes next: once the desk is
     // idle, that car is read ahead.
@@ -277,7 +284,7 @@ RunRecorder::RunRecorder(DbConnection &conn, const DeskEvent &ev, const DeskSett
 void RunRecorder::readAheadNextCar()
 {
     readAhead_->clear();
-    if (busy_ || away_ || conn_.inTransaction())
+    if (busy_ || away_ || draining_ || conn_.inTransaction())
         return;
     const int r = list_.nextWaitingRow();
     if (r < 1)
@@ -293,6 +300,7 @@ void RunRecorder::readAheadNextCar()
 RunRecorder::~RunRecorder()
 {
     probeTimer_->stop();
+    drainTimer_->stop();
 }
 
 void RunRecorder::setServerProbeInterval(int ms)
@@ -300,31 +308,274 @@ void RunRecorder::setServerProbeInterval(int ms)
     probeTimer_->setInterval(ms);
 }
 
+int RunRecorder::timesWaiting() const
+{
+    return int(std::count_if(awaiting_.cbegin(), awaiting_.cend(),
+                             [](const Awaiting &a) { return a.kind == Awaiting::Kind::Time; }));
+}
+
+QString RunRecorder::unstoredWords() const
+{
+    const int n = timesWaiting();
+    if (n == 0)
+        return {};
+    return n == 1 ? QStringLiteral("1 time not yet stored") : QStringLiteral("%1 times not yet stored").arg(n);
+}
+
 void RunRecorder::showAway()
 {
-    hooks_->showStoreStatus(QStringLiteral("server away, %1 times waiting").arg(awaiting_.size()));
+    if (away_)
+        hooks_->showStoreStatus(QStringLiteral("server away, %1 times waiting").arg(timesWaiting()));
+    else
+        hooks_->showStoreStatus(QStringLiteral("server back, %1 times waiting").arg(timesWaiting()));
+}
+
+qint64 RunRecorder::rowKey(const FinishRow &row)
+{
+    return row.keptKey ? row.keptKey : ++lastKey_;
+}
+
+void RunRecorder::goAway(const TxResult &tx)
+{
+    if (away_)
+        return;
+    away_ = true;
+    audit(QStringLiteral("SERVER   - away: ") + tx.describe(lastError_));
+    probeTimer_->start();
 }
 
 bool RunRecorder::keepUnsaved(const QString &text, const TxResult &tx, const Awaiting &key)
 {
+    // Nothing was tried: the server is away, or kept times go first.
+    const bool kept = keepingAll();
     // A commit that went without an answer may be stored: never stored
     // again on its own.
-    const bool lost = !tx.outcomeUnknown && (away_ || tx.connectionLost || conn_.connectionLostSeen());
+    const bool lost = kept || (!tx.outcomeUnknown && (away_ || tx.connectionLost || conn_.connectionLostSeen()));
     if (!lost) {
         reportUnsaved(text, tx);
         return false;
     }
-    if (!away_) {
-        away_ = true;
-        audit(QStringLiteral("SERVER   - away: ") + tx.describe(lastError_));
-        probeTimer_->start();
-    }
-    const bool known = std::any_of(awaiting_.cbegin(), awaiting_.cend(), [&](const Awaiting &a) {
-        return key.order > 0 ? a.order == key.order : (a.order == 0 && a.stamp == key.stamp);
-    });
+    if (!kept)
+        goAway(tx);
+    const bool known = std::any_of(awaiting_.cbegin(), awaiting_.cend(),
+                                   [&](const Awaiting &a) { return a.kind == key.kind && a.key == key.key; });
     if (!known)
-        awaiting_ << key;
+        awaiting_ << key; // the caller writes the journal once the row holds the time
     showAway();
+    return true;
+}
+
+// A car put on the list while the server is away: kept on the list, its
+// finish row written once the server is back.
+int RunRecorder::keepCar(FinishRow row)
+{
+    row.order = 0;
+    row.keptKey = rowKey(row);
+    awaiting_ << Awaiting{Awaiting::Kind::Car, row.keptKey, false};
+    const int r = list_.appendRow(row);
+    writeJournal();
+    showAway();
+    return r;
+}
+
+// The finish row of a car kept on the list (row r), at the end of the
+// finish table. False when it cannot be written (the server away again).
+bool RunRecorder::placeKeptCar(int r)
+{
+    FinishRow row = list_.row(r);
+    const QString table = finishTable();
+    const FinishRecord waiting = WaitingFinishRecord(row.number, row.classDes, row.name, row.car);
+    QString error;
+    int order = 0;
+    const TxResult tx = RunInTransaction(conn_, [&] {
+        error.clear();
+        return db::FinishTableStore(conn_).place(table, waiting, ev_.eventType() == 9, 0, &order, nullptr, &error);
+    });
+    if (!tx.committed()) {
+        lastError_ = tx.error.isEmpty() ? error : tx.error;
+        if (tx.outcomeUnknown || tx.connectionLost || conn_.connectionLostSeen()) {
+            goAway(tx);
+            return false;
+        }
+        // Refused for another reason: the car stays on the list, its time
+        // (if it has one) unsaved on its row, and the operator is told.
+        const QString car = row.classDes.trimmed() + u' ' + row.number.trimmed();
+        audit(QStringLiteral("MAN GRID - ") + car + QStringLiteral(" not written: ") + lastError_);
+        showMessage(QStringLiteral("The car ") + car + QStringLiteral(" could not be put on the finish list: ")
+                        + tx.describe(error) + QStringLiteral("\nIt stays on this list; a time it has stays marked unsaved."),
+                    MessageIcon::Critical);
+        return true;
+    }
+    row.order = order;
+    if (row.memberId.isEmpty())
+        NoteRowEntrant(conn_, row);
+    list_.setRow(r, row);
+    return true;
+}
+
+// A car kept on the list whose finish row could not be written: its time
+// stays on its row.
+bool RunRecorder::carNotPlaced(const FinishRow &row)
+{
+    const QString number = row.number.trimmed();
+    return row.order == 0 && !number.isEmpty() && number != QLatin1String("?");
+}
+
+namespace {
+
+// A journal line: tab-separated fields, each percent-encoded.
+constexpr int kJournalFields = 14;
+
+QByteArray JournalField(const QString &text)
+{
+    return text.toUtf8().toPercentEncoding();
+}
+
+QString JournalText(const QByteArray &field)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(field));
+}
+
+} // namespace
+
+// The journal holds the kept ones in the order they came, each with its row
+// as it is on the list: kind, whether it began the list, the finish table,
+// FN_Order (0: none yet), car number, class, name, car, member number, time
+// in thousandths (empty: none), run key, course, penalty and the row's key
+// (a car and its time share it).
+void RunRecorder::writeJournal()
+{
+    if (journal_.isEmpty())
+        return;
+    if (awaiting_.isEmpty() && foreignJournal_.isEmpty()) {
+        RemoveNameSafely(journal_);
+        return;
+    }
+    const QString table = finishTable();
+    QByteArray bytes = foreignJournal_.isEmpty() ? QByteArray() : foreignJournal_.join('\n') + '\n';
+    QHash<qint64, int> rowOfKey;
+    for (int i = 1; i <= list_.dataRowCount(); ++i)
+        if (list_.row(i).keptKey)
+            rowOfKey.insert(list_.row(i).keptKey, i);
+    for (const Awaiting &a : awaiting_) {
+        const int r = rowOfKey.value(a.key);
+        if (!r)
+            continue; // removed from the list by the operator
+        const FinishRow *row = &list_.row(r);
+        const QList<QByteArray> fields = {
+            a.kind == Awaiting::Kind::Car ? "car" : "time",
+            a.firstOnEmptyList ? "1" : "0",
+            JournalField(table),
+            QByteArray::number(row->order),
+            JournalField(row->number),
+            JournalField(row->classDes),
+            JournalField(row->name),
+            JournalField(row->car),
+            JournalField(row->memberId),
+            row->time.isNone() ? QByteArray() : QByteArray::number(row->time.ms()),
+            JournalField(row->timeStamp),
+            row->course ? QByteArray::number(*row->course) : QByteArray(),
+            JournalField(row->penalty),
+            QByteArray::number(a.key),
+        };
+        bytes += fields.join('\t') + '\n';
+    }
+    QString error;
+    if (!ReplaceFileSafely(journal_, bytes, 0600, &error))
+        hooks_->showNoticeProblem(QStringLiteral("The kept times could not be written to ") + journal_ + QStringLiteral(": ")
+                                  + error);
+}
+
+bool RunRecorder::takeUpJournal()
+{
+    if (journal_.isEmpty())
+        return true;
+    SafeFileError why = SafeFileError::None;
+    QString whyText;
+    const QByteArray bytes = ReadFileSafely(journal_, 64 * 1024 * 1024, &why, &whyText, SafeOwner::ThisUser);
+    if (why == SafeFileError::Missing)
+        return true;
+    if (why != SafeFileError::None) {
+        lastError_ = QStringLiteral("The kept times in ") + journal_ + QStringLiteral(" cannot be read: ") + whyText;
+        showMessage(lastError_, MessageIcon::Critical);
+        return false;
+    }
+    const QString table = finishTable();
+    int taken = 0;
+    QHash<qint64, qint64> keys; // the journal's keys to this start's
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() < kJournalFields || (f[0] != "car" && f[0] != "time"))
+            continue;
+        if (JournalText(f[2]) != table) {
+            foreignJournal_ << line;
+            continue;
+        }
+        const bool isCar = f[0] == "car";
+        const int order = f[3].toInt();
+        FinishRow kept;
+        kept.order = order;
+        kept.number = JournalText(f[4]);
+        kept.classDes = JournalText(f[5]);
+        kept.name = JournalText(f[6]);
+        kept.car = JournalText(f[7]);
+        kept.memberId = JournalText(f[8]);
+        if (!f[9].isEmpty())
+            kept.time = kept.heldTime = RunTime::fromMs(f[9].toLongLong());
+        kept.timeStamp = JournalText(f[10]);
+        if (!f[11].isEmpty())
+            kept.course = f[11].toInt();
+        kept.penalty = JournalText(f[12]);
+        kept.unsaved = !kept.time.isNone();
+        // The row: the one a car or time kept before with the same key was
+        // put on, the finish table's row of a listed car, or a new one at
+        // the end.
+        const qint64 oldKey = f[13].toLongLong();
+        int r = 0;
+        for (int i = list_.dataRowCount(); i >= 1 && !r; --i) {
+            const FinishRow &row = list_.row(i);
+            if ((row.keptKey && keys.value(oldKey) == row.keptKey) || (order > 0 && row.order == order))
+                r = i;
+        }
+        Awaiting a{isCar ? Awaiting::Kind::Car : Awaiting::Kind::Time, 0, f[1] == "1"};
+        if (r) {
+            FinishRow row = list_.row(r);
+            // A listed car whose time is on its finish row was stored.
+            if (!isCar && order > 0 && !row.time.isNone() && !row.unsaved)
+                continue;
+            a.key = rowKey(row);
+            if (!isCar) {
+                row.time = row.heldTime = kept.time;
+                row.timeStamp = kept.timeStamp;
+                row.penalty = kept.penalty;
+                row.unsaved = true;
+                row.runId = 0;
+            }
+            row.keptKey = a.key;
+            list_.setRow(r, row);
+        } else {
+            if (isCar && order > 0)
+                continue; // its finish row is gone (the list emptied meanwhile)
+            a.key = ++lastKey_;
+            kept.keptKey = a.key;
+            list_.appendRow(kept);
+        }
+        keys.insert(oldKey, a.key);
+        awaiting_ << a;
+        if (!isCar)
+            ++taken;
+    }
+    audit(QStringLiteral("KEPT     - ") + QString::number(taken) + QStringLiteral(" times taken up from ") + journal_);
+    if (awaiting_.isEmpty()) {
+        writeJournal();
+        return true;
+    }
+    drained_ = 0;
+    draining_ = true;
+    showAway();
+    drainTimer_->start();
     return true;
 }
 
@@ -340,46 +591,78 @@ void RunRecorder::probeServer()
         storeAwaiting();
 }
 
-// The server answers again: the waiting times are stored in the order they
-// came, until one finds it away once more.
+// The server answers again: the kept cars and times are stored in the order
+// they came, a few at a time (drainAwaiting), until one finds it away once
+// more.
 void RunRecorder::storeAwaiting()
 {
     if (!conn_.reopen(0))
         return; // the probe goes on
     away_ = false;
     probeTimer_->stop();
+    if (!draining_)
+        drained_ = 0;
+    draining_ = true;
+    drainAwaiting();
+}
+
+// One turn of storing the kept ones: as many as fit in a short slice, then
+// the window's other work; the status counts down.
+void RunRecorder::drainAwaiting()
+{
+    if (!draining_ || away_)
+        return;
+    if (busy_) {
+        drainTimer_->start();
+        return;
+    }
     busy_ = true;
-    int stored = 0;
-    while (!awaiting_.isEmpty() && !away_) {
+    drainStep_ = true;
+    QElapsedTimer slice;
+    slice.start();
+    while (!awaiting_.isEmpty() && !away_ && slice.elapsed() < 50) {
         // The first stays first in line until it is stored or refused.
         const Awaiting a = awaiting_.first();
         int r = 0;
         for (int i = 1; i <= list_.dataRowCount() && !r; ++i) {
-            const FinishRow &row = list_.row(i);
-            if (row.unsaved && (a.order > 0 ? row.order == a.order : (row.order == 0 && row.timeStamp == a.stamp)))
+            if (list_.row(i).keptKey == a.key)
                 r = i;
         }
         Intake result = Intake::Ignored; // stored or removed by the operator meanwhile
-        if (r) {
+        if (r && a.kind == Awaiting::Kind::Car) {
+            if (list_.row(r).order == 0 && !placeKeptCar(r))
+                break;
+        } else if (r && list_.row(r).unsaved && !carNotPlaced(list_.row(r))) {
             const FinishRow row = list_.row(r);
             const QString text = FinishTimeText(row.time);
-            result = a.order > 0 ? storeFoundRow(r, text, row.time, row.timeStamp)
-                                 : storeAppendedRow(text, row.time, row.timeStamp, a.firstOnEmptyList, r);
+            result = row.order > 0 ? storeFoundRow(r, text, row.time, row.timeStamp)
+                                   : storeAppendedRow(text, row.time, row.timeStamp, a.firstOnEmptyList, r);
         }
         if (away_)
             break;
-        if (!awaiting_.isEmpty() && awaiting_.first().order == a.order && awaiting_.first().stamp == a.stamp)
+        if (!awaiting_.isEmpty() && awaiting_.first().kind == a.kind && awaiting_.first().key == a.key)
             awaiting_.removeFirst();
-        if (r && result != Intake::Failed)
-            ++stored;
+        writeJournal();
+        if (a.kind == Awaiting::Kind::Time && r && result != Intake::Failed && result != Intake::Ignored)
+            ++drained_;
     }
+    drainStep_ = false;
+    if (away_ || awaiting_.isEmpty())
+        draining_ = false;
+    // Times that came meanwhile: kept behind the others while some wait,
+    // else stored.
     while (!waiting_.isEmpty())
         intake(waiting_.takeFirst());
     busy_ = false;
-    if (away_)
+    if (away_) {
         showAway();
-    else
-        hooks_->showStoreStatus(QStringLiteral("server back, %1 waiting times stored").arg(stored));
+    } else if (draining_) {
+        showAway();
+        drainTimer_->start();
+    } else {
+        hooks_->showStoreStatus(QStringLiteral("server back, %1 waiting times stored").arg(drained_));
+        readAheadTimer_->start();
+    }
 }
 
 QString RunRecorder::finishTable() const
@@ -490,7 +773,7 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
     // A time without a car is announced to nobody: no Announce row and no
     // notice, since there is no class or car to tell of yet (the car entered
     // on its row later is announced then).
-    const TxResult tx = away_ ? TxResult() : RunInTransaction(conn_, [&] {
+    const TxResult tx = keepingAll() ? TxResult() : RunInTransaction(conn_, [&] {
         // Every run of the work starts from the timed row.
         row = timed;
         QString error;
@@ -509,14 +792,17 @@ Intake RunRecorder::storeAppendedRow(const QString &text, RunTime time, const QS
     });
     lastStoreAttempts_ = tx.attempts;
     if (!tx.committed()) {
-        keepUnsaved(text, tx, Awaiting{0, stamp, firstOnEmptyList});
+        const qint64 key = existing ? rowKey(list_.row(existing)) : ++lastKey_;
+        keepUnsaved(text, tx, Awaiting{Awaiting::Kind::Time, key, firstOnEmptyList});
         // The time is kept, marked unsaved; it holds no finish row yet.
         if (!existing) {
             row = timed;
             row.order = 0;
             row.unsaved = true;
+            row.keptKey = key;
             list_.appendRow(row);
         }
+        writeJournal();
         return Intake::Failed;
     }
     int r = existing;
@@ -561,7 +847,7 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
     // One unit of work: the car's run number, finish row, run row, bests,
     // total and Announce row. Run again whole when another desk wins a lock.
     // While the server is away nothing is tried: the time waits for it.
-    const TxResult tx = away_ ? TxResult() : RunInTransaction(conn_, [&] {
+    const TxResult tx = keepingAll() ? TxResult() : RunInTransaction(conn_, [&] {
         row = listed;
         row.unsaved = false;
         saved = RunSaved();
@@ -596,13 +882,17 @@ Intake RunRecorder::storeFoundRow(int r, const QString &text, RunTime time, cons
     });
     lastStoreAttempts_ = tx.attempts;
     if (!tx.committed()) {
-        keepUnsaved(text, tx, Awaiting{listed.order, stamp, false});
-        keepRowUnsaved(r, listed, time, stamp);
+        const qint64 key = rowKey(listed);
+        keepUnsaved(text, tx, Awaiting{Awaiting::Kind::Time, key, false});
+        keepRowUnsaved(r, listed, time, stamp, key);
+        writeJournal();
         return Intake::Failed;
     }
     if (announce)
         publishNotice(file, text);
-    awaiting_.removeIf([&](const Awaiting &a) { return listed.order > 0 && a.order == listed.order; });
+    awaiting_.removeIf([&](const Awaiting &a) {
+        return listed.keptKey > 0 && a.kind == Awaiting::Kind::Time && a.key == listed.keptKey;
+    });
     row.runId = stored ? saved.runId : 0;
     row.synced = FinishRecordOf(row);
     lastRunId_ = row.runId;
@@ -695,9 +985,10 @@ bool RunRecorder::announceFoundRun(StagedAnnounceFile &file, const FinishRow &ro
 
 // A time that was not stored stays on its row, marked unsaved: the next time
 // goes to the next car, and nothing of this one is lost.
-void RunRecorder::keepRowUnsaved(int r, const FinishRow &listed, RunTime time, const QString &stamp)
+void RunRecorder::keepRowUnsaved(int r, const FinishRow &listed, RunTime time, const QString &stamp, qint64 key)
 {
     FinishRow kept = listed;
+    kept.keptKey = key;
     kept.timeStamp = stamp;
     kept.time = time;
     kept.heldTime = time;
@@ -764,6 +1055,10 @@ int RunRecorder::addCar(const QString &number, const QString &classDes, const QS
     row.classDes = classDes;
     row.name = name;
     row.car = car;
+    // While the server is away (or the kept ones go first) the car is kept
+    // on the list until its finish row can be written.
+    if (keepingAll())
+        return keepCar(row);
     NoteRowEntrant(conn_, row);
     QString error;
     const TxResult tx = RunInTransaction(conn_, [&] {
@@ -776,6 +1071,10 @@ int RunRecorder::addCar(const QString &number, const QString &classDes, const QS
     });
     if (!tx.committed()) {
         lastError_ = tx.error.isEmpty() ? error : tx.error;
+        if (!tx.outcomeUnknown && (tx.connectionLost || conn_.connectionLostSeen())) {
+            goAway(tx);
+            return keepCar(row);
+        }
         return 0;
     }
     return list_.appendRow(row);

@@ -29,10 +29,16 @@
 // time unsaved and the recorder goes into "server away": the times that
 // follow are kept unsaved on their rows without a word to the database, the
 // status says "server away, N times waiting", and a probe on a thread of its
-// own (a connection of its own) asks for the server every second. Once it
-// answers, the connection is opened again and the waiting times are stored
-// in the order they came. A time whose commit went without an answer is not
-// stored again on its own (it may be stored): the operator is told as before.
+// own (a connection of its own) asks for the server every second. Cars put
+// on the list meanwhile are kept on the list the same way and are timed like
+// any other. Each kept car and time has a key of its own (FinishRow::keptKey,
+// a sequence number). Once the server answers, the connection is opened
+// again and the kept cars and times are stored in the order they came, each
+// once, a few at a time between the window's other work, the status
+// counting down ("server back, N times waiting"); a time taken meanwhile
+// joins the end of the line. A time whose commit went without an answer is
+// not stored again on its own (it may be stored): the operator is told as
+// before.
 
 #include "runrow.h"
 #include "timerlink/deskhooks.h"
@@ -147,20 +153,50 @@ public:
     // read-ahead (tests, bench).
     bool lastStoreReadAhead() const { return lastStoreReadAhead_; }
 
-    // The server is away: times are kept, waiting for it.
-    bool serverAway() const { return away_; }
-    int timesWaiting() const { return int(awaiting_.size()); }
+    // The server is away: times are kept, waiting for it (also while the
+    // kept ones are being stored after its return).
+    bool serverAway() const { return away_ || draining_; }
+    // The kept times not yet stored.
+    int timesWaiting() const;
+    // The kept times in words ("N times not yet stored"); empty: none.
+    QString unstoredWords() const;
+
+    // The journal beside the event (EventLocation::sidePath(".KPT")): every
+    // car and time kept while the server is away is written there, through
+    // the safe file layer, before the desk goes on; the journal goes once
+    // they are all stored. A desk closed or killed meanwhile leaves it, and
+    // the next start takes it up (takeUpJournal, once the finish list is
+    // loaded): its cars and times come back on the list and are stored, in
+    // the order they came. Without a journal (empty) nothing is written.
+    void setJournal(const QString &path) { journal_ = path; }
+    const QString &journal() const { return journal_; }
+    // The kept cars and times a journal holds; false (and lastError) when it
+    // cannot be read.
+    bool takeUpJournal();
     // How often the probe asks for the server while it is away (ms).
     void setServerProbeInterval(int ms);
 
 private:
-    // A time kept while the server is away: its finish row's order, or for
-    // a time with no car yet, its stamp (and whether it began the list).
+    // A car or time kept while the server is away: the key of its row
+    // (FinishRow::keptKey), and for a time with no car whether it began the
+    // list.
     struct Awaiting {
-        int order = 0;
-        QString stamp;
+        enum class Kind { Car, Time };
+        Kind kind = Kind::Time;
+        qint64 key = 0;
         bool firstOnEmptyList = false;
     };
+    // Nothing is tried on the server: it is away, or the kept cars and
+    // times go first.
+    bool keepingAll() const { return (away_ || draining_) && !drainStep_; }
+    // The row's kept key, a new one when it has none yet.
+    qint64 rowKey(const FinishRow &row);
+    void goAway(const TxResult &tx);
+    int keepCar(FinishRow row);
+    bool placeKeptCar(int r);
+    static bool carNotPlaced(const FinishRow &row);
+    void drainAwaiting();
+    void writeJournal();
     // After a store that did not commit: true when the server is away (the
     // time joins the waiting ones), else the operator is told.
     bool keepUnsaved(const QString &text, const TxResult &tx, const Awaiting &key);
@@ -186,7 +222,7 @@ private:
                        bool *stored, QString *allRunsMessage, QString *error);
     bool announceFoundRun(StagedAnnounceFile &file, const FinishRow &row, double value, int count,
                           const RunSaved &saved, bool stored, QString *error);
-    void keepRowUnsaved(int r, const FinishRow &listed, RunTime time, const QString &stamp);
+    void keepRowUnsaved(int r, const FinishRow &listed, RunTime time, const QString &stamp, qint64 key);
     void audit(const QString &line);
 
     DbConnection &conn_;
@@ -211,8 +247,15 @@ private:
     std::unique_ptr<QTimer> readAheadTimer_; // idle: after the list changed
     QList<FinishedTime> waiting_;
     bool away_ = false;
+    bool draining_ = false;  // the server is back; the kept ones are being stored
+    bool drainStep_ = false; // storing them now
+    int drained_ = 0;        // kept times stored since the return
+    qint64 lastKey_ = 0;
     QList<Awaiting> awaiting_;
+    QString journal_;
+    QList<QByteArray> foreignJournal_; // journal lines of another finish table, kept as they were
     std::unique_ptr<QTimer> probeTimer_;
+    std::unique_ptr<QTimer> drainTimer_;
     ServerProbe probe_;
 };
 

@@ -118,24 +118,37 @@ bool DropFileReader::takeUpWorkFile(const QString &folder, DropFilePoll &out)
     return true;
 }
 
-void DropFileReader::keepFrom(const DropFilePoll &poll, int line)
+bool DropFileReader::keepFrom(const DropFilePoll &poll, int line)
 {
     if (poll.workPath.isEmpty() || line <= 0)
-        return;
-    if (line >= poll.lines.size()) {
-        finish(poll);
-        return;
-    }
+        return true;
+    if (line >= poll.lines.size())
+        return finish(poll);
     QByteArray rest;
     for (int i = line; i < poll.lines.size(); ++i)
         rest += toCp1252(poll.lines[i]) + QByteArrayLiteral("\r\n");
-    ReplaceFileSafely(poll.workPath, rest, 0600);
+    // Renamed into place without waiting for the disk: the record is made
+    // the moment the rename is, so that the line is acted on at once after
+    // it (a flush of the folder in between would be a moment in which a
+    // kill leaves a line recorded as taken but never acted on).
+    if (ReplaceFileAtomically(poll.workPath, rest, 0600))
+        return true;
+    takeUpAgain(poll);
+    return false;
 }
 
-void DropFileReader::finish(const DropFilePoll &poll)
+bool DropFileReader::finish(const DropFilePoll &poll)
 {
-    if (!poll.workPath.isEmpty())
-        RemoveNameSafely(poll.workPath);
+    if (poll.workPath.isEmpty() || RemoveNameSafely(poll.workPath))
+        return true;
+    takeUpAgain(poll);
+    return false;
+}
+
+void DropFileReader::takeUpAgain(const DropFilePoll &poll)
+{
+    takenUp_.remove(QFileInfo(poll.workPath).fileName());
+    started_ = false;
 }
 
 DropFilePoll DropFileReader::poll(const QString &folder, int eventType, const QString &side)

@@ -12,11 +12,13 @@
 // too large is reported and deleted. A file that cannot be opened or renamed
 // yet waits for the next tick.
 //
-// Nothing is lost to a kill: the working file stays until the caller has
-// acted on its lines (stored the times) and calls finish(); after each line
-// but the last, keepFrom() leaves only the lines not yet acted on. A working
-// file a killed desk left is what the first poll of the next start returns,
-// before any new drop file.
+// Each line is handed over once, a kill anywhere in between: before the
+// caller acts on a line it records that the line is taken, keepFrom() for
+// each line but the last (the working file keeps only the lines after it),
+// finish() for the last (the working file goes). A line whose taking cannot
+// be recorded is not acted on: the working file keeps it and the lines after
+// it for the next poll. A working file a killed desk left is what the first
+// poll of the next start returns, before any new drop file.
 
 #include <QSet>
 #include <QString>
@@ -35,11 +37,13 @@ class DropFileReader {
 public:
     // folder: the program (data) folder; side: the desk-side caption.
     DropFilePoll poll(const QString &folder, int eventType, const QString &side);
-    // The lines before `line` (0-based) of the poll are acted on: the
-    // working file keeps the others only.
-    void keepFrom(const DropFilePoll &poll, int line);
-    // Every line of the poll is acted on: the working file goes.
-    void finish(const DropFilePoll &poll);
+    // The lines before `line` (0-based) of the poll are taken: the working
+    // file keeps the others only. False when that could not be written: the
+    // working file is then read again by the next poll.
+    bool keepFrom(const DropFilePoll &poll, int line);
+    // Every line of the poll is taken: the working file goes. False as for
+    // keepFrom.
+    bool finish(const DropFilePoll &poll);
 
     // The working file's name: this prefix and 16 hexadecimal digits.
     static QString workPrefix() { return QStringLiteral(".timeSend.work-"); }
@@ -51,6 +55,9 @@ public:
 private:
     bool readOne(const QString &path, DropFilePoll &out);
     bool takeUpWorkFile(const QString &folder, DropFilePoll &out);
+    // A working file whose taken lines could not be recorded: read again
+    // first by the next poll.
+    void takeUpAgain(const DropFilePoll &poll);
     QString lastRefused_; // identity of the foreign file already reported
     bool started_ = false; // the working files left at the start are taken up
     QSet<QString> takenUp_; // names of those taken up

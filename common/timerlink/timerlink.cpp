@@ -112,12 +112,14 @@ void TimerLink::pollDropFile()
         qWarning().noquote() << p;
         hooks_.appendDebugText(p);
     }
-    // The working file keeps each line until it is acted on (its time
-    // stored): a kill in between loses nothing and repeats nothing done.
+    // Each line is recorded as taken (the working file keeps only the lines
+    // after it) before it is acted on, so a desk started again after a kill
+    // never hands it over a second time. A line whose taking could not be
+    // recorded waits in the working file for the next poll.
     for (int i = 0; i < poll.lines.size(); ++i) {
+        if (!dropReader_.keepFrom(poll, i + 1))
+            return;
         processTimeSend(poll.lines[i]);
-        if (i + 1 < poll.lines.size())
-            dropReader_.keepFrom(poll, i + 1);
     }
     dropReader_.finish(poll);
 }

@@ -25,6 +25,8 @@
 #include "core/customerrules.h"
 #include "core/datafolder.h"
 #include "core/messages.h"
+
+#include <QDir>
 #include "core/numformat.h"
 
 #include <QAbstractButton>
@@ -371,6 +373,10 @@ bool Mainform::finishStartUp()
         shutDown();
         return false;
     }
+    // Cars and times a desk closed or killed while the server was away kept
+    // beside the event: back on the list, and stored.
+    recorder_->setJournal(st_->location.sidePath(QStringLiteral(".KPT")));
+    recorder_->takeUpJournal();
     resize(1143, 734); // 17148 x 11016 twips at 96 dpi
     show();
     redoLayout();
@@ -402,6 +408,22 @@ void Mainform::resizeEvent(QResizeEvent *event)
 
 void Mainform::closeEvent(QCloseEvent *event)
 {
+    // Times kept while the server is away: in the journal beside the event,
+    // which the next start stores; a desk without one stays open until they
+    // are stored.
+    const QString unstored = recorder_ ? recorder_->unstoredWords() : QString();
+    if (!unstored.isEmpty() && recorder_->journal().isEmpty()) {
+        showMessage(unstored + QStringLiteral(": the desk stays open until the server is back and they are stored."),
+            MessageIcon::Warning);
+        event->ignore();
+        return;
+    }
+    if (!unstored.isEmpty()) {
+        audit_.WriteAuditLine(QStringLiteral("KEPT     - ") + unstored + QStringLiteral(", kept in ") + recorder_->journal());
+        showMessage(unstored + QStringLiteral(": they are kept in ") + QDir::toNativeSeparators(recorder_->journal())
+                + QStringLiteral(" and stored when the desk is started again."),
+            MessageIcon::Information);
+    }
     shutDown();
     QMainWindow::closeEvent(event);
 }

@@ -65,6 +65,12 @@ void FinishListEditor::report(const QString &what, const QString &error)
 
 bool FinishListEditor::loadFinishList()
 {
+    // Kept cars and times live on this list until the server has them.
+    if (recorder_.serverAway()) {
+        report(QStringLiteral("Cannot load the finish list"),
+            QStringLiteral("it holds cars and times that wait for the server"));
+        return false;
+    }
     list_.setCourseHeading(event_.eventType() == 9 ? QStringLiteral("Test") : QStringLiteral("Course"));
     QString error;
     if (!list_.load(conn_, finishTable(), &error)) {
@@ -228,6 +234,20 @@ int FinishListEditor::manualGridCar(const QString &car, const QString &classDes)
 
 int FinishListEditor::appendCar(const QString &car, const QString &classDes, const QString &name, const QString &carText)
 {
+    // While the server is away the recorder keeps the car on the list and
+    // writes its finish row once the server is back.
+    const auto keptByRecorder = [&] {
+        const int r = recorder_.addCar(car, classDes, name, carText);
+        if (r == 0) {
+            report(QStringLiteral("Cannot add the car to the finish list"), recorder_.lastError());
+            return 0;
+        }
+        audit_.WriteAuditLine(QStringLiteral("MAN GRID - Add Car, ") + car + u' ' + classDes + QStringLiteral(", ")
+                              + name + u' ' + carText);
+        return r;
+    };
+    if (recorder_.serverAway())
+        return keptByRecorder();
     FinishRow row;
     row.timeStamp = QStringLiteral(" ");
     row.number = car;
@@ -244,6 +264,8 @@ int FinishListEditor::appendCar(const QString &car, const QString &classDes, con
         return db::FinishTableStore(conn_).place(table, waiting, event_.eventType() == 9, 0, &position, &max, &error);
     });
     if (!tx.committed()) {
+        if (!tx.outcomeUnknown && (tx.connectionLost || conn_.connectionLostSeen()))
+            return keptByRecorder();
         report(QStringLiteral("Cannot add the car to the finish list"), tx.describe(error));
         return 0;
     }

@@ -484,18 +484,18 @@ void KasDesk::readDropFile()
         Q_EMIT shellChanged();
         return;
     }
-    // The drop file's working copy goes once its line is acted on.
+    // The drop file's working copy goes before its line is acted on, so a
+    // desk started again after a kill never acts on the line twice; one
+    // whose removal fails is read again at the next poll.
+    if (!dropFile_.finish(poll))
+        return;
     if (!line->cars) {
         sendSimulated(line->timerLine);
-        dropFile_.finish(poll);
         return;
     }
     Q_EMIT dropCars((*line->cars)[0], (*line->cars)[1]);
     const QString timerLine = line->timerLine;
-    QTimer::singleShot(500, this, [this, timerLine, poll] {
-        sendSimulated(timerLine);
-        dropFile_.finish(poll);
-    });
+    QTimer::singleShot(500, this, [this, timerLine] { sendSimulated(timerLine); });
 }
 
 } // namespace vm::twolane

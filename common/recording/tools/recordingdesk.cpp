@@ -20,6 +20,15 @@
 // then times them, so a car waits on the list while others are timed; a time
 // the desk keeps unsaved (no entrant) prints "unsaved <car>" and is no
 // failure.
+//
+// "outage <journal>": the desk of an outage, its kept cars and times in the
+// journal. Cars 1 and 2 are put on the list and car 1 timed (40.000); then
+// "listed" is printed and the desk waits for a line on stdin (the server
+// stopped meanwhile). Finish i (1..<runs>) takes 40 s plus i hundredths,
+// 250 ms after the one before on the desk's clock; every third from the
+// third has its car (3, 4, ...) put on the list just before it. Each finish
+// prints "taken <i>" once the intake returns; at the end "done", and the
+// desk waits until stdin closes.
 #include "recording/deskevent.h"
 #include "recording/finishlist.h"
 #include "recording/runrecorder.h"
@@ -33,6 +42,7 @@
 #include "timerlink/desksettings.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
@@ -40,11 +50,12 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 6 && argc != 7) {
-        std::fprintf(stderr, "usage: velmar_recording_desk <event> <data folder> <class> <cars> <runs> [cones|queue]\n");
+    if (argc != 6 && argc != 7 && argc != 8) {
+        std::fprintf(stderr, "usage: velmar_recording_desk <event> <data folder> <class> <cars> <runs> "
+                             "[cones|queue|outage <journal>]\n");
         return 2;
     }
-    const QString mode = argc == 7 ? QString::fromLocal8Bit(argv[6]) : QString();
+    const QString mode = argc >= 7 ? QString::fromLocal8Bit(argv[6]) : QString();
     const QString cls = QString::fromLocal8Bit(argv[3]);
     const int cars = QString::fromLocal8Bit(argv[4]).toInt();
     const int runs = QString::fromLocal8Bit(argv[5]).toInt();
@@ -72,6 +83,40 @@ int main(int argc, char **argv)
                      desk.lastRunId());
         std::fflush(stdout);
     };
+    if (mode == QLatin1String("outage")) {
+        if (argc != 8)
+            return 2;
+        r.conn.setWaitForLostServer(false);
+        desk.setJournal(QString::fromLocal8Bit(argv[7]));
+        QDateTime now(QDate(2026, 12, 27), QTime(11, 0));
+        desk.setClock([&now] { return now; });
+        auto finish = [&](int i) { return desk.JACTimer(QString::number(40.0 + i / 100.0, 'f', 3)); };
+        if (desk.addCar(QStringLiteral("1"), cls) <= 0 || desk.addCar(QStringLiteral("2"), cls) <= 0
+            || finish(0) != vm::Intake::Stored) {
+            std::fprintf(stderr, "not ready: %s\n", qPrintable(desk.lastError()));
+            return 1;
+        }
+        std::fprintf(stdout, "listed\n");
+        std::fflush(stdout);
+        char go[8];
+        if (!std::fgets(go, sizeof go, stdin))
+            return 1;
+        int next = 3;
+        for (int i = 1; i <= runs; ++i) {
+            now = now.addMSecs(250);
+            if (i % 3 == 0)
+                desk.addCar(QString::number(next++), cls);
+            finish(i);
+            std::fprintf(stdout, "taken %d\n", i);
+            std::fflush(stdout);
+            QThread::usleep(1000);
+        }
+        std::fprintf(stdout, "done\n");
+        std::fflush(stdout);
+        while (std::fgets(go, sizeof go, stdin)) {
+        }
+        return 0;
+    }
     if (mode == QLatin1String("queue")) {
         for (int i = 0; runs == 0 || i < runs;) {
             list.clear();

@@ -10,6 +10,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <random>
+
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -221,11 +229,11 @@ TEST(ManualTime, AuditWordsAndLog)
     EXPECT_EQ(f.intake.texts(), (QStringList{"45.123", "46", "0.001"}));
 }
 
-// A desk killed after it read the drop file and before the time was stored
-// (here: the moment the time reaches the desk's intake) loses nothing: the
-// desk started again takes the time, once. With several lines, the lines
-// taken before the kill are not taken again.
-TEST(DropFile, KillBetweenReadingAndStoringLosesNothing)
+// A desk killed while it acts on a drop-file line (here: the moment the
+// line's time reaches the desk's intake) never takes that line or an earlier
+// one again: each was recorded as taken before it was acted on. The desk
+// started again takes the lines after it, once each.
+TEST(DropFile, KillWhileALineIsActedOnTakesItNeverAgain)
 {
     struct Case {
         const char *file;
@@ -233,11 +241,13 @@ TEST(DropFile, KillBetweenReadingAndStoringLosesNothing)
         QStringList afterRestart; // what the desk started again takes
     };
     const Case cases[] = {
-        {"45.123\r\n", 1, {"45.123"}},
-        {"45.1\r\n46.2\r\n47.3\r\n", 2, {"46.2", "47.3"}},
+        {"45.123\r\n", 1, {}},
+        {"45.1\r\n46.2\r\n47.3\r\n", 2, {"47.3"}},
+        {"45.1\r\n46.2\r\n47.3\r\n", 1, {"46.2", "47.3"}},
+        {"45.1\r\n46.2\r\n47.3\r\n", 3, {}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(std::string(c.file) + " killed at line " + std::to_string(c.killAt));
         QTemporaryDir dir;
         {
             QFile f(dir.filePath("timeSend.xxx"));
@@ -253,7 +263,7 @@ TEST(DropFile, KillBetweenReadingAndStoringLosesNothing)
             FakeIntake intake;
             intake.also = [&](const FinishedTime &) {
                 if (intake.times.size() == c.killAt)
-                    ::_exit(0); // killed: this time never stored
+                    ::_exit(0); // killed while acting on this line
             };
             TimerLink desk{settings, hooks, audit, intake};
             DeskContext ctx;
@@ -281,4 +291,130 @@ TEST(DropFile, KillBetweenReadingAndStoringLosesNothing)
         // Nothing of the drop file is left once its times are taken.
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
+}
+
+// The reader in a process of its own, killed (SIGKILL) 30 times at random
+// moments while drop files of several lines keep coming, and started again
+// each time: no line reaches the intake twice, and those that reach it come
+// in the order of the files. The intake notes each line in a log the kill
+// cannot take back (written before it returns) and then takes ten
+// milliseconds, as a desk storing the time does. A kill between the record
+// that a line is taken and the intake's note of it costs that line: how many
+// did is printed.
+TEST(DropFile, ReaderKilledThirtyTimesHandsNoLineOverTwice)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("handed.log");
+    const QString drops = dir.filePath("drops");
+    ASSERT_TRUE(QDir().mkpath(drops));
+    constexpr int kFiles = 60, kLinesPerFile = 4;
+    QStringList expected;
+    for (int f = 0; f < kFiles; ++f)
+        for (int l = 0; l < kLinesPerFile; ++l)
+            expected << QStringLiteral("%1.%2").arg(30 + f).arg(l + 1, 3, 10, QLatin1Char('0'));
+    const QByteArray logName = QFile::encodeName(log);
+
+    auto startReader = [&] {
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            return pid;
+        const int fd = ::open(logName.constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+        DeskSettings settings;
+        FakeHooks hooks;
+        FakeAudit audit;
+        FakeIntake intake;
+        intake.also = [&](const FinishedTime &t) {
+            const QByteArray line = t.text.toLatin1() + '\n';
+            if (::write(fd, line.constData(), size_t(line.size())) != line.size())
+                ::_exit(4);
+            ::usleep(10000);
+        };
+        TimerLink desk{settings, hooks, audit, intake};
+        DeskContext ctx;
+        ctx.dropFolder = drops;
+        desk.setContext(ctx);
+        for (;;) {
+            desk.tick();
+            ::usleep(500);
+        }
+    };
+    // The next drop file, put in place whole once the last one was read.
+    int nextFile = 0;
+    auto dropNext = [&] {
+        if (nextFile >= kFiles || QFileInfo::exists(QDir(drops).filePath("timeSend.xxx")))
+            return;
+        QByteArray bytes;
+        for (int l = 0; l < kLinesPerFile; ++l)
+            bytes += expected[nextFile * kLinesPerFile + l].toLatin1() + "\r\n";
+        const QString part = dir.filePath("part");
+        {
+            QFile f(part);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        ASSERT_EQ(::rename(QFile::encodeName(part).constData(),
+                           QFile::encodeName(QDir(drops).filePath("timeSend.xxx")).constData()),
+                  0);
+        ++nextFile;
+    };
+    std::mt19937 random(20261227);
+    std::uniform_int_distribution<int> lifeMs(5, 150);
+    for (int kill = 0; kill < 30; ++kill) {
+        const pid_t reader = startReader();
+        ASSERT_GT(reader, 0);
+        QElapsedTimer life;
+        life.start();
+        const int ms = lifeMs(random);
+        while (life.elapsed() < ms) {
+            dropNext();
+            ::usleep(200);
+        }
+        ASSERT_EQ(::kill(reader, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the reader stopped before it was killed";
+    }
+    // The last start reads what is left.
+    const pid_t reader = startReader();
+    ASSERT_GT(reader, 0);
+    auto handed = [&] {
+        QFile f(log);
+        QStringList out;
+        if (f.open(QIODevice::ReadOnly))
+            out = QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return out;
+    };
+    QElapsedTimer wait;
+    wait.start();
+    // Until every file is put and read: no drop file nor working file left.
+    auto allRead = [&] {
+        return nextFile == kFiles
+               && QDir(drops)
+                      .entryList({QStringLiteral("timeSend.xxx"), DropFileReader::workPrefix() + u'*'},
+                                 QDir::Files | QDir::Hidden)
+                      .isEmpty();
+    };
+    while (wait.elapsed() < 30000 && !allRead()) {
+        dropNext();
+        ::usleep(2000);
+    }
+    ::usleep(100000); // the last line's intake has noted it
+    ::kill(reader, SIGKILL);
+    ::waitpid(reader, nullptr, 0);
+    EXPECT_TRUE(allRead()) << "the reader left lines unread";
+    const QStringList got = handed();
+    QStringList missing, twice;
+    for (const QString &line : expected) {
+        if (got.count(line) == 0)
+            missing << line;
+        else if (got.count(line) > 1)
+            twice << line;
+    }
+    EXPECT_EQ(twice.join(u' ').toStdString(), "") << "lines handed over more than once";
+    QStringList inOrder = expected;
+    inOrder.removeIf([&](const QString &line) { return missing.contains(line); });
+    EXPECT_EQ(got.join(u' ').toStdString(), inOrder.join(u' ').toStdString()) << "not in the order of the files";
+    std::printf("30 kills: %lld of %lld lines handed over, %lld lost at a kill (%s)\n",
+                static_cast<long long>(got.size()), static_cast<long long>(expected.size()),
+                static_cast<long long>(missing.size()), qPrintable(missing.join(u' ')));
 }
