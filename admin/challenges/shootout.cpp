@@ -564,8 +564,17 @@ void SeedShootout(ShootoutContext &ctx, int compType, const std::function<void(c
             status(QStringLiteral("Setting ") + bracket + QStringLiteral(" Challenge"));
     }
     if (!cars.empty()) {
-        if (!BracketRunner(ctx.conn).seed(bracket, BracketRows(bracket, cars, SourceTag(type), seedMap, 8),
-                                          DecideOptions{true, true}, &error)) {
+        // Each seed in the slot the pairing list gives it, one row a car: the
+        // slots of seeds that did not qualify stay empty.
+        std::vector<db::ChallengeEntry> rows;
+        for (int i = 0; i < int(cars.size()); ++i) {
+            db::ChallengeEntry e = cars[i];
+            e.type = bracket;
+            e.position = GetEightCarSeedSlot(ctx.pairings, i + 1);
+            e.inFrom = SourceTag(type);
+            rows.push_back(e);
+        }
+        if (!BracketRunner(ctx.conn).seed(bracket, rows, DecideOptions{true, true}, &error)) {
             showMessage(error);
             return;
         }
