@@ -356,18 +356,37 @@ TEST_P(Shootouts, SeedingEveryHeatAndClearing)
     expectOwnColumnsUntouched();
 }
 
-TEST_P(Shootouts, APairingListThatDoesNotNameEverySeedSeedsNothing)
+// A seed the pairing list does not name: "Chal pos = 0", and its row is
+// written at position 0; the named seeds take their slots.
+TEST_P(Shootouts, ASeedThePairingListDoesNotNameIsToldAndKeptAtPositionZero)
 {
     thirtyCars();
-    struct Case { const char *profile; };
-    for (const Case &c : {Case{""}, Case{"[PAIRINGS]\r\ncat8=1,8,4,5,2,7,3,3\r\n"}, Case{"[PAIRINGS]\r\ncat8=1,2,3\r\n"}}) {
+    method(1, "NUMBER");
+    struct Case {
+        const char *profile;
+        int atZero;            // seeds of heat 1 (8 seeded) at position 0
+        std::vector<int> filledSlots;
+    };
+    for (const Case &c : {Case{"", 8, {}},
+                          Case{"[PAIRINGS]\r\ncat8=1,8,4,5,2,7,3,3\r\n", 1, {49, 50, 51, 52, 53, 54, 55}},
+                          Case{"[PAIRINGS]\r\ncat8=1,2,3\r\n", 5, {49, 50, 51}}}) {
         SCOPED_TRACE(c.profile);
+        exec("DELETE FROM Challenge");
         ctx_->pairings = LoadPairingTables(c.profile);
         messages_.messages.clear();
         SeedShootout(*ctx_, 1, {}, 1);
-        ASSERT_EQ(messages_.messages.size(), 1);
-        EXPECT_TRUE(messages_.messages[0].startsWith("The pairing list of 8 cars")) << messages_.messages[0].toStdString();
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Challenge").toInt(), 0);
+        QStringList expected;
+        for (int i = 0; i < c.atZero; ++i)
+            expected << "Chal pos = 0";
+        expected << "Super Heat 1 Shootout seeded....";
+        EXPECT_EQ(messages_.messages, expected);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Challenge WHERE ChalType = 'SUPER1' AND ChalPosition = 0").toInt(),
+                  c.atZero);
+        std::vector<int> filled;
+        for (const auto &[slot, e] : bracket("SUPER1"))
+            if (slot != 0)
+                filled.push_back(slot);
+        EXPECT_EQ(filled, c.filledSlots);
     }
     ctx_->pairings = LoadPairingTables(kPairings);
     EXPECT_EQ(GetEightCarSeedSlot(ctx_->pairings, 1), 49);
