@@ -175,12 +175,13 @@ TEST_P(XLConnectTest, PageKeysWorkTheTreeOnlyWhenSetTo)
     focus->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), focus);
     struct KeyCounter : QObject {
-        int pageKeys = 0;
+        int pageKeys = 0, altKeys = 0;
         bool eventFilter(QObject *, QEvent *e) override
         {
             if (e->type() == QEvent::KeyPress) {
                 const int k = static_cast<QKeyEvent *>(e)->key();
                 pageKeys += k == Qt::Key_PageDown || k == Qt::Key_PageUp ? 1 : 0;
+                altKeys += k == Qt::Key_Alt ? 1 : 0;
             }
             return false;
         }
@@ -199,6 +200,18 @@ TEST_P(XLConnectTest, PageKeysWorkTheTreeOnlyWhenSetTo)
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(clears, 1);
     EXPECT_EQ(counter.pageKeys, 4);
+    // Alt with Shift alone goes no further; Alt alone and with Ctrl do.
+    focus->setFocus(); // Clear Tree too ends on the first car input box
+    auto pressAlt = [&](Qt::KeyboardModifiers held) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, held);
+        QApplication::sendEvent(focus, &press);
+    };
+    pressAlt(Qt::ShiftModifier);
+    pressAlt(Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(counter.altKeys, 0);
+    pressAlt(Qt::NoModifier);
+    pressAlt(Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(counter.altKeys, 2);
     focus->removeEventFilter(&counter);
 }
 
