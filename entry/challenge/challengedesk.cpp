@@ -604,7 +604,6 @@ void ChallengeDesk::ChalEntry_DblClick(int slot)
 {
     if (slotCaption(slot).isEmpty())
         return;
-    decided_ = false;
     ResetChalPanes();
     for (int side = 0; side < 2; ++side) {
         p(side).runs.clear();
@@ -628,6 +627,9 @@ void ChallengeDesk::ChalEntry_DblClick(int slot)
         emit panesChanged();
         return;
     }
+    // A pairing that cannot load leaves the one before as the running one:
+    // decided, it still takes no finish.
+    decided_ = false;
     loadPane(0, first);
     loadPane(1, first + 1);
     currentSlot_ = first;

@@ -283,7 +283,6 @@ void ChallengeLadder::choosePairing(int slot)
     log(QStringLiteral("ChalEntry DBL-CLICK (") + QString::number(slot) + QStringLiteral(") ") + caption(slot));
     chalMsg_.clear();
     redLightRound_ = 0;
-    decided_ = false;
     clearPairingPanes();
     const int c = GetPairFirstIdx(slot);
     for (int n : {c, c + 1}) {
@@ -292,6 +291,9 @@ void ChallengeLadder::choosePairing(int slot)
             return;
         }
     }
+    // A pairing that cannot load leaves the one before as the running one:
+    // decided, it still takes no finish.
+    decided_ = false;
     loadPane(0, c);
     loadPane(1, c + 1);
     if (sameCar_) {

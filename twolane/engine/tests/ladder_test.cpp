@@ -584,8 +584,21 @@ TEST_P(LadderEvent, ADecidedPairingTakesNoFurtherFinish)
     EXPECT_EQ(ladder_->caption(61), winner);
     ASSERT_FALSE(hooks_.notices.isEmpty());
     EXPECT_TRUE(hooks_.notices.back().contains(QStringLiteral("already decided")));
-    // The next pairing is judged as usual.
+    // A double-click on a pairing that cannot load (its partner empty)
+    // leaves the decided one running: still no finish taken.
+    ladder_->mnuChalClear(60);
+    ladder_->ChalEntryDblClick(59);
+    EXPECT_TRUE(panes_.pane(0).carNo.isEmpty());
+    panes_.setField(0, PaneField::Time, QStringLiteral("12.5"));
+    panes_.setField(1, PaneField::Time, QStringLiteral("12.6"));
+    ladder_->UpdateChallenge(0);
+    EXPECT_EQ(rows().at(57).time1, before.at(57).time1);
+    EXPECT_EQ(rows().at(58).time1, before.at(58).time1);
+    addRow(60, QStringLiteral("4"), 13);
+    ladder_->cmdLoadChallenge(3);
+    ladder_->ChalEntryDblClick(57);
     ladder_->cmdChalNextPair();
+    // The next pairing is judged as usual.
     runPairing();
     EXPECT_EQ(rows().at(62).carNumber, QStringLiteral("3"));
 }
