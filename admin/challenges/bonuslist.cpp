@@ -301,17 +301,31 @@ bool BonusList::seed()
         }
         cars.push_back(e);
     }
+    // The list goes into the block of its size from its first slot down, one
+    // row per listed car and nothing else: a short list leaves the rest of
+    // the block empty.
+    const int n = int(cars.size());
+    const int first = five ? (n <= 4 ? 57 : n <= 8 ? 49 : n <= 16 ? 33 : 1) : (n <= 8 ? 49 : n <= 14 ? 33 : 1);
     const QString inFrom = five ? SourceTag(ShootoutCompType::RandomPick) : QString();
-    const std::vector<db::ChallengeEntry> rows = BracketRows(type, cars, inFrom);
-    DecideOptions options;
-    options.matchSeries = five;
-    options.runoff = false; // the desk draws no runoff for bonus brackets
     QString error;
-    bool ok = true;
-    if (!five)
-        ok = RunChallengeUnit(conn_, [&](QString *why) { return chal.removeType(type, why); }, &error);
-    if (ok)
-        ok = BracketRunner(conn_).seed(type, rows, options, &error);
+    const bool ok = RunChallengeUnit(
+        conn_,
+        [&](QString *why) {
+            for (int i = 0; i < n; ++i) {
+                db::ChallengeEntry e = cars[i];
+                e.type = type;
+                e.position = first + i;
+                e.inFrom = inFrom;
+                // A bonus list replaces the row of each slot it reaches; the
+                // rows of the slots beyond it stay until "Clear Chal".
+                if (!five && !chal.removeSlot(type, e.position, why))
+                    return false;
+                if (!chal.insert(e, why))
+                    return false;
+            }
+            return true;
+        },
+        &error);
     if (!ok) {
         showMessage(error);
         return false;

@@ -504,12 +504,6 @@ void SeedShootout(ShootoutContext &ctx, int compType, const std::function<void(c
     const QString title = type == ShootoutCompType::SuperShootout ? QStringLiteral("Super Heat %1").arg(heat)
                           : type == ShootoutCompType::Lcq          ? QStringLiteral("Club Heat %1").arg(heat)
                                                                    : QStringLiteral("Ladies");
-    const std::vector<int> seedMap(ctx.pairings.cat8.begin(), ctx.pairings.cat8.end());
-    const QString mapProblem = SeedMapProblem(seedMap, 8);
-    if (!mapProblem.isEmpty()) {
-        showMessage(mapProblem + QStringLiteral(" Nothing was seeded."));
-        return;
-    }
     db::ChallengeStore store(ctx.conn);
     QString error;
     const int existing = store.countOfType(bracket, &error);
@@ -564,8 +558,20 @@ void SeedShootout(ShootoutContext &ctx, int compType, const std::function<void(c
             status(QStringLiteral("Setting ") + bracket + QStringLiteral(" Challenge"));
     }
     if (!cars.empty()) {
-        if (!BracketRunner(ctx.conn).seed(bracket, BracketRows(bracket, cars, SourceTag(type), seedMap, 8),
-                                          DecideOptions{true, true}, &error)) {
+        // Each seed in the slot the pairing list gives it, one row a car: the
+        // slots of seeds that did not qualify stay empty. A seed the list
+        // does not name is told and kept at position 0, outside the tree.
+        std::vector<db::ChallengeEntry> rows;
+        for (int i = 0; i < int(cars.size()); ++i) {
+            db::ChallengeEntry e = cars[i];
+            e.type = bracket;
+            e.position = GetEightCarSeedSlot(ctx.pairings, i + 1);
+            if (e.position == 0)
+                showMessage(QStringLiteral("Chal pos = 0"));
+            e.inFrom = SourceTag(type);
+            rows.push_back(e);
+        }
+        if (!BracketRunner(ctx.conn).seed(bracket, rows, DecideOptions{true, true}, &error)) {
             showMessage(error);
             return;
         }

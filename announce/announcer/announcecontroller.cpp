@@ -18,6 +18,7 @@
 #include "results/pagecontext.h"
 #include "publisher.h"
 #include "reraupload.h"
+#include "ozmindexview.h"
 #include "db/stores/readmodels/standingsstore.h"
 
 #include <QDir>
@@ -60,6 +61,7 @@ AnnounceController::AnnounceController(DbConnection &conn, standings::StandingsC
       remote_(std::make_unique<RemoteCommandLink>(5, 10)), uploads_(std::make_unique<UploadQueue>()),
       publisher_(std::make_unique<pages::PagePublisher>(DataFolder::path(), uploads_.get(),
                                                         [this](const QString &line) { AddAnnounceStatusLine(line); })),
+      ozmPasses_(std::make_unique<OzmIndexPasses>()),
       indexKeys_(conn, ctx_.event.runsPerCourse, [this](const QString &kind, int, int) { return indexListText(kind); },
                  standings::IndexViewKeys::Options{true})
 {
@@ -232,16 +234,51 @@ bool AnnounceController::ShowOzmIndexView(const pages::PageContext &pc, const pa
                                           QString *knockoutList)
 {
     const QString kind = knockout ? QStringLiteral("LCQ") : QStringLiteral("SS");
-    const int heat = int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentHeat"))));
-    const int round = int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentKnockOutRound"))));
-    QString error;
-    const QString list = publisher_->WriteIndexPages(conn_, pc, ps, kind, heat, round, &error);
-    if (!error.isEmpty()) {
-        AddAnnounceStatusLine(QStringLiteral("Index pages: ") + error);
+    const QString number = current_.number.trimmed(), classDes = current_.classDes.trimmed();
+    // Each pass reads the heat and round, writes the index page and fills the
+    // list; the page goes up once the list is settled.
+    auto heatAndRound = [this] {
+        return std::pair{int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentHeat")))),
+                         int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentKnockOutRound"))))};
+    };
+    // What the first pass, run at once, gives back to this call.
+    struct First {
+        QString list;
+        bool failed = false;
+    };
+    auto first = std::make_shared<First>();
+    auto pass = [this, pc, ps, kind, knockout, number, classDes, heatAndRound,
+                 first](int n) -> std::optional<OzmIndexList> {
+        const auto [heat, round] = heatAndRound();
+        QString error;
+        const QString list = publisher_->WriteIndexPages(conn_, pc, ps, kind, heat, round, &error, false);
+        if (!error.isEmpty()) {
+            AddAnnounceStatusLine(QStringLiteral("Index pages: ") + error);
+            if (n == 0)
+                first->failed = true;
+            return std::nullopt;
+        }
+        if (n == 0)
+            first->list = list;
+        const int transfers = knockout ? standings::GetTransferCount(conn_, 2, 0) : 0;
+        ozmList_ = BuildOzmIndexList(OzmIndexHeading(knockout, transfers, QTime::currentTime()), list, number, classDes);
+        Q_EMIT ozmIndexChanged();
+        return ozmList_;
+    };
+    auto finished = [this, pc, ps, kind, heatAndRound](const OzmIndexList &list) {
+        ozmList_ = list;
+        Q_EMIT ozmIndexChanged();
+        const auto [heat, round] = heatAndRound();
+        QString error;
+        publisher_->UploadIndexPages(conn_, pc, ps, kind, heat, round, &error);
+        if (!error.isEmpty())
+            AddAnnounceStatusLine(QStringLiteral("Index pages: ") + error);
+    };
+    ozmPasses_->start(!number.isEmpty() && !classDes.isEmpty(), pass, finished);
+    if (first->failed)
         return false;
-    }
     if (knockout)
-        *knockoutList = list;
+        *knockoutList = first->list;
     return true;
 }
 

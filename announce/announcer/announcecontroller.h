@@ -17,6 +17,7 @@
 
 #include "announcesettings.h"
 #include "commentary.h"
+#include "ozmindexview.h"
 #include "remotecommandlink.h"
 
 #include "core/announcerecord.h"
@@ -71,6 +72,9 @@ public:
     int highlightRow() const { return highlightRow_; }          // model row; -1 none
     const QString &statusText() const { return statusText_; }   // tbLive
     const IndexView &indexView() const { return indexKeys_.view(); }
+    // The match-series index list of the last pass: heading, lines, the
+    // announced car's line selected.
+    const OzmIndexList &ozmIndexList() const { return ozmList_; }
     const QString &currentClass() const { return currentClass_; }
     const QString &heldClass() const { return heldClass_; }
     int viewMode() const { return viewMode_; }
@@ -182,6 +186,8 @@ Q_SIGNALS:
     void carsChanged();
     void gridChanged();
     void indexViewChanged();
+    // The match-series index list (lstOzmIndex) was filled again.
+    void ozmIndexChanged();
     void heldChanged();
     void statusChanged();
     // A remote command check ended; `taken` when a command file was run.
@@ -232,6 +238,8 @@ private:
     QString caption_;
     int highlightRow_ = -1;
     QString statusText_;
+    std::unique_ptr<OzmIndexPasses> ozmPasses_;
+    OzmIndexList ozmList_;
     standings::IndexViewKeys indexKeys_;
     QString currentClass_;
     QString heldClass_;

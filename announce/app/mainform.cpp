@@ -57,6 +57,7 @@ MainForm::MainForm(announcer::AnnounceController &controller, const QString &cap
     connect(&controller, &announcer::AnnounceController::carsChanged, this, &MainForm::showCars);
     connect(&controller, &announcer::AnnounceController::gridChanged, this, &MainForm::showGrid);
     connect(&controller, &announcer::AnnounceController::indexViewChanged, this, &MainForm::showIndexView);
+    connect(&controller, &announcer::AnnounceController::ozmIndexChanged, this, &MainForm::showOzmIndexList);
     connect(&controller, &announcer::AnnounceController::heldChanged, this, &MainForm::showHeld);
     connect(&controller, &announcer::AnnounceController::statusChanged, this, &MainForm::showStatus);
     connect(ui_->cmdOptions, &QPushButton::clicked, this, &MainForm::openOptions);
@@ -277,6 +278,15 @@ void MainForm::showIndexView()
     ui_->lbOzmIndex->setStyleSheet(QStringLiteral("color: ") + standings::IndexColourName(v.color));
     ui_->lstOzmIndex->clear();
     ui_->lstOzmIndex->addItems(v.lines);
+}
+
+void MainForm::showOzmIndexList()
+{
+    const announcer::OzmIndexList &list = controller_.ozmIndexList();
+    ui_->lstOzmIndex->clear();
+    ui_->lstOzmIndex->addItems(list.items);
+    if (list.selected >= 0 && list.selected < ui_->lstOzmIndex->count())
+        ui_->lstOzmIndex->setCurrentRow(list.selected);
 }
 
 void MainForm::showHeld()

@@ -48,6 +48,7 @@ private:
     void showCars();
     void showGrid();
     void showIndexView();
+    void showOzmIndexList();
     void showHeld();
     void showStatus();
 

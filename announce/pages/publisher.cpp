@@ -252,7 +252,7 @@ bool PagePublisher::WriteChallengeQualifierPage(DbConnection &conn, const PageCo
 }
 
 QString PagePublisher::WriteIndexPages(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
-                                       const QString &kind, int heat, int round, QString *error)
+                                       const QString &kind, int heat, int round, QString *error, bool upload)
 {
     const int compType = kind == QLatin1String("SS") ? 1 : kind == QLatin1String("LCQ") ? 2 : kind == QLatin1String("LADIES") ? 3 : 0;
     QString readError;
@@ -263,15 +263,22 @@ QString PagePublisher::WriteIndexPages(DbConnection &conn, const PageContext &ct
     const QString name = OzmIndexPageName(kind, heat, round);
     if (!writePage(name, made.page, error))
         return made.text;
+    if (upload)
+        UploadIndexPages(conn, ctx, settings, kind, heat, round, error);
+    return made.text;
+}
+
+void PagePublisher::UploadIndexPages(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,
+                                     const QString &kind, int heat, int round, QString *error)
+{
     if (!settings.uploadsSetUp())
-        return made.text;
-    PutWebFile(QDir(webFolder()).filePath(name));
+        return;
+    PutWebFile(QDir(webFolder()).filePath(OzmIndexPageName(kind, heat, round)));
     if (kind != QLatin1String("LCQ")) {
         const auto ladies = standings::BuildHeatIndexList(conn, 3, ctx.event.runsPerCourse, nullptr);
         if (writePage(QLatin1String(kLadiesIndexPage), BuildLadiesIndexPage(ctx, standings::BuildIndexListText(ladies)), error))
             PutWebFile(QDir(webFolder()).filePath(QLatin1String(kLadiesIndexPage)));
     }
-    return made.text;
 }
 
 QString PagePublisher::GenerateChallengeBracket(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings,

@@ -81,9 +81,13 @@ public:
 
     // The match-series index page of the kind ("SS", "LCQ") for the heat and
     // round, and with uploads set up (kind "SS") the ladies page. Returns the
-    // fixed-width list lines for the window.
+    // fixed-width list lines for the window. Without `upload` only the index
+    // page is written; UploadIndexPages then sends it (and makes and sends
+    // the ladies page) once the window's list is settled.
     QString WriteIndexPages(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings, const QString &kind,
-                            int heat, int round, QString *error = nullptr);
+                            int heat, int round, QString *error = nullptr, bool upload = true);
+    void UploadIndexPages(DbConnection &conn, const PageContext &ctx, const PublishSettings &settings, const QString &kind,
+                          int heat, int round, QString *error = nullptr);
 
     // The announcer's bracket page of a type: the template page in match
     // series, else the bracket sheet. Returns the file written (in the

@@ -262,6 +262,9 @@ void ChallengeDesk::cmdChallenge(int index)
     LoadChallengeBracket();
     hooks_->setTickInterval(3);
     ResetChalPanes();
+    for (int side = 0; side < 2; ++side)
+        p(side).runs.clear();
+    round_ = QStringLiteral("0"); // no pairing chosen on the new board yet
     emit challengeChanged();
 }
 
@@ -296,6 +299,7 @@ void ChallengeDesk::cmdExitChallengeBoardOnly()
 
 void ChallengeDesk::cmdExitChallenge()
 {
+    decided_ = false;
     cmdExitChallengeBoardOnly();
     hooks_->setTickInterval(settings_.timerInterval);
     emit boardChanged();
@@ -304,6 +308,7 @@ void ChallengeDesk::cmdExitChallenge()
 
 void ChallengeDesk::LoadChallengeBracket()
 {
+    decided_ = false;
     winnerSlot_ = 33;
     board_.clear();
     board_.hideAll();
@@ -578,6 +583,9 @@ void ChallengeDesk::ResetChalPanes()
         q.ckRL = false;
         q.lbDialIn.clear();
         q.cmdChalConeTag = QStringLiteral("0");
+        // Nothing of the car before stays on a pane left empty.
+        q.lbZdxIndex.clear();
+        q.lbOzmChalInFrom.clear();
         hooks_->stopCarClock(side);
     }
     timeStamp2_.clear();
@@ -619,6 +627,9 @@ void ChallengeDesk::ChalEntry_DblClick(int slot)
         emit panesChanged();
         return;
     }
+    // A pairing that cannot load leaves the one before as the running one:
+    // decided, it still takes no finish.
+    decided_ = false;
     loadPane(0, first);
     loadPane(1, first + 1);
     currentSlot_ = first;
@@ -1084,6 +1095,7 @@ void ChallengeDesk::DecideChalPairing(int outcome, qint64 marginMs)
         d = dialInMs(w);
     }
     seatWinner(w, double(d) / 1000.0);
+    decided_ = true;
     QString loserName = L.lbName;
     AddLoserToRunoff(currentSlot_, L.lbCarNo, L.lbClass, loserName, double(dialInMs(l)) / 1000.0);
     SetChalPaneColor(w, ChalColor::kGreen);
@@ -1403,6 +1415,7 @@ void ChallengeDesk::decideByMarks(bool redLight)
         if (winnerSlot_ < 71)
             setCaption(winnerSlot_, QString());
         seatWinnerKeepingLast(w, double(d) / 1000.0);
+        decided_ = true;
         markLoserRow(l, mark);
         if (!redLight && !settings_.mirb) {
             // The loser's run is kept as a DNF run.
@@ -1414,6 +1427,7 @@ void ChallengeDesk::decideByMarks(bool redLight)
         double dial = 0;
         PopulateChalEntry(winnerSlot_, kBye, cls, name, dial);
         AddChalWinSeed(type_, winnerSlot_, kBye, cls, name, dial);
+        decided_ = true;
         markLoserRow(0, mark);
         markLoserRow(1, mark);
     } else {
@@ -1437,6 +1451,7 @@ void ChallengeDesk::seatWinnerKeepingLast(int side, double dialIn)
 
 void ChallengeDesk::undoDecision(bool redLight)
 {
+    decided_ = false;
     // Both marks taken back: the runs count again, and the winner's slot
     // goes back to the last timed decision, on the board and in its row.
     for (int side = 0; side < 2; ++side) {

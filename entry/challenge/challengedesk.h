@@ -157,6 +157,9 @@ public:
     // The run list lines of a side, as lstOzmChalRuns shows them.
     QStringList lstOzmChalRuns(int side) const;
     bool active() const { return type_ != 0; }
+    // The pairing on the panes has its winner (or a bye moved on): a further
+    // finish is not its own until another pairing is loaded.
+    bool pairingDecided() const { return decided_; }
 
     // ---- Starting and leaving ----
     // The heat of the heat label: the whole number after "Heat:" (two
@@ -339,6 +342,7 @@ private:
     bool oneCarEnabled_ = false;
     std::array<int, 2> paneSlot_{1, 2};
     std::optional<Seat> lastWinner_; // the last timed decision's winner
+    bool decided_ = false;
 };
 
 } // namespace vm

@@ -149,7 +149,15 @@ void ChallengeFrame::drawBoard(const LadderLayout &layout, bool bonus)
         h->setVisible(p.hLineShown);
         v->setGeometry(Px(p.x2), Px(p.y), 1, qMax(1, Px(p.length)));
         v->setVisible(p.vLineShown);
-        label->raise();
+    }
+    // The connector lines over the slot labels, so that a label's filled
+    // background never hides the line an empty slot shows as; the lines let
+    // the mouse through to the label under them.
+    for (int n = 1; n <= last; ++n) {
+        for (QFrame *line : {hLines_[std::size_t(n)], vLines_[std::size_t(n)]}) {
+            line->setAttribute(Qt::WA_TransparentForMouseEvents);
+            line->raise();
+        }
     }
     ui_->lbRunoff->setText(QStringLiteral("3rd Place Runoff"));
     ui_->lbRunoff->move(Px(layout.runoffCaptionLeft), Px(layout.runoffCaptionTop));

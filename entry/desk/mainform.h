@@ -245,6 +245,7 @@ private:
         int size = 0;
         bool bonus = false;
     } drawnBoard_;
+    QSize deskSize_; // the window's size before the challenge frame showed
     std::function<int(QDialog &)> runDialog_ = [](QDialog &d) { return d.exec(); };
     QLineEdit *tbEdit_ = nullptr;
     QMenu *penaltyMenu_ = nullptr;

@@ -186,7 +186,10 @@ void Mainform::showChallengeStart(bool started)
         ui_->frameHotKeyInfo->hide();
         if (isMaximized())
             showNormal();
-        resize(kChallengeWindow);
+        // A window already larger than the challenge size keeps its size:
+        // the board needs the room.
+        deskSize_ = size();
+        resize(size().expandedTo(kChallengeWindow));
         chalFrame_->setGeometry(ui_->centralWidget->rect());
         chalFrame_->show();
         chalFrame_->raise();
@@ -217,7 +220,7 @@ void Mainform::cmdExitChallenge_Click()
     chalFrame_->hide();
     chalFrame_->removeBoard();
     drawnBoard_ = {};
-    resize(kDeskWindow);
+    resize(deskSize_.isValid() ? deskSize_ : kDeskWindow);
     ui_->FrameFinishButtons->show();
     ui_->frameHotKeyInfo->show();
     applyStates();
@@ -331,6 +334,8 @@ void Mainform::showChallengePanes()
     f.lbTimeStamp_2->setText(chal.lbTimeStamp2());
     f.cmdOneCarAtATime->setEnabled(chal.cmdOneCarAtATimeEnabled());
     f.tmpChalEntry->setText(chal.tmpChalEntry());
+    // A message line that appears takes room from the board.
+    fitChallengeWindow();
 }
 
 // ---- The slot edit dialog

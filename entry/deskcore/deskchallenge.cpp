@@ -18,6 +18,13 @@ void DeskChallenge::takeChallengeTime(const QString &text)
 {
     if (!chal_.active())
         return;
+    // A decided pairing left on the panes keeps its stored result and its
+    // winner's next dial-in: the finish is not counted.
+    if (chal_.pairingDecided()) {
+        recorderHooks_.showStoreStatus(QStringLiteral("The pairing on the panes is already decided; the time ") + text
+                                       + QStringLiteral(" was not counted. Load the next pairing."));
+        return;
+    }
     // "0" and "1" both name the left car's time.
     int stage = qBound(1, int(Val(chal_.lbChalRound())), 4);
     const int posted = stage;

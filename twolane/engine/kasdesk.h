@@ -291,6 +291,11 @@ private:
         QString timeStamp() override;
         void resetAll() override { desk_.resetAll(false); }
         void ladderChanged() override { Q_EMIT desk_.ladderChanged(); }
+        void notice(const QString &text) override
+        {
+            desk_.notice_ = text;
+            Q_EMIT desk_.noticeShown(text);
+        }
 
     private:
         KasDesk &desk_;

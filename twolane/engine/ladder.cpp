@@ -190,13 +190,14 @@ bool ChallengeLadder::cmdLoadChallenge(int index)
     backs_.fill(PaneColor::kButtonFace);
     tmpEntry_.clear();
     chalMsg_.clear();
+    decided_ = false;
     int smallest = 0;
     for (const db::ChallengeEntry &r : rows)
         if (ValidSlot(r.position) && (smallest == 0 || r.position < smallest))
             smallest = r.position;
     size_ = LadderSizeOf(int(rows.size()), smallest);
     layout_ = DrawChallengeLadder(size_, settings_.chalLadderSpacing, mode_);
-    panes_.setChallengeLoaded(true);
+    panes_.setChallengeLoaded(true, !settings_.chalConeDnf);
     for (int n = 0; n < 2; ++n) {
         const PaneRecord &p = panes_.pane(n);
         panes_.setControls(n, p.coneShown, false, p.dnfShown, false, p.ocShown);
@@ -232,6 +233,7 @@ void ChallengeLadder::cmdExitChallenge()
     mode_ = 0;
     type_.clear();
     redLightRound_ = 0;
+    decided_ = false;
     panes_.setChallengeLoaded(false);
     hooks_->resetAll();
     hooks_->ladderChanged();
@@ -289,6 +291,9 @@ void ChallengeLadder::choosePairing(int slot)
             return;
         }
     }
+    // A pairing that cannot load leaves the one before as the running one:
+    // decided, it still takes no finish.
+    decided_ = false;
     loadPane(0, c);
     loadPane(1, c + 1);
     if (sameCar_) {

@@ -85,6 +85,8 @@ public:
     virtual void resetAll() {}
     // The ladder was loaded or left, or its captions changed.
     virtual void ladderChanged() {}
+    // A word for the operator's status line.
+    virtual void notice(const QString & /*text*/) {}
 };
 
 // What the edit dialog hands back (DlgChalEdit's OK).
@@ -236,6 +238,7 @@ private:
     std::array<qint32, kLadderSlots + 1> backs_{};
     QString tmpEntry_;
     QString chalMsg_;
+    bool decided_ = false;  // the pairing on the panes has its winner
     int redLightRound_ = 0; // the round a red light at the start decided; 0 none
     bool sameCar_ = false;
     std::array<QString, 2> sameCarTotals_{};

@@ -118,6 +118,14 @@ void ChallengeLadder::noteRedLightAtStart()
 
 void ChallengeLadder::UpdateChallenge(int round)
 {
+    // A finish after the pairing has its winner is not judged: the pairing's
+    // stored result and the winner's next dial-in stay. A cone change or the
+    // manual entry (a round given) still decides it again.
+    if (round == 0 && decided_) {
+        hooks_->notice(QStringLiteral("This pairing is already decided; the finish was not counted. Load the next"
+                                      " pairing (Next Pair, or a double-click on its slot)."));
+        return;
+    }
     resetPaneColours();
     int r = round;
     if (r == 0)
@@ -158,6 +166,10 @@ void ChallengeLadder::decideRound1(int c)
         w.breakout.clear();
         w.breakoutShown = false;
         panes_.setPane(rl0 ? 1 : 0, w);
+        // The red light's winner keeps the green its win gave it (two red
+        // lights: nobody wins, both stay red).
+        if (!(rl0 && rl1))
+            panes_.setBackColor(rl0 ? 1 : 0, PaneColor::kGreen);
     } else {
         showRound1Lead();
     }
@@ -222,6 +234,9 @@ void ChallengeLadder::decideRound2(int c)
     const bool rl0 = RedLit(panes_.pane(0)), rl1 = RedLit(panes_.pane(1));
     if (rl0 || rl1) {
         panes_.setField(rl0 ? 1 : 0, PaneField::Info, QStringLiteral("WON by REDLIGHT"));
+        if (!(rl0 && rl1))
+            panes_.setBackColor(rl0 ? 1 : 0, PaneColor::kGreen);
+        decided_ = true;
         recordRound(2, record);
         hooks_->ladderChanged();
         return;
@@ -279,6 +294,7 @@ void ChallengeLadder::placeWinner(int w, qint64 bw)
     AddLoserToRunoff(currentPair_, po.carNo, po.carClass, po.name,
                      double(loserDial ? *loserDial : ValueMs(po.chalDialIn)) / 1000.0);
     panes_.ChangeFrameBackColor(w, PaneColor::kGreen, panes_.pane(w).foreColor);
+    decided_ = true;
     if (bw > 0 && PaneClockMs(pw.time) > 0)
         chalMsg_ = QStringLiteral("New Dialin for ") + pw.name + QStringLiteral(" is ") + FormatMs(next, true);
     else

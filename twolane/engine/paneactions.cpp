@@ -257,7 +257,10 @@ void PaneActions::ladderRedLight(int i)
     } else if (ladder_) {
         ladder_->advanceBye(false);
     }
-    panes_.setField(o, PaneField::Breakout, QString());
+    PaneRecord other = panes_.pane(o);
+    other.breakout.clear();
+    other.breakoutShown = false;
+    panes_.setPane(o, other);
 }
 
 // --- times -------------------------------------------------------------------

@@ -162,7 +162,7 @@ void PaneModel::ClearTimePane(int n)
     p.dnf = false;
     if (n < 2 && challenge_) {
         p.dnfShown = true;
-        p.coneShown = true;
+        p.coneShown = challengeCones_;
         p.ocShown = false;
     }
     p.foreColor = PaneColor::kBlack;

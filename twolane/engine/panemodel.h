@@ -112,8 +112,15 @@ public:
 
     // Whether a challenge ladder is loaded (ActiveChallenge not 0): the top
     // panes show their DNF box and cone button then.
-    void setChallengeLoaded(bool loaded) { challenge_ = loaded; }
+    // While a ladder is loaded a cleared top pane shows its cone button only
+    // when the challenge cone rule gives cones ("2SEC").
+    void setChallengeLoaded(bool loaded, bool conesShown = true)
+    {
+        challenge_ = loaded;
+        challengeCones_ = conesShown;
+    }
     bool challengeLoaded() const { return challenge_; }
+    bool challengeConesShown() const { return challengeCones_; }
 
     // ClearTimePane: empties pane n.
     void ClearTimePane(int n);
@@ -185,6 +192,7 @@ private:
     std::array<PaneRecord, kPaneCount> panes_;
     std::function<qint64()> now_;
     bool challenge_ = false;
+    bool challengeCones_ = true;
 };
 
 } // namespace vm::twolane

@@ -148,8 +148,9 @@ void TimerLoop::startCar(int lane, double offset)
         return; // the ladder keeps the pairing's marks and buttons
     panes_.setField(lane, PaneField::InDB, QString());
     const bool shown = panes_.pane(lane).name.trimmed() != kByeName;
+    const bool cones = shown && (!panes_.challengeLoaded() || panes_.challengeConesShown());
     if (settings_.vmKasUpdateDB)
-        panes_.setControls(lane, shown, true, shown, true, false);
+        panes_.setControls(lane, cones, true, shown, true, false);
     else
         panes_.setControls(lane, false, false, false, false, false);
 }

@@ -176,17 +176,25 @@ XLConnect::XLConnect(KasDesk &desk, QWidget *parent)
     });
 
     // With "PgUp/PgDn Tree Cmd" set, Page Down starts the tree and Page Up
-    // clears it, as their buttons do.
+    // clears it, as their buttons do. The window sees each key before the
+    // control with the focus, and the key then goes on to that control
+    // (no window shortcut, which would keep the key from it).
     auto *startKey = new QAction(QStringLiteral("Start Tree"), this);
     startKey->setObjectName(QStringLiteral("actStartTreeKey"));
-    startKey->setShortcut(QKeySequence(Qt::Key_PageDown));
     auto *clearKey = new QAction(QStringLiteral("Clear Tree"), this);
     clearKey->setObjectName(QStringLiteral("actClearTreeKey"));
-    clearKey->setShortcut(QKeySequence(Qt::Key_PageUp));
-    for (QAction *a : {startKey, clearKey})
-        a->setShortcutContext(Qt::WindowShortcut);
-    addAction(startKey);
-    addAction(clearKey);
+    qApp->installEventFilter(new WindowKeyPreview(this, [this, startKey, clearKey](const QKeyEvent &key) {
+        // Alt pressed with Shift alone goes no further.
+        if (key.key() == Qt::Key_Alt && (key.modifiers() & ~Qt::AltModifier) == Qt::ShiftModifier)
+            return true;
+        if (desk_.settings().treePgUpPgDnCmd && key.modifiers() == Qt::NoModifier) {
+            if (key.key() == Qt::Key_PageDown)
+                startKey->trigger();
+            else if (key.key() == Qt::Key_PageUp)
+                clearKey->trigger();
+        }
+        return false;
+    }));
     connect(startKey, &QAction::triggered, this, [this] {
         if (desk_.settings().treePgUpPgDnCmd)
             ui_->cmdStartTree->click();
@@ -465,6 +473,24 @@ void XLConnect::resizeEvent(QResizeEvent *event)
     if (!logo_.isNull())
         ui_->picVelmarLogo->setPixmap(
             logo_.scaled(ui_->picVelmarLogo->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+WindowKeyPreview::WindowKeyPreview(QWidget *window, std::function<bool(const QKeyEvent &)> preview)
+    : QObject(window), window_(window), preview_(std::move(preview))
+{
+}
+
+bool WindowKeyPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    // A key goes to the focus control and then, unused, to its parents: the
+    // window looks at it once, on its way to the first of them.
+    auto *w = static_cast<QWidget *>(watched);
+    QWidget *focus = QApplication::focusWidget();
+    if (w->window() != window_ || (focus ? w != focus : w != window_))
+        return false;
+    return preview_(*static_cast<QKeyEvent *>(event));
 }
 
 bool XLConnect::eventFilter(QObject *watched, QEvent *event)

@@ -14,11 +14,13 @@
 #include <QMainWindow>
 #include <QPixmap>
 
+class QKeyEvent;
 class QLineEdit;
 
 class QTableView;
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace Ui
@@ -31,6 +33,20 @@ namespace vm::twolane {
 class LadderFrame;
 class LaneSlipPrinter;
 class ResultsPane;
+
+// The window's first look at every key pressed in it (installed on the
+// application): `preview` sees the key once, before the control with the
+// focus (or the window, when no control has it); true keeps the key from
+// going further.
+class WindowKeyPreview : public QObject {
+public:
+    WindowKeyPreview(QWidget *window, std::function<bool(const QKeyEvent &)> preview);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *window_;
+    std::function<bool(const QKeyEvent &)> preview_;
+};
 
 class XLConnect : public QMainWindow {
     Q_OBJECT

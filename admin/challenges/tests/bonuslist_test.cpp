@@ -16,7 +16,9 @@ using challenges::BonusList;
 using challenges::BonusRow;
 
 class BonusListTest : public EventTest {
-protected:
+public:
+    using EventTest::db;
+    using TempDataFolder::messages_;
     void SetUp() override
     {
         EventTest::SetUp();
@@ -117,42 +119,65 @@ TEST_P(BonusListTest, EditingTheList)
     EXPECT_EQ(place(1), 0);
 }
 
-// Seeding the bonus list: the block of the list's size with a bye in every
-// other slot of it, replacing the bracket seeded before.
-TEST_P(BonusListTest, SeedingFillsTheBlockWithByes)
+// Seeding a list: one row per listed car from the first slot of the block
+// its length takes, no other row; car i takes first + i - 1.
+void SeedsFromFirstSlot(BonusListTest &t, const std::vector<std::pair<int, int>> &cases)
 {
-    struct Case {
-        int cars;
-        int first, last; // the block
-    };
-    for (const Case c : {Case{4, 57, 60}, Case{8, 49, 56}, Case{9, 33, 48}, Case{14, 33, 48}, Case{15, 33, 48},
-                         Case{17, 1, 32}}) {
-        SCOPED_TRACE(c.cars);
-        run("DELETE FROM Driver");
-        run("DELETE FROM CombTimes");
-        BonusList b(db());
+    for (const auto &[cars, first] : cases) {
+        SCOPED_TRACE(cars);
+        t.run("DELETE FROM Driver");
+        t.run("DELETE FROM CombTimes");
+        t.run("DELETE FROM Challenge");
+        BonusList b(t.db());
         b.load();
-        for (int i = 1; i <= c.cars; ++i) {
-            car(i, 40 + i);
+        for (int i = 1; i <= cars; ++i) {
+            t.car(i, 40 + i);
             b.add(QString::number(i) + "STR");
         }
         ASSERT_TRUE(b.seed());
-        const std::map<int, QString> rows = bracket("BONUS");
-        int cars = 0, byes = 0;
-        for (const auto &[slot, number] : rows) {
-            if (slot > c.last)
-                continue; // byes moved up
-            EXPECT_GE(slot, c.first);
-            if (number == "BYE")
-                ++byes;
-            else
-                ++cars;
-        }
-        EXPECT_EQ(cars, c.cars);
-        EXPECT_EQ(cars + byes, c.last - c.first + 1);
-        EXPECT_EQ(rows.at(c.first), "1");
+        std::map<int, QString> expected;
+        for (int i = 1; i <= cars; ++i)
+            expected[first + i - 1] = QString::number(i);
+        EXPECT_EQ(t.bracket("BONUS"), expected);
     }
-    EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join('\n').toStdString();
+    EXPECT_TRUE(t.messages_.messages.isEmpty()) << t.messages_.messages.join('\n').toStdString();
+}
+
+// Bonus list: up to 8 cars from 49, 9 to 14 from 33, 15 or more from 1.
+TEST_P(BonusListTest, SeedingPlacesTheListFromTheFirstSlotOfItsBlock)
+{
+    SeedsFromFirstSlot(*this, {{1, 49}, {4, 49}, {8, 49}, {9, 33}, {14, 33}, {15, 1}, {16, 1}, {17, 1}});
+}
+
+// Random pick list: 1 to 4 cars from 57, 5 to 8 from 49, 9 to 16 from 33, 17
+// or more from 1.
+TEST_P(PickListTest, SeedingPlacesTheListFromTheFirstSlotOfItsBlock)
+{
+    SeedsFromFirstSlot(*this, {{1, 57}, {4, 57}, {5, 49}, {8, 49}, {9, 33}, {16, 33}, {17, 1}});
+}
+
+// Seeding the bonus list again replaces the rows of the slots it reaches and
+// leaves those of a longer list seeded before.
+TEST_P(BonusListTest, SeedingAgainReplacesTheSlotsItReaches)
+{
+    for (int i = 1; i <= 6; ++i)
+        car(i, 40 + i);
+    BonusList b(db());
+    b.load();
+    for (int i = 1; i <= 6; ++i)
+        b.add(QString::number(i) + "STR");
+    ASSERT_TRUE(b.seed());
+    b.selected = 0;
+    b.moveDown(); // 2 1 3 4 5 6
+    for (int i = 0; i < 2; ++i) {
+        b.selected = int(b.rows().size()) - 1;
+        b.removeSelected(); // 2 1 3 4
+    }
+    ASSERT_TRUE(b.seed());
+    EXPECT_EQ(bracket("BONUS"), (std::map<int, QString>{{49, "2"}, {50, "1"}, {51, "3"}, {52, "4"}, {53, "5"}, {54, "6"}}));
+    std::vector<db::ChallengeEntry> rows;
+    db::ChallengeStore(db()).entries("BONUS", &rows);
+    EXPECT_EQ(rows.size(), 6u); // one row a slot
 }
 
 // The random pick lists of a match series: eight lists of places 100 x k + p,

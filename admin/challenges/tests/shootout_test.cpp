@@ -293,27 +293,27 @@ TEST_P(Shootouts, SeedingEveryHeatAndClearing)
         const auto b = bracket(QStringLiteral("SUPER%1").arg(heat));
         const int seeded = std::min(8, kHeats[heat - 1].cars);
         for (int seed = 1; seed <= 8; ++seed) {
+            if (seed > seeded) {
+                EXPECT_EQ(b.count(cat8Slot[seed - 1]), 0u); // no row for a seed nobody takes
+                continue;
+            }
             ASSERT_EQ(b.count(cat8Slot[seed - 1]), 1u);
             const db::ChallengeEntry &e = b.at(cat8Slot[seed - 1]);
-            if (seed <= seeded) {
+            {
                 EXPECT_EQ(e.memberId, member(heat, seed - 1));
                 EXPECT_EQ(e.inFrom, "SS");
                 EXPECT_EQ(e.name, "First Last" + car(heat, seed - 1));
                 EXPECT_DOUBLE_EQ(e.dialIn, QString::number(best(heat, seed - 1), 'f', 3).toDouble());
-            } else {
-                EXPECT_TRUE(e.bye()); // the bracket never waits for a ninth car
             }
         }
         EXPECT_EQ(fields().at(member(heat, 0)).seededIn, QStringLiteral("SUPER%1").arg(heat));
     }
     EXPECT_EQ(fields().at(member(1, 8)).seededIn, ""); // the ninth of heat 1 stays out
 
-    // Heat 4's five cars meet three byes: seeds 1 to 3 are already in the semi-finals.
+    // Heat 4's five cars: five rows in their quarter-final slots, nothing moved up.
     const auto b4 = bracket("SUPER4");
-    EXPECT_EQ(b4.at(57).memberId, member(4, 0));
-    EXPECT_EQ(b4.at(59).memberId, member(4, 1));
-    EXPECT_EQ(b4.at(60).memberId, member(4, 2));
-    EXPECT_EQ(b4.count(58), 0u); // seeds 4 and 5 still to run
+    EXPECT_EQ(b4.size(), 5u);
+    EXPECT_EQ(b4.count(57) + b4.count(58) + b4.count(59) + b4.count(60), 0u);
 
     // Seeding again without clearing is refused and writes nothing.
     messages_.messages.clear();
@@ -329,8 +329,7 @@ TEST_P(Shootouts, SeedingEveryHeatAndClearing)
     const auto club = bracket("CLUB1");
     EXPECT_EQ(club.at(49).memberId, member(1, 8));
     EXPECT_EQ(club.at(53).memberId, member(1, 9));
-    EXPECT_EQ(club.at(61).memberId, member(1, 8)); // both moved past their byes
-    EXPECT_EQ(club.at(62).memberId, member(1, 9));
+    EXPECT_EQ(club.size(), 2u); // the two cars alone, no bye rows
     EXPECT_EQ(club.at(49).inFrom, "LCQ");
     EXPECT_TRUE(bracket("CLUB2").empty());
 
@@ -357,18 +356,37 @@ TEST_P(Shootouts, SeedingEveryHeatAndClearing)
     expectOwnColumnsUntouched();
 }
 
-TEST_P(Shootouts, APairingListThatDoesNotNameEverySeedSeedsNothing)
+// A seed the pairing list does not name: "Chal pos = 0", and its row is
+// written at position 0; the named seeds take their slots.
+TEST_P(Shootouts, ASeedThePairingListDoesNotNameIsToldAndKeptAtPositionZero)
 {
     thirtyCars();
-    struct Case { const char *profile; };
-    for (const Case &c : {Case{""}, Case{"[PAIRINGS]\r\ncat8=1,8,4,5,2,7,3,3\r\n"}, Case{"[PAIRINGS]\r\ncat8=1,2,3\r\n"}}) {
+    method(1, "NUMBER");
+    struct Case {
+        const char *profile;
+        int atZero;            // seeds of heat 1 (8 seeded) at position 0
+        std::vector<int> filledSlots;
+    };
+    for (const Case &c : {Case{"", 8, {}},
+                          Case{"[PAIRINGS]\r\ncat8=1,8,4,5,2,7,3,3\r\n", 1, {49, 50, 51, 52, 53, 54, 55}},
+                          Case{"[PAIRINGS]\r\ncat8=1,2,3\r\n", 5, {49, 50, 51}}}) {
         SCOPED_TRACE(c.profile);
+        exec("DELETE FROM Challenge");
         ctx_->pairings = LoadPairingTables(c.profile);
         messages_.messages.clear();
         SeedShootout(*ctx_, 1, {}, 1);
-        ASSERT_EQ(messages_.messages.size(), 1);
-        EXPECT_TRUE(messages_.messages[0].startsWith("The pairing list of 8 cars")) << messages_.messages[0].toStdString();
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Challenge").toInt(), 0);
+        QStringList expected;
+        for (int i = 0; i < c.atZero; ++i)
+            expected << "Chal pos = 0";
+        expected << "Super Heat 1 Shootout seeded....";
+        EXPECT_EQ(messages_.messages, expected);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM Challenge WHERE ChalType = 'SUPER1' AND ChalPosition = 0").toInt(),
+                  c.atZero);
+        std::vector<int> filled;
+        for (const auto &[slot, e] : bracket("SUPER1"))
+            if (slot != 0)
+                filled.push_back(slot);
+        EXPECT_EQ(filled, c.filledSlots);
     }
     ctx_->pairings = LoadPairingTables(kPairings);
     EXPECT_EQ(GetEightCarSeedSlot(ctx_->pairings, 1), 49);
@@ -496,17 +514,22 @@ TEST_P(Shootouts, FinalPositionsReadTheBracketsSeedingWrites)
         const QString name = QStringLiteral("SUPER%1").arg(heat);
         for (;;) {
             const auto b = bracket(name);
+            // The next pairing to run: a car in either slot and none moved
+            // up yet; a car whose partner slot is empty runs alone and wins.
             int next = 0;
-            for (const auto &[slot, e] : b)
-                if (slot % 2 == 1 && slot < 63 && b.count(slot + 1) && !b.count(BracketSlot::winnerSlot(slot)) && !e.bye()
-                    && !b.at(slot + 1).bye()) {
-                    next = slot;
-                    break;
+            bool alone = false;
+            for (int slot = 49; slot < 63 && !next; slot += 2)
+                if ((b.count(slot) || b.count(slot + 1)) && !b.count(BracketSlot::winnerSlot(slot))) {
+                    alone = !b.count(slot) || !b.count(slot + 1);
+                    next = b.count(slot) ? slot : slot + 1;
                 }
             if (!next)
                 break;
-            const QString loserTime = QString::number(55 + heat + (next % 8) * 0.01, 'f', 3) + (heat == 4 ? "+1" : "");
-            ASSERT_TRUE(store.setTimes(name, next + 1, loserTime, QString()));
+            if (!alone) {
+                const QString loserTime =
+                    QString::number(55 + heat + (next % 8) * 0.01, 'f', 3) + (heat == 4 ? "+1" : "");
+                ASSERT_TRUE(store.setTimes(name, next + 1, loserTime, QString()));
+            }
             QString error;
             ASSERT_TRUE(runner.decide(name, next, {true, false}, &error)) << error.toStdString();
         }

@@ -868,6 +868,57 @@ TEST_P(ChallengeEvent, SeedingCarriesSourceByMemberNumber)
     EXPECT_EQ(r.at(33).inFrom, QStringLiteral("SS"));
 }
 
+// A pairing counts as decided from its winner's seating until another
+// pairing loads; a double-click on a pairing that cannot load (a partner
+// slot empty) leaves the decided one running.
+TEST_P(ChallengeEvent, APairingStaysDecidedUntilAnotherLoads)
+{
+    addRow(QStringLiteral("SUPER1"), 57, QStringLiteral("12"), 45);
+    addRow(QStringLiteral("SUPER1"), 58, QStringLiteral("7"), 44.5);
+    addRow(QStringLiteral("SUPER1"), 59, QStringLiteral("5"), 43);
+    addRow(QStringLiteral("SUPER1"), 60, QStringLiteral("9"), 42);
+    desk_->cmdChallenge(3);
+    desk_->ChalEntry_DblClick(57);
+    EXPECT_FALSE(desk_->pairingDecided());
+    post(QStringLiteral("45.5"));
+    EXPECT_FALSE(desk_->pairingDecided());
+    post(QStringLiteral("44.9"));
+    EXPECT_TRUE(desk_->pairingDecided());
+    desk_->ChalEntry_DblClick(61); // 61 holds the winner, 62 is empty
+    EXPECT_TRUE(desk_->pairingDecided());
+    desk_->ChalEntry_DblClick(59);
+    EXPECT_FALSE(desk_->pairingDecided());
+}
+
+// A board loaded after a decided pairing starts with empty panes: no index,
+// source or stage of the cars before.
+TEST_P(ChallengeEvent, ANewBoardLeavesNothingOfTheLastPairingOnThePanes)
+{
+    useEventType(5);
+    addRow(QStringLiteral("SUPER1"), 57, QStringLiteral("12"), 45, QStringLiteral("SS"), QStringLiteral("M12"));
+    addRow(QStringLiteral("SUPER1"), 58, QStringLiteral("7"), 44.5, QStringLiteral("SS"), QStringLiteral("M7"));
+    desk_->setHeatLabel(QStringLiteral("Heat:1"));
+    desk_->cmdChallenge(4); // TopDog heat 1
+    desk_->ChalEntry_DblClick(57);
+    post(QStringLiteral("45.5"));
+    post(QStringLiteral("44.9"));
+    ASSERT_TRUE(desk_->pane(0).lbZdxIndex.startsWith(QStringLiteral("Idx:")));
+    ASSERT_EQ(desk_->pane(0).lbOzmChalInFrom, QStringLiteral("SuperShootout"));
+    ASSERT_NE(desk_->lbChalRound(), QStringLiteral("0"));
+    desk_->cmdChallenge(6); // UnderDog heat 1: no rows
+    EXPECT_EQ(desk_->ChallengeName(), QStringLiteral("CLUB1"));
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        const ChalPane &q = desk_->pane(side);
+        EXPECT_TRUE(q.lbZdxIndex.isEmpty());
+        EXPECT_TRUE(q.lbOzmChalInFrom.isEmpty());
+        EXPECT_TRUE(q.lbCarNo.isEmpty());
+        EXPECT_TRUE(q.lbTime.isEmpty());
+        EXPECT_TRUE(desk_->lstOzmChalRuns(side).isEmpty());
+    }
+    EXPECT_EQ(desk_->lbChalRound(), QStringLiteral("0"));
+}
+
 TEST_P(ChallengeEvent, SlotEditStoresWhatWasTyped)
 {
     desk_->cmdChallenge(3);

@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QImage>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +155,73 @@ TEST_P(DeskChallengeTest, FrameShowsEveryLabelWholeAndTheLadderWithoutScrolling)
     EXPECT_GE(board->viewport()->width(), board->widget()->width());
     EXPECT_GE(board->viewport()->height(), board->widget()->height());
     EXPECT_TRUE(slot(48)->isVisible());
+}
+
+// On a 1280x1024 screen the window keeps a size at which the 8- and 16-car
+// boards show without scroll bars, also once the message line shows; the
+// connector lines of the board are drawn, so an empty slot shows where it
+// is, and its whole label answers the mouse. Pictures of both boards go to
+// the screenshots folder (vmentry-challenge-8.png, vmentry-challenge-16.png).
+TEST_P(DeskChallengeTest, BoardsOfEightAndSixteenCarsShowWithoutScrollBarsAt1280x1024)
+{
+    start({}, 5);
+    seed(QStringLiteral("SUPER1"), 49, 7); // slot 56 left empty
+    seed(QStringLiteral("CLUB1"), 33, 15); // slot 48 left empty
+    w().resize(1280, 1005);
+    struct Case {
+        const char *button;
+        int cars, empty;
+        const char *picture;
+    };
+    for (const Case c : { Case { "cmdChallenge_4", 8, 56, "vmentry-challenge-8.png" },
+             Case { "cmdChallenge_6", 16, 48, "vmentry-challenge-16.png" } }) {
+        SCOPED_TRACE(c.cars);
+        button(c.button)->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w().challenge().bracketSize(), c.cars);
+        EXPECT_GE(w().width(), 1280);
+        EXPECT_GE(w().height(), 1005);
+        // The winner's new dial-in on the message line.
+        QTest::mouseDClick(slot(c.empty - 7), Qt::LeftButton);
+        QLabel *msg = frame().findChild<QLabel *>(QStringLiteral("lbChalMsg"));
+        msg->setText(QStringLiteral("New Dialin for Driver Number Fifteen is 60.100"));
+        msg->show();
+        QCoreApplication::processEvents();
+        QScrollArea *board = frame().findChild<QScrollArea *>(QStringLiteral("boardScroll"));
+        ASSERT_NE(board, nullptr);
+        EXPECT_FALSE(board->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(board->verticalScrollBar()->isVisible());
+        EXPECT_GE(board->viewport()->width(), board->widget()->width());
+        EXPECT_GE(board->viewport()->height(), board->widget()->height());
+        // Every first-round slot has its connector line, the empty slot too.
+        for (int n = c.empty - c.cars + 1; n <= c.empty; ++n) {
+            ASSERT_NE(frame().hLine(n), nullptr) << n;
+            EXPECT_TRUE(frame().hLine(n)->isVisible()) << n;
+        }
+        // The empty slot's whole label answers the mouse, where its line
+        // crosses it too.
+        QLabel *empty = slot(c.empty);
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->text().isEmpty());
+        QWidget *canvas = empty->parentWidget();
+        const QRect r = empty->geometry();
+        const QFrame *own = frame().hLine(c.empty);
+        for (const QPoint at : { r.topLeft(), r.center(), r.bottomRight() - QPoint(1, 1),
+                 QPoint(qBound(r.left(), own->geometry().center().x(), r.right()),
+                     qBound(r.top(), own->geometry().center().y(), r.bottom())) })
+            EXPECT_EQ(canvas->childAt(at), empty) << at.x() << ',' << at.y();
+        const QImage shot = w().grab().toImage();
+        const QString shots = qEnvironmentVariableIsSet("VELMAR_SCREENSHOTS")
+            ? qEnvironmentVariable("VELMAR_SCREENSHOTS")
+            : QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+        QDir().mkpath(shots);
+        EXPECT_TRUE(shot.save(QDir(shots).filePath(QString::fromLatin1(c.picture))));
+        // The line under the empty slot is darker than the board around it.
+        const QFrame *line = frame().hLine(c.empty);
+        const QPoint mid = line->mapTo(&w(), QPoint(line->width() / 2, line->height() / 2));
+        EXPECT_LT(qGray(shot.pixel(mid)), qGray(shot.pixel(mid + QPoint(0, -4)))) << "no line under slot " << c.empty;
+        button("cmdExitChallenge")->click();
+    }
 }
 
 TEST_P(DeskChallengeTest, FinalFourRightAfterStartUpShowsTheFrameWithoutAChallenge)

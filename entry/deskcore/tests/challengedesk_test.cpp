@@ -175,6 +175,23 @@ TEST_P(ChallengeDeskTest, PairingsTimedThroughTheTimerPortReachTheBracketAndItsR
     EXPECT_EQ(challengeCell(50, "ChalTime2"), "46.400");
     EXPECT_EQ(chal.pane(0).resultsFrame, ChalColor::kGreen);
 
+    // A third finish while the decided pairing is still on the panes (the
+    // next pairing run without loading it): the stored result, the winner's
+    // slot and its dial-in stay; the status line says why.
+    const QString winnerCaption = chal.slotCaption(57);
+    const QString dialIn57 = challengeCell(57, "ChalDialIn");
+    view.problems.clear();
+    timerSends(44000, [&] { return !view.problems.isEmpty(); });
+    EXPECT_TRUE(view.problems.last().contains("already decided")) << view.problems.last().toStdString();
+    EXPECT_EQ(challengeCell(49, "ChalTime1"), "47.500+1");
+    EXPECT_EQ(challengeCell(49, "ChalTime2"), "45.100");
+    EXPECT_EQ(challengeCell(50, "ChalTime1"), "46.200");
+    EXPECT_EQ(challengeCell(50, "ChalTime2"), "46.400");
+    EXPECT_EQ(challengeCell(57, "ChalCarNo"), "11");
+    EXPECT_EQ(challengeCell(57, "ChalDialIn"), dialIn57);
+    EXPECT_EQ(chal.slotCaption(57), winnerCaption);
+    EXPECT_EQ(chal.pane(1).lbRT, "46.400");
+
     // The bracket notice: "PrintChallenge" in the Announce row and in its file.
     EXPECT_EQ(count("SELECT COUNT(*) FROM Announce WHERE AN_Action = 'PrintChallenge' AND AN_ClassDes = 'LADIES'"
                     " AND AN_Number = '11'"),

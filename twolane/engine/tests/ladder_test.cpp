@@ -46,7 +46,8 @@ public:
     }
     void sendToDisplay(int lane, const QString &t) override { displays << QString::number(lane) + QLatin1Char('|') + t; }
     void writeRunLine(int lane, const QString &) override { runLines << lane; }
-    QStringList log, messages, questions, displays;
+    void notice(const QString &t) override { notices << t; }
+    QStringList log, messages, questions, displays, notices;
     QList<int> runLines;
     std::map<int, QString> boxes;
     bool answer = true;
@@ -233,6 +234,35 @@ TEST_F(LadderDecision, RoundsAsATable)
         EXPECT_EQ(ladder.caption(33), QString::fromLatin1(c.slot33));
         EXPECT_EQ(ladder.message(), QString::fromLatin1(c.msg));
         // The next case starts from an empty winner's slot.
+        ladder.mnuChalClear(33);
+    }
+}
+
+// The winner of a red light shows green with "WON by REDLIGHT", in round 1
+// and in round 2; the red-lit pane stays red (two red lights: both red).
+TEST_F(LadderDecision, TheRedLightWinnerTurnsGreen)
+{
+    struct Case {
+        int round;
+        bool leftRed, rightRed;
+        int winner;
+    };
+    for (const Case c : {Case{1, true, false, 1}, Case{1, false, true, 0}, Case{2, true, false, 1},
+                         Case{2, false, true, 0}, Case{2, true, true, 1}}) {
+        SCOPED_TRACE(testing::Message() << "round " << c.round << " winner " << c.winner);
+        SetUp();
+        if (c.round == 2) {
+            lanes({"12.000", "11.950"}, {"11.500", "11.600"});
+            ladder.UpdateChallenge(0);
+            ladder.cmdChalSwapSides();
+        }
+        lanes({"12.000", "11.950", c.leftRed ? "YES" : "NO", c.leftRed ? "0.400" : "0.600"},
+              {"11.500", "11.600", c.rightRed ? "YES" : "NO", c.rightRed ? "0.400" : "0.600"});
+        ladder.UpdateChallenge(0);
+        EXPECT_EQ(panes.pane(c.winner).info, QStringLiteral("WON by REDLIGHT"));
+        const bool both = c.leftRed && c.rightRed; // nobody wins: both stay red
+        EXPECT_EQ(panes.pane(c.winner).backColor, both ? PaneColor::kRed : PaneColor::kGreen);
+        EXPECT_EQ(panes.pane(1 - c.winner).backColor, PaneColor::kRed);
         ladder.mnuChalClear(33);
     }
 }
@@ -521,6 +551,84 @@ TEST_P(LadderEvent, ADecisionRepeatedAfterAConeLeavesOneRunoffEntry)
     runPairing();
     r = rows();
     EXPECT_EQ(r.at(66).carNumber, QStringLiteral("4"));
+}
+
+// A pairing with its winner takes no further finish: a third finish (the
+// next pairing run while this one was left on the panes) changes neither
+// the stored times, nor the winner's slot and dial-in; the operator is told
+// and the next pairing loads and runs as usual.
+TEST_P(LadderEvent, ADecidedPairingTakesNoFurtherFinish)
+{
+    for (int i = 0; i < 4; ++i)
+        addRow(57 + i, QString::number(i + 1), 10 + i);
+    ASSERT_TRUE(ladder_->cmdLoadChallenge(3));
+    ladder_->ChalEntryDblClick(57);
+    runPairing();
+    const std::map<int, db::ChallengeEntry> before = rows();
+    ASSERT_EQ(before.at(61).carNumber, QStringLiteral("1"));
+    const QString winner = ladder_->caption(61);
+    // Car 1 ran 9.900 twice: 0.100 under in each run, 1.5 x 0.200 off 10.000.
+    EXPECT_NEAR(before.at(61).dialIn, 9.7, 1e-9);
+    for (int n = 0; n < 2; ++n)
+        panes_.setField(n, PaneField::Time, QStringLiteral("13.%1").arg(n + 1));
+    ladder_->UpdateChallenge(0); // the third finish
+    const std::map<int, db::ChallengeEntry> after = rows();
+    for (int slot : {57, 58, 61}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(after.at(slot).time1, before.at(slot).time1);
+        EXPECT_EQ(after.at(slot).time2, before.at(slot).time2);
+        EXPECT_EQ(after.at(slot).carNumber, before.at(slot).carNumber);
+        EXPECT_DOUBLE_EQ(after.at(slot).dialIn, before.at(slot).dialIn);
+    }
+    EXPECT_EQ(after.at(57).time2, QStringLiteral("9.900"));
+    EXPECT_EQ(ladder_->caption(61), winner);
+    ASSERT_FALSE(hooks_.notices.isEmpty());
+    EXPECT_TRUE(hooks_.notices.back().contains(QStringLiteral("already decided")));
+    // A double-click on a pairing that cannot load (its partner empty)
+    // leaves the decided one running: still no finish taken.
+    ladder_->mnuChalClear(60);
+    ladder_->ChalEntryDblClick(59);
+    EXPECT_TRUE(panes_.pane(0).carNo.isEmpty());
+    panes_.setField(0, PaneField::Time, QStringLiteral("12.5"));
+    panes_.setField(1, PaneField::Time, QStringLiteral("12.6"));
+    ladder_->UpdateChallenge(0);
+    EXPECT_EQ(rows().at(57).time1, before.at(57).time1);
+    EXPECT_EQ(rows().at(58).time1, before.at(58).time1);
+    addRow(60, QStringLiteral("4"), 13);
+    ladder_->cmdLoadChallenge(3);
+    ladder_->ChalEntryDblClick(57);
+    ladder_->cmdChalNextPair();
+    // The next pairing is judged as usual.
+    runPairing();
+    EXPECT_EQ(rows().at(62).carNumber, QStringLiteral("3"));
+}
+
+// The challenge cone rule: with DNF the cone buttons of panes 0 to 3 stay
+// hidden while the ladder is loaded, through a pairing's load, its finish
+// and a cleared pane; with 2SEC they are shown.
+TEST_P(LadderEvent, TheChallengeConeRuleHidesOrShowsTheConeButtons)
+{
+    for (int i = 0; i < 4; ++i)
+        addRow(57 + i, QString::number(i + 1), 10 + i);
+    for (const bool dnf : {true, false}) {
+        SCOPED_TRACE(dnf ? "DNF" : "2SEC");
+        settings_.chalConeDnf = dnf;
+        ASSERT_TRUE(ladder_->cmdLoadChallenge(3));
+        auto expectCones = [&](const char *when) {
+            for (int n = 0; n <= 3; ++n)
+                EXPECT_EQ(panes_.pane(n).coneShown, !dnf) << when << " pane " << n;
+        };
+        expectCones("loaded");
+        ladder_->ChalEntryDblClick(57);
+        expectCones("pairing loaded");
+        runPairing();
+        panes_.ClearTimePane(0);
+        panes_.ClearTimePane(1);
+        expectCones("panes cleared");
+        ladder_->cmdExitChallenge();
+        db::ChallengeStore(db()).removeSlot(QStringLiteral("SUPER"), 61);
+        db::ChallengeStore(db()).removeSlot(QStringLiteral("SUPER"), 65);
+    }
 }
 
 TEST_P(LadderEvent, SlotStoreKeepsTimesAndAnnounces)

@@ -334,6 +334,11 @@ TEST(PaneActions, DnfAndRedLightInALadder)
     g.finished(0, "12", "", "0.300");
     g.finished(1, "7", "", "0.412");
     g.panes.setField(1, PaneField::Breakout, QStringLiteral("Breakout: 0.1"));
+    {
+        PaneRecord shown = g.panes.pane(1);
+        shown.breakoutShown = true;
+        g.panes.setPane(1, shown);
+    }
     g.actions->MarkRedLight(0);
     g.actions->MarkRedLight(1);
     EXPECT_EQ(rl.calls, (QStringList{"bye 0", "bye 0"}));
@@ -348,6 +353,7 @@ TEST(PaneActions, DnfAndRedLightInALadder)
     EXPECT_EQ(g.panes.pane(1).rl, QStringLiteral("NO"));
     EXPECT_EQ(g.panes.pane(0).backColor, PaneColor::kRed);
     EXPECT_TRUE(g.panes.pane(1).breakout.isEmpty());
+    EXPECT_FALSE(g.panes.pane(1).breakoutShown); // emptied and hidden
 }
 
 TEST(PaneActions, StopTimeAndTheCarsOnCourse)

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -189,6 +190,8 @@ TEST_P(XLConnectTest, PanesHideWhatTheSettingsLeaveUnused)
     EXPECT_FALSE(window.findChild<QWidget *>(QStringLiteral("cmdStartTree"))->isVisible());
 }
 
+// Page Down starts and Page Up clears the tree only with "PgUp/PgDn Tree
+// Cmd" set; either way the key goes on to the control with the focus.
 TEST_P(XLConnectTest, PageKeysWorkTheTreeOnlyWhenSetTo)
 {
     XLConnect window(*desk_);
@@ -201,18 +204,52 @@ TEST_P(XLConnectTest, PageKeysWorkTheTreeOnlyWhenSetTo)
     int starts = 0, clears = 0;
     QObject::connect(start, &QPushButton::clicked, [&] { ++starts; });
     QObject::connect(clear, &QPushButton::clicked, [&] { ++clears; });
-    auto *startKey = window.findChild<QAction *>(QStringLiteral("actStartTreeKey"));
-    auto *clearKey = window.findChild<QAction *>(QStringLiteral("actClearTreeKey"));
-    ASSERT_TRUE(startKey && clearKey);
-    EXPECT_EQ(startKey->shortcut(), QKeySequence(Qt::Key_PageDown));
-    startKey->trigger();
+    // Every page key reaches the control with the focus, whatever the setting.
+    auto *focus = window.findChild<QLineEdit *>(QStringLiteral("tbCarInput_1"));
+    ASSERT_TRUE(focus);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    focus->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), focus);
+    struct KeyCounter : QObject {
+        int pageKeys = 0, altKeys = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress) {
+                const int k = static_cast<QKeyEvent *>(e)->key();
+                pageKeys += k == Qt::Key_PageDown || k == Qt::Key_PageUp ? 1 : 0;
+                altKeys += k == Qt::Key_Alt ? 1 : 0;
+            }
+            return false;
+        }
+    } counter;
+    focus->installEventFilter(&counter);
+    QTest::keyClick(focus, Qt::Key_PageDown);
+    QTest::keyClick(focus, Qt::Key_PageUp);
     EXPECT_EQ(starts, 0);
+    EXPECT_EQ(clears, 0);
+    EXPECT_EQ(counter.pageKeys, 2);
     desk_->settings().treePgUpPgDnCmd = true;
-    startKey->trigger();
+    QTest::keyClick(focus, Qt::Key_PageDown);
     clear->setEnabled(true); // the start redrew the buttons: no timer port is open here
-    clearKey->trigger();
+    focus->setFocus();       // Start Tree ends on the first car input box
+    QTest::keyClick(focus, Qt::Key_PageUp);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(clears, 1);
+    EXPECT_EQ(counter.pageKeys, 4);
+    // Alt with Shift alone goes no further; Alt alone and with Ctrl do.
+    focus->setFocus(); // Clear Tree too ends on the first car input box
+    auto pressAlt = [&](Qt::KeyboardModifiers held) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, held);
+        QApplication::sendEvent(focus, &press);
+    };
+    pressAlt(Qt::ShiftModifier);
+    pressAlt(Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(counter.altKeys, 0);
+    pressAlt(Qt::NoModifier);
+    pressAlt(Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(counter.altKeys, 2);
+    focus->removeEventFilter(&counter);
 }
 
 VM_INSTANTIATE_ENGINES(XLConnectTest);

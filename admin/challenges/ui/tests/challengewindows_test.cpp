@@ -141,7 +141,7 @@ TEST_P(ChallengeWindows, TourChallengeListEditingWithRandomPlacing)
 }
 
 // The bonus challenge list through its buttons: cars added as typed, one
-// deleted, OK seeds the 4-car block.
+// deleted, OK seeds the list from slot 49.
 TEST_P(ChallengeWindows, BonusChallengeListThroughItsButtons)
 {
     exec(db(), "DELETE FROM Driver");
@@ -168,10 +168,15 @@ TEST_P(ChallengeWindows, BonusChallengeListThroughItsButtons)
     EXPECT_EQ(d.ui().lstBonus->item(1, 0)->text() + d.ui().lstBonus->item(1, 1)->text(), "23");
     d.ui().OKButton->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(ExecuteSql(db(), "SELECT ChalCarNo FROM Challenge WHERE ChalType = 'BONUS' AND ChalPosition = 58")
-                  .scalar()
-                  .toString(),
-              "3");
+    // Two cars from slot 49 (a list of up to 8 takes the 8-car block), no
+    // other row.
+    const SqlResult seeded =
+        ExecuteSql(db(), "SELECT ChalPosition, ChalCarNo FROM Challenge WHERE ChalType = 'BONUS' ORDER BY ChalPosition");
+    ASSERT_EQ(seeded.size(), 2u);
+    EXPECT_EQ(seeded.value(0, 0).toInt(), 49);
+    EXPECT_EQ(seeded.value(0, 1).toString(), "1");
+    EXPECT_EQ(seeded.value(1, 0).toInt(), 50);
+    EXPECT_EQ(seeded.value(1, 1).toString(), "3");
 }
 
 // The control panel: the heat box writes the key as typed, a right click on
