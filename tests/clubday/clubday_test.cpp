@@ -1942,7 +1942,6 @@ TEST_P(ChallengeDay, MirbInstallationLaddersTenCarsWithByesToTheBracketPage)
     ASSERT_EQ(ladder.size(), 16);
     const QString page = QStringLiteral("SuperChallenge.html");
     const QString onSite = ftp_.root() + u'/' + page;
-    QFile::remove(DataFolder::path() + QStringLiteral("/web/") + page);
     ASSERT_FALSE(QFile::exists(onSite)) << "the bracket page was published before the ladder changed";
     ladder.ChalEntryDblClick(35);
     ASSERT_EQ(kas.panes().pane(0).carNo.trimmed(), QStringLiteral("99"));
