@@ -19,6 +19,9 @@ namespace vm::reports {
 
 namespace {
 
+// A total or best at or above this is an entrant without a scored result.
+constexpr double kNoResultMark = 9999.997;
+
 QString orderField(const QString &word)
 {
     if (word.compare(QLatin1String("class"), Qt::CaseInsensitive) == 0)
@@ -112,6 +115,9 @@ public:
             }
             return true;
         };
+        // Totals and bests print to the thousandth, as every other output
+        // shows them ("41.000", not "41"); the no-result mark stays as read.
+        const int times[] = {all.fieldIndex(col::Driver::DR_Total), all.fieldIndex(col::Driver::DR_BestCourse1)};
         for (QStringList &row : all.rows) {
             if (filtered && !chosen.contains(row.at(id).toLongLong()))
                 continue;
@@ -120,6 +126,12 @@ public:
             if (heats && (!heatMatches(all, row, col::Classes::Class_Run_Heat, request.runHeat)
                           || !heatMatches(all, row, col::Classes::Class_Work_Heat, request.workHeat)))
                 continue;
+            for (int t : times) {
+                bool number = false;
+                const double v = t >= 0 ? row.at(t).trimmed().toDouble(&number) : 0;
+                if (number && v < kNoResultMark)
+                    row[t] = QString::number(v, 'f', 3);
+            }
             row << (row.at(first).trimmed() + QLatin1Char(' ') + row.at(last).trimmed()).trimmed();
             QStringList carParts;
             for (int i : car)

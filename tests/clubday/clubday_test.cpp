@@ -85,6 +85,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -376,14 +377,21 @@ protected:
     }
 
     // `pages`: more of VmLive's settings (the event-wide pages it writes).
-    void startLive(const QString &pages = QString())
+    // `fromProfile`: the settings VmLive.ECF in the data folder holds first,
+    // as the program reads them, the others on top as its Options sets them.
+    void startLive(const QString &pages = QString(), bool fromProfile = false)
     {
         // Polling the Announce rows, uploading to the site.
         live_ = std::make_unique<live::LiveSession>();
         live::LiveStartHooks hooks;
         hooks.chooseEvent = [this] { return readerEventName(); };
-        hooks.loadSettings = [pages] {
-            return live::ParseLiveIntakeSettings(QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n") + pages);
+        hooks.loadSettings = [pages, fromProfile] {
+            const QString options = QStringLiteral("AnnounceMethod=DB\r\nUseProcessedCol=True\r\n") + pages;
+            if (!fromProfile)
+                return live::ParseLiveIntakeSettings(options);
+            live::LiveIntakeSettings s = live::LoadLiveIntakeSettings();
+            live::LoadLiveSettings(options, &s);
+            return s;
         };
         hooks.uploadSite = [this] {
             UploadSite site = LocalFtpSite(ftp_);
@@ -429,6 +437,31 @@ protected:
             admin_->CloseEvent();
             admin_.reset();
         }
+    }
+
+    // An installation setting as the README gives it: the program's own
+    // command line on the data folder, the program closed. True when it
+    // ended well and said where it wrote.
+    bool setInstallation(const char *program, const QStringList &words, const QString &profile)
+    {
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(program));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMAR_HOME"), folder());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(path, QStringList{QStringLiteral("--setting")} + words);
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << program << " --setting did not end";
+            return false;
+        }
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 0) << program << ": " << out.toStdString();
+        EXPECT_TRUE(out.contains(dataPath(profile))) << program << ": " << out.toStdString();
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out.contains(dataPath(profile));
     }
 
     // ---- the desk ------------------------------------------------------------------------
@@ -1875,6 +1908,253 @@ TEST_P(ChallengeDay, FreshInstallationRunsALadderToItsPublishedBracketPage)
         const QString expected = it == placed.end()               ? QString()
                                  : it->second == QLatin1String("BYE") ? QStringLiteral("BYE")
                                                                      : it->second + u' ' + kClass + u' ' + names[it->second];
+        EXPECT_EQ(boxes[i].toStdString(), expected.toStdString()) << "slot " << slot;
+    }
+}
+
+// The MIRB day from a fresh installation, every installation setting set
+// the way the README gives it (each program's own "--setting" on the empty
+// data folder): VmAdmin's edition, VmKas's ladder notices, VmLive's
+// challenge pages. Ten cars of one class qualify on VmKas; VmAdmin's
+// Print > Challenge, Open, 16, builds the 16-car ladder from the shipped
+// pairing lists, the six seeds without an opponent facing a bye, and prints
+// the qualifiers, pairings and cards; VmKas runs one pairing of the ladder
+// and its ladder notice makes VmLive publish the bracket page, which
+// Chromium shows with every slot worked out here by hand.
+TEST_P(ChallengeDay, MirbInstallationLaddersTenCarsWithByesToTheBracketPage)
+{
+    ASSERT_TRUE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    const auto told = [this] { return messages_.messages.join(u'\n').toStdString(); };
+    ASSERT_TRUE(setInstallation("VmAdmin", {QStringLiteral("APP_SETTINGS"), QStringLiteral("Edition=MIRB")},
+                                QStringLiteral("VmAdmin.ECF")));
+    ASSERT_TRUE(setInstallation("VmKas", {QStringLiteral("ChalAnnounce=True")}, QStringLiteral("VmKas.ECF")));
+    ASSERT_TRUE(setInstallation("VmLive", {QStringLiteral("LiveChal=True")}, QStringLiteral("VmLive.ECF")));
+
+    // ---- VmAdmin: the event and ten cars.
+    ASSERT_NO_FATAL_FAILURE(newClubEvent({}, QStringLiteral("Kastrel")));
+    const Entrant more[] = {{"55", "Ed", "Eames", "M55"},   {"66", "Flo", "Ford", "M66"},   {"77", "Gus", "Gray", "M77"},
+                            {"88", "Hal", "Hart", "M88"},   {"99", "Ida", "Ives", "M99"},   {"12", "Jo", "Judd", "M12"}};
+    for (const Entrant &e : more)
+        ASSERT_NO_FATAL_FAILURE(registerEntrant(e));
+    std::map<QString, QString> names; // car: the driver's name
+    for (const Entrant &e : kEntrants)
+        names[e.number] = e.first + u' ' + e.last;
+    for (const Entrant &e : more)
+        names[e.number] = e.first + u' ' + e.last;
+    ASSERT_NO_FATAL_FAILURE(startLive(QString(), true));
+    ASSERT_TRUE(live_->controller->settings().liveChal) << "VmLive did not take LiveChal from its profile";
+
+    // ---- VmKas: its profile as set, Options, then Find Tree opens the port.
+    twolane::KasDesk kas(dataPath(QStringLiteral("VmKas.ECF")));
+    kas.readSettings();
+    ASSERT_TRUE(kas.settings().chalAnnounce) << "VmKas did not take ChalAnnounce from its profile";
+    ASSERT_EQ(kas.startUp(eventName_), twolane::KasStartOutcome::Started) << told();
+    twolane::OptionsForm options = twolane::OptionsFromSettings(kas.settings());
+    options.timerType = 0; // RaceAmerica
+    options.timerPort[0] = pty_.deskEnd();
+    ASSERT_EQ(twolane::ApplyOptions(options, kas.settings()), std::nullopt);
+    kas.findTree(false);
+    ASSERT_TRUE(kas.ports().isOpen(twolane::KasPort::Timer0)) << told();
+    auto fiveDigits = [](int ms) { return QByteArray::number(ms).rightJustified(5, '0'); };
+    auto race = [&](int leftMs, int rightMs) {
+        ASSERT_TRUE(pty_.write(QByteArray("7" "0511" "0520" "00\r")));
+        ASSERT_TRUE(WaitFor([&] { return kas.loop().carsOn(0) == 1 && kas.loop().carsOn(1) == 1; }, 5000))
+            << "the start did not put both cars on course";
+        ASSERT_TRUE(pty_.write("3" + fiveDigits(leftMs) + fiveDigits(rightMs) + "0000000000" "0511" "0520"
+                               "02111" "02222" "000000000000\r"));
+        ASSERT_TRUE(WaitFor([&] { return kas.loop().carsOn(0) == 0 && kas.loop().carsOn(1) == 0; }, 5000))
+            << "the finish did not take both cars off course";
+    };
+    auto storedRuns = [&] { return ExecuteSql(adminDb(), QStringLiteral("SELECT COUNT(*) FROM CombTimes")).scalar().toInt(); };
+
+    // ---- Qualifying: each car once in each lane (ms).
+    struct Heat {
+        const char *left, *right;
+        int leftMs, rightMs;
+    };
+    const Heat heats[] = {{"11", "22", 20100, 20250}, {"22", "11", 20500, 20300}, {"33", "44", 19900, 20800},
+                          {"44", "33", 21000, 20000}, {"55", "66", 20050, 21500}, {"66", "55", 22000, 20150},
+                          {"77", "88", 20600, 21050}, {"88", "77", 21100, 20400}, {"99", "12", 21300, 22300},
+                          {"12", "99", 22200, 21250}};
+    for (const Heat &h : heats) {
+        SCOPED_TRACE(std::string(h.left) + " v " + h.right);
+        const int before = storedRuns();
+        for (int box : {0, 1}) {
+            kas.setCarInputText(box, QString::fromLatin1(box == 0 ? h.left : h.right) + u' ' + kClass);
+            kas.acceptCarEntry(box);
+        }
+        ASSERT_NO_FATAL_FAILURE(race(h.leftMs, h.rightMs));
+        ASSERT_TRUE(WaitFor([&] { return storedRuns() == before + 2; }, 5000)) << told();
+    }
+    // By hand, left best + right best: 33 19.900 + 20.000 = 39.900, 55
+    // 20.050 + 20.150 = 40.200, 11 20.100 + 20.300 = 40.400, 22 20.500 +
+    // 20.250 = 40.750, 77 20.600 + 20.400 = 41.000, 44 21.000 + 20.800 =
+    // 41.800, 88 21.100 + 21.050 = 42.150, 99 21.300 + 21.250 = 42.550, 66
+    // 22.000 + 21.500 = 43.500, 12 22.200 + 22.300 = 44.500. One class, so
+    // the seeds go by total: 1 33, 2 55, 3 11, 4 22, 5 77, 6 44, 7 88, 8 99,
+    // 9 66, 10 12.
+    const std::map<QString, int> totalsMs{{"33", 39900}, {"55", 40200}, {"11", 40400}, {"22", 40750}, {"77", 41000},
+                                          {"44", 41800}, {"88", 42150}, {"99", 42550}, {"66", 43500}, {"12", 44500}};
+    const QStringList seeds{"33", "55", "11", "22", "77", "44", "88", "99", "66", "12"};
+    // The dial-in of every car of the class: the class's best total, halved
+    // unless the event is of style 0 and type 1.
+    const SqlResult kind = ExecuteSql(adminDb(), QStringLiteral("SELECT Event_Style, Event_Type FROM Event"));
+    ASSERT_EQ(kind.size(), 1u);
+    const bool whole = kind.value(0, 0).toInt() == 0 && kind.value(0, 1).toInt() == 1;
+    const int dialInMs = whole ? 39900 : 39900 / 2;
+    ASSERT_LT(dialInMs, 20000) << "the pairing run below assumes no time under the dial-in";
+    const QString dialInText = QString::number(dialInMs / 1000.0, 'f', 3);
+
+    // ---- VmAdmin: Print > Challenge is offered in this edition and opens
+    // the challenge print window; Open, 16.
+    admin_->print().printMenuOpened();
+    EXPECT_TRUE(admin_->actions().visible(QStringLiteral("mnuPrintChallenge")));
+    EXPECT_TRUE(admin_->actions().enabled(QStringLiteral("mnuPrintChallenge")));
+    ASSERT_EQ(admin_->print().printChallenge(), admin::PrintCommands::ChallengeWindow::ChallengePrint);
+    // The shipped 16-car list (Pairings.dll, "cat16") holds, slot by slot,
+    // the seeds 1, 16, 8, 9, 4, 13, 5, 12, 2, 15, 7, 10, 3, 14, 6, 11. The
+    // round of 16 is slots 33 to 48 (slot j of the list is 32 + j); seeds
+    // 11 to 16 are missing, so slots 34 (16), 38 (13), 40 (12), 42 (15), 46
+    // (14) and 48 (11) are byes, and the cars they face, seeds 1, 4, 5, 2, 3
+    // and 6, are also in their next-round slots 49, 51, 52, 53, 55 and 56
+    // (pair 2k - 1, 2k of slots 33 to 48 goes to 32 + k). Seeds 8 v 9 (35,
+    // 36) and 7 v 10 (43, 44) race.
+    std::map<int, QString> placed{{33, seeds[0]}, {34, "BYE"},    {35, seeds[7]}, {36, seeds[8]}, {37, seeds[3]},
+                                 {38, "BYE"},    {39, seeds[4]}, {40, "BYE"},    {41, seeds[1]}, {42, "BYE"},
+                                 {43, seeds[6]}, {44, seeds[9]}, {45, seeds[2]}, {46, "BYE"},    {47, seeds[5]},
+                                 {48, "BYE"},    {49, seeds[0]}, {51, seeds[3]}, {52, seeds[4]}, {53, seeds[1]},
+                                 {55, seeds[2]}, {56, seeds[5]}};
+    auto storedSlots = [&] {
+        std::map<int, QString> out;
+        const SqlResult rows = ExecuteSql(adminDb(), QStringLiteral("SELECT ChalPosition, ChalCarNo, ChalDialIn, ChalClass,"
+                                                                    " ChalName FROM Challenge WHERE ChalType = 'SUPER'"));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const QString car = rows.value(i, 1).toString().trimmed();
+            const int slot = rows.value(i, 0).toInt();
+            EXPECT_EQ(out.count(slot), 0u) << "slot " << slot << " stored twice";
+            out[slot] = car;
+            if (car == QLatin1String("BYE")) {
+                EXPECT_EQ(rows.value(i, 3).toString().trimmed(), QStringLiteral("BYE")) << slot;
+                EXPECT_EQ(rows.value(i, 4).toString().trimmed(), QStringLiteral("BYE")) << slot;
+            } else {
+                EXPECT_NEAR(rows.value(i, 2).toDouble(), dialInMs / 1000.0, 0.0005) << car.toStdString();
+                EXPECT_EQ(rows.value(i, 4).toString().trimmed(), names[car]) << slot;
+            }
+        }
+        return out;
+    };
+    auto slotText = [](const std::map<int, QString> &m) {
+        QStringList out;
+        for (const auto &[slot, car] : m)
+            out << QStringLiteral("%1:%2").arg(slot).arg(car);
+        return out.join(u' ').toStdString();
+    };
+
+    // Qualifiers (50), Pairings (51) and Cards (52) to text files, each
+    // print building the ladder first; the second and third keep the ladder
+    // the first built (asked whether it was announced: Yes).
+    reports::ReportEnvironment env = admin_->print().reportEnvironment();
+    ReportWindow window;
+    env.output = &window;
+    std::map<int, QString> printed;
+    for (int number : {50, 51, 52}) {
+        SCOPED_TRACE(number);
+        if (number != 50)
+            messages_.answers << Answer::Yes;
+        reports::PrintRequest request;
+        request.number = number;
+        request.kind = reports::ReportKind::Challenge;
+        request.challengeGroup = reports::ChallengeGroup::Open;
+        request.bracketSize = 16;
+        request.destination = reports::Destination::Disk;
+        request.diskType = reports::DiskType::Text;
+        request.outputFile = dataPath(QStringLiteral("Challenge%1.txt").arg(number));
+        ASSERT_EQ(reports::PrintReport(request, env), reports::PrintOutcome::Printed) << told();
+        printed[number] = QString::fromUtf8(fileBytes(request.outputFile));
+        if (number == 50) {
+            const std::map<int, QString> built = storedSlots();
+            ASSERT_EQ(built, placed) << slotText(built);
+        }
+    }
+    EXPECT_EQ(storedSlots(), placed) << "a later challenge print changed the ladder";
+    // The qualifiers list each car with its seed and total; the pairings and
+    // the cards each slot of the ladder with its car and dial-in.
+    auto lineWith = [](const QString &text, const QStringList &words) {
+        for (const QString &line : text.split(u'\n')) {
+            const QStringList cells = line.simplified().split(u' ');
+            if (std::all_of(words.begin(), words.end(), [&](const QString &w) { return cells.contains(w); }))
+                return true;
+        }
+        return false;
+    };
+    for (int seed = 1; seed <= int(seeds.size()); ++seed) {
+        const QString car = seeds[seed - 1];
+        EXPECT_TRUE(lineWith(printed[50], {QString::number(seed), car, QString::number(totalsMs.at(car) / 1000.0, 'f', 3)}))
+            << "seed " << seed << " car " << car.toStdString() << " in the qualifiers:\n" << printed[50].toStdString();
+    }
+    for (int number : {51, 52})
+        for (const auto &[slot, car] : placed) {
+            const QStringList words = car == QLatin1String("BYE")
+                                          ? QStringList{QString::number(slot), QStringLiteral("BYE")}
+                                          : QStringList{QString::number(slot), car, kClass, dialInText};
+            EXPECT_TRUE(lineWith(printed[number], words))
+                << "slot " << slot << " in report " << number << ":\n" << printed[number].toStdString();
+        }
+
+    // ---- VmKas: the ladder, the pairing of slots 35 and 36 (seeds 8 and 9)
+    // through the tree: round 1 with 99 LEFT, Swap Sides, round 2 with it
+    // RIGHT. By hand, margins over the dial-in in thousandths: 99 (20300 +
+    // 20200) - 2 x dial-in, 66 (20500 + 20400) - 2 x dial-in: 99 wins and
+    // goes to slot 50, and the ladder notice follows.
+    twolane::ChallengeLadder &ladder = kas.ladder();
+    ASSERT_TRUE(ladder.cmdLoadChallenge(3)) << told();
+    ASSERT_EQ(ladder.size(), 16);
+    const QString page = QStringLiteral("SuperChallenge.html");
+    const QString onSite = ftp_.root() + u'/' + page;
+    ASSERT_FALSE(QFile::exists(onSite)) << "the bracket page was published before the ladder changed";
+    ladder.ChalEntryDblClick(35);
+    ASSERT_EQ(kas.panes().pane(0).carNo.trimmed(), QStringLiteral("99"));
+    ASSERT_EQ(kas.panes().pane(1).carNo.trimmed(), QStringLiteral("66"));
+    ASSERT_NO_FATAL_FAILURE(race(20300, 20500));
+    ASSERT_TRUE(WaitFor([&] { return kas.panes().pane(0).info.startsWith(QLatin1String("Leading by"))
+                                     || kas.panes().pane(1).info.startsWith(QLatin1String("Leading by")); },
+                        5000));
+    ladder.cmdChalSwapSides();
+    ASSERT_NO_FATAL_FAILURE(race(20400, 20200));
+    ASSERT_TRUE(WaitFor([&] { return storedSlots()[50] == QLatin1String("99"); }, 5000))
+        << slotText(storedSlots()) << "\n" << told();
+    placed[50] = QStringLiteral("99");
+    EXPECT_EQ(storedSlots(), placed) << slotText(storedSlots());
+
+    // ---- VmLive: the notice publishes the SUPER bracket from the shipped
+    // template, without a word from the operator.
+    ASSERT_TRUE(WaitFor([&] { return fileBytes(onSite).contains("99 " + kClass.toLatin1() + " Ida Ives"); }, 10000,
+                        [&] { tickLive(); }))
+        << ftp_.files(QString()).join(u' ').toStdString() << "\n" << told();
+    kas.shutdown();
+
+    QString templateText = QString::fromLatin1(fileBytes(DataFolder::shippedFilePath(QStringLiteral("bracket32.hdd"))));
+    static const QRegularExpression placeholder(QStringLiteral("<div class=\"slot\">%(\\d+)%</div>"));
+    QList<int> order;
+    for (auto m = placeholder.globalMatch(templateText); m.hasNext();)
+        order << m.next().captured(1).toInt();
+    ASSERT_TRUE(order.contains(33) && order.contains(63)) << "the shipped template has no slot boxes";
+    QString error;
+    const pages::test::Rendered shown = pages::test::RenderInChromium(onSite, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(shown.title, QStringLiteral("Super Challenge"));
+    static const QRegularExpression box(QStringLiteral("<div class=\"slot\">(.*?)</div>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    QStringList boxes;
+    for (auto m = box.globalMatch(shown.dom); m.hasNext();)
+        boxes << m.next().captured(1).trimmed();
+    ASSERT_EQ(boxes.size(), order.size()) << shown.dom.toStdString();
+    for (int i = 0; i < order.size(); ++i) {
+        const int slot = order[i];
+        const auto it = placed.find(slot);
+        const QString expected = it == placed.end()                    ? QString()
+                                 : it->second == QLatin1String("BYE") ? QStringLiteral("BYE")
+                                                                      : it->second + u' ' + kClass + u' ' + names[it->second];
         EXPECT_EQ(boxes[i].toStdString(), expected.toStdString()) << "slot " << slot;
     }
 }

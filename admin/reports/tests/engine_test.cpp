@@ -15,7 +15,10 @@
 #include "golden.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryFile>
+
+#include <map>
 
 namespace vm::test {
 namespace {
@@ -397,6 +400,7 @@ TEST_P(EngineTest, ChallengeQualifiersSelectByGroup)
     cls("L1", 3, 1, 2);
     run("UPDATE Classes SET Class_Not_Runnning_Challenge = -1 WHERE Class_Designation = 'STR'");
     car("L1", "21", "Liz", "Low", "103", 55.0);
+    car("L1", "22", "Meg", "Moss", "104", 41.25);
     run("UPDATE Driver SET DR_Fin_Pos = 1 WHERE DR_Number IN ('7', '3', '21')");
     run("UPDATE Driver SET DR_Fin_Pos = 2 WHERE DR_Number = '12'");
     ReportEnvironment e = env(0, 1);
@@ -428,6 +432,15 @@ TEST_P(EngineTest, ChallengeQualifiersSelectByGroup)
     page = output_.previews.last();
     EXPECT_TRUE(page.contains(QStringLiteral("Ann Ash"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Liz Low")));
+    // Each total to the thousandth, as every other output prints it.
+    static const QRegularExpression cells(QStringLiteral("(Liz Low|Meg Moss)\\s+(\\S+)"));
+    std::map<std::string, std::string> totals;
+    for (auto m = cells.globalMatch(page); m.hasNext();) {
+        const QRegularExpressionMatch next = m.next();
+        totals[next.captured(1).toStdString()] = next.captured(2).toStdString();
+    }
+    EXPECT_EQ(totals, (std::map<std::string, std::string>{{"Liz Low", "55.000"}, {"Meg Moss", "41.250"}}))
+        << page.toStdString();
 }
 
 // Full Results written as text: every total with three decimals, as every

@@ -11,6 +11,8 @@
 #include "engine/panesnapshot.h"
 
 #include "core/profile.h"
+#include "core/registry.h"
+#include "db/eventdatabase.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 #include "ptypair.h"
@@ -37,6 +39,10 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +163,88 @@ TEST_P(XLConnectTest, OptionsOkWritesTheProfileAndOpensTheTypedDisplay)
         << text.toStdString();
     EXPECT_TRUE(desk_->ports().isOpen(KasPort::Display0));
     EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join('|').toStdString();
+}
+
+// The program itself, killed after Options OK: its settings are written at
+// OK, so the restarted desk opens the timer port typed there (a device
+// path, here a pseudo-terminal) at its start, as a FarmTek desk opens its
+// lane ports, and not the port the profile held before.
+TEST_P(XLConnectTest, KilledAfterOptionsOkTheProgramOpensTheTypedPortAtItsRestart)
+{
+    desk_.reset();
+    const QString profile = dataPath(QStringLiteral("VmKas.ECF"));
+    {
+        KasSettings before;
+        KasProfile kept(profile);
+        kept.read(before);
+        before.timerType = KasTimerType::FarmTek;
+        before.timerPort1 = QStringLiteral("NONE");
+        before.timerPort2 = QStringLiteral("NONE");
+        ASSERT_TRUE(kept.save(before)) << messages_.messages.join(u'\n').toStdString();
+    }
+    test::PtyPair timer;
+    ASSERT_TRUE(timer.ok());
+    const QString device = QFileInfo(timer.deskEnd()).canonicalFilePath();
+    ASSERT_TRUE(device.startsWith(QLatin1String("/dev/"))) << device.toStdString();
+    // Whether the process holds the device open (its open files in /proc).
+    auto holds = [&device](const QProcess &p) {
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(p.processId()));
+        const QFileInfoList open = fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        return std::any_of(open.begin(), open.end(), [&](const QFileInfo &fd) { return fd.symLinkTarget() == device; });
+    };
+    auto start = [&](QProcess &p, const QStringList &more) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELMAR_HOME"), folder());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VELMAR_REGISTRY"), registryFilePath());
+        // The test's own event server, as the secrets file of a club's PC names it.
+        const ServerSettings &server = eventServer();
+        env.insert(QStringLiteral("VELMAR_DB_HOST"), server.host);
+        env.insert(QStringLiteral("VELMAR_DB_PORT"), QString::number(server.port));
+        env.insert(QStringLiteral("VELMAR_DB_USER"), server.user);
+        env.insert(QStringLiteral("VELMAR_DB_PASSWORD"), server.password);
+        env.insert(QStringLiteral("VELMAR_DB_SOCKET"), server.socket);
+        p.setProcessEnvironment(env);
+        p.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VmKas")),
+                QStringList{QStringLiteral("--smoke-event"), event().name()} + more);
+        return p.waitForStarted(10000);
+    };
+    auto waitUntil = [](const std::function<bool()> &done, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms)
+            QThread::msleep(20);
+        return done();
+    };
+    auto kill = [](QProcess &p) {
+        ::kill(pid_t(p.processId()), SIGKILL);
+        p.waitForFinished(10000);
+    };
+
+    QProcess first;
+    ASSERT_TRUE(start(first, {QStringLiteral("--smoke-options"), timer.deskEnd()}));
+    QByteArray said;
+    const bool confirmed = waitUntil([&] {
+        first.waitForReadyRead(20);
+        said += first.readAllStandardOutput();
+        return said.contains("options confirmed\n");
+    }, 20000);
+    if (!confirmed) {
+        kill(first);
+        FAIL() << "Options OK was not reached: " << said.toStdString() << first.readAllStandardError().toStdString();
+    }
+    EXPECT_TRUE(waitUntil([&] { return holds(first); }, 5000)) << "Options OK did not open the typed port";
+    kill(first);
+    ASSERT_EQ(first.exitStatus(), QProcess::CrashExit);
+
+    QProcess second;
+    ASSERT_TRUE(start(second, {}));
+    const bool opened = waitUntil([&] { return holds(second); }, 20000);
+    kill(second);
+    EXPECT_TRUE(opened) << "the restarted desk did not open " << timer.deskEnd().toStdString() << ": "
+                        << second.readAllStandardError().toStdString();
+    const QString text = LoadProfileText(profile, nullptr, nullptr, BlankText::Deciphered);
+    EXPECT_TRUE(text.contains(QStringLiteral("TimerPort1=") + timer.deskEnd() + QStringLiteral("\r\n"))) << text.toStdString();
 }
 
 TEST_P(XLConnectTest, FindTreeButtonShowsThePortItWillTry)
