@@ -174,16 +174,24 @@ TEST_P(InboxDb, AddsEntrantsAndResolvesTakenNumbers)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^F[1-9][0-9]{5}$")).match(r.stored.memberId).hasMatch())
         << r.stored.memberId.toStdString();
 
-    // JSON: an unknown class becomes UD, long values are cut, J members.
-    QByteArray json = fullJson("\"31\"", "ZZTOP", "0");
+    // JSON: an unknown class becomes UD, long values are cut, J members. The
+    // number asked is one the random numbers above did not take (they fall
+    // anywhere in 1 to 999, so a fixed 31 was taken now and then).
+    const QString cyNumber = r.stored.number;
+    int asked = 31;
+    while (QString::number(asked) == QString::number(assigned) || QString::number(asked) == cyNumber)
+        ++asked;
+    const QString askedText = QString::number(asked);
+    const QByteArray askedJson = "\"" + askedText.toLatin1() + "\"";
+    QByteArray json = fullJson(askedJson.constData(), "ZZTOP", "0");
     json.replace("\"Park\"", "\"" + QByteArray(40, 'p') + "\"");
     r = unique.ImportContent(json, EntrantFileKind::Json, QStringLiteral("/inbox/b.json"));
     ASSERT_EQ(r.outcome, ImportOutcome::Added) << r.detail.toStdString();
     EXPECT_EQ(r.stored.classDes, QStringLiteral("UD"));
-    EXPECT_EQ(r.stored.number, QStringLiteral("31"));
+    EXPECT_EQ(r.stored.number, askedText);
     EXPECT_EQ(r.stored.lastName, QString(30, u'p'));
     EXPECT_TRUE(r.stored.memberId.startsWith(u'J'));
-    EXPECT_EQ(r.statusLine, QStringLiteral("Jo ") + QString(40, u'p') + QStringLiteral(", Registered as #31"));
+    EXPECT_EQ(r.statusLine, QStringLiteral("Jo ") + QString(40, u'p') + QStringLiteral(", Registered as #") + askedText);
 
     // Malformed: reported with the path, nothing stored.
     const int before = rows().size();
