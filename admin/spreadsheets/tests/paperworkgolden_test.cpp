@@ -2,7 +2,8 @@
 // as its cell dump, from one small event on both engines: two classes and a
 // ladies twin over two grid heats, a car without a member number, two cars
 // sharing one, a car not through check-in, tire makers, clean and penalised
-// runs, totals and finishing places, and master sign-ups.
+// runs, totals and finishing places, and master sign-ups; and the barcode
+// label document of the same entrants, as its content.xml.
 #include "papertestsupport.h"
 #include "spreadsheets/gridorderexport.h"
 #include "spreadsheets/heatreports.h"
@@ -13,6 +14,9 @@
 #include "db/stores/master/masterstore.h"
 #include "golden.h"
 
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -233,6 +237,63 @@ TEST_P(PaperworkGolden, RunOrderExportExcel)
         {"grid-order-heat1", [&] { return ExportGridOrderToExcel(context(), 0, carOrder, {}); }},
         {"grid-order-heat1-results", [&] { return ExportGridOrderToExcel(context(), 0, resultsOrder, {}); }},
     });
+}
+
+// The document's content.xml with one element a line, so that a change
+// shows on its own line, and its automatic styles by name: the writer lists
+// them in no fixed order, which means nothing to a reader of the document.
+QByteArray CanonicalContent(const QString &xml)
+{
+    QByteArray out;
+    QXmlStreamReader in(xml);
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.isWhitespace())
+            continue;
+        w.writeCurrentToken(in);
+    }
+    EXPECT_FALSE(in.hasError()) << in.errorString().toStdString();
+    const QByteArray open = "<office:automatic-styles>\n", close = " </office:automatic-styles>";
+    const qsizetype from = out.indexOf(open), to = out.indexOf(close);
+    if (from < 0 || to < from)
+        return out;
+    const qsizetype body = from + open.size();
+    // Each style: from its "  <style:style" line to the next one.
+    QList<QByteArray> styles;
+    for (const QByteArray &line : out.mid(body, to - body).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith("  <") && !line.startsWith("  </"))
+            styles.append(QByteArray());
+        if (styles.isEmpty())
+            return out;
+        styles.last() += line + '\n';
+    }
+    std::sort(styles.begin(), styles.end());
+    return out.left(body) + styles.join() + out.mid(to);
+}
+
+TEST_P(PaperworkGolden, BarcodeLabelDocuments)
+{
+    const struct {
+        const char *golden;
+        bool byLastName, includeClass;
+    } cases[] = {
+        {"labels-by-last-name", true, false},
+        {"labels-by-car-number-with-class", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.golden);
+        const ReportOutcome out = CreateBarcodeLabels(context(), c.byLastName, c.includeClass);
+        ASSERT_TRUE(out.written()) << out.message.toStdString();
+        QString error;
+        const QString content = vm::test::ZipPart(out.path, QStringLiteral("content.xml"), &error);
+        ASSERT_FALSE(content.isEmpty()) << error.toStdString();
+        vm::test::ExpectGolden(QStringLiteral("paperwork/%1.content.xml").arg(QLatin1String(c.golden)), CanonicalContent(content));
+    }
 }
 
 VM_INSTANTIATE_ENGINES(PaperworkGolden);
