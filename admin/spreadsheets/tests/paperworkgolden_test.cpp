@@ -14,9 +14,6 @@
 #include "db/stores/master/masterstore.h"
 #include "golden.h"
 
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
-#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -239,43 +236,6 @@ TEST_P(PaperworkGolden, RunOrderExportExcel)
     });
 }
 
-// The document's content.xml with one element a line, so that a change
-// shows on its own line, and its automatic styles by name: the writer lists
-// them in no fixed order, which means nothing to a reader of the document.
-QByteArray CanonicalContent(const QString &xml)
-{
-    QByteArray out;
-    QXmlStreamReader in(xml);
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(1);
-    while (!in.atEnd()) {
-        in.readNext();
-        if (in.isWhitespace())
-            continue;
-        w.writeCurrentToken(in);
-    }
-    EXPECT_FALSE(in.hasError()) << in.errorString().toStdString();
-    const QByteArray open = "<office:automatic-styles>\n", close = " </office:automatic-styles>";
-    const qsizetype from = out.indexOf(open), to = out.indexOf(close);
-    if (from < 0 || to < from)
-        return out;
-    const qsizetype body = from + open.size();
-    // Each style: from its "  <style:style" line to the next one.
-    QList<QByteArray> styles;
-    for (const QByteArray &line : out.mid(body, to - body).split('\n')) {
-        if (line.isEmpty())
-            continue;
-        if (line.startsWith("  <") && !line.startsWith("  </"))
-            styles.append(QByteArray());
-        if (styles.isEmpty())
-            return out;
-        styles.last() += line + '\n';
-    }
-    std::sort(styles.begin(), styles.end());
-    return out.left(body) + styles.join() + out.mid(to);
-}
-
 TEST_P(PaperworkGolden, BarcodeLabelDocuments)
 {
     const struct {
@@ -289,10 +249,7 @@ TEST_P(PaperworkGolden, BarcodeLabelDocuments)
         SCOPED_TRACE(c.golden);
         const ReportOutcome out = CreateBarcodeLabels(context(), c.byLastName, c.includeClass);
         ASSERT_TRUE(out.written()) << out.message.toStdString();
-        QString error;
-        const QString content = vm::test::ZipPart(out.path, QStringLiteral("content.xml"), &error);
-        ASSERT_FALSE(content.isEmpty()) << error.toStdString();
-        vm::test::ExpectGolden(QStringLiteral("paperwork/%1.content.xml").arg(QLatin1String(c.golden)), CanonicalContent(content));
+        vm::test::ExpectGoldenOdtContent(QStringLiteral("paperwork/%1.content.xml").arg(QLatin1String(c.golden)), out.path);
     }
 }
 
