@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,43 @@ std::string firstDifference(const QByteArray &expected, const QByteArray &actual
                    + "\n  output:    " + al.toStdString();
     }
     return "the same lines, other bytes";
+}
+
+// content.xml with one element a line, so that a change shows on its own
+// line, and its automatic styles by name: Qt's writer lists them in no fixed
+// order, which means nothing to a reader of the document.
+QByteArray CanonicalContent(const QString &xml)
+{
+    QByteArray out;
+    QXmlStreamReader in(xml);
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.isWhitespace())
+            continue;
+        w.writeCurrentToken(in);
+    }
+    EXPECT_FALSE(in.hasError()) << in.errorString().toStdString();
+    const QByteArray open = "<office:automatic-styles>\n", close = " </office:automatic-styles>";
+    const qsizetype from = out.indexOf(open), to = out.indexOf(close);
+    if (from < 0 || to < from)
+        return out;
+    const qsizetype body = from + open.size();
+    // Each style: from its "  <style:style" line to the next one.
+    QList<QByteArray> styles;
+    for (const QByteArray &line : out.mid(body, to - body).split('\n')) {
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith("  <") && !line.startsWith("  </"))
+            styles.append(QByteArray());
+        if (styles.isEmpty())
+            return out;
+        styles.last() += line + '\n';
+    }
+    std::sort(styles.begin(), styles.end());
+    return out.left(body) + styles.join() + out.mid(to);
 }
 
 } // namespace
@@ -76,6 +117,14 @@ void ExpectGoldenPdfText(const QString &name, const QString &pdfPath)
     const QString text = pages::test::PdfText(pdfPath, &error);
     ASSERT_FALSE(text.isEmpty()) << error.toStdString();
     ExpectGolden(name, text);
+}
+
+void ExpectGoldenOdtContent(const QString &name, const QString &odtPath)
+{
+    QString error;
+    const QString content = ZipPart(odtPath, QStringLiteral("content.xml"), &error);
+    ASSERT_FALSE(content.isEmpty()) << error.toStdString();
+    ExpectGolden(name, CanonicalContent(content));
 }
 
 } // namespace vm::test

@@ -29,4 +29,8 @@ void ExpectGoldenWorkbook(const QString &name, const QString &xlsxPath);
 // column shows.
 void ExpectGoldenPdfText(const QString &name, const QString &pdfPath);
 
+// A written OpenDocument file compared as its content.xml (the body and its
+// automatic styles), one element a line, the styles in order of their names.
+void ExpectGoldenOdtContent(const QString &name, const QString &odtPath);
+
 } // namespace vm::test

@@ -1,0 +1,91 @@
+// Golden files of the report engine's other destinations on both engines:
+// the class list written as PDF (its laid-out text) and as OpenDocument text
+// (its content.xml), and two more entrant layouts, the entrant information
+// and the member number report, in the text form; and the other layouts
+// the print window reaches without a window of their own, as text.
+#include "reportfixture.h"
+
+#include "golden.h"
+
+namespace vm::test {
+namespace {
+
+using namespace vm::reports;
+
+class EngineGolden : public ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        cls("SM", 1, 1, 2);
+        cls("STR", 2, 2, 1);
+        car("SM", "12", "Ann", "Ash", "100", 50.5);
+        car("SM", "7", "Bo", "Bell", "101", 49.25);
+        car("STR", "3", "Cy", "O'Cole, Jr", "101", 61.0, QStringLiteral("Ford \"T\""));
+        car("STR", "30", "Di", "Dunn", QVariant(), 62.125);
+    }
+    void expectGolden(int number, DiskType type, const QString &golden, ReportKind kind = ReportKind::Entrants)
+    {
+        SCOPED_TRACE(golden.toStdString());
+        PrintRequest r;
+        r.number = number;
+        r.kind = kind;
+        r.destination = Destination::Disk;
+        r.diskType = type;
+        r.outputFile = dataPath(QStringLiteral("out.") + golden.section(QLatin1Char('.'), 1, 1));
+        ReportEnvironment e = env();
+        ASSERT_EQ(kind == ReportKind::Entrants ? PrintEntrantReport(r, e) : PrintReport(r, e), PrintOutcome::Printed);
+        const QString name = QStringLiteral("reports/") + golden;
+        if (type == DiskType::Pdf) {
+            ExpectGoldenPdfText(name, r.outputFile);
+        } else if (type == DiskType::Odt) {
+            ExpectGoldenOdtContent(name, r.outputFile);
+        } else {
+            QFile f(r.outputFile);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            ExpectGolden(name, f.readAll());
+        }
+    }
+};
+
+TEST_P(EngineGolden, ClassListAsPdfAndOpenDocument)
+{
+    expectGolden(4, DiskType::Pdf, QStringLiteral("classlist.pdf.txt"));
+    expectGolden(4, DiskType::Odt, QStringLiteral("classlist.odt.content.xml"));
+}
+
+TEST_P(EngineGolden, EntrantInformationAndMemberNumbersAsText)
+{
+    expectGolden(44, DiskType::Text, QStringLiteral("entrant-information.txt"));
+    expectGolden(53, DiskType::Text, QStringLiteral("member-numbers.txt"));
+}
+
+// The other layouts the print window reaches without a window of their own,
+// each in the text form.
+TEST_P(EngineGolden, FurtherLayoutsAsText)
+{
+    const struct {
+        int number;
+        ReportKind kind;
+        const char *golden;
+    } cases[] = {
+        {3, ReportKind::Entrants, "entrants-web.txt"},
+        {40, ReportKind::Entrants, "entrants-payment.txt"},
+        {47, ReportKind::Entrants, "entrant-information-by-car.txt"},
+        {54, ReportKind::Entrants, "missing-member-numbers.txt"},
+        {55, ReportKind::Entrants, "missing-registration.txt"},
+        {17, ReportKind::GridSheets, "grid-sheets-compact.txt"},
+        {24, ReportKind::Special, "class-information.txt"},
+        {45, ReportKind::Special, "run-heat-summary.txt"},
+        {108, ReportKind::Results, "trophy-count.txt"},
+    };
+    for (const auto &c : cases)
+        expectGolden(c.number, DiskType::Text, QLatin1String(c.golden), c.kind);
+}
+
+VM_INSTANTIATE_ENGINES(EngineGolden);
+
+} // namespace
+} // namespace vm::test
