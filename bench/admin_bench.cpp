@@ -82,6 +82,7 @@ void BM_OpenEventData(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         adminops::OpenEventData d;
         if (!adminops::LoadOpenEventData(b.conn, QString(), false, &d) || d.tree.driverCount() != kEntrants
             || d.totalsRecomputed)

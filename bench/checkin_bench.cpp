@@ -99,6 +99,7 @@ void BM_FillCheckInGrid(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         QVector<checkin::GridRow> rows;
         if (!checkin::FillStandardGrid(b.conn, QStringLiteral("Dr_CheckIn"), 1, nullptr, &rows) || rows.size() != kEntrants)
             state.SkipWithError("grid fill failed");
@@ -116,6 +117,7 @@ void BM_ScanToCheckIn(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         const QByteArray code = "*" + QByteArray::number(100000 + (b.next++ % kEntrants)) + "*\r\n";
         if (b.scan->OnScanText(code) != adminops::ScanOutcome::CheckedIn)
             state.SkipWithError("scan did not check in");

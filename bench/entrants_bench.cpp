@@ -106,6 +106,7 @@ void BM_BuildTree(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         ClassDriverTree tree;
         if (!tree.BuildEventTree(b.conn, false) || tree.driverCount() != kEntrants)
             state.SkipWithError("tree build failed");
@@ -124,6 +125,7 @@ void BM_SaveEntrantMovingRuns(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         b.form.number = (b.flip++ % 2) ? QStringLiteral("8") : QStringLiteral("2008");
         const SaveResult r = b.records->SaveEntrant(b.form, b.ctx);
         if (r.outcome != SaveOutcome::Saved || r.runsMoved != kRuns)
