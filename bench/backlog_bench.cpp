@@ -19,6 +19,8 @@
 //   commentary, the class shown and published, the file removed), the folder
 //   scan left out; with the 500 ms pause the intake keeps after each record,
 //   times 10,000, the one-at-a-time time the pass saves (printed).
+// - Floor: the least work of a pass (BM_BacklogFloor): the pass is held to 3
+//   times it.
 #include "announcecontroller.h"
 #include "benchevent.h"
 #include "benchrecord.h"
@@ -35,10 +37,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace vm;
 
@@ -90,6 +94,25 @@ int expectedPosition(int entrant, bool lowFirst)
     return lowFirst ? before + 1 : inClass - before;
 }
 
+// Each entrant's stored figures (its bests and total), as the desk's notice
+// of a run carries them.
+struct Figures {
+    double c1 = 0, c2 = 0, total = 0;
+};
+std::vector<Figures> g_figures;
+
+void readFigures(Event &e)
+{
+    g_figures.assign(E::kEntrants, Figures());
+    const SqlResult r =
+        ExecuteSql(e.conn, QStringLiteral("SELECT DR_ZOVA_No, DR_BestCourse1, DR_BestCourse2, DR_Total FROM Driver"));
+    for (size_t k = 0; k < r.size(); ++k) {
+        const int entrant = r.value(k, 0).toInt() - 100000;
+        if (entrant >= 0 && entrant < E::kEntrants)
+            g_figures[size_t(entrant)] = {r.value(k, 1).toDouble(), r.value(k, 2).toDouble(), r.value(k, 3).toDouble()};
+    }
+}
+
 // The desks' work before a pass, untimed: every run of every entrant given
 // its new time, the event scored.
 void storeNewTimes(Event &e, bool lowFirst)
@@ -110,12 +133,15 @@ void storeNewTimes(Event &e, bool lowFirst)
     ReadScoringRules(e.conn, &rules);
     if (!ScoreEvent(e.conn, rules))
         qFatal("scoring failed");
+    readFigures(e);
 }
 
 // The notice of run `i`: entrant i % 1,000 of the event, course 1, with its
-// new time.
+// new time and its figures as stored.
 QByteArray noticeBytes(int i, bool lowFirst)
 {
+    if (g_figures.empty())
+        readFigures(event());
     const int entrant = i % E::kEntrants;
     RunNotice rec = vm::bench::BenchRunRecord();
     rec.classDes = vm::bench::BenchClass(entrant % E::kClasses);
@@ -123,6 +149,10 @@ QByteArray noticeBytes(int i, bool lowFirst)
     rec.memberId = QString::number(100000 + entrant);
     rec.run = (i / E::kEntrants) % E::kRunsPerCourse + 1;
     rec.raw = rec.corrected = NoticeTimeOf(newTime(entrant, lowFirst));
+    const Figures &f = g_figures[size_t(entrant)];
+    rec.c1Best = NoticeTimeOf(f.c1);
+    rec.c2Best = NoticeTimeOf(f.c2);
+    rec.total = NoticeTimeOf(f.total);
     return AnnounceFileBytes(rec);
 }
 
@@ -148,24 +178,38 @@ int wrongPositions(Event &e, bool lowFirst, QString *first)
     return seen == E::kEntrants ? wrong : wrong + 1;
 }
 
-// Classes whose page in the web folder does not list its new leader before
-// its last entrant (or is missing), with the first of them in *first. A car
-// number is looked for as a whole cell (">8<").
+// Classes whose page in the web folder does not list each of its entrants
+// at the position the new times give (or is missing), with the first of
+// them in *first. The page is text: a line "T 1  901 First Last" (a trophy,
+// the position, the car) opens each entrant's lines.
 int wrongPages(Event &e, bool lowFirst, QString *first)
 {
+    static const QRegularExpression line(QStringLiteral("^T?\\s*(\\d+)\\s+(\\d+) First Last"),
+                                         QRegularExpression::MultilineOption);
     const QString web = e.dir->filePath(QStringLiteral("web"));
     int wrong = 0;
     for (int k = 0; k < E::kClasses; ++k) {
-        // The class's cars are k + 1, k + 61, ...: the lowest leads when lowFirst.
-        const int low = k + 1, high = k + 1 + ((E::kEntrants - 1 - k) / E::kClasses) * E::kClasses;
-        const int leader = lowFirst ? low : high, last = lowFirst ? high : low;
         QFile f(QDir(web).filePath(vm::bench::BenchClass(k) + QStringLiteral(".html")));
-        const QByteArray page = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        const qsizetype at = page.indexOf(">" + QByteArray::number(leader) + "<");
-        const qsizetype lastAt = page.indexOf(">" + QByteArray::number(last) + "<");
-        if (at < 0 || lastAt < 0 || at > lastAt) {
+        const QString page = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        int listed = 0, misplaced = 0;
+        for (auto it = line.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            // The car column is three wide: car 1000 shows as "000".
+            int entrant = m.captured(2).toInt() - 1;
+            if (entrant % E::kClasses != k && entrant + 1000 < E::kEntrants + 1)
+                entrant += 1000;
+            ++listed;
+            if (entrant < 0 || entrant % E::kClasses != k || m.captured(1).toInt() != expectedPosition(entrant, lowFirst))
+                ++misplaced;
+        }
+        const int inClass = (E::kEntrants - 1 - k) / E::kClasses + 1;
+        if (listed != inClass || misplaced > 0) {
             if (wrong++ == 0)
-                *first = f.fileName() + (page.isEmpty() ? QStringLiteral(" missing") : QStringLiteral(" in the old order"));
+                *first = QStringLiteral("%1: %2 of %3 entrants listed, %4 misplaced")
+                             .arg(f.fileName())
+                             .arg(listed)
+                             .arg(inClass)
+                             .arg(misplaced);
         }
     }
     return wrong;
@@ -234,6 +278,36 @@ void BM_Backlog10000(benchmark::State &state)
     }
 }
 
+// The floor of a pass: the least work it needs. The same files put in
+// place (untimed), then listed once, each read, parsed and removed, and each
+// of the 60 classes' standings once: its rows read, its positions written in
+// one transaction (the standings benchmark's class floor).
+void BM_BacklogFloor(benchmark::State &state)
+{
+    Event &e = event();
+    const QString folder = QDir(e.dir->path()).filePath(QStringLiteral("floor"));
+    QDir().mkpath(folder);
+    int serial = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kBacklog; ++i)
+            putNotice(folder, QStringLiteral("R%1.%2").arg(i).arg(++serial), noticeBytes(i, true));
+        state.ResumeTiming();
+        int taken = 0;
+        for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+            const QString path = folder + u'/' + name;
+            RunNotice notice;
+            if (ReadAnnounceFile(path, &notice) == AnnounceFileStatus::Ok && QFile::remove(path))
+                ++taken;
+        }
+        bool written = true;
+        for (int k = 0; k < E::kClasses; ++k)
+            written = vm::bench::ClassFloorOnce(e.conn, vm::bench::BenchClass(k)) && written;
+        if (taken != kBacklog || !written)
+            state.SkipWithError("the floor did not take every file");
+    }
+}
+
 void BM_OneFile(benchmark::State &state)
 {
     Event &e = event();
@@ -257,6 +331,7 @@ void BM_OneFile(benchmark::State &state)
 
 BENCHMARK(BM_OneFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Backlog10000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BacklogFloor)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
@@ -272,6 +347,8 @@ int main(int argc, char **argv)
         std::printf("one file at a time: %.1f ms a file + the %d ms pause, %.0f s for %d files\n", oneFile / 1000,
                     kPauseMs, kBacklog * (oneFile / 1000 + kPauseMs) / 1000.0, kBacklog);
     vm::bench::verdicts().held("backlog of 10,000 files in one pass / 2 minutes", backlog, 120e6, "us", 1.0);
+    vm::bench::verdicts().held("backlog of 10,000 files in one pass / floor", backlog,
+                               vm::bench::MedianUs(reporter, "BM_BacklogFloor"), "us", 3.0);
     benchmark::Shutdown();
     return vm::bench::verdicts().exitStatus();
 }

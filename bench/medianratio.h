@@ -27,6 +27,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace vm::bench {
@@ -125,6 +126,8 @@ inline Verdicts &verdicts()
 // left out.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    // Coloured on a terminal only, so that a log or a pipe holds plain text.
+    MedianReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {

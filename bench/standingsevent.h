@@ -88,25 +88,32 @@ inline void OpenStandingsBenchEvent(StandingsBenchEvent &ev, bool dataFolderHere
         qFatal("event: %s", qPrintable(err));
 }
 
-// The floor of a class's standings: the class's Driver and CombTimes rows
-// read once, its positions written once in one transaction.
+// The least work of a class's standings: the class's Driver and CombTimes
+// rows read once, its positions written once in one transaction; false when
+// the write failed.
+inline bool ClassFloorOnce(DbConnection &conn, const QString &classText)
+{
+    const SqlResult drivers = ExecuteSql(conn, QStringLiteral("SELECT * FROM Driver WHERE DR_ClassDes = ?"), {classText});
+    const SqlResult runs = ExecuteSql(conn, QStringLiteral("SELECT * FROM CombTimes WHERE CT_ClassDes = ?"), {classText});
+    benchmark::DoNotOptimize(runs.size());
+    const TxResult tx = RunInTransaction(conn, [&](SqlTransaction &) {
+        for (size_t i = 0; i < drivers.size(); ++i) {
+            ExecuteSql(conn,
+                       QStringLiteral("UPDATE DrStatus SET DrStatus_CurrPos = ?, DrStatus_PosDay1 = ?,"
+                                      " DrStatus_RunToFirst = ?, DrStatus_RunToUp = ?, DrStatus_RunsCourse1 = ?,"
+                                      " DrStatus_RunsCourse2 = ? WHERE DrStatus_MemberID = ?"),
+                       {int(i + 1), int(i + 1), 1.0, 1.0, 4, 4, drivers.value(i, QStringLiteral("DR_ZOVA_No"))});
+        }
+        return true;
+    });
+    return tx.committed();
+}
+
+// The floor of a class's standings: ClassFloorOnce, timed.
 inline void TimeClassFloor(benchmark::State &state, StandingsBenchEvent &e, const QString &classText)
 {
     for (auto _ : state) {
-        const SqlResult drivers = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM Driver WHERE DR_ClassDes = ?"), {classText});
-        const SqlResult runs = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM CombTimes WHERE CT_ClassDes = ?"), {classText});
-        benchmark::DoNotOptimize(runs.size());
-        const TxResult tx = RunInTransaction(e.conn, [&](SqlTransaction &) {
-            for (size_t i = 0; i < drivers.size(); ++i) {
-                ExecuteSql(e.conn,
-                           QStringLiteral("UPDATE DrStatus SET DrStatus_CurrPos = ?, DrStatus_PosDay1 = ?,"
-                                          " DrStatus_RunToFirst = ?, DrStatus_RunToUp = ?, DrStatus_RunsCourse1 = ?,"
-                                          " DrStatus_RunsCourse2 = ? WHERE DrStatus_MemberID = ?"),
-                           {int(i + 1), int(i + 1), 1.0, 1.0, 4, 4, drivers.value(i, QStringLiteral("DR_ZOVA_No"))});
-            }
-            return true;
-        });
-        if (!tx.committed())
+        if (!ClassFloorOnce(e.conn, classText))
             state.SkipWithError("floor write failed");
     }
 }

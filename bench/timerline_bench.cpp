@@ -113,13 +113,14 @@ void runDesk(const QString &eventPath, const QString &siteFolder, const QString 
             pending->writtenAfterUs = -1;
             pending->handed = Clock::now();
         }
+        // The page must be on the site within ten seconds of the hand-over.
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
         vm::bench::PlantedSleep();
         if (desk.JACTimer(QString::fromLatin1(time)) != Intake::Stored) {
             std::fprintf(stderr, "desk: not stored: %s\n", qPrintable(desk.lastError()));
             *failed = true;
             return;
         }
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
         while (pending->seenAfterUs < 0 && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (pending->seenAfterUs < 0) {
