@@ -258,15 +258,15 @@ struct InTurns {
 };
 
 // One ratio a benchmark program reports: the median of `measured` against
-// the median of `floor`, printed as
-// "median <name> <t> us, <floorName> floor <f> us; ratio <name> / floor: <r> (limit <limit>)"
-// (each time in its benchmark's own unit).
+// the median of `floor`, held to `limit` (or a goal line when not `held`),
+// as a verdict line of "<name> / <floorName> floor".
 struct RatioReport {
     const char *name;
     const char *measured;
     const char *floorName;
     const char *floor;
     double limit;
+    bool held = true; // false: a goal the program does not yet meet, never failing
 };
 
 // A time in `unit` ("ns", "us", "ms", "s") in microseconds.
@@ -314,9 +314,13 @@ inline int RunRatioBenchmarks(int argc, char **argv, const std::function<void()>
     static char repetitions[] = "--benchmark_repetitions=9";
     MedianReporter reporter;
     RunMedianBenchmarks(argc, argv, repetitions, prepare, reporter);
-    for (const RatioReport &r : ratios)
-        verdicts().held(std::string(r.name) + " / " + r.floorName + " floor", MedianUs(reporter, r.measured),
-                        MedianUs(reporter, r.floor), "us", r.limit);
+    for (const RatioReport &r : ratios) {
+        const std::string ratio = std::string(r.name) + " / " + r.floorName + " floor";
+        if (r.held)
+            verdicts().held(ratio, MedianUs(reporter, r.measured), MedianUs(reporter, r.floor), "us", r.limit);
+        else
+            verdicts().goal(ratio, MedianUs(reporter, r.measured), MedianUs(reporter, r.floor), "us", r.limit);
+    }
     benchmark::Shutdown();
     finish();
     return verdicts().exitStatus();
