@@ -29,8 +29,8 @@
 // those turns. BM_InTurnsNoReadAhead does the same 1,000 times with another
 // program writing the event after the cars were read ahead (OtherProgram),
 // so that no run of a pair takes its car read ahead (checked): that slow
-// path is timed against the same required writes (after the same other
-// write), a goal of 1.5. The lines after them are the ratios of the
+// path is held to 1.5 times the same required writes (after the same other
+// write). The lines after them are the ratios of the
 // shuffled repetitions (12 unless --benchmark_repetitions says otherwise),
 // from their medians.
 #include "benchdesk.h"
@@ -369,7 +369,7 @@ int main(int argc, char **argv)
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_inTurns.print("stored pair", "required writes", 1.30);
-    g_noReadAhead.print("stored pair without the read-ahead", "required writes", 1.50, false);
+    g_noReadAhead.print("stored pair without the read-ahead", "required writes", 1.50);
     Desk &k = desk();
     if (!g_noReadAhead.first.empty())
         verdicts().check("runs of pairs after another program's write that took their car read ahead: "
