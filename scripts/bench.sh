@@ -47,9 +47,12 @@ selfcheck_plan() {
   esac
 }
 
-# timerline_bench needs a local FTP site (python3-pyftpdlib).
+# timerline_bench needs a local FTP site (python3-pyftpdlib), served by the
+# system's Python as the tests' support does.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
 runnable() {
-  if [ "$1" = timerline_bench ] && ! python3 -c "import pyftpdlib" 2>/dev/null; then
+  if [ "$1" = timerline_bench ] && ! "$python" -c "import pyftpdlib" 2>/dev/null; then
     return 1
   fi
   [ -x "$build_dir/bin/$1" ]
