@@ -2,8 +2,11 @@
 // floor: for an event of 1,000 entrants in 60 classes (8 runs each, every
 // total present), loading the settings, the class table, the class and
 // driver tree and the check for missing totals (LoadOpenEventData), against
-// reading every Event, Classes and Driver row once. The ratio is printed
-// from the medians of shuffled repetitions (limit 3).
+// its least work: the rows it needs read once, with the columns it takes,
+// through the same row reader (the Event row, the class table's columns of
+// Classes, the categories, the tree's columns of Driver, the count of
+// entrants without a total). The ratio of the medians of shuffled
+// repetitions is held to 3.
 #include "benchevent.h"
 #include "core/messages.h"
 #include "db/connection.h"
@@ -63,17 +66,20 @@ Bench &fixture()
     return b;
 }
 
-// The floor: every Event, Classes and Driver row read once.
+// The floor: the rows the open needs read once, each value taken.
 void BM_ReadEventClassesAndDrivers(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
-        size_t n = 0;
-        for (const char *table : {"Event", "Classes", "Driver"}) {
-            const SqlResult r = ExecuteSql(b.conn, QStringLiteral("SELECT * FROM ") + QLatin1String(table));
-            for (const QSqlRecord &row : r.rows)
-                n += size_t(row.count());
-        }
+        const qint64 n = vm::bench::ReadAllAsText(
+            b.conn, {"SELECT * FROM Event ORDER BY Event_ID",
+                     "SELECT Cl_Array_Position, Class_Designation, Class_Category, Class_Scoring, Class_Work_Heat,"
+                     " Class_Run_Heat FROM Classes ORDER BY Cl_Array_Position",
+                     "SELECT Category_ID, Category_Name FROM EventCategories ORDER BY Cat_Array_Position, Category_ID",
+                     "SELECT DR_ID, DR_ClassDes, DR_Number, DR_Name, DR_LName FROM Driver",
+                     "SELECT COUNT(*) FROM Driver WHERE DR_Total IS NULL OR DR_Total = 0"});
+        if (n == 0)
+            state.SkipWithError("floor read nothing");
         benchmark::DoNotOptimize(n);
     }
 }
@@ -82,6 +88,7 @@ void BM_OpenEventData(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         adminops::OpenEventData d;
         if (!adminops::LoadOpenEventData(b.conn, QString(), false, &d) || d.tree.driverCount() != kEntrants
             || d.totalsRecomputed)

@@ -1,16 +1,16 @@
-// The announcer's intake on SQLite against the standings engine.
+// The announcer's intake on SQLite against its floor.
 //
 // Event: 1,000 entrants in 60 classes, 8 runs each (8,000 runs), scored, DrStatus
 // seeded (the standings benchmark's event).
-// - Recompute: the standings engine's display of one class with its
-//   positions written back.
+// - Floor: the class's Driver and CombTimes rows read once and its positions
+//   written once in one transaction (the standings benchmark's class floor).
 // - Announce: an announce record file of a run of that class lying in the
 //   watched folder, from the moment the intake picks it up (read, checked)
 //   to the commentary written, the class standings computed and written back
 //   and the window's model updated, the file removed. The folder scan's
 //   interval is not part of it: the file is put in place and queued before
 //   the clock runs.
-// The program prints the ratio of the medians as its last line (limit 3.00).
+// The program holds the ratio of the medians to 3.
 #include "announcecontroller.h"
 #include "benchevent.h"
 #include "benchrecord.h"
@@ -59,9 +59,9 @@ Event &event()
     return e;
 }
 
-void BM_ClassRecompute(benchmark::State &state)
+void BM_ClassFloor(benchmark::State &state)
 {
-    vm::bench::TimeClassDisplay(state, event(), kClass);
+    vm::bench::TimeClassFloor(state, event(), kClass);
 }
 
 void BM_AnnounceFile(benchmark::State &state)
@@ -82,6 +82,7 @@ void BM_AnnounceFile(benchmark::State &state)
         QFile::rename(f.fileName(), folder + u'/' + name);
         c.intake().scanNow();
         state.ResumeTiming();
+        vm::bench::PlantedSleep();
         if (!c.intake().processNextNow())
             state.SkipWithError("no record taken");
         benchmark::DoNotOptimize(c.grid().rowCount());
@@ -90,7 +91,7 @@ void BM_AnnounceFile(benchmark::State &state)
         state.SkipWithError("no commentary");
 }
 
-BENCHMARK(BM_ClassRecompute)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ClassFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_AnnounceFile)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
@@ -101,9 +102,8 @@ int main(int argc, char **argv)
     static char repetitions[] = "--benchmark_repetitions=5";
     vm::bench::MedianReporter reporter;
     vm::bench::RunMedianBenchmarks(argc, argv, repetitions, [] { event(); }, reporter);
-    const double a = reporter.medianReal("BM_AnnounceFile"), b = reporter.medianReal("BM_ClassRecompute");
-    if (a > 0 && b > 0)
-        std::printf("ratio BM_AnnounceFile / BM_ClassRecompute (medians): %.2f (limit 3.00)\n", a / b);
+    vm::bench::verdicts().held("BM_AnnounceFile / BM_ClassFloor", vm::bench::MedianUs(reporter, "BM_AnnounceFile"),
+                               vm::bench::MedianUs(reporter, "BM_ClassFloor"), "us", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return vm::bench::verdicts().exitStatus();
 }

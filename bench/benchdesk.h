@@ -86,6 +86,32 @@ private:
     qint64 last_ = 0;
 };
 
+// Another program that has the event open (as VmLive marking the Announce
+// rows it has published): between the moment a desk reads its next car
+// ahead and the car's time, it writes one row in one durable commit of its
+// own (into BenchFloor, a table no desk reads, which every base file lets
+// the benchmark make), so that the event file has changed under the
+// read-ahead and the store reads the car again under its lock.
+class OtherProgram {
+public:
+    void open(const QString &path)
+    {
+        open_ = OpenEventConnection(EventLocation::fromName(path));
+        if (!open_.conn.isOpen())
+            qFatal("the other program cannot open the event: %s", qPrintable(open_.error));
+    }
+    void write()
+    {
+        DbConnection &db = open_.conn;
+        SqlTransaction tx(db);
+        if (!ExecuteSql(db, QStringLiteral("INSERT INTO BenchFloor (v) VALUES (-1)")).ok() || !tx.commit())
+            qFatal("the other program's write failed");
+    }
+
+private:
+    OpenResult open_;
+};
+
 // The floor: one durable single-row insert commit into BenchFloor.
 inline void TimeOneInsertCommit(benchmark::State &state, DbConnection &conn)
 {

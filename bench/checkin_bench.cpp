@@ -1,6 +1,8 @@
 // The check-in desk on SQLite, against the floors it is held to:
 // - filling the check-in grid for 1,000 entrants (with a WorkDriver table),
-//   against reading those Driver rows once;
+//   against its least work: the grid's rows read once, in its order, with
+//   the columns the grid takes, and the work assignments, through the same
+//   row reader;
 // - one scan to its tick and stored check-in (the member number found, the
 //   check-in column and the Announce row committed), against one durable
 //   commit of one Driver row.
@@ -82,15 +84,19 @@ Bench &fixture()
     return b;
 }
 
-// Floor 1: the Driver rows read once.
+// Floor 1: the grid's rows read once, each value taken.
 void BM_ReadDriverRows(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
-        const SqlResult drivers = ExecuteSql(b.conn, QStringLiteral("SELECT * FROM Driver"));
-        size_t n = 0;
-        for (const QSqlRecord &r : drivers.rows)
-            n += size_t(r.count());
+        const qint64 n = vm::bench::ReadAllAsText(
+            b.conn, {"SELECT DR_Number, DR_ClassDes, DR_ClassInxDes, DR_Name, DR_LName, DR_Manuf_1, DR_Car_Year,"
+                     " DR_Car_Make, DR_Car_Model, DR_Car_Color, Dr_CheckIn, DR_ZOVA_No, DR_Work_Str, Class_Work_Heat"
+                     " FROM Driver INNER JOIN Classes ON Classes.Class_Designation = Driver.DR_ClassDes"
+                     " ORDER BY DR_LName, DR_Name, DR_ID",
+                     "SELECT Work_MemberID, Work_Position, Work_Days, Work_Heats, Work_Assigned FROM WorkDriver"});
+        if (n == 0)
+            state.SkipWithError("floor read nothing");
         benchmark::DoNotOptimize(n);
     }
 }
@@ -99,6 +105,7 @@ void BM_FillCheckInGrid(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         QVector<checkin::GridRow> rows;
         if (!checkin::FillStandardGrid(b.conn, QStringLiteral("Dr_CheckIn"), 1, nullptr, &rows) || rows.size() != kEntrants)
             state.SkipWithError("grid fill failed");
@@ -116,6 +123,7 @@ void BM_ScanToCheckIn(benchmark::State &state)
 {
     Bench &b = fixture();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         const QByteArray code = "*" + QByteArray::number(100000 + (b.next++ % kEntrants)) + "*\r\n";
         if (b.scan->OnScanText(code) != adminops::ScanOutcome::CheckedIn)
             state.SkipWithError("scan did not check in");

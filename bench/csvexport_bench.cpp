@@ -129,6 +129,7 @@ void BM_CsvExport(benchmark::State &state)
     csvexport::CsvExportHooks hooks;
     hooks.askYesNo = [](const QString &) { return true; };
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         const csvexport::CsvExportOutcome o = csvexport::ExportCsvResults(e.conn, request, hooks);
         if (o.end != csvexport::CsvExportOutcome::Written)
             state.SkipWithError(qPrintable(o.error));

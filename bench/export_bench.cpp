@@ -106,6 +106,7 @@ void BM_ExportServerToFile(benchmark::State &state)
         state.PauseTiming();
         QFile::remove(targetPath());
         state.ResumeTiming();
+        vm::bench::PlantedSleep();
         QString error;
         if (!vm::ExportEventDatabase(source, vm::EventLocation::fromName(targetPath()), &error))
             state.SkipWithError(qPrintable(error));

@@ -93,6 +93,7 @@ void BM_GridSheetPage(benchmark::State &state)
 {
     Event &e = event();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         db::GridSheetSource source;
         if (!db::ReadGridSheetSource(e.conn, &source)) {
             state.SkipWithError("read failed");

@@ -95,6 +95,7 @@ void BM_FullResultsPage(benchmark::State &state)
     const QString templ = QStringLiteral("<html><body><h2>%CLUB%</h2><p>%EVENTNAME% %TOTALREG% %WITHTIMES%</p><Table>");
     const QString path = e.dir->filePath(QStringLiteral("results.html"));
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         resultspages::PageData data;
         QString error;
         if (!resultspages::ReadResultsPageData(e.conn, &data, &error)) {

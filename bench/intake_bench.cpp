@@ -5,10 +5,13 @@
 //   scan, read, handed to the handler, which removes it.
 // - Backlog: 10,000 such files renamed into place at once and taken in, to
 //   the last one handled and removed.
+// - BacklogFloor: the least work of that backlog: the same 10,000 renames,
+//   then the folder listed once and each file read, parsed and removed, in
+//   a plain loop.
 // The intake runs on its own timers and change notifications, with no pause
-// between records, in both.
-// The program prints both medians and the ratio of the backlog to 10,000
-// single files as its last line (limit 1.50).
+// between records, in both of its benchmarks.
+// The program prints the ratio of the backlog to 10,000 single files, and
+// holds the backlog to 1.5 times its floor.
 #include "benchrecord.h"
 #include "core/announcerecord.h"
 #include "core/watchfolder.h"
@@ -96,8 +99,37 @@ void timeFiles(benchmark::State &state, int count)
         state.PauseTiming();
         const QStringList names = stageFiles(in, count);
         state.ResumeTiming();
+        vm::bench::PlantedSleep();
         if (!placeAndDrain(in, names))
             state.SkipWithError("the files were not all taken");
+    }
+}
+
+// The floor: the renames, one listing, each file read, parsed and removed.
+void BM_BacklogFloor(benchmark::State &state)
+{
+    Intake &in = intake();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QStringList names = stageFiles(in, kBacklog);
+        state.ResumeTiming();
+        for (const QString &name : names)
+            QFile::rename(in.folder + QStringLiteral("/.") + name, in.folder + u'/' + name);
+        int taken = 0;
+        const QStringList listed = QDir(in.folder).entryList(QDir::Files);
+        for (const QString &name : listed) {
+            const QString path = in.folder + u'/' + name;
+            RunNotice notice;
+            if (ReadAnnounceFile(path, &notice) == AnnounceFileStatus::Ok && QFile::remove(path))
+                ++taken;
+        }
+        if (taken != kBacklog)
+            state.SkipWithError("the floor did not take every file");
+        // The intake's notifications of these files are served outside the
+        // clock.
+        state.PauseTiming();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        state.ResumeTiming();
     }
 }
 
@@ -113,6 +145,7 @@ void BM_Backlog(benchmark::State &state)
 
 BENCHMARK(BM_OneFile)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_Backlog)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BacklogFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -122,12 +155,13 @@ int main(int argc, char **argv)
     static char repetitions[] = "--benchmark_repetitions=5";
     vm::bench::MedianReporter reporter;
     vm::bench::RunMedianBenchmarks(argc, argv, repetitions, [] { intake(); }, reporter);
-    const double one = reporter.medianReal("BM_OneFile");      // microseconds
-    const double all = reporter.medianReal("BM_Backlog") * 1000; // milliseconds to microseconds
+    const double one = vm::bench::MedianUs(reporter, "BM_OneFile");
+    const double all = vm::bench::MedianUs(reporter, "BM_Backlog");
     if (one > 0 && all > 0)
-        std::printf("median one file %.1f us, backlog of %d %.1f us; ratio backlog / (%d x one file): %.2f"
-                    " (limit %.2f)\n",
-                    one, kBacklog, all, kBacklog, all / (kBacklog * one), 1.5);
+        std::printf("median one file %.1f us, backlog of %d %.1f us; ratio backlog / (%d x one file): %.2f\n", one,
+                    kBacklog, all, kBacklog, all / (kBacklog * one));
+    vm::bench::verdicts().held("BM_Backlog / BM_BacklogFloor", all, vm::bench::MedianUs(reporter, "BM_BacklogFloor"),
+                               "us", 1.5);
     benchmark::Shutdown();
-    return 0;
+    return vm::bench::verdicts().exitStatus();
 }

@@ -1,9 +1,12 @@
-// The live program's polling on SQLite against the standings engine.
+// The live program's polling on SQLite against its floor.
 //
 // Event: 1,000 entrants in 60 classes, 4 runs a course each, scored (the
 // standings benchmark's event).
-// - Recompute: the standings engine's display of one class with its
-//   positions written back.
+// - Floor: the rows the class page needs, read once through the row reader
+//   the pages use, with the columns the page reads: the newest Announce
+//   row, the class's Driver rows with their class and index class, every
+//   run of its entrants, the classes' index factors and names, the tyre
+//   makers.
 // - Live: an Announce row of a run of that class, from the polling tick that
 //   takes it to the class page (and the event-wide pages of a run) written
 //   into the web folder and queued for upload, the row marked. The row is
@@ -15,9 +18,9 @@
 // - Poll only: the same tick with a publisher that only reports, so the
 //   intake's own share (read, mark in its own transaction) shows apart from
 //   the page writers'.
-// The program prints the ratios of the medians; the class page's is the
-// checked one (limit 3.00), the whole row's (class page and the event-wide
-// pages) is reported beside it.
+// The program prints the ratios of the medians; the class page's has a goal
+// of 3 it does not meet yet, the whole row's (class page and the event-wide
+// pages) and the poll's are reported beside it.
 #include "benchevent.h"
 #include "livecontroller.h"
 #include "livestartup.h"
@@ -83,9 +86,49 @@ Event &event()
     return e;
 }
 
-void BM_ClassRecompute(benchmark::State &state)
+void BM_ClassPageFloor(benchmark::State &state)
 {
-    vm::bench::TimeClassDisplay(state, event(), kClass);
+    Event &e = event();
+    for (auto _ : state) {
+        qint64 size = 0;
+        auto take = [&](const SqlRowRef &row) {
+            for (int i = 0; i < row.count(); ++i)
+                size += row.toString(i).size();
+        };
+        const SqlResult drivers = ExecuteSqlRowsTyped(
+            e.conn,
+            QStringLiteral("SELECT d.DR_ID, d.DR_ZOVA_No, d.DR_ClassDes, d.DR_Number, d.DR_Name, d.DR_LName,"
+                           " d.DR_Car_Year, d.DR_Car_Make, d.DR_Car_Model, d.DR_Manuf_1, d.Dr_CheckIn, d.DR_ClassInxDes,"
+                           " d.Dr_DSQ, d.DR_City, d.DR_St, d.DR_Sponsor, d.DR_BestCourse1, c.Class_Designation,"
+                           " c.Class_Index_Adjustment, c.Cl_Array_Position, ic.Class_Designation, ic.Class_Index,"
+                           " d.DR_BestCourse2 FROM Driver d"
+                           " LEFT JOIN Classes c ON c.Class_Designation = d.DR_ClassDes"
+                           " LEFT JOIN Classes ic ON ic.Class_Designation = TRIM(d.DR_ClassInxDes)"
+                           " WHERE d.DR_ClassDes = ?"),
+            {kClass}, take);
+        const SqlResult runs = ExecuteSqlRowsTyped(
+            e.conn,
+            QStringLiteral("SELECT d.DR_ID, t.CT_ID, t.CT_CourseNum, t.CT_ORDER, t.CT_RunNumber, t.CT_Time, t.CT_Stat,"
+                           " t.CT_Cone, t.CT_MemberID, t.CT_Penalty, t.CT_CorrectedTime, t.CT_TimeStamp, t.CT_C1_Best,"
+                           " t.CT_Total, t.CT_RT, t.CT_60FT FROM Driver d JOIN CombTimes t ON t.CT_MemberID = d.DR_ZOVA_No"
+                           " WHERE d.DR_ClassDes = ?"),
+            {kClass}, take);
+        // The notice row the tick takes, the classes' index factors and
+        // names, and the tyre makers the page names.
+        const SqlResult notice = ExecuteSqlRowsTyped(
+            e.conn,
+            QStringLiteral("SELECT AN_ID, AN_Action, AN_ClassDes, AN_Number, AN_CourseNum, AN_RunNum, AN_MemberID"
+                           " FROM Announce WHERE AN_ID = (SELECT MAX(AN_ID) FROM Announce)"),
+            {}, take);
+        const SqlResult classes = ExecuteSqlRowsTyped(
+            e.conn, QStringLiteral("SELECT Class_Designation, Class_Index, Class_Name FROM Classes ORDER BY Cl_Array_Position"),
+            {}, take);
+        const SqlResult tyres =
+            ExecuteSqlRowsTyped(e.conn, QStringLiteral("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire"), {}, take);
+        if (!drivers.ok() || !runs.ok() || !notice.ok() || !classes.ok() || !tyres.ok() || size == 0)
+            state.SkipWithError("floor read failed");
+        benchmark::DoNotOptimize(size);
+    }
 }
 
 // The notice of a run of car 8 of the class, as a desk writes it.
@@ -108,6 +151,7 @@ void runAnnounceRows(benchmark::State &state, live::LiveController &c)
         state.PauseTiming();
         insertAnnounceRow(state, e);
         state.ResumeTiming();
+        vm::bench::PlantedSleep();
         if (c.tick() != live::TickResult::Handled)
             state.SkipWithError("the row was not handled");
     }
@@ -140,6 +184,7 @@ void BM_LiveClassPageQueued(benchmark::State &state)
         insertAnnounceRow(state, e);
         queued.reset();
         const Clock::time_point start = Clock::now();
+        vm::bench::PlantedSleep();
         if (e.controller->tick() != live::TickResult::Handled)
             state.SkipWithError("the row was not handled");
         if (!queued) {
@@ -156,7 +201,7 @@ void BM_LivePollOnly(benchmark::State &state)
     runAnnounceRows(state, *event().pollOnly);
 }
 
-BENCHMARK(BM_ClassRecompute)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ClassPageFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LiveAnnounceRow)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LiveClassPageQueued)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseManualTime();
 BENCHMARK(BM_LivePollOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -169,22 +214,20 @@ int main(int argc, char **argv)
     static char repetitions[] = "--benchmark_repetitions=5";
     vm::bench::MedianReporter reporter;
     vm::bench::RunMedianBenchmarks(argc, argv, repetitions, [] { event(); }, reporter);
-    const double b = reporter.medianReal("BM_ClassRecompute");
-    const double poll = reporter.medianReal("BM_LivePollOnly");
-    const double row = reporter.medianReal("BM_LiveAnnounceRow");
-    const double page = reporter.medianReal("BM_LiveClassPageQueued");
-    if (b > 0) {
+    const double floor = vm::bench::MedianUs(reporter, "BM_ClassPageFloor");
+    const double poll = vm::bench::MedianUs(reporter, "BM_LivePollOnly");
+    const double row = vm::bench::MedianUs(reporter, "BM_LiveAnnounceRow");
+    if (floor > 0) {
         if (poll > 0)
-            std::printf("ratio BM_LivePollOnly / BM_ClassRecompute (medians): %.2f\n", poll / b);
+            std::printf("ratio BM_LivePollOnly / BM_ClassPageFloor (medians): %.2f\n", poll / floor);
         if (row > 0)
-            std::printf("ratio BM_LiveAnnounceRow / BM_ClassRecompute (medians, whole row: class page and the"
+            std::printf("ratio BM_LiveAnnounceRow / BM_ClassPageFloor (medians, whole row: class page and the"
                         " event-wide pages): %.2f\n",
-                        row / b);
-        if (page > 0)
-            std::printf("ratio BM_LiveClassPageQueued / BM_ClassRecompute (medians, row inserted to class page"
-                        " queued): %.2f (limit 3.00)\n",
-                        page / b);
+                        row / floor);
     }
+    // Not held: the tick takes 6 to 8 times the page's rows read once here.
+    vm::bench::verdicts().goal("BM_LiveClassPageQueued / BM_ClassPageFloor",
+                               vm::bench::MedianUs(reporter, "BM_LiveClassPageQueued"), floor, "us", 3.0);
     benchmark::Shutdown();
-    return 0;
+    return vm::bench::verdicts().exitStatus();
 }

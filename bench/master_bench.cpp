@@ -113,6 +113,7 @@ void BM_SearchByLastName(benchmark::State &state)
     b.desk->setByLastName(true);
     b.desk->setText(QStringLiteral("Smith"));
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         b.desk->search();
         if (b.desk->results().size() != kSmiths + 1)
             state.SkipWithError("the search listed other lines");
@@ -139,6 +140,7 @@ void BM_SearchByMember(benchmark::State &state)
     b.desk->setByLastName(false);
     b.desk->setText(QStringLiteral("51234"));
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         b.desk->search();
         if (b.desk->results().size() != 11)
             state.SkipWithError("the search listed other lines");

@@ -4,25 +4,130 @@
 // (every repetition, or only the aggregate rows), and the number of
 // repetitions is the command line's (--benchmark_repetitions=N), with a
 // default of the program's own.
+//
+// Every ratio a program holds to a limit is printed as one verdict line,
+//   "held | <ratio> | <measured> | <floor> | <r> | <limit> | within" (or "OVER"),
+// a ratio it aims at but does not yet hold as a goal line,
+//   "goal | <ratio> | <measured> | <floor> | <r> | <goal> | goal, not held",
+// and the program exits 1 when a held ratio is over its limit, was not
+// measured, or a check of the program's own failed (scripts/bench.sh --all
+// gathers the lines into one table). VELMAR_BENCH_PLANT_SLEEP_MS=N plants a
+// sleep of N ms in the timed part of what each program measures (not its
+// floor): the self-check that shows a slower program fails
+// (scripts/bench.sh --selfcheck).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace vm::bench {
+
+// The sleep a self-check plants (VELMAR_BENCH_PLANT_SLEEP_MS); 0 without one.
+inline int PlantedSleepMs()
+{
+    static const int ms = [] {
+        const char *v = std::getenv("VELMAR_BENCH_PLANT_SLEEP_MS");
+        return v ? std::atoi(v) : 0;
+    }();
+    return ms;
+}
+
+// Called inside the timed part of what a program measures: sleeps for the
+// planted time, if any.
+inline void PlantedSleep()
+{
+    if (const int ms = PlantedSleepMs(); ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The verdicts of one program: its held ratios, its goals, its own checks.
+class Verdicts {
+public:
+    // `measured` against `floor`, both in `unit`, held to `limit`. A figure
+    // that is 0 was not measured: over, unless the command line picked only
+    // some benchmarks (--benchmark_filter).
+    void held(const std::string &ratio, double measured, double floor, const char *unit, double limit)
+    {
+        if (measured <= 0 || floor <= 0) {
+            std::printf("held | %s | - | - | - | %.2f | %s\n", ratio.c_str(), limit,
+                        filtered_ ? "not measured (filtered)" : "OVER: not measured");
+            if (!filtered_)
+                over_.push_back(ratio + " (not measured)");
+            return;
+        }
+        const double r = measured / floor;
+        const bool within = r <= limit;
+        std::printf("held | %s | %.1f %s | %.1f %s | %.2f | %.2f | %s\n", ratio.c_str(), measured, unit, floor, unit, r,
+                    limit, within ? "within" : "OVER");
+        if (!within)
+            over_.push_back(ratio);
+    }
+    // A ratio the program aims at and does not hold: printed, never failing.
+    void goal(const std::string &ratio, double measured, double floor, const char *unit, double goal)
+    {
+        if (measured <= 0 || floor <= 0)
+            return;
+        std::printf("goal | %s | %.1f %s | %.1f %s | %.2f | %.2f | goal, not held\n", ratio.c_str(), measured, unit,
+                    floor, unit, measured / floor, goal);
+    }
+    // A figure the program aims at (a latency), printed against its goal,
+    // never failing.
+    void goalFigure(const std::string &what, double value, const char *unit, double goal)
+    {
+        std::printf("goal | %s | %.1f %s | - | - | %.1f %s | %s\n", what.c_str(), value, unit, goal, unit,
+                    value <= goal ? "goal met" : "goal, not met");
+    }
+    // A check of the program's own (the standings after a pass, a page on
+    // the site): failing makes the program fail.
+    void check(const std::string &what, bool ok)
+    {
+        std::printf("check | %s | %s\n", what.c_str(), ok ? "passed" : "FAILED");
+        if (!ok)
+            over_.push_back(what);
+    }
+    void setFiltered(bool filtered) { filtered_ = filtered; }
+    // 0 when every held ratio is within its limit and every check passed;
+    // else 1, after a line naming each that is not.
+    int exitStatus() const
+    {
+        if (over_.empty())
+            return 0;
+        std::printf("over its limit or failed:");
+        for (std::size_t i = 0; i < over_.size(); ++i)
+            std::printf("%s %s", i ? ";" : "", over_[i].c_str());
+        std::printf("\n");
+        std::fflush(stdout);
+        return 1;
+    }
+
+private:
+    std::vector<std::string> over_;
+    bool filtered_ = false;
+};
+
+inline Verdicts &verdicts()
+{
+    static Verdicts v;
+    return v;
+}
 
 // A console reporter that keeps each benchmark's times per repetition, or,
 // when only aggregates reach it, its median row. Runs that met an error are
 // left out.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
+    // Coloured on a terminal only, so that a log or a pipe holds plain text.
+    MedianReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
@@ -124,13 +229,17 @@ struct InTurns {
         }
     }
 
-    // "in turns, N of each: median <a> X us, <b> Y us (means ...)" and
-    // "ratio <a> / <b>: R (limit L; of the means M)", the held ratio being
-    // that of the medians; nothing when no turn was timed.
-    void print(const char *a, const char *b, double limit) const
+    // "in turns, N of each: median <a> X us, <b> Y us (means ...)", the
+    // ratio of the means, and the verdict of the medians' ratio: held to
+    // `limit`, or a goal when `held` is false.
+    void print(const char *a, const char *b, double limit, bool held = true) const
     {
-        if (first.empty())
+        const std::string ratio = std::string(a) + " / " + b;
+        if (first.empty()) {
+            if (held)
+                verdicts().held(ratio, 0, 0, "us", limit);
             return;
+        }
         double sumFirst = 0, sumSecond = 0;
         for (std::size_t j = 0; j < first.size(); ++j) {
             sumFirst += first[j];
@@ -140,22 +249,39 @@ struct InTurns {
         const double medianSecond = MedianReporter::median(second);
         std::printf("in turns, %zu of each: median %s %.1f us, %s %.1f us (means %.1f us and %.1f us)\n", first.size(),
                     a, medianFirst, b, medianSecond, sumFirst / first.size(), sumSecond / second.size());
-        std::printf("ratio %s / %s: %.2f (limit %.2f; of the means %.2f)\n", a, b, medianFirst / medianSecond, limit,
-                    sumFirst / sumSecond);
+        std::printf("ratio %s / %s of the means: %.2f\n", a, b, sumFirst / sumSecond);
+        if (held)
+            verdicts().held(ratio, medianFirst, medianSecond, "us", limit);
+        else
+            verdicts().goal(ratio, medianFirst, medianSecond, "us", limit);
     }
 };
 
 // One ratio a benchmark program reports: the median of `measured` against
-// the median of `floor`, printed as
-// "median <name> <t> us, <floorName> floor <f> us; ratio <name> / floor: <r> (limit <limit>)"
-// (each time in its benchmark's own unit).
+// the median of `floor`, held to `limit` (or a goal line when not `held`),
+// as a verdict line of "<name> / <floorName> floor".
 struct RatioReport {
     const char *name;
     const char *measured;
     const char *floorName;
     const char *floor;
     double limit;
+    bool held = true; // false: a goal the program does not yet meet, never failing
 };
+
+// A time in `unit` ("ns", "us", "ms", "s") in microseconds.
+inline double InMicroseconds(double t, const char *unit)
+{
+    const std::string u = unit;
+    return u == "ns" ? t / 1000 : u == "ms" ? t * 1000 : u == "s" ? t * 1e6 : t;
+}
+
+// The median real time of benchmark `name` in microseconds; 0 when it did
+// not run.
+inline double MedianUs(const MedianReporter &reporter, const std::string &name)
+{
+    return InMicroseconds(reporter.medianReal(name), reporter.unit(name));
+}
 
 // Runs the benchmarks the command line selects into `reporter`: shuffled
 // runs and `repetitions` ("--benchmark_repetitions=N") unless the command
@@ -168,6 +294,9 @@ inline void RunMedianBenchmarks(int argc, char **argv, char *repetitions, const 
     static char shuffle[] = "--benchmark_enable_random_interleaving=true";
     addDefaultFlag(args, shuffle);
     addDefaultFlag(args, repetitions);
+    for (std::size_t i = 1; i < args.size(); ++i)
+        if (std::strncmp(args[i], "--benchmark_filter", 18) == 0)
+            verdicts().setFiltered(true);
     int n = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&n, args.data());
@@ -177,8 +306,8 @@ inline void RunMedianBenchmarks(int argc, char **argv, char *repetitions, const 
 
 // The main of a benchmark program that reports ratios: shuffled runs and
 // nine repetitions unless the command line says otherwise, `prepare` before
-// the first run (the scratch event), `finish` after the last, then each
-// ratio whose two medians were measured.
+// the first run (the scratch event), `finish` after the last, then the
+// verdict of each ratio; the program's exit status.
 inline int RunRatioBenchmarks(int argc, char **argv, const std::function<void()> &prepare,
                               std::initializer_list<RatioReport> ratios, const std::function<void()> &finish)
 {
@@ -186,16 +315,15 @@ inline int RunRatioBenchmarks(int argc, char **argv, const std::function<void()>
     MedianReporter reporter;
     RunMedianBenchmarks(argc, argv, repetitions, prepare, reporter);
     for (const RatioReport &r : ratios) {
-        const double measured = reporter.medianReal(r.measured);
-        const double floor = reporter.medianReal(r.floor);
-        if (measured > 0 && floor > 0)
-            std::printf("median %s %.1f %s, %s floor %.1f %s; ratio %s / floor: %.2f (limit %.2f)\n", r.name, measured,
-                        reporter.unit(r.measured), r.floorName, floor, reporter.unit(r.floor), r.name, measured / floor,
-                        r.limit);
+        const std::string ratio = std::string(r.name) + " / " + r.floorName + " floor";
+        if (r.held)
+            verdicts().held(ratio, MedianUs(reporter, r.measured), MedianUs(reporter, r.floor), "us", r.limit);
+        else
+            verdicts().goal(ratio, MedianUs(reporter, r.measured), MedianUs(reporter, r.floor), "us", r.limit);
     }
     benchmark::Shutdown();
     finish();
-    return 0;
+    return verdicts().exitStatus();
 }
 
 } // namespace vm::bench

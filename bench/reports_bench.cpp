@@ -141,6 +141,7 @@ void BM_ClassListPdf(benchmark::State &state)
     request.diskType = reports::DiskType::Pdf;
     request.outputFile = e.dir->filePath(QStringLiteral("classlist.pdf"));
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         if (reports::PrintEntrantReport(request, env) != reports::PrintOutcome::Printed)
             state.SkipWithError("the report did not print");
     }
@@ -191,6 +192,7 @@ void BM_FullResultsPdf(benchmark::State &state)
     request.diskType = reports::DiskType::Pdf;
     request.outputFile = e.dir->filePath(QStringLiteral("fullresults.pdf"));
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         if (reports::PrintReport(request, env) != reports::PrintOutcome::Printed)
             state.SkipWithError("the report did not print");
     }

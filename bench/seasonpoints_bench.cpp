@@ -120,6 +120,7 @@ void BM_SeasonClassPoints(benchmark::State &state)
     settings.membershipRequired = true;
     settings.programFolder = s.dir->path();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         QString failure;
         seasonpoints::SeasonRun run(settings, {[&](const QString &m) { failure = m; }, {}});
         if (run.runAll() != seasonpoints::SeasonRun::Step::Complete)

@@ -150,6 +150,7 @@ void BM_RegistrationByLastName(benchmark::State &state)
     spreadsheets::ReportContext ctx = spreadsheets::CurrentContext(e.conn);
     ctx.folder = e.dir->path();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         const spreadsheets::ReportOutcome o = spreadsheets::CreateRegistrationListByLastName(ctx, QStringLiteral("ALL"));
         if (!o.written())
             state.SkipWithError(qPrintable(o.message));
@@ -254,6 +255,7 @@ void BM_ImpoundSheets(benchmark::State &state)
     spreadsheets::ReportContext ctx = spreadsheets::CurrentContext(e.conn);
     ctx.folder = e.dir->path();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         const spreadsheets::ReportOutcome o = spreadsheets::CreateImpoundSheets(ctx);
         if (!o.written())
             state.SkipWithError(qPrintable(o.message));

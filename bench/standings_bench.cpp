@@ -47,30 +47,13 @@ Event &event()
 // written once in one transaction.
 void BM_ClassFloor(benchmark::State &state)
 {
-    Event &e = event();
-    for (auto _ : state) {
-        const SqlResult drivers = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM Driver WHERE DR_ClassDes = ?"), {kClass});
-        const SqlResult runs = ExecuteSql(e.conn, QStringLiteral("SELECT * FROM CombTimes WHERE CT_ClassDes = ?"), {kClass});
-        benchmark::DoNotOptimize(runs.size());
-        const TxResult tx = RunInTransaction(e.conn, [&](SqlTransaction &) {
-            for (size_t i = 0; i < drivers.size(); ++i) {
-                ExecuteSql(e.conn,
-                           QStringLiteral("UPDATE DrStatus SET DrStatus_CurrPos = ?, DrStatus_PosDay1 = ?,"
-                                          " DrStatus_RunToFirst = ?, DrStatus_RunToUp = ?, DrStatus_RunsCourse1 = ?,"
-                                          " DrStatus_RunsCourse2 = ? WHERE DrStatus_MemberID = ?"),
-                           {int(i + 1), int(i + 1), 1.0, 1.0, 4, 4, drivers.value(i, QStringLiteral("DR_ZOVA_No"))});
-            }
-            return true;
-        });
-        if (!tx.committed())
-            state.SkipWithError("floor write failed");
-    }
+    vm::bench::TimeClassFloor(state, event(), kClass);
 }
 
 // The full display of the class with its write-back.
 void BM_ClassStandings(benchmark::State &state)
 {
-    vm::bench::TimeClassDisplay(state, event(), kClass);
+    vm::bench::TimeClassDisplay(state, event(), kClass, true);
 }
 
 // Floor of the overall view: every Driver row read once.
@@ -87,6 +70,7 @@ void BM_OverallStandings(benchmark::State &state)
 {
     Event &e = event();
     for (auto _ : state) {
+        vm::bench::PlantedSleep();
         standings::OverallView v;
         bool shown = false;
         if (!standings::ShowOverallStandings(e.conn, standings::AnnounceEvent{}, &v, &shown) || !shown)
@@ -164,12 +148,11 @@ int main(int argc, char **argv)
     vm::bench::MedianReporter reporter;
     vm::bench::RunMedianBenchmarks(argc, argv, repetitions, [] { event(); }, reporter);
     auto ratio = [&](const char *what, const char *floor) {
-        const double a = reporter.medianReal(what), b = reporter.medianReal(floor);
-        if (a > 0 && b > 0)
-            std::printf("ratio %s / %s (medians): %.2f (limit 2.00)\n", what, floor, a / b);
+        vm::bench::verdicts().held(std::string(what) + " / " + floor, vm::bench::MedianUs(reporter, what),
+                                   vm::bench::MedianUs(reporter, floor), "us", 2.0);
     };
     ratio("BM_ClassStandings", "BM_ClassFloor");
     ratio("BM_OverallStandings", "BM_OverallFloor");
     benchmark::Shutdown();
-    return 0;
+    return vm::bench::verdicts().exitStatus();
 }

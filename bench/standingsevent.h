@@ -4,6 +4,7 @@
 // each of `courses` courses (two unless told) (a few DNF, DNS and coned runs from a fixed seed),
 // scored and with DrStatus seeded.
 #include "benchevent.h"
+#include "medianratio.h"
 #include "results/positions.h"
 #include "results/scoringrules.h"
 #include "core/datafolder.h"
@@ -87,13 +88,46 @@ inline void OpenStandingsBenchEvent(StandingsBenchEvent &ev, bool dataFolderHere
         qFatal("event: %s", qPrintable(err));
 }
 
-// The baseline: the standings engine's display of one class with its
-// positions written back.
-inline void TimeClassDisplay(benchmark::State &state, StandingsBenchEvent &ev, const QString &classText)
+// The least work of a class's standings: the class's Driver and CombTimes
+// rows read once, its positions written once in one transaction; false when
+// the write failed.
+inline bool ClassFloorOnce(DbConnection &conn, const QString &classText)
+{
+    const SqlResult drivers = ExecuteSql(conn, QStringLiteral("SELECT * FROM Driver WHERE DR_ClassDes = ?"), {classText});
+    const SqlResult runs = ExecuteSql(conn, QStringLiteral("SELECT * FROM CombTimes WHERE CT_ClassDes = ?"), {classText});
+    benchmark::DoNotOptimize(runs.size());
+    const TxResult tx = RunInTransaction(conn, [&](SqlTransaction &) {
+        for (size_t i = 0; i < drivers.size(); ++i) {
+            ExecuteSql(conn,
+                       QStringLiteral("UPDATE DrStatus SET DrStatus_CurrPos = ?, DrStatus_PosDay1 = ?,"
+                                      " DrStatus_RunToFirst = ?, DrStatus_RunToUp = ?, DrStatus_RunsCourse1 = ?,"
+                                      " DrStatus_RunsCourse2 = ? WHERE DrStatus_MemberID = ?"),
+                       {int(i + 1), int(i + 1), 1.0, 1.0, 4, 4, drivers.value(i, QStringLiteral("DR_ZOVA_No"))});
+        }
+        return true;
+    });
+    return tx.committed();
+}
+
+// The floor of a class's standings: ClassFloorOnce, timed.
+inline void TimeClassFloor(benchmark::State &state, StandingsBenchEvent &e, const QString &classText)
+{
+    for (auto _ : state) {
+        if (!ClassFloorOnce(e.conn, classText))
+            state.SkipWithError("floor write failed");
+    }
+}
+
+// The standings engine's display of one class with its positions written
+// back; `measured`: the program's figure, where a self-check's sleep goes.
+inline void TimeClassDisplay(benchmark::State &state, StandingsBenchEvent &ev, const QString &classText,
+                             bool measured = false)
 {
     standings::DisplayRequest req;
     req.classText = classText;
     for (auto _ : state) {
+        if (measured)
+            PlantedSleep();
         standings::ClassDisplay out;
         if (!standings::ShowClassStandings(ev.conn, ev.ctx, req, &out))
             state.SkipWithError("display failed");

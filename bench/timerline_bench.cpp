@@ -17,7 +17,8 @@
 // Each poll interval given on the command line (default: 250, the
 // program's default, and 50) is measured in turn; each prints its minimum,
 // median and maximum over the runs (--runs=N, 60 by default). The goal: a
-// median under 150 ms.
+// median under 150 ms (a goal line, not held); the program fails when a run
+// is not stored or never shows on the site.
 #include "benchevent.h"
 #include "livecontroller.h"
 #include "livestartup.h"
@@ -28,6 +29,7 @@
 #include "db/connection.h"
 #include "db/sqlexecutor.h"
 #include "localftpsite.h"
+#include "medianratio.h"
 #include "localservers.h"
 #include "net/uploadqueue.h"
 #include "recording/deskevent.h"
@@ -47,6 +49,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -110,12 +113,14 @@ void runDesk(const QString &eventPath, const QString &siteFolder, const QString 
             pending->writtenAfterUs = -1;
             pending->handed = Clock::now();
         }
+        // The page must be on the site within ten seconds of the hand-over.
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        vm::bench::PlantedSleep();
         if (desk.JACTimer(QString::fromLatin1(time)) != Intake::Stored) {
             std::fprintf(stderr, "desk: not stored: %s\n", qPrintable(desk.lastError()));
             *failed = true;
             return;
         }
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
         while (pending->seenAfterUs < 0 && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (pending->seenAfterUs < 0) {
@@ -201,7 +206,6 @@ int main(int argc, char **argv)
     const QString eventPath = ev.dir->filePath(QStringLiteral("bench.TMR"));
 
     std::printf("timer line to class page on the site, 1,000 entrants in 20 classes, 3,000 runs stored\n");
-    bool ok = true;
     for (int poll : polls) {
         QString err;
         live::LiveEventValues values;
@@ -242,10 +246,9 @@ int main(int argc, char **argv)
         stop = true;
         site_.join();
         timer.stop();
-        if (failed) {
-            ok = false;
+        vm::bench::verdicts().check("poll " + std::to_string(poll) + " ms: every run stored and on the site", !failed);
+        if (failed)
             continue;
-        }
         std::printf("poll %d ms (AnnouncePollInterval): %zu runs, min %.0f / median %.0f / max %.0f ms (goal: median"
                     " under 150 ms)\n",
                     poll, latencies.size(), percentile(latencies, 0), percentile(latencies, 0.5),
@@ -253,7 +256,10 @@ int main(int argc, char **argv)
         std::printf("    of it, to the page written in the web folder: min %.0f / median %.0f / max %.0f ms\n",
                     percentile(written, 0), percentile(written, 0.5), percentile(written, 1));
         std::printf("    stored runs that took their car read ahead: %d of %zu\n", g_readAhead.load(), latencies.size());
+        vm::bench::verdicts().goalFigure("median timer line to class page on the site, poll " + std::to_string(poll)
+                                             + " ms",
+                                         percentile(latencies, 0.5), "ms", 150);
         std::fflush(stdout);
     }
-    return ok ? 0 : 1;
+    return vm::bench::verdicts().exitStatus();
 }

@@ -26,9 +26,13 @@
 // BM_InTurns stores a pair and makes the required writes in turns, 2,000
 // times each (InTurns), so that both meet the disk as it is at that moment:
 // the stored pair is held to 1.3 times the required writes by the medians of
-// those turns. The lines after it are the ratios of the shuffled
-// repetitions (12 unless --benchmark_repetitions says otherwise), from their
-// medians.
+// those turns. BM_InTurnsNoReadAhead does the same 1,000 times with another
+// program writing the event after the cars were read ahead (OtherProgram),
+// so that no run of a pair takes its car read ahead (checked): that slow
+// path is held to 1.5 times the same required writes (after the same other
+// write). The lines after them are the ratios of the
+// shuffled repetitions (12 unless --benchmark_repetitions says otherwise),
+// from their medians.
 #include "benchdesk.h"
 #include "medianratio.h"
 
@@ -48,6 +52,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -81,6 +87,8 @@ struct Desk {
     RunsOnFile onFile;
     int next = 0;
     int pairs = 0, readAhead = 0; // stored pairs, and their runs that took the car read ahead
+    OtherProgram other;           // writes the event after the cars were read ahead (the slow path)
+    int pairsAfterOther = 0, readAheadAfterOther = 0;
 };
 
 std::unique_ptr<Desk> g_desk;
@@ -123,6 +131,7 @@ Desk &desk()
         LaneStorageSettings settings;
         settings.announceFolder = AnnounceFolder();
         k->storage = std::make_unique<LaneRunStorage>(db, k->ev, settings);
+        k->other.open(k->path);
     }
     return *g_desk;
 }
@@ -151,12 +160,15 @@ void readAheadPair(Desk &k, int n)
 
 // One stored pair; with `state`, only the store is timed, and with `us`, its
 // wall time goes there.
-bool storePair(Desk &k, benchmark::State *state, double *us = nullptr)
+bool storePair(Desk &k, benchmark::State *state, double *us = nullptr, bool otherWrites = false)
 {
     const int n = k.next++;
     const int i = n * 26;
     const QString stamp = stampOf(n);
+    if (otherWrites)
+        k.other.write();
     const auto start = std::chrono::steady_clock::now();
+    PlantedSleep();
     const std::array<LaneStoreResult, 2> r = k.storage->storePair(laneRun(i, 0, stamp), laneRun(i + 13, 1, stamp));
     if (us)
         *us = UsSince(start);
@@ -167,9 +179,9 @@ bool storePair(Desk &k, benchmark::State *state, double *us = nullptr)
         state->SkipWithError(qPrintable(QStringLiteral("pair not stored: ") + r[0].message + r[1].message));
     if (!ok && !state)
         qWarning("pair not stored: %s %s", qPrintable(r[0].message), qPrintable(r[1].message));
-    k.pairs += 1;
+    (otherWrites ? k.pairsAfterOther : k.pairs) += 1;
     for (bool taken : k.storage->lastReadAhead())
-        k.readAhead += taken ? 1 : 0;
+        (otherWrites ? k.readAheadAfterOther : k.readAhead) += taken ? 1 : 0;
     for (const LaneStoreResult &x : r)
         ConsumeNotice(x.noticeFile);
     k.onFile.restore(k.open.conn, k.ev.rules, {{classOf(i), carOf(i)}, {classOf(i + 13), carOf(i + 13)}});
@@ -195,10 +207,12 @@ void BM_StoredPair(benchmark::State &state)
 // car's figures too where its run changes them (worked out before the timed
 // part). With `state`, only the writes are timed, and with `us`, their wall
 // time goes there.
-bool writePair(Desk &k, bool figures, benchmark::State *state, double *us = nullptr)
+bool writePair(Desk &k, bool figures, benchmark::State *state, double *us = nullptr, bool otherWrites = false)
 {
     DbConnection &db = k.open.conn;
     const QString folder = AnnounceFolder();
+    if (otherWrites)
+        k.other.write();
     const int n = k.next++;
     const QString stamp = stampOf(n);
     CarFigureWrites cars[2];
@@ -299,6 +313,28 @@ void BM_InTurns(benchmark::State &state)
         [&k](double *us) { return writePair(k, false, nullptr, us); });
 }
 
+// The same in turns with the other program's write between the read-ahead
+// and each pair, and before each required writes.
+InTurns g_noReadAhead;
+
+void BM_InTurnsNoReadAhead(benchmark::State &state)
+{
+    Desk &k = desk();
+    for (int w = 0; w < 20; ++w) { // warm-up: statements prepared
+        readAheadPair(k, k.next);
+        storePair(k, nullptr, nullptr, true);
+        writePair(k, false, nullptr, nullptr, true);
+    }
+    k.pairsAfterOther = k.readAheadAfterOther = 0;
+    g_noReadAhead.run(
+        state,
+        [&k](double *us) {
+            readAheadPair(k, k.next);
+            return storePair(k, nullptr, us, true);
+        },
+        [&k](double *us) { return writePair(k, false, nullptr, us, true); });
+}
+
 // Short repetitions, shuffled, so that a burst of disk traffic from
 // elsewhere weighs on each.
 BENCHMARK(BM_Floor)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTime();
@@ -308,6 +344,8 @@ BENCHMARK(BM_PairWrites)->Unit(benchmark::kMicrosecond)->MinTime(0.4)->UseRealTi
 // Once, 2,000 turns: its own time is that of a stored pair and the required
 // writes together.
 BENCHMARK(BM_InTurns)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(1)->UseManualTime();
+// Once, 1,000 turns with the other program's write before each.
+BENCHMARK(BM_InTurnsNoReadAhead)->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(1)->UseManualTime();
 
 } // namespace
 
@@ -323,14 +361,23 @@ int main(int argc, char **argv)
     bench::addDefaultFlag(args, repetitions);
     int n = int(args.size());
     args.push_back(nullptr);
+    for (int i = 1; i < n; ++i)
+        if (std::strncmp(args[i], "--benchmark_filter", 18) == 0)
+            verdicts().setFiltered(true);
     benchmark::Initialize(&n, args.data());
     desk();
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_inTurns.print("stored pair", "required writes", 1.30);
-    const double floor = reporter.medianReal("BM_Floor");
-    const double pair = reporter.medianReal("BM_StoredPair");
-    const double required = reporter.medianReal("BM_RequiredWrites");
+    g_noReadAhead.print("stored pair without the read-ahead", "required writes", 1.50);
+    Desk &k = desk();
+    if (!g_noReadAhead.first.empty())
+        verdicts().check("runs of pairs after another program's write that took their car read ahead: "
+                             + std::to_string(k.readAheadAfterOther) + " of " + std::to_string(2 * k.pairsAfterOther),
+                         k.readAheadAfterOther == 0 && k.pairsAfterOther > 0);
+    const double floor = MedianUs(reporter, "BM_Floor");
+    const double pair = MedianUs(reporter, "BM_StoredPair");
+    const double required = MedianUs(reporter, "BM_RequiredWrites");
     if (floor > 0 && pair > 0 && required > 0) {
         std::printf("median stored pair %.1f us (cpu %.1f us), required writes %.1f us (cpu %.1f us), floor %.1f us\n",
                     pair, reporter.medianCpu("BM_StoredPair"), required, reporter.medianCpu("BM_RequiredWrites"), floor);
@@ -338,7 +385,7 @@ int main(int argc, char **argv)
         std::printf("ratio required writes / floor: %.2f\n", required / floor);
         std::printf("runs of stored pairs that took their car read ahead: %d of %d\n", desk().readAhead,
                     2 * desk().pairs);
-        const double own = reporter.medianReal("BM_PairWrites");
+        const double own = MedianUs(reporter, "BM_PairWrites");
         if (own > 0)
             std::printf("median pair writes with the cars' figures %.1f us (cpu %.1f us); ratio stored pair / its own"
                         " writes: %.2f; pair writes / required writes: %.2f\n",
@@ -346,5 +393,5 @@ int main(int argc, char **argv)
     }
     benchmark::Shutdown();
     g_desk.reset(); // closes the event and removes its folder
-    return 0;
+    return verdicts().exitStatus();
 }

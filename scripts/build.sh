@@ -13,8 +13,11 @@ if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 # headers (CI's build: a file leaning on what only they bring in stops it).
 # Read when the folder is first configured; `cmake -B build -DVELMAR_PCH=...`
 # changes an existing one.
+# VELMAR_WERROR=ON: a compiler warning stops the build (CI's build), read
+# the same way.
 options=()
 if [ -n "${VELMAR_PCH:-}" ]; then options+=("-DVELMAR_PCH=$VELMAR_PCH"); fi
+if [ -n "${VELMAR_WERROR:-}" ]; then options+=("-DVELMAR_WERROR=$VELMAR_WERROR"); fi
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
 fi

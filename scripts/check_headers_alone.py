@@ -17,13 +17,16 @@ else the target whose folder holds it most closely.
 
 The build runs it after every target (the target headers_alone_check, again
 whenever a header changes); through the compiler cache an unchanged header
-costs next to nothing. Without the cache, the Qt headers most of them reach
+costs next to nothing. It compiles as many headers at once as the build runs
+jobs (build_jobs(): `cmake --build -j2` or `ninja -j2` bounds it to two),
+unless --jobs says otherwise. Without the cache, the Qt headers most of them reach
 in the includes they open with are read once per group of headers
 (SHARED_PREFIX below).
 --selftest plants headers and checks the check.
 
 Usage: check_headers_alone.py --build DIR [--jobs N] [--changed-since REV] [--no-cache] [HEADER...]
        check_headers_alone.py --build DIR --selftest
+       check_headers_alone.py --print-jobs
 """
 
 import argparse
@@ -36,6 +39,108 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+
+def jobs_of_command(argv):
+    """The job count a make or ninja command line asks for (-jN, -j N,
+    --jobs=N, --jobs N); None when it names none."""
+    for i, a in enumerate(argv):
+        value = None
+        if a in ("-j", "--jobs") and i + 1 < len(argv):
+            value = argv[i + 1]
+        elif a.startswith("--jobs="):
+            value = a[len("--jobs="):]
+        elif a.startswith("-j") and len(a) > 2:
+            value = a[2:]
+        if value is not None and value.isdigit() and int(value) > 0:
+            return int(value)
+    return None
+
+
+def jobs_of_makeflags(makeflags):
+    """The -jN GNU make hands its commands in MAKEFLAGS (" -j2 --jobserver-auth=3,4"); None without one."""
+    for word in makeflags.split():
+        if word.startswith("--jobs="):
+            word = "-j" + word[len("--jobs="):]
+        if word.startswith("-j") and word[2:].isdigit() and int(word[2:]) > 0:
+            return int(word[2:])
+    return None
+
+
+def parent_commands(pid=None):
+    """The command lines of the processes this one runs under, nearest first (Linux /proc)."""
+    pid = os.getppid() if pid is None else pid
+    seen = set()
+    while pid > 1 and pid not in seen:
+        seen.add(pid)
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                argv = [a.decode("utf-8", "replace") for a in f.read().split(b"\0") if a]
+            with open("/proc/%d/stat" % pid, encoding="utf-8") as f:
+                # pid (comm) state ppid ...: comm may hold spaces and parentheses.
+                pid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            return
+        yield argv
+
+
+def build_jobs(environ=None, commands=None):
+    """The job count of the build this check runs in: the -jN that GNU make
+    hands down in MAKEFLAGS, else the -j of the nearest ninja or make it runs
+    under (`cmake --build -j N` and `--parallel N` hand ninja -j N), else
+    VELMAR_BUILD_JOBS, else the cores. A make without -j runs one job; a
+    ninja without -j as many as the cores."""
+    environ = os.environ if environ is None else environ
+    commands = parent_commands() if commands is None else commands
+    jobs = jobs_of_makeflags(environ.get("MAKEFLAGS", ""))
+    if jobs:
+        return jobs
+    for argv in commands:
+        if not argv:
+            continue
+        tool = os.path.basename(argv[0])
+        if tool in ("ninja", "make", "gmake", "samu"):
+            jobs = jobs_of_command(argv[1:])
+            if jobs:
+                return jobs
+            if tool != "ninja" and tool != "samu" and "MAKEFLAGS" in environ:
+                return 1
+            break
+    if (environ.get("VELMAR_BUILD_JOBS") or "").isdigit() and int(environ["VELMAR_BUILD_JOBS"]) > 0:
+        return int(environ["VELMAR_BUILD_JOBS"])
+    return os.cpu_count() or 2
+
+
+def jobs_selftest():
+    """build_jobs() on given command lines and environments, and on a real
+    process that calls itself ninja and runs this script with -j2 and -j 3."""
+    cases = [
+        ("ninja -j2", {}, [["ninja", "-j2"]], 2),
+        ("ninja -j 3 under cmake --build", {}, [["/bin/sh", "-c", "x"], ["/usr/bin/ninja", "-j", "3"], ["cmake", "--build", "b"]], 3),
+        ("ninja --jobs=5", {}, [["ninja", "--jobs=5", "all"]], 5),
+        ("make -j4 through MAKEFLAGS", {"MAKEFLAGS": " -j4 --jobserver-auth=3,4"}, [["make"]], 4),
+        ("make without -j", {"MAKEFLAGS": "w"}, [["make"]], 1),
+        ("ninja without -j, VELMAR_BUILD_JOBS=6", {"VELMAR_BUILD_JOBS": "6"}, [["ninja"]], 6),
+        ("ninja -j2 beats VELMAR_BUILD_JOBS=6", {"VELMAR_BUILD_JOBS": "6"}, [["ninja", "-j2"]], 2),
+        ("no build tool", {}, [["bash"]], os.cpu_count() or 2),
+    ]
+    ok = True
+    for name, env, commands, want in cases:
+        got = build_jobs(env, commands)
+        ok = ok and got == want
+        print("%s jobs: %s: %d%s" % ("ok  " if got == want else "FAIL", name, got, "" if got == want else " (want %d)" % want))
+    script = os.path.abspath(__file__)
+    for args, want in ((["-j2"], 2), (["-j", "3"], 3)):
+        # bash renamed "ninja" with the job arguments, running this script
+        # as its child (the ": ;" keeps bash from replacing itself with it).
+        cmd = 'exec -a ninja bash -c \'"$0" "$1" --print-jobs; :\' %s %s %s' % (
+            shlex.quote(sys.executable), shlex.quote(script), " ".join(args))
+        env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "VELMAR_BUILD_JOBS")}
+        out = subprocess.run(["bash", "-c", cmd], capture_output=True, text=True, env=env).stdout.strip()
+        good = out == str(want)
+        ok = ok and good
+        print("%s jobs: a process named ninja with %s: %s" % ("ok  " if good else "FAIL", " ".join(args), out))
+    return ok
 
 
 def read_include_map(path):
@@ -422,18 +527,27 @@ def selftest(build, launcher, jobs):
         outcomes = list(pool.map(lambda args: run(*args), [c + m for c in cases for m in modes]))
     for _, line in outcomes:
         print(line)
-    return 0 if all(ok for ok, _ in outcomes) else 1
+    jobs_ok = jobs_selftest()
+    return 0 if all(ok for ok, _ in outcomes) and jobs_ok else 1
 
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--build", required=True)
-    p.add_argument("--jobs", type=int, default=int(os.environ.get("VELMAR_BUILD_JOBS") or os.cpu_count() or 2))
+    p.add_argument("--build")
+    p.add_argument("--jobs", type=int, help="headers compiled at once (default: the build's job count)")
+    p.add_argument("--print-jobs", action="store_true", help="print the build's job count and stop")
     p.add_argument("--changed-since")
     p.add_argument("--no-cache", action="store_true", help="compile without the compiler cache")
     p.add_argument("headers", nargs="*")
     p.add_argument("--selftest", action="store_true", help="check the check on planted headers")
     a = p.parse_args()
+    if a.print_jobs:
+        print(build_jobs())
+        return 0
+    if not a.build:
+        p.error("--build is required")
+    if a.jobs is None:
+        a.jobs = build_jobs()
     # CCACHE_DISABLE turns the cache off for the build as well.
     cached = shutil.which("ccache") and not a.no_cache and not os.environ.get("CCACHE_DISABLE")
     launcher = [shutil.which("ccache")] if cached else []

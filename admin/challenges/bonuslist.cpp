@@ -35,7 +35,7 @@ QString BonusDialInText(double dialIn)
     return FormatNumber(dialIn, QStringLiteral("#00.000"));
 }
 
-BonusList::BonusList(DbConnection &conn) : conn_(conn), listNumberText(QStringLiteral("1")) {}
+BonusList::BonusList(DbConnection &conn) : listNumberText(QStringLiteral("1")), conn_(conn) {}
 
 bool BonusList::matchSeries()
 {

@@ -116,7 +116,7 @@ void QuickRegistration::loadTopCam()
     if (!source_.isOpen())
         return;
     db::QuickRegStore store(source_);
-    for (const QString cls : {QStringLiteral("CAMS"), QStringLiteral("CAMC"), QStringLiteral("CAMT")}) {
+    for (const QString &cls : {QStringLiteral("CAMS"), QStringLiteral("CAMC"), QStringLiteral("CAMT")}) {
         std::vector<db::RegEntrantKey> top;
         QString error;
         if (!store.topByTotal(cls, 3, &top, &error)) {

@@ -31,11 +31,6 @@ const QString kShootout = QStringLiteral("OzmRes3SS.rpt");
 const QString kLastChance = QStringLiteral("OzmRes3LCQ.rpt");
 const QChar kSoftHyphen(0x00AD);
 
-QString colName(int column)
-{
-    return QStringLiteral("col%1").arg(column, 2, 10, QLatin1Char('0'));
-}
-
 QString fmt(double v, const char *mask)
 {
     return FormatNumber(v, QLatin1String(mask));
@@ -229,11 +224,6 @@ void orderByPosition(std::vector<ResultsTableEntrant *> &entrants)
         SetCarTie(r, e->number, CarNumberForm::AnyNumber);
         return r;
     }, carNumberTies());
-}
-
-QString numberText(const std::optional<double> &v)
-{
-    return v ? NumberText(*v) : QString();
 }
 
 // One row being filled: cells by column (1-based), refused past col50.

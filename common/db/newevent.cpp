@@ -81,7 +81,7 @@ bool copyClassTemplate(const QString &basePath, DbConnection &conn, QString *err
     }
     QString failure;
     const TxResult tx = RunInTransaction(conn, [&](SqlTransaction &) {
-        for (const QString table : {QStringLiteral("Classes"), QStringLiteral("EventCategories")}) {
+        for (const QString &table : {QStringLiteral("Classes"), QStringLiteral("EventCategories")}) {
             const TableDef *def = SchemaCatalog::event().table(table);
             const SqlResult rows = ExecuteSql(base.conn, QStringLiteral("SELECT * FROM ") + table);
             if (!def || !rows.ok()) {

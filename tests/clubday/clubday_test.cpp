@@ -772,8 +772,9 @@ protected:
     {
         const QDir shipped(QCoreApplication::applicationDirPath());
         for (const QString &name : shipped.entryList({QStringLiteral("*.dll")}, QDir::Files))
-            if (!QFile::exists(dataPath(name)))
+            if (!QFile::exists(dataPath(name))) {
                 ASSERT_TRUE(QFile::copy(shipped.filePath(name), dataPath(name))) << name.toStdString();
+            }
     }
 
     // ---- every output VmAdmin makes of the day -----------------------------------------------
@@ -1801,8 +1802,9 @@ TEST_P(ChallengeDay, FreshInstallationRunsALadderToItsPublishedBracketPage)
         for (size_t i = 0; i < rows.size(); ++i) {
             const QString car = rows.value(i, 1).toString().trimmed();
             out[rows.value(i, 0).toInt()] = car;
-            if (car != QLatin1String("BYE"))
+            if (car != QLatin1String("BYE")) {
                 EXPECT_NEAR(rows.value(i, 2).toDouble(), dialInMs / 1000.0, 0.0005) << car.toStdString();
+            }
         }
         return out;
     };

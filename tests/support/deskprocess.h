@@ -162,8 +162,9 @@ protected:
         const SqlResult check = ExecuteSql(db(), QStringLiteral("CHECK TABLE ") + tables);
         ASSERT_TRUE(check.ok());
         for (size_t i = 0; i < check.size(); ++i)
-            if (check.value(i, 2).toString() == QLatin1String("status"))
+            if (check.value(i, 2).toString() == QLatin1String("status")) {
                 EXPECT_EQ(check.value(i, 3).toString(), QStringLiteral("OK"));
+            }
     }
 
     // Each car's runs are numbered 1..n: no gap, no number twice.

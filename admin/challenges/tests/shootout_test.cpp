@@ -178,8 +178,9 @@ TEST_P(Shootouts, IndexFactorsOfCarsAndClasses)
         messages_.messages.clear();
         EXPECT_DOUBLE_EQ(FindRealClassIndex(db(), c.car, c.cls), c.factor) << c.car << c.cls;
         EXPECT_EQ(messages_.messages.size(), c.messages) << c.car << c.cls;
-        if (c.messages)
+        if (c.messages) {
             EXPECT_EQ(messages_.messages.value(0), "ERROR in FindRealClassIndex");
+        }
     }
     EXPECT_DOUBLE_EQ(GetClassIndexOfDesignation(db(), " XP"), 0.9);
     EXPECT_DOUBLE_EQ(GetClassIndexOfDesignation(db(), "NONE"), -1);
@@ -257,8 +258,9 @@ TEST_P(Shootouts, RankingsOfThirtyCandidatesInFourHeats)
         // Car k of its heat ranks k + 1 there.
         EXPECT_EQ(d.qualHeatRank, r.memberId.section('-', 1).toInt() + 1) << r.memberId.toStdString();
         transfers += d.qualHeatRank <= 8 ? 1 : 0;
-        if (i < 28)
+        if (i < 28) {
             EXPECT_LE(d.qualHeatRank, 8) << i; // the transfers first
+        }
     }
     EXPECT_EQ(transfers, 28); // 8 + 8 + 7 + 5
     EXPECT_EQ((*set)[28].memberId, "M1-8");
@@ -565,8 +567,9 @@ TEST_P(Shootouts, FinalPositionsReadTheBracketsSeedingWrites)
         filled += place.memberId.isEmpty() ? 0 : 1;
     EXPECT_EQ(filled, 28); // 8 + 8 + 7 + 5 cars
     for (int i = 5; i < filled; ++i)
-        if (p[i].classDes == p[i - 1].classDes && p[i].time != "999.999")
+        if (p[i].classDes == p[i - 1].classDes && p[i].time != "999.999") {
             EXPECT_LE(p[i - 1].time, p[i].time);
+        }
 
     ASSERT_TRUE(positions.write(&error)) << error.toStdString();
     const SqlResult rows = ExecuteSql(db(), "SELECT CR_MemberID, col48, col49, col50 FROM crRuns ORDER BY col50");

@@ -287,7 +287,7 @@ void DlgWorkHeats::buildLists()
         connect(list, &QListWidget::itemClicked, this, [this, k] { selectHeat(k); });
         // Backspace or Delete sends the heat's selected class back to the
         // unassigned list.
-        for (const QKeySequence key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}) {
+        for (const QKeySequence &key : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}) {
             auto *back = new QAction(list);
             back->setShortcut(key);
             back->setShortcutContext(Qt::WidgetShortcut);

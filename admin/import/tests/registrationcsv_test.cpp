@@ -179,8 +179,9 @@ TEST_P(RegistrationCsv, NumberingPerScoreMethodBit)
             } else {
                 EXPECT_EQ(got[1], want[1]);
             }
-            if (c.method & 1)
+            if (c.method & 1) {
                 EXPECT_FALSE(numbers.contains(got[1])) << "number given twice: " << got[1].toStdString();
+            }
             numbers.insert(got[1]);
         }
         QStringList lines = host.logLines();

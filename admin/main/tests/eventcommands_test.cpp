@@ -898,9 +898,10 @@ TEST_P(EventCommands, StartUpUpdateCheckOffersOnlyANewerVersionWhenOnline)
         ASSERT_TRUE(waitFor([&] { return !controller_->utilities().updateCheckRunning(); }, 20000));
         EXPECT_EQ(messages_.messages.contains(question), c.asked) << messages_.messages.join(u'|').toStdString();
         EXPECT_EQ(started.size(), c.asked ? 1 : 0);
-        if (c.asked && !started.isEmpty())
+        if (c.asked && !started.isEmpty()) {
             EXPECT_TRUE(started.first().startsWith(QStringLiteral("VmUpdate")) && started.first().endsWith(QStringLiteral(" /GO")))
                 << started.first().toStdString();
+        }
     }
     // Nothing of the check lies in the program folder.
     EXPECT_FALSE(QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Update"))));

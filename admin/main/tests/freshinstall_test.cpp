@@ -286,8 +286,9 @@ TEST(ShippedTemplates, BracketPagesHoldEverySlot)
         }
         EXPECT_TRUE(text.contains(QStringLiteral("%title%")));
         for (int slot = 1; slot <= c.lastSlot; ++slot)
-            if (slot != 64)
+            if (slot != 64) {
                 EXPECT_EQ(text.count(QLatin1Char('%') + QString::number(slot) + QLatin1Char('%')), 1) << slot;
+            }
     }
 }
 

@@ -146,8 +146,9 @@ TEST_P(ResultsPdfTest, PageBreaksInsideAClassAndNumbersEveryPage)
     EXPECT_TRUE(pages.at(1).contains(QStringLiteral("First90 Last")));
     EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("First\\d+ Last"))), 90);
     for (int i = 0; i < pages.size(); ++i)
-        if (!pages.at(i).trimmed().isEmpty())
+        if (!pages.at(i).trimmed().isEmpty()) {
             EXPECT_TRUE(pages.at(i).contains(QStringLiteral("Page %1").arg(i + 1))) << i;
+        }
 }
 
 TEST_P(ResultsPdfTest, FailedReadLeavesTheFileThatWasThere)

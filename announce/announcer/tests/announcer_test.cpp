@@ -368,8 +368,9 @@ TEST_P(AnnouncerTest, ACarThatHasRunIsToldAsSuch)
         // The desk stores the course of every run; an event written before
         // holds runs without one (course 0), which read as course 1.
         EXPECT_EQ(ExecuteSql(db(), QStringLiteral("SELECT MAX(CT_CourseNum) FROM CombTimes")).scalar(-1).toInt(), 1);
-        if (!c.numberedCourses)
+        if (!c.numberedCourses) {
             ASSERT_TRUE(ExecuteSql(db(), QStringLiteral("UPDATE CombTimes SET CT_CourseNum = 0")).ok());
+        }
         timeCar(QStringLiteral("7"), QStringLiteral("49"));
         ASSERT_EQ(takeFiles(), 1);
         EXPECT_EQ(ann.ticker().toStdString(),

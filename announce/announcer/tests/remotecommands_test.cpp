@@ -237,8 +237,9 @@ TEST_P(RemoteCommandsTest, TheWindowNeverWaitsAndReadsNoMoreThanTheCap)
         }
         EXPECT_EQ(shown_.size(), c.shown);
         EXPECT_EQ(QFileInfo::exists(commandFile()), c.fileLeft);
-        if (*c.status)
+        if (*c.status) {
             EXPECT_TRUE(ann.statusText().contains(QString::fromLatin1(c.status))) << ann.statusText().toStdString();
+        }
         EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join(u'|').toStdString();
     }
 }

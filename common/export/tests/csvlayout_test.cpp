@@ -206,8 +206,9 @@ TEST(CsvLayout, NoiseAroundAControlTextGivesALayoutOrARefusal)
             continue;
         }
         for (const CsvField &f : p.layout.fields) {
-            if (f.kind == FieldKind::Column)
+            if (f.kind == FieldKind::Column) {
                 EXPECT_TRUE(columns().main.contains(f.column)) << t.toStdString();
+            }
             for (const QString &part : f.catParts)
                 EXPECT_TRUE(part.isEmpty() || columns().main.contains(part)) << t.toStdString();
         }

@@ -474,8 +474,6 @@ TEST_F(AnnounceFileTest, SparesOfAnEndedDeskAreGone)
     }
 }
 
-} // namespace
-
 // A notice whose temporary file vanished before it was put in place (tmp/
 // emptied, or removed, by someone) is written again: a stored run never
 // loses its notice that way. Spare-backed and own temporary files alike.
@@ -527,3 +525,5 @@ TEST_F(AnnounceFileTest, VanishedTemporaryFileIsWrittenAgain)
         ASSERT_TRUE(QDir(folder()).removeRecursively());
     }
 }
+
+} // namespace

@@ -35,8 +35,9 @@ TEST(FinishRow, EveryCellTextTheDeskWritesReadsBackUnchanged)
         EXPECT_EQ(row.cellText(c.column), QString::fromLatin1(c.text)) << "column " << c.column << " \"" << c.text << '"';
         // Only that column changed.
         for (int other = 0; other < Count; ++other)
-            if (other != c.column)
+            if (other != c.column) {
                 EXPECT_EQ(row.cellText(other), FinishRow().cellText(other)) << "column " << other;
+            }
     }
 }
 

@@ -129,12 +129,14 @@ TEST_P(SharedCarProcessTest, DeskConesAndEditorCorrectionsOnOneCarLoseNothing)
         const qint64 id = runs.value(i, 0).toLongLong();
         EXPECT_EQ(removed.count(id), 0u) << "removed run " << id << " is back";
         EXPECT_TRUE(storedNumbers.insert(runs.value(i, 3).toInt()).second) << "run number twice";
-        if (coned.count(id))
+        if (coned.count(id)) {
             EXPECT_EQ(runs.value(i, 2).toInt(), 1) << "the desk's cone on run " << id << " was dropped";
+        }
         const auto edit = corrected.find(id);
-        if (edit != corrected.end())
+        if (edit != corrected.end()) {
             EXPECT_DOUBLE_EQ(runs.value(i, 1).toDouble(), edit->second.toDouble())
                 << "the editor's time on run " << id << " was written over";
+        }
     }
     EXPECT_EQ(int(runs.size()) + int(removed.size()), 80);
     // The bests are those of the stored runs.

@@ -28,8 +28,9 @@ TEST(RunNoticeTimes, TextsAreReadToTheMillisecond)
         SCOPED_TRACE(c.text);
         const RunTime t = NoticeTimeOfText(QString::fromLatin1(c.text));
         ASSERT_EQ(t.hasTime(), c.ms.has_value());
-        if (c.ms)
+        if (c.ms) {
             EXPECT_EQ(t.ms(), *c.ms);
+        }
     }
 }
 

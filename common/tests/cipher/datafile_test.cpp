@@ -54,8 +54,6 @@ protected:
 
 QByteArray marker() { return QByteArray::fromHex("4D5A90000300000004000000FFFF0000"); }
 
-} // namespace
-
 TEST_F(DataFile, HeaderTestComparesTheSixteenMarkerBytes)
 {
     EXPECT_EQ(dataFileMarker(), marker());
@@ -264,3 +262,5 @@ TEST_F(DataFile, ShippedFileFromItsRepositorySource)
     EXPECT_TRUE(ShippedDataFileFromSource("\xE4\xB8\xAD", &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
+
+} // namespace

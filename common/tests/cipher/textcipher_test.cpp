@@ -48,8 +48,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(TextCipher, MatchesTheOutsideVectorByteForByte)
 {
     ASSERT_EQ(QCryptographicHash::hash("lantern!", QCryptographicHash::Md5).toHex(),
@@ -206,3 +204,5 @@ TEST_F(TextCipher, PassPhraseIsASettingWithTheBuiltInDefault)
     reloadSecretSettings();
     EXPECT_EQ(SuitePassPhrase(), QStringLiteral("harbour;7"));
 }
+
+} // namespace

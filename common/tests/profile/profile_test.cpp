@@ -255,8 +255,6 @@ protected:
 const QString kText = QStringLiteral("[APP_SETTINGS]\r\nAutoCheckInDriver=TRUE\r\nBarCodePort= COM2 \r\n"
                                      "[PAIRINGS]\r\ncat4=1,4,2,3\r\n");
 
-} // namespace
-
 TEST_F(ProfileFile, PathIsTheProgramTitleInTheDataFolder)
 {
     EXPECT_EQ(SettingsProfile::pathForProgram(QStringLiteral("VmAdmin")), path_);
@@ -436,3 +434,5 @@ TEST_F(ProfileFile, BlankFileAndTheDecipheringReaders)
     EXPECT_EQ(LoadProfileText(path_), QString());
     EXPECT_EQ(LoadProfileText(path_, nullptr, nullptr, BlankText::Deciphered).size(), 3);
 }
+
+} // namespace

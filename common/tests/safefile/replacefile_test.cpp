@@ -132,8 +132,6 @@ TEST_F(ReplaceFile, FileExistsOnDiskForFilesAndLinksToThemOnly)
         EXPECT_EQ(FileExistsOnDisk(*c.name ? folder() + u'/' + QString::fromUtf8(c.name) : QString()), c.exists) << c.name;
 }
 
-} // namespace
-
 TEST_F(ReplaceFile, MakeTempFileNameMakesANewEmptyPrivateFileEachTime)
 {
     const QString first = MakeTempFileName(QStringLiteral("webx"));
@@ -157,3 +155,5 @@ TEST_F(ReplaceFile, MakeTempFileNameMakesANewEmptyPrivateFileEachTime)
     EXPECT_EQ(QFileInfo(odd).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
     QFile::remove(odd);
 }
+
+} // namespace

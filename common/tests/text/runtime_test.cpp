@@ -63,7 +63,8 @@ TEST(RunTime, TextRoundTripProperty)
         EXPECT_EQ(RunTime::fromText(t.format(QStringLiteral("#00.000"))), t);
         // Noise after a valid time makes it no time, never another time.
         const QChar noise = QChar(char16_t(rng.bounded(33, 127)));
-        if (!noise.isDigit() && noise != QLatin1Char('.'))
+        if (!noise.isDigit() && noise != QLatin1Char('.')) {
             EXPECT_TRUE(RunTime::fromText(t.text() + noise).isNone());
+        }
     }
 }

@@ -172,8 +172,9 @@ TEST(UploadQueueOrder, RefusedDeletionsAndDownloads)
         ASSERT_TRUE(q.enqueueDelete(QStringLiteral("missing.php")));
         const bool mayDelete = QByteArray(user) == LocalFtpServer::kUser;
         // The keeper may not rename either: it reads what the first pass put.
-        if (mayDelete)
+        if (mayDelete) {
             ASSERT_TRUE(q.enqueueBytes("VELMAR TEST FILE\r\n", QStringLiteral("t.txt")));
+        }
         ASSERT_TRUE(q.enqueueDownload(QStringLiteral("t.txt"), QString(), target));
         ASSERT_TRUE(q.enqueueDownload(QStringLiteral("nothing.txt"), QString(), local.filePath(QStringLiteral("n.txt"))));
         ASSERT_TRUE(q.enqueueDownload(QStringLiteral("big.txt"), QString(), local.filePath(QStringLiteral("big.txt")), 64 * 1024));

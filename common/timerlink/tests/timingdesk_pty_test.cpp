@@ -59,8 +59,6 @@ struct ProtocolCase {
     QStringList audit;
 };
 
-} // namespace
-
 TEST_F(PtyDesk, EachProtocolGivesItsTimesAndAuditLines)
 {
     const QList<ProtocolCase> cases = {
@@ -225,3 +223,5 @@ TEST_F(PtyDesk, BarcodeScanArrivesTrimmed)
     ASSERT_TRUE(waitFor([&] { return hooks.calls.contains("scan 1234"); }));
     EXPECT_EQ(hooks.debug.last(), "CTS BarcodeScan = [1234]");
 }
+
+} // namespace

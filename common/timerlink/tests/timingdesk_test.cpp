@@ -30,8 +30,6 @@ struct Desk : ::testing::Test {
     }
 };
 
-} // namespace
-
 TEST_F(Desk, JacTimeInChallengeModeAuditsThePane)
 {
     hooks.chalType = 7;
@@ -176,3 +174,5 @@ TEST_F(Desk, EveryTimeReachesTheIntakeAsMilliseconds)
     EXPECT_TRUE(intake.times[2].time.isNone());
     EXPECT_EQ(intake.times[2].text, "4x");
 }
+
+} // namespace

@@ -327,8 +327,9 @@ TEST_F(ChallengeScreen, DecisionTable)
             EXPECT_EQ(desk.lbChalMsg(), QStringLiteral("New Dialin for ") + w.lbName + QStringLiteral(" is ")
                                             + QString::fromLatin1(c.newDial))
                 << c.what;
-        if (c.eventType != 5)
+        if (c.eventType != 5) {
             EXPECT_EQ(w.lbRT, QStringLiteral("WINNER")) << c.what;
+        }
     }
 }
 

@@ -151,7 +151,7 @@ TEST_P(LiveWindowTest, OptionsOpenFromTheMainWindowAndTestTheSite)
         opened = dlg->objectName();
         if (auto *test = dlg->findChild<QPushButton *>(QStringLiteral("cmdTestConnection")))
             QTest::mouseClick(test, Qt::LeftButton);
-        QTest::qWaitFor([&] { return finished; }, 20000);
+        (void)QTest::qWaitFor([&] { return finished; }, 20000);
         if (auto *cancel = dlg->findChild<QPushButton *>(QStringLiteral("cmdCancel")))
             QTest::mouseClick(cancel, Qt::LeftButton);
     });

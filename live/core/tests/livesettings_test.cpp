@@ -291,8 +291,9 @@ TEST_F(LiveSettingsFile, PasswordsLiveOnlyInTheSecretsFile)
         SCOPED_TRACE(c.name);
         QFile::remove(LiveSettingsPath());
         QDir(QFileInfo(secretSettingsFilePath()).path()).removeRecursively();
-        if (c.secretsBlocked)
+        if (c.secretsBlocked) {
             ASSERT_TRUE(QDir().mkpath(secretSettingsFilePath()));
+        }
         ASSERT_TRUE(SaveProfileText(QString::fromLatin1(c.profile), LiveSettingsPath()));
 
         SettingsProfile profile(LiveSettingsPath());

@@ -72,8 +72,6 @@ protected:
     test::LocalSftpServer sftp_;
 };
 
-} // namespace
-
 // Pages (a class page sent twice, an event-wide page), a download and a
 // deletion, with either tool chosen: the bytes are on the SFTP side in the
 // folders the settings name (made when missing), nothing half-sent is left,
@@ -185,3 +183,5 @@ TEST_F(LiveSftpTest, AChangedHostKeyAndARefusedLogInNameTheirCause)
         EXPECT_EQ(readAll(DefaultKnownHostsFile()), c.recorded);
     }
 }
+
+} // namespace

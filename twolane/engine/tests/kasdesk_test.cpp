@@ -693,8 +693,9 @@ protected:
                             .ok());
         // The pairing lists as the build ships them beside the programs.
         const QString shipped = DataFolder::shippedFilePath(QStringLiteral("Pairings.dll"));
-        if (!QFile::exists(shipped))
+        if (!QFile::exists(shipped)) {
             ASSERT_TRUE(QFile::copy(QDir(test::baseFilesFolder()).filePath(QStringLiteral("Pairings.dll")), shipped));
+        }
         LadderOptions o;
         o.group = ChallengeGroup::Open;
         o.bracketSize = 32;

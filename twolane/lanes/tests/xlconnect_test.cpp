@@ -385,8 +385,9 @@ TEST_P(XLConnectTest, LogoSwitchByButtonAndModifier)
         const bool reading = c.outcome != Outcome::Nothing;
         EXPECT_EQ(desk_->testMode(), c.outcome == Outcome::TestMode);
         EXPECT_EQ(fake->isVisible(), c.outcome == Outcome::TestMode);
-        if (c.outcome == Outcome::TestMode)
+        if (c.outcome == Outcome::TestMode) {
             EXPECT_EQ(window.size(), QSize(1446, 910));
+        }
         EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("tbSerial"))->isVisible(), c.outcome == Outcome::TestMode);
         EXPECT_EQ(shown->text(), reading ? QStringLiteral("TEST MODE") : QString());
         EXPECT_EQ(options->styleSheet().contains(QStringLiteral("rgb(0, 0, 255)")), c.outcome == Outcome::DropFileOnly);

@@ -208,8 +208,9 @@ TEST_P(CreateFromMsrTest, TimeOutLabelsAroundTheAttendeeRequest)
         // by its error number.
         const qsizetype critical = shown.icons.indexOf(MessageIcon::Critical);
         EXPECT_EQ(critical >= 0, c.answer == 0);
-        if (critical >= 0)
+        if (critical >= 0) {
             EXPECT_TRUE(shown.titles.value(critical).startsWith(QStringLiteral("Err #"))) << shown.titles.value(critical).toStdString();
+        }
     }
 }
 

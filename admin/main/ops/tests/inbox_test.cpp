@@ -241,11 +241,12 @@ TEST_P(InboxDb, ANumberTakenMeanwhileIsReplaced)
     EntrantFileImporter im(db(), settings());
     int saves = 0;
     im.beforeSave = [&](const QString &number) {
-        if (saves++ == 0)
+        if (saves++ == 0) {
             ASSERT_TRUE(ExecuteSql(other, QStringLiteral("INSERT INTO Driver (DR_ClassDes, DR_Number, DR_Number_Int, DR_Name,"
                                                          " DR_LName) VALUES ('S1', ?, ?, 'Other', 'PC')"),
                                    {number, number.toInt()})
                             .ok());
+        }
     };
     const ImportResult r = im.ImportContent("S1,12,Ann,Lee,1", EntrantFileKind::Csv, QStringLiteral("a.csv"));
     ASSERT_EQ(r.outcome, ImportOutcome::Added) << r.detail.toStdString();

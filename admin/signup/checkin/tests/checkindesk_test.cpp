@@ -178,8 +178,9 @@ TEST_P(CheckInDeskDb, FindsTypedAndScannedTexts)
         desk->setFindText(QString::fromUtf8(c.text));
         const bool found = desk->findClick(c.mode);
         EXPECT_EQ(found, c.row != nullptr) << c.text;
-        if (c.row)
+        if (c.row) {
             EXPECT_EQ(desk->currentRow(), rowOf(*desk, QString::fromUtf8(c.row))) << c.text;
+        }
         EXPECT_EQ(desk->findText(), QString::fromUtf8(c.boxAfter)) << c.text;
     }
     desk->setFindText(QString());

@@ -112,8 +112,9 @@ TEST_P(EntrantFormTest, ControlsFollowTheEvent)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.workTable && !ConnectionTableExists(db(), "WorkDriver"))
+        if (c.workTable && !ConnectionTableExists(db(), "WorkDriver")) {
             ASSERT_TRUE(createTable("WorkDriver"));
+        }
         exec("UPDATE Event SET Event_Type = ?", {c.eventType});
         EntrantFormController f(setup());
         ASSERT_TRUE(f.open(EntrantFormMode::NewEntrant, "A", ""));
@@ -217,8 +218,9 @@ TEST_P(EntrantFormTest, MakerListsAndAdd)
         for (const MakerItem &m : f.makerItems()[0])
             now << m.text;
         EXPECT_EQ(now, c.items);
-        if (c.chosenCode >= 0)
+        if (c.chosenCode >= 0) {
             EXPECT_EQ(f.makerItems()[0].at(f.form().makers[0].position).code, c.chosenCode);
+        }
     }
     EXPECT_EQ(rows("SELECT Mfg_Code, Mfg_Desc FROM Mfg_Tire WHERE Mfg_Code >= 3 ORDER BY Mfg_Code"),
               QStringList({"3 | Hoosier", "4 | A maker whose name runs p"}));

@@ -168,8 +168,9 @@ TEST_P(Finders, EnterCarKeys)
         EXPECT_EQ(last, c.last);
         EXPECT_EQ(opened_.join(";"), c.opened);
         EXPECT_EQ(beeps_ > 0, c.beep);
-        if (last == CarKeyEntry::Outcome::Miss || last == CarKeyEntry::Outcome::Found)
+        if (last == CarKeyEntry::Outcome::Miss || last == CarKeyEntry::Outcome::Found) {
             EXPECT_EQ(e.entry(), "");
+        }
     }
     // Typing shows capitals; Backspace on an empty entry does nothing.
     CarKeyEntry e(host_);

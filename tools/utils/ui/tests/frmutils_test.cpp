@@ -38,8 +38,9 @@ TEST_P(FrmUtilsTest, CommandsReportInTheStatusList)
     EXPECT_EQ(target->text(), tools::DefaultBackupName(event().name()));
     ASSERT_EQ(status->count(), 1);
     EXPECT_EQ(status->item(0)->text(), QStringLiteral("Backup complete: ") + target->text());
-    if (engine() == DbEngine::Sqlite)
+    if (engine() == DbEngine::Sqlite) {
         EXPECT_TRUE(QFileInfo::exists(target->text()));
+    }
 
     w.findChild<QPushButton *>(QStringLiteral("cmdCompact"))->click();
     ASSERT_EQ(status->count(), 2);
