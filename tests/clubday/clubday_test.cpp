@@ -1249,10 +1249,11 @@ TEST_P(ClubDay, DeskAndReadersMeetWhateverPathEachPCUses)
     for (const auto &p : planted) {
         for (const QString &text : {announcer_->controller->ticker(), told})
             EXPECT_FALSE(text.contains(QString::number(p.seconds, 'f', 3))) << text.toStdString();
-        if (p.event != Names::Another)
+        if (p.event != Names::Another) {
             EXPECT_TRUE(told.contains(QStringLiteral("Skipped ") + QLatin1String(p.name)
                                       + QStringLiteral(": refused: other accounts may write the file")))
                 << told.toStdString();
+        }
     }
     if (asRoot) {
         for (const QString &text : {announcer_->controller->ticker(), told})

@@ -44,7 +44,6 @@ protected:
     }
 };
 
-} // namespace
 
 TEST_F(InstallSettings, EachProgramWritesTheKeyItsOwnReaderTakes)
 {
@@ -104,3 +103,5 @@ TEST_F(InstallSettings, ARunningCopyOfTheProgramIsRefused)
     EXPECT_EQ(run("VmLive", {QStringLiteral("--setting"), QStringLiteral("LiveChal=True")}, &out), 0) << out.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dataPath(QStringLiteral("VmLive.ECF"))));
 }
+
+} // namespace

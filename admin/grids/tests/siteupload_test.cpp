@@ -280,8 +280,9 @@ TEST_F(SiteUploadTest, SiteUpdateNeverLeavesALivePageMissing)
                 named = named || m.contains(site + u'/' + name);
             EXPECT_TRUE(named) << messages_.messages.join(u'\n').toStdString();
         }
-        if (!c.said.isEmpty())
+        if (!c.said.isEmpty()) {
             EXPECT_TRUE(messages_.messages.join(u'\n').contains(c.said)) << messages_.messages.join(u'\n').toStdString();
+        }
         server_.setRenameRefusal(Refusal::None);
         EXPECT_EQ(test::stateOf(victim).bytes, test::kVictimBytes);
     }

@@ -252,22 +252,26 @@ TEST_P(ResultsPdfTest, GoldenEveryRunInAColumnOfItsOwn)
                 EXPECT_NEAR(w.x0, it->second.first, 0.6) << cases[i].number << " run " << r + 1 << " " << w.text.toStdString();
                 it->second.second = std::max(it->second.second, w.x1);
             }
-            if (k == 0)
+            if (k == 0) {
                 EXPECT_NEAR(w.x0, first, 0.6) << cases[i].number << " run " << r + 1;
-            if (k > 0)
+            }
+            if (k > 0) {
                 EXPECT_NEAR(w.y0, drawn[i][r - 1]->y0, 0.6) << cases[i].number << " run " << r + 1;
+            }
         }
     // No run reaches into the next column, nor past the page's right margin.
     for (auto it = column.begin(); it != column.end(); ++it) {
         const auto next = std::next(it);
-        if (next != column.end())
+        if (next != column.end()) {
             EXPECT_LT(it->second.second, next->second.first) << "column " << it->first + 1;
+        }
         EXPECT_LE(it->second.second, 612 - 18 + 0.5) << "column " << it->first + 1;
     }
     // The long name ends before the first run.
     for (const Word &w : words)
-        if (w.text == QLatin1String("Featherstonehaugh-Worthington"))
+        if (w.text == QLatin1String("Featherstonehaugh-Worthington")) {
             EXPECT_LT(w.x1, first);
+        }
     // The drawn words and where they stand, to the point.
     QString golden;
     for (const Word &w : words)

@@ -76,8 +76,9 @@ TEST_P(EventIdentityTest, MadeOnceAndTheSameThroughEveryPath)
     OpenResult second = openElsewhere();
     ASSERT_TRUE(second.conn.isOpen()) << second.error.toStdString();
     EXPECT_EQ(second.conn.eventIdentity(), id);
-    if (engine() == DbEngine::Sqlite)
+    if (engine() == DbEngine::Sqlite) {
         EXPECT_NE(NoticePathKey(second.conn), NoticePathKey(desk.conn)); // the paths differ, the event does not
+    }
     desk.conn.close();
     second.conn.close();
     desk = openHere();

@@ -28,7 +28,6 @@ QStringList words(const char *line)
     return QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-} // namespace
 
 TEST_F(InstallSetting, OtherCommandLinesStartTheProgram)
 {
@@ -127,3 +126,5 @@ TEST_F(InstallSetting, WhatWouldNotReadBackIsRefusedAndNothingWritten)
     EXPECT_TRUE(r->output.contains(folderInPlace)) << qPrintable(r->output);
     EXPECT_TRUE(QFileInfo(folderInPlace).isDir());
 }
+
+} // namespace

@@ -102,8 +102,9 @@ TEST(DlgChalEditStoresWhatWasTyped, EnterTakesAnEntryAsOkDoes)
         QTest::keyClicks(car, QString::fromLatin1(c.typed));
         QTest::keyClick(car, Qt::Key_Return);
         EXPECT_EQ(dlg.focusWidget(), dial);
-        if (QLatin1String(c.typed) == QLatin1String("bye"))
+        if (QLatin1String(c.typed) == QLatin1String("bye")) {
             EXPECT_TRUE(dial->text().isEmpty());
+        }
         dial->clear();
         QTest::keyClicks(dial, QString::fromLatin1(c.dialIn));
         QTest::keyClick(dial, Qt::Key_Return);
