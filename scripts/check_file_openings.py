@@ -144,9 +144,8 @@ ALLOWED = {
     "common/db/walcheckpointer.cpp": {"sqlite3_open": (1, "a second connection to the open event database")},
     # A document the program has just written through the safe layer, handed
     # to the user's own viewer: nothing is read or written here.
-    "admin/main/desktopopener.cpp": {"QDesktopServices": (1, "opens a written document in the user's viewer where no xdg-open is found")},
-    "entry/desk/mainformchallenge.cpp": {"QDesktopServices": (1, "opens the bracket workbook just written")},
-    "twolane/lanes/ladder/ladderprint.cpp": {"QDesktopServices": (1, "opens the ladder spreadsheet just written")},
+    # Every program opens its written files through this one opener.
+    "common/widgets/desktopopener.cpp": {"QDesktopServices": (1, "opens a written document in the user's viewer where no xdg-open is found")},
     "common/core/datafile.cpp": {"QFile::remove": (1, "RemoveFile: deletes a name the caller chose")},
 }
 

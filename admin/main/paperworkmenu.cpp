@@ -1,7 +1,7 @@
 // The Print menu's paperwork: each command asks what its report needs, runs
 // the report and opens the file it wrote with the desktop's application.
 #include "frmmain.h"
-#include "desktopopener.h"
+#include "widgets/desktopopener.h"
 
 #include "ui_frmmain.h"
 
@@ -13,8 +13,6 @@
 #include "eventconfigwindow.h"
 
 #include <QAction>
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace vm::admin {
 
@@ -24,7 +22,7 @@ using spreadsheets::ReportOutcome;
 QSet<QAction *> FrmMain::connectPaperwork()
 {
     if (!openDocument_)
-        openDocument_ = [](const QString &path) { return OpenWithDesktop(path); };
+        openDocument_ = [](const QString &path) { return vm::OpenWithDesktop(path); };
     QSet<QAction *> connected;
     auto report = [&](const char *name, std::function<void()> run) {
         if (QAction *a = findChild<QAction *>(QLatin1String(name))) {

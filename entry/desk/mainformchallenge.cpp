@@ -20,13 +20,13 @@
 #include "db/stores/challenge/challengestore.h"
 #include "recording/carentry.h"
 #include "widgets/chalentrydialogs.h"
+#include "widgets/desktopopener.h"
 
 #include <QCheckBox>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -405,7 +405,7 @@ QString Mainform::cmdChalPrint_Click(const std::function<bool(const QUrl &)> &op
         return QString();
     }
     const QUrl url = QUrl::fromLocalFile(path);
-    if (!(open ? open(url) : QDesktopServices::openUrl(url)))
+    if (!(open ? open(url) : OpenWithDesktop(path)))
         showMessage(QStringLiteral("The bracket workbook was written to ") + path
                 + QStringLiteral(" but could not be opened."),
             MessageIcon::Warning);

@@ -12,6 +12,7 @@
 #include "db/sqlexecutor.h"
 #include "db/stores/challenge/challengestore.h"
 
+#include "standinviewer.h"
 #include "workbookreader.h"
 
 #include <QAction>
@@ -350,6 +351,28 @@ TEST_P(DeskChallengeTest, PrintWritesTheBracketWorkbook)
     const QString second = w().cmdChalPrint_Click([](const QUrl &) { return true; });
     EXPECT_NE(second, path);
     EXPECT_TRUE(QFileInfo::exists(second));
+}
+
+// Print where the desktop has no viewer for the workbook: xdg-open refuses
+// it, and the message names the workbook just written.
+TEST_P(DeskChallengeTest, PrintWithNoViewerSaysWhereTheWorkbookIs)
+{
+    start({}, 5);
+    seed(QStringLiteral("SUPER1"), 49, 8);
+    button("cmdChallenge_4")->click();
+    StandInViewer viewer(dataPath(QStringLiteral("bin")));
+    viewer.exitWith(3);
+    const QStringList before = QDir(folder()).entryList(QDir::Files);
+    messages_.messages.clear();
+    button("cmdChalPrint")->click();
+    StandInViewer::awaitMessage(messages_);
+    QStringList written = QDir(folder()).entryList(QDir::Files);
+    for (const QString &name : before)
+        written.removeOne(name);
+    ASSERT_EQ(written.size(), 1) << written.join(u'|').toStdString();
+    EXPECT_EQ(messages_.messages,
+        QStringList { QStringLiteral("No program could be started to open the file. It is in ")
+            + QDir::toNativeSeparators(QDir(folder()).filePath(written.first())) + QLatin1Char('.') });
 }
 
 TEST_P(DeskChallengeTest, MenusAndButtonsAct)

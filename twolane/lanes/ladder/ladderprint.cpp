@@ -5,7 +5,7 @@
 #include "core/datafolder.h"
 #include "core/messages.h"
 
-#include <QDesktopServices>
+#include "widgets/desktopopener.h"
 
 namespace vm::twolane {
 
@@ -20,7 +20,7 @@ QString PrintLadderWorkbook(KasDesk &desk, LadderSheetInput ladder, const std::f
         return QString();
     }
     const QUrl url = QUrl::fromLocalFile(path);
-    if (!(open ? open(url) : QDesktopServices::openUrl(url)))
+    if (!(open ? open(url) : OpenWithDesktop(path)))
         showMessage(QStringLiteral("The challenge ladder spreadsheet was written to ") + path
                         + QStringLiteral(" but could not be opened."),
                     MessageIcon::Warning);

@@ -16,7 +16,8 @@ namespace vm::twolane {
 class KasDesk;
 
 // The workbook of the ladder with the open event's name and date; `open`
-// opens the file (default QDesktopServices::openUrl). The file's path, or
+// opens the file (default the desktop's application through
+// OpenWithDesktop, which says where the file is when no viewer starts). The file's path, or
 // empty when nothing was written (the reason shown).
 QString PrintLadderWorkbook(KasDesk &desk, LadderSheetInput ladder,
                             const std::function<bool(const QUrl &)> &open = {});

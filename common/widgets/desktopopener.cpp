@@ -9,7 +9,16 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-namespace vm::admin {
+namespace vm {
+namespace {
+
+QString NoViewerText(const QString &path)
+{
+    return QStringLiteral("No program could be started to open the file. It is in ") + QDir::toNativeSeparators(path)
+           + QLatin1Char('.');
+}
+
+} // namespace
 
 bool OpenWithDesktop(const QString &path)
 {
@@ -21,10 +30,7 @@ bool OpenWithDesktop(const QString &path)
     process->setArguments({path});
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    auto refused = [path] {
-        showMessage(QStringLiteral("No program could be started to open the file. It is in ")
-                    + QDir::toNativeSeparators(path) + QLatin1Char('.'));
-    };
+    auto refused = [path] { showMessage(NoViewerText(path)); };
     QObject::connect(process, &QProcess::finished, process, [process, refused](int code, QProcess::ExitStatus status) {
         if (status != QProcess::NormalExit || code != 0)
             refused();
@@ -40,5 +46,4 @@ bool OpenWithDesktop(const QString &path)
     return true;
 }
 
-
-} // namespace vm::admin
+} // namespace vm
