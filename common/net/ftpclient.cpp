@@ -5,6 +5,7 @@
 #include "core/safefile.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <curl/curl.h>
+#include <algorithm>
 #include <mutex>
 
 namespace vm
@@ -549,8 +551,13 @@ struct FtpClient::Impl {
     struct Aside {
         QByteArray owner; // the site and log-in (asideOwner)
         QString folder, live, aside;
+        QString record; // its record on disk; "" none
     };
     QList<Aside> asides;
+    // Where the records of pages moved aside are kept ("" in memory only),
+    // and whether those a former run left there have been read.
+    QString asideRecords;
+    bool asideRecordsRead = false;
 
     QByteArray asideOwner() const
     {
@@ -558,7 +565,125 @@ struct FtpClient::Impl {
     }
     void forgetAside(const QString &aside)
     {
+        for (const Aside &a : std::as_const(asides))
+            if (a.aside == aside && !a.record.isEmpty())
+                RemoveNameSafely(a.record);
         asides.removeIf([&](const Aside &a) { return a.aside == aside; });
+    }
+
+    // Notes a page about to be moved aside: in memory, and on disk when a
+    // record folder is set. False with *why when the record could not be
+    // written (then nothing is noted and the page must stay where it is).
+    bool noteAside(const QString &folder, const QString &live, const QString &aside, QString *why)
+    {
+        Aside a{asideOwner(), folder, live, aside, QString()};
+        if (!asideRecords.isEmpty()) {
+            const QByteArray bytes = asideRecordText(a);
+            QString error;
+            if (bytes.isEmpty()) {
+                error = QStringLiteral("the site, log-in or folder cannot be written in a record");
+            } else if (MakePrivateFolder(asideRecords, &error)) {
+                a.record = asideRecords + QLatin1Char('/') + RandomFileSuffix() + QLatin1String(kAsideRecordSuffix);
+                if (!ReplaceFileSafely(a.record, bytes, 0600, &error))
+                    a.record.clear();
+            }
+            if (a.record.isEmpty()) {
+                *why = error;
+                return false;
+            }
+        }
+        asides.append(a);
+        return true;
+    }
+
+    static constexpr const char *kAsideRecordSuffix = ".aside";
+    static constexpr qint64 kAsideRecordMaxBytes = 8192;
+
+    // The record of a page moved aside: "Site=", "User=", "Folder=",
+    // "Page=" and "Aside=" lines; empty when a value holds a control
+    // character (it could not be read back as it was).
+    static QByteArray asideRecordText(const Aside &a)
+    {
+        const qsizetype split = a.owner.indexOf('\n');
+        const QByteArray values[] = {a.owner.left(split), a.owner.mid(split + 1), a.folder.toUtf8(), a.live.toUtf8(),
+                                     a.aside.toUtf8()};
+        static const char *const keys[] = {"Site=", "User=", "Folder=", "Page=", "Aside="};
+        QByteArray text;
+        for (int i = 0; i < 5; ++i) {
+            for (const char c : values[i])
+                if (uchar(c) < 0x20 || c == 0x7f)
+                    return QByteArray();
+            text += keys[i] + values[i] + '\n';
+        }
+        return text;
+    }
+
+    // Whether `aside` is a name this client gives a page `live` it moves
+    // aside: "." + live + "." + hexadecimal digits + ".old.part".
+    static bool isAsideNameOf(const QString &aside, const QString &live)
+    {
+        static const QRegularExpression digits(QStringLiteral("^[0-9a-f]{1,16}$"));
+        const QString head = QLatin1Char('.') + live + QLatin1Char('.');
+        const QString tail = QStringLiteral(".old.part");
+        return IsPlainFileName(live) && aside.startsWith(head) && aside.endsWith(tail)
+            && aside.size() > head.size() + tail.size()
+            && digits.match(aside.mid(head.size(), aside.size() - head.size() - tail.size())).hasMatch();
+    }
+
+    // The record read back; false when it is not one this client writes.
+    static bool parseAsideRecord(const QByteArray &bytes, Aside *a)
+    {
+        QList<QByteArray> lines = bytes.split('\n');
+        if (lines.size() != 6 || !lines[5].isEmpty())
+            return false;
+        static const char *const keys[] = {"Site=", "User=", "Folder=", "Page=", "Aside="};
+        QByteArray values[5];
+        for (int i = 0; i < 5; ++i) {
+            if (!lines[i].startsWith(keys[i]))
+                return false;
+            values[i] = lines[i].mid(qsizetype(qstrlen(keys[i])));
+            for (const char c : std::as_const(values[i]))
+                if (uchar(c) < 0x20 || c == 0x7f)
+                    return false;
+        }
+        const QString folder = QString::fromUtf8(values[2]);
+        const QString live = QString::fromUtf8(values[3]);
+        const QString aside = QString::fromUtf8(values[4]);
+        if (values[0].isEmpty() || folder.toUtf8() != values[2] || live.toUtf8() != values[3]
+            || aside.toUtf8() != values[4] || !isAsideNameOf(aside, live))
+            return false;
+        *a = Aside{values[0] + '\n' + values[1], folder, live, aside, QString()};
+        return true;
+    }
+
+    // Once per record folder: takes the records a former run left there.
+    // One that is not a record this client writes is never acted on: it is
+    // logged and removed.
+    void readAsideRecords()
+    {
+        if (asideRecords.isEmpty() || asideRecordsRead)
+            return;
+        asideRecordsRead = true;
+        const QStringList names = QDir(asideRecords).entryList(
+            {QLatin1Char('*') + QLatin1String(kAsideRecordSuffix)}, QDir::Files | QDir::Hidden);
+        for (const QString &n : names) {
+            const QString path = asideRecords + QLatin1Char('/') + n;
+            if (std::any_of(asides.cbegin(), asides.cend(), [&](const Aside &a) { return a.record == path; }))
+                continue;
+            SafeFileError error = SafeFileError::None;
+            QString why;
+            const QByteArray bytes = ReadFileSafely(path, kAsideRecordMaxBytes, &error, &why);
+            Aside a;
+            if (error != SafeFileError::None || !parseAsideRecord(bytes, &a)) {
+                qWarning().noquote() << QStringLiteral("Removed ") + path
+                        + QStringLiteral(": not a record of a page moved aside on a site")
+                        + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'));
+                RemoveNameSafely(path);
+                continue;
+            }
+            a.record = path;
+            asides.append(a);
+        }
     }
 
     // Whether `name` is listed in folder; *listed false when the folder
@@ -589,6 +714,7 @@ struct FtpClient::Impl {
     // tell or refuses.
     void restoreAsides()
     {
+        readAsideRecords();
         const QByteArray owner = asideOwner();
         const QList<Aside> pending = asides;
         for (const Aside &a : pending) {
@@ -705,11 +831,17 @@ struct FtpClient::Impl {
                 const QString aside = QLatin1Char('.') + remoteName + QLatin1Char('.')
                     + QString::number(QRandomGenerator::system()->generate64(), 16) + QStringLiteral(".old.part");
                 // Recorded before the move: a connection lost on the way
-                // leaves the page to be put back by the next one.
-                asides.append({asideOwner(), folder, remoteName, aside});
-                const CURLcode moved = renameOnSite(remoteName, aside);
+                // (or a program ended) leaves the page to be put back by the
+                // next connection, of this run or the next.
+                QString unrecorded;
+                const bool noted = noteAside(folder, remoteName, aside, &unrecorded);
+                const CURLcode moved = noted ? renameOnSite(remoteName, aside) : CURLE_QUOTE_ERROR;
                 rc = moved == CURLE_OK ? renameOnSite(temp, remoteName) : moved;
-                if (moved == CURLE_QUOTE_ERROR) {
+                if (!noted) {
+                    happened = QStringLiteral("; the old ") + remoteName
+                        + QStringLiteral(" stays: it was not moved aside, as the note that puts it back could not be written (")
+                        + unrecorded + QLatin1Char(')');
+                } else if (moved == CURLE_QUOTE_ERROR) {
                     forgetAside(aside); // the live page never moved
                     happened = QStringLiteral("; the site refused every rename: the old ") + remoteName
                         + QStringLiteral(" stays");
@@ -1299,6 +1431,14 @@ bool FtpClient::DeleteRemoteNames(const QString &server, const QString &user, co
     if (!d->keepConnection)
         FtpDisconnect();
     return true;
+}
+
+void FtpClient::setAsideRecordFolder(const QString &folder)
+{
+    if (folder == d->asideRecords)
+        return;
+    d->asideRecords = folder;
+    d->asideRecordsRead = false;
 }
 
 void FtpClient::setKeepConnection(bool keep)

@@ -182,6 +182,20 @@ public:
     bool DeleteRemoteNames(const QString &server, const QString &user, const QString &password,
         const QString &remoteFolder, const QStringList &names);
 
+    // Where PutFileByRename keeps the record of each live page it moves
+    // aside (a private folder of the program's own, made when needed; ""
+    // the default: in this object's memory only). A record is written
+    // before the page is moved (a record that cannot be written leaves the
+    // page where it is) and removed once the page is back or its aside copy
+    // is gone, so a program killed in between puts it back in its next run:
+    // the first PutFileByRename to the same site and log-in reads what the
+    // folder holds and, before anything else, moves each page of that site
+    // back, or removes its aside copy when a newer page holds the name.
+    // Records of other sites are left for them; a file there that is not a
+    // record naming a page and an aside name of the form this client gives
+    // is logged and removed, never acted on.
+    void setAsideRecordFolder(const QString &folder);
+
     // With keep on, PutFileByRename, FtpDeleteRemoteFile and
     // DeleteRemoteNames leave the connection open and use it for the next
     // call to the same server with the same log-in and the same TLS and SFTP

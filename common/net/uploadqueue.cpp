@@ -337,6 +337,9 @@ struct UploadQueue::Impl {
             }
             const UploadSite s = site;
             const int cs = connectSeconds, rs = responseSeconds;
+            // Pages moved aside on the site are recorded beside the journal,
+            // so the next run puts back one a killed program left aside.
+            client.setAsideRecordFolder(journal);
             auto configure = [&] {
                 client.setTimeouts(cs, rs);
                 client.setRequireTls(s.requireTls, s.caFile);

@@ -31,7 +31,9 @@
 //   first, in the order they were asked for, unless it asks for the same
 //   remote name itself. Turning uploads off (or a run that starts with them
 //   off) sends nothing and queues nothing new, but keeps the notes: they are
-//   sent once a usable site is set again.
+//   sent once a usable site is set again. The same folder keeps the record
+//   of each live page moved aside on the site (FtpClient::
+//   setAsideRecordFolder), so the next run puts it back first.
 // - With requireTls the site is only ever reached over FTPS; with sftp only
 //   over SFTP, its host key checked as FtpClient::setSftp says.
 // - The password stays in memory: no command line, no script file, no

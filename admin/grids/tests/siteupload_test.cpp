@@ -2,6 +2,7 @@
 // and comes back: what reaches the site, what the user is told, and that the
 // site update removes only files it did not just send, by exact name.
 #include "core/messages.h"
+#include "core/safefile.h"
 #include "db/sqlexecutor.h"
 #include "fixtures.h"
 #include "net/ftpclient.h"
@@ -396,6 +397,114 @@ TEST_F(SiteUploadTest, APageMovedAsideWhenTheConnectionDroppedGoesBackAtTheNextC
     EXPECT_EQ(QDir(server_.served(QStringLiteral("httpdocs"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{leftover[0], "about.html", "index.html"}));
     server_.setRenameRefusal(RestartableFtpServer::RenameRefusal::None);
+}
+
+// The same drop, and then the program ends: a new client over the same data
+// folder (as the next run makes) puts the old page back at its first
+// connection, from the record the first one wrote before the move aside.
+TEST_F(SiteUploadTest, APageMovedAsideWhenTheProgramEndedGoesBackInItsNextRun)
+{
+    const UploadSite site = WebSiteSettings::fromProfile(ctx_.profileText).uploadSite();
+    const QString records = UploadJournalFolder(QStringLiteral("VmAdminWebSite"));
+    ASSERT_FALSE(records.isEmpty());
+    writeFile(server_.served(QStringLiteral("httpdocs/index.html")), "live index");
+    server_.setRenameRefusal(RestartableFtpServer::RenameRefusal::OntoTakenName);
+    server_.setDyingAfterMoveAside(true);
+    QStringList leftover;
+    {
+        FtpClient first;
+        first.setTimeouts(3, 3);
+        first.setAsideRecordFolder(records);
+        QString error;
+        EXPECT_FALSE(first.PutFileByRename(site.site, site.user, site.password, "new index", site.folder,
+                                           QStringLiteral("index.html"), &error, &leftover));
+        EXPECT_TRUE(error.contains(QLatin1String("goes back at the next connection"))) << error.toStdString();
+    }
+    ASSERT_TRUE(server_.waitForExit(5000));
+    EXPECT_FALSE(QFileInfo::exists(server_.served(QStringLiteral("httpdocs/index.html"))));
+    EXPECT_EQ(QDir(records).entryList({"*.aside"}, QDir::Files).size(), 1);
+    server_.setDyingAfterMoveAside(false);
+    ASSERT_TRUE(server_.start()) << server_.output().toStdString();
+    FtpClient next;
+    next.setTimeouts(3, 3);
+    next.setAsideRecordFolder(records);
+    QString error;
+    EXPECT_TRUE(next.PutFileByRename(site.site, site.user, site.password, "about", site.folder,
+                                     QStringLiteral("about.html"), &error))
+        << error.toStdString();
+    EXPECT_EQ(fileBytes(server_.served(QStringLiteral("httpdocs/index.html"))), "live index")
+        << server_.commands().toStdString();
+    ASSERT_EQ(leftover.size(), 1);
+    EXPECT_EQ(QDir(server_.served(QStringLiteral("httpdocs"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{leftover[0], "about.html", "index.html"}));
+    EXPECT_TRUE(QDir(records).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    server_.setRenameRefusal(RestartableFtpServer::RenameRefusal::None);
+}
+
+// Records a former run left, read at the first connection: only a record of
+// this site and log-in, naming an aside copy of the form the client makes, is
+// acted on; another site's stays for it; anything else is removed unfollowed.
+TEST_F(SiteUploadTest, RecordsOfPagesMovedAsideLeftByAFormerRun)
+{
+    const UploadSite site = WebSiteSettings::fromProfile(ctx_.profileText).uploadSite();
+    const QString records = UploadJournalFolder(QStringLiteral("VmAdminWebSite"));
+    ASSERT_TRUE(MakePrivateFolder(records));
+    const QByteArray here = server_.server().toUtf8();
+    const QByteArray aside = ".index.html.3fa9c01d.old.part";
+    auto record = [](const QByteArray &siteName, const QByteArray &page, const QByteArray &asideName) {
+        return "Site=" + siteName + "\nUser=site\nFolder=httpdocs\nPage=" + page + "\nAside=" + asideName + "\n";
+    };
+    struct Case {
+        const char *what;
+        QByteArray record;
+        QMap<QString, QByteArray> before; // the site's httpdocs folder
+        QMap<QString, QByteArray> after;  // with about.html, the page sent
+        bool recordStays;
+    };
+    const std::vector<Case> cases = {
+        {"aside copy, no live page: it goes back", record(here, "index.html", aside),
+         {{aside, "old"}}, {{"index.html", "old"}}, false},
+        {"a newer page holds the name: the aside copy goes", record(here, "index.html", aside),
+         {{aside, "old"}, {"index.html", "new"}}, {{"index.html", "new"}}, false},
+        {"the aside copy is already gone", record(here, "index.html", aside), {}, {}, false},
+        {"another site's record", record("127.0.0.1:1", "index.html", aside),
+         {{aside, "old"}}, {{aside, "old"}}, true},
+        {"another log-in's record", record(here, "index.html", aside).replace("User=site", "User=other"),
+         {{aside, "old"}}, {{aside, "old"}}, true},
+        {"an aside name the client never makes", record(here, "index.html", "keep.html"),
+         {{"keep.html", "kept"}}, {{"keep.html", "kept"}}, false},
+        {"an aside name of another page", record(here, "index.html", ".news.html.3fa9c01d.old.part"),
+         {{".news.html.3fa9c01d.old.part", "n"}}, {{".news.html.3fa9c01d.old.part", "n"}}, false},
+        {"a page name with a path", record(here, "../index.html", ".../index.html.3fa9c01d.old.part"), {}, {}, false},
+        {"a cut record", record(here, "index.html", aside).left(40), {{aside, "old"}}, {{aside, "old"}}, false},
+        {"not a record", QByteArray("\x01\x02 binary\n"), {}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString served = server_.served(QStringLiteral("httpdocs"));
+        QDir(served).removeRecursively();
+        QDir().mkpath(served);
+        for (auto it = c.before.cbegin(); it != c.before.cend(); ++it)
+            writeFile(served + u'/' + it.key(), it.value());
+        const QString recordPath = records + QStringLiteral("/0123456789abcdef.aside");
+        ASSERT_TRUE(ReplaceFileSafely(recordPath, c.record, 0600));
+        FtpClient client;
+        client.setTimeouts(3, 3);
+        client.setAsideRecordFolder(records);
+        QString error;
+        EXPECT_TRUE(client.PutFileByRename(site.site, site.user, site.password, "about", site.folder,
+                                           QStringLiteral("about.html"), &error))
+            << error.toStdString();
+        QMap<QString, QByteArray> expected = c.after;
+        expected.insert(QStringLiteral("about.html"), "about");
+        QMap<QString, QByteArray> held;
+        for (const QString &n : QDir(served).entryList(QDir::Files | QDir::Hidden))
+            held.insert(n, fileBytes(served + u'/' + n));
+        EXPECT_EQ(held, expected) << server_.commands().toStdString();
+        EXPECT_EQ(QFileInfo::exists(recordPath), c.recordStays);
+        EXPECT_EQ(QDir(records).entryList(QDir::Files | QDir::Hidden).size(), c.recordStays ? 1 : 0);
+        RemoveNameSafely(recordPath);
+    }
 }
 
 TEST_F(SiteUploadTest, ChosenFtpsIsRequiredAndThePasswordNeverCrossesInTheClear)

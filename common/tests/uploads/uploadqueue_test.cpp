@@ -312,6 +312,44 @@ TEST_F(UploadQueueTest, PagesWaitingWhenTheProgramIsKilledOrClosedAreSentByTheNe
     EXPECT_TRUE(QDir(journal).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// A queue that ends while the site's live page is moved aside (the site
+// renames onto no taken name, and the connection dropped before the new page
+// was renamed in): the next run puts the page back before it sends anything,
+// so no aside copy stays behind and the page it then sends takes the name.
+TEST_F(UploadQueueTest, APageMovedAsideWhenTheQueueEndedIsPutBackByTheNextRun)
+{
+    RestartableFtpServer server;
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    const vm::UploadSite site = siteOf(server);
+    const QString journal = vm::UploadJournalFolder(QStringLiteral("VmLive"));
+    {
+        QFile page(server.served(QStringLiteral("index.html")));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("live");
+    }
+    server.setRenameRefusal(RestartableFtpServer::RenameRefusal::OntoTakenName);
+    server.setDyingAfterMoveAside(true);
+    {
+        vm::UploadQueue queue;
+        queue.setJournalFolder(journal);
+        aim(queue, site);
+        ASSERT_TRUE(queue.enqueueBytes("new", QStringLiteral("index.html")));
+        ASSERT_TRUE(server.waitForExit(10000));
+    }
+    EXPECT_FALSE(QFile::exists(server.served(QStringLiteral("index.html"))));
+    EXPECT_EQ(QDir(journal).entryList({QStringLiteral("*.aside")}, QDir::Files).size(), 1);
+    server.setDyingAfterMoveAside(false);
+    ASSERT_TRUE(server.start()) << server.output().toStdString();
+    vm::UploadQueue queue;
+    queue.setJournalFolder(journal);
+    aim(queue, site);
+    ASSERT_TRUE(queue.waitForIdle(30000));
+    EXPECT_EQ(readFileBytes(server.served(QStringLiteral("index.html"))), QByteArray("new"));
+    EXPECT_TRUE(server.servedNames().filter(QStringLiteral(".old.part")).isEmpty()) << server.commands().toStdString();
+    EXPECT_TRUE(QDir(journal).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    server.setRenameRefusal(RestartableFtpServer::RenameRefusal::None);
+}
+
 TEST_F(UploadQueueTest, NothingIsQueuedWithUploadsOffNoSiteOrANameOutsideTheFolder)
 {
     vm::UploadQueue queue;
