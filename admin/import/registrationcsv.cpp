@@ -240,7 +240,7 @@ private:
     bool mapFullName(PlannedRow &p, const QStringList &fields, const QString &field, QString *error);
     bool setColumn(Row &row, const QString &keyword, const QString &field, QString *error);
     bool store(const Plan &plan, QString *error);
-    bool storeRenumbered(db::DriverStore &drivers, Row &row, QString *error);
+    bool CheckDuplicateCarNumber(db::DriverStore &drivers, Row &row, QString *error);
     bool drawCar(QString *out, QString *error);
     bool assignMember(Row &row, const PlannedRow &p, QSet<QString> &members, QString *error);
     bool assignCarNumber(Row &row, bool bit1, bool bit4, int &sequence, QStringList &numbers, bool *checkInClass,
@@ -784,7 +784,7 @@ void settleClassMode(Row &row, const PlannedRow &p)
 
 // Another entrant of the class holds the number: renumbered, stored, not
 // counted.
-bool Importer::storeRenumbered(db::DriverStore &drivers, Row &row, QString *error)
+bool Importer::CheckDuplicateCarNumber(db::DriverStore &drivers, Row &row, QString *error)
 {
     const QString carNumber = row.text(col::Driver::DR_Number);
     const QString classDes = row.text(col::Driver::DR_ClassDes);
@@ -852,7 +852,7 @@ bool Importer::store(const Plan &plan, QString *error)
             if (!assignCarNumber(row, bit1, bit4, sequence, numbers, &checkInClass, error))
                 return false;
             if (checkInClass && held.contains({classDes().trimmed().toUpper(), Val(carNumber())})) {
-                if (!storeRenumbered(drivers, row, error))
+                if (!CheckDuplicateCarNumber(drivers, row, error))
                     return false;
                 holdNumber(held, row);
                 continue;
@@ -861,7 +861,7 @@ bool Importer::store(const Plan &plan, QString *error)
             imported_ << carNumber() + u' ' + classDes() + u' ' + nameOf(row) + QStringLiteral(" Registered");
             const db::StoreResult s = drivers.insertColumns(row.values());
             if (s.outcome == db::StoreOutcome::Duplicate) {
-                if (!storeRenumbered(drivers, row, error))
+                if (!CheckDuplicateCarNumber(drivers, row, error))
                     return false;
                 holdNumber(held, row);
                 continue;

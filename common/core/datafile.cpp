@@ -74,6 +74,13 @@ QString ReadDataFile(const QString &path, ReadStatus *status, QString *error)
     return fromCp1252(ReadDataFileBytes(path, status, error));
 }
 
+QString ReadTextFile(const QString &path)
+{
+    SafeFileError refusal = SafeFileError::None;
+    const QByteArray bytes = ReadFileSafely(path, kMaxDataFileSize, &refusal);
+    return refusal == SafeFileError::None ? fromCp1252(bytes) : QString();
+}
+
 bool WriteWholeFileBytes(const QByteArray &bytes, const QString &path, QString *error, FileAccess access)
 {
     if (path.isEmpty()) {

@@ -65,6 +65,11 @@ QByteArray ReadDataFileBytes(const QString &path, ReadStatus *status = nullptr, 
 // The same as text, one character per byte.
 QString ReadDataFile(const QString &path, ReadStatus *status = nullptr, QString *error = nullptr);
 
+// ReadTextFile: the whole file as text, one character per byte, line ends
+// and any header kept as they are. A missing or unreadable file (opened as
+// ReadDataFileBytes opens it) gives the empty text, without a message.
+QString ReadTextFile(const QString &path);
+
 enum class FileAccess { Default, OwnerOnly };
 
 // Writes the bytes as the whole content of the file, replacing any file there

@@ -324,7 +324,6 @@ FrmPrGrid::FrmPrGrid(printing::PrintSettings &settings, printing::PrintHost host
     connect(ui_->updnRunHeatDown, &QToolButton::clicked, this, [this] {
         ui_->lblRunHeat->setText(RunHeatDown(ui_->lblRunHeat->text()));
     });
-    // Esc presses Close (the frame's Cancel); it never uploads.
     connect(ui_->cmdFtp, &QPushButton::clicked, this, &FrmPrGrid::upload);
 }
 
@@ -347,6 +346,18 @@ void FrmPrGrid::preparePrint(reports::PrintRequest &request)
     HeatGridOptions o = heatOptions();
     o.reportNumber = request.number;
     ComputeGridPositions(*grid_.event, RunHeatOf(ui_->lblRunHeat->text()), o);
+}
+
+// Upload is the window's cancel button: Esc presses it, the window stays
+// open and closes only by Close.
+void FrmPrGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        ui_->cmdFtp->click();
+        event->accept();
+        return;
+    }
+    FrmPrintFrame::keyPressEvent(event);
 }
 
 void FrmPrGrid::upload()

@@ -97,6 +97,7 @@ protected:
     printing::HeatLabels heatLabels() const override;
     void preparePrint(reports::PrintRequest &request) override;
     void afterPrint() override {}
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void upload();

@@ -216,6 +216,24 @@ TEST_F(DataFile, RemoveFileRemovesReadOnlyFilesAndReportsFailures)
     EXPECT_EQ(messages_.messages, QStringList{QStringLiteral("Error removing file ") + dataPath("busy")});
 }
 
+// A whole text file comes back as it is stored, CR LF ends and a marked
+// header included; a missing path or a folder gives the empty text and no
+// message.
+TEST_F(DataFile, ReadTextFileGivesTheWholeFileOrNothing)
+{
+    put(QStringLiteral("lines.txt"), QByteArray("first\r\nM\xfcller\r\nlast\r\n"));
+    EXPECT_EQ(ReadTextFile(dataPath("lines.txt")), QStringLiteral("first\r\nM\u00fcller\r\nlast\r\n"));
+
+    const QByteArray marked = marker() + QByteArray("rest");
+    put(QStringLiteral("marked.dll"), marked);
+    EXPECT_EQ(ReadTextFile(dataPath("marked.dll")), fromCp1252(marked));
+
+    ASSERT_TRUE(QDir().mkpath(dataPath("folder")));
+    EXPECT_TRUE(ReadTextFile(dataPath("missing.txt")).isEmpty());
+    EXPECT_TRUE(ReadTextFile(dataPath("folder")).isEmpty());
+    EXPECT_TRUE(messages_.messages.isEmpty());
+}
+
 // Two texts appended to a new file stand one after the other, nothing between
 // them, one byte a character; a file that cannot be opened is reported.
 TEST_F(DataFile, AppendToFileAddsAfterTheLastByte)

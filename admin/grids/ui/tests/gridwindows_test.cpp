@@ -1,6 +1,6 @@
 // The grid print windows offscreen: heat arrows, class order lists, the
 // match-series and co-driver options, reports 1 and 17 printed, the manual
-// grid through its buttons, Esc in the two-lane window, and DlgUpload
+// grid through its buttons, Esc uploading in the two-lane window, and DlgUpload
 // against a server that is away.
 #include "gridprintwindows.h"
 #include "reportfixture.h"
@@ -225,7 +225,7 @@ TEST_P(GridWindowTest, ManualGridThroughItsButtonsPrintsTheStoredPositions)
     EXPECT_EQ(positions(), "12=3 3=1 5=2");
 }
 
-TEST_P(GridWindowTest, TwoLaneSecondCoDriverOptionAndEscClosesWithoutUploading)
+TEST_P(GridWindowTest, TwoLaneSecondCoDriverOptionAndEscPressesUpload)
 {
     cls("A", 0, 1);
     heatRow("1", "A", 1, "ALL");
@@ -240,10 +240,18 @@ TEST_P(GridWindowTest, TwoLaneSecondCoDriverOptionAndEscClosesWithoutUploading)
     EXPECT_EQ(positions(), "12=0 112=1");
     ASSERT_EQ(output_.previews.size(), 1);
     EXPECT_TRUE(w.isVisible());
-    QTest::keyClick(&w, Qt::Key_Escape);
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(QFile::exists(dataPath(QStringLiteral("web/GridSheets1.html"))));
     EXPECT_TRUE(messages_.messages.isEmpty()) << messages_.messages.join('|').toStdString();
+    // Upload is the cancel button: Esc writes the heat's sheets (no site is
+    // set up, so they are not sent) and the window stays open.
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("web/GridSheets1.html"))));
+    EXPECT_TRUE(QFile::exists(dataPath(QStringLiteral("web/GridSheets1.csv"))));
+    EXPECT_EQ(messages_.messages,
+              QStringList{QStringLiteral("Grid Sheets NOT uploaded to website, ftp information missing")});
+    // Close still closes.
+    w.frame().cmdCancel->click();
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_P(GridWindowTest, UploadDialogAgainstAServerThatIsAway)
