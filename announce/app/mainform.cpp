@@ -9,6 +9,7 @@
 #include "core/messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -16,7 +17,11 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace vm::announceapp {
 
@@ -227,8 +232,38 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == ui_->displayGrid->viewport() && event->type() == QEvent::MouseMove) {
         ui_->displayGrid->setFocus();
+    } else if (watched == ui_->displayGrid->viewport() && event->type() == QEvent::Wheel) {
+        const auto *w = static_cast<QWheelEvent *>(event);
+        const QPoint at = w->position().toPoint();
+        MouseWheel(w->modifiers(), w->angleDelta().y(), at.x(), at.y());
+        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+int WheelTopRow(int topRow, int rowCount, int delta, bool ctrl, int gridHeight, int headHeight)
+{
+    if (rowCount <= 0)
+        return 0;
+    const int step = ctrl && headHeight > 0 ? int(double(gridHeight) / headHeight - 3) : 1;
+    const int top = delta <= 0 ? topRow + step : topRow - step;
+    return std::clamp(top, 0, rowCount - 1);
+}
+
+void MainForm::MouseWheel(Qt::KeyboardModifiers keyState, int delta, int x, int y)
+{
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    QTableView *grid = ui_->displayGrid;
+    if (QApplication::focusWidget() != grid)
+        return;
+    const int rows = grid->model()->rowCount();
+    if (rows <= 0)
+        return;
+    const int top = std::max(0, grid->rowAt(0));
+    const int next = WheelTopRow(top, rows, delta, keyState.testFlag(Qt::ControlModifier), grid->height(),
+                                 grid->horizontalHeader()->height());
+    grid->scrollTo(grid->model()->index(next, 0), QAbstractItemView::PositionAtTop);
 }
 
 void MainForm::closeEvent(QCloseEvent *event)

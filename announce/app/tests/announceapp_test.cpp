@@ -544,3 +544,31 @@ TEST_P(AnnounceAppTest, OptionsCancelChangesNothing)
 VM_INSTANTIATE_ENGINES(AnnounceAppTest);
 
 } // namespace
+
+// One wheel turn over the standings grid: one row, or with Ctrl held the
+// whole part of grid height / head-row height - 3 rows; a turn away from the
+// user (positive delta) moves up, any other down; the top row stays between
+// the first and the last row.
+TEST(AnnounceWheel, TopRowAfterATurn)
+{
+    struct Case {
+        int top, rows, delta;
+        bool ctrl;
+        int gridHeight, headHeight;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 10, 120, false, 300, 20, 0},  // away from the user at the first row
+        {5, 10, 120, false, 300, 20, 4},
+        {0, 10, -120, false, 300, 20, 1}, // towards the user
+        {3, 10, 0, false, 300, 20, 4},    // a delta of 0 moves down
+        {9, 10, -120, false, 300, 20, 9}, // at the last row
+        {0, 30, -120, true, 300, 20, 12}, // 300 / 20 - 3
+        {20, 30, 120, true, 310, 20, 8},  // 310 / 20 - 3 = 12.5: 12 rows
+        {25, 30, -120, true, 300, 20, 29},
+        {4, 30, 120, true, 300, 20, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vm::announceapp::WheelTopRow(c.top, c.rows, c.delta, c.ctrl, c.gridHeight, c.headHeight), c.expected)
+            << c.top << " " << c.delta << " " << c.ctrl;
+}
