@@ -87,10 +87,16 @@ MainForm::MainForm(announcer::AnnounceController &controller, const QString &cap
     for (char c = 'A'; c <= 'Z'; ++c)
         addKey(QString(QChar::fromLatin1(c)), QKeySequence(Qt::Key_A + (c - 'A')), Qt::Key_A + (c - 'A'),
                QString(QChar::fromLatin1(c)));
-    // The numeric pad's digits 1 to 9 read as letters "a" to "i".
+    // The numeric pad's digits 1 to 9 read as letters "a" to "i", and its
+    // operator keys * + - . / as "j", "k", "m", "n" and "o".
     for (int d = 1; d <= 9; ++d)
         addKey(QStringLiteral("Pad%1").arg(d), QKeySequence(Qt::KeypadModifier | (Qt::Key_0 + d)), Qt::Key_0 + d,
                QString(QChar::fromLatin1(char('A' + d - 1))), true);
+    const std::pair<Qt::Key, char> padOperators[] = {
+        {Qt::Key_Asterisk, 'J'}, {Qt::Key_Plus, 'K'}, {Qt::Key_Minus, 'M'}, {Qt::Key_Period, 'N'}, {Qt::Key_Slash, 'O'}};
+    for (const auto &[key, letter] : padOperators)
+        addKey(QStringLiteral("Pad") + QChar::fromLatin1(letter), QKeySequence(Qt::KeypadModifier | key), key,
+               QString(QChar::fromLatin1(letter)), true);
 
     timer1_ = new QTimer(this);
     timer1_->setInterval(250);

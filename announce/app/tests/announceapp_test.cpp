@@ -452,6 +452,36 @@ TEST_P(AnnounceAppTest, ClassPickerAndHold)
     w.close();
 }
 
+// The numeric pad's keys other than 0 open the class picker with the letter
+// their key codes read as: digits 1 to 9 "A" to "I", * "J", + "K", - "M",
+// . "N" and / "O".
+TEST_P(AnnounceAppTest, NumericPadKeysOpenThePickerWithTheirLetters)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    writeSettings(AnnounceSettings());
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    MainForm w(*s.controller, s.caption);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const std::pair<Qt::Key, const char *> cases[] = {
+        {Qt::Key_1, "A"},        {Qt::Key_5, "E"},    {Qt::Key_9, "I"},      {Qt::Key_Asterisk, "J"},
+        {Qt::Key_Plus, "K"},     {Qt::Key_Minus, "M"}, {Qt::Key_Period, "N"}, {Qt::Key_Slash, "O"},
+    };
+    for (const auto &[key, letter] : cases) {
+        QTest::keyClick(&w, key, Qt::KeypadModifier);
+        vm::announceapp::DlgClass *picker = w.classPicker();
+        ASSERT_NE(picker, nullptr) << letter;
+        EXPECT_TRUE(picker->isVisible()) << letter;
+        EXPECT_EQ(picker->code(), QString::fromLatin1(letter));
+        QTest::keyClick(picker, Qt::Key_Escape);
+        EXPECT_FALSE(picker->isVisible()) << letter;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    w.close();
+}
+
 // Options can be found without a logo file: its button is in sight beside
 // the caption from the start, and Ctrl + click on the ticker opens it too.
 TEST_P(AnnounceAppTest, OptionsOpenWithoutALogo)
