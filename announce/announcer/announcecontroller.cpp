@@ -214,7 +214,7 @@ void AnnounceController::publishFullDisplay(const QString &classText, int reason
         return; // nothing more to write
     const pages::PublishSettings ps = publishSettings();
     preparePublisher();
-    const bool knockout = matchSeries && GetVarName(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ");
+    const bool knockout = matchSeries && GetVarNameValue(conn_, QStringLiteral("VmAnnounceType")) == QLatin1String("LCQ");
     QString knockoutList;
     if (matchSeries && settings_.liveZdx && !ShowOzmIndexView(pc, ps, knockout, &knockoutList))
         return;
@@ -238,8 +238,8 @@ bool AnnounceController::ShowOzmIndexView(const pages::PageContext &pc, const pa
     // Each pass reads the heat and round, writes the index page and fills the
     // list; the page goes up once the list is settled.
     auto heatAndRound = [this] {
-        return std::pair{int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentHeat")))),
-                         int(ValWhole(GetVarName(conn_, QStringLiteral("CurrentKnockOutRound"))))};
+        return std::pair{int(ValWhole(GetVarNameValue(conn_, QStringLiteral("CurrentHeat")))),
+                         int(ValWhole(GetVarNameValue(conn_, QStringLiteral("CurrentKnockOutRound"))))};
     };
     // What the first pass, run at once, gives back to this call.
     struct First {
@@ -426,7 +426,7 @@ void AnnounceController::ProcessAnnounceRecord(const QString &path, RunNotice &r
         if (!store.GetDriverStatus(rec.number, rec.classDes, &status, &found, &error))
             AddAnnounceStatusLine(QStringLiteral("Driver status: ") + error);
         const db::DriverStatus *row = found ? &status : nullptr;
-        const QString announceType = ev.family == 5 ? GetVarName(conn_, QStringLiteral("VmAnnounceType")) : QString();
+        const QString announceType = ev.family == 5 ? GetVarNameValue(conn_, QStringLiteral("VmAnnounceType")) : QString();
         QString text = NameLine(ev, rec, row, announceType);
         ticker_ = text + kCrLf;
         // Match series with earlier days: course-1 runs are compared with the
@@ -839,7 +839,7 @@ QString AnnounceController::indexListText(const QString &kind)
 
 QString AnnounceController::currentHeatText() const
 {
-    return GetVarName(conn_, QStringLiteral("CurrentHeat"));
+    return GetVarNameValue(conn_, QStringLiteral("CurrentHeat"));
 }
 
 QString AnnounceController::currentKnockOutRoundText() const

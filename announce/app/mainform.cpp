@@ -9,6 +9,7 @@
 #include "core/messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -16,7 +17,11 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace vm::announceapp {
 
@@ -82,10 +87,16 @@ MainForm::MainForm(announcer::AnnounceController &controller, const QString &cap
     for (char c = 'A'; c <= 'Z'; ++c)
         addKey(QString(QChar::fromLatin1(c)), QKeySequence(Qt::Key_A + (c - 'A')), Qt::Key_A + (c - 'A'),
                QString(QChar::fromLatin1(c)));
-    // The numeric pad's digits 1 to 9 read as letters "a" to "i".
+    // The numeric pad's digits 1 to 9 read as letters "a" to "i", and its
+    // operator keys * + - . / as "j", "k", "m", "n" and "o".
     for (int d = 1; d <= 9; ++d)
         addKey(QStringLiteral("Pad%1").arg(d), QKeySequence(Qt::KeypadModifier | (Qt::Key_0 + d)), Qt::Key_0 + d,
                QString(QChar::fromLatin1(char('A' + d - 1))), true);
+    const std::pair<Qt::Key, char> padOperators[] = {
+        {Qt::Key_Asterisk, 'J'}, {Qt::Key_Plus, 'K'}, {Qt::Key_Minus, 'M'}, {Qt::Key_Period, 'N'}, {Qt::Key_Slash, 'O'}};
+    for (const auto &[key, letter] : padOperators)
+        addKey(QStringLiteral("Pad") + QChar::fromLatin1(letter), QKeySequence(Qt::KeypadModifier | key), key,
+               QString(QChar::fromLatin1(letter)), true);
 
     timer1_ = new QTimer(this);
     timer1_->setInterval(250);
@@ -227,8 +238,38 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == ui_->displayGrid->viewport() && event->type() == QEvent::MouseMove) {
         ui_->displayGrid->setFocus();
+    } else if (watched == ui_->displayGrid->viewport() && event->type() == QEvent::Wheel) {
+        const auto *w = static_cast<QWheelEvent *>(event);
+        const QPoint at = w->position().toPoint();
+        MouseWheel(w->modifiers(), w->angleDelta().y(), at.x(), at.y());
+        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+int WheelTopRow(int topRow, int rowCount, int delta, bool ctrl, int gridHeight, int headHeight)
+{
+    if (rowCount <= 0)
+        return 0;
+    const int step = ctrl && headHeight > 0 ? int(double(gridHeight) / headHeight - 3) : 1;
+    const int top = delta <= 0 ? topRow + step : topRow - step;
+    return std::clamp(top, 0, rowCount - 1);
+}
+
+void MainForm::MouseWheel(Qt::KeyboardModifiers keyState, int delta, int x, int y)
+{
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    QTableView *grid = ui_->displayGrid;
+    if (QApplication::focusWidget() != grid)
+        return;
+    const int rows = grid->model()->rowCount();
+    if (rows <= 0)
+        return;
+    const int top = std::max(0, grid->rowAt(0));
+    const int next = WheelTopRow(top, rows, delta, keyState.testFlag(Qt::ControlModifier), grid->height(),
+                                 grid->horizontalHeader()->height());
+    grid->scrollTo(grid->model()->index(next, 0), QAbstractItemView::PositionAtTop);
 }
 
 void MainForm::closeEvent(QCloseEvent *event)

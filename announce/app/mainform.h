@@ -22,6 +22,13 @@ namespace vm::announceapp {
 
 class DlgClass;
 
+// The standings grid's top row after one wheel turn (rows counted from 0,
+// the head row not among them): a turn towards the user (delta 0 or less)
+// moves down, away from the user moves up; by one row, or with Ctrl held by
+// the whole part of gridHeight / headHeight - 3 rows; never past the last
+// row nor above the first.
+int WheelTopRow(int topRow, int rowCount, int delta, bool ctrl, int gridHeight, int headHeight);
+
 class MainForm : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +39,9 @@ public:
     // The class picker while open (it is opened window-modal).
     DlgClass *classPicker() const { return picker_; }
     void openClassPicker(const QString &letter);
+    // A wheel turn over the window: scrolls the standings grid when it is
+    // the active control (keyState holds the modifiers, x and y the pointer).
+    void MouseWheel(Qt::KeyboardModifiers keyState, int delta, int x, int y);
     void openOptions();
     void confirmClearPendingUpdates();
 

@@ -25,7 +25,7 @@ bool ShowClassStandings(DbConnection &conn, StandingsContext &ctx, DisplayReques
 {
     const ClassSelection sel = SelectClass(req.kind, req.classText);
     if (ctx.event.family == 5)
-        req.announceType = GetVarName(conn, QStringLiteral("VmAnnounceType"));
+        req.announceType = GetVarNameValue(conn, QStringLiteral("VmAnnounceType"));
     db::ClassStandingRead read;
     if (!db::ReadClassStanding(conn, sel.classText, sel.pattern, &read, error))
         return false;

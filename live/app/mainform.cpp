@@ -70,6 +70,16 @@ MainForm::MainForm(live::LiveController &controller, const QString &caption, QWi
         addKey(QString::number(d), QKeySequence(Qt::Key_0 + d), 48 + d, QString::number(d));
     for (char c = 'A'; c <= 'Z'; ++c)
         addKey(QString(QChar::fromLatin1(c)), QKeySequence(Qt::Key_A + (c - 'A')), int(c), QString(QChar::fromLatin1(c)));
+    // The numeric pad's keys 1 to 9 and * + - . / have the key codes 97 to
+    // 111, which read as the letters "a" to "o".
+    for (int d = 1; d <= 9; ++d)
+        addKey(QStringLiteral("Pad%1").arg(d), QKeySequence(Qt::KeypadModifier | (Qt::Key_0 + d)), 96 + d,
+               QString(QChar::fromLatin1(char('A' + d - 1))));
+    const std::pair<Qt::Key, int> padOperators[] = {
+        {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107}, {Qt::Key_Minus, 109}, {Qt::Key_Period, 110}, {Qt::Key_Slash, 111}};
+    for (const auto &[key, code] : padOperators)
+        addKey(QStringLiteral("Pad") + QChar::fromLatin1(char(code - 32)), QKeySequence(Qt::KeypadModifier | key), code,
+               QString(QChar::fromLatin1(char(code - 32))));
     showStatus();
     if (controller.event().family == 5)
         controller_.processKey(112); // a match-series event starts on F1

@@ -469,7 +469,10 @@ QString BuildMultiCourseRows(const LiveSettings &s, const LiveClassData &data)
                                         : kBlank);
                     previous = d.actualClassTime;
                 } else {
-                    l << kBlank;
+                    // The gap cell of a driver without a valid sum, and the
+                    // cell of every further course, are written in this short
+                    // form (no semicolon) that browsers show as a blank.
+                    l << QStringLiteral("<TD>&nbsp</TD>");
                 }
                 l << kBlank << QStringLiteral("</TR>");
             }

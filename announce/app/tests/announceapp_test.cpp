@@ -452,6 +452,36 @@ TEST_P(AnnounceAppTest, ClassPickerAndHold)
     w.close();
 }
 
+// The numeric pad's keys other than 0 open the class picker with the letter
+// their key codes read as: digits 1 to 9 "A" to "I", * "J", + "K", - "M",
+// . "N" and / "O".
+TEST_P(AnnounceAppTest, NumericPadKeysOpenThePickerWithTheirLetters)
+{
+    prepareEvent({"Family0", 0, 1, true});
+    writeSettings(AnnounceSettings());
+    AnnouncerSession s;
+    ASSERT_EQ(StartAnnouncer(startArgs(), nullptr, &s), StartResult::Started);
+    MainForm w(*s.controller, s.caption);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const std::pair<Qt::Key, const char *> cases[] = {
+        {Qt::Key_1, "A"},        {Qt::Key_5, "E"},    {Qt::Key_9, "I"},      {Qt::Key_Asterisk, "J"},
+        {Qt::Key_Plus, "K"},     {Qt::Key_Minus, "M"}, {Qt::Key_Period, "N"}, {Qt::Key_Slash, "O"},
+    };
+    for (const auto &[key, letter] : cases) {
+        QTest::keyClick(&w, key, Qt::KeypadModifier);
+        vm::announceapp::DlgClass *picker = w.classPicker();
+        ASSERT_NE(picker, nullptr) << letter;
+        EXPECT_TRUE(picker->isVisible()) << letter;
+        EXPECT_EQ(picker->code(), QString::fromLatin1(letter));
+        QTest::keyClick(picker, Qt::Key_Escape);
+        EXPECT_FALSE(picker->isVisible()) << letter;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    w.close();
+}
+
 // Options can be found without a logo file: its button is in sight beside
 // the caption from the start, and Ctrl + click on the ticker opens it too.
 TEST_P(AnnounceAppTest, OptionsOpenWithoutALogo)
@@ -544,3 +574,31 @@ TEST_P(AnnounceAppTest, OptionsCancelChangesNothing)
 VM_INSTANTIATE_ENGINES(AnnounceAppTest);
 
 } // namespace
+
+// One wheel turn over the standings grid: one row, or with Ctrl held the
+// whole part of grid height / head-row height - 3 rows; a turn away from the
+// user (positive delta) moves up, any other down; the top row stays between
+// the first and the last row.
+TEST(AnnounceWheel, TopRowAfterATurn)
+{
+    struct Case {
+        int top, rows, delta;
+        bool ctrl;
+        int gridHeight, headHeight;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 10, 120, false, 300, 20, 0},  // away from the user at the first row
+        {5, 10, 120, false, 300, 20, 4},
+        {0, 10, -120, false, 300, 20, 1}, // towards the user
+        {3, 10, 0, false, 300, 20, 4},    // a delta of 0 moves down
+        {9, 10, -120, false, 300, 20, 9}, // at the last row
+        {0, 30, -120, true, 300, 20, 12}, // 300 / 20 - 3
+        {20, 30, 120, true, 310, 20, 8},  // 310 / 20 - 3 = 12.5: 12 rows
+        {25, 30, -120, true, 300, 20, 29},
+        {4, 30, 120, true, 300, 20, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vm::announceapp::WheelTopRow(c.top, c.rows, c.delta, c.ctrl, c.gridHeight, c.headHeight), c.expected)
+            << c.top << " " << c.delta << " " << c.ctrl;
+}

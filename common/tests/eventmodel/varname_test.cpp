@@ -67,6 +67,32 @@ TEST_P(VarNameTest, OpenEventFormsAndFailures)
     EXPECT_EQ(messages_.messages, QStringList({"Error updating VarName table", "Error Clearing VarName table"}));
 }
 
+// The announcer's readers: the last row of a name, a null as empty, and
+// without a VarName table empty text; a table test true for an empty table
+// and false, without a message, for a missing one.
+TEST_P(VarNameTest, AnnouncerReadersOnTheEventConnection)
+{
+    ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO VarName (FieldName, FieldType, FieldValue) VALUES ('CurrentHeat', '', '2')").ok());
+    ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO VarName (FieldName, FieldType, FieldValue) VALUES ('CurrentHeat', '', '5')").ok());
+    ASSERT_TRUE(ExecuteSql(db(), "INSERT INTO VarName (FieldName, FieldType, FieldValue) VALUES ('VmAnnounceType', '', NULL)").ok());
+    ASSERT_TRUE(ExecuteSql(db(), "CREATE TABLE EmptyOne (Id INTEGER)").ok());
+    struct Case {
+        const char *name;
+        const char *expected;
+    };
+    const Case values[] = {{"CurrentHeat", "5"}, {"VmAnnounceType", ""}, {"CurrentKnockOutRound", ""}};
+    for (const Case &c : values)
+        EXPECT_EQ(GetVarNameValue(db(), c.name), c.expected) << c.name;
+    EXPECT_TRUE(QueryTableExists(db(), "EmptyOne"));
+    EXPECT_TRUE(QueryTableExists(db(), "VarName"));
+    EXPECT_FALSE(QueryTableExists(db(), "NoSuchTable"));
+
+    ASSERT_TRUE(ExecuteSql(db(), "DROP TABLE VarName").ok());
+    EXPECT_FALSE(QueryTableExists(db(), "VarName"));
+    EXPECT_EQ(GetVarNameValue(db(), "CurrentHeat"), "");
+    EXPECT_TRUE(messages_.messages.isEmpty());
+}
+
 // A quoted list stands in an IN condition on both engines, quotes and
 // backslashes included.
 TEST_P(VarNameTest, QuotedListInAQuery)

@@ -42,9 +42,10 @@ void LiveController::showLcqIndex(int heat, int round)
 
 KeyEffect LiveController::processKey(int keyCode)
 {
-    // Letter keys come as 65..90 whatever the shift state; the codes from
-    // 112 on are function keys, never letters.
-    if (keyCode >= 65 && keyCode <= 90)
+    // Letter keys come as 65..90 whatever the shift state; the numeric pad's
+    // 1 to 9 and operator keys as 97..111, which read as "a" to "o". The
+    // codes from 112 on are function keys.
+    if ((keyCode >= 65 && keyCode <= 90) || (keyCode >= 97 && keyCode <= 111))
         return KeyEffect::OpenPicker;
     if (event_.family != 5 || !settings_.liveZdx)
         return KeyEffect::None;

@@ -109,6 +109,33 @@ TEST_P(LiveWindowTest, LetterOpensThePickerAndEnterPublishesTheClass)
     EXPECT_TRUE(s.controller->statusText().contains(QStringLiteral("Starting Format of STS")));
 }
 
+// The numeric pad's keys 1 to 9 and * + - . / (key codes 97 to 111) read as
+// the letters "a" to "o": each opens the picker with its upper-case letter.
+TEST_P(LiveWindowTest, NumericPadKeysOpenThePickerWithTheirLetters)
+{
+    LiveSession s;
+    ASSERT_EQ(StartLive({}, hooks(), &s), LiveStartResult::Started);
+    liveapp::MainForm w(*s.controller, s.caption);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const std::pair<Qt::Key, const char *> cases[] = {
+        {Qt::Key_1, "A"},        {Qt::Key_5, "E"},    {Qt::Key_9, "I"},      {Qt::Key_Asterisk, "J"},
+        {Qt::Key_Plus, "K"},     {Qt::Key_Minus, "M"}, {Qt::Key_Period, "N"}, {Qt::Key_Slash, "O"},
+    };
+    for (const auto &[key, letter] : cases) {
+        QTest::keyClick(&w, key, Qt::KeypadModifier);
+        ClassPicker *picker = w.classPicker();
+        ASSERT_NE(picker, nullptr) << letter;
+        EXPECT_TRUE(picker->isVisible()) << letter;
+        EXPECT_EQ(picker->code(), QString::fromLatin1(letter));
+        QTest::keyClick(picker, Qt::Key_Escape);
+        EXPECT_FALSE(picker->isVisible()) << letter;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    w.close();
+}
+
 // The settings file's AnnouncePollInterval paces the polling.
 TEST_P(LiveWindowTest, TheWindowPollsAtTheIntervalTheSettingsGive)
 {

@@ -229,7 +229,45 @@ TEST(LiveW3Rows, OneDayLeftRightAndMultiCourseRows)
     EXPECT_TRUE(mcRows.contains("<TD>Slalom &lt;1&gt;</TD>"));
     EXPECT_TRUE(mcRows.contains("<TD>(0.412)</TD>"));
     EXPECT_EQ(mcRows.count("<TR"), 3 + 4 + 4 + 1);
-    EXPECT_FALSE(mcRows.contains("&nbsp<"));
+    // Courses 3 and 4 of both drivers with runs end in a blank and the short
+    // "<TD>&nbsp</TD>" (no semicolon), then a blank.
+    EXPECT_EQ(mcRows.count("<TD>&nbsp</TD>\r\n<TD>&nbsp;</TD>\r\n</TR>"), 2 * 2);
+}
+
+// The course-2 row of a driver with runs but no valid sum shows the short
+// "<TD>&nbsp</TD>" and he is no reference for the gap of the next driver.
+TEST(LiveClassRows, MultiCourseGapSkipsADriverWithoutAValidSum)
+{
+    LiveSettings mc = settings(9);
+    LiveClassData data;
+    data.classDes = QStringLiteral("SS");
+    data.driverCount = 3;
+    data.highestCourse = 2;
+    data.maxRunsOfAnyMember = 2;
+    data.rows.push_back(driver(QStringLiteral("M1"), QStringLiteral("7"), QStringLiteral("Bea"), 90.412,
+                               {run(1, 1, "45.206", "1", "0"), run(2, 2, "45.206", "1", "0")}));
+    data.rows.push_back(driver(QStringLiteral("M2"), QStringLiteral("8"), QStringLiteral("Al"), 9999,
+                               {run(1, 1, "46.000", "1", "0"), run(2, 2, "DNF", "3", "0")}));
+    data.rows.push_back(driver(QStringLiteral("M3"), QStringLiteral("9"), QStringLiteral("Cy"), 91.0,
+                               {run(1, 1, "45.500", "1", "0"), run(2, 2, "45.500", "1", "0")}));
+    const QString rows = BuildMultiCourseRows(mc, data);
+    const QStringList courseRows = rows.split(QStringLiteral("</TR>"));
+    // header, course 1, course 2 per driver, then the closing "</Table>".
+    ASSERT_EQ(courseRows.size(), 3 * 3 + 1);
+    struct Case {
+        int row;
+        const char *tail; // the total or gap cell, then a blank
+    };
+    const Case cases[] = {
+        {1, "<TD>90.412</TD>\r\n<TD>&nbsp;</TD>\r\n"},
+        {2, "<TD>&nbsp;</TD>\r\n<TD>&nbsp;</TD>\r\n<TD>&nbsp;</TD>\r\n"},
+        {4, "<TD>No Time</TD>\r\n<TD>&nbsp;</TD>\r\n"},
+        {5, "<TD>&nbsp;</TD>\r\n<TD>&nbsp</TD>\r\n<TD>&nbsp;</TD>\r\n"},
+        {7, "<TD>91.000</TD>\r\n<TD>&nbsp;</TD>\r\n"},
+        {8, "<TD>&nbsp;</TD>\r\n<TD>(0.588)</TD>\r\n<TD>&nbsp;</TD>\r\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_TRUE(courseRows[c.row].endsWith(QString::fromLatin1(c.tail))) << c.row << qPrintable(courseRows[c.row]);
 }
 
 // Each form of the fixture's class page, and the event-wide standings pages

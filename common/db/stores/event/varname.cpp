@@ -83,6 +83,18 @@ QString GetVarName(DbConnection &conn, const QString &key, bool *ok)
 
 QString GetVarName(const QString &key, bool *ok) { return GetVarName(varNameEvent(), key, ok); }
 
+bool QueryTableExists(DbConnection &conn, const QString &table)
+{
+    return conn.isOpen() && ConnectionTableExists(conn, table);
+}
+
+QString GetVarNameValue(DbConnection &conn, const QString &fieldName)
+{
+    if (!QueryTableExists(conn, QStringLiteral("VarName")))
+        return QString();
+    return GetVarName(conn, fieldName);
+}
+
 bool ClearVarName(DbConnection &conn, const QString &key)
 {
     const qint64 count = conn.isOpen() ? countRows(conn, key) : -1;

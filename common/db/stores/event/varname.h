@@ -28,6 +28,13 @@ bool SetVarName(const QString &key, const QString &value, const QString &type = 
 QString GetVarName(DbConnection &conn, const QString &key, bool *ok = nullptr);
 QString GetVarName(const QString &key, bool *ok = nullptr);
 
+// The announcer's readers on its event connection: the value of the
+// field name's last row, empty when there is no VarName table (the read is
+// then not run), no row or a null value; and whether a table can be
+// counted (every failure gives false, without a message).
+QString GetVarNameValue(DbConnection &conn, const QString &fieldName);
+bool QueryTableExists(DbConnection &conn, const QString &table);
+
 // Deletes every row of the key (nothing to delete is no error). Shows
 // "Error Clearing VarName table" and returns false on a failure.
 bool ClearVarName(DbConnection &conn, const QString &key);

@@ -102,6 +102,11 @@ TEST_P(LiveKeysTest, IndexViewKeysInAMatchSeriesEvent)
         EXPECT_EQ(ctl->processKey(113), KeyEffect::None);
         EXPECT_FALSE(ctl->indexView().visible);
         EXPECT_EQ(ctl->processKey(int('Q')), KeyEffect::OpenPicker);
+        // The numeric pad: 1 to 9 and its operators (97..111) read as letters;
+        // its 0 (96) does not.
+        for (int code : {97, 105, 106, 111})
+            EXPECT_EQ(ctl->processKey(code), KeyEffect::OpenPicker) << code;
+        EXPECT_EQ(ctl->processKey(96), KeyEffect::None);
     }
     auto ctl = controller(5, QString(), true);
     ctl->processKey(112); // F1: the Super Shootout (no LCQ announced)
