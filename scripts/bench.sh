@@ -12,7 +12,7 @@
 #   scripts/bench.sh --selfcheck [name...] runs each benchmark (or those named)
 #                                          briefly with a sleep planted in its timed
 #                                          part, and exits 1 unless every one of them
-#                                          then fails
+#                                          that holds a limit then fails
 # Each program's output is kept in build/bench-logs/<name>.log (--all) or
 # build/bench-logs/<name>.selfcheck.log (--selfcheck). VELMAR_BENCH_NO_BUILD=1
 # runs what is built without building (the self-check tests of a build
@@ -120,6 +120,8 @@ if [ "${1:-}" = "--selfcheck" ]; then
     out=$(plain "$log")
     if [ "$rc" -ne 0 ] && grep -qE '^(held|check) \|.*(OVER|FAILED)' <<<"$out"; then
       echo "$name: fails with a ${sleep_ms} ms sleep planted (exit status $rc): $(grep -E '^over its limit' <<<"$out" | head -1)"
+    elif [ "$rc" -eq 0 ] && ! grep -qE '^(held|check) \|' <<<"$out" && grep -qE '^goal \|' <<<"$out"; then
+      echo "$name: holds no limit (goals only), so no sleep can make it fail"
     else
       echo "$name: DID NOT FAIL with a ${sleep_ms} ms sleep planted (exit status $rc; $log)"
       status=1

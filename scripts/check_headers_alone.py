@@ -181,7 +181,10 @@ def flags_by_target(compile_commands):
             if a in ("-o", "-c", "-include", "-MF", "-MT", "-MQ"):
                 skip = True
                 continue
-            if a in ("-Winvalid-pch", "-fpch-preprocess", "-MD", "-MMD") or a.endswith((".cpp", ".cxx", ".cc")):
+            # -Werror (CI's build) left out too: a header compiled as a file
+            # of its own draws GCC's "#pragma once in main file", which
+            # says nothing of the header.
+            if a in ("-Winvalid-pch", "-fpch-preprocess", "-MD", "-MMD", "-Werror") or a.endswith((".cpp", ".cxx", ".cc")):
                 continue
             kept.append(a)
         flags[target] = (entry["directory"], kept)
