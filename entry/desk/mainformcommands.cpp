@@ -552,6 +552,10 @@ void Mainform::connectButtons()
     bind(ui_->cmdCourseNumDown, [this](Qt::KeyboardModifiers) { stepTestNumber(false); }, {});
     bind(ui_->cmdMultiPenalty, [this](Qt::KeyboardModifiers) { penaltyMenu_->popup(QCursor::pos()); }, {});
     bind(ui_->cmdNewHeat, [this](Qt::KeyboardModifiers mods) { newHeat(mods); }, {});
+    // Shift Time (kept hidden): the left button moves the selected time up,
+    // any other button down, each with its penalty.
+    bind(ui_->cmdShiftTimes, [this](Qt::KeyboardModifiers) { moveTimeKey(true); },
+        [this](Qt::MouseButton, Qt::KeyboardModifiers) { moveTimeKey(false); });
 
     // Buttons without a second button or shift state.
     connect(ui_->cmdDSQ, &QPushButton::clicked, this, [this] { updateFinishCar(QStringLiteral("DSQ")); });
