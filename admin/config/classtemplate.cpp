@@ -108,7 +108,7 @@ QString CheckTemplateClass(TemplateClassValues &v, const QStringList &others, bo
     }
     if (TrimBlanks(v.name).isEmpty())
         v.name = TrimBlanks(v.designation);
-    if (!IsLetter(v.designation.left(1))) {
+    if (!IsLetterChar(v.designation.left(1))) {
         if (focusDesignation)
             *focusDesignation = true;
         return QStringLiteral("Class Designation must start with a letter");

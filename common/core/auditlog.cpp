@@ -28,7 +28,7 @@ void setAuditLogClock(std::function<QDateTime()> c) { clock() = std::move(c); }
 QString EventLogLine(const QDateTime &stamp, const QString &source, const QString &text)
 {
     return FormatDateTime(stamp, QStringLiteral("mm/dd/yy hh:mm:ss")) + QStringLiteral(" - ")
-           + AlignLeft(source, 20) + QStringLiteral("- ") + OneLineText(text);
+           + LeftAlignText(source, 20) + QStringLiteral("- ") + OneLineText(text);
 }
 
 bool AppendLogLine(const QString &logPath, const QString &source, const QString &text, QString *error)

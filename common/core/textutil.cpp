@@ -46,7 +46,7 @@ QString PaymentMethodName(int code)
     }
 }
 
-QString AlignRight(const QString &text, int width)
+QString RightAlignText(const QString &text, int width)
 {
     if (width <= 0)
         return QString();
@@ -55,7 +55,7 @@ QString AlignRight(const QString &text, int width)
     return QString(width - text.size(), QLatin1Char(' ')) + text;
 }
 
-QString AlignLeft(const QString &text, int width)
+QString LeftAlignText(const QString &text, int width)
 {
     if (width <= 0)
         return QString();
@@ -64,7 +64,7 @@ QString AlignLeft(const QString &text, int width)
     return text + QString(width - text.size(), QLatin1Char(' '));
 }
 
-bool IsDigit(const QString &text)
+bool IsDigitChar(const QString &text)
 {
     if (text.isEmpty())
         return false;
@@ -72,7 +72,7 @@ bool IsDigit(const QString &text)
     return u >= '0' && u <= '9';
 }
 
-bool IsLetter(const QString &text)
+bool IsLetterChar(const QString &text)
 {
     if (text.isEmpty())
         return false;

@@ -31,16 +31,16 @@ QString PaymentMethodName(int code);
 
 // The text preceded by blanks to `width` characters; a longer text keeps only
 // its last `width` characters. A width of 0 or less gives the empty text.
-QString AlignRight(const QString &text, int width);
+QString RightAlignText(const QString &text, int width);
 // The text followed by blanks to `width` characters; a longer text keeps only
 // its first `width` characters. A width of 0 or less gives the empty text.
-QString AlignLeft(const QString &text, int width);
+QString LeftAlignText(const QString &text, int width);
 
 // True when the first character is 0 to 9 (codes 48-57); false for "".
-bool IsDigit(const QString &text);
+bool IsDigitChar(const QString &text);
 // True when the first character, in upper case, is A to Z (codes 65-90);
 // letters with accents are not letters here; false for "".
-bool IsLetter(const QString &text);
+bool IsLetterChar(const QString &text);
 
 // The text up to, not including, its first NUL; the whole text without one.
 QString CutAtNull(const QString &text);

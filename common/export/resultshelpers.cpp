@@ -72,7 +72,7 @@ QString GetTireMakerName(const std::vector<std::pair<QString, QString>> &makers,
     QString result = width < 0 ? QString() : QString(10, QLatin1Char(' '));
     for (const auto &[mfgCode, desc] : makers)
         if (Val(mfgCode) == code)
-            result = width < 0 ? desc.trimmed() : AlignLeft(desc.trimmed(), width);
+            result = width < 0 ? desc.trimmed() : LeftAlignText(desc.trimmed(), width);
     return result;
 }
 

@@ -143,6 +143,24 @@ double GetMultiCourseCorrectedTime(DbConnection &conn, const ScoringRules &rules
     return ComputePenaltyTime(conn, rules, owner, rawTime, penalty, course, nullptr);
 }
 
+namespace
+{
+
+// One penalised run rated again against the test's field: its corrected time
+// as "00.000" and its code with a leading "+".
+bool UpdateMultiCourseRun(db::RunStore &store, DbConnection &conn, const ScoringRules &rules, const RunRecord &run,
+                          int course, QString *error)
+{
+    const PenaltyOwner owner{run.memberId, run.classDes, run.carNumber};
+    QString pen = run.penalty;
+    const double t = GetMultiCourseCorrectedTime(conn, rules, owner, run.time, pen, course);
+    if (!pen.isEmpty() && !pen.startsWith(QLatin1Char('+')))
+        pen.prepend(QLatin1Char('+'));
+    return store.setPenalty(run.id, pen, FormatTime00(t), error);
+}
+
+} // namespace
+
 bool UpdateMultiCourseCalcPenalties(DbConnection &conn, const ScoringRules &rules, int course, QString *error)
 {
     db::RunStore store(conn);
@@ -152,13 +170,9 @@ bool UpdateMultiCourseCalcPenalties(DbConnection &conn, const ScoringRules &rule
     QSet<QString> seen;
     std::vector<std::pair<QString, QString>> cars;
     for (const RunRecord &run : runs) {
-        const PenaltyOwner owner{run.memberId, run.classDes, run.carNumber};
-        QString pen = run.penalty;
-        const double t = GetMultiCourseCorrectedTime(conn, rules, owner, run.time, pen, course);
-        if (!pen.isEmpty() && !pen.startsWith(QLatin1Char('+')))
-            pen.prepend(QLatin1Char('+'));
-        if (!store.setPenalty(run.id, pen, FormatTime00(t), error))
+        if (!UpdateMultiCourseRun(store, conn, rules, run, course, error))
             return false;
+        const PenaltyOwner owner{run.memberId, run.classDes, run.carNumber};
         const QString key = owner.classDes.toUpper() + QChar(0x1f) + owner.carNumber.toUpper();
         if (!seen.contains(key)) {
             seen.insert(key);

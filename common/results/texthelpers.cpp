@@ -17,12 +17,12 @@ namespace vm::standings {
 
 QString PadLeft(const QString &text, int width)
 {
-    return AlignRight(text, width);
+    return RightAlignText(text, width);
 }
 
 QString PadRight(const QString &text, int width)
 {
-    return AlignLeft(text, width);
+    return LeftAlignText(text, width);
 }
 
 int TrophiesForClassSize(int entries)

@@ -20,7 +20,7 @@ namespace {
 
 QString paneText(const ChallengePaneView &pane, const QString &value)
 {
-    return AlignRight(pane.carNo, 3) + QLatin1Char(' ') + AlignRight(pane.carClass, 5) + QStringLiteral(", ")
+    return RightAlignText(pane.carNo, 3) + QLatin1Char(' ') + RightAlignText(pane.carClass, 5) + QStringLiteral(", ")
            + pane.name + QStringLiteral(", ") + value;
 }
 
@@ -370,8 +370,8 @@ void TimerLink::handOverTime(const FinishedTime &time)
     if (gridDns) {
         const int row = hooks_.selectedFinishRow();
         auto cell = [&](int col) { return row > 0 ? hooks_.finishCell(row, col) : QString(); };
-        audit_.WriteAuditLine(QStringLiteral("GRID DNS - ") + AlignRight(cell(FinishCol::Course), 3) + QLatin1Char(' ')
-                              + AlignRight(cell(FinishCol::RunNum), 5) + QStringLiteral(", ")
+        audit_.WriteAuditLine(QStringLiteral("GRID DNS - ") + RightAlignText(cell(FinishCol::Course), 3) + QLatin1Char(' ')
+                              + RightAlignText(cell(FinishCol::RunNum), 5) + QStringLiteral(", ")
                               + cell(FinishCol::TimeStamp));
     } else if (manualBoxVisible_) {
         audit_.WriteAuditLine(QStringLiteral("M FINISH - ") + text);

@@ -10,6 +10,7 @@
 #include "commands/textfit.h"
 #include "commands/timeslip.h"
 #include "deskcore/zdxdisplay.h"
+#include "deskcore/carclocks.h"
 #include "ui_mainform.h"
 
 #include <cmath>
@@ -589,12 +590,11 @@ void Mainform::showCarOnCourseClock(int slot, qint64 elapsedMs)
     if (slot < 0 || slot > 3 || st_->settings.timerType == 3)
         return;
     QLabel *box = lbDisplay_[slot];
-    int r = box->property("row").toInt();
-    if (r <= 0) {
-        const int waiting = model_.nextWaitingRow();
-        r = waiting < 0 ? 0 : waiting + slot;
-        box->setProperty("row", r);
-    }
+    const CarClockPlace place = PlaceCarClock(box->property("Tag").toString(), model_.nextWaitingRow(),
+        model_.dataRowCount(), timing_->pairing().board().lastRunningIndex());
+    box->setProperty("Tag", place.tag);
+    const int r = place.row;
+    // The boxes lie on the list's viewport, which the header row is not part of.
     if (r < 1 || r > model_.dataRowCount()) {
         box->hide();
         return;
@@ -602,7 +602,31 @@ void Mainform::showCarOnCourseClock(int slot, qint64 elapsedMs)
     const QRect cell = lstFinish_->visualRect(model_.index(r - 1, C::Time));
     box->setGeometry(cell);
     box->setText(FormatNumber(double(elapsedMs) / 1000.0, QStringLiteral("#0.000")));
+    // The clock of the selected row shows white on the highlight colour.
+    const bool selected = r == selectedFinishRow();
+    QPalette colours = box->palette();
+    colours.setColor(QPalette::Window,
+        selected ? lstFinish_->palette().color(QPalette::Highlight) : lstFinish_->palette().color(QPalette::Base));
+    colours.setColor(QPalette::WindowText, selected ? QColor(Qt::white) : QColor(Qt::black));
+    box->setAutoFillBackground(true);
+    box->setPalette(colours);
     box->setVisible(cell.isValid() && lstFinish_->viewport()->rect().contains(cell.bottomLeft()));
+}
+
+void Mainform::clearCarClock(int slot)
+{
+    if (slot < 0 || slot > 3)
+        return;
+    lbDisplay_[slot]->hide();
+    lbDisplay_[slot]->setProperty("Tag", QString());
+}
+
+std::array<QString, 4> Mainform::clockTags() const
+{
+    std::array<QString, 4> tags;
+    for (int i = 0; i < 4; ++i)
+        tags[size_t(i)] = lbDisplay_[i]->property("Tag").toString();
+    return tags;
 }
 
 void Mainform::showOneStartClock(const QString &text)

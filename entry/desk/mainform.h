@@ -5,6 +5,7 @@
 // hooks) is the DeskController the window owns; the window forwards the
 // operator's actions to it and draws what it asks for (DeskView).
 
+#include <array>
 #include "deskcore/celledit.h"
 #include "deskcore/deskcontroller.h"
 #include "deskcore/desklayout.h"
@@ -85,6 +86,9 @@ public:
     void scrollFinishListToEnd() override;
     void focusFinishList() override;
     void showCarOnCourseClock(int slot, qint64 elapsedMs) override;
+    void clearCarClock(int slot) override;
+    // The Tags of the clock boxes 0 to 3: the finish-list row each stands for.
+    std::array<QString, 4> clockTags() const;
     void showOneStartClock(const QString &text) override;
     void showCarsOnCourse(const QString &text) override;
     void addTreeListLine(const QString &line) override;

@@ -11,6 +11,7 @@
 #include "deskcore/finishsync.h"
 #include "commands/runsremaining.h"
 #include "deskcore/timemoves.h"
+#include "deskcore/carclocks.h"
 #include "commands/timeslip.h"
 #include "recording/finishtable.h"
 #include "recording/heatchange.h"
@@ -357,10 +358,9 @@ void Mainform::openCellEditor()
     if (clickColumn_ < 1 || kind == EditKind::None || row < 1)
         return;
     if (kind == EditKind::Time) {
-        // Not while a running clock lies over this row's time.
-        for (QLabel *box : lbDisplay_)
-            if (!box->isHidden() && box->property("row").toInt() == row)
-                return;
+        // Not while a clock box stands for this row.
+        if (FindClockSlotForRow(clockTags(), row) >= 0)
+            return;
     }
     QRect cell;
     switch (kind) {
@@ -448,18 +448,12 @@ void Mainform::shiftSelectedBlockUp()
 
 void Mainform::stopRowClock(int row)
 {
-    if (row < 1)
+    const int slot = FindClockSlotForRow(clockTags(), row);
+    if (slot < 0)
         return;
-    for (int i = 0; i < 4; ++i) {
-        QLabel *box = lbDisplay_[i];
-        if (box->property("row").toInt() != row)
-            continue;
-        timing_->pairing().board().starts[size_t(i)] = 0;
-        box->hide();
-        box->setProperty("row", 0);
-        focusFinishList();
-        return;
-    }
+    timing_->pairing().board().starts[size_t(slot)] = 0;
+    clearCarClock(slot);
+    focusFinishList();
 }
 
 // ---- buttons
@@ -558,6 +552,10 @@ void Mainform::connectButtons()
     bind(ui_->cmdCourseNumDown, [this](Qt::KeyboardModifiers) { stepTestNumber(false); }, {});
     bind(ui_->cmdMultiPenalty, [this](Qt::KeyboardModifiers) { penaltyMenu_->popup(QCursor::pos()); }, {});
     bind(ui_->cmdNewHeat, [this](Qt::KeyboardModifiers mods) { newHeat(mods); }, {});
+    // Shift Time (kept hidden): the left button moves the selected time up,
+    // any other button down, each with its penalty.
+    bind(ui_->cmdShiftTimes, [this](Qt::KeyboardModifiers) { moveTimeKey(true); },
+        [this](Qt::MouseButton, Qt::KeyboardModifiers) { moveTimeKey(false); });
 
     // Buttons without a second button or shift state.
     connect(ui_->cmdDSQ, &QPushButton::clicked, this, [this] { updateFinishCar(QStringLiteral("DSQ")); });

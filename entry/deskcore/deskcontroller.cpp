@@ -222,6 +222,10 @@ void DeskController::showOneStartClock(const QString &text)
 
 void DeskController::clockBoardChanged()
 {
+    const ClockBoard &board = timing_->pairing().board();
+    for (int slot = 0; slot < 4; ++slot)
+        if (board.starts[size_t(slot)] == 0)
+            view_.clearCarClock(slot);
     view_.showCarsOnCourse(QString::number(timing_->pairing().board().carsOnCourse));
 }
 

@@ -41,6 +41,8 @@ public:
     virtual void scrollFinishListToEnd() = 0;
     virtual void focusFinishList() = 0;
     virtual void showCarOnCourseClock(int slot, qint64 elapsedMs) = 0;
+    // The clock of a slot stopped: its box hidden, its row forgotten.
+    virtual void clearCarClock(int) {}
     virtual void showOneStartClock(const QString &text) = 0;
     // lblRACarsOnCourse: the cars-on-course count (the round in challenge mode).
     virtual void showCarsOnCourse(const QString &) {}

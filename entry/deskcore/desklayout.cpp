@@ -45,7 +45,7 @@ ControlStates DesignStates()
     ControlStates s;
     for (const char *name : { "cmdReset_0", "cmdReset_1", "cmdTrip_0", "cmdTrip_1", "lbOzmStart", "lbOzmEnd",
              "cmdFakeStart", "tbFakeStart", "cmdTime", "tbJACTime", "debugBox", "cmdPrintTimeSlip",
-             "cmdRAClear", "lbSuperChalHeat", "UpDownSuperChalHeat", "lbDisplay_0", "lbDisplay_1",
+             "cmdRAClear", "cmdShiftTimes", "lbSuperChalHeat", "UpDownSuperChalHeat", "lbDisplay_0", "lbDisplay_1",
              "lbDisplay_2", "lbDisplay_3", "lbDisplayOneStart", "frMultiCourse", "cmdMultiPenalty",
              "cmdClearPenalty", "tbEdit", "tbBarcodeInput", "lstdebugEvent", "cmdRL", "ckRL_0", "ckRL_1",
              "lbRALog", "tbTreeTime", "cmdTreeTime", "listTree", "tbSerialInput", "tbRawSerial", "tbDebugJAC" })

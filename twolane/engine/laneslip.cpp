@@ -10,8 +10,8 @@ namespace {
 
 const QString kSlipLineEnd = QStringLiteral("\r\n");
 
-QString rightPart(const QString &text) { return AlignRight(text, kSlipColumn); }
-QString leftPart(const QString &text) { return AlignLeft(text, kSlipColumn); }
+QString rightPart(const QString &text) { return RightAlignText(text, kSlipColumn); }
+QString leftPart(const QString &text) { return LeftAlignText(text, kSlipColumn); }
 
 } // namespace
 

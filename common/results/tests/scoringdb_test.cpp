@@ -333,6 +333,25 @@ TEST_P(ScoringDb, MotorkhanaPenaltiesAgainstTheField)
     EXPECT_DOUBLE_EQ(stored("M", "1").total, 125.2);
 }
 
+// A car whose only runs are on test 2 gets its total again when another
+// car's slower clean run re-rates its penalised run: the total follows the
+// corrected time at once rather than waiting for the car's next run.
+TEST_P(ScoringDb, MotorkhanaReRatingRefreshesACarWithoutATest1Run)
+{
+    const ScoringRules r = rules(9);
+    driver("M", "1", "P1");
+    driver("M", "2", "P2");
+    storedRun("M", "2", "P2", 2, 1, 50.0, 1, 0, QVariant(), "50");
+    storedRun("M", "1", "P1", 2, 1, 45.0, 1, 0, "+WD", "55");
+    exec("UPDATE Driver SET DR_Total = 55 WHERE DR_Number = '1'");
+    storedRun("M", "2", "P2", 2, 2, 58.0, 1, 0, QVariant(), "58");
+    ASSERT_TRUE(UpdateMultiCourseCalcPenalties(db(), r, 2));
+    // Slowest clean run of the others 58 + 5, below twice their fastest (100).
+    EXPECT_EQ(ExecuteSql(db(), "SELECT CT_CorrectedTime FROM CombTimes WHERE CT_DR_Number = '1'").scalar().toString(),
+              "63.000");
+    EXPECT_DOUBLE_EQ(stored("M", "1").total, 63.0);
+}
+
 VM_INSTANTIATE_ENGINES(ScoringDb);
 
 } // namespace

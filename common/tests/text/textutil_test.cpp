@@ -77,7 +77,7 @@ TEST_P(PaymentTable, NamesTheMethod)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaymentTable, ::testing::ValuesIn(kPaymentCases));
 
-// ------------------------------------------------------------ AlignRight / AlignLeft
+// ------------------------------------------------------------ RightAlignText / LeftAlignText
 
 struct AlignCase {
     const char *text;
@@ -102,13 +102,13 @@ class AlignTable : public ::testing::TestWithParam<AlignCase>
 TEST_P(AlignTable, PadsOrCuts)
 {
     const AlignCase &c = GetParam();
-    EXPECT_EQ(AlignRight(QString::fromUtf8(c.text), c.width).toStdString(), std::string(c.right));
-    EXPECT_EQ(AlignLeft(QString::fromUtf8(c.text), c.width).toStdString(), std::string(c.left));
+    EXPECT_EQ(RightAlignText(QString::fromUtf8(c.text), c.width).toStdString(), std::string(c.right));
+    EXPECT_EQ(LeftAlignText(QString::fromUtf8(c.text), c.width).toStdString(), std::string(c.left));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AlignTable, ::testing::ValuesIn(kAlignCases));
 
-// ------------------------------------------------------------ IsDigit / IsLetter
+// ------------------------------------------------------------ IsDigitChar / IsLetterChar
 
 struct CharCase {
     const char *text;
@@ -139,8 +139,8 @@ class CharTable : public ::testing::TestWithParam<CharCase>
 TEST_P(CharTable, TestsTheFirstCharacter)
 {
     const CharCase &c = GetParam();
-    EXPECT_EQ(IsDigit(QString::fromUtf8(c.text)), c.digit) << "IsDigit(\"" << c.text << "\")";
-    EXPECT_EQ(IsLetter(QString::fromUtf8(c.text)), c.letter) << "IsLetter(\"" << c.text << "\")";
+    EXPECT_EQ(IsDigitChar(QString::fromUtf8(c.text)), c.digit) << "IsDigitChar(\"" << c.text << "\")";
+    EXPECT_EQ(IsLetterChar(QString::fromUtf8(c.text)), c.letter) << "IsLetterChar(\"" << c.text << "\")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CharTable, ::testing::ValuesIn(kCharCases));

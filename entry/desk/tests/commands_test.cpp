@@ -54,6 +54,21 @@ std::function<void(Mainform &, QTableView *)> press(const char *button, Qt::Mous
     };
 }
 
+// The Shift Time button is kept hidden; shown here only to be pressed.
+std::function<void(Mainform &, QTableView *)> shiftTime(Qt::MouseButton b, bool coneFirst = false)
+{
+    return [=](Mainform &w, QTableView *) {
+        if (coneFirst)
+            QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdCone")), Qt::LeftButton);
+        auto *shift = w.findChild<QPushButton *>(QStringLiteral("cmdShiftTimes"));
+        ASSERT_TRUE(shift);
+        EXPECT_TRUE(shift->isHidden());
+        EXPECT_EQ(shift->text().toStdString(), "Shift Time");
+        shift->show();
+        QTest::mouseClick(shift, b);
+    };
+}
+
 TEST_P(DeskCommandsTest, EditsAndButtonsOnASmallList)
 {
     const CommandCase cases[] = {
@@ -84,6 +99,14 @@ TEST_P(DeskCommandsTest, EditsAndButtonsOnASmallList)
             kThreeCarListRuns, "" },
         { "move down on the last row does nothing", 3, press("cmdMoveDown"), {}, kThreeCarListShown, kThreeCarListRuns, "" },
         { "move of a timed row does nothing", 2, press("cmdMoveDown"), {}, kThreeCarListShown, kThreeCarListRuns, "" },
+        { "shift time, left button: the time and its penalty up", 2, shiftTime(Qt::LeftButton, true), {},
+            "12 STR 52.500 +1 | 57 STS 45.123 | 8 AS", "12:1=52.500 57:1=45.123", "" },
+        { "shift time, right button: the time down", 1, shiftTime(Qt::RightButton), {},
+            "12 STR 52.500 | 57 STS 45.123 | 8 AS", "12:1=52.500 57:1=45.123", "" },
+        { "shift time, middle button: the time and its penalty down", 1, shiftTime(Qt::MiddleButton, true), {},
+            "12 STR 52.500 | 57 STS 45.123 +1 | 8 AS", "12:1=52.500 57:1=45.123", "" },
+        { "shift time up on row 1 does nothing", 1, shiftTime(Qt::LeftButton), {}, kThreeCarListShown,
+            kThreeCarListRuns, "" },
         { "dnf button", 2, press("cmdDNF"), {}, "12 STR 45.123 | 57 STS 52.500 DNF | 8 AS",
             "12:1=45.123 57:1=0.000", "" },
         { "dnf taken back with the right button", 2,

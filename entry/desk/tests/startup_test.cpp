@@ -140,7 +140,7 @@ TEST_P(DeskStartupTest, LayoutByEventType)
             { "cmdGate", "cmdNewHeat", "frMultiCourse", "cmdMultiPenalty", "cmdClearPenalty", "cmdRL",
                 "ckPracticeMode", "cmdChallenge_1", "cmdChallenge_4", "pbRACarsOnCourse", "cmdReset_0",
                 "lbOzmStart", "lbPortTree", "cmdPrintTimeSlip", "cmdRRN", "tbJACTime", "cmdTime",
-                "debugBox" },
+                "debugBox", "cmdShiftTimes" },
             { { "cmdNewHeat", "Start New Heat" } }, kStandardColumns },
         { "missed gates", 0, "Autocross", "", 1, { "cmdGate" }, {}, {}, kStandardColumns },
         { "drag race", 1, "Kastrel", "", 0, { "cmdDNF" }, { "cmdNewHeat" }, {}, kType1Columns },
