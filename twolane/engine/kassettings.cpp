@@ -1,4 +1,6 @@
 #include "kassettings.h"
+
+#include "core/installsetting.h"
 #include "core/textutil.h"
 
 #include "core/messages.h"
@@ -207,28 +209,9 @@ QList<QPair<QString, QString>> SettingsValues(const KasSettings &s)
 
 QString SetProfileValue(const QString &profileText, const QString &key, const QString &value)
 {
-    QStringList lines = profileText.split(kCrLf);
-    bool placed = false;
-    for (qsizetype i = 0; i < lines.size();) {
-        QString k, v;
-        if (!SplitSettingLine(lines[i], k, v) || k != key) {
-            ++i;
-            continue;
-        }
-        if (placed) {
-            lines.removeAt(i);
-            continue;
-        }
-        lines[i] = key + QLatin1Char('=') + value;
-        placed = true;
-        ++i;
-    }
-    if (placed)
-        return lines.join(kCrLf);
-    QString out = profileText;
-    if (!out.isEmpty() && !out.endsWith(kCrLf))
-        out += kCrLf;
-    return out + key + QLatin1Char('=') + value + kCrLf;
+    // A comment line ("'" first) never holds a key the desk writes, so the
+    // shared key-line rule is this profile's too.
+    return SetKeyLineInText(profileText, key, value);
 }
 
 QString SaveSettingsText(const QString &profileText, const KasSettings &settings)
