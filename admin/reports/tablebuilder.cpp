@@ -116,8 +116,11 @@ public:
             return true;
         };
         // Totals and bests print to the thousandth, as every other output
-        // shows them ("41.000", not "41"); the no-result mark stays as read.
-        const int times[] = {all.fieldIndex(col::Driver::DR_Total), all.fieldIndex(col::Driver::DR_BestCourse1)};
+        // shows them ("41.000", not "41"); a total without a result reads
+        // "No Time", as the results tables print it, and a best's no-result
+        // mark stays as read.
+        const int totalAt = all.fieldIndex(col::Driver::DR_Total);
+        const int times[] = {totalAt, all.fieldIndex(col::Driver::DR_BestCourse1)};
         for (QStringList &row : all.rows) {
             if (filtered && !chosen.contains(row.at(id).toLongLong()))
                 continue;
@@ -131,6 +134,8 @@ public:
                 const double v = t >= 0 ? row.at(t).trimmed().toDouble(&number) : 0;
                 if (number && v < kNoResultMark)
                     row[t] = QString::number(v, 'f', 3);
+                else if (number && t == totalAt)
+                    row[t] = QStringLiteral("No Time");
             }
             row << (row.at(first).trimmed() + QLatin1Char(' ') + row.at(last).trimmed()).trimmed();
             QStringList carParts;

@@ -401,6 +401,7 @@ TEST_P(EngineTest, ChallengeQualifiersSelectByGroup)
     run("UPDATE Classes SET Class_Not_Runnning_Challenge = -1 WHERE Class_Designation = 'STR'");
     car("L1", "21", "Liz", "Low", "103", 55.0);
     car("L1", "22", "Meg", "Moss", "104", 41.25);
+    car("L1", "23", "Nan", "Noe", "105", 10000.0); // no run yet: no result
     run("UPDATE Driver SET DR_Fin_Pos = 1 WHERE DR_Number IN ('7', '3', '21')");
     run("UPDATE Driver SET DR_Fin_Pos = 2 WHERE DR_Number = '12'");
     ReportEnvironment e = env(0, 1);
@@ -432,14 +433,15 @@ TEST_P(EngineTest, ChallengeQualifiersSelectByGroup)
     page = output_.previews.last();
     EXPECT_TRUE(page.contains(QStringLiteral("Ann Ash"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Liz Low")));
-    // Each total to the thousandth, as every other output prints it.
-    static const QRegularExpression cells(QStringLiteral("(Liz Low|Meg Moss)\\s+(\\S+)"));
+    // Each total to the thousandth, as every other output prints it, and a
+    // total without a result as "No Time", as the results tables print it.
+    static const QRegularExpression cells(QStringLiteral("(Liz Low|Meg Moss|Nan Noe)\\s+(\\S+(?: Time)?)"));
     std::map<std::string, std::string> totals;
     for (auto m = cells.globalMatch(page); m.hasNext();) {
         const QRegularExpressionMatch next = m.next();
         totals[next.captured(1).toStdString()] = next.captured(2).toStdString();
     }
-    EXPECT_EQ(totals, (std::map<std::string, std::string>{{"Liz Low", "55.000"}, {"Meg Moss", "41.250"}}))
+    EXPECT_EQ(totals, (std::map<std::string, std::string>{{"Liz Low", "55.000"}, {"Meg Moss", "41.250"}, {"Nan Noe", "No Time"}}))
         << page.toStdString();
 }
 
