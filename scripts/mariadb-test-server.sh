@@ -104,10 +104,16 @@ user_args=()
 socket_user=()
 if [ "$(id -u)" -eq 0 ]; then user_args=(--user=root); else socket_user=(--auth-root-socket-user="$admin"); fi
 
+# The server's temporary tables in a folder of its own: several servers set
+# up at once in the system's /tmp met each other's (and other programs')
+# clean-ups there, and a set-up then failed on a table it had just made.
+tmp="$dir/tmp"
+mkdir -p "$tmp"
+chmod 700 "$tmp"
 if [ ! -d "$data/mysql" ]; then
   rm -rf "$data"
   mkdir -p "$data"
-  "$installdb" --no-defaults --datadir="$data" "${user_args[@]}" \
+  "$installdb" --no-defaults --datadir="$data" --tmpdir="$tmp" "${user_args[@]}" \
     --auth-root-authentication-method=socket "${socket_user[@]}" --lower-case-table-names=1 \
     --skip-test-db >"$dir/install.log" 2>&1 || { cat "$dir/install.log" >&2; exit 1; }
 fi
@@ -120,7 +126,7 @@ if [ -z "$port" ]; then
   port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')"
 fi
 rm -f "$dir/sock" "$run/sock"
-"$mariadbd" --no-defaults --datadir="$data" "${user_args[@]}" --socket="$run/sock" \
+"$mariadbd" --no-defaults --datadir="$data" --tmpdir="$tmp" "${user_args[@]}" --socket="$run/sock" \
   --secure-file-priv="$files" \
   --port="$port" --bind-address=127.0.0.1 --lower-case-table-names=1 --pid-file="$dir/pid" \
   --skip-name-resolve --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
