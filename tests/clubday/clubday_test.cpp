@@ -1710,6 +1710,40 @@ VM_INSTANTIATE_ENGINES(ClubDay);
 class ChallengeDay : public ClubDay {
 protected:
     bool freshInstallation() const override { return true; }
+
+    std::string toldSoFar() const { return messages_.messages.join(u'\n').toStdString(); }
+
+    // VmKas started on the event with a RaceAmerica timer on the tree's
+    // pseudo-terminal, set under Options and opened by Find Tree.
+    void openKasTimer(twolane::KasDesk &kas)
+    {
+        ASSERT_EQ(kas.startUp(eventName_), twolane::KasStartOutcome::Started) << toldSoFar();
+        twolane::OptionsForm options = twolane::OptionsFromSettings(kas.settings());
+        options.timerType = 0; // RaceAmerica
+        options.timerPort[0] = pty_.deskEnd();
+        ASSERT_EQ(twolane::ApplyOptions(options, kas.settings()), std::nullopt);
+        kas.findTree(false);
+        ASSERT_TRUE(kas.ports().isOpen(twolane::KasPort::Timer0)) << toldSoFar();
+    }
+
+    // One race on the tree: the start (both reaction times 0.511 and
+    // 0.520), then the finish with both lanes' times (ms).
+    void raceOnTree(twolane::KasDesk &kas, int leftMs, int rightMs)
+    {
+        auto fiveDigits = [](int ms) { return QByteArray::number(ms).rightJustified(5, '0'); };
+        ASSERT_TRUE(pty_.write(QByteArray("7" "0511" "0520" "00\r")));
+        ASSERT_TRUE(WaitFor([&] { return kas.loop().carsOn(0) == 1 && kas.loop().carsOn(1) == 1; }, 5000))
+            << "the start did not put both cars on course";
+        ASSERT_TRUE(pty_.write("3" + fiveDigits(leftMs) + fiveDigits(rightMs) + "0000000000" "0511" "0520"
+                               "02111" "02222" "000000000000\r"));
+        ASSERT_TRUE(WaitFor([&] { return kas.loop().carsOn(0) == 0 && kas.loop().carsOn(1) == 0; }, 5000))
+            << "the finish did not take both cars off course";
+    }
+
+    int storedRunCount()
+    {
+        return ExecuteSql(adminDb(), QStringLiteral("SELECT COUNT(*) FROM CombTimes")).scalar().toInt();
+    }
 };
 
 TEST_P(ChallengeDay, FreshInstallationRunsALadderToItsPublishedBracketPage)
@@ -1732,27 +1766,9 @@ TEST_P(ChallengeDay, FreshInstallationRunsALadderToItsPublishedBracketPage)
     // ---- VmKas: Options, then Find Tree opens the timer port.
     twolane::KasDesk kas(dataPath(QStringLiteral("VmKas.ECF")));
     kas.readSettings();
-    ASSERT_EQ(kas.startUp(eventName_), twolane::KasStartOutcome::Started) << told();
-    twolane::OptionsForm options = twolane::OptionsFromSettings(kas.settings());
-    options.timerType = 0; // RaceAmerica
-    options.timerPort[0] = pty_.deskEnd();
-    ASSERT_EQ(twolane::ApplyOptions(options, kas.settings()), std::nullopt);
-    kas.findTree(false);
-    ASSERT_TRUE(kas.ports().isOpen(twolane::KasPort::Timer0)) << told();
-
-    // One race on the tree: the start (both reaction times 0.511 and
-    // 0.520), then the finish with both lanes' times.
-    auto fiveDigits = [](int ms) { return QByteArray::number(ms).rightJustified(5, '0'); };
-    auto race = [&](int leftMs, int rightMs) {
-        ASSERT_TRUE(pty_.write(QByteArray("7" "0511" "0520" "00\r")));
-        ASSERT_TRUE(WaitFor([&] { return kas.loop().carsOn(0) == 1 && kas.loop().carsOn(1) == 1; }, 5000))
-            << "the start did not put both cars on course";
-        ASSERT_TRUE(pty_.write("3" + fiveDigits(leftMs) + fiveDigits(rightMs) + "0000000000" "0511" "0520"
-                               "02111" "02222" "000000000000\r"));
-        ASSERT_TRUE(WaitFor([&] { return kas.loop().carsOn(0) == 0 && kas.loop().carsOn(1) == 0; }, 5000))
-            << "the finish did not take both cars off course";
-    };
-    auto storedRuns = [&] { return ExecuteSql(adminDb(), QStringLiteral("SELECT COUNT(*) FROM CombTimes")).scalar().toInt(); };
+    ASSERT_NO_FATAL_FAILURE(openKasTimer(kas));
+    auto race = [&](int leftMs, int rightMs) { raceOnTree(kas, leftMs, rightMs); };
+    auto storedRuns = [&] { return storedRunCount(); };
 
     // ---- Qualifying: each car once in each lane (ms).
     struct Heat {
@@ -1951,24 +1967,9 @@ TEST_P(ChallengeDay, MirbInstallationLaddersTenCarsWithByesToTheBracketPage)
     twolane::KasDesk kas(dataPath(QStringLiteral("VmKas.ECF")));
     kas.readSettings();
     ASSERT_TRUE(kas.settings().chalAnnounce) << "VmKas did not take ChalAnnounce from its profile";
-    ASSERT_EQ(kas.startUp(eventName_), twolane::KasStartOutcome::Started) << told();
-    twolane::OptionsForm options = twolane::OptionsFromSettings(kas.settings());
-    options.timerType = 0; // RaceAmerica
-    options.timerPort[0] = pty_.deskEnd();
-    ASSERT_EQ(twolane::ApplyOptions(options, kas.settings()), std::nullopt);
-    kas.findTree(false);
-    ASSERT_TRUE(kas.ports().isOpen(twolane::KasPort::Timer0)) << told();
-    auto fiveDigits = [](int ms) { return QByteArray::number(ms).rightJustified(5, '0'); };
-    auto race = [&](int leftMs, int rightMs) {
-        ASSERT_TRUE(pty_.write(QByteArray("7" "0511" "0520" "00\r")));
-        ASSERT_TRUE(WaitFor([&] { return kas.loop().carsOn(0) == 1 && kas.loop().carsOn(1) == 1; }, 5000))
-            << "the start did not put both cars on course";
-        ASSERT_TRUE(pty_.write("3" + fiveDigits(leftMs) + fiveDigits(rightMs) + "0000000000" "0511" "0520"
-                               "02111" "02222" "000000000000\r"));
-        ASSERT_TRUE(WaitFor([&] { return kas.loop().carsOn(0) == 0 && kas.loop().carsOn(1) == 0; }, 5000))
-            << "the finish did not take both cars off course";
-    };
-    auto storedRuns = [&] { return ExecuteSql(adminDb(), QStringLiteral("SELECT COUNT(*) FROM CombTimes")).scalar().toInt(); };
+    ASSERT_NO_FATAL_FAILURE(openKasTimer(kas));
+    auto race = [&](int leftMs, int rightMs) { raceOnTree(kas, leftMs, rightMs); };
+    auto storedRuns = [&] { return storedRunCount(); };
 
     // ---- Qualifying: each car once in each lane (ms).
     struct Heat {

@@ -5,6 +5,7 @@
 
 #include "csvcells.h"
 #include "fixtures.h"
+#include "golden.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,6 +259,33 @@ TEST_F(PointsExport, AFileThatCannotBeWrittenIsReported)
         QString message;
         EXPECT_FALSE(writeKind(kind, view(false), path, &message));
         EXPECT_EQ(message, QStringLiteral("Error creating export file ") + path);
+    }
+}
+
+// Golden files of the points table exported as CSV and as a page: class
+// points grouped by class with a fraction, and ZDX points in one list.
+TEST_F(PointsExport, GoldenCsvAndPageOfClassAndZdxPoints)
+{
+    build(true);
+    const struct {
+        const char *golden;
+        bool group, classPoints;
+    } cases[] = {
+        {"class-points-grouped", true, true},
+        {"zdx-points", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.golden);
+        const PointsExportView v = view(c.group, c.classPoints);
+        QString message;
+        const QString csv = dataPath(QStringLiteral("points.csv")), page = dataPath(QStringLiteral("points.html"));
+        ASSERT_TRUE(WritePointsCsv(v, csv, &message)) << message.toStdString();
+        ASSERT_TRUE(WritePointsHtml(v, page, &message)) << message.toStdString();
+        for (const auto &[path, ext] : {std::pair{csv, "csv"}, std::pair{page, "html"}}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            vm::test::ExpectGolden(QStringLiteral("points/%1.%2").arg(QLatin1String(c.golden), QLatin1String(ext)), f.readAll());
+        }
     }
 }
 
