@@ -355,7 +355,7 @@ PrintOutcome RunLayout(const QString &layoutName, const PrintRequest &request, R
         if (!env.output)
             return failed(kOutputError, QStringLiteral("No preview window or printer is available."));
         if (request.destination == Destination::Window) {
-            env.output->preview(*doc, QStringLiteral("Output Window"), request.halfScreen);
+            env.output->preview(*doc, request.windowTitle, request.halfScreen);
         } else if (!env.output->print(*doc, request.copies, &error)) {
             return failed(kOutputError, error);
         }
@@ -597,7 +597,9 @@ PrintOutcome PrintEntrantReport(const PrintRequest &request, ReportEnvironment &
         break;
     }
     const QString file = base + (request.classOrder ? QStringLiteral("cl") : QStringLiteral("ln")) + QStringLiteral(".dll");
-    return RunLayout(file, request, env);
+    PrintRequest entrants = request;
+    entrants.windowTitle = QStringLiteral("Velmar Timing System");
+    return RunLayout(file, entrants, env);
 }
 
 } // namespace vm::reports

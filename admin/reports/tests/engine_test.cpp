@@ -225,9 +225,18 @@ TEST_P(EngineTest, WindowAndPrinter)
     r.halfScreen = true;
     ASSERT_EQ(PrintEntrantReport(r, e), PrintOutcome::Printed);
     ASSERT_EQ(output_.previews.size(), 1);
-    EXPECT_EQ(output_.titles.first(), QStringLiteral("Output Window"));
+    // An entrant report's window is titled by the system, every other
+    // report's "Output Window".
+    EXPECT_EQ(output_.titles.first(), QStringLiteral("Velmar Timing System"));
     EXPECT_TRUE(output_.half);
     EXPECT_TRUE(output_.previews.first().contains(QStringLiteral("Ann Ash")));
+    PrintRequest special;
+    special.number = 24;
+    special.kind = ReportKind::Special;
+    special.destination = Destination::Window;
+    ASSERT_EQ(PrintReport(special, e), PrintOutcome::Printed);
+    ASSERT_EQ(output_.titles.size(), 2);
+    EXPECT_EQ(output_.titles.last(), QStringLiteral("Output Window"));
 
     r = classList(Destination::Printer);
     r.copies = 3;
