@@ -105,6 +105,12 @@ TEST_P(RegistrationCsv, ControlFileKeywordsToStoredRows)
          "2,S1,no,2,Acme,78,Timing,,\n",
          "DR_Number, DR_Rookie, DR_Club, DR_Manuf_1, DR_ZOVA_No, Dr_Work_Str, Dr_Comments, Dr_Pay_Amt",
          {"1 | 1 | 1 | 3 | 977 | Flagging | Flagging | 25.5", "2 | 0 | 0 | -1 | 978 | Timing |  | -"}},
+        // A number is stored whole, never cut to its column's width in bytes.
+        {"numbers whole",
+         {"DR_Number,DR_ClassDes,Dr_Pay_Amt,DR_Club"},
+         "n,c,paid,club\n1,S1,123456.75,12345\n",
+         "DR_Number, Dr_Pay_Amt, DR_Club",
+         {"1 | 123456.75 | 12345"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
