@@ -384,8 +384,13 @@ std::optional<PrintOutcome> prepareDisplayAudit(DbConnection &event, const Print
     const QByteArray log = ReadFileSafely(path, 64 * 1024 * 1024, &refusal, &why);
     if (refusal != SafeFileError::None)
         return failed(kDatabaseError, why);
-    if (!FillKasDisplayAudit(event, DisplayAuditExtract(QString::fromLocal8Bit(log), request.displayAuditCars),
-                             &error))
+    if (env.busy)
+        env.busy(true);
+    const bool filled =
+        FillKasDisplayAudit(event, DisplayAuditExtract(QString::fromLocal8Bit(log), request.displayAuditCars), &error);
+    if (env.busy)
+        env.busy(false);
+    if (!filled)
         return failed(kDatabaseError, error);
     return std::nullopt;
 }
@@ -575,22 +580,35 @@ PrintOutcome PrintEntrantReport(const PrintRequest &request, ReportEnvironment &
         break;
     case 53:
     case 55: {
+        if (env.busy)
+            env.busy(true);
         ManufacturerLists makers;
         makers.LoadManufacturerLists(&event, nullptr);
-        if (!FillMembershipNumberReport(event, request.number == 53, env.checkInColumn,
-                                        [&makers](int code) { return makers.GetManufacturerName(0, code); }, &error))
+        const bool filled =
+            FillMembershipNumberReport(event, request.number == 53, env.checkInColumn,
+                                       [&makers](int code) { return makers.GetManufacturerName(0, code); }, &error);
+        if (env.busy)
+            env.busy(false);
+        if (!filled)
             return failed(kDatabaseError, error);
         break;
     }
     case 54: {
         bool none = false;
-        if (!FillMissingMemberNumbers(event, &none, &error))
+        if (env.busy)
+            env.busy(true);
+        const bool filled = FillMissingMemberNumbers(event, &none, &error);
+        if (env.busy)
+            env.busy(false);
+        if (!filled)
             return failed(kDatabaseError, error);
         if (none) {
             // Nothing to list: the message says so and nothing prints.
             showMessage(QStringLiteral("All competitors have valid a ZOVA membership number"));
             return PrintOutcome::Nothing;
         }
+        if (env.clearStatus)
+            env.clearStatus();
         break;
     }
     default:
