@@ -88,18 +88,74 @@ NoticeStatus noticeStatus(const DeskEvent &ev, const PenaltyReading &p)
     return s;
 }
 
-// The notice of a time stored on a car's row: the run's course and number
-// as the announcer counts them, its corrected time, and the car's bests and
-// total (those the save has just written, else read back inside the same
-// transaction). False (and *error) when a read fails.
-bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, double value, int count,
-                 const RunSaved &saved, bool stored, const PenaltyReading &reading, RunNotice *notice,
-                 QString *error)
+// The car's bests and total as the notice starts from (no time until one is
+// read or made; the course-2 best and the third best may be none at all,
+// which the notice tells as 0), and the member number read with them.
+struct NoticeFigures {
+    ScoredTime b1;
+    std::optional<ScoredTime> b2 = ScoredTime();
+    std::optional<ScoredTime> b3;
+    double total = kNoTime;
+    bool found = false; // read back: the car's row was found
+    QString member;
+};
+
+// The figures the run's save has just written when it wrote all three (not
+// read back), else the first run's (event type 1) or the Driver row's, read
+// inside the same transaction. False (and *error) when a read fails.
+bool noticeStartFigures(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, const RunSaved &saved,
+                        bool stored, NoticeFigures *f, QString *error)
 {
+    if (ev.eventType() == 1)
+        f->b3 = ScoredTime();
+    const bool written = stored && ev.eventType() != 1 && ev.rules.family != 9 && saved.driverFound
+                         && saved.figuresWritten;
+    if (written) {
+        f->b1 = BestFromStored(saved.figures.course1);
+        f->b2 = BestFromStored(saved.figures.course2);
+        f->b3.reset();
+        f->total = saved.figures.total;
+        return true;
+    }
     bool ok = true;
-    const int runNo = count + 1;
-    const NoticeStatus ns = noticeStatus(ev, reading);
+    double first = 0, second = 0, sum = 0;
+    if (ev.eventType() == 1) {
+        db::RunStore::FirstRunFigures r;
+        ok = db::RunStore(conn).firstRunFigures(row.number, row.classDes, &r, &f->found, error);
+        first = r.c1Best;
+        second = r.c2Best;
+        sum = r.total;
+        f->member = r.memberId;
+    } else {
+        db::DriverStore::Standing r;
+        ok = db::DriverStore(conn).standing(row.number, row.classDes, &r, &f->found, error);
+        first = r.best1;
+        second = r.best2;
+        sum = r.total;
+        f->member = r.memberId;
+    }
+    if (ok && f->found) {
+        f->b1 = BestFromStored(first);
+        f->b2 = BestFromStored(second);
+        f->b3.reset();
+        f->total = sum;
+    }
+    return ok;
+}
+
+// The run's course and number as the announcer counts them, its corrected
+// time as the notice ranks it, and the bests and total with it.
+struct NoticeCourse {
+    int course = 1;
+    int run = 0;
+    std::optional<ScoredTime> corrected;
+};
+
+bool noticeCourseFigures(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, double value, int count,
+                         const NoticeStatus &ns, bool ok, NoticeFigures &f, NoticeCourse *out, QString *error)
+{
     constexpr ScoredTime kVoid = ScoredTime::marked(ScoredTime::Mark::Void);
+    const int runNo = count + 1;
     // A time was taken (or the run is void), and the run's corrected time as
     // the notice ranks it: its mark when void (kVoid for every void run on
     // the courses of event type 1).
@@ -107,114 +163,83 @@ bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, 
     auto scored = [&](ScoredTime voidMark) {
         return ns.voidRun ? voidMark : ScoredTime::of(NoticeTimeOf(ns.corrected));
     };
-    // The car's bests (no time until one is read or made; the course-2 best
-    // and the third best may be none at all, which the notice tells as 0)
-    // and its total as stored.
-    ScoredTime b1;
-    std::optional<ScoredTime> b2 = ScoredTime();
-    std::optional<ScoredTime> b3;
-    if (ev.eventType() == 1)
-        b3 = ScoredTime();
-    double total = kNoTime;
-    // The car's Driver bests and total: when this run's save has just
-    // written all three, they are those figures and are not read back.
-    const bool written = stored && ev.eventType() != 1 && ev.rules.family != 9 && saved.driverFound
-                         && saved.figuresWritten;
-    // Read back when not written: the first run's (event type 1) or
-    // the Driver row's figures and member number.
-    bool startFound = false;
-    QString startMember;
-    if (written) {
-        b1 = BestFromStored(saved.figures.course1);
-        b2 = BestFromStored(saved.figures.course2);
-        b3.reset();
-        total = saved.figures.total;
-    } else {
-        double first = 0, second = 0, sum = 0;
-        if (ev.eventType() == 1) {
-            db::RunStore::FirstRunFigures f;
-            ok = db::RunStore(conn).firstRunFigures(row.number, row.classDes, &f, &startFound, error);
-            first = f.c1Best;
-            second = f.c2Best;
-            sum = f.total;
-            startMember = f.memberId;
-        } else {
-            db::DriverStore::Standing f;
-            ok = db::DriverStore(conn).standing(row.number, row.classDes, &f, &startFound, error);
-            first = f.best1;
-            second = f.best2;
-            sum = f.total;
-            startMember = f.memberId;
-        }
-        if (ok && startFound) {
-            b1 = BestFromStored(first);
-            b2 = BestFromStored(second);
-            b3.reset();
-            total = sum;
-        }
-    }
-    std::optional<ScoredTime> c;
-    int course = 1;
-    int run = runNo;
+    std::optional<ScoredTime> &c = out->corrected;
+    out->run = runNo;
     if (ev.rules.style == 0 && ev.eventType() == 1) {
-        course = runNo <= 3 ? 0 : (runNo <= 6 ? 1 : 2);
+        out->course = runNo <= 3 ? 0 : (runNo <= 6 ? 1 : 2);
         c = scored(kVoid);
-        EntrantFigures f;
+        EntrantFigures e;
         if (ok)
-            ok = RecalcCarBestRuns(conn, ev.rules, row.classDes, row.number, course, &f, error);
-        b1 = BestFromStored(f.course1);
-        b2 = BestFromStored(f.course2);
-        total = f.total;
+            ok = RecalcCarBestRuns(conn, ev.rules, row.classDes, row.number, out->course, &e, error);
+        f.b1 = BestFromStored(e.course1);
+        f.b2 = BestFromStored(e.course2);
+        f.total = e.total;
     } else if ((ev.rules.style == 0 && ev.eventType() == 0) || count < ev.runsOnCourse1()) {
-        course = 1;
+        out->course = 1;
         if (timed) {
             c = scored(ns.voidMark);
-            if (*c < b1) {
-                b1 = *c;
-                total = StoredBest(*c);
+            if (*c < f.b1) {
+                f.b1 = *c;
+                f.total = StoredBest(*c);
             }
         }
     } else {
-        course = 2;
+        out->course = 2;
         const int perCourse = ev.rules.runsPerCourse;
-        run = runNo > perCourse ? runNo - perCourse : runNo;
+        const int run = runNo > perCourse ? runNo - perCourse : runNo;
+        out->run = run;
         if (timed)
             c = scored(ns.voidMark);
         // The course's total: this run's time (0 when none) and course 1's best.
-        const auto withCourse1 = [&] { return (c ? StoredBest(*c) : 0.0) + StoredBest(b1); };
+        const auto withCourse1 = [&] { return (c ? StoredBest(*c) : 0.0) + StoredBest(f.b1); };
         if (run == 1) {
             if (!timed && count == perCourse) {
-                c = b2 = kVoid;
-                total = kVoidTime;
+                c = f.b2 = kVoid;
+                f.total = kVoidTime;
             } else {
-                b2 = c;
-                total = withCourse1();
+                f.b2 = c;
+                f.total = withCourse1();
             }
-        } else if (c && b2 && *c < *b2) {
-            b2 = c;
-            total = withCourse1();
+        } else if (c && f.b2 && *c < *f.b2) {
+            f.b2 = c;
+            f.total = withCourse1();
         } else if (!c) {
             c = kVoid;
-            if (b2 && kVoid < *b2)
-                total = kVoidTime;
+            if (f.b2 && kVoid < *f.b2)
+                f.total = kVoidTime;
         }
     }
+    return ok;
+}
+
+// The notice of a time stored on a car's row: its status from the run's
+// mark, its figures to start from, its course with the bests and total, and
+// the notice filled from them. False (and *error) when a read fails.
+bool noticeOfRun(DbConnection &conn, const DeskEvent &ev, const FinishRow &row, double value, int count,
+                 const RunSaved &saved, bool stored, const PenaltyReading &reading, RunNotice *notice,
+                 QString *error)
+{
+    const NoticeStatus ns = noticeStatus(ev, reading);
+    NoticeFigures f;
+    bool ok = noticeStartFigures(conn, ev, row, saved, stored, &f, error);
+    NoticeCourse at;
+    ok = noticeCourseFigures(conn, ev, row, value, count, ns, ok, f, &at, error);
     notice->classDes = row.classDes;
     notice->number = row.number;
-    notice->course = course;
-    notice->run = run;
+    notice->course = at.course;
+    notice->run = at.run;
     const bool rawShown = !ns.voidRun || (ev.eventType() != 1 && ev.rules.showDnfTimes);
     notice->raw = rawShown ? NoticeTimeOf(value) : NoticeBest(ns.voidMark);
     notice->status = ns.status;
     notice->cones = ns.cones;
-    notice->corrected = NoticeBest(c);
-    notice->c1Best = NoticeBest(b1);
-    notice->c2Best = NoticeBest(b2);
+    notice->corrected = NoticeBest(at.corrected);
+    notice->c1Best = NoticeBest(f.b1);
+    notice->c2Best = NoticeBest(f.b2);
     notice->hasC3Best = ev.eventType() == 1;
-    notice->c3Best = NoticeBest(b3);
-    notice->total = NoticeTimeOf(total);
+    notice->c3Best = NoticeBest(f.b3);
+    notice->total = NoticeTimeOf(f.total);
     notice->timeStamp = row.timeStamp;
-    notice->memberId = stored ? saved.memberId : (startFound ? startMember : QString());
+    notice->memberId = stored ? saved.memberId : (f.found ? f.member : QString());
     return ok;
 }
 
