@@ -184,6 +184,13 @@ TEST(LiveFixedWidthPage, CellsCentringTrophiesAndGaps)
     EXPECT_TRUE(body.contains("No Time"));
     // Two course-1 runs of four: two fillers of 11 blanks before the total.
     EXPECT_TRUE(body.contains(QString(22, ' ') + "90.000"));
+    // The car number in 3 characters, a longer one whole.
+    EXPECT_TRUE(body.contains("\r\nT  1    7 Bea Driver"));
+    data.rows[0].number = QStringLiteral("1000");
+    data.rows[1].number = QStringLiteral("12345");
+    const QString wide = BuildFixedWidthClassBody(s, data);
+    EXPECT_TRUE(wide.contains("\r\nT  1  1000 Bea Driver")) << wide.toStdString();
+    EXPECT_TRUE(wide.contains("\r\nT  2  12345 ")) << wide.toStdString();
 }
 
 TEST(LiveW3Rows, OneDayLeftRightAndMultiCourseRows)
